@@ -1,0 +1,58 @@
+# The kinds of target that the project is made of.
+
+include(GoogleTest)
+
+# sollerand_library(<name> FOLDERS <folder under src>... [DEPENDS <library>...])
+#
+# One layer of the shared library. Its folders add their own sources with target_sources(). Its include
+# directory holds links to those folders alone, so it sees itself and what it depends on, and an include
+# that points the wrong way is not found.
+function(sollerand_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "FOLDERS;DEPENDS")
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/empty.cpp CONTENT "")
+    add_library(${name} STATIC ${PROJECT_BINARY_DIR}/empty.cpp)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+
+    set(view ${PROJECT_BINARY_DIR}/include/${name})
+    target_include_directories(${name} PUBLIC ${view})
+    foreach(folder IN LISTS ARG_FOLDERS)
+        cmake_path(GET folder PARENT_PATH parent)
+        file(MAKE_DIRECTORY ${view}/${parent})
+        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${view}/${folder} SYMBOLIC)
+        add_subdirectory(${PROJECT_SOURCE_DIR}/src/${folder} ${PROJECT_BINARY_DIR}/src/${folder})
+    endforeach()
+endfunction()
+
+# sollerand_tool_library(<name> SOURCES <file>... [DEPENDS <library>...])
+#
+# A writer or compiler that the tests and the sample builder share; included as "tools/<folder>/<file>".
+function(sollerand_tool_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;DEPENDS")
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC platform ${ARG_DEPENDS})
+endfunction()
+
+# sollerand_tests(<area> SOURCES <file>... [DEPENDS <library>...])
+#
+# The program <area>_tests; `ctest -L <area>` runs its tests.
+function(sollerand_tests area)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;DEPENDS")
+    add_executable(${area}_tests ${ARG_SOURCES})
+    target_link_libraries(${area}_tests PRIVATE ${ARG_DEPENDS} test_support test_main)
+    gtest_discover_tests(${area}_tests
+        TEST_PREFIX ${area}.
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
+        NO_PRETTY_VALUES
+        PROPERTIES LABELS ${area})
+endfunction()
+
+# sollerand_benchmark(<name> SOURCES <file>... [DEPENDS <library>...])
+#
+# The program <name>_bench.
+function(sollerand_benchmark name)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;DEPENDS")
+    add_executable(${name}_bench ${ARG_SOURCES})
+    target_link_libraries(${name}_bench PRIVATE ${ARG_DEPENDS} test_support benchmark::benchmark_main)
+endfunction()

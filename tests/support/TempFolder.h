@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace support {
+
+/// A fresh folder that is removed, with all in it, at the end of the scope.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return m_path / name; }
+
+    /// Writes a file, making the folders in its name, and returns its full path.
+    std::filesystem::path write(const std::filesystem::path& name, std::string_view contents) const;
+    std::filesystem::path write(const std::filesystem::path& name, std::span<const std::byte> contents) const;
+
+    /// A file's contents; a missing file fails the test.
+    std::string read(const std::filesystem::path& name) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+/// Sets an environment variable for a scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::string name, const std::string& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_previous;
+};
+
+/// A temporary folder that is the game's data folder while it lives.
+class TempDataFolder : public TempFolder {
+    ScopedEnvironment m_override{"SOLLERAND_DATA_DIR", path()};
+};
+
+/// A temporary folder that is the game's save folder while it lives.
+class TempSaveFolder : public TempFolder {
+    ScopedEnvironment m_override{"SOLLERAND_SAVE_DIR", path()};
+};
+
+}  // namespace support
