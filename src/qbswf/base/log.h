@@ -1,0 +1,27 @@
+#pragma once
+
+namespace qbswf {
+
+/// Longest message in bytes, with its terminator; longer ones are cut.
+inline constexpr int LOG_BUFFER_SIZE = 500;
+
+using log_callback = void (*)(bool is_error, const char* message);
+
+/// The initial callback: errors go to standard error, the rest to standard output.
+void standard_logger(bool is_error, const char* message);
+
+/// Null switches logging off.
+void register_log_callback(log_callback callback);
+
+[[gnu::format(printf, 1, 2)]] void log_error(const char* format, ...);
+[[gnu::format(printf, 1, 2)]] void log_msg(const char* format, ...);
+
+bool get_verbose_action();
+bool get_verbose_parse();
+bool get_verbose_debug();
+bool get_verbose_dlist();
+void set_verbose_action(bool on);
+void set_verbose_parse(bool on);
+void set_verbose_dlist(bool on);
+
+}  // namespace qbswf

@@ -1,0 +1,247 @@
+#include "qbswf/base/qb_string.h"
+
+#include "platform/Numbers.h"
+#include "qbswf/base/string_hash.h"
+#include "qbswf/base/utf8.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdarg>
+#include <functional>
+
+namespace qbswf {
+namespace {
+
+constexpr int HEAP_GRANULE = 16;
+constexpr int PRINTF_BUFFER_SIZE = 500;
+
+std::size_t heap_capacity(int length) {
+    return static_cast<std::size_t>(length / HEAP_GRANULE + 1) * HEAP_GRANULE;
+}
+
+constexpr auto ascii_lower = [](std::uint32_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+constexpr auto ascii_upper = [](std::uint32_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; };
+
+template <class Fold>
+std::uint32_t hash_text(std::string_view text, Fold fold) {
+    std::uint32_t h = HASH_SEED;
+    for (auto byte = text.rbegin(); byte != text.rend(); ++byte) h = (h * 33) ^ fold(static_cast<std::uint8_t>(*byte));
+    return h;
+}
+
+template <class Map>
+qb_string map_characters(const char* cursor, Map map) {
+    qb_string result;
+    while (const std::uint32_t code = decode_next_unicode_character(&cursor)) result.append_wide_char(map(code));
+    return result;
+}
+
+template <class Unit>
+void encode_wide_text(qb_string* out, const Unit* text) {
+    int length = 0;
+    for (const Unit* unit = text; *unit; ++unit) {
+        char scratch[MAX_UTF8_BYTES];
+        int bytes = 0;
+        encode_unicode_character(scratch, &bytes, static_cast<std::uint32_t>(*unit));
+        length += bytes;
+    }
+    out->resize(length);
+    int position = 0;
+    for (; *text; ++text) encode_unicode_character(out->data(), &position, static_cast<std::uint32_t>(*text));
+}
+
+}  // namespace
+
+qb_string::qb_string(const char* text) : qb_string(text, text ? static_cast<int>(std::strlen(text)) : 0) {}
+
+qb_string::qb_string(const char* bytes, int length) {
+    if (!bytes || length <= 0) return;
+    resize(length);
+    std::memcpy(data(), bytes, static_cast<std::size_t>(length));
+}
+
+qb_string::qb_string(const qb_string& other) : qb_string(other.c_str(), other.m_size) {
+    m_hash = other.m_hash;
+}
+
+qb_string::qb_string(qb_string&& other) noexcept {
+    take(other);
+}
+
+void qb_string::take(qb_string& other) {
+    std::memcpy(m_local, other.m_local, sizeof m_local);
+    m_size = other.m_size;
+    m_hash = other.m_hash;
+    other.m_size = 0;
+    other.data()[0] = 0;
+}
+
+qb_string& qb_string::operator=(const qb_string& other) {
+    if (this == &other) return *this;
+    resize(other.m_size);
+    std::memcpy(data(), other.c_str(), static_cast<std::size_t>(m_size));
+    m_hash = other.m_hash;
+    return *this;
+}
+
+qb_string& qb_string::operator=(qb_string&& other) noexcept {
+    if (this == &other) return *this;
+    if (on_heap()) free_internal(m_heap);
+    take(other);
+    return *this;
+}
+
+qb_string& qb_string::operator=(const char* text) {
+    return text ? *this = qb_string(text) : *this;
+}
+
+void qb_string::resize(int length) {
+    assert(length >= 0);
+    if (length == m_size) return;
+    const auto kept = static_cast<std::size_t>(std::min(length, m_size));
+    if (length <= MAX_LOCAL_SIZE) {
+        if (on_heap()) {
+            char* heap = m_heap;
+            std::memcpy(m_local, heap, kept);
+            free_internal(heap);
+        }
+    } else if (!on_heap()) {
+        auto* heap = static_cast<char*>(malloc_internal(heap_capacity(length)));
+        std::memcpy(heap, m_local, kept);
+        m_heap = heap;
+    } else if (heap_capacity(length) != heap_capacity(m_size)) {
+        m_heap = static_cast<char*>(realloc_internal(m_heap, heap_capacity(length), kept));
+    }
+    m_size = length;
+    data()[length] = 0;
+}
+
+void qb_string::append(const char* bytes, int length) {
+    if (length <= 0) return;
+    const int old_size = m_size;
+    // Part of this very string moves with it when it grows.
+    const bool own_bytes = !std::less<>()(bytes, c_str()) && std::less<>()(bytes, c_str() + m_size);
+    const std::ptrdiff_t offset = own_bytes ? bytes - c_str() : 0;
+    resize(old_size + length);
+    std::memcpy(data() + old_size, own_bytes ? c_str() + offset : bytes, static_cast<std::size_t>(length));
+}
+
+qb_string& qb_string::operator+=(const char* text) {
+    if (text) append(text, static_cast<int>(std::strlen(text)));
+    return *this;
+}
+
+qb_string& qb_string::operator+=(const qb_string& other) {
+    append(other.c_str(), other.m_size);
+    return *this;
+}
+
+qb_string& qb_string::operator+=(char byte) {
+    if (byte != 0) append(&byte, 1);
+    return *this;
+}
+
+void qb_string::append_wide_char(std::uint32_t code) {
+    if (code == 0) return;
+    char bytes[MAX_UTF8_BYTES];
+    int length = 0;
+    encode_unicode_character(bytes, &length, code);
+    append(bytes, length);
+}
+
+void qb_string::insert(int position, char byte) {
+    position = std::clamp(position, 0, m_size);
+    const auto tail = static_cast<std::size_t>(m_size - position);
+    resize(m_size + 1);
+    char* at = data() + position;
+    std::memmove(at + 1, at, tail);
+    *at = byte;
+}
+
+void qb_string::erase(int position, int count) {
+    position = std::clamp(position, 0, m_size);
+    count = std::clamp(count, 0, m_size - position);
+    char* at = data() + position;
+    std::memmove(at, at + count, static_cast<std::size_t>(m_size - position - count));
+    resize(m_size - count);
+}
+
+int qb_string::stricmp(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const auto left = static_cast<int>(ascii_lower(static_cast<std::uint8_t>(*a)));
+        const auto right = static_cast<int>(ascii_lower(static_cast<std::uint8_t>(*b)));
+        if (left != right || left == 0) return left - right;
+    }
+}
+
+void qb_string::compute_hashi() const {
+    m_hash = hash_text(view(), ascii_lower) & NO_HASH;
+}
+
+std::uint32_t string_hash_functor::operator()(const qb_string& key) const {
+    return hash_text(key.view(), std::identity());
+}
+
+int qb_string::utf8_char_count(const char* bytes, int length) {
+    int count = 0;
+    for (const char* cursor = bytes; cursor - bytes < length && decode_next_unicode_character(&cursor);) ++count;
+    return count;
+}
+
+std::uint32_t qb_string::utf8_char_at(int index) const {
+    const char* cursor = c_str();
+    std::uint32_t code = 0;
+    for (int i = 0; i <= index; ++i) {
+        code = decode_next_unicode_character(&cursor);
+        if (code == 0) break;
+    }
+    return code;
+}
+
+qb_string qb_string::utf8_substring(int start, int end) const {
+    const char* cursor = c_str();
+    int index = 0;
+    const auto walk_to = [&](int target) {
+        while (index < target && decode_next_unicode_character(&cursor)) ++index;
+        return cursor;
+    };
+    const char* first = walk_to(start);
+    const char* last = walk_to(end);
+    return {first, static_cast<int>(last - first)};
+}
+
+qb_string qb_string::utf8_to_lower() const {
+    return map_characters(c_str(), ascii_lower);
+}
+
+qb_string qb_string::utf8_to_upper() const {
+    return map_characters(c_str(), ascii_upper);
+}
+
+void qb_string::encode_utf8_from_wchar(qb_string* out, const std::uint16_t* text) {
+    encode_wide_text(out, text);
+}
+
+void qb_string::encode_utf8_from_wchar(qb_string* out, const std::uint32_t* text) {
+    encode_wide_text(out, text);
+}
+
+void qb_string::encode_utf8_from_wchar(qb_string* out, const wchar_t* text) {
+    encode_wide_text(out, text);
+}
+
+qb_string operator+(qb_string left, const qb_string& right) {
+    left += right;
+    return left;
+}
+
+qb_string string_printf(const char* format, ...) {
+    char text[PRINTF_BUFFER_SIZE];
+    std::va_list arguments;
+    va_start(arguments, format);
+    platform::vformatTo(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+}  // namespace qbswf

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "qbswf/base/memory.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace qbswf {
+
+class qb_stringi;
+
+/// The player's string: zero-terminated UTF-8 that needs no allocation up to 14 bytes and remembers its case-blind
+/// hash. Lengths and positions are in bytes unless a name says utf8.
+class qb_string : public swf_allocated {
+public:
+    qb_string() = default;
+    /// Null gives the empty string.
+    qb_string(const char* text);
+    qb_string(const char* bytes, int length);
+    explicit qb_string(std::string_view text) : qb_string(text.data(), static_cast<int>(text.size())) {}
+    qb_string(const qb_string& other);
+    qb_string(qb_string&& other) noexcept;
+    ~qb_string() {
+        if (on_heap()) free_internal(m_heap);
+    }
+
+    qb_string& operator=(const qb_string& other);
+    qb_string& operator=(qb_string&& other) noexcept;
+    /// Null leaves the string unchanged.
+    qb_string& operator=(const char* text);
+
+    int size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const char* c_str() const { return on_heap() ? m_heap : m_local; }
+    std::string_view view() const { return {c_str(), static_cast<std::size_t>(m_size)}; }
+    char operator[](int index) const { return c_str()[index]; }
+    /// The bytes, for writing.
+    char* data() {
+        m_hash = NO_HASH;
+        return on_heap() ? m_heap : m_local;
+    }
+
+    /// Bytes beyond the old length are left for the caller to fill.
+    void resize(int length);
+    void append(const char* bytes, int length);
+    qb_string& operator+=(const char* text);
+    qb_string& operator+=(const qb_string& other);
+    /// A zero byte is ignored.
+    qb_string& operator+=(char byte);
+    void append_wide_char(std::uint32_t code);
+    void insert(int position, char byte);
+    void erase(int position, int count);
+
+    bool operator==(const qb_string& other) const { return this == &other || view() == other.view(); }
+    bool operator==(const char* text) const { return std::strcmp(c_str(), text) == 0; }
+    bool equals_ignoring_case(const qb_string& other) const {
+        return this == &other || (m_size == other.m_size && stricmp(c_str(), other.c_str()) == 0);
+    }
+    /// Orders two texts ignoring the case of ASCII letters, whatever the locale.
+    static int stricmp(const char* a, const char* b);
+
+    /// The case-blind hash: 24 bits, sign-extended.
+    std::uint32_t get_hashi() const {
+        if (m_hash == NO_HASH) compute_hashi();
+        return (m_hash ^ HASH_SIGN) - HASH_SIGN;
+    }
+
+    /// True for a string of a permanent_string_cache: holders may keep a pointer to it in place of a copy.
+    bool is_permanent() const { return m_permanent; }
+
+    /// This text as a case-blind name. A permanent string is one already; any other is copied into `scratch`.
+    const qb_stringi& to_stringi(qb_stringi& scratch) const;
+
+    /// The number of characters that start within the first `length` bytes.
+    static int utf8_char_count(const char* bytes, int length);
+    int utf8_length() const { return utf8_char_count(c_str(), m_size); }
+    /// 0 past the end.
+    std::uint32_t utf8_char_at(int index) const;
+    /// The characters from `start` up to but not including `end`.
+    qb_string utf8_substring(int start, int end) const;
+    /// Only ASCII letters change case.
+    qb_string utf8_to_lower() const;
+    qb_string utf8_to_upper() const;
+
+    /// One code point per unit of a zero-terminated wide text.
+    static void encode_utf8_from_wchar(qb_string* out, const std::uint16_t* text);
+    static void encode_utf8_from_wchar(qb_string* out, const std::uint32_t* text);
+    static void encode_utf8_from_wchar(qb_string* out, const wchar_t* text);
+
+private:
+    friend class permanent_string;
+
+    static constexpr int MAX_LOCAL_SIZE = 14;
+    static constexpr std::uint32_t NO_HASH = 0xFFFFFF;
+    static constexpr std::uint32_t HASH_SIGN = 0x800000;
+
+    bool on_heap() const { return m_size > MAX_LOCAL_SIZE; }
+    void compute_hashi() const;
+    void take(qb_string& other);
+
+    union {
+        char m_local[MAX_LOCAL_SIZE + 1] = {};
+        char* m_heap;
+    };
+    int m_size = 0;
+    mutable std::uint32_t m_hash : 24 = NO_HASH;
+    std::uint32_t m_permanent : 1 = 0;
+};
+
+/// A name: `==` ignores the case of ASCII letters whenever either side is one.
+class qb_stringi : public qb_string {
+public:
+    using qb_string::qb_string;
+    qb_stringi() = default;
+    qb_stringi(const qb_string& text) : qb_string(text) {}
+
+    bool operator==(const qb_stringi& other) const { return equals_ignoring_case(other); }
+    bool operator==(const qb_string& other) const { return equals_ignoring_case(other); }
+    bool operator==(const char* text) const { return stricmp(c_str(), text) == 0; }
+};
+
+inline const qb_stringi& qb_string::to_stringi(qb_stringi& scratch) const {
+    if (is_permanent()) return static_cast<const qb_stringi&>(*this);
+    static_cast<qb_string&>(scratch) = *this;
+    return scratch;
+}
+
+qb_string operator+(qb_string left, const qb_string& right);
+
+/// At most 499 bytes; longer output is cut.
+[[gnu::format(printf, 1, 2)]] qb_string string_printf(const char* format, ...);
+
+}  // namespace qbswf

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "qbswf/base/memory.h"
+
+#include <cassert>
+
+namespace qbswf {
+
+/// What weak pointers hold in place of the object: it outlives the object and says whether that is still there.
+class weak_proxy : public swf_allocated {
+public:
+    void add_ref() { ++m_ref_count; }
+    void drop_ref() {
+        if (--m_ref_count == 0) destroy();
+    }
+    bool is_alive() const { return m_alive; }
+
+private:
+    friend class ref_counted;
+    void destroy();
+
+    int m_ref_count = 1;
+    bool m_alive = true;
+};
+
+/// Base of the player's shared objects. One is born with no reference; the smart_ptr that drops the last destroys it.
+class ref_counted : public swf_allocated {
+public:
+    ref_counted() = default;
+    /// A copy is a new object: it shares neither the count nor the weak pointers.
+    ref_counted(const ref_counted&) : swf_allocated() {}
+    ref_counted& operator=(const ref_counted&) { return *this; }
+    virtual ~ref_counted();
+
+    void add_ref() const { ++m_ref_count; }
+    void drop_ref() const {
+        assert(m_ref_count > 0);
+        if (--m_ref_count == 0) destroy();
+    }
+    int get_ref_count() const { return m_ref_count; }
+
+    weak_proxy* get_weak_proxy() const {
+        if (!m_weak_proxy) m_weak_proxy = new weak_proxy;
+        return m_weak_proxy;
+    }
+
+    /// Makes every weak pointer to this object read null.
+    void detach_weak_proxy() const;
+
+private:
+    void destroy() const;
+
+    mutable int m_ref_count = 0;
+    mutable weak_proxy* m_weak_proxy = nullptr;
+};
+
+}  // namespace qbswf
