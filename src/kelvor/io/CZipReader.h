@@ -1,0 +1,50 @@
+#pragma once
+
+#include "kelvor/io/archive/IFileArchive.h"
+#include "kelvor/io/archive/MemberTable.h"
+#include "kelvor/io/archive/ZipFormat.h"
+
+namespace kelvor::io {
+
+struct SZipFileEntry : SMemberName {
+    int32_t dataPosition;
+    zip::SLocalHeader header;
+};
+
+/// Reads a zip archive by walking its local headers, so a damaged archive still gives the members before the damage.
+/// Checksums are not verified.
+class CZipReader : public IFileArchive {
+public:
+    /// Keeps the file. A null file, or one that is no zip archive, gives no members.
+    CZipReader(boost::intrusive_ptr<IReadFile> file, bool ignoreCase, bool ignorePaths);
+    /// Over a disk file; mounted archives are not asked.
+    CZipReader(const char* path, bool ignoreCase, bool ignorePaths);
+
+    /// Whether the file starts like a zip archive. Its position is kept.
+    static bool isValid(IReadFile* file);
+    static bool isValid(const char* path);
+
+    int32_t getFileCount() const { return m_members.size(); }
+    /// Null for an index out of range.
+    const SZipFileEntry* getFileInfo(int32_t index) const { return m_members.at(index); }
+    int32_t findFile(const char* name) const override { return m_members.find(name); }
+
+    /// A stored member is a window onto the archive, a deflated one is unpacked into memory.
+    /// Null, with the reason logged, when the member is damaged or packed in another way.
+    boost::intrusive_ptr<IReadFile> openFile(int32_t index);
+    boost::intrusive_ptr<IReadFile> openFile(const char* name) override { return openFile(findFile(name)); }
+    const char* getArchiveName() const override { return m_file ? m_file->getFileName() : ""; }
+
+    /// The file system finds a mounted archive's members by name, so that name becomes their full path.
+    void setMounted() { m_mounted = true; }
+
+private:
+    boost::intrusive_ptr<IReadFile> openStored(const SZipFileEntry& entry);
+    boost::intrusive_ptr<IReadFile> openDeflated(const SZipFileEntry& entry);
+
+    boost::intrusive_ptr<IReadFile> m_file;
+    MemberTable<SZipFileEntry> m_members;
+    bool m_mounted = false;
+};
+
+}  // namespace kelvor::io

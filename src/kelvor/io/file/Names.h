@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelvor::io {
+
+/// Names in the game's data use both.
+inline constexpr std::string_view PathSeparators = "/\\";
+
+constexpr bool isPathSeparator(char c) {
+    return PathSeparators.find(c) != std::string_view::npos;
+}
+
+/// What follows the last separator.
+constexpr std::string_view fileNameOf(std::string_view path) {
+    const size_t separator = path.find_last_of(PathSeparators);
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+/// Lowers A to Z and nothing else, whatever the locale.
+inline std::string toLowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+}  // namespace kelvor::io
