@@ -1,0 +1,40 @@
+#pragma once
+
+/// The methods of movie clips that drive their timelines and change their display lists.
+namespace qbswf {
+
+class sprite_instance;
+struct fn_call;
+
+/// Added to a script's depth to give the display list's, which puts script-made clips above the timeline's.
+inline constexpr int SCRIPT_DEPTH_OFFSET = 16384;
+
+/// The clip that a method works on: `this`, or else the caller's target. Null when neither is a clip.
+sprite_instance* sprite_getptr(const fn_call& call);
+
+/// A new, empty clip that is on no display list.
+void as_global_movieclip_ctor(const fn_call& call);
+
+void sprite_play(const fn_call& call);
+void sprite_stop(const fn_call& call);
+void sprite_goto_and_stop(const fn_call& call);
+void sprite_goto_and_play(const fn_call& call);
+void sprite_next_frame(const fn_call& call);
+void sprite_prev_frame(const fn_call& call);
+void sprite_get_bytes_loaded(const fn_call& call);
+void sprite_get_bytes_total(const fn_call& call);
+void sprite_swap_depths(const fn_call& call);
+void sprite_duplicate_movieclip(const fn_call& call);
+void sprite_get_depth(const fn_call& call);
+void sprite_create_empty_movieclip(const fn_call& call);
+void sprite_remove_movieclip(const fn_call& call);
+void sprite_loadmovie(const fn_call& call);
+void sprite_unloadmovie(const fn_call& call);
+void sprite_getnexthighestdepth(const fn_call& call);
+void sprite_instance_at_depth(const fn_call& call);
+void sprite_create_text_field(const fn_call& call);
+void sprite_attach_movie(const fn_call& call);
+void sprite_set_fps(const fn_call& call);
+void sprite_add_script(const fn_call& call);
+
+}  // namespace qbswf

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "qbswf/script/as_object.h"
+#include "qbswf/script/value_stack.h"
+
+#include <array>
+#include <span>
+
+namespace qbswf {
+
+class character;
+
+/// An open `with` block.
+struct with_stack_entry {
+    smart_ptr<as_object> object;  ///< Null when the operand was no object.
+    int block_end = 0;            ///< An offset in the byte code.
+};
+
+/// The open `with` blocks, outermost first.
+using with_scope = std::span<const with_stack_entry>;
+
+/// Where byte code runs: the value stack, the registers, the variables of all active calls and the target, which is
+/// the clip that code addresses by default. Every clip has one; getters, watches and events get a temporary one.
+///
+/// Scope is dynamic: a function sees the named variables of the calls below it. Their names are case-sensitive.
+class as_environment : public swf_allocated {
+public:
+    static constexpr int GLOBAL_REGISTER_COUNT = 4;
+
+    /// The variables, registers and stack space of one call, given back when this goes out of scope.
+    class call_frame {
+    public:
+        call_frame(as_environment& env, int register_count);
+        ~call_frame();
+        call_frame(const call_frame&) = delete;
+        call_frame& operator=(const call_frame&) = delete;
+
+    private:
+        as_environment& m_env;
+        int m_stack_size;
+        int m_local_count;
+        int m_outer_barrier;
+        int m_outer_register_count;
+    };
+
+    explicit as_environment(player* owner);
+    ~as_environment();
+
+    /// Null once the player is gone.
+    player* get_player() const { return m_player.get_ptr(); }
+    root* get_root() const;
+    /// Null unless the player has a movie.
+    character* get_root_movie() const;
+
+    value_stack stack;
+
+    void push(const as_value& value) { stack.push(value); }
+    /// Undefined when the stack is empty.
+    as_value pop();
+    void drop(int count) { stack.drop(count); }
+    as_value& top(int depth = 0) { return stack.top(depth); }
+    int get_top_index() const { return stack.size() - 1; }
+    /// Pushes the last first, so that argument 0 ends on top.
+    void push_arguments(std::span<const as_value> arguments);
+
+    /// Null for a register that the running code does not have.
+    as_value* global_register(int number) {
+        return number < GLOBAL_REGISTER_COUNT ? &m_global_registers[static_cast<std::size_t>(number)] : nullptr;
+    }
+    as_value* local_register(int number) {
+        return number < m_register_count ? &m_local_registers.top(number) : nullptr;
+    }
+
+    /// Null when there is none, or when it is not a character.
+    character* get_target() const;
+    as_object* get_target_object() const { return m_target.get_ptr(); }
+    void set_target(as_object* target) {
+        if (m_target != target) m_target = target;
+    }
+    /// The empty string goes back to `entry_target`. What names no character changes nothing.
+    void set_target(const as_value& path_or_object, as_object* entry_target);
+
+    /// These four ask the target, and fail without one.
+    bool get_member(const qb_string& name, as_value* out);
+    bool set_member(const qb_string& name, const as_value& value);
+    as_object* find_target(const char* path) const;
+    as_object* find_target(const as_value& path_or_object) const;
+
+    /// The newest variable of that name, or -1. Without `ignore_barriers` only the current call's count.
+    int find_local(const qb_string& name, bool ignore_barriers) const;
+    as_value& local_value(int index) { return m_local_frames[index].value; }
+    void add_local(const qb_string& name, const as_value& value);
+    void declare_local(const qb_string& name);
+    void set_local(const qb_string& name, const as_value& value);
+    /// Starts a new call's variables: those that exist become its callers'.
+    void add_frame_barrier() { m_barrier = m_local_frames.size(); }
+
+    /// A plain name is looked for in the `with` objects, the variables, the target and `_global`; "a.b" and "/a:b"
+    /// name a member of another object. `with_index` is set only when a `with` object had the name.
+    as_value get_variable(const qb_string& path, with_scope with_stack = {}, int* with_index = nullptr);
+    as_value get_variable_raw(const qb_string& name, with_scope with_stack = {}, int* with_index = nullptr);
+    /// A plain name that exists nowhere becomes a member of the target. A path must lead to a character.
+    void set_variable(const qb_string& path, const as_value& value, with_scope with_stack = {});
+    void set_variable_raw(const qb_string& name, const as_value& value, with_scope with_stack = {});
+    /// False for a plain name.
+    static bool parse_path(const qb_string& path, qb_string* target_path, qb_string* variable);
+
+    /// Replaces the character that `target` names by a movie or an image, and returns what took its place, or null.
+    /// The empty URL unloads it.
+    character* load_file(const char* url, const as_value& target);
+
+    /// The collector's two passes. The owner of a lasting environment calls them from its own.
+    void this_alive();
+    void clear_refs(visited_set* visited, as_object* target);
+
+private:
+    struct frame_slot {
+        qb_string name;
+        as_value value;
+    };
+
+    as_value get_standard_variable(const qb_string& name);
+    template <class Visit>
+    void for_each_value(Visit visit);
+
+    std::array<as_value, GLOBAL_REGISTER_COUNT> m_global_registers;
+    value_stack m_local_registers;  ///< One block for each active call; register 0 is the top.
+    int m_register_count = 0;       ///< The size of the newest block.
+    smart_ptr<as_object> m_target;
+    array<frame_slot> m_local_frames;
+    int m_barrier = 0;  ///< Where the current call's variables begin.
+    weak_ptr<player> m_player;
+};
+
+/// How every function, native or scripted, receives its arguments.
+struct fn_call {
+    as_value* result;            ///< Starts undefined.
+    as_object* this_object;      ///< May be null.
+    const as_value* this_value;  ///< Also set for the methods of booleans, numbers and strings.
+    as_environment* env;         ///< Null only for the getters of those three.
+    int arg_count;
+    int first_arg_index;  ///< Where argument 0 is on the stack; the others lie below it.
+    const char* call_name = "???";
+
+    /// An argument that was not passed reads as undefined.
+    const as_value& arg(int n) const { return n < arg_count ? env->stack[first_arg_index - n] : s_missing_argument; }
+    player* get_player() const { return env ? env->get_player() : nullptr; }
+    root* get_root() const { return env ? env->get_root() : nullptr; }
+
+private:
+    static const as_value s_missing_argument;
+};
+
+}  // namespace qbswf

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "qbswf/script/action_buffer.h"
+#include "qbswf/script/as_function.h"
+
+namespace qbswf {
+
+/// A function written in byte code. It captures its code, the open `with` blocks and, weakly, the clip that defined
+/// it; the variables of an enclosing function are not captured.
+class as_s_function : public as_function {
+public:
+    static constexpr as_class_id CLASS_ID = AS_S_FUNCTION;
+
+    /// The body is empty until `set_length`.
+    as_s_function(player* owner, const action_buffer* buffer, int body_start, with_scope with_stack = {});
+
+    void set_length(int body_length) { m_body_length = body_length; }
+    /// Register 0 makes the parameter a named variable.
+    void add_arg(int register_number, const qb_string& name) { m_parameters.push_back({register_number, name}); }
+    /// Gives the body registers of its own. `flags` are `function2_flag` bits.
+    void set_function2(std::uint8_t register_count, std::uint16_t flags);
+    void set_defining_target(character* target);
+    /// Whether the body is the one that starts at this place.
+    bool starts_at(const action_buffer& buffer, int body_start) const;
+
+    bool is(int class_id) const override { return class_id == AS_S_FUNCTION || as_function::is(class_id); }
+    using as_function::get_member;
+    bool get_member(const qb_string& name, as_value* out) override;
+    void clear_refs(visited_set* visited, as_object* target) override;
+    void this_alive() override;
+    void operator()(const fn_call& call) override;
+
+private:
+    struct arg_spec {
+        int register_number;
+        qb_string name;
+    };
+
+    void bind_parameters(as_environment& env, const fn_call& call) const;
+    void bind_function2_names(as_environment& env, const fn_call& call, as_object* self) const;
+
+    action_buffer m_action_buffer;
+    array<with_stack_entry> m_with_stack;
+    int m_body_start;
+    int m_body_length = 0;
+    array<arg_spec> m_parameters;
+    bool m_is_function2 = false;
+    std::uint8_t m_register_count = 0;
+    std::uint16_t m_function2_flags = 0;
+    weak_ptr<character> m_defining_target;
+};
+
+/// `f.call(this, arguments...)`.
+void as_s_function_call(const fn_call& call);
+
+}  // namespace qbswf

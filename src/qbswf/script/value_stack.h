@@ -1,0 +1,81 @@
+#pragma once
+
+#include "qbswf/base/array.h"
+#include "qbswf/script/as_value.h"
+
+#include <cassert>
+#include <memory>
+
+namespace qbswf {
+
+/// The interpreter's stack of values.
+///
+/// Any call or getter may make it grow. A reference to a value that stays on the stack can still be read afterwards,
+/// because outgrown blocks are kept: so a native may hold on to its arguments. A write through it would be lost.
+class value_stack {
+public:
+    value_stack() = default;
+    value_stack(const value_stack&) = delete;
+    value_stack& operator=(const value_stack&) = delete;
+    ~value_stack();
+
+    int size() const { return static_cast<int>(m_end - m_begin); }
+    as_value* begin() const { return m_begin; }
+    as_value* end() const { return m_end; }
+
+    as_value& operator[](int index) const {
+        assert(index >= 0 && index < size());
+        return m_begin[index];
+    }
+    /// Depth 0 is the top.
+    as_value& top(int depth = 0) const {
+        assert(depth >= 0 && depth < size());
+        return m_end[-1 - depth];
+    }
+
+    void push(as_value&& value) { std::construct_at(new_slot(), std::move(value)); }
+    void push(const as_value& value) {
+        // A copy of a property runs its getter, which must find the stack whole.
+        if (value.is_plain())
+            std::construct_at(new_slot(), value);
+        else
+            push(as_value(value));
+    }
+    void push_number(double number) { std::construct_at(new_slot(), number); }
+    void push_permanent(const qb_string& text) {
+        assert(text.is_permanent());
+        as_value* slot = std::construct_at(new_slot());
+        slot->m_payload.shared = {&text, nullptr};
+        slot->m_type = as_value::SHARED_STRING;
+    }
+
+    void drop() {
+        assert(size() > 0);
+        std::destroy_at(--m_end);
+    }
+    void drop(int count) {
+        for (; count > 0; --count) drop();
+    }
+    /// New values are undefined.
+    void resize(int new_size) {
+        drop(size() - new_size);
+        for (int missing = new_size - size(); missing > 0; --missing) std::construct_at(new_slot());
+    }
+    /// Inserts `count` undefined values before `index`.
+    void insert_undefined(int index, int count);
+
+private:
+    as_value* new_slot() {
+        if (m_end == m_limit) [[unlikely]]
+            grow();
+        return m_end++;
+    }
+    void grow();
+
+    as_value* m_begin = nullptr;
+    as_value* m_end = nullptr;
+    as_value* m_limit = nullptr;
+    array<void*> m_outgrown_blocks;
+};
+
+}  // namespace qbswf
