@@ -1,0 +1,89 @@
+#pragma once
+
+#include "qbswf/timeline/character.h"
+
+namespace qbswf {
+
+/// The children of a clip in drawing order: by ascending depth, and newest first at one depth.
+///
+/// Adding, removing, advancing and drawing all run scripts, which may change the list; every operation allows for that.
+/// The owner must stay alive through the call.
+class display_list {
+public:
+    /// Scripts count their depths from here, above those of the timeline.
+    static constexpr int FIRST_SCRIPT_DEPTH = 16384;
+
+    display_list() = default;
+    display_list(const display_list&) = delete;
+    display_list& operator=(const display_list&) = delete;
+    ~display_list();
+
+    int size() const { return m_characters.size(); }
+    character* get_character(int index) const { return m_characters[index].get_ptr(); }
+    /// For walks that run no script.
+    const smart_ptr<character>* begin() const { return m_characters.begin(); }
+    const smart_ptr<character>* end() const { return m_characters.end(); }
+
+    /// The first index whose depth is at least this one.
+    int find_display_index(int depth) const;
+    /// These two give -1 when there is none.
+    int get_display_index(int depth) const;
+    int get_character_by_ptr(const character* child) const;
+    character* get_character_at_depth(int depth) const;
+    character* get_character_by_name(const qb_string& name) const;
+    /// Ignores case. Of two children with one name only the first is found, and neither once one has left.
+    character* get_character_by_name_i(const qb_string& name) const;
+    /// The next free depth above everything, and at least FIRST_SCRIPT_DEPTH.
+    int get_highest_depth() const;
+
+    /// Runs the child's first frame. A child that would stand deeper than character::MAX_NESTING is logged and left
+    /// out.
+    void add_display_object(character* child, int depth, bool replace, const placement& where = {});
+    /// The clip depth stays as it is.
+    void move_display_object(int depth, const placement& where);
+    void replace_display_object(character* child, int depth, const placement& where);
+
+    /// Unloads the child, and gives it to the player's pool when nothing else holds it.
+    void remove(int index);
+    /// An id of -1 matches any.
+    void remove_display_object(int depth, int id);
+    void remove_display_object(character* child);
+    void clear();
+    /// Removes the children at every other depth.
+    void clear_unaffected(const array<int>& kept_depths);
+
+    void change_character_depth(character* child, int depth);
+    /// Exchanges two entries; the caller has exchanged their depths.
+    void swap_characters(character* a, character* b);
+
+    static void add_keypress_listener(character* child);
+    static void remove_keypress_listener(character* child);
+
+    /// True when any child needs advancing again.
+    bool advance(float seconds);
+    void construct();
+    void display();
+
+    void clear_refs(visited_set* visited, as_object* target);
+    void dump(qb_string& indent) const;
+
+private:
+    friend class character;
+
+    void index_name(character* child);
+    void unindex_name(const character* child);
+    /// Whether the index finds this very child under its name.
+    bool is_indexed(const character* child) const { return get_character_by_name_i(child->get_name()) == child; }
+    template <class Predicate>
+    void remove_all(Predicate doomed);
+    template <class Action>
+    void for_each_held(Action action);
+
+    array<smart_ptr<character>> m_characters;
+    /// The keys are the children's own names.
+    stringi_pointer_hash<character*> m_by_name;
+    /// The children whose unload handlers are running.
+    array<character*> m_leaving;
+};
+
+}  // namespace qbswf

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "qbswf/base/array.h"
+#include "qbswf/base/ref_counted.h"
+
+namespace kelvor::video {
+class IVideoDriver;
+}
+
+namespace qbswf {
+
+class player;
+
+/// What all players of the game share. The host fills it in, and keeps it until its last player is gone.
+class player_context : public ref_counted {
+public:
+    /// The living players, oldest first; each enters and removes itself.
+    array<player*> players;
+    /// Not owned.
+    kelvor::video::IVideoDriver* video_driver = nullptr;
+};
+
+}  // namespace qbswf
