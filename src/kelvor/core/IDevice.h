@@ -23,7 +23,7 @@ namespace video {
 class C2DDriver;
 class CVideoModeList;
 class IVideoDriver;
-enum class E_PIXEL_FORMAT : uint8_t;
+enum class E_PIXEL_FORMAT : std::uint8_t;
 }  // namespace video
 
 /// The one object through which an application runs the engine: it owns the engine-wide services and routes events.
@@ -39,8 +39,8 @@ public:
     /// Offers the event to the event receiver, the GUI and the scene in turn, until one consumes it; true if one did.
     /// With `queued`, keeps it for the next run() instead and returns true.
     virtual bool postEventFromUser(const SEvent& event, bool queued = false) = 0;
-    /// First makes the event's position relative to the area of the screen that the driver draws to.
-    virtual bool postMouseEventFromUser(SEvent& event, bool queued = false) = 0;
+    /// The same, but receivers get the position relative to the area of the screen that the driver draws to.
+    virtual bool postMouseEventFromUser(const SEvent& event, bool queued = false) = 0;
 
     /// The receiver is not owned and may be null. It also gets the logger's and the GUI's events.
     virtual void setEventReceiver(IEventReceiver* receiver) = 0;
