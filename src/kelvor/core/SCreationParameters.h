@@ -9,15 +9,25 @@ namespace kelvor {
 class IEventReceiver;
 
 namespace video {
-enum class E_DRIVER_TYPE : std::uint32_t;
-}
+
+enum class E_DRIVER_TYPE : std::uint32_t {
+    Null = 0,
+    OpenGLES = 0x1,       ///< What an application asks for to get the OpenGL ES 2.0 driver.
+    OpenGLES2 = 0x8,      ///< What that driver answers.
+    Programmable = 0x78,  ///< Any of these bits: the driver runs GLSL programs.
+    // The device refuses these.
+    Desktop1 = 0x80,
+    Desktop2 = 0x100,
+};
+
+}  // namespace video
 
 inline constexpr char EngineVersion[] = "0.1.0.2";
 
 /// What a device is made from. The engine reads neither the reserved fields nor the bit depths and `vsync`, since the
 /// host makes the surface.
 struct SCreationParameters {
-    video::E_DRIVER_TYPE driverType{};  ///< 0 for the null driver, 1 for OpenGL ES 2.0.
+    video::E_DRIVER_TYPE driverType = video::E_DRIVER_TYPE::Null;
     core::dimension2di windowSize;
     std::uint8_t colorBits = 16;
     std::uint8_t depthBits = 16;
