@@ -86,10 +86,10 @@ public:
     virtual void getBinary(void* /*out*/, int32_t /*size*/) const {}
     virtual core::vector2df getVector2d() const { return {0, 0}; }
     virtual core::vector3df getVector3d() const { return {0, 0, 0}; }
-    virtual core::vector4d<float> getVector4d() const { return {0, 0, 0, 0}; }
+    virtual core::vector4df getVector4d() const { return {0, 0, 0, 0}; }
     virtual core::vector2di getVector2di() const { return {0, 0}; }
-    virtual core::vector3d<int32_t> getVector3di() const { return {0, 0, 0}; }
-    virtual core::vector4d<int32_t> getVector4di() const { return {0, 0, 0, 0}; }
+    virtual core::vector3di getVector3di() const { return {0, 0, 0}; }
+    virtual core::vector4di getVector4di() const { return {0, 0, 0, 0}; }
     virtual core::position2di getPosition() const { return {0, 0}; }
     virtual core::dimension2di getDimension2d() const { return {0, 0}; }
     virtual core::recti getRect() const { return {0, 0, 0, 0}; }
@@ -120,10 +120,10 @@ public:
     virtual void setBinary(const void* /*data*/, int32_t /*size*/) {}
     virtual void setVector2d(const core::vector2df&) {}
     virtual void setVector3d(const core::vector3df&) {}
-    virtual void setVector4d(const core::vector4d<float>&) {}
+    virtual void setVector4d(const core::vector4df&) {}
     virtual void setVector2di(const core::vector2di&) {}
-    virtual void setVector3di(const core::vector3d<int32_t>&) {}
-    virtual void setVector4di(const core::vector4d<int32_t>&) {}
+    virtual void setVector3di(const core::vector3di&) {}
+    virtual void setVector4di(const core::vector4di&) {}
     virtual void setPosition(const core::position2di&) {}
     virtual void setDimension2d(const core::dimension2di&) {}
     virtual void setRect(const core::recti&) {}

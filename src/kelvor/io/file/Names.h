@@ -18,6 +18,14 @@ constexpr std::string_view fileNameOf(std::string_view path) {
     return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
+/// Bytes from 0x80 up become negative characters, on every platform; narrowing gives the same bytes back.
+inline std::wstring widenSigned(std::string_view text) {
+    std::wstring wide;
+    wide.reserve(text.size());
+    for (const char c : text) wide += static_cast<wchar_t>(static_cast<int8_t>(c));
+    return wide;
+}
+
 /// Lowers A to Z and nothing else, whatever the locale.
 inline std::string toLowerAscii(std::string_view text) {
     std::string lower(text);
