@@ -1,18 +1,10 @@
 #pragma once
 
+#include "kelvor/core/SCreationParameters.h"
+
 #include <cstdint>
 
 namespace kelvor::video {
-
-/// Creation parameters ask for Null or OpenGLES; a live driver answers with its own, more exact, bits.
-enum class E_DRIVER_TYPE : std::uint32_t {
-    Null = 0,
-    OpenGLES = 0x1,
-    OpenGLES2 = 0x8,
-    Programmable = 0x78,  ///< Any of these bits: the driver runs GLSL programs.
-    Direct3D = 0x80,
-    DesktopOpenGL = 0x100,
-};
 
 constexpr bool isProgrammable(E_DRIVER_TYPE type) {
     return (static_cast<std::uint32_t>(type) & static_cast<std::uint32_t>(E_DRIVER_TYPE::Programmable)) != 0;
