@@ -6,6 +6,7 @@
 #include "kelvor/io/attribute/TextAttributes.h"
 
 #include <cstring>
+#include <utility>
 
 namespace kelvor::io {
 namespace {
@@ -90,19 +91,19 @@ void IAttributes::addStringAs(E_ATTRIBUTE_KIND kind, const char* name, const wch
 }
 
 // The four operations that most types share differ only in their names, which no template can produce.
-#define KELVOR_TYPED_OPERATIONS(Name, kind, Parameter, getter, setter, missing)                  \
-    void IAttributes::add##Name(const char* name, Parameter value, bool flag) {                  \
-        appendKind(kind, name, flag).setter(value);                                              \
-    }                                                                                            \
-    void IAttributes::addStringAs##Name(const char* name, const wchar_t* text, bool flag) {      \
-        addStringAs(kind, name, text, flag);                                                     \
-    }                                                                                            \
-    void IAttributes::setAttribute(AttributeKey key, Parameter value) {                          \
-        if (IAttribute* attribute = findOrAppend(key, kind)) attribute->setter(value);           \
-    }                                                                                            \
-    auto IAttributes::get##Name(AttributeKey key) const->decltype(getAttribute(key)->getter()) { \
-        if (const IAttribute* attribute = getAttribute(key)) return attribute->getter();         \
-        return missing;                                                                          \
+#define KELVOR_TYPED_OPERATIONS(Name, kind, Parameter, getter, setter, missing)                           \
+    void IAttributes::add##Name(const char* name, Parameter value, bool flag) {                           \
+        appendKind(kind, name, flag).setter(value);                                                       \
+    }                                                                                                     \
+    void IAttributes::addStringAs##Name(const char* name, const wchar_t* text, bool flag) {               \
+        addStringAs(kind, name, text, flag);                                                              \
+    }                                                                                                     \
+    void IAttributes::setAttribute(AttributeKey key, Parameter value) {                                   \
+        if (IAttribute* attribute = findOrAppend(key, kind)) attribute->setter(value);                    \
+    }                                                                                                     \
+    auto IAttributes::get##Name(AttributeKey key) const->decltype(std::declval<IAttribute&>().getter()) { \
+        if (const IAttribute* attribute = getAttribute(key)) return attribute->getter();                  \
+        return missing;                                                                                   \
     }
 
 KELVOR_TYPED_OPERATIONS(Int, ATTRIBUTE_INT, int32_t, getInt, setInt, 0)

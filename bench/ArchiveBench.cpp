@@ -1,0 +1,81 @@
+#include "kelvor/io/CMemoryWriteFile.h"
+#include "kelvor/io/CZipReader.h"
+#include "kelvor/io/CZipWriter.h"
+#include "support/Shell.h"
+#include "support/TempFolder.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+#include <random>
+
+namespace kelvor::io {
+namespace {
+
+constexpr size_t MemberSize = 1 << 20;
+
+/// An archive on disk with one deflated member, of text that packs about as well as a script.
+struct SDeflatedArchive {
+    SDeflatedArchive() {
+        std::minstd_rand random(1);
+        std::string text;
+        while (text.size() < MemberSize) text += "value" + std::to_string(random() % 5000) + " = true\n";
+        folder.write("member", text.substr(0, MemberSize));
+        support::shell(folder.path(), "zip -q archive.zip member");
+        reader = makeRef<CZipReader>("archive.zip", true, true);
+    }
+
+    support::TempDataFolder folder;
+    boost::intrusive_ptr<CZipReader> reader;
+};
+
+void InflateAlone(benchmark::State& state) {
+    const SDeflatedArchive archive;
+    const SZipFileEntry* entry = archive.reader->getFileInfo(0);
+    if (!entry) return state.SkipWithError("no archive");
+    std::string bytes = archive.folder.read("archive.zip");
+    std::vector<Bytef> output(MemberSize);
+    for (auto _ : state) {
+        z_stream stream{};
+        stream.next_in = reinterpret_cast<Bytef*>(bytes.data() + entry->dataPosition);
+        stream.avail_in = entry->header.member.data.compressedSize;
+        stream.next_out = output.data();
+        stream.avail_out = MemberSize;
+        inflateInit2(&stream, -MAX_WBITS);
+        if (inflate(&stream, Z_FINISH) != Z_STREAM_END) state.SkipWithError("not inflated");
+        inflateEnd(&stream);
+    }
+}
+BENCHMARK(InflateAlone);
+
+void ReadDeflatedMember(benchmark::State& state) {
+    const SDeflatedArchive archive;
+    std::vector<char> output(MemberSize);
+    for (auto _ : state) {
+        const auto member = archive.reader->openFile("member");
+        if (!member || !member->readExactly(output.data(), MemberSize)) state.SkipWithError("not read");
+    }
+}
+BENCHMARK(ReadDeflatedMember);
+
+/// Asks for members in random order, so that neither the caches nor the branch predictor learn the way.
+void FindMember(benchmark::State& state) {
+    const auto nameOf = [](uint64_t number) { return "data/3d/Model_" + std::to_string(number) + "_diffuse.tga"; };
+    const auto file = makeRef<CMemoryWriteFile>();
+    CZipWriter writer(file);
+    for (int64_t i = 0; i < state.range(); ++i) writer.addNewFile(nameOf(i).c_str(), "", 0);
+    writer.close();
+    const CZipReader reader(createMemoryReadFile(file->getBuffer(), file->getBufferSize(), "", false), true, true);
+
+    std::minstd_rand random(1);
+    std::vector<std::string> requests(1 << 16);
+    for (std::string& request : requests) request = nameOf(random() % state.range());
+
+    size_t next = 0;
+    for (auto _ : state) {
+        if (reader.findFile(requests[next++ % requests.size()].c_str()) < 0) state.SkipWithError("not found");
+    }
+}
+BENCHMARK(FindMember)->Arg(1'000)->Arg(50'000);
+
+}  // namespace
+}  // namespace kelvor::io

@@ -1,0 +1,213 @@
+#include "FileFixtures.h"
+#include "kelvor/io/CZipReader.h"
+#include "kelvor/io/CZipWriter.h"
+#include "kelvor/io/archive/CPakReader.h"
+#include "support/RecordedLog.h"
+#include "support/Shell.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+#include <map>
+#include <random>
+
+namespace kelvor::io {
+namespace {
+
+template <class Field>
+void patch(std::string& bytes, size_t offset, Field value) {
+    std::memcpy(&bytes[offset], &value, sizeof value);
+}
+
+std::string compressibleText(size_t size) {
+    std::minstd_rand random(1);
+    std::string text(size, ' ');
+    for (char& c : text) c = "abcdefgh"[random() % 8];
+    return text;
+}
+
+std::string zipOf(const std::map<std::string, std::string>& members) {
+    const auto file = makeRef<CMemoryWriteFile>();
+    CZipWriter writer(file);
+    for (const auto& [name, contents] : members) writer.addNewFile(name.c_str(), fileOf(contents).get());
+    EXPECT_TRUE(writer.close());
+    return written(*file);
+}
+
+std::string zipMadeByZip(const std::string& contents) {
+    const support::TempFolder folder;
+    folder.write("a", contents);
+    EXPECT_TRUE(support::shell(folder.path(), "zip -qX out.zip a"));
+    return folder.read("out.zip");
+}
+
+TEST(ZipReader, ReadsWhatZipWrites) {
+    const support::TempDataFolder folder;
+    const std::map<std::string, std::string> members = {{"in/Big.txt", compressibleText(100'000)},
+                                                        {"in/empty", ""},
+                                                        {"in/sub/zeros", std::string(3'000'000, '\0')},
+                                                        {"in/decoy", "PK\7\10, and no descriptor after all"}};
+    for (const auto& [name, contents] : members) folder.write(name, contents);
+
+    // Into a pipe, zip cannot go back to fill in the sizes, and writes data descriptors.
+    for (const char* command : {"zip -qr0 a.zip in", "zip -qr9 a.zip in", "zip -qr - in | cat > a.zip"}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(support::shell(folder.path(), std::string("rm -f a.zip && ") + command));
+        CZipReader reader("a.zip", false, false);
+        for (const auto& [name, contents] : members)
+            EXPECT_TRUE(rest(reader.openFile(name.c_str())) == contents) << name;
+        EXPECT_EQ(reader.findFile("in/sub/"), -1);
+    }
+}
+
+TEST(ZipReader, MatchesNamesByItsFlags) {
+    const std::string longName(5000, 'n');
+    const auto file = fileOf(zipOf({{"Maps/A.bin", "a"}, {"/root", "r"}, {"\xE9", "e"}, {longName, "n"}}));
+    const struct {
+        bool ignoreCase, ignorePaths;
+        std::string name, expected;
+    } cases[] = {
+        {true, true, "other\\a.BIN", "a"}, {true, true, "a.bi", "<null>"},
+        {true, true, "/root", "r"},        {true, true, "root", "<null>"},
+        {true, false, "maps/a.bin", "a"},  {true, false, "a.bin", "<null>"},
+        {false, true, "A.bin", "a"},       {false, true, "a.bin", "<null>"},
+        {false, false, "Maps/A.bin", "a"}, {false, false, "maps/A.bin", "<null>"},
+        {false, false, "\xE9", "e"},       {false, false, longName, "n"},
+    };
+    for (const auto& [ignoreCase, ignorePaths, name, expected] : cases) {
+        EXPECT_EQ(rest(CZipReader(file, ignoreCase, ignorePaths).openFile(name.c_str())), expected) << name;
+    }
+
+    CZipReader reader(file, true, true);
+    EXPECT_EQ(reader.getFileInfo(0)->fullName, "\xE9");
+    EXPECT_EQ(reader.getFileInfo(reader.findFile("a.bin"))->path, "maps/");
+    EXPECT_STREQ(reader.openFile("a.bin")->getFullPath(), "memory/a.bin");
+}
+
+TEST(ZipReader, RecognisesAnArchiveWithoutMovingIt) {
+    const auto archive = fileOf(zipOf({{"a", "1"}}));
+    archive->seek(7);
+    EXPECT_TRUE(CZipReader::isValid(archive.get()));
+    EXPECT_EQ(archive->getPos(), 7);
+    EXPECT_FALSE(CZipReader::isValid(fileOf("PK").get()));
+    EXPECT_FALSE(CZipReader::isValid("missing.zip"));
+}
+
+TEST(ZipReader, LogsWhyADamagedMemberDoesNotOpen) {
+    constexpr size_t Method = 8, PackedSize = 18, Size = 22, Data = 31;
+    const struct {
+        size_t offset;
+        uint32_t value;
+        const char* message;
+    } cases[] = {
+        {Method, 12, "file has unsupported compression method."},
+        {Method, 0, "Error decompressing"},
+        {PackedSize, 20, "Error decompressing"},
+        {Size, 999, "Error decompressing"},
+        {Size, 1001, "Error decompressing"},
+        {Size, 0xFFFFFFFF, "Error decompressing"},
+        {Data, 0xFFFFFFFF, "Error decompressing"},
+    };
+    const std::string sound = zipMadeByZip(compressibleText(1000));
+    for (const auto& [offset, value, message] : cases) {
+        const support::RecordedLog log;
+        std::string damaged = sound;
+        patch(damaged, offset, value);
+        EXPECT_EQ(CZipReader(fileOf(damaged), true, true).openFile("a"), nullptr) << offset << ": " << value;
+        EXPECT_EQ(log.errors().size(), 1u);
+        EXPECT_TRUE(log.contains(message));
+    }
+}
+
+TEST(ZipReader, KeepsTheMembersBeforeTheDamage) {
+    const std::string sound = zipOf({{"a", "first"}, {"b", "second"}});
+    constexpr size_t SecondHeader = 36, SecondEnd = 73;
+    for (size_t length = SecondHeader; length < SecondEnd; ++length) {
+        CZipReader reader(fileOf(sound.substr(0, length)), true, true);
+        EXPECT_EQ(reader.getFileCount(), 1) << length;
+        EXPECT_EQ(rest(reader.openFile("a")), "first");
+    }
+
+    std::string looping = sound;
+    patch<int32_t>(looping, SecondHeader + 18, -31);
+    EXPECT_EQ(CZipReader(fileOf(looping), true, true).getFileCount(), 1);
+}
+
+TEST(ZipWriter, WritesWhatUnzipAccepts) {
+    const support::TempFolder folder;
+    const std::string text = compressibleText(70'000);
+    folder.write("out.zip", zipOf({{"a", "abc"}, {"bc", ""}, {"dir/text", text}}));
+    EXPECT_TRUE(support::shell(folder.path(), "unzip -tq out.zip"));
+    EXPECT_EQ(support::shell(folder.path(), "unzip -Z1 out.zip").output, "a\nbc\ndir/text\n");
+    EXPECT_TRUE(support::shell(folder.path(), "unzip -p out.zip dir/text").output == text);
+    EXPECT_EQ(zipOf({}), std::string("PK\5\6").append(18, '\0'));
+}
+
+TEST(ZipWriter, LeavesOutWhatWouldCorruptTheArchive) {
+    const auto file = makeRef<CMemoryWriteFile>();
+    {
+        CZipWriter writer(file);
+        EXPECT_EQ(writer.addNewFile("a", "abc", 3), 3);
+        EXPECT_EQ(writer.addNewFile(std::string(70'000, 'n').c_str(), "abc", 3), 0);
+        EXPECT_FALSE(writer.close());
+        EXPECT_EQ(writer.addNewFile("late", "abc", 3), 0);
+    }
+    EXPECT_EQ(written(*file), zipOf({{"a", "abc"}}));
+}
+
+/// "hello" under a name that fills its field, and "lo" as maps/A.bin, with a remainder after the directory.
+std::string samplePak() {
+    std::string pak = "PAxx--------hello" + std::string(2 * 64 + 8, '\0');
+    constexpr size_t Directory = 17;
+    patch<int32_t>(pak, 4, Directory);
+    patch<int32_t>(pak, 8, 2 * 64 + 8);
+    pak.replace(Directory, 56, 56, 'n');
+    patch<int32_t>(pak, Directory + 56, 12);
+    patch<int32_t>(pak, Directory + 60, 5);
+    pak.replace(Directory + 64, 10, "maps/A.bin");
+    patch<int32_t>(pak, Directory + 64 + 56, 15);
+    patch<int32_t>(pak, Directory + 64 + 60, 2);
+    return pak;
+}
+
+TEST(PakReader, ReadsItsMembers) {
+    CPakReader reader(fileOf(samplePak()), true, true);
+    EXPECT_EQ(reader.getFileCount(), 2);
+    EXPECT_EQ(rest(reader.openFile(std::string(56, 'n').c_str())), "hello");
+    EXPECT_EQ(rest(reader.openFile("other/a.bin")), "lo");
+    EXPECT_EQ(CPakReader(fileOf(samplePak()), true, false).findFile("a.bin"), -1);
+}
+
+TEST(PakReader, RefusesWhatLiesOutsideTheFile) {
+    constexpr size_t MemberOffset = 17 + 64 + 56;
+    for (const size_t field : {size_t{0}, size_t{4}, size_t{8}, MemberOffset, MemberOffset + 4}) {
+        for (const int32_t value : {-64, 1000, INT32_MAX, INT32_MIN}) {
+            std::string pak = samplePak();
+            patch(pak, field, value);
+            EXPECT_EQ(CPakReader(fileOf(pak), true, true).openFile("a.bin"), nullptr) << field << ": " << value;
+        }
+    }
+}
+
+TEST(Archives, NoDamagedByteMakesAMemberShorterThanItClaims) {
+    const auto check = [](auto&& reader) {
+        for (int32_t i = 0; i < reader.getFileCount(); ++i) {
+            const auto member = reader.openFile(i);
+            ASSERT_TRUE(!member || std::ssize(rest(member)) == member->getSize());
+        }
+    };
+    for (const std::string& sound :
+         {zipMadeByZip(compressibleText(200)), zipOf({{"a", "1"}, {"b", "22"}}), samplePak()}) {
+        for (size_t i = 0; i < sound.size(); ++i) {
+            for (const int flip : {0x01, 0x08, 0x80, 0xFF}) {
+                std::string damaged = sound;
+                damaged[i] = static_cast<char>(damaged[i] ^ flip);
+                check(CZipReader(fileOf(damaged), true, true));
+                check(CPakReader(fileOf(damaged), true, true));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvor::io
