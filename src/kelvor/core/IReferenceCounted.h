@@ -55,10 +55,11 @@ template <class T>
     return boost::intrusive_ptr<T>(object, false);
 }
 
-/// Builds a counted object whose only owner is the returned pointer.
+/// Builds a counted object whose only owner is the returned pointer, whether it is born with a reference or without.
 template <class T, class... Args>
 [[nodiscard]] boost::intrusive_ptr<T> makeRef(Args&&... args) {
-    return adopt(new T(std::forward<Args>(args)...));
+    T* const object = new T(std::forward<Args>(args)...);
+    return boost::intrusive_ptr<T>(object, object->getReferenceCount() == 0);
 }
 
 }  // namespace kelvor

@@ -1,0 +1,96 @@
+#include "kelvor/scene/factory/CDefaultSceneNodeFactory.h"
+
+#include "kelvor/scene/CCameraSceneNode.h"
+#include "kelvor/scene/CEmptySceneNode.h"
+#include "kelvor/scene/CLightSceneNode.h"
+#include "kelvor/scene/CSceneManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace kelvor::scene {
+namespace {
+
+using NodePtr = boost::intrusive_ptr<ISceneNode>;
+using Services = CDefaultSceneNodeFactory::SServices;
+using Type = E_SCENE_NODE_TYPE;
+
+template <class Node>
+NodePtr createPlain(const Services&) {
+    return makeRef<Node>();
+}
+
+NodePtr createCamera(const Services& services) {
+    auto camera = makeRef<CCameraSceneNode>();
+    services.manager->setActiveCamera(camera.get());
+    return camera;
+}
+
+struct SSceneNodeTypePair {
+    Type type;
+    const char* name;
+    NodePtr (*create)(const Services&);  ///< Null for a type that is only named.
+};
+
+constexpr SSceneNodeTypePair Types[] = {
+    {Type::Cube, "cube", nullptr},
+    {Type::Sphere, "sphere", nullptr},
+    {Type::Text, "text", nullptr},
+    {Type::Terrain, "terrain", nullptr},
+    {Type::SkyBox, "skyBox", nullptr},
+    {Type::ShadowVolume, "shadowVolume", nullptr},
+    {Type::Mesh, "mesh", nullptr},
+    {Type::Light, "light", createPlain<CLightSceneNode>},
+    {Type::Empty, "empty", createPlain<CEmptySceneNode>},
+    {Type::DummyTransformation, "dummyTransformation", nullptr},
+    {Type::Camera, "camera", createCamera},
+    {Type::Billboard, "billBoard", nullptr},
+    {Type::AnimatedMesh, "animatedMesh", nullptr},
+    {Type::ParticleSystem, "particleSystem", nullptr},
+    {Type::CameraMaya, "cameraMaya", nullptr},
+    {Type::CameraFPS, "cameraFPS", nullptr},
+};
+
+const SSceneNodeTypePair* findType(Type type) {
+    const auto* found = std::ranges::find(Types, type, &SSceneNodeTypePair::type);
+    return found != std::end(Types) ? found : nullptr;
+}
+
+}  // namespace
+
+NodePtr CDefaultSceneNodeFactory::addSceneNode(Type type, ISceneNode* parent) {
+    const SSceneNodeTypePair* row = findType(type);
+    NodePtr node = row && row->create ? row->create(m_services) : nullptr;
+    if (parent) parent->addChild(node.get());
+    return node;
+}
+
+NodePtr CDefaultSceneNodeFactory::addSceneNode(const char* typeName, ISceneNode* parent) {
+    return addSceneNode(getTypeFromName(typeName), parent);
+}
+
+std::uint32_t CDefaultSceneNodeFactory::getCreatableSceneNodeTypeCount() const {
+    return std::size(Types);
+}
+
+Type CDefaultSceneNodeFactory::getCreateableSceneNodeType(std::uint32_t index) const {
+    return index < std::size(Types) ? Types[index].type : Type::Unknown;
+}
+
+const char* CDefaultSceneNodeFactory::getCreateableSceneNodeTypeName(std::uint32_t index) const {
+    return index < std::size(Types) ? Types[index].name : nullptr;
+}
+
+const char* CDefaultSceneNodeFactory::getCreateableSceneNodeTypeName(Type type) const {
+    const SSceneNodeTypePair* row = findType(type);
+    return row ? row->name : nullptr;
+}
+
+Type CDefaultSceneNodeFactory::getTypeFromName(const char* name) const {
+    for (const SSceneNodeTypePair& row : Types)
+        if (name && std::strcmp(row.name, name) == 0) return row.type;
+    return Type::Unknown;
+}
+
+}  // namespace kelvor::scene
