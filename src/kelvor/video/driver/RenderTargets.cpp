@@ -1,6 +1,6 @@
-#include "kelvor/os/AppLog.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/texture/ITexture.h"
+#include "platform/AppLog.h"
 
 #include <algorithm>
 #include <tuple>

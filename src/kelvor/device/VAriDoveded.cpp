@@ -1,0 +1,44 @@
+#include "kelvor/device/VAriDoveded.h"
+
+#include "kelvor/core/IGUIEnvironment.h"
+#include "kelvor/io/IFileSystem.h"
+#include "kelvor/scene/CSceneManager.h"
+
+namespace kelvor {
+namespace {
+
+VAriDoveded* g_instance = nullptr;
+
+}  // namespace
+
+VAriDoveded::VAriDoveded() {
+    g_instance = this;
+}
+
+VAriDoveded::~VAriDoveded() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+VAriDoveded& VAriDoveded::getInstance() {
+    if (g_instance) return *g_instance;
+    static VAriDoveded defaultFactory;
+    return defaultFactory;
+}
+
+boost::intrusive_ptr<io::IFileSystem> VAriDoveded::createFileSystem() {
+    return io::createFileSystem();
+}
+
+boost::intrusive_ptr<scene::CSceneManager> VAriDoveded::createSceneManager(video::IVideoDriver* driver,
+                                                                           io::IFileSystem* fileSystem,
+                                                                           gui::ICursorControl* cursorControl,
+                                                                           gui::IGUIEnvironment* guiEnvironment) {
+    return makeRef<scene::CSceneManager>(driver, fileSystem, cursorControl, nullptr, guiEnvironment);
+}
+
+boost::intrusive_ptr<gui::IGUIEnvironment> VAriDoveded::createGUIEnvironment(io::IFileSystem*, video::IVideoDriver*,
+                                                                             IOSOperator*) {
+    return nullptr;
+}
+
+}  // namespace kelvor
