@@ -6,11 +6,10 @@ namespace qbswf {
 class sprite_instance;
 struct fn_call;
 
-/// Added to a script's depth to give the display list's, which puts script-made clips above the timeline's.
-inline constexpr int SCRIPT_DEPTH_OFFSET = 16384;
-
 /// The clip that a method works on: `this`, or else the caller's target. Null when neither is a clip.
 sprite_instance* sprite_getptr(const fn_call& call);
+/// Argument `n`, a script's depth, as the display list counts it.
+int depth_argument(const fn_call& call, int n);
 
 /// A new, empty clip that is on no display list.
 void as_global_movieclip_ctor(const fn_call& call);
@@ -32,7 +31,6 @@ void sprite_loadmovie(const fn_call& call);
 void sprite_unloadmovie(const fn_call& call);
 void sprite_getnexthighestdepth(const fn_call& call);
 void sprite_instance_at_depth(const fn_call& call);
-void sprite_create_text_field(const fn_call& call);
 void sprite_attach_movie(const fn_call& call);
 void sprite_set_fps(const fn_call& call);
 void sprite_add_script(const fn_call& call);

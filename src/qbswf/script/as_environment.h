@@ -119,7 +119,9 @@ private:
         as_value value;
     };
 
-    as_value get_standard_variable(const qb_string& name);
+    /// The innermost `with` object that has the member, or -1.
+    static int find_with_member(with_scope with_stack, const qb_string& name, as_value* out);
+    void get_global_variable(const qb_string& name, as_value* out) const;
     template <class Visit>
     void for_each_value(Visit visit);
 

@@ -131,6 +131,9 @@ private:
     int m_stamp = 0;
 };
 
+/// The permanent copy of a text: in the player's cache, or in that of the process when `owner` is null.
+const qb_string& intern_string(player* owner, const qb_string& text);
+
 /// One step of `clear_refs` for a counted link: cuts it when it leads to `target`, or else passes the call on.
 template <class T>
 void clear_link(smart_ptr<T>& link, visited_set* visited, as_object* target) {

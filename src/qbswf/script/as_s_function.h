@@ -15,6 +15,7 @@ public:
     as_s_function(player* owner, const action_buffer* buffer, int body_start, with_scope with_stack = {});
 
     void set_length(int body_length) { m_body_length = body_length; }
+    int get_length() const { return m_body_length; }
     /// Register 0 makes the parameter a named variable.
     void add_arg(int register_number, const qb_string& name) { m_parameters.push_back({register_number, name}); }
     /// Gives the body registers of its own. `flags` are `function2_flag` bits.

@@ -45,7 +45,7 @@ public:
     /// They matter while the value is a member of an object. Assignment copies them; the setters leave them.
     enum flag : std::uint8_t { DONT_ENUM = 1, DONT_DELETE = 2, READ_ONLY = 4 };
 
-    as_value() = default;
+    as_value() {}
     as_value(const char* text) { set_string(text); }
     as_value(const qb_string& text) { set_qb_string(text); }
     as_value(const wchar_t* text);
@@ -146,6 +146,11 @@ public:
 
     as_property* to_property() const { return m_type == PROPERTY ? m_payload.property.accessors : nullptr; }
     as_object* get_property_target() const { return m_type == PROPERTY ? m_payload.property.target : nullptr; }
+    /// Replaces a bound property by what its getter gives. A slot that the getter might move (a member, a variable, an
+    /// element) is assigned from a resolved value, never from the property itself.
+    void resolve() {
+        if (get_property_target()) assign_held(*this);
+    }
     /// These four do nothing on a value that is not a property.
     void set_property_target(as_object* target);
     void get_property(as_value* out) const;

@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <memory>
+#include <utility>
 
 namespace qbswf {
 
@@ -49,6 +50,12 @@ public:
         slot->m_type = as_value::SHARED_STRING;
     }
 
+    /// Removes the top value as it is: a bound property stays unread.
+    as_value take() {
+        as_value value(std::move(top()));
+        --m_end;
+        return value;
+    }
     void drop() {
         assert(size() > 0);
         std::destroy_at(--m_end);
@@ -61,8 +68,16 @@ public:
         drop(size() - new_size);
         for (int missing = new_size - size(); missing > 0; --missing) std::construct_at(new_slot());
     }
-    /// Inserts `count` undefined values before `index`.
-    void insert_undefined(int index, int count);
+
+    /// Puts the present values out of reach of the byte code that is about to run. Returns the floor to restore.
+    int raise_floor() { return static_cast<int>(std::exchange(m_floor, m_end) - m_begin); }
+    void restore_floor(int floor) { m_floor = m_begin + floor; }
+    int size_above_floor() const { return static_cast<int>(m_end - m_floor); }
+    /// Makes sure of `count` values above the floor, by slipping undefined ones under those that are there.
+    void require(int count) {
+        if (m_end - m_floor < count) [[unlikely]]
+            pad(count);
+    }
 
 private:
     as_value* new_slot() {
@@ -71,8 +86,10 @@ private:
         return m_end++;
     }
     void grow();
+    void pad(int count);
 
     as_value* m_begin = nullptr;
+    as_value* m_floor = nullptr;
     as_value* m_end = nullptr;
     as_value* m_limit = nullptr;
     array<void*> m_outgrown_blocks;

@@ -1,0 +1,156 @@
+#include "qbswf/classes/as_string_methods.h"
+
+#include "platform/Numbers.h"
+#include "qbswf/base/utf8.h"
+#include "qbswf/classes/as_array.h"
+#include "qbswf/classes/slice_bounds.h"
+
+#include <limits>
+#include <optional>
+
+namespace qbswf {
+namespace {
+
+const qb_string& text_of(const fn_call& call) {
+    return call.this_value->to_qb_string();
+}
+
+/// Argument `n` as a position in [0, count].
+int position_argument(const fn_call& call, int n, int count, int when_absent) {
+    return n < call.arg_count ? std::clamp(call.arg(n).to_int(), 0, count) : when_absent;
+}
+
+std::optional<std::uint32_t> character_at_argument(const fn_call& call) {
+    const int index = call.arg(0).to_int();
+    if (index < 0 || index >= text_of(call).utf8_length()) return std::nullopt;
+    return text_of(call).utf8_char_at(index);
+}
+
+qb_string text_of_character(std::uint32_t code) {
+    qb_string text;
+    text.append_wide_char(code);
+    return text;
+}
+
+/// Both searches take the lowest byte at which a match may begin, and answer in characters.
+void search(const fn_call& call, bool last) {
+    const std::string_view text = text_of(call).view();
+    const std::string_view pattern = call.arg(0).to_qb_string().view();
+    const auto start = static_cast<std::size_t>(std::max(call.arg(1).to_int(), 0));
+    const std::size_t match = last ? text.rfind(pattern) : text.find(pattern, start);
+    const bool found = call.arg_count > 0 && match != text.npos && match >= start;
+    call.result->set_int(found ? qb_string::utf8_char_count(text.data(), static_cast<int>(match)) : -1);
+}
+
+void split_into_characters(const qb_string& text, int limit, as_array& pieces) {
+    const char* cursor = text.c_str();
+    for (int count = 0; count < limit; ++count) {
+        const std::uint32_t code = decode_next_unicode_character(&cursor);
+        if (code == 0) return;
+        pieces.push(text_of_character(code));
+    }
+}
+
+/// A separator at the very end adds no empty piece.
+void split_at_separator(const qb_string& text, const qb_string& separator, int limit, as_array& pieces) {
+    const auto is_separator = [&](const char* at) {
+        return std::strncmp(at, separator.c_str(), separator.view().size()) == 0;
+    };
+    const char* cursor = text.c_str();
+    for (int count = 0; count < limit; ++count) {
+        const char* const piece = cursor;
+        while (*cursor != '\0' && !is_separator(cursor)) decode_next_unicode_character(&cursor);
+        pieces.push(qb_string(piece, static_cast<int>(cursor - piece)));
+        if (*cursor != '\0') cursor += separator.size();
+        if (*cursor == '\0') return;
+    }
+}
+
+}  // namespace
+
+void as_global_string_ctor(const fn_call& call) {
+    qb_string scratch;
+    call.result->set_qb_string(call.arg_count == 1 ? call.arg(0).to_string(scratch) : scratch);
+}
+
+void string_to_string(const fn_call& call) {
+    call.result->set_qb_string(text_of(call));
+}
+
+void string_length(const fn_call& call) {
+    call.result->set_int(text_of(call).size());
+}
+
+void string_from_char_code(const fn_call& call) {
+    qb_string text;
+    for (int i = 0; i < call.arg_count; ++i)
+        text.append_wide_char(platform::toInt<std::uint32_t>(call.arg(i).to_number()));
+    call.result->set_qb_string(std::move(text));
+}
+
+void string_char_code_at(const fn_call& call) {
+    const auto code = character_at_argument(call);
+    call.result->set_double(code ? *code : std::numeric_limits<double>::quiet_NaN());
+}
+
+void string_char_at(const fn_call& call) {
+    if (const auto code = character_at_argument(call)) call.result->set_qb_string(text_of_character(*code));
+}
+
+void string_concat(const fn_call& call) {
+    qb_string text = text_of(call);
+    qb_string scratch;
+    for (int i = 0; i < call.arg_count; ++i) text += call.arg(i).to_string(scratch);
+    call.result->set_qb_string(std::move(text));
+}
+
+void string_index_of(const fn_call& call) {
+    search(call, false);
+}
+
+void string_last_index_of(const fn_call& call) {
+    search(call, true);
+}
+
+void string_slice(const fn_call& call) {
+    const slice_bounds bounds(call, [&] { return text_of(call).utf8_length(); });
+    call.result->set_qb_string(text_of(call).utf8_substring(bounds.start, bounds.end));
+}
+
+void string_substring(const fn_call& call) {
+    const int count = text_of(call).utf8_length();
+    const int start = position_argument(call, 0, count, 0);
+    const int end = position_argument(call, 1, count, count);
+    call.result->set_qb_string(text_of(call).utf8_substring(std::min(start, end), std::max(start, end)));
+}
+
+void string_substr(const fn_call& call) {
+    if (call.arg_count == 0) return;
+    const int count = text_of(call).utf8_length();
+    const int start = position_argument(call, 0, count, 0);
+    const int end = start + position_argument(call, 1, count - start, count - start);
+    if (start < end) call.result->set_qb_string(text_of(call).utf8_substring(start, end));
+}
+
+void string_split(const fn_call& call) {
+    const qb_string& text = text_of(call);
+    const qb_string& separator = call.arg(0).to_qb_string();
+    const int limit = call.arg_count >= 2 ? call.arg(1).to_int() : text.utf8_length();
+
+    auto* pieces = new as_array(call.get_player());
+    call.result->set_as_object(pieces);
+    if (separator.empty())
+        split_into_characters(text, limit, *pieces);
+    else
+        split_at_separator(text, separator, limit, *pieces);
+}
+
+void string_to_lowercase(const fn_call& call) {
+    call.result->set_qb_string(text_of(call).utf8_to_lower());
+}
+
+void string_to_uppercase(const fn_call& call) {
+    call.result->set_qb_string(text_of(call).utf8_to_upper());
+}
+
+}  // namespace qbswf

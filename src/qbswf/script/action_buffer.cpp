@@ -1,0 +1,107 @@
+#include "qbswf/script/action_buffer.h"
+
+#include "qbswf/base/log.h"
+#include "qbswf/base/qb_loadlib.h"
+#include "qbswf/script/interpreter/interpreter.h"
+#include "qbswf/swf/stream.h"
+#include "qbswf/timeline/player_settings.h"
+
+namespace qbswf {
+namespace {
+
+/// What the positions of a compressed stream leave out.
+constexpr int FILE_HEADER_SIZE = 8;
+/// A tag may claim any length; beyond this, memory is taken as the bytes arrive.
+constexpr int MAX_RESERVED_BYTES = 1 << 16;
+
+/// Keeps script recursion from overflowing the native stack. Once the limit is hit, every run is refused until the
+/// outermost ends: a function that calls itself twice would otherwise take 2^256 steps to fail.
+class nested_run {
+public:
+    nested_run() {
+        if (++s_depth <= action_buffer::MAX_NESTED_RUNS || s_overflowed) return;
+        s_overflowed = true;
+        log_error("error: scripts nested more than %d deep; further calls are skipped\n",
+                  action_buffer::MAX_NESTED_RUNS);
+    }
+    ~nested_run() {
+        if (--s_depth == 0) s_overflowed = false;
+    }
+    bool is_allowed() const { return !s_overflowed; }
+
+private:
+    static inline int s_depth = 0;
+    static inline bool s_overflowed = false;
+};
+
+}  // namespace
+
+void action_buffer::read(stream* in) {
+    membuf& bytes = m_code->bytes;
+    bytes.reserve(bytes.size() + std::min(in->get_bytes_left_in_tag(), MAX_RESERVED_BYTES));
+    const auto copy_byte = [&] {
+        const std::uint8_t byte = in->read_u8();
+        bytes.append(byte);
+        return byte;
+    };
+
+    m_file_offset = in->get_position() + (in->is_compressed() ? FILE_HEADER_SIZE : 0);
+    // Past the end of its tag a stream reads zeros: a record that is cut short is dropped, and an end action follows.
+    while (const std::uint8_t code = copy_byte()) {
+        if (code < FIRST_LONG_ACTION) continue;
+        int length = copy_byte();
+        length |= copy_byte() << 8;
+        const int payload_start = bytes.size();
+        bytes.resize(payload_start + length);
+        if (in->read_bytes(bytes.data() + payload_start, length) < length) {
+            bytes.resize(payload_start - LONG_ACTION_HEADER_SIZE);
+        }
+    }
+}
+
+void action_buffer::execute(as_environment* env, int start, int length, as_value* retval, with_scope with_stack,
+                            bool is_function2) const {
+    const nested_run nesting;
+    if (nesting.is_allowed()) interpreter(*this, *env, retval, with_stack, is_function2).run(start, length);
+}
+
+void action_buffer::process_decl_dict(int start, int end, player* owner) const {
+    if (m_pool_offset == start) return;
+    if (m_pool_offset != -1) {
+        return log_error("error: process_decl_dict(%d, %d): decl_dict was already processed at %d\n", start, end,
+                         m_pool_offset);
+    }
+    m_pool_offset = start;
+
+    const int payload_start = start + LONG_ACTION_HEADER_SIZE;
+    action_payload payload(m_code->bytes.data() + payload_start, end - payload_start);
+    array<const qb_string*>& dictionary = m_code->dictionary;
+    dictionary.resize(payload.read_u16());
+    for (const qb_string*& entry : dictionary) {
+        const char* text = payload.read_text();
+        entry = &intern_string(owner, payload.is_exhausted() ? "<invalid>" : text);
+    }
+    if (payload.is_exhausted()) log_error("error: action buffer dict length exceeded\n");
+}
+
+void action_buffer::enumerate(as_environment* env, as_object* object) {
+    env->push(nullptr);
+    if (object) object->enumerate(env);
+}
+
+as_object* action_buffer::load_as_plugin(player* owner, const qb_string& class_name, const array<as_value>& arguments) {
+    // A library that failed to load stays in the table, so that it is tried once.
+    auto& library = get_shared_libs()[class_name];
+    if (!library) library = std::make_unique<qb_loadlib>(class_name.c_str());
+
+    using module_init = as_object* (*)(player*, const array<as_value>&);
+    const auto entry_point = reinterpret_cast<module_init>(library->get_function("qbswf_module_init"));
+    return entry_point ? entry_point(owner, arguments) : nullptr;
+}
+
+void execute_actions(as_environment* env, const array<action_buffer*>& buffers) {
+    // By index: a script may queue more.
+    for (int i = 0; i < buffers.size(); ++i) buffers[i]->execute(env);
+}
+
+}  // namespace qbswf

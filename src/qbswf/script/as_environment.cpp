@@ -1,0 +1,217 @@
+#include "qbswf/script/as_environment.h"
+
+#include "qbswf/script/standard_members.h"
+#include "qbswf/timeline/character.h"
+#include "qbswf/timeline/player.h"
+#include "qbswf/timeline/root.h"
+
+#include <algorithm>
+
+namespace qbswf {
+namespace {
+
+bool is_path(const qb_string& name) {
+    const std::string_view text = name.view();
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == ':' || c == '.'; });
+}
+
+}  // namespace
+
+const as_value fn_call::s_missing_argument;
+
+as_environment::call_frame::call_frame(as_environment& env, int register_count)
+    : m_env(env),
+      m_stack_size(env.stack.size()),
+      m_local_count(env.m_local_frames.size()),
+      m_outer_barrier(env.m_barrier),
+      m_outer_register_count(std::exchange(env.m_register_count, register_count)) {
+    env.add_frame_barrier();
+    env.m_local_registers.resize(env.m_local_registers.size() + register_count);
+}
+
+as_environment::call_frame::~call_frame() {
+    m_env.stack.resize(m_stack_size);
+    m_env.m_local_frames.truncate(m_local_count);
+    m_env.m_barrier = m_outer_barrier;
+    m_env.m_local_registers.drop(std::exchange(m_env.m_register_count, m_outer_register_count));
+}
+
+as_environment::as_environment(player* owner) : m_player(owner) {}
+
+as_environment::~as_environment() = default;
+
+root* as_environment::get_root() const {
+    player* owner = get_player();
+    return owner ? owner->get_root() : nullptr;
+}
+
+character* as_environment::get_root_movie() const {
+    root* movie = get_root();
+    return movie ? movie->get_root_movie() : nullptr;
+}
+
+as_value as_environment::pop() {
+    as_value value = stack.size() > 0 ? stack.take() : as_value();
+    value.resolve();
+    return value;
+}
+
+void as_environment::push_arguments(std::span<const as_value> arguments) {
+    std::for_each(arguments.rbegin(), arguments.rend(), [this](const as_value& argument) { push(argument); });
+}
+
+character* as_environment::get_target() const {
+    return cast_to<character>(m_target.get_ptr());
+}
+
+void as_environment::set_target(const as_value& path_or_object, as_object* entry_target) {
+    if (path_or_object.is_string() && path_or_object.to_qb_string().empty()) return set_target(entry_target);
+    if (character* found = cast_to<character>(find_target(path_or_object))) set_target(found);
+}
+
+bool as_environment::get_member(const qb_string& name, as_value* out) {
+    return m_target && m_target->get_member(name, out);
+}
+
+bool as_environment::set_member(const qb_string& name, const as_value& value) {
+    const smart_ptr<as_object> target = m_target;
+    return target && target->set_member(name, value);
+}
+
+as_object* as_environment::find_target(const char* path) const {
+    return m_target ? m_target->find_target(path) : nullptr;
+}
+
+as_object* as_environment::find_target(const as_value& path_or_object) const {
+    return m_target ? m_target->find_target(path_or_object) : nullptr;
+}
+
+int as_environment::find_local(const qb_string& name, bool ignore_barriers) const {
+    const int oldest = ignore_barriers ? 0 : m_barrier;
+    for (int index = m_local_frames.size() - 1; index >= oldest; --index) {
+        if (m_local_frames[index].name == name) return index;
+    }
+    return -1;
+}
+
+void as_environment::add_local(const qb_string& name, const as_value& value) {
+    m_local_frames.push_back(frame_slot{name, value});
+}
+
+void as_environment::declare_local(const qb_string& name) {
+    if (find_local(name, false) < 0) add_local(name, as_value());
+}
+
+void as_environment::set_local(const qb_string& name, const as_value& value) {
+    if (value.get_property_target()) return set_local(name, as_value(value));
+    const int index = find_local(name, false);
+    if (index < 0)
+        add_local(name, value);
+    else
+        local_value(index) = value;
+}
+
+bool as_environment::parse_path(const qb_string& path, qb_string* target_path, qb_string* variable) {
+    const std::string_view text = path.view();
+    const std::size_t colon = text.rfind(':');
+    const std::size_t separator = colon != text.npos ? colon : text.rfind('.');
+    if (separator == text.npos) return false;
+
+    const bool slash_before_colon = separator == colon && colon >= 2 && text[colon - 1] == '/';
+    *target_path = qb_string(text.substr(0, slash_before_colon ? separator - 1 : separator));
+    *variable = qb_string(text.substr(separator + 1));
+    return true;
+}
+
+as_value as_environment::get_variable(const qb_string& path, with_scope with_stack, int* with_index) {
+    if (!is_path(path)) return get_variable_raw(path, with_stack, with_index);
+
+    qb_string target_path, variable;
+    parse_path(path, &target_path, &variable);
+    as_object* object = find_target(target_path.c_str());
+    if (player* owner = get_player(); !object && owner) object = owner->get_global()->find_target(target_path.c_str());
+
+    as_value value;
+    if (object) object->get_member(variable, &value);
+    value.resolve();
+    return value;
+}
+
+as_value as_environment::get_variable_raw(const qb_string& name, with_scope with_stack, int* with_index) {
+    as_value value;
+    if (const int entry = find_with_member(with_stack, name, &value); entry >= 0) {
+        if (with_index) *with_index = entry;
+    } else if (const int local = find_local(name, true); local >= 0) {
+        value = local_value(local);
+    } else if (!get_member(name, &value)) {
+        get_global_variable(name, &value);
+    }
+    value.resolve();
+    return value;
+}
+
+int as_environment::find_with_member(with_scope with_stack, const qb_string& name, as_value* out) {
+    for (std::size_t index = with_stack.size(); index-- > 0;) {
+        const smart_ptr<as_object>& object = with_stack[index].object;
+        if (object && object->get_member(name, out)) return static_cast<int>(index);
+    }
+    return -1;
+}
+
+void as_environment::get_global_variable(const qb_string& name, as_value* out) const {
+    player* owner = get_player();
+    switch (get_standard_member(name)) {
+    case M_THIS: return out->set_as_object(get_target());
+    case M_ROOT:
+    case M_LEVEL0: return out->set_as_object(get_root_movie());
+    case M_GLOBAL: return out->set_as_object(owner ? owner->get_global() : nullptr);
+    case M_STAGE: return out->set_as_object(owner ? owner->get_stage() : nullptr);
+    default:
+        if (owner) owner->get_global()->get_member(name, out);
+    }
+}
+
+void as_environment::set_variable(const qb_string& path, const as_value& value, with_scope with_stack) {
+    if (!is_path(path)) return set_variable_raw(path, value, with_stack);
+
+    qb_string target_path, variable;
+    parse_path(path, &target_path, &variable);
+    if (const smart_ptr<character> target = cast_to<character>(find_target(target_path.c_str()))) {
+        target->set_member(variable, value);
+    }
+}
+
+void as_environment::set_variable_raw(const qb_string& name, const as_value& value, with_scope with_stack) {
+    if (value.get_property_target()) return set_variable_raw(name, as_value(value), with_stack);
+
+    as_value existing;
+    if (const int entry = find_with_member(with_stack, name, &existing); entry >= 0) {
+        with_stack[static_cast<std::size_t>(entry)].object->set_member(name, value);
+    } else if (const int local = find_local(name, true); local >= 0) {
+        local_value(local) = value;
+    } else if (m_target) {
+        set_member(name, value);
+    } else {
+        add_local(name, value);
+    }
+}
+
+template <class Visit>
+void as_environment::for_each_value(Visit visit) {
+    for (frame_slot& slot : m_local_frames) visit(slot.value);
+    for (as_value& value : stack) visit(value);
+    for (as_value& value : m_global_registers) visit(value);
+    for (as_value& value : m_local_registers) visit(value);
+}
+
+void as_environment::this_alive() {
+    if (m_target) m_target->this_alive();
+    for_each_value([](as_value& value) { value.this_alive(); });
+}
+
+void as_environment::clear_refs(visited_set* visited, as_object* target) {
+    if (m_target == target) m_target = nullptr;
+    for_each_value([=](as_value& value) { value.clear_refs(visited, target); });
+}
+
+}  // namespace qbswf

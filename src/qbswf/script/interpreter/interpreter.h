@@ -1,0 +1,114 @@
+#pragma once
+
+#include "qbswf/script/action_buffer.h"
+#include "qbswf/script/action_code.h"
+#include "qbswf/script/interpreter/action_payload.h"
+
+namespace qbswf {
+
+class as_function;
+
+/// One run of a range of byte code; `action_buffer::execute` makes it.
+///
+/// A run sees only the part of the stack that it pushed itself. Converting an operand may run a getter, which may
+/// move the stack: so a handler either takes its operands off first, or asks for the slot again before it writes.
+class interpreter {
+public:
+    interpreter(const action_buffer& buffer, as_environment& env, as_value* retval, with_scope with_stack,
+                bool is_function2);
+    ~interpreter();
+
+    void run(int start, int length);
+
+private:
+    static constexpr int MAX_WITH_DEPTH = 8;
+    /// A program counter that ends the run.
+    static constexpr int FINISHED = INT32_MAX;
+
+    // interpreter.cpp: the loop, and the actions that loops and calls are made of.
+    int run_until(int pc, int limit);
+    int run_long_action(action_code code, int pc);
+    int run_rare_long_action(action_code code, int pc, int next);
+    void run_rare_short_action(action_code code);
+    template <class Operation>
+    void arithmetic(Operation operation);
+    template <class Ordering>
+    void typed_compare(Ordering ordering);
+    void typed_add();
+    void step_number(double amount);
+    void push_items(std::uint8_t* item, const std::uint8_t* end);
+    std::uint8_t* push_rare_item(push_type type, std::uint8_t* data, const std::uint8_t* end);
+    std::uint8_t* push_inline_string(std::uint8_t* data, const std::uint8_t* end);
+    void push_constant(int index);
+    as_value* find_register(int number) const;
+    void push_register(int number);
+    void store_register(int number);
+    bool take_condition();
+    void return_value();
+
+    // value_actions.cpp. This dispatcher and the next answer false for a code of another group.
+    bool run_value_action(action_code code);
+    void concatenate_texts();
+    void substring();
+    template <class Operation>
+    void unary(Operation operation);
+    template <class Operation>
+    void binary(Operation operation);
+
+    // object_actions.cpp
+    bool run_object_action(action_code code);
+    void get_variable();
+    void set_variable();
+    void set_local();
+    void delete_member();
+    void delete_variable();
+    void get_member();
+    void set_member();
+    void object_literal();
+    void array_literal();
+    void new_object();
+    void new_method();
+    as_value construct(const as_value& constructor, int arg_count, const char* name);
+    void call_function();
+    void call_method();
+    as_value call_object(const as_value& callee, int arg_count);
+    void finish_call(int arg_count, as_value&& result);
+    void instance_of();
+    void cast_object();
+    void extends();
+    int define_function(action_payload payload, int body_start, bool is_function2);
+
+    // timeline_actions.cpp
+    void run_timeline_action(action_code code, action_payload payload);
+    void get_url(const qb_string& url, const qb_string& target_text, const as_value& target);
+    void get_url2();
+    void get_property();
+    void set_property();
+    void duplicate_sprite();
+    void remove_sprite();
+    void start_drag();
+
+    /// Removes the top value, undefined when there is none. A bound property stays unread.
+    as_value take() {
+        m_stack.require(1);
+        return m_stack.take();
+    }
+    /// Removes a count of values, cut down to what is on the stack.
+    int take_count(int values_each = 1);
+    smart_ptr<character> take_character();
+    character* target_root_movie() const;
+
+    const action_buffer& m_buffer;
+    const smart_ptr<action_buffer::shared_code> m_code;
+    as_environment& m_env;
+    value_stack& m_stack;
+    as_value* const m_retval;
+    const bool m_is_function2;
+    const smart_ptr<as_object> m_entry_target;
+    const int m_outer_floor;
+    array<with_stack_entry> m_with_stack;
+    int m_stop = 0;
+    bool m_restores_target = true;
+};
+
+}  // namespace qbswf

@@ -1,0 +1,325 @@
+// The actions on variables, members, objects and functions.
+
+#include "qbswf/base/log.h"
+#include "qbswf/base/permanent_string.h"
+#include "qbswf/classes/as_array.h"
+#include "qbswf/classes/global_functions.h"
+#include "qbswf/script/as_s_function.h"
+#include "qbswf/script/call_method.h"
+#include "qbswf/script/interpreter/interpreter.h"
+#include "qbswf/timeline/character.h"
+
+namespace qbswf {
+namespace {
+
+/// Deleting leaves the member in place, undefined.
+bool undefine_member(as_object* object, const qb_string& name) {
+    as_value existing;
+    if (!object || !object->get_member(name, &existing)) return false;
+    object->set_member(name, as_value());
+    return true;
+}
+
+bool is_constructor(const as_value& value) {
+    const as_object* object = value.to_object();
+    return object && (object->is(AS_C_FUNCTION) || object->is(AS_S_FUNCTION));
+}
+
+/// Keeps a new object from a collection that runs before anything refers to it.
+as_value&& stamped(as_value&& value) {
+    if (as_object* object = value.to_object()) object->stamp_alive();
+    return std::move(value);
+}
+
+}  // namespace
+
+void interpreter::get_variable() {
+    const as_value name = take();
+    m_stack.push(m_env.get_variable(name.to_qb_string(), m_with_stack));
+}
+
+void interpreter::set_variable() {
+    const as_value value = take();
+    m_env.set_variable(take().to_qb_string(), value, m_with_stack);
+}
+
+void interpreter::set_local() {
+    const as_value value = take();
+    m_env.set_local(take().to_qb_string(), value);
+}
+
+void interpreter::delete_member() {
+    const as_value name = take();
+    const as_value object = take();
+    m_stack.push(undefine_member(object.to_object(), name.to_qb_string()));
+}
+
+void interpreter::delete_variable() {
+    const as_value operand = take();
+    const qb_string& name = operand.to_qb_string();
+    if (m_env.get_variable_raw(name, m_with_stack).is_undefined()) return m_stack.push(false);
+
+    const int local = m_env.find_local(name, true);
+    if (local >= 0) m_env.local_value(local) = as_value();
+    m_stack.push(local >= 0 || undefine_member(m_env.get_target_object(), name));
+}
+
+void interpreter::get_member() {
+    const as_value key = take();
+    const as_value receiver = take();
+    as_value member;
+    if (as_object* object = receiver.to_object()) {
+        static const qb_string& s_resolve = get_static_string("__resolve");
+        qb_string scratch;
+        as_value resolver;
+        // A text field fills `member` even when it answers false.
+        const bool found = key.is_number() ? object->get_member(key.to_int(), &member)
+                                           : object->get_member(key.to_string(scratch), &member);
+        if (!found && object->get_member(s_resolve, &resolver) && resolver.is_function()) {
+            member = call_with_arguments(resolver, &m_env, receiver, {&key, 1}, s_resolve.c_str());
+        }
+    } else if (receiver.get_member(key.to_qb_string(), &member)) {
+        member.get_property(receiver, &member);
+    }
+    // An object's property goes on the stack unread.
+    m_stack.push(std::move(member));
+}
+
+void interpreter::set_member() {
+    const as_value value = take();
+    const as_value key = take();
+    const as_value receiver = take();
+    as_object* object = receiver.to_object();
+    if (!object) return;
+    if (key.is_number())
+        object->set_member(key.to_int(), value);
+    else
+        object->set_member(key.to_qb_string(), value);
+}
+
+void interpreter::object_literal() {
+    const smart_ptr<as_object> object = new as_object(m_env.get_player());
+    for (int pairs = take_count(2); pairs > 0; --pairs) {
+        const as_value value = take();
+        object->set_member(take().to_qb_string(), value);
+    }
+    m_stack.push(object.get_ptr());
+}
+
+void interpreter::array_literal() {
+    m_stack.push_number(take_count());
+    const as_value no_this(nullptr);
+    as_value result;
+    as_global_array_ctor({&result, nullptr, &no_this, &m_env, ARRAY_LITERAL_CALL, ARRAY_LITERAL_CALL, "array"});
+    m_stack.push(std::move(result));
+}
+
+/// A native constructor returns its object; a script constructor fills in a new one.
+as_value interpreter::construct(const as_value& constructor, int arg_count, const char* name) {
+    if (constructor.to_object()->is(AS_C_FUNCTION)) {
+        return qbswf::call_method(constructor, &m_env, nullptr, arg_count, m_env.get_top_index(), name);
+    }
+    as_value instance(new as_object(m_env.get_player()));
+    as_object* object = instance.to_object();
+    object->create_proto(constructor)->set_bound_this(object);
+    qbswf::call_method(constructor, &m_env, instance, arg_count, m_env.get_top_index(), name);
+    object->set_ctor(constructor);
+    return instance;
+}
+
+void interpreter::new_object() {
+    const as_value class_name = take();
+    const int arg_count = take_count();
+    qb_string scratch;
+    const qb_string& name = class_name.to_string(scratch);
+    const as_value constructor = m_env.get_variable(name, m_with_stack);
+    if (is_constructor(constructor)) {
+        const bool is_native = constructor.to_object()->is(AS_C_FUNCTION);
+        return finish_call(arg_count, stamped(construct(constructor, arg_count, is_native ? "new" : name.c_str())));
+    }
+
+    array<as_value> arguments;
+    for (int i = 0; i < arg_count; ++i) arguments.push_back(m_stack.top(i));
+    as_object* plugin = action_buffer::load_as_plugin(m_env.get_player(), class_name.to_qb_string(), arguments);
+    if (!plugin) log_error("can't create object with unknown class '%s'\n", name.c_str());
+    finish_call(arg_count, stamped(plugin ? as_value(plugin) : as_value()));
+}
+
+void interpreter::new_method() {
+    as_value constructor = m_stack.size_above_floor() > 0 ? m_env.pop() : as_value();
+    const as_value package = take();
+    const int arg_count = take_count();
+    if (as_object* object = package.to_object(); object && !is_constructor(constructor)) {
+        const qb_string name = constructor.to_qb_string();
+        object->get_member(name, &constructor);
+    }
+    as_value instance(nullptr);
+    if (is_constructor(constructor)) instance.set_as_object(construct(constructor, arg_count, "???").to_object());
+    finish_call(arg_count, stamped(std::move(instance)));
+}
+
+void interpreter::call_function() {
+    const as_value callee = take();
+    const int arg_count = take_count();
+    as_value this_value(nullptr);
+    if (!callee.is_string()) {
+        return finish_call(
+            arg_count, qbswf::call_method(as_value(callee), &m_env, this_value, arg_count, m_env.get_top_index(), "?"));
+    }
+
+    const qb_string& name = callee.to_qb_string();
+    int with_index = -1;
+    as_value function = m_env.get_variable(name, m_with_stack, &with_index);
+
+    // A method found through `with (clip)` acts on that clip.
+    character* with_clip = with_index < 0 ? nullptr : cast_to<character>(m_with_stack[with_index].object.get_ptr());
+    const smart_ptr<as_object> outer_target = with_clip ? m_env.get_target_object() : nullptr;
+    if (with_clip) m_env.set_target(with_clip);
+
+    // Calling an object calls its constructor; `super()` does so on the object itself.
+    if (const smart_ptr<as_object> object = function.to_object();
+        object && object->get_ctor(&function) && name == "super") {
+        this_value.set_as_object(object.get_ptr());
+        object->create_proto(function);
+    }
+    if (!function.is_function()) log_error("error in call_function: '%s' is not a function\n", name.c_str());
+
+    finish_call(arg_count,
+                qbswf::call_method(function, &m_env, this_value, arg_count, m_env.get_top_index(), name.c_str()));
+    if (with_clip) m_env.set_target(outer_target.get_ptr());
+}
+
+void interpreter::call_method() {
+    const as_value method_name = take();
+    const as_value receiver = take();
+    const int arg_count = take_count();
+    const qb_string& name = method_name.to_qb_string();
+
+    if (as_value method; receiver.get_member(name, &method)) {
+        finish_call(arg_count,
+                    qbswf::call_method(method, &m_env, receiver, arg_count, m_env.get_top_index(), name.c_str()));
+    } else if (name.empty()) {
+        finish_call(arg_count, call_object(receiver, arg_count));
+    } else {
+        log_error("error: can't find method %s\n", name.c_str());
+        finish_call(arg_count, {});
+    }
+}
+
+/// A method call without a name: a function held in a value, or `super()` with the prototype in a register.
+as_value interpreter::call_object(const as_value& callee, int arg_count) {
+    as_object* object = callee.to_object();
+    if (callee.is_function()) return qbswf::call_method(callee, &m_env, callee, arg_count, m_env.get_top_index(), "");
+    if (!object || !object->get_bound_this()) {
+        log_error("error: call_method can't call constructor 0x%p.%s\n", static_cast<void*>(object), "");
+        return {};
+    }
+    as_value constructor;
+    if (!object->get_ctor(&constructor)) return {};
+    object->create_proto(constructor);
+    return qbswf::call_method(constructor, &m_env, callee, arg_count, m_env.get_top_index(), "");
+}
+
+void interpreter::finish_call(int arg_count, as_value&& result) {
+    result.resolve();
+    m_stack.drop(arg_count);
+    m_stack.push(std::move(result));
+}
+
+void interpreter::instance_of() {
+    const as_value constructor = take();
+    m_stack.push(take().is_instance_of(constructor.to_function()));
+}
+
+void interpreter::cast_object() {
+    const as_value value = take();
+    const as_value constructor = take();
+    as_object* object = value.to_object();
+    m_stack.push(object && object->is_instance_of(constructor.to_function()) ? object : nullptr);
+}
+
+void interpreter::extends() {
+    const as_value base = take();
+    const as_value derived = take();
+    if (!base.to_object() || !derived.to_object()) return;
+
+    as_value base_prototype;
+    base.get_member("prototype", &base_prototype);
+    const smart_ptr<as_object> prototype = new as_object(m_env.get_player());
+    prototype->set_proto(base_prototype.to_object());
+    prototype->set_ctor(base);
+    derived.to_object()->set_member("prototype", prototype.get_ptr());
+}
+
+/// Returns the offset behind the body.
+int interpreter::define_function(action_payload payload, int body_start, bool is_function2) {
+    const qb_string name = payload.read_text();
+    as_value existing;
+    if (!name.empty()) m_env.get_member(name, &existing);
+    // A frame script that runs again keeps the function that it made the first time.
+    if (const auto* known = cast_to<as_s_function>(existing.to_object());
+        known && known->starts_at(m_buffer, body_start)) {
+        return body_start + known->get_length();
+    }
+
+    const smart_ptr<as_s_function> function =
+        new as_s_function(m_env.get_player(), &m_buffer, body_start, m_with_stack);
+    function->set_defining_target(m_env.get_target());
+    const int parameter_count = payload.read_u16();
+    if (is_function2) {
+        const std::uint8_t register_count = payload.read_u8();
+        function->set_function2(register_count, payload.read_u16());
+    }
+    for (int i = 0; i < parameter_count && !payload.is_exhausted(); ++i) {
+        const int register_number = is_function2 ? payload.read_u8() : 0;
+        function->add_arg(register_number, payload.read_text());
+    }
+    function->set_length(payload.read_u16());
+    if (payload.is_exhausted()) return FINISHED;
+
+    if (name.empty())
+        m_stack.push(function.get_ptr());
+    else
+        m_env.set_member(name, function.get_ptr());
+    return body_start + function->get_length();
+}
+
+bool interpreter::run_object_action(action_code code) {
+    switch (code) {
+    case action_code::get_variable: get_variable(); break;
+    case action_code::set_variable: set_variable(); break;
+    case action_code::set_local: set_local(); break;
+    case action_code::declare_local: m_env.declare_local(take().to_qb_string()); break;
+    case action_code::delete_member: delete_member(); break;
+    case action_code::delete_variable: delete_variable(); break;
+    case action_code::get_member: get_member(); break;
+    case action_code::set_member: set_member(); break;
+    case action_code::object_literal: object_literal(); break;
+    case action_code::array_literal: array_literal(); break;
+    case action_code::new_object: new_object(); break;
+    case action_code::new_method: new_method(); break;
+    case action_code::call_method: call_method(); break;
+    case action_code::instance_of: instance_of(); break;
+    case action_code::cast_object: cast_object(); break;
+    case action_code::extends: extends(); break;
+    case action_code::enumerate_variable: get_variable(); [[fallthrough]];
+    case action_code::enumerate_object: {
+        as_value object = take();
+        object.resolve();
+        action_buffer::enumerate(&m_env, object.to_object());
+        break;
+    }
+    case action_code::trace: {
+        m_stack.require(1);
+        const as_value no_this;
+        as_value ignored;
+        as_global_trace({&ignored, nullptr, &no_this, &m_env, 1, m_env.get_top_index(), "trace"});
+        m_stack.drop();
+        break;
+    }
+    default: return false;
+    }
+    return true;
+}
+
+}  // namespace qbswf
