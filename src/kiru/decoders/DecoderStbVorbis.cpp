@@ -1,0 +1,112 @@
+#include "kiru/decoders/DecoderStbVorbis.h"
+
+// Everything that stb_vorbis includes comes first, out of reach of the redirections below.
+#include <alloca.h>
+#include <assert.h>
+#include <limits.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "kiru/decoders/FrameCursor.h"
+
+/// The C library's file functions, with a stream cursor in the place of the file.
+namespace kiru::cursorio {
+namespace {
+
+int fgetc(StreamCursorInterface* cursor) {
+    unsigned char byte = 0;
+    return cursor && cursor->Read(&byte, 1) == 1 ? byte : EOF;
+}
+
+size_t fread(void* buffer, size_t size, size_t count, StreamCursorInterface* cursor) {
+    if (!cursor || size == 0) return 0;
+    return cursor->Read(static_cast<unsigned char*>(buffer), static_cast<int>(size * count)) / size;
+}
+
+long ftell(StreamCursorInterface* cursor) {
+    return cursor ? cursor->Tell() : -1;
+}
+
+int fseek(StreamCursorInterface* cursor, long offset, int origin) {
+    if (!cursor) return -1;
+    cursor->Seek(static_cast<int>(offset), static_cast<KiruFileSeekOrigin>(origin));
+    return 0;
+}
+
+/// The cursor's owner closes it.
+int fclose(StreamCursorInterface*) {
+    return 0;
+}
+
+/// Cleared, because the library frees the pointers of tables that a damaged header left half built.
+void* allocate(size_t size) {
+    void* block = KiruAlloc(size);
+    return block ? memset(block, 0, size) : nullptr;
+}
+
+}  // namespace
+}  // namespace kiru::cursorio
+
+#define FILE kiru::StreamCursorInterface
+#define fgetc kiru::cursorio::fgetc
+#define fread kiru::cursorio::fread
+#define ftell kiru::cursorio::ftell
+#define fseek kiru::cursorio::fseek
+#define fclose kiru::cursorio::fclose
+#define fopen(name, mode) nullptr
+#define malloc kiru::cursorio::allocate
+#define free kiru::KiruFree
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb/stb_vorbis.h>
+
+namespace kiru {
+namespace {
+
+class DecoderStbVorbisCursor final : public FrameCursor {
+public:
+    explicit DecoderStbVorbisCursor(StreamCursorInterface& streamCursor)
+        : FrameCursor(streamCursor), m_vorbis(stb_vorbis_open_file(&streamCursor, false, nullptr, nullptr)) {
+        if (!m_vorbis) return;
+        const stb_vorbis_info info = stb_vorbis_get_info(m_vorbis);
+        const unsigned int frames = std::min<unsigned int>(stb_vorbis_stream_length_in_samples(m_vorbis), INT32_MAX);
+        m_trackParams = {info.channels, static_cast<int32_t>(info.sample_rate), 16, static_cast<int32_t>(frames)};
+    }
+
+    ~DecoderStbVorbisCursor() override { stb_vorbis_close(m_vorbis); }
+
+    /// A request stops at the end of the sound; a loop starts again with the next one.
+    int Decode(void* buffer, int bytes) override {
+        const int frameBytes = m_trackParams.BytesPerFrame();
+        if (!HasData() || bytes < frameBytes) return 0;
+        return Advance(buffer, bytes / frameBytes) * frameBytes;
+    }
+
+private:
+    int ReadFrames(void* output, int maxFrames) override {
+        const int channels = m_trackParams.numChannels;
+        return stb_vorbis_get_samples_short_interleaved(m_vorbis, channels, static_cast<short*>(output),
+                                                        maxFrames * channels);
+    }
+
+    bool MoveTo(int frame) override {
+        if (frame != 0) return false;
+        stb_vorbis_seek_start(m_vorbis);
+        return true;
+    }
+
+    stb_vorbis* m_vorbis;
+};
+
+}  // namespace
+
+DecoderCursorInterface* DecoderStbVorbis::CreateNewCursor(StreamCursorInterface& streamCursor) {
+    return new DecoderStbVorbisCursor(streamCursor);
+}
+
+DecoderInterface* DecoderStbVorbisFactory(const void*) {
+    return new DecoderStbVorbis;
+}
+
+}  // namespace kiru
