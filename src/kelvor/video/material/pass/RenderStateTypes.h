@@ -39,8 +39,7 @@ enum class E_COMPARE_FUNC : std::uint32_t {
     Greater,
     NotEqual,
     GreaterOrEqual,
-    Always,
-    Separate
+    Always
 };
 
 enum class E_POLYGON_MODE : std::uint32_t { Fill, Line, Point };
@@ -53,9 +52,12 @@ enum class E_STENCIL_OP : std::uint32_t {
     IncrementWrap,
     Decrement,
     DecrementWrap,
-    Invert,
-    Separate
+    Invert
 };
+
+// These two have a name, but are no enumerators: a render state's three-bit fields could not hold them.
+inline constexpr E_COMPARE_FUNC SeparateCompareFunc{8};
+inline constexpr E_STENCIL_OP SeparateStencilOp{8};
 
 /// Names in code order, ended by a null entry. The argument only selects the overload.
 const char* const* getStringsInternal(E_BLEND_FACTOR*);
