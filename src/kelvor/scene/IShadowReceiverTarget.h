@@ -24,7 +24,8 @@ public:
     virtual void finishView(video::IVideoDriver* driver) = 0;
 
     boost::intrusive_ptr<video::ITexture> texture;
-    boost::intrusive_ptr<ICameraSceneNode> camera;
+    boost::intrusive_ptr<ICameraSceneNode>
+        camera;  ///< It reaches the driver through its scene manager, so it needs one.
     video::SColor clearColor;
 };
 
