@@ -41,7 +41,7 @@ void forEachChildSafely(const ISceneNode& parent, Visitor visit) {
         if (child->getParent() == &parent) {
             if (next != child->getNextSibling()) next = child->getNextSibling();
         } else if (next && next->getParent() != &parent) {
-            return;
+            return;  // Both footholds are gone: the remaining children wait for the next frame.
         }
         child = std::move(next);
     }
