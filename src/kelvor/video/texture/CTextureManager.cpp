@@ -144,6 +144,13 @@ TexturePtr CTextureManager::addTexture(const char* name, const STextureDesc& des
     std::string freeName = name;
     if (TexturePtr existing = resolveName(freeName, reportExisting)) return existing;
 
+    // An empty size is the driver's to report.
+    const auto [width, height, depth] = std::array{description.width, description.height, description.depth};
+    if (std::min({width, height, depth}) > 0 &&
+        !pixel_format::isSizeSupported(description.format, width, height, depth)) {
+        os::Printer::logf(ELL_ERROR, "adding texture %s: size %ux%ux%u not supported", name, width, height, depth);
+        return nullptr;
+    }
     TexturePtr texture = m_driver->createTexture(freeName.c_str(), description);
     addTexture(texture, description.format);
     if (description.isUnloadable) markTextureAsUnloadable(texture);

@@ -64,6 +64,11 @@ TEST_F(TextureManager, AppendsLettersToATakenNameOfAnyLength) {
     EXPECT_TRUE(device.log.contains("adding texture xxx"));
 }
 
+TEST_F(TextureManager, RefusesASizeWhoseBytesWouldOverflow) {
+    EXPECT_FALSE(manager.addTexture({32768, 32768}, "vast", R8G8B8A8));
+    EXPECT_TRUE(device.log.contains("adding texture vast: size 32768x32768x1 not supported"));
+}
+
 TEST_F(TextureManager, RenamingKeepsTheTextureAndItsPath) {
     folder.write("dot.tga", BlueDot);
     const TexturePtr texture = manager.getTexture("dot.tga");
