@@ -7,9 +7,9 @@
 namespace qbswf {
 
 /// A string that outlives everything that points at it, so that values and names need not copy it.
-class permanent_string : public qb_stringi {
+class permanent_string : public qb_string {
 public:
-    explicit permanent_string(const qb_string& text) : qb_stringi(text) { m_permanent = 1; }
+    explicit permanent_string(const qb_string& text) : qb_string(text) { m_permanent = 1; }
 };
 
 /// Keeps one copy of each text (case matters) until it is cleared or destroyed.

@@ -8,8 +8,6 @@
 
 namespace qbswf {
 
-class qb_stringi;
-
 /// The player's string: zero-terminated UTF-8 that needs no allocation up to 14 bytes and remembers its case-blind
 /// hash. Lengths and positions are in bytes unless a name says utf8.
 class qb_string : public swf_allocated {
@@ -69,9 +67,6 @@ public:
     /// True for a string of a permanent_string_cache: holders may keep a pointer to it in place of a copy.
     bool is_permanent() const { return m_permanent; }
 
-    /// This text as a case-blind name. A permanent string is one already; any other is copied into `scratch`.
-    const qb_stringi& to_stringi(qb_stringi& scratch) const;
-
     /// The number of characters that start within the first `length` bytes.
     static int utf8_char_count(const char* bytes, int length);
     int utf8_length() const { return utf8_char_count(c_str(), m_size); }
@@ -119,12 +114,6 @@ public:
     bool operator==(const qb_string& other) const { return equals_ignoring_case(other); }
     bool operator==(const char* text) const { return stricmp(c_str(), text) == 0; }
 };
-
-inline const qb_stringi& qb_string::to_stringi(qb_stringi& scratch) const {
-    if (is_permanent()) return static_cast<const qb_stringi&>(*this);
-    static_cast<qb_string&>(scratch) = *this;
-    return scratch;
-}
 
 qb_string operator+(qb_string left, const qb_string& right);
 

@@ -31,6 +31,7 @@ public:
     std::span<const std::uint8_t> get_bytes() const { return m_code->bytes.bytes(); }
     /// Where the records began in the uncompressed movie file; 0 when they came from no file.
     int get_file_offset() const { return m_file_offset; }
+    void set_file_offset(int offset) { m_file_offset = offset; }
     bool shares_bytes_with(const action_buffer& other) const { return m_code == other.m_code; }
 
     void execute(as_environment* env) const { execute(env, 0, get_length(), nullptr, {}, false); }

@@ -74,7 +74,7 @@ public:
     std::uint16_t get_clip_depth() const { return m_clip_depth; }
     float get_ratio() const { return m_ratio; }
     bool get_visible() const { return m_visible; }
-    void set_visible(bool visible);
+    void set_visible(bool visible) { m_visible = visible; }
 
     virtual character_def* get_character_def() { return nullptr; }
     virtual character* get_root_movie();
@@ -218,6 +218,12 @@ public:
     virtual float get_movie_fps() const { return 0; }
 
 protected:
+    /// False, with a log line, when an instance of the definition below this character would bring another one, and so
+    /// on without end.
+    bool can_contain(const character_def* definition);
+
+    /// Set while the character builds its first children.
+    bool m_being_placed = false;
     bool m_needs_advance = true;
     bool m_has_mouse_handler = false;
 

@@ -16,7 +16,7 @@ public:
     display_list() = default;
     display_list(const display_list&) = delete;
     display_list& operator=(const display_list&) = delete;
-    ~display_list();
+    ~display_list() { discard(); }
 
     int size() const { return m_characters.size(); }
     character* get_character(int index) const { return m_characters[index].get_ptr(); }
@@ -49,6 +49,8 @@ public:
     void remove_display_object(int depth, int id);
     void remove_display_object(character* child);
     void clear();
+    /// Lets go of the children without telling them.
+    void discard();
     /// Removes the children at every other depth.
     void clear_unaffected(const array<int>& kept_depths);
 
@@ -74,8 +76,9 @@ private:
     void unindex_name(const character* child);
     /// Whether the index finds this very child under its name.
     bool is_indexed(const character* child) const { return get_character_by_name_i(child->get_name()) == child; }
+    /// False when there was nothing to remove.
     template <class Predicate>
-    void remove_all(Predicate doomed);
+    bool remove_all(Predicate doomed);
     template <class Action>
     void for_each_held(Action action);
 

@@ -28,7 +28,6 @@ class sprite_instance;
 class player : public ref_counted {
 public:
     explicit player(player_context* context);
-    ~player() override;
 
     /// A running instance of the movie, on its first frame. Null, with a message, when it cannot be loaded.
     smart_ptr<root> load_file(const char* path);
@@ -87,6 +86,8 @@ public:
 
     /// Every script object joins the heap when it is made.
     void add_to_heap(as_object* object);
+    /// Has the collector watch a character again that it once gave up.
+    void return_to_heap(character* instance);
     int get_heap_size() const { return m_heap.size(); }
     /// The number of the current collection: an object is alive while its stamp equals it.
     int get_garbage_stamp() const { return m_garbage_stamp; }
@@ -106,6 +107,9 @@ public:
 
 private:
     using instance_pool = array<smart_ptr<character>>;
+
+    /// Only a smart_ptr may own a player: a running script takes a reference, in case the host unloads it meanwhile.
+    ~player() override;
 
     /// The pool's newest instance, reset and on the heap; null when the pool is empty.
     character* reuse_instance(instance_pool& pool, character* parent, int id);
@@ -130,6 +134,8 @@ private:
     std::uint64_t m_start_time = 0;
 
     weak_ptr<root> m_root;
+    /// The current root and the earlier ones, which the host may still be playing.
+    array<weak_ptr<root>> m_all_roots;
     smart_ptr<root> m_adopted_root;
     array<smart_ptr<character>> m_advance_stack;
     array<blend_mode::id> m_blend_modes;

@@ -18,7 +18,7 @@ public:
     sprite_instance(player* owner, movie_definition_sub* definition, root* movie_root, character* parent, int id);
     ~sprite_instance() override;
 
-    void recycle(character* parent, int id) override;
+    void retire() override;
     /// Gives a recycled instance its new definition and movie.
     void set_definition(movie_definition_sub* definition, root* movie_root);
 
@@ -69,6 +69,8 @@ public:
 
     display_list& get_display_list() { return m_display_list; }
     int get_highest_depth() const { return m_display_list.get_highest_depth(); }
+    /// The first child with that id, or null.
+    character* get_character(int id) override;
     /// -1 when the depth is free.
     int get_id_at_depth(int depth) const;
 
@@ -160,6 +162,14 @@ private:
     struct init_actions : swf_allocated {
         array<action_buffer*> queue;
         array<bool> collected;  ///< For each frame.
+    };
+
+    /// Keeps the clip out of the pool, and it and its player alive, while scripts run that could let go of either.
+    struct hold {
+        explicit hold(sprite_instance* held);
+        ~hold();
+        smart_ptr<player> owner;
+        smart_ptr<sprite_instance> clip;
     };
 
     void run_goto_actions();

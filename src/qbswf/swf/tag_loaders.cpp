@@ -1,0 +1,96 @@
+#include "qbswf/swf/tag_loaders.h"
+
+#include "qbswf/base/hash.h"
+#include "qbswf/script/do_action.h"
+#include "qbswf/swf/button_character_definition.h"
+#include "qbswf/swf/sprite_definition.h"
+#include "qbswf/swf/tag_type.h"
+#include "qbswf/swf/tags/control_tags.h"
+#include "qbswf/swf/tags/display_list_tags.h"
+#include "qbswf/swf/tags/symbol_tags.h"
+
+namespace qbswf {
+namespace {
+
+struct loader_entry {
+    tag::type type;
+    loader_function loader;
+};
+
+/// ShowFrame is not here: the tag loop counts frames itself.
+constexpr loader_entry STANDARD_LOADERS[] = {
+    // The timeline.
+    {tag::PLACE_OBJECT, place_object_2_loader},
+    {tag::PLACE_OBJECT2, place_object_2_loader},
+    {tag::PLACE_OBJECT3, place_object_2_loader},
+    {tag::REMOVE_OBJECT, remove_object_2_loader},
+    {tag::REMOVE_OBJECT2, remove_object_2_loader},
+    {tag::SET_BACKGROUND_COLOR, set_background_color_loader},
+    {tag::FRAME_LABEL, frame_label_loader},
+    {tag::DEFINE_SCENE_AND_FRAME_LABEL_DATA, define_scene_loader},
+
+    // Clips and buttons.
+    {tag::DEFINE_SPRITE, sprite_loader},
+    {tag::DEFINE_BUTTON, button_character_loader},
+    {tag::DEFINE_BUTTON2, button_character_loader},
+    {tag::DEFINE_BUTTON_SOUND, button_sound_loader},
+
+    // Shapes and bitmaps.
+    {tag::JPEG_TABLES, null_loader},
+
+    // Fonts and text.
+    {tag::CSM_TEXT_SETTINGS, define_csm_textsetting_loader},
+
+    // Sound.
+    {tag::SOUND_STREAM_HEAD, sound_stream_head_loader},
+    {tag::SOUND_STREAM_HEAD2, sound_stream_head_loader},
+    {tag::SOUND_STREAM_BLOCK, sound_stream_block_loader},
+
+    // Scripts.
+    {tag::DO_ACTION, do_action_loader},
+    {tag::DO_INIT_ACTION, do_init_action_loader},
+    {tag::SYMBOL_CLASS, symbol_class_loader},
+
+    // The file as a whole.
+    {tag::EXPORT_ASSETS, export_loader},
+    {tag::IMPORT_ASSETS, import_loader},
+    {tag::FILE_ATTRIBUTES, define_file_attribute_loader},
+    {tag::DEBUG_ID, define_debug_id_loader},
+
+    // Known, and passed over in silence.
+    {tag::END, null_loader},
+    {tag::PROTECT, null_loader},
+    {tag::METADATA, null_loader},
+    {tag::ENABLE_DEBUGGER, null_loader},
+    {tag::ENABLE_DEBUGGER2, null_loader},
+    {tag::SET_TAB_INDEX, null_loader},
+    {tag::DEFINE_VIDEO_STREAM, null_loader},
+    {tag::VIDEO_FRAME, null_loader},
+};
+
+hash<int, loader_function> s_tag_loaders;
+
+}  // namespace
+
+void register_tag_loader(int tag_type, loader_function loader) {
+    s_tag_loaders.set(tag_type, loader);
+}
+
+bool get_tag_loader(int tag_type, loader_function* out) {
+    return s_tag_loaders.get(tag_type, out);
+}
+
+bool is_tag_loaders_initialized() {
+    return !s_tag_loaders.empty();
+}
+
+void ensure_loaders_registered() {
+    if (is_tag_loaders_initialized()) return;
+    for (const auto& [type, loader] : STANDARD_LOADERS) register_tag_loader(type, loader);
+}
+
+void clears_tag_loaders() {
+    s_tag_loaders.clear();
+}
+
+}  // namespace qbswf

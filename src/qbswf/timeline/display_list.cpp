@@ -1,0 +1,288 @@
+#include "qbswf/timeline/display_list.h"
+
+#include "qbswf/base/log.h"
+#include "qbswf/render/render_handler.h"
+#include "qbswf/timeline/player.h"
+#include "qbswf/timeline/root.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace qbswf {
+namespace {
+
+/// Unload handlers may add children while a list is being emptied; one that always does must not hang the game.
+constexpr int MAX_CLEARING_ROUNDS = 8;
+
+bool is_drawn(const character& child) {
+    return child.get_visible() && (child.get_cxform().a_mult != 0 || child.get_cxform().a_add != 0);
+}
+
+/// The masks in force while one list is drawn. Each is ended exactly once, innermost first.
+class mask_stack {
+public:
+    ~mask_stack() {
+        while (!m_clip_depths.empty()) end_innermost();
+    }
+
+    void end_masks_below(int depth) {
+        while (!m_clip_depths.empty() && m_clip_depths.back() < depth) end_innermost();
+    }
+
+    void draw_as_mask(character& mask) {
+        player* owner = mask.get_player();
+        const bool blending = owner && !owner->get_blend_mode_stack().empty();
+        const blend_mode::id blend = blending ? owner->get_blend_mode_stack().back() : blend_mode::NONE;
+
+        if (s_render_handler) s_render_handler->begin_submit_mask();
+        mask.display();
+        if (!s_render_handler) return;
+        s_render_handler->end_submit_mask();
+        if (blend != blend_mode::NONE) s_render_handler->set_blend_mode(blend);
+        m_clip_depths.push_back(mask.get_clip_depth());
+    }
+
+private:
+    void end_innermost() {
+        m_clip_depths.pop_back();
+        if (s_render_handler) s_render_handler->disable_mask();
+    }
+
+    inline_array<int, 8> m_clip_depths;
+};
+
+void offer_to_pool(const smart_ptr<character>& removed) {
+    if (player* owner = removed->get_player()) owner->notify_unused_instance(removed.get_ptr());
+}
+
+}  // namespace
+
+int display_list::find_display_index(int depth) const {
+    const auto is_below = [depth](const smart_ptr<character>& child) { return child->get_depth() < depth; };
+    return static_cast<int>(std::partition_point(begin(), end(), is_below) - begin());
+}
+
+int display_list::get_display_index(int depth) const {
+    const int index = find_display_index(depth);
+    return index < size() && m_characters[index]->get_depth() == depth ? index : -1;
+}
+
+int display_list::get_character_by_ptr(const character* child) const {
+    const auto* found = std::find(begin(), end(), child);
+    return found == end() ? -1 : static_cast<int>(found - begin());
+}
+
+character* display_list::get_character_at_depth(int depth) const {
+    const int index = get_display_index(depth);
+    return index < 0 ? nullptr : get_character(index);
+}
+
+character* display_list::get_character_by_name(const qb_string& name) const {
+    for (const smart_ptr<character>& child : m_characters) {
+        if (child->get_name() == name) return child.get_ptr();
+    }
+    return nullptr;
+}
+
+character* display_list::get_character_by_name_i(const qb_string& name) const {
+    character* const* child = m_by_name.lookup(&name);
+    return child ? *child : nullptr;
+}
+
+int display_list::get_highest_depth() const {
+    return std::max(FIRST_SCRIPT_DEPTH, m_characters.empty() ? 0 : m_characters.back()->get_depth() + 1);
+}
+
+void display_list::index_name(character* child) {
+    const qb_string* name = &child->get_name();
+    if (!name->empty() && !m_by_name.contains(name)) m_by_name.add(name, child);
+}
+
+void display_list::unindex_name(const character* child) {
+    m_by_name.erase(&child->get_name());
+}
+
+void display_list::add_display_object(character* child, int depth, bool replace, const placement& where) {
+    const smart_ptr<character> held = child;
+    if (child->get_nesting() > character::MAX_NESTING) {
+        log_error("error: characters are nested more than %d deep\n", character::MAX_NESTING);
+        return;
+    }
+    child->set_depth(depth);
+    if (replace) remove_display_object(child->get_depth(), -1);
+
+    child->apply({&cxform::identity, &matrix::identity, &effect::identity});
+    child->apply(where);
+    child->m_clip_depth = where.clip_depth;
+    child->m_list = this;
+    m_characters.insert(find_display_index(child->get_depth()), held);
+    index_name(child);
+    // The clip that gets the child may be idle, and would then never start it.
+    if (child->needs_advance()) child->notify_need_advance();
+
+    child->m_being_placed = true;
+    child->execute_frame_tags(0);
+    child->m_being_placed = false;
+    add_keypress_listener(child);
+}
+
+void display_list::move_display_object(int depth, const placement& where) {
+    if (m_characters.empty()) return log_error("error: move_display_object() -- no objects on display list\n");
+    const int index = find_display_index(depth);
+    if (index == size()) return;
+    character* child = get_character(index);
+    if (child->get_depth() != depth) return log_error("error: move_display_object() -- no object at depth %d\n", depth);
+    if (child->get_accept_anim_moves()) child->apply(where);
+}
+
+void display_list::replace_display_object(character* child, int depth, const placement& where) {
+    const smart_ptr<character> held = child;
+    const smart_ptr<character> replaced = get_character_at_depth(depth);
+    add_display_object(child, depth, true, where);
+    if (!replaced) return;
+    child->inherit_transforms(*replaced, where);
+    offer_to_pool(replaced);
+}
+
+void display_list::remove(int index) {
+    const smart_ptr<character> child = m_characters[index];
+    if (std::find(m_leaving.begin(), m_leaving.end(), child.get_ptr()) != m_leaving.end()) return;
+
+    m_leaving.push_back(child.get_ptr());
+    child->clear_display_objects();
+    child->on_event(event_id::KILL_FOCUS);
+    child->on_event(event_id::UNLOAD);
+    m_leaving.pop_back();
+
+    // The handlers may have added, removed or reordered the others.
+    index = get_character_by_ptr(child.get_ptr());
+    if (index < 0) return;
+    m_characters.remove(index);
+    unindex_name(child.get_ptr());
+    remove_keypress_listener(child.get_ptr());
+    child->m_list = nullptr;
+    child->set_depth(0);
+    offer_to_pool(child);
+}
+
+void display_list::remove_display_object(int depth, int id) {
+    int index = get_display_index(depth);
+    if (index < 0) return;
+    for (; index < size() && m_characters[index]->get_depth() == depth; ++index) {
+        if (id == -1 || m_characters[index]->get_id() == id) return remove(index);
+    }
+    log_error("remove_display_object: no character at depth %d with id %d\n", depth, id);
+}
+
+void display_list::remove_display_object(character* child) {
+    if (const int index = get_character_by_ptr(child); index >= 0) remove(index);
+}
+
+template <class Predicate>
+bool display_list::remove_all(Predicate doomed) {
+    // Weak, because a reference would keep each child out of the pool.
+    inline_array<weak_ptr<character>, 32> chosen;
+    for (const smart_ptr<character>& child : m_characters) {
+        if (doomed(*child)) chosen.push_back(child);
+    }
+    for (const weak_ptr<character>& child : chosen) remove_display_object(child.get_ptr());
+    return !chosen.empty();
+}
+
+void display_list::clear() {
+    for (int round = 0; round < MAX_CLEARING_ROUNDS; ++round) {
+        if (!remove_all([](const character&) { return true; })) return;
+    }
+}
+
+void display_list::clear_unaffected(const array<int>& kept_depths) {
+    remove_all([&](const character& child) {
+        return std::find(kept_depths.begin(), kept_depths.end(), child.get_depth()) == kept_depths.end();
+    });
+}
+
+void display_list::discard() {
+    m_by_name.clear();
+    for (const smart_ptr<character>& child : m_characters) child->m_list = nullptr;
+    m_characters.truncate(0);
+}
+
+void display_list::change_character_depth(character* child, int depth) {
+    const int index = get_character_by_ptr(child);
+    if (index < 0) return;
+    const smart_ptr<character> held = child;
+    m_characters.remove(index);
+    child->set_depth(depth);
+    m_characters.insert(find_display_index(child->get_depth()), held);
+}
+
+void display_list::swap_characters(character* a, character* b) {
+    const int first = get_character_by_ptr(a);
+    const int second = get_character_by_ptr(b);
+    if (first >= 0 && second >= 0) std::swap(m_characters[first], m_characters[second]);
+}
+
+void display_list::add_keypress_listener(character* child) {
+    root* movie_root = child->get_root();
+    if (movie_root && child->has_keypress_event()) movie_root->get_key_listeners().add(child);
+}
+
+void display_list::remove_keypress_listener(character* child) {
+    if (root* movie_root = child->get_root()) movie_root->get_key_listeners().remove(child);
+}
+
+template <class Action>
+void display_list::for_each_held(Action action) {
+    const smart_ptr<player> owner = m_characters.empty() ? nullptr : m_characters[0]->get_player();
+    if (!owner) return;
+    array<smart_ptr<character>>& waiting = owner->get_advance_stack();
+    const int base = waiting.size();
+    for (int index = size() - 1; index >= 0; --index) waiting.push_back(m_characters[index]);
+    while (waiting.size() > base) {
+        action(*waiting.back().get_ptr());
+        waiting.pop_back();
+    }
+}
+
+bool display_list::advance(float seconds) {
+    bool any_busy = false;
+    for_each_held([&](character& child) {
+        if (!child.needs_advance()) return;
+        child.advance(seconds);
+        any_busy |= child.needs_advance();
+    });
+    return any_busy;
+}
+
+void display_list::construct() {
+    for_each_held([](character& child) { child.construct(); });
+}
+
+void display_list::display() {
+    mask_stack masks;
+    // By index, and holding each child: a display callback may change the list.
+    for (int index = 0; index < size(); ++index) {
+        const smart_ptr<character> child = m_characters[index];
+        if (!is_drawn(*child)) continue;
+        masks.end_masks_below(child->get_depth());
+        if (child->get_clip_depth() > 0) {
+            masks.draw_as_mask(*child);
+        } else {
+            child->display();
+        }
+    }
+}
+
+void display_list::clear_refs(visited_set* visited, as_object* target) {
+    for (const smart_ptr<character>& child : m_characters) child->clear_refs(visited, target);
+}
+
+void display_list::dump(qb_string& indent) const {
+    const qb_string inner = indent + "  ";
+    std::printf("%s*** displaylist ***\n", inner.c_str());
+    for (const smart_ptr<character>& child : m_characters) {
+        std::printf("%s%s\n", inner.c_str(), child->get_name().empty() ? "<noname>" : child->get_name().c_str());
+    }
+}
+
+}  // namespace qbswf
