@@ -1,0 +1,248 @@
+#include "qbswf/base/array.h"
+#include "qbswf/base/host_hooks.h"
+#include "qbswf/base/membuf.h"
+#include "qbswf/base/permanent_string.h"
+#include "qbswf/base/qb_queue.h"
+#include "qbswf/base/smart_ptr.h"
+#include "qbswf/base/utf8.h"
+
+#include <gmock/gmock.h>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace qbswf {
+namespace {
+
+using testing::ElementsAre;
+
+/// Counts the blocks that go through the player's allocation hooks.
+struct HookedBlocks {
+    HookedBlocks() {
+        made = alive = 0;
+        s_host_hooks.allocate = [](size_t size, swf::MemHint hint) { return ++made, ++alive, SwfAlloc(size, hint); };
+        s_host_hooks.release = [](void* block) { --alive, SwfFree(block); };
+    }
+    ~HookedBlocks() { s_host_hooks = {}; }
+    static inline int made, alive;
+};
+
+/// Forces long chains, and hits the hash value that the table reserves.
+struct PoorHash {
+    uint32_t operator()(int key) const { return key % 7 == 0 ? 0xFFFFFFFF : static_cast<uint32_t>(key / 2); }
+};
+
+template <class Hash>
+void compareWithMap(int keyRange) {
+    std::mt19937 random(keyRange);
+    hash<int, std::string, Hash> table;
+    std::map<int, std::string> model;
+    for (int step = 0; step < 4000; ++step) {
+        const int key = static_cast<int>(random() % keyRange);
+        const std::string value = "a value too long for a small string " + std::to_string(step);
+        switch (random() % 5) {
+        case 0: table.set(key, value), model[key] = value; break;
+        case 1: table[key] += "+", model[key] += "+"; break;
+        case 2:
+        case 3: table.erase(key), model.erase(key); break;
+        default:
+            if (step % 50 == 0) table = hash<int, std::string, Hash>(table);
+        }
+        ASSERT_EQ(table.size(), std::ssize(model));
+        ASSERT_EQ(table.contains(key), model.contains(key));
+        if (step % 100 != 0) continue;
+        std::map<int, std::string> listed;
+        for (const auto& [k, v] : table) listed.emplace(k, *table.lookup(k));
+        ASSERT_EQ(listed, model);
+    }
+}
+
+TEST(Hash, BehavesAsAMapUnderRandomOperations) {
+    for (const int keyRange : {6, 20, 300}) {
+        compareWithMap<fixed_size_hash<int>>(keyRange);
+        compareWithMap<PoorHash>(keyRange);
+    }
+}
+
+struct IdentityHash {
+    uint32_t operator()(int key) const { return static_cast<uint32_t>(key); }
+};
+
+TEST(Hash, IteratesInSlotOrderWithTheNewestKeyAtTheHeadOfItsChain) {
+    hash<int, bool, IdentityHash> table;
+    for (const int key : {5, 1, 9, 2}) table.add(key, true);  // 9 pushes 1 to slot 2, and 2 pushes it on to slot 3.
+    std::vector<int> keys;
+    for (const auto& entry : table) keys.push_back(entry.first);
+    EXPECT_THAT(keys, ElementsAre(9, 2, 1, 5));
+}
+
+TEST(Hash, GrowsOnTheSeventhEntryAndRoundsItsCapacity) {
+    hash<int, int> table;
+    for (int key = 1; key <= 7; ++key) {
+        table.add(key, key);
+        EXPECT_EQ(table.slot_count(), key < 7 ? 8 : 16);
+    }
+    for (const auto& [wanted, slots] : {std::pair{1, 4}, {4, 4}, {5, 8}, {69, 128}, {0, 0}}) {
+        hash<int, int> sized;
+        sized.set_raw_capacity(wanted);
+        EXPECT_EQ(sized.slot_count(), slots);
+    }
+}
+
+TEST(Hash, SurvivesEverySlotBeingAnErasedChainHead) {
+    hash<int, int, IdentityHash> table;
+    for (int home = 0; home < 40; ++home) {
+        for (const int key : {home, home + 8}) table.add(key, key);
+        table.erase(home + 8);
+        EXPECT_TRUE(table.contains(home));
+        table.erase(home);
+    }
+    EXPECT_EQ(table.size(), 0);
+    EXPECT_EQ(table.slot_count(), 8);
+}
+
+TEST(Array, MovesElementsThatPointIntoThemselves) {
+    std::mt19937 random(1);
+    inline_array<std::string, 3> list;
+    std::vector<std::string> model;
+    for (int step = 0; step < 600; ++step) {
+        const int at = static_cast<int>(random() % (model.size() + 1));
+        if (random() % 3 == 0 && at < list.size()) {
+            list.remove(at), model.erase(model.begin() + at);
+        } else if (random() % 4 == 0 && at < list.size()) {
+            list.push_back(list[at]), model.push_back(model[at]);
+        } else {
+            list.insert(at, std::to_string(step)), model.insert(model.begin() + at, std::to_string(step));
+        }
+    }
+    const array<std::string> copy = list;
+    EXPECT_THAT(std::vector(copy.begin(), copy.end()), testing::ContainerEq(model));
+}
+
+TEST(Array, GrowsByHalfAndKeepsItsBufferUntilCleared) {
+    const HookedBlocks blocks;
+    array<int> numbers(10);
+    EXPECT_EQ(numbers.capacity(), 15);
+    EXPECT_EQ(numbers[9], 0);
+    numbers.resize(1);
+    numbers.remove(0);
+    EXPECT_EQ(blocks.alive, 1);
+    numbers.release_buffer();
+    EXPECT_EQ(blocks.alive, 0);
+
+    inline_array<int, 4> local;
+    local.resize(4);
+    EXPECT_EQ(blocks.made, 1);
+}
+
+TEST(String, AllocatesOnlyFromFifteenBytesOn) {
+    const HookedBlocks blocks;
+    qb_string text = "fourteen bytes";
+    EXPECT_EQ(blocks.made, 0);
+    text += '!';
+    EXPECT_EQ(blocks.alive, 1);
+    text += text;
+    EXPECT_EQ(text, "fourteen bytes!fourteen bytes!");
+    text.erase(4, 22);
+    text.insert(4, '-');
+    text += '\0';
+    EXPECT_EQ(text.view(), "four-tes!");
+    EXPECT_EQ(blocks.alive, 0);
+}
+
+TEST(String, HashesWithoutCaseAndAfreshAfterAChange) {
+    qb_string text = "";
+    EXPECT_EQ(text.get_hashi(), 5381u);
+    text += "Ab";
+    EXPECT_EQ(text.get_hashi(), ((5381u * 33 ^ 'b') * 33) ^ 'a');
+
+    stringi_hash<int> blind;
+    string_hash<int> exact;
+    for (const char* key : {"Menu", "MENU"}) blind.set(key, 1), exact.set(key, 1);
+    EXPECT_EQ(blind.size(), 1);
+    EXPECT_EQ(exact.size(), 2);
+}
+
+TEST(String, IsInternedOncePerSpellingAndCopiesAreNotPermanent) {
+    permanent_string_cache cache;
+    const qb_string& name = cache.get("name");
+    EXPECT_EQ(&cache.get("name"), &name);
+    EXPECT_NE(&cache.get("NAME"), &name);
+    EXPECT_TRUE(name.is_permanent());
+    EXPECT_FALSE(qb_string(name).is_permanent());
+}
+
+TEST(String, WorksInCharactersOfUtf8) {
+    const qb_string text = "Aé€z";
+    EXPECT_EQ(text.utf8_length(), 4);
+    EXPECT_EQ(qb_string::utf8_char_count(text.c_str(), 4), 3);
+    EXPECT_EQ(text.utf8_char_at(2), 0x20ACu);
+    EXPECT_EQ(text.utf8_char_at(9), 0u);
+    EXPECT_EQ(text.utf8_substring(1, 3), "é€");
+    EXPECT_EQ(text.utf8_substring(2, 99), "€z");
+    EXPECT_EQ(text.utf8_to_upper(), "Aé€Z");
+
+    qb_string wide;
+    qb_string::encode_utf8_from_wchar(&wide, L"é\U0001F600");
+    EXPECT_EQ(wide, "é\U0001F600");
+    EXPECT_EQ(string_printf("%600d", 1).size(), 499);
+
+    char formatted[32];
+    format_utf_text("a ! b#c ", formatted, '#');
+    EXPECT_STREQ(formatted,
+                 "a\u00A0! b\x11"
+                 "c ");
+}
+
+TEST(Utf8, ReplacesWhatIsMalformed) {
+    const std::pair<const char*, std::vector<uint32_t>> cases[] = {{"\xC3\xA9", {0xE9}},
+                                                                   {"\xC0\x80", {0xFFFD}},
+                                                                   {"\xE0\x80\x80", {0xFFFD}},
+                                                                   {"\xED\xA0\x80", {0xFFFD}},
+                                                                   {"\xEF\xBF\xBE", {0xFFFD}},
+                                                                   {"\x80\xFFz", {0xFFFD, 0xFFFD, 'z'}},
+                                                                   {"\xC3", {}},
+                                                                   {"\xC3\x41", {0xFFFD, 'A'}},
+                                                                   {"\xFD\xBF\xBF\xBF\xBF\xBF", {0x7FFFFFFF}}};
+    for (auto [cursor, expected] : cases) {
+        std::vector<uint32_t> codes;
+        while (const uint32_t code = decode_next_unicode_character(&cursor)) codes.push_back(code);
+        EXPECT_EQ(codes, expected);
+    }
+}
+
+TEST(WeakPointer, ReadsNullOnceTheObjectIsGoneAndAllOfItWentThroughTheHooks) {
+    const HookedBlocks blocks;
+    smart_ptr<ref_counted> owner = new ref_counted;
+    const weak_ptr<ref_counted> watcher = owner;
+    EXPECT_EQ(watcher.get_ptr(), owner.get_ptr());
+    owner = nullptr;
+    EXPECT_EQ(blocks.alive, 1);
+    EXPECT_EQ(watcher.get_ptr(), nullptr);
+    EXPECT_EQ(blocks.alive, 0);
+}
+
+TEST(Membuf, CopiesBorrowedBytesBeforeGrowing) {
+    const char borrowed[] = "abc";
+    membuf bytes(membuf::READ_ONLY, borrowed, 3);
+    bytes.append(bytes);
+    bytes.resize(7);
+    bytes.shrink();
+    EXPECT_TRUE(bytes == membuf("abcabc", 7));
+    EXPECT_TRUE(bytes != membuf(qb_string("abcabc")));
+    EXPECT_EQ(bytes.capacity(), 7);
+}
+
+TEST(Queue, IsFirstInFirstOutAlsoAfterRunningEmpty) {
+    qb_queue<std::string> queue;
+    queue.push("a");
+    queue.pop();
+    queue.push("b");
+    queue.push("c");
+    EXPECT_EQ(queue.front(), "b");
+    EXPECT_EQ(queue.size(), 2);
+}
+
+}  // namespace
+}  // namespace qbswf
