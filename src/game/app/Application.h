@@ -1,0 +1,140 @@
+#pragma once
+
+#include "game/app/IAppBase.h"
+#include "kelvor/core/IDevice.h"
+#include "kelvor/core/IEventReceiver.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+class M_State;
+
+/// The in-game menu that the next frame is to open.
+enum class InGameMenuRequest { None = 0, Field = 1, Battle = 2, Race = 3 };
+inline InGameMenuRequest loadfromSwf = InGameMenuRequest::None;
+
+/// Set while a resume restarts the in-game menu's music, so that it restarts although it is the current one.
+inline bool g_from_resume = false;
+
+/// The one application: it owns the engine's device and the menus, runs the frame, routes input, and pauses, resumes
+/// and restores the game for the host. HostBridge.h keeps the host's threads out of it while a frame runs.
+class Application final : public kelvor::IEventReceiver, public IAppBase {
+public:
+    static Application m_Instance;
+
+    /// The longest step that a frame takes, however long it really lasted.
+    static constexpr std::uint32_t kMaxFrameTime = 99;
+
+    Application();
+    ~Application() override;
+
+    /// Starts on `device`, or on a new OpenGL ES 2.0 device when it is null. False when there is no video driver.
+    bool Init(kelvor::IDevice* device) override;
+    /// The application's share of one step of global loading.
+    void Init_Followup(std::uint32_t step);
+    /// Ends the game state and its services. The device stays, since the host may still render and send touches.
+    void Destroy() override;
+    /// After Destroy, on the thread that has the OpenGL context: lets go of the menus and the device, and is as new.
+    void Release();
+
+    void Update() override;
+    /// Moves the leader by the direction flags in the field, and steers the mount in a race.
+    void UpdateInput();
+
+    void PauseGame();
+    void ResumeGame();
+
+    bool onEvent(const kelvor::SEvent& event) override;
+    void onQzMenuEvent(const _QzMenuEvent& event) override;
+    void onAniEventCallback(const kelvor::collada::STriggeredEvent& event, IAnimatedObject* object,
+                            std::uint32_t time) override;
+
+    bool IsClosed() const override { return m_closed; }
+    /// No frame runs and no event is taken from now on.
+    void close() { m_closed = true; }
+
+    kelvor::IDevice* getDevice() const override { return m_device.get(); }
+    kelvor::video::IVideoDriver* getDriver() const override { return m_driver; }
+    kelvor::scene::CSceneManager* getSceneMgr() const override { return m_sceneManager; }
+    kelvor::video::CTextureManager* getTextureMgr() const override { return m_textureManager; }
+    kelvor::collada::CColladaFactory* getColladaFactory() const override { return m_colladaFactory.get(); }
+    MenuMgr* getMenuMgr() const override { return m_menuManager.get(); }
+    CCustomCamera* getCurrentCamera() const override;
+    CPhysicalWorld* getPhysicsWorld() const override;
+    CCharacter* getFieldCharacter() const override;
+
+    /// Milliseconds, from 1 to kMaxFrameTime: the step of everything in this frame.
+    std::uint32_t getFrameTime() const { return m_frameTime; }
+    /// Milliseconds spent in the current game state: 0 in its first frame, and only then.
+    std::uint32_t getStateTime() const { return m_stateTime; }
+    void setStateTime(std::uint32_t milliseconds) { m_stateTime = milliseconds; }
+
+    /// The drawing size, in pixels.
+    int getWidth() const { return m_width; }
+    int getHeight() const { return m_height; }
+    /// As the driver counts: 0 is normal and 2 is reversed.
+    int getOrientation() const { return m_orientation; }
+    void SetOrientation(int orientation) { m_orientation = orientation; }
+    /// This platform has no status bar.
+    void ShowStatusBar(bool) {}
+
+    const std::string& getVersionText() const { return m_versionText; }
+    void setVersionText(std::string text) { m_versionText = std::move(text); }
+
+    /// While set, the battle's automatic combatants do not ask for their turn.
+    bool isBattleIdle() const { return m_battleIdle; }
+    void setBattleIdle(bool idle) { m_battleIdle = idle; }
+
+    /// Whether data is read through the engine's file system and descrambled, or from plain files by base name.
+    static bool isPackedMode() { return s_packedMode; }
+    static void setPackedMode(bool packed) { s_packedMode = packed; }
+
+private:
+    bool createDevice();
+    void mountStartUpArchives();
+    void playLogoVideo() const;
+
+    void ComputeDt();
+    void handlePendingKey();
+    void openRequestedMenu();
+    void drawSplashFrame();
+    void routeEvent(const kelvor::SEvent& event);
+
+    // In Keys.cpp.
+    void BackKeyUpdate();
+    void MenuKeyUpdate();
+
+    // In ContextRestore.cpp.
+    void UpdateResumeManager();
+    void DrawResumeScreenManager();
+    void reloadDriverAndShaders();
+    void reloadNextTexture();
+
+    static inline bool s_packedMode = true;
+
+    bool m_closed = false;
+    bool m_battleIdle = false;
+    bool inpause = false;
+    bool ShaderLoadingDone = false;
+    bool TextureLoadingDone = false;
+    std::uint32_t m_rawFrameTime = 0;
+    std::uint32_t m_lastRealTime = 0;
+    std::uint32_t m_frameTime = 0;
+    std::uint32_t m_stateTime = 0;
+    int m_width = 800;
+    int m_height = 480;
+    int m_orientation = 0;
+    std::string m_versionText;
+
+    M_State* m_state = nullptr;
+    boost::intrusive_ptr<kelvor::IDevice> m_device;
+    kelvor::scene::CSceneManager* m_sceneManager = nullptr;
+    kelvor::video::IVideoDriver* m_driver = nullptr;
+    kelvor::video::CTextureManager* m_textureManager = nullptr;
+    std::unique_ptr<kelvor::collada::CColladaFactory> m_colladaFactory;
+    std::unique_ptr<MenuMgr> m_menuManager;
+};

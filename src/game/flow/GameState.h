@@ -1,0 +1,225 @@
+#pragma once
+
+#include "game/app/M_State.h"
+#include "game/flow/GameStateFields.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Application;
+class CBattleManager;
+class CCharNPC;
+class CPartySystem;
+class CPhysicalWorld;
+class CPhysicsObject;
+class CPlayer;
+class CWorldMapManager;
+
+namespace GameCommon {
+enum class UI_BUTTON_STATE : std::int32_t;
+struct SCharStat;
+}  // namespace GameCommon
+
+/// The game's state machine, and the owner of the level, the party and the cameras. This header is its table of
+/// contents: the data is in GameStateFields.h, and each group of methods is defined in the file of its concern.
+/// Renderer thread only.
+class GameState final : public M_State {
+public:
+    using vector3df = kelvor::core::vector3df;
+    using _stRandomEnvEffect = flow::RandomEnvEffect;
+
+    /// Characters nearer than this are drawn in full detail.
+    static inline float g_CLIP_DISTANCE = 3000;
+    /// Whether a level may switch its fog on.
+    static inline bool g_FOG_USE_ENABLE = true;
+
+    /// Makes it on first use; never null.
+    static GameState* GetInstance();
+    static bool HasInstance() { return m_pInstance != nullptr; }
+    static void FreeInstance();
+
+    // The machine.
+    void Initialize() override {}
+    /// Releases the level, the services below and the sound manager.
+    void Finalize() override;
+    /// Takes effect at the start of the next Update; a later request replaces this one.
+    void Set_Child_State(StateCode state) override;
+    void Update() override;
+    void Render() override;
+    void Set3DRenderEnable(bool on);
+    StateCode getState() const { return machine.current; }
+    bool isStateChangePending() const { return machine.pending != GAME_NO_REQUEST; }
+    /// Null until a level has made the party.
+    CPlayer* getLeader() const;
+
+    // Start-up, title and ending.
+    void Update_Tidewell_Logo();
+    void Update_Global_Loading();
+    void Update_Splash();
+    void Update_Main_Menu();
+    void Update_MQP() {}
+    void Update_Ending_Scene();
+    void Update_GameClose();
+    /// The tap that leads to the main menu.
+    void leaveSplash();
+    /// Inside a 2D scene: the splash image with the loading animation, or what shows while the context is restored.
+    void DrawSplash(bool waiting);
+    void DrawSelectLanguage() {}
+
+    // The field.
+    void Update_Field();
+    void Update_Cinematic();
+    void Update_Level_Leaving();
+    void UpdateObject(std::uint32_t dt);
+    void UpdatePhysics(std::uint32_t dt);
+    void SetCharEnable(CCharacter* character, bool on);
+    /// Just above the ground under `position`; `position` itself where there is none.
+    vector3df GetSaftyZPos(const vector3df& position) const;
+    void SetFocusUI(GameCommon::UI_BUTTON_STATE state);
+    void SetFocusEffect(bool show, const vector3df& position = {}, float scale = 1);
+
+    // Transitions, of kind 0 or 1, and the cut-scene skip.
+    /// Kind -1 asks for either.
+    bool IsFadeVisible(int kind) const;
+    void SetFade(bool show, int kind);
+    void StartCutSceneSkip();
+    void StopCutSceneSkip();
+
+    // Dialogue.
+    /// A negative mode and a null text keep what there is.
+    void ShowDialogUI(bool show, int mode, const char* text, const char* speakerName);
+    void SetDialogNameText(const char* name);
+    void SetDialogText(const char* text);
+    void SetIsNpcTalk(bool on) { dialog.npcTalk = on; }
+    void Set_TalkList(std::uint32_t nameTextId, std::uint32_t dialogTextId);
+    std::uint32_t Get_TalkList_Name(std::uint32_t index) const;
+    std::uint32_t Get_TalkList_Text(std::uint32_t index) const;
+    void Set_NpcTalkList(std::uint32_t npcId, std::uint32_t range);
+    std::uint32_t GetNpcTalkStart(std::uint32_t npcId) const;
+    std::uint32_t GetNpcTalkEnd(std::uint32_t npcId) const;
+    static void PopupCallback_normal() {}
+    static void PopupCallback_Save(bool) {}
+
+    // Input, cameras and pausing.
+    void onEvent(const kelvor::SEvent& event) override;
+    bool IsInHandButtonArea(int x, int y) const;
+    bool IsInJoystickArea(int x, int y) const;
+    void Update_CharControl();
+    void Update_CameraControl();
+    void UpdateCamera(std::uint32_t dt);
+    void SwitchCamera(CCustomCamera* camera);
+    void SetPauseBySystem(bool on);
+    void SetPauseByButton(bool on, bool allSounds);
+
+    // Following the quests.
+    void UpdateNaviArrow(std::uint32_t dt);
+    void UpdateQuest(std::uint32_t dt);
+
+    // Into battles and races, and out of them.
+    void Update_BattleScene_Loading();
+    void Update_BattleScene_Prog();
+    void Update_BattleScene_End();
+    void Update_ZedireScene_Loading();
+    void Update_ZedireScene_Prog();
+    void Update_ZedireScene_End();
+    void Update_GameOver();
+    int Update_UseZedireItemScene();
+    /// The answer to the offer of a race.
+    static void PopupCallback(bool yes);
+    static void PopupCallback_GameContinue(bool yes);
+    void DoCombinationAnimation(CAnimationHelper* animation, const char* name);
+    void Update_CombinationAnimation();
+
+    // The screens' events.
+    void onQzMenuEvent(const _QzMenuEvent& event) override;
+    void OnSelectLevel(std::uint32_t eventId);
+
+    // Environment, post effects and options.
+    void AddPostEffect(const char* name, const char* sceneFile, const char* effectName, int width, int height);
+    /// Null switches it off.
+    void SetPostEffect(const char* name);
+    void SetFogEnable(bool on);
+    void SetBGAmbientColor(kelvor::video::SColor color) { environment.ambient = color; }
+    void UpdateModulateDiffuseColor(bool allCharacters);
+    void AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval, std::uint32_t maxInterval);
+    void Update_EnvEffect(std::uint32_t dt);
+    void AdjustOption(bool force);
+    static void PrintOutStatus(const char* name, const GameCommon::SCharStat& status);
+
+    // Loading and clearing a level.
+    void Update_Level_Loading();
+    void ClearLevel(bool keepStaticCollision);
+    void OnMapMove(std::string_view levelName);
+    void CreatePhysicsWorldTesting();
+    void CreatePhysicsWorldTesting_T1();
+    void CreatePhysicsWorldTesting_T2();
+    void ReleaseBMeshNodes();
+
+    // A level's objects, from the user properties of its nodes.
+    void AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* nodes);
+    void AddLevelProperty(kelvor::scene::ISceneNode* root);
+    void AddLevelProperty(const char* sceneFile);
+    void RegisterForGroupManagement(CPhysicsObject* body);
+    /// Null when the resource is unknown.
+    CCharNPC* AddNPC(const char* name, const char* resourceName, const vector3df& position);
+
+    // The party.
+    /// A member that the party has already comes back unchanged.
+    CPlayer* AddPartyMember(const char* name, const char* resourceName, int memberLevel);
+    void DeletePartyMember(const char* name);
+    void ResetPartySystem();
+
+    // What is remembered of the levels.
+    void NoticeBoxOpened(std::string_view propertyFile, std::uint32_t boxNumber);
+    void SetWorldMapState(std::string_view levelName, int state);
+    int GetWorldMapState(std::string_view levelName) const;
+    void SetRideImpossibleArea(std::string_view levelName, int groundGroup);
+    bool CheckRideEnable(const CCharacter* character) const;
+
+    Application& app;
+
+    flow::Machine machine;
+    flow::Pause pause;
+    flow::CutSceneSkip skip;
+    flow::Display display;
+    flow::Options options;
+    flow::SplashImages splashImages;
+    flow::Loading loading;
+    flow::Story story;
+    flow::Progress progress;
+    flow::Level level;
+    flow::Environment environment;
+    flow::Cameras cameras;
+    flow::FieldInput input;
+    flow::Focus focus;
+    flow::Dialog dialog;
+    flow::Navigation navigation;
+    flow::Encounter encounter;
+    flow::GameOver gameOver;
+    flow::Race race;
+    std::string musicBeforeMenu;  ///< What played when the in-game menu opened.
+
+    /// Never null. It has the leader and the slot table.
+    std::unique_ptr<CPartySystem> party;
+    // From global loading until Finalize.
+    std::unique_ptr<CWorldMapManager> worldMap;
+    std::unique_ptr<CPhysicalWorld> physics;
+    std::unique_ptr<CBattleManager> battle;
+
+private:
+    GameState();
+    ~GameState();
+
+    void setProcMode(StateCode state);
+
+    static inline GameState* m_pInstance = nullptr;
+};
+
+/// The names of those who join the party when the running battle ends.
+inline std::vector<std::string> g_sTempPartyMembers;
+
+/// A post effect has been made, so a restored context must make it again.
+inline bool g_sepia = false;

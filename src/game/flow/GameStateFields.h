@@ -1,0 +1,282 @@
+#pragma once
+
+#include "game/flow/StateCode.h"
+#include "game/save/SaveRecords.h"
+#include "kelvor/core/SColor.h"
+#include "kelvor/core/vector3d.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class CAnimationHelper;
+class CBattleCamera;
+class CBoundCamera;
+class CCharacter;
+class CCinematicCamera;
+class CCustomCamera;
+class CEffect;
+class CGenPosition;
+class CNaviArrow;
+class CNpcVendor;
+class IGameBase;
+class MrtManager;
+
+namespace kelvor::scene {
+class CLightSceneNode;
+class ISceneNode;
+}  // namespace kelvor::scene
+namespace kelvor::video {
+class ITexture;
+}
+
+/// GameState's data, by concern. Times are milliseconds. A plain pointer is borrowed, and whoever removes the object
+/// clears it.
+namespace flow {
+
+using kelvor::core::vector3df;
+
+template <class Value>
+using ByName = std::map<std::string, Value, std::less<>>;
+
+inline constexpr int kNoSlot = -1;
+
+struct Machine {
+    StateCode previous = GAME_LOGO;  ///< The state that was current at the last request.
+    StateCode current = GAME_LOGO;
+    StateCode pending = GAME_NO_REQUEST;
+};
+
+struct Pause {
+    bool byUser = false;
+    bool bySystem = false;
+
+    bool any() const { return byUser || bySystem; }
+};
+
+struct CutSceneSkip {
+    bool done = false;   ///< The scene is running at a thousand times its speed, undrawn.
+    int countdown = -1;  ///< Until `done`; negative when no skip has been asked for.
+};
+
+struct Display {
+    bool scene3D = true;  ///< Full-screen menus switch the scene off.
+    bool menusVisible = false;
+    bool shadows = true;
+};
+
+/// The options as the game uses them.
+struct Options {
+    bool fullPartyControl = false;
+    bool voice = true;
+    float joystickSensitivity = 1;
+    float battleSpeed = 1;
+};
+
+/// The texture manager keeps these.
+struct SplashImages {
+    kelvor::video::ITexture* splash = nullptr;
+    kelvor::video::ITexture* waitingSheet = nullptr;
+    std::array<kelvor::video::ITexture*, 8> loading{};
+    bool splashLookedFor = false;
+    int waitingFrame = 0;
+};
+
+/// Global loading and level loading, and how the next level is to be entered.
+struct Loading {
+    std::uint32_t step = 0;
+    bool screenShown = false;
+    int slotToLoad = kNoSlot;
+    bool resetParty = false;      ///< Release the party and run the characters' set-up script again.
+    bool newGame = false;         ///< Add the start quests on arrival.
+    bool loadedFromSave = false;  ///< This and the next each suppress one automatic save.
+    bool secondArrival = false;
+};
+
+struct Level {
+    bool ready = false;
+    std::string name;            ///< Being played, or about to be loaded.
+    std::string portalExitName;  ///< Where the party arrives; empty for the level's own entry.
+    CGenPosition* entry = nullptr;
+    IGameBase* portalExit = nullptr;  ///< Of the last portal within the level.
+    std::string propertyFile;         ///< The property scene being added; empty for the level's own.
+    std::uint32_t boxCounter = 0;
+    kelvor::scene::CLightSceneNode* light = nullptr;  ///< The scene keeps it.
+    /// The characters in the level, in the order of their coming, each once.
+    std::vector<boost::intrusive_ptr<CCharacter>> characters;
+    std::vector<CAnimationHelper*> combinationAnimations;  ///< Running, in the order of their starting, each once.
+    bool combinationCameraActive = false;
+};
+
+/// What the start-up scripts say about the game.
+struct Story {
+    std::string startLevel;
+    std::vector<std::uint32_t> startQuests;
+    ByName<std::set<int>> rideImpossibleAreas;        ///< Ground groups, by level.
+    std::map<std::uint32_t, std::string> voiceFiles;  ///< By text id.
+};
+
+struct Counters {
+    std::uint32_t battlesStarted = 0;
+    std::uint32_t spare = 0;  ///< Only carried through the save files.
+    std::uint32_t battlesWon = 0;
+    std::uint32_t racesWon = 0;
+    std::uint32_t enemiesDefeated = 0;
+};
+
+/// What the save slots keep of the game state.
+struct Progress {
+    std::uint32_t gameSerial = 0;
+    std::uint32_t playTime = 0;
+    Counters counters;
+    int continueSlot = kNoSlot;  ///< What a game over offers to reload.
+    /// Of the last slot loaded. Its version is not 0 while the slot waits to be applied.
+    _VQSaveHeader saveHeader;
+    std::array<std::vector<_SaveItem>, kSavedPartySlots> storedEquipment;  ///< Of those who are not in the party.
+    ByName<std::set<std::uint32_t>> openedBoxes;                           ///< Box numbers, by property file.
+    ByName<int> worldMapStates;
+    ByName<int> raceBestTimes;
+};
+
+struct Cameras {
+    CCustomCamera* current = nullptr;
+    // Never null.
+    std::unique_ptr<CCustomCamera> plain;
+    std::unique_ptr<CBoundCamera> follow;
+    std::unique_ptr<CCinematicCamera> cinematic;
+    std::unique_ptr<CBattleCamera> battle;
+    // What the follow camera takes at the next arrival.
+    float followDistance = 1000;
+    vector3df followOffset;
+};
+
+/// The finger that drags the camera.
+struct CameraDrag {
+    static constexpr int kNoTouch = -1;
+
+    int touchId = kNoTouch;
+    bool dragging = false;
+    int deltaX = 0;
+    int deltaY = 0;
+};
+
+struct DirectionKeys {
+    bool forward = false;
+    bool back = false;
+    bool left = false;
+    bool right = false;
+};
+
+struct FieldInput {
+    CameraDrag drag;
+    int nCursorX = 0;  ///< Where the dragging finger was last.
+    int nCursorY = 0;
+    DirectionKeys keys;
+};
+
+/// What the leader faces and touches.
+struct Focus {
+    IGameBase* object = nullptr;  ///< What the hand button acts on.
+    CEffect* marker = nullptr;
+    CCharacter* talkTarget = nullptr;
+    std::set<std::uint32_t> touchedNow;  ///< Object ids.
+    std::set<std::uint32_t> touchedLastFrame;
+};
+
+struct TalkLine {
+    std::uint32_t nameTextId = 0;
+    std::uint32_t dialogTextId = 0;
+};
+
+struct Dialog {
+    bool shown = false;  ///< A script's popup sets it too.
+    bool npcTalk = false;
+    std::string text;
+    std::string speakerName;
+    CCharacter* partner = nullptr;
+    CNpcVendor* pendingVendor = nullptr;  ///< The shop to open on the next entry into the field.
+    std::vector<TalkLine> talkList;
+    std::map<std::uint32_t, std::uint32_t> npcTalkRanges;  ///< By NPC id: first line * 10000 + last line.
+    std::map<std::uint32_t, std::string> normalTalkTexts;  ///< By NPC id.
+};
+
+struct Navigation {
+    std::unique_ptr<CNaviArrow> arrow;
+    bool recompute = false;
+    std::vector<std::string> path;
+    int chBeforGroup = 0;                          ///< The leader's navigation group at the last update.
+    std::map<std::uint32_t, CEffect*> questMarks;  ///< By the marked character's object id.
+};
+
+/// The way into the next battle and out of it.
+struct Encounter {
+    CCharacter* npc = nullptr;  ///< The roaming monster that started it; null for a scripted battle.
+    vector3df npcPosition;
+    vector3df npcDirection;
+    vector3df positionBeforeBattle;
+    vector3df battleDirection;  ///< Zero: the leader's.
+    bool scripted = false;
+    std::string scriptedName;
+    std::vector<std::string> scriptedParty;
+    std::vector<std::string> scriptedEnemies;
+};
+
+struct GameOver {
+    enum class Step { Defeated, Waiting, Asking, Answered, FadingOut, Left };
+
+    Step step = Step::Defeated;
+    bool continueChosen = false;
+};
+
+struct Race {
+    static constexpr float kInitialSpeed = 5;
+
+    /// From the rider.
+    struct CameraOffsets {
+        float along = 0;
+        float side = 0;
+        float height = 0;
+        vector3df target;
+    };
+
+    int popupKind = 0;  ///< The difficulty that the open popup offers.
+    int kind = 0;
+    std::string course;
+    float tilt = 0;
+    float speed = kInitialSpeed;
+    CameraOffsets camera;
+};
+
+struct Fog {
+    bool enabled = false;
+    kelvor::video::SColor color;  ///< 3D frames are cleared to it.
+    float start = 2000;
+    float end = 15000;
+};
+
+struct RandomEnvEffect {
+    std::string file;
+    std::uint32_t minInterval = 0;
+    std::uint32_t maxInterval = 0;
+    std::uint32_t elapsed = 0;
+    std::uint32_t nextInterval = 0;
+};
+
+/// A level's look beyond its geometry.
+struct Environment {
+    Fog fog;
+    float farClip = 50000;
+    kelvor::video::SColor ambient{255, 255, 255, 255};  ///< Modulates the characters' lighting.
+    std::vector<RandomEnvEffect> randomEffects;
+    ByName<std::unique_ptr<MrtManager>> postEffects;
+    MrtManager* postEffect = nullptr;  ///< The one that is drawn.
+};
+
+}  // namespace flow
