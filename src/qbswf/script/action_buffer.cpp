@@ -2,9 +2,12 @@
 
 #include "qbswf/base/log.h"
 #include "qbswf/base/qb_loadlib.h"
-#include "qbswf/script/interpreter/interpreter.h"
+#include "qbswf/script/action_code.h"
+#include "qbswf/script/interpreter/action_payload.h"
 #include "qbswf/swf/stream.h"
 #include "qbswf/timeline/player_settings.h"
+
+#include <algorithm>
 
 namespace qbswf {
 namespace {
@@ -13,26 +16,6 @@ namespace {
 constexpr int FILE_HEADER_SIZE = 8;
 /// A tag may claim any length; beyond this, memory is taken as the bytes arrive.
 constexpr int MAX_RESERVED_BYTES = 1 << 16;
-
-/// Keeps script recursion from overflowing the native stack. Once the limit is hit, every run is refused until the
-/// outermost ends: a function that calls itself twice would otherwise take 2^256 steps to fail.
-class nested_run {
-public:
-    nested_run() {
-        if (++s_depth <= action_buffer::MAX_NESTED_RUNS || s_overflowed) return;
-        s_overflowed = true;
-        log_error("error: scripts nested more than %d deep; further calls are skipped\n",
-                  action_buffer::MAX_NESTED_RUNS);
-    }
-    ~nested_run() {
-        if (--s_depth == 0) s_overflowed = false;
-    }
-    bool is_allowed() const { return !s_overflowed; }
-
-private:
-    static inline int s_depth = 0;
-    static inline bool s_overflowed = false;
-};
 
 }  // namespace
 
@@ -57,12 +40,6 @@ void action_buffer::read(stream* in) {
             bytes.resize(payload_start - LONG_ACTION_HEADER_SIZE);
         }
     }
-}
-
-void action_buffer::execute(as_environment* env, int start, int length, as_value* retval, with_scope with_stack,
-                            bool is_function2) const {
-    const nested_run nesting;
-    if (nesting.is_allowed()) interpreter(*this, *env, retval, with_stack, is_function2).run(start, length);
 }
 
 void action_buffer::process_decl_dict(int start, int end, player* owner) const {

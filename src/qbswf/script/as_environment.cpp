@@ -19,23 +19,6 @@ bool is_path(const qb_string& name) {
 
 const as_value fn_call::s_missing_argument;
 
-as_environment::call_frame::call_frame(as_environment& env, int register_count)
-    : m_env(env),
-      m_stack_size(env.stack.size()),
-      m_local_count(env.m_local_frames.size()),
-      m_outer_barrier(env.m_barrier),
-      m_outer_register_count(std::exchange(env.m_register_count, register_count)) {
-    env.add_frame_barrier();
-    env.m_local_registers.resize(env.m_local_registers.size() + register_count);
-}
-
-as_environment::call_frame::~call_frame() {
-    m_env.stack.resize(m_stack_size);
-    m_env.m_local_frames.truncate(m_local_count);
-    m_env.m_barrier = m_outer_barrier;
-    m_env.m_local_registers.drop(std::exchange(m_env.m_register_count, m_outer_register_count));
-}
-
 as_environment::as_environment(player* owner) : m_player(owner) {}
 
 as_environment::~as_environment() = default;

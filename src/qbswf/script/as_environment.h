@@ -134,6 +134,23 @@ private:
     weak_ptr<player> m_player;
 };
 
+inline as_environment::call_frame::call_frame(as_environment& env, int register_count)
+    : m_env(env),
+      m_stack_size(env.stack.size()),
+      m_local_count(env.m_local_frames.size()),
+      m_outer_barrier(env.m_barrier),
+      m_outer_register_count(std::exchange(env.m_register_count, register_count)) {
+    env.add_frame_barrier();
+    env.m_local_registers.resize(env.m_local_registers.size() + register_count);
+}
+
+inline as_environment::call_frame::~call_frame() {
+    m_env.stack.resize(m_stack_size);
+    m_env.m_local_frames.truncate(m_local_count);
+    m_env.m_barrier = m_outer_barrier;
+    m_env.m_local_registers.drop(std::exchange(m_env.m_register_count, m_outer_register_count));
+}
+
 /// How every function, native or scripted, receives its arguments.
 struct fn_call {
     as_value* result;            ///< Starts undefined.

@@ -11,6 +11,9 @@
 namespace qbswf {
 namespace {
 
+/// The flags of most functions.
+constexpr int NO_IMPLICIT_NAMES = SUPPRESS_THIS | SUPPRESS_ARGUMENTS | SUPPRESS_SUPER;
+
 /// A function runs in the environment of the clip that defined it, unless that is a clip which was never given a
 /// depth; only a root clip rightly has none.
 as_environment* environment_of_definer(character* definer) {
@@ -80,7 +83,7 @@ void as_s_function::this_alive() {
     }
 }
 
-void as_s_function::operator()(const fn_call& call) {
+[[gnu::flatten]] void as_s_function::operator()(const fn_call& call) {
     if (!call.env) return;
     const smart_ptr<character> definer = m_defining_target.get_ptr();
     const smart_ptr<as_object> self = this_for(call);
@@ -92,7 +95,7 @@ void as_s_function::operator()(const fn_call& call) {
     const as_environment::call_frame frame(*env, m_is_function2 ? m_register_count + 1 : 0);
     bind_parameters(*env, call);
     if (m_is_function2) {
-        bind_function2_names(*env, call, self.get_ptr());
+        if (m_function2_flags != NO_IMPLICIT_NAMES) bind_function2_names(*env, call, self.get_ptr());
     } else {
         env->set_local("this", self.get_ptr());
         if (call.this_object) env->add_local("super", super_for(call));
@@ -111,7 +114,8 @@ void as_s_function::bind_parameters(as_environment& env, const fn_call& call) co
     }
 }
 
-void as_s_function::bind_function2_names(as_environment& env, const fn_call& call, as_object* self) const {
+[[gnu::noinline]] void as_s_function::bind_function2_names(as_environment& env, const fn_call& call,
+                                                           as_object* self) const {
     const auto has = [this](function2_flag flag) { return (m_function2_flags & flag) != 0; };
     int next_register = 1;
     const auto preload = [&](const as_value& value) { set_register(env, next_register++, value); };

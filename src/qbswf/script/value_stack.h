@@ -63,6 +63,22 @@ public:
     void drop(int count) {
         for (; count > 0; --count) drop();
     }
+    /// When the two top values are numbers above the floor, replaces them by the operation's number or truth.
+    template <class Operation>
+    bool combine_numbers(Operation operation) {
+        as_value* const end = m_end;
+        if (end - m_floor < 2 || end[-1].m_type != as_value::NUMBER || end[-2].m_type != as_value::NUMBER)
+            [[unlikely]] {
+            return false;
+        }
+        const auto result = operation(end[-2].m_payload.number, end[-1].m_payload.number);
+        if constexpr (std::is_same_v<decltype(result), const bool>)
+            end[-2].set_bool(result);
+        else
+            end[-2].m_payload.number = result;
+        m_end = end - 1;
+        return true;
+    }
     /// New values are undefined.
     void resize(int new_size) {
         drop(size() - new_size);

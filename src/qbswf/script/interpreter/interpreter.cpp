@@ -9,6 +9,8 @@
 namespace qbswf {
 namespace {
 
+constexpr int LENGTH_SIZE = LONG_ACTION_HEADER_SIZE - 1;
+
 std::uint16_t u16_at(const std::uint8_t* bytes) {
     return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
 }
@@ -23,10 +25,30 @@ bool is_only_logged(action_code code) {
            code == multibyte_substring || code == multibyte_chr || code == target_path;
 }
 
+/// Keeps script recursion from overflowing the native stack. Once the limit is hit, every run is refused until the
+/// outermost ends: a function that calls itself twice would otherwise take 2^256 steps to fail.
+class nested_run {
+public:
+    nested_run() {
+        if (++s_depth <= action_buffer::MAX_NESTED_RUNS || s_overflowed) return;
+        s_overflowed = true;
+        log_error("error: scripts nested more than %d deep; further calls are skipped\n",
+                  action_buffer::MAX_NESTED_RUNS);
+    }
+    ~nested_run() {
+        if (--s_depth == 0) s_overflowed = false;
+    }
+    bool is_allowed() const { return !s_overflowed; }
+
+private:
+    static inline int s_depth = 0;
+    static inline bool s_overflowed = false;
+};
+
 }  // namespace
 
-interpreter::interpreter(const action_buffer& buffer, as_environment& env, as_value* retval, with_scope with_stack,
-                         bool is_function2)
+[[gnu::always_inline]] inline interpreter::interpreter(const action_buffer& buffer, as_environment& env,
+                                                       as_value* retval, with_scope with_stack, bool is_function2)
     : m_buffer(buffer),
       m_code(buffer.m_code),
       m_env(env),
@@ -38,12 +60,12 @@ interpreter::interpreter(const action_buffer& buffer, as_environment& env, as_va
     for (const with_stack_entry& entry : with_stack) m_with_stack.push_back(entry);
 }
 
-interpreter::~interpreter() {
+[[gnu::always_inline]] inline interpreter::~interpreter() {
     m_stack.restore_floor(m_outer_floor);
     if (m_restores_target) m_env.set_target(m_entry_target.get_ptr());
 }
 
-void interpreter::run(int start, int length) {
+[[gnu::always_inline]] inline void interpreter::run(int start, int length) {
     m_stop = static_cast<int>(std::min<std::int64_t>(std::int64_t{start} + length, m_code->bytes.size()));
     int pc = start;
     while (pc >= 0 && pc < m_stop) {
@@ -52,8 +74,15 @@ void interpreter::run(int start, int length) {
     }
 }
 
+void action_buffer::execute(as_environment* env, int start, int length, as_value* retval, with_scope with_stack,
+                            bool is_function2) const {
+    const nested_run nesting;
+    if (nesting.is_allowed()) interpreter(*this, *env, retval, with_stack, is_function2).run(start, length);
+}
+
 template <class Operation>
-inline void interpreter::arithmetic(Operation operation) {
+[[gnu::always_inline]] inline void interpreter::arithmetic(Operation operation) {
+    if (m_stack.combine_numbers(operation)) return;
     m_stack.require(2);
     const double left = m_stack.top(1).to_number();
     const double right = m_stack.top().to_number();
@@ -66,7 +95,8 @@ inline void interpreter::arithmetic(Operation operation) {
 
 /// The left operand alone decides between text and numbers.
 template <class Ordering>
-inline void interpreter::typed_compare(Ordering ordering) {
+[[gnu::always_inline]] inline void interpreter::typed_compare(Ordering ordering) {
+    if (m_stack.combine_numbers(ordering)) return;
     m_stack.require(2);
     if (!m_stack.top(1).is_string()) return arithmetic(ordering);
     const bool holds = ordering(std::strcmp(m_stack.top(1).to_string(), m_stack.top().to_string()), 0);
@@ -74,7 +104,8 @@ inline void interpreter::typed_compare(Ordering ordering) {
     m_stack.top().set_bool(holds);
 }
 
-inline void interpreter::typed_add() {
+[[gnu::always_inline]] inline void interpreter::typed_add() {
+    if (m_stack.combine_numbers(std::plus())) return;
     m_stack.require(2);
     if (m_stack.top().is_string() || m_stack.top(1).is_string())
         concatenate_texts();
@@ -82,23 +113,23 @@ inline void interpreter::typed_add() {
         arithmetic(std::plus());
 }
 
-inline void interpreter::step_number(double amount) {
+[[gnu::always_inline]] inline void interpreter::step_number(double amount) {
     m_stack.require(1);
     const double stepped = m_stack.top().to_number() + amount;
     m_stack.top().set_double(stepped);
 }
 
-inline as_value* interpreter::find_register(int number) const {
+[[gnu::always_inline]] inline as_value* interpreter::find_register(int number) const {
     return m_is_function2 ? m_env.local_register(number) : m_env.global_register(number);
 }
 
-inline void interpreter::push_register(int number) {
+[[gnu::always_inline]] inline void interpreter::push_register(int number) {
     if (const as_value* value = find_register(number)) return m_stack.push(*value);
     log_error("push register[%d] -- register out of bounds!\n", number);
     m_stack.push(as_value());
 }
 
-inline void interpreter::store_register(int number) {
+[[gnu::always_inline]] inline void interpreter::store_register(int number) {
     m_stack.require(1);
     if (!find_register(number)) return log_error("store_register[%d] -- register out of bounds!", number);
     if (m_stack.top().is_property()) [[unlikely]] {
@@ -109,13 +140,13 @@ inline void interpreter::store_register(int number) {
     }
 }
 
-inline void interpreter::push_constant(int index) {
+[[gnu::always_inline]] inline void interpreter::push_constant(int index) {
     if (index < m_code->dictionary.size()) return m_stack.push_permanent(*m_code->dictionary[index]);
     log_error("error: dict_lookup(%d) is out of bounds!\n", index);
     m_stack.push_number(0);
 }
 
-inline void interpreter::push_items(std::uint8_t* item, const std::uint8_t* end) {
+[[gnu::always_inline]] inline void interpreter::push_items(std::uint8_t* item, const std::uint8_t* end) {
     while (item && item < end) {
         const auto type = static_cast<push_type>(*item++);
         if (type == push_type::register_value && item < end) {
@@ -184,51 +215,47 @@ std::uint8_t* interpreter::push_inline_string(std::uint8_t* data, const std::uin
     return data + text.size() + 1;
 }
 
-inline bool interpreter::take_condition() {
+[[gnu::always_inline]] inline bool interpreter::take_condition() {
     m_stack.require(1);
     const bool truth = m_stack.top().to_bool();
     m_stack.drop();
     return truth;
 }
 
-void interpreter::return_value() {
+[[gnu::always_inline]] inline void interpreter::negate() {
+    m_stack.require(1);
+    const bool truth = m_stack.top().to_bool();
+    m_stack.top().set_bool(!truth);
+}
+
+[[gnu::always_inline]] inline void interpreter::return_value() {
     m_stack.require(1);
     if (m_retval) *m_retval = m_stack.top();
     m_stack.drop();
 }
 
-inline int interpreter::run_long_action(action_code code, int pc) {
-    const int size = m_code->bytes.size();
-    if (size - pc < LONG_ACTION_HEADER_SIZE) return FINISHED;
-    std::uint8_t* const payload = m_code->bytes.data() + pc + LONG_ACTION_HEADER_SIZE;
-    const int length = u16_at(payload - 2);
-    const int next = pc + LONG_ACTION_HEADER_SIZE + length;
-    if (next > size) return FINISHED;
-
-    if (code == action_code::push) {
-        push_items(payload, payload + length);
-        return next;
-    }
-    if (code == action_code::store_register && length >= 1) {
-        store_register(*payload);
-        return next;
-    }
-    if ((code != action_code::branch_if_true && code != action_code::jump) || length < 2) {
-        return run_rare_long_action(code, pc, next);
-    }
-
+[[gnu::always_inline]] inline int interpreter::jump(int next, const std::uint8_t* payload, bool is_conditional) {
+    if (is_conditional && !take_condition()) return next;
     const int target = next + static_cast<std::int16_t>(u16_at(payload));
-    if (code == action_code::branch_if_true) {
-        if (!take_condition()) return next;
-        if (target > m_stop) log_error("branch to offset %d -- this section only runs to %d\n", target, m_stop);
+    if (is_conditional && target > m_stop) {
+        log_error("branch to offset %d -- this section only runs to %d\n", target, m_stop);
     }
     return target < 0 ? FINISHED : target;
 }
 
-int interpreter::run_rare_long_action(action_code code, int pc, int next) {
+int interpreter::run_long_action(action_code code, int pc) {
     const int payload_start = pc + LONG_ACTION_HEADER_SIZE;
-    action_payload payload(m_code->bytes.data() + payload_start, next - payload_start);
+    if (payload_start > m_code->bytes.size()) return FINISHED;
+    const std::uint8_t* const data = m_code->bytes.data() + payload_start;
+    const int length = u16_at(data - 2);
+    const int next = payload_start + length;
+    if (next > m_code->bytes.size()) return FINISHED;
+
+    action_payload payload(data, length);
     switch (code) {
+    case action_code::store_register: store_register(payload.read_u8()); break;
+    case action_code::jump:
+    case action_code::branch_if_true: return length < 2 ? FINISHED : jump(next, data, code != action_code::jump);
     case action_code::constant_pool: m_buffer.process_decl_dict(pc, next, m_env.get_player()); break;
     case action_code::define_function:
     case action_code::define_function2: return define_function(payload, next, code == action_code::define_function2);
@@ -243,23 +270,47 @@ int interpreter::run_rare_long_action(action_code code, int pc, int next) {
     return next;
 }
 
-void interpreter::run_rare_short_action(action_code code) {
+void interpreter::run_short_action(action_code code) {
     if (is_only_logged(code)) return log_error("todo opcode: %02X\n", static_cast<unsigned>(code));
     if (!run_object_action(code) && !run_value_action(code)) run_timeline_action(code, {nullptr, 0});
 }
 
-/// Runs from `pc` until it reaches `limit` or a `with` block opens, and returns where to go on.
+/// Runs from `pc` up to `limit`, or to a rare record that may open a `with` block, and returns where to go on. The
+/// handlers that are inlined here decide the speed of loops and calls.
 int interpreter::run_until(int pc, int limit) {
-    const std::uint8_t* const bytes = m_code->bytes.data();
+    std::uint8_t* const bytes = m_code->bytes.data();
+    const int size = m_code->bytes.size();
+    // A record of its usual length is stepped over by a constant, so that the next need not wait for a load.
+    const auto has_length = [&](int length) {
+        return size - pc >= LENGTH_SIZE + length && u16_at(bytes + pc) == length;
+    };
+
     while (pc < limit) {
-        const auto code = static_cast<action_code>(bytes[pc]);
-        if (bytes[pc] >= FIRST_LONG_ACTION) {
-            pc = run_long_action(code, pc);
-            if (code == action_code::with) break;
-            continue;
-        }
-        ++pc;
+        const auto code = static_cast<action_code>(bytes[pc++]);
         switch (code) {
+        case action_code::push: {
+            if (size - pc < LENGTH_SIZE) return FINISHED;
+            const int next = pc + LENGTH_SIZE + u16_at(bytes + pc);
+            if (next > size) return FINISHED;
+            push_items(bytes + pc + LENGTH_SIZE, bytes + next);
+            pc = next;
+            break;
+        }
+        case action_code::store_register:
+            if (!has_length(1)) return run_long_action(code, pc - 1);
+            store_register(bytes[pc + LENGTH_SIZE]);
+            pc += LENGTH_SIZE + 1;
+            // The pair is how every assignment to a register ends.
+            if (pc < limit && static_cast<action_code>(bytes[pc]) == action_code::pop) {
+                m_stack.drop();
+                ++pc;
+            }
+            break;
+        case action_code::jump:
+        case action_code::branch_if_true:
+            if (!has_length(2)) return run_long_action(code, pc - 1);
+            pc = jump(pc + LENGTH_SIZE + 2, bytes + pc + LENGTH_SIZE, code != action_code::jump);
+            break;
         case action_code::typed_add: typed_add(); break;
         case action_code::add: arithmetic(std::plus()); break;
         case action_code::subtract: arithmetic(std::minus()); break;
@@ -270,12 +321,7 @@ int interpreter::run_until(int pc, int limit) {
         case action_code::less: arithmetic(std::less()); break;
         case action_code::typed_less: typed_compare(std::less()); break;
         case action_code::typed_greater: typed_compare(std::greater()); break;
-        case action_code::logical_not: {
-            m_stack.require(1);
-            const bool truth = m_stack.top().to_bool();
-            m_stack.top().set_bool(!truth);
-            break;
-        }
+        case action_code::logical_not: negate(); break;
         case action_code::pop:
             m_stack.require(1);
             m_stack.drop();
@@ -286,15 +332,12 @@ int interpreter::run_until(int pc, int limit) {
             // A SetTarget that a frame script leaves open outlasts it.
             m_restores_target = false;
             return FINISHED;
-        default: run_rare_short_action(code);
+        default:
+            if (bytes[pc - 1] >= FIRST_LONG_ACTION) return run_long_action(code, pc - 1);
+            run_short_action(code);
         }
     }
     return pc;
-}
-
-int interpreter::take_count(int values_each) {
-    const int count = take().to_int();
-    return std::clamp(count, 0, m_stack.size_above_floor() / values_each);
 }
 
 }  // namespace qbswf

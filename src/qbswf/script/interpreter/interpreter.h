@@ -28,8 +28,7 @@ private:
     // interpreter.cpp: the loop, and the actions that loops and calls are made of.
     int run_until(int pc, int limit);
     int run_long_action(action_code code, int pc);
-    int run_rare_long_action(action_code code, int pc, int next);
-    void run_rare_short_action(action_code code);
+    void run_short_action(action_code code);
     template <class Operation>
     void arithmetic(Operation operation);
     template <class Ordering>
@@ -44,6 +43,8 @@ private:
     void push_register(int number);
     void store_register(int number);
     bool take_condition();
+    int jump(int next, const std::uint8_t* payload, bool is_conditional);
+    void negate();
     void return_value();
 
     // value_actions.cpp. This dispatcher and the next answer false for a code of another group.
@@ -94,7 +95,7 @@ private:
         return m_stack.take();
     }
     /// Removes a count of values, cut down to what is on the stack.
-    int take_count(int values_each = 1);
+    int take_count();
     smart_ptr<character> take_character();
     character* target_root_movie() const;
 

@@ -9,6 +9,8 @@
 #include "qbswf/script/interpreter/interpreter.h"
 #include "qbswf/timeline/character.h"
 
+#include <algorithm>
+
 namespace qbswf {
 namespace {
 
@@ -32,6 +34,13 @@ as_value&& stamped(as_value&& value) {
 }
 
 }  // namespace
+
+inline int interpreter::take_count() {
+    m_stack.require(1);
+    const double count = m_stack.top().to_number();
+    m_stack.drop();
+    return count > 0 ? static_cast<int>(std::min<double>(count, m_stack.size_above_floor())) : 0;
+}
 
 void interpreter::get_variable() {
     const as_value name = take();
@@ -99,7 +108,7 @@ void interpreter::set_member() {
 
 void interpreter::object_literal() {
     const smart_ptr<as_object> object = new as_object(m_env.get_player());
-    for (int pairs = take_count(2); pairs > 0; --pairs) {
+    for (int pairs = take_count(); pairs > 0 && m_stack.size_above_floor() > 0; --pairs) {
         const as_value value = take();
         object->set_member(take().to_qb_string(), value);
     }
@@ -146,8 +155,9 @@ void interpreter::new_object() {
 }
 
 void interpreter::new_method() {
-    as_value constructor = m_stack.size_above_floor() > 0 ? m_env.pop() : as_value();
-    const as_value package = take();
+    m_stack.require(2);
+    as_value constructor = m_env.pop();
+    const as_value package = m_env.pop();
     const int arg_count = take_count();
     if (as_object* object = package.to_object(); object && !is_constructor(constructor)) {
         const qb_string name = constructor.to_qb_string();
@@ -158,7 +168,7 @@ void interpreter::new_method() {
     finish_call(arg_count, stamped(std::move(instance)));
 }
 
-void interpreter::call_function() {
+[[gnu::flatten]] void interpreter::call_function() {
     const as_value callee = take();
     const int arg_count = take_count();
     as_value this_value(nullptr);
@@ -303,12 +313,10 @@ bool interpreter::run_object_action(action_code code) {
     case action_code::cast_object: cast_object(); break;
     case action_code::extends: extends(); break;
     case action_code::enumerate_variable: get_variable(); [[fallthrough]];
-    case action_code::enumerate_object: {
-        as_value object = take();
-        object.resolve();
-        action_buffer::enumerate(&m_env, object.to_object());
+    case action_code::enumerate_object:
+        m_stack.require(1);
+        action_buffer::enumerate(&m_env, m_env.pop().to_object());
         break;
-    }
     case action_code::trace: {
         m_stack.require(1);
         const as_value no_this;

@@ -53,7 +53,7 @@ void interpreter::get_url(const qb_string& url, const qb_string& target_text, co
     constexpr std::string_view PREFIX = FSCOMMAND_PREFIX;
     if (!url.view().starts_with(PREFIX)) {
         m_env.load_file(url.c_str(), target);
-    } else if (const fscommand_callback callback = get_fscommand_callback()) {
+    } else if (const fscommand_callback callback = get_fscommand_callback(); callback && target_root_movie()) {
         callback(target_root_movie(), url.c_str() + PREFIX.size(), target_text.c_str());
     }
 }

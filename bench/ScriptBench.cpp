@@ -1,0 +1,68 @@
+// The interpreter against Lua 5.1 on the same two programs.
+
+#include "qbswf/script/action_buffer.h"
+#include "qbswf/script/builtin_methods.h"
+#include "qbswf/script/call_method.h"
+#include "qbswf/swf/sprite_definition.h"
+#include "qbswf/timeline/player.h"
+#include "qbswf/timeline/sprite_instance.h"
+#include "tools/actionscript/Compiler.h"
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <memory>
+
+namespace {
+
+/// Each text defines a global function `run`, which returns `answer`.
+struct Program {
+    const char* actionScript;
+    const char* lua;
+    double answer;
+};
+
+constexpr Program ARITHMETIC = {
+    "function run() { var sum = 0; for (var i = 0; i < 100000; i++) sum = sum + i * 2 - i / 4; return sum; }",
+    "function run() local sum = 0 for i = 0, 99999 do sum = sum + i * 2 - i / 4 end return sum end",
+    1.75 * 99999 * 100000 / 2};
+
+constexpr Program RECURSION = {
+    "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); } function run() { return fib(20); }",
+    "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end function run() return fib(20) end",
+    6765};
+
+void ActionScript(benchmark::State& state, const Program& program) {
+    using namespace qbswf;
+    standard_method_map_init();
+    player_context context;
+    const smart_ptr<player> owner = new player(&context);
+    const smart_ptr<sprite_definition> empty = new sprite_definition(owner.get_ptr(), nullptr);
+    const smart_ptr<sprite_instance> clip = owner->create_sprite_instance(empty.get_ptr(), nullptr, nullptr, -1);
+    as_environment* env = clip->get_environment();
+    action_buffer(actionscript::compile(program.actionScript, "benchmark").code).execute(env);
+
+    const as_value run = env->get_variable("run");
+    for (auto _ : state) {
+        if (call_with_arguments(run, env, nullptr, {}).to_number() != program.answer)
+            state.SkipWithError("wrong answer");
+    }
+}
+
+void Lua(benchmark::State& state, const Program& program) {
+    const std::unique_ptr<lua_State, decltype(&lua_close)> lua(luaL_newstate(), lua_close);
+    if (luaL_dostring(lua.get(), program.lua)) return state.SkipWithError(lua_tostring(lua.get(), -1));
+    for (auto _ : state) {
+        lua_getglobal(lua.get(), "run");
+        lua_call(lua.get(), 0, 1);
+        if (lua_tonumber(lua.get(), -1) != program.answer) state.SkipWithError("wrong answer");
+        lua_pop(lua.get(), 1);
+    }
+}
+
+BENCHMARK_CAPTURE(ActionScript, arithmetic, ARITHMETIC)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Lua, arithmetic, ARITHMETIC)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ActionScript, recursion, RECURSION)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Lua, recursion, RECURSION)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,320 @@
+// Byte code that our compiler never emits, and byte code that no compiler should.
+
+#include "ScriptFixture.h"
+#include "qbswf/script/as_s_function.h"
+
+#include <random>
+
+namespace qbswf {
+namespace {
+
+using actionscript::Assembler;
+using Bytes = std::vector<uint8_t>;
+using Action = action_code;
+
+Bytes operator+(Bytes left, const Bytes& right) {
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+}
+
+class ByteCode : public ScriptFixture {
+protected:
+    /// Empties the stack into a text, bottom first.
+    std::string takeStack() {
+        std::string text;
+        qb_string scratch;
+        for (const as_value& value : env().stack) text += std::string(" ") + value.to_string(scratch).c_str();
+        env().stack.resize(0);
+        return text.empty() ? text : text.substr(1);
+    }
+
+    std::string stackAfter(const Bytes& code) {
+        executeCode(code);
+        return takeStack();
+    }
+    std::string stackAfter(const Assembler& code) { return stackAfter(code.finish().value()); }
+};
+
+TEST_F(ByteCode, ComputesWithEveryOperator) {
+    struct Row {
+        std::vector<as_value> operands;
+        uint8_t code;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {{"1", 2}, 0x0a, "3"},
+        {{"1", 2}, 0x47, "12"},
+        {{1, 0}, 0x0d, "inf"},
+        {{-7, 3}, 0x3f, "-1"},
+        {{7.5, 2}, 0x3f, "1.5"},
+        {{-1.5}, 0x18, "-2"},
+        {{1e10}, 0x18, "2147483647"},
+        {{-5}, 0x30, "0"},
+        {{"1", 1}, 0x0e, "true"},
+        {{"10", "9"}, 0x0f, "false"},
+        {{5, 6}, 0x13, "true"},
+        {{"a", "b"}, 0x13, "false"},
+        {{"a", "b"}, 0x29, "true"},
+        {{"a", 9}, 0x68, "true"},
+        {{1, ""}, 0x10, "false"},
+        {{0, "x"}, 0x11, "true"},
+        {{"éé"}, 0x14, "2"},
+        {{"a", 5}, 0x21, "a"},
+        {{"hello", 2, 3}, 0x15, "ell"},
+        {{"hello", 0, 2}, 0x15, "he"},
+        {{"hello", 9, 2}, 0x15, ""},
+        {{"hello", 4, -1}, 0x15, "lo"},
+        {{"é"}, 0x32, "-61"},
+        {{""}, 0x32, "0"},
+        {{321}, 0x33, "A"},
+        {{256}, 0x33, ""},
+        {{4294967295.0, 0}, 0x65, "-1"},
+        {{-8, 40}, 0x64, "-1"},
+        {{1, 257}, 0x63, "2"},
+        {{1, 2}, 0x4d, "2 1"},
+        {{1}, 0x4c, "1 1"},
+        {{1, 2, 3, 3}, 0x42, ",,"},
+        {{1, "x"}, 0x3a, "false"},
+        {{"unknown"}, 0x3b, "false"},
+        {{1}, 0x55, "null"},
+        {{1}, 0x16, "1"},
+        {{1}, 0x36, "1"},
+    };
+    for (const auto& [operands, code, expected] : rows) {
+        Assembler out;
+        for (const as_value& operand : operands) {
+            if (operand.is_string())
+                out.pushString(operand.to_string());
+            else
+                out.pushNumber(operand.to_number());
+        }
+        EXPECT_EQ(stackAfter(out.action(Action{code})), expected) << "code " << int{code};
+    }
+}
+
+TEST_F(ByteCode, PushesEveryType) {
+    EXPECT_EQ(stackAfter({0x88, 6,    0,    2,    0,    'p', 0,    'q',  0,             //
+                          0x96, 32,   0,    1,    0,    0,   0xC0, 0x3F, 2, 3,   5, 2,  //
+                          6,    0,    0,    0xF0, 0x3F, 0,   0,    0,    0, 11,  7, 0xFE,
+                          0xFF, 0xFF, 0xFF, 8,    0,    9,   1,    0,    0, 'z', 0}),
+              "1.5 null undefined true 1 -2 p q z");
+}
+
+TEST_F(ByteCode, CachesInlineStringsApartFromALatePool) {
+    const action_buffer buffer(
+        Bytes{0x96, 10, 0, 0, 'a', 0, 0, 0, 0, 'b', 'c', 'd', 0, 0x88, 4, 0, 1, 0, 'p', 0, 0x96, 2, 0, 8, 0});
+    for (int pass = 0; pass < 2; ++pass) {
+        buffer.execute(&env());
+        EXPECT_EQ(&env().stack[2].to_qb_string(), &player->intern("bcd"));
+        EXPECT_EQ(takeStack(), "a  bcd p");
+    }
+    EXPECT_EQ(buffer.get_bytes()[3], static_cast<uint8_t>(push_type::cached_string));
+}
+
+TEST_F(ByteCode, ReportsWhatItCannotDo) {
+    struct Row {
+        Bytes code;
+        const char* stack;
+        const char* error;
+    };
+    const Bytes pushTrue = {0x96, 2, 0, 5, 1};
+    const Row rows[] = {
+        {pushTrue + Bytes{0x2a}, "true", "todo opcode: 2A\n"},
+        {{0x96, 2, 0, 8, 3}, "0", "error: dict_lookup(3) is out of bounds!\n"},
+        {{0x96, 2, 0, 4, 4}, "undefined", "push register[4] -- register out of bounds!\n"},
+        {pushTrue + Bytes{0x87, 1, 0, 4}, "true", "store_register[4] -- register out of bounds!"},
+        {{0x88, 5, 0, 2, 0, 'a', 0, 'b', 0x96, 4, 0, 8, 0, 8, 1},
+         "a <invalid>",
+         "error: action buffer dict length exceeded\n"},
+        {{0x88, 4, 0, 1, 0, 'a', 0, 0x88, 4, 0, 1, 0, 'b', 0, 0x96, 2, 0, 8, 0},
+         "a",
+         "error: process_decl_dict(7, 14): decl_dict was already processed at 0\n"},
+        {pushTrue + Bytes{0x9d, 2, 0, 0, 0}, "", ""},
+        {pushTrue + Bytes{0x9d, 2, 0, 1, 0}, "", "branch to offset 11 -- this section only runs to 10\n"},
+        {Bytes{0x8f, 2, 0, 0x2a, 0x2a} + pushTrue, "true", ""},
+        // Unsound: missing operands, wild counts, and records and jumps that leave the buffer.
+        {{0x17, 0x0b}, "NaN", ""},
+        {pushTrue + Bytes{0x4d}, "true undefined", ""},
+        {{0x96, 8, 0, 0, 'x', 0, 7, 0xFF, 0xFF, 0xFF, 0x7F, 0x42}, "x", ""},
+        {{0x96, 5, 0, 7, 9, 0, 0, 0, 0x96, 1, 0, 3, 0x3d}, "undefined", ""},
+        {Bytes{0x99, 2, 0, 0, 0x80} + pushTrue, "", ""},
+        {{0x96, 9, 0, 5, 1}, "", ""},
+        {{0x96, 4, 0, 5, 1, 7, 1}, "true", ""},
+        {{0x96, 3, 0, 10, 0, 0}, "", ""},
+    };
+    for (const auto& [code, stack, error] : rows) {
+        SCOPED_TRACE(testing::PrintToString(code));
+        EXPECT_EQ(stackAfter(code), stack);
+        EXPECT_EQ(takeErrors(), error);
+    }
+}
+
+TEST_F(ByteCode, ReportsCallsOfWhatIsMissing) {
+    expectErrors({
+        {"n = 1; trace(n(2));", "error in call_function: 'n' is not a function\n"},
+        {"trace({}.m(2));", "error: can't find method m\n"},
+        {"trace(new Unknown(2));", "can't create object with unknown class 'Unknown'\n"},
+        {"trace(ASSetPropFlags(2));", "error: assetpropflags for NULL object\n"},
+    });
+    EXPECT_EQ(takeOutput(), "undefined undefined undefined undefined");
+    EXPECT_EQ(env().stack.size(), 0);
+}
+
+/// A function without registers: name, one named parameter, body.
+Bytes defineFunction(const char* name, const char* parameter, const Assembler& body) {
+    const Bytes code = body.finish().value();
+    Bytes header;
+    actionscript::appendText(header, name);
+    actionscript::appendU16(header, 1);
+    actionscript::appendText(header, parameter);
+    actionscript::appendU16(header, code.size());
+    return Assembler().record(Action::define_function, header).append(code).finish().value();
+}
+
+Assembler returning(const char* variable) {
+    return Assembler().pushString(variable).action(Action::get_variable).action(Action::return_value);
+}
+
+Bytes withBlock(const char* variable, const Bytes& body) {
+    Bytes length;
+    actionscript::appendU16(length, body.size());
+    return Assembler()
+        .pushString(variable)
+        .action(Action::get_variable)
+        .record(Action::with, length)
+        .append(body)
+        .finish()
+        .value();
+}
+
+TEST_F(ByteCode, OldFunctionsSeeTheirCallersVariablesAndAreDefinedOnce) {
+    const Assembler callInner =
+        Assembler().pushNumber(0).pushString("inner").action(Action::call_function).action(Action::return_value);
+    const action_buffer script(defineFunction("inner", "x", returning("x")) + defineFunction("outer", "x", callInner) +
+                               defineFunction("self", "x", returning("this")));
+    script.execute(&env());
+    const as_value first = variable("inner");
+    script.execute(&env());
+    EXPECT_EQ(variable("inner").to_object(), first.to_object());
+    expectValues({{"inner(1, 2)", "1"}, {"outer(5)", "5"}, {"inner()", "undefined"}, {"{n: 3, f: self}.f().n", "3"}});
+}
+
+TEST_F(ByteCode, AFunctionCannotReachItsCallersOperands) {
+    executeCode(defineFunction("greedy", "x",
+                               Assembler().action(Action::pop).action(Action::pop).action(Action::return_value)));
+    expectValues({{"'kept ' + greedy(1)", "kept undefined"}});
+}
+
+TEST_F(ByteCode, PreloadsRegistersInOrderAndOnlyThoseThatExist) {
+    Assembler body;
+    for (uint8_t number = 7; number >= 1; --number) body.pushRegister(number);
+    const Bytes code = body.pushNumber(7).action(Action::array_literal).action(Action::return_value).finish().value();
+    const auto define = [&](uint8_t registers) {
+        executeCode(
+            Bytes{0x8e, 12, 0, 'f', 0, 1, 0, registers, 0xD5, 0x01, 7, 'p', 0, static_cast<uint8_t>(code.size()), 0} +
+            code);
+        run("function C() {} o = new C(); o.f = f; r = o.f('a', 'b');");
+    };
+    define(7);
+    expectValues({{"r[0] == o", "true"},
+                  {"r[1]", "a,b"},
+                  {"typeof r[2]", "object"},
+                  {"r[3] == _root", "true"},
+                  {"r[4]", "null"},
+                  {"r[5] == _global", "true"},
+                  {"r[6]", "a"}});
+    define(1);
+    EXPECT_THAT(takeErrors(), testing::HasSubstr("push register[2] -- register out of bounds!\n"));
+    expectValues({{"r[0] == o", "true"}, {"r[1]", "undefined"}});
+}
+
+TEST_F(ByteCode, WithBlocksNestEightDeepAndAreCapturedByFunctions) {
+    run("x = 'clip'; outer = {x: 'outer'}; inner = {x: 'inner'};");
+    const Bytes getX = Assembler().pushString("x").action(Action::get_variable).finish().value();
+    EXPECT_EQ(stackAfter(withBlock("outer", withBlock("inner", getX) + getX) + getX), "inner outer clip");
+
+    Bytes nested = withBlock("inner", getX);
+    for (int depth = 0; depth < 8; ++depth) nested = withBlock("outer", nested);
+    EXPECT_EQ(stackAfter(nested), "outer");
+
+    const Bytes setX = Assembler().pushString("x").pushString("set").action(Action::set_variable).finish().value();
+    executeCode(withBlock("inner", setX + defineFunction("f", "unused", returning("x"))));
+    run("delete inner;");
+    collect();
+    expectValues({{"f() + x", "setclip"}});
+}
+
+TEST_F(ByteCode, ExtendsCastsAndCallsSuperWithoutAName) {
+    run("function Base(n) { this.n = n; } Base.prototype.who = function() { return 'base' + this.n; };");
+    const auto get = [](Assembler& out, const char* name) -> Assembler& {
+        return out.pushString(name).action(Action::get_variable);
+    };
+    Assembler constructor;
+    get(constructor, "n").pushNumber(1);
+    get(constructor, "super").pushUndefined().action(Action::call_method);
+    Assembler script;
+    script.append(defineFunction("Derived", "n", constructor));
+    get(get(script, "Derived"), "Base").action(Action::extends);
+    executeCode(script.finish().value());
+    run("d = new Derived(4); plain = {};");
+    expectValues({{"d.who()", "base4"}, {"d instanceof Base", "true"}});
+
+    Assembler casts;
+    get(get(casts, "Base"), "d").action(Action::cast_object);
+    get(get(casts, "Derived"), "plain").action(Action::cast_object);
+    EXPECT_EQ(stackAfter(casts), "[object Object] null");
+}
+
+TEST_F(ByteCode, EnumeratesAndDeletesVariablesByName) {
+    run("o = {a: 1}; var local = 1;");
+    EXPECT_EQ(stackAfter(Assembler().pushString("o").action(Action::enumerate_variable)), "null a");
+    EXPECT_EQ(run("trace(delete local); trace(local); trace(delete o); trace(delete o);"), "true undefined true false");
+}
+
+TEST_F(ByteCode, GetUrlSendsCommands) {
+    Bytes request;
+    actionscript::appendText(request, "FSCommand:quit");
+    actionscript::appendText(request, "1");
+    executeCode(Assembler().record(Action::get_url, request).finish().value());
+    EXPECT_THAT(takeCommands(), testing::ElementsAre("quit 1"));
+}
+
+/// Makes every possible jump go forwards, so that the code ends.
+void straightenJumps(Bytes& code) {
+    for (size_t at = 0; at + 4 < code.size(); ++at) {
+        if (Action{code[at]} == Action::jump || Action{code[at]} == Action::branch_if_true) code[at + 4] = 0;
+    }
+}
+
+TEST_F(ByteCode, StaysMemorySafeWhenMutated) {
+    const Bytes seed =
+        defineFunction("old", "x", returning("x")) + withBlock("this", {0x96, 4, 0, 0, '_', 'x', 0, 0x1c}) + compile(R"(
+        function C(n) { this.n = n; this.list = [n, 'b', {c: arguments}]; }
+        C.prototype.addProperty('p', function() { return this.list.length; }, function(v) { this.list.push(v); });
+        var o = new C(old(2));
+        o.watch('n', function(name, a, b) { return a + b; });
+        o.n += o.p; o.p = o; o.list.sort(function(a, b) { return a > b ? 1 : 0; }).splice(1, 1, o.list);
+        var clip = createEmptyMovieClip('c', 1).duplicateMovieClip('d', 2, o);
+        clip.swapDepths(c); clip.onUnload = function() { this.removeMovieClip(); }; clip.removeMovieClip();
+        fscommand('x', 'a,b'.split(',').concat(o.list).join().substr(1, 2) + typeof C.call(o, delete o.n));
+    )");
+    std::mt19937 random(1);
+    testing::internal::CaptureStdout();  // Every mangled class name is reported as a missing plug-in.
+    for (int round = 0; round < 3000; ++round) {
+        Bytes code = seed;
+        for (auto changes = 1 + random() % 4; changes > 0; --changes) {
+            code[random() % code.size()] = static_cast<uint8_t>(random() % 0xA0);
+        }
+        straightenJumps(code);
+        executeCode(code);
+        env().stack.resize(0);
+        env().set_target(clip());
+        if (round % 20 == 0) collect();
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(takeCommands().size(), 300u) << "too few mutants ran to their end";
+    takeErrors();
+}
+
+}  // namespace
+}  // namespace qbswf
