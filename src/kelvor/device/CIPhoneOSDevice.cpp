@@ -4,6 +4,7 @@
 #include "kelvor/os/Printer.h"
 #include "kelvor/os/Timer.h"
 #include "kelvor/video/driver/CNullDriver.h"
+#include "kelvor/video/gles2/CreateDriver.h"
 
 namespace kelvor {
 
@@ -17,7 +18,10 @@ CIPhoneOSDevice::CIPhoneOSDevice(const SCreationParameters& parameters) : CDevic
 boost::intrusive_ptr<video::IVideoDriver> CIPhoneOSDevice::createDriver() {
     switch (getCreationParameters().driverType) {
     case E_DRIVER_TYPE::Null: return video::createNullDriver(this);
-    case E_DRIVER_TYPE::OpenGLES: os::Printer::log("No OpenGL support compiled in.", ELL_ERROR); return nullptr;
+    case E_DRIVER_TYPE::OpenGLES:
+        if (auto driver = video::createOpenGLES2Driver(this)) return driver;
+        os::Printer::log("No OpenGL support compiled in.", ELL_ERROR);
+        return nullptr;
     case E_DRIVER_TYPE::Desktop1:
     case E_DRIVER_TYPE::Desktop2:
         os::Printer::log("This driver is not available in OSX. Try OpenGL or Software renderer.", ELL_ERROR);

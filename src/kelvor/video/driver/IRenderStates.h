@@ -76,6 +76,7 @@ struct SShadowRenderState : detail::driver::SRenderState {
 /// The driver's render states, one by one. Getters read a cached copy. Setting the cached value again costs nothing;
 /// any other value first draws the pending batch. What a render pass holds lasts until the next pass is applied.
 class IRenderStates {
+protected:
     using State = SShadowRenderState;
 
 public:

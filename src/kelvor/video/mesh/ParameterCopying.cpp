@@ -53,7 +53,7 @@ bool copyParameter(video::CMaterial& destination, std::uint16_t destinationId, c
     const std::uint32_t count = std::min(def.ArraySize, destination.getParameterDef(destinationId)->ArraySize);
     visitElementType(def.ValueType, [&](auto value) {
         for (std::uint32_t i = 0; i < count; ++i)
-            if (source.getParameter(sourceId, i, value)) destination.setParameter(destinationId, i, value);
+            if (source.getParameter(sourceId, i, value)) destination.setParameterCvt(destinationId, i, value);
     });
     return true;
 }

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "kelvor/video/gles2/CCommonGLDriver.h"
+#include "kelvor/video/gles2/CTransformCache.h"
+#include "kelvor/video/gles2/glsl/CGLSLShaderManager.h"
+#include "kelvor/video/material/pass/SRenderPass.h"
+
+namespace kelvor::video {
+
+class CGLSLShader;
+
+/// The layer of the OpenGL driver that draws: pass by pass it selects the program, feeds its uniforms
+/// (UniformUpload.cpp) and its vertex inputs, and issues the draw call.
+class CProgrammableGLDriver : public CCommonGLDriver {
+public:
+    E_DRIVER_TYPE getDriverType() const override { return E_DRIVER_TYPE::Programmable; }
+    std::uint32_t getShaderLanguageVersion() const { return m_shaderHandler.getShaderLanguageVersion(); }
+
+    void setTransform(E_TRANSFORMATION_STATE state, const core::matrix4& matrix) override;
+    const core::matrix4& getTransform(E_TRANSFORMATION_STATE state) const override {
+        return m_transforms[static_cast<std::size_t>(state)];
+    }
+    /// The projection differs from the caller's: see fixUpProjectionMatrix.
+    const core::matrix4& getTransformForShader(E_TRANSFORMATION_STATE state);
+
+    bool reloadShaders(SShaderIterator& iterator) override;
+    void restoreShadowState() override;
+
+protected:
+    explicit CProgrammableGLDriver(IDevice* device);
+
+    bool doVersionCheck() override { return m_shaderHandler.doVersionCheck(m_capabilities.version); }
+    void refreshProjection() override;
+    bool drawImpl(const CVertexStreams& streams, const CPrimitiveStream& primitives, CDriverBinding** binding) override;
+    void commitCurrentMaterial() override;
+    void commitMaterialRenderer(CMaterialRenderer*) override { commitCurrentMaterial(); }
+
+private:
+    std::span<const SRenderPass> getCurrentPasses() const;
+    /// Applies what stays put between draws: the states, the program and the material's plain values.
+    void commitPass(const SRenderPass& pass);
+    bool commitShader(CGLSLShader& program);
+    bool drawPass(const SRenderPass& pass, const CVertexStreams& streams, const CPrimitiveStream& primitives,
+                  const VertexAttributeTable& attributes);
+
+    void commitPlainParameters(const SRenderPass& pass);
+    void commitPerDrawParameters(const SRenderPass& pass);
+    /// `nextUnit` counts the texture units that the pass has used.
+    template <typename Owner>
+    void commitParameters(const SRenderPass& pass, std::span<const SShaderParameterBinding> bindings,
+                          const Owner& owner, unsigned& nextUnit);
+    void commitTextures(CGLSLShader& program, std::size_t uniform, const SShaderParameterDef& parameter,
+                        const std::byte* values, unsigned& nextUnit);
+    /// Binds the texture, or a placeholder when it is missing or its upload has failed.
+    void setTexture(unsigned unit, ITexture* texture, E_TEXTURE_TYPE type);
+    void commitAutomaticParameters(CGLSLShader& program);
+    void commitAutomaticValue(CGLSLShader& program, std::size_t uniform);
+
+    CGLSLShaderHandler m_shaderHandler;
+    std::array<core::matrix4, TransformationStateCount> m_transforms;
+    CTransformCache m_matrices;
+    /// Only compared, never read: a new pass at the same address is marked as changed.
+    const SRenderPass* m_appliedPass = nullptr;
+};
+
+}  // namespace kelvor::video
