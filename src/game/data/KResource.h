@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+class ByteReader;
+}
+
+/// A loaded table. Number columns and string columns are each counted from 0; read it through KResource.
+struct XMLData_ {
+    int rowCount = 0;
+    int numberColumnCount = 0;
+    int stringColumnCount = 0;
+    std::string path;
+
+    /// Row by row. One of the two ends early when the file's sections differ in length.
+    std::vector<uint32_t> numbers;
+    std::vector<std::string> strings;
+
+    int rowStride() const { return numberColumnCount + stringColumnCount; }
+};
+
+/// The reader of pack files and of binary tables (".she").
+class KResource {
+public:
+    /// There is no object: every operation is static.
+    static KResource* getInstance() { return nullptr; }
+
+    /// A member of a pack, whatever the case of its name, followed by a space and a zero byte.
+    /// Empty, with a message, when the pack or the member is missing or damaged.
+    static std::vector<char> getResource(const char* packPath, std::string_view name);
+    /// The same with the name's case as given, and without descrambling.
+    static std::vector<char> getODSData(const char* packPath, std::string_view name);
+
+    /// Null when the table is missing or damaged; the file's name is logged.
+    [[nodiscard]] static std::unique_ptr<XMLData_> getXmlFile(const char* path);
+    static void freeXMLfile(std::unique_ptr<XMLData_>& table) { table.reset(); }
+
+    /// A cell outside the table is logged and reads as 0 or as the empty text. A text lives as long as its table.
+    static int32_t readInt(const XMLData_& table, int row, int column);
+    static float readFloat(const XMLData_& table, int row, int column);
+    static const char* readStr(const XMLData_& table, int row, int column);
+
+    /// Changes ASCII letters only.
+    static std::string lowerCase(std::string_view text);
+    static int32_t ComputeHash(std::string_view text);
+
+    /// One value of a GameCommon::CellType, widened to a cell. An unknown code gives -1 and reads nothing.
+    static int32_t readTypeData(uint8_t typeCode, platform::ByteReader& stream, size_t skip = 0);
+    static int8_t readByte(platform::ByteReader& stream, size_t skip = 0);
+    static int16_t readShort(platform::ByteReader& stream, size_t skip = 0);
+    static int32_t readInt(platform::ByteReader& stream, size_t skip = 0);
+    static uint8_t readUByte(platform::ByteReader& stream, size_t skip = 0);
+    static uint16_t readUShort(platform::ByteReader& stream, size_t skip = 0);
+    static uint32_t readUInt(platform::ByteReader& stream, size_t skip = 0);
+    static float readFlotBig(platform::ByteReader& stream, size_t skip = 0);
+
+    /// In packed mode, descrambles bytes that were read from the start of a file.
+    static void ReInterpretBuffer(std::span<std::byte> bytes, size_t filePosition);
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+class TiXmlDocument;
+
+namespace GameCommon {
+
+/// Loads an XML file from the data folder or, failing that, from the script pack. False when the document then holds
+/// an error, which is logged with the file's name. An empty file leaves the document as it was.
+bool LoadFromFile(TiXmlDocument& document, const char* path);
+
+/// Replaces the document with the parsed text, whatever its line ends. `encoding` is a TiXmlEncoding.
+bool LoadFromBuffer(TiXmlDocument& document, std::string_view text, int encoding = 0);
+
+}  // namespace GameCommon
