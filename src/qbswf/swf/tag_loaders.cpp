@@ -58,14 +58,14 @@ constexpr loader_entry STANDARD_LOADERS[] = {
     {tag::DEBUG_ID, define_debug_id_loader},
 
     // Known, and passed over in silence.
-    {tag::END, null_loader},
+    {tag::END, end_loader},
     {tag::PROTECT, null_loader},
-    {tag::METADATA, null_loader},
-    {tag::ENABLE_DEBUGGER, null_loader},
-    {tag::ENABLE_DEBUGGER2, null_loader},
-    {tag::SET_TAB_INDEX, null_loader},
-    {tag::DEFINE_VIDEO_STREAM, null_loader},
-    {tag::VIDEO_FRAME, null_loader},
+    {tag::METADATA, define_metadata_loader},
+    {tag::ENABLE_DEBUGGER, define_enable_debugger_loader},
+    {tag::ENABLE_DEBUGGER2, define_enable_debugger_loader},
+    {tag::SET_TAB_INDEX, define_tabindex_loader},
+    {tag::DEFINE_VIDEO_STREAM, define_video_loader},
+    {tag::VIDEO_FRAME, video_loader},
 };
 
 hash<int, loader_function> s_tag_loaders;

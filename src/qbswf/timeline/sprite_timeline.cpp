@@ -28,7 +28,7 @@ void move_all(array<action_buffer*>& from, array<action_buffer*>& to) {
 
 void sprite_instance::set_play_state(play_state state) {
     const int sound = m_definition->get_stream_sound().id;
-    if (s_sound_handler && sound >= 0) s_sound_handler->hold_sample(sound, m_play_state == PLAY);
+    if (s_sound_handler && sound >= 0 && state != m_play_state) s_sound_handler->hold_sample(sound, state == STOP);
     m_play_state = state;
     notify_need_advance();
 }

@@ -8,6 +8,12 @@ class stream;
 
 /// For the tags that the player knows and has no use for.
 void null_loader(stream* in, int tag_type, movie_definition_sub* movie);
+inline constexpr auto end_loader = null_loader;
+inline constexpr auto define_metadata_loader = null_loader;
+inline constexpr auto define_enable_debugger_loader = null_loader;
+inline constexpr auto define_tabindex_loader = null_loader;
+inline constexpr auto define_video_loader = null_loader;
+inline constexpr auto video_loader = null_loader;
 
 void set_background_color_loader(stream* in, int tag_type, movie_definition_sub* movie);
 void define_file_attribute_loader(stream* in, int tag_type, movie_definition_sub* movie);

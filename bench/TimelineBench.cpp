@@ -1,0 +1,53 @@
+#include "qbswf/base/qb_file.h"
+#include "qbswf/swf/tag_loaders.h"
+#include "qbswf/timeline/player.h"
+#include "qbswf/timeline/root.h"
+#include "support/AllocationCounter.h"
+#include "tools/swf/Tags.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kClips = 200;
+constexpr float kFrameSeconds = 1.0f / 32;
+
+/// Clips of this many frames, each of which moves a child.
+swf::Bytes movieOfClips(int frames) {
+    swf::Tags clip = {swf::place({.id = 1}), swf::showFrame()};
+    for (int frame = 1; frame < frames; ++frame) {
+        clip.push_back(swf::modify({.matrix = swf::Matrix::atPixel(frame, 0)}));
+        clip.push_back(swf::showFrame());
+    }
+    swf::Movie movie = {.tags = {swf::defineSprite(1, {swf::showFrame()}), swf::defineSprite(2, clip)},
+                        .frameRate = 32};
+    for (int depth = 1; depth <= kClips; ++depth) movie.tags.push_back(swf::place({.depth = depth, .id = 2}));
+    movie.tags.push_back(swf::showFrame());
+    return swf::write(movie);
+}
+
+void advanceClips(benchmark::State& state, int frames) {
+    const swf::Bytes bytes = movieOfClips(frames);
+    qbswf::qb_file file(qbswf::qb_file::memory_buffer, static_cast<int>(bytes.size()), bytes.data());
+    qbswf::ensure_loaders_registered();
+    qbswf::player_context context;
+    const qbswf::smart_ptr player = new qbswf::player(&context);
+    const qbswf::smart_ptr movie =
+        new qbswf::movie_def_impl(player.get_ptr(), qbswf::DO_LOAD_BITMAPS, qbswf::DO_NOT_LOAD_FONT_SHAPES);
+    if (!movie->read(&file)) return state.SkipWithError("the movie did not load");
+    const qbswf::smart_ptr root = movie->create_instance();
+    root->advance(1, true);
+
+    size_t allocations = 0;
+    for (auto _ : state) {
+        const support::AllocationCounter counter;
+        root->advance(kFrameSeconds);
+        allocations += counter.count();
+    }
+    state.counters["allocations"] = static_cast<double>(allocations);
+}
+
+BENCHMARK_CAPTURE(advanceClips, Idle, 1);
+BENCHMARK_CAPTURE(advanceClips, Moving, 10);
+
+}  // namespace
