@@ -1,0 +1,108 @@
+#pragma once
+
+#include "kelvor/res/Ptr.h"
+
+#include <cstdint>
+
+namespace kelvor::collada {
+
+/// What an animation drives.
+struct SChannel {
+    /// Codes between two that are named as a first and a last are of the same family.
+    enum class Type : std::int32_t {
+        None = 0,
+        Position = 1,
+        PositionX,
+        PositionY,
+        PositionZ,
+        Rotation = 5,
+        RotationLast = 9,
+        Scale = 10,
+        ScaleX,
+        ScaleY,
+        ScaleZ,
+        MorphWeight = 14,
+        LightColor = 16,
+        Visibility = 20,
+        MaterialParameter = 86,
+        TextureTransformFirst = 87,
+        TextureTransformLast = 91,
+        AnyTextureTransform = 256,  ///< In searches only.
+    };
+
+    std::uint32_t unused0;
+    res::String target;
+    Type type;
+    std::uint32_t subTarget;  ///< An index or a name, by the type.
+
+    bool namesParameter() const { return type >= Type::MaterialParameter && type <= Type::TextureTransformLast; }
+    res::String getParameterName() const { return {{subTarget}}; }
+    std::uint8_t getSubTargetIndex() const { return static_cast<std::uint8_t>(subTarget); }
+};
+static_assert(sizeof(SChannel) == 16);
+
+struct SAnimationSampler {
+    std::uint32_t interpolation;  ///< 0 steps, any other value is linear.
+    std::uint32_t keyTimeType;
+    std::uint32_t unused8;
+    std::uint32_t keyTimeSource;
+    std::uint32_t outputType;
+    std::uint32_t componentCount;
+    std::uint32_t outputSource;
+};
+static_assert(sizeof(SAnimationSampler) == 28);
+
+struct SAnimationDefaultValue {
+    std::uint32_t componentMask;
+    std::uint32_t componentCount;
+    res::Ptr<void> value;
+};
+
+/// Turns quantised keys back into values: stored * scale + offset.
+struct SAnimationOffsetScale {
+    enum class Kind : std::uint32_t { Int8, Int16, Float };
+
+    Kind kind;
+    res::Ptr<float> scales;
+    res::Ptr<float> offsets;
+};
+
+struct SAnimation {
+    res::String id;
+    std::uint32_t unused4;
+    res::Ptr<SAnimationSampler> samplers;
+    res::vector<SChannel> channels;  ///< Never empty.
+    res::RuntimePtr<const void> track;
+    res::Ptr<SAnimationDefaultValue> defaultValue;
+    res::Ptr<SAnimationOffsetScale> offsetScale;
+};
+static_assert(sizeof(SAnimation) == 32);
+
+struct SAnimationClip {
+    res::String id;
+    std::int32_t start;  ///< In milliseconds.
+    std::int32_t end;
+};
+using SLibraryAnimationClips = res::vector<SAnimationClip>;
+
+struct SEventsTrack {
+    std::int32_t keyTimeType;
+    std::uint32_t unused4;
+    std::uint32_t keyCount;
+    res::Ptr<void> keyTimes;
+    res::vector<res::vector<res::String>> eventLists;
+};
+static_assert(sizeof(SEventsTrack) == 24);
+
+/// The keys of all animations from `start` up to `end`.
+struct SAnimationSegment {
+    std::int32_t start;
+    std::int32_t end;
+    std::int32_t state;  ///< 0: in the streamed tail; 1: in the image; more: loaded and held.
+    std::uint32_t tailOffset;
+    std::uint32_t size;
+    res::Ptr<void> data;
+};
+static_assert(sizeof(SAnimationSegment) == 24);
+
+}  // namespace kelvor::collada
