@@ -19,7 +19,8 @@ rect world_bound_of(character& shown) {
 
 }  // namespace
 
-sprite_instance::hold::hold(sprite_instance* held) : owner(held->get_player()), clip(held) {}
+sprite_instance::hold::hold(sprite_instance* held)
+    : owner(held->get_player()), movie_root(held->get_movie_root()), clip(held) {}
 
 sprite_instance::hold::~hold() = default;
 

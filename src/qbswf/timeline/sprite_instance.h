@@ -164,11 +164,12 @@ private:
         array<bool> collected;  ///< For each frame.
     };
 
-    /// Keeps the clip out of the pool, and it and its player alive, while scripts run that could let go of either.
+    /// Keeps the clip out of the pool, and it and its movie alive, while scripts run that could let go of them.
     struct hold {
         explicit hold(sprite_instance* held);
         ~hold();
         smart_ptr<player> owner;
+        smart_ptr<root> movie_root;
         smart_ptr<sprite_instance> clip;
     };
 
