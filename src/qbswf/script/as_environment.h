@@ -19,6 +19,15 @@ struct with_stack_entry {
 /// The open `with` blocks, outermost first.
 using with_scope = std::span<const with_stack_entry>;
 
+/// Registers, numbered down from `end`. Valid until script code runs.
+struct register_window {
+    as_value* end;
+    int count;
+
+    /// Null for a register that does not exist.
+    as_value* find(int number) const { return number < count ? end - 1 - number : nullptr; }
+};
+
 /// Where byte code runs: the value stack, the registers, the variables of all active calls and the target, which is
 /// the clip that code addresses by default. Every clip has one; getters, watches and events get a temporary one.
 ///
@@ -63,12 +72,10 @@ public:
     /// Pushes the last first, so that argument 0 ends on top.
     void push_arguments(std::span<const as_value> arguments);
 
-    /// Null for a register that the running code does not have.
-    as_value* global_register(int number) {
-        return number < GLOBAL_REGISTER_COUNT ? &m_global_registers[static_cast<std::size_t>(number)] : nullptr;
-    }
-    as_value* local_register(int number) {
-        return number < m_register_count ? &m_local_registers.top(number) : nullptr;
+    /// The current call's own registers, or else the four that all other code shares.
+    register_window get_registers(bool local) {
+        if (local) return {m_local_registers.end(), m_register_count};
+        return {m_global_registers.data() + GLOBAL_REGISTER_COUNT, GLOBAL_REGISTER_COUNT};
     }
 
     /// Null when there is none, or when it is not a character.

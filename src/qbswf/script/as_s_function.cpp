@@ -40,7 +40,7 @@ as_value arguments_array(player* owner, const fn_call& call) {
 
 void set_register(as_environment& env, int number, const as_value& value) {
     if (value.get_property_target()) return set_register(env, number, as_value(value));
-    if (as_value* slot = env.local_register(number)) *slot = value;
+    if (as_value* slot = env.get_registers(true).find(number)) *slot = value;
 }
 
 }  // namespace

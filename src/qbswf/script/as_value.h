@@ -4,9 +4,10 @@
 #include "qbswf/base/qb_string.h"
 #include "qbswf/base/smart_ptr.h"
 
+#include <cassert>
 #include <concepts>
 #include <cstdint>
-#include <type_traits>
+#include <cstring>
 
 namespace qbswf {
 
@@ -170,6 +171,7 @@ public:
     void clear_refs(visited_set* visited, as_object* target);
 
 private:
+    friend class plain_action_loop;
     friend class value_stack;
 
     struct shared_text {
@@ -201,6 +203,13 @@ private:
         std::memcpy(static_cast<void*>(&m_payload), &other.m_payload, sizeof(double));
         m_flags = other.m_type == UNDEFINED ? 0 : other.m_flags;
         m_type = other.m_type;
+    }
+
+    /// The value must be plain.
+    void point_at_permanent(const qb_string& text) {
+        assert(is_plain() && text.is_permanent());
+        m_payload.shared = {&text, nullptr};
+        m_type = SHARED_STRING;
     }
 
     void assign_held(const as_value& other);

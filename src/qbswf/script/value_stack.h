@@ -43,12 +43,7 @@ public:
             push(as_value(value));
     }
     void push_number(double number) { std::construct_at(new_slot(), number); }
-    void push_permanent(const qb_string& text) {
-        assert(text.is_permanent());
-        as_value* slot = std::construct_at(new_slot());
-        slot->m_payload.shared = {&text, nullptr};
-        slot->m_type = as_value::SHARED_STRING;
-    }
+    void push_permanent(const qb_string& text) { std::construct_at(new_slot())->point_at_permanent(text); }
 
     /// Removes the top value as it is: a bound property stays unread.
     as_value take() {
@@ -62,22 +57,6 @@ public:
     }
     void drop(int count) {
         for (; count > 0; --count) drop();
-    }
-    /// When the two top values are numbers above the floor, replaces them by the operation's number or truth.
-    template <class Operation>
-    bool combine_numbers(Operation operation) {
-        as_value* const end = m_end;
-        if (end - m_floor < 2 || end[-1].m_type != as_value::NUMBER || end[-2].m_type != as_value::NUMBER)
-            [[unlikely]] {
-            return false;
-        }
-        const auto result = operation(end[-2].m_payload.number, end[-1].m_payload.number);
-        if constexpr (std::is_same_v<decltype(result), const bool>)
-            end[-2].set_bool(result);
-        else
-            end[-2].m_payload.number = result;
-        m_end = end - 1;
-        return true;
     }
     /// New values are undefined.
     void resize(int new_size) {
@@ -96,6 +75,8 @@ public:
     }
 
 private:
+    friend class plain_action_loop;
+
     as_value* new_slot() {
         if (m_end == m_limit) [[unlikely]]
             grow();

@@ -291,7 +291,8 @@ TEST_F(ByteCode, StaysMemorySafeWhenMutated) {
         defineFunction("old", "x", returning("x")) + withBlock("this", {0x96, 4, 0, 0, '_', 'x', 0, 0x1c}) + compile(R"(
         function C(n) { this.n = n; this.list = [n, 'b', {c: arguments}]; }
         C.prototype.addProperty('p', function() { return this.list.length; }, function(v) { this.list.push(v); });
-        var o = new C(old(2));
+        function f(a, b) { var c = a * 2 - b / 4; if (!(c < 3) && c != 9) c++; else c--; return c + 1; }
+        var o = new C(old(f(1, 2) + f(5, 0)));
         o.watch('n', function(name, a, b) { return a + b; });
         o.n += o.p; o.p = o; o.list.sort(function(a, b) { return a > b ? 1 : 0; }).splice(1, 1, o.list);
         var clip = createEmptyMovieClip('c', 1).duplicateMovieClip('d', 2, o);

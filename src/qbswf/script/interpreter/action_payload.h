@@ -5,6 +5,14 @@
 
 namespace qbswf {
 
+inline std::uint16_t u16_at(const std::uint8_t* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+inline std::uint32_t u32_at(const std::uint8_t* bytes) {
+    return u16_at(bytes) | std::uint32_t{u16_at(bytes + 2)} << 16;
+}
+
 /// Reads the fields of one long action record. Past its end, numbers read as 0 and texts as empty.
 class action_payload {
 public:

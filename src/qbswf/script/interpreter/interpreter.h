@@ -25,18 +25,16 @@ private:
     /// A program counter that ends the run.
     static constexpr int FINISHED = INT32_MAX;
 
-    // interpreter.cpp: the loop, and the actions that loops and calls are made of.
-    int run_until(int pc, int limit);
+    // interpreter.cpp: dispatch, pushes, registers, jumps and arithmetic. What returns an int returns the next offset.
     int run_long_action(action_code code, int pc);
-    void run_short_action(action_code code);
+    int run_short_action(action_code code, int pc);
     template <class Operation>
     void arithmetic(Operation operation);
     template <class Ordering>
     void typed_compare(Ordering ordering);
     void typed_add();
     void step_number(double amount);
-    void push_items(std::uint8_t* item, const std::uint8_t* end);
-    std::uint8_t* push_rare_item(push_type type, std::uint8_t* data, const std::uint8_t* end);
+    std::uint8_t* push_item(push_type type, std::uint8_t* data, const std::uint8_t* end);
     std::uint8_t* push_inline_string(std::uint8_t* data, const std::uint8_t* end);
     void push_constant(int index);
     as_value* find_register(int number) const;
