@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct lua_State;
@@ -65,8 +65,10 @@ public:
 
     ScriptHandle handle = 0;
     /// Set by StopScript while the record cannot be deleted at once (it is being resumed, or Update walks the records);
-    /// such a record is never resumed again.
+    /// such a record is never resumed again and leaves at the next Update.
     bool stopped = false;
+    /// Inside ResumeScript: the record may not be deleted.
+    bool resuming = false;
 
 private:
     friend class CScriptManager;
@@ -88,9 +90,11 @@ public:
     static void SetTutorialLibrary(const luaL_Reg* rows) { s_tutorialLibrary = rows; }
     static void SetBattleLibrary(const luaL_Reg* rows) { s_battleLibrary = rows; }
 
-    /// Builds the Lua state, registers "VQ" and "TT" and runs the start-up scripts from the data folder; a file that
-    /// fails is reported and the next one still runs.
+    /// Builds the Lua state, registers the general library "VQ" and "TT", and runs the start-up scripts from the data
+    /// folder; a file that fails is reported and the next one still runs.
     void Create(std::string_view scriptFolder);
+    /// The same with another general table, for programs that carry only part of the game.
+    void Create(std::string_view scriptFolder, const luaL_Reg* generalLibrary);
     /// Registers the battle library "BL"; a second call does nothing.
     void BattleInit();
     /// Deletes every script record and closes the Lua state. The destructor runs it.
@@ -123,9 +127,13 @@ public:
     void PostResume(CLuaObj* record, int status);
     /// Ends a script at once; an unknown or stale handle is ignored. A script may stop itself or another while it runs.
     void StopScript(ScriptHandle handle);
-    /// Wakes every parked script for the cut-scene skip, except those that wait for a battle. Their listeners are
-    /// dropped, so that an event they waited for cannot cut a later wait short; ended records stay ended.
-    void WakeForCutSceneSkip();
+    /// The game flow's cut-scene skip has run its countdown: every parked script wakes, except those that wait for a
+    /// battle, and the waits return at once until EndCutSceneSkip. The woken scripts' listeners are dropped, so that an
+    /// event they waited for cannot cut a later wait short; ended records stay ended.
+    void StartCutSceneSkip();
+    /// The game has left the cinematic state.
+    void EndCutSceneSkip() { m_skippingCutScene = false; }
+    bool IsSkippingCutScene() const { return m_skippingCutScene; }
 
     /// The record of a thread (running, or a sub-routine started in this step), or null.
     CLuaObj* getChild(lua_State* thread) const;
@@ -166,27 +174,39 @@ private:
     CScriptManager(const CScriptManager&) = delete;
     CScriptManager& operator=(const CScriptManager&) = delete;
 
-    CLuaObj* addRecord(std::unique_ptr<CLuaObj> record);
-    void deleteRecord(ScriptHandle handle);
+    struct Arguments;
+
+    std::unique_ptr<CLuaObj> makeRecord();
+    CLuaObj* enterRunning(std::unique_ptr<CLuaObj> record);
+    /// Resumes a record and settles it: sub-routines it asked for are started, a first resume that did not yield ends
+    /// it. The resume status.
+    int resumeAndSettle(CLuaObj* record, int argumentCount);
+    void drainPendingStarts(std::size_t base);
+    void stopRecord(CLuaObj* record);
+    void deleteRecord(CLuaObj* record);
     void deleteAllRecords();
-    void drainPendingStarts(bool fromUpdate);
-    void reportCallError(const char* what);
-    ScriptHandle callGlobal(const char* name, bool asCoroutine, const char* signature, void* arguments, int results,
+    bool busy() const { return m_walking > 0 || m_resumeDepth > 0; }
+    void reportCallError(const char* chunkName, const char* what);
+    ScriptHandle callGlobal(const char* name, bool asCoroutine, const char* signature, Arguments& arguments,
                             float* result);
     void runStartupScripts();
+    bool isRunning(const CLuaObj* record) const;
 
     lua_State* m_luaState = nullptr;
     std::string m_scriptFolder;
     CLuaObj* m_currentScript = nullptr;
     std::map<ScriptHandle, std::unique_ptr<CLuaObj>> m_runningScripts;
-    std::unordered_map<const lua_State*, CLuaObj*> m_byThread;
-    std::map<ScriptHandle, CLuaObj*> m_startedSubRoutines;
-    std::vector<CLuaObj*> m_pendingStarts;
-    std::vector<std::unique_ptr<CLuaObj>> m_startedChildren;  ///< Children that yielded in this step, to be entered.
-    std::vector<ScriptHandle> m_finished;                     ///< Kept between steps so that a step allocates nothing.
+    /// Sub-routines before their first resume has yielded; they join m_runningScripts when it has.
+    std::map<ScriptHandle, std::unique_ptr<CLuaObj>> m_startedSubRoutines;
+    std::unordered_map<const lua_State*, CLuaObj*> m_byThread;  ///< Every live record with a thread.
+    std::unordered_set<const CLuaObj*> m_running;               ///< The records of m_runningScripts.
+    std::vector<CLuaObj*> m_pendingStarts;                      ///< Used as a stack.
+    std::vector<CLuaObj*> m_finished;                           ///< Kept between steps so that a step allocates nothing.
     ScriptHandle m_nextHandle = 1;
-    int m_walking = 0;  ///< Depth of Update's pass; records are only marked for deletion meanwhile.
+    int m_walking = 0;      ///< Inside Update's pass; records are only marked for deletion meanwhile.
+    int m_resumeDepth = 0;  ///< Nested resumes in progress.
     bool m_battleLibraryRegistered = false;
+    bool m_skippingCutScene = false;
     char m_lastError[256] = {};
 
     static inline const luaL_Reg* s_tutorialLibrary = nullptr;
