@@ -31,11 +31,8 @@ void CQuestReward::OnQuestComplete(std::uint32_t questId) {
             inventory->SetGold(static_cast<std::uint32_t>(std::min<std::uint64_t>(gold, UINT32_MAX)), false);
             break;
         }
-        case RewardItem:
-            inventory->AddItem_Load(reward.value, 1, 0);
-            break;
-        default:
-            break;
+        case RewardItem: inventory->AddItem_Load(reward.value, 1, 0); break;
+        default: break;
         }
     }
 }

@@ -41,7 +41,9 @@ RaiseTrigger RaiseTrigger::Numbered(std::uint8_t kind, std::uint32_t number) {
     return trigger;
 }
 
-std::string_view RaiseTrigger::nameText() const { return {name.data(), strnlen(name.data(), name.size())}; }
+std::string_view RaiseTrigger::nameText() const {
+    return {name.data(), strnlen(name.data(), name.size())};
+}
 
 // --- CQuestDictoinary ------------------------------------------------------------------------------------------------
 
@@ -50,7 +52,9 @@ CQuestDictoinary* CQuestDictoinary::GetInstance() {
     return &instance;
 }
 
-CQuestDictoinary::CQuestDictoinary() { Clear(); }
+CQuestDictoinary::CQuestDictoinary() {
+    Clear();
+}
 
 void CQuestDictoinary::Clear() {
     quests.clear();
@@ -67,7 +71,9 @@ void CQuestDictoinary::Clear() {
     quests.emplace(first.id, first);
 }
 
-void CQuestDictoinary::AddQuest(const CQuest& quest) { quests.emplace(quest.id, quest); }
+void CQuestDictoinary::AddQuest(const CQuest& quest) {
+    quests.emplace(quest.id, quest);
+}
 
 void CQuestDictoinary::SetLink(std::uint32_t from, std::uint32_t to) {
     auto& fromLink = links[from];
@@ -94,8 +100,7 @@ const CQuestEvent* CQuestDictoinary::FindQuestEvent(std::uint32_t questId, std::
     return nullptr;
 }
 
-void CQuestDictoinary::SetQuestString(std::uint32_t questId, std::int32_t titleTextId,
-                                      std::int32_t descriptionTextId) {
+void CQuestDictoinary::SetQuestString(std::uint32_t questId, std::int32_t titleTextId, std::int32_t descriptionTextId) {
     if (titleTextId >= 1) titleTexts.emplace(questId, titleTextId);
     if (descriptionTextId >= 1) descriptionTexts.emplace(questId, descriptionTextId);
 }
@@ -194,11 +199,13 @@ void CQuestProc::countTargets(const RaiseTrigger& trigger, std::vector<std::uint
         for (std::size_t i = 0; i < quest.targets.size(); ++i) {
             const TargetCondition& target = quest.targets[i];
             if (target.kind != trigger.kind) continue;
-            const bool matches = matchesByName(target.kind) ? sameName(target.name, name) : target.number == trigger.number;
+            const bool matches =
+                matchesByName(target.kind) ? sameName(target.name, name) : target.number == trigger.number;
             if (!matches) continue;
             ++quest.counts[i];
             bool allMet = true;
-            for (std::size_t j = 0; j < quest.targets.size(); ++j) allMet = allMet && quest.counts[j] >= quest.targets[j].required;
+            for (std::size_t j = 0; j < quest.targets.size(); ++j)
+                allMet = allMet && quest.counts[j] >= quest.targets[j].required;
             if (allMet && !contains(completed, id) && !m_completing.count(id)) completed.push_back(id);
         }
     }

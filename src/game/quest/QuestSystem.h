@@ -29,7 +29,9 @@ inline constexpr std::size_t kQuestTriggerKinds = 11;
 inline constexpr std::size_t kTriggerNameLength = 32;
 
 /// Kinds 0 to 8 are matched by name, the others by number.
-constexpr bool matchesByName(std::uint32_t kind) { return kind <= QT_OBJECT_NEAR; }
+constexpr bool matchesByName(std::uint32_t kind) {
+    return kind <= QT_OBJECT_NEAR;
+}
 
 /// One game event fed to quest progress.
 struct RaiseTrigger {

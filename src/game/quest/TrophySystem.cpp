@@ -64,8 +64,7 @@ bool NoticeValue(CTrophyProc::tTrophySubject& subject, std::uint32_t value) {
             subject.reached.insert(threshold);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return subject.reached.size() > before;
 }

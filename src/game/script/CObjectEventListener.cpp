@@ -15,7 +15,9 @@ std::uint32_t keyOf(const CSEThrow& event) {
     return event.kind == SE_MOVE_FINISH || event.kind == SE_ANI_EVENT ? event.objectId : 0;
 }
 
-bool knownKind(SCRIPT_EVENT_KIND kind) { return static_cast<std::uint32_t>(kind & 0xFF) < kScriptEventKinds; }
+bool knownKind(SCRIPT_EVENT_KIND kind) {
+    return static_cast<std::uint32_t>(kind & 0xFF) < kScriptEventKinds;
+}
 
 }  // namespace
 
@@ -47,9 +49,13 @@ void CObjectEventListener::AddListener_OnAniCallback(CLuaObj* script, std::uint3
     addListener(script, {SE_ANI_EVENT, objectId, std::string(name), 0});
 }
 
-void CObjectEventListener::AddListener_OnTalkEnd(CLuaObj* script) { addListener(script, {SE_TALK_END, 0, {}, 0}); }
+void CObjectEventListener::AddListener_OnTalkEnd(CLuaObj* script) {
+    addListener(script, {SE_TALK_END, 0, {}, 0});
+}
 
-void CObjectEventListener::AddListener_OnBattleEnd(CLuaObj* script) { addListener(script, {SE_BATTLE_END, 0, {}, 0}); }
+void CObjectEventListener::AddListener_OnBattleEnd(CLuaObj* script) {
+    addListener(script, {SE_BATTLE_END, 0, {}, 0});
+}
 
 void CObjectEventListener::AddListener_OnUIEvent(CLuaObj* script, std::uint32_t value) {
     addListener(script, {SE_UI_EVENT, 0, {}, value});
@@ -71,7 +77,8 @@ void CObjectEventListener::OnMoveFinish(const IGameBase& object) {
 
 void CObjectEventListener::OnAniEvent(const IGameBase& object, std::string_view name) {
     // Every animation event of every object comes here; the name is copied only when someone waits.
-    if (IsWatched(SE_ANI_EVENT, object.GetObjectID())) raise({SE_ANI_EVENT, object.GetObjectID(), std::string(name), 0});
+    if (IsWatched(SE_ANI_EVENT, object.GetObjectID()))
+        raise({SE_ANI_EVENT, object.GetObjectID(), std::string(name), 0});
 }
 
 void CObjectEventListener::OnTalkEnd() {

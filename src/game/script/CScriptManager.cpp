@@ -19,13 +19,18 @@ constexpr std::size_t kReportedNameLength = 199;
 /// The scripts that Create runs, in order; the resource dictionary is chosen by the device.
 constexpr const char* kStartupScriptsBefore[] = {"data/script/scriptinit.lua", "data/script/questdefine.lua"};
 constexpr const char* kStartupScriptsAfter[] = {
-    "data/script/TEXT_VALUE.lua",          "data/script/battlescript/char_info.lua",
-    "data/script/battlescript/skill_info.lua", "data/script/FunctionMacro.lua",
-    "data/script/QuestDescription.lua",    "data/script/ZedireRaceInfo.lua",
+    "data/script/TEXT_VALUE.lua",
+    "data/script/battlescript/char_info.lua",
+    "data/script/battlescript/skill_info.lua",
+    "data/script/FunctionMacro.lua",
+    "data/script/QuestDescription.lua",
+    "data/script/ZedireRaceInfo.lua",
     "data/script/TrophyDefine.lua",
 };
 
-int heapKilobytes(lua_State* state) { return state ? lua_gc(state, LUA_GCCOUNT, 0) : 0; }
+int heapKilobytes(lua_State* state) {
+    return state ? lua_gc(state, LUA_GCCOUNT, 0) : 0;
+}
 
 std::string cut(const char* text) {
     if (!text) return {};
@@ -102,9 +107,13 @@ CScriptManager* CScriptManager::GetInstance() {
     return &instance;
 }
 
-CScriptManager::CScriptManager() { m_finished.reserve(64); }
+CScriptManager::CScriptManager() {
+    m_finished.reserve(64);
+}
 
-CScriptManager::~CScriptManager() { CleanUp(); }
+CScriptManager::~CScriptManager() {
+    CleanUp();
+}
 
 void CScriptManager::Create(std::string_view scriptFolder, const luaL_Reg* generalLibrary) {
     m_scriptFolder = scriptFolder;
@@ -132,8 +141,8 @@ void CScriptManager::Create(std::string_view scriptFolder, const luaL_Reg* gener
 
 void CScriptManager::runStartupScripts() {
     for (const char* file : kStartupScriptsBefore) CallFile(file, false);
-    const char* dictionary = VariableRes::s_DeviceCapability != 0 ? "data/script/resourcedic.lua"
-                                                                    : "data/script/resourcedic_low.lua";
+    const char* dictionary =
+        VariableRes::s_DeviceCapability != 0 ? "data/script/resourcedic.lua" : "data/script/resourcedic_low.lua";
     std::printf("[ %s ]\n", dictionary);
     CallFile(dictionary, false);
     for (const char* file : kStartupScriptsAfter) CallFile(file, false);
@@ -185,7 +194,9 @@ CLuaObj* CScriptManager::enterRunning(std::unique_ptr<CLuaObj> record) {
     return raw;
 }
 
-bool CScriptManager::isRunning(const CLuaObj* record) const { return record && m_running.count(record) != 0; }
+bool CScriptManager::isRunning(const CLuaObj* record) const {
+    return record && m_running.count(record) != 0;
+}
 
 void CScriptManager::deleteRecord(CLuaObj* record) {
     CObjectEventListener::GetInstance()->RemoveListener(record);
@@ -211,13 +222,18 @@ void CScriptManager::deleteAllRecords() {
 }
 
 void CScriptManager::StopScript(ScriptHandle handle) {
-    if (CLuaObj* record = find(handle); record && !record->stopped) stopRecord(record);
+    if (CLuaObj* record = find(handle)) stopRecord(record);
 }
 
 CLuaObj* CScriptManager::find(ScriptHandle handle) const {
-    if (auto it = m_runningScripts.find(handle); it != m_runningScripts.end()) return it->second.get();
-    if (auto it = m_startedSubRoutines.find(handle); it != m_startedSubRoutines.end()) return it->second.get();
-    return nullptr;
+    CLuaObj* record = nullptr;
+    if (auto it = m_runningScripts.find(handle); it != m_runningScripts.end()) {
+        record = it->second.get();
+    } else if (auto it = m_startedSubRoutines.find(handle); it != m_startedSubRoutines.end()) {
+        record = it->second.get();
+    }
+    // A stopped record waiting to be deleted is gone for everyone.
+    return record && !record->stopped ? record : nullptr;
 }
 
 CLuaObj* CScriptManager::getChild(lua_State* thread) const {
@@ -327,11 +343,8 @@ void CScriptManager::Update(std::uint32_t frameTime) {
             record->elapsed += static_cast<std::int32_t>(frameTime);
             if (static_cast<std::uint32_t>(record->elapsed) >= record->waitTime) record->state = SCRIPT_RUNNABLE;
             break;
-        case SCRIPT_ENDED:
-            m_finished.push_back(record);
-            break;
-        default:
-            break;
+        case SCRIPT_ENDED: m_finished.push_back(record); break;
+        default: break;
         }
     }
     --m_walking;
@@ -368,8 +381,8 @@ ScriptHandle CScriptManager::CallString(const char* text, const char* chunkName,
     StackGuard guard(m_luaState);
 
     if (!asCoroutine) {
-        const int status = luaL_loadbuffer(m_luaState, source, std::strlen(source), nullptr) ||
-                           lua_pcall(m_luaState, 0, 0, 0);
+        const int status =
+            luaL_loadbuffer(m_luaState, source, std::strlen(source), nullptr) || lua_pcall(m_luaState, 0, 0, 0);
         if (status != 0) {
             FormatError(m_luaState);
             reportCallError(nullptr, source);
@@ -438,19 +451,14 @@ int pushArguments(lua_State* state, const char* signature, va_list& list) {
     for (const char* letter = signature ? signature : ""; *letter && *letter != '>'; ++letter) {
         switch (*letter) {
         case 'i':
-        case 'b':
-            lua_pushnumber(state, va_arg(list, int));
-            break;
-        case 'd':
-            lua_pushnumber(state, static_cast<float>(va_arg(list, double)));
-            break;
+        case 'b': lua_pushnumber(state, va_arg(list, int)); break;
+        case 'd': lua_pushnumber(state, static_cast<float>(va_arg(list, double))); break;
         case 's': {
             const char* text = va_arg(list, const char*);
             lua_pushstring(state, text ? text : "");
             break;
         }
-        default:
-            return -1;  // the remaining arguments are of unknown types: none can be read safely
+        default: return -1;  // the remaining arguments are of unknown types: none can be read safely
         }
         ++count;
         if (!lua_checkstack(state, 1)) return -2;
@@ -460,8 +468,8 @@ int pushArguments(lua_State* state, const char* signature, va_list& list) {
 
 }  // namespace
 
-ScriptHandle CScriptManager::callGlobal(const char* name, bool asCoroutine, const char* signature,
-                                        Arguments& arguments, float* result) {
+ScriptHandle CScriptManager::callGlobal(const char* name, bool asCoroutine, const char* signature, Arguments& arguments,
+                                        float* result) {
     if (!m_luaState || !name || std::strlen(name) < 2) return 0;
     StackGuard guard(m_luaState);
 
@@ -469,7 +477,8 @@ ScriptHandle CScriptManager::callGlobal(const char* name, bool asCoroutine, cons
         lua_getfield(m_luaState, LUA_GLOBALSINDEX, name);
         const int count = pushArguments(m_luaState, signature, *arguments.list);
         if (count < 0) {
-            std::snprintf(m_lastError, sizeof m_lastError, "%s", count == -1 ? "invalid signature" : "too many arguments");
+            std::snprintf(m_lastError, sizeof m_lastError, "%s",
+                          count == -1 ? "invalid signature" : "too many arguments");
             reportCallError(nullptr, name);
             return 0;
         }

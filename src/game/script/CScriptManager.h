@@ -20,7 +20,7 @@ enum SCRIPT_STATE : int32_t {
     SCRIPT_WAIT_EVENT = 3,         ///< Until an event, the cut-scene skip or StopScript.
     SCRIPT_START_SUBROUTINES = 4,  ///< Has just asked for a sub-routine.
     SCRIPT_SUBROUTINE_NEW = 5,     ///< A sub-routine whose thread is not made yet.
-    SCRIPT_ENDED = 6,              ///< Never resumed again; removed at the next Update. Also the state before a first resume.
+    SCRIPT_ENDED = 6,  ///< Never resumed again; removed at the next Update. Also the state before a first resume.
 };
 
 /// What a parked script waits for; only the cut-scene skip reads it.
@@ -106,8 +106,8 @@ public:
     /// Runs a script file directly, or as a new coroutine. The handle of a coroutine that is still alive, else 0; a
     /// missing or empty file prints "Error : File open faile : %s \n".
     ScriptHandle CallFile(const char* fileName, bool asCoroutine);
-    /// Runs source text (or, when `text` is null, `buffer`, which the new record adopts) directly or as a new coroutine.
-    /// Under the hold flag a coroutine is only queued as runnable, and its handle returned.
+    /// Runs source text (or, when `text` is null, `buffer`, which the new record adopts) directly or as a new
+    /// coroutine. Under the hold flag a coroutine is only queued as runnable, and its handle returned.
     ScriptHandle CallString(const char* text, const char* chunkName, bool asCoroutine, std::string* buffer = nullptr);
     /// Asks the host to start `text` as a sub-routine of `parent`; the caller then yields. The new record.
     CLuaObj* CallSubRoutineString(CLuaObj* parent, const char* text);
@@ -139,7 +139,7 @@ public:
     CLuaObj* getChild(lua_State* thread) const;
     /// `record` itself while it is registered, else null.
     CLuaObj* getChild(const CLuaObj* record) const;
-    /// The script whose thread is `handle`, or null.
+    /// The script of a handle, or null once it has ended or been stopped.
     CLuaObj* find(ScriptHandle handle) const;
     /// Every running record, in creation order.
     const std::map<ScriptHandle, std::unique_ptr<CLuaObj>>& scripts() const { return m_runningScripts; }
@@ -201,7 +201,7 @@ private:
     std::unordered_map<const lua_State*, CLuaObj*> m_byThread;  ///< Every live record with a thread.
     std::unordered_set<const CLuaObj*> m_running;               ///< The records of m_runningScripts.
     std::vector<CLuaObj*> m_pendingStarts;                      ///< Used as a stack.
-    std::vector<CLuaObj*> m_finished;                           ///< Kept between steps so that a step allocates nothing.
+    std::vector<CLuaObj*> m_finished;  ///< Kept between steps so that a step allocates nothing.
     ScriptHandle m_nextHandle = 1;
     int m_walking = 0;      ///< Inside Update's pass; records are only marked for deletion meanwhile.
     int m_resumeDepth = 0;  ///< Nested resumes in progress.

@@ -57,10 +57,12 @@ int GetDeviceCapability(lua_State* L) {
 }
 
 constexpr luaL_Reg kRows[] = {
-    {"PrintLog", PrintLog}, {"rand", Rand},     {"rest", Rest},
+    {"PrintLog", PrintLog},         {"rand", Rand},     {"rest", Rest},
     {"VecNormalize", VecNormalize}, {"VecDot", VecDot}, {"GetDeviceCapability", GetDeviceCapability},
 };
 
 }  // namespace
 
-std::span<const luaL_Reg> LuaGlue::FlowRows() { return kRows; }
+std::span<const luaL_Reg> LuaGlue::FlowRows() {
+    return kRows;
+}

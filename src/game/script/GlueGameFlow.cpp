@@ -14,7 +14,9 @@ using LuaGlue::checkString;
 /// A name of one character ("-") or none leaves a side's slot empty.
 constexpr std::size_t kShortestName = 2;
 
-GameState& game() { return *GameState::GetInstance(); }
+GameState& game() {
+    return *GameState::GetInstance();
+}
 
 int SetStartMap(lua_State* L) {
     game().story.startLevel = checkString(L, 1);
@@ -161,4 +163,6 @@ constexpr luaL_Reg kRows[] = {
 
 }  // namespace
 
-std::span<const luaL_Reg> LuaGlue::GameFlowRows() { return kRows; }
+std::span<const luaL_Reg> LuaGlue::GameFlowRows() {
+    return kRows;
+}

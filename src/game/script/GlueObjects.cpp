@@ -26,12 +26,9 @@ IGameBase* GetBaseObject(std::string_view name) {
 
 ObjectArgument checkObject(lua_State* L, int index) {
     switch (lua_type(L, index)) {
-    case LUA_TSTRING:
-        return {true, GetBaseObject(checkString(L, index))};
-    case LUA_TNUMBER:
-        return {true, GetBaseObject(checkUInt(L, index))};
-    default:
-        return {};
+    case LUA_TSTRING: return {true, GetBaseObject(checkString(L, index))};
+    case LUA_TNUMBER: return {true, GetBaseObject(checkUInt(L, index))};
+    default: return {};
     }
 }
 

@@ -19,7 +19,9 @@ using LuaGlue::checkUInt;
 constexpr std::size_t kRosterNameLength = 16;
 constexpr std::size_t kMemorizedSlots = 3;
 
-CPartySystem& party() { return *GameState::GetInstance()->party; }
+CPartySystem& party() {
+    return *GameState::GetInstance()->party;
+}
 
 /// The party name of a member; empty for none.
 std::string_view nameOf(const CPlayer* member) {
@@ -30,7 +32,9 @@ std::string_view nameOf(const CPlayer* member) {
     return {};
 }
 
-void pushText(lua_State* L, std::string_view text) { lua_pushlstring(L, text.data(), text.size()); }
+void pushText(lua_State* L, std::string_view text) {
+    lua_pushlstring(L, text.data(), text.size());
+}
 
 int RemovePartyMember(lua_State* L) {
     const std::string name(checkString(L, 1));
@@ -114,9 +118,12 @@ int AddGold(lua_State* L) {
 }
 
 constexpr luaL_Reg kPartyRows[] = {
-    {"RemovePartyMember", RemovePartyMember},   {"GetLeaderName", GetLeaderName},
-    {"IsExistParty", IsExistParty},             {"GetCharIndex", GetCharIndex},
-    {"MemorizeEntry", MemorizeEntry},           {"GetMemorizedMember", GetMemorizedMember},
+    {"RemovePartyMember", RemovePartyMember},
+    {"GetLeaderName", GetLeaderName},
+    {"IsExistParty", IsExistParty},
+    {"GetCharIndex", GetCharIndex},
+    {"MemorizeEntry", MemorizeEntry},
+    {"GetMemorizedMember", GetMemorizedMember},
     {"GetPlayerCondition", GetPlayerCondition},
 };
 
@@ -132,5 +139,9 @@ std::array<std::string, 3>& LuaGlue::MemorizedMembers() {
     return names;
 }
 
-std::span<const luaL_Reg> LuaGlue::PartyRows() { return kPartyRows; }
-std::span<const luaL_Reg> LuaGlue::InventoryRows() { return kInventoryRows; }
+std::span<const luaL_Reg> LuaGlue::PartyRows() {
+    return kPartyRows;
+}
+std::span<const luaL_Reg> LuaGlue::InventoryRows() {
+    return kInventoryRows;
+}

@@ -15,8 +15,12 @@ using LuaGlue::checkInt;
 using LuaGlue::checkString;
 using LuaGlue::checkUInt;
 
-CQuestDictoinary& dictionary() { return *CQuestDictoinary::GetInstance(); }
-CQuestProc& progress() { return *CQuestProc::GetInstance(); }
+CQuestDictoinary& dictionary() {
+    return *CQuestDictoinary::GetInstance();
+}
+CQuestProc& progress() {
+    return *CQuestProc::GetInstance();
+}
 
 /// The third argument of a target or an event: a name when it is a string, a number when it is a number.
 void readNameOrNumber(lua_State* L, int index, std::string& name, std::uint32_t& number) {
@@ -191,6 +195,12 @@ constexpr luaL_Reg kLevelLinkRows[] = {
 
 }  // namespace
 
-std::span<const luaL_Reg> LuaGlue::QuestRows() { return kQuestRows; }
-std::span<const luaL_Reg> LuaGlue::TrophyRows() { return kTrophyRows; }
-std::span<const luaL_Reg> LuaGlue::LevelLinkRows() { return kLevelLinkRows; }
+std::span<const luaL_Reg> LuaGlue::QuestRows() {
+    return kQuestRows;
+}
+std::span<const luaL_Reg> LuaGlue::TrophyRows() {
+    return kTrophyRows;
+}
+std::span<const luaL_Reg> LuaGlue::LevelLinkRows() {
+    return kLevelLinkRows;
+}

@@ -23,7 +23,8 @@ CLuaObj* findCaller(lua_State* L, const char* function) {
 /// coroutine of the script's own making, it would park the wrong thread, so it raises an error there instead.
 int park(lua_State* L, CLuaObj* record, const char* function, SCRIPT_STATE state, SCRIPT_WAIT_KIND kind,
          const std::function<void(CLuaObj*)>& listen = {}) {
-    if (record->thread != L) return luaL_error(L, "%s: a wait must be called from its script's own coroutine", function);
+    if (record->thread != L)
+        return luaL_error(L, "%s: a wait must be called from its script's own coroutine", function);
     if (!record->stopped) {
         record->state = state;
         record->waitKind = kind;
@@ -32,7 +33,9 @@ int park(lua_State* L, CLuaObj* record, const char* function, SCRIPT_STATE state
     return lua_yield(L, 0);
 }
 
-bool skipping() { return CScriptManager::GetInstance()->IsSkippingCutScene(); }
+bool skipping() {
+    return CScriptManager::GetInstance()->IsSkippingCutScene();
+}
 
 int WaitTime(lua_State* L) {
     const std::uint32_t milliseconds = LuaGlue::checkUInt(L, 1);
@@ -84,11 +87,15 @@ int DoSubRoutineString(lua_State* L) {
 }
 
 constexpr luaL_Reg kRows[] = {
-    {"WaitTime", WaitTime},       {"WaitTalkEnd", WaitTalkEnd},
-    {"WaitBattle", WaitBattle},   {"WaitUIEvent", WaitUIEvent},
+    {"WaitTime", WaitTime},
+    {"WaitTalkEnd", WaitTalkEnd},
+    {"WaitBattle", WaitBattle},
+    {"WaitUIEvent", WaitUIEvent},
     {"DoSubRoutineString", DoSubRoutineString},
 };
 
 }  // namespace
 
-std::span<const luaL_Reg> LuaGlue::WaitRows() { return kRows; }
+std::span<const luaL_Reg> LuaGlue::WaitRows() {
+    return kRows;
+}

@@ -3,24 +3,11 @@
 #include "game/script/Lua.h"
 #include "platform/Numbers.h"
 
-#include <vector>
-
 namespace LuaGlue {
 
-const luaL_Reg* GeneralLibrary() {
-    static const std::vector<luaL_Reg> table = [] {
-        std::vector<luaL_Reg> rows;
-        for (auto family : {WaitRows(), FlowRows(), GameFlowRows(), QuestRows(), TrophyRows(), LevelLinkRows(),
-                            PartyRows(), InventoryRows()}) {
-            rows.insert(rows.end(), family.begin(), family.end());
-        }
-        rows.push_back({nullptr, nullptr});
-        return rows;
-    }();
-    return table.data();
+std::int32_t checkInt(lua_State* L, int index) {
+    return platform::toInt<std::int32_t>(luaL_checknumber(L, index));
 }
-
-std::int32_t checkInt(lua_State* L, int index) { return platform::toInt<std::int32_t>(luaL_checknumber(L, index)); }
 
 std::uint32_t checkUInt(lua_State* L, int index) {
     // Scripts pass ids as numbers; a negative one wraps as the game's unsigned fields always did.
@@ -29,7 +16,9 @@ std::uint32_t checkUInt(lua_State* L, int index) {
     return platform::toInt<std::uint32_t>(value);
 }
 
-float checkFloat(lua_State* L, int index) { return static_cast<float>(luaL_checknumber(L, index)); }
+float checkFloat(lua_State* L, int index) {
+    return static_cast<float>(luaL_checknumber(L, index));
+}
 
 std::string_view checkString(lua_State* L, int index) {
     std::size_t length = 0;
