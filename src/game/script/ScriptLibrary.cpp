@@ -13,7 +13,7 @@ const luaL_Reg* GeneralLibrary() {
     static const std::vector<luaL_Reg> table = [] {
         std::vector<luaL_Reg> rows;
         for (auto family : {WaitRows(), FlowRows(), GameFlowRows(), QuestRows(), TrophyRows(), LevelLinkRows(),
-                            PartyRows(), InventoryRows()}) {
+                            PartyRows(), InventoryRows(), EnvironmentRows(), DialogRows(), SoundRows()}) {
             rows.insert(rows.end(), family.begin(), family.end());
         }
         rows.push_back({nullptr, nullptr});
