@@ -24,8 +24,12 @@ constexpr int kFadeMode = 1;
 /// A talk range is packed as first index * 10000 + last index.
 constexpr std::uint32_t kRangeBase = 10000;
 
-GameState& game() { return *GameState::GetInstance(); }
-bool skipping() { return CScriptManager::GetInstance()->IsSkippingCutScene(); }
+GameState& game() {
+    return *GameState::GetInstance();
+}
+bool skipping() {
+    return CScriptManager::GetInstance()->IsSkippingCutScene();
+}
 
 int SetDialogNameText(lua_State* L) {
     const std::string name(checkString(L, 1));
@@ -101,13 +105,18 @@ int talkListEntry(lua_State* L, bool speaker) {
     const std::uint32_t index = checkUInt(L, 1);
     const GameState& state = game();
     std::uint32_t id = 0;
-    if (index < state.dialog.talkList.size()) id = speaker ? state.Get_TalkList_Name(index) : state.Get_TalkList_Text(index);
+    if (index < state.dialog.talkList.size())
+        id = speaker ? state.Get_TalkList_Name(index) : state.Get_TalkList_Text(index);
     lua_pushnumber(L, id);
     return 1;
 }
 
-int Get_TalkList_Name(lua_State* L) { return talkListEntry(L, true); }
-int Get_TalkList_Text(lua_State* L) { return talkListEntry(L, false); }
+int Get_TalkList_Name(lua_State* L) {
+    return talkListEntry(L, true);
+}
+int Get_TalkList_Text(lua_State* L) {
+    return talkListEntry(L, false);
+}
 
 int SetNormalTalk(lua_State* L) {
     const std::uint32_t npc = checkUInt(L, 1);
@@ -132,4 +141,6 @@ constexpr luaL_Reg kRows[] = {
 
 }  // namespace
 
-std::span<const luaL_Reg> LuaGlue::DialogRows() { return kRows; }
+std::span<const luaL_Reg> LuaGlue::DialogRows() {
+    return kRows;
+}

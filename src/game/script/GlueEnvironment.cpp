@@ -10,7 +10,9 @@ namespace {
 using LuaGlue::checkFloat;
 using LuaGlue::checkInt;
 
-GameState& game() { return *GameState::GetInstance(); }
+GameState& game() {
+    return *GameState::GetInstance();
+}
 
 /// Three numbers cut to integers and kept as bytes, opaque.
 kelvor::video::SColor checkColor(lua_State* L) {
@@ -83,4 +85,6 @@ constexpr luaL_Reg kRows[] = {
 
 }  // namespace
 
-std::span<const luaL_Reg> LuaGlue::EnvironmentRows() { return kRows; }
+std::span<const luaL_Reg> LuaGlue::EnvironmentRows() {
+    return kRows;
+}

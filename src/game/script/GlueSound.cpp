@@ -12,8 +12,12 @@ namespace {
 using LuaGlue::checkString;
 
 /// Null before the sound manager is made; the rows then play nothing.
-KiruSoundManager* sound() { return KiruSoundManager::s_instance; }
-bool skipping() { return CScriptManager::GetInstance()->IsSkippingCutScene(); }
+KiruSoundManager* sound() {
+    return KiruSoundManager::s_instance;
+}
+bool skipping() {
+    return CScriptManager::GetInstance()->IsSkippingCutScene();
+}
 
 int SetSoundMap(lua_State* L) {
     const std::string name(checkString(L, 1));
@@ -93,4 +97,6 @@ constexpr luaL_Reg kRows[] = {
 
 }  // namespace
 
-std::span<const luaL_Reg> LuaGlue::SoundRows() { return kRows; }
+std::span<const luaL_Reg> LuaGlue::SoundRows() {
+    return kRows;
+}
