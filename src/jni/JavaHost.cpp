@@ -20,31 +20,79 @@ struct MethodSpec {
 
 /// In the order in which the media player's methods are looked up.
 enum MediaMethod {
-    IsSoundLoaded, IsSoundLoadedBig, UnloadSound, UnloadSoundBig, LoadSound, LoadSoundBig, PlaySound, PlaySoundBig,
-    PauseSound, PauseSoundBig, ResumeSound, ResumeSoundBig, StopSound, StopSoundBig, SetVolume, SetVolumeBig,
-    ResetSound, SetPitch, StopAllSounds, StopAllPool, StopAllBig, DestroySoundPool, InitSoundPoolArray, LoadMovie,
-    GetWidth, GetHeight, OpenQuorvane, OpenMQP, OpenBrowser, GetPhoneManufacturer, GetLogoVideoState,
-    GetDeviceLockState, GetPhoneLanguage, IsMediaPlaying, DetectPhoneLang, kMediaMethodCount
+    IsSoundLoaded,
+    IsSoundLoadedBig,
+    UnloadSound,
+    UnloadSoundBig,
+    LoadSound,
+    LoadSoundBig,
+    PlaySound,
+    PlaySoundBig,
+    PauseSound,
+    PauseSoundBig,
+    ResumeSound,
+    ResumeSoundBig,
+    StopSound,
+    StopSoundBig,
+    SetVolume,
+    SetVolumeBig,
+    ResetSound,
+    SetPitch,
+    StopAllSounds,
+    StopAllPool,
+    StopAllBig,
+    DestroySoundPool,
+    InitSoundPoolArray,
+    LoadMovie,
+    GetWidth,
+    GetHeight,
+    OpenQuorvane,
+    OpenMQP,
+    OpenBrowser,
+    GetPhoneManufacturer,
+    GetLogoVideoState,
+    GetDeviceLockState,
+    GetPhoneLanguage,
+    IsMediaPlaying,
+    DetectPhoneLang,
+    kMediaMethodCount
 };
 
 constexpr std::array<MethodSpec, kMediaMethodCount> kMediaMethods{{
-    {"isSoundLoaded", "(II)I"},      {"isSoundLoadedBig", "(I)I"},
-    {"unloadSound", "(II)V"},        {"unloadSoundBig", "(I)V"},
-    {"loadSound", "(II)V"},          {"loadSoundBig", "(I)V"},
-    {"playSound", "(IIF)V"},         {"playSoundBig", "(IFI)V"},
-    {"pauseSound", "(II)V"},         {"pauseSoundBig", "(I)V"},
-    {"resumeSound", "(II)V"},        {"resumeSoundBig", "(I)V"},
-    {"stopSound", "(II)V"},          {"stopSoundBig", "(I)V"},
-    {"setVolume", "(IIF)V"},         {"setVolumeBig", "(IF)V"},
-    {"resetSound", "(I)V"},          {"setPitch", "(IIF)V"},
-    {"stopAllSounds", "()V"},        {"stopAllPool", "(I)V"},
-    {"stopAllBig", "(I)V"},          {"destroySoundPool", "()V"},
-    {"initSoundPoolArray", "()V"},   {"loadMovie", "(Ljava/lang/String;)I"},
-    {"getWidth", "()I"},             {"getHeight", "()I"},
-    {"OpenQuorvane", "(I)V"},        {"OpenMQP", "(I)V"},
-    {"openBrowser", "(Ljava/lang/String;)V"}, {"Get_PhoneManufacturer", "()I"},
-    {"Get_logoVideoState", "()I"},   {"Get_DeviceLockState", "()I"},
-    {"Get_PhoneLanguage", "()I"},    {"isMediaPlaying", "(I)I"},
+    {"isSoundLoaded", "(II)I"},
+    {"isSoundLoadedBig", "(I)I"},
+    {"unloadSound", "(II)V"},
+    {"unloadSoundBig", "(I)V"},
+    {"loadSound", "(II)V"},
+    {"loadSoundBig", "(I)V"},
+    {"playSound", "(IIF)V"},
+    {"playSoundBig", "(IFI)V"},
+    {"pauseSound", "(II)V"},
+    {"pauseSoundBig", "(I)V"},
+    {"resumeSound", "(II)V"},
+    {"resumeSoundBig", "(I)V"},
+    {"stopSound", "(II)V"},
+    {"stopSoundBig", "(I)V"},
+    {"setVolume", "(IIF)V"},
+    {"setVolumeBig", "(IF)V"},
+    {"resetSound", "(I)V"},
+    {"setPitch", "(IIF)V"},
+    {"stopAllSounds", "()V"},
+    {"stopAllPool", "(I)V"},
+    {"stopAllBig", "(I)V"},
+    {"destroySoundPool", "()V"},
+    {"initSoundPoolArray", "()V"},
+    {"loadMovie", "(Ljava/lang/String;)I"},
+    {"getWidth", "()I"},
+    {"getHeight", "()I"},
+    {"OpenQuorvane", "(I)V"},
+    {"OpenMQP", "(I)V"},
+    {"openBrowser", "(Ljava/lang/String;)V"},
+    {"Get_PhoneManufacturer", "()I"},
+    {"Get_logoVideoState", "()I"},
+    {"Get_DeviceLockState", "()I"},
+    {"Get_PhoneLanguage", "()I"},
+    {"isMediaPlaying", "(I)I"},
     {"detectPhoneLang", "()I"},
 }};
 
@@ -146,9 +194,7 @@ private:
 
 class JavaHost final : public Host {
 public:
-    void sendAppToBackground() override {
-        callVoid(mClassSollerand, SendAppToBackground, "sendAppToBackground");
-    }
+    void sendAppToBackground() override { callVoid(mClassSollerand, SendAppToBackground, "sendAppToBackground"); }
     void exit() override { callVoid(mClassSollerand, Exit, "Exit"); }
     void setVolumeBig(int soundId, float volume) override {
         callVoid(mClassKQMediaPlayer, SetVolumeBig, "setVolumeBig", jint{soundId}, jfloat{volume});
@@ -171,15 +217,15 @@ public:
         return callInt(mClassKQMediaPlayer, GetPhoneManufacturer, "Get_PhoneManufacturer");
     }
     int logoVideoState() override { return callInt(mClassKQMediaPlayer, GetLogoVideoState, "Get_logoVideoState"); }
-    int deviceLockState() override {
-        return callInt(mClassKQMediaPlayer, GetDeviceLockState, "Get_DeviceLockState");
-    }
+    int deviceLockState() override { return callInt(mClassKQMediaPlayer, GetDeviceLockState, "Get_DeviceLockState"); }
     int phoneLanguage() override { return callInt(mClassKQMediaPlayer, GetPhoneLanguage, "Get_PhoneLanguage"); }
 };
 
 }  // namespace
 
-void setRenderingEnvironment(JNIEnv* env) { mEnv = env; }
+void setRenderingEnvironment(JNIEnv* env) {
+    mEnv = env;
+}
 
 bool registerActivity(JNIEnv* env, jclass activity) {
     return registerClass(env, activity, mClassSollerand, kActivityMethods, "Sollerand");

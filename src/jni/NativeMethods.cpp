@@ -4,6 +4,7 @@
 #include "game/app/HostBridge.h"
 #include "jni/JavaHost.h"
 #include "kiru/driver/JavaMachine.h"
+#include "platform/Clock.h"
 #include "platform/JniThread.h"
 
 #include <jni.h>
@@ -26,11 +27,15 @@ SOLLERAND_EXPORT void SOLLERAND_METHOD(GameRenderer, nativeGetJNIEnv)(JNIEnv* en
 SOLLERAND_EXPORT void SOLLERAND_METHOD(GameRenderer, nativeInit)(JNIEnv*, jclass, jint lostContext) {
     appSurfaceCreated(lostContext);
 }
-SOLLERAND_EXPORT void SOLLERAND_METHOD(GameRenderer, nativeRender)(JNIEnv*, jclass) { appUpdate(); }
+SOLLERAND_EXPORT void SOLLERAND_METHOD(GameRenderer, nativeRender)(JNIEnv*, jclass) {
+    appUpdate();
+}
 SOLLERAND_EXPORT void SOLLERAND_METHOD(GameRenderer, nativeResize)(JNIEnv*, jclass, jint width, jint height) {
     appResize(width, height);
 }
-SOLLERAND_EXPORT void SOLLERAND_METHOD(GameRenderer, nativeDone)(JNIEnv*, jclass) { appDestroy(); }
+SOLLERAND_EXPORT void SOLLERAND_METHOD(GameRenderer, nativeDone)(JNIEnv*, jclass) {
+    appDestroy();
+}
 
 // The surface view, on the UI thread.
 
@@ -38,8 +43,12 @@ SOLLERAND_EXPORT void SOLLERAND_METHOD(GameGLSurfaceView, nativeOnTouch)(JNIEnv*
                                                                          jint pointerId) {
     appOnTouch(action, x, y, pointerId);
 }
-SOLLERAND_EXPORT void SOLLERAND_METHOD(GameGLSurfaceView, nativePause)(JNIEnv*, jclass) { appPause(); }
-SOLLERAND_EXPORT void SOLLERAND_METHOD(GameGLSurfaceView, nativeResume)(JNIEnv*, jclass) { appResume(); }
+SOLLERAND_EXPORT void SOLLERAND_METHOD(GameGLSurfaceView, nativePause)(JNIEnv*, jclass) {
+    appPause();
+}
+SOLLERAND_EXPORT void SOLLERAND_METHOD(GameGLSurfaceView, nativeResume)(JNIEnv*, jclass) {
+    appResume();
+}
 SOLLERAND_EXPORT void SOLLERAND_METHOD(GameGLSurfaceView, nativeOnSize)(JNIEnv*, jclass, jint width, jint height) {
     appOnSize(width, height);
 }
@@ -59,8 +68,7 @@ SOLLERAND_EXPORT jint SOLLERAND_METHOD(Sollerand, nativegetState)(JNIEnv*, jclas
 SOLLERAND_EXPORT void SOLLERAND_METHOD(Sollerand, nativeSetOrientation)(JNIEnv*, jclass, jint orientation) {
     appSetOrientation(orientation);
 }
-SOLLERAND_EXPORT void SOLLERAND_METHOD(Sollerand, nativeAccelerometer)(JNIEnv*, jclass, jfloat x, jfloat y,
-                                                                       jfloat z) {
+SOLLERAND_EXPORT void SOLLERAND_METHOD(Sollerand, nativeAccelerometer)(JNIEnv*, jclass, jfloat x, jfloat y, jfloat z) {
     appAccelerometer(x, y, z);
 }
 SOLLERAND_EXPORT jint SOLLERAND_METHOD(Sollerand, nativeCanInterrupt)(JNIEnv*, jclass) {
@@ -70,8 +78,12 @@ SOLLERAND_EXPORT void SOLLERAND_METHOD(Sollerand, nativeQuitGame)(JNIEnv*, jclas
     appDestroy();
     Host::current().exit();
 }
-SOLLERAND_EXPORT jint SOLLERAND_METHOD(Sollerand, nativeGetMVolume)(JNIEnv*, jclass) { return 0; }
-SOLLERAND_EXPORT jint SOLLERAND_METHOD(Sollerand, nativeGetCurrentStateID)(JNIEnv*, jclass) { return 0; }
+SOLLERAND_EXPORT jint SOLLERAND_METHOD(Sollerand, nativeGetMVolume)(JNIEnv*, jclass) {
+    return 0;
+}
+SOLLERAND_EXPORT jint SOLLERAND_METHOD(Sollerand, nativeGetCurrentStateID)(JNIEnv*, jclass) {
+    return 0;
+}
 SOLLERAND_EXPORT void SOLLERAND_METHOD(Sollerand, nativeSetPhone)(JNIEnv*, jclass, jint) {}
 SOLLERAND_EXPORT void SOLLERAND_METHOD(Sollerand, nativeonTrackballEvent)(JNIEnv*, jclass, jint, jfloat, jfloat) {}
 SOLLERAND_EXPORT void SOLLERAND_METHOD(Sollerand, nativeGetInfo)(JNIEnv*, jclass) {}
@@ -89,3 +101,12 @@ SOLLERAND_EXPORT void SOLLERAND_METHOD(KQResLoader, nativeInit)(JNIEnv* env, jcl
     javahost::registerResourceLoader(env, type);
 }
 SOLLERAND_EXPORT void SOLLERAND_METHOD(Kestrune, nativeOpenIGM)(JNIEnv*, jclass) {}
+
+// The desktop host's clock, for replays that must come out the same every time.
+
+SOLLERAND_EXPORT void SOLLERAND_METHOD(DesktopClock, nativeFreeze)(JNIEnv*, jclass) {
+    platform::Clock::freeze();
+}
+SOLLERAND_EXPORT void SOLLERAND_METHOD(DesktopClock, nativeStep)(JNIEnv*, jclass, jlong microseconds) {
+    if (microseconds > 0) platform::Clock::step(std::chrono::microseconds(microseconds));
+}

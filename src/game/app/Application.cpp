@@ -19,7 +19,9 @@
 
 Application Application::m_Instance;
 
-IAppBase* IAppBase::getApp() { return &Application::m_Instance; }
+IAppBase* IAppBase::getApp() {
+    return &Application::m_Instance;
+}
 
 namespace {
 
@@ -38,7 +40,12 @@ bool inSplashFrameState(StateCode state) {
 }  // namespace
 
 Application::Application() = default;
-Application::~Application() = default;
+// At process exit the engine's own statics may already be gone, so what is still held is left to the system.
+Application::~Application() {
+    if (m_device) m_device.detach();
+    [[maybe_unused]] MenuMgr* menus = m_menuManager.release();
+    [[maybe_unused]] kelvor::collada::CColladaFactory* factory = m_colladaFactory.release();
+}
 
 bool Application::Init(kelvor::IDevice* device) {
     m_width = isingleWidthApk = nativeGetWidth() > 0 ? nativeGetWidth() : isingleWidthApk;
@@ -101,22 +108,15 @@ void Application::Init_Followup(std::uint32_t step) {
         m_sceneManager = m_device->getSceneManager();
         m_textureManager = m_driver->getTextureManager();
         break;
-    case 4:
-        m_driver->setOption(kDriverOptionForStartUp, false);
-        break;
+    case 4: m_driver->setOption(kDriverOptionForStartUp, false); break;
     case 5:
         m_menuManager = std::make_unique<MenuMgr>();
         m_device->setEventReceiver(this);
         // The scene-asset factory joins this step when the scene-asset library has it.
         break;
-    case 7:
-        m_battleIdle = false;
-        break;
-    case 8:
-        kelvor::os::Timer::initTimer();
-        break;
-    default:
-        break;
+    case 7: m_battleIdle = false; break;
+    case 8: kelvor::os::Timer::initTimer(); break;
+    default: break;
     }
 }
 
@@ -238,9 +238,15 @@ void Application::onAniEventCallback(const kelvor::collada::STriggeredEvent& eve
     if (m_state) m_state->onAniEventCallback(event, object, time);
 }
 
-CCustomCamera* Application::getCurrentCamera() const { return nullptr; }
-CPhysicalWorld* Application::getPhysicsWorld() const { return nullptr; }
-CCharacter* Application::getFieldCharacter() const { return nullptr; }
+CCustomCamera* Application::getCurrentCamera() const {
+    return nullptr;
+}
+CPhysicalWorld* Application::getPhysicsWorld() const {
+    return nullptr;
+}
+CCharacter* Application::getFieldCharacter() const {
+    return nullptr;
+}
 
 void Application::UpdateInput() {}
 

@@ -28,12 +28,9 @@ StateCode currentState() {
 
 kelvor::E_MOUSE_EVENT_KIND mouseKindOf(int action) {
     switch (static_cast<HostTouch>(action)) {
-    case HostTouch::Down:
-        return kelvor::EMEK_LEFT_PRESSED;
-    case HostTouch::Move:
-        return kelvor::EMEK_MOVED;
-    case HostTouch::Up:
-        break;
+    case HostTouch::Down: return kelvor::EMEK_LEFT_PRESSED;
+    case HostTouch::Move: return kelvor::EMEK_MOVED;
+    case HostTouch::Up: break;
     }
     return kelvor::EMEK_LEFT_RELEASED;
 }
@@ -60,7 +57,9 @@ std::mutex& frameMutex() {
     return mutex;
 }
 
-void requestExitAfterFrame() { g_exitAfterFrame = true; }
+void requestExitAfterFrame() {
+    g_exitAfterFrame = true;
+}
 
 extern "C" {
 
@@ -144,16 +143,16 @@ void SetFinalOrientation(int orientation) {
         driver->setOrientation(static_cast<kelvor::video::E_ORIENTATION>(driverOrientation));
 }
 
-int isOrientationChange() { return currentState() == GAME_MAIN_MENU ? 1 : 0; }
+int isOrientationChange() {
+    return currentState() == GAME_MAIN_MENU ? 1 : 0;
+}
 
 int getState(int keyCode) {
     if (keyCode == static_cast<int>(HostKey::Back)) {
         switch (currentState()) {
         case GAME_LOGO:
-        case GAME_SPLASH:
-            return 2;
-        default:
-            return 1;
+        case GAME_SPLASH: return 2;
+        default: return 1;
         }
     }
     const bool dpad = keyCode >= static_cast<int>(HostKey::DpadFirst) && keyCode <= static_cast<int>(HostKey::DpadLast);

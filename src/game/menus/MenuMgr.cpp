@@ -16,12 +16,12 @@ struct ScreenEntry {
 };
 
 constexpr std::array<ScreenEntry, MENU_COUNT> kScreens{{
-    {"joystick", true},      {"mapTitle", true},      {"battle", true},       {"battleResult", false},
-    {"transition", false},   {"dialog", false},       {"dialog_debug", false}, {"inven", false},
-    {"shard", true},         {"vender", true},        {"inGameMenu", false},  {"mainMenu", true},
-    {"leaderChange", false}, {"miniMap", false},      {"subQuest", false},    {"saveLoad", false},
-    {"option", true},        {"worldMap", true},      {"tutorial", true},     {"loading", false},
-    {"race", true},          {"getItem", true},       {"cheat", false},       {"splash", false},
+    {"joystick", true},      {"mapTitle", true},       {"battle", true},        {"battleResult", false},
+    {"transition", false},   {"dialog", false},        {"dialog_debug", false}, {"inven", false},
+    {"shard", true},         {"vender", true},         {"inGameMenu", false},   {"mainMenu", true},
+    {"leaderChange", false}, {"miniMap", false},       {"subQuest", false},     {"saveLoad", false},
+    {"option", true},        {"worldMap", true},       {"tutorial", true},      {"loading", false},
+    {"race", true},          {"getItem", true},        {"cheat", false},        {"splash", false},
     {"charTab", false},      {"chapterResult", false},
 }};
 
@@ -30,13 +30,17 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT>& makers() {
     return table;
 }
 
-bool validId(int id) { return id >= 0 && id < MENU_COUNT; }
+bool validId(int id) {
+    return id >= 0 && id < MENU_COUNT;
+}
 
 constexpr int kTutorialScreen = MENU_TUTORIAL;
 
 }  // namespace
 
-MenuMgr::MenuMgr() { init(); }
+MenuMgr::MenuMgr() {
+    init();
+}
 
 MenuMgr::~MenuMgr() {
     if (m_Instance == this) m_Instance = nullptr;
@@ -66,7 +70,9 @@ IMenuBase* MenuMgr::getScreen(int id) const {
     return validId(id) ? m_slots[static_cast<std::size_t>(id)].screen.get() : nullptr;
 }
 
-bool MenuMgr::isEnabled(int id) const { return validId(id) && m_slots[static_cast<std::size_t>(id)].enabled; }
+bool MenuMgr::isEnabled(int id) const {
+    return validId(id) && m_slots[static_cast<std::size_t>(id)].enabled;
+}
 
 void MenuMgr::setUIProcessEnable(int id, bool on) {
     if (!validId(id)) return;
@@ -137,8 +143,7 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
         m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 1};
         m_currentPointer = mouse.touchId;
         break;
-    default:
-        break;
+    default: break;
     }
 
     Slot& joystick = m_slots[MENU_JOYSTICK];

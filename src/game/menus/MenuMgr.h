@@ -85,7 +85,8 @@ public:
 
     /// Screen pixels into units of the 480 by 320 battle movie.
     static void scaleXY(int& x, int& y);
-    /// The digits of an amount, grouped by three above 9999, with a currency sign when asked. Lives until the next call.
+    /// The digits of an amount, grouped by three above 9999, with a currency sign when asked. Lives until the next
+    /// call.
     static const char* formatAmount(std::int64_t amount, bool html, bool currency);
 
 private:
