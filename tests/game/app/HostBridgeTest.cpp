@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -173,8 +175,8 @@ TEST_F(HostBridge, TellsWhichKeysTheGameTakes) {
         int answer;
     };
     const Case cases[] = {
-        {GAME_LOGO, 4, 2},       {GAME_NONE, 4, 1},  {GAME_GLOBAL_LOADING, 4, 1}, {GAME_SPLASH, 4, 2},
-        {GAME_FIELD_SCENE, 4, 1}, {GAME_BATTLE, 82, 1}, {GAME_FIELD_SCENE, 19, 0}, {GAME_FIELD_SCENE, 23, 0},
+        {GAME_LOGO, 4, 2},         {GAME_NONE, 4, 1},         {GAME_GLOBAL_LOADING, 4, 1}, {GAME_SPLASH, 4, 2},
+        {GAME_FIELD_SCENE, 4, 1},  {GAME_BATTLE, 82, 1},      {GAME_FIELD_SCENE, 19, 0},   {GAME_FIELD_SCENE, 23, 0},
         {GAME_FIELD_SCENE, 84, 0}, {GAME_FIELD_SCENE, 24, 1},
     };
     for (const auto& [inState, key, answer] : cases) {
@@ -220,6 +222,27 @@ TEST_F(HostBridge, PlaysTheLogoThatFitsTheDisplay) {
     start();
     EXPECT_EQ(host.movies, std::vector<std::string>{"LOGO_Tidewell_800x480.mp4"});
     EXPECT_EQ(state.requests, std::vector<StateCode>{GAME_LOGO});
+}
+
+TEST_F(HostBridge, TakesTouchesAndPausesFromAnotherThreadBetweenFrames) {
+    start();
+    constexpr int kTouches = 200;
+    std::atomic<bool> done{false};
+    std::thread ui([&] {
+        for (int i = 0; i < kTouches; ++i) {
+            appOnTouch(static_cast<int>(HostTouch::Move), i, i, 0);
+            if (i % 50 == 0) {
+                appPause();
+                appResume();
+            }
+        }
+        done = true;
+    });
+    while (!done) frame();
+    ui.join();
+    for (int i = 0; i < 4; ++i) frame();
+    EXPECT_EQ(state.touches.size(), static_cast<std::size_t>(kTouches));
+    EXPECT_FALSE(state.systemPause);
 }
 
 }  // namespace

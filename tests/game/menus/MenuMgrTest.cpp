@@ -49,7 +49,9 @@ struct FakeScreen final : IMenuBase {
     MenuCursor lastCursor;
 };
 
-std::unique_ptr<IMenuBase> makeFake(const std::string& path) { return std::make_unique<FakeScreen>(path); }
+std::unique_ptr<IMenuBase> makeFake(const std::string& path) {
+    return std::make_unique<FakeScreen>(path);
+}
 
 class MenuManager : public ::testing::Test {
 protected:
