@@ -86,7 +86,7 @@ bool Application::createDevice() {
 void Application::mountStartUpArchives() {
     kelvor::io::IFileSystem* files = m_device->getFileSystem();
     if (!files) return;
-    if (s_packedMode) files->addObfuscationFileMap(kFileNameMap, kFileNameMapParameter);
+    if (isPackedMode()) files->addObfuscationFileMap(kFileNameMap, kFileNameMapParameter);
     files->addZipFileArchive("shaders.pak", true, true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/app/IAppBase.h"
+#include "game/data/DataFiles.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/core/IEventReceiver.h"
 
@@ -94,8 +95,8 @@ public:
     void setBattleIdle(bool idle) { m_battleIdle = idle; }
 
     /// Whether data is read through the engine's file system and descrambled, or from plain files by base name.
-    static bool isPackedMode() { return s_packedMode; }
-    static void setPackedMode(bool packed) { s_packedMode = packed; }
+    static bool isPackedMode() { return GameCommon::isPackedMode(); }
+    static void setPackedMode(bool packed) { GameCommon::setPackedMode(packed); }
 
 private:
     bool createDevice();
@@ -117,7 +118,6 @@ private:
     void DrawResumeScreenManager();
     void reloadNextTexture();
 
-    static inline bool s_packedMode = true;
     static inline M_State* s_stateMachine = nullptr;
 
     bool m_closed = false;

@@ -51,7 +51,9 @@ std::vector<std::string>& trace() {
     return lines;
 }
 
-std::span<const luaL_Reg> TestRows() { return kRows; }
+std::span<const luaL_Reg> TestRows() {
+    return kRows;
+}
 
 void ScriptTest::SetUp() {
     m_packed = GameCommon::isPackedMode();

@@ -226,7 +226,7 @@ TEST_F(ScriptHost, CallsGlobalsByNameWithASignature) {
     EXPECT_EQ(lua_gettop(L()), top);
 
     EXPECT_EQ(host().CallFunction("x", true), 0u);  // names of one character are nothing
-    host().holdScripts = true;  // calls by name start at once all the same
+    host().holdScripts = true;                      // calls by name start at once all the same
     const ScriptHandle handle = host().CallFunction_va("Waits", true, "i", 20);
     EXPECT_NE(handle, 0u);
     EXPECT_THAT(takeTrace(), ElementsAre("got 20"));
