@@ -2,6 +2,7 @@
 
 #include "qbswf/base/hash.h"
 #include "qbswf/script/do_action.h"
+#include "qbswf/shape/shape_character_def.h"
 #include "qbswf/swf/button_character_definition.h"
 #include "qbswf/swf/sprite_definition.h"
 #include "qbswf/swf/tag_type.h"
@@ -36,6 +37,10 @@ constexpr loader_entry STANDARD_LOADERS[] = {
     {tag::DEFINE_BUTTON_SOUND, button_sound_loader},
 
     // Shapes and bitmaps.
+    {tag::DEFINE_SHAPE, define_shape_loader},
+    {tag::DEFINE_SHAPE2, define_shape_loader},
+    {tag::DEFINE_SHAPE3, define_shape_loader},
+    {tag::DEFINE_SHAPE4, define_shape_loader},
     {tag::JPEG_TABLES, null_loader},
 
     // Fonts and text.
