@@ -52,7 +52,8 @@ void writeStyles(BitWriter& out, const std::vector<FillStyle>& fills, const std:
     writeCount(out, lines.size());
     for (const LineStyle& line : lines) {
         out.u16(line.width);
-        if (version == 4) out.bits(2, 0).bits(2, 0).flag(false).flag(false).flag(false).flag(false).bits(5, 0).flag(false).bits(2, 0);
+        if (version == 4)
+            out.bits(2, 0).bits(2, 0).flag(false).flag(false).flag(false).flag(false).bits(5, 0).flag(false).bits(2, 0);
         writeColor(out, line.color, version == 4 ? 4 : version);
     }
 }
@@ -124,7 +125,8 @@ std::vector<ShapeRecord> polygon(const std::vector<std::pair<int, int>>& points,
     if (points.empty()) return records;
     records.push_back(ShapeRecord::moveTo(points[0].first, points[0].second));
     records.push_back(ShapeRecord::styles(0, 1, stroked ? std::optional<int>(1) : std::nullopt));
-    for (size_t i = 1; i < points.size(); ++i) records.push_back(ShapeRecord::lineTo(points[i].first, points[i].second));
+    for (size_t i = 1; i < points.size(); ++i)
+        records.push_back(ShapeRecord::lineTo(points[i].first, points[i].second));
     records.push_back(ShapeRecord::lineTo(points[0].first, points[0].second));
     return records;
 }

@@ -253,8 +253,8 @@ void shape_character_def::display(character* instance) {
     display(instance->get_world_matrix(), instance->get_world_cxform(), pixel_scale, m_fill_styles, m_line_styles);
 }
 
-void shape_character_def::display(const matrix& m, const cxform& cx, float pixel_scale,
-                                  const array<fill_style>& fills, const array<line_style>& lines) {
+void shape_character_def::display(const matrix& m, const cxform& cx, float pixel_scale, const array<fill_style>& fills,
+                                  const array<line_style>& lines) {
     const float scale = std::sqrt(std::max(m.m00 * m.m00 + m.m01 * m.m01, m.m10 * m.m10 + m.m11 * m.m11));
     if (!(std::fabs(scale) >= 1e-6f) || !(pixel_scale > 0)) return;
     const float max_error = TWIPS_PER_PIXEL / scale / pixel_scale * s_curve_max_pixel_error;

@@ -1,6 +1,6 @@
+#include "qbswf/support/RecordingRenderer.h"
 #include "qbswf/swf/geometry.h"
 #include "qbswf/text/texture_cache.h"
-#include "qbswf/support/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
 

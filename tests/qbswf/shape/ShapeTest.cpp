@@ -1,8 +1,8 @@
 #include "qbswf/base/image.h"
 #include "qbswf/shape/shape_character_def.h"
-#include "qbswf/swf/movie_definition.h"
 #include "qbswf/support/FlashFixture.h"
 #include "qbswf/support/RecordingRenderer.h"
+#include "qbswf/swf/movie_definition.h"
 #include "tools/swf/Shapes.h"
 
 #include <gtest/gtest.h>
@@ -62,9 +62,12 @@ TEST_F(ShapeTest, HitsTheInsideAndTheLeftEdgeOfASquare) {
 
 TEST_F(ShapeTest, HitsInsideACurveByItsCrossings) {
     swf::Shape disc = square(2000);
-    disc.records = {swf::ShapeRecord::moveTo(1000, 0), swf::ShapeRecord::styles(0, 1),
-                    swf::ShapeRecord::curveTo(2000, 0, 2000, 1000), swf::ShapeRecord::curveTo(2000, 2000, 1000, 2000),
-                    swf::ShapeRecord::curveTo(0, 2000, 0, 1000), swf::ShapeRecord::curveTo(0, 0, 1000, 0)};
+    disc.records = {swf::ShapeRecord::moveTo(1000, 0),
+                    swf::ShapeRecord::styles(0, 1),
+                    swf::ShapeRecord::curveTo(2000, 0, 2000, 1000),
+                    swf::ShapeRecord::curveTo(2000, 2000, 1000, 2000),
+                    swf::ShapeRecord::curveTo(0, 2000, 0, 1000),
+                    swf::ShapeRecord::curveTo(0, 0, 1000, 0)};
     shape_character_def* shape = loadShape(disc);
     ASSERT_TRUE(shape);
     EXPECT_TRUE(shape->point_test_local(1000, 1000));
@@ -147,8 +150,7 @@ TEST_F(ShapeTest, StopsReadingRecordsAtTheEndOfTheTag) {
 
 TEST_F(ShapeTest, MakesGradientTexturesFromTheirStops) {
     swf::Shape shape = square();
-    shape.fills = {{.type = swf::FillStyle::Linear,
-                    .stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}}},
+    shape.fills = {{.type = swf::FillStyle::Linear, .stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}}},
                    {.type = swf::FillStyle::Radial, .stops = {{64, {0, 255, 0, 255}}, {255, {0, 0, 0, 0}}}}};
     ASSERT_TRUE(loadShape(shape));
     ASSERT_EQ(renderer.images.size(), 2u);

@@ -79,10 +79,10 @@ TEST(Tesselator, CancelsABoundaryDrawnTwiceWithOppositeStyles) {
 }
 
 TEST(Tesselator, AreaOfConcaveAndHoledPolygonsIsTheShoelaceArea) {
-    const Points star = {{50, 0}, {61, 35}, {98, 35}, {68, 57}, {79, 91}, {50, 70}, {21, 91}, {32, 57}, {2, 35},
-                         {39, 35}};
-    const Points comb = {{0, 0}, {300, 0}, {300, 200}, {250, 200}, {250, 50}, {200, 50},
-                         {200, 200}, {100, 200}, {100, 50}, {50, 50}, {50, 200}, {0, 200}};
+    const Points star = {{50, 0},  {61, 35}, {98, 35}, {68, 57}, {79, 91},
+                         {50, 70}, {21, 91}, {32, 57}, {2, 35},  {39, 35}};
+    const Points comb = {{0, 0},     {300, 0},   {300, 200}, {250, 200}, {250, 50}, {200, 50},
+                         {200, 200}, {100, 200}, {100, 50},  {50, 50},   {50, 200}, {0, 200}};
     for (const Points& shape : {star, comb}) {
         Recorder out;
         ts::begin_shape(&out, 1);
@@ -158,7 +158,8 @@ struct Polygon : ts::tesselating_shape {
 std::vector<qbswf::point> strip(const qbswf::mesh_set& set, int style) {
     const qbswf::mesh* m = set.get_layers()[0].meshes[style];
     std::vector<qbswf::point> points;
-    for (int i = 0; m && i + 1 < m->strip_coords.size(); i += 2) points.push_back({m->strip_coords[i], m->strip_coords[i + 1]});
+    for (int i = 0; m && i + 1 < m->strip_coords.size(); i += 2)
+        points.push_back({m->strip_coords[i], m->strip_coords[i + 1]});
     return points;
 }
 
@@ -176,8 +177,18 @@ double stripArea(const std::vector<qbswf::point>& points) {
 TEST(MeshSet, StitchesStackedTrapezoidsIntoOneStrip) {
     // A cross: three slabs, the middle one wide.
     Polygon cross;
-    cross.loops = {{{40, 0}, {60, 0}, {60, 40}, {100, 40}, {100, 60}, {60, 60}, {60, 100}, {40, 100}, {40, 60},
-                    {0, 60}, {0, 40}, {40, 40}}};
+    cross.loops = {{{40, 0},
+                    {60, 0},
+                    {60, 40},
+                    {100, 40},
+                    {100, 60},
+                    {60, 60},
+                    {60, 100},
+                    {40, 100},
+                    {40, 60},
+                    {0, 60},
+                    {0, 40},
+                    {40, 40}}};
     const qbswf::mesh_set set(&cross, 1);
     const auto points = strip(set, 0);
     EXPECT_NEAR(stripArea(points), shoelace(cross.loops[0]), 1e-3);
