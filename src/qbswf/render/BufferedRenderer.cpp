@@ -264,17 +264,10 @@ void BufferedRenderer::applyMaskState(int state) {
     const std::uint8_t technique = current.material->getTechnique();
     const bool blend = current.renderer->getPass(technique, 0).RenderState.BlendEnable;
     switch (state) {
-    case MASK_OFF:
-        setMaterialStates(false, E_COMPARE_FUNC::LessOrEqual, false, blend, true);
-        break;
-    case MASK_SUBMIT:
-        setMaterialStates(true, E_COMPARE_FUNC::LessOrEqual, true, false, false);
-        break;
-    case MASK_DRAW:
-        setMaterialStates(true, E_COMPARE_FUNC::Equal, false, true, true);
-        break;
-    default:
-        break;
+    case MASK_OFF: setMaterialStates(false, E_COMPARE_FUNC::LessOrEqual, false, blend, true); break;
+    case MASK_SUBMIT: setMaterialStates(true, E_COMPARE_FUNC::LessOrEqual, true, false, false); break;
+    case MASK_DRAW: setMaterialStates(true, E_COMPARE_FUNC::Equal, false, true, true); break;
+    default: break;
     }
 }
 

@@ -113,8 +113,8 @@ bitmap_info_ogl* bitmap_info_ogl::create_target(IVideoDriver* driver, int width,
     bitmap->m_height = height;
     if (!driver || width <= 0 || height <= 0) return bitmap;
     // Every target bitmap draws into the one texture of this name.
-    bitmap->m_texture = driver->getTextureManager()->addTexture({width, height}, TARGET_TEXTURE_NAME,
-                                                                E_PIXEL_FORMAT::R8G8B8A8, true);
+    bitmap->m_texture =
+        driver->getTextureManager()->addTexture({width, height}, TARGET_TEXTURE_NAME, E_PIXEL_FORMAT::R8G8B8A8, true);
     bitmap->m_owns_texture = bitmap->m_texture != nullptr;
     if (bitmap->m_texture) bitmap->m_render_target = driver->createRenderTarget(bitmap->m_texture, 0);
     return bitmap;
@@ -147,12 +147,12 @@ void bitmap_info_ogl::layout() {
     CScopedDriverOption no_mipmaps(*m_driver, DriverOption::Mipmaps, false);
 
     if (m_pending_image) {
-        const bool uniform_pitch = m_writable &&
-                                   m_driver->hasFeature(DriverFeature::BindBeforeLoad |
-                                                        DriverFeature::UniformPitchTextures) &&
-                                   !pixel_format::isCompressed(m_pending_image->getPixelFormat());
-        m_texture = textures->addTexture(name, m_pending_image, false,
-                                         uniform_pitch ? E_TEXTURE_LAYOUT::LinearUniformPitch : E_TEXTURE_LAYOUT::Linear);
+        const bool uniform_pitch =
+            m_writable && m_driver->hasFeature(DriverFeature::BindBeforeLoad | DriverFeature::UniformPitchTextures) &&
+            !pixel_format::isCompressed(m_pending_image->getPixelFormat());
+        m_texture =
+            textures->addTexture(name, m_pending_image, false,
+                                 uniform_pitch ? E_TEXTURE_LAYOUT::LinearUniformPitch : E_TEXTURE_LAYOUT::Linear);
         m_pending_image = nullptr;
     } else {
         const auto file = m_driver->getFileSystem()->createMemoryReadFile(m_pending_native->data(),

@@ -255,8 +255,8 @@ void render_handler_kelvor::apply_style(const style& s, int count) {
     } else if (s.mode == style::BITMAP_REPEAT || s.mode == style::BITMAP_CLAMP) {
         ITexture* texture = texture_of(s.bitmap);
         m_batcher.setTexture(texture);
-        if (texture) texture->setWrap(s.mode == style::BITMAP_REPEAT ? E_TEXTURE_CLAMP::Repeat
-                                                                     : E_TEXTURE_CLAMP::ClampToEdge);
+        if (texture)
+            texture->setWrap(s.mode == style::BITMAP_REPEAT ? E_TEXTURE_CLAMP::Repeat : E_TEXTURE_CLAMP::ClampToEdge);
         const float width = s.bitmap ? static_cast<float>(s.bitmap->get_width()) : 1.0f;
         const float height = s.bitmap ? static_cast<float>(s.bitmap->get_height()) : 1.0f;
         const matrix& m = s.texture_matrix;
@@ -310,8 +310,7 @@ void render_handler_kelvor::draw_mesh_strip(const void* coords, int vertex_count
 
 void render_handler_kelvor::draw_triangle_list(const void* coords, int vertex_count, const std::uint16_t* indices,
                                                int index_count) {
-    draw_primitive(E_PRIMITIVE_TYPE::Triangles, static_cast<const float*>(coords), vertex_count, indices,
-                   index_count);
+    draw_primitive(E_PRIMITIVE_TYPE::Triangles, static_cast<const float*>(coords), vertex_count, indices, index_count);
 }
 
 void render_handler_kelvor::draw_line_strip(const void* coords, int vertex_count) {
@@ -340,13 +339,20 @@ void render_handler_kelvor::draw_line_strip(const void* coords, int vertex_count
     const auto* points = static_cast<const float*>(coords);
     for (int i = 0; i < vertex_count; ++i) {
         Vertex& v = m_scratch[i];
-        v = {0, 0, m_line_style.r, m_line_style.g, m_line_style.b, m_line_style.a, points[2 * i], points[2 * i + 1],
+        v = {0,
+             0,
+             m_line_style.r,
+             m_line_style.g,
+             m_line_style.b,
+             m_line_style.a,
+             points[2 * i],
+             points[2 * i + 1],
              m_mask_depth};
     }
     transform_scratch(vertex_count);
     m_scratch_streams->setVertexCount(static_cast<std::uint32_t>(vertex_count));
-    m_driver->draw(*m_scratch_streams,
-                   CPrimitiveStream::unindexed(E_PRIMITIVE_TYPE::LineStrip, 0, static_cast<std::uint32_t>(vertex_count)));
+    m_driver->draw(*m_scratch_streams, CPrimitiveStream::unindexed(E_PRIMITIVE_TYPE::LineStrip, 0,
+                                                                   static_cast<std::uint32_t>(vertex_count)));
 }
 
 void render_handler_kelvor::draw_bitmap(const matrix& m, bitmap_info* bitmap, const rect& coords, const rect& uv,
@@ -380,8 +386,8 @@ void render_handler_kelvor::draw_bitmap(const matrix& m, bitmap_info* bitmap, co
 
 void render_handler_kelvor::record_quad(bitmap_info* bitmap, rgba color, const std::uint16_t* indices) {
     render_cache& cache = *m_render_cache;
-    const bool extends = !cache.entries.empty() && cache.entries.back().bitmap == bitmap &&
-                         cache.entries.back().color == color;
+    const bool extends =
+        !cache.entries.empty() && cache.entries.back().bitmap == bitmap && cache.entries.back().color == color;
     if (!extends) {
         cache.entries.push_back({bitmap, color, cache.positions.size(), 0, cache.indices.size(), 0});
     }
@@ -407,8 +413,8 @@ void render_handler_kelvor::draw(render_cache* cache) {
         for (int i = 0; i < entry.vertex_count; ++i) {
             const render_cache::position& p = cache->positions[entry.first_vertex + i];
             const point& uv = cache->uvs[entry.first_vertex + i];
-            m_scratch[i] = {uv.x, uv.y, entry.color.r, entry.color.g, entry.color.b, entry.color.a, p.x, p.y,
-                            m_mask_depth};
+            m_scratch[i] = {uv.x,          uv.y, entry.color.r, entry.color.g, entry.color.b,
+                            entry.color.a, p.x,  p.y,           m_mask_depth};
         }
         const std::uint16_t* indices = cache->indices.data() + entry.first_index;
         m_scratch_streams->setVertexCount(static_cast<std::uint32_t>(entry.vertex_count));

@@ -99,8 +99,7 @@ struct tesselator_accepter::callbacks {
                 append(q[k + 2]);
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 };

@@ -20,7 +20,8 @@ protected:
     }
     std::vector<float> queuedX() {
         std::vector<float> xs;
-        for (int i = 0; i < batcher().getQueuedIndexCount(); ++i) xs.push_back(batcher().getVertices()[batcher().getIndices()[i]].x);
+        for (int i = 0; i < batcher().getQueuedIndexCount(); ++i)
+            xs.push_back(batcher().getVertices()[batcher().getIndices()[i]].x);
         return xs;
     }
 };
@@ -117,9 +118,7 @@ TEST_F(BatcherTest, SnapsBitmapCornersToWholePixels) {
 TEST_F(BatcherTest, DrawsLinesAsWideAsTheirScaledWidth) {
     frame([&] {
         const float line[] = {0, 0, 100, 100};
-        const struct {
-            float scale, width, expected;
-        } cases[] = {{1, 20, 1}, {3, 20, 3}, {1, 0, 1}};
+        const struct { float scale, width, expected; } cases[] = {{1, 20, 1}, {3, 20, 3}, {1, 0, 1}};
         for (const auto& c : cases) {
             qbswf::matrix m;
             m.m00 = m.m11 = c.scale;

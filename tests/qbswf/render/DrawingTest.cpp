@@ -8,9 +8,9 @@
 
 namespace {
 
+using qbswf::blend_mode;
 using support::Picture;
 using support::Pixel;
-using qbswf::blend_mode;
 
 constexpr int T = swf::kTwipsPerPixel;
 
@@ -50,14 +50,13 @@ TEST_F(DrawingTest, DrawsSolidAndGradientShapesOfAMovieAndLeavesTheDriverAsItWas
                      .fills = {{.color = {255, 0, 0, 255}}},
                      .records = swf::polygon({{0, 0}, {16 * T, 0}, {16 * T, 16 * T}, {0, 16 * T}})};
     const int x0 = 16 * T, x1 = 48 * T;
-    swf::Shape gradient{
-        .bound = {x0, x1, 0, 32 * T},
-        .fills = {{.type = swf::FillStyle::Linear,
-                   .matrix = {.scaleX = (x1 - x0) / 32768.0, .scaleY = 1, .x = (x0 + x1) / 2},
-                   .stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}}}},
-        .records = swf::polygon({{x0, 0}, {x1, 0}, {x1, 32 * T}, {x0, 32 * T}})};
-    load(swf::Movie{.tags = {swf::defineShape(1, solid), swf::defineShape(2, gradient), swf::place({.depth = 1, .id = 1}),
-                             swf::place({.depth = 2, .id = 2}), swf::showFrame()},
+    swf::Shape gradient{.bound = {x0, x1, 0, 32 * T},
+                        .fills = {{.type = swf::FillStyle::Linear,
+                                   .matrix = {.scaleX = (x1 - x0) / 32768.0, .scaleY = 1, .x = (x0 + x1) / 2},
+                                   .stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}}}},
+                        .records = swf::polygon({{x0, 0}, {x1, 0}, {x1, 32 * T}, {x0, 32 * T}})};
+    load(swf::Movie{.tags = {swf::defineShape(1, solid), swf::defineShape(2, gradient),
+                             swf::place({.depth = 1, .id = 1}), swf::place({.depth = 2, .id = 2}), swf::showFrame()},
                     .width = kWidth,
                     .height = kHeight});
     root->set_display_viewport(0, 0, kWidth, kHeight);
@@ -144,8 +143,8 @@ struct Triangle {
         return sign * std::min({edge(x0, y0, x1, y1), edge(x1, y1, x2, y2), edge(x2, y2, x0, y0)});
     }
     void draw(qbswf::render_handler& handler) const {
-        const float coords[] = {float(x0 * T), float(y0 * T), float(x1 * T), float(y1 * T), float(x2 * T),
-                                float(y2 * T)};
+        const float coords[] = {float(x0 * T), float(y0 * T), float(x1 * T),
+                                float(y1 * T), float(x2 * T), float(y2 * T)};
         handler.draw_mesh_strip(coords, 3);
     }
 };

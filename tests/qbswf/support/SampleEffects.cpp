@@ -49,7 +49,8 @@ private:
                 const auto shader = driver.getShaderManager()->createShader(
                     shaderName.c_str(), vertex.c_str(), pass.defines.c_str(), fragment.c_str(), pass.defines.c_str());
                 EXPECT_TRUE(shader) << shaderName;
-                EXPECT_TRUE(renderers.addRenderPass(shader, detail::renderpass::SRenderState(pass.state))) << shaderName;
+                EXPECT_TRUE(renderers.addRenderPass(shader, detail::renderpass::SRenderState(pass.state)))
+                    << shaderName;
             }
             renderers.endTechnique(true);
         }
