@@ -284,7 +284,7 @@ bool shape_character_def::point_test_local(float x, float y) {
 void shape_character_def::compute_bound(rect* bound) const {
     *bound = {1e10f, -1e10f, 1e10f, -1e10f};
     for (const path& each : m_paths) {
-        if (each.new_shape) continue;
+        if (each.new_shape && each.is_empty()) continue;
         bound->expand_to_point({each.start_x, each.start_y});
         for (const edge& e : each.edges) bound->expand_to_point({e.anchor_x, e.anchor_y});
     }
@@ -315,7 +315,8 @@ void shape_character_def::tesselate(float tolerance, tesselate::trapezoid_accept
         if (each.new_shape) {
             tesselate::end_shape();
             tesselate::begin_shape(accepter, tolerance);
-            continue;
+            // A file's separators are empty; a drawing canvas opens its filled paths this way.
+            if (each.is_empty()) continue;
         }
         tesselate::begin_path(each.fill0 - 1, each.fill1 - 1, each.line - 1, each.start_x, each.start_y);
         for (const edge& e : each.edges) {

@@ -78,6 +78,7 @@ public:
     array<line_style>& line_styles() { return m_line_styles; }
     array<path>& paths() { return m_paths; }
     void set_bound(const rect& bound) { m_bound = bound; }
+    const rect& get_bound_value() const { return m_bound; }
 
 private:
     array<fill_style> m_fill_styles;

@@ -45,14 +45,20 @@ TEST_F(BitmapTest, DecodesTheLosslessFormats) {
     };
     const Case cases[] = {
         // Two table entries, rows of 4 index bytes; index 7 lies past the table.
-        {"colour map", false, 3, 3, 1, {10, 20, 30, 40, 50, 60, 1, 0, 7, 99}, {255, 40, 50, 60, 255, 10, 20, 30, 255, 0, 0, 0}},
+        {"colour map",
+         false,
+         3,
+         3,
+         1,
+         {10, 20, 30, 40, 50, 60, 1, 0, 7, 99},
+         {255, 40, 50, 60, 255, 10, 20, 30, 255, 0, 0, 0}},
         {"5-6-5", false, 4, 1, -1, {0x1F, 0xF8, 0, 0}, {255, 0xF8, 0x00, 0xF8}},
         {"premultiplied", true, 5, 2, -1, {128, 64, 32, 16, 0, 9, 9, 9}, {128, 127, 63, 31, 0, 0, 0, 0}},
         {"unknown format", true, 9, 1, -1, {1, 2, 3, 4}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        bitmap_character* bitmap = loadBitmap(swf::defineBitsLossless(1, c.withAlpha, c.format, c.width, 1, c.pixels,
-                                                                      c.tableSize));
+        bitmap_character* bitmap =
+            loadBitmap(swf::defineBitsLossless(1, c.withAlpha, c.format, c.width, 1, c.pixels, c.tableSize));
         ASSERT_TRUE(bitmap) << c.name;
         const auto bytes = texels(bitmap);
         ASSERT_GE(bytes.size(), c.expected.size()) << c.name;
@@ -92,11 +98,10 @@ TEST_F(BitmapTest, DrawsABitmapCharacterAndANewImageNeverShowsAnOldOne) {
         for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {255, 0, green, 0});
         // Movies show bitmaps as the fills of shapes; one texel is one pixel here.
         const int side = 16 * swf::kTwipsPerPixel;
-        const swf::Shape shape{.bound = {0, side, 0, side},
-                               .fills = {{.type = swf::FillStyle::ClippedBitmap,
-                                          .matrix = {.scaleX = 20, .scaleY = 20},
-                                          .bitmapId = 1}},
-                               .records = swf::polygon({{0, 0}, {side, 0}, {side, side}, {0, side}})};
+        const swf::Shape shape{
+            .bound = {0, side, 0, side},
+            .fills = {{.type = swf::FillStyle::ClippedBitmap, .matrix = {.scaleX = 20, .scaleY = 20}, .bitmapId = 1}},
+            .records = swf::polygon({{0, 0}, {side, 0}, {side, side}, {0, side}})};
         load(swf::Movie{.tags = {swf::defineBitsLossless(1, true, 5, 16, 16, pixels), swf::defineShape(2, shape),
                                  swf::place({.depth = 1, .id = 2}), swf::showFrame()},
                         .width = kWidth,

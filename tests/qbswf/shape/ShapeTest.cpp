@@ -1,4 +1,5 @@
 #include "qbswf/base/image.h"
+#include "qbswf/shape/canvas.h"
 #include "qbswf/shape/shape_character_def.h"
 #include "qbswf/support/FlashFixture.h"
 #include "qbswf/support/RecordingRenderer.h"
@@ -177,6 +178,47 @@ TEST_F(ShapeTest, LineStyleCountOf255IsWideEvenInDefineShape) {
     shape_character_def* read = loadShape(shape);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->get_line_styles().size(), 300);
+}
+
+}  // namespace
+
+namespace {
+
+using qbswf::canvas;
+
+TEST_F(ShapeTest, CanvasOpensPathsAtThePenAndClosesFills) {
+    canvas drawing(player.get_ptr());
+    drawing.line_to(100, 0);
+    ASSERT_EQ(drawing.get_paths().size(), 1);
+    EXPECT_EQ((std::vector<float>{drawing.get_paths()[0].start_x, drawing.get_paths()[0].start_y}),
+              (std::vector<float>{0, 0}));
+
+    drawing.move_to(100, 0);
+    EXPECT_EQ(drawing.get_paths().size(), 1);
+
+    drawing.begin_fill({255, 0, 0, 255});
+    drawing.line_to(200, 0);
+    drawing.line_to(200, 100);
+    drawing.line_to(100, 100);
+    drawing.end_fill();
+    const qbswf::path& filled = drawing.get_paths().back();
+    ASSERT_EQ(filled.edges.size(), 4);
+    EXPECT_EQ((std::vector<float>{filled.edges[3].anchor_x, filled.edges[3].anchor_y}), (std::vector<float>{100, 0}));
+    EXPECT_EQ(filled.fill0, 1);
+
+    // Closing leaves the pen where the last line ended; a path that comes back there gets no extra edge.
+    EXPECT_EQ((std::vector<float>{drawing.get_pen_x(), drawing.get_pen_y()}), (std::vector<float>{100, 100}));
+    drawing.begin_fill({0, 255, 0, 255});
+    drawing.line_to(300, 200);
+    drawing.line_to(100, 100);
+    drawing.end_fill();
+    EXPECT_EQ(drawing.get_paths().back().edges.size(), 2);
+
+    EXPECT_TRUE(drawing.point_test_local(150, 50));
+    qbswf::matrix m;
+    drawing.display(m, qbswf::cxform(), 1, drawing.get_fill_styles(), drawing.get_line_styles());
+    EXPECT_EQ(renderer.colors.front(), (qbswf::rgba{255, 0, 0, 255}));
+    EXPECT_GE(renderer.strips, 1);
 }
 
 }  // namespace

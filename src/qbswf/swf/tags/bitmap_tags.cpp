@@ -45,7 +45,8 @@ void expand_color_map(const std::vector<std::uint8_t>& data, int table_entries, 
         for (int x = 0; x < w; ++x, out += pixel_size) {
             const int index = indices[y * row_bytes + x];
             std::memset(out, 0, static_cast<std::size_t>(pixel_size));
-            if (index < table_entries) std::memcpy(out, table + index * entry_size, static_cast<std::size_t>(entry_size));
+            if (index < table_entries)
+                std::memcpy(out, table + index * entry_size, static_cast<std::size_t>(entry_size));
             if (pixel_size == 4 && entry_size == 3) out[3] = 255;
         }
     }
@@ -199,7 +200,8 @@ void define_native_image_loader(stream* in, int, movie_definition_sub* movie) {
         return;
     }
     // A raw file must lie within the tag; a compressed one may inflate to no more than a generous limit.
-    const std::uint32_t limit = compressed ? MAX_NATIVE_IMAGE_BYTES : static_cast<std::uint32_t>(in->get_bytes_left_in_tag());
+    const std::uint32_t limit =
+        compressed ? MAX_NATIVE_IMAGE_BYTES : static_cast<std::uint32_t>(in->get_bytes_left_in_tag());
     if (size > limit) {
         log_error("native image %d: its file of %u bytes does not fit its tag\n", id, size);
         add_placeholder(movie, id);
