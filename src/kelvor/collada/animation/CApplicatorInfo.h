@@ -25,3 +25,7 @@ public:
 };
 
 }  // namespace kelvor::collada::animation_track
+
+namespace kelvor::collada {
+using animation_track::CApplicatorInfo;
+}

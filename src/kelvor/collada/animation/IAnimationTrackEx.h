@@ -1,10 +1,9 @@
 #pragma once
 
+#include "kelvor/collada/animation/CApplicatorInfo.h"
 #include "kelvor/collada/animation/SAnimationAccessor.h"
 
 namespace kelvor::collada {
-
-using animation_track::CApplicatorInfo;
 
 /// Evaluates and writes the animations of one kind of value stored one way. A track holds no data: one object serves
 /// every animation of its kind, and all state (key hints, caches, value buffers) belongs to the caller.
