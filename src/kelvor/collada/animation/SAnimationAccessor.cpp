@@ -119,7 +119,8 @@ bool SAnimationAccessor::searchUncached(int s, const SSourceView& keys, int time
         return false;
     }
     bool between;
-    switch (static_cast<E_TIME_INTERNAL_TYPE>(getTimeInternalType(0))) {
+    const SAnimationSampler* samplers = animation->samplers.get();
+    switch (static_cast<E_TIME_INTERNAL_TYPE>(samplers[0].keyTimeType)) {
     case E_TIME_INTERNAL_TYPE::Frame8:
         between = KeyTimes<std::uint8_t, true>{static_cast<const std::uint8_t*>(keys.elements), count}.search(
             time, key, factor, hint);
@@ -134,7 +135,7 @@ bool SAnimationAccessor::searchUncached(int s, const SSourceView& keys, int time
         break;
     default: return false;
     }
-    return between && getInterpolationType(s) != 0;
+    return between && samplers[s].interpolation != 0;
 }
 
 bool SAnimationAccessor::findKeyFrameNo(int s, int time, int& key) const {

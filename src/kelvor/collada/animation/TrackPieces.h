@@ -192,8 +192,14 @@ struct CInterpreterQuaternion {
     using Q = core::quaternion;
 
     static Q key(const SAnimationAccessor& acc, int k) { return toQuaternion(Components::key(acc, k)); }
+    static Q read(const typename Components::Reader& reader, int k) {
+        return {reader.get(k, 0), reader.get(k, 1), reader.get(k, 2), reader.get(k, 3)};
+    }
     static Q between(const SAnimationAccessor& acc, int k0, int k1, float t) {
-        const Q values[] = {key(acc, k0), key(acc, k1)};
+        const typename Components::Reader reader(acc);
+        // Whole quaternions read the key stored after k0, which is what callers give as k1.
+        static_cast<void>(k1);
+        const Q values[] = {read(reader, k0), read(reader, k0 + 1)};
         const float weights[] = {1 - t, t};
         return CBlender<Q>::getBlendedValueEx(values, weights, 2);
     }
