@@ -2,10 +2,12 @@
 
 #include "kelvor/collada/CColladaFactory.h"
 
+#include "kelvor/collada/mesh/CMesh.h"
 #include "kelvor/collada/mesh/CMorphingMesh.h"
 #include "kelvor/collada/mesh/CSkinnedMesh.h"
 #include "kelvor/collada/node/CCameraSceneNode.h"
 #include "kelvor/collada/node/CLightSceneNode.h"
+#include "kelvor/collada/node/CMeshSceneNode.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 
 namespace kelvor::collada {
@@ -34,14 +36,18 @@ Factory::Ref<CLightSceneNode> Factory::createLight(Database database, SLight* li
     return makeRef<CLightSceneNode>(database, light);
 }
 
-// Meshes and their nodes are made by the mesh classes' own operations, which no build has yet: these make nothing.
-Factory::Ref<scene::ISceneNode> Factory::createMeshNode(Database, const Ref<IMesh>&, void*) {
-    return nullptr;
+Factory::Ref<scene::ISceneNode> Factory::createMeshNode(Database, const Ref<IMesh>& mesh, void*) {
+    return makeRef<CMeshSceneNode>(mesh, nullptr, -1, core::vector3df(0, 0, 0), core::quaternion(0, 0, 0, 1),
+                                   core::vector3df(1, 1, 1));
 }
+
+Factory::Ref<IMesh> Factory::createGeometry(Database database, Driver driver, SGeometry* geometry) {
+    return makeRef<CMesh>(database, driver, geometry, getVertexBufferConfig(database, geometry),
+                          getIndexBufferConfig(database, geometry), isSharingMeshBuffers(database, geometry));
+}
+
+// Skinned and morphing meshes and their node are not built yet: controllers place nothing.
 Factory::Ref<scene::ISceneNode> Factory::createSkinNode(Database, const Ref<IMesh>&, void*) {
-    return nullptr;
-}
-Factory::Ref<IMesh> Factory::createGeometry(Database, Driver, SGeometry*) {
     return nullptr;
 }
 Factory::Ref<CMorphingMesh> Factory::createMorph(Database, Driver, SController*, CRootSceneNode*) {

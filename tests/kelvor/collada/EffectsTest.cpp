@@ -35,8 +35,7 @@ protected:
     support::GlDevice device;
     video::CMaterialRendererManager& renderers = *device.driver().getMaterialRendererManager();
 
-    void writeScene(const char* name, std::vector<scenefile::Material> materials,
-                    const char* effects = TintedEffects) {
+    void writeScene(const char* name, std::vector<scenefile::Material> materials, const char* effects = TintedEffects) {
         effects::Parsed parsed = effects::parse(effects, "test.effects");
         ASSERT_TRUE(parsed) << parsed.error;
         scenefile::Scene scene;
@@ -59,19 +58,18 @@ protected:
 TEST_F(Effects, TheBuiltInRenderersComeFromTheDefaultEffectsFile) {
     for (std::size_t type = 0; type < video::MaterialTypeCount; ++type) {
         if (static_cast<video::E_MATERIAL_TYPE>(type) == video::E_MATERIAL_TYPE::Reserved) continue;
-        EXPECT_NE(renderers.createMaterialRenderer(static_cast<video::E_MATERIAL_TYPE>(type)),
-                  video::InvalidRendererID)
+        EXPECT_NE(renderers.createMaterialRenderer(static_cast<video::E_MATERIAL_TYPE>(type)), video::InvalidRendererID)
             << type;
     }
     for (const std::string& line : device.log.errors()) ADD_FAILURE() << line;
 }
 
 TEST_F(Effects, MaterialsTakeTheirValuesOverTheEffectsDefaults) {
-    writeScene("tinted.zozi", {{.id = "red", .effect = "Tinted"},
-                               {.id = "green", .effect = "Tinted", .values = {{"DiffuseColor", SColorf(0, 1, 0, 1)}}},
-                               {.id = "fogged", .effect = "Tinted", .values = {{"look", scenefile::Technique{"fogged"}}}},
-                               {.id = "short", .effect = "Tinted",
-                                .values = {{"DiffuseColor", core::vector3df(0, 0, 1)}}}});
+    writeScene("tinted.zozi",
+               {{.id = "red", .effect = "Tinted"},
+                {.id = "green", .effect = "Tinted", .values = {{"DiffuseColor", SColorf(0, 1, 0, 1)}}},
+                {.id = "fogged", .effect = "Tinted", .values = {{"look", scenefile::Technique{"fogged"}}}},
+                {.id = "short", .effect = "Tinted", .values = {{"DiffuseColor", core::vector3df(0, 0, 1)}}}});
     const CColladaDatabase database("tinted.zozi");
     ASSERT_TRUE(database);
     const auto red = database.constructMaterial(&device.driver(), "red", nullptr);
