@@ -38,7 +38,8 @@ CMesh::CMesh(const CColladaDatabase& database, video::IVideoDriver* driver, SGeo
             SInterleavedLayout* layout = mesh->getLayout();
             if (layout) vertices.buffer = layout->buffer.get();
             const res::vector<SSource> stored = mesh->getSources();
-            for (std::size_t i = 0; i < sources.size() && i < stored.size(); ++i) sources[i].buffer = stored[i].buffer.get();
+            for (std::size_t i = 0; i < sources.size() && i < stored.size(); ++i)
+                sources[i].buffer = stored[i].buffer.get();
             primitives.indexBuffer = group.indexBuffer.get();
             buffer = new scene::CMeshBuffer(driver, vertices, primitives, vertexConfig, indexConfig);
             if (layout && !layout->buffer) layout->buffer.reset(vertices.buffer);
@@ -55,7 +56,9 @@ CMesh::CMesh(const CColladaDatabase& database, video::IVideoDriver* driver, SGeo
 
 CMesh::CMesh(const CMesh& other) : IMesh(other.getDatabase()), m_buffers(other.m_buffers), m_box(other.m_box) {}
 
-boost::intrusive_ptr<scene::IMesh> CMesh::clone() const { return new CMesh(*this); }
+boost::intrusive_ptr<scene::IMesh> CMesh::clone() const {
+    return new CMesh(*this);
+}
 
 boost::intrusive_ptr<scene::CMeshBuffer> CMesh::getMeshBuffer(std::uint32_t index) const {
     return index < m_buffers.size() ? m_buffers[index].meshBuffer : nullptr;

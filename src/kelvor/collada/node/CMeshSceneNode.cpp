@@ -13,7 +13,9 @@ namespace {
 
 using Result = video::E_DRIVER_ALLOCATION_RESULT;
 
-constexpr std::uint32_t code(Result result) { return static_cast<std::uint32_t>(result); }
+constexpr std::uint32_t code(Result result) {
+    return static_cast<std::uint32_t>(result);
+}
 
 }  // namespace
 
@@ -38,7 +40,9 @@ boost::intrusive_ptr<video::CMaterial> CMeshSceneNode::getMaterial(std::uint32_t
     return m_mesh ? m_mesh->getMaterial(index) : nullptr;
 }
 
-std::uint32_t CMeshSceneNode::getMaterialCount() const { return m_mesh ? m_mesh->getMeshBufferCount() : 0; }
+std::uint32_t CMeshSceneNode::getMaterialCount() const {
+    return m_mesh ? m_mesh->getMeshBufferCount() : 0;
+}
 
 std::int32_t CMeshSceneNode::getRenderVertexCount(scene::RenderData data) const {
     const auto buffer = m_mesh && data ? m_mesh->getMeshBuffer(static_cast<std::uint32_t>(data - 1)) : nullptr;
@@ -58,7 +62,8 @@ bool CMeshSceneNode::onRegisterSceneNode() {
     for (std::uint32_t i = 0; i < m_mesh->getMeshBufferCount(); ++i) {
         if (!m_mesh->getMeshBuffer(i)) continue;
         const boost::intrusive_ptr<video::CMaterial> material = m_mesh->getMaterial(i);
-        const std::uint32_t result = m_mesh->onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP::Registration, driver, i);
+        const std::uint32_t result =
+            m_mesh->onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP::Registration, driver, i);
         if (result == code(Result::Allocated) || result == code(Result::Unavailable)) {
             // The scene manager sorts a blending material among the transparent entries.
             scenes->registerNodeForRendering(this, material, i + 1, scene::E_SCENE_NODE_RENDER_PASS::Automatic);
