@@ -234,6 +234,9 @@ struct Scene {
     std::vector<Node> nodes = {};
     std::vector<Extension> extensions = {};
 
+    /// The text of a shader file, so that a binding is written for each stage that declares its uniform. Without
+    /// it bindings are for the vertex stage.
+    std::function<std::string(const std::string& file)> shaderSource = {};
     /// Of vertices, indices and influences.
     ImageWriter::Place bulkData = ImageWriter::Place::Body;
     ImageWriter::Options options = {};

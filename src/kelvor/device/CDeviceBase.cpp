@@ -1,5 +1,8 @@
 #include "kelvor/device/CDeviceBase.h"
 
+#include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/animation/AnimationHooks.h"
+#include "kelvor/collada/material/EffectLibrary.h"
 #include "kelvor/core/ICursorControl.h"
 #include "kelvor/core/IEventReceiver.h"
 #include "kelvor/core/IGUIEnvironment.h"
@@ -16,6 +19,12 @@
 #include <string_view>
 
 namespace kelvor {
+
+namespace {
+
+collada::CEffectLibrary s_effectLibrary;
+
+}  // namespace
 
 CDeviceBase::CDeviceBase(const SCreationParameters& parameters)
     : m_parameters(parameters), m_userReceiver(parameters.eventReceiver) {
@@ -37,6 +46,9 @@ CDeviceBase::~CDeviceBase() {
     // Users go before what they use, and all of them before the state that the init steps keep.
     m_inputReceivingSceneManager.reset();
     m_sceneManager.reset();
+    // Scene files hold textures and buffers of the driver.
+    if (video::EffectLibrary == &s_effectLibrary && m_resFileManager) video::EffectLibrary = nullptr;
+    m_resFileManager.reset();
     m_guiEnvironment.reset();
     m_2DDriver.reset();
     m_videoDriver.reset();
@@ -65,6 +77,9 @@ void CDeviceBase::createGUIAndScene(boost::intrusive_ptr<video::IVideoDriver> dr
     m_guiEnvironment = factory.createGUIEnvironment(getFileSystem(), getVideoDriver(), /*osOperator=*/nullptr);
     m_sceneManager =
         factory.createSceneManager(getVideoDriver(), getFileSystem(), getCursorControl(), getGUIEnvironment());
+    m_resFileManager = makeRef<collada::CResFileManager>(this);
+    collada::installAnimationHooks();
+    video::EffectLibrary = &s_effectLibrary;
     setEventReceiver(m_userReceiver);
 }
 

@@ -4,6 +4,10 @@
 #include "kelvor/device/CEventQueue.h"
 #include "kelvor/video/driver/CVideoModeList.h"
 
+namespace kelvor::collada {
+class CResFileManager;
+}
+
 namespace kelvor {
 
 /// All of a device that does not depend on the platform. A platform's device adds the window and the frame step, and
@@ -66,6 +70,7 @@ private:
     boost::intrusive_ptr<gui::IGUIEnvironment> m_guiEnvironment;
     boost::intrusive_ptr<scene::CSceneManager> m_sceneManager;
     boost::intrusive_ptr<scene::CSceneManager> m_inputReceivingSceneManager;
+    boost::intrusive_ptr<collada::CResFileManager> m_resFileManager;
 };
 
 }  // namespace kelvor
