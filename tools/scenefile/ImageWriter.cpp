@@ -14,9 +14,13 @@ constexpr std::uint32_t HeaderSize = sizeof(res::SFileHeader);
 constexpr std::uint32_t TableWordOffset = offsetof(res::SFileHeader, tableOffset);
 constexpr std::uint32_t RootWordOffset = offsetof(res::SFileHeader, root);
 
-std::uint32_t padded(std::size_t size) { return static_cast<std::uint32_t>((size + WordSize - 1) / WordSize * WordSize); }
+std::uint32_t padded(std::size_t size) {
+    return static_cast<std::uint32_t>((size + WordSize - 1) / WordSize * WordSize);
+}
 
-void putWord(std::vector<std::byte>& out, std::size_t at, std::uint32_t word) { std::memcpy(&out[at], &word, 4); }
+void putWord(std::vector<std::byte>& out, std::size_t at, std::uint32_t word) {
+    std::memcpy(&out[at], &word, 4);
+}
 
 }  // namespace
 
@@ -66,7 +70,9 @@ void ImageWriter::setStrings(res::vector<res::String>& field, const std::vector<
     for (std::size_t i = 0; i < texts.size(); ++i) setString(strings[i], texts[i]);
 }
 
-void ImageWriter::point(std::uint32_t& field, const void* target) { m_links.push_back({&field, target}); }
+void ImageWriter::point(std::uint32_t& field, const void* target) {
+    m_links.push_back({&field, target});
+}
 
 void ImageWriter::pointToParent(std::uint32_t& field, std::uint32_t position) {
     field = position;
@@ -131,8 +137,8 @@ std::vector<std::byte> ImageWriter::finish() const {
     std::memcpy(out.data(), &header, HeaderSize);
 
     for (const Chunk& chunk : m_chunks) {
-        const std::uint32_t at = chunk.place == Place::Body ? layout.bodyStart + chunk.offset
-                                                            : layout.sectionDataStart + chunk.offset;
+        const std::uint32_t at =
+            chunk.place == Place::Body ? layout.bodyStart + chunk.offset : layout.sectionDataStart + chunk.offset;
         std::memcpy(&out[at], chunk.bytes.get(), chunk.size);
     }
     if (!m_options.parentName.empty()) {

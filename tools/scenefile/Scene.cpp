@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <deque>
-#include <cmath>
 #include <limits>
 #include <numbers>
 
@@ -41,30 +41,32 @@ std::uint32_t indexOf(const Items& items, const std::string& key) {
 
 Code codeOf(ValueType type) {
     switch (type) {
-        case ValueType::UByte:
-        case ValueType::Int: return Code::Int;
-        case ValueType::Int2: return Code::Int2;
-        case ValueType::Int3: return Code::Int3;
-        case ValueType::Int4: return Code::Int4;
-        case ValueType::Float: return Code::Float;
-        case ValueType::Float2: return Code::Float2;
-        case ValueType::Float3: return Code::Float3;
-        case ValueType::Float4: return Code::Float4;
-        case ValueType::Float2x2: return Code::Float2x2;
-        case ValueType::Float3x3: return Code::Float3x3;
-        case ValueType::Float4x4: return Code::Float4x4;
-        case ValueType::Sampler2D: return Code::Sampler2D;
-        case ValueType::Sampler3D: return Code::Sampler3D;
-        case ValueType::SamplerCube: return Code::SamplerCube;
-        case ValueType::SamplerRect: return Code::SamplerRect;
-        case ValueType::Color: return Code::Color;
-        case ValueType::Colorf: return Code::Colorf;
-        case ValueType::Light: return Code::Light;
-        default: return Code::Surface;
+    case ValueType::UByte:
+    case ValueType::Int: return Code::Int;
+    case ValueType::Int2: return Code::Int2;
+    case ValueType::Int3: return Code::Int3;
+    case ValueType::Int4: return Code::Int4;
+    case ValueType::Float: return Code::Float;
+    case ValueType::Float2: return Code::Float2;
+    case ValueType::Float3: return Code::Float3;
+    case ValueType::Float4: return Code::Float4;
+    case ValueType::Float2x2: return Code::Float2x2;
+    case ValueType::Float3x3: return Code::Float3x3;
+    case ValueType::Float4x4: return Code::Float4x4;
+    case ValueType::Sampler2D: return Code::Sampler2D;
+    case ValueType::Sampler3D: return Code::Sampler3D;
+    case ValueType::SamplerCube: return Code::SamplerCube;
+    case ValueType::SamplerRect: return Code::SamplerRect;
+    case ValueType::Color: return Code::Color;
+    case ValueType::Colorf: return Code::Colorf;
+    case ValueType::Light: return Code::Light;
+    default: return Code::Surface;
     }
 }
 
-bool isIntegerCode(Code code) { return code <= Code::Int4; }
+bool isIntegerCode(Code code) {
+    return code <= Code::Int4;
+}
 
 class Writer {
 public:
@@ -80,9 +82,8 @@ public:
             if (!image.path.empty()) m_image.setString(record.path, image.path);
             record.kind = image.kind;
         });
-        m_image.writeEach(root.effects, m_scene.effects, [&](SEffect& record, const effects::Effect& effect) {
-            writeEffect(record, effect);
-        });
+        m_image.writeEach(root.effects, m_scene.effects,
+                          [&](SEffect& record, const effects::Effect& effect) { writeEffect(record, effect); });
         m_image.writeEach(root.materials, m_scene.materials,
                           [&](SMaterial& record, const Material& material) { writeMaterial(record, material); });
         m_image.writeEach(root.geometries, m_scene.geometries,
@@ -124,7 +125,8 @@ private:
             m_image.setData(record.value, values);
         } else if (code == Code::Color) {
             std::vector<std::uint8_t> values;
-            for (const double component : components) values.push_back(static_cast<std::uint8_t>(std::clamp(component, 0.0, 255.0)));
+            for (const double component : components)
+                values.push_back(static_cast<std::uint8_t>(std::clamp(component, 0.0, 255.0)));
             while (values.size() % 4) values.push_back(0);
             m_image.setData(record.value, values);
         } else {
@@ -373,7 +375,8 @@ private:
             add(indices.binormals[0], {AttributeType::Float, 3, floats3(geometry.binormals)});
         if (quantized) {
             quantize(streams[0], mesh, 3);
-            for (std::size_t set = 0; set < geometry.texCoords.size() && set < 4; ++set) quantize(streams[set + 1], mesh, 2);
+            for (std::size_t set = 0; set < geometry.texCoords.size() && set < 4; ++set)
+                quantize(streams[set + 1], mesh, 2);
         }
 
         if (geometry.layout == Geometry::Layout::Separate) {
@@ -409,8 +412,8 @@ private:
             m_image.setData(layout.valueTypes, types);
             m_image.setData(layout.componentCounts, components);
             if (quantized) {
-                const auto decodes = m_image.createArrayAs<res::Ptr<kelvor::video::SDecodeRecord>>(layout.decodeRecords,
-                                                                                                  streams.size());
+                const auto decodes =
+                    m_image.createArrayAs<res::Ptr<kelvor::video::SDecodeRecord>>(layout.decodeRecords, streams.size());
                 for (std::size_t i = 0; i < streams.size(); ++i) {
                     if (streams[i].decode) m_image.create(decodes[i]) = *streams[i].decode;
                 }
@@ -450,17 +453,17 @@ private:
     static void store(const Stream& stream, std::size_t index, std::byte* at) {
         const float value = stream.values[index];
         switch (stream.type) {
-            case AttributeType::UnsignedByte: {
-                const auto byte = static_cast<std::uint8_t>(value);
-                std::memcpy(at, &byte, 1);
-                break;
-            }
-            case AttributeType::Short: {
-                const auto half = static_cast<std::int16_t>(value);
-                std::memcpy(at, &half, 2);
-                break;
-            }
-            default: std::memcpy(at, &value, 4); break;
+        case AttributeType::UnsignedByte: {
+            const auto byte = static_cast<std::uint8_t>(value);
+            std::memcpy(at, &byte, 1);
+            break;
+        }
+        case AttributeType::Short: {
+            const auto half = static_cast<std::int16_t>(value);
+            std::memcpy(at, &half, 2);
+            break;
+        }
+        default: std::memcpy(at, &value, 4); break;
         }
     }
 
@@ -540,14 +543,16 @@ private:
             std::byte* at = bytes.data() + vertex * stride;
             const auto& influences = skin.influences[vertex];
             for (std::size_t i = 0; i < influences.size() && i < out.influenceCount; ++i) {
-                if (influences[i].joint >= skin.joints.size()) fail("skin " + skin.id + ": an influence names no joint");
+                if (influences[i].joint >= skin.joints.size())
+                    fail("skin " + skin.id + ": an influence names no joint");
                 at[i] = std::byte{influences[i].joint};
                 std::memcpy(at + SSkin::MaxInfluences + i * sizeof(float), &influences[i].weight, sizeof(float));
             }
         }
         m_image.setData(out.influences, bytes, m_scene.bulkData);
         if (!skin.jointBoxes.empty()) {
-            if (skin.jointBoxes.size() != skin.joints.size()) fail("skin " + skin.id + ": joint boxes and joints disagree");
+            if (skin.jointBoxes.size() != skin.joints.size())
+                fail("skin " + skin.id + ": joint boxes and joints disagree");
             out.hasJointBoxes = 1;
             m_image.setData(out.jointBoxes, skin.jointBoxes);
         }
@@ -576,7 +581,8 @@ private:
         SVisualScene& scene = m_image.createArray(root.visualScenes, 1)[0];
         m_image.setString(scene.id, m_scene.name);
         m_image.setString(scene.name, m_scene.name);
-        m_image.writeEach(scene.nodes, m_scene.nodes, [&](SNode& record, const Node& node) { writeNode(record, node); });
+        m_image.writeEach(scene.nodes, m_scene.nodes,
+                          [&](SNode& record, const Node& node) { writeNode(record, node); });
         SInstance& placed = m_image.createArray(root.scene, 1)[0];
         placed.type = SInstance::Type::VisualScene;
         m_image.setUrl(m_image.createAs<SInstanceVisualScene>(placed.record).url, m_scene.name);
@@ -594,7 +600,8 @@ private:
         if (node.billboard) m_image.create(record.billboard) = *node.billboard;
         m_image.writeEach(record.instances, node.instances,
                           [&](SInstance& out, const Instance& instance) { writeInstance(out, instance, node); });
-        m_image.writeEach(record.children, node.children, [&](SNode& out, const Node& child) { writeNode(out, child); });
+        m_image.writeEach(record.children, node.children,
+                          [&](SNode& out, const Node& child) { writeNode(out, child); });
     }
 
     void writeBindings(SInstanceWithMaterials& out, const Instance& instance) {
@@ -630,26 +637,26 @@ private:
         using Type = SInstance::Type;
         out.type = instance.type;
         switch (instance.type) {
-            case Type::Geometry: writePlaced(m_image.createAs<SInstanceGeometry>(out.record), instance); return;
-            case Type::Controller: writePlaced(m_image.createAs<SInstanceController>(out.record), instance); return;
-            case Type::Camera:
-            case Type::Light:
-            case Type::Force:
-            case Type::VisualScene: m_image.setUrl(m_image.createAs<SInstanceUrl>(out.record).url, instance.id); return;
-            case Type::ModularSkin: {
-                auto& skin = m_image.createAs<SInstanceModularSkin>(out.record);
-                m_image.writeEach(skin.categories, instance.categories,
-                                  [&](SInstanceModularSkin::SCategory& record, const ModuleCategory& category) {
-                                      m_image.setString(record.name, category.name);
-                                      m_image.setString(record.defaultModule, category.defaultModule);
-                                      m_image.writeEach(record.modules, category.modules,
-                                                        [&](SInstanceModularSkin::SModule& module, const Instance& in) {
-                                                            writePlaced(m_image.create(module.instance), in);
-                                                        });
-                                  });
-                return;
-            }
-            default: fail("node " + node.id + ": particles and coronas are written by their own extension");
+        case Type::Geometry: writePlaced(m_image.createAs<SInstanceGeometry>(out.record), instance); return;
+        case Type::Controller: writePlaced(m_image.createAs<SInstanceController>(out.record), instance); return;
+        case Type::Camera:
+        case Type::Light:
+        case Type::Force:
+        case Type::VisualScene: m_image.setUrl(m_image.createAs<SInstanceUrl>(out.record).url, instance.id); return;
+        case Type::ModularSkin: {
+            auto& skin = m_image.createAs<SInstanceModularSkin>(out.record);
+            m_image.writeEach(skin.categories, instance.categories,
+                              [&](SInstanceModularSkin::SCategory& record, const ModuleCategory& category) {
+                                  m_image.setString(record.name, category.name);
+                                  m_image.setString(record.defaultModule, category.defaultModule);
+                                  m_image.writeEach(record.modules, category.modules,
+                                                    [&](SInstanceModularSkin::SModule& module, const Instance& in) {
+                                                        writePlaced(m_image.create(module.instance), in);
+                                                    });
+                              });
+            return;
+        }
+        default: fail("node " + node.id + ": particles and coronas are written by their own extension");
         }
     }
 

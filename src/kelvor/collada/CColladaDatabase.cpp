@@ -7,8 +7,8 @@
 #include "kelvor/collada/records/SCollada.h"
 #include "kelvor/os/Printer.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 #include <utility>
 
 namespace kelvor::collada {
@@ -26,7 +26,9 @@ CResFile* hold(CResFile* file) {
     return file;
 }
 
-CResFileManager* manager() { return CResFileManager::Inst; }
+CResFileManager* manager() {
+    return CResFileManager::Inst;
+}
 
 }  // namespace
 
@@ -60,14 +62,16 @@ void CColladaDatabase::clear() {
     // Decided before letting go: once dropped, the file may be gone.
     constexpr std::int32_t ThisAndTheCache = 2;
     CResFileManager* cache = manager();
-    const bool last = cache && cache->getAutoUnload() && file->getReferenceCount() == ThisAndTheCache &&
-                      cache->isCached(file);
+    const bool last =
+        cache && cache->getAutoUnload() && file->getReferenceCount() == ThisAndTheCache && cache->isCached(file);
     if (last && ReleaseStreamedAnimation) ReleaseStreamedAnimation(file);
     file->drop();
     if (last) cache->unload(file->getRoot(), false);
 }
 
-const char* CColladaDatabase::getFileName() const { return m_file ? m_file->getName().c_str() : nullptr; }
+const char* CColladaDatabase::getFileName() const {
+    return m_file ? m_file->getName().c_str() : nullptr;
+}
 
 // Records
 
@@ -77,9 +81,15 @@ SCollada& CColladaDatabase::getRoot() const {
     return root ? *root : empty;
 }
 
-const char* CColladaDatabase::getVersion() const { return getRoot().version.c_str(); }
-const res::vector<SInstance>& CColladaDatabase::getScene() const { return getRoot().scene; }
-SLibraryAnimationClips* CColladaDatabase::getAnimationClipLibrary() const { return &getRoot().clips; }
+const char* CColladaDatabase::getVersion() const {
+    return getRoot().version.c_str();
+}
+const res::vector<SInstance>& CColladaDatabase::getScene() const {
+    return getRoot().scene;
+}
+SLibraryAnimationClips* CColladaDatabase::getAnimationClipLibrary() const {
+    return &getRoot().clips;
+}
 
 SAnimationSegment* CColladaDatabase::getAnimationSegment(int time) const {
     res::vector<SAnimationSegment>* table = getRoot().segments.get();
@@ -90,9 +100,13 @@ SAnimationSegment* CColladaDatabase::getAnimationSegment(int time) const {
     return &(*table)[table->size() - 1];
 }
 
-#define KELVOR_LOOKUPS(Record, Method, library)                                                                       \
-    Record* CColladaDatabase::Method(int index) const { return getRoot().library.find(index); }                       \
-    Record* CColladaDatabase::Method(const char* id) const { return id ? findById(getRoot().library, id) : nullptr; }
+#define KELVOR_LOOKUPS(Record, Method, library)                \
+    Record* CColladaDatabase::Method(int index) const {        \
+        return getRoot().library.find(index);                  \
+    }                                                          \
+    Record* CColladaDatabase::Method(const char* id) const {   \
+        return id ? findById(getRoot().library, id) : nullptr; \
+    }
 
 KELVOR_LOOKUPS(SAnimation, getAnimation, animations)
 KELVOR_LOOKUPS(SAnimationClip, getAnimationClip, clips)
@@ -170,7 +184,9 @@ namespace {
 
 using Type = SChannel::Type;
 
-bool within(Type type, Type first, Type last) { return type >= first && type <= last; }
+bool within(Type type, Type first, Type last) {
+    return type >= first && type <= last;
+}
 
 bool matches(const SChannel& channel, Type wanted, std::uint8_t subTarget) {
     const Type type = channel.type;

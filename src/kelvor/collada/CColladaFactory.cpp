@@ -4,8 +4,8 @@
 
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CResFileManager.h"
-#include "kelvor/core/IDevice.h"
 #include "kelvor/collada/mesh/IMesh.h"
+#include "kelvor/core/IDevice.h"
 #include "kelvor/scene/CLightSceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNodeAnimator.h"
@@ -18,15 +18,21 @@
 
 namespace kelvor::collada {
 
-std::string CColladaFactory::getEffectName(Database, const char* effect, const char*) { return effect ? effect : ""; }
+std::string CColladaFactory::getEffectName(Database, const char* effect, const char*) {
+    return effect ? effect : "";
+}
 
 CColladaFactory::Ref<video::CMaterialRenderer> CColladaFactory::createMaterialRenderer(Database, Driver, SEffect*,
-                                                                                     CRootSceneNode*) {
+                                                                                       CRootSceneNode*) {
     return nullptr;
 }
 
-SBufferConfig CColladaFactory::getVertexBufferConfig(Database, SGeometry*) { return {}; }
-SBufferConfig CColladaFactory::getIndexBufferConfig(Database, SGeometry*) { return {}; }
+SBufferConfig CColladaFactory::getVertexBufferConfig(Database, SGeometry*) {
+    return {};
+}
+SBufferConfig CColladaFactory::getIndexBufferConfig(Database, SGeometry*) {
+    return {};
+}
 
 // Light nodes outside the scene being built are found among all of the scene manager's.
 
@@ -38,7 +44,7 @@ scene::CLightSceneNode* findExternalLight(const char* url) {
     const char* hash = std::strchr(url, '#');
     scene::ISceneNode* node = scenes->getSceneNodeFromUID(hash ? hash + 1 : url);
     return node && node->getType() == scene::E_SCENE_NODE_TYPE::Light ? static_cast<scene::CLightSceneNode*>(node)
-                                                                       : nullptr;
+                                                                      : nullptr;
 }
 
 }  // namespace
@@ -48,8 +54,7 @@ scene::CLightSceneNode* CColladaFactory::getExternalLightSceneNode(Database, con
     return findExternalLight(url);
 }
 
-scene::CLightSceneNode* CColladaFactory::getExternalLightSceneNode(Database,
-                                                                   const Ref<const video::CMaterialRenderer>&,
+scene::CLightSceneNode* CColladaFactory::getExternalLightSceneNode(Database, const Ref<const video::CMaterialRenderer>&,
                                                                    std::uint16_t, std::uint32_t, const char* url) {
     return findExternalLight(url);
 }

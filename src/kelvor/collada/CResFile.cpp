@@ -5,9 +5,9 @@
 #include "kelvor/collada/records/SCollada.h"
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/os/Printer.h"
-#include "kelvor/video/mesh/CMeshBuffer.h"
 #include "kelvor/video/buffer/IBuffer.h"
 #include "kelvor/video/material/CMaterialVertexAttributeMap.h"
+#include "kelvor/video/mesh/CMeshBuffer.h"
 #include "kelvor/video/texture/CTextureManager.h"
 #include "kelvor/video/texture/ITexture.h"
 
@@ -15,7 +15,9 @@
 
 namespace kelvor::collada {
 
-long CResFileReader::tell() { return m_file->getPos(); }
+long CResFileReader::tell() {
+    return m_file->getPos();
+}
 
 unsigned int CResFileReader::read(void* buffer, unsigned int bytes) {
     if (bytes > INT32_MAX) return 0;
@@ -23,9 +25,13 @@ unsigned int CResFileReader::read(void* buffer, unsigned int bytes) {
     return count < 0 ? 0 : static_cast<unsigned int>(count);
 }
 
-bool CResFileReader::seek(long position, bool relative) { return m_file->seek(position, relative); }
+bool CResFileReader::seek(long position, bool relative) {
+    return m_file->seek(position, relative);
+}
 
-long CResFileReader::getSize() { return m_file->getSize(); }
+long CResFileReader::getSize() {
+    return m_file->getSize();
+}
 
 CResFile::CResFile(const char* name, io::IReadFile* file, bool resident, const res::File::ParentLoader& loadParent)
     : m_name(name ? name : "") {

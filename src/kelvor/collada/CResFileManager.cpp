@@ -48,7 +48,6 @@ void logMissing(const char* name) {
     os::Printer::log("----------------------------", ELL_ERROR);
 }
 
-
 }  // namespace
 
 CResFileManager* CResFileManager::Inst = nullptr;
@@ -59,10 +58,13 @@ boost::intrusive_ptr<video::ITexture> CResFactory::getTexture(CResFile*, const s
                                                               SImage* image) {
     CResFileManager* manager = CResFileManager::Inst;
     if (!manager || !image) return nullptr;
-    return manager->getTexture(folder, source, image->path.c_str(), manager->getUseImageIds() ? image->id.c_str() : nullptr);
+    return manager->getTexture(folder, source, image->path.c_str(),
+                               manager->getUseImageIds() ? image->id.c_str() : nullptr);
 }
 
-CResFileManager::CResFileManager(IDevice* device) : m_device(device) { Inst = this; }
+CResFileManager::CResFileManager(IDevice* device) : m_device(device) {
+    Inst = this;
+}
 
 CResFileManager::~CResFileManager() {
     // Files that hold others go first, so that each is freed here and not by a holder.
@@ -75,7 +77,9 @@ CResFileManager::~CResFileManager() {
     if (Inst == this) Inst = nullptr;
 }
 
-io::IFileSystem* CResFileManager::getFileSystem() const { return m_device ? m_device->getFileSystem() : nullptr; }
+io::IFileSystem* CResFileManager::getFileSystem() const {
+    return m_device ? m_device->getFileSystem() : nullptr;
+}
 
 video::IVideoDriver* CResFileManager::getVideoDriver() const {
     return m_device ? m_device->getVideoDriver() : nullptr;
@@ -147,7 +151,9 @@ CResFile* CResFileManager::get(CResFile* relativeTo, const char* name, bool crea
     return file;
 }
 
-CResFile* CResFileManager::load(const char* name, bool async) { return async ? nullptr : get(name, true); }
+CResFile* CResFileManager::load(const char* name, bool async) {
+    return async ? nullptr : get(name, true);
+}
 
 CResFile* CResFileManager::load(io::IReadFile* file, bool async, bool resident) {
     return async ? nullptr : get(file, true, resident);
@@ -211,8 +217,7 @@ bool CResFileManager::checkVersion(const char* name) {
 
 // Unloading
 
-CResFileManager::UnloadResult CResFileManager::unload(std::map<std::string, CResFile*>::iterator position,
-                                                      bool force) {
+CResFileManager::UnloadResult CResFileManager::unload(std::map<std::string, CResFile*>::iterator position, bool force) {
     CResFile* file = position->second;
     const bool used = file->getReferenceCount() > 1;
     if (used && !force) return Kept;
@@ -309,7 +314,7 @@ int CResFileManager::postLoadProcess(CResFile* file, io::IReadFile* stream) {
         }
         const SInstance* first = node && !node->instances.empty() ? &node->instances[0] : nullptr;
         shape.geometry.set(first && first->type == SInstance::Type::Geometry ? first->get<SInstanceGeometry>()
-                                                                              : nullptr);
+                                                                             : nullptr);
     }
     root.processed = 1;
     return 0;

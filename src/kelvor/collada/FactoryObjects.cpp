@@ -23,16 +23,26 @@ Factory::Ref<IParticleSystemSceneNode> Factory::createKelvorNewParticleSystem(Da
                                                                               CRootSceneNode*) {
     return nullptr;
 }
-Factory::Ref<scene::ISceneNode> Factory::createParticleSystemGravityForce(Database, SForce*) { return nullptr; }
-Factory::Ref<scene::ISceneNode> Factory::createParticleSystemWindForce(Database, SForce*) { return nullptr; }
-Factory::Ref<scene::ISceneNode> Factory::createParticleSystemDeflectorForce(Database, SForce*) { return nullptr; }
+Factory::Ref<scene::ISceneNode> Factory::createParticleSystemGravityForce(Database, SForce*) {
+    return nullptr;
+}
+Factory::Ref<scene::ISceneNode> Factory::createParticleSystemWindForce(Database, SForce*) {
+    return nullptr;
+}
+Factory::Ref<scene::ISceneNode> Factory::createParticleSystemDeflectorForce(Database, SForce*) {
+    return nullptr;
+}
 Factory::Ref<scene::ISceneNode> Factory::createCoronas(Database, Driver, SCoronas*, CRootSceneNode*) {
     return nullptr;
 }
 Factory::Ref<scene::ISceneNodeAnimator> Factory::createAnimator(Database database, SLibraryAnimationClips* clips) {
     return makeSceneNodeAnimator(database, clips);
 }
-Factory::Ref<IMesh> Factory::createModularSkin(Database, SInstanceModularSkin*, CRootSceneNode*) { return nullptr; }
-Factory::Ref<scene::ISceneNode> Factory::createModularSkinNode(Database, const Ref<IMesh>&, void*) { return nullptr; }
+Factory::Ref<IMesh> Factory::createModularSkin(Database, SInstanceModularSkin*, CRootSceneNode*) {
+    return nullptr;
+}
+Factory::Ref<scene::ISceneNode> Factory::createModularSkinNode(Database, const Ref<IMesh>&, void*) {
+    return nullptr;
+}
 
 }  // namespace kelvor::collada

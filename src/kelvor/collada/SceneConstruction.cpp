@@ -68,7 +68,9 @@ private:
     bool m_added = false;
 };
 
-CColladaFactory* orDefault(CColladaFactory* factory) { return factory ? factory : &Database::DefaultFactory; }
+CColladaFactory* orDefault(CColladaFactory* factory) {
+    return factory ? factory : &Database::DefaultFactory;
+}
 
 CResFile* loadFile(const char* path) {
     return CResFileManager::Inst ? CResFileManager::Inst->load(path) : nullptr;
@@ -124,7 +126,8 @@ Ref<CRootSceneNode> Database::constructNode(Driver driver, io::IReadFile* file, 
                      [&](Database& database) { return database.constructNode(driver, uid); });
 }
 Ref<scene::ISceneNodeAnimator> Database::constructAnimator(const char* path, CColladaFactory* factory) {
-    return buildFrom(loadFile(path), orDefault(factory), [](Database& database) { return database.constructAnimator(); });
+    return buildFrom(loadFile(path), orDefault(factory),
+                     [](Database& database) { return database.constructAnimator(); });
 }
 Ref<scene::ISceneNodeAnimator> Database::constructAnimator(io::IReadFile* file, CColladaFactory* factory) {
     return constructAnimator(file, false, factory);
@@ -181,7 +184,8 @@ Ref<CRootSceneNode> Database::constructVisualScene(Driver driver, const char* id
 Ref<scene::ISceneNode> Database::constructNode(Driver driver, SNode* node, Root root) const {
     if (!node) return nullptr;
     CColladaFactory& factory = *orDefault(m_factory);
-    Ref<scene::ISceneNode> result = node->billboard ? factory.createBillboard(*this, node) : factory.createNode(*this, node);
+    Ref<scene::ISceneNode> result =
+        node->billboard ? factory.createBillboard(*this, node) : factory.createNode(*this, node);
     if (!result) return nullptr;
     for (const SInstance& instance : node->instances) {
         const Ref<scene::ISceneNode> child = constructInstance(driver, instance, node->userProperty.get(), root);
@@ -205,49 +209,48 @@ Ref<scene::ISceneNode> Database::constructInstance(Driver driver, const SInstanc
     CColladaFactory& factory = *orDefault(m_factory);
     using Type = SInstance::Type;
     switch (instance.type) {
-        case Type::Camera: return constructCamera(instance.get<SInstanceCamera>()->url.urlId(), root);
-        case Type::Light: return constructLight(instance.get<SInstanceLight>()->url.urlId(), root);
-        case Type::Controller: {
-            auto* placed = instance.get<SInstanceController>();
-            const Ref<IMesh> mesh = constructController(driver, placed, root, true);
-            if (!mesh) return nullptr;
-            const bool skinned = mesh->getType() == E_MESH_TYPE::Skinned || mesh->getType() == E_MESH_TYPE::ModularSkinned;
-            Ref<scene::ISceneNode> node = skinned ? factory.createSkinNode(*this, mesh, userData)
-                                                  : factory.createMeshNode(*this, mesh, userData);
-            if (node) {
-                node->setRenderingLayer(placed->renderingLayer);
-                node->setAutomaticCulling(scene::E_CULLING_TYPE::FrustumBox);
-            }
-            return node;
+    case Type::Camera: return constructCamera(instance.get<SInstanceCamera>()->url.urlId(), root);
+    case Type::Light: return constructLight(instance.get<SInstanceLight>()->url.urlId(), root);
+    case Type::Controller: {
+        auto* placed = instance.get<SInstanceController>();
+        const Ref<IMesh> mesh = constructController(driver, placed, root, true);
+        if (!mesh) return nullptr;
+        const bool skinned = mesh->getType() == E_MESH_TYPE::Skinned || mesh->getType() == E_MESH_TYPE::ModularSkinned;
+        Ref<scene::ISceneNode> node =
+            skinned ? factory.createSkinNode(*this, mesh, userData) : factory.createMeshNode(*this, mesh, userData);
+        if (node) {
+            node->setRenderingLayer(placed->renderingLayer);
+            node->setAutomaticCulling(scene::E_CULLING_TYPE::FrustumBox);
         }
-        case Type::Geometry: {
-            auto* placed = instance.get<SInstanceGeometry>();
-            const Ref<IMesh> mesh = constructGeometry(driver, placed, root);
-            Ref<scene::ISceneNode> node = mesh ? factory.createMeshNode(*this, mesh, userData) : nullptr;
-            if (node) node->setRenderingLayer(placed->renderingLayer);
-            return node;
+        return node;
+    }
+    case Type::Geometry: {
+        auto* placed = instance.get<SInstanceGeometry>();
+        const Ref<IMesh> mesh = constructGeometry(driver, placed, root);
+        Ref<scene::ISceneNode> node = mesh ? factory.createMeshNode(*this, mesh, userData) : nullptr;
+        if (node) node->setRenderingLayer(placed->renderingLayer);
+        return node;
+    }
+    case Type::Emitter:
+    case Type::KNPSEmitter: {
+        Ref<IParticleSystemSceneNode> node =
+            instance.type == Type::Emitter ? constructEmitter(instance.get<SInstanceEmitter>(), driver, root)
+                                           : constructKNPSEmitter(instance.get<SInstanceKNPSEmitter>(), driver, root);
+        if (node) {
+            node->setRenderingLayer(instance.get<SInstanceParticles>()->renderingLayer);
+            node->init();
         }
-        case Type::Emitter:
-        case Type::KNPSEmitter: {
-            Ref<IParticleSystemSceneNode> node =
-                instance.type == Type::Emitter
-                    ? constructEmitter(instance.get<SInstanceEmitter>(), driver, root)
-                    : constructKNPSEmitter(instance.get<SInstanceKNPSEmitter>(), driver, root);
-            if (node) {
-                node->setRenderingLayer(instance.get<SInstanceParticles>()->renderingLayer);
-                node->init();
-            }
-            return node;
-        }
-        case Type::Coronas: return constructCoronas(instance.get<SInstanceCoronas>(), driver, root);
-        case Type::Force: return constructForce(instance.get<SInstanceForce>(), root);
-        case Type::ModularSkin: {
-            const Ref<IMesh> mesh = constructModularSkin(instance.get<SInstanceModularSkin>(), root);
-            Ref<scene::ISceneNode> node = mesh ? factory.createModularSkinNode(*this, mesh, userData) : nullptr;
-            if (node) node->setAutomaticCulling(scene::E_CULLING_TYPE::FrustumBox);
-            return node;
-        }
-        case Type::VisualScene: return nullptr;
+        return node;
+    }
+    case Type::Coronas: return constructCoronas(instance.get<SInstanceCoronas>(), driver, root);
+    case Type::Force: return constructForce(instance.get<SInstanceForce>(), root);
+    case Type::ModularSkin: {
+        const Ref<IMesh> mesh = constructModularSkin(instance.get<SInstanceModularSkin>(), root);
+        Ref<scene::ISceneNode> node = mesh ? factory.createModularSkinNode(*this, mesh, userData) : nullptr;
+        if (node) node->setAutomaticCulling(scene::E_CULLING_TYPE::FrustumBox);
+        return node;
+    }
+    case Type::VisualScene: return nullptr;
     }
     return nullptr;
 }
@@ -304,7 +307,9 @@ Ref<video::CMaterial> Database::constructMaterial(Driver driver, const char* id,
 Ref<CImage> Database::constructImage(SImage* image, Root) const {
     return image ? new CImage(*this, image) : nullptr;
 }
-Ref<CImage> Database::constructImage(int index, Root root) const { return constructImage(getImage(index), root); }
+Ref<CImage> Database::constructImage(int index, Root root) const {
+    return constructImage(getImage(index), root);
+}
 
 // Meshes
 
@@ -349,8 +354,8 @@ Ref<IMesh> Database::constructGeometry(Driver driver, SInstanceGeometry* instanc
         if (i >= buffers) break;
         SInstanceMaterial& binding = instance->bindings[i];
         SMaterial* record = getMaterial(binding);
-        const Ref<video::CMaterial> material = root ? root->getMaterial(record, driver)
-                                                    : constructMaterial(driver, record, nullptr);
+        const Ref<video::CMaterial> material =
+            root ? root->getMaterial(record, driver) : constructMaterial(driver, record, nullptr);
         if (!material) continue;
         const auto map = factory.createMaterialVertexAttributeMap(*this, &binding, mesh, material, i, false);
         mesh->setMaterial(i, material, map);
@@ -380,8 +385,8 @@ Ref<IMesh> Database::constructController(Driver driver, SInstanceController* ins
     const std::uint32_t bound = std::min<std::uint32_t>(instance->bindings.size(), buffers);
     for (std::uint32_t i = 0; i < bound; ++i) {
         SMaterial* record = getMaterial(instance->bindings[i]);
-        const Ref<video::CMaterial> material = root ? root->getMaterial(record, driver)
-                                                    : constructMaterial(driver, record, nullptr);
+        const Ref<video::CMaterial> material =
+            root ? root->getMaterial(record, driver) : constructMaterial(driver, record, nullptr);
         if (material) mesh->setMaterial(i, material, nullptr);
     }
     mesh->init(driver, transientOutput);
@@ -389,7 +394,8 @@ Ref<IMesh> Database::constructController(Driver driver, SInstanceController* ins
     for (std::uint32_t i = 0; i < bound; ++i) {
         const Ref<video::CMaterial> material = mesh->getMaterial(i);
         if (!material) continue;
-        const auto map = factory.createMaterialVertexAttributeMap(*this, &instance->bindings[i], mesh, material, i, false);
+        const auto map =
+            factory.createMaterialVertexAttributeMap(*this, &instance->bindings[i], mesh, material, i, false);
         mesh->setMaterial(i, material, map);
     }
     return mesh;
@@ -430,7 +436,9 @@ Ref<CCameraSceneNode> Database::constructCamera(int index, Root root) const {
 Ref<CCameraSceneNode> Database::constructCamera(const char* id, Root root) const {
     return constructCamera(getCamera(id), root);
 }
-Ref<CCameraSceneNode> Database::constructCamera(SInstanceCamera*, Root) const { return nullptr; }
+Ref<CCameraSceneNode> Database::constructCamera(SInstanceCamera*, Root) const {
+    return nullptr;
+}
 
 Ref<CLightSceneNode> Database::constructLight(SLight* light, Root root) const {
     if (!light) return nullptr;
@@ -438,7 +446,9 @@ Ref<CLightSceneNode> Database::constructLight(SLight* light, Root root) const {
     if (node && root) root->addLight(node.get());
     return node;
 }
-Ref<CLightSceneNode> Database::constructLight(int index, Root root) const { return constructLight(getLight(index), root); }
+Ref<CLightSceneNode> Database::constructLight(int index, Root root) const {
+    return constructLight(getLight(index), root);
+}
 Ref<CLightSceneNode> Database::constructLight(const char* id, Root root) const {
     return constructLight(getLight(id), root);
 }
@@ -474,7 +484,8 @@ void addParticleMaterials(const Database& database, const Ref<IParticleSystemSce
                           CColladaDatabase::Driver driver, CRootSceneNode* root) {
     if (!node || !root) return;
     for (const SInstanceMaterial& binding : instance->bindings) {
-        if (const Ref<video::CMaterial> material = root->addMaterial(database.getMaterial(binding.materialIndex), driver))
+        if (const Ref<video::CMaterial> material =
+                root->addMaterial(database.getMaterial(binding.materialIndex), driver))
             node->addMaterial(material);
     }
 }
@@ -491,8 +502,7 @@ Ref<IParticleSystemSceneNode> Database::constructEmitter(SInstanceEmitter* insta
 
 Ref<IParticleSystemSceneNode> Database::constructKNPSEmitter(SKNPSEmitter* emitter, Driver driver, ForceNames names,
                                                              Root root) const {
-    return emitter ? orDefault(m_factory)->createKelvorNewParticleSystem(*this, driver, emitter, names, root)
-                   : nullptr;
+    return emitter ? orDefault(m_factory)->createKelvorNewParticleSystem(*this, driver, emitter, names, root) : nullptr;
 }
 Ref<IParticleSystemSceneNode> Database::constructKNPSEmitter(int index, Driver driver, ForceNames names,
                                                              Root root) const {
@@ -515,13 +525,15 @@ Ref<scene::ISceneNode> Database::constructForce(SForce* force, Root) const {
     if (!force) return nullptr;
     CColladaFactory& factory = *orDefault(m_factory);
     switch (force->kind) {
-        case SForce::Kind::Gravity: return factory.createParticleSystemGravityForce(*this, force);
-        case SForce::Kind::Wind: return factory.createParticleSystemWindForce(*this, force);
-        case SForce::Kind::Deflector: return factory.createParticleSystemDeflectorForce(*this, force);
+    case SForce::Kind::Gravity: return factory.createParticleSystemGravityForce(*this, force);
+    case SForce::Kind::Wind: return factory.createParticleSystemWindForce(*this, force);
+    case SForce::Kind::Deflector: return factory.createParticleSystemDeflectorForce(*this, force);
     }
     return nullptr;
 }
-Ref<scene::ISceneNode> Database::constructForce(int index, Root root) const { return constructForce(getForce(index), root); }
+Ref<scene::ISceneNode> Database::constructForce(int index, Root root) const {
+    return constructForce(getForce(index), root);
+}
 Ref<scene::ISceneNode> Database::constructForce(const char* id, Root root) const {
     return constructForce(getForce(id), root);
 }

@@ -12,7 +12,9 @@ namespace kelvor::collada {
 
 using Factory = CColladaFactory;
 
-Factory::Ref<CRootSceneNode> Factory::createScene(Database database) { return makeRef<CRootSceneNode>(database); }
+Factory::Ref<CRootSceneNode> Factory::createScene(Database database) {
+    return makeRef<CRootSceneNode>(database);
+}
 
 Factory::Ref<scene::ISceneNode> Factory::createNode(Database database, SNode* node) {
     return makeRef<CSceneNode>(database, node);
@@ -33,10 +35,20 @@ Factory::Ref<CLightSceneNode> Factory::createLight(Database database, SLight* li
 }
 
 // Meshes and their nodes are made by the mesh classes' own operations, which no build has yet: these make nothing.
-Factory::Ref<scene::ISceneNode> Factory::createMeshNode(Database, const Ref<IMesh>&, void*) { return nullptr; }
-Factory::Ref<scene::ISceneNode> Factory::createSkinNode(Database, const Ref<IMesh>&, void*) { return nullptr; }
-Factory::Ref<IMesh> Factory::createGeometry(Database, Driver, SGeometry*) { return nullptr; }
-Factory::Ref<CMorphingMesh> Factory::createMorph(Database, Driver, SController*, CRootSceneNode*) { return nullptr; }
-Factory::Ref<CSkinnedMesh> Factory::createSkin(Database, Driver, SController*, CRootSceneNode*) { return nullptr; }
+Factory::Ref<scene::ISceneNode> Factory::createMeshNode(Database, const Ref<IMesh>&, void*) {
+    return nullptr;
+}
+Factory::Ref<scene::ISceneNode> Factory::createSkinNode(Database, const Ref<IMesh>&, void*) {
+    return nullptr;
+}
+Factory::Ref<IMesh> Factory::createGeometry(Database, Driver, SGeometry*) {
+    return nullptr;
+}
+Factory::Ref<CMorphingMesh> Factory::createMorph(Database, Driver, SController*, CRootSceneNode*) {
+    return nullptr;
+}
+Factory::Ref<CSkinnedMesh> Factory::createSkin(Database, Driver, SController*, CRootSceneNode*) {
+    return nullptr;
+}
 
 }  // namespace kelvor::collada

@@ -19,7 +19,9 @@ const File* s_slots[SlotCount] = {};
 
 std::uint32_t s_lastSerial = 0;
 
-std::uint32_t slotOf(std::uint32_t value) { return value >> 31; }
+std::uint32_t slotOf(std::uint32_t value) {
+    return value >> 31;
+}
 
 std::uint32_t readWord(const std::byte* at) {
     std::uint32_t word;
@@ -27,7 +29,9 @@ std::uint32_t readWord(const std::byte* at) {
     return word;
 }
 
-bool isAligned(const void* address) { return reinterpret_cast<std::uintptr_t>(address) % WordSize == 0; }
+bool isAligned(const void* address) {
+    return reinterpret_cast<std::uintptr_t>(address) % WordSize == 0;
+}
 
 std::byte* allocate(std::size_t bytes) {
     // A zero-sized section still gets an address of its own, so that a pointer to its start is not null.
@@ -66,7 +70,9 @@ bool File::fail(const char* reason) {
     return true;
 }
 
-void* File::getRoot() const { return m_loaded ? HandleTable::resolve(getHeader().root.handle) : nullptr; }
+void* File::getRoot() const {
+    return m_loaded ? HandleTable::resolve(getHeader().root.handle) : nullptr;
+}
 
 bool File::contains(const void* address, std::size_t size) const {
     const auto* bytes = static_cast<const std::byte*>(address);
@@ -98,7 +104,8 @@ bool File::Init(FileReader* reader, const ParentLoader& loadParent) {
 
 bool File::readHeader(FileReader* reader, SFileHeader& header) {
     const long streamSize = reader->getSize();
-    if (!reader->seek(0, false) || reader->read(&header, HeaderSize) != HeaderSize) return fail("shorter than a header");
+    if (!reader->seek(0, false) || reader->read(&header, HeaderSize) != HeaderSize)
+        return fail("shorter than a header");
     if (header.magic != SFileHeader::Magic) return fail("not a relocatable file");
     if (header.headerSize != HeaderSize) return fail("unknown header size");
     if (static_cast<long>(header.fileSize) != streamSize) return fail("the stored size is not the file's");
@@ -107,9 +114,8 @@ bool File::readHeader(FileReader* reader, SFileHeader& header) {
     const std::uint64_t tableEnd = HeaderSize + std::uint64_t{WordSize} * header.relocationCount;
     const std::uint64_t after = std::uint64_t{static_cast<std::uint32_t>(header.removableSize)} + header.tailSize;
     if (tableEnd + after > header.fileSize) return fail("the sizes exceed the file");
-    if (header.removableSize > 0 &&
-        std::uint64_t{SectionEntrySize} * static_cast<std::uint32_t>(header.sectionCount) >
-            static_cast<std::uint32_t>(header.removableSize)) {
+    if (header.removableSize > 0 && std::uint64_t{SectionEntrySize} * static_cast<std::uint32_t>(header.sectionCount) >
+                                        static_cast<std::uint32_t>(header.removableSize)) {
         return fail("the section table exceeds the removable size");
     }
 
@@ -128,8 +134,8 @@ bool File::readHeader(FileReader* reader, SFileHeader& header) {
 bool File::loadParent(FileReader* reader, const SFileHeader& header, const ParentLoader& load) {
     if (header.base != 0) return false;
     std::uint32_t length = 0;
-    if (std::uint64_t{header.parentNameOffset} + WordSize > m_fileSize || !reader->seek(header.parentNameOffset, false) ||
-        reader->read(&length, WordSize) != WordSize) {
+    if (std::uint64_t{header.parentNameOffset} + WordSize > m_fileSize ||
+        !reader->seek(header.parentNameOffset, false) || reader->read(&length, WordSize) != WordSize) {
         return fail("the parent's name lies outside the file");
     }
     if (length <= 1) return false;

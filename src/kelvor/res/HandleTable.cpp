@@ -62,6 +62,8 @@ void HandleTable::release(Handle handle) {
     --all.live;
 }
 
-std::size_t HandleTable::getLiveCount() { return table().live; }
+std::size_t HandleTable::getLiveCount() {
+    return table().live;
+}
 
 }  // namespace kelvor::res

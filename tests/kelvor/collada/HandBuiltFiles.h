@@ -89,17 +89,17 @@ struct HandBuiltChild {
         HandBuiltParent::header(file, Size, Entries, 0, ParentName, static_cast<std::int32_t>(Tail - End), 2, 8,
                                 separateSections);
         const std::uint32_t table[Entries] = {
-            24,               // the table's own word, never rewritten
-            32,               // the root
-            Root,             // version, in the parent
-            Root + 104,       // geometries
-            Geometry,         // its id
-            Geometry + 12,    // its mesh
-            Mesh + 8,         // the sources
-            Mesh + 16,        // the groups
-            Source + 12,      // the positions, a section
-            Group + 44,       // the indices, another
-            End + 4,          // a word of the section table, which is skipped
+            24,             // the table's own word, never rewritten
+            32,             // the root
+            Root,           // version, in the parent
+            Root + 104,     // geometries
+            Geometry,       // its id
+            Geometry + 12,  // its mesh
+            Mesh + 8,       // the sources
+            Mesh + 16,      // the groups
+            Source + 12,    // the positions, a section
+            Group + 44,     // the indices, another
+            End + 4,        // a word of the section table, which is skipped
         };
         for (std::uint32_t i = 0; i < Entries; ++i) file.word(60 + 4 * i, table[i]);
         file.word(32, Root);

@@ -21,7 +21,9 @@ boost::intrusive_ptr<scene::ISceneNodeAnimator> makeSceneNodeAnimator(const CCol
 
 namespace {
 
-const void* selectTrack(const SAnimation& animation) { return CColladaDatabase::getAnimationTrackEx(&animation); }
+const void* selectTrack(const SAnimation& animation) {
+    return CColladaDatabase::getAnimationTrackEx(&animation);
+}
 
 /// What the file's segments hold of ours: the cache's copies, and the pointers of data inside the image.
 void releaseAnimations(CResFile* file) {

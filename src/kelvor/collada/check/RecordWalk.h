@@ -167,8 +167,7 @@ private:
             return false;
         }
         return each(profile.techniques, [&](STechnique<States>& technique) {
-            return text(technique.name) && vector(technique.passes) &&
-                   each(technique.passes, [&](SPass<States>& pass) {
+            return text(technique.name) && vector(technique.passes) && each(technique.passes, [&](SPass<States>& pass) {
                        if (!states(pass.states) || !vector(pass.bindings)) return false;
                        return each(pass.bindings, [&](SBinding& binding) {
                            if (!text(binding.symbol)) return false;
@@ -250,9 +249,9 @@ private:
             if (!pointer(field, mesh.count)) return false;
             if (mesh.count && !field) return v.fault("a mesh without its sources");
             for (SSource& source : mesh.getSources()) {
-                const std::uint64_t size = std::uint64_t{source.valueCount} *
-                                           video::getValueTypeSize(
-                                               static_cast<video::E_VERTEX_ATTRIBUTE_VALUE_TYPE>(source.valueType));
+                const std::uint64_t size =
+                    std::uint64_t{source.valueCount} *
+                    video::getValueTypeSize(static_cast<video::E_VERTEX_ATTRIBUTE_VALUE_TYPE>(source.valueType));
                 if (!pointer(source.data, size)) return false;
             }
         }
@@ -313,10 +312,9 @@ private:
                     }) &&
                each(root.knpsEmitters,
                     [&](SKNPSEmitter& emitter) { return text(emitter.id) && pointer(emitter.orientation); }) &&
-               each(root.forces,
-                    [&](SForce& force) {
-                        return text(force.id) && pointer(retype<std::uint32_t>(force.parameters));
-                    }) &&
+               each(
+                   root.forces,
+                   [&](SForce& force) { return text(force.id) && pointer(retype<std::uint32_t>(force.parameters)); }) &&
                each(root.coronas, [&](SCoronas& coronas) { return text(coronas.id) && text(coronas.name); });
     }
 
@@ -373,39 +371,39 @@ private:
     bool instance_(SInstance& instance) {
         using Type = SInstance::Type;
         switch (instance.type) {
-            case Type::Camera:
-            case Type::Light:
-            case Type::Force:
-            case Type::VisualScene: {
-                auto* url = record<SInstanceUrl>(instance);
-                return url ? text(url->url) : v.fault("an instance without its record");
-            }
-            case Type::Geometry:
-            case Type::Controller: {
-                auto* placed = record<SInstanceInLayer>(instance);
-                return placed ? bindings(*placed) : v.fault("an instance without its record");
-            }
-            case Type::Coronas: {
-                auto* placed = record<SInstanceWithMaterials>(instance);
-                return placed ? bindings(*placed) : v.fault("an instance without its record");
-            }
-            case Type::Emitter:
-            case Type::KNPSEmitter: {
-                auto* placed = record<SInstanceParticles>(instance);
-                return placed ? bindings(*placed) && texts(placed->forceNodeUrls)
-                              : v.fault("an instance without its record");
-            }
-            case Type::ModularSkin: {
-                auto* skin = record<SInstanceModularSkin>(instance);
-                if (!skin) return v.fault("an instance without its record");
-                return vector(skin->categories) && each(skin->categories, [&](SInstanceModularSkin::SCategory& c) {
-                           if (!text(c.name) || !text(c.defaultModule) || !vector(c.modules)) return false;
-                           return each(c.modules, [&](SInstanceModularSkin::SModule& module) {
-                               if (!module.instance.handle) return v.fault("a module without its instance");
-                               return pointer(module.instance) && bindings(*module.instance);
-                           });
+        case Type::Camera:
+        case Type::Light:
+        case Type::Force:
+        case Type::VisualScene: {
+            auto* url = record<SInstanceUrl>(instance);
+            return url ? text(url->url) : v.fault("an instance without its record");
+        }
+        case Type::Geometry:
+        case Type::Controller: {
+            auto* placed = record<SInstanceInLayer>(instance);
+            return placed ? bindings(*placed) : v.fault("an instance without its record");
+        }
+        case Type::Coronas: {
+            auto* placed = record<SInstanceWithMaterials>(instance);
+            return placed ? bindings(*placed) : v.fault("an instance without its record");
+        }
+        case Type::Emitter:
+        case Type::KNPSEmitter: {
+            auto* placed = record<SInstanceParticles>(instance);
+            return placed ? bindings(*placed) && texts(placed->forceNodeUrls)
+                          : v.fault("an instance without its record");
+        }
+        case Type::ModularSkin: {
+            auto* skin = record<SInstanceModularSkin>(instance);
+            if (!skin) return v.fault("an instance without its record");
+            return vector(skin->categories) && each(skin->categories, [&](SInstanceModularSkin::SCategory& c) {
+                       if (!text(c.name) || !text(c.defaultModule) || !vector(c.modules)) return false;
+                       return each(c.modules, [&](SInstanceModularSkin::SModule& module) {
+                           if (!module.instance.handle) return v.fault("a module without its instance");
+                           return pointer(module.instance) && bindings(*module.instance);
                        });
-            }
+                   });
+        }
         }
         // Other types build nothing, and their records are never read.
         return true;

@@ -37,17 +37,19 @@ template <class T>
 using Ref = boost::intrusive_ptr<T>;
 
 constexpr std::array<const char*, SParam::TypeCount> CodeNames = {
-    "int",      "int2",     "int3",      "int4",      "float",       "float2",      "float3",
-    "float4",   "float2x2", "float3x3",  "float4x4",  "sampler2D",   "sampler3D",   "samplerCube",
-    "samplerRect", "color", "colorf",    "light",     "surface",     "url",         "technique"};
+    "int",         "int2",     "int3",     "int4",     "float",     "float2",    "float3",
+    "float4",      "float2x2", "float3x3", "float4x4", "sampler2D", "sampler3D", "samplerCube",
+    "samplerRect", "color",    "colorf",   "light",    "surface",   "url",       "technique"};
 
 constexpr std::array<Value, SParam::TypeCount> ConvertedAs = {
-    Value::Int,       Value::Int2,      Value::Int3,        Value::Int4,        Value::Float,   Value::Float2,
-    Value::Float3,    Value::Float4,    Value::Float2x2,    Value::Float3x3,    Value::Float4x4, Value::Sampler2D,
-    Value::Sampler3D, Value::SamplerCube, Value::SamplerRect, Value::Color,     Value::Colorf,  Value::Light,
-    Value::Unknown,   Value::Unknown,   Value::Unknown};
+    Value::Int,       Value::Int2,        Value::Int3,        Value::Int4,     Value::Float,    Value::Float2,
+    Value::Float3,    Value::Float4,      Value::Float2x2,    Value::Float3x3, Value::Float4x4, Value::Sampler2D,
+    Value::Sampler3D, Value::SamplerCube, Value::SamplerRect, Value::Color,    Value::Colorf,   Value::Light,
+    Value::Unknown,   Value::Unknown,     Value::Unknown};
 
-constexpr std::uint32_t bitOf(Code code) { return 1u << static_cast<std::uint32_t>(code); }
+constexpr std::uint32_t bitOf(Code code) {
+    return 1u << static_cast<std::uint32_t>(code);
+}
 
 template <class... Codes>
 constexpr std::uint32_t bits(Codes... codes) {
@@ -63,9 +65,13 @@ std::string format(const char* pattern, const char* a, const char* b, const char
 
 constexpr std::uint32_t DesktopBits = 0x7, ProgrammableBits = 0x18, OtherBits = 0x60, LaterBits = 0x300;
 
-bool hasBits(E_DRIVER_TYPE type, std::uint32_t bits) { return (static_cast<std::uint32_t>(type) & bits) != 0; }
+bool hasBits(E_DRIVER_TYPE type, std::uint32_t bits) {
+    return (static_cast<std::uint32_t>(type) & bits) != 0;
+}
 
-std::uint32_t elementCountOf(const res::Ptr<std::uint32_t>& count) { return count ? *count : 1; }
+std::uint32_t elementCountOf(const res::Ptr<std::uint32_t>& count) {
+    return count ? *count : 1;
+}
 
 /// What setting a value needs of effect and material parameters alike.
 struct SValue {
@@ -107,45 +113,45 @@ bool setValue(const Ref<Target>& target, const char* owner, std::uint16_t parame
     }
     const std::uint32_t count = def->ArraySize;
     switch (def->ValueType) {
-        case Value::Float2x2:
-        case Value::Float3x3: return true;
-        case Value::Float4x4: {
-            const auto* floats = static_cast<const float*>(value.data);
-            for (std::uint32_t i = 0; i < count; ++i, floats += 16) {
-                if (isIdentity(floats)) continue;
-                core::matrix4 matrix;
-                std::memcpy(matrix.pointer(), floats, sizeof(float) * 16);
-                target->setParameter(parameter, i, matrix);
-            }
-            return true;
+    case Value::Float2x2:
+    case Value::Float3x3: return true;
+    case Value::Float4x4: {
+        const auto* floats = static_cast<const float*>(value.data);
+        for (std::uint32_t i = 0; i < count; ++i, floats += 16) {
+            if (isIdentity(floats)) continue;
+            core::matrix4 matrix;
+            std::memcpy(matrix.pointer(), floats, sizeof(float) * 16);
+            target->setParameter(parameter, i, matrix);
         }
-        case Value::Sampler2D:
-        case Value::Sampler3D:
-        case Value::SamplerCube:
-        case Value::SamplerRect: {
-            const auto* samplers = static_cast<const res::Ptr<SSampler>*>(value.data);
-            for (std::uint32_t i = 0; i < count; ++i) {
-                const SSampler* sampler = samplers[i].get();
-                const SImage* image = sampler ? sampler->image.get() : nullptr;
-                if (!image) continue;
-                const Ref<video::ITexture> texture(image->texture.get());
-                target->setParameter(parameter, i, def->ValueType, &texture);
-            }
-            return true;
+        return true;
+    }
+    case Value::Sampler2D:
+    case Value::Sampler3D:
+    case Value::SamplerCube:
+    case Value::SamplerRect: {
+        const auto* samplers = static_cast<const res::Ptr<SSampler>*>(value.data);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const SSampler* sampler = samplers[i].get();
+            const SImage* image = sampler ? sampler->image.get() : nullptr;
+            if (!image) continue;
+            const Ref<video::ITexture> texture(image->texture.get());
+            target->setParameter(parameter, i, def->ValueType, &texture);
         }
-        case Value::Light: {
-            const auto* urls = static_cast<const res::String*>(value.data);
-            for (std::uint32_t i = 0; i < value.elements; ++i) {
-                if (urls[i].empty() || urls[i] == "#") break;
-                if (root) root->addURLToResolve(target, parameter, i, urls[i]);
-            }
-            return true;
+        return true;
+    }
+    case Value::Light: {
+        const auto* urls = static_cast<const res::String*>(value.data);
+        for (std::uint32_t i = 0; i < value.elements; ++i) {
+            if (urls[i].empty() || urls[i] == "#") break;
+            if (root) root->addURLToResolve(target, parameter, i, urls[i]);
         }
-        default: {
-            const std::uint32_t stride = SParam::getSize(value.code);
-            return target->setParameterCvt(parameter, ConvertedAs[static_cast<std::uint32_t>(value.code)], value.data,
-                                           static_cast<int>(stride));
-        }
+        return true;
+    }
+    default: {
+        const std::uint32_t stride = SParam::getSize(value.code);
+        return target->setParameterCvt(parameter, ConvertedAs[static_cast<std::uint32_t>(value.code)], value.data,
+                                       static_cast<int>(stride));
+    }
     }
 }
 
@@ -223,10 +229,10 @@ Ref<CMaterialRenderer> build(video::IVideoDriver& driver, const char* name, SEff
                 }
                 if (k > 0) parameters[i] = manager.getParameterID(param.name.c_str());
                 if (!parameters[i]) {
-                    parameters[i] = manager.addParameterInternal(
-                        core::SSharedString(param.name.c_str()),
-                        static_cast<E_SHADER_PARAMETER_TYPE>(param.shaderParameterType), Value::Unknown,
-                        elementCountOf(param.elementCount), false);
+                    parameters[i] =
+                        manager.addParameterInternal(core::SSharedString(param.name.c_str()),
+                                                     static_cast<E_SHADER_PARAMETER_TYPE>(param.shaderParameterType),
+                                                     Value::Unknown, elementCountOf(param.elementCount), false);
                 }
             }
 
@@ -240,8 +246,7 @@ Ref<CMaterialRenderer> build(video::IVideoDriver& driver, const char* name, SEff
                         const std::uint16_t symbol =
                             shader ? shader->getParameterID(binding.symbol.c_str(), stage) : video::InvalidParameterID;
                         const video::SShaderParameterDef* def =
-                            symbol == video::InvalidParameterID ? nullptr
-                                                                : &shader->getParameterDefs(stage)[symbol];
+                            symbol == video::InvalidParameterID ? nullptr : &shader->getParameterDefs(stage)[symbol];
                         if (!def) {
                             os::Printer::log(format("%s/%s: invalid bind symbol: %s", name, technique.name.c_str(),
                                                     binding.symbol.c_str())
@@ -257,10 +262,9 @@ Ref<CMaterialRenderer> build(video::IVideoDriver& driver, const char* name, SEff
                                 const auto type = static_cast<std::uint16_t>(def->Type);
                                 // Each field of a light is one parameter of light type.
                                 const bool light = type >= 17 && type <= 26;
-                                id = globals.addParameter(global, light ? static_cast<E_SHADER_PARAMETER_TYPE>(17)
-                                                                        : def->Type,
-                                                          light ? Value::Light : def->ValueType, def->ArraySize,
-                                                          def->SubID);
+                                id = globals.addParameter(
+                                    global, light ? static_cast<E_SHADER_PARAMETER_TYPE>(17) : def->Type,
+                                    light ? Value::Light : def->ValueType, def->ArraySize, def->SubID);
                             }
                             manager.bindGlobalParameter(id, techniques[t], pass, symbol, stage);
                         } else {
@@ -314,25 +318,25 @@ bool isParameterTypeValidSourceFor(std::uint8_t valueType, Code code) {
     using C = Code;
     std::uint32_t accepted = 0;
     switch (static_cast<Value>(valueType)) {
-        case Value::Int: accepted = bits(C::Int, C::Int2, C::Int3, C::Int4, C::Float); break;
-        case Value::Int2: accepted = bits(C::Int2, C::Int3, C::Int4); break;
-        case Value::Int3: accepted = bits(C::Int3, C::Int4); break;
-        case Value::Int4: accepted = bits(C::Int4); break;
-        case Value::Float: accepted = bits(C::Int, C::Float, C::Float2, C::Float3, C::Float4); break;
-        case Value::Float2: accepted = bits(C::Float2, C::Float3, C::Float4); break;
-        case Value::Float3: accepted = bits(C::Float3, C::Float4); break;
-        case Value::Float4: accepted = bits(C::Float4, C::Color, C::Colorf); break;
-        case Value::Float2x2: accepted = bits(C::Float2x2); break;
-        case Value::Float3x3: accepted = bits(C::Float3x3); break;
-        case Value::Float4x4: accepted = bits(C::Float4x4); break;
-        case Value::Sampler2D: accepted = bits(C::Sampler2D); break;
-        case Value::Sampler3D: accepted = bits(C::Sampler3D); break;
-        case Value::SamplerCube: accepted = bits(C::SamplerCube); break;
-        case Value::SamplerRect: accepted = bits(C::SamplerRect); break;
-        case Value::Color:
-        case Value::Colorf: accepted = bits(C::Int3, C::Int4, C::Float3, C::Float4, C::Color, C::Colorf); break;
-        case Value::Light: accepted = bits(C::Light, C::Url); break;
-        default: break;
+    case Value::Int: accepted = bits(C::Int, C::Int2, C::Int3, C::Int4, C::Float); break;
+    case Value::Int2: accepted = bits(C::Int2, C::Int3, C::Int4); break;
+    case Value::Int3: accepted = bits(C::Int3, C::Int4); break;
+    case Value::Int4: accepted = bits(C::Int4); break;
+    case Value::Float: accepted = bits(C::Int, C::Float, C::Float2, C::Float3, C::Float4); break;
+    case Value::Float2: accepted = bits(C::Float2, C::Float3, C::Float4); break;
+    case Value::Float3: accepted = bits(C::Float3, C::Float4); break;
+    case Value::Float4: accepted = bits(C::Float4, C::Color, C::Colorf); break;
+    case Value::Float2x2: accepted = bits(C::Float2x2); break;
+    case Value::Float3x3: accepted = bits(C::Float3x3); break;
+    case Value::Float4x4: accepted = bits(C::Float4x4); break;
+    case Value::Sampler2D: accepted = bits(C::Sampler2D); break;
+    case Value::Sampler3D: accepted = bits(C::Sampler3D); break;
+    case Value::SamplerCube: accepted = bits(C::SamplerCube); break;
+    case Value::SamplerRect: accepted = bits(C::SamplerRect); break;
+    case Value::Color:
+    case Value::Colorf: accepted = bits(C::Int3, C::Int4, C::Float3, C::Float4, C::Color, C::Colorf); break;
+    case Value::Light: accepted = bits(C::Light, C::Url); break;
+    default: break;
     }
     return static_cast<std::uint32_t>(code) < SParam::TypeCount && (accepted & bitOf(code)) != 0;
 }
@@ -375,9 +379,8 @@ Ref<CMaterial> createMaterial(const CColladaDatabase&, video::IVideoDriver*, con
 
 // The factory's defaults
 
-CColladaFactory::Ref<video::CMaterialRenderer> CColladaFactory::createMaterialRenderer(Database database,
-                                                                                       Driver driver, SEffect* effect,
-                                                                                       const char* id,
+CColladaFactory::Ref<video::CMaterialRenderer> CColladaFactory::createMaterialRenderer(Database database, Driver driver,
+                                                                                       SEffect* effect, const char* id,
                                                                                        const char* file,
                                                                                        CRootSceneNode* root) {
     CMaterialRendererManager* manager = driver ? driver->getMaterialRendererManager() : nullptr;
@@ -402,9 +405,8 @@ CColladaFactory::Ref<video::CMaterial> CColladaFactory::createMaterial(Database 
     if (root) {
         if (Ref<CMaterial> held = root->hasMaterial(material->id.c_str())) return held;
     }
-    const Ref<CMaterialRenderer> renderer = createMaterialRenderer(database, driver, material->effect.get(),
-                                                                   material->effectUrl.urlId(),
-                                                                   material->effectFile.c_str(), root);
+    const Ref<CMaterialRenderer> renderer = createMaterialRenderer(
+        database, driver, material->effect.get(), material->effectUrl.urlId(), material->effectFile.c_str(), root);
     return renderer ? collada::createMaterial(database, driver, renderer, material, root) : nullptr;
 }
 
@@ -442,7 +444,8 @@ CColladaFactory::Ref<video::CMaterialVertexAttributeMap> CColladaFactory::create
         const std::uint8_t technique = renderer->getTechniqueID(entry.technique.c_str());
         if (technique == video::InvalidTechniqueID) continue;
         // Lists for passes that the technique lacks are ignored.
-        const std::size_t passes = std::min<std::size_t>(entry.passes.size(), renderer->getTechnique(technique).Passes.size());
+        const std::size_t passes =
+            std::min<std::size_t>(entry.passes.size(), renderer->getTechnique(technique).Passes.size());
         for (std::size_t pass = 0; pass < passes; ++pass) {
             const res::vector<SVertexInput>& pairs = entry.passes[pass].inputs;
             map->set(technique, static_cast<std::uint8_t>(pass),

@@ -9,8 +9,8 @@ namespace {
 constexpr std::uint32_t ComponentCountMask = 0xFFFF;
 
 std::int32_t highestSource(const scene::SSourceIndices& indices) {
-    std::int32_t highest = std::max({indices.position, indices.normal, indices.color0, indices.color1,
-                                     indices.skinWeights, indices.skinIndices});
+    std::int32_t highest = std::max(
+        {indices.position, indices.normal, indices.color0, indices.color1, indices.skinWeights, indices.skinIndices});
     for (const auto* list : {&indices.texCoords, &indices.binormals, &indices.tangents}) {
         for (const std::int8_t index : *list) highest = std::max<std::int32_t>(highest, index);
     }

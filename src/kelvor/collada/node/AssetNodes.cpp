@@ -14,8 +14,12 @@
 
 namespace kelvor::collada {
 
-const char* CImage::getId() const { return m_record ? m_record->id.c_str() : ""; }
-video::ITexture* CImage::getTexture() const { return m_record ? m_record->texture.get() : nullptr; }
+const char* CImage::getId() const {
+    return m_record ? m_record->id.c_str() : "";
+}
+video::ITexture* CImage::getTexture() const {
+    return m_record ? m_record->texture.get() : nullptr;
+}
 
 // Lights
 
@@ -30,44 +34,46 @@ CLightSceneNode::CLightSceneNode(const CColladaDatabase& database, SLight* recor
     const SLight::SParameters* parameters = record->parameters.get();
     using Type = SLight::Type;
     switch (record->type) {
-        case Type::Ambient:
-            light.setType(video::E_LIGHT_TYPE::Ambient);
-            light.setAmbientColor(color);
-            light.setDiffuseColor({0, 0, 0, 0});
-            light.setSpecularColor({0, 0, 0, 0});
-            break;
-        case Type::Point:
-            light.setType(video::E_LIGHT_TYPE::Point);
-            light.setDiffuseColor(color);
-            if (parameters) light.setAttenuation(parameters->attenuation);
-            break;
-        case Type::Spot:
-            light.setType(video::E_LIGHT_TYPE::Spot);
-            light.setDiffuseColor(color);
-            if (parameters) {
-                light.setAttenuation(parameters->attenuation);
-                light.setOuterConeAngle(parameters->outerConeAngle);
-                light.setFalloff(parameters->falloff);
-            }
-            break;
-        case Type::Directional:
-            light.setType(video::E_LIGHT_TYPE::Directional);
-            light.setDiffuseColor(color);
-            break;
+    case Type::Ambient:
+        light.setType(video::E_LIGHT_TYPE::Ambient);
+        light.setAmbientColor(color);
+        light.setDiffuseColor({0, 0, 0, 0});
+        light.setSpecularColor({0, 0, 0, 0});
+        break;
+    case Type::Point:
+        light.setType(video::E_LIGHT_TYPE::Point);
+        light.setDiffuseColor(color);
+        if (parameters) light.setAttenuation(parameters->attenuation);
+        break;
+    case Type::Spot:
+        light.setType(video::E_LIGHT_TYPE::Spot);
+        light.setDiffuseColor(color);
+        if (parameters) {
+            light.setAttenuation(parameters->attenuation);
+            light.setOuterConeAngle(parameters->outerConeAngle);
+            light.setFalloff(parameters->falloff);
+        }
+        break;
+    case Type::Directional:
+        light.setType(video::E_LIGHT_TYPE::Directional);
+        light.setDiffuseColor(color);
+        break;
     }
     doLightRecalc();
 }
 
-const char* CLightSceneNode::getUID() const { return m_record ? m_record->id.c_str() : ""; }
+const char* CLightSceneNode::getUID() const {
+    return m_record ? m_record->id.c_str() : "";
+}
 
 // Cameras
 
 CCameraSceneNode::CCameraSceneNode(const CColladaDatabase& database, SCamera* record)
     : scene::CCameraSceneNode(-1, {0, 0, 0}, {0, 0, 100}, false), m_database(database), m_record(record) {
     switch (database.getRoot().upAxis) {
-        case SCollada::UpAxis::X: setUpVector({1, 0, 0}); break;
-        case SCollada::UpAxis::Y: setUpVector({0, 1, 0}); break;
-        case SCollada::UpAxis::Z: setUpVector({0, 0, 1}); break;
+    case SCollada::UpAxis::X: setUpVector({1, 0, 0}); break;
+    case SCollada::UpAxis::Y: setUpVector({0, 1, 0}); break;
+    case SCollada::UpAxis::Z: setUpVector({0, 0, 1}); break;
     }
     if (!record) return;
     if (record->orthographic) {
@@ -82,7 +88,9 @@ CCameraSceneNode::CCameraSceneNode(const CColladaDatabase& database, SCamera* re
     setFarValue(record->farPlane);
 }
 
-const char* CCameraSceneNode::getUID() const { return m_record ? m_record->id.c_str() : ""; }
+const char* CCameraSceneNode::getUID() const {
+    return m_record ? m_record->id.c_str() : "";
+}
 
 void CCameraSceneNode::attach(CRootSceneNode* root) {
     if (!m_record || m_record->targetUrl.empty() || !root) return;

@@ -16,9 +16,9 @@
 #include "kelvor/video/material/CMaterialRenderer.h"
 #include "kelvor/video/texture/ITexture.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 namespace kelvor::collada {
 
@@ -35,9 +35,15 @@ CSceneNode::CSceneNode(const CColladaDatabase& database, SNode* record) : m_data
     setScale(record->scale);
 }
 
-const char* CSceneNode::getUID() const { return m_record ? m_record->id.c_str() : ""; }
-const char* CSceneNode::getScopeID() const { return m_record ? m_record->scopeId.c_str() : ""; }
-const void* CSceneNode::getUserProperty() const { return m_record ? m_record->userProperty.get() : nullptr; }
+const char* CSceneNode::getUID() const {
+    return m_record ? m_record->id.c_str() : "";
+}
+const char* CSceneNode::getScopeID() const {
+    return m_record ? m_record->scopeId.c_str() : "";
+}
+const void* CSceneNode::getUserProperty() const {
+    return m_record ? m_record->userProperty.get() : nullptr;
+}
 
 const char* CSceneNode::getUserPropertyStr() const {
     const SUserProperty* property = m_record ? m_record->userProperty.get() : nullptr;
@@ -100,12 +106,22 @@ CRootSceneNode::CRootSceneNode(const CColladaDatabase& database) : CSceneNode(da
     setAutomaticCulling(scene::E_CULLING_TYPE::Off);
 }
 
-CRootSceneNode::~CRootSceneNode() { removeAll(); }
+CRootSceneNode::~CRootSceneNode() {
+    removeAll();
+}
 
-void CRootSceneNode::addParticleSystem(IParticleSystemSceneNode* system) { m_particleSystems.emplace_back(system); }
-void CRootSceneNode::addLight(CLightSceneNode* light) { m_lights.emplace_back(light); }
-void CRootSceneNode::addCamera(CCameraSceneNode* camera) { m_cameras.emplace_back(camera); }
-void CRootSceneNode::addMorphingMesh(CMorphingMesh* mesh) { m_morphingMeshes.push_back(mesh); }
+void CRootSceneNode::addParticleSystem(IParticleSystemSceneNode* system) {
+    m_particleSystems.emplace_back(system);
+}
+void CRootSceneNode::addLight(CLightSceneNode* light) {
+    m_lights.emplace_back(light);
+}
+void CRootSceneNode::addCamera(CCameraSceneNode* camera) {
+    m_cameras.emplace_back(camera);
+}
+void CRootSceneNode::addMorphingMesh(CMorphingMesh* mesh) {
+    m_morphingMeshes.push_back(mesh);
+}
 
 void CRootSceneNode::removeMorphingMesh(CMorphingMesh* mesh) {
     const auto found = std::find(m_morphingMeshes.begin(), m_morphingMeshes.end(), mesh);
@@ -167,8 +183,9 @@ void CRootSceneNode::resolveURLs() {
             os::Printer::log("failed to resolve light parameter", reference.url.c_str(), ELL_ERROR);
             continue;
         }
-        std::visit([&](const auto& target) { target->setParameter(reference.parameter, reference.index, light->getLight()); },
-                   reference.target);
+        std::visit(
+            [&](const auto& target) { target->setParameter(reference.parameter, reference.index, light->getLight()); },
+            reference.target);
     }
     m_lightReferences.clear();
 }
@@ -210,7 +227,9 @@ Ref<video::CMaterial> CRootSceneNode::getMaterial(std::uint32_t index) const {
     return index < m_materials.size() ? m_materials[index].material : nullptr;
 }
 
-std::uint32_t CRootSceneNode::getMaterialCount() const { return static_cast<std::uint32_t>(m_materials.size()); }
+std::uint32_t CRootSceneNode::getMaterialCount() const {
+    return static_cast<std::uint32_t>(m_materials.size());
+}
 
 Ref<CImage> CRootSceneNode::getImage(const char* id) {
     if (!id) return nullptr;
