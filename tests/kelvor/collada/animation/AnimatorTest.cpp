@@ -139,6 +139,19 @@ TEST_F(Animators, RefuseDataThatDoesNotFitAndStandStill) {
     EXPECT_EQ(root->getSceneNodeFromUID("a")->getPosition(), vector3df(1, 0, 0));
 }
 
+TEST_F(Animators, AClipOfNoLengthPlaysItsStart) {
+    Animations animations{.start = 0, .end = 0};
+    animations.animations = {{.target = "a", .components = 3, .times = {0}, .values = {4, 5, 6}}};
+    writeScene("still.zozi", animations);
+    const auto root = load("still.zozi");
+    CSceneNodeAnimator* animator = animatorOf(*root);
+    animator->onBind(root.get());
+    animator->setTimelineCtrl(nullptr);
+    animator->animateNode(root.get(), 1234);
+    EXPECT_EQ(root->getSceneNodeFromUID("a")->getPosition(), vector3df(4, 5, 6));
+    animator->onUnbindAll();
+}
+
 TEST_F(Animators, FireEachEventOnceAcrossLoops) {
     Animations animations = twoNodes(false);
     animations.events = {{100, {"step"}}, {600, {"step", "clap"}}};

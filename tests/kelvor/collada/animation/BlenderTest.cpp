@@ -57,6 +57,12 @@ Animations move(float x, float glow, float tint) {
          .values = {glow, glow},
          .defaultValue = {0},
          .defaultMask = 1},
+        {.target = "n",
+         .type = Type::ScaleY,
+         .components = 1,
+         .times = times,
+         .values = {2, 2},
+         .defaultValue = {1, 1, 1}},
     };
     return animations;
 }
@@ -95,7 +101,7 @@ TEST_F(Blending, ACrossFadeMixesTwoParametersOfOneMaterialEachInItsOwnSlot) {
     EXPECT_EQ(set->addAnimationLibrary(library("two.zozi")), 1);
     EXPECT_EQ(set->addAnimationLibrary("missing.zozi"), 1);
     set->compile();
-    ASSERT_EQ(set->getAnimatedTrackCount(), 3) << "two parameters of one material are two channels";
+    ASSERT_EQ(set->getAnimatedTrackCount(), 4) << "two parameters of one material are two channels";
 
     const auto first = makeRef<CSceneNodeAnimatorSet>(set);
     const auto second = makeRef<CSceneNodeAnimatorSet>(set);
@@ -128,26 +134,37 @@ TEST_F(Blending, ACrossFadeMixesTwoParametersOfOneMaterialEachInItsOwnSlot) {
 
 TEST_F(Blending, ASetBindsRestValuesWhereALibraryHasNoAnimation) {
     Animations still = move(5, 2, 0.5f);
-    still.animations.erase(still.animations.begin());  // no position: its node's rest value stands in
+    // Neither position nor scale: the node's rest values stand in.
+    still.animations.pop_back();
+    still.animations.erase(still.animations.begin());
     writeMove("one.zozi", move(10, 1, 0.2f));
     writeMove("still.zozi", still);
     const auto set = makeRef<CAnimationSet>();
     set->addAnimationLibrary(library("one.zozi"));
     set->addAnimationLibrary(library("still.zozi"));
     set->compile();
-    ASSERT_EQ(set->getAnimatedTrackCount(), 3);
+    ASSERT_EQ(set->getAnimatedTrackCount(), 4);
     EXPECT_EQ(set->getBinding(0).kind, CAnimationSet::SBinding::Animated);
-    EXPECT_EQ(set->getBinding(3).kind, CAnimationSet::SBinding::Rest);
+    EXPECT_EQ(set->getBinding(4).kind, CAnimationSet::SBinding::Rest);
+    EXPECT_EQ(set->getBinding(7).kind, CAnimationSet::SBinding::Rest);
     EXPECT_EQ(set->getAnimationLength(7), 0);
 
     const auto root = scene("one.zozi");
     const auto animator = makeRef<CSceneNodeAnimatorSet>(set);
     animator->onBind(root.get());
     animator->setCurrentAnimation(1);
-    root->getSceneNodeFromUID("n")->setPosition({9, 9, 9});
+    scene::ISceneNode* n = root->getSceneNodeFromUID("n");
+    n->setPosition({9, 9, 9});
+    n->setScale({4, 4, 4});
     animator->animateNode(root.get(), 0);
     animator->animateNode(root.get(), 100);
-    EXPECT_EQ(root->getSceneNodeFromUID("n")->getPosition(), vector3df(0, 0, 0));
+    EXPECT_EQ(n->getPosition(), vector3df(0, 0, 0));
+    // The rest value of a scale's y is the whole scale, not what follows its y in the node record.
+    EXPECT_EQ(n->getScale(), vector3df(1, 1, 1));
+    animator->setCurrentAnimation(0);
+    animator->animateNode(root.get(), 200);
+    animator->animateNode(root.get(), 300);
+    EXPECT_EQ(n->getScale(), vector3df(1, 2, 1));
     animator->onUnbindAll();
 }
 
