@@ -50,7 +50,7 @@ public:
     void Update() override;
     void Render() override;
     void Set3DRenderEnable(bool on);
-    StateCode getState() const { return machine.current; }
+    StateCode getState() const override { return machine.current; }
     bool isStateChangePending() const { return machine.pending != GAME_NO_REQUEST; }
     /// Null until a level has made the party.
     CPlayer* getLeader() const;
@@ -64,9 +64,9 @@ public:
     void Update_Ending_Scene();
     void Update_GameClose();
     /// The tap that leads to the main menu.
-    void leaveSplash();
+    void leaveSplash() override;
     /// Inside a 2D scene: the splash image with the loading animation, or what shows while the context is restored.
-    void DrawSplash(bool waiting);
+    void DrawSplash(bool waiting) override;
     void DrawSelectLanguage() {}
 
     // The field.
@@ -111,7 +111,7 @@ public:
     void Update_CameraControl();
     void UpdateCamera(std::uint32_t dt);
     void SwitchCamera(CCustomCamera* camera);
-    void SetPauseBySystem(bool on);
+    void SetPauseBySystem(bool on) override;
     void SetPauseByButton(bool on, bool allSounds);
 
     // Following the quests.

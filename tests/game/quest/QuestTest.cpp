@@ -139,9 +139,14 @@ TEST_F(Quests, TargetsMatchOnTheFirst32BytesAndEventsOnTheWholeName) {
     const std::string longName(40, 'n');
     const std::string shortName(32, 'n');
     data.write("long.lua", "VQ.Trace('long event')");
-    run(("VQ.QuestDic_Add(60) VQ.QuestDic_AddTarget(60, 8, '" + shortName + "', 1)"
-         " VQ.QuestDic_AddTarget(60, 8, '" + shortName + "', 1)"
-         " VQ.QuestDic_RegEvent(60, 8, '" + longName + "', 'data/script/long.lua')"
+    run(("VQ.QuestDic_Add(60) VQ.QuestDic_AddTarget(60, 8, '" + shortName +
+         "', 1)"
+         " VQ.QuestDic_AddTarget(60, 8, '" +
+         shortName +
+         "', 1)"
+         " VQ.QuestDic_RegEvent(60, 8, '" +
+         longName +
+         "', 'data/script/long.lua')"
          " VQ.QuestDic_RegEvent(60, 12, 'x', 'data/script/long.lua')"
          " VQ.SetQuestReward(60, 1, 7) VQ.AddQuest(60)")
             .c_str());
