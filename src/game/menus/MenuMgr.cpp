@@ -87,8 +87,8 @@ void MenuMgr::setUIProcessEnable(int id, bool on) {
     if (!slot.screen) LoadSwf(id);
     if (!slot.screen) return;
     if (!slot.screen->hasRoot()) {
-        const std::string stored = slot.screen->getPath();
-        slot.screen->Load(stored.empty() ? moviePath(id).c_str() : stored.c_str());
+        const std::string stored = slot.screen->getMoviePath();
+        slot.screen->Load(stored.empty() ? moviePath(id).c_str() : stored.c_str(), nullptr);
     }
     slot.screen->Update(100, false);
 }

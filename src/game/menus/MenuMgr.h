@@ -81,7 +81,7 @@ public:
     void initJoystickEventID() { m_joystickPointer = -1; }
     int getJoystickEventID() const { return m_joystickPointer; }
     std::int32_t getFrameCounter() const { return m_frames; }
-    const MenuCursor& getCursor() const { return m_cursor; }
+    const RenderQZ::Cursor& getCursor() const { return m_cursor; }
 
     /// Screen pixels into units of the 480 by 320 battle movie.
     static void scaleXY(int& x, int& y);
@@ -101,7 +101,7 @@ private:
 
     static inline MenuMgr* m_Instance = nullptr;
 
-    MenuCursor m_cursor;
+    RenderQZ::Cursor m_cursor;
     std::int32_t m_frames = 0;
     std::int32_t m_joystickPointer = -1;
     std::int32_t m_currentPointer = 0;
