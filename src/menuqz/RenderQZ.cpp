@@ -235,7 +235,9 @@ void RenderQZ::UpdateCursor(const Cursor& cursor, int c) {
     m_root->notify_mouse_state(static_cast<int>(logical.x), static_cast<int>(logical.y), 0);
 
     const bool press = cursor.buttons != 0 && previous.buttons == 0;
-    const bool moved = cursor.buttons != 0 && (cursor.x != previous.x || cursor.y != previous.y);
+    // A press is no move, even where the finger lands away from where it last lifted.
+    const bool moved =
+        cursor.buttons != 0 && previous.buttons != 0 && (cursor.x != previous.x || cursor.y != previous.y);
     const bool release = cursor.buttons == 0 && previous.buttons != 0;
 
     qbswf::character* searchRoot = has(HitWholeRoot) ? GetFlashRoot() : m_context.get_ptr();
