@@ -1,8 +1,8 @@
 #include "menuqz/MenuQZ.h"
 #include "qbswf/base/qb_file.h"
+#include "qbswf/support/FlashFixture.h"
 #include "qbswf/timeline/player_settings.h"
 #include "qbswf/timeline/root.h"
-#include "qbswf/support/FlashFixture.h"
 #include "tools/swf/Movie.h"
 #include "tools/swf/Tags.h"
 
@@ -45,7 +45,8 @@ protected:
                                  "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver", "onDragOut"})
             handlers += std::string("function ") + name + "() { _root.log += \"" + name + ",\"; }\n";
         files["menu.swf"] = swf::write(swf::Movie{
-            .tags = {defineBox(kBox, 100, 50), defineSprite(kButton, {place({.id = kBox}), script(handlers), swf::showFrame()}),
+            .tags = {defineBox(kBox, 100, 50),
+                     defineSprite(kButton, {place({.id = kBox}), script(handlers), swf::showFrame()}),
                      defineBox(kBackground, 20, 20),
                      place({.depth = 1, .id = kBackground, .name = "background", .matrix = Matrix::atPixel(300, 200)}),
                      place({.depth = 2, .id = kButton, .name = "btn_ok", .matrix = Matrix::atPixel(10, 10)}),

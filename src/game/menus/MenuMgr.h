@@ -3,6 +3,10 @@
 #include "game/menus/IMenuBase.h"
 #include "kelvor/core/IEventReceiver.h"
 
+namespace kelvor::video {
+class ITexture;
+}
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -82,6 +86,12 @@ public:
     int getJoystickEventID() const { return m_joystickPointer; }
     std::int32_t getFrameCounter() const { return m_frames; }
     const RenderQZ::Cursor& getCursor() const { return m_cursor; }
+
+    /// Switches every text to a language, 0 to 8; another number leaves every text empty. Unless forced, the language
+    /// that the options already have changes nothing.
+    void SetLocalization(int language, bool force);
+    /// The texture loader of the menu layer: the driver's texture of that file, which the texture manager keeps.
+    static kelvor::video::ITexture* SwfTextureLoader(const char* fileName, int, int);
 
     /// Screen pixels into units of the 480 by 320 battle movie.
     static void scaleXY(int& x, int& y);
