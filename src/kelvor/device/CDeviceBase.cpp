@@ -21,13 +21,17 @@ CDeviceBase::CDeviceBase(const SCreationParameters& parameters)
     : m_parameters(parameters), m_userReceiver(parameters.eventReceiver) {
     init();
 
+    VAriDoveded& factory = VAriDoveded::getInstance();
+    m_assetFileManager = factory.createAssetFileManager(*this);
+    m_animationStreamingManager = factory.createAnimationStreamingManager();
+
     m_timer = makeRef<CTimer>();
     os::Timer::initTimer();
 
     m_logger = os::Printer::Logger;
     if (m_logger) m_logger->setReceiver(m_userReceiver);
 
-    m_fileSystem = VAriDoveded::getInstance().createFileSystem();
+    m_fileSystem = factory.createFileSystem();
 
     os::Printer::logf(ELL_INFORMATION, "Kelvor Engine version %s", EngineVersion);
     checkVersion(parameters.versionString);
@@ -37,6 +41,8 @@ CDeviceBase::~CDeviceBase() {
     // Users go before what they use, and all of them before the state that the init steps keep.
     m_inputReceivingSceneManager.reset();
     m_sceneManager.reset();
+    m_assetFileManager.reset();
+    m_animationStreamingManager.reset();
     m_guiEnvironment.reset();
     m_2DDriver.reset();
     m_videoDriver.reset();

@@ -29,6 +29,14 @@ boost::intrusive_ptr<io::IFileSystem> VAriDoveded::createFileSystem() {
     return io::createFileSystem();
 }
 
+boost::intrusive_ptr<IReferenceCounted> VAriDoveded::createAssetFileManager(IDevice&) {
+    return nullptr;
+}
+
+std::shared_ptr<void> VAriDoveded::createAnimationStreamingManager() {
+    return nullptr;
+}
+
 boost::intrusive_ptr<scene::CSceneManager> VAriDoveded::createSceneManager(video::IVideoDriver* driver,
                                                                            io::IFileSystem* fileSystem,
                                                                            gui::ICursorControl* cursorControl,
