@@ -1,11 +1,11 @@
 #include "qbswf/base/qb_file.h"
 #include "qbswf/render/render_handler_kelvor.h"
 #include "qbswf/shape/shape_character_def.h"
+#include "qbswf/support/SampleEffects.h"
 #include "qbswf/swf/movie_def_impl.h"
 #include "qbswf/swf/tag_loaders.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/root.h"
-#include "qbswf/support/SampleEffects.h"
 #include "support/AllocationCounter.h"
 #include "support/GlDevice.h"
 #include "tools/swf/Shapes.h"
@@ -30,12 +30,12 @@ swf::Bytes screenOfShapes() {
                                          .matrix = {.scaleX = side / 32768.0, .scaleY = 1, .x = side / 2},
                                          .stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}}}},
                               .records = square};
-    swf::Movie movie{.tags = {swf::defineShape(1, solid), swf::defineShape(2, gradient)},
-                     .width = kWidth,
-                     .height = kHeight};
+    swf::Movie movie{
+        .tags = {swf::defineShape(1, solid), swf::defineShape(2, gradient)}, .width = kWidth, .height = kHeight};
     for (int i = 0; i < kShapes; ++i) {
         const int id = i < kShapes - kGradientShapes ? 1 : 2;
-        movie.tags.push_back(swf::place({.depth = i + 1, .id = id, .matrix = swf::Matrix::atPixel(i % 40 * 12, i / 40 * 12)}));
+        movie.tags.push_back(
+            swf::place({.depth = i + 1, .id = id, .matrix = swf::Matrix::atPixel(i % 40 * 12, i / 40 * 12)}));
     }
     movie.tags.push_back(swf::showFrame());
     return swf::write(movie);
