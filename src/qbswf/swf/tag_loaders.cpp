@@ -10,6 +10,7 @@
 #include "qbswf/swf/tags/control_tags.h"
 #include "qbswf/swf/tags/display_list_tags.h"
 #include "qbswf/swf/tags/symbol_tags.h"
+#include "qbswf/text/edit_text.h"
 #include "qbswf/text/font.h"
 #include "qbswf/text/text.h"
 
@@ -62,6 +63,7 @@ constexpr loader_entry STANDARD_LOADERS[] = {
     {tag::DEFINE_FONT_NAME, define_font_name_loader},
     {tag::DEFINE_TEXT, define_text_loader},
     {tag::DEFINE_TEXT2, define_text_loader},
+    {tag::DEFINE_EDIT_TEXT, define_edit_text_loader},
     {tag::CSM_TEXT_SETTINGS, define_csm_textsetting_loader},
 
     // Sound.

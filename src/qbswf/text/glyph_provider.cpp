@@ -202,10 +202,11 @@ bitmap_info* glyph_provider::get_char_image(int code, const qb_string& name, boo
             while (image_width < std::abs(bitmap.pitch)) image_width *= 2;
             while (image_height < static_cast<int>(bitmap.rows)) image_height *= 2;
             image_alpha image(image_width, image_height);
-            for (int y = 0; y < image_height; ++y) std::memset(scanline(&image, y), 0, static_cast<std::size_t>(image_width));
+            for (int y = 0; y < image_height; ++y)
+                std::memset(scanline(&image, y), 0, static_cast<std::size_t>(image_width));
             for (unsigned y = 0; y < bitmap.rows; ++y) {
-                std::memcpy(scanline(&image, static_cast<int>(y)), bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch,
-                            bitmap.width);
+                std::memcpy(scanline(&image, static_cast<int>(y)),
+                            bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch, bitmap.width);
             }
             made->image = render::create_bitmap_info_alpha(image_width, image_height, image.data());
             made->bounds.x_max = static_cast<float>(bitmap.width) / static_cast<float>(image_width);
@@ -246,7 +247,8 @@ bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size
         FT_Bitmap_Convert(m_provider->get_library(), source, &converted, 1);
         // The conversion gives 1 for a set pixel; coverage wants 255.
         const int bytes = std::abs(converted.pitch) * static_cast<int>(converted.rows);
-        for (int i = 0; i < bytes; ++i) converted.buffer[i] = static_cast<unsigned char>((256 - converted.buffer[i]) % 256);
+        for (int i = 0; i < bytes; ++i)
+            converted.buffer[i] = static_cast<unsigned char>((256 - converted.buffer[i]) % 256);
         source = &converted;
     }
     const int pitch = std::abs(source->pitch);
@@ -274,7 +276,8 @@ bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size
     get_region_bounds(r, &bounds);
     const int x0 = static_cast<int>(bounds.x_min), y0 = static_cast<int>(bounds.y_min);
     const int stride = get_width();
-    for (int y = 0; y < h; ++y) std::memset(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, 0, static_cast<std::size_t>(w));
+    for (int y = 0; y < h; ++y)
+        std::memset(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, 0, static_cast<std::size_t>(w));
 
     if (g > 0) {
         // A diamond of falling weights around every covered pixel.
@@ -290,12 +293,15 @@ bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size
                         if (tx >= w || ty >= h) continue;
                         const int p = source->buffer[y * source->pitch + x];
                         unsigned char& out = m_scratch[ty * w + tx];
-                        out = static_cast<unsigned char>(std::max<int>(out, std::min(255, static_cast<int>(s / 255 * p))));
+                        out = static_cast<unsigned char>(
+                            std::max<int>(out, std::min(255, static_cast<int>(s / 255 * p))));
                     }
                 }
             }
         }
-        for (int y = 0; y < h - 1; ++y) std::memcpy(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, &m_scratch[y * w], static_cast<std::size_t>(w - 1));
+        for (int y = 0; y < h - 1; ++y)
+            std::memcpy(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, &m_scratch[y * w],
+                        static_cast<std::size_t>(w - 1));
     } else {
         // Blurred variants take their widened cell; the blur itself belongs to the filter engine, which this player
         // does not have yet, so they show the plain glyph.

@@ -176,7 +176,8 @@ void display_glyph_records(const matrix* extra, character* instance, array<text_
             } else if (g.kind == glyph::INLINE_IMAGE) {
                 handler->draw_bitmap(m, image, {0, g.bounds.x_max, -g.bounds.y_max, 0}, {0, 1, 0, 1}, c);
             } else if (g.bounds.x_max > 0 && g.bounds.y_max > 0 && g.size > 0) {
-                rect q{-g.bounds.x_min, g.bounds.x_max - g.bounds.x_min, -g.bounds.y_min, g.bounds.y_max - g.bounds.y_min};
+                rect q{-g.bounds.x_min, g.bounds.x_max - g.bounds.x_min, -g.bounds.y_min,
+                       g.bounds.y_max - g.bounds.y_min};
                 const float t = GLYPH_UNITS / g.size;
                 rect r;
                 float w = 0, h = 0;
