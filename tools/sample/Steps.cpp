@@ -10,6 +10,7 @@ namespace sample {
 bool buildTables(const Context& context);
 bool buildShaders(const Context& context);
 bool buildSounds(const Context& context);
+bool buildTexts(const Context& context);
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr Step Steps[] = {
     {"tables", buildTables},
     {"shaders", buildShaders},
     {"sounds", buildSounds},
+    {"texts", buildTexts},
 };
 
 }  // namespace
