@@ -1,7 +1,7 @@
 #include "game/camera/CBattleCamera.h"
 
-#include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ICameraSceneNode.h"
 
 #include <cmath>
 

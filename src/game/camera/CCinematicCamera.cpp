@@ -90,8 +90,7 @@ void CCinematicCameraObject::EventsCallback(const kelvor::collada::STriggeredEve
 // The camera.
 
 bool CCinematicCamera::LoadCameraAnim(const char* file, kelvor::scene::CSceneManager* sceneManager,
-                                      kelvor::video::IVideoDriver* driver,
-                                      kelvor::collada::CColladaFactory* factory) {
+                                      kelvor::video::IVideoDriver* driver, kelvor::collada::CColladaFactory* factory) {
     m_animation.Create(file, sceneManager, driver, factory);
     return m_animation.m_loaded;
 }

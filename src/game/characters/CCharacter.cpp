@@ -28,10 +28,26 @@ using kelvor::scene::ISceneNode;
 
 namespace CharacterDefine {
 
-const char* const Animation_NumToName[AnimationCount] = {
-    "attack", "backdash", "battle_dobal", "battle_idle", "bstep", "dash",    "defence", "die",  "evade",
-    "fstep",  "hurt",     "lstep",        "move",        "normal_idle", "rstep", "skill01", "skill02", "talk",
-    "attack_ready_idle", "run"};
+const char* const Animation_NumToName[AnimationCount] = {"attack",
+                                                         "backdash",
+                                                         "battle_dobal",
+                                                         "battle_idle",
+                                                         "bstep",
+                                                         "dash",
+                                                         "defence",
+                                                         "die",
+                                                         "evade",
+                                                         "fstep",
+                                                         "hurt",
+                                                         "lstep",
+                                                         "move",
+                                                         "normal_idle",
+                                                         "rstep",
+                                                         "skill01",
+                                                         "skill02",
+                                                         "talk",
+                                                         "attack_ready_idle",
+                                                         "run"};
 
 const char* const Animation_CutScene[3] = {"test", "normal_idle", "move"};
 
@@ -52,11 +68,12 @@ std::uint32_t GetCutSCutAniNameToNum(const char* name) {
 }
 
 bool AutoSetLoop(const char* name) {
-    static const char* const looping[] = {"move",  "battle_idle", "normal_idle", "dash",  "skill_braver02",
-                                          "backdash", "bstep",   "fstep",       "lstep", "rstep",
-                                          "attack_ready_idle", "walk", "run"};
+    static const char* const looping[] = {
+        "move",  "battle_idle",       "normal_idle", "dash", "skill_braver02", "backdash", "bstep", "fstep", "lstep",
+        "rstep", "attack_ready_idle", "walk",        "run"};
     if (!name) return false;
-    return std::any_of(std::begin(looping), std::end(looping), [&](const char* n) { return std::strcmp(n, name) == 0; });
+    return std::any_of(std::begin(looping), std::end(looping),
+                       [&](const char* n) { return std::strcmp(n, name) == 0; });
 }
 
 std::string ConvertItemName_BlankToUnderbar(const char* name) {
@@ -87,10 +104,10 @@ constexpr float kShadowRayLift = 500;
 constexpr float kShadowRayLength = 2000;
 constexpr float kShadowLift = 5;
 
-constexpr const char* kCyborgNodes[] = {"electronic_claw_l", "electronic_claw_r", "electronic_claw_l_kal",
-                                        "electronic_claw_r_kal", "light_blade_l", "light_blade_r",
-                                        "light_blade_l_kal", "light_blade_r_kal", "tgsuzangchi_l",
-                                        "tgsuzangchi_r", "tgsuzangchi_l_kal", "tgsuzangchi_r_kal"};
+constexpr const char* kCyborgNodes[] = {"electronic_claw_l",     "electronic_claw_r", "electronic_claw_l_kal",
+                                        "electronic_claw_r_kal", "light_blade_l",     "light_blade_r",
+                                        "light_blade_l_kal",     "light_blade_r_kal", "tgsuzangchi_l",
+                                        "tgsuzangchi_r",         "tgsuzangchi_l_kal", "tgsuzangchi_r_kal"};
 
 float horizontalDistance(const vector3df& a, const vector3df& b) {
     return vector3df(a.x - b.x, a.y - b.y, 0).getLength();
@@ -159,8 +176,8 @@ void CCharacter::Init(kelvor::video::IVideoDriver* driver, kelvor::collada::CCol
     if (services.ShadowsOn()) {
         if (const _CResourceElement* shadow = CResourceDic::GetInstance()->GetResource("shadow")) {
             ISceneNode* root = sceneManager ? sceneManager->getRootSceneNode() : nullptr;
-            m_shadow = CEffectManager::GetInstance()->PlayEffect(shadow->file.c_str(), root, nullptr, CEffect::Endless,
-                                                                 true);
+            m_shadow =
+                CEffectManager::GetInstance()->PlayEffect(shadow->file.c_str(), root, nullptr, CEffect::Endless, true);
             const _CResourceElement* own = CResourceDic::GetInstance()->GetResource(m_resourceName);
             if (m_shadow && own && own->bound1 > 0) {
                 const float scale = static_cast<float>(own->bound1) / 100.0f;
@@ -339,23 +356,25 @@ void CCharacter::OnLoop() {
     EventsCallback(end);
 }
 
-void CCharacter::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
-    const char* name = event.name ? event.name : "";
-    if (std::strcmp(name, "AnimEnd") == 0) {
-        m_state &= ~NonLoopingField;
-        bool idleStarted = false;
-        if (!m_anim.loop) {
-            const std::string idle = std::string(m_anim.name) + "_idle";
-            if (m_anim.name[0] && IsAnimationName(idle.c_str())) {
-                SetAnimation(idle.c_str(), true, 1.0f, kReturnBlend);
-                idleStarted = true;
-            }
-        }
-        if ((m_state & Scripted) && !(m_state & ScriptedLoops)) {
-            if (!idleStarted) SetAnimation(m_baseAnimation.c_str(), true, 1.0f, kReturnBlend);
-            m_state &= ~Scripted;
+void CCharacter::HandleAnimEnd() {
+    m_state &= ~NonLoopingField;
+    bool idleStarted = false;
+    if (!m_anim.loop && m_anim.name[0]) {
+        const std::string idle = std::string(m_anim.name) + "_idle";
+        if (IsAnimationName(idle.c_str())) {
+            SetAnimation(idle.c_str(), true, 1.0f, kReturnBlend);
+            idleStarted = true;
         }
     }
+    if ((m_state & Scripted) && !(m_state & ScriptedLoops)) {
+        if (!idleStarted) SetAnimation(m_baseAnimation.c_str(), true, 1.0f, kReturnBlend);
+        m_state &= ~Scripted;
+    }
+}
+
+void CCharacter::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
+    const char* name = event.name ? event.name : "";
+    if (std::strcmp(name, "AnimEnd") == 0) HandleAnimEnd();
     WorldServices().ScriptAniEvent(*this, name);
 }
 

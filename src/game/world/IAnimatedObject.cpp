@@ -89,8 +89,9 @@ void IAnimatedObject::LoadMesh(kelvor::video::IVideoDriver* driver, kelvor::coll
     if (!m_mesh) logMissing("Not Load Mesh File : ", file);
 }
 
-void IAnimatedObject::LoadMeshAndAnimator(kelvor::video::IVideoDriver* driver, kelvor::collada::CColladaFactory* factory,
-                                          const char* meshFile, const char* animFile) {
+void IAnimatedObject::LoadMeshAndAnimator(kelvor::video::IVideoDriver* driver,
+                                          kelvor::collada::CColladaFactory* factory, const char* meshFile,
+                                          const char* animFile) {
     LoadMesh(driver, factory, meshFile);
     if (!m_mesh) return;
     if (ISceneNodeAnimator* carried = firstAnimator(*m_mesh); carried && !animFile) m_animator = carried;
@@ -156,8 +157,8 @@ void IAnimatedObject::LocalCallback(const kelvor::collada::STriggeredEvent& even
 
 void IAnimatedObject::SetMotionNode(kelvor::scene::CSceneManager* sceneManager, const char* name) {
     if (!m_mesh || !name) return;
-    m_motionNode = sceneManager ? sceneManager->getSceneNodeFromName(name, m_mesh.get())
-                                : m_mesh->getSceneNodeFromName(name);
+    m_motionNode =
+        sceneManager ? sceneManager->getSceneNodeFromName(name, m_mesh.get()) : m_mesh->getSceneNodeFromName(name);
 }
 
 void IAnimatedObject::RemoveMesh() {
@@ -392,8 +393,8 @@ IAnimatedWithBlenderObject::~IAnimatedWithBlenderObject() {
     IAnimatedWithBlenderObject::Clear_Animation();
 }
 
-void IAnimatedWithBlenderObject::LoadMesh(kelvor::video::IVideoDriver* driver, kelvor::collada::CColladaFactory* factory,
-                                          const char* file) {
+void IAnimatedWithBlenderObject::LoadMesh(kelvor::video::IVideoDriver* driver,
+                                          kelvor::collada::CColladaFactory* factory, const char* file) {
     IAnimatedObject::LoadMesh(driver, factory, file);
 }
 
@@ -441,7 +442,8 @@ void IAnimatedWithBlenderObject::LoadAnimator(const char* file) {
 void IAnimatedWithBlenderObject::BuildBlendChain(const char* animFile, kelvor::collada::CColladaFactory* factory) {
     const SceneAssets& builders = SceneAssetBuilders();
     SBlendChain chain;
-    if (!m_mesh || !builders.constructBlendChain || !builders.constructBlendChain(animFile, factory, m_mesh.get(), chain)) {
+    if (!m_mesh || !builders.constructBlendChain ||
+        !builders.constructBlendChain(animFile, factory, m_mesh.get(), chain)) {
         return;
     }
     SetBlendChain(chain);
