@@ -127,19 +127,19 @@ void CCharNPC::UpdateAI(std::uint32_t dt) {
     }
     if (TimeCehck(dt)) {
         switch (m_kind) {
-            case WalksRoute: Action_Point_Set(); break;
-            case Stands: m_baseAnimation = m_setAnimation; break;
-            case Wanders: Action_Randeom_Set(); break;
-            default: break;
+        case WalksRoute: Action_Point_Set(); break;
+        case Stands: m_baseAnimation = m_setAnimation; break;
+        case Wanders: Action_Randeom_Set(); break;
+        default: break;
         }
         return;
     }
     switch (m_searchMode) {
-        case Chases:
-        case Flees: SearchPerimeter(); break;
-        case Gazes:
-        case GazesToo: GazeTarget(); break;
-        default: break;
+    case Chases:
+    case Flees: SearchPerimeter(); break;
+    case Gazes:
+    case GazesToo: GazeTarget(); break;
+    default: break;
     }
 }
 

@@ -69,7 +69,8 @@ TEST(Npc, ChasesGivesUpAndWalksBackFacingTheWayItMoves) {
         game.step(*npc, 16);
         const vector3df v = npc->CMovement::GetVelocity();
         // Once it has turned from where it faced at rest, and while it still chases.
-        if (frames > 30 && npc->m_npcBusy == CCharNPC::Chasing && v.getLength() > 1 && meshFront(*npc).dotProduct(v.getNormalized()) < 0.9f) {
+        if (frames > 30 && npc->m_npcBusy == CCharNPC::Chasing && v.getLength() > 1 &&
+            meshFront(*npc).dotProduct(v.getNormalized()) < 0.9f) {
             facedItsWay = false;
         }
         ++frames;
