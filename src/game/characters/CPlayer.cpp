@@ -46,8 +46,8 @@ constexpr int kShopScreenClosed = 28;
 constexpr int kSkillMenuEvent = 23;
 constexpr float kReviveShare = 0.2f;
 
-constexpr const char* kRideLevels[] = {"plain", "dry_area", "volcano_entrance", "desert",
-                                       "ice_mountain", "ice_gorge", "forest"};
+constexpr const char* kRideLevels[] = {"plain",     "dry_area", "volcano_entrance", "desert", "ice_mountain",
+                                       "ice_gorge", "forest"};
 
 struct MountShape {
     vector3df radii;
@@ -179,8 +179,10 @@ void CPlayer::UpdateLevel() {
 void CPlayer::UpdateAbility() {
     const GameCommon::SCharStat base = levelRecord(m_name, m_level);
     const CItemEquipment& worn = *m_equipment;
-    m_ability.maxHP = static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::int64_t(base.maxHP) + worn.GetEquipmentHP()));
-    m_ability.maxMP = static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::int64_t(base.maxMP) + worn.GetEquipmentMP()));
+    m_ability.maxHP =
+        static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::int64_t(base.maxHP) + worn.GetEquipmentHP()));
+    m_ability.maxMP =
+        static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::int64_t(base.maxMP) + worn.GetEquipmentMP()));
     m_ability.attack = static_cast<std::int16_t>(base.attack + worn.GetEquipmentAttack());
     m_ability.defence = static_cast<std::int16_t>(base.defence + worn.GetEquipmentDefence());
     m_ability.accuracy = static_cast<std::int16_t>(base.accuracy + worn.GetEquipmentAccuracy());
@@ -277,24 +279,24 @@ bool CPlayer::IsDeBuff(const char* name) const {
 
 std::string CPlayer::ConvertIDToString_Element(int n) {
     switch (n) {
-        case 1: return "Fire";
-        case 2: return "Water";
-        case 3: return "Wind";
-        case 4: return "Earth";
-        default: return {};
+    case 1: return "Fire";
+    case 2: return "Water";
+    case 3: return "Wind";
+    case 4: return "Earth";
+    default: return {};
     }
 }
 
 std::string CPlayer::ConvertIDToString_DeBuff(int code) {
     switch (code) {
-        case 65: return "Silence";
-        case 66: return "Berserk";
-        case 68: return "Confusion";
-        case 72: return "Poison";
-        case 80: return "Paralyze";
-        case 96: return "Curse";
-        case 127: return "All";
-        default: return {};
+    case 65: return "Silence";
+    case 66: return "Berserk";
+    case 68: return "Confusion";
+    case 72: return "Poison";
+    case 80: return "Paralyze";
+    case 96: return "Curse";
+    case 127: return "All";
+    default: return {};
     }
 }
 
@@ -437,9 +439,8 @@ bool CPlayer::ChangeEquipment(std::uint32_t id, std::uint32_t classOrTab, bool t
     RemoveAllShard(old.m_serial);
     bag().RemoveItem(slot, 1);
     if (!old.IsEmpty()) {
-        const bool placed = bag().AddItem(old, bag().IsItemSlot(static_cast<int>(slot)) ? CInventory::AnySlot
-                                                                                          : static_cast<int>(slot),
-                                          1);
+        const bool placed = bag().AddItem(
+            old, bag().IsItemSlot(static_cast<int>(slot)) ? CInventory::AnySlot : static_cast<int>(slot), 1);
         (void)placed;
     }
     AfterPutOn(equipmentClass, old.m_id);
@@ -485,30 +486,30 @@ bool CPlayer::ItemVsItem(std::uint32_t equipmentClass, const CItem& worn, const 
     const GameCommon::SCharStat& a = worn.m_ability;
     const GameCommon::SCharStat& b = candidate.m_ability;
     switch (equipmentClass) {
-        case item::Helmet:
-            add(a.defence + wornBonus.defence, b.defence + candidateBonus.defence);
-            add(a.accuracy + wornBonus.accuracy, b.accuracy + candidateBonus.accuracy);
-            add(a.magicDefence + wornBonus.magicDefence, b.magicDefence + candidateBonus.magicDefence);
-            break;
-        case item::Armor:
-            add(a.defence + wornBonus.defence, b.defence + candidateBonus.defence);
-            add(wholeHP(a.hp) + wornBonus.maxHP, wholeHP(b.hp) + candidateBonus.maxHP);
-            add(a.magicDefence + wornBonus.magicDefence, b.magicDefence + candidateBonus.magicDefence);
-            break;
-        case item::Weapon:
-            add(a.magicAttack + wornBonus.magicAttack, b.magicAttack + candidateBonus.magicAttack);
-            add(a.attack + wornBonus.attack, b.attack + candidateBonus.attack);
-            add(a.accuracy + wornBonus.accuracy, b.accuracy + candidateBonus.accuracy);
-            add(a.critical + wornBonus.critical, b.critical + candidateBonus.critical);
-            add(wholeHP(a.mp) + wornBonus.maxMP, wholeHP(b.mp) + candidateBonus.maxMP);
-            break;
-        case item::Accessory:
-            add(a.defence, b.defence);
-            add(a.accuracy, b.accuracy);
-            add(wholeHP(a.mp), wholeHP(b.mp));
-            add(wholeHP(a.hp), wholeHP(b.hp));
-            break;
-        default: return false;
+    case item::Helmet:
+        add(a.defence + wornBonus.defence, b.defence + candidateBonus.defence);
+        add(a.accuracy + wornBonus.accuracy, b.accuracy + candidateBonus.accuracy);
+        add(a.magicDefence + wornBonus.magicDefence, b.magicDefence + candidateBonus.magicDefence);
+        break;
+    case item::Armor:
+        add(a.defence + wornBonus.defence, b.defence + candidateBonus.defence);
+        add(wholeHP(a.hp) + wornBonus.maxHP, wholeHP(b.hp) + candidateBonus.maxHP);
+        add(a.magicDefence + wornBonus.magicDefence, b.magicDefence + candidateBonus.magicDefence);
+        break;
+    case item::Weapon:
+        add(a.magicAttack + wornBonus.magicAttack, b.magicAttack + candidateBonus.magicAttack);
+        add(a.attack + wornBonus.attack, b.attack + candidateBonus.attack);
+        add(a.accuracy + wornBonus.accuracy, b.accuracy + candidateBonus.accuracy);
+        add(a.critical + wornBonus.critical, b.critical + candidateBonus.critical);
+        add(wholeHP(a.mp) + wornBonus.maxMP, wholeHP(b.mp) + candidateBonus.maxMP);
+        break;
+    case item::Accessory:
+        add(a.defence, b.defence);
+        add(a.accuracy, b.accuracy);
+        add(wholeHP(a.mp), wholeHP(b.mp));
+        add(wholeHP(a.hp), wholeHP(b.hp));
+        break;
+    default: return false;
     }
     bool differs = false;
     for (const auto& [w, c] : values) {
@@ -576,31 +577,32 @@ void CPlayer::UseItemAccessoryOption(std::uint32_t previousId) {
     if (previousId != 0) {
         const CItem previous = CItemManager::GetInstance()->GetItem(previousId);
         switch (accessoryOption(previousId)) {
-            case 1: m_ability.statuses.SetImmune(ConvertIDToString_DeBuff(static_cast<int>(previous.m_condition)), false); break;
-            case 2:
-                for (auto& row : m_ability.elements.rows) row.resistance = 0;
-                break;
-            case 3:
-                for (auto& row : m_ability.elements.rows) row.absorption = 0;
-                break;
-            case 4: RemoveSkill(previous.m_skill.c_str()); break;
-            default: break;
+        case 1:
+            m_ability.statuses.SetImmune(ConvertIDToString_DeBuff(static_cast<int>(previous.m_condition)), false);
+            break;
+        case 2:
+            for (auto& row : m_ability.elements.rows) row.resistance = 0;
+            break;
+        case 3:
+            for (auto& row : m_ability.elements.rows) row.absorption = 0;
+            break;
+        case 4: RemoveSkill(previous.m_skill.c_str()); break;
+        default: break;
         }
     }
     const CItem worn = m_equipment->GetPiece(item::Accessory);
     if (worn.IsEmpty()) return;
     switch (const std::uint32_t digit = accessoryOption(worn.m_id)) {
-        case 1: m_ability.statuses.SetImmune(ConvertIDToString_DeBuff(static_cast<int>(worn.m_condition)), true); break;
-        case 2:
-        case 3: {
-            const int code = static_cast<int>(worn.m_element);
-            const float amount = (worn.m_element - static_cast<float>(code)) * 100.0f;
-            m_ability.elements.SetElement(ConvertIDToString_Element(code), static_cast<int>(digit) - 1,
-                                          std::round(amount));
-            break;
-        }
-        case 4: UpdateSkill(worn.m_skill.c_str()); break;
-        default: break;
+    case 1: m_ability.statuses.SetImmune(ConvertIDToString_DeBuff(static_cast<int>(worn.m_condition)), true); break;
+    case 2:
+    case 3: {
+        const int code = static_cast<int>(worn.m_element);
+        const float amount = (worn.m_element - static_cast<float>(code)) * 100.0f;
+        m_ability.elements.SetElement(ConvertIDToString_Element(code), static_cast<int>(digit) - 1, std::round(amount));
+        break;
+    }
+    case 4: UpdateSkill(worn.m_skill.c_str()); break;
+    default: break;
     }
 }
 
@@ -652,52 +654,52 @@ CItem CPlayer::SetStatPercentItem(std::uint32_t id, std::uint32_t serial) const 
 void CPlayer::UpdateShardOption_Shard(std::uint32_t id) {
     const CItem shard = CItemManager::GetInstance()->GetItem(id);
     switch (shardKind(id)) {
-        case item::SkillShard: UpdateSkill(shard.m_skill.c_str()); break;
-        case item::RegenerationShard:
-            m_ability.hpRegen += static_cast<float>(platform::toInt(shard.m_ability.hp));
-            m_ability.mpRegen += static_cast<float>(platform::toInt(shard.m_ability.mp));
-            break;
-        case item::StatusShard:
-            if (shard.m_skill != "npt") m_ability.statuses.SetDeBuff(shard.m_skill, true);
-            break;
-        case item::ElementShard: {
-            const int code = static_cast<int>(shard.m_element);
-            m_ability.elements.SetElement(ConvertIDToString_Element(code), 0,
-                                          std::round((shard.m_element - static_cast<float>(code)) * 100.0f));
-            break;
-        }
-        case item::PassiveShard: m_ability.statuses.SetDeBuff(shard.m_skill, true); break;
-        case item::RewardShard:
-            if (id % 1000 / 100 == 1) m_ability.statuses.SetDeBuff("money up", true);
-            if (id % 1000 / 100 == 2) m_ability.statuses.SetDeBuff("exp up", true);
-            break;
-        default: break;
+    case item::SkillShard: UpdateSkill(shard.m_skill.c_str()); break;
+    case item::RegenerationShard:
+        m_ability.hpRegen += static_cast<float>(platform::toInt(shard.m_ability.hp));
+        m_ability.mpRegen += static_cast<float>(platform::toInt(shard.m_ability.mp));
+        break;
+    case item::StatusShard:
+        if (shard.m_skill != "npt") m_ability.statuses.SetDeBuff(shard.m_skill, true);
+        break;
+    case item::ElementShard: {
+        const int code = static_cast<int>(shard.m_element);
+        m_ability.elements.SetElement(ConvertIDToString_Element(code), 0,
+                                      std::round((shard.m_element - static_cast<float>(code)) * 100.0f));
+        break;
+    }
+    case item::PassiveShard: m_ability.statuses.SetDeBuff(shard.m_skill, true); break;
+    case item::RewardShard:
+        if (id % 1000 / 100 == 1) m_ability.statuses.SetDeBuff("money up", true);
+        if (id % 1000 / 100 == 2) m_ability.statuses.SetDeBuff("exp up", true);
+        break;
+    default: break;
     }
 }
 
 void CPlayer::DeleteShardOption_Shard(std::uint32_t id) {
     const CItem shard = CItemManager::GetInstance()->GetItem(id);
     switch (shardKind(id)) {
-        case item::SkillShard: RemoveSkill(shard.m_skill.c_str()); break;
-        case item::RegenerationShard:
-            m_ability.hpRegen -= static_cast<float>(platform::toInt(shard.m_ability.hp));
-            m_ability.mpRegen -= static_cast<float>(platform::toInt(shard.m_ability.mp));
-            break;
-        case item::StatusShard:
-            if (shard.m_skill != "npt") m_ability.statuses.SetDeBuff(shard.m_skill, false);
-            break;
-        case item::ElementShard: {
-            const int code = static_cast<int>(shard.m_element);
-            m_ability.elements.SetElement(ConvertIDToString_Element(code), 0,
-                                          -std::round((shard.m_element - static_cast<float>(code)) * 100.0f));
-            break;
-        }
-        case item::PassiveShard: m_ability.statuses.SetDeBuff(shard.m_skill, false); break;
-        case item::RewardShard:
-            if (id % 1000 / 100 == 1) m_ability.statuses.SetDeBuff("money up", false);
-            if (id % 1000 / 100 == 2) m_ability.statuses.SetDeBuff("exp up", false);
-            break;
-        default: break;
+    case item::SkillShard: RemoveSkill(shard.m_skill.c_str()); break;
+    case item::RegenerationShard:
+        m_ability.hpRegen -= static_cast<float>(platform::toInt(shard.m_ability.hp));
+        m_ability.mpRegen -= static_cast<float>(platform::toInt(shard.m_ability.mp));
+        break;
+    case item::StatusShard:
+        if (shard.m_skill != "npt") m_ability.statuses.SetDeBuff(shard.m_skill, false);
+        break;
+    case item::ElementShard: {
+        const int code = static_cast<int>(shard.m_element);
+        m_ability.elements.SetElement(ConvertIDToString_Element(code), 0,
+                                      -std::round((shard.m_element - static_cast<float>(code)) * 100.0f));
+        break;
+    }
+    case item::PassiveShard: m_ability.statuses.SetDeBuff(shard.m_skill, false); break;
+    case item::RewardShard:
+        if (id % 1000 / 100 == 1) m_ability.statuses.SetDeBuff("money up", false);
+        if (id % 1000 / 100 == 2) m_ability.statuses.SetDeBuff("exp up", false);
+        break;
+    default: break;
     }
 }
 
@@ -793,64 +795,64 @@ bool CPlayer::UseItemConsume(const CItem& used) {
     services.TrophyTrigger(kTrophyItemUsed, used.m_id);
     const bool alive = m_ability.hp > 0;
     switch (item::classOf(used.m_id)) {
-        case item::FlatRestore:
-            if (!alive) return false;
-            m_ability += used.m_ability;
-            m_ability.hp = std::min(m_ability.hp, static_cast<float>(m_ability.maxHP));
-            m_ability.mp = std::min(m_ability.mp, static_cast<float>(m_ability.maxMP));
-            return true;
-        case item::PercentRestore:
-            if (!alive) return false;
-            m_ability.hp = static_cast<float>(std::min<double>(
-                m_ability.hp + m_ability.maxHP * (used.m_ability.hp * 0.01), m_ability.maxHP));
-            m_ability.mp = static_cast<float>(std::min<double>(
-                m_ability.mp + m_ability.maxMP * (used.m_ability.mp * 0.01), m_ability.maxMP));
-            return true;
-        case item::Cure:
-            if (!alive) return false;
-            UseItemConsumeCondition(used.m_condition);
-            return true;
-        case item::SkillItem: return UseItemConsumeSkill(used.m_id);
-        case item::Mount: {
-            if (!alive) return false;
-            if (m_name != kRider) {
-                PlayerPopUp(formatText(services.Text(kTextOnlyVuvodudRides), {DisplayName()}));
-                return false;
-            }
-            if (!CheckZedireUseMap(false)) return false;
-            const CPartySystem* party = services.Party();
-            if (!party || party->GetLeader() != this) {
-                PlayerPopUp(formatText(services.Text(kTextNotTheLeader), {DisplayName()}));
-                return false;
-            }
-            if (m_useMountRequest) {
-                PlayerPopUp(services.Text(kTextRideWithdrawn));
-                m_useMountRequest = false;
-            } else if (m_mounted) {
-                PlayerPopUp(services.Text(kTextRideWithdrawn));
-                services.CallScript("VuvodudGetoffZedire");
-            } else {
-                ZedirePopUp(services.Text(kTextRideRequested));
-                m_useMountRequest = true;
-            }
-            return true;
+    case item::FlatRestore:
+        if (!alive) return false;
+        m_ability += used.m_ability;
+        m_ability.hp = std::min(m_ability.hp, static_cast<float>(m_ability.maxHP));
+        m_ability.mp = std::min(m_ability.mp, static_cast<float>(m_ability.maxMP));
+        return true;
+    case item::PercentRestore:
+        if (!alive) return false;
+        m_ability.hp = static_cast<float>(
+            std::min<double>(m_ability.hp + m_ability.maxHP * (used.m_ability.hp * 0.01), m_ability.maxHP));
+        m_ability.mp = static_cast<float>(
+            std::min<double>(m_ability.mp + m_ability.maxMP * (used.m_ability.mp * 0.01), m_ability.maxMP));
+        return true;
+    case item::Cure:
+        if (!alive) return false;
+        UseItemConsumeCondition(used.m_condition);
+        return true;
+    case item::SkillItem: return UseItemConsumeSkill(used.m_id);
+    case item::Mount: {
+        if (!alive) return false;
+        if (m_name != kRider) {
+            PlayerPopUp(formatText(services.Text(kTextOnlyVuvodudRides), {DisplayName()}));
+            return false;
         }
-        default: return false;
+        if (!CheckZedireUseMap(false)) return false;
+        const CPartySystem* party = services.Party();
+        if (!party || party->GetLeader() != this) {
+            PlayerPopUp(formatText(services.Text(kTextNotTheLeader), {DisplayName()}));
+            return false;
+        }
+        if (m_useMountRequest) {
+            PlayerPopUp(services.Text(kTextRideWithdrawn));
+            m_useMountRequest = false;
+        } else if (m_mounted) {
+            PlayerPopUp(services.Text(kTextRideWithdrawn));
+            services.CallScript("VuvodudGetoffZedire");
+        } else {
+            ZedirePopUp(services.Text(kTextRideRequested));
+            m_useMountRequest = true;
+        }
+        return true;
+    }
+    default: return false;
     }
 }
 
 void CPlayer::UseItemConsumeCondition(std::uint32_t code) {
     switch (code) {
-        case 1: SetDeBuff("Silence", false); break;
-        case 2: SetDeBuff("Berserk", false); break;
-        case 4: SetDeBuff("Confusion", false); break;
-        case 8: SetDeBuff("Poison", false); break;
-        case 16: SetDeBuff("Paralyze", false); break;
-        case 32: SetDeBuff("Curse", false); break;
-        case 63:
-            for (auto& [name, on] : m_ability.statuses.active) on = false;
-            break;
-        default: break;
+    case 1: SetDeBuff("Silence", false); break;
+    case 2: SetDeBuff("Berserk", false); break;
+    case 4: SetDeBuff("Confusion", false); break;
+    case 8: SetDeBuff("Poison", false); break;
+    case 16: SetDeBuff("Paralyze", false); break;
+    case 32: SetDeBuff("Curse", false); break;
+    case 63:
+        for (auto& [name, on] : m_ability.statuses.active) on = false;
+        break;
+    default: break;
     }
 }
 
@@ -868,22 +870,22 @@ void CPlayer::ShowUseItemPopUp(std::uint32_t id, bool success) {
         PlayerPopUp(formatText(services.Text(ok ? kTextItemUsed : kTextItemFailed), {DisplayName(), itemName}));
     };
     switch (item::classOf(id)) {
-        case item::FlatRestore:
-        case item::PercentRestore:
-        case item::Cure: used(success); break;
-        case item::SkillItem:
-            if (success) {
-                used(true);
-            } else {
-                PlayerPopUp(services.Text(id % 1000 < 100 ? kTextPercentSkillFailed : kTextSkillItemFailed));
-            }
-            break;
-        case item::BattleItem:
-            if (!success) PlayerPopUp(services.Text(kTextSkillItemFailed));
-            break;
-        case item::Keepsake:
-            if (!success) PlayerPopUp(services.Text(kTextKeepsakeFailed));
-            break;
-        default: break;
+    case item::FlatRestore:
+    case item::PercentRestore:
+    case item::Cure: used(success); break;
+    case item::SkillItem:
+        if (success) {
+            used(true);
+        } else {
+            PlayerPopUp(services.Text(id % 1000 < 100 ? kTextPercentSkillFailed : kTextSkillItemFailed));
+        }
+        break;
+    case item::BattleItem:
+        if (!success) PlayerPopUp(services.Text(kTextSkillItemFailed));
+        break;
+    case item::Keepsake:
+        if (!success) PlayerPopUp(services.Text(kTextKeepsakeFailed));
+        break;
+    default: break;
     }
 }
