@@ -50,12 +50,12 @@ TEST(ShadowGrid, KeepsItsGridForFilesThatAreNotSound) {
     CShadowGridMap grid;
     ASSERT_TRUE(grid.CreateSGM(folder.write("good.sgm", gridFile(1, 2, 1, 8, {7, 9})).c_str()));
     const std::string bad[] = {
-        gridFile(2, 2, 1, 8, {1, 1}),                 // another version
-        gridFile(1, 65536, 65536, 8, {1, 2, 3}),      // 4 GiB of cells: the 32-bit size would wrap to 0
-        gridFile(1, 0x40000000, 4, 8, {}),            // a size that wraps to exactly the bytes given
-        gridFile(1, 4, 4, 8, {1, 2, 3}),              // shorter than it says
+        gridFile(2, 2, 1, 8, {1, 1}),                                // another version
+        gridFile(1, 65536, 65536, 8, {1, 2, 3}),                     // 4 GiB of cells: the 32-bit size would wrap to 0
+        gridFile(1, 0x40000000, 4, 8, {}),                           // a size that wraps to exactly the bytes given
+        gridFile(1, 4, 4, 8, {1, 2, 3}),                             // shorter than it says
         gridFile(1, 2, 1, 40, std::vector<std::uint8_t>(10, 0xFF)),  // cells wider than a value
-        std::string("\x01\x00\x00", 3),               // no header
+        std::string("\x01\x00\x00", 3),                              // no header
     };
     for (const std::string& bytes : bad) {
         EXPECT_FALSE(grid.CreateSGM(folder.write("bad.sgm", bytes).c_str()));
