@@ -13,15 +13,14 @@ bool buildTables(const Context& context);
 bool buildShaders(const Context& context);
 bool buildSounds(const Context& context);
 bool buildTexts(const Context& context);
+bool buildModels(const Context& context);
 
 namespace {
 
 // A new step goes into a file of its own and into this list.
 constexpr Step Steps[] = {
-    {"tables", buildTables},
-    {"shaders", buildShaders},
-    {"sounds", buildSounds},
-    {"texts", buildTexts},
+    {"tables", buildTables}, {"shaders", buildShaders}, {"sounds", buildSounds},
+    {"texts", buildTexts},   {"models", buildModels},
 };
 
 }  // namespace

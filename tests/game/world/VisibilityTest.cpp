@@ -27,7 +27,9 @@ scenefile::Scene threeRooms() {
         return scenefile::Geometry{.positions = {{0, -500, 0}, {width, -500, 0}, {width, 500, 0}, {0, 500, 500}},
                                    .groups = {{{0, 1, 2, 0, 2, 3}}}};
     };
-    scene.geometries = {box(1000), box(4000), box(1000),
+    scene.geometries = {box(1000),
+                        box(4000),
+                        box(1000),
                         {.id = "quad",
                          .positions = {{0, -500, -250}, {0, 500, -250}, {0, 500, 250}, {0, -500, 250}},
                          .groups = {{{0, 1, 2, 0, 2, 3}}}}};
@@ -48,8 +50,8 @@ scenefile::Scene threeRooms() {
                                              .position = {x, 0, 250},
                                              .instances = {scenefile::placeGeometry("quad")}}}};
     };
-    scene.nodes = {room("A", "floorA", 0), room("B", "floorB", 1000), room("C", "floorC", 5000), portal("ab", 1000, "B", "A"),
-                   portal("bc", 5000, "C", "B")};
+    scene.nodes = {room("A", "floorA", 0), room("B", "floorB", 1000), room("C", "floorC", 5000),
+                   portal("ab", 1000, "B", "A"), portal("bc", 5000, "C", "B")};
     return scene;
 }
 
