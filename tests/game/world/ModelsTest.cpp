@@ -55,7 +55,12 @@ TEST(SampleModels, EachModelDrawsAndMovesInItsClip) {
         ASSERT_TRUE(object.GetMeshNode()) << d.name;
         ASSERT_TRUE(object.HasAnims()) << d.name;
         const bool figure = d.kind == "figure";
-        object.SetAnim(figure ? "move" : d.kind == "mount" ? "run" : d.kind == "treasure_box" ? "open" : d.kind == "switch" ? "on" : "idle", true);
+        object.SetAnim(figure                     ? "move"
+                       : d.kind == "mount"        ? "run"
+                       : d.kind == "treasure_box" ? "open"
+                       : d.kind == "switch"       ? "on"
+                                                  : "idle",
+                       true);
         scenes.getRootSceneNode()->addChild(object.GetMeshNode());
 
         // Seen from the front (-y) and a little above, from where the figure's height fits the screen.
