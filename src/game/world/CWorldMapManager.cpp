@@ -70,8 +70,8 @@ void CWorldMapManager::SetWorldMap(const char* sceneFile, const char* gridName) 
     m_propertyNodes.clear();
     IWorldServices& services = WorldServices();
     const SceneAssets& builders = SceneAssetBuilders();
-    m_root = builders.constructScene ? builders.constructScene(services.Driver(), sceneFile, services.Factory())
-                                     : nullptr;
+    m_root =
+        builders.constructScene ? builders.constructScene(services.Driver(), sceneFile, services.Factory()) : nullptr;
     if (gridName) m_grid.CreateSGM((std::string("data/sgm/") + gridName + ".sgm").c_str());
     if (m_root) {
         if (ISceneNode* root = sceneRoot()) root->addChild(m_root.get());
@@ -134,8 +134,8 @@ void CWorldMapManager::TakeNode(ISceneNode* node) {
 
 void CWorldMapManager::LinkRooms() {
     for (auto& [name, portal] : m_portals) {
-        for (auto [roomName, slot] : {std::pair{&portal->m_room1Name, &portal->m_room1},
-                                      std::pair{&portal->m_room2Name, &portal->m_room2}}) {
+        for (auto [roomName, slot] :
+             {std::pair{&portal->m_room1Name, &portal->m_room1}, std::pair{&portal->m_room2Name, &portal->m_room2}}) {
             const auto room = m_rooms.find(*roomName);
             if (room == m_rooms.end()) continue;
             *slot = room->second;
@@ -249,8 +249,8 @@ void CWorldMapManager::SetFogEnable_AllMapObj(bool enable, unsigned kind) {
     for (CMapObject* object : m_objects) {
         if (kind != 0 && static_cast<unsigned>(object->GetObjectType()) != kind) continue;
         if (ISceneNode* mesh = object->GetMeshNode()) {
-            GameCommon::CallRecursively(enable ? GameCommon::_CallEnableMaterialFog : GameCommon::_CallDisableMaterialFog,
-                                        nullptr, mesh);
+            GameCommon::CallRecursively(
+                enable ? GameCommon::_CallEnableMaterialFog : GameCommon::_CallDisableMaterialFog, nullptr, mesh);
         }
     }
 }

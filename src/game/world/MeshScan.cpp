@@ -82,7 +82,8 @@ std::vector<vector3df> FirstVertices(kelvor::scene::ISceneNode* meshNode, std::s
         const SVertexStream::SMapBuffer<const void> vertices((*buffer->getVertexStreams())[0]);
         if (!vertices) return out;
         const std::uint32_t vertexCount = buffer->getVertexStreams()->getVertexCount();
-        for (std::uint32_t i = 0; i < vertexCount && out.size() < count; ++i) out.push_back(vertices.read<vector3df>(i));
+        for (std::uint32_t i = 0; i < vertexCount && out.size() < count; ++i)
+            out.push_back(vertices.read<vector3df>(i));
         return out;
     }
     return out;
