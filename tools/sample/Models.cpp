@@ -42,9 +42,9 @@ struct Mesh {
         struct Face {
             vector3df normal, u, v;
         };
-        const Face faces[] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                              {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-                              {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+        const Face faces[] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                              {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                              {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
         for (const Face& f : faces) {
             const vector3df c = centre + f.normal * h;
             const vector3df u = f.u * h, v = f.v * h;
@@ -100,9 +100,9 @@ public:
             scenefile::Geometry geometry = mesh.geometry;
             geometry.id = name + "_mesh";
             m_scene.geometries.push_back(std::move(geometry));
-            created.children.push_back({.id = name + "_part",
-                                        .instances = {scenefile::placeGeometry(name + "_mesh",
-                                                                               {blended ? "blended" : "opaque"})}});
+            created.children.push_back(
+                {.id = name + "_part",
+                 .instances = {scenefile::placeGeometry(name + "_mesh", {blended ? "blended" : "opaque"})}});
         }
         scenefile::Node* holder = parent.empty() ? nullptr : find(parent);
         std::vector<scenefile::Node>& list = holder ? holder->children : m_scene.nodes;
@@ -217,11 +217,12 @@ bool buildFigure(const Description& d, scenefile::Scene& scene) {
 
     Mesh pelvis = part({0, 0, 0}, vector3df(36 * w, 20 * w, 18) * s, legs);
     b.node("Bip01", "", vector3df(0, 0, 95) * s, pelvis);
-    b.node("Bip01_Spine1", "Bip01", vector3df(0, 0, 10) * s, part(vector3df(0, 0, 24) * s, vector3df(40 * w, 22 * w, 46) * s, body));
+    b.node("Bip01_Spine1", "Bip01", vector3df(0, 0, 10) * s,
+           part(vector3df(0, 0, 24) * s, vector3df(40 * w, 22 * w, 46) * s, body));
     b.node("Bip01_Neck", "Bip01_Spine1", vector3df(0, 0, 48) * s);
     Mesh head = part(vector3df(0, 0, 13) * s, vector3df(24, 24, 26) * s, skin);
     if (d.head != "none") head.box(vector3df(0, 2, 25) * s, vector3df(26, 26, 6) * s, hair);  // hair, behind and above
-    head.box(vector3df(0, -13, 13) * s, vector3df(5, 4, 6) * s, {200, 120, 100, 255});            // the nose: it faces -y
+    head.box(vector3df(0, -13, 13) * s, vector3df(5, 4, 6) * s, {200, 120, 100, 255});        // the nose: it faces -y
     if (d.head == "horned") {
         head.box(vector3df(-10, 0, 30) * s, vector3df(4, 4, 14) * s, {240, 230, 200, 255});
         head.box(vector3df(10, 0, 30) * s, vector3df(4, 4, 14) * s, {240, 230, 200, 255});
@@ -234,8 +235,10 @@ bool buildFigure(const Description& d, scenefile::Scene& scene) {
         b.node(p + "_Forearm", p + "_UpperArm", vector3df(0, 0, -28) * s,
                part(vector3df(0, 0, -13) * s, vector3df(9 * w, 9 * w, 26) * s, skin));
         Mesh hand = part(vector3df(0, 0, -5) * s, vector3df(8, 9, 10) * s, skin);
-        if (std::string(side) == "R" && d.weapon == "sword") hand.box(vector3df(0, -30, -6) * s, vector3df(4, 56, 7) * s, metal);
-        if (std::string(side) == "R" && d.weapon == "staff") hand.box(vector3df(0, 0, -6) * s, vector3df(5, 5, 110) * s, metal);
+        if (std::string(side) == "R" && d.weapon == "sword")
+            hand.box(vector3df(0, -30, -6) * s, vector3df(4, 56, 7) * s, metal);
+        if (std::string(side) == "R" && d.weapon == "staff")
+            hand.box(vector3df(0, 0, -6) * s, vector3df(5, 5, 110) * s, metal);
         if (d.weapon == "claws") hand.box(vector3df(0, -8, -12) * s, vector3df(8, 10, 4) * s, metal);
         b.node(p + "_Hand", p + "_Forearm", vector3df(0, 0, -26) * s, hand);
         b.node(p + "_Thigh", "Bip01", vector3df(x * 10 * w, 0, -6) * s,
@@ -263,9 +266,12 @@ bool buildFigure(const Description& d, scenefile::Scene& scene) {
         const Motion m = motionOf(c);
         return about(m.lean + m.breathe * wave(t), X);
     });
-    for (const auto& [side, sign] : {std::pair{"R", 1.0f}, std::pair{"L", -1.0f}}) {
-        const std::string p = std::string("Bip01_") + side;
-        const bool weaponArm = std::string(side) == "R";
+    for (const auto& limb : {std::pair{"R", 1.0f}, std::pair{"L", -1.0f}}) {
+        // Plain copies: lambdas may not capture structured bindings everywhere.
+        const std::string side = limb.first;
+        const float sign = limb.second;
+        const std::string p = "Bip01_" + side;
+        const bool weaponArm = side == "R";
         b.rotate(p + "_Thigh", clips, [&, sign](const std::string& c, float t) {
             const Motion m = motionOf(c);
             return about(sign * m.legs * wave(t, m.cycles), X);
@@ -314,10 +320,8 @@ bool buildMount(const Description& d, scenefile::Scene& scene) {
     head.box(vector3df(0, -20, 0) * s, vector3df(24, 50, 24) * s, hide);
     head.box(vector3df(0, -46, -4) * s, vector3df(20, 6, 16) * s, {60, 40, 30, 255});
     b.node("Bip01_Head", "Bip01_Neck", vector3df(0, -20, 58) * s, head);
-    const std::pair<const char*, vector3df> legs[] = {{"leg_fl", {-18, -50, -20}},
-                                                      {"leg_fr", {18, -50, -20}},
-                                                      {"leg_bl", {-18, 50, -20}},
-                                                      {"leg_br", {18, 50, -20}}};
+    const std::pair<const char*, vector3df> legs[] = {
+        {"leg_fl", {-18, -50, -20}}, {"leg_fr", {18, -50, -20}}, {"leg_bl", {-18, 50, -20}}, {"leg_br", {18, 50, -20}}};
     Mesh leg;
     leg.box(vector3df(0, 0, -35) * s, vector3df(14, 14, 72) * s, hide);
     leg.box(vector3df(0, 0, -72) * s, vector3df(16, 18, 6) * s, {60, 40, 30, 255});
@@ -334,9 +338,8 @@ bool buildMount(const Description& d, scenefile::Scene& scene) {
             return about(phase * m.legs * 0.8f * wave(t, m.cycles), X);
         });
     }
-    b.rotate("Bip01_Neck", clips, [&](const std::string& c, float t) {
-        return about(10 + 6 * wave(t, motionOf(c).cycles), X);
-    });
+    b.rotate("Bip01_Neck", clips,
+             [&](const std::string& c, float t) { return about(10 + 6 * wave(t, motionOf(c).cycles), X); });
     b.event(1250, "sn_piyag_run_step");
     b.event(2250, "sn_piyag_run_step");
     b.finish();
@@ -432,10 +435,27 @@ SColor parseColour(std::istringstream& in, bool& ok) {
 }  // namespace
 
 const std::vector<std::string>& FigureClips() {
-    static const std::vector<std::string> clips = {
-        "attack",      "backdash", "battle_dobal", "battle_idle", "bstep",   "dash",    "defence",
-        "die",         "evade",    "fstep",        "hurt",        "lstep",   "move",    "normal_idle",
-        "rstep",       "skill01",  "skill02",      "talk",        "attack_ready_idle", "run", "walk"};
+    static const std::vector<std::string> clips = {"attack",
+                                                   "backdash",
+                                                   "battle_dobal",
+                                                   "battle_idle",
+                                                   "bstep",
+                                                   "dash",
+                                                   "defence",
+                                                   "die",
+                                                   "evade",
+                                                   "fstep",
+                                                   "hurt",
+                                                   "lstep",
+                                                   "move",
+                                                   "normal_idle",
+                                                   "rstep",
+                                                   "skill01",
+                                                   "skill02",
+                                                   "talk",
+                                                   "attack_ready_idle",
+                                                   "run",
+                                                   "walk"};
     return clips;
 }
 
