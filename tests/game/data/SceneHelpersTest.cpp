@@ -1,5 +1,8 @@
 #include "game/data/SceneHelpers.h"
 #include "kelvor/scene/CEmptySceneNode.h"
+#include "kelvor/video/material/CMaterialRendererManager.h"
+#include "kelvor/video/material/shader/IShaderManager.h"
+#include "support/NullScene.h"
 
 #include <gtest/gtest.h>
 #include <numbers>
@@ -69,4 +72,57 @@ TEST(SceneHelpers, TurnsVectorsIntoClockwiseAngles) {
     EXPECT_NEAR(GameCommon::getRadianFromVec2(0, 1), 3 * Pi / 2, 1e-5f);
     EXPECT_NEAR(GameCommon::getRadianFromVec2(1, 1), 7 * Pi / 4, 1e-5f);
     EXPECT_EQ(GameCommon::getRadianFromVec2(0, 0), 0);
+}
+
+namespace {
+
+/// A node that shows the materials it is given.
+class MaterialNode : public kelvor::scene::CEmptySceneNode {
+public:
+    explicit MaterialNode(std::vector<boost::intrusive_ptr<kelvor::video::CMaterial>> materials)
+        : m_materials(std::move(materials)) {}
+    uint32_t getMaterialCount() const override { return static_cast<uint32_t>(m_materials.size()); }
+    boost::intrusive_ptr<kelvor::video::CMaterial> getMaterial(uint32_t index) const override {
+        return m_materials[index];
+    }
+
+private:
+    std::vector<boost::intrusive_ptr<kelvor::video::CMaterial>> m_materials;
+};
+
+/// A material with so many techniques of one pass each, blending one to one when `additive`.
+boost::intrusive_ptr<kelvor::video::CMaterial> materialWith(support::NullScene& scene, const char* name, int techniques,
+                                                            bool additive = false) {
+    namespace video = kelvor::video;
+    video::detail::renderpass::SRenderState state;
+    state.BlendEnable = additive;
+    if (additive) state.BlendFactorSrc = state.BlendFactorDest = video::E_BLEND_FACTOR::One;
+    video::CMaterialRendererManager& renderers = *scene.driver->getMaterialRendererManager();
+    renderers.beginMaterialRenderer(name, true);
+    for (int technique = 0; technique < techniques; ++technique) {
+        renderers.beginTechnique(("t" + std::to_string(technique)).c_str(), true);
+        renderers.addRenderPass(scene.driver->getShaderManager()->createShader(name, "", "", "", ""), state);
+        renderers.endTechnique(true);
+    }
+    return video::CMaterial::allocate(renderers.get(renderers.endMaterialRenderer()));
+}
+
+}  // namespace
+
+TEST(SceneHelpers, SwitchesFogOnTheMaterialsOfASubtreeButNotOnAdditiveOnes) {
+    support::NullScene scene;
+    const auto four = materialWith(scene, "four", 4);
+    const auto two = materialWith(scene, "two", 2);
+    const auto glow = materialWith(scene, "glow", 4, true);
+    ASSERT_TRUE(four->setTechnique(2));
+    MaterialNode* parent = scene.add<MaterialNode>(nullptr, std::vector{four});
+    scene.add<MaterialNode>(parent, std::vector{two, glow});
+
+    GameCommon::CallRecursively(GameCommon::_CallEnableMaterialFog, nullptr, parent);
+    EXPECT_EQ(four->getBaseTechnique(), 3);  // the second look, fogged
+    EXPECT_EQ(two->getBaseTechnique(), 1);
+    EXPECT_EQ(glow->getBaseTechnique(), 0);
+    GameCommon::CallRecursively(GameCommon::_CallDisableMaterialFog, nullptr, parent);
+    EXPECT_EQ(four->getBaseTechnique(), 2);
+    EXPECT_EQ(two->getBaseTechnique(), 0);
 }
