@@ -8,6 +8,7 @@
 #include <lzma.h>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -147,8 +148,10 @@ std::unique_ptr<XMLData_> parseTable(const char* path, std::span<const std::byte
     table->rowCount = static_cast<int>(std::max(stringRows, numberRows));
     table->numberColumnCount = static_cast<int>(numberColumns);
     table->stringColumnCount = static_cast<int>(stringColumns);
-    table->numbers.assign(size_t{numberColumns} * table->rowCount, 0);
-    table->strings.assign(size_t{stringColumns} * table->rowCount, std::string());
+    // Every cell takes at least one byte of the file, so counts that the file cannot hold are refused before anything
+    // is made for them.
+    const size_t stringCells = size_t{stringRows} * stringColumns;
+    const size_t numberCells = size_t{numberRows} * numberColumns;
 
     std::vector<uint8_t> codes;
     if (stringRows != 0) {
@@ -156,7 +159,12 @@ std::unique_ptr<XMLData_> parseTable(const char* path, std::span<const std::byte
             gameError("%s: the string section's types are damaged", path);
             return nullptr;
         }
-        std::vector<uint32_t> lengths(size_t{stringRows} * stringColumns);
+        if (stringCells > reader.remaining()) {
+            gameError("%s: the file is too short for %u string rows", path, stringRows);
+            return nullptr;
+        }
+        table->strings.resize(stringCells);
+        std::vector<uint32_t> lengths(stringCells);
         for (size_t cell = 0; cell < lengths.size(); ++cell) {
             const int32_t length = KResource::readTypeData(codes[cell % stringColumns], reader);
             if (length < 0 || static_cast<size_t>(length) > reader.remaining()) {
@@ -178,7 +186,12 @@ std::unique_ptr<XMLData_> parseTable(const char* path, std::span<const std::byte
             gameError("%s: the number section's types are damaged", path);
             return nullptr;
         }
-        for (size_t cell = 0; cell < size_t{numberRows} * numberColumns; ++cell) {
+        if (numberCells > reader.remaining()) {
+            gameError("%s: the file is too short for %u number rows", path, numberRows);
+            return nullptr;
+        }
+        table->numbers.resize(numberCells);
+        for (size_t cell = 0; cell < numberCells; ++cell) {
             table->numbers[cell] = static_cast<uint32_t>(KResource::readTypeData(codes[cell % numberColumns], reader));
         }
         if (!reader.ok()) {
@@ -189,10 +202,16 @@ std::unique_ptr<XMLData_> parseTable(const char* path, std::span<const std::byte
     return table;
 }
 
-bool isOutside(const XMLData_& table, int row, int column, int columns) {
-    if (row >= 0 && row < table.rowCount && column >= 0 && column < columns) return false;
-    gameError("%s: no cell at row %d, column %d", table.path.c_str(), row, column);
-    return true;
+/// The cell's place in one of the two arrays, or none. A cell outside the table is logged; one inside it, past the end
+/// of a section that has fewer rows than the other, is simply empty.
+std::optional<size_t> cellIndex(const XMLData_& table, int row, int column, int columns, size_t cells) {
+    if (row < 0 || row >= table.rowCount || column < 0 || column >= columns) {
+        gameError("%s: no cell at row %d, column %d", table.path.c_str(), row, column);
+        return std::nullopt;
+    }
+    const size_t index = static_cast<size_t>(row) * columns + column;
+    if (index >= cells) return std::nullopt;
+    return index;
 }
 
 template <class Value>
@@ -226,18 +245,18 @@ std::unique_ptr<XMLData_> KResource::getXmlFile(const char* path) {
 }
 
 int32_t KResource::readInt(const XMLData_& table, int row, int column) {
-    if (isOutside(table, row, column, table.numberColumnCount)) return 0;
-    return static_cast<int32_t>(table.numbers[static_cast<size_t>(row) * table.numberColumnCount + column]);
+    const auto index = cellIndex(table, row, column, table.numberColumnCount, table.numbers.size());
+    return index ? static_cast<int32_t>(table.numbers[*index]) : 0;
 }
 
 float KResource::readFloat(const XMLData_& table, int row, int column) {
-    if (isOutside(table, row, column, table.numberColumnCount)) return 0;
-    return std::bit_cast<float>(table.numbers[static_cast<size_t>(row) * table.numberColumnCount + column]);
+    const auto index = cellIndex(table, row, column, table.numberColumnCount, table.numbers.size());
+    return index ? std::bit_cast<float>(table.numbers[*index]) : 0;
 }
 
 const char* KResource::readStr(const XMLData_& table, int row, int column) {
-    if (isOutside(table, row, column, table.stringColumnCount)) return "";
-    return table.strings[static_cast<size_t>(row) * table.stringColumnCount + column].c_str();
+    const auto index = cellIndex(table, row, column, table.stringColumnCount, table.strings.size());
+    return index ? table.strings[*index].c_str() : "";
 }
 
 std::string KResource::lowerCase(std::string_view text) {
