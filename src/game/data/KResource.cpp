@@ -6,6 +6,8 @@
 #include "platform/Bytes.h"
 
 #include <lzma.h>
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -53,6 +55,17 @@ bool decodeRawLzma(uint8_t properties, std::span<const std::byte> input, std::sp
     return complete;
 }
 
+/// Exactly `size` bytes from `offset`, or nothing when the file does not hold them all.
+std::vector<std::byte> readRange(std::FILE* stream, long fileSize, uint64_t offset, uint64_t size) {
+    if (fileSize < 0 || offset > static_cast<uint64_t>(fileSize) || size > static_cast<uint64_t>(fileSize) - offset ||
+        std::fseek(stream, static_cast<long>(offset), SEEK_SET) != 0) {
+        return {};
+    }
+    std::vector<std::byte> bytes(size);
+    if (std::fread(bytes.data(), 1, bytes.size(), stream) != bytes.size()) return {};
+    return bytes;
+}
+
 std::vector<char> readPackMember(const char* packPath, std::string_view name, bool lowerTheName) {
     const char* pack = packPath ? packPath : "";
     const std::string fullName = "/" + (lowerTheName ? KResource::lowerCase(name) : std::string(name));
@@ -62,19 +75,26 @@ std::vector<char> readPackMember(const char* packPath, std::string_view name, bo
         gameError("%s: the pack does not open, so [%.*s] is missing", pack, static_cast<int>(name.size()), name.data());
         return {};
     }
-    const std::vector<std::byte> contents = GameCommon::readRemaining(*file);
-    platform::ByteReader reader(contents);
-
-    reader.seek(4);
-    const uint32_t count = KResource::readUInt(reader);
+    std::FILE* stream = file->getStream();
+    const long fileSize = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
+    const std::vector<std::byte> header = readRange(stream, fileSize, 0, PackHeaderSize);
+    // The count is descrambled as if it began the file.
+    std::array<std::byte, 4> countBytes{};
+    if (!header.empty()) std::copy(header.begin() + 4, header.begin() + 8, countBytes.begin());
+    KResource::ReInterpretBuffer(countBytes, 0);
+    const uint32_t count = std::bit_cast<uint32_t>(countBytes);
     // The index has one more entry than members: its offset ends the last one.
-    if (!reader.ok() || PackHeaderSize + (uint64_t{count} + 1) * IndexEntrySize > contents.size()) {
+    const uint64_t indexSize = (uint64_t{count} + 1) * IndexEntrySize;
+    const std::vector<std::byte> index =
+        header.empty() ? header : readRange(stream, fileSize, PackHeaderSize, indexSize);
+    if (index.empty()) {
         gameError("%s: the pack's index is damaged", pack);
         return {};
     }
+    platform::ByteReader reader(index);
     const uint32_t hash = static_cast<uint32_t>(KResource::ComputeHash(fullName));
-    size_t begin = 0;
-    size_t end = 0;
+    uint64_t begin = 0;
+    uint64_t end = 0;
     for (uint32_t entry = 0; entry < count; ++entry) {
         const uint32_t entryHash = reader.read<uint32_t>();
         const uint32_t offset = reader.read<uint32_t>();
@@ -89,12 +109,15 @@ std::vector<char> readPackMember(const char* packPath, std::string_view name, bo
                   name.data());
         return {};
     }
-    if (begin > end || end > contents.size() || end - begin < MemberHeaderSize) {
+    const std::vector<std::byte> contents = begin < end && end - begin >= MemberHeaderSize
+                                                ? readRange(stream, fileSize, begin, end - begin)
+                                                : std::vector<std::byte>();
+    if (contents.empty()) {
         gameError("%s: member [%.*s] lies outside the pack", pack, static_cast<int>(name.size()), name.data());
         return {};
     }
 
-    platform::ByteReader member{std::span(contents).subspan(begin, end - begin)};
+    platform::ByteReader member{contents};
     const uint32_t size = member.read<uint32_t>();
     const uint8_t properties = member.read<uint8_t>();
     if (size > MaxMemberSize || properties >= PropertyLimit) {
