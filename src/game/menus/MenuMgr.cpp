@@ -3,7 +3,12 @@
 #include "game/app/Application.h"
 #include "game/app/Host.h"
 #include "game/app/MenuEvent.h"
+#include "game/data/DataFiles.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/GameOption.h"
 #include "kelvor/core/SEvent.h"
+#include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/texture/CTextureManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -87,8 +92,8 @@ void MenuMgr::setUIProcessEnable(int id, bool on) {
     if (!slot.screen) LoadSwf(id);
     if (!slot.screen) return;
     if (!slot.screen->hasRoot()) {
-        const std::string stored = slot.screen->getPath();
-        slot.screen->Load(stored.empty() ? moviePath(id).c_str() : stored.c_str());
+        const std::string stored = slot.screen->getMoviePath();
+        slot.screen->Load(stored.empty() ? moviePath(id).c_str() : stored.c_str(), nullptr);
     }
     slot.screen->Update(100, false);
 }
@@ -182,4 +187,20 @@ const char* MenuMgr::formatAmount(std::int64_t amount, bool html, bool currency)
     if (currency) text += html ? "&nbsp;$" : " $";
     std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
     return buffer;
+}
+
+void MenuMgr::SetLocalization(int language, bool force) {
+    GameOption& options = *GameOption::GetInstance();
+    if (language == options.getLanguage() && !force) return;
+    CTextManager& texts = *CTextManager::GetInstance();
+    texts.Clear();
+    if (language >= 0 && language < GameOption::kLanguageCount)
+        texts.Set(GameCommon::getTablePath("TEXT_VALUE", language).c_str());
+    options.setLanguage(language);
+}
+
+kelvor::video::ITexture* MenuMgr::SwfTextureLoader(const char* fileName, int, int) {
+    kelvor::video::CTextureManager* textures = Application::m_Instance.getTextureMgr();
+    if (!textures || !fileName) return nullptr;
+    return textures->getTexture(fileName).get();
 }

@@ -3,6 +3,10 @@
 #include "game/menus/IMenuBase.h"
 #include "kelvor/core/IEventReceiver.h"
 
+namespace kelvor::video {
+class ITexture;
+}
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -81,7 +85,13 @@ public:
     void initJoystickEventID() { m_joystickPointer = -1; }
     int getJoystickEventID() const { return m_joystickPointer; }
     std::int32_t getFrameCounter() const { return m_frames; }
-    const MenuCursor& getCursor() const { return m_cursor; }
+    const RenderQZ::Cursor& getCursor() const { return m_cursor; }
+
+    /// Switches every text to a language, 0 to 8; another number leaves every text empty. Unless forced, the language
+    /// that the options already have changes nothing.
+    void SetLocalization(int language, bool force);
+    /// The texture loader of the menu layer: the driver's texture of that file, which the texture manager keeps.
+    static kelvor::video::ITexture* SwfTextureLoader(const char* fileName, int, int);
 
     /// Screen pixels into units of the 480 by 320 battle movie.
     static void scaleXY(int& x, int& y);
@@ -101,7 +111,7 @@ private:
 
     static inline MenuMgr* m_Instance = nullptr;
 
-    MenuCursor m_cursor;
+    RenderQZ::Cursor m_cursor;
     std::int32_t m_frames = 0;
     std::int32_t m_joystickPointer = -1;
     std::int32_t m_currentPointer = 0;

@@ -1,9 +1,11 @@
 // The rows of the dialog box and the NPCs' talk lists.
 
 #include "game/flow/GameState.h"
+#include "game/menus/CTextManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
+#include "game/sound/KiruSoundManager.h"
 
 #include <string>
 #include <vector>
@@ -31,6 +33,12 @@ bool skipping() {
     return CScriptManager::GetInstance()->IsSkippingCutScene();
 }
 
+/// The text of an id, or "Null" when the table has none.
+const char* textOrNull(std::int64_t id) {
+    const char* text = CTextManager::GetInstance()->GetStr(id);
+    return text && *text ? text : "Null";
+}
+
 int SetDialogNameText(lua_State* L) {
     const std::string name(checkString(L, 1));
     game().SetDialogNameText(name.c_str());
@@ -49,6 +57,35 @@ int SetDialog(lua_State* L) {
     game().SetDialogNameText(name.c_str());
     game().SetDialogText(line.c_str());
     return 0;
+}
+
+int SetDialog_voice(lua_State* L) {
+    const std::int32_t speakerId = checkInt(L, 1);
+    const std::int32_t lineId = checkInt(L, 2);
+    GameState& state = game();
+    state.SetDialogNameText(textOrNull(speakerId));
+    if (skipping()) return 0;
+    const char* line = CTextManager::GetInstance()->GetStr(lineId);
+    if (!line || !*line) {
+        state.SetDialogText("Null");
+        return 0;
+    }
+    state.SetDialogText(line);
+    const auto voice = state.story.voiceFiles.find(static_cast<std::uint32_t>(lineId));
+    if (state.options.voice && voice != state.story.voiceFiles.end() && KiruSoundManager::s_instance) {
+        KiruSoundManager::s_instance->PlayVoice(voice->second);
+    }
+    return 0;
+}
+
+int GetStr(lua_State* L) {
+    lua_pushstring(L, textOrNull(checkInt(L, 1)));
+    return 1;
+}
+
+int GetText(lua_State* L) {
+    lua_pushstring(L, CTextManager::GetInstance()->GetText(checkInt(L, 1)));
+    return 1;
 }
 
 int SetUIVisible(lua_State* L) {
@@ -128,6 +165,9 @@ constexpr luaL_Reg kRows[] = {
     {"SetDialogNameText", SetDialogNameText},
     {"SetDialogText", SetDialogText},
     {"SetDialog", SetDialog},
+    {"SetDialog_voice", SetDialog_voice},
+    {"GetStr", GetStr},
+    {"GetText", GetText},
     {"SetUIVisible", SetUIVisible},
     {"SetNpcTalkUIVisible", SetNpcTalkUIVisible},
     {"SetIsNpcTalk", SetIsNpcTalk},

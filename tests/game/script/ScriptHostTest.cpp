@@ -299,9 +299,11 @@ TEST_F(ScriptHost, VectorRowsComputeInSinglePrecision) {
 }
 
 TEST_F(ScriptHost, PrintLogWritesTheTextAsItIs) {
+    const std::string longLine(300, 'a');  // past any buffer a formatter might use
     ::testing::internal::CaptureStdout();
     run("VQ.PrintLog('100%s done %d')");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "100%s done %d");
+    run(("VQ.PrintLog('" + longLine + "')").c_str());
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "100%s done %d" + longLine);
 }
 
 }  // namespace
