@@ -5,6 +5,7 @@
 #include "kelvor/collada/mesh/CMesh.h"
 #include "kelvor/collada/mesh/CMorphingMesh.h"
 #include "kelvor/collada/mesh/CSkinnedMesh.h"
+#include "kelvor/collada/node/CBillboardSceneNode.h"
 #include "kelvor/collada/node/CCameraSceneNode.h"
 #include "kelvor/collada/node/CLightSceneNode.h"
 #include "kelvor/collada/node/CMeshSceneNode.h"
@@ -22,10 +23,8 @@ Factory::Ref<scene::ISceneNode> Factory::createNode(Database database, SNode* no
     return makeRef<CSceneNode>(database, node);
 }
 
-// Billboards face the camera like their own kind once that node exists; until then they are plain nodes, whose
-// instances and children are still built.
 Factory::Ref<scene::ISceneNode> Factory::createBillboard(Database database, SNode* node) {
-    return makeRef<CSceneNode>(database, node);
+    return makeRef<CBillboardSceneNode>(database, node);
 }
 
 Factory::Ref<CCameraSceneNode> Factory::createCameraNode(Database database, SCamera* camera) {

@@ -115,4 +115,16 @@ TEST_F(Scenes, BuildingAndDroppingAScenesLeavesNoHandleBehind) {
     EXPECT_EQ(res::HandleTable::getLiveCount(), before);
 }
 
+TEST_F(Scenes, ABufferWithoutAMaterialOrWithSurplusBindingsDrawsSafely) {
+    ASSERT_TRUE(support::writePng(device.data / "halves.png", halves()));
+    scenefile::Scene scene = texturedQuad(scenefile::Geometry::Layout::Interleaved, 64.0f / 48.0f);
+    scene.nodes[0].instances = {scenefile::placeGeometry("quad", {"picture", "picture", "picture"}),
+                                scenefile::placeGeometry("quad")};
+    write("quad.zozi", scene);
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "quad.zozi", nullptr);
+    ASSERT_TRUE(root);
+    const support::Picture picture = draw(root, "surplus-bindings");
+    EXPECT_TRUE(picture.at(20, 24).isNear(Green, 8)) << picture.at(20, 24);
+}
+
 }  // namespace
