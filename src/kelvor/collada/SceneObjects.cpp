@@ -10,6 +10,7 @@
 #include "kelvor/collada/node/CLightSceneNode.h"
 #include "kelvor/collada/node/CMeshSceneNode.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
+#include "kelvor/collada/node/CSkinnedMeshSceneNode.h"
 
 namespace kelvor::collada {
 
@@ -45,14 +46,18 @@ Factory::Ref<IMesh> Factory::createGeometry(Database database, Driver driver, SG
                           getIndexBufferConfig(database, geometry), isSharingMeshBuffers(database, geometry));
 }
 
-// Skinned and morphing meshes and their node are not built yet: controllers place nothing.
-Factory::Ref<scene::ISceneNode> Factory::createSkinNode(Database, const Ref<IMesh>&, void*) {
-    return nullptr;
+Factory::Ref<scene::ISceneNode> Factory::createSkinNode(Database, const Ref<IMesh>& mesh, void*) {
+    return makeRef<CSkinnedMeshSceneNode>(mesh, nullptr, -1, core::vector3df(0, 0, 0), core::quaternion(0, 0, 0, 1),
+                                          core::vector3df(1, 1, 1));
 }
+
+Factory::Ref<CSkinnedMesh> Factory::createSkin(Database database, Driver driver, SController* controller,
+                                               CRootSceneNode* root) {
+    return makeRef<CSkinnedMesh>(database, driver, controller, root);
+}
+
+// Morphing meshes are not built yet: morph controllers place nothing.
 Factory::Ref<CMorphingMesh> Factory::createMorph(Database, Driver, SController*, CRootSceneNode*) {
-    return nullptr;
-}
-Factory::Ref<CSkinnedMesh> Factory::createSkin(Database, Driver, SController*, CRootSceneNode*) {
     return nullptr;
 }
 

@@ -45,7 +45,8 @@ protected:
 };
 
 TEST_F(Billboards, AboutTheirAxisTheyTurnTheirFrontToTheCamera) {
-    scene::ISceneNode* sign = place({.mode = SBillboard::AboutAxis, .subMode = 0, .front = {0, 0, 1}, .axis = {0, 1, 0}});
+    scene::ISceneNode* sign =
+        place({.mode = SBillboard::AboutAxis, .subMode = 0, .front = {0, 0, 1}, .axis = {0, 1, 0}});
     scene.addCamera({10, 3, 0}, {0, 0, 0});
     expectNear(turned(sign, {0, 0, 1}), {1, 0, 0});
     expectNear(turned(sign, {0, 1, 0}), {0, 1, 0});

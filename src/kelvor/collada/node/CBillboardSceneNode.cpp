@@ -25,7 +25,8 @@ matrix4 withColumns(const vector3df& x, const vector3df& y, const vector3df& z) 
 matrix4 facing(const SBillboard& billboard, const matrix4& parentRotation, const vector3df& parentPosition,
                const scene::ICameraSceneNode& camera) {
     const matrix4& view = camera.getViewMatrix();
-    const vector3df right(view[0], view[4], view[8]), up(view[1], view[5], view[9]), forward(view[2], view[6], view[10]);
+    const vector3df right(view[0], view[4], view[8]), up(view[1], view[5], view[9]),
+        forward(view[2], view[6], view[10]);
     const vector3df toCamera = (camera.getAbsolutePosition() - parentPosition).getNormalized();
     const vector3df front = parentRotation.transformDirection(billboard.front).getNormalized();
     const vector3df axis = parentRotation.transformDirection(billboard.axis).getNormalized();
@@ -107,7 +108,8 @@ void CBillboardSceneNode::computeBoundingBox() {
 const core::aabbox3df& CBillboardSceneNode::getTransformedBoundingBox() const {
     if (!hasFlag(TransformedBoxDirty)) return m_parentSpaceBox;
     m_parentSpaceBox = m_box;
-    if (const scene::ISceneNode* parent = getParent()) parent->getAbsoluteTransformation().transformBoxEx(m_parentSpaceBox);
+    if (const scene::ISceneNode* parent = getParent())
+        parent->getAbsoluteTransformation().transformBoxEx(m_parentSpaceBox);
     const_cast<CBillboardSceneNode*>(this)->setFlag(TransformedBoxDirty, false);
     return m_parentSpaceBox;
 }
