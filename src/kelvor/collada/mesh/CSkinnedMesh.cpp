@@ -14,7 +14,9 @@ namespace {
 
 using Result = video::E_DRIVER_ALLOCATION_RESULT;
 
-constexpr std::uint32_t code(Result result) { return static_cast<std::uint32_t>(result); }
+constexpr std::uint32_t code(Result result) {
+    return static_cast<std::uint32_t>(result);
+}
 
 }  // namespace
 

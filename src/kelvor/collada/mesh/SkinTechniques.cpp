@@ -12,15 +12,17 @@ namespace kelvor::collada::detail {
 
 namespace {
 
-using video::E_VERTEX_ATTRIBUTE;
-using video::E_VERTEX_ATTRIBUTE_VALUE_TYPE;
 using core::matrix4;
 using core::vector3df;
+using video::E_VERTEX_ATTRIBUTE;
+using video::E_VERTEX_ATTRIBUTE_VALUE_TYPE;
 
 constexpr std::uint32_t SkinMask =
     video::attributeBit(E_VERTEX_ATTRIBUTE::SkinWeights) | video::attributeBit(E_VERTEX_ATTRIBUTE::SkinIndices);
 
-matrix4 fromRecord(const StoredMatrix& values) { return matrix4(values.data()); }
+matrix4 fromRecord(const StoredMatrix& values) {
+    return matrix4(values.data());
+}
 
 /// The product of two affine matrices, as the skin's matrices are.
 matrix4 affine(const matrix4& left, const matrix4& right) {
@@ -97,8 +99,8 @@ void IColladaSkinTechnique::initProxyBuffer(scene::CMeshBuffer* source, SSkinBuf
     const std::uint32_t stride = m_skin.getInfluenceStride();
     const std::uint32_t size = stride * from.getVertexCount();
     if (!m_skin.influenceBuffer || m_skin.influenceBuffer->getSize() < size) {
-        m_skin.influenceBuffer.reset(driver->createBuffer(video::E_BUFFER_TYPE::Vertex, video::E_BUFFER_USAGE::SystemOnly,
-                                                          size, m_skin.influences.get(), false));
+        m_skin.influenceBuffer.reset(driver->createBuffer(
+            video::E_BUFFER_TYPE::Vertex, video::E_BUFFER_USAGE::SystemOnly, size, m_skin.influences.get(), false));
     }
     const boost::intrusive_ptr<video::IBuffer> influences(m_skin.influenceBuffer.get());
     const auto stride16 = static_cast<std::uint16_t>(stride);
@@ -116,7 +118,9 @@ std::uint32_t CColladaSoftwareSkinTechnique::outputMask() {
     return video::attributeBit(E_VERTEX_ATTRIBUTE::Position) | video::attributeBit(E_VERTEX_ATTRIBUTE::Normal);
 }
 
-void CColladaSoftwareSkinTechnique::prepareCache() { prepareMatrices(); }
+void CColladaSoftwareSkinTechnique::prepareCache() {
+    prepareMatrices();
+}
 
 bool CColladaSoftwareSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver,
                                          bool transientOutput) {
@@ -125,7 +129,8 @@ bool CColladaSoftwareSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer
     // The driver's process buffer will hold what is computed here.
     for (const E_VERTEX_ATTRIBUTE attribute : {E_VERTEX_ATTRIBUTE::Position, E_VERTEX_ATTRIBUTE::Normal}) {
         if (video::SVertexStream* stream = streams.getStream(attribute))
-            streams.setStream(*stream, video::SVertexStreamData{nullptr, 0, E_VERTEX_ATTRIBUTE_VALUE_TYPE::Float, 3, 0});
+            streams.setStream(*stream,
+                              video::SVertexStreamData{nullptr, 0, E_VERTEX_ATTRIBUTE_VALUE_TYPE::Float, 3, 0});
     }
     if (transientOutput) return false;
     driver->getProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Binding, outputMask(), *buffer.proxy, true);
