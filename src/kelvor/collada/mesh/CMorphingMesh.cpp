@@ -17,7 +17,9 @@ using video::E_VERTEX_ATTRIBUTE;
 using Result = video::E_DRIVER_ALLOCATION_RESULT;
 using core::vector3df;
 
-constexpr std::uint32_t code(Result result) { return static_cast<std::uint32_t>(result); }
+constexpr std::uint32_t code(Result result) {
+    return static_cast<std::uint32_t>(result);
+}
 constexpr float Negligible = 1e-6f;
 
 }  // namespace
@@ -93,17 +95,17 @@ void CMorphingMesh::init(video::IVideoDriver* driver, bool transientOutput) {
         const video::CVertexStreams& from = *source->getVertexStreams();
         SBuffer& buffer = m_buffers[i];
         if (!buffer.meshBuffer) {
-            buffer.meshBuffer =
-                new scene::CMeshBuffer(video::CVertexStreams::allocate(from.getTexCoordCount(), from.getAttributeMask()),
-                                       source->getPrimitiveStream());
+            buffer.meshBuffer = new scene::CMeshBuffer(
+                video::CVertexStreams::allocate(from.getTexCoordCount(), from.getAttributeMask()),
+                source->getPrimitiveStream());
         }
         video::CVertexStreams& streams = *buffer.meshBuffer->getVertexStreams();
         streams.setVertexCount(from.getVertexCount());
         streams.setStreams(from, from.getAttributeMask() & ~outputMask(), 0);
         for (const E_VERTEX_ATTRIBUTE attribute : {E_VERTEX_ATTRIBUTE::Position, E_VERTEX_ATTRIBUTE::Normal}) {
             if (video::SVertexStream* stream = streams.getStream(attribute))
-                streams.setStream(*stream,
-                                  video::SVertexStreamData{nullptr, 0, video::E_VERTEX_ATTRIBUTE_VALUE_TYPE::Float, 3, 0});
+                streams.setStream(
+                    *stream, video::SVertexStreamData{nullptr, 0, video::E_VERTEX_ATTRIBUTE_VALUE_TYPE::Float, 3, 0});
         }
         if (transientOutput) {
             setSelfPrepared(i, false);
@@ -116,11 +118,13 @@ void CMorphingMesh::init(video::IVideoDriver* driver, bool transientOutput) {
 
 std::uint32_t CMorphingMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
                                                          std::uint32_t index) {
-    if (m_targets.empty() || index >= m_buffers.size() || !m_buffers[index].meshBuffer) return code(Result::NothingToDo);
+    if (m_targets.empty() || index >= m_buffers.size() || !m_buffers[index].meshBuffer)
+        return code(Result::NothingToDo);
     const std::uint32_t base = m_targets[0].mesh->onPrepareBufferForRendering(step, driver, index);
     scene::CMeshBuffer& output = *m_buffers[index].meshBuffer;
     if (step == E_PREPARE_BUFFER_STEP::Drawing) {
-        const auto answer = code(driver->getProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Heap, outputMask(), output, true));
+        const auto answer =
+            code(driver->getProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Heap, outputMask(), output, true));
         if (answer & code(Result::Allocated)) {
             setSelfPrepared(index, true);
             morph(index);
@@ -134,7 +138,8 @@ std::uint32_t CMorphingMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP s
         m_firstMorphMask &= ~bit;
         return base;
     }
-    const auto answer = code(driver->getProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Binding, outputMask(), output, false));
+    const auto answer =
+        code(driver->getProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Binding, outputMask(), output, false));
     if (answer & code(Result::Allocated)) morph(index);
     return answer;
 }
@@ -172,8 +177,8 @@ void CMorphingMesh::morph(std::uint32_t index) {
         const float w = target.weight;
         if (first ? std::fabs(w) <= Negligible : w == 0) continue;
         const boost::intrusive_ptr<scene::CMeshBuffer> source = target.mesh->getMeshBuffer(index);
-        const video::SVertexStream* from = source ? source->getVertexStreams()->getStream(E_VERTEX_ATTRIBUTE::Position)
-                                                  : nullptr;
+        const video::SVertexStream* from =
+            source ? source->getVertexStreams()->getStream(E_VERTEX_ATTRIBUTE::Position) : nullptr;
         if (!from) continue;
         const video::SVertexStream* fromNormal = source->getVertexStreams()->getStream(E_VERTEX_ATTRIBUTE::Normal);
         const bool blendNormals = writeNormals && fromNormal && fromNormal->buffer;
