@@ -34,7 +34,8 @@ scenefile::Scene strip() {
         matrix4 inverse;
         inverse.setTranslation({-float(j), 0, 0});
         skin.joints.push_back({"joint" + std::to_string(j), inverse});
-        scenefile::Node joint{.id = "joint" + std::to_string(j), .position = {j ? 1.0f : 0.0f, 0, 0},
+        scenefile::Node joint{.id = "joint" + std::to_string(j),
+                              .position = {j ? 1.0f : 0.0f, 0, 0},
                               .rotation = scenefile::turn(5, {0, 0, 1})};
         if (parent) {
             parent->children.push_back(joint);

@@ -28,8 +28,8 @@ CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver
     if (!m_source) return;
     m_box = m_source->getBoundingBox();
     m_buffers.resize(m_source->getMeshBufferCount());
-    // The hardware techniques need skinning shaders, which come first where a material has them; the processor
-    // serves every other material.
+    // Shaders that skin come first where a material has them; the processor serves every other material.
+    m_techniques.push_back(std::make_unique<detail::CColladaHardwareMatrixSkinTechnique>(*m_skin, m_cache));
     m_techniques.push_back(std::make_unique<detail::CColladaSoftwareSkinTechnique>(*m_skin, m_cache));
 }
 

@@ -1,9 +1,12 @@
 #include "kelvor/collada/mesh/SkinTechniques.h"
 
 #include "kelvor/collada/records/SCollada.h"
+#include "kelvor/core/vector4d.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/buffer/IBuffer.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/material/CMaterial.h"
+#include "kelvor/video/material/shader/IShader.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
 
 #include <limits>
@@ -110,6 +113,72 @@ void IColladaSkinTechnique::initProxyBuffer(scene::CMeshBuffer* source, SSkinBuf
     streams.setStream(*streams.getStream(E_VERTEX_ATTRIBUTE::SkinWeights),
                       video::SVertexStreamData{influences, SSkin::MaxInfluences, E_VERTEX_ATTRIBUTE_VALUE_TYPE::Float,
                                                m_skin.influenceCount, stride16});
+}
+
+// Matrix palette
+
+namespace {
+
+using video::E_SHADER_PARAMETER_TYPE;
+using video::E_SHADER_STAGE;
+
+std::uint32_t attributesOf(const video::STechnique& technique) {
+    std::uint32_t mask = 0;
+    for (const video::SRenderPass& pass : technique.Passes) {
+        if (pass.Shader) mask |= pass.Shader->getVertexAttributeMask();
+    }
+    return mask;
+}
+
+bool hasParameter(const video::STechnique& technique, E_SHADER_PARAMETER_TYPE type) {
+    const video::IShader* shader = technique.Passes.empty() ? nullptr : technique.Passes[0].Shader.get();
+    return shader && shader->getParameterID(type, E_SHADER_STAGE::Vertex) != video::InvalidParameterID;
+}
+
+/// (m >= 1, m >= 2, m >= 3, m >= 4) for a skin of at most m influences on a vertex.
+core::vector4df weightMask(std::uint32_t influences) {
+    const auto on = [&](std::uint32_t n) { return influences >= n ? 1.0f : 0.0f; };
+    return {on(1), on(2), on(3), on(4)};
+}
+
+}  // namespace
+
+bool CColladaHardwareMatrixSkinTechnique::checkAvailabilityStatic(const video::STechnique& technique) {
+    return (attributesOf(technique) & SkinMask) == SkinMask &&
+           hasParameter(technique, E_SHADER_PARAMETER_TYPE::BoneMatrices);
+}
+
+bool CColladaHardwareMatrixSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* source,
+                                               video::IVideoDriver* driver, bool) {
+    initProxyBuffer(source, buffer, driver);
+    return false;
+}
+
+std::uint32_t CColladaHardwareMatrixSkinTechnique::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
+                                                                               video::IVideoDriver*,
+                                                                               SSkinBuffer& buffer,
+                                                                               scene::CMeshBuffer* source) {
+    if (step == E_PREPARE_BUFFER_STEP::Drawing) skin(buffer, source);
+    return static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
+}
+
+void CColladaHardwareMatrixSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer*) {
+    prepareCache();
+    video::CMaterial* material = buffer.material.get();
+    if (!material) return;
+    const video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
+    auto found = m_parameters.find(renderer.getID());
+    if (found == m_parameters.end()) {
+        found =
+            m_parameters
+                .emplace(renderer.getID(), SParameters{renderer.getParameterID(E_SHADER_PARAMETER_TYPE::BoneMatrices),
+                                                       renderer.getParameterID(E_SHADER_PARAMETER_TYPE::WeightMask)})
+                .first;
+    }
+    for (std::uint32_t i = 0; i < m_cache.matrices.size(); ++i)
+        material->setParameter(found->second.matrices, i, m_cache.matrices[i]);
+    if (found->second.weightMask != video::InvalidParameterID)
+        material->setParameterCvt(found->second.weightMask, 0, weightMask(m_skin.influenceCount));
 }
 
 // Software

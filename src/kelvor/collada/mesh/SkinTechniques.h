@@ -3,6 +3,8 @@
 #include "kelvor/collada/mesh/CSkinnedMesh.h"
 #include "kelvor/video/material/CMaterialRenderer.h"
 
+#include <map>
+
 namespace kelvor::collada::detail {
 
 /// The skinning of a buffer, shared by the buffers that a skinned mesh draws with it.
@@ -34,6 +36,32 @@ protected:
     SSkin& m_skin;
     SSkinCache& m_cache;
     scene::ISceneNode* m_attached = nullptr;
+};
+
+/// Skins in the vertex shader, from an array of joint matrices ("Bone Matrices") that the material holds.
+class CColladaHardwareMatrixSkinTechnique : public IColladaSkinTechnique {
+public:
+    using IColladaSkinTechnique::IColladaSkinTechnique;
+
+    /// The shaders read both skin attributes and the first pass's has "Bone Matrices".
+    static bool checkAvailabilityStatic(const video::STechnique& technique);
+
+    bool needOutputBuffer() const override { return false; }
+    void prepareCache() override { prepareMatrices(); }
+    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver, bool) override;
+    void skin(SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
+    bool checkAvailability(const video::STechnique& technique) const override {
+        return checkAvailabilityStatic(technique);
+    }
+    std::uint32_t onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
+                                              SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
+
+private:
+    struct SParameters {
+        std::uint16_t matrices;
+        std::uint16_t weightMask;
+    };
+    std::map<std::uint16_t, SParameters> m_parameters;  ///< By renderer.
 };
 
 /// Skins on the processor, into a process buffer of the driver. Always available.
