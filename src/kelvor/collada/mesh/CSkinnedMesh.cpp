@@ -85,8 +85,11 @@ void CSkinnedMesh::chooseTechnique(SSkinBuffer& buffer) {
     if (buffer.technique && technique == buffer.selectedTechnique) return;
     buffer.selectedTechnique = technique;
     const auto& renderer = buffer.material ? buffer.material->getMaterialRenderer() : nullptr;
+    // Without a renderer nothing tells what the shaders read: the processor does the work.
+    buffer.technique = m_techniques.back().get();
+    if (!renderer) return;
     for (const auto& candidate : m_techniques) {
-        if (!renderer || candidate->checkAvailability(renderer->getTechnique(technique))) {
+        if (candidate->checkAvailability(renderer->getTechnique(technique))) {
             buffer.technique = candidate.get();
             return;
         }
@@ -141,7 +144,11 @@ void CSkinnedMesh::releaseProcessBuffer(video::IVideoDriver* driver, std::uint32
         m_source->releaseProcessBuffer(driver, index);
         m_sourceProcessing = false;
     }
-    if (!m_skinningEnabled || index >= m_buffers.size() || !m_buffers[index].proxy) return;
+    // Only a technique that computes the vertices holds a process buffer.
+    if (!m_skinningEnabled || index >= m_buffers.size() || !m_buffers[index].proxy || !m_buffers[index].technique ||
+        !m_buffers[index].technique->needOutputBuffer()) {
+        return;
+    }
     scene::CMeshBuffer& proxy = *m_buffers[index].proxy;
     driver->releaseProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Heap, proxy.getVertexStreams().get(),
                                  proxy.getPrimitiveStream().vertexStart,
