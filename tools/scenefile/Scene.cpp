@@ -3,7 +3,6 @@
 #include "platform/Log.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -167,42 +166,15 @@ private:
         }
     }
 
-    /// The stages whose shader declares the uniform; the vertex stage when the sources are not at hand.
-    std::vector<std::uint8_t> stagesOf(const effects::Pass& pass, const std::string& uniform) const {
-        if (!m_scene.shaderSource) return {0};
-        std::vector<std::uint8_t> stages;
-        const std::string files[] = {pass.vertexShader, pass.fragmentShader};
-        for (std::uint8_t stage = 0; stage < 2; ++stage) {
-            const std::string source = m_scene.shaderSource(files[stage]);
-            for (std::size_t at = source.find(uniform); at != std::string::npos; at = source.find(uniform, at + 1)) {
-                const auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-                const bool before = at == 0 || !isName(source[at - 1]);
-                const std::size_t end = at + uniform.size();
-                if (before && (end == source.size() || !isName(source[end]))) {
-                    stages.push_back(stage);
-                    break;
-                }
-            }
-        }
-        return stages;
-    }
-
     template <class States>
     void writeBindings(SPass<States>& record, const effects::Pass& pass, const effects::Effect& effect) {
-        struct Bound {
-            const effects::Binding* binding;
-            std::uint8_t stage;
-        };
-        std::vector<Bound> bound;
-        for (const effects::Binding& binding : pass.bindings) {
-            for (const std::uint8_t stage : stagesOf(pass, binding.uniform)) bound.push_back({&binding, stage});
-        }
-        const auto records = m_image.createArray(record.bindings, bound.size());
-        for (std::size_t i = 0; i < bound.size(); ++i) {
-            const effects::Binding& binding = *bound[i].binding;
+        const auto records = m_image.createArray(record.bindings, pass.bindings.size());
+        for (std::size_t i = 0; i < pass.bindings.size(); ++i) {
+            const effects::Binding& binding = pass.bindings[i];
             SBinding& out = records[i];
             m_image.setString(out.symbol, binding.uniform);
-            out.stage = bound[i].stage;
+            // A program's uniforms are looked up in its vertex stage, whichever shader declares them.
+            out.stage = 0;
             if (binding.isGlobal) {
                 out.kind = SBinding::GlobalKind;
                 m_image.setString(out.source, binding.source);

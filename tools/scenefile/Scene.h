@@ -176,7 +176,7 @@ struct Instance {
     std::int32_t renderingLayer = 0;
     std::string file = {};                     ///< Of a geometry that is not in this one.
     std::vector<std::string> forceNodes = {};  ///< Of an emitter.
-    std::vector<ModuleCategory> categories;    // No initializer: the type is not complete here.
+    std::vector<ModuleCategory> categories;
 };
 
 /// The parts that can fill one place of a modular skin.
@@ -234,9 +234,6 @@ struct Scene {
     std::vector<Node> nodes = {};
     std::vector<Extension> extensions = {};
 
-    /// The text of a shader file, so that a binding is written for each stage that declares its uniform. Without
-    /// it bindings are for the vertex stage.
-    std::function<std::string(const std::string& file)> shaderSource = {};
     /// Of vertices, indices and influences.
     ImageWriter::Place bulkData = ImageWriter::Place::Body;
     ImageWriter::Options options = {};

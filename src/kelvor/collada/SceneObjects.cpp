@@ -2,11 +2,15 @@
 
 #include "kelvor/collada/CColladaFactory.h"
 
+#include "kelvor/collada/mesh/CMesh.h"
 #include "kelvor/collada/mesh/CMorphingMesh.h"
 #include "kelvor/collada/mesh/CSkinnedMesh.h"
+#include "kelvor/collada/node/CBillboardSceneNode.h"
 #include "kelvor/collada/node/CCameraSceneNode.h"
 #include "kelvor/collada/node/CLightSceneNode.h"
+#include "kelvor/collada/node/CMeshSceneNode.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
+#include "kelvor/collada/node/CSkinnedMeshSceneNode.h"
 
 namespace kelvor::collada {
 
@@ -20,10 +24,8 @@ Factory::Ref<scene::ISceneNode> Factory::createNode(Database database, SNode* no
     return makeRef<CSceneNode>(database, node);
 }
 
-// Billboards face the camera like their own kind once that node exists; until then they are plain nodes, whose
-// instances and children are still built.
 Factory::Ref<scene::ISceneNode> Factory::createBillboard(Database database, SNode* node) {
-    return makeRef<CSceneNode>(database, node);
+    return makeRef<CBillboardSceneNode>(database, node);
 }
 
 Factory::Ref<CCameraSceneNode> Factory::createCameraNode(Database database, SCamera* camera) {
@@ -34,20 +36,28 @@ Factory::Ref<CLightSceneNode> Factory::createLight(Database database, SLight* li
     return makeRef<CLightSceneNode>(database, light);
 }
 
-// Meshes and their nodes are made by the mesh classes' own operations, which no build has yet: these make nothing.
-Factory::Ref<scene::ISceneNode> Factory::createMeshNode(Database, const Ref<IMesh>&, void*) {
-    return nullptr;
+Factory::Ref<scene::ISceneNode> Factory::createMeshNode(Database, const Ref<IMesh>& mesh, void*) {
+    return makeRef<CMeshSceneNode>(mesh, nullptr, -1, core::vector3df(0, 0, 0), core::quaternion(0, 0, 0, 1),
+                                   core::vector3df(1, 1, 1));
 }
-Factory::Ref<scene::ISceneNode> Factory::createSkinNode(Database, const Ref<IMesh>&, void*) {
-    return nullptr;
+
+Factory::Ref<IMesh> Factory::createGeometry(Database database, Driver driver, SGeometry* geometry) {
+    return makeRef<CMesh>(database, driver, geometry, getVertexBufferConfig(database, geometry),
+                          getIndexBufferConfig(database, geometry), isSharingMeshBuffers(database, geometry));
 }
-Factory::Ref<IMesh> Factory::createGeometry(Database, Driver, SGeometry*) {
-    return nullptr;
+
+Factory::Ref<scene::ISceneNode> Factory::createSkinNode(Database, const Ref<IMesh>& mesh, void*) {
+    return makeRef<CSkinnedMeshSceneNode>(mesh, nullptr, -1, core::vector3df(0, 0, 0), core::quaternion(0, 0, 0, 1),
+                                          core::vector3df(1, 1, 1));
 }
+
+Factory::Ref<CSkinnedMesh> Factory::createSkin(Database database, Driver driver, SController* controller,
+                                               CRootSceneNode* root) {
+    return makeRef<CSkinnedMesh>(database, driver, controller, root);
+}
+
+// Morphing meshes are not built yet: morph controllers place nothing.
 Factory::Ref<CMorphingMesh> Factory::createMorph(Database, Driver, SController*, CRootSceneNode*) {
-    return nullptr;
-}
-Factory::Ref<CSkinnedMesh> Factory::createSkin(Database, Driver, SController*, CRootSceneNode*) {
     return nullptr;
 }
 

@@ -15,7 +15,7 @@ public:
 
     const char* getUID() const override;
     scene::E_SCENE_NODE_TYPE getType() const override { return NodeType::Camera; }
-    scene::ISceneNode* getTargetNode() const { return m_target.get(); }
+    const scene::ISceneNode* getTargetNode() const override { return m_target.get(); }
     /// Finds the target below the root; a URL that names nothing there clears it.
     void attach(CRootSceneNode* root);
     bool onRegisterSceneNode() override;
