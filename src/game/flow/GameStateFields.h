@@ -46,6 +46,26 @@ using kelvor::core::vector3df;
 template <class Value>
 using ByName = std::map<std::string, Value, std::less<>>;
 
+/// How an Owned object goes: decided by its maker, which knows its class.
+template <class T>
+struct Disposer {
+    void (*dispose)(T*) = nullptr;
+    void operator()(T* object) const {
+        if (dispose) dispose(object);
+    }
+};
+
+/// Holds an object of a class that the game state names but does not need to know: a camera, the level's world,
+/// a character (whose reference it drops). Null until the class's own code makes one with own().
+template <class T>
+using Owned = std::unique_ptr<T, Disposer<T>>;
+
+/// Deletes the object when its holder goes; to be called where T is complete.
+template <class T>
+Owned<T> own(T* object) {
+    return Owned<T>(object, Disposer<T>{[](T* held) { delete held; }});
+}
+
 inline constexpr int kNoSlot = -1;
 
 struct Machine {
@@ -110,7 +130,7 @@ struct Level {
     std::uint32_t boxCounter = 0;
     kelvor::scene::CLightSceneNode* light = nullptr;  ///< The scene keeps it.
     /// The characters in the level, in the order of their coming, each once.
-    std::vector<boost::intrusive_ptr<CCharacter>> characters;
+    std::vector<Owned<CCharacter>> characters;             ///< Each holds one reference.
     std::vector<CAnimationHelper*> combinationAnimations;  ///< Running, in the order of their starting, each once.
     bool combinationCameraActive = false;
 };
@@ -147,11 +167,11 @@ struct Progress {
 
 struct Cameras {
     CCustomCamera* current = nullptr;
-    // Never null.
-    std::unique_ptr<CCustomCamera> plain;
-    std::unique_ptr<CBoundCamera> follow;
-    std::unique_ptr<CCinematicCamera> cinematic;
-    std::unique_ptr<CBattleCamera> battle;
+    // Made with the cameras' own code.
+    Owned<CCustomCamera> plain;
+    Owned<CBoundCamera> follow;
+    Owned<CCinematicCamera> cinematic;
+    Owned<CBattleCamera> battle;
     // What the follow camera takes at the next arrival.
     float followDistance = 1000;
     vector3df followOffset;
@@ -208,7 +228,7 @@ struct Dialog {
 };
 
 struct Navigation {
-    std::unique_ptr<CNaviArrow> arrow;
+    Owned<CNaviArrow> arrow;
     bool recompute = false;
     std::vector<std::string> path;
     int chBeforGroup = 0;                          ///< The leader's navigation group at the last update.
@@ -275,7 +295,7 @@ struct Environment {
     float farClip = 50000;
     kelvor::video::SColor ambient{255, 255, 255, 255};  ///< Modulates the characters' lighting.
     std::vector<RandomEnvEffect> randomEffects;
-    ByName<std::unique_ptr<MrtManager>> postEffects;
+    ByName<Owned<MrtManager>> postEffects;
     MrtManager* postEffect = nullptr;  ///< The one that is drawn.
 };
 
