@@ -11,6 +11,7 @@
 
 namespace kelvor::ps {
 
+template <class P>
 class PForce;
 
 /// The hash that keys parameters: that of the string hash with the golden-ratio step, over signed bytes, in 32 bits.
@@ -67,8 +68,9 @@ public:
     virtual void initPMotionModel() = 0;
     virtual void initPMotion(P* first, P* last) = 0;
     virtual void applyPMotion(P* first, P* last) = 0;
-    virtual void addPForce(PForce* force) = 0;
-    virtual void removePForce(PForce* force) = 0;
+    /// Takes the entry.
+    virtual void addPForce(PForce<P>* force) = 0;
+    virtual void removePForce(PForce<P>* force) = 0;
     virtual void removePForce(int index) = 0;
     virtual void initPForcesModel() = 0;
     virtual void initPForces(P* first, P* last) = 0;
