@@ -6,12 +6,10 @@ cd "$(dirname "$0")"
 source scripts/common.sh
 
 install_missing_packages
-build release sollerand-host sample_builder
+build release sollerand-host sample_data
 
-data=build/sample/data
-say "Making the sample game in $data"
-rm -rf "$data" && mkdir -p "$data"
-build/release/bin/sample_builder sample "$data"
+# The sample builder writes the data folder whenever a file under sample/ changes.
+data=build/release/data
 
 host=(build/release/bin/sollerand-host --data "$data")
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && " $* " != *" --replay "* ]]; then

@@ -386,7 +386,10 @@ bool RenderQZ::InvokeASCallback(qbswf::character* target, const char* function, 
     if (!home) return false;
     const qbswf::smart_ptr<qbswf::character> keep = target;
     const qbswf::smart_ptr<qbswf::player> keepPlayer = m_player;
-    qbswf::call_method(home->get_environment(), target, function, arguments, count);
+    qbswf::as_environment* environment = home->get_environment();
+    if (s_missingCallback && !environment->get_variable(function).is_function())
+        s_missingCallback(target->get_name().c_str(), function);
+    qbswf::call_method(environment, target, function, arguments, count);
     return true;
 }
 

@@ -154,6 +154,10 @@ public:
     /// As if the movie had sent the command.
     void FSCommand(const char* command, const char* arguments);
 
+    /// Told of every call to a function that the movie lacks, which fails silently otherwise. Null tells nobody.
+    using MissingCallbackReporter = void (*)(const char* path, const char* function);
+    static void SetMissingCallbackReporter(MissingCallbackReporter reporter) { s_missingCallback = reporter; }
+
     /// Whether a character takes touches: one named with "btn" when it is enabled, any other by its own handlers.
     static bool CanHandleMouseEvent(qbswf::character* character);
 
@@ -169,6 +173,8 @@ private:
                          std::int32_t buttons, int controller);
     qbswf::character* findBelow(qbswf::character* start, const char* path);
     bool has(std::int32_t flag) const { return (m_inputFlags & flag) != 0; }
+
+    static inline MissingCallbackReporter s_missingCallback = nullptr;
 
     std::vector<std::pair<qbswf::character*, const char*>> m_searchLevel;
     std::vector<std::pair<qbswf::character*, const char*>> m_nextLevel;

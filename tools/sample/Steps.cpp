@@ -12,6 +12,7 @@ namespace sample {
 bool buildTables(const Context& context);
 bool buildShaders(const Context& context);
 bool buildSounds(const Context& context);
+bool buildTexts(const Context& context);
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr Step Steps[] = {
     {"tables", buildTables},
     {"shaders", buildShaders},
     {"sounds", buildSounds},
+    {"texts", buildTexts},
 };
 
 }  // namespace

@@ -23,10 +23,8 @@ bool runsWithoutLevel(StateCode state) {
     case GAME_MQP:
     case GAME_LEVEL_LOADING:
     case GAME_LEVEL_LEAVING:
-    case GAME_ENDING:
-        return true;
-    default:
-        return false;
+    case GAME_ENDING: return true;
+    default: return false;
     }
 }
 
@@ -63,7 +61,9 @@ void GameState::setProcMode(StateCode mode) {
     machine.current = mode;
 }
 
-void GameState::SetPauseBySystem(bool on) { pause.bySystem = on; }
+void GameState::SetPauseBySystem(bool on) {
+    pause.bySystem = on;
+}
 
 void GameState::Update() {
     if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->Update();

@@ -223,7 +223,9 @@ void GameState::Update_Main_Menu() {
     static_cast<void>(kTransitionsHiddenAfter);
 }
 
-void GameState::Update_Ending_Scene() { Set_Child_State(GAME_MAIN_MENU); }
+void GameState::Update_Ending_Scene() {
+    Set_Child_State(GAME_MAIN_MENU);
+}
 
 void GameState::Update_GameClose() {
     if (app.getStateTime() > kGameCloseDelay && !app.IsClosed()) app.close();
@@ -268,6 +270,7 @@ void GameState::DrawSplash(bool waiting) {
     kelvor::video::ITexture* image = splashImages.loading[counter % kLoadingFrames];
     if (!image || !splashImages.splash) return;
     const int size = width <= 480 || height <= 320 ? 30 : 60;
-    draw.draw2DImage(image, Rect(width - kLoadingMargin - size, kLoadingMargin, width - kLoadingMargin, kLoadingMargin + size),
+    draw.draw2DImage(image,
+                     Rect(width - kLoadingMargin - size, kLoadingMargin, width - kLoadingMargin, kLoadingMargin + size),
                      Rect(0, 0, kLoadingSource, kLoadingSource), nullptr, nullptr, true);
 }

@@ -16,6 +16,12 @@ public:
 
     /// Default handling always runs.
     void OnEvent(Event&) override {}
+    /// A screen's table of commands; what it does not know goes to the reporter.
+    void OnFSCommand(const char* command, const char* arguments) override { reportUnhandled(command, arguments); }
+
+    /// Told of every command that no screen took. Null tells nobody.
+    using UnhandledCommandReporter = void (*)(const char* moviePath, const char* command, const char* arguments);
+    static void SetUnhandledCommandReporter(UnhandledCommandReporter reporter) { s_unhandled = reporter; }
 
     /// Keeps the path from which the manager loads the movie, while none is loaded.
     virtual void Create(const char* path) {
@@ -30,12 +36,18 @@ public:
     const std::string& getMoviePath() const { return m_moviePath; }
 
 protected:
+    void reportUnhandled(const char* command, const char* arguments) const {
+        if (s_unhandled) s_unhandled(GetPath().c_str(), command, arguments);
+    }
+
     /// Posts the menu event to the application, which hands it to the game state.
     void postMenuEvent();
 
     _QzMenuEvent m_menuEvent{};
 
 private:
+    static inline UnhandledCommandReporter s_unhandled = nullptr;
+
     std::string m_moviePath;
     std::int32_t m_state = -1;
 };

@@ -1,5 +1,7 @@
 #include "kelvor/device/CDeviceBase.h"
 
+#include "kelvor/collada/animation/AnimationHooks.h"
+#include "kelvor/collada/material/EffectLibrary.h"
 #include "kelvor/core/ICursorControl.h"
 #include "kelvor/core/IEventReceiver.h"
 #include "kelvor/core/IGUIEnvironment.h"
@@ -16,6 +18,12 @@
 #include <string_view>
 
 namespace kelvor {
+
+namespace {
+
+collada::CEffectLibrary s_effectLibrary;
+
+}  // namespace
 
 CDeviceBase::CDeviceBase(const SCreationParameters& parameters)
     : m_parameters(parameters), m_userReceiver(parameters.eventReceiver) {
@@ -41,6 +49,8 @@ CDeviceBase::~CDeviceBase() {
     // Users go before what they use, and all of them before the state that the init steps keep.
     m_inputReceivingSceneManager.reset();
     m_sceneManager.reset();
+    // Scene files hold textures and buffers of the driver.
+    if (video::EffectLibrary == &s_effectLibrary && m_assetFileManager) video::EffectLibrary = nullptr;
     m_assetFileManager.reset();
     m_animationStreamingManager.reset();
     m_guiEnvironment.reset();
@@ -71,6 +81,8 @@ void CDeviceBase::createGUIAndScene(boost::intrusive_ptr<video::IVideoDriver> dr
     m_guiEnvironment = factory.createGUIEnvironment(getFileSystem(), getVideoDriver(), /*osOperator=*/nullptr);
     m_sceneManager =
         factory.createSceneManager(getVideoDriver(), getFileSystem(), getCursorControl(), getGUIEnvironment());
+    if (m_assetFileManager) video::EffectLibrary = &s_effectLibrary;
+    collada::installAnimationHooks();
     setEventReceiver(m_userReceiver);
 }
 

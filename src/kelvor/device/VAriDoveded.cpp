@@ -1,5 +1,6 @@
 #include "kelvor/device/VAriDoveded.h"
 
+#include "kelvor/collada/CResFileManager.h"
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -29,8 +30,8 @@ boost::intrusive_ptr<io::IFileSystem> VAriDoveded::createFileSystem() {
     return io::createFileSystem();
 }
 
-boost::intrusive_ptr<IReferenceCounted> VAriDoveded::createAssetFileManager(IDevice&) {
-    return nullptr;
+boost::intrusive_ptr<IReferenceCounted> VAriDoveded::createAssetFileManager(IDevice& device) {
+    return makeRef<collada::CResFileManager>(&device);
 }
 
 std::shared_ptr<void> VAriDoveded::createAnimationStreamingManager() {

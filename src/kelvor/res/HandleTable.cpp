@@ -6,10 +6,11 @@ namespace kelvor::res {
 
 namespace {
 
+// Entry 0 stands for null and is never handed out.
 struct Table {
-    // Entry 0 is null, so that a zeroed field reads as a null pointer.
-    std::vector<HandleTable::Entry> entries{1};
-    std::vector<Handle> freed;
+    std::vector<HandleTable::Entry> entries{HandleTable::Entry{}};
+    std::vector<bool> taken{true};
+    std::vector<Handle> free;
     std::size_t live = 0;
 };
 
@@ -23,36 +24,42 @@ Table& table() {
 const HandleTable::Entry* HandleTable::s_entries = table().entries.data();
 
 HandleTable::Entry HandleTable::inspect(std::uint32_t word) {
-    const Table& t = table();
-    if (word == 0 || word >= t.entries.size()) return {};
-    return t.entries[word];
+    const Table& all = table();
+    if (word == 0 || word >= all.entries.size()) return {};
+    return all.entries[word];
 }
 
 Handle HandleTable::acquire(const Entry& entry) {
-    Table& t = table();
-    ++t.live;
-    if (!t.freed.empty()) {
-        const Handle handle = t.freed.back();
-        t.freed.pop_back();
-        t.entries[handle] = entry;
-        return handle;
+    Table& all = table();
+    Handle handle;
+    if (!all.free.empty()) {
+        handle = all.free.back();
+        all.free.pop_back();
+        all.entries[handle] = entry;
+    } else {
+        handle = static_cast<Handle>(all.entries.size());
+        all.entries.push_back(entry);
+        all.taken.push_back(false);
+        s_entries = all.entries.data();
     }
-    t.entries.push_back(entry);
-    s_entries = t.entries.data();
-    return static_cast<Handle>(t.entries.size() - 1);
+    all.taken[handle] = true;
+    ++all.live;
+    return handle;
 }
 
 void HandleTable::invalidate(Handle handle) {
-    Table& t = table();
-    if (handle != 0 && handle < t.entries.size()) t.entries[handle].address = nullptr;
+    Table& all = table();
+    if (handle != 0 && handle < all.entries.size()) all.entries[handle].address = nullptr;
 }
 
 void HandleTable::release(Handle handle) {
-    Table& t = table();
-    if (handle == 0 || handle >= t.entries.size()) return;
-    t.entries[handle] = {};
-    t.freed.push_back(handle);
-    --t.live;
+    Table& all = table();
+    // Letting go twice would hand one entry to two owners.
+    if (handle == 0 || handle >= all.entries.size() || !all.taken[handle]) return;
+    all.taken[handle] = false;
+    all.entries[handle] = {};
+    all.free.push_back(handle);
+    --all.live;
 }
 
 std::size_t HandleTable::getLiveCount() {

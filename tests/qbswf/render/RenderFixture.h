@@ -16,7 +16,8 @@ class RenderFixture : public FlashFixture {
 protected:
     static constexpr int kWidth = 64, kHeight = 48;
 
-    RenderFixture();
+    RenderFixture() : RenderFixture(kWidth, kHeight) {}
+    RenderFixture(int width, int height);
     ~RenderFixture() override;
 
     /// Runs `draw` inside a Flash frame over the whole screen, on a background of `background`, and returns the screen.
@@ -25,6 +26,7 @@ protected:
     /// A rectangle in pixels, as a strip of twips.
     void fillRect(float x0, float y0, float x1, float y1);
 
+    int width, height;
     GlDevice device;
     SampleEffects effects;
     std::unique_ptr<qbswf::render_handler_kelvor> handler;

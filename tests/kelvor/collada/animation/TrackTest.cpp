@@ -393,6 +393,23 @@ TEST_F(Tracks, NamedTracksCombineAsTheirValuesDo) {
     EXPECT_EQ(f, 0.75f);
 }
 
+TEST_F(Tracks, TextureTransformsStartFromTheDefaultAndTakeEachChannelOnItsOwn) {
+    AnimationSpec rotation{.type = Type(89), .times = {0, 100}, .floats = {0, 90}, .defaultValue = {0, 0, 0, 1, 1}};
+    AnimationSpec vOffset{.type = Type(88), .times = {0, 200}, .interpolation = 0, .floats = {1, 3}};
+    auto built = build(arena, std::vector{rotation, vOffset});
+    ASSERT_EQ(built.track(), &CTextureTransformEx::getInstance());
+    std::array<float, 5> value{};
+    int hint = 0;
+    built.accessor().getValue(50, value.data(), hint, true);
+    EXPECT_EQ(value, (std::array<float, 5>{0, 1, 45, 1, 1}));
+    built.accessor().getValue(0, 150, value.data(), hint, true);
+    EXPECT_EQ(value, (std::array<float, 5>{0, 0, 90, 1, 1}));
+    const float weights[] = {0.5f, 0.5f};
+    const std::array<float, 10> two = {0, 0, 90, 1, 1, 2, 0, 0, 3, 3};
+    CTextureTransformEx::getInstance().getBlendedValue(two.data(), weights, 2, value.data());
+    EXPECT_EQ(value, (std::array<float, 5>{1, 0, 45, 3, 3}));
+}
+
 TEST_F(Tracks, TheInheritedWeightedFormsLeaveTheOutputAlone) {
     auto built = build(arena, {.times = {0, 100}, .components = 3, .floats = {1, 2, 3, 4, 5, 6}});
     vector3df out(9, 9, 9);
