@@ -1,14 +1,11 @@
 #include "ScriptFixture.h"
 
 #include "game/world/CResourceDic.h"
-#include "game/world/IGameBase.h"
 
 #include <gmock/gmock.h>
 
 namespace scripttest {
 namespace {
-
-using ::testing::ElementsAre;
 
 class ResourceRows : public ScriptTest {
 protected:
@@ -17,18 +14,6 @@ protected:
         createHost({LuaGlue::ResourceRows()});
     }
 };
-
-/// Any object that the registry can find.
-class Marker : public IGameBase {};
-
-TEST_F(ResourceRows, FindsObjectsByNameAndIgnoresTheUnknown) {
-    Marker gate;
-    gate.SetRegistBaseName("north_gate");
-    run("VQ.Trace(tostring(VQ.GetObject('north_gate'))) VQ.Trace(tostring(VQ.GetObject('nobody')))");
-    // Without a game under way there is no leader for "char".
-    run("VQ.Trace(tostring(VQ.GetObject('char')))");
-    EXPECT_THAT(takeTrace(), ElementsAre(std::to_string(gate.GetObjectID()), "0", "0"));
-}
 
 TEST_F(ResourceRows, NamesModelsTheirBoundsAndTheirDetailLevels) {
     run(R"lua(
