@@ -120,7 +120,9 @@ private:
     void lower_line_to(float baseline, text_glyph_record* record);
     as_object* variable_target(qb_string* variable);
     void show_cursor();
-    void invalidate_cache() { m_render_cache.glyph_atlas_generation = m_render_cache.bitmap_glyph_atlas_generation = ~0ull; }
+    void invalidate_cache() {
+        m_render_cache.glyph_atlas_generation = m_render_cache.bitmap_glyph_atlas_generation = ~0ull;
+    }
 
     smart_ptr<edit_text_character_def> m_definition;
     array<text_glyph_record> m_records;

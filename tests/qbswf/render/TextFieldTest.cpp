@@ -171,13 +171,19 @@ TEST_F(TextFieldTest, DrawsAPageOfPlainAndHtmlTextWithGlowAndShadow) {
     title->set_effect(glow);
 
     qbswf::edit_text_character* body = field(10, 50, 300, 100, 0, true, {30, 30, 90, 255});
-    body->set_text(qbswf::qb_string("<p>Continue</p><p><font color=\"#00a000\">New game</font></p><p><u><b>Options</b></u></p>"),
-                   true);
+    body->set_text(
+        qbswf::qb_string("<p>Continue</p><p><font color=\"#00a000\">New game</font></p><p><u><b>Options</b></u></p>"),
+        true);
     qbswf::edit_text_character* note = field(10, 150, 300, 40);
     note->set_text(qbswf::qb_string("Shadowed words"), false);
     qbswf::effect shadow;
-    shadow.filters.push_back({.type = qbswf::filter::DROP_SHADOW, .blur_x = 0, .blur_y = 0, .color = 0xFF000000,
-                              .passes = 1, .angle = 0.785f, .distance = 3});
+    shadow.filters.push_back({.type = qbswf::filter::DROP_SHADOW,
+                              .blur_x = 0,
+                              .blur_y = 0,
+                              .color = 0xFF000000,
+                              .passes = 1,
+                              .angle = 0.785f,
+                              .distance = 3});
     note->set_effect(shadow);
 
     const Picture page = frame(
