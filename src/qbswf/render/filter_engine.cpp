@@ -109,7 +109,8 @@ void blend(const raster& source, const raster& destination) {
         for (int column = 0; column < source.width; ++column, in += 4, out += 4) {
             const int a = in[3];
             if (a == 0) continue;
-            for (int k = 0; k < 4; ++k) out[k] = static_cast<std::uint8_t>(std::min(255, in[k] + out[k] * (255 - a) / 255));
+            for (int k = 0; k < 4; ++k)
+                out[k] = static_cast<std::uint8_t>(std::min(255, in[k] + out[k] * (255 - a) / 255));
         }
     }
 }

@@ -5,6 +5,8 @@
 #include "qbswf/base/utf8.h"
 #include "qbswf/render/render_handler.h"
 #include "qbswf/script/as_environment.h"
+#include "qbswf/script/call_method.h"
+#include "qbswf/script/event_id.h"
 #include "qbswf/script/standard_members.h"
 #include "qbswf/swf/bitmap_character_def.h"
 #include "qbswf/swf/movie_definition.h"
@@ -258,7 +260,7 @@ bool edit_text_character::set_member(const qb_string& name, const as_value& valu
         format_text(false);
         break;
     case M_TYPE: {
-        const qb_string type(value.to_string());
+        const qb_stringi type(value.to_string());
         if (type == "input") m_definition->read_only = false;
         if (type == "dynamic") m_definition->read_only = true;
         break;
@@ -277,6 +279,41 @@ void edit_text_character::set_focus(bool on) {
     m_has_focus = on;
     if (on) m_cursor = m_text.size();
     format_text(false);
+}
+
+void edit_text_character::call_handler(const char* name) {
+    as_value handler;
+    player* owner = get_player();
+    if (!owner || !get_member(qb_string(name), &handler) || handler.is_undefined()) return;
+    as_environment environment(owner);
+    const as_value self(static_cast<as_object*>(this));
+    call_with_arguments(handler, &environment, self, std::span<const as_value>(&self, 1), name);
+}
+
+bool edit_text_character::on_event(const event_id& event) {
+    if (m_definition->read_only) return false;
+    player* owner = get_player();
+    root* movie_root = owner ? owner->get_root() : nullptr;
+    switch (event.id) {
+    case event_id::SET_FOCUS:
+        if (movie_root) movie_root->set_active_entity(this);
+        if (m_has_focus) return true;
+        call_handler("onSetFocus");
+        if (movie_root) movie_root->get_key_listeners().add(this);
+        m_has_focus = true;
+        m_cursor = m_text.size();
+        format_text(false);
+        return true;
+    case event_id::KILL_FOCUS:
+        if (!m_has_focus) return true;
+        call_handler("onKillFocus");
+        m_has_focus = false;
+        if (movie_root) movie_root->get_key_listeners().remove(this);
+        format_text(false);
+        return true;
+    case event_id::KEY_PRESS: return on_key(event.key_code);
+    default: return false;
+    }
 }
 
 bool edit_text_character::on_key(int code) {
