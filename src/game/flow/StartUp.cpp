@@ -7,6 +7,7 @@
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Overlays.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -227,8 +228,11 @@ void GameState::leaveSplash() {
 }
 
 void GameState::Update_Main_Menu() {
-    if (app.getStateTime() == 0) progress.playTime = 0;
     MenuMgr* menus = app.getMenuMgr();
+    if (app.getStateTime() == 0) {
+        if (UI_MainMenu* title = menus ? menus->Get_MainMenu() : nullptr) title->init();
+        progress.playTime = 0;
+    }
     UI_Transition* transition = menus ? menus->GetTransition() : nullptr;
     if (transition && app.getStateTime() > kTransitionsHiddenAfter)
         for (int layer : {0, 1})

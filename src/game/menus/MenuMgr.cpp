@@ -6,6 +6,8 @@
 #include "game/data/DataFiles.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_Option.h"
 #include "game/menus/UI_Overlays.h"
 #include "kelvor/core/SEvent.h"
 #include "kelvor/video/driver/IVideoDriver.h"
@@ -42,6 +44,8 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     table[MENU_MAP_TITLE] = make<UI_MapTitle>;
     table[MENU_TRANSITION] = make<UI_Transition>;
     table[MENU_SPLASH] = make<UI_Splash>;
+    table[MENU_MAIN_MENU] = make<UI_MainMenu>;
+    table[MENU_OPTION] = make<UI_Option>;
     return table;
 }
 
@@ -99,6 +103,12 @@ UI_MapTitle* MenuMgr::Get_MapTitle() const {
 }
 UI_Transition* MenuMgr::GetTransition() const {
     return dynamic_cast<UI_Transition*>(getScreen(MENU_TRANSITION));
+}
+UI_MainMenu* MenuMgr::Get_MainMenu() const {
+    return dynamic_cast<UI_MainMenu*>(getScreen(MENU_MAIN_MENU));
+}
+UI_Option* MenuMgr::getOption() const {
+    return dynamic_cast<UI_Option*>(getScreen(MENU_OPTION));
 }
 UI_Splash* MenuMgr::getSplash() const {
     return dynamic_cast<UI_Splash*>(getScreen(MENU_SPLASH));

@@ -3,7 +3,9 @@
 #include "game/menus/IMenuBase.h"
 #include "kelvor/core/IEventReceiver.h"
 
+class UI_MainMenu;
 class UI_MapTitle;
+class UI_Option;
 class UI_Splash;
 class UI_Transition;
 
@@ -84,6 +86,8 @@ public:
     UI_MapTitle* Get_MapTitle() const;
     UI_Transition* GetTransition() const;
     UI_Splash* getSplash() const;
+    UI_MainMenu* Get_MainMenu() const;
+    UI_Option* getOption() const;
 
     void Update(std::uint32_t milliseconds);
     void Render();

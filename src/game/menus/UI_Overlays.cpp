@@ -27,9 +27,13 @@ void UI_Splash::init() {
     InvokeASCallback("_root", "init", &prompt, 1);
 }
 
-void UI_Splash::setEnableTouch() { InvokeASCallback("_root", "enableTouch"); }
+void UI_Splash::setEnableTouch() {
+    InvokeASCallback("_root", "enableTouch");
+}
 
-void UI_Splash::hideTouchScreenStr() { InvokeASCallback("_root", "hideTouchScreen"); }
+void UI_Splash::hideTouchScreenStr() {
+    InvokeASCallback("_root", "hideTouchScreen");
+}
 
 void UI_Splash::OnFSCommand(const char* command, const char* arguments) {
     if (!playsSoundCommand(command, arguments)) reportUnhandled(command, arguments);
