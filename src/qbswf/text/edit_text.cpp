@@ -1,12 +1,14 @@
 #include "qbswf/text/edit_text.h"
 
-#include "qbswf/base/log.h"
 #include "qbswf/base/host_hooks.h"
+#include "qbswf/base/log.h"
 #include "qbswf/base/utf8.h"
-#include "qbswf/swf/bitmap_character_def.h"
 #include "qbswf/render/render_handler.h"
 #include "qbswf/script/as_environment.h"
+#include "qbswf/script/call_method.h"
+#include "qbswf/script/event_id.h"
 #include "qbswf/script/standard_members.h"
+#include "qbswf/swf/bitmap_character_def.h"
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/swf/stream.h"
 #include "qbswf/text/glyph_provider.h"
@@ -33,8 +35,8 @@ float provider_scale(const player* owner) {
 
 rgba color_of(double value) {
     const auto bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(finite_or_zero(static_cast<float>(value))));
-    return {static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits),
-            255};
+    return {static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 8),
+            static_cast<std::uint8_t>(bits), 255};
 }
 
 double number_of(rgba c) {
@@ -124,8 +126,7 @@ void removeHTML(qb_string* text) {
     *text = qb_string(view.substr(open_end + 1, close - open_end - 1));
 }
 
-edit_text_character::edit_text_character(player* owner, character* parent, edit_text_character_def* definition,
-                                         int id)
+edit_text_character::edit_text_character(player* owner, character* parent, edit_text_character_def* definition, int id)
     : character(owner, parent, id, AS_EDIT_TEXT), m_definition(definition) {
     invalidate_cache();
     init();
@@ -259,7 +260,7 @@ bool edit_text_character::set_member(const qb_string& name, const as_value& valu
         format_text(false);
         break;
     case M_TYPE: {
-        const qb_string type(value.to_string());
+        const qb_stringi type(value.to_string());
         if (type == "input") m_definition->read_only = false;
         if (type == "dynamic") m_definition->read_only = true;
         break;
@@ -278,6 +279,41 @@ void edit_text_character::set_focus(bool on) {
     m_has_focus = on;
     if (on) m_cursor = m_text.size();
     format_text(false);
+}
+
+void edit_text_character::call_handler(const char* name) {
+    as_value handler;
+    player* owner = get_player();
+    if (!owner || !get_member(qb_string(name), &handler) || handler.is_undefined()) return;
+    as_environment environment(owner);
+    const as_value self(static_cast<as_object*>(this));
+    call_with_arguments(handler, &environment, self, std::span<const as_value>(&self, 1), name);
+}
+
+bool edit_text_character::on_event(const event_id& event) {
+    if (m_definition->read_only) return false;
+    player* owner = get_player();
+    root* movie_root = owner ? owner->get_root() : nullptr;
+    switch (event.id) {
+    case event_id::SET_FOCUS:
+        if (movie_root) movie_root->set_active_entity(this);
+        if (m_has_focus) return true;
+        call_handler("onSetFocus");
+        if (movie_root) movie_root->get_key_listeners().add(this);
+        m_has_focus = true;
+        m_cursor = m_text.size();
+        format_text(false);
+        return true;
+    case event_id::KILL_FOCUS:
+        if (!m_has_focus) return true;
+        call_handler("onKillFocus");
+        m_has_focus = false;
+        if (movie_root) movie_root->get_key_listeners().remove(this);
+        format_text(false);
+        return true;
+    case event_id::KEY_PRESS: return on_key(event.key_code);
+    default: return false;
+    }
 }
 
 bool edit_text_character::on_key(int code) {
@@ -352,7 +388,8 @@ void edit_text_character::display() {
         handler->draw_mesh_strip(box, 4);
         handler->line_style_color({0, 0, 0, 255});
         handler->line_style_width(0);
-        const float outline[] = {b.x_min, b.y_min, b.x_max, b.y_min, b.x_max, b.y_max, b.x_min, b.y_max, b.x_min, b.y_min};
+        const float outline[] = {b.x_min, b.y_min, b.x_max, b.y_min, b.x_max,
+                                 b.y_max, b.x_min, b.y_max, b.x_min, b.y_min};
         handler->draw_line_strip(outline, 5);
     }
     handler->snap_to_pixels = m_definition->grid_fit != 0 && provider_scale(owner) == 1.0f;
@@ -375,7 +412,8 @@ void edit_text_character::display() {
             c.a = static_cast<std::uint8_t>(std::clamp(alpha, 0, 255));
             if (c.a == 0) continue;
             const int g = static_cast<int>(std::max(f.blur_x, f.blur_y));
-            m.set_translation(-static_cast<int>(f.blur_x) * TWIPS_PER_PIXEL, -static_cast<int>(f.blur_y) * TWIPS_PER_PIXEL);
+            m.set_translation(-static_cast<int>(f.blur_x) * TWIPS_PER_PIXEL,
+                              -static_cast<int>(f.blur_y) * TWIPS_PER_PIXEL);
             display_glyph_records(&m, this, m_records, movie, &c, g, 0, 0);
         } else if (f.type == filter::DROP_SHADOW) {
             const float dx = -static_cast<int>(f.blur_x) + f.distance * std::cos(f.angle);
@@ -457,7 +495,8 @@ void edit_text_character::lower_line_to(float baseline, text_glyph_record* recor
     }
     const float last = m_records.back().y_offset;
     if (baseline > last) {
-        for (int i = m_records.size() - 1; i >= 0 && m_records[i].y_offset == last; --i) m_records[i].y_offset = baseline;
+        for (int i = m_records.size() - 1; i >= 0 && m_records[i].y_offset == last; --i)
+            m_records[i].y_offset = baseline;
         record->y_offset = baseline;
     } else {
         record->y_offset = last;
@@ -549,9 +588,10 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
         glyph g;
         if (!f->get_glyph(&g, static_cast<std::uint16_t>(code), glyph_size) && s_log_count < MAX_MISSING_GLYPH_LOGS) {
             ++s_log_count;
-            log_error("edit_text_character::display() -- missing glyph for char %d -- make sure character shapes for "
-                      "font %s are being exported into your SWF file!\n",
-                      static_cast<int>(code), f->get_name().c_str());
+            log_error(
+                "edit_text_character::display() -- missing glyph for char %d -- make sure character shapes for "
+                "font %s are being exported into your SWF file!\n",
+                static_cast<int>(code), f->get_name().c_str());
         }
         g.advance = (g.advance + m_letter_spacing) * width_factor * k;
         g.size = static_cast<std::uint16_t>(std::max(glyph_size, 0));

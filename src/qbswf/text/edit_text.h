@@ -95,6 +95,8 @@ public:
     bool get_member(const qb_string& name, as_value* out) override;
     bool set_member(const qb_string& name, const as_value& value) override;
 
+    /// Focus and keys; a read-only field answers false to everything.
+    bool on_event(const event_id& event) override;
     /// Keys arrive as their codes.
     bool on_key(int code);
     void set_focus(bool on);
@@ -120,7 +122,10 @@ private:
     void lower_line_to(float baseline, text_glyph_record* record);
     as_object* variable_target(qb_string* variable);
     void show_cursor();
-    void invalidate_cache() { m_render_cache.glyph_atlas_generation = m_render_cache.bitmap_glyph_atlas_generation = ~0ull; }
+    void call_handler(const char* name);
+    void invalidate_cache() {
+        m_render_cache.glyph_atlas_generation = m_render_cache.bitmap_glyph_atlas_generation = ~0ull;
+    }
 
     smart_ptr<edit_text_character_def> m_definition;
     array<text_glyph_record> m_records;

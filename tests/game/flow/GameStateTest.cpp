@@ -4,8 +4,8 @@
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/sound/KiruSoundManager.h"
-#include "support/TempFolder.h"
 #include "support/RunningGame.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,9 @@ namespace {
 
 using support::RunningGame;
 
-GameState& machine() { return *GameState::GetInstance(); }
+GameState& machine() {
+    return *GameState::GetInstance();
+}
 
 /// Frames spent in a state, from the first frame that runs it to the first that runs another.
 int framesIn(RunningGame& game, StateCode state, int limit = 400) {
