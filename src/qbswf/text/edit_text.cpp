@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qbswf {
 namespace {
@@ -107,7 +108,7 @@ character* edit_text_character_def::create_character_instance(character* parent,
         if (font_ref == nullptr) log_error("error: text style with undefined font; font_id = %d\n", font_id);
     }
     player* owner = get_player();
-    return owner ? new edit_text_character(owner, parent, this, id) : nullptr;
+    return owner ? owner->create_edit_text_character(this, parent, id) : nullptr;
 }
 
 void define_edit_text_loader(stream* in, int tag_type, movie_definition_sub* movie) {
@@ -394,6 +395,24 @@ void edit_text_character::display() {
     }
     handler->snap_to_pixels = m_definition->grid_fit != 0 && provider_scale(owner) == 1.0f;
 
+    // With caching, the quads of the last display are replayed while the atlases keep their glyphs.
+    const bool caching = owner && owner->get_render_caching();
+    if (caching) {
+        const player_context* context = owner->get_context();
+        std::optional<std::uint64_t> glyphs, bitmap_glyphs;
+        if (context && context->glyph_texture_cache) glyphs = context->glyph_texture_cache->get_generation();
+        if (context && context->bitmap_glyph_texture_cache) {
+            bitmap_glyphs = context->bitmap_glyph_texture_cache->get_generation();
+        }
+        if (m_render_cache.is_valid(glyphs, bitmap_glyphs)) {
+            handler->draw(&m_render_cache);
+            if (m_has_focus) show_cursor();
+            return;
+        }
+        m_render_cache.restart();
+        handler->set_render_cache(&m_render_cache);
+    }
+
     // Filters come from the nearest character up the tree that has any.
     const array<filter>* filters = nullptr;
     for (character* c = this; c && !filters; c = c->get_parent()) {
@@ -431,6 +450,7 @@ void edit_text_character::display() {
         }
     }
     if (plain && !m_records.empty()) display_glyph_records(nullptr, this, m_records, movie, nullptr, 0, 0, 0);
+    if (caching) handler->set_render_cache(nullptr);
     if (m_has_focus) show_cursor();
 }
 

@@ -106,6 +106,8 @@ public:
     const qb_string& get_text() const { return m_text; }
     const qb_string& get_var_name() const { return m_definition->variable_name; }
     edit_text_character_def* get_definition() const { return m_definition.get_ptr(); }
+    /// Before a retired field is recycled.
+    void set_definition(edit_text_character_def* definition) { m_definition = definition; }
     int get_cursor() const { return m_cursor; }
     float get_text_size() const { return m_text_size; }
     void set_alignment(int alignment) { m_alignment = alignment; }

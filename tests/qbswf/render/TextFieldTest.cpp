@@ -264,3 +264,33 @@ TEST_F(TextFieldTest, ComparesAttributeNamesWithoutCaseAndTagNamesWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, ReplaysItsQuadsUntilTheTextOrTheAtlasChanges) {
+    qbswf::edit_text_character* f = field(10, 10, 300, 40);
+    f->set_text(qbswf::qb_string("Cached"), false);
+    auto draw = [&] {
+        return frame([&] {
+            handler->set_context(&context);
+            f->display();
+            handler->flush();
+            handler->set_context(nullptr);
+        });
+    };
+    const Picture plain = draw();
+    player->set_render_caching(true);
+    const Picture recorded = draw();
+    const Picture replayed = draw();
+    EXPECT_EQ(recorded, plain);
+    EXPECT_EQ(replayed, plain);
+    f->set_text(qbswf::qb_string("Changed"), false);
+    EXPECT_NE(draw(), plain);
+    provider->get_glyph_cache()->reset();
+    player->set_render_caching(false);
+    const Picture fresh = draw();
+    player->set_render_caching(true);
+    EXPECT_EQ(draw(), fresh);
+}
+
+}  // namespace
