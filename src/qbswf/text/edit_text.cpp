@@ -484,15 +484,31 @@ void edit_text_character::format_text(bool html) {
     }
     player* owner = get_player();
     root* movie_root = owner ? owner->get_root() : nullptr;
-    if (movie_root && movie_root->get_auto_load_glyphs()) {
-        for (const text_glyph_record& r : m_records) {
-            array<std::uint16_t> codes;
-            for (const glyph& g : r.glyphs) codes.push_back(g.code);
-            if (!codes.empty()) {
-                preload_glyph_codes(owner->get_context(), codes.data(), codes.size(), r.font_ref.get_ptr(),
-                                    static_cast<int>(r.text_height / TWIPS_PER_PIXEL), {});
-            }
-        }
+    if (movie_root && movie_root->get_auto_load_glyphs()) preload_glyphs();
+}
+
+void edit_text_character::preload_glyphs() {
+    for (const filter& f : get_effect().filters) preload_glyphs(&f);
+    preload_glyphs(nullptr);
+}
+
+void edit_text_character::preload_glyphs(const filter* f) {
+    player* owner = get_player();
+    if (!owner) return;
+    glyph_texture_cache::filter_info info;
+    if (f && f->type == filter::GLOW) {
+        info.glow = static_cast<std::uint8_t>(std::max(f->blur_x, f->blur_y));
+    } else if (f && (f->type == filter::DROP_SHADOW || f->type == filter::BLUR)) {
+        info.blur_x = static_cast<std::uint8_t>(f->blur_x);
+        info.blur_y = static_cast<std::uint8_t>(f->blur_y);
+    }
+    array<std::uint16_t> codes;
+    for (const text_glyph_record& r : m_records) {
+        if (r.glyphs.empty()) continue;
+        codes.truncate(0);
+        for (const glyph& g : r.glyphs) codes.push_back(g.code);
+        preload_glyph_codes(owner->get_context(), codes.data(), codes.size(), r.font_ref.get_ptr(),
+                            static_cast<int>(r.text_height / TWIPS_PER_PIXEL), info);
     }
 }
 

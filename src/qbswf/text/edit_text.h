@@ -101,6 +101,10 @@ public:
     bool on_key(int code);
     void set_focus(bool on);
 
+    /// Puts the field's glyphs into the atlas ahead of drawing: once for each filter of its effect, once plainly.
+    void preload_glyphs();
+    void preload_glyphs(const filter* f);
+
     const array<text_glyph_record>& get_records() const { return m_records; }
     const rect& get_text_bounds() const { return m_text_bounds; }
     const qb_string& get_text() const { return m_text; }

@@ -294,3 +294,19 @@ TEST_F(TextFieldTest, ReplaysItsQuadsUntilTheTextOrTheAtlasChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, PreloadsEachGlyphPlainlyAndForEachFilter) {
+    qbswf::edit_text_character* f = field(0, 0, 300, 40);
+    f->set_text(qbswf::qb_string("abba"), false);
+    qbswf::effect glow;
+    glow.filters.push_back({.type = qbswf::filter::GLOW, .blur_x = 2, .blur_y = 2, .color = 0xFFFFFFFF, .passes = 10});
+    f->set_effect(glow);
+    EXPECT_EQ(provider->get_glyph_cache()->get_used_region_count(), 0);
+    f->preload_glyphs();
+    EXPECT_EQ(provider->get_glyph_cache()->get_used_region_count(), 2 * 2);  // a and b, plain and glowing
+    EXPECT_TRUE(provider->get_glyph_cache()->verify_integrity());
+}
+
+}  // namespace
