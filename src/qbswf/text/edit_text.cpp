@@ -118,6 +118,13 @@ void define_edit_text_loader(stream* in, int tag_type, movie_definition_sub* mov
     movie->add_character(id, field);
 }
 
+void as_global_textfield_ctor(const fn_call& call) {
+    player* owner = call.get_player();
+    if (!owner) return;
+    const smart_ptr<edit_text_character_def> definition = new edit_text_character_def(owner, 0, 0);
+    *call.result = as_value(static_cast<as_object*>(new edit_text_character(owner, nullptr, definition.get_ptr(), 0)));
+}
+
 void removeHTML(qb_string* text) {
     const std::string_view view = text->view();
     const std::size_t close = view.find("</");

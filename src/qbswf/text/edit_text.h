@@ -174,4 +174,8 @@ void removeHTML(qb_string* text);
 
 void define_edit_text_loader(stream* in, int tag_type, movie_definition_sub* movie);
 
+struct fn_call;
+/// The global TextField: a field without parent, of no size, in a default font.
+void as_global_textfield_ctor(const fn_call& call);
+
 }  // namespace qbswf

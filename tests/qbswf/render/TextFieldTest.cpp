@@ -1,5 +1,6 @@
 #include "RenderFixture.h"
 #include "qbswf/base/host_hooks.h"
+#include "qbswf/script/as_environment.h"
 #include "qbswf/script/event_id.h"
 #include "qbswf/text/edit_text.h"
 #include "qbswf/text/glyph_provider.h"
@@ -307,6 +308,19 @@ TEST_F(TextFieldTest, PreloadsEachGlyphPlainlyAndForEachFilter) {
     f->preload_glyphs();
     EXPECT_EQ(provider->get_glyph_cache()->get_used_region_count(), 2 * 2);  // a and b, plain and glowing
     EXPECT_TRUE(provider->get_glyph_cache()->verify_integrity());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, ScriptsMakeFieldsAndReadBackWhatTheyAssigned) {
+    execute(
+        "var field = new TextField(); field.text = 'Gold 120'; _global.shown = field.text;"
+        "_global.kind = field.type; field.textColor = 0xFF8000; _global.color = field.textColor;");
+    EXPECT_EQ(evaluate("shown"), "Gold 120");
+    EXPECT_EQ(evaluate("kind"), "input");
+    EXPECT_EQ(evaluate("color"), "16744448");
 }
 
 }  // namespace
