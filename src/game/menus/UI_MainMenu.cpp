@@ -49,7 +49,9 @@ enum Command : int {
     SyntheticCursor = 17,
 };
 
-const char* text(int id) { return CTextManager::GetInstance()->GetStr(id); }
+const char* text(int id) {
+    return CTextManager::GetInstance()->GetStr(id);
+}
 
 void enable(int screen, bool on) {
     if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(screen, on);
@@ -57,7 +59,9 @@ void enable(int screen, bool on) {
 
 }  // namespace
 
-void UI_MainMenu::call(const char* function) { InvokeASCallback("_root", function); }
+void UI_MainMenu::call(const char* function) {
+    InvokeASCallback("_root", function);
+}
 
 void UI_MainMenu::post(MenuEventId id) {
     m_menuEvent = {id, 0, 0};
@@ -144,7 +148,9 @@ void UI_MainMenu::setExit() {
     enable(MENU_MAIN_MENU, false);
 }
 
-void UI_MainMenu::backFromTwitter_FaceBook() { call("setInfo"); }
+void UI_MainMenu::backFromTwitter_FaceBook() {
+    call("setInfo");
+}
 
 void UI_MainMenu::onExitAnswer(bool yes) {
     isMenuExitConfirmYes = 0;

@@ -49,7 +49,7 @@ void UI_Option::init(int mode) {
     InvokeASCallback("_root", "setStr", labels.data(), static_cast<int>(labels.size()));
     const auto names = textsOf(kLanguageNames);
     InvokeASCallback(kLanguageSelect, "setLanguageText", names.data(), static_cast<int>(names.size()));
-    const qbswf::as_value values[] = {options.getMusicVolume(),       options.getFXVolume(), options.getVoiceEnable(),
+    const qbswf::as_value values[] = {options.getMusicVolume(),      options.getFXVolume(), options.getVoiceEnable(),
                                       options.getFullPartyControl(), options.getLanguage(), m_mode,
                                       options.getCustomizeJoystic()};
     InvokeASCallback("_root", "init", values, static_cast<int>(std::size(values)));

@@ -1,21 +1,21 @@
 #include "game/app/Application.h"
 #include "game/app/M_State.h"
+#include "game/data/DataFiles.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
+#include "platform/Bytes.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/support/FlashFixture.h"
 #include "qbswf/timeline/player_settings.h"
 #include "qbswf/timeline/root.h"
 #include "support/NullDevice.h"
+#include "support/TempFolder.h"
 #include "tools/swf/Movie.h"
 #include "tools/swf/Tags.h"
 #include "tools/tables/TableWriter.h"
-#include "game/data/DataFiles.h"
-#include "platform/Bytes.h"
-#include "support/TempFolder.h"
 
 #include <algorithm>
 
@@ -56,7 +56,8 @@ protected:
             title += std::string("function ") + name + "() { note(\"" + name + "\"); }\n";
         std::string buttonCode = "function onPress() { _root.note(\"press\"); }\n";
         files["data/swf/Menus/mainMenu.swf"] = swf::write(swf::Movie{
-            .tags = {defineBox(1, 50, 40), swf::defineSprite(2, {swf::place({.id = 1}), script(buttonCode), swf::showFrame()}),
+            .tags = {defineBox(1, 50, 40),
+                     swf::defineSprite(2, {swf::place({.id = 1}), script(buttonCode), swf::showFrame()}),
                      swf::place({.depth = 1, .id = 2, .name = "btn_new", .matrix = swf::Matrix::atPixel(100, 60)}),
                      script(title), swf::showFrame()}});
         std::string option = log + "function setStr() { note(\"setStr\"); }\nfunction init() { note(\"init\"); }\n";
