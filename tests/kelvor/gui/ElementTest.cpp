@@ -1,0 +1,3 @@
+#include "GuiFixture.h"
+
+#include <gtest/gtest.h>
