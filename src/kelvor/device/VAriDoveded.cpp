@@ -1,5 +1,6 @@
 #include "kelvor/device/VAriDoveded.h"
 
+#include "kelvor/collada/CResFileManager.h"
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/gui/CGUIEnvironment.h"
 #include "kelvor/io/IFileSystem.h"
@@ -28,6 +29,14 @@ VAriDoveded& VAriDoveded::getInstance() {
 
 boost::intrusive_ptr<io::IFileSystem> VAriDoveded::createFileSystem() {
     return io::createFileSystem();
+}
+
+boost::intrusive_ptr<IReferenceCounted> VAriDoveded::createAssetFileManager(IDevice& device) {
+    return makeRef<collada::CResFileManager>(&device);
+}
+
+std::shared_ptr<void> VAriDoveded::createAnimationStreamingManager() {
+    return nullptr;
 }
 
 boost::intrusive_ptr<scene::CSceneManager> VAriDoveded::createSceneManager(video::IVideoDriver* driver,

@@ -2,9 +2,11 @@
 
 #include "qbswf/base/hash.h"
 #include "qbswf/script/do_action.h"
+#include "qbswf/shape/shape_character_def.h"
 #include "qbswf/swf/button_character_definition.h"
 #include "qbswf/swf/sprite_definition.h"
 #include "qbswf/swf/tag_type.h"
+#include "qbswf/swf/tags/bitmap_tags.h"
 #include "qbswf/swf/tags/control_tags.h"
 #include "qbswf/swf/tags/display_list_tags.h"
 #include "qbswf/swf/tags/symbol_tags.h"
@@ -36,7 +38,17 @@ constexpr loader_entry STANDARD_LOADERS[] = {
     {tag::DEFINE_BUTTON_SOUND, button_sound_loader},
 
     // Shapes and bitmaps.
-    {tag::JPEG_TABLES, null_loader},
+    {tag::DEFINE_SHAPE, define_shape_loader},
+    {tag::DEFINE_SHAPE2, define_shape_loader},
+    {tag::DEFINE_SHAPE3, define_shape_loader},
+    {tag::DEFINE_SHAPE4, define_shape_loader},
+    {tag::DEFINE_BITS, define_bits_jpeg_loader},
+    {tag::DEFINE_BITS_JPEG2, define_bits_jpeg2_loader},
+    {tag::DEFINE_BITS_JPEG3, define_bits_jpeg3_loader},
+    {tag::JPEG_TABLES, jpeg_tables_loader},
+    {tag::DEFINE_BITS_LOSSLESS, define_bits_lossless_2_loader},
+    {tag::DEFINE_BITS_LOSSLESS2, define_bits_lossless_2_loader},
+    {tag::DEFINE_NATIVE_IMAGE, define_native_image_loader},
 
     // Fonts and text.
     {tag::CSM_TEXT_SETTINGS, define_csm_textsetting_loader},

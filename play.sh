@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, makes the sample game and starts it.
+#   ./play.sh [host options...]   (./play.sh --help lists them)
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/common.sh
+
+install_missing_packages
+build release sollerand-host
+
+data=build/sample/data
+say "Making the sample game in $data"
+rm -rf "$data" && mkdir -p "$data"
+(cd sample && zip -qr -X "../$data/shaders.pak" shaders effects)
+(cd sample && zip -qr -X "../$data/data.pack" sounds)
+
+host=(build/release/bin/sollerand-host --data "$data")
+if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && " $* " != *" --replay "* ]]; then
+    pictures=build/sample/screenshots
+    say "No display: replaying the sample's tour"
+    "${host[@]}" --headless --replay sample/tour.replay --screenshot "$pictures" "$@"
+    say "The pictures are in $pictures"
+else
+    say "Starting"
+    exec "${host[@]}" "$@"
+fi
