@@ -23,7 +23,9 @@ GameOption::GameOption() {
     DoLoadOption();
 }
 
-std::filesystem::path GameOption::filePath() { return std::filesystem::path(platform::saveFolder()) / kFileName; }
+std::filesystem::path GameOption::filePath() {
+    return std::filesystem::path(platform::saveFolder()) / kFileName;
+}
 
 void GameOption::resetToDefaults() {
     m_musicVolume = 3;

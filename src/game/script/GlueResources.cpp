@@ -12,7 +12,9 @@ namespace {
 using LuaGlue::checkInt;
 using LuaGlue::checkString;
 
-CResourceDic& resources() { return *CResourceDic::GetInstance(); }
+CResourceDic& resources() {
+    return *CResourceDic::GetInstance();
+}
 
 int SetResourcePath(lua_State* L) {
     _CResourceElement element;
@@ -62,4 +64,6 @@ constexpr luaL_Reg kRows[] = {
 
 }  // namespace
 
-std::span<const luaL_Reg> LuaGlue::ResourceRows() { return kRows; }
+std::span<const luaL_Reg> LuaGlue::ResourceRows() {
+    return kRows;
+}

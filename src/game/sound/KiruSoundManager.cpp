@@ -45,16 +45,11 @@ struct TypeStart {
 
 TypeStart startOf(int type) {
     switch (type) {
-    case SOUND_MUSIC:
-        return {2, kSoundFade};
-    case SOUND_EFFECT:
-        return {0, 0};
-    case SOUND_VOICE:
-        return {1, kSoundFade};
-    case SOUND_AMBIENT:
-        return {3, kSoundFade};
-    default:
-        return {-1, kSoundFade};
+    case SOUND_MUSIC: return {2, kSoundFade};
+    case SOUND_EFFECT: return {0, 0};
+    case SOUND_VOICE: return {1, kSoundFade};
+    case SOUND_AMBIENT: return {3, kSoundFade};
+    default: return {-1, kSoundFade};
     }
 }
 
@@ -71,7 +66,9 @@ bool staysInPack(std::string_view fileName) {
     return true;
 }
 
-kelvor::io::IReadFile* asFile(void* handle) { return static_cast<kelvor::io::IReadFile*>(handle); }
+kelvor::io::IReadFile* asFile(void* handle) {
+    return static_cast<kelvor::io::IReadFile*>(handle);
+}
 
 }  // namespace
 
@@ -249,7 +246,9 @@ void KiruSoundManager::StopBeatName(std::string_view name) {
     if (m_soundMap.contains(name)) Stop(GetSoundMapID(name), 0);
 }
 
-void KiruSoundManager::StopVoice() { Stop(kVoiceByPathId, 0); }
+void KiruSoundManager::StopVoice() {
+    Stop(kVoiceByPathId, 0);
+}
 
 void KiruSoundManager::PauseBeat() {
     ForEachEmitter(&SSound::type, SOUND_EFFECT, [&](const auto& emitter) { m_engine.Pause(emitter, kShortFade); });
@@ -362,9 +361,13 @@ void KiruSoundManager::StopAllSounds() {
     m_engine.StopAllEmitters(kiru::kAllGroups, kShortFade);
 }
 
-void KiruSoundManager::PauseAllSounds() { m_engine.PauseAllEmitters(kiru::kAllGroups, kShortFade); }
+void KiruSoundManager::PauseAllSounds() {
+    m_engine.PauseAllEmitters(kiru::kAllGroups, kShortFade);
+}
 
-void KiruSoundManager::ResumeAllSounds() { m_engine.ResumeAllEmitters(kiru::kAllGroups, kShortFade); }
+void KiruSoundManager::ResumeAllSounds() {
+    m_engine.ResumeAllEmitters(kiru::kAllGroups, kShortFade);
+}
 
 void KiruSoundManager::CleanUp() {
     for (int id = 0; id <= kHighestCleanedId; ++id) Stop(id, 0);
@@ -382,9 +385,13 @@ float KiruSoundManager::GetSoundVolume(int group) {
     return kiru::IsValidGroup(group) ? m_engine.GetGroupGain(group) * 100 : 0;
 }
 
-void KiruSoundManager::SetMasterVolume(float gain) { m_engine.SetMasterGain(gain, kShortFade); }
+void KiruSoundManager::SetMasterVolume(float gain) {
+    m_engine.SetMasterGain(gain, kShortFade);
+}
 
-float KiruSoundManager::GetMasterVolume() { return m_engine.GetMasterGain(); }
+float KiruSoundManager::GetMasterVolume() {
+    return m_engine.GetMasterGain();
+}
 
 void KiruSoundManager::SetListenerPos(const kelvor::core::vector3df& position, const kelvor::core::vector3df& forward,
                                       const kelvor::core::vector3df& up) {
@@ -451,25 +458,23 @@ int KiruSoundManager::kiru_Read(void* buffer, int size, int count, void* file) {
     return bytes > 0 ? bytes / size : 0;
 }
 
-int KiruSoundManager::kiru_Write(const void*, int, int, void*) { return 0; }
+int KiruSoundManager::kiru_Write(const void*, int, int, void*) {
+    return 0;
+}
 
 int KiruSoundManager::kiru_Seek(void* file, int offset, kiru::KiruFileSeekOrigin origin) {
     if (!file) return -1;
     kelvor::io::IReadFile& read = *asFile(file);
     bool moved = false;
     switch (origin) {
-    case kiru::KiruFileSeekOrigin::Current:
-        moved = read.seek(offset, true);
-        break;
-    case kiru::KiruFileSeekOrigin::End:
-        moved = read.seek(static_cast<long>(read.getSize()) + offset);
-        break;
-    default:
-        moved = read.seek(offset);
-        break;
+    case kiru::KiruFileSeekOrigin::Current: moved = read.seek(offset, true); break;
+    case kiru::KiruFileSeekOrigin::End: moved = read.seek(static_cast<long>(read.getSize()) + offset); break;
+    default: moved = read.seek(offset); break;
     }
     // The library's contract, like the C library's: 0 on success.
     return moved ? 0 : -1;
 }
 
-int KiruSoundManager::kiru_Tell(void* file) { return file ? asFile(file)->getPos() : -1; }
+int KiruSoundManager::kiru_Tell(void* file) {
+    return file ? asFile(file)->getPos() : -1;
+}

@@ -43,7 +43,7 @@ std::int32_t CDefaultGUIElementFactory::getCreatableGUIElementTypeCount() const 
 
 EGUI_ELEMENT_TYPE CDefaultGUIElementFactory::getCreateableGUIElementType(std::int32_t index) const {
     return index >= 0 && index < getCreatableGUIElementTypeCount() ? CreatableTypes[static_cast<std::size_t>(index)]
-                                                                    : EGUIET_ELEMENT;
+                                                                   : EGUIET_ELEMENT;
 }
 
 const char* CDefaultGUIElementFactory::getCreateableGUIElementTypeName(std::int32_t index) const {

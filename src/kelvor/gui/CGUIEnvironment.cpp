@@ -151,7 +151,8 @@ IGUIElement* CGUIEnvironment::getElementById(std::int32_t id, IGUIElement* start
 IGUIElement* CGUIEnvironment::getElementByName(const char* name, IGUIElement* start) const {
     if (!name) return nullptr;
     IGUIElement* from = start ? start : const_cast<CGUIEnvironment*>(this);
-    return findDepthFirst(from, [name](const IGUIElement& element) { return std::strcmp(element.getName(), name) == 0; });
+    return findDepthFirst(from,
+                          [name](const IGUIElement& element) { return std::strcmp(element.getName(), name) == 0; });
 }
 
 IGUIElementFactory* CGUIEnvironment::getDefaultGUIElementFactory() const {
@@ -238,8 +239,10 @@ IGUIElement* CGUIEnvironment::getNextElement(bool reverse, bool group) {
     std::int32_t startOrder = -1;
     IGUIElement* searchFrom = this;
     if (group) {
-        if (start && start != m_focus.get()) startOrder = start->getTabOrder();
-        else if (start) startOrder = start->getTabOrder();
+        if (start && start != m_focus.get())
+            startOrder = start->getTabOrder();
+        else if (start)
+            startOrder = start->getTabOrder();
     } else {
         if (m_focus && !m_focus->isTabGroup()) {
             startOrder = m_focus->getTabOrder();

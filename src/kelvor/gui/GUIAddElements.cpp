@@ -21,8 +21,7 @@ Element* handOver(Element* element) {
 CGUIStaticText* CGUIEnvironment::addStaticText(const wchar_t* text, const core::recti& rectangle, bool border,
                                                bool wordWrap, IGUIElement* parent, std::int32_t id,
                                                bool fillBackground) {
-    auto* element =
-        new CGUIStaticText(text, border, this, parent ? parent : this, id, rectangle, fillBackground);
+    auto* element = new CGUIStaticText(text, border, this, parent ? parent : this, id, rectangle, fillBackground);
     element->setWordWrap(wordWrap);
     return handOver(element);
 }

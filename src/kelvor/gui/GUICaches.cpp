@@ -2,10 +2,10 @@
 
 #include "kelvor/gui/CGUIEnvironment.h"
 #include "kelvor/gui/IGUISpriteBank.h"
-#include "kelvor/gui/font/CGUITTFont.h"
 #include "kelvor/gui/font/BuiltInFont.h"
 #include "kelvor/gui/font/CGUIFont.h"
 #include "kelvor/gui/font/CGUISpriteBank.h"
+#include "kelvor/gui/font/CGUITTFont.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/io/IVuvARUReader.h"
@@ -86,8 +86,10 @@ IGUIFont* CGUIEnvironment::getFont(const char* fileName) {
             if (reader->getNodeType() != io::XML_NODE_ELEMENT || std::wcscmp(reader->getNodeName(), L"font") != 0)
                 continue;
             const wchar_t* type = reader->getAttributeValueSafe(L"type");
-            if (std::wcscmp(type, L"vector") == 0) kind = Kind::Vector;
-            else if (std::wcscmp(type, L"bitmap") == 0) kind = Kind::Bitmap;
+            if (std::wcscmp(type, L"vector") == 0)
+                kind = Kind::Vector;
+            else if (std::wcscmp(type, L"bitmap") == 0)
+                kind = Kind::Bitmap;
             break;
         }
     }
@@ -95,12 +97,10 @@ IGUIFont* CGUIEnvironment::getFont(const char* fileName) {
         os::Printer::log("Unable to load font, XML vector fonts are not supported yet", key.c_str(), ELL_ERROR);
 
     if (kind == Kind::Bitmap) {
-        // Texture names in the file are beside it; the working directory comes back whatever happens.
-        const std::string previous = m_fileSystem->getWorkingDirectory();
-        m_fileSystem->changeWorkingDirectoryTo(m_fileSystem->getFileDir(fileName).c_str());
+        // Texture names in the file are beside it. They are resolved against its folder rather than by moving the
+        // working directory, on which nothing may depend.
         const auto font = adopt(new CGUIFont(this, fileName));
-        const bool loaded = font->load(reader.get());
-        m_fileSystem->changeWorkingDirectoryTo(previous.c_str());
+        const bool loaded = font->load(reader.get(), m_fileSystem->getFileDir(fileName));
         if (loaded) {
             insertSorted(m_fonts, SFont{key, font});
             return font.get();

@@ -1,9 +1,9 @@
 // GUI files: a tree of elements as wide XML, each element's attribute block followed by its children.
 
 #include "kelvor/gui/CGUIEnvironment.h"
+#include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/IGUISpriteBank.h"
 #include "kelvor/gui/font/CGUITTFont.h"
-#include "kelvor/gui/IGUISkin.h"
 #include "kelvor/io/CMemoryWriteFile.h"
 #include "kelvor/io/CXMLAttributesReader.h"
 #include "kelvor/io/CXMLAttributesWriter.h"
@@ -141,8 +141,7 @@ void CGUIEnvironment::readGUIElement(io::IXMLReader& reader, IGUIElement* parent
             } else {
                 element = addGUIElement(typeName.c_str(), parent);
                 if (!element)
-                    os::Printer::log("Could not create GUI element of unknown type", typeName.c_str(),
-                                     ELL_INFORMATION);
+                    os::Printer::log("Could not create GUI element of unknown type", typeName.c_str(), ELL_INFORMATION);
             }
         }
     }
@@ -151,8 +150,7 @@ void CGUIEnvironment::readGUIElement(io::IXMLReader& reader, IGUIElement* parent
     readElementBody(reader, element, depth, sawGUI);
 }
 
-bool CGUIEnvironment::readElementBody(io::IXMLReader& reader, IGUIElement* element, std::int32_t depth,
-                                      bool& sawGUI) {
+bool CGUIEnvironment::readElementBody(io::IXMLReader& reader, IGUIElement* element, std::int32_t depth, bool& sawGUI) {
     while (reader.read()) {
         switch (reader.getNodeType()) {
         case io::XML_NODE_ELEMENT:

@@ -16,8 +16,9 @@ bool CGUIEnvironment::STTFont::operator<(const STTFont& other) const {
 namespace {
 
 auto findFace(const std::vector<CGUIEnvironment::SFace>& faces, const std::string& key) {
-    const auto at = std::lower_bound(faces.begin(), faces.end(), key,
-                                     [](const CGUIEnvironment::SFace& face, const std::string& k) { return face.name < k; });
+    const auto at =
+        std::lower_bound(faces.begin(), faces.end(), key,
+                         [](const CGUIEnvironment::SFace& face, const std::string& k) { return face.name < k; });
     return at != faces.end() && at->name == key ? at : faces.end();
 }
 

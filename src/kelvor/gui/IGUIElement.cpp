@@ -9,10 +9,12 @@
 namespace kelvor::gui {
 
 const char* const GUIElementTypeNames[EGUIET_COUNT + 1] = {
-    "button",     "checkBox",   "comboBox",  "contextMenu", "menu",        "editBox",        "fileOpenDialog",
-    "colorSelectDialog", "inOutFader", "image", "listBox",   "meshViewer",  "messageBox",     "modalScreen",
-    "scrollBar",  "spinBox",    "staticText", "tab",        "tabControl",  "table",          "toolBar",
-    "window",     nullptr,
+    "button",     "checkBox",    "comboBox",       "contextMenu",
+    "menu",       "editBox",     "fileOpenDialog", "colorSelectDialog",
+    "inOutFader", "image",       "listBox",        "meshViewer",
+    "messageBox", "modalScreen", "scrollBar",      "spinBox",
+    "staticText", "tab",         "tabControl",     "table",
+    "toolBar",    "window",      nullptr,
 };
 
 const char* const GUIAlignmentNames[EGUIA_COUNT + 1] = {"upperLeft", "lowerRight", "center", "scale", nullptr};
@@ -225,7 +227,8 @@ bool IGUIElement::getNextElement(std::int32_t startOrder, bool reverse, bool gro
             }
             const bool beyondStart = reverse ? order < startOrder : order > startOrder;
             if (beyondStart) {
-                const bool nearer = !closest || (reverse ? order > closest->getTabOrder() : order < closest->getTabOrder());
+                const bool nearer =
+                    !closest || (reverse ? order > closest->getTabOrder() : order < closest->getTabOrder());
                 if (nearer) closest = child;
             }
             if (!first || (reverse ? order > first->getTabOrder() : order < first->getTabOrder())) first = child;

@@ -67,8 +67,8 @@ public:
     /// The deepest visible element under the point, children last added first; null when none.
     IGUIElement* getElementFromPoint(const core::position2di& point);
     /// The tab-order search below this element. True when an element of exactly the wanted order was found.
-    bool getNextElement(std::int32_t startOrder, bool reverse, bool group, IGUIElement*& first,
-                        IGUIElement*& closest, bool includeInvisible = false) const;
+    bool getNextElement(std::int32_t startOrder, bool reverse, bool group, IGUIElement*& first, IGUIElement*& closest,
+                        bool includeInvisible = false) const;
     /// -1 places the element after the last one of its tab group; other values are stored as they are.
     void setTabOrder(std::int32_t index);
     std::int32_t getTabOrder() const { return m_tabOrder; }

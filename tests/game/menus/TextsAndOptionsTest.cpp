@@ -17,7 +17,9 @@ namespace {
 
 using GameCommon::CellType;
 
-std::string bytesOf(const std::vector<std::byte>& bytes) { return std::string(platform::asText(bytes)); }
+std::string bytesOf(const std::vector<std::byte>& bytes) {
+    return std::string(platform::asText(bytes));
+}
 
 /// An option file as the game writes it, from its nine values.
 std::string optionFile(std::uint32_t version, const std::array<std::int32_t, 9>& values) {

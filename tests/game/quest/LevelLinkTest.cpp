@@ -42,8 +42,8 @@ TEST_F(LevelLinks, TakesTheFirstPortalByNameAndTheLastRegistration) {
 }
 
 /// Whether `to` can be reached from `from` without entering `avoid`, by breadth-first search.
-bool reaches(const std::map<std::string, std::set<std::string>>& edges, const std::string& from,
-             const std::string& to, const std::string& avoid) {
+bool reaches(const std::map<std::string, std::set<std::string>>& edges, const std::string& from, const std::string& to,
+             const std::string& avoid) {
     std::set<std::string> seen{from, avoid};
     std::deque<std::string> queue{from};
     while (!queue.empty()) {
@@ -83,7 +83,8 @@ TEST_F(LevelLinks, OnRandomGraphsTheChosenPortalReachesTheTarget) {
                 bool expectFound = false;
                 if (edges.count(from)) {
                     for (const std::string& neighbour : edges[from]) {
-                        expectFound = expectFound || neighbour == to || (neighbour != from && reaches(edges, neighbour, to, from));
+                        expectFound = expectFound || neighbour == to ||
+                                      (neighbour != from && reaches(edges, neighbour, to, from));
                     }
                 }
                 if (from == to) expectFound = edges[from].count(from) != 0;

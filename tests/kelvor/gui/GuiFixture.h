@@ -5,15 +5,21 @@
 #include "kelvor/gui/CGUIEnvironment.h"
 #include "support/NullDevice.h"
 
+#include <ostream>
 #include <vector>
+
+namespace kelvor::core {
+inline void PrintTo(const recti& r, std::ostream* out) {
+    *out << "(" << r.x0 << ", " << r.y0 << ", " << r.x1 << ", " << r.y1 << ")";
+}
+}  // namespace kelvor::core
 
 namespace guitest {
 
 /// The GUI environment of a device on the driver that draws nothing.
 struct NullGui {
     support::NullDevice device;
-    kelvor::gui::CGUIEnvironment& gui =
-        static_cast<kelvor::gui::CGUIEnvironment&>(*device->getGUIEnvironment());
+    kelvor::gui::CGUIEnvironment& gui = static_cast<kelvor::gui::CGUIEnvironment&>(*device->getGUIEnvironment());
 };
 
 /// Keeps the GUI events that reach the user receiver.

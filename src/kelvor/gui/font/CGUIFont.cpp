@@ -76,9 +76,7 @@ bool CGUIFont::loadTexture(const boost::intrusive_ptr<video::CImage>& original, 
     std::int32_t closed = 0;
     switch (original->getPixelFormat()) {
     case E_PIXEL_FORMAT::R5G6B5:
-    case E_PIXEL_FORMAT::A1R5G5B5:
-        image = makeRef<video::CImage>(E_PIXEL_FORMAT::R5G5B5A1, *original);
-        [[fallthrough]];
+    case E_PIXEL_FORMAT::A1R5G5B5: image = makeRef<video::CImage>(E_PIXEL_FORMAT::R5G5B5A1, *original); [[fallthrough]];
     case E_PIXEL_FORMAT::R5G5B5A1: {
         const auto* row = reinterpret_cast<const std::uint16_t*>(image->getData());
         if (row) {
@@ -89,9 +87,7 @@ bool CGUIFont::loadTexture(const boost::intrusive_ptr<video::CImage>& original, 
         }
         break;
     }
-    case E_PIXEL_FORMAT::R8G8B8:
-        image = makeRef<video::CImage>(E_PIXEL_FORMAT::A8R8G8B8, *original);
-        [[fallthrough]];
+    case E_PIXEL_FORMAT::R8G8B8: image = makeRef<video::CImage>(E_PIXEL_FORMAT::A8R8G8B8, *original); [[fallthrough]];
     case E_PIXEL_FORMAT::A8R8G8B8:
     case E_PIXEL_FORMAT::B8G8R8A8:
     case E_PIXEL_FORMAT::R8G8B8A8: {
@@ -100,9 +96,7 @@ bool CGUIFont::loadTexture(const boost::intrusive_ptr<video::CImage>& original, 
                      : readPositions<std::uint32_t>(*image, 0, 0, 0);
         break;
     }
-    default:
-        os::Printer::log("CGUIFont::loadTexture : unsupported image type", ELL_ERROR);
-        return false;
+    default: os::Printer::log("CGUIFont::loadTexture : unsupported image type", ELL_ERROR); return false;
     }
 
     bool loaded = false;
@@ -170,24 +164,26 @@ std::int32_t CGUIFont::readPositions(video::CImage& image, Pixel upperLeft, Pixe
     m_wrongCharacter = areaFromCharacter(L' ');
 
     if (closed == 0 || sprites.empty()) {
-        os::Printer::log("Either no upper or lower corner pixels in the font file. If this font was made using the "
-                         "newly font tool, please load the XML file instead. If not, the font may be corrupted.",
-                         ELL_ERROR);
+        os::Printer::log(
+            "Either no upper or lower corner pixels in the font file. If this font was made using the "
+            "newly font tool, please load the XML file instead. If not, the font may be corrupted.",
+            ELL_ERROR);
     } else if (static_cast<std::size_t>(closed) < positions.size()) {
-        os::Printer::log("The amount of upper corner pixels and the lower corner pixels is not equal, font file may "
-                         "be corrupted.",
-                         ELL_ERROR);
+        os::Printer::log(
+            "The amount of upper corner pixels and the lower corner pixels is not equal, font file may "
+            "be corrupted.",
+            ELL_ERROR);
     }
     return closed;
 }
 
-bool CGUIFont::load(io::IVuvARUReader<wchar_t, IReferenceCounted>* reader) {
+bool CGUIFont::load(io::IVuvARUReader<wchar_t, IReferenceCounted>* reader, const std::string& textureFolder) {
     if (!m_spriteBank || !reader) return false;
     while (reader->read()) {
         if (reader->getNodeType() != io::XML_NODE_ELEMENT) continue;
         const wchar_t* element = reader->getNodeName();
         if (std::wcscmp(element, L"Texture") == 0) {
-            if (!readTextureElement(*reader)) return false;
+            if (!readTextureElement(*reader, textureFolder)) return false;
         } else if (std::wcscmp(element, L"c") == 0) {
             readGlyphElement(*reader);
         }
@@ -197,11 +193,10 @@ bool CGUIFont::load(io::IVuvARUReader<wchar_t, IReferenceCounted>* reader) {
     return true;
 }
 
-bool CGUIFont::readTextureElement(io::IVuvARUReader<wchar_t, IReferenceCounted>& reader) {
+bool CGUIFont::readTextureElement(io::IVuvARUReader<wchar_t, IReferenceCounted>& reader, const std::string& folder) {
     const std::string fileName = [&] {
-        std::string narrow;
-        for (const wchar_t* c = reader.getAttributeValueSafe(L"filename"); *c; ++c)
-            narrow += static_cast<char>(*c);
+        std::string narrow = folder.empty() || folder == "." ? "" : folder + "/";
+        for (const wchar_t* c = reader.getAttributeValueSafe(L"filename"); *c; ++c) narrow += static_cast<char>(*c);
         return narrow;
     }();
     const std::int32_t slot = reader.getAttributeValueAsInt(L"index");
@@ -288,8 +283,8 @@ core::dimension2di CGUIFont::getDimension(const wchar_t* text) const {
     return size;
 }
 
-void CGUIFont::draw(const wchar_t* text, const core::recti& position, video::SColor color, bool hcenter,
-                    bool vcenter, const core::recti* clip) {
+void CGUIFont::draw(const wchar_t* text, const core::recti& position, video::SColor color, bool hcenter, bool vcenter,
+                    const core::recti* clip) {
     if (!m_driver || !m_spriteBank || !text) return;
     core::position2di pen = position.upperLeft();
     if (hcenter || vcenter) {

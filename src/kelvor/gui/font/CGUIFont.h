@@ -4,6 +4,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace kelvor::io {
@@ -39,8 +40,8 @@ public:
     /// An image font.
     bool load(const char* fileName);
     bool load(io::IReadFile* file);
-    /// An XML font; texture names are opened as they stand.
-    bool load(io::IVuvARUReader<wchar_t, IReferenceCounted>* reader);
+    /// An XML font. Its texture names are taken inside the folder, when one is given.
+    bool load(io::IVuvARUReader<wchar_t, IReferenceCounted>* reader, const std::string& textureFolder = {});
     /// Reads the glyphs framed in the image (which is changed) and makes its texture under the name.
     bool loadTexture(const boost::intrusive_ptr<video::CImage>& image, const char* name);
 
@@ -65,7 +66,7 @@ private:
     std::int32_t readPositions(video::CImage& image, Pixel upperLeft, Pixel lowerRight, Pixel background);
     std::int32_t areaFromCharacter(wchar_t c) const;
     void setMaxHeight();
-    bool readTextureElement(io::IVuvARUReader<wchar_t, IReferenceCounted>& reader);
+    bool readTextureElement(io::IVuvARUReader<wchar_t, IReferenceCounted>& reader, const std::string& folder);
     void readGlyphElement(io::IVuvARUReader<wchar_t, IReferenceCounted>& reader);
 
     std::vector<SFontArea> m_areas;

@@ -256,8 +256,10 @@ std::int32_t heightOf(const CGUITTFont& font, const std::vector<CGUITTGlyph>& gl
     text.forEach([&](std::uint32_t c) {
         const std::uint32_t index = font.getGlyphByValue(c);
         std::int32_t h = 0;
-        if (index) h = glyphs[index - 1].rows;
-        else if (c >= 32) h = static_cast<std::int32_t>(size);
+        if (index)
+            h = glyphs[index - 1].rows;
+        else if (c >= 32)
+            h = static_cast<std::int32_t>(size);
         height = std::max(height, h);
     });
     return height;
@@ -312,8 +314,8 @@ void CGUITTFont::drawText(const Text& characters, const core::recti& position, v
     });
 }
 
-void CGUITTFont::draw(const wchar_t* text, const core::recti& position, video::SColor color, bool hcenter,
-                      bool vcenter, const core::recti* clip) {
+void CGUITTFont::draw(const wchar_t* text, const core::recti& position, video::SColor color, bool hcenter, bool vcenter,
+                      const core::recti* clip) {
     drawText(WideCharacters{text}, position, color, hcenter, vcenter, clip, nullptr);
 }
 

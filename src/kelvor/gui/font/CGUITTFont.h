@@ -81,14 +81,15 @@ public:
     ~CGUITTFont() override;
 
     /// False without a face or a driver.
-    bool attach(CGUITTFace* face, std::uint32_t size, std::int32_t borderStrength = 0, video::SColor borderColor = {0, 0, 0, 0});
+    bool attach(CGUITTFace* face, std::uint32_t size, std::int32_t borderStrength = 0,
+                video::SColor borderColor = {0, 0, 0, 0});
 
     void draw(const wchar_t* text, const core::recti& position, video::SColor color, bool hcenter, bool vcenter,
               const core::recti* clip) override;
     void draw(const char* text, const core::recti& position, video::SColor color, bool hcenter, bool vcenter,
               const core::recti* clip) override;
-    void drawInTexture(const wchar_t* text, video::ITexture* texture, const core::recti& position,
-                       video::SColor color, bool hcenter, bool vcenter) override;
+    void drawInTexture(const wchar_t* text, video::ITexture* texture, const core::recti& position, video::SColor color,
+                       bool hcenter, bool vcenter) override;
     void drawInTexture(const char* text, video::ITexture* texture, const core::recti& position, video::SColor color,
                        bool hcenter, bool vcenter) override;
     core::dimension2di getDimension(const wchar_t* text) const override;
@@ -121,10 +122,9 @@ public:
 
 private:
     template <class Text>
-    void drawText(const Text& characters, const core::recti& position, video::SColor color, bool hcenter,
-                  bool vcenter, const core::recti* clip, video::ITexture* target);
-    void drawGlyph(const CGUITTGlyph& glyph, core::position2di position, const core::recti* clip,
-                   video::SColor color);
+    void drawText(const Text& characters, const core::recti& position, video::SColor color, bool hcenter, bool vcenter,
+                  const core::recti* clip, video::ITexture* target);
+    void drawGlyph(const CGUITTGlyph& glyph, core::position2di position, const core::recti* clip, video::SColor color);
 
     boost::intrusive_ptr<video::IVideoDriver> m_driver;
     mutable std::vector<CGUITTGlyph> m_glyphs;

@@ -25,8 +25,8 @@ constexpr int PixelOffset = HeaderSize + PaletteSize * 4;
 constexpr int PixelBytes = ImageSide * ImageSide / 2;
 
 enum Colour : std::uint8_t { Black = 0, LowerRight = 1, Background = 2, UpperLeft = 3, Ink = 4 };
-constexpr std::array<std::array<std::uint8_t, 3>, PaletteSize> Palette = {{
-    {0, 0, 0}, {255, 0, 0}, {24, 255, 0}, {255, 255, 0}, {255, 255, 255}}};
+constexpr std::array<std::array<std::uint8_t, 3>, PaletteSize> Palette = {
+    {{0, 0, 0}, {255, 0, 0}, {24, 255, 0}, {255, 255, 0}, {255, 255, 255}}};
 
 struct Glyph {
     int code = 0;

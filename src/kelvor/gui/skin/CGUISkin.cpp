@@ -11,27 +11,28 @@ const char* const GUISkinTypeNames[EGST_COUNT + 1] = {"windowsClassic", "windows
                                                       nullptr};
 
 const char* const GUISkinColorNames[EGDC_COUNT + 1] = {
-    "3DDarkShadow", "3DShadow",       "3DFace",         "3DHighlight",     "3DLight",  "ActiveBorder",
-    "ActiveCaption", "AppWorkspace",  "ButtonText",     "GrayText",        "Highlight", "HighlightText",
-    "InactiveBorder", "InactiveCaption", "ToolTip",     "ToolTipBackground", "ScrollBar", "Window",
-    "WindowSymbol",  "Icon",          "IconHighlight",  nullptr,
+    "3DDarkShadow",      "3DShadow",      "3DFace",         "3DHighlight",     "3DLight",
+    "ActiveBorder",      "ActiveCaption", "AppWorkspace",   "ButtonText",      "GrayText",
+    "Highlight",         "HighlightText", "InactiveBorder", "InactiveCaption", "ToolTip",
+    "ToolTipBackground", "ScrollBar",     "Window",         "WindowSymbol",    "Icon",
+    "IconHighlight",     nullptr,
 };
 
 const char* const GUISkinSizeNames[EGDS_COUNT + 1] = {
-    "ScrollBarSize",    "MenuHeight",  "WindowButtonWidth", "CheckBoxWidth", "MessageBoxWidth", "MessageBoxHeight",
-    "ButtonWidth",      "ButtonHeight", "TextDistanceX",    "TextDistanceY", nullptr,
+    "ScrollBarSize", "MenuHeight",   "WindowButtonWidth", "CheckBoxWidth", "MessageBoxWidth", "MessageBoxHeight",
+    "ButtonWidth",   "ButtonHeight", "TextDistanceX",     "TextDistanceY", nullptr,
 };
 
 const char* const GUISkinTextNames[EGDT_COUNT + 1] = {
-    "MessageBoxOkay",    "MessageBoxCancel",     "MessageBoxYes",        "MessageBoxNo",
-    "WindowButtonClose", "WindowButtonMaximize", "WindowButtonMinimize", "WindowButtonRestore", nullptr,
+    "MessageBoxOkay",       "MessageBoxCancel",     "MessageBoxYes",       "MessageBoxNo", "WindowButtonClose",
+    "WindowButtonMaximize", "WindowButtonMinimize", "WindowButtonRestore", nullptr,
 };
 
 const char* const GUISkinIconNames[EGDI_COUNT + 1] = {
-    "windowMaximize", "windowRestore",  "windowClose",     "windowMinimize",     "windowResize", "cursorUp",
-    "cursorDown",     "cursorLeft",     "cursorRight",     "menuMore",           "checkBoxChecked", "dropDown",
-    "smallCursorUp",  "smallCursorDown", "radioButtonChecked", "moreLeft",       "moreRight",    "moreUp",
-    "moreDown",       "expand",         "collapse",        "file",               "directory",    nullptr,
+    "windowMaximize", "windowRestore",   "windowClose",        "windowMinimize", "windowResize",    "cursorUp",
+    "cursorDown",     "cursorLeft",      "cursorRight",        "menuMore",       "checkBoxChecked", "dropDown",
+    "smallCursorUp",  "smallCursorDown", "radioButtonChecked", "moreLeft",       "moreRight",       "moreUp",
+    "moreDown",       "expand",          "collapse",           "file",           "directory",       nullptr,
 };
 
 namespace {
@@ -58,9 +59,8 @@ constexpr std::array<std::int32_t, EGDS_COUNT> BurningSizes = {14, 48, 15, 18, 5
 constexpr std::array<const wchar_t*, EGDT_COUNT> DefaultTexts = {L"OK",    L"Cancel",   L"Yes",      L"No",
                                                                  L"Close", L"Maximize", L"Minimize", L"Restore"};
 // Sprites of the built-in font's bank; "cursorRight" and "menuMore" share one.
-constexpr std::array<std::uint32_t, EGDI_COUNT> DefaultIcons = {225, 226, 227, 228, 242, 229, 230, 231,
-                                                                232, 232, 233, 234, 235, 236, 237, 238,
-                                                                239, 240, 241, 243, 244, 245, 246};
+constexpr std::array<std::uint32_t, EGDI_COUNT> DefaultIcons = {
+    225, 226, 227, 228, 242, 229, 230, 231, 232, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241, 243, 244, 245, 246};
 
 constexpr SColor White{255, 255, 255, 255};
 constexpr SColor OpaqueBlack{0, 0, 0, 255};
@@ -150,8 +150,8 @@ void CGUISkin::fill(const core::recti& rect, SColor c, const core::recti* clip) 
     video::C2DDriver::draw2DRectangle(m_driver, c, rect, clip);
 }
 
-void CGUISkin::shade(const core::recti& rect, SColor upperLeft, SColor lowerLeft, SColor upperRight,
-                     SColor lowerRight, const core::recti* clip) const {
+void CGUISkin::shade(const core::recti& rect, SColor upperLeft, SColor lowerLeft, SColor upperRight, SColor lowerRight,
+                     const core::recti* clip) const {
     video::C2DDriver::draw2DRectangle(m_driver, rect, upperLeft, lowerLeft, upperRight, lowerRight, clip);
 }
 
@@ -188,8 +188,8 @@ void CGUISkin::draw3DButtonPanePressed(IGUIElement*, const core::recti& r, const
     }
 }
 
-void CGUISkin::draw3DSunkenPane(IGUIElement*, SColor background, bool flat, bool fillBackground,
-                                const core::recti& r, const core::recti* clip) {
+void CGUISkin::draw3DSunkenPane(IGUIElement*, SColor background, bool flat, bool fillBackground, const core::recti& r,
+                                const core::recti* clip) {
     if (!m_driver) return;
     if (flat) {
         if (fillBackground) fill(r, background, clip);
@@ -291,8 +291,8 @@ void CGUISkin::draw3DTabButton(IGUIElement*, bool, const core::recti& r, const c
     }
 }
 
-void CGUISkin::draw3DTabBody(IGUIElement*, bool border, bool background, const core::recti& r,
-                             const core::recti* clip, std::int32_t tabHeight, EGUI_ALIGNMENT alignment) {
+void CGUISkin::draw3DTabBody(IGUIElement*, bool border, bool background, const core::recti& r, const core::recti* clip,
+                             std::int32_t tabHeight, EGUI_ALIGNMENT alignment) {
     if (!m_driver) return;
     const std::int32_t h = tabHeight == -1 ? getSize(EGDS_BUTTON_HEIGHT) : tabHeight;
     const bool onTop = alignment == EGUIA_UPPERLEFT;
@@ -313,8 +313,7 @@ void CGUISkin::draw3DTabBody(IGUIElement*, bool border, bool background, const c
         if (!m_useGradient)
             fill(inside, color(EGDC_3D_FACE), clip);
         else
-            shade(inside, color(EGDC_3D_FACE), color(EGDC_3D_FACE), color(EGDC_3D_SHADOW), color(EGDC_3D_SHADOW),
-                  clip);
+            shade(inside, color(EGDC_3D_FACE), color(EGDC_3D_FACE), color(EGDC_3D_SHADOW), color(EGDC_3D_SHADOW), clip);
     }
 }
 

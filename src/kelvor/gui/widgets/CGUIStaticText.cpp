@@ -181,8 +181,10 @@ void CGUIStaticText::draw() {
             const auto lines = static_cast<std::int32_t>(m_wrappedLines.size());
             const std::int32_t total = height * lines + tracking * (lines - 1);
             core::recti r = frame;
-            if (m_vAlign == EGUIA_CENTER) r.y0 = (r.y0 + r.y1) / 2 - total / 2;
-            else if (m_vAlign == EGUIA_LOWERRIGHT) r.y0 = r.y1 - total;
+            if (m_vAlign == EGUIA_CENTER)
+                r.y0 = (r.y0 + r.y1) / 2 - total / 2;
+            else if (m_vAlign == EGUIA_LOWERRIGHT)
+                r.y0 = r.y1 - total;
             for (const std::wstring& line : m_wrappedLines) {
                 core::recti lineRect = r;
                 if (m_hAlign == EGUIA_LOWERRIGHT) lineRect.x0 = frame.x1 - font->getDimension(line.c_str()).width;

@@ -13,8 +13,8 @@ class IGUIFont;
 /// a flat border and broken into lines that fit the width. It takes no input of its own.
 class CGUIStaticText final : public IGUIElement {
 public:
-    CGUIStaticText(const wchar_t* text, bool border, IGUIEnvironment* environment, IGUIElement* parent,
-                   std::int32_t id, const core::recti& rectangle, bool background = false);
+    CGUIStaticText(const wchar_t* text, bool border, IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id,
+                   const core::recti& rectangle, bool background = false);
 
     void updateAbsolutePosition() override;
     void draw() override;
