@@ -43,8 +43,7 @@ protected:
         scenefile::Scene scene;
         scene.materials = {{.id = "x", .effect = "Far", .effectFile = "elsewhere.zozi"}};
         scene.lights = {{.id = "lamp"}};
-        scene.nodes = {{.id = "hero", .position = {1, 2, 3}, .scale = {4, 5, 6},
-                        .children = {{.id = "hand"}}}};
+        scene.nodes = {{.id = "hero", .position = {1, 2, 3}, .scale = {4, 5, 6}, .children = {{.id = "hand"}}}};
         scene.extensions = {addAnimations};
         std::string error;
         const auto bytes = scenefile::write(scene, &error);
