@@ -62,9 +62,9 @@ void CharacterFrame(benchmark::State& state) {
     Square square(static_cast<int>(state.range(0)));
     for (int warm = 0; warm < 50; ++warm) square.frame();
     for (auto _ : state) square.frame();
-    state.counters["per_character"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_character"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

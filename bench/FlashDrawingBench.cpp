@@ -1,9 +1,12 @@
+#include "qbswf/base/host_hooks.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/render/render_handler_kelvor.h"
 #include "qbswf/shape/shape_character_def.h"
 #include "qbswf/support/SampleEffects.h"
 #include "qbswf/swf/movie_def_impl.h"
 #include "qbswf/swf/tag_loaders.h"
+#include "qbswf/text/edit_text.h"
+#include "qbswf/text/glyph_provider.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/root.h"
 #include "support/AllocationCounter.h"
@@ -13,12 +16,19 @@
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
+#include <filesystem>
 
 namespace {
 
 constexpr int kShapes = 200;
 constexpr int kGradientShapes = 20;
 constexpr int kWidth = 480, kHeight = 320;
+constexpr int kTextFields = 50;
+
+bool benchFont(const char*, bool, bool, char* out, int length) {
+    std::snprintf(out, static_cast<size_t>(length), "%s", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    return true;
+}
 
 /// A screen of small shapes: solid ones, then gradient ones, so that the texture changes once.
 swf::Bytes screenOfShapes() {
@@ -51,7 +61,7 @@ int meshesBuilt(qbswf::movie_definition_sub* movie) {
     return count;
 }
 
-void UnchangedScreenOfShapes(benchmark::State& state) {
+void UnchangedScreenOfShapesAndText(benchmark::State& state) {
     support::GlDevice device({kWidth, kHeight});
     support::SampleEffects effects;
     qbswf::render_handler_kelvor handler(&device.driver());
@@ -70,9 +80,43 @@ void UnchangedScreenOfShapes(benchmark::State& state) {
         }
         const qbswf::smart_ptr root = movie->create_instance();
         root->set_display_viewport(0, 0, kWidth, kHeight);
+
+        qbswf::s_host_hooks.font_file = benchFont;
+        qbswf::glyph_provider provider(512, 512, true, 1.0f);
+        context.freetype = &provider;
+        context.glyph_texture_cache = provider.get_glyph_cache();
+        std::vector<qbswf::smart_ptr<qbswf::edit_text_character>> fields;
+        for (int i = 0; i < kTextFields; ++i) {
+            qbswf::smart_ptr<qbswf::edit_text_character_def> definition =
+                new qbswf::edit_text_character_def(player.get_ptr(), 90, 20);
+            definition->font_ref->set_name(qbswf::qb_string("Menu Sans"));
+            definition->text_height = 12 * 20;
+            definition->color = {255, 255, 255, 255};
+            const qbswf::smart_ptr made = new qbswf::edit_text_character(player.get_ptr(), root->get_root_movie(),
+                                                                         definition.get_ptr(), 1000 + i);
+            qbswf::matrix at;
+            at.set_translation((i % 5) * 96 * 20.0f, (200 + i / 5 * 12) * 20.0f);
+            made->set_matrix(at);
+            made->set_text(qbswf::qb_string("Item " + std::to_string(i)), false);
+            fields.push_back(made);
+        }
+        auto drawFrame = [&] {
+            root->display();
+            handler.set_context(&context);
+            handler.begin_display({}, 0, 0, kWidth, kHeight, 0, kWidth * 20.0f, 0, kHeight * 20.0f);
+            for (auto& field : fields) field->display();
+            handler.end_display();
+            handler.set_context(nullptr);
+        };
+        const int records = [&] {
+            int count = 0;
+            for (auto& field : fields) count += field->get_records().size();
+            return count;
+        }();
         root->advance(1, true);
-        root->display();  // the first frame tessellates and makes the textures
+        drawFrame();  // the first frame tessellates and renders the glyphs
         const int meshes = meshesBuilt(movie.get_ptr());
+        const std::uint64_t atlasUse = provider.get_glyph_cache()->get_use_counter();
 
         size_t allocations = 0;
         int draws = 0;
@@ -80,7 +124,7 @@ void UnchangedScreenOfShapes(benchmark::State& state) {
             device.beginFrame();
             const int before = handler.get_batcher().getDrawCount();
             const support::AllocationCounter counter;
-            root->display();
+            drawFrame();
             allocations += counter.count();
             draws += handler.get_batcher().getDrawCount() - before;
             device.endFrame();
@@ -88,13 +132,18 @@ void UnchangedScreenOfShapes(benchmark::State& state) {
         const auto frames = static_cast<double>(state.iterations());
         state.counters["allocations"] = static_cast<double>(allocations) / frames;
         state.counters["draws"] = draws / frames;
-        state.counters["texture_changes"] = 2;
+        state.counters["texture_changes"] = 3;
         state.counters["meshes_built"] = meshesBuilt(movie.get_ptr()) - meshes;
+        state.counters["glyphs_rendered"] =
+            static_cast<double>(provider.get_glyph_cache()->get_use_counter() - atlasUse);
+        state.counters["text_records"] = records;
+        context.freetype = nullptr;
+        context.glyph_texture_cache = nullptr;
     }
     qbswf::s_render_handler = nullptr;
     qbswf::clears_tag_loaders();
 }
 
-BENCHMARK(UnchangedScreenOfShapes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UnchangedScreenOfShapesAndText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

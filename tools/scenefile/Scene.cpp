@@ -3,7 +3,6 @@
 #include "platform/Log.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <deque>

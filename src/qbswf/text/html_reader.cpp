@@ -11,7 +11,7 @@ constexpr std::size_t MAX_TAG = 511;
 
 std::string_view find_value(const array<std::pair<qb_string, qb_string>>& attributes, std::string_view name) {
     for (const auto& [key, value] : attributes) {
-        if (key.size() == static_cast<int>(name.size()) && key == std::string(name).c_str()) return value.view();
+        if (qb_stringi(key) == std::string(name).c_str()) return value.view();
     }
     return {};
 }
@@ -62,7 +62,7 @@ bool html_reader::parse_tag(array<std::pair<qb_string, qb_string>>* attributes, 
         const qb_string key(name), value(tag.substr(quote + 1, close - quote - 1));
         bool replaced = false;
         for (auto& entry : *attributes) {
-            if (entry.first.size() == key.size() && entry.first == key.c_str()) {
+            if (qb_stringi(entry.first) == key.c_str()) {
                 entry.second = value;
                 replaced = true;
             }

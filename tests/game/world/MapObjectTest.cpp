@@ -39,7 +39,7 @@ TEST(MapObjects, ASwitchCompletesAtOnceOrAtTheEndOfItsClipAndRefusesWhileBusy) {
     Quests quests;
     CSwitchObject lever;
     lever.SetRegistBaseName("gate_lever");
-    lever.AddAction(1, "o");   // too short to be a clip: at once
+    lever.AddAction(1, "o");     // too short to be a clip: at once
     lever.AddAction(1, "pull");  // a state keeps its first action
     lever.AddAction(2, "pull");
     EXPECT_EQ(lever.DoSwitch(1), 5);
@@ -64,7 +64,8 @@ TEST(MapObjects, BodiesAreSizedFromTheirMeshesAndDamped) {
         vector3df half;
         vector3df radii;
     };
-    const Case cases[] = {{{5, 5, 25}, {5, 5, 25}}, {{40, 5, 10}, {40, 5, 40}}, {{50 + 70, 30 + 70, 20}, {120, 100, 120}}};
+    const Case cases[] = {
+        {{5, 5, 25}, {5, 5, 25}}, {{40, 5, 10}, {40, 5, 40}}, {{50 + 70, 30 + 70, 20}, {120, 100, 120}}};
     for (const Case& c : cases) {
         CMapObject object;
         object.SetRadiiFromBox(c.half);

@@ -139,6 +139,29 @@ TEST_F(Animators, RefuseDataThatDoesNotFitAndStandStill) {
     EXPECT_EQ(root->getSceneNodeFromUID("a")->getPosition(), vector3df(1, 0, 0));
 }
 
+TEST_F(Animators, BindOnlyTheRotationsThatNameAnAxis) {
+    Animations animations{.start = 0, .end = 100};
+    const std::vector<float> axis = {0, 0, 1, 0};
+    animations.animations = {
+        {.target = "a", .type = SChannel::Type(7), .components = 1, .times = {0}, .values = {1}, .defaultValue = axis},
+        {.target = "b",
+         .type = SChannel::Type::RotationLast,
+         .components = 1,
+         .times = {0},
+         .values = {1},
+         .defaultValue = axis},
+    };
+    writeScene("turns.zozi", animations);
+    const auto root = load("turns.zozi");
+    CSceneNodeAnimator* animator = animatorOf(*root);
+    animator->onBind(root.get());
+    animator->animateNode(root.get(), 0);
+    animator->animateNode(root.get(), 50);
+    EXPECT_EQ(root->getSceneNodeFromUID("a")->getRotation(), core::quaternion());
+    EXPECT_NEAR(root->getSceneNodeFromUID("b")->getRotation().z, std::sin(0.5f), 1e-6);
+    animator->onUnbindAll();
+}
+
 TEST_F(Animators, AClipOfNoLengthPlaysItsStart) {
     Animations animations{.start = 0, .end = 0};
     animations.animations = {{.target = "a", .components = 3, .times = {0}, .values = {4, 5, 6}}};
