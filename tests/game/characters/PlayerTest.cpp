@@ -167,3 +167,46 @@ TEST_F(PlayerEquipment, TableTextsAreFilledNotUsedAsFormats) {
     EXPECT_EQ(texts.shown[0], "Name %d cannot ride %n%n");
     EXPECT_FALSE(other.IsMounted());
 }
+
+namespace {
+
+/// The item table of the tests, with a percent restore, two cures and a revive.
+class PlayerItems : public PlayerEquipment {
+protected:
+    void SetUp() override {
+        PlayerEquipment::SetUp();
+        std::string table = gametest::ItemTable;
+        table += "13, 22001, Tonic,  10, 30, 10, 0, 0, 0, 0, 0, 0, 0, 0, All, 0, 0, 0, npt, 80, 0\n"
+                 "14, 24001, Remedy, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   All, 0, 0, 63, npt, 81, 0\n"
+                 "15, 24002, Salve,  10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   All, 0, 0, 3, npt, 82, 0\n"
+                 "16, 25002, Phoenix, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  All, 0, 0, 0, revive potion, 83, 0\n";
+        writeTable("data/odsbinary/ITEM_VALUE.she", table.c_str());
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(items.Set("data/odsbinary/ITEM_VALUE.she"));
+        testing::internal::GetCapturedStdout();
+    }
+};
+
+}  // namespace
+
+TEST_F(PlayerItems, RestoresCuresAndRevivesByTheItemsClass) {
+    player.SetHP(50);
+    ASSERT_TRUE(player.UseItemConsume(items.GetItem(22001u)));
+    EXPECT_FLOAT_EQ(player.GetAbility().hp, 50 + 200 * 0.3f);
+
+    player.SetDeBuff("Poison", true);
+    player.SetDeBuff("Curse", true);
+    ASSERT_TRUE(player.UseItemConsume(items.GetItem(24002u)));  // code 3 is no single status, nor all
+    EXPECT_TRUE(player.IsDeBuff("Poison"));
+    ASSERT_TRUE(player.UseItemConsume(items.GetItem(24001u)));
+    EXPECT_FALSE(player.IsDeBuff("Poison"));
+    EXPECT_FALSE(player.IsDeBuff("Curse"));
+
+    // A revive works on HP below 1 only, and brings a fifth of the maximum.
+    EXPECT_FALSE(player.UseItemConsume(items.GetItem(25002u)));
+    player.Ability().hp = 0;
+    EXPECT_FALSE(player.UseItemConsume(items.GetItem(22001u)));  // the fallen take no potion
+    player.Ability().hp = 0.5f;  // but a half point of HP counts as none for the revive
+    ASSERT_TRUE(player.UseItemConsume(items.GetItem(25002u)));
+    EXPECT_FLOAT_EQ(player.GetAbility().hp, 40);
+}
