@@ -176,10 +176,11 @@ protected:
     void SetUp() override {
         PlayerEquipment::SetUp();
         std::string table = gametest::ItemTable;
-        table += "13, 22001, Tonic,  10, 30, 10, 0, 0, 0, 0, 0, 0, 0, 0, All, 0, 0, 0, npt, 80, 0\n"
-                 "14, 24001, Remedy, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   All, 0, 0, 63, npt, 81, 0\n"
-                 "15, 24002, Salve,  10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   All, 0, 0, 3, npt, 82, 0\n"
-                 "16, 25002, Phoenix, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  All, 0, 0, 0, revive potion, 83, 0\n";
+        table +=
+            "13, 22001, Tonic,  10, 30, 10, 0, 0, 0, 0, 0, 0, 0, 0, All, 0, 0, 0, npt, 80, 0\n"
+            "14, 24001, Remedy, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   All, 0, 0, 63, npt, 81, 0\n"
+            "15, 24002, Salve,  10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   All, 0, 0, 3, npt, 82, 0\n"
+            "16, 25002, Phoenix, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  All, 0, 0, 0, revive potion, 83, 0\n";
         writeTable("data/odsbinary/ITEM_VALUE.she", table.c_str());
         testing::internal::CaptureStdout();
         ASSERT_TRUE(items.Set("data/odsbinary/ITEM_VALUE.she"));
@@ -206,7 +207,7 @@ TEST_F(PlayerItems, RestoresCuresAndRevivesByTheItemsClass) {
     EXPECT_FALSE(player.UseItemConsume(items.GetItem(25002u)));
     player.Ability().hp = 0;
     EXPECT_FALSE(player.UseItemConsume(items.GetItem(22001u)));  // the fallen take no potion
-    player.Ability().hp = 0.5f;  // but a half point of HP counts as none for the revive
+    player.Ability().hp = 0.5f;                                  // but a half point of HP counts as none for the revive
     ASSERT_TRUE(player.UseItemConsume(items.GetItem(25002u)));
     EXPECT_FLOAT_EQ(player.GetAbility().hp, 40);
 }

@@ -19,16 +19,14 @@ using kelvor::core::vector3df;
 /// marker "ab" has too short an actor name to count. Each marker carries a stand-in child.
 scenefile::Scene combination() {
     scenefile::Scene scene;
-    scene.nodes = {{.id = "rig",
-                    .children = {{.id = "hero_marker",
-                                  .userProperty = "type=aniobj\nactor=hero",
-                                  .children = {{.id = "stand_in"}}},
-                                 {.id = "short_marker", .userProperty = "type=aniobj\nactor=ab"}}}};
+    scene.nodes = {
+        {.id = "rig",
+         .children = {
+             {.id = "hero_marker", .userProperty = "type=aniobj\nactor=hero", .children = {{.id = "stand_in"}}},
+             {.id = "short_marker", .userProperty = "type=aniobj\nactor=ab"}}}};
     scenefile::Animations animations{.start = 0, .end = 1000, .clips = {{"go", 0, 1000}}};
-    animations.animations = {{.target = "hero_marker",
-                              .components = 3,
-                              .times = {0, 1000},
-                              .values = {0, 0, 0, 1000, 0, 200}}};
+    animations.animations = {
+        {.target = "hero_marker", .components = 3, .times = {0, 1000}, .values = {0, 0, 0, 1000, 0, 200}}};
     scene.extensions.push_back(scenefile::writeAnimations(animations));
     return scene;
 }

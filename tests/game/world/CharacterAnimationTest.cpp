@@ -1,0 +1,97 @@
+#include "game/characters/CCharacter.h"
+#include "game/world/WorldServices.h"
+#include "kelvor/collada/CResFileManager.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ISceneNode.h"
+#include "support/NullDevice.h"
+#include "support/TempFolder.h"
+#include "tools/sample/Models.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using kelvor::core::vector3df;
+
+class Field : public IWorldServices {
+public:
+    explicit Field(support::NullDevice& device) : m_device(device) { SetWorldServices(this); }
+    ~Field() override { SetWorldServices(nullptr); }
+    kelvor::video::IVideoDriver* Driver() const override { return &m_device.driver(); }
+    bool IsBattleState() const override { return battle; }
+    bool battle = false;
+
+private:
+    support::NullDevice& m_device;
+};
+
+/// The sample's figure, with every field and battle clip.
+class CharacterAnimation : public testing::Test {
+protected:
+    void SetUp() override {
+        sample::models::Description figure{.kind = "figure", .name = "walker"};
+        scenefile::Scene scene;
+        std::string error;
+        ASSERT_TRUE(sample::models::build(figure, scene, error)) << error;
+        data.write("walker.zozi", scenefile::write(scene, &error));
+        ASSERT_TRUE(error.empty()) << error;
+        walker.Init(&device.driver(), nullptr, &device.sceneManager(), "walker.zozi", "walker.zozi", false, 0, "");
+        ASSERT_TRUE(walker.HasAnims());
+        ASSERT_EQ(walker.GetPlayAniName(), "normal_idle");
+        walker.SetSpeed(2, 4);
+        walker.SetDir({0, -1, 0});
+    }
+    void TearDown() override { kelvor::collada::CResFileManager::Inst->unloadAll(); }
+
+    support::NullDevice device;
+    support::TempDataFolder data;
+    Field field{device};
+    CCharacter walker;
+};
+
+}  // namespace
+
+TEST_F(CharacterAnimation, WalkingAheadPlaysMoveOnceAtTheSpeedRatio) {
+    walker.MoveTo({0, -1000, 0});
+    walker.CMovement::SetVelocity({0, -5, 0});
+    walker.PlayFieldAnimation();
+    EXPECT_EQ(walker.GetPlayAniName(), "move");
+    EXPECT_FLOAT_EQ(walker.GetAnim().speed, 0.5f);
+    const std::int32_t started = walker.GetBlendRemaining();
+    EXPECT_EQ(started, 450);  // 500 ms of blend, begun at 90 per cent
+    walker.PlayFieldAnimation();
+    EXPECT_EQ(walker.GetBlendRemaining(), started) << "the same state starts nothing";
+}
+
+TEST_F(CharacterAnimation, WalkingBackwardsKeepsTheAnimationInTheFieldAndStepsBackInBattle) {
+    walker.MoveToKeepDir({0, 1000, 0});
+    walker.CMovement::SetVelocity({0, 5, 0});
+    walker.PlayFieldAnimation();
+    EXPECT_EQ(walker.GetPlayAniName(), "normal_idle");
+    field.battle = true;
+    walker.PlayFieldAnimation();
+    EXPECT_EQ(walker.GetPlayAniName(), "bstep");
+}
+
+TEST_F(CharacterAnimation, AScriptedClipThatDoesNotLoopReturnsToTheBaseAnimation) {
+    walker.PlayAnimation_Script("attack", false);
+    EXPECT_EQ(walker.GetPlayAniName(), "attack");
+    for (int frame = 0; frame < 80; ++frame) walker.UpdateAnim(16);
+    // "attack_idle" is no clip: back to the base animation, with a blend of a second.
+    EXPECT_EQ(walker.GetPlayAniName(), "normal_idle");
+    EXPECT_EQ(walker.m_state & CCharacter::Scripted, 0u);
+}
+
+TEST(CharacterDefine, NamesAndLoops) {
+    EXPECT_STREQ(CharacterDefine::GetAnimationName(25), "normal_idle");
+    EXPECT_EQ(CharacterDefine::GetCutSCutAniNameToNum("move"), 2u);
+    EXPECT_EQ(CharacterDefine::GetCutSCutAniNameToNum("test"), 0u);
+    EXPECT_TRUE(CharacterDefine::AutoSetLoop("walk"));
+    EXPECT_FALSE(CharacterDefine::AutoSetLoop("attack"));
+    EXPECT_EQ(CharacterDefine::ConvertItemName_BlankToUnderbar("Long Sword of Dawn"), "Long_Sword_of_Dawn");
+    EXPECT_EQ(CCharacter::FieldAnimationFile("data/hero_ani.zozi"), "data/hero_field_ani.zozi");
+    EXPECT_EQ(CCharacter::FieldAnimationFile("data/hero.zozi"), "data/hero.zozi");
+    EXPECT_FLOAT_EQ(CCharacter::ACOS(-2), 3.14159265f);
+}
