@@ -30,7 +30,7 @@ bool buildModels(const Context& context) {
                 continue;
             }
             const bool character = d.kind == "figure" || d.kind == "mount";
-            const bool effect = d.kind == "arrow" || d.kind == "shadow" || d.kind == "mark";
+            const bool effect = d.kind == "arrow" || d.kind == "shadow" || d.kind == "mark" || d.kind == "burst";
             const std::string folder = character ? "3d/char/" : effect ? "3d/effect/" : "3d/object/";
             ok = context.write(folder + d.name + ".zozi", bytes) && ok;
             if (character) ok = context.write(folder + d.name + "_field_ani.zozi", bytes) && ok;

@@ -142,6 +142,7 @@ public:
         }
         m_animations.end = static_cast<std::int32_t>(names.size()) * kClipMs;
     }
+    void add(Animation animation) { m_animations.animations.push_back(std::move(animation)); }
     void event(std::int32_t time, const std::string& name) { m_animations.events.push_back({time, {name}}); }
     void finish() {
         std::sort(m_animations.events.begin(), m_animations.events.end(),
@@ -416,6 +417,28 @@ bool buildProp(const Description& d, scenefile::Scene& scene) {
         b.clips(clips);
         b.rotate("mark", clips, [](const std::string&, float t) { return about(360 * t * 0.999f, Z); });
         b.move("mark", clips, [&](const std::string&, float t) { return vector3df(0, 0, (10 + 5 * wave(t)) * s); });
+    } else if (d.kind == "burst") {
+        // Sparks that fly out from the centre and shrink, for hits, glows and pickups.
+        constexpr int kSparks = 10;
+        b.node("burst", "", {0, 0, 0});
+        clips = {"idle"};
+        b.clips(clips);
+        for (int i = 0; i < kSparks; ++i) {
+            Mesh spark;
+            spark.box({0, 0, 0}, vector3df(8, 8, 8) * s, i % 2 ? main : trim);
+            const std::string name = "spark" + std::to_string(i);
+            b.node(name, "burst", {0, 0, 0}, spark);
+            const float a = 2 * 3.14159265f * static_cast<float>(i) / kSparks;
+            const vector3df out(std::cos(a), std::sin(a), 0.6f + 0.4f * static_cast<float>(i % 3));
+            b.move(name, clips, [&, out](const std::string&, float t) { return out * (70 * s * t); });
+            Animation shrink{.target = name, .type = Type::Scale, .components = 3};
+            for (int key : kKeyTimes) {
+                const float k = std::max(0.05f, 1 - static_cast<float>(key) / kClipMs);
+                shrink.times.push_back(key);
+                for (int c = 0; c < 3; ++c) shrink.values.push_back(k);
+            }
+            b.add(std::move(shrink));
+        }
     } else {
         return false;
     }
