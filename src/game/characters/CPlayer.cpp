@@ -425,8 +425,12 @@ bool CPlayer::ChangeEquipment(std::uint32_t id, std::uint32_t classOrTab, bool t
     const std::uint32_t equipmentClass = tabGiven ? CInventory::GetItemType_UI(classOrTab) : classOrTab;
     const std::uint32_t slot = bag().IsFindItemID(id);
     if (slot == CInventory::NotFound) return false;
+    return EquipFromSlot(slot, equipmentClass);
+}
+
+bool CPlayer::EquipFromSlot(std::uint32_t slot, std::uint32_t equipmentClass) {
     const CItem piece = bag().GetInventoryItem(slot);
-    if (!MayWear(piece) || equipmentClass >= item::EquipmentClassCount) return false;
+    if (piece.IsEmpty() || !MayWear(piece) || equipmentClass >= item::EquipmentClassCount) return false;
     const CItem old = m_equipment->GetPiece(equipmentClass);
     // The worn piece and its shards go back to the bag: a bag that cannot take them refuses the change, so that
     // nothing is lost. The new piece's own slot takes the old piece when it empties.
@@ -439,9 +443,8 @@ bool CPlayer::ChangeEquipment(std::uint32_t id, std::uint32_t classOrTab, bool t
     RemoveAllShard(old.m_serial);
     bag().RemoveItem(slot, 1);
     if (!old.IsEmpty()) {
-        const bool placed = bag().AddItem(
-            old, bag().IsItemSlot(static_cast<int>(slot)) ? CInventory::AnySlot : static_cast<int>(slot), 1);
-        (void)placed;
+        const int into = bag().IsItemSlot(static_cast<int>(slot)) ? CInventory::AnySlot : static_cast<int>(slot);
+        bag().AddItem(old, into, 1);
     }
     AfterPutOn(equipmentClass, old.m_id);
     UpdateAbility();
@@ -520,7 +523,15 @@ bool CPlayer::ItemVsItem(std::uint32_t equipmentClass, const CItem& worn, const 
 }
 
 bool CPlayer::AddItemToEquipment(const char* name, bool) {
-    CItem piece = CItemManager::GetInstance()->GetItem(std::string_view(name ? name : ""));
+    // Without replacing, as with it: the only caller replaces.
+    return PutOnNew(CItemManager::GetInstance()->GetItem(std::string_view(name ? name : "")));
+}
+
+bool CPlayer::AddItemToEquipment(std::uint32_t id) {
+    return PutOnNew(CItemManager::GetInstance()->GetItem(id));
+}
+
+bool CPlayer::PutOnNew(CItem piece) {
     if (piece.IsEmpty() || !MayWear(piece)) return false;
     piece.MakeSerial();
     const std::uint32_t equipmentClass = item::classOf(piece.m_id);
@@ -888,4 +899,169 @@ void CPlayer::ShowUseItemPopUp(std::uint32_t id, bool success) {
         break;
     default: break;
     }
+}
+
+// The operations by bag slot and class.
+
+bool CPlayer::AddEquipment(std::uint32_t bagSlot, std::uint32_t equipmentClass) {
+    return EquipFromSlot(bagSlot, equipmentClass);
+}
+
+bool CPlayer::TakeShardOut(std::uint32_t serial, std::uint32_t slot, int bagSlot) {
+    if (!shards().GetItemShard(serial) || !shards().IsShardSlot(serial, slot)) return false;
+    const bool slotFree =
+        bagSlot >= 0 && static_cast<std::uint32_t>(bagSlot) < CInventory::Capacity && !bag().IsItemSlot(bagSlot);
+    if (!slotFree && bag().CountEmptySlots() == 0) return false;
+    const CItem out = shards().RemoveShardToSlot(serial, slot);
+    if (out.IsEmpty()) return false;
+    if (m_equipment->GetEquipmentItem_Serial(serial).m_id != 0) DeleteShardOption_Shard(out.m_id);
+    bag().AddItem(out, slotFree ? bagSlot : CInventory::AnySlot, 1);
+    return true;
+}
+
+bool CPlayer::AddShardInEquipment(std::uint32_t equipmentClass, std::uint32_t shardId, std::uint32_t slot) {
+    const CItem piece = m_equipment->GetPiece(equipmentClass);
+    const CItem shard = CItemManager::GetInstance()->GetItem(shardId);
+    if (piece.IsEmpty() || shard.IsEmpty() || item::categoryOf(shardId) != item::Shard) return false;
+    if (!shards().GetItemShard(piece.m_serial) && !shards().AddItem(piece)) return false;
+    if (shards().IsShardSlot(piece.m_serial, slot)) return false;
+    if (!shards().AddShardToSlot(piece.m_serial, slot, shard)) return false;
+    UpdateShardOption_Shard(shardId);
+    UpdateAbility();
+    return true;
+}
+
+bool CPlayer::AddMountShardToEquipment(std::uint32_t equipmentClass, std::uint32_t bagSlot, std::uint32_t slot) {
+    const std::uint32_t serial = bag().GetItemSerial(bagSlot);
+    if (serial == 0) return false;
+    return AddMountShardToEquipment_UI(m_equipment->GetEquipmentSerial(equipmentClass), slot, serial);
+}
+
+bool CPlayer::ChangeShardToEquipment(std::uint32_t equipmentClass, std::uint32_t shardId, std::uint32_t slot,
+                                     std::uint32_t bagSlot) {
+    if (bag().GetItemSlotToItemId(bagSlot) != shardId) return false;
+    return ChangeShard(m_equipment->GetEquipmentSerial(equipmentClass), slot, bagSlot);
+}
+
+bool CPlayer::RemoveShardInEquipment(std::uint32_t equipmentClass, std::uint32_t slot, std::uint32_t bagSlot) {
+    return RemoveShard(m_equipment->GetEquipmentSerial(equipmentClass), slot, bagSlot);
+}
+
+bool CPlayer::ChangeShard(std::uint32_t serial, std::uint32_t slot, std::uint32_t bagSlot) {
+    const std::uint32_t shardSerial = bag().GetItemSerial(bagSlot);
+    if (serial == 0 || shardSerial == 0) return false;
+    if (m_equipment->GetEquipmentItem_Serial(serial).m_id != 0) {
+        return AddMountShardToEquipment_UI(serial, slot, shardSerial);
+    }
+    // A piece in the bag: no effects act.
+    const CItem incoming = bag().GetInventoryItem(bagSlot);
+    if (shards().IsShardSlot(serial, slot)) {
+        const bool freesSlot = incoming.m_count <= 1;
+        if (bag().CountEmptySlots() == 0 && !freesSlot) return false;
+        const CItem out = shards().RemoveShardToSlot(serial, slot);
+        if (out.IsEmpty()) return false;
+        if (!shards().AddShardToSlot(serial, slot, incoming)) {
+            shards().AddShardToSlot(serial, slot, out);
+            return false;
+        }
+        bag().RemoveItem(bagSlot, 1);
+        bag().AddItem(out, CInventory::AnySlot, 1);
+        return true;
+    }
+    if (!shards().AddShardToSlot(serial, slot, incoming)) return false;
+    bag().RemoveItem(bagSlot, 1);
+    return true;
+}
+
+bool CPlayer::RemoveShard(std::uint32_t serial, std::uint32_t slot, std::uint32_t bagSlot) {
+    if (!TakeShardOut(serial, slot, static_cast<int>(bagSlot))) return false;
+    UpdateAbility();
+    return true;
+}
+
+bool CPlayer::AddMountShardToInven(std::uint32_t pieceBagSlot, std::uint32_t shardBagSlot, std::uint32_t slot) {
+    const CItem piece = bag().GetInventoryItem(pieceBagSlot);
+    if (piece.IsEmpty() || item::categoryOf(piece.m_id) != item::Equipment) return false;
+    if (!shards().GetItemShard(piece.m_serial) && !shards().AddItem(piece)) return false;
+    return ChangeShard(piece.m_serial, slot, shardBagSlot);
+}
+
+void CPlayer::DeleteSkill(std::uint32_t serial) {
+    const CItemShard* record = serial ? shards().GetItemShard(serial) : nullptr;
+    if (!record) return;
+    for (std::uint32_t slot = 0; slot < CItemShard::MaxSlots; ++slot) {
+        const ItemShard& shard = record->GetShard(slot);
+        if (shard.id != 0 && shardKind(shard.id) == item::SkillShard) RemoveSkill(shard.skill.c_str());
+    }
+}
+
+void CPlayer::RemoveShardListItem(std::uint32_t serial) {
+    shards().RemoveItem(serial);
+}
+
+std::uint32_t CPlayer::GetEquipmentShardSlots_UI(std::uint32_t tab) const {
+    return m_equipment->GetEquipmentShardSlots_UI(tab);
+}
+
+CItem CPlayer::GetEquipmentItem_UI(std::uint32_t tab) const {
+    return m_equipment->GetEquipmentItem_UI(tab);
+}
+
+std::uint32_t CPlayer::GetEquipmentSerial_UI(std::uint32_t tab) const {
+    return m_equipment->GetEquipmentSerial_UI(tab);
+}
+
+GameCommon::SCharStat CPlayer::GetAbilityEquipmentPart(std::uint32_t equipmentClass) const {
+    return m_equipment->GetEquipmentItemStat(equipmentClass);
+}
+
+GameCommon::SCharStat CPlayer::GetAbilityEquipmentPart_UI(std::uint32_t tab) const {
+    return m_equipment->GetEquipmentItemStat_UI(tab);
+}
+
+// The bag.
+
+bool CPlayer::AddItemToInventory(const CItem& item, int slot, std::uint32_t count) {
+    return bag().AddItem(item, slot, count);
+}
+
+bool CPlayer::AddManagerToInven(std::uint32_t id, int slot, std::uint32_t count) {
+    return bag().AddItem(CItemManager::GetInstance()->GetItem(id), slot, count);
+}
+
+bool CPlayer::RemoveItemToInventory(std::uint32_t slot, std::uint32_t count) {
+    return bag().RemoveItem(slot, count);
+}
+
+void CPlayer::ClearInventory() {
+    bag().Clear_All();
+}
+
+bool CPlayer::SwapItemToInventory(std::uint32_t a, std::uint32_t b) {
+    return bag().SwapItem(a, b);
+}
+
+bool CPlayer::UseItemToInventory(std::uint32_t bagSlot) {
+    const CItem used = bag().GetInventoryItem(bagSlot);
+    switch (item::categoryOf(used.m_id)) {
+    case item::Equipment: return AddEquipment(bagSlot, item::classOf(used.m_id));
+    case item::Consumable:
+        if (!UseItemConsume(used)) return false;
+        if (item::classOf(used.m_id) != item::Mount) bag().UseItem(bagSlot);
+        return true;
+    default: std::printf("\nFailed ItemID %d\n", static_cast<int>(used.m_id)); return false;
+    }
+}
+
+bool CPlayer::UseItemIDToInventory(std::uint32_t id) {
+    const std::uint32_t slot = bag().IsFindItemID(id);
+    if (slot == CInventory::NotFound) {
+        std::printf("\nFailed ItemID %d\n", static_cast<int>(id));
+        return false;
+    }
+    return UseItemToInventory(slot);
+}
+
+bool CPlayer::UseItemIDConsume(std::uint32_t id) {
+    return UseItemConsume(CItemManager::GetInstance()->GetItem(id));
 }

@@ -211,3 +211,27 @@ TEST_F(PlayerItems, RestoresCuresAndRevivesByTheItemsClass) {
     ASSERT_TRUE(player.UseItemConsume(items.GetItem(25002u)));
     EXPECT_FLOAT_EQ(player.GetAbility().hp, 40);
 }
+
+TEST_F(PlayerEquipment, ShardsMountIntoBagPiecesWithoutActingAndComeOutOnlyWhereThereIsRoom) {
+    bag.AddItemID(12002, CInventory::AnySlot, 1);
+    bag.AddItemID(33001, CInventory::AnySlot, 1);
+    const auto before = heldItems(player);
+    const uint32_t swordSlot = bag.IsFindItemID(12002);
+    const uint32_t shardSlot = bag.IsFindItemID(33001);
+    ASSERT_TRUE(player.AddMountShardToInven(swordSlot, shardSlot, 1));
+    EXPECT_FLOAT_EQ(player.GetAbility().hpRegen, 0) << "a piece in the bag does not act";
+    EXPECT_EQ(heldItems(player), before);
+
+    // Worn, its shard acts; taken out into a full bag, it stays.
+    ASSERT_TRUE(player.AddEquipment(bag.IsFindItemID(12002), item::Weapon));
+    EXPECT_FLOAT_EQ(player.GetAbility().hpRegen, 8);
+    fillBag(10001);
+    const auto full = heldItems(player);
+    EXPECT_FALSE(player.RemoveShardInEquipment(item::Weapon, 1, 0));
+    EXPECT_FLOAT_EQ(player.GetAbility().hpRegen, 8);
+    EXPECT_EQ(heldItems(player), full);
+    bag.RemoveItem(0, 1);
+    ASSERT_TRUE(player.RemoveShardInEquipment(item::Weapon, 1, 0));
+    EXPECT_FLOAT_EQ(player.GetAbility().hpRegen, 0);
+    EXPECT_EQ(bag.GetItemSlotToItemId(0), 33001u);
+}
