@@ -38,3 +38,57 @@ TEST(GuiFrame, DrawsTheBuiltInFontAndTheSkinPanes) {
         for (int y = 6; y < 14; ++y) inked += picture.at(x, y).r < 60 ? 1 : 0;
     EXPECT_GT(inked, 6);
 }
+
+#include "kelvor/gui/widgets/CGUIButton.h"
+#include "kelvor/gui/widgets/CGUICheckBox.h"
+#include "kelvor/gui/widgets/CGUIListBox.h"
+#include "kelvor/gui/widgets/CGUIMessageBox.h"
+#include "kelvor/gui/widgets/CGUIScrollBar.h"
+
+namespace {
+
+/// One of every widget built so far, with the given font in every skin slot.
+support::Picture drawEveryWidget(support::GlDevice& device, IGUIFont* font, std::string_view name) {
+    IGUIEnvironment& gui = *device->getGUIEnvironment();
+    IGUISkin& skin = *gui.getSkin();
+    for (int slot = 0; slot < EGDF_COUNT; ++slot) skin.setFont(font, static_cast<EGUI_DEFAULT_FONT>(slot));
+    IGUIElement* window = gui.addWindow({8, 8, 232, 230}, false, L"Window \u00e9t\u00e9");
+    gui.addButton({12, 30, 100, 58}, window, 1, L"Button");
+    CGUIButton* pressed = gui.addButton({110, 30, 210, 58}, window, 2, L"Pressed");
+    pressed->setPressed(true);
+    gui.addCheckBox(true, {12, 66, 210, 86}, window, 3, L"Check box");
+    gui.addStaticText(L"A static text that wraps onto a second line.", {12, 92, 210, 124}, true, true, window, 4);
+    CGUIListBox* list = gui.addListBox({12, 130, 140, 210}, window, 5, true);
+    for (const wchar_t* item : {L"First", L"Second", L"Third", L"Fourth", L"Fifth", L"Sixth"}) list->addItem(item);
+    list->setSelected(1);
+    CGUIScrollBar* bar = gui.addScrollBar(false, {150, 130, 166, 210}, window, 6);
+    bar->setPos(40);
+    gui.addImage({176, 130, 210, 164}, window, 7);
+    CGUIMessageBox* box =
+        gui.addMessageBox(L"Message box", L"Do you want to save?", false, EMBF_YES | EMBF_NO | EMBF_CANCEL, nullptr, 8);
+    box->move({60, 330 - box->getRelativePosition().y0});  // below the window
+    device.beginFrame({40, 60, 90});
+    gui.drawAll();
+    return device.endFrame(name);
+}
+
+}  // namespace
+
+TEST(GuiFrame, DrawsEveryWidgetInTheBuiltInFont) {
+    support::GlDevice device({640, 480});
+    IGUIEnvironment& gui = *device->getGUIEnvironment();
+    const support::Picture picture = drawEveryWidget(device, gui.getBuiltInFont(), "gui-widgets-built-in");
+    EXPECT_EQ(device.log.errors(), std::vector<std::string>{});
+    // The list box's background is the skin's highlight colour, and its selected row is marked.
+    EXPECT_NE(picture.at(40, 160), picture.at(40, 175));
+}
+
+TEST(GuiFrame, DrawsEveryWidgetInATrueTypeFont) {
+    support::GlDevice device({640, 480});
+    IGUIEnvironment& gui = *device->getGUIEnvironment();
+    IGUIFont* font = gui.getTTFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12);
+    ASSERT_NE(font, nullptr);
+    const support::Picture picture = drawEveryWidget(device, font, "gui-widgets-truetype");
+    EXPECT_EQ(device.log.errors(), std::vector<std::string>{});
+    EXPECT_NE(picture.at(40, 160), picture.at(40, 175));
+}
