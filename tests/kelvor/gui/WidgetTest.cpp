@@ -14,6 +14,7 @@
 #include "kelvor/io/CMemoryWriteFile.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/io/IReadFile.h"
+#include "kelvor/io/IWriteFile.h"
 #include "kelvor/os/Timer.h"
 
 #include <gtest/gtest.h>
@@ -315,4 +316,42 @@ TEST(Fader, CoversGraduallyWhenFadingOutAndStopsAfterFadingIn) {
     EXPECT_TRUE(fader->isReady());
     EXPECT_EQ(CGUIMeshViewer::frameAt(100, 10), 5);
     EXPECT_EQ(CGUIMeshViewer::frameAt(200, 10), 0);
+}
+
+// Under the sanitizers these show that an element which removes itself from its own handler stays alive until the
+// handler has returned, with nobody but its parent holding it.
+TEST(Widgets, ElementsThatRemoveThemselvesOutliveTheirOwnHandlers) {
+    guitest::NullGui g;
+    CGUIWindow* window = g.ui.addWindow({100, 100, 300, 200}, false, L"W");
+    window->getCloseButton()->onEvent(guitest::mouse(EMEK_LEFT_PRESSED, 288, 110));
+    window->getCloseButton()->onEvent(guitest::mouse(EMEK_LEFT_RELEASED, 288, 110));
+    EXPECT_TRUE(g.gui.getChildren().empty());
+
+    g.ui.addMessageBox(L"Box", L"Text", true, EMBF_OK);
+    ASSERT_EQ(g.gui.getChildren().size(), 1u);  // the modal screen
+    g.device->postEventFromUser(guitest::key(EKC_RETURN, true));
+    g.device->postEventFromUser(guitest::key(EKC_RETURN, false));
+    EXPECT_TRUE(g.gui.getChildren().empty());
+}
+
+namespace {
+
+/// A file whose disk is full.
+struct FullFile final : io::IWriteFile {
+    std::int32_t write(const void*, std::int32_t size) override { return size > 16 ? 16 : size; }
+    void flush() override {}
+    bool seek(long, bool) override { return true; }
+    std::int32_t getPos() const override { return 0; }
+    const char* getFileName() const override { return "full.xml"; }
+    const char* getFullPath() const override { return "full.xml"; }
+};
+
+}  // namespace
+
+TEST(GuiFiles, AWriteThatFailsIsReported) {
+    guitest::NullGui g;
+    g.ui.addButton({0, 0, 10, 10});
+    const auto file = makeRef<FullFile>();
+    EXPECT_FALSE(g.gui.saveGUI(file.get(), nullptr));
+    EXPECT_TRUE(g.device.log.contains("Could not write the whole GUI file"));
 }

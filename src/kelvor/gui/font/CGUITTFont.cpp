@@ -24,8 +24,6 @@ namespace {
 
 /// FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP.
 constexpr FT_Int32 GlyphLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
-/// The 2D driver's state bit that keeps what a render target holds.
-constexpr std::uint32_t KeepTargetContents = 0x800;
 /// Characters beyond this are taken as wide ideographs when the face lacks them.
 constexpr std::uint32_t LastNarrowCharacter = 8191;
 
@@ -326,7 +324,8 @@ void CGUITTFont::draw(const char* text, const core::recti& position, video::SCol
 
 namespace {
 
-/// Draws into a texture: a render target over it for the scope, inside a 2D scene.
+/// Draws into a texture: a render target over it for the scope, inside a 2D scene. What the texture holds stays
+/// under the text: the driver keeps a render target's contents, so nothing is cleared and redrawn.
 class CTextureTarget {
 public:
     CTextureTarget(video::IVideoDriver& driver, video::ITexture* texture) : m_driver(driver) {
