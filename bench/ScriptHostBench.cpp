@@ -17,7 +17,7 @@ constexpr int kParkedScripts = 1000;
 
 /// A host with the wait rows alone and a thousand scripts parked on long waits and on menu events.
 CScriptManager& parkedHost() {
-    static CScriptManager& host = [] () -> CScriptManager& {
+    static CScriptManager& host = []() -> CScriptManager& {
         GameCommon::setPackedMode(false);
         static std::vector<luaL_Reg> rows(LuaGlue::WaitRows().begin(), LuaGlue::WaitRows().end());
         rows.push_back({nullptr, nullptr});
