@@ -68,7 +68,7 @@ TEST(GuiFiles, EveryElementTypeSurvivesSaveLoadAndSave) {
             continue;
         }
         element->setText(L"\u65e5\u672c\u8a9e \u00e9t\u00e9 \U0001F600");
-        element->setName("name");
+        element->setName("n\xc3\xa4me");
         // A message box centres itself whenever it is laid out; the others stand where they are put.
         if (element->getType() != EGUIET_MESSAGE_BOX) element->setRelativePosition({i, 2 * i, 50 + i, 60 + i});
     }
