@@ -219,11 +219,12 @@ core::dimension2di CGUITTFont::getDimension(const char* text) const {
     return {width, static_cast<std::int32_t>(m_size)};
 }
 
-std::int32_t CGUITTFont::getCharacterFromPos(const wchar_t* text, std::int32_t x) const {
+template <class Text>
+std::int32_t CGUITTFont::characterFromPos(const Text& text, std::int32_t x) const {
     std::int32_t sum = 0;
     std::int32_t i = 0;
     std::int32_t found = -1;
-    WideCharacters{text}.forEach([&](std::uint32_t c) {
+    text.forEach([&](std::uint32_t c) {
         if (found >= 0) return;
         sum += getWidthFromCharacter(c);
         if (sum >= x) found = i;
@@ -232,17 +233,12 @@ std::int32_t CGUITTFont::getCharacterFromPos(const wchar_t* text, std::int32_t x
     return found;
 }
 
+std::int32_t CGUITTFont::getCharacterFromPos(const wchar_t* text, std::int32_t x) const {
+    return characterFromPos(WideCharacters{text}, x);
+}
+
 std::int32_t CGUITTFont::getCharacterFromPos(const char* text, std::int32_t x) const {
-    std::int32_t sum = 0;
-    std::int32_t i = 0;
-    std::int32_t found = -1;
-    Utf8Characters{text}.forEach([&](std::uint32_t c) {
-        if (found >= 0) return;
-        sum += getWidthFromCharacter(c);
-        if (sum >= x) found = i;
-        ++i;
-    });
-    return found;
+    return characterFromPos(Utf8Characters{text}, x);
 }
 
 namespace {
