@@ -92,3 +92,41 @@ TEST(GuiFrame, DrawsEveryWidgetInATrueTypeFont) {
     EXPECT_EQ(device.log.errors(), std::vector<std::string>{});
     EXPECT_NE(picture.at(40, 160), picture.at(40, 175));
 }
+
+// The classic skin's raised pane, pixel by pixel as its layers give it: dark shadow outermost on the right and bottom,
+// highlight on the left and top, then the shadow, then the face. The metallic face runs from the face colour on the
+// left to its mix with the dark shadow on the right, since corner colours go upper left, lower left, upper right,
+// lower right.
+TEST(GuiFrame, PanesAreLayeredAsTheSkinDescribesThem) {
+    support::GlDevice device({64, 48});
+    IGUIEnvironment& gui = *device->getGUIEnvironment();
+    const video::SColor dark{20, 0, 0}, shadow{0, 90, 0}, face{0, 0, 160}, highlight{250, 250, 0};
+    for (EGUI_SKIN_TYPE type : {EGST_WINDOWS_CLASSIC, EGST_WINDOWS_METALLIC}) {
+        const auto skin = adopt(gui.createSkin(type));
+        skin->setColor(EGDC_3D_DARK_SHADOW, dark);
+        skin->setColor(EGDC_3D_SHADOW, shadow);
+        skin->setColor(EGDC_3D_FACE, face);
+        skin->setColor(EGDC_3D_HIGH_LIGHT, highlight);
+        device.beginFrame({0, 0, 0});
+        device->getVideoDriver()->beginScene2D();
+        skin->draw3DButtonPaneStandard(nullptr, {10, 10, 50, 30});
+        device->getVideoDriver()->endScene2D();
+        const support::Picture picture = device.endFrame();
+        const auto at = [&](int x, int y) {
+            const support::Pixel p = picture.at(x, y);
+            return video::SColor{p.r, p.g, p.b};
+        };
+        EXPECT_EQ(at(49, 20), dark) << type;
+        EXPECT_EQ(at(20, 29), dark) << type;
+        EXPECT_EQ(at(10, 20), highlight) << type;
+        EXPECT_EQ(at(20, 10), highlight) << type;
+        EXPECT_EQ(at(48, 20), shadow) << type;
+        if (type == EGST_WINDOWS_CLASSIC) {
+            EXPECT_EQ(at(30, 20), face);
+        } else {
+            const video::SColor right = face.getInterpolated(dark, 0.4f);
+            EXPECT_TRUE(picture.at(12, 20).isNear({face.r, face.g, face.b}, 8)) << picture.at(12, 20);
+            EXPECT_TRUE(picture.at(46, 20).isNear({right.r, right.g, right.b}, 8)) << picture.at(46, 20);
+        }
+    }
+}
