@@ -355,3 +355,19 @@ TEST(GuiFiles, AWriteThatFailsIsReported) {
     EXPECT_FALSE(g.gui.saveGUI(file.get(), nullptr));
     EXPECT_TRUE(g.device.log.contains("Could not write the whole GUI file"));
 }
+
+TEST(StaticText, BreaksLinesAtSpacesAndHyphensAndOnceAtACarriageReturnAndLineFeed) {
+    guitest::NullGui g;
+    // The built-in font's letters are five or six pixels wide; 66 pixels leave 60 for a line.
+    CGUIStaticText* text = g.ui.addStaticText(L"", {0, 0, 66, 40}, false, true);
+    text->setText(L"one two three");
+    EXPECT_EQ(text->getWrappedLines(), (std::vector<std::wstring>{L"one two", L"three"}));
+    text->setText(L"aaaaa-bbbbbbb");
+    EXPECT_EQ(text->getWrappedLines(), (std::vector<std::wstring>{L"aaaaa-", L"bbbbbbb"}));
+    text->setText(L"ab\r\ncd");
+    EXPECT_EQ(text->getWrappedLines(), (std::vector<std::wstring>{L"ab", L"cd"}));
+    EXPECT_STREQ(text->getText(), L"ab\rcd");  // the line feed went
+    text->setText(L"");
+    EXPECT_EQ(text->getWrappedLines().size(), 1u);
+    EXPECT_EQ(text->getTextHeight(), 10);
+}
