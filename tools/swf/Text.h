@@ -34,7 +34,7 @@ struct TextRecord {
     std::optional<int> fontId = {};
     std::optional<Color> color = {};
     std::optional<int> x = {}, y = {};
-    int height = 240;  ///< Written with the font.
+    int height = 240;                              ///< Written with the font.
     std::vector<std::pair<int, int>> glyphs = {};  ///< Index and advance.
 };
 
