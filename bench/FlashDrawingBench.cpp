@@ -2,7 +2,6 @@
 #include "qbswf/base/qb_file.h"
 #include "qbswf/render/render_handler_kelvor.h"
 #include "qbswf/shape/shape_character_def.h"
-#include "qbswf/support/SampleEffects.h"
 #include "qbswf/swf/movie_def_impl.h"
 #include "qbswf/swf/tag_loaders.h"
 #include "qbswf/text/edit_text.h"
@@ -11,6 +10,7 @@
 #include "qbswf/timeline/root.h"
 #include "support/AllocationCounter.h"
 #include "support/GlDevice.h"
+#include "support/SampleEffects.h"
 #include "tools/swf/Shapes.h"
 #include "tools/swf/Tags.h"
 #include "tools/swf/Text.h"
@@ -72,7 +72,7 @@ int meshesBuilt(qbswf::movie_definition_sub* movie) {
 
 void UnchangedScreenOfShapesAndText(benchmark::State& state) {
     support::GlDevice device({kWidth, kHeight});
-    support::SampleEffects effects;
+    if (!support::installSampleEffects(device.data.path(), "qbswf_effects")) return state.SkipWithError("no effect");
     qbswf::render_handler_kelvor handler(&device.driver());
     qbswf::s_render_handler = &handler;
     // A movie may ask for a batch that holds its whole screen.
