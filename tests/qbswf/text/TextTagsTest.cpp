@@ -135,3 +135,23 @@ TEST_F(TextTagsTest, ReadsTextFieldsAndStripsTheirMarkup) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextTagsTest, AFieldTakenFromThePoolStartsFromItsNewDefinition) {
+    load({swf::defineFont(1, {.codes = {'a'}}),
+          swf::defineEditText(2, {.bound = {0, 2000, 0, 400}, .text = "first", .fontId = 1, .maxLength = 3}),
+          swf::defineEditText(3, {.bound = {0, 1000, 0, 400}, .text = "second", .fontId = 1}),
+          swf::place({.depth = 1, .id = 2, .name = "one"}), swf::showFrame(), swf::removeAt(1),
+          swf::place({.depth = 2, .id = 3, .name = "two"}), swf::showFrame()});
+    auto* first = qbswf::cast_to<qbswf::edit_text_character>(find("one"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(std::string(first->get_text().view()), "fir");
+    runFrames(2);
+    auto* second = qbswf::cast_to<qbswf::edit_text_character>(find("two"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(std::string(second->get_text().view()), "second");
+    EXPECT_EQ(second->get_definition()->bounds.x_max, 1000);
+}
+
+}  // namespace
