@@ -24,8 +24,6 @@ namespace {
 
 /// FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP.
 constexpr FT_Int32 GlyphLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
-/// The 2D driver's state bit that keeps what a render target holds.
-constexpr std::uint32_t KeepTargetContents = 0x800;
 /// Characters beyond this are taken as wide ideographs when the face lacks them.
 constexpr std::uint32_t LastNarrowCharacter = 8191;
 
