@@ -6,13 +6,10 @@ cd "$(dirname "$0")"
 source scripts/common.sh
 
 install_missing_packages
-build release sollerand-host
+build release sollerand-host sample_data
 
-data=build/sample/data
-say "Making the sample game in $data"
-rm -rf "$data" && mkdir -p "$data"
-(cd sample && zip -qr -X "../$data/shaders.pak" shaders effects)
-(cd sample && zip -qr -X "../$data/data.pack" sounds)
+# The sample builder writes the data folder whenever a file under sample/ changes.
+data=build/release/data
 
 host=(build/release/bin/sollerand-host --data "$data")
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && " $* " != *" --replay "* ]]; then

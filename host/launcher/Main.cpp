@@ -26,7 +26,7 @@ fs::path programFolder() {
 
 /// What the game needs from its data folder before it can start, and what is missing of it.
 std::vector<std::string> missingData(const fs::path& data) {
-    static const char* const kRequired[] = {"shaders.pak", "data.pack"};
+    static const char* const kRequired[] = {"shaders.pak", "data/odsbinary/TEXT_VALUE.she"};
     std::vector<std::string> missing;
     for (const char* name : kRequired)
         if (!fs::exists(data / name)) missing.emplace_back(name);

@@ -36,8 +36,8 @@ public:
     explicit FakeJava(const TrackBehaviour& behaviour) : m_behaviour(behaviour) {
         s_current = this;
         m_functions.FindClass = [](JNIEnv*, const char* name) {
-            return static_cast<jclass>(java().local(std::string(name) != "android/media/AudioTrack" ||
-                                                    java().m_behaviour.classMissing));
+            return static_cast<jclass>(
+                java().local(std::string(name) != "android/media/AudioTrack" || java().m_behaviour.classMissing));
         };
         m_functions.ExceptionCheck = [](JNIEnv*) { return static_cast<jboolean>(java().m_thrown.exchange(false)); };
         m_functions.ExceptionClear = [](JNIEnv*) { java().m_thrown = false; };

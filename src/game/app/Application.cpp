@@ -4,7 +4,11 @@
 #include "game/app/HostBridge.h"
 #include "game/app/M_State.h"
 #include "game/app/MenuEvent.h"
+#include "game/flow/GameState.h"
+#include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/script/CScriptManager.h"
+#include "game/sound/KiruSoundManager.h"
 #include "kelvor/collada/CColladaFactory.h"
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/core/SEvent.h"
@@ -12,6 +16,7 @@
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/os/Timer.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "kiru/engine/KiruEngine.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -64,7 +69,7 @@ bool Application::Init(kelvor::IDevice* device) {
     mountStartUpArchives();
     if (nativeGet_logoVideoState() < Host::kLogoVideoFinished) playLogoVideo();
 
-    m_state = s_stateMachine;
+    m_state = s_stateMachine ? s_stateMachine : GameState::GetInstance();
     if (m_state && nativeGet_logoVideoState() < Host::kLogoVideoFinished) m_state->Set_Child_State(GAME_LOGO);
     return true;
 }
@@ -114,15 +119,23 @@ void Application::Init_Followup(std::uint32_t step) {
         m_device->setEventReceiver(this);
         // The scene-asset factory joins this step when the scene-asset library has it.
         break;
-    case 7: m_battleIdle = false; break;
+    // Step 6 makes the script host on "./data/script"; its general library needs the game world's classes, and
+    // joins when they link.
+    case 7:
+        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->SetSoundMapTable();
+        m_battleIdle = false;
+        break;
     case 8: kelvor::os::Timer::initTimer(); break;
     default: break;
     }
 }
 
 void Application::Destroy() {
+    // The options are saved here, while all that saving needs is still there.
+    if (GameOption::exists()) GameOption::GetInstance()->DoSaveOption();
     if (!m_state) return;
     m_state->Finalize();
+    if (m_state == GameState::GetInstanceIfAny()) GameState::FreeInstance();
     m_state = nullptr;
 }
 
@@ -253,6 +266,13 @@ void Application::UpdateInput() {}
 void Application::PauseGame() {
     if (!m_state) return;
     const bool fromSystem = !backkey && !menukey;
+    KiruSoundManager* sounds = KiruSoundManager::s_instance;
+    if (fromSystem && sounds && !inpause) kiru::KiruEngine::GetKiruEngine().SuspendEngine();
+    // The field, the battle and the race pause their own way as their screens arrive; elsewhere the sounds pause.
+    if (sounds) {
+        sounds->PauseAllSounds();
+        if (!inpause && !fromSystem) kiru::KiruEngine::GetKiruEngine().SuspendEngine();
+    }
     if (fromSystem) m_state->SetPauseBySystem(true);
     inpause = true;
 }
@@ -262,5 +282,9 @@ void Application::ResumeGame() {
     inpause = false;
     if (!m_state) return;
     if (nativeGet_logoVideoState() < Host::kLogoVideoFinished && m_state->getState() < GAME_SPLASH) playLogoVideo();
+    if (KiruSoundManager* sounds = KiruSoundManager::s_instance) {
+        kiru::KiruEngine::GetKiruEngine().ResumeEngine();
+        sounds->ResumeAllSounds();
+    }
     m_state->SetPauseBySystem(false);
 }

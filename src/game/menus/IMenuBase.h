@@ -1,38 +1,53 @@
 #pragma once
 
+#include "game/app/MenuEvent.h"
+#include "menuqz/MenuQZ.h"
+
 #include <cstdint>
+#include <string>
 
-/// The touch state that the menu manager feeds to its screens: screen pixels, and whether a finger is down.
-struct MenuCursor {
-    float x = 0;
-    float y = 0;
-    float rotation = 0;
-    std::int32_t buttons = 0;  ///< Non-zero while pressed.
-};
-
-/// The base of the game's screens: one menu movie with its event handling. The menu manager owns every screen and
-/// drives it through these operations; a screen's own Part adds its commands and callbacks.
-class IMenuBase {
+/// The base of the game's screens: one menu movie that handles its own events and commands. The menu manager owns
+/// every screen, loads its movie when it is switched on and unloads it when it has closed. A screen reports a choice
+/// by filling its menu event and posting it to the application.
+class IMenuBase : public MenuQZ {
 public:
-    virtual ~IMenuBase() = default;
+    IMenuBase() = default;
+    explicit IMenuBase(std::string path) : m_moviePath(std::move(path)) {}
 
-    /// Loads the movie; false, with the reason logged, when it cannot be loaded.
-    virtual bool Load(const char* path) = 0;
-    virtual void Unload() = 0;
-    /// Whether the movie is loaded and has a root to draw and to take touches.
-    virtual bool hasRoot() const = 0;
-    virtual void Update(std::uint32_t milliseconds, bool catchUp) = 0;
-    virtual void Render() = 0;
-    /// The area that the movie is drawn to, in screen pixels.
-    virtual void SetViewport(int x, int y, int width, int height) = 0;
-    virtual void UpdateCursor(const MenuCursor& cursor, int controller) = 0;
-    /// 1 from a press on one of the movie's buttons until it is released, rolled off or clicked.
-    virtual std::uint8_t getEventResult() const = 0;
-    /// The movie path given at construction; empty when the manager's table decides.
-    virtual const char* getPath() const { return ""; }
-    /// Runs a command of the movie. Non-zero when the screen took it.
-    virtual int MyFSCommand(const char* /*command*/, const char* /*arguments*/) { return 0; }
-    virtual void setState(int) {}
-    /// Empties every text of the movie, before a change of script.
-    virtual void ClearFonts() {}
+    /// Default handling always runs.
+    void OnEvent(Event&) override {}
+    /// A screen's table of commands; what it does not know goes to the reporter.
+    void OnFSCommand(const char* command, const char* arguments) override { reportUnhandled(command, arguments); }
+
+    /// Told of every command that no screen took. Null tells nobody.
+    using UnhandledCommandReporter = void (*)(const char* moviePath, const char* command, const char* arguments);
+    static void SetUnhandledCommandReporter(UnhandledCommandReporter reporter) { s_unhandled = reporter; }
+
+    /// Keeps the path from which the manager loads the movie, while none is loaded.
+    virtual void Create(const char* path) {
+        if (!IsLoaded() && path) m_moviePath = path;
+    }
+    virtual int MyFSCommand(const char*, const char*) { return 0; }
+    virtual void setState(int state) { m_state = state; }
+    int getState() const { return m_state; }
+
+    /// Whether the movie is loaded with a root to draw and to take touches.
+    virtual bool hasRoot() const { return IsLoaded(); }
+    const std::string& getMoviePath() const { return m_moviePath; }
+
+protected:
+    void reportUnhandled(const char* command, const char* arguments) const {
+        if (s_unhandled) s_unhandled(GetPath().c_str(), command, arguments);
+    }
+
+    /// Posts the menu event to the application, which hands it to the game state.
+    void postMenuEvent();
+
+    _QzMenuEvent m_menuEvent{};
+
+private:
+    static inline UnhandledCommandReporter s_unhandled = nullptr;
+
+    std::string m_moviePath;
+    std::int32_t m_state = -1;
 };

@@ -3,7 +3,15 @@
 #include "game/app/Application.h"
 #include "game/app/Host.h"
 #include "game/app/MenuEvent.h"
+#include "game/data/DataFiles.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/GameOption.h"
+#include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_Option.h"
+#include "game/menus/UI_Overlays.h"
 #include "kelvor/core/SEvent.h"
+#include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/texture/CTextureManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,8 +33,24 @@ constexpr std::array<ScreenEntry, MENU_COUNT> kScreens{{
     {"charTab", false},      {"chapterResult", false},
 }};
 
+template <class Screen>
+std::unique_ptr<IMenuBase> make(const std::string& path) {
+    return std::make_unique<Screen>(path);
+}
+
+/// The class of each screen, as each arrives; the others cannot be made yet.
+std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
+    std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
+    table[MENU_MAP_TITLE] = make<UI_MapTitle>;
+    table[MENU_TRANSITION] = make<UI_Transition>;
+    table[MENU_SPLASH] = make<UI_Splash>;
+    table[MENU_MAIN_MENU] = make<UI_MainMenu>;
+    table[MENU_OPTION] = make<UI_Option>;
+    return table;
+}
+
 std::array<MenuMgr::ScreenMaker, MENU_COUNT>& makers() {
-    static std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
+    static std::array<MenuMgr::ScreenMaker, MENU_COUNT> table = defaultMakers();
     return table;
 }
 
@@ -70,6 +94,26 @@ IMenuBase* MenuMgr::getScreen(int id) const {
     return validId(id) ? m_slots[static_cast<std::size_t>(id)].screen.get() : nullptr;
 }
 
+void MenuMgr::restoreScreenMakers() {
+    makers() = defaultMakers();
+}
+
+UI_MapTitle* MenuMgr::Get_MapTitle() const {
+    return dynamic_cast<UI_MapTitle*>(getScreen(MENU_MAP_TITLE));
+}
+UI_Transition* MenuMgr::GetTransition() const {
+    return dynamic_cast<UI_Transition*>(getScreen(MENU_TRANSITION));
+}
+UI_MainMenu* MenuMgr::Get_MainMenu() const {
+    return dynamic_cast<UI_MainMenu*>(getScreen(MENU_MAIN_MENU));
+}
+UI_Option* MenuMgr::getOption() const {
+    return dynamic_cast<UI_Option*>(getScreen(MENU_OPTION));
+}
+UI_Splash* MenuMgr::getSplash() const {
+    return dynamic_cast<UI_Splash*>(getScreen(MENU_SPLASH));
+}
+
 bool MenuMgr::isEnabled(int id) const {
     return validId(id) && m_slots[static_cast<std::size_t>(id)].enabled;
 }
@@ -87,8 +131,8 @@ void MenuMgr::setUIProcessEnable(int id, bool on) {
     if (!slot.screen) LoadSwf(id);
     if (!slot.screen) return;
     if (!slot.screen->hasRoot()) {
-        const std::string stored = slot.screen->getPath();
-        slot.screen->Load(stored.empty() ? moviePath(id).c_str() : stored.c_str());
+        const std::string stored = slot.screen->getMoviePath();
+        slot.screen->Load(stored.empty() ? moviePath(id).c_str() : stored.c_str(), nullptr);
     }
     slot.screen->Update(100, false);
 }
@@ -182,4 +226,20 @@ const char* MenuMgr::formatAmount(std::int64_t amount, bool html, bool currency)
     if (currency) text += html ? "&nbsp;$" : " $";
     std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
     return buffer;
+}
+
+void MenuMgr::SetLocalization(int language, bool force) {
+    GameOption& options = *GameOption::GetInstance();
+    if (language == options.getLanguage() && !force) return;
+    CTextManager& texts = *CTextManager::GetInstance();
+    texts.Clear();
+    if (language >= 0 && language < GameOption::kLanguageCount)
+        texts.Set(GameCommon::getTablePath("TEXT_VALUE", language).c_str());
+    options.setLanguage(language);
+}
+
+kelvor::video::ITexture* MenuMgr::SwfTextureLoader(const char* fileName, int, int) {
+    kelvor::video::CTextureManager* textures = Application::m_Instance.getTextureMgr();
+    if (!textures || !fileName) return nullptr;
+    return textures->getTexture(fileName).get();
 }

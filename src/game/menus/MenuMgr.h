@@ -3,6 +3,16 @@
 #include "game/menus/IMenuBase.h"
 #include "kelvor/core/IEventReceiver.h"
 
+class UI_MainMenu;
+class UI_MapTitle;
+class UI_Option;
+class UI_Splash;
+class UI_Transition;
+
+namespace kelvor::video {
+class ITexture;
+}
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -59,8 +69,10 @@ public:
     static MenuMgr* getInstance() { return m_Instance; }
     void init() { m_Instance = this; }
 
-    /// Null keeps the screen of that id uncreatable until its class arrives.
+    /// Replaces the class of a screen; null keeps it from being made.
     static void registerScreen(int id, ScreenMaker maker);
+    /// Back to the game's own screens.
+    static void restoreScreenMakers();
     /// "data/swf/Menus/" and the screen's name, with "_960" or "_854" for the sized screens on such displays.
     static std::string moviePath(int id);
 
@@ -69,6 +81,13 @@ public:
     bool isEnabled(int id) const;
     /// Null before LoadSwf, or while the screen's class has not arrived.
     IMenuBase* getScreen(int id) const;
+
+    // The screens by class; null before LoadSwf.
+    UI_MapTitle* Get_MapTitle() const;
+    UI_Transition* GetTransition() const;
+    UI_Splash* getSplash() const;
+    UI_MainMenu* Get_MainMenu() const;
+    UI_Option* getOption() const;
 
     void Update(std::uint32_t milliseconds);
     void Render();
@@ -81,7 +100,13 @@ public:
     void initJoystickEventID() { m_joystickPointer = -1; }
     int getJoystickEventID() const { return m_joystickPointer; }
     std::int32_t getFrameCounter() const { return m_frames; }
-    const MenuCursor& getCursor() const { return m_cursor; }
+    const RenderQZ::Cursor& getCursor() const { return m_cursor; }
+
+    /// Switches every text to a language, 0 to 8; another number leaves every text empty. Unless forced, the language
+    /// that the options already have changes nothing.
+    void SetLocalization(int language, bool force);
+    /// The texture loader of the menu layer: the driver's texture of that file, which the texture manager keeps.
+    static kelvor::video::ITexture* SwfTextureLoader(const char* fileName, int, int);
 
     /// Screen pixels into units of the 480 by 320 battle movie.
     static void scaleXY(int& x, int& y);
@@ -101,7 +126,7 @@ private:
 
     static inline MenuMgr* m_Instance = nullptr;
 
-    MenuCursor m_cursor;
+    RenderQZ::Cursor m_cursor;
     std::int32_t m_frames = 0;
     std::int32_t m_joystickPointer = -1;
     std::int32_t m_currentPointer = 0;

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr size_t ExpectedOverlaps = 8;
+
 bool isMinimum(uint32_t endpoint) {
     return endpoint % 2 == 0;
 }
@@ -21,6 +23,8 @@ bool overlapAcross(const CAxisCollideObject& a, const CAxisCollideObject& b) {
 void CDynamicAxisCollision::Register(CAxisCollideObject* body) {
     if (!body || std::find(m_bodies.begin(), m_bodies.end(), body) != m_bodies.end()) return;
     m_bodies.push_back(body);
+    // Room for the crowds of play, so that a step does not grow the lists.
+    body->m_overlaps.reserve(ExpectedOverlaps);
     m_endpoints.push_back(body->m_boxMin.x);
     m_endpoints.push_back(body->m_boxMin.x);
 }

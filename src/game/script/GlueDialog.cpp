@@ -1,9 +1,13 @@
 // The rows of the dialog box and the NPCs' talk lists.
 
 #include "game/flow/GameState.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Overlays.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
+#include "game/sound/KiruSoundManager.h"
 
 #include <string>
 #include <vector>
@@ -31,6 +35,12 @@ bool skipping() {
     return CScriptManager::GetInstance()->IsSkippingCutScene();
 }
 
+/// The text of an id, or "Null" when the table has none.
+const char* textOrNull(std::int64_t id) {
+    const char* text = CTextManager::GetInstance()->GetStr(id);
+    return text && *text ? text : "Null";
+}
+
 int SetDialogNameText(lua_State* L) {
     const std::string name(checkString(L, 1));
     game().SetDialogNameText(name.c_str());
@@ -48,6 +58,42 @@ int SetDialog(lua_State* L) {
     const std::string line(checkString(L, 2));
     game().SetDialogNameText(name.c_str());
     game().SetDialogText(line.c_str());
+    return 0;
+}
+
+int SetDialog_voice(lua_State* L) {
+    const std::int32_t speakerId = checkInt(L, 1);
+    const std::int32_t lineId = checkInt(L, 2);
+    GameState& state = game();
+    state.SetDialogNameText(textOrNull(speakerId));
+    if (skipping()) return 0;
+    const char* line = CTextManager::GetInstance()->GetStr(lineId);
+    if (!line || !*line) {
+        state.SetDialogText("Null");
+        return 0;
+    }
+    state.SetDialogText(line);
+    const auto voice = state.story.voiceFiles.find(static_cast<std::uint32_t>(lineId));
+    if (state.options.voice && voice != state.story.voiceFiles.end() && KiruSoundManager::s_instance) {
+        KiruSoundManager::s_instance->PlayVoice(voice->second);
+    }
+    return 0;
+}
+
+int GetStr(lua_State* L) {
+    lua_pushstring(L, textOrNull(checkInt(L, 1)));
+    return 1;
+}
+
+int GetText(lua_State* L) {
+    lua_pushstring(L, CTextManager::GetInstance()->GetText(checkInt(L, 1)));
+    return 1;
+}
+
+int ShowMapTitle(lua_State* L) {
+    const std::int32_t title = checkInt(L, 1);
+    MenuMgr* menus = MenuMgr::getInstance();
+    if (UI_MapTitle* screen = menus ? menus->Get_MapTitle() : nullptr) screen->showMapTitle(title);
     return 0;
 }
 
@@ -128,7 +174,11 @@ constexpr luaL_Reg kRows[] = {
     {"SetDialogNameText", SetDialogNameText},
     {"SetDialogText", SetDialogText},
     {"SetDialog", SetDialog},
+    {"SetDialog_voice", SetDialog_voice},
+    {"GetStr", GetStr},
+    {"GetText", GetText},
     {"SetUIVisible", SetUIVisible},
+    {"ShowMapTitle", ShowMapTitle},
     {"SetNpcTalkUIVisible", SetNpcTalkUIVisible},
     {"SetIsNpcTalk", SetIsNpcTalk},
     {"SetNormalTalkList", SetNormalTalkList},

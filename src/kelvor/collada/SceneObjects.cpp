@@ -5,10 +5,12 @@
 #include "kelvor/collada/mesh/CMesh.h"
 #include "kelvor/collada/mesh/CMorphingMesh.h"
 #include "kelvor/collada/mesh/CSkinnedMesh.h"
+#include "kelvor/collada/node/CBillboardSceneNode.h"
 #include "kelvor/collada/node/CCameraSceneNode.h"
 #include "kelvor/collada/node/CLightSceneNode.h"
 #include "kelvor/collada/node/CMeshSceneNode.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
+#include "kelvor/collada/node/CSkinnedMeshSceneNode.h"
 
 namespace kelvor::collada {
 
@@ -22,10 +24,8 @@ Factory::Ref<scene::ISceneNode> Factory::createNode(Database database, SNode* no
     return makeRef<CSceneNode>(database, node);
 }
 
-// Billboards face the camera like their own kind once that node exists; until then they are plain nodes, whose
-// instances and children are still built.
 Factory::Ref<scene::ISceneNode> Factory::createBillboard(Database database, SNode* node) {
-    return makeRef<CSceneNode>(database, node);
+    return makeRef<CBillboardSceneNode>(database, node);
 }
 
 Factory::Ref<CCameraSceneNode> Factory::createCameraNode(Database database, SCamera* camera) {
@@ -46,15 +46,19 @@ Factory::Ref<IMesh> Factory::createGeometry(Database database, Driver driver, SG
                           getIndexBufferConfig(database, geometry), isSharingMeshBuffers(database, geometry));
 }
 
-// Skinned and morphing meshes and their node are not built yet: controllers place nothing.
-Factory::Ref<scene::ISceneNode> Factory::createSkinNode(Database, const Ref<IMesh>&, void*) {
-    return nullptr;
+Factory::Ref<scene::ISceneNode> Factory::createSkinNode(Database, const Ref<IMesh>& mesh, void*) {
+    return makeRef<CSkinnedMeshSceneNode>(mesh, nullptr, -1, core::vector3df(0, 0, 0), core::quaternion(0, 0, 0, 1),
+                                          core::vector3df(1, 1, 1));
 }
-Factory::Ref<CMorphingMesh> Factory::createMorph(Database, Driver, SController*, CRootSceneNode*) {
-    return nullptr;
+
+Factory::Ref<CSkinnedMesh> Factory::createSkin(Database database, Driver driver, SController* controller,
+                                               CRootSceneNode* root) {
+    return makeRef<CSkinnedMesh>(database, driver, controller, root);
 }
-Factory::Ref<CSkinnedMesh> Factory::createSkin(Database, Driver, SController*, CRootSceneNode*) {
-    return nullptr;
+
+Factory::Ref<CMorphingMesh> Factory::createMorph(Database database, Driver driver, SController* controller,
+                                                 CRootSceneNode* root) {
+    return makeRef<CMorphingMesh>(database, driver, controller, root);
 }
 
 }  // namespace kelvor::collada

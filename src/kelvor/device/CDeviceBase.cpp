@@ -1,5 +1,6 @@
 #include "kelvor/device/CDeviceBase.h"
 
+#include "kelvor/collada/animation/AnimationHooks.h"
 #include "kelvor/collada/material/EffectLibrary.h"
 #include "kelvor/core/ICursorControl.h"
 #include "kelvor/core/IEventReceiver.h"
@@ -81,6 +82,7 @@ void CDeviceBase::createGUIAndScene(boost::intrusive_ptr<video::IVideoDriver> dr
     m_sceneManager =
         factory.createSceneManager(getVideoDriver(), getFileSystem(), getCursorControl(), getGUIEnvironment());
     if (m_assetFileManager) video::EffectLibrary = &s_effectLibrary;
+    collada::installAnimationHooks();
     setEventReceiver(m_userReceiver);
 }
 

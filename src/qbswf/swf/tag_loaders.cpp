@@ -10,6 +10,9 @@
 #include "qbswf/swf/tags/control_tags.h"
 #include "qbswf/swf/tags/display_list_tags.h"
 #include "qbswf/swf/tags/symbol_tags.h"
+#include "qbswf/text/edit_text.h"
+#include "qbswf/text/font.h"
+#include "qbswf/text/text.h"
 
 namespace qbswf {
 namespace {
@@ -51,6 +54,16 @@ constexpr loader_entry STANDARD_LOADERS[] = {
     {tag::DEFINE_NATIVE_IMAGE, define_native_image_loader},
 
     // Fonts and text.
+    {tag::DEFINE_FONT, define_font_loader},
+    {tag::DEFINE_FONT2, define_font_loader},
+    {tag::DEFINE_FONT3, define_font_loader},
+    {tag::DEFINE_FONT_INFO, define_font_info_loader},
+    {tag::DEFINE_FONT_INFO2, define_font_info_loader},
+    {tag::DEFINE_FONT_ALIGN_ZONES, define_font_alignzones_loader},
+    {tag::DEFINE_FONT_NAME, define_font_name_loader},
+    {tag::DEFINE_TEXT, define_text_loader},
+    {tag::DEFINE_TEXT2, define_text_loader},
+    {tag::DEFINE_EDIT_TEXT, define_edit_text_loader},
     {tag::CSM_TEXT_SETTINGS, define_csm_textsetting_loader},
 
     // Sound.

@@ -18,10 +18,9 @@ struct FakeScreen final : IMenuBase {
     explicit FakeScreen(std::string moviePath) : path(std::move(moviePath)) { byPath[path] = this; }
     ~FakeScreen() override { byPath.erase(path); }
 
-    bool Load(const char* loaded) override {
+    void Load(const char* loaded, qbswf::player_context*) override {
         loads.emplace_back(loaded);
         root = true;
-        return true;
     }
     void Unload() override {
         root = false;
@@ -29,24 +28,22 @@ struct FakeScreen final : IMenuBase {
     }
     bool hasRoot() const override { return root; }
     void Update(std::uint32_t, bool) override { ++updates; }
-    void Render() override { ++renders; }
-    void SetViewport(int, int, int, int) override {}
-    void UpdateCursor(const MenuCursor& cursor, int) override {
+    void UpdateCursor(const Cursor& cursor, int) override {
         cursorOrder.push_back(path);
         lastCursor = cursor;
-        if (takesPresses) eventResult = cursor.buttons ? 1 : 0;
+        if (!takesPresses) return;
+        // A press on one of its buttons, or the release, as the layer reports them.
+        Event event = makeEvent(nullptr, cursor.buttons ? Press : Release, 0);
+        SendEvent(event);
     }
-    std::uint8_t getEventResult() const override { return eventResult; }
 
     std::string path;
     bool root = false;
     bool takesPresses = false;
-    std::uint8_t eventResult = 0;
     int updates = 0;
-    int renders = 0;
     int unloads = 0;
     std::vector<std::string> loads;
-    MenuCursor lastCursor;
+    Cursor lastCursor;
 };
 
 std::unique_ptr<IMenuBase> makeFake(const std::string& path) {
@@ -60,7 +57,7 @@ protected:
         FakeScreen::cursorOrder.clear();
     }
     ~MenuManager() override {
-        for (int id = 0; id < MENU_COUNT; ++id) MenuMgr::registerScreen(id, nullptr);
+        MenuMgr::restoreScreenMakers();
         isingleWidthApk = 800;
     }
     FakeScreen& screen(int id) { return *static_cast<FakeScreen*>(menus.getScreen(id)); }
@@ -79,10 +76,8 @@ TEST_F(MenuManager, UnloadsAScreenOnTheSeventhUpdateAfterItIsSwitchedOff) {
     menus.setUIProcessEnable(MENU_OPTION, false);
     for (int update = 1; update <= 6; ++update) {
         menus.Update(16);
-        menus.Render();
         EXPECT_TRUE(menus.isEnabled(MENU_OPTION)) << "update " << update;
     }
-    EXPECT_EQ(option.renders, 6);
     menus.Update(16);
     EXPECT_FALSE(menus.isEnabled(MENU_OPTION));
     EXPECT_EQ(option.unloads, 1);

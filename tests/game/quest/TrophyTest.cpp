@@ -1,5 +1,8 @@
+#include "game/data/DataFiles.h"
+#include "game/menus/CTextManager.h"
 #include "game/quest/TrophySystem.h"
 #include "support/TempFolder.h"
+#include "tools/tables/TableWriter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,7 +20,7 @@ class Trophies : public ::testing::Test {
 protected:
     void SetUp() override {
         trophies().Clear();
-        trophies().showPopup = [this](std::uint32_t title, std::uint32_t text) { popups.push_back({title, text}); };
+        trophies().showPopup = [this](const std::string& text) { popups.push_back(text); };
     }
     void TearDown() override {
         trophies().Clear();
@@ -35,7 +38,7 @@ protected:
     }
 
     support::TempSaveFolder save;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> popups;
+    std::vector<std::string> popups;
 };
 
 TEST_F(Trophies, ThresholdsAreReachedInStepsAndValuesOneByOne) {
@@ -72,6 +75,22 @@ TEST_F(Trophies, AnEmptySubjectIsDoneWhenAnotherGrowsButNeverAlone) {
 }
 
 TEST_F(Trophies, AnnouncesOneAtATimeAndSavesEachAtItsPopup) {
+    // The text table: the popup's title at 2580, the trophies' names at 900 and 901.
+    tables::TableData table;
+    table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt8};
+    table.strings.assign(2581, {"k", "x", ""});
+    table.strings[2580][2] = "Trophy: ";
+    table.strings[900][2] = "First race";
+    table.strings[901][2] = "Second race";
+    const tables::Written written = tables::writeTable(table);
+    ASSERT_TRUE(written) << written.error;
+    support::TempDataFolder data;
+    data.write("TEXT_VALUE.she", written.bytes);
+    const bool packed = GameCommon::isPackedMode();
+    GameCommon::setPackedMode(false);
+    CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
+    GameCommon::setPackedMode(packed);
+
     trophies().SetTrophySubject(5, TT_RACES_WON, {1});
     trophies().SetTrophyPoint(5, 30);
     trophies().SetTrophyText(5, 900);
@@ -83,14 +102,15 @@ TEST_F(Trophies, AnnouncesOneAtATimeAndSavesEachAtItsPopup) {
     trophies().Update(1999);
     EXPECT_THAT(popups, IsEmpty());
     trophies().Update(1);
-    EXPECT_THAT(popups, ElementsAre(std::pair{2580u, 900u}));
+    EXPECT_THAT(popups, ElementsAre("Trophy: First race"));
     EXPECT_EQ(file(), fileWith({5}));
     EXPECT_EQ(trophies().totalScore, 30u);
     trophies().Update(999);
     EXPECT_EQ(popups.size(), 1u);
     trophies().Update(1);
-    EXPECT_EQ(popups.size(), 2u);
+    EXPECT_THAT(popups, ElementsAre("Trophy: First race", "Trophy: Second race"));
     EXPECT_EQ(file(), fileWith({5, 7}));
+    CTextManager::GetInstance()->Clear();
     EXPECT_EQ(trophies().totalScore, 50u);
     // Done for good: the same trigger finds nothing more to do.
     trophies().OnTrigger(TT_RACES_WON, 2);

@@ -1,8 +1,14 @@
 #include "RenderFixture.h"
 
+#include "support/SampleEffects.h"
+
+#include <gtest/gtest.h>
+
 namespace support {
 
-RenderFixture::RenderFixture() : device({kWidth, kHeight}) {
+RenderFixture::RenderFixture(int w, int h) : width(w), height(h), device({w, h}) {
+    std::string error;
+    EXPECT_TRUE(installSampleEffects(device.data.path(), "qbswf_effects", &error)) << error;
     handler = std::make_unique<qbswf::render_handler_kelvor>(&device.driver());
     qbswf::s_render_handler = handler.get();
 }
@@ -17,7 +23,7 @@ RenderFixture::~RenderFixture() {
 Picture RenderFixture::frame(const std::function<void()>& draw, kelvor::video::SColor background,
                              std::string_view name) {
     device.beginFrame(background);
-    handler->begin_display({}, 0, 0, kWidth, kHeight, 0, kWidth * 20.0f, 0, kHeight * 20.0f);
+    handler->begin_display({}, 0, 0, width, height, 0, width * 20.0f, 0, height * 20.0f);
     draw();
     handler->end_display();
     return device.endFrame(name);

@@ -3,7 +3,6 @@
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "qbswf/render/render_handler_kelvor.h"
 #include "qbswf/support/FlashFixture.h"
-#include "qbswf/support/SampleEffects.h"
 #include "support/GlDevice.h"
 
 #include <functional>
@@ -11,12 +10,14 @@
 
 namespace support {
 
-/// The engine render handler on a 64 x 48 screen that really draws; one movie pixel is one screen pixel.
+/// The engine render handler on a 64 x 48 screen that really draws, with the player's effect file of the sample in the
+/// data folder; one movie pixel is one screen pixel.
 class RenderFixture : public FlashFixture {
 protected:
     static constexpr int kWidth = 64, kHeight = 48;
 
-    RenderFixture();
+    RenderFixture() : RenderFixture(kWidth, kHeight) {}
+    RenderFixture(int width, int height);
     ~RenderFixture() override;
 
     /// Runs `draw` inside a Flash frame over the whole screen, on a background of `background`, and returns the screen.
@@ -25,8 +26,8 @@ protected:
     /// A rectangle in pixels, as a strip of twips.
     void fillRect(float x0, float y0, float x1, float y1);
 
+    int width, height;
     GlDevice device;
-    SampleEffects effects;
     std::unique_ptr<qbswf::render_handler_kelvor> handler;
 };
 

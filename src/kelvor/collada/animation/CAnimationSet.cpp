@@ -43,6 +43,16 @@ const void* wholeRestValue(const void* value, Type type) {
     return value;
 }
 
+/// The library's animation of the channel. A material parameter is found by its name, which the blendable lookup, going
+/// by the sub-target's first byte, would not compare.
+const SAnimation* animationOf(const CColladaDatabase& library, const SChannel& channel) {
+    if (channel.type == Type::MaterialParameter) {
+        return library.getAnimation(channel.target.c_str(), static_cast<int>(channel.type),
+                                    channel.getParameterName().c_str());
+    }
+    return library.getBlendableAnimation(&channel);
+}
+
 bool sameChannel(const SChannel& existing, const SChannel& channel) {
     if (!areCompatible(existing.type, channel.type)) return false;
     if (std::strcmp(existing.target.c_str(), channel.target.c_str()) != 0) return false;
@@ -183,7 +193,7 @@ void CAnimationSet::compile() {
         for (const CColladaDatabase& library : m_databases) {
             for (std::size_t j = 0; j < m_channels.size();) {
                 const SChannel& channel = *m_channels[j];
-                if (!library.getBlendableAnimation(&channel) && !findRestValue(library, channel)) {
+                if (!animationOf(library, channel) && !findRestValue(library, channel)) {
                     m_channels.erase(m_channels.begin() + static_cast<std::ptrdiff_t>(j));
                     m_tracks.erase(m_tracks.begin() + static_cast<std::ptrdiff_t>(j));
                 } else {
@@ -201,7 +211,7 @@ void CAnimationSet::compile() {
         const CColladaDatabase& library = m_databases[i];
         for (std::size_t j = 0; j < m_channels.size(); ++j) {
             SBinding& binding = m_bindings[i * m_channels.size() + j];
-            binding.animation = library.getBlendableAnimation(m_channels[j]);
+            binding.animation = animationOf(library, *m_channels[j]);
             binding.value = findRestValue(library, *m_channels[j]);
             binding.kind = binding.animation ? SBinding::Animated : SBinding::Rest;
         }

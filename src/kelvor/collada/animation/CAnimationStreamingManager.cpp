@@ -245,7 +245,10 @@ void CAnimationStreamingManager::unregisterAnimationBlock(CAnimationBlock* block
 }
 
 void CAnimationStreamingManager::release(const CColladaDatabase* database) {
-    const CResFile* file = database ? database->getFile() : nullptr;
+    if (database) release(database->getFile());
+}
+
+void CAnimationStreamingManager::release(const CResFile* file) {
     std::erase_if(m_cache, [&](const SCacheEntry& entry) {
         if (entry.file != file) return false;
         m_cacheUsage -= entry.size;

@@ -131,6 +131,7 @@ public:
     void unregisterAnimationBlock(CAnimationBlock* block);
     /// Forgets what is cached of the file; called before it is unloaded.
     void release(const CColladaDatabase* database);
+    void release(const CResFile* file);
 
     /// 0 or less caches nothing, which is how the game runs.
     void setMaximumCacheSize(std::int32_t bytes) { m_maximumCacheSize = bytes; }

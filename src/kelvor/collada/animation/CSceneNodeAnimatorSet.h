@@ -42,6 +42,7 @@ public:
     /// The id of the library's first visual scene; null without one.
     const char* getAnimationVisualSceneID(int i) const;
     CAnimationSet* getSet() const { return m_set.get(); }
+    void* getTarget(int i) const { return m_targets[static_cast<std::size_t>(i)]; }
 
 private:
     bool beginPass(std::uint32_t timeMs, std::int32_t& time, const SAnimationData*& data, bool& shared);

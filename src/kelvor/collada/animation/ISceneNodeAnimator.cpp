@@ -1,6 +1,7 @@
 #include "kelvor/collada/animation/ISceneNodeAnimator.h"
 
 #include "kelvor/collada/animation/CTimelineController.h"
+#include "kelvor/collada/node/CLightSceneNode.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/node/IParticleSystemSceneNode.h"
 #include "kelvor/video/material/CMaterial.h"
@@ -98,7 +99,6 @@ bool areCompatible(SChannel::Type a, SChannel::Type b) {
 }
 
 ISceneNodeAnimator::MorphWeightLookup ISceneNodeAnimator::MorphWeightFinder = nullptr;
-ISceneNodeAnimator::LightLookup ISceneNodeAnimator::LightFinder = nullptr;
 
 const char* const* getStringsInternal(ISceneNodeAnimator::E_INTERPOLATION_MODE*) {
     static const char* const names[] = {"Default", "Step", "Linear", nullptr};
@@ -152,7 +152,7 @@ void ISceneNodeAnimator::bindTarget(int i) {
     } else if (type == 15) {
         target = m_bound;
     } else if (type == static_cast<int>(Type::LightColor)) {
-        if (root && LightFinder) target = LightFinder(*root, uid);
+        if (CLightSceneNode* light = root ? root->getLight(uid) : nullptr) target = light->getLight().get();
     } else if (type == 26) {
         if (root) target = root->hasMaterial(uid).get();
     } else if (type >= FirstParticleType && type <= 70) {

@@ -9,10 +9,6 @@
 #include <boost/intrusive_ptr.hpp>
 #include <cstdint>
 
-namespace kelvor::video {
-class CLight;
-}
-
 namespace kelvor::collada {
 
 class CAnimationTrackEx;
@@ -37,10 +33,6 @@ public:
     /// nothing.
     using MorphWeightLookup = float* (*)(CRootSceneNode& root, const char* uid, std::uint8_t index);
     static MorphWeightLookup MorphWeightFinder;
-    /// Finds the light data of the root's light of that id. Filled in by the asset light node; while null, light
-    /// colours bind nothing.
-    using LightLookup = video::CLight* (*)(CRootSceneNode& root, const char* uid);
-    static LightLookup LightFinder;
 
     ~ISceneNodeAnimator() override;
 

@@ -1,5 +1,8 @@
 #include "kelvor/collada/node/CMeshSceneNode.h"
 
+#include "kelvor/collada/mesh/CSkinnedMesh.h"
+#include "kelvor/collada/node/CSkinnedMeshSceneNode.h"
+
 #include "kelvor/collada/records/SCollada.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/video/driver/IVideoDriver.h"
@@ -95,6 +98,11 @@ void CMeshSceneNode::render(scene::RenderData data) {
     driver->setMaterial(material, m_mesh->getMaterialVertexAttributeMap(index));
     driver->drawMeshBuffer(buffer);
     if (release) m_mesh->releaseProcessBuffer(driver, index);
+}
+
+void CSkinnedMeshSceneNode::setIsSkinningEnabled(bool enabled) {
+    if (getAssetMesh() && getAssetMesh()->getType() == E_MESH_TYPE::Skinned)
+        static_cast<CSkinnedMesh&>(*getAssetMesh()).setIsSkinningEnabled(enabled);
 }
 
 }  // namespace kelvor::collada
