@@ -108,6 +108,32 @@ TEST_F(Skins, ATwoBoneBendMatchesClosedFormPositions) {
     expectNear(bent[3], {1, 1, 0});
 }
 
+TEST_F(Skins, AJointThatTheSceneLacksStaysWhereItWasBound) {
+    scenefile::Scene scene = arm();
+    scene.nodes[0].children.clear();  // no "lower"
+    data.write("arm.zozi", scenefile::write(scene));
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "arm.zozi", nullptr);
+    CSkinnedMesh* mesh = findSkin(root.get());
+    ASSERT_NE(mesh, nullptr);
+    expectNear(skinnedPositions(*mesh)[3], {2, 0, 0});
+}
+
+TEST_F(Skins, WithoutSkinningTheBindPoseIsPlacedByTheNode) {
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "arm.zozi", nullptr);
+    CSkinnedMesh* mesh = findSkin(root.get());
+    ASSERT_NE(mesh, nullptr);
+    const core::matrix4 world = translation({0, 0, 5});
+    EXPECT_TRUE(mesh->getTransform(world).isIdentity()) << "skinned vertices are in world space";
+    mesh->setIsSkinningEnabled(false);
+    EXPECT_EQ(mesh->getTransform(world).getTranslation(), vector3df(0, 0, 5));
+    const auto proxy = mesh->getMeshBuffer(0);
+    const video::SVertexStream::SMapBuffer<const void> positions(
+        *proxy->getVertexStreams()->getStream(video::E_VERTEX_ATTRIBUTE::Position));
+    expectNear(positions.read<vector3df>(4), {2, 0, 0});
+    mesh->setIsSkinningEnabled(true);
+    expectNear(skinnedPositions(*mesh)[3], {2, 0, 0});
+}
+
 TEST_F(Skins, AreNotClonedAndBoxTheirJoints) {
     const auto root = CColladaDatabase::constructScene(&device.driver(), "arm.zozi", nullptr);
     CSkinnedMesh* mesh = findSkin(root.get());
