@@ -147,6 +147,36 @@ void main() {
 }
 )";
 
+/// Skins in the vertex shader from the dual quaternions of two joints.
+constexpr const char* QuaternionShader = R"(precision highp float;
+uniform mat4 WorldViewProjectionMatrix;
+uniform vec4 BoneQuat0[2];
+uniform vec4 BoneQuat1[2];
+uniform vec4 WeightMask;
+attribute vec4 Position;
+attribute vec2 TexCoord0;
+attribute vec4 SkinIndices;
+attribute vec4 SkinWeights;
+varying vec2 vTexCoord0;
+void main() {
+    vec4 w = SkinWeights * WeightMask;
+    vec4 r0 = BoneQuat0[int(SkinIndices.x)], d0 = BoneQuat1[int(SkinIndices.x)];
+    vec4 r1 = BoneQuat0[int(SkinIndices.y)], d1 = BoneQuat1[int(SkinIndices.y)];
+    if (dot(r0, r1) < 0.0) { r1 = -r1; d1 = -d1; }
+    vec4 r = r0 * w.x + r1 * w.y, d = d0 * w.x + d1 * w.y;
+    float len = length(r);
+    r /= len;
+    d /= len;
+    // The engine's rotations are the conjugates of the textbook's; the translation is 2 d r* as it stands.
+    vec3 turn = -r.xyz;
+    vec3 p = Position.xyz;
+    p += 2.0 * cross(turn, cross(turn, p) + r.w * p);
+    p += 2.0 * (r.w * d.xyz - d.w * r.xyz + cross(r.xyz, d.xyz));
+    gl_Position = WorldViewProjectionMatrix * vec4(p, 1.0);
+    vTexCoord0 = TexCoord0;
+}
+)";
+
 /// The textured quad as a skin: its left edge follows one joint, its right edge another.
 scenefile::Scene skinnedQuad(const char* effect) {
     scenefile::Scene scene = texturedQuad(scenefile::Geometry::Layout::Interleaved, 64.0f / 48.0f);
@@ -157,9 +187,17 @@ effect "Skinned"
     parameter Sampler0 sampler2D
     parameter BoneMatrices float4x4 count 2
     parameter WeightMask float4
+effect "SkinnedQuat"
+    shaders SkinnedQuat.vert Unlit.frag
+    define TEXTURE
+    parameter Sampler0 sampler2D
+    parameter BoneQuat0 float4 count 2
+    parameter BoneQuat1 float4 count 2
+    parameter WeightMask float4
 )",
                                             "skinned.effects");
     scene.effects.push_back(parsed.effects.at(0));
+    scene.effects.push_back(parsed.effects.at(1));
     scene.materials[0].effect = effect;
     scene.skins = {{.id = "skin",
                     .source = "quad",
@@ -198,6 +236,34 @@ TEST_F(Scenes, ASkinDrawsTheSamePictureInTheShaderAndOnTheProcessor) {
     for (std::size_t p = 0; p < pictures[0].pixels.size(); ++p)
         differing += !pictures[0].pixels[p].isNear(pictures[1].pixels[p], 8);
     EXPECT_LE(differing, 8) << "of " << pictures[0].pixels.size() << " pixels";
+}
+
+TEST_F(Scenes, EachSkinningTechniqueDrawsTheSamePicture) {
+    ASSERT_TRUE(support::writePng(device.data / "halves.png", halves()));
+    device.data.write("Skinned.vert", SkinningShader);
+    device.data.write("SkinnedQuat.vert", QuaternionShader);
+    const char* effects[] = {"Textured", "Skinned", "SkinnedQuat"};
+    support::Picture pictures[3];
+    for (int i = 0; i < 3; ++i) {
+        CResFileManager::Inst->unloadAll();
+        scenefile::Scene scene = skinnedQuad(effects[i]);
+        // One joint for each vertex, so that blending linearly and blending dual quaternions agree.
+        scene.skins[0].influences = {{{0, 1}}, {{1, 1}}, {{1, 1}}, {{0, 1}}};
+        scene.nodes.back().rotation = scenefile::turn(15, {0, 0, 1});
+        write("skin.zozi", scene);
+        const auto root = CColladaDatabase::constructScene(&device.driver(), "skin.zozi", nullptr);
+        ASSERT_TRUE(root);
+        pictures[i] = draw(root, effects[i]);
+        EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
+        const auto* node = static_cast<scene::IMeshSceneNode*>(*(*root->getChildren().begin())->getChildren().begin());
+        EXPECT_EQ(static_cast<const collada::CSkinnedMesh*>(node->getMesh().get())->needOutputBuffer(), i == 0);
+    }
+    for (int i = 1; i < 3; ++i) {
+        int differing = 0;
+        for (std::size_t p = 0; p < pictures[0].pixels.size(); ++p)
+            differing += !pictures[0].pixels[p].isNear(pictures[i].pixels[p], 8);
+        EXPECT_LE(differing, 8) << effects[i];
+    }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver
     m_buffers.resize(m_source->getMeshBufferCount());
     // Shaders that skin come first where a material has them; the processor serves every other material.
     m_techniques.push_back(std::make_unique<detail::CColladaHardwareMatrixSkinTechnique>(*m_skin, m_cache));
+    m_techniques.push_back(std::make_unique<detail::CColladaHardwareQuatSkinTechnique>(*m_skin, m_cache));
     m_techniques.push_back(std::make_unique<detail::CColladaSoftwareSkinTechnique>(*m_skin, m_cache));
 }
 

@@ -2,6 +2,7 @@
 
 #include "kelvor/collada/mesh/IMesh.h"
 #include "kelvor/core/CMatrix4.h"
+#include "kelvor/core/dual_quaternion.h"
 
 #include <memory>
 #include <vector>
@@ -34,6 +35,7 @@ struct SSkinCache {
     std::vector<core::matrix4> matrices;
     /// The absolute transformation of each joint node; null for a joint that was not found.
     std::vector<const core::matrix4*> joints;
+    std::vector<core::dual_quaternion> dualQuaternions;
 };
 
 /// One buffer of the source mesh, as the skin draws it.

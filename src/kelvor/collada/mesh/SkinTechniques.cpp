@@ -181,6 +181,75 @@ void CColladaHardwareMatrixSkinTechnique::skin(SSkinBuffer& buffer, scene::CMesh
         material->setParameterCvt(found->second.weightMask, 0, weightMask(m_skin.influenceCount));
 }
 
+// Dual quaternions
+
+bool CColladaHardwareQuatSkinTechnique::checkAvailabilityStatic(const video::STechnique& technique) {
+    const video::IShader* shader = technique.Passes.empty() ? nullptr : technique.Passes[0].Shader.get();
+    if (!shader || (attributesOf(technique) & SkinMask) != SkinMask) return false;
+    const std::uint16_t first =
+        shader->getParameterID(E_SHADER_PARAMETER_TYPE::BoneQuaternions, E_SHADER_STAGE::Vertex);
+    if (first == video::InvalidParameterID) return false;
+    const std::uint16_t second =
+        shader->getParameterID(E_SHADER_PARAMETER_TYPE::BoneQuaternions, E_SHADER_STAGE::Vertex, first + 1);
+    if (second == video::InvalidParameterID) return false;
+    const auto defs = shader->getParameterDefs(E_SHADER_STAGE::Vertex);
+    return defs[first].SubID != defs[second].SubID;
+}
+
+void CColladaHardwareQuatSkinTechnique::prepareCache() {
+    preparePtrCache();
+    if (!(m_cache.flags & SSkinCache::DualQuaternions)) return;
+    prepareMatrices();
+    m_cache.dualQuaternions.resize(m_cache.matrices.size());
+    for (std::size_t i = 0; i < m_cache.matrices.size(); ++i) {
+        const matrix4& K = m_cache.matrices[i];
+        m_cache.dualQuaternions[i].fromQuatAndTrans(core::quaternion(K), K.getTranslation());
+    }
+    m_cache.flags &= ~SSkinCache::DualQuaternions;
+}
+
+bool CColladaHardwareQuatSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* source,
+                                             video::IVideoDriver* driver, bool) {
+    initProxyBuffer(source, buffer, driver);
+    return false;
+}
+
+std::uint32_t CColladaHardwareQuatSkinTechnique::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
+                                                                             video::IVideoDriver*, SSkinBuffer& buffer,
+                                                                             scene::CMeshBuffer* source) {
+    if (step == E_PREPARE_BUFFER_STEP::Drawing) skin(buffer, source);
+    return static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
+}
+
+void CColladaHardwareQuatSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer*) {
+    prepareCache();
+    video::CMaterial* material = buffer.material.get();
+    if (!material) return;
+    const video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
+    auto found = m_parameters.find(material->getHashCode());
+    if (found == m_parameters.end()) {
+        std::uint16_t real = renderer.getParameterID(E_SHADER_PARAMETER_TYPE::BoneQuaternions);
+        std::uint16_t dual = real == video::InvalidParameterID
+                                 ? real
+                                 : renderer.getParameterID(E_SHADER_PARAMETER_TYPE::BoneQuaternions, real + 1);
+        // Sub-id 1 names the dual parts.
+        if (dual != video::InvalidParameterID && renderer.getParameterDef(real)->SubID == 1) std::swap(real, dual);
+        found = m_parameters
+                    .emplace(material->getHashCode(),
+                             SParameters{real, dual, renderer.getParameterID(E_SHADER_PARAMETER_TYPE::WeightMask)})
+                    .first;
+    }
+    const SParameters& ids = found->second;
+    if (ids.real == video::InvalidParameterID || ids.dual == video::InvalidParameterID) return;
+    for (std::uint32_t i = 0; i < m_cache.dualQuaternions.size(); ++i) {
+        const core::dual_quaternion& q = m_cache.dualQuaternions[i];
+        material->setParameterCvt(ids.real, i, core::vector4df(q.real.x, q.real.y, q.real.z, q.real.w));
+        material->setParameterCvt(ids.dual, i, core::vector4df(q.dual.x, q.dual.y, q.dual.z, q.dual.w));
+    }
+    if (ids.weightMask != video::InvalidParameterID)
+        material->setParameterCvt(ids.weightMask, 0, weightMask(m_skin.influenceCount));
+}
+
 // Software
 
 std::uint32_t CColladaSoftwareSkinTechnique::outputMask() {

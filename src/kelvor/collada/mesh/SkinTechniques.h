@@ -64,6 +64,34 @@ private:
     std::map<std::uint16_t, SParameters> m_parameters;  ///< By renderer.
 };
 
+/// Skins in the vertex shader from a dual quaternion for each joint, in two "Bone Quaternions" arrays: the one with
+/// sub-id 0 holds the real parts, the other the dual parts.
+class CColladaHardwareQuatSkinTechnique : public IColladaSkinTechnique {
+public:
+    using IColladaSkinTechnique::IColladaSkinTechnique;
+
+    /// The shaders read both skin attributes and the first pass's has two "Bone Quaternions" of different sub-ids.
+    static bool checkAvailabilityStatic(const video::STechnique& technique);
+
+    bool needOutputBuffer() const override { return false; }
+    void prepareCache() override;
+    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver, bool) override;
+    void skin(SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
+    bool checkAvailability(const video::STechnique& technique) const override {
+        return checkAvailabilityStatic(technique);
+    }
+    std::uint32_t onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
+                                              SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
+
+private:
+    struct SParameters {
+        std::uint16_t real;
+        std::uint16_t dual;
+        std::uint16_t weightMask;
+    };
+    std::map<std::uint32_t, SParameters> m_parameters;  ///< By the material's hash code.
+};
+
 /// Skins on the processor, into a process buffer of the driver. Always available.
 class CColladaSoftwareSkinTechnique : public IColladaSkinTechnique {
 public:
