@@ -177,6 +177,32 @@ void main() {
 }
 )";
 
+/// Skins in the vertex shader from a texture of joint matrices, a row in each texel.
+constexpr const char* TextureShader = R"(precision highp float;
+uniform mat4 WorldViewProjectionMatrix;
+uniform sampler2D BoneTexture;
+uniform float BoneTextureParams;
+uniform vec4 WeightMask;
+attribute vec4 Position;
+attribute vec2 TexCoord0;
+attribute vec4 SkinIndices;
+attribute vec4 SkinWeights;
+varying vec2 vTexCoord0;
+vec4 texel(float index) {
+    return texture2DLod(BoneTexture, vec2((index + 0.5) * BoneTextureParams, 0.5), 0.0);
+}
+vec3 skinned(float joint, vec4 p) {
+    float first = joint * 4.0;
+    return vec3(dot(texel(first), p), dot(texel(first + 1.0), p), dot(texel(first + 2.0), p));
+}
+void main() {
+    vec4 w = SkinWeights * WeightMask;
+    vec3 p = skinned(SkinIndices.x, Position) * w.x + skinned(SkinIndices.y, Position) * w.y;
+    gl_Position = WorldViewProjectionMatrix * vec4(p, 1.0);
+    vTexCoord0 = TexCoord0;
+}
+)";
+
 /// The textured quad as a skin: its left edge follows one joint, its right edge another.
 scenefile::Scene skinnedQuad(const char* effect) {
     scenefile::Scene scene = texturedQuad(scenefile::Geometry::Layout::Interleaved, 64.0f / 48.0f);
@@ -194,10 +220,18 @@ effect "SkinnedQuat"
     parameter BoneQuat0 float4 count 2
     parameter BoneQuat1 float4 count 2
     parameter WeightMask float4
+effect "SkinnedTexture"
+    shaders SkinnedTexture.vert Unlit.frag
+    define TEXTURE
+    parameter Sampler0 sampler2D
+    parameter BoneTexture sampler2D
+    parameter BoneTextureParams float
+    parameter WeightMask float4
 )",
                                             "skinned.effects");
     scene.effects.push_back(parsed.effects.at(0));
     scene.effects.push_back(parsed.effects.at(1));
+    scene.effects.push_back(parsed.effects.at(2));
     scene.materials[0].effect = effect;
     scene.skins = {{.id = "skin",
                     .source = "quad",
@@ -242,9 +276,10 @@ TEST_F(Scenes, EachSkinningTechniqueDrawsTheSamePicture) {
     ASSERT_TRUE(support::writePng(device.data / "halves.png", halves()));
     device.data.write("Skinned.vert", SkinningShader);
     device.data.write("SkinnedQuat.vert", QuaternionShader);
-    const char* effects[] = {"Textured", "Skinned", "SkinnedQuat"};
-    support::Picture pictures[3];
-    for (int i = 0; i < 3; ++i) {
+    device.data.write("SkinnedTexture.vert", TextureShader);
+    const char* effects[] = {"Textured", "Skinned", "SkinnedQuat", "SkinnedTexture"};
+    support::Picture pictures[4];
+    for (int i = 0; i < 4; ++i) {
         CResFileManager::Inst->unloadAll();
         scenefile::Scene scene = skinnedQuad(effects[i]);
         // One joint for each vertex, so that blending linearly and blending dual quaternions agree.
@@ -258,7 +293,7 @@ TEST_F(Scenes, EachSkinningTechniqueDrawsTheSamePicture) {
         const auto* node = static_cast<scene::IMeshSceneNode*>(*(*root->getChildren().begin())->getChildren().begin());
         EXPECT_EQ(static_cast<const collada::CSkinnedMesh*>(node->getMesh().get())->needOutputBuffer(), i == 0);
     }
-    for (int i = 1; i < 3; ++i) {
+    for (int i = 1; i < 4; ++i) {
         int differing = 0;
         for (std::size_t p = 0; p < pictures[0].pixels.size(); ++p)
             differing += !pictures[0].pixels[p].isNear(pictures[i].pixels[p], 8);

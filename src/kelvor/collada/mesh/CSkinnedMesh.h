@@ -10,6 +10,9 @@
 namespace kelvor::scene {
 class ISceneNode;
 }
+namespace kelvor::video {
+class ITexture;
+}
 
 namespace kelvor::collada {
 
@@ -36,6 +39,7 @@ struct SSkinCache {
     /// The absolute transformation of each joint node; null for a joint that was not found.
     std::vector<const core::matrix4*> joints;
     std::vector<core::dual_quaternion> dualQuaternions;
+    boost::intrusive_ptr<video::ITexture> boneTexture;
 };
 
 /// One buffer of the source mesh, as the skin draws it.

@@ -8,6 +8,8 @@
 #include "kelvor/video/material/CMaterial.h"
 #include "kelvor/video/material/shader/IShader.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
+#include "kelvor/video/texture/CTextureManager.h"
+#include "kelvor/video/texture/ITexture.h"
 
 #include <limits>
 
@@ -115,7 +117,7 @@ void IColladaSkinTechnique::initProxyBuffer(scene::CMeshBuffer* source, SSkinBuf
                                                m_skin.influenceCount, stride16});
 }
 
-// Matrix palette
+// Matrix palette, dual quaternions and the bone texture
 
 namespace {
 
@@ -179,6 +181,88 @@ void CColladaHardwareMatrixSkinTechnique::skin(SSkinBuffer& buffer, scene::CMesh
         material->setParameter(found->second.matrices, i, m_cache.matrices[i]);
     if (found->second.weightMask != video::InvalidParameterID)
         material->setParameterCvt(found->second.weightMask, 0, weightMask(m_skin.influenceCount));
+}
+
+// The bone texture
+
+bool CColladaHardwareTextureSkinTechnique::checkAvailabilityStatic(const video::STechnique& technique) {
+    return (attributesOf(technique) & SkinMask) == SkinMask &&
+           hasParameter(technique, E_SHADER_PARAMETER_TYPE::BoneTexture) &&
+           hasParameter(technique, E_SHADER_PARAMETER_TYPE::BoneTextureParams);
+}
+
+void CColladaHardwareTextureSkinTechnique::prepareCache() {
+    preparePtrCache();
+    if (!(m_cache.flags & SSkinCache::BoneTexture)) return;
+    prepareMatrices();
+    video::CTextureManager* textures = m_driver ? m_driver->getTextureManager() : nullptr;
+    if (!textures) return;
+    constexpr std::uint32_t TexelsPerJoint = 4;
+    const std::uint32_t needed = std::max<std::uint32_t>(TexelsPerJoint * m_cache.matrices.size(), 1);
+    if (!m_cache.boneTexture || m_cache.boneTexture->getWidth() < needed) {
+        if (m_cache.boneTexture) textures->removeTexture(m_cache.boneTexture);
+        std::uint32_t width = needed;
+        if (!m_driver->hasFeature(video::DriverFeature::NonPowerOfTwoTextures)) {
+            width = 1;
+            while (width < needed) width *= 2;
+        }
+        const video::CScopedDriverOption noMipmaps(*m_driver, video::DriverOption::Mipmaps, false);
+        m_cache.boneTexture = textures->addTexture(core::dimension2d<int>(static_cast<int>(width), 1), "TextureSkin",
+                                                   video::E_PIXEL_FORMAT::RGBA32F, false);
+        if (!m_cache.boneTexture) return;
+        m_cache.boneTexture->setMinFilter(video::E_TEXTURE_FILTER_TYPE::Nearest);
+        m_cache.boneTexture->setMagFilter(video::E_TEXTURE_FILTER_TYPE::Nearest);
+        m_reciprocalWidth = 1.0f / static_cast<float>(width);
+    }
+    // A device without float textures has no use for the matrices' values.
+    if (m_cache.boneTexture->getPixelFormat() != video::E_PIXEL_FORMAT::RGBA32F) return;
+    auto* texels = static_cast<float*>(m_cache.boneTexture->map(video::E_BUFFER_MAP_ACCESS::Write));
+    if (!texels) return;
+    for (std::size_t i = 0; i < m_cache.matrices.size(); ++i) {
+        const matrix4& K = m_cache.matrices[i];
+        for (std::uint32_t row = 0; row < TexelsPerJoint; ++row) {
+            float* texel = texels + (TexelsPerJoint * i + row) * 4;
+            for (std::uint32_t column = 0; column < 4; ++column) texel[column] = K[column * 4 + row];
+        }
+    }
+    m_cache.boneTexture->unmap();
+    m_cache.flags &= ~SSkinCache::BoneTexture;
+}
+
+bool CColladaHardwareTextureSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* source,
+                                                video::IVideoDriver* driver, bool) {
+    initProxyBuffer(source, buffer, driver);
+    return false;
+}
+
+std::uint32_t CColladaHardwareTextureSkinTechnique::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
+                                                                                video::IVideoDriver*,
+                                                                                SSkinBuffer& buffer,
+                                                                                scene::CMeshBuffer* source) {
+    if (step == E_PREPARE_BUFFER_STEP::Drawing) skin(buffer, source);
+    return static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
+}
+
+void CColladaHardwareTextureSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer*) {
+    prepareCache();
+    video::CMaterial* material = buffer.material.get();
+    if (!material || !m_cache.boneTexture) return;
+    const video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
+    auto found = m_parameters.find(material->getHashCode());
+    if (found == m_parameters.end()) {
+        found = m_parameters
+                    .emplace(material->getHashCode(),
+                             SParameters{renderer.getParameterID(E_SHADER_PARAMETER_TYPE::BoneTexture),
+                                         renderer.getParameterID(E_SHADER_PARAMETER_TYPE::BoneTextureParams),
+                                         renderer.getParameterID(E_SHADER_PARAMETER_TYPE::WeightMask)})
+                    .first;
+    }
+    const SParameters& ids = found->second;
+    if (const auto* def = material->getParameterDef(ids.texture))
+        material->setParameter(ids.texture, 0, def->ValueType, &m_cache.boneTexture);
+    if (ids.params != video::InvalidParameterID) material->setParameterCvt(ids.params, 0, m_reciprocalWidth);
+    if (ids.weightMask != video::InvalidParameterID)
+        material->setParameterCvt(ids.weightMask, 0, weightMask(m_skin.influenceCount));
 }
 
 // Dual quaternions
