@@ -11,6 +11,7 @@
 #include "support/NullDevice.h"
 #include "support/Shell.h"
 #include "support/TempFolder.h"
+#include "tools/scenefile/ImageWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,34 @@ TEST_F(ResFiles, AResidentImageIsRelocatedFromTheTableInsideIt) {
     image.word(Root, Size + 8);  // a pointer out of the image
     const auto bad = device.fileSystem().createMemoryReadFile(image.data.data(), Size, "bad.zozi");
     EXPECT_EQ(manager->get(bad.get(), true, true), nullptr);
+}
+
+TEST_F(ResFiles, NodesAndControllersThatContainThemselvesFailTheLoad) {
+    using scenefile::ImageWriter;
+    {
+        ImageWriter image;
+        SCollada& root = image.createRoot<SCollada>();
+        SVisualScene& scene = image.createArray(root.visualScenes, 1)[0];
+        SNode& node = image.createArray(scene.nodes, 1)[0];
+        image.setString(node.id, "self");
+        node.children.count = 1;
+        image.point(node.children.elements.handle, &node);
+        write("nodes.zozi", Bytes{image.finish()});
+    }
+    EXPECT_FALSE(CColladaDatabase("nodes.zozi"));
+    EXPECT_TRUE(device.log.contains("a node contains itself"));
+    {
+        ImageWriter image;
+        SCollada& root = image.createRoot<SCollada>();
+        SController& controller = image.createArray(root.controllers, 1)[0];
+        image.setString(controller.id, "loop");
+        SSkin& skin = image.createAs<SSkin>(controller.data);
+        image.setUrl(skin.sourceUrl, "loop");
+        skin.influenceCount = 1;
+        write("loop.zozi", Bytes{image.finish()});
+    }
+    EXPECT_FALSE(CColladaDatabase("loop.zozi"));
+    EXPECT_TRUE(device.log.contains("a controller deforms itself"));
 }
 
 TEST_F(ResFiles, CutAndMutatedFilesFailOrLoadCleanly) {
