@@ -26,11 +26,11 @@ protected:
         scenefile::Scene scene;
         scene.lights = {{.id = "lamp", .type = SLight::Type::Point, .color = {255, 128, 0, 255}, .intensity = 2},
                         {.id = "sky", .type = SLight::Type::Ambient, .color = {255, 255, 255, 255}}};
-        scene.cameras = {{.id = "wide", .horizontalExtent = 90, .aspectRatio = 1},
-                         {.id = "aimed", .target = "goal"}};
+        scene.cameras = {{.id = "wide", .horizontalExtent = 90, .aspectRatio = 1}, {.id = "aimed", .target = "goal"}};
         scene.nodes = {{.id = "goal", .position = {0, 0, -5}},
-                       {.id = "rig", .instances = {scenefile::placeLight("lamp"), scenefile::placeLight("sky"),
-                                                   scenefile::placeCamera("wide"), scenefile::placeCamera("aimed")}}};
+                       {.id = "rig",
+                        .instances = {scenefile::placeLight("lamp"), scenefile::placeLight("sky"),
+                                      scenefile::placeCamera("wide"), scenefile::placeCamera("aimed")}}};
         data.write("rig.zozi", scenefile::write(scene));
     }
 };

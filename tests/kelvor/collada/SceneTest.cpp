@@ -6,6 +6,9 @@
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/IMeshSceneNode.h"
+#include "kelvor/video/material/CMaterial.h"
+#include "kelvor/video/material/CMaterialRenderer.h"
+#include "kelvor/video/material/CMaterialVertexAttributeMap.h"
 #include "support/GlDevice.h"
 #include "support/Png.h"
 #include "tools/effects/Parser.h"
@@ -270,6 +273,22 @@ TEST_F(Scenes, ASkinDrawsTheSamePictureInTheShaderAndOnTheProcessor) {
     for (std::size_t p = 0; p < pictures[0].pixels.size(); ++p)
         differing += !pictures[0].pixels[p].isNear(pictures[1].pixels[p], 8);
     EXPECT_LE(differing, 8) << "of " << pictures[0].pixels.size() << " pixels";
+}
+
+TEST_F(Scenes, ABufferGivenAMaterialThatCannotSkinIsSkinnedOnTheProcessor) {
+    ASSERT_TRUE(support::writePng(device.data / "halves.png", halves()));
+    device.data.write("Skinned.vert", SkinningShader);
+    write("skin.zozi", skinnedQuad("Skinned"));
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "skin.zozi", nullptr);
+    ASSERT_TRUE(root);
+    const auto* node = static_cast<scene::IMeshSceneNode*>(*(*root->getChildren().begin())->getChildren().begin());
+    auto* mesh = static_cast<collada::CSkinnedMesh*>(node->getMesh().get());
+    EXPECT_FALSE(mesh->needOutputBuffer());
+    const auto renderer = root->getDatabase().constructEffect(&device.driver(), "Textured", nullptr);
+    mesh->setMaterial(0, video::CMaterial::allocate(renderer), nullptr);
+    draw(root, "switched-technique");
+    EXPECT_TRUE(mesh->needOutputBuffer());
+    EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
 }
 
 TEST_F(Scenes, EachSkinningTechniqueDrawsTheSamePicture) {
