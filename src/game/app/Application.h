@@ -1,6 +1,8 @@
 #pragma once
 
 #include "game/app/IAppBase.h"
+#include "game/data/DataFiles.h"
+#include "game/flow/Owned.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/core/IEventReceiver.h"
 
@@ -36,6 +38,10 @@ public:
     bool Init(kelvor::IDevice* device) override;
     /// The application's share of one step of global loading.
     void Init_Followup(std::uint32_t step);
+    /// The machine that Init makes current; not owned. The game's own unless a test installs another before Init.
+    static void installStateMachine(M_State* state) { s_stateMachine = state; }
+    M_State* getState() const { return m_state; }
+
     /// Ends the game state and its services. The device stays, since the host may still render and send touches.
     void Destroy() override;
     /// After Destroy, on the thread that has the OpenGL context: lets go of the menus and the device, and is as new.
@@ -90,8 +96,8 @@ public:
     void setBattleIdle(bool idle) { m_battleIdle = idle; }
 
     /// Whether data is read through the engine's file system and descrambled, or from plain files by base name.
-    static bool isPackedMode() { return s_packedMode; }
-    static void setPackedMode(bool packed) { s_packedMode = packed; }
+    static bool isPackedMode() { return GameCommon::isPackedMode(); }
+    static void setPackedMode(bool packed) { GameCommon::setPackedMode(packed); }
 
 private:
     bool createDevice();
@@ -111,10 +117,9 @@ private:
     // In ContextRestore.cpp.
     void UpdateResumeManager();
     void DrawResumeScreenManager();
-    void reloadDriverAndShaders();
     void reloadNextTexture();
 
-    static inline bool s_packedMode = true;
+    static inline M_State* s_stateMachine = nullptr;
 
     bool m_closed = false;
     bool m_battleIdle = false;
@@ -135,6 +140,6 @@ private:
     kelvor::scene::CSceneManager* m_sceneManager = nullptr;
     kelvor::video::IVideoDriver* m_driver = nullptr;
     kelvor::video::CTextureManager* m_textureManager = nullptr;
-    std::unique_ptr<kelvor::collada::CColladaFactory> m_colladaFactory;
+    flow::Owned<kelvor::collada::CColladaFactory> m_colladaFactory;
     std::unique_ptr<MenuMgr> m_menuManager;
 };

@@ -9,6 +9,8 @@ public:
 
     /// Not owned; null leaves the game with the defaults.
     static void install(Host* host);
+    /// The installed host, or the defaults.
+    static Host& current();
 
     virtual ~Host() = default;
 

@@ -28,6 +28,17 @@ public:
     virtual void onBattleUIEvent(int, int) {}
     virtual void onAniEventCallback(const kelvor::collada::STriggeredEvent&, IAnimatedObject*, std::uint32_t) {}
 
+    // What the application's frame asks of the game-state machine.
+    /// The state being run.
+    virtual StateCode getState() const { return GAME_NONE; }
+    /// Whether the application draws the menus after the state.
+    virtual bool areMenusVisible() const { return false; }
+    /// Inside a 2D scene: the splash image with the loading animation, or what shows while the context is restored.
+    virtual void DrawSplash(bool /*waiting*/) {}
+    /// The tap that leads from the splash screen to the main menu.
+    virtual void leaveSplash() {}
+    virtual void SetPauseBySystem(bool) {}
+
 protected:
     ~M_State() = default;
 };

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// How the game's own readers reach the data folder. They never look into the engine's zip archives.
 namespace GameCommon {
@@ -23,6 +24,9 @@ boost::intrusive_ptr<kelvor::io::CFile> openDataFile(const char* path);
 
 /// The whole of such a file, descrambled in packed mode; nothing when it does not open.
 std::optional<std::string> readDataFile(const char* path);
+
+/// What is left of an open file, as far as it reads.
+std::vector<std::byte> readRemaining(kelvor::io::CFile& file);
 
 /// "data/odsbinary/<table><language suffix>.she". An unknown language has no suffix.
 std::string getTablePath(std::string_view table, int language = 0);

@@ -39,6 +39,7 @@ public:
     /// Makes it on first use; never null.
     static GameState* GetInstance();
     static bool HasInstance() { return m_pInstance != nullptr; }
+    static GameState* GetInstanceIfAny() { return m_pInstance; }
     static void FreeInstance();
 
     // The machine.
@@ -50,7 +51,8 @@ public:
     void Update() override;
     void Render() override;
     void Set3DRenderEnable(bool on);
-    StateCode getState() const { return machine.current; }
+    StateCode getState() const override { return machine.current; }
+    bool areMenusVisible() const override { return display.menusVisible; }
     bool isStateChangePending() const { return machine.pending != GAME_NO_REQUEST; }
     /// Null until a level has made the party.
     CPlayer* getLeader() const;
@@ -64,9 +66,9 @@ public:
     void Update_Ending_Scene();
     void Update_GameClose();
     /// The tap that leads to the main menu.
-    void leaveSplash();
+    void leaveSplash() override;
     /// Inside a 2D scene: the splash image with the loading animation, or what shows while the context is restored.
-    void DrawSplash(bool waiting);
+    void DrawSplash(bool waiting) override;
     void DrawSelectLanguage() {}
 
     // The field.
@@ -111,7 +113,7 @@ public:
     void Update_CameraControl();
     void UpdateCamera(std::uint32_t dt);
     void SwitchCamera(CCustomCamera* camera);
-    void SetPauseBySystem(bool on);
+    void SetPauseBySystem(bool on) override;
     void SetPauseByButton(bool on, bool allSounds);
 
     // Following the quests.
@@ -202,18 +204,22 @@ public:
     flow::Race race;
     std::string musicBeforeMenu;  ///< What played when the in-game menu opened.
 
-    /// Never null. It has the leader and the slot table.
-    std::unique_ptr<CPartySystem> party;
+    /// It has the leader and the slot table; made with the party's own code.
+    flow::Owned<CPartySystem> party;
     // From global loading until Finalize.
-    std::unique_ptr<CWorldMapManager> worldMap;
-    std::unique_ptr<CPhysicalWorld> physics;
-    std::unique_ptr<CBattleManager> battle;
+    flow::Owned<CWorldMapManager> worldMap;
+    flow::Owned<CPhysicalWorld> physics;
+    flow::Owned<CBattleManager> battle;
 
 private:
     GameState();
     ~GameState();
 
     void setProcMode(StateCode state);
+    // Steps of global loading.
+    void loadVoiceFiles();
+    void loadDeviceTextures();
+    void loadVersionText();
 
     static inline GameState* m_pInstance = nullptr;
 };

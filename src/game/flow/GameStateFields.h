@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/flow/Owned.h"
 #include "game/flow/StateCode.h"
 #include "game/save/SaveRecords.h"
 #include "kelvor/core/SColor.h"
@@ -110,7 +111,7 @@ struct Level {
     std::uint32_t boxCounter = 0;
     kelvor::scene::CLightSceneNode* light = nullptr;  ///< The scene keeps it.
     /// The characters in the level, in the order of their coming, each once.
-    std::vector<boost::intrusive_ptr<CCharacter>> characters;
+    std::vector<Owned<CCharacter>> characters;             ///< Each holds one reference.
     std::vector<CAnimationHelper*> combinationAnimations;  ///< Running, in the order of their starting, each once.
     bool combinationCameraActive = false;
 };
@@ -147,11 +148,11 @@ struct Progress {
 
 struct Cameras {
     CCustomCamera* current = nullptr;
-    // Never null.
-    std::unique_ptr<CCustomCamera> plain;
-    std::unique_ptr<CBoundCamera> follow;
-    std::unique_ptr<CCinematicCamera> cinematic;
-    std::unique_ptr<CBattleCamera> battle;
+    // Made with the cameras' own code.
+    Owned<CCustomCamera> plain;
+    Owned<CBoundCamera> follow;
+    Owned<CCinematicCamera> cinematic;
+    Owned<CBattleCamera> battle;
     // What the follow camera takes at the next arrival.
     float followDistance = 1000;
     vector3df followOffset;
@@ -208,7 +209,7 @@ struct Dialog {
 };
 
 struct Navigation {
-    std::unique_ptr<CNaviArrow> arrow;
+    Owned<CNaviArrow> arrow;
     bool recompute = false;
     std::vector<std::string> path;
     int chBeforGroup = 0;                          ///< The leader's navigation group at the last update.
@@ -275,7 +276,7 @@ struct Environment {
     float farClip = 50000;
     kelvor::video::SColor ambient{255, 255, 255, 255};  ///< Modulates the characters' lighting.
     std::vector<RandomEnvEffect> randomEffects;
-    ByName<std::unique_ptr<MrtManager>> postEffects;
+    ByName<Owned<MrtManager>> postEffects;
     MrtManager* postEffect = nullptr;  ///< The one that is drawn.
 };
 

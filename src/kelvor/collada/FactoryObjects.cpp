@@ -1,9 +1,10 @@
 // The factory's operations for the objects that other parts of the engine define: particle systems and their forces
-// come with the particle nodes, the animator with the asset animator. Until those exist, each builds nothing, and the
-// instance that asked adds nothing to the scene.
+// come with the particle nodes. Until those exist, each builds nothing, and the instance that asked adds nothing to the
+// scene.
 
 #include "kelvor/collada/CColladaFactory.h"
 
+#include "kelvor/collada/animation/AnimationHooks.h"
 #include "kelvor/collada/mesh/IMesh.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/node/IParticleSystemSceneNode.h"
@@ -34,8 +35,8 @@ Factory::Ref<scene::ISceneNode> Factory::createParticleSystemDeflectorForce(Data
 Factory::Ref<scene::ISceneNode> Factory::createCoronas(Database, Driver, SCoronas*, CRootSceneNode*) {
     return nullptr;
 }
-Factory::Ref<scene::ISceneNodeAnimator> Factory::createAnimator(Database, SLibraryAnimationClips*) {
-    return nullptr;
+Factory::Ref<scene::ISceneNodeAnimator> Factory::createAnimator(Database database, SLibraryAnimationClips* clips) {
+    return makeSceneNodeAnimator(database, clips);
 }
 Factory::Ref<IMesh> Factory::createModularSkin(Database, SInstanceModularSkin*, CRootSceneNode*) {
     return nullptr;

@@ -4,9 +4,7 @@
 #include "kelvor/device/CEventQueue.h"
 #include "kelvor/video/driver/CVideoModeList.h"
 
-namespace kelvor::collada {
-class CResFileManager;
-}
+#include <memory>
 
 namespace kelvor {
 
@@ -57,6 +55,9 @@ private:
     void releaseLogger();
 
     SCreationParameters m_parameters;
+    // Made first and kept until the scene that uses them has gone.
+    boost::intrusive_ptr<IReferenceCounted> m_assetFileManager;
+    std::shared_ptr<void> m_animationStreamingManager;
     IEventReceiver* m_userReceiver;
     CEventQueue m_events;
     video::CVideoModeList m_videoModeList;
@@ -70,7 +71,6 @@ private:
     boost::intrusive_ptr<gui::IGUIEnvironment> m_guiEnvironment;
     boost::intrusive_ptr<scene::CSceneManager> m_sceneManager;
     boost::intrusive_ptr<scene::CSceneManager> m_inputReceivingSceneManager;
-    boost::intrusive_ptr<collada::CResFileManager> m_resFileManager;
 };
 
 }  // namespace kelvor

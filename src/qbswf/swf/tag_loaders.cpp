@@ -2,12 +2,17 @@
 
 #include "qbswf/base/hash.h"
 #include "qbswf/script/do_action.h"
+#include "qbswf/shape/shape_character_def.h"
 #include "qbswf/swf/button_character_definition.h"
 #include "qbswf/swf/sprite_definition.h"
 #include "qbswf/swf/tag_type.h"
+#include "qbswf/swf/tags/bitmap_tags.h"
 #include "qbswf/swf/tags/control_tags.h"
 #include "qbswf/swf/tags/display_list_tags.h"
 #include "qbswf/swf/tags/symbol_tags.h"
+#include "qbswf/text/edit_text.h"
+#include "qbswf/text/font.h"
+#include "qbswf/text/text.h"
 
 namespace qbswf {
 namespace {
@@ -36,9 +41,29 @@ constexpr loader_entry STANDARD_LOADERS[] = {
     {tag::DEFINE_BUTTON_SOUND, button_sound_loader},
 
     // Shapes and bitmaps.
-    {tag::JPEG_TABLES, null_loader},
+    {tag::DEFINE_SHAPE, define_shape_loader},
+    {tag::DEFINE_SHAPE2, define_shape_loader},
+    {tag::DEFINE_SHAPE3, define_shape_loader},
+    {tag::DEFINE_SHAPE4, define_shape_loader},
+    {tag::DEFINE_BITS, define_bits_jpeg_loader},
+    {tag::DEFINE_BITS_JPEG2, define_bits_jpeg2_loader},
+    {tag::DEFINE_BITS_JPEG3, define_bits_jpeg3_loader},
+    {tag::JPEG_TABLES, jpeg_tables_loader},
+    {tag::DEFINE_BITS_LOSSLESS, define_bits_lossless_2_loader},
+    {tag::DEFINE_BITS_LOSSLESS2, define_bits_lossless_2_loader},
+    {tag::DEFINE_NATIVE_IMAGE, define_native_image_loader},
 
     // Fonts and text.
+    {tag::DEFINE_FONT, define_font_loader},
+    {tag::DEFINE_FONT2, define_font_loader},
+    {tag::DEFINE_FONT3, define_font_loader},
+    {tag::DEFINE_FONT_INFO, define_font_info_loader},
+    {tag::DEFINE_FONT_INFO2, define_font_info_loader},
+    {tag::DEFINE_FONT_ALIGN_ZONES, define_font_alignzones_loader},
+    {tag::DEFINE_FONT_NAME, define_font_name_loader},
+    {tag::DEFINE_TEXT, define_text_loader},
+    {tag::DEFINE_TEXT2, define_text_loader},
+    {tag::DEFINE_EDIT_TEXT, define_edit_text_loader},
     {tag::CSM_TEXT_SETTINGS, define_csm_textsetting_loader},
 
     // Sound.

@@ -10,6 +10,8 @@ class IVideoDriver;
 namespace qbswf {
 
 class player;
+class glyph_provider;
+class texture_cache;
 
 /// What all players of the game share. The host fills it in, and keeps it until its last player is gone.
 class player_context : public ref_counted {
@@ -18,6 +20,11 @@ public:
     array<player*> players;
     /// Not owned.
     kelvor::video::IVideoDriver* video_driver = nullptr;
+    /// Renders the glyphs of text; not owned.
+    glyph_provider* freetype = nullptr;
+    /// The atlases of the glyph providers, which own them; unlocked before each batch is drawn.
+    texture_cache* glyph_texture_cache = nullptr;
+    texture_cache* bitmap_glyph_texture_cache = nullptr;
 };
 
 }  // namespace qbswf

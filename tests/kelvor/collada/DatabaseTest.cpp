@@ -20,7 +20,11 @@ void addAnimations(ImageWriter& image, SCollada& root) {
         SChannel& channel = image.createArray(animation.channels, 1)[0];
         channel.type = type;
         image.setString(channel.target, target);
-        image.createArray(animation.samplers, 1);
+        // One float a key, timed in milliseconds.
+        SAnimationSampler& sampler = image.createArray(animation.samplers, 1)[0];
+        sampler.keyTimeType = 4;
+        sampler.outputType = 6;
+        sampler.componentCount = 1;
     };
     write(animations[0], "x", SChannel::Type::PositionY, "hero");
     write(animations[1], "turn", SChannel::Type::RotationLast, "hero");

@@ -1,5 +1,6 @@
 #include "kelvor/collada/check/CheckRecords.h"
 
+#include "kelvor/collada/animation/CheckAnimations.h"
 #include "kelvor/collada/check/RecordWalk.h"
 #include "kelvor/res/File.h"
 #include "kelvor/video/buffer/IBuffer.h"
@@ -189,6 +190,7 @@ SCollada* checkRecords(const res::File& file, const char*& error) {
                 break;
             }
         }
+        if (!visitor.error) visitor.error = findAnimationFault(*root);
     }
     if (!sound || visitor.error) {
         // What the walk has already set up must not outlive the failed load.

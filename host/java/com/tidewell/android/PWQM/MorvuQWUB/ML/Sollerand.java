@@ -1,0 +1,174 @@
+package com.tidewell.android.PWQM.MorvuQWUB.ML;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * The activity. The launcher starts it on its main thread, which becomes the UI thread: it registers the classes,
+ * starts the rendering thread, and feeds it the window's input (or a replay's) until the game or the user quits.
+ */
+public final class Sollerand {
+    public static native void nativeInit();
+    public static native void nativeKeyUp(int keyCode);
+    public static native void nativeKeyDown(int keyCode, int unused);
+    public static native int nativegetState(int keyCode);
+    public static native void nativeSetOrientation(int orientation);
+    public static native void nativeAccelerometer(float x, float y, float z);
+    public static native int nativeCanInterrupt();
+    public static native void nativeQuitGame();
+    public static native int nativeGetMVolume();
+    public static native int nativeGetCurrentStateID();
+    public static native void nativeSetPhone(int phone);
+    public static native void nativeonTrackballEvent(int action, float x, float y);
+    public static native void nativeGetInfo();
+
+    static final int KEY_BACK = 4;
+    static final int KEY_MENU = 82;
+    static final int KEY_TILT_LEFT = 21;
+    static final int KEY_TILT_RIGHT = 22;
+    private static final float TILT = 5.0f;
+    private static final long SENSOR_PERIOD_MILLIS = 50;
+
+    private static volatile boolean running = true;
+    private static volatile int tilt;
+
+    private Sollerand() {}
+
+    static int width() { return Integer.getInteger("sollerand.width", 800); }
+    static int height() { return Integer.getInteger("sollerand.height", 480); }
+    static int language() { return Integer.getInteger("sollerand.language", KQMediaPlayer.NO_LANGUAGE); }
+    static String dataFolder() { return System.getProperty("sollerand.data", "."); }
+
+    /** Called by the game when BACK is pressed during loading. */
+    public static void sendAppToBackground() {
+        System.out.println("The game asked to go to the background.");
+    }
+
+    /** Called by the game when it has ended. */
+    public static void Exit() {
+        running = false;
+    }
+
+    public static void main(String[] arguments) throws Exception {
+        System.load(System.getProperty("sollerand.library"));
+        nativeInit();
+        KQMediaPlayer.nativeInit();
+        KQResLoader.nativeInit();
+
+        String replayFile = System.getProperty("sollerand.replay");
+        FrameGate gate = new FrameGate(replayFile != null);
+        GameRenderer renderer = new GameRenderer(width(), height(), gate);
+        Thread rendering = new Thread(renderer, "GLThread");
+        GameGLSurfaceView.nativeOnSize(width(), height());
+        rendering.start();
+        Thread sensor = startSensor();
+
+        if (replayFile != null) replay(Paths.get(replayFile), gate);
+        else interact();
+
+        renderer.stop();
+        gate.release();
+        rendering.join();
+        sensor.interrupt();
+        nativeQuitGame();
+    }
+
+    private static Thread startSensor() {
+        Thread sensor = new Thread(() -> {
+            try {
+                while (running) {
+                    nativeAccelerometer(0, tilt * TILT, 0);
+                    Thread.sleep(SENSOR_PERIOD_MILLIS);
+                }
+            } catch (InterruptedException stopped) {
+                Thread.currentThread().interrupt();
+            }
+        }, "SensorThread");
+        sensor.setDaemon(true);
+        sensor.start();
+        return sensor;
+    }
+
+    private static void interact() {
+        while (running) {
+            DesktopWindow.waitEvent(10);
+            for (int[] event; running && (event = DesktopWindow.pollEvent()) != null; ) deliver(event);
+        }
+    }
+
+    /** Input, as the window or a replay gives it. */
+    private static void deliver(int[] event) {
+        switch (event[0]) {
+            case DesktopWindow.TOUCH -> GameGLSurfaceView.nativeOnTouch(event[1], event[2], event[3], event[4]);
+            case DesktopWindow.KEY_PRESSED -> tiltKey(event[1], true);
+            case DesktopWindow.KEY_RELEASED -> {
+                if (!tiltKey(event[1], false) && nativegetState(event[1]) != 0) nativeKeyUp(event[1]);
+            }
+            case DesktopWindow.MINIMISED -> GameGLSurfaceView.nativePause();
+            case DesktopWindow.RESTORED -> GameGLSurfaceView.nativeResume();
+            case DesktopWindow.QUIT -> running = false;
+            default -> {}
+        }
+    }
+
+    private static boolean tiltKey(int keyCode, boolean pressed) {
+        if (keyCode == KEY_TILT_LEFT) tilt = pressed ? -1 : 0;
+        else if (keyCode == KEY_TILT_RIGHT) tilt = pressed ? 1 : 0;
+        else return false;
+        return true;
+    }
+
+    /** One timed line of a replay: milliseconds of game time, then what happens. */
+    private record Step(long millis, String[] words) {}
+
+    private static void replay(Path file, FrameGate gate) throws IOException {
+        List<Step> steps = new ArrayList<>();
+        for (String line : Files.readAllLines(file)) {
+            String text = line.strip();
+            if (text.isEmpty() || text.startsWith("#")) continue;
+            String[] words = text.split("\\s+");
+            steps.add(new Step(Long.parseLong(words[0]), words));
+        }
+        String pictures = System.getProperty("sollerand.screenshots", ".");
+        long frame = 0;
+        int next = 0;
+        while (running) {
+            long now = frame * FrameGate.FRAME_MICROS / 1000;
+            while (next < steps.size() && steps.get(next).millis() <= now) perform(steps.get(next++).words(), gate, pictures);
+            if (!running) break;
+            gate.runOneFrame();
+            ++frame;
+            for (int[] event; (event = DesktopWindow.pollEvent()) != null; ) {
+                if (event[0] == DesktopWindow.QUIT) running = false;
+            }
+        }
+    }
+
+    private static void perform(String[] words, FrameGate gate, String pictures) {
+        switch (words[1]) {
+            case "tap" -> {
+                touch(GameGLSurfaceView.ACTION_DOWN, words);
+                touch(GameGLSurfaceView.ACTION_UP, words);
+            }
+            case "press" -> touch(GameGLSurfaceView.ACTION_DOWN, words);
+            case "move" -> touch(GameGLSurfaceView.ACTION_MOVE, words);
+            case "release" -> touch(GameGLSurfaceView.ACTION_UP, words);
+            case "back" -> deliver(new int[] {DesktopWindow.KEY_RELEASED, KEY_BACK, 0, 0, 0});
+            case "menu" -> deliver(new int[] {DesktopWindow.KEY_RELEASED, KEY_MENU, 0, 0, 0});
+            case "pause" -> GameGLSurfaceView.nativePause();
+            case "resume" -> GameGLSurfaceView.nativeResume();
+            case "lose-context" -> gate.requestContextLoss();
+            case "screenshot" -> gate.requestScreenshot(Paths.get(pictures, words[2] + ".png").toString());
+            case "quit" -> running = false;
+            default -> System.err.println("A replay line that means nothing: " + String.join(" ", words));
+        }
+    }
+
+    private static void touch(int action, String[] words) {
+        GameGLSurfaceView.nativeOnTouch(action, Integer.parseInt(words[2]), Integer.parseInt(words[3]), 0);
+    }
+}

@@ -1,0 +1,88 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace launcher {
+namespace {
+
+bool parseNumber(std::string_view text, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool parseSize(std::string_view text, Options& options) {
+    const std::size_t cross = text.find('x');
+    if (cross == std::string_view::npos) return false;
+    return parseNumber(text.substr(0, cross), options.width) && parseNumber(text.substr(cross + 1), options.height) &&
+           options.width > 0 && options.height > 0;
+}
+
+/// The user's data folder as the XDG rules give it.
+std::string defaultSaveFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/sollerand";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/sollerand";
+    return "sollerand-saves";
+}
+
+}  // namespace
+
+const char* usage() {
+    return "Usage: sollerand-host [options]\n"
+           "  --help                this text\n"
+           "  --size WxH            the window's size in pixels (800x480; 854x480 and 960x640 have their own menus)\n"
+           "  --language N          the phone's language: 0 English, 1 French, 2 German, 3 Italian, 4 Spanish,\n"
+           "                        5 Japanese, 6 Korean, 7 Chinese, 8 Brazilian Portuguese\n"
+           "  --data DIR            the game's data (SOLLERAND_DATA_DIR, else ./data)\n"
+           "  --saves DIR           the player's files (SOLLERAND_SAVE_DIR, else the XDG data folder)\n"
+           "  --headless            no display: draw off screen and play no sound\n"
+           "  --replay FILE         play timed touches and keys on a stepped clock, then quit\n"
+           "  --screenshot DIR      where a replay's pictures go\n"
+           "  --record-audio FILE   also write the game's sound to a WAV file\n"
+           "  --check-jni           have the virtual machine check every native call\n"
+           "Keys: Esc is BACK, M is MENU, the left and right arrows tilt; the mouse is the finger.\n";
+}
+
+std::string parse(int argc, char** argv, Options& options) {
+    const char* data = std::getenv("SOLLERAND_DATA_DIR");
+    const char* saves = std::getenv("SOLLERAND_SAVE_DIR");
+    options.dataFolder = data && *data ? data : "data";
+    options.saveFolder = saves && *saves ? saves : defaultSaveFolder();
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const auto value = [&]() { return std::string_view(argv[++i]); };
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+        } else if (option == "--headless") {
+            options.headless = true;
+        } else if (option == "--check-jni") {
+            options.checkJni = true;
+        } else if (!hasValue) {
+            return "Unknown option, or one that lacks its value: " + std::string(option);
+        } else if (option == "--size") {
+            if (!parseSize(value(), options)) return "The size must be like 800x480.";
+        } else if (option == "--language") {
+            if (!parseNumber(value(), options.language) || options.language < 0 || options.language > 8)
+                return "The language is a number from 0 to 8.";
+        } else if (option == "--data") {
+            options.dataFolder = value();
+        } else if (option == "--saves") {
+            options.saveFolder = value();
+        } else if (option == "--replay") {
+            options.replay = value();
+        } else if (option == "--screenshot") {
+            options.screenshots = value();
+        } else if (option == "--record-audio") {
+            options.recordAudio = value();
+        } else {
+            return "Unknown option: " + std::string(option);
+        }
+    }
+    if (!options.replay.empty() && options.screenshots.empty()) options.screenshots = "screenshots";
+    return {};
+}
+
+}  // namespace launcher

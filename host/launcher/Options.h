@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace launcher {
+
+struct Options {
+    bool help = false;
+    int width = 800;
+    int height = 480;
+    int language = -1;  ///< None: the game decides.
+    std::string dataFolder;
+    std::string saveFolder;
+    bool headless = false;
+    bool checkJni = false;
+    std::string replay;
+    std::string screenshots;  ///< The folder for a replay's pictures.
+    std::string recordAudio;
+};
+
+/// Fills the options from the command line and the environment; an error text when the line is wrong.
+std::string parse(int argc, char** argv, Options& options);
+const char* usage();
+
+}  // namespace launcher

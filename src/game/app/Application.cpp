@@ -1,0 +1,290 @@
+#include "game/app/Application.h"
+
+#include "game/app/Host.h"
+#include "game/app/HostBridge.h"
+#include "game/app/M_State.h"
+#include "game/app/MenuEvent.h"
+#include "game/flow/GameState.h"
+#include "game/menus/GameOption.h"
+#include "game/menus/MenuMgr.h"
+#include "game/script/CScriptManager.h"
+#include "game/sound/KiruSoundManager.h"
+#include "kelvor/collada/CColladaFactory.h"
+#include "kelvor/core/IGUIEnvironment.h"
+#include "kelvor/core/SEvent.h"
+#include "kelvor/device/createDevice.h"
+#include "kelvor/io/IFileSystem.h"
+#include "kelvor/os/Timer.h"
+#include "kelvor/video/driver/IVideoDriver.h"
+#include "kiru/engine/KiruEngine.h"
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+Application Application::m_Instance;
+
+IAppBase* IAppBase::getApp() {
+    return &Application::m_Instance;
+}
+
+namespace {
+
+constexpr const char* kTag = "Sollerand";
+constexpr const wchar_t* kWindowCaption = L"Sollerand";
+constexpr const char* kFileNameMap = "file000000.dat";
+// The map's own format takes no parameter; the value only has to match between writer and reader.
+constexpr std::uint8_t kFileNameMapParameter = 0;
+constexpr std::uint32_t kDriverOptionForStartUp = 0x10;
+constexpr kelvor::video::SColor kOpaqueBlack{0, 0, 0, 255};
+
+bool inSplashFrameState(StateCode state) {
+    return state == GAME_NONE || state == GAME_GLOBAL_LOADING || state == GAME_SPLASH;
+}
+
+}  // namespace
+
+Application::Application() = default;
+// At process exit the engine's own statics may already be gone, so what is still held is left to the system.
+Application::~Application() {
+    if (m_device) m_device.detach();
+    [[maybe_unused]] MenuMgr* menus = m_menuManager.release();
+    [[maybe_unused]] kelvor::collada::CColladaFactory* factory = m_colladaFactory.release();
+}
+
+bool Application::Init(kelvor::IDevice* device) {
+    m_width = isingleWidthApk = nativeGetWidth() > 0 ? nativeGetWidth() : isingleWidthApk;
+    m_height = isingleHeightApk = nativeGetHeight() > 0 ? nativeGetHeight() : isingleHeightApk;
+
+    if (device) {
+        m_device = device;
+    } else if (!createDevice()) {
+        platform::log(platform::LogPriority::Error, kTag, "AppInit Failed");
+        return false;
+    }
+    m_device->setWindowCaption(kWindowCaption);
+    m_driver = m_device->getVideoDriver();
+    if (!m_driver) return false;
+
+    mountStartUpArchives();
+    if (nativeGet_logoVideoState() < Host::kLogoVideoFinished) playLogoVideo();
+
+    m_state = s_stateMachine ? s_stateMachine : GameState::GetInstance();
+    if (m_state && nativeGet_logoVideoState() < Host::kLogoVideoFinished) m_state->Set_Child_State(GAME_LOGO);
+    return true;
+}
+
+bool Application::createDevice() {
+    kelvor::SCreationParameters parameters;
+    parameters.driverType = kelvor::video::E_DRIVER_TYPE::OpenGLES;
+    parameters.windowSize = {m_width, m_height};
+    parameters.colorBits = 16;
+    parameters.depthBits = 16;
+    parameters.fullscreen = false;
+    parameters.stencilBuffer = true;
+    parameters.vsync = false;
+    parameters.eventReceiver = nullptr;
+    m_device = kelvor::createDeviceEx(parameters);
+    return m_device != nullptr;
+}
+
+void Application::mountStartUpArchives() {
+    kelvor::io::IFileSystem* files = m_device->getFileSystem();
+    if (!files) return;
+    if (isPackedMode()) files->addObfuscationFileMap(kFileNameMap, kFileNameMapParameter);
+    files->addZipFileArchive("shaders.pak", true, true);
+}
+
+void Application::playLogoVideo() const {
+    if (isingleWidthApk == 960)
+        nativeLoadMovie("LOGO_Tidewell_960x640.mp4");
+    else if (isingleWidthApk == 854 && !g_bDeviceCliq2)
+        nativeLoadMovie("LOGO_Tidewell_854x480.mp4");
+    else
+        nativeLoadMovie("LOGO_Tidewell_800x480.mp4");
+}
+
+void Application::Init_Followup(std::uint32_t step) {
+    switch (step) {
+    case 2:
+        if (auto* files = m_device->getFileSystem()) files->addZipFileArchive("data.pack", true, true);
+        break;
+    case 3:
+        m_sceneManager = m_device->getSceneManager();
+        m_textureManager = m_driver->getTextureManager();
+        break;
+    case 4: m_driver->setOption(kDriverOptionForStartUp, false); break;
+    case 5:
+        m_menuManager = std::make_unique<MenuMgr>();
+        m_device->setEventReceiver(this);
+        // The scene-asset factory joins this step when the scene-asset library has it.
+        break;
+    // Step 6 makes the script host on "./data/script"; its general library needs the game world's classes, and
+    // joins when they link.
+    case 7:
+        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->SetSoundMapTable();
+        m_battleIdle = false;
+        break;
+    case 8: kelvor::os::Timer::initTimer(); break;
+    default: break;
+    }
+}
+
+void Application::Destroy() {
+    // The options are saved here, while all that saving needs is still there.
+    if (GameOption::exists()) GameOption::GetInstance()->DoSaveOption();
+    if (!m_state) return;
+    m_state->Finalize();
+    if (m_state == GameState::GetInstanceIfAny()) GameState::FreeInstance();
+    m_state = nullptr;
+}
+
+void Application::Release() {
+    Destroy();
+    m_menuManager.reset();
+    m_colladaFactory.reset();
+    if (m_device) m_device->setEventReceiver(nullptr);
+    m_device.reset();
+    m_driver = nullptr;
+    m_sceneManager = nullptr;
+    m_textureManager = nullptr;
+    m_closed = false;
+    m_battleIdle = false;
+    inpause = false;
+    m_rawFrameTime = m_lastRealTime = m_frameTime = m_stateTime = 0;
+    m_orientation = 0;
+    m_versionText.clear();
+}
+
+void Application::ComputeDt() {
+    const std::uint32_t now = kelvor::os::Timer::getRealTime();
+    m_rawFrameTime = now - m_lastRealTime;
+    m_lastRealTime = now;
+    // A state's first frame is the one with state time 0, so no frame may last 0 ms.
+    m_frameTime = std::clamp<std::uint32_t>(m_rawFrameTime, 1, kMaxFrameTime);
+}
+
+void Application::handlePendingKey() {
+    if (m_bOGLLostContext) {
+        backkey = 0;
+        menukey = 0;
+        return;
+    }
+    if (backkey.exchange(0)) {
+        BackKeyUpdate();
+    } else if (menukey.exchange(0)) {
+        MenuKeyUpdate();
+    }
+}
+
+void Application::Update() {
+    if (!m_driver) return;
+    handlePendingKey();
+    openRequestedMenu();
+    ComputeDt();
+
+    if (m_bOGLLostContext) {
+        UpdateResumeManager();
+    } else {
+        if (m_state) m_state->Update();
+        m_stateTime += m_frameTime;
+        if (m_state) m_state->Render();
+        if (m_state && inSplashFrameState(m_state->getState())) drawSplashFrame();
+        if (m_state && m_menuManager && m_state->areMenusVisible() && m_state->getState() != GAME_GLOBAL_LOADING)
+            m_menuManager->Render();
+    }
+    m_driver->swapBuffers(0);
+}
+
+void Application::openRequestedMenu() {
+    // The in-game menu's screen opens the request when it arrives; until then the request is dropped.
+    loadfromSwf = InGameMenuRequest::None;
+}
+
+void Application::drawSplashFrame() {
+    m_driver->beginScene2D();
+    m_driver->setClearColor(kOpaqueBlack);
+    m_driver->clearBuffers(kelvor::video::ClearBuffer::Color);
+    m_state->DrawSplash(false);
+    m_driver->endScene2D();
+}
+
+bool Application::onEvent(const kelvor::SEvent& event) {
+    if (m_closed) return true;
+    routeEvent(event);
+    return true;
+}
+
+void Application::routeEvent(const kelvor::SEvent& event) {
+    const StateCode state = m_state ? m_state->getState() : GAME_NO_REQUEST;
+    if (state == GAME_SPLASH) {
+        if (event.kind == kelvor::EEK_MOUSE && event.mouse.mouseEventKind == kelvor::EMEK_LEFT_PRESSED)
+            m_state->leaveSplash();
+        return;
+    }
+
+    bool taken = false;
+    if (m_menuManager) {
+        constexpr int kTallDisplay = 960;
+        constexpr int kTallDisplayOffset = 320;
+        if (m_height == kTallDisplay && event.kind == kelvor::EEK_MOUSE) {
+            kelvor::SEvent scaled = event;
+            scaled.mouse.x = event.mouse.x * 2;
+            scaled.mouse.y = (event.mouse.y - kTallDisplayOffset) * 2;
+            m_menuManager->onEvent(scaled);
+        } else {
+            taken = m_menuManager->onEvent(event);
+        }
+    }
+    if (!taken && m_state) m_state->onEvent(event);
+
+    if (event.kind == kelvor::EEK_LOG_TEXT && event.log.text) std::printf("%s\n", event.log.text);
+    if (event.kind == kelvor::EEK_GUI && event.gui.guiEventKind == kelvor::EGEK_CLOSED) m_closed = true;
+}
+
+void Application::onQzMenuEvent(const _QzMenuEvent& event) {
+    if (m_state) m_state->onQzMenuEvent(event);
+}
+
+void Application::onAniEventCallback(const kelvor::collada::STriggeredEvent& event, IAnimatedObject* object,
+                                     std::uint32_t time) {
+    if (m_state) m_state->onAniEventCallback(event, object, time);
+}
+
+CCustomCamera* Application::getCurrentCamera() const {
+    return nullptr;
+}
+CPhysicalWorld* Application::getPhysicsWorld() const {
+    return nullptr;
+}
+CCharacter* Application::getFieldCharacter() const {
+    return nullptr;
+}
+
+void Application::UpdateInput() {}
+
+void Application::PauseGame() {
+    if (!m_state) return;
+    const bool fromSystem = !backkey && !menukey;
+    KiruSoundManager* sounds = KiruSoundManager::s_instance;
+    if (fromSystem && sounds && !inpause) kiru::KiruEngine::GetKiruEngine().SuspendEngine();
+    // The field, the battle and the race pause their own way as their screens arrive; elsewhere the sounds pause.
+    if (sounds) {
+        sounds->PauseAllSounds();
+        if (!inpause && !fromSystem) kiru::KiruEngine::GetKiruEngine().SuspendEngine();
+    }
+    if (fromSystem) m_state->SetPauseBySystem(true);
+    inpause = true;
+}
+
+void Application::ResumeGame() {
+    if (m_bOGLLostContext) return;
+    inpause = false;
+    if (!m_state) return;
+    if (nativeGet_logoVideoState() < Host::kLogoVideoFinished && m_state->getState() < GAME_SPLASH) playLogoVideo();
+    if (KiruSoundManager* sounds = KiruSoundManager::s_instance) {
+        kiru::KiruEngine::GetKiruEngine().ResumeEngine();
+        sounds->ResumeAllSounds();
+    }
+    m_state->SetPauseBySystem(false);
+}

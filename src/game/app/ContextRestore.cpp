@@ -1,0 +1,68 @@
+#include "game/app/Application.h"
+#include "game/app/Host.h"
+#include "game/app/HostBridge.h"
+#include "game/app/M_State.h"
+#include "kelvor/video/driver/IVideoDriver.h"
+
+// After the host lost the OpenGL context: one step a frame, so that the waiting animation keeps moving.
+
+namespace {
+
+constexpr kelvor::video::SColor kOpaqueBlack{0, 0, 0, 255};
+/// From this step on, the restore screen shows the waiting animation.
+constexpr int kFirstAnimatedStep = 4;
+
+kelvor::video::IVideoDriver::SShaderIterator g_ShaderItr;
+
+}  // namespace
+
+void Application::UpdateResumeManager() {
+    if (nativeGet_DeviceLockState() == 0) return;
+
+    const int step = g_nLoadingStep;
+    if (step == 0) {
+        m_driver->beginScene2D();
+        m_driver->setClearColor(kOpaqueBlack);
+        m_driver->clearBuffers(kelvor::video::ClearBuffer::Color);
+        m_driver->endScene2D();
+        g_nLoadingStep = 1;
+        return;
+    }
+    if (step == 1) {
+        TextureLoadingDone = false;
+        ShaderLoadingDone = false;
+        m_driver->resetTexturesLoader();
+        m_driver->ReinitDriver();
+        g_nLoadingStep = 2;
+        SetOrientation(m_orientation);
+        m_driver->setOrientation(static_cast<kelvor::video::E_ORIENTATION>(m_orientation));
+        g_ShaderItr = {};
+        while (m_driver->reloadShaders(g_ShaderItr)) continue;
+        ShaderLoadingDone = true;
+        DrawResumeScreenManager();
+        return;
+    }
+    if (!TextureLoadingDone) reloadNextTexture();
+    if (TextureLoadingDone && ShaderLoadingDone) {
+        m_bOGLLostContext = 0;
+        ResumeGame();
+        g_nLoadingStep = 0;
+        return;
+    }
+    ++g_nLoadingStep;
+    DrawResumeScreenManager();
+}
+
+void Application::reloadNextTexture() {
+    if (m_driver->reloadTexturesData()) return;
+    // The post effects draw into targets of the lost context; the game state makes them again when it has them.
+    TextureLoadingDone = true;
+}
+
+void Application::DrawResumeScreenManager() {
+    m_driver->beginScene2D();
+    m_driver->setClearColor(kOpaqueBlack);
+    m_driver->clearBuffers(kelvor::video::ClearBuffer::Color);
+    if (m_state && g_nLoadingStep >= kFirstAnimatedStep) m_state->DrawSplash(true);
+    m_driver->endScene2D();
+}

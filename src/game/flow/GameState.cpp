@@ -1,0 +1,137 @@
+#include "game/flow/GameState.h"
+
+#include "game/app/Application.h"
+#include "game/menus/MenuMgr.h"
+#include "game/sound/KiruSoundManager.h"
+#include "kelvor/core/IDevice.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/video/driver/IVideoDriver.h"
+
+// The machine: requests are applied at the start of the next frame, then the state runs, then the services.
+
+namespace {
+
+constexpr char kTitleMusic[] = "Bgm_Main";
+
+/// States whose update runs whether or not a level is ready.
+bool runsWithoutLevel(StateCode state) {
+    switch (state) {
+    case GAME_LOGO:
+    case GAME_GLOBAL_LOADING:
+    case GAME_SPLASH:
+    case GAME_MAIN_MENU:
+    case GAME_MQP:
+    case GAME_LEVEL_LOADING:
+    case GAME_LEVEL_LEAVING:
+    case GAME_ENDING: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+GameState* GameState::GetInstance() {
+    if (!m_pInstance) m_pInstance = new GameState();
+    return m_pInstance;
+}
+
+void GameState::FreeInstance() {
+    delete m_pInstance;
+    m_pInstance = nullptr;
+}
+
+GameState::GameState() : app(Application::m_Instance) {}
+
+GameState::~GameState() = default;
+
+void GameState::Set_Child_State(StateCode state) {
+    machine.previous = machine.current;
+    machine.pending = state;
+    if (state == GAME_LEVEL_LOADING) loading.step = 0;
+}
+
+void GameState::setProcMode(StateCode mode) {
+    if (mode == GAME_MAIN_MENU && KiruSoundManager::s_instance) {
+        KiruSoundManager::s_instance->Update();
+        KiruSoundManager::s_instance->PlayMusicName(kTitleMusic, true, false);
+    }
+    // The cameras switch here once the field's cameras exist.
+    app.setStateTime(0);
+    machine.pending = GAME_NO_REQUEST;
+    machine.current = mode;
+}
+
+void GameState::SetPauseBySystem(bool on) {
+    pause.bySystem = on;
+}
+
+void GameState::Update() {
+    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->Update();
+    MenuMgr* menus = app.getMenuMgr();
+    if (machine.pending != GAME_NO_REQUEST) {
+        setProcMode(machine.pending);
+        if (menus && machine.current == GAME_LEVEL_LOADING) {
+            menus->setUIProcessEnable(MENU_MAIN_MENU, false);
+            menus->setUIProcessEnable(MENU_OPTION, false);
+        }
+        if (menus && machine.current == GAME_FIELD_SCENE) {
+            menus->setUIProcessEnable(MENU_JOYSTICK, true);
+            menus->setUIProcessEnable(MENU_GET_ITEM, true);
+            menus->setUIProcessEnable(MENU_BATTLE, false);
+            menus->setUIProcessEnable(MENU_BATTLE_RESULT, false);
+        }
+        if (menus && machine.current == GAME_CINEMATIC) {
+            menus->setUIProcessEnable(MENU_BATTLE, false);
+            menus->setUIProcessEnable(MENU_BATTLE_RESULT, false);
+        }
+    }
+
+    if (!pause.any() && (runsWithoutLevel(machine.current) || level.ready)) {
+        switch (machine.current) {
+        case GAME_LOGO: Update_Tidewell_Logo(); break;
+        case GAME_GLOBAL_LOADING: Update_Global_Loading(); break;
+        case GAME_SPLASH: Update_Splash(); break;
+        case GAME_MAIN_MENU: Update_Main_Menu(); break;
+        case GAME_MQP: Update_MQP(); break;
+        case GAME_ENDING: Update_Ending_Scene(); break;
+        case GAME_CLOSE: Update_GameClose(); break;
+        default: break;
+        }
+    }
+    if (machine.current == GAME_LOGO) return;
+    if (menus) menus->Update(app.getFrameTime());
+    if (machine.current < GAME_MAIN_MENU) return;
+    if (level.ready) progress.playTime += app.getFrameTime();
+}
+
+void GameState::Render() {
+    if (skip.done || app.getStateTime() == 0) return;
+    kelvor::video::IVideoDriver* driver = app.getDriver();
+    if (!driver) return;
+    driver->beginScene();
+    driver->clearBuffers(kelvor::video::ClearBuffer::All);
+    kelvor::scene::CSceneManager* scene = app.getSceneMgr();
+    if (scene && !pause.any() && display.scene3D) scene->update(kelvor::scene::CSceneManager::UseEngineTimer, false);
+    const bool titleState =
+        machine.current == GAME_MAIN_MENU || machine.current == GAME_LEVEL_LOADING || machine.current == GAME_ENDING;
+    if (scene && display.scene3D && !titleState) scene->drawAll(nullptr);
+    // The device's GUI environment holds no elements in this game, so there is nothing of it to draw.
+    driver->endScene();
+}
+
+void GameState::Set3DRenderEnable(bool on) {
+    display.scene3D = on;
+    if (kelvor::video::IVideoDriver* driver = app.getDriver())
+        driver->setClearColor(on ? environment.fog.color : kelvor::video::SColor{0, 0, 0, 0});
+}
+
+void GameState::Finalize() {
+    worldMap.reset();
+    physics.reset();
+    battle.reset();
+    KiruSoundManager::DeleteInstance();
+}
+
+void GameState::onEvent(const kelvor::SEvent&) {}
+
+void GameState::onQzMenuEvent(const _QzMenuEvent&) {}

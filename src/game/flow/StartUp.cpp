@@ -1,0 +1,292 @@
+#include "game/app/Application.h"
+#include "game/app/Host.h"
+#include "game/app/HostBridge.h"
+#include "game/data/DataFiles.h"
+#include "game/data/KResource.h"
+#include "game/data/VariableRes.h"
+#include "game/flow/GameState.h"
+#include "game/menus/GameOption.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_Overlays.h"
+#include "game/sound/KiruSoundManager.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/video/driver/C2DDriver.h"
+#include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/texture/CTextureManager.h"
+#include "menuqz/RenderQZ.h"
+#include "platform/Folders.h"
+
+#include <GLES2/gl2.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+// The states before and around play: the logo, global loading, the splash screen, the main menu, the ending and the
+// game's close.
+
+namespace {
+
+// Global loading, one step a frame.
+constexpr std::uint32_t kLastApplicationStep = 10;
+constexpr std::uint32_t kStepMenuLayer = 11;
+constexpr std::uint32_t kStepLanguage = 12;
+constexpr std::uint32_t kStepOptionsAndMusic = 13;
+constexpr std::uint32_t kStepVoices = 14;
+constexpr std::uint32_t kStepClipDistance = 15;
+constexpr std::uint32_t kStepDriver = 16;
+constexpr std::uint32_t kStepDeviceTextures = 17;
+constexpr std::uint32_t kStepWorld = 19;
+constexpr std::uint32_t kStepMainMenu = 20;
+constexpr std::uint32_t kStepFirstLevel = 21;
+constexpr std::uint32_t kStepSplash = 22;
+constexpr std::uint32_t kStepChooseWait = 23;
+/// Weak devices show the loading animation a little longer.
+constexpr std::uint32_t kStepSlowWait = 24;
+constexpr std::uint32_t kStepDone = 90;
+
+constexpr int kGlyphCacheSize = 512;
+constexpr std::uint32_t kDriverBatching = 0x100;
+constexpr char kTitleMusic[] = "Bgm_Main";
+constexpr char kFirstLevel[] = "city1";
+constexpr char kConfirmSound[] = "sfx_menu_confirm.wav";
+constexpr std::uint32_t kGameCloseDelay = 2999;
+constexpr std::uint32_t kTransitionsHiddenAfter = 1000;
+
+/// The screens in the order in which global loading makes them.
+constexpr std::array<int, MENU_COUNT> kScreenOrder = {0,  2,  21, 1,  3,  5,  6,  4,  11, 7,  8,  9,  10,
+                                                      12, 14, 13, 15, 16, 17, 18, 19, 22, 20, 23, 24, 25};
+
+// The splash frame's pictures.
+constexpr int kLoadingFrames = 8;
+constexpr int kLoadingSource = 30;
+constexpr int kLoadingMargin = 10;
+constexpr int kWaitingCell = 32;
+constexpr int kWaitingColumns = 3;
+constexpr int kWaitingFrames = 8;
+constexpr int kWaitingDrawn = 64;
+
+int startLanguage() {
+    if (std::filesystem::exists(GameOption::filePath())) return GameOption::GetInstance()->getLanguage();
+    const int phone = nativeGet_PhoneLanguage();
+    return phone == Host::kNoLanguage ? 0 : phone;
+}
+
+kelvor::video::ITexture* loadImage(kelvor::video::CTextureManager* textures, const std::string& path) {
+    const char* name = GameCommon::getFileName(path.c_str());
+    if (!textures || !name) return nullptr;
+    return textures->getTexture(name).get();
+}
+
+std::string splashPath(int language) {
+    const char* size = nullptr;
+    if (isingleWidthApk == 800) size = "800x480";
+    if (isingleWidthApk == 854) size = "854x480";
+    if (isingleWidthApk == 960) size = "960x640";
+    if (!size) return {};
+    const char* suffix = language == 5 ? "_jp" : language == 6 ? "_kr" : "";
+    return std::string("data/2d/splash_") + size + suffix + ".tga";
+}
+
+}  // namespace
+
+void GameState::Update_Tidewell_Logo() {
+    KiruSoundManager::CreateInstance();
+    if (nativeGet_logoVideoState() == Host::kLogoVideoFinished) Set_Child_State(GAME_GLOBAL_LOADING);
+}
+
+void GameState::Update_Global_Loading() {
+    const std::uint32_t step = loading.step;
+    MenuMgr* menus = app.getMenuMgr();
+    kelvor::video::IVideoDriver* driver = app.getDriver();
+    KiruSoundManager* sounds = KiruSoundManager::s_instance;
+
+    if (step <= kLastApplicationStep) {
+        app.Init_Followup(step);
+    } else if (step == kStepMenuLayer) {
+        RenderQZ::InitializationParameters parameters;
+        parameters.videoDriver = driver;
+        parameters.textureLoader = MenuMgr::SwfTextureLoader;
+        parameters.glyphCacheWidth = kGlyphCacheSize;
+        parameters.glyphCacheHeight = kGlyphCacheSize;
+        RenderQZ::Initialize(parameters);
+        if (menus)
+            for (int id : kScreenOrder) menus->LoadSwf(id);
+    } else if (step == kStepLanguage) {
+        if (menus) menus->SetLocalization(startLanguage(), true);
+    } else if (step == kStepOptionsAndMusic) {
+        if (sounds) {
+            sounds->Ipod_GlobalLoading();
+            sounds->Update();
+            sounds->PlayMusicName(kTitleMusic, true, false);
+        }
+        input = {};
+        race.tilt = 0;
+        race.speed = flow::Race::kInitialSpeed;
+        SetBGAmbientColor({255, 255, 255, 255});
+    } else if (step == kStepVoices) {
+        display.menusVisible = true;
+        loadVoiceFiles();
+    } else if (step == kStepClipDistance) {
+        switch (VariableRes::s_DeviceCapability) {
+        case VariableRes::Low: g_CLIP_DISTANCE = 2000; break;
+        case VariableRes::Middle: g_CLIP_DISTANCE = 3000; break;
+        case VariableRes::High: g_CLIP_DISTANCE = 4000; break;
+        default: break;
+        }
+        if (VariableRes::s_DeviceCapability >= VariableRes::Low && VariableRes::s_DeviceCapability <= VariableRes::High)
+            g_FOG_USE_ENABLE = true;
+    } else if (step == kStepDriver) {
+        if (driver) {
+            driver->setOption(kDriverBatching, true);
+            driver->setClearColor(environment.fog.color);
+        }
+        if (kelvor::scene::CSceneManager* scene = app.getSceneMgr()) scene->setAutomaticCullingEnabled(true);
+        glEnable(GL_DEPTH_TEST);
+    } else if (step == kStepDeviceTextures) {
+        loadDeviceTextures();
+        loadVersionText();
+    } else if (step == kStepMainMenu) {
+        if (menus) menus->setUIProcessEnable(MENU_MAIN_MENU, true);
+    } else if (step == kStepFirstLevel) {
+        if (level.name.empty()) level.name = kFirstLevel;
+    } else if (step == kStepSplash) {
+        if (UI_Splash* splash = menus ? menus->getSplash() : nullptr) {
+            splash->init();
+            splash->setEnableTouch();
+        }
+    }
+    // Step 19 makes the world's services (world map, physics, effects, battle, levels, bag, shards) as each lands.
+
+    if (step == kStepChooseWait) {
+        loading.step = VariableRes::s_DeviceCapability != 0 ? kStepDone : kStepSlowWait;
+    } else if (step == kStepDone) {
+        Set_Child_State(GAME_SPLASH);
+        loading.step = 0;
+    } else {
+        ++loading.step;
+    }
+    static_cast<void>(kStepWorld);
+}
+
+void GameState::loadVoiceFiles() {
+    std::unique_ptr<XMLData_> table = KResource::getXmlFile("data/odsbinary/TEXT_VALUE.she");
+    if (!table) return;
+    for (int row = 0; row < table->rowCount; ++row) {
+        const char* path = KResource::readStr(*table, row, 0);
+        // A text without a voice has an empty cell.
+        if (!path || !*path || !GameCommon::getFileName(path)) continue;
+        if (GameCommon::openDataFile(path)) story.voiceFiles[static_cast<std::uint32_t>(row)] = path;
+    }
+}
+
+void GameState::loadDeviceTextures() {
+    std::unique_ptr<XMLData_> table = KResource::getXmlFile("data/odsbinary/VARIABLE_RES.she");
+    if (!table) return;
+    for (int row = 0; row < table->rowCount; ++row) {
+        VariableRes::GetInstance()->AddVarTextures(KResource::lowerCase(KResource::readStr(*table, row, 2)),
+                                                   KResource::readStr(*table, row, 1),
+                                                   KResource::readStr(*table, row, 0));
+    }
+}
+
+void GameState::loadVersionText() {
+    // Read from the data folder: nothing of the game depends on the working directory.
+    const std::string path = platform::dataFolder() + "version.txt";
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return;
+    char word[8] = {};
+    if (std::fscanf(file, "%7s", word) == 1) app.setVersionText(word);
+    std::fclose(file);
+}
+
+void GameState::Update_Splash() {
+    if (loading.step != 0) return;
+    if (MenuMgr* menus = app.getMenuMgr())
+        if (UI_Splash* splash = menus->getSplash()) splash->setEnableTouch();
+    loading.step = 1;
+}
+
+void GameState::leaveSplash() {
+    MenuMgr* menus = app.getMenuMgr();
+    if (UI_Splash* splash = menus ? menus->getSplash() : nullptr) splash->hideTouchScreenStr();
+    if (menus) menus->setUIProcessEnable(MENU_SPLASH, false);
+    if (kelvor::video::CTextureManager* textures = app.getTextureMgr()) {
+        if (splashImages.splash) textures->removeTexture(splashImages.splash);
+        for (kelvor::video::ITexture* image : splashImages.loading)
+            if (image) textures->removeTexture(image);
+    }
+    splashImages.splash = nullptr;
+    splashImages.loading = {};
+    if (kelvor::video::IVideoDriver* driver = app.getDriver()) kelvor::video::C2DDriver::of(driver).freeTextures();
+    if (menus) menus->init();
+    Set_Child_State(GAME_MAIN_MENU);
+    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayBeatByFileName(kConfirmSound);
+    if (kelvor::video::IVideoDriver* driver = app.getDriver()) driver->removeUnused();
+}
+
+void GameState::Update_Main_Menu() {
+    MenuMgr* menus = app.getMenuMgr();
+    if (app.getStateTime() == 0) {
+        if (UI_MainMenu* title = menus ? menus->Get_MainMenu() : nullptr) title->init();
+        progress.playTime = 0;
+    }
+    UI_Transition* transition = menus ? menus->GetTransition() : nullptr;
+    if (transition && app.getStateTime() > kTransitionsHiddenAfter)
+        for (int layer : {0, 1})
+            if (transition->IsShow(layer)) transition->SetShow(false, layer, false);
+}
+
+void GameState::Update_Ending_Scene() {
+    Set_Child_State(GAME_MAIN_MENU);
+}
+
+void GameState::Update_GameClose() {
+    if (app.getStateTime() > kGameCloseDelay && !app.IsClosed()) app.close();
+}
+
+void GameState::DrawSplash(bool waiting) {
+    kelvor::video::IVideoDriver* driver = app.getDriver();
+    kelvor::video::CTextureManager* textures = app.getTextureMgr();
+    if (!driver) return;
+    if (!splashImages.splash) {
+        if (!waiting && !splashImages.splashLookedFor) {
+            for (int frame = 0; frame < kLoadingFrames; ++frame)
+                splashImages.loading[static_cast<std::size_t>(frame)] =
+                    loadImage(textures, "data/2d/loading" + std::to_string(frame + 1) + ".tga");
+            const std::string path = splashPath(startLanguage());
+            if (!path.empty()) splashImages.splash = loadImage(textures, path);
+            splashImages.splashLookedFor = true;
+        } else if (waiting && !splashImages.waitingSheet) {
+            splashImages.waitingSheet = loadImage(textures, "data/2d/sp_interrupt.tga");
+        }
+    }
+
+    using Rect = kelvor::video::C2DDriver::Rect;
+    kelvor::video::C2DDriver& draw = kelvor::video::C2DDriver::of(driver);
+    const int width = app.getWidth();
+    const int height = app.getHeight();
+    if (splashImages.splash) {
+        draw.draw2DImage(splashImages.splash, Rect(0, 0, width, height), Rect(0, 0, isingleWidthApk, isingleHeightApk));
+    } else if (splashImages.waitingSheet) {
+        const int frame = splashImages.waitingFrame;
+        splashImages.waitingFrame = (frame + 1) % kWaitingFrames;
+        const int x = frame % kWaitingColumns * kWaitingCell;
+        const int y = frame / kWaitingColumns * kWaitingCell;
+        const int left = isingleWidthApk / 2;
+        const int top = isingleHeightApk / 2;
+        draw.draw2DImage(splashImages.waitingSheet, Rect(left, top, left + kWaitingDrawn, top + kWaitingDrawn),
+                         Rect(x, y, x + kWaitingCell, y + kWaitingCell));
+    }
+
+    if (machine.current != GAME_GLOBAL_LOADING) return;
+    const std::uint32_t counter = waiting ? static_cast<std::uint32_t>(g_nLoadingStep.load()) : loading.step;
+    kelvor::video::ITexture* image = splashImages.loading[counter % kLoadingFrames];
+    if (!image || !splashImages.splash) return;
+    const int size = width <= 480 || height <= 320 ? 30 : 60;
+    draw.draw2DImage(image,
+                     Rect(width - kLoadingMargin - size, kLoadingMargin, width - kLoadingMargin, kLoadingMargin + size),
+                     Rect(0, 0, kLoadingSource, kLoadingSource), nullptr, nullptr, true);
+}

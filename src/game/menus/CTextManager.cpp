@@ -1,0 +1,17 @@
+#include "game/menus/CTextManager.h"
+
+#include "game/data/KResource.h"
+
+void CTextManager::Set(const char* fileName) {
+    std::unique_ptr<XMLData_> table = KResource::getXmlFile(fileName);
+    if (!table) return;
+    m_rowCount = table->rowCount;
+    m_columnCount = table->stringColumnCount;
+    for (int row = 0; row < table->rowCount; ++row) m_texts.emplace_back(KResource::readStr(*table, row, kTextColumn));
+}
+
+const char* CTextManager::GetStr(std::int64_t id) const {
+    // A negative id is no row either.
+    if (id < 0 || static_cast<std::uint64_t>(id) >= m_texts.size()) return "";
+    return m_texts[static_cast<std::size_t>(id)].c_str();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "game/data/Singleton.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class IAppBase;
+
+/// Every text that the game shows, by id: the row of the current language's text table. One table, loaded by the
+/// menu manager when the language changes.
+class CTextManager : public Singleton<CTextManager> {
+public:
+    /// The column of a text table that holds the texts.
+    static constexpr int kTextColumn = 2;
+
+    /// Appends the texts of a table file; a missing or damaged file adds none.
+    void Set(const char* fileName);
+    /// Empty for an id outside the table. Valid until the table is cleared.
+    const char* GetStr(std::int64_t id) const;
+    std::size_t size() const { return m_texts.size(); }
+    void Clear() { m_texts.clear(); }
+    void Init(IAppBase* app) { m_app = app; }
+
+    // A table for each id, which this game does not use.
+    const char* GetText(int) const { return ""; }
+    void AddTextTable(const char*, int) {}
+    void RemoveTexTable(int) {}
+
+private:
+    std::vector<std::string> m_texts;
+    int m_rowCount = 0;
+    int m_columnCount = 0;
+    IAppBase* m_app = nullptr;
+};

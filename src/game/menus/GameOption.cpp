@@ -1,0 +1,88 @@
+#include "game/menus/GameOption.h"
+
+#include "game/app/Host.h"
+#include "game/sound/KiruSoundManager.h"
+#include "platform/Bytes.h"
+#include "platform/Files.h"
+#include "platform/Folders.h"
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+// The host's music players whose volume follows the music option; 44 plays at its own volume.
+constexpr int kMusicPlayerCount = 60;
+constexpr int kOwnVolumePlayer = 44;
+constexpr std::array kExtraMusicPlayers{472, 474};
+
+}  // namespace
+
+GameOption::GameOption() {
+    s_made = true;
+    DoLoadOption();
+}
+
+std::filesystem::path GameOption::filePath() {
+    return std::filesystem::path(platform::saveFolder()) / kFileName;
+}
+
+void GameOption::resetToDefaults() {
+    m_musicVolume = 3;
+    m_fxVolume = 3;
+    m_voiceEnable = 1;
+    m_fullPartyControl = 0;
+    m_gameTipEnable = 0;
+    m_battleSpeed = 3;
+    m_joystickSens = 2;
+    m_language = 0;
+    m_customizeJoystick = 0;
+}
+
+void GameOption::DoLoadOption() {
+    const auto contents = platform::readFile(filePath());
+    if (!contents || contents->size() < kFileSize) return;
+    platform::ByteReader reader(*contents);
+    if (reader.read<std::uint32_t>() != kVersion) return;
+    std::array<std::int32_t, 9> values{};
+    for (auto& value : values) value = reader.read<std::int32_t>();
+    if (!reader.ok()) return;
+
+    m_musicVolume = values[0];
+    m_fxVolume = values[1];
+    m_voiceEnable = values[2];
+    m_fullPartyControl = values[3];
+    m_gameTipEnable = values[4];
+    m_battleSpeed = values[5];
+    m_joystickSens = values[6];
+    // A language that the game has no texts for would show every text empty.
+    if (values[7] >= 0 && values[7] < kLanguageCount) m_language = values[7];
+    m_customizeJoystick = values[8];
+    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->SetOptVolume(static_cast<float>(m_musicVolume));
+}
+
+bool GameOption::DoSaveOption() const {
+    platform::ByteWriter writer;
+    writer.write<std::uint32_t>(kVersion);
+    for (std::int32_t value : {m_musicVolume, m_fxVolume, m_voiceEnable, m_fullPartyControl, m_gameTipEnable,
+                               m_battleSpeed, m_joystickSens, m_language, m_customizeJoystick})
+        writer.write<std::int32_t>(value);
+    return platform::replaceFile(filePath(), writer.bytes());
+}
+
+void GameOption::setMusicVolume(int volume) {
+    std::printf("-----------> SOUND VOLUME------------------11111111111111---------------------> : %d\n", volume);
+    const auto setPlayer = [volume](int player) {
+        nativeSetVolumeBig(player, static_cast<float>(volume));
+        std::printf("-----------> setVolumeBig : %d %d\n", player, volume);
+    };
+    for (int player = 0; player < kMusicPlayerCount; ++player)
+        if (player != kOwnVolumePlayer) setPlayer(player);
+    for (int player : kExtraMusicPlayers) setPlayer(player);
+    m_musicVolume = volume;
+}
+
+void GameOption::setFXVolume(int volume) {
+    std::printf("-----------> SOUND VOLUME------------------222222222222---------------------> : %d\n", volume);
+    m_fxVolume = volume;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "game/app/MenuEvent.h"
+#include "menuqz/MenuQZ.h"
+
+#include <cstdint>
+#include <string>
+
+/// The base of the game's screens: one menu movie that handles its own events and commands. The menu manager owns
+/// every screen, loads its movie when it is switched on and unloads it when it has closed. A screen reports a choice
+/// by filling its menu event and posting it to the application.
+class IMenuBase : public MenuQZ {
+public:
+    IMenuBase() = default;
+    explicit IMenuBase(std::string path) : m_moviePath(std::move(path)) {}
+
+    /// Default handling always runs.
+    void OnEvent(Event&) override {}
+    /// A screen's table of commands; what it does not know goes to the reporter.
+    void OnFSCommand(const char* command, const char* arguments) override { reportUnhandled(command, arguments); }
+
+    /// Told of every command that no screen took. Null tells nobody.
+    using UnhandledCommandReporter = void (*)(const char* moviePath, const char* command, const char* arguments);
+    static void SetUnhandledCommandReporter(UnhandledCommandReporter reporter) { s_unhandled = reporter; }
+
+    /// Keeps the path from which the manager loads the movie, while none is loaded.
+    virtual void Create(const char* path) {
+        if (!IsLoaded() && path) m_moviePath = path;
+    }
+    virtual int MyFSCommand(const char*, const char*) { return 0; }
+    virtual void setState(int state) { m_state = state; }
+    int getState() const { return m_state; }
+
+    /// Whether the movie is loaded with a root to draw and to take touches.
+    virtual bool hasRoot() const { return IsLoaded(); }
+    const std::string& getMoviePath() const { return m_moviePath; }
+
+protected:
+    void reportUnhandled(const char* command, const char* arguments) const {
+        if (s_unhandled) s_unhandled(GetPath().c_str(), command, arguments);
+    }
+
+    /// Posts the menu event to the application, which hands it to the game state.
+    void postMenuEvent();
+
+    _QzMenuEvent m_menuEvent{};
+
+private:
+    static inline UnhandledCommandReporter s_unhandled = nullptr;
+
+    std::string m_moviePath;
+    std::int32_t m_state = -1;
+};

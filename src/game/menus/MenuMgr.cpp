@@ -1,0 +1,245 @@
+#include "game/menus/MenuMgr.h"
+
+#include "game/app/Application.h"
+#include "game/app/Host.h"
+#include "game/app/MenuEvent.h"
+#include "game/data/DataFiles.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/GameOption.h"
+#include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_Option.h"
+#include "game/menus/UI_Overlays.h"
+#include "kelvor/core/SEvent.h"
+#include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/texture/CTextureManager.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+struct ScreenEntry {
+    const char* name;
+    bool sized;  ///< Has movies made for 960 and 854 pixel wide displays.
+};
+
+constexpr std::array<ScreenEntry, MENU_COUNT> kScreens{{
+    {"joystick", true},      {"mapTitle", true},       {"battle", true},        {"battleResult", false},
+    {"transition", false},   {"dialog", false},        {"dialog_debug", false}, {"inven", false},
+    {"shard", true},         {"vender", true},         {"inGameMenu", false},   {"mainMenu", true},
+    {"leaderChange", false}, {"miniMap", false},       {"subQuest", false},     {"saveLoad", false},
+    {"option", true},        {"worldMap", true},       {"tutorial", true},      {"loading", false},
+    {"race", true},          {"getItem", true},        {"cheat", false},        {"splash", false},
+    {"charTab", false},      {"chapterResult", false},
+}};
+
+template <class Screen>
+std::unique_ptr<IMenuBase> make(const std::string& path) {
+    return std::make_unique<Screen>(path);
+}
+
+/// The class of each screen, as each arrives; the others cannot be made yet.
+std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
+    std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
+    table[MENU_MAP_TITLE] = make<UI_MapTitle>;
+    table[MENU_TRANSITION] = make<UI_Transition>;
+    table[MENU_SPLASH] = make<UI_Splash>;
+    table[MENU_MAIN_MENU] = make<UI_MainMenu>;
+    table[MENU_OPTION] = make<UI_Option>;
+    return table;
+}
+
+std::array<MenuMgr::ScreenMaker, MENU_COUNT>& makers() {
+    static std::array<MenuMgr::ScreenMaker, MENU_COUNT> table = defaultMakers();
+    return table;
+}
+
+bool validId(int id) {
+    return id >= 0 && id < MENU_COUNT;
+}
+
+constexpr int kTutorialScreen = MENU_TUTORIAL;
+
+}  // namespace
+
+MenuMgr::MenuMgr() {
+    init();
+}
+
+MenuMgr::~MenuMgr() {
+    if (m_Instance == this) m_Instance = nullptr;
+}
+
+void MenuMgr::registerScreen(int id, ScreenMaker maker) {
+    if (validId(id)) makers()[static_cast<std::size_t>(id)] = maker;
+}
+
+std::string MenuMgr::moviePath(int id) {
+    if (!validId(id)) return {};
+    const ScreenEntry& entry = kScreens[static_cast<std::size_t>(id)];
+    std::string path = std::string("data/swf/Menus/") + entry.name;
+    if (entry.sized && isingleWidthApk == 960) path += "_960";
+    if (entry.sized && isingleWidthApk == 854) path += "_854";
+    return path + ".swf";
+}
+
+void MenuMgr::LoadSwf(int id) {
+    if (!validId(id)) return;
+    Slot& slot = m_slots[static_cast<std::size_t>(id)];
+    if (ScreenMaker maker = makers()[static_cast<std::size_t>(id)]) slot.screen = maker(moviePath(id));
+    if (id == MENU_JOYSTICK) m_joystickPointer = -1;
+}
+
+IMenuBase* MenuMgr::getScreen(int id) const {
+    return validId(id) ? m_slots[static_cast<std::size_t>(id)].screen.get() : nullptr;
+}
+
+void MenuMgr::restoreScreenMakers() {
+    makers() = defaultMakers();
+}
+
+UI_MapTitle* MenuMgr::Get_MapTitle() const {
+    return dynamic_cast<UI_MapTitle*>(getScreen(MENU_MAP_TITLE));
+}
+UI_Transition* MenuMgr::GetTransition() const {
+    return dynamic_cast<UI_Transition*>(getScreen(MENU_TRANSITION));
+}
+UI_MainMenu* MenuMgr::Get_MainMenu() const {
+    return dynamic_cast<UI_MainMenu*>(getScreen(MENU_MAIN_MENU));
+}
+UI_Option* MenuMgr::getOption() const {
+    return dynamic_cast<UI_Option*>(getScreen(MENU_OPTION));
+}
+UI_Splash* MenuMgr::getSplash() const {
+    return dynamic_cast<UI_Splash*>(getScreen(MENU_SPLASH));
+}
+
+bool MenuMgr::isEnabled(int id) const {
+    return validId(id) && m_slots[static_cast<std::size_t>(id)].enabled;
+}
+
+void MenuMgr::setUIProcessEnable(int id, bool on) {
+    if (!validId(id)) return;
+    Slot& slot = m_slots[static_cast<std::size_t>(id)];
+    if (!on) {
+        // A close that is already counting keeps its count.
+        if (slot.counter > kCloseFrames) slot.counter = 0;
+        return;
+    }
+    slot.counter = 100;
+    slot.enabled = true;
+    if (!slot.screen) LoadSwf(id);
+    if (!slot.screen) return;
+    if (!slot.screen->hasRoot()) {
+        const std::string stored = slot.screen->getMoviePath();
+        slot.screen->Load(stored.empty() ? moviePath(id).c_str() : stored.c_str(), nullptr);
+    }
+    slot.screen->Update(100, false);
+}
+
+void MenuMgr::Update(std::uint32_t milliseconds) {
+    ++m_frames;
+    for (int id = MENU_COUNT - 1; id >= 0; --id) {
+        Slot& slot = m_slots[static_cast<std::size_t>(id)];
+        if (!slot.enabled || !hasLoadedMovie(slot)) continue;
+        slot.screen->Update(milliseconds, true);
+        if (slot.counter++ == kCloseFrames - 1) {
+            slot.enabled = false;
+            slot.screen->Unload();
+        }
+    }
+}
+
+void MenuMgr::Render() {
+    const auto* app = IAppBase::getApp() ? &Application::m_Instance : nullptr;
+    for (Slot& slot : m_slots) {
+        if (!slot.enabled || !hasLoadedMovie(slot)) continue;
+        if (app) slot.screen->SetViewport(0, 0, app->getWidth(), app->getHeight());
+        slot.screen->Render();
+    }
+}
+
+bool MenuMgr::onEvent(const kelvor::SEvent& event) {
+    if (event.kind == kelvor::EEK_MOUSE) routeCursor(event);
+    if (event.kind == kelvor::EEK_KEY) return false;
+    return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot& slot) {
+        return slot.enabled && slot.screen && slot.screen->getEventResult() == 1;
+    });
+}
+
+void MenuMgr::routeCursor(const kelvor::SEvent& event) {
+    const auto& mouse = event.mouse;
+    const auto post = [&](int id) {
+        IAppBase::getApp()->onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), mouse.x, mouse.y});
+    };
+    switch (mouse.mouseEventKind) {
+    case kelvor::EMEK_LEFT_PRESSED:
+        m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 1};
+        m_currentPointer = mouse.touchId;
+        post(kTouchPressed);
+        break;
+    case kelvor::EMEK_LEFT_RELEASED:
+        m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 0};
+        m_currentPointer = mouse.touchId;
+        post(kTouchReleased);
+        break;
+    case kelvor::EMEK_MOVED:
+        m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 1};
+        m_currentPointer = mouse.touchId;
+        break;
+    default: break;
+    }
+
+    Slot& joystick = m_slots[MENU_JOYSTICK];
+    if (mouse.touchId == m_joystickPointer && hasLoadedMovie(joystick)) joystick.screen->UpdateCursor(m_cursor, 0);
+    // Top first; the joystick has had its share.
+    for (int id = MENU_COUNT - 1; id >= 1; --id) {
+        Slot& slot = m_slots[static_cast<std::size_t>(id)];
+        if (!slot.enabled || !hasLoadedMovie(slot)) continue;
+        if (m_modal) {
+            if (id == kTutorialScreen) slot.screen->UpdateCursor(m_cursor, 0);
+            continue;
+        }
+        slot.screen->UpdateCursor(m_cursor, 0);
+        if (slot.screen->getEventResult() == 1) break;
+    }
+}
+
+void MenuMgr::scaleXY(int& x, int& y) {
+    const auto& app = Application::m_Instance;
+    const int longer = std::max(app.getWidth(), app.getHeight());
+    const int shorter = std::min(app.getWidth(), app.getHeight());
+    if (longer > 0) x = static_cast<int>(static_cast<float>(x) / (static_cast<float>(longer) / 480.0f));
+    if (shorter > 0) y = static_cast<int>(static_cast<float>(y) / (static_cast<float>(shorter) / 320.0f));
+}
+
+const char* MenuMgr::formatAmount(std::int64_t amount, bool html, bool currency) {
+    static char buffer[64];
+    constexpr std::int64_t kGroupedAbove = 9999;
+    const std::string digits = std::to_string(amount < 0 ? 0 : amount);
+    const char* separator = html ? "&nbsp;" : " ";
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (amount > kGroupedAbove && i > 0 && (digits.size() - i) % 3 == 0) text += separator;
+        text += digits[i];
+    }
+    if (currency) text += html ? "&nbsp;$" : " $";
+    std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
+    return buffer;
+}
+
+void MenuMgr::SetLocalization(int language, bool force) {
+    GameOption& options = *GameOption::GetInstance();
+    if (language == options.getLanguage() && !force) return;
+    CTextManager& texts = *CTextManager::GetInstance();
+    texts.Clear();
+    if (language >= 0 && language < GameOption::kLanguageCount)
+        texts.Set(GameCommon::getTablePath("TEXT_VALUE", language).c_str());
+    options.setLanguage(language);
+}
+
+kelvor::video::ITexture* MenuMgr::SwfTextureLoader(const char* fileName, int, int) {
+    kelvor::video::CTextureManager* textures = Application::m_Instance.getTextureMgr();
+    if (!textures || !fileName) return nullptr;
+    return textures->getTexture(fileName).get();
+}

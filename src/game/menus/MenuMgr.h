@@ -1,0 +1,135 @@
+#pragma once
+
+#include "game/menus/IMenuBase.h"
+#include "kelvor/core/IEventReceiver.h"
+
+class UI_MainMenu;
+class UI_MapTitle;
+class UI_Option;
+class UI_Splash;
+class UI_Transition;
+
+namespace kelvor::video {
+class ITexture;
+}
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+/// The game's screens, by the id through which everything names them. The order is also the drawing order, from
+/// the bottom up.
+enum MenuScreen : int {
+    MENU_JOYSTICK = 0,
+    MENU_MAP_TITLE = 1,
+    MENU_BATTLE = 2,
+    MENU_BATTLE_RESULT = 3,
+    MENU_TRANSITION = 4,
+    MENU_DIALOG = 5,
+    MENU_DIALOG_DEBUG = 6,
+    MENU_INVEN = 7,
+    MENU_SHARD = 8,
+    MENU_VENDER = 9,
+    MENU_IN_GAME_MENU = 10,
+    MENU_MAIN_MENU = 11,
+    MENU_LEADER_CHANGE = 12,
+    MENU_MINI_MAP = 13,
+    MENU_SUB_QUEST = 14,
+    MENU_SAVE_LOAD = 15,
+    MENU_OPTION = 16,
+    MENU_WORLD_MAP = 17,
+    MENU_TUTORIAL = 18,
+    MENU_LOADING = 19,
+    MENU_RACE = 20,
+    MENU_GET_ITEM = 21,
+    MENU_CHEAT = 22,
+    MENU_SPLASH = 23,
+    MENU_CHAR_TAB = 24,
+    MENU_CHAPTER_RESULT = 25,
+    MENU_COUNT = 26,
+};
+
+/// Owns the game's 26 screens: makes each on first need, loads its movie when it is switched on and unloads it a
+/// few frames after it is switched off, advances and draws the enabled ones, and routes touches to them, top first.
+/// One manager, made by the application in global loading. Renderer thread only.
+class MenuMgr final : public kelvor::IEventReceiver {
+public:
+    /// Makes a screen object with its movie path, for MenuMgr::LoadSwf. A screen's class registers its maker.
+    using ScreenMaker = std::unique_ptr<IMenuBase> (*)(const std::string& path);
+
+    /// A switched-off screen is updated this many more times; the last of them unloads it.
+    static constexpr int kCloseFrames = 7;
+    static constexpr int kTouchPressed = 20000;
+    static constexpr int kTouchReleased = 20001;
+
+    MenuMgr();
+    ~MenuMgr() override;
+
+    static MenuMgr* getInstance() { return m_Instance; }
+    void init() { m_Instance = this; }
+
+    /// Replaces the class of a screen; null keeps it from being made.
+    static void registerScreen(int id, ScreenMaker maker);
+    /// Back to the game's own screens.
+    static void restoreScreenMakers();
+    /// "data/swf/Menus/" and the screen's name, with "_960" or "_854" for the sized screens on such displays.
+    static std::string moviePath(int id);
+
+    void LoadSwf(int id);
+    void setUIProcessEnable(int id, bool on);
+    bool isEnabled(int id) const;
+    /// Null before LoadSwf, or while the screen's class has not arrived.
+    IMenuBase* getScreen(int id) const;
+
+    // The screens by class; null before LoadSwf.
+    UI_MapTitle* Get_MapTitle() const;
+    UI_Transition* GetTransition() const;
+    UI_Splash* getSplash() const;
+    UI_MainMenu* Get_MainMenu() const;
+    UI_Option* getOption() const;
+
+    void Update(std::uint32_t milliseconds);
+    void Render();
+    /// True when a screen took the touch.
+    bool onEvent(const kelvor::SEvent& event) override;
+
+    void setModal(bool on) { m_modal = on; }
+    bool isModal() const { return m_modal; }
+    void setJoystickEventID() { m_joystickPointer = m_currentPointer; }
+    void initJoystickEventID() { m_joystickPointer = -1; }
+    int getJoystickEventID() const { return m_joystickPointer; }
+    std::int32_t getFrameCounter() const { return m_frames; }
+    const RenderQZ::Cursor& getCursor() const { return m_cursor; }
+
+    /// Switches every text to a language, 0 to 8; another number leaves every text empty. Unless forced, the language
+    /// that the options already have changes nothing.
+    void SetLocalization(int language, bool force);
+    /// The texture loader of the menu layer: the driver's texture of that file, which the texture manager keeps.
+    static kelvor::video::ITexture* SwfTextureLoader(const char* fileName, int, int);
+
+    /// Screen pixels into units of the 480 by 320 battle movie.
+    static void scaleXY(int& x, int& y);
+    /// The digits of an amount, grouped by three above 9999, with a currency sign when asked. Lives until the next
+    /// call.
+    static const char* formatAmount(std::int64_t amount, bool html, bool currency);
+
+private:
+    struct Slot {
+        std::unique_ptr<IMenuBase> screen;
+        bool enabled = false;
+        int counter = 1000;  ///< Frames since it was switched off, while closing.
+    };
+
+    static bool hasLoadedMovie(const Slot& slot) { return slot.screen && slot.screen->hasRoot(); }
+    void routeCursor(const kelvor::SEvent& event);
+
+    static inline MenuMgr* m_Instance = nullptr;
+
+    RenderQZ::Cursor m_cursor;
+    std::int32_t m_frames = 0;
+    std::int32_t m_joystickPointer = -1;
+    std::int32_t m_currentPointer = 0;
+    bool m_modal = false;
+    std::array<Slot, MENU_COUNT> m_slots;
+};

@@ -1,0 +1,168 @@
+// The flow rows that steer the game state: levels, states and scripted battles.
+
+#include "game/characters/CPartySystem.h"
+#include "game/flow/GameState.h"
+#include "game/script/Lua.h"
+#include "game/script/LuaGlue.h"
+
+#include <cmath>
+
+namespace {
+
+using LuaGlue::checkString;
+
+/// A name of one character ("-") or none leaves a side's slot empty.
+constexpr std::size_t kShortestName = 2;
+
+GameState& game() {
+    return *GameState::GetInstance();
+}
+
+int SetStartMap(lua_State* L) {
+    game().story.startLevel = checkString(L, 1);
+    return 0;
+}
+
+int AddStartQuest(lua_State* L) {
+    game().story.startQuests.push_back(LuaGlue::checkUInt(L, 1));
+    return 0;
+}
+
+int SetGameState(lua_State* L) {
+    game().Set_Child_State(static_cast<StateCode>(static_cast<std::int8_t>(LuaGlue::checkInt(L, 1))));
+    return 0;
+}
+
+int SetNextMap(lua_State* L) {
+    const std::string_view level = checkString(L, 1);
+    const std::string_view entry = checkString(L, 2);
+    // The level about to be loaded, and where the party arrives in it.
+    game().level.name = level;
+    game().level.portalExitName = entry;
+    return 0;
+}
+
+int AddLevelProperty(lua_State* L) {
+    const std::string file(checkString(L, 1));
+    game().AddLevelProperty(file.c_str());
+    return 0;
+}
+
+int JumpNextMap(lua_State* L) {
+    GameState& state = game();
+    state.Set_Child_State(GAME_LEVEL_LEAVING);
+    state.loading.loadedFromSave = false;
+    // Yields without parking: the script is never resumed, and leaves with the level.
+    return lua_yield(L, 0);
+}
+
+int SetMapState(lua_State* L) {
+    const std::string_view level = checkString(L, 1);
+    const std::int32_t value = LuaGlue::checkInt(L, 2);
+    game().SetWorldMapState(level, value);
+    return 0;
+}
+
+int GetMapState(lua_State* L) {
+    lua_pushinteger(L, game().GetWorldMapState(checkString(L, 1)));
+    return 1;
+}
+
+int GetLevelName(lua_State* L) {
+    const std::string& name = game().level.name;
+    lua_pushlstring(L, name.data(), name.size());
+    return 1;
+}
+
+int SetCurBattleDir(lua_State* L) {
+    const float x = LuaGlue::checkFloat(L, 1);
+    const float y = LuaGlue::checkFloat(L, 2);
+    kelvor::core::vector3df direction(x, y, 0);
+    direction.normalize();
+    game().encounter.battleDirection = direction;
+    return 0;
+}
+
+/// Appends the names that are longer than one character.
+void appendNames(std::vector<std::string>& list, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
+        if (name.size() >= kShortestName) list.emplace_back(name);
+    }
+}
+
+void startScriptedBattle(std::string_view battleName) {
+    GameState& state = game();
+    state.encounter.scriptedName = battleName;
+    state.Set_Child_State(GAME_BATTLE_LOADING);
+    state.encounter.scripted = true;
+}
+
+/// The names of the members in the first three party slots, in slot order.
+std::vector<std::string> firstThreeMembers() {
+    std::vector<std::string> names;
+    const CPartySystem& party = *game().party;
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        const CPlayer* member = party.GetSlots()[slot];
+        if (!member) continue;
+        for (const auto& [name, player] : party.GetMembers()) {
+            if (player.get() == member) names.push_back(name);
+        }
+    }
+    return names;
+}
+
+int DoBattle(lua_State* L) {
+    std::string_view names[7];
+    for (int i = 0; i < 7; ++i) names[i] = checkString(L, i + 1);
+    auto& encounter = game().encounter;
+    appendNames(encounter.scriptedParty, {names[1], names[2], names[3]});
+    appendNames(encounter.scriptedEnemies, {names[4], names[5], names[6]});
+    startScriptedBattle(names[0]);
+    return 0;
+}
+
+int DoBattle_Base(lua_State* L) {
+    std::string_view names[4];
+    for (int i = 0; i < 4; ++i) names[i] = checkString(L, i + 1);
+    auto& encounter = game().encounter;
+    for (std::string& member : firstThreeMembers()) encounter.scriptedParty.push_back(std::move(member));
+    appendNames(encounter.scriptedEnemies, {names[1], names[2], names[3]});
+    startScriptedBattle(names[0]);
+    return 0;
+}
+
+int DoBattle_Memorize(lua_State* L) {
+    std::string_view names[4];
+    for (int i = 0; i < 4; ++i) names[i] = checkString(L, i + 1);
+    auto& encounter = game().encounter;
+    // The memorized line-up, for each slot that holds somebody now.
+    const auto& slots = game().party->GetSlots();
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+        if (slots[slot]) encounter.scriptedParty.push_back(LuaGlue::MemorizedMembers()[slot]);
+    }
+    appendNames(encounter.scriptedEnemies, {names[1], names[2], names[3]});
+    startScriptedBattle(names[0]);
+    return 0;
+}
+
+constexpr luaL_Reg kRows[] = {
+    {"SetStartMap", SetStartMap},
+    {"AddStartQuest", AddStartQuest},
+    {"SetGameState", SetGameState},
+    {"SetNextMap", SetNextMap},
+    {"AddLevelProperty", AddLevelProperty},
+    {"JumpNextMap", JumpNextMap},
+    {"SetMapState", SetMapState},
+    {"GetMapState", GetMapState},
+    {"GetLevelName", GetLevelName},
+    {"SetCurBattleDir", SetCurBattleDir},
+    {"DoBattle", DoBattle},
+    {"DoBattle_Base", DoBattle_Base},
+    {"DoBattle_Memorize", DoBattle_Memorize},
+};
+
+}  // namespace
+
+std::span<const luaL_Reg> LuaGlue::GameFlowRows() {
+    return kRows;
+}

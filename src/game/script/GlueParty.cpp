@@ -1,0 +1,104 @@
+// The rows of the party.
+
+#include "game/characters/CPartySystem.h"
+#include "game/flow/GameState.h"
+#include "game/script/Lua.h"
+#include "game/script/LuaGlue.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using LuaGlue::checkInt;
+using LuaGlue::checkString;
+using LuaGlue::checkUInt;
+
+/// Roster names are compared on this many characters.
+constexpr std::size_t kRosterNameLength = 16;
+constexpr std::size_t kMemorizedSlots = 3;
+
+CPartySystem& party() {
+    return *GameState::GetInstance()->party;
+}
+
+/// The party name of a member; empty for none.
+std::string_view nameOf(const CPlayer* member) {
+    if (!member) return {};
+    for (const auto& [name, player] : party().GetMembers()) {
+        if (player.get() == member) return name;
+    }
+    return {};
+}
+
+void pushText(lua_State* L, std::string_view text) {
+    lua_pushlstring(L, text.data(), text.size());
+}
+
+int RemovePartyMember(lua_State* L) {
+    const std::string name(checkString(L, 1));
+    GameState::GetInstance()->DeletePartyMember(name.c_str());
+    return 0;
+}
+
+int GetLeaderName(lua_State* L) {
+    pushText(L, nameOf(party().GetLeader()));
+    return 1;
+}
+
+int IsExistParty(lua_State* L) {
+    lua_pushinteger(L, party().GetPartyMember(checkString(L, 1)) ? 1 : 0);
+    return 1;
+}
+
+int GetCharIndex(lua_State* L) {
+    const std::string name(checkString(L, 1));
+    int index = -1;
+    for (std::size_t i = 0; i < Roster.size() && index < 0; ++i) {
+        if (std::strncmp(name.c_str(), Roster[i], kRosterNameLength) == 0) index = static_cast<int>(i);
+    }
+    lua_pushinteger(L, index);
+    return 1;
+}
+
+int MemorizeEntry(lua_State*) {
+    const auto& slots = party().GetSlots();
+    for (std::size_t slot = 0; slot < kMemorizedSlots; ++slot) {
+        LuaGlue::MemorizedMembers()[slot] = nameOf(slots[slot]);
+    }
+    return 0;
+}
+
+int GetMemorizedMember(lua_State* L) {
+    for (const std::string& name : LuaGlue::MemorizedMembers()) pushText(L, name);
+    return static_cast<int>(kMemorizedSlots);
+}
+
+int GetPlayerCondition(lua_State* L) {
+    // Reads its arguments, so that a wrong one is still reported, and gives nothing.
+    LuaGlue::checkObject(L, 1);
+    checkString(L, 2);
+    luaL_checknumber(L, 3);
+    return 0;
+}
+
+constexpr luaL_Reg kPartyRows[] = {
+    {"RemovePartyMember", RemovePartyMember},
+    {"GetLeaderName", GetLeaderName},
+    {"IsExistParty", IsExistParty},
+    {"GetCharIndex", GetCharIndex},
+    {"MemorizeEntry", MemorizeEntry},
+    {"GetMemorizedMember", GetMemorizedMember},
+    {"GetPlayerCondition", GetPlayerCondition},
+};
+
+}  // namespace
+
+std::array<std::string, 3>& LuaGlue::MemorizedMembers() {
+    static std::array<std::string, kMemorizedSlots> names;
+    return names;
+}
+
+std::span<const luaL_Reg> LuaGlue::PartyRows() {
+    return kPartyRows;
+}

@@ -1,0 +1,29 @@
+#include "game/script/LuaGlue.h"
+
+#include "game/script/Lua.h"
+#include "platform/Numbers.h"
+
+namespace LuaGlue {
+
+std::int32_t checkInt(lua_State* L, int index) {
+    return platform::toInt<std::int32_t>(luaL_checknumber(L, index));
+}
+
+std::uint32_t checkUInt(lua_State* L, int index) {
+    // Scripts pass ids as numbers; a negative one wraps as the game's unsigned fields always did.
+    const lua_Number value = luaL_checknumber(L, index);
+    if (value < 0) return static_cast<std::uint32_t>(platform::toInt<std::int32_t>(value));
+    return platform::toInt<std::uint32_t>(value);
+}
+
+float checkFloat(lua_State* L, int index) {
+    return static_cast<float>(luaL_checknumber(L, index));
+}
+
+std::string_view checkString(lua_State* L, int index) {
+    std::size_t length = 0;
+    const char* text = luaL_checklstring(L, index, &length);
+    return {text, length};
+}
+
+}  // namespace LuaGlue

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+struct lua_State;
+struct luaL_Reg;
+class IGameBase;
+
+/// The general script library "VQ": native functions that the game's scripts call as fields of that table. Each
+/// family of rows lives in the file of its concern; the table joins them. Arguments are read with Lua's checking
+/// readers, all of them before anything is done, so that a missing or mistyped one raises a Lua error in the calling
+/// script and changes nothing; an object that is not found is ignored.
+namespace LuaGlue {
+
+/// The whole table, ended by a row of two nulls.
+const luaL_Reg* GeneralLibrary();
+
+// The families, each without an end row.
+std::span<const luaL_Reg> WaitRows();
+std::span<const luaL_Reg> FlowRows();
+std::span<const luaL_Reg> GameFlowRows();
+std::span<const luaL_Reg> QuestRows();
+std::span<const luaL_Reg> TrophyRows();
+std::span<const luaL_Reg> LevelLinkRows();
+std::span<const luaL_Reg> PartyRows();
+std::span<const luaL_Reg> InventoryRows();
+std::span<const luaL_Reg> EnvironmentRows();
+std::span<const luaL_Reg> DialogRows();
+std::span<const luaL_Reg> SoundRows();
+std::span<const luaL_Reg> ResourceRows();
+std::span<const luaL_Reg> ObjectRows();
+
+/// The names of party slots 0 to 2 at the last "MemorizeEntry"; empty before.
+std::array<std::string, 3>& MemorizedMembers();
+
+/// The object at a registry index; null for index 0 or beyond the registry.
+IGameBase* GetBaseObject(std::uint32_t index);
+/// The object registered under a name; "char", when nothing has that name, is the field leader. Null otherwise.
+IGameBase* GetBaseObject(std::string_view name);
+
+/// An object argument: a registry index or a registered name. `designator` is false for any other Lua type, in which
+/// case the row returns without effect (after reading its other arguments).
+struct ObjectArgument {
+    bool designator = false;
+    IGameBase* object = nullptr;
+};
+ObjectArgument checkObject(lua_State* L, int index);
+
+/// Numbers arrive as doubles and are cut toward zero; out of range saturates.
+std::int32_t checkInt(lua_State* L, int index);
+std::uint32_t checkUInt(lua_State* L, int index);
+float checkFloat(lua_State* L, int index);
+std::string_view checkString(lua_State* L, int index);
+
+}  // namespace LuaGlue

@@ -1,0 +1,452 @@
+#include "menuqz/RenderQZ.h"
+
+#include "platform/AppLog.h"
+#include "qbswf/base/host_hooks.h"
+#include "qbswf/base/log.h"
+#include "qbswf/base/qb_file.h"
+#include "qbswf/render/render_handler_kelvor.h"
+#include "qbswf/script/as_environment.h"
+#include "qbswf/script/builtin_methods.h"
+#include "qbswf/script/call_method.h"
+#include "qbswf/swf/tag_loaders.h"
+#include "qbswf/text/glyph_provider.h"
+#include "qbswf/timeline/player.h"
+#include "qbswf/timeline/player_context.h"
+#include "qbswf/timeline/player_settings.h"
+#include "qbswf/timeline/root.h"
+#include "qbswf/timeline/sprite_instance.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr float kTwipsPerPixel = 20;
+
+qbswf::smart_ptr<qbswf::player_context> s_defaultContext;
+std::unique_ptr<qbswf::render_handler_kelvor> s_renderHandler;
+/// The glyph providers of the contexts, which the contexts only lend.
+std::vector<std::unique_ptr<qbswf::glyph_provider>> s_glyphProviders;
+
+qbswf::sprite_instance* asSprite(qbswf::character* character) {
+    return qbswf::cast_to<qbswf::sprite_instance>(character);
+}
+
+/// What the default handling of each event type calls on the character, and what it does to the event result.
+struct EventRule {
+    const char* function;
+    int eventResult;  ///< -1 leaves it.
+};
+
+EventRule ruleOf(std::uint32_t type) {
+    switch (type) {
+    case RenderQZ::FocusIn: return {"on_focus_in", 0};
+    case RenderQZ::FocusOut: return {"on_focus_out", 0};
+    case RenderQZ::Clicked: return {"on_clicked", 0};
+    case RenderQZ::Press: return {"onPress", 1};
+    case RenderQZ::Release: return {"onRelease", 0};
+    case RenderQZ::ReleaseOutside: return {"onReleaseOutside", 0};
+    case RenderQZ::RollOver: return {"onRollOver", 0};
+    case RenderQZ::RollOut: return {"onRollOut", 0};
+    case RenderQZ::DragOver: return {"onDragOver", -1};
+    case RenderQZ::DragOut: return {"onDragOut", -1};
+    default: return {nullptr, -1};
+    }
+}
+
+void logToOutput(bool isError, const char* message) {
+    std::fputs(message, stdout);
+    std::fflush(stdout);
+    if (isError) {
+        std::fputs(message, stderr);
+        std::fflush(stderr);
+    }
+}
+
+void onFsCommand(qbswf::character* sender, const char* command, const char* arguments) {
+    qbswf::player* player = sender ? sender->get_player() : nullptr;
+    if (!player) return;
+    if (auto* layer = static_cast<RenderQZ*>(player->get_userdata())) layer->FSCommand(command, arguments);
+}
+
+/// The language that the movie should show, as the game's options have it.
+void nativeGetLangIndex(const qbswf::fn_call& call) {
+    const int index = call.arg_count > 0 ? static_cast<int>(call.arg(0).to_number()) : 0;
+    appPrint("\n\n\n  NativeGetLangIndex :: %d", index);
+    call.result->set_int(index);
+}
+
+}  // namespace
+
+void RenderQZ::Controller::Reset() {
+    focus = nullptr;
+    hover = nullptr;
+    cursorSprite = nullptr;
+    clickedPending = nullptr;
+    pressed = nullptr;
+}
+
+RenderQZ::RenderQZ() = default;
+
+RenderQZ::~RenderQZ() {
+    RenderQZ::Unload();
+}
+
+qbswf::player_context* RenderQZ::Initialize(const InitializationParameters& parameters) {
+    if (s_defaultContext) return s_defaultContext.get_ptr();
+    qbswf::register_file_opener_callback([](const char* path) { return std::make_unique<qbswf::qb_file>(path, "rb"); });
+    if (qbswf::get_verbose_parse()) qbswf::register_log_callback(logToOutput);
+    qbswf::register_fscommand_callback(onFsCommand);
+    qbswf::register_as_native_function("NativeGetLangIndex", nativeGetLangIndex);
+    qbswf::s_host_hooks.sprite_can_handle_mouse_event_callback = CanHandleMouseEvent;
+    if (parameters.videoDriver) {
+        s_renderHandler = std::make_unique<qbswf::render_handler_kelvor>(parameters.videoDriver);
+        s_renderHandler->open();
+        qbswf::s_render_handler = s_renderHandler.get();
+    }
+    if (parameters.textureLoader) qbswf::register_texture_loader_callback(parameters.textureLoader);
+    qbswf::ensure_loaders_registered();
+    qbswf::standard_method_map_init();
+    s_defaultContext = CreateContext(parameters);
+    return s_defaultContext.get_ptr();
+}
+
+qbswf::player_context* RenderQZ::CreateContext(const InitializationParameters& parameters) {
+    auto* context = new qbswf::player_context();
+    context->video_driver = parameters.videoDriver;
+    if (parameters.glyphCacheWidth > 0 && parameters.glyphCacheHeight > 0) {
+        auto& provider = s_glyphProviders.emplace_back(std::make_unique<qbswf::glyph_provider>(
+            parameters.glyphCacheWidth, parameters.glyphCacheHeight, parameters.fontsInMemory, parameters.glyphScale));
+        context->freetype = provider.get();
+        context->glyph_texture_cache = provider->get_glyph_cache();
+    }
+    return context;
+}
+
+void RenderQZ::DestroyContext(qbswf::player_context* context) {
+    if (context) context->drop_ref();
+}
+
+void RenderQZ::Finalize() {
+    s_defaultContext = nullptr;
+    s_glyphProviders.clear();
+    if (qbswf::s_render_handler == s_renderHandler.get()) qbswf::s_render_handler = nullptr;
+    s_renderHandler.reset();
+    qbswf::clear_standard_method_map();
+    qbswf::clears_tag_loaders();
+    qbswf::clear_shared_libs();
+    qbswf::register_fscommand_callback(nullptr);
+    qbswf::register_file_opener_callback(nullptr);
+    qbswf::register_texture_loader_callback(nullptr);
+    qbswf::s_host_hooks.sprite_can_handle_mouse_event_callback = nullptr;
+}
+
+qbswf::player_context* RenderQZ::GetDefaultContext() {
+    return s_defaultContext.get_ptr();
+}
+
+void RenderQZ::Load(const char* path, qbswf::player_context* context) {
+    appPrint("\n\n file name-----------------------------------------> :: %s", path ? path : "");
+    m_path = path ? path : "";
+    if (!context) context = s_defaultContext.get_ptr();
+    if (!context) return;
+    m_player = new qbswf::player(context);
+    m_player->set_userdata(this);
+    const std::size_t slash = m_path.find_last_of("/\\");
+    if (slash != std::string::npos) m_player->set_workdir(m_path.substr(0, slash + 1).c_str());
+    m_root = m_player->load_file(m_path.c_str());
+    m_context = m_root ? m_root->get_root_movie() : nullptr;
+}
+
+void RenderQZ::Unload() {
+    if (qbswf::s_render_handler && m_root) qbswf::s_render_handler->reset();
+    // A screen closed while a finger is down must see the next touch as a new press.
+    for (Controller& controller : m_controllers) {
+        controller.Reset();
+        controller.last = {};
+    }
+    m_context = nullptr;
+    m_root = nullptr;
+    if (m_player) m_player->set_userdata(nullptr);
+    m_player = nullptr;
+    m_path.clear();
+    m_eventResult = 0;
+}
+
+qbswf::character* RenderQZ::GetFlashRoot() const {
+    return m_root ? m_root->get_root_movie() : nullptr;
+}
+
+void RenderQZ::Update(std::uint32_t milliseconds, bool catchUp) {
+    if (!m_player || !m_root) return;
+    const qbswf::smart_ptr<qbswf::root> keep = m_root;
+    m_root->advance(static_cast<float>(milliseconds) / 1000, catchUp);
+    if (has(NoAnimations)) return;
+    for (int c = 0; c < kControllerCount; ++c) {
+        Controller& controller = m_controllers[static_cast<std::size_t>(c)];
+        qbswf::smart_ptr<qbswf::character> pending = controller.clickedPending;
+        if (!pending || pending->get_play_state() != qbswf::character::STOP) continue;
+        Event clicked = makeEvent(pending.get_ptr(), Clicked, c);
+        SendEvent(clicked);
+        controller.clickedPending = nullptr;
+    }
+}
+
+void RenderQZ::Render() {
+    if (!m_root || !qbswf::s_render_handler) return;
+    m_root->display();
+}
+
+void RenderQZ::SetViewport(int x, int y, int width, int height) {
+    if (m_root) m_root->set_display_viewport(x, y, width, height);
+}
+
+void RenderQZ::SetControllerEnabled(int index, bool enabled) {
+    if (index >= 0 && index < kControllerCount) m_controllers[static_cast<std::size_t>(index)].enabled = enabled;
+}
+
+RenderQZ::Event RenderQZ::makeEvent(qbswf::character* character, std::uint32_t type, int controller) const {
+    Event event;
+    event.character = character;
+    event.name = character ? character->get_name().c_str() : "";
+    event.type = type;
+    event.controller = controller;
+    return event;
+}
+
+bool RenderQZ::sendIfAccepted(Event& event) {
+    if (m_listener && !m_listener->CanHandleEvent(event)) return false;
+    SendEvent(event);
+    return true;
+}
+
+void RenderQZ::sendCursorEvent(qbswf::character* character, std::uint32_t type, const qbswf::point& twips,
+                               std::int32_t buttons, int controller) {
+    Event event = makeEvent(character, type, controller);
+    const qbswf::point local = character->get_world_matrix().transform_by_inverse(twips);
+    event.x = local.x;
+    event.y = local.y;
+    event.buttons = buttons;
+    sendIfAccepted(event);
+}
+
+void RenderQZ::UpdateCursor(const Cursor& cursor, int c) {
+    if (!m_player || !m_root || c < 0 || c >= kControllerCount) return;
+    const qbswf::smart_ptr<qbswf::root> keep = m_root;
+    Controller& controller = m_controllers[static_cast<std::size_t>(c)];
+    const Cursor previous = controller.last;
+    controller.last = cursor;
+    m_root->get_cursor() = {cursor.x, cursor.y, c};
+    qbswf::point logical{cursor.x, cursor.y};
+    m_root->screen_to_logical(logical);
+    const qbswf::point twips{logical.x * kTwipsPerPixel, logical.y * kTwipsPerPixel};
+
+    if (controller.cursorSprite) {
+        qbswf::matrix placement;
+        placement.set_scale_rotation(1, 1, cursor.rotation);
+        placement.set_translation(twips.x, twips.y);
+        controller.cursorSprite->set_matrix(placement);
+    }
+    if (!controller.enabled || !m_context) return;
+    if (has(IgnoreWhileClickPending) && controller.clickedPending) return;
+    m_root->notify_mouse_state(static_cast<int>(logical.x), static_cast<int>(logical.y), 0);
+
+    const bool press = cursor.buttons != 0 && previous.buttons == 0;
+    // A press is no move, even where the finger lands away from where it last lifted.
+    const bool moved =
+        cursor.buttons != 0 && previous.buttons != 0 && (cursor.x != previous.x || cursor.y != previous.y);
+    const bool release = cursor.buttons == 0 && previous.buttons != 0;
+
+    qbswf::character* searchRoot = has(HitWholeRoot) ? GetFlashRoot() : m_context.get_ptr();
+    qbswf::character* found = searchRoot ? searchRoot->get_topmost_mouse_entity(twips.x, twips.y) : nullptr;
+    // Only what takes touches counts as hit.
+    const qbswf::smart_ptr<qbswf::character> hit = CanHandleMouseEvent(found) ? found : nullptr;
+
+    const qbswf::smart_ptr<qbswf::character> focusBefore = controller.focus;
+    if (controller.pressed) {
+        if (has(FocusFollowsHeld) && moved && hit) SetFocus(hit.get_ptr(), c);
+    } else if (press || !has(FocusOnPressOnly) || (has(FocusFollowsHeld) && moved && hit)) {
+        SetFocus(hit.get_ptr(), c);
+    }
+    if ((press || release) && controller.focus != controller.clickedPending) controller.clickedPending = nullptr;
+    if (controller.pressed && !CanHandleMouseEvent(controller.pressed.get_ptr())) controller.pressed = nullptr;
+
+    if (controller.focus != focusBefore) {
+        if (controller.hover && CanHandleMouseEvent(controller.hover.get_ptr()))
+            sendCursorEvent(controller.hover.get_ptr(), RollOut, twips, cursor.buttons, c);
+        if (hit) sendCursorEvent(hit.get_ptr(), RollOver, twips, cursor.buttons, c);
+    }
+    if (moved && controller.focus && CanHandleMouseEvent(controller.focus.get_ptr())) {
+        if (controller.focus == controller.hover && controller.focus != hit)
+            sendCursorEvent(controller.focus.get_ptr(), DragOut, twips, cursor.buttons, c);
+        else if (controller.focus != controller.hover && controller.focus == hit)
+            sendCursorEvent(controller.focus.get_ptr(), DragOver, twips, cursor.buttons, c);
+    }
+    controller.hover = hit;
+
+    const qbswf::smart_ptr<qbswf::character> focus = controller.focus;
+    if (!focus || !CanHandleMouseEvent(focus.get_ptr())) return;
+    const qbswf::point local = focus->get_world_matrix().transform_by_inverse(twips);
+    Event event = makeEvent(focus.get_ptr(), Press, c);
+    event.x = local.x;
+    event.y = local.y;
+    event.buttons = cursor.buttons;
+
+    if (press) {
+        if (hit || has(FocusedTakesAll)) {
+            if (!has(NoAnimations)) PlayAnim(focus.get_ptr(), "pressed");
+            SendEvent(event);
+            controller.pressed = focus;
+        } else {
+            ResetFocus(c);
+        }
+    } else if (release) {
+        if (focus == hit || has(FocusedTakesAll)) {
+            event.type = Release;
+            if (!m_listener || m_listener->CanHandleEvent(event)) {
+                bool clickedAtOnce = false;
+                if (has(NoAnimations)) {
+                    SendEvent(event);
+                    Event clicked = makeEvent(focus.get_ptr(), Clicked, c);
+                    SendEvent(clicked);
+                    clickedAtOnce = true;
+                } else if (PlayAnim(focus.get_ptr(), "released")) {
+                    SendEvent(event);
+                } else {
+                    const bool animated = PlayAnim(focus.get_ptr(), "clicked");
+                    SendEvent(event);
+                    if (!animated) {
+                        Event clicked = makeEvent(focus.get_ptr(), Clicked, c);
+                        SendEvent(clicked);
+                        clickedAtOnce = true;
+                    }
+                }
+                if (!clickedAtOnce) controller.clickedPending = focus;
+            }
+        } else {
+            event.type = ReleaseOutside;
+            SendEvent(event);
+            ResetFocus(c);
+        }
+        controller.pressed = nullptr;
+    } else if (moved) {
+        if (!has(NoAnimations)) {
+            event.type = DragMove;
+            SendEvent(event);
+        }
+        controller.pressed = focus;
+    } else if (!hit && !controller.pressed && !has(FocusedTakesAll)) {
+        ResetFocus(c);
+    }
+}
+
+void RenderQZ::SendEvent(Event& event) {
+    if (m_listener) m_listener->OnEvent(event);
+    if (event.handled) return;
+    const EventRule rule = ruleOf(event.type);
+    if (rule.eventResult >= 0) m_eventResult = static_cast<std::uint8_t>(rule.eventResult);
+    if (rule.function) InvokeASCallback(event.character, rule.function);
+}
+
+void RenderQZ::SetFocus(qbswf::character* character, int c) {
+    if (c < 0 || c >= kControllerCount) return;
+    Controller& controller = m_controllers[static_cast<std::size_t>(c)];
+    if (controller.focus == character) return;
+    if (!has(NoAnimations) && controller.focus) {
+        qbswf::sprite_instance* old = asSprite(controller.focus.get_ptr());
+        if (old && old->is_enabled()) {
+            PlayAnim(old, "focus_out");
+            Event out = makeEvent(old, FocusOut, c);
+            SendEvent(out);
+        }
+    }
+    controller.focus = character;
+    if (has(NoAnimations) || !character) return;
+    Event in = makeEvent(character, FocusIn, c);
+    if (m_listener && !m_listener->CanHandleEvent(in)) {
+        controller.focus = nullptr;
+        return;
+    }
+    PlayAnim(character, "focus_in");
+    SendEvent(in);
+}
+
+void RenderQZ::ResetFocus(int c) {
+    SetFocus(nullptr, c);
+    if (c >= 0 && c < kControllerCount) m_controllers[static_cast<std::size_t>(c)].pressed = nullptr;
+}
+
+bool RenderQZ::CanHandleMouseEvent(qbswf::character* character) {
+    if (!character) return false;
+    qbswf::sprite_instance* sprite = asSprite(character);
+    if (std::strstr(character->get_name().c_str(), "btn")) return !sprite || sprite->is_enabled();
+    return sprite ? sprite->is_enabled() && sprite->has_mouse_handler() : character->can_handle_mouse_event();
+}
+
+bool RenderQZ::PlayAnim(qbswf::character* character, const char* label) {
+    qbswf::sprite_instance* sprite = asSprite(character);
+    if (!sprite || sprite->get_frameid_from_label(label) < 0) return false;
+    sprite->goto_labeled_frame(label);
+    sprite->set_play_state(qbswf::character::PLAY);
+    return true;
+}
+
+bool RenderQZ::InvokeASCallback(const char* path, const char* function, const qbswf::as_value* arguments, int count) {
+    return InvokeASCallback(Find(path), function, arguments, count);
+}
+
+bool RenderQZ::InvokeASCallback(qbswf::character* target, const char* function, const qbswf::as_value* arguments,
+                                int count) {
+    if (!target || !function) return false;
+    qbswf::sprite_instance* home = asSprite(target);
+    if (!home) home = asSprite(target->get_parent());
+    if (!home) return false;
+    const qbswf::smart_ptr<qbswf::character> keep = target;
+    const qbswf::smart_ptr<qbswf::player> keepPlayer = m_player;
+    qbswf::as_environment* environment = home->get_environment();
+    if (s_missingCallback && !environment->get_variable(function).is_function())
+        s_missingCallback(target->get_name().c_str(), function);
+    qbswf::call_method(environment, target, function, arguments, count);
+    return true;
+}
+
+qbswf::character* RenderQZ::findBelow(qbswf::character* start, const char* path) {
+    if (!start || !path || !*path) return nullptr;
+    m_searchLevel.assign(1, {start, path});
+    while (!m_searchLevel.empty()) {
+        m_nextLevel.clear();
+        for (const auto& [character, remaining] : m_searchLevel) {
+            const char* dot = std::strchr(remaining, '.');
+            const std::string_view first = dot ? std::string_view(remaining, dot - remaining) : remaining;
+            const char* childPath = remaining;
+            if (first == std::string_view(character->get_name().c_str())) {
+                if (!dot) return character;
+                childPath = dot + 1;
+            }
+            if (qbswf::sprite_instance* sprite = asSprite(character)) {
+                const qbswf::display_list& children = sprite->get_display_list();
+                for (int i = 0; i < children.size(); ++i)
+                    m_nextLevel.emplace_back(children.get_character(i), childPath);
+            }
+        }
+        std::swap(m_searchLevel, m_nextLevel);
+    }
+    return nullptr;
+}
+
+qbswf::character* RenderQZ::Find(const char* path) {
+    if (!path || !m_root) return nullptr;
+    qbswf::character* movie = GetFlashRoot();
+    // The game names the root clip in almost every call.
+    if (std::strcmp(path, "_root") == 0) return movie;
+    if (qbswf::character* found = findBelow(m_context.get_ptr(), path)) return found;
+    if (qbswf::character* found = findBelow(movie, path)) return found;
+    qbswf::sprite_instance* clip = asSprite(movie);
+    if (!clip) return nullptr;
+    return qbswf::cast_to<qbswf::character>(clip->get_environment()->find_target(path));
+}
+
+void RenderQZ::FSCommand(const char* command, const char* arguments) {
+    if (m_listener) m_listener->OnFSCommand(command ? command : "", arguments ? arguments : "");
+}

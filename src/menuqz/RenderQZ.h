@@ -1,0 +1,189 @@
+#pragma once
+
+#include "qbswf/base/smart_ptr.h"
+#include "qbswf/render/render_handler.h"
+#include "qbswf/script/as_value.h"
+#include "qbswf/timeline/character.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvor::video {
+class ITexture;
+class IVideoDriver;
+}  // namespace kelvor::video
+
+namespace qbswf {
+class player;
+class player_context;
+class root;
+}  // namespace qbswf
+
+/// One loaded menu movie: it loads and unloads it, advances and draws it, turns up to four cursors into button events,
+/// calls the movie's functions by name and hands its fscommands to a listener. Renderer thread only.
+class RenderQZ {
+public:
+    using TextureLoader = kelvor::video::ITexture* (*)(const char* name, int width, int height);
+
+    struct InitializationParameters {
+        kelvor::video::IVideoDriver* videoDriver = nullptr;
+        TextureLoader textureLoader = nullptr;
+        std::int32_t glyphCacheWidth = 0;
+        std::int32_t glyphCacheHeight = 0;
+        std::int32_t bitmapGlyphCacheWidth = 0;
+        std::int32_t bitmapGlyphCacheHeight = 0;
+        bool fontsInMemory = false;
+        float glyphScale = 1;
+    };
+
+    /// A touch pointer, in screen pixels.
+    struct Cursor {
+        float x = 0;
+        float y = 0;
+        float rotation = 0;
+        std::int32_t buttons = 0;  ///< Non-zero while pressed.
+    };
+
+    enum EventType : std::uint32_t {
+        FocusIn = 0,
+        FocusOut = 1,
+        Clicked = 2,
+        KeyInput = 3,
+        Press = 4,
+        DragMove = 5,
+        Release = 6,
+        ReleaseOutside = 7,
+        RollOver = 8,
+        RollOut = 9,
+        DragOver = 10,
+        DragOut = 11,
+    };
+
+    struct Event {
+        qbswf::character* character = nullptr;
+        const char* name = "";
+        std::uint32_t type = FocusIn;
+        float x = 0;  ///< Twips in the character's own coordinates, for cursor events.
+        float y = 0;
+        std::int32_t buttons = 0;
+        std::int32_t keyFlags = 0;
+        std::int32_t controller = 0;
+        bool handled = false;  ///< Set by a listener that wants no default handling.
+    };
+
+    class EventListener {
+    public:
+        virtual ~EventListener() = default;
+        virtual void OnEvent(Event& event) = 0;
+        virtual void OnFSCommand(const char* command, const char* arguments) = 0;
+        virtual bool CanHandleEvent(Event&) { return true; }
+    };
+
+    struct Controller {
+        Cursor last;
+        qbswf::smart_ptr<qbswf::character> focus;
+        qbswf::smart_ptr<qbswf::character> hover;
+        qbswf::smart_ptr<qbswf::character> cursorSprite;
+        qbswf::smart_ptr<qbswf::character> clickedPending;
+        qbswf::smart_ptr<qbswf::character> pressed;
+        bool enabled = true;
+
+        void Reset();
+    };
+
+    /// Input behaviour flags.
+    enum InputBehavior : std::int32_t {
+        FocusedTakesAll = 0x01,
+        HitWholeRoot = 0x04,
+        StatesEnable = 0x08,
+        FocusOnPressOnly = 0x10,
+        IgnoreWhileClickPending = 0x20,
+        NoAnimations = 0x40,
+        FocusFollowsHeld = 0x80,
+    };
+
+    static constexpr int kControllerCount = 4;
+
+    RenderQZ();
+    RenderQZ(const RenderQZ&) = delete;
+    RenderQZ& operator=(const RenderQZ&) = delete;
+    virtual ~RenderQZ();
+
+    /// Once: the shared context of all movies. A second call returns the first context.
+    static qbswf::player_context* Initialize(const InitializationParameters& parameters);
+    static qbswf::player_context* CreateContext(const InitializationParameters& parameters);
+    static void DestroyContext(qbswf::player_context* context);
+    static void Finalize();
+    static qbswf::player_context* GetDefaultContext();
+
+    /// A null context is the default one. A movie that cannot be read leaves a player without a root.
+    virtual void Load(const char* path, qbswf::player_context* context = nullptr);
+    virtual void Unload();
+    virtual void Update(std::uint32_t milliseconds, bool catchUp);
+    virtual void UpdateCursor(const Cursor& cursor, int controller);
+
+    void Render();
+    void SetViewport(int x, int y, int width, int height);
+    qbswf::root* GetRoot() const { return m_root.get_ptr(); }
+    qbswf::character* GetFlashRoot() const;
+    qbswf::player* GetPlayer() const { return m_player.get_ptr(); }
+    bool IsLoaded() const { return m_player != nullptr && m_root != nullptr; }
+    void SetContext(qbswf::character* context) { m_context = context; }
+    qbswf::character* GetContext() const { return m_context.get_ptr(); }
+    const std::string& GetPath() const { return m_path; }
+
+    std::uint8_t getEventResult() const { return m_eventResult; }
+    void SetFocus(qbswf::character* character, int controller);
+    void ResetFocus(int controller);
+    void SendEvent(Event& event);
+    void SetEventListener(EventListener* listener) { m_listener = listener; }
+    void SetInputBehavior(std::int32_t flags) { m_inputFlags = flags; }
+    Controller& GetController(int index) { return m_controllers[static_cast<std::size_t>(index)]; }
+    void SetControllerEnabled(int index, bool enabled);
+
+    /// True when the target was found, whether or not the movie defines the function.
+    bool InvokeASCallback(const char* path, const char* function, const qbswf::as_value* arguments = nullptr,
+                          int count = 0);
+    bool InvokeASCallback(qbswf::character* target, const char* function, const qbswf::as_value* arguments = nullptr,
+                          int count = 0);
+    /// A dotted path of instance names; "_root" is the root clip. Null when nothing has the path.
+    qbswf::character* Find(const char* path);
+    /// As if the movie had sent the command.
+    void FSCommand(const char* command, const char* arguments);
+
+    /// Told of every call to a function that the movie lacks, which fails silently otherwise. Null tells nobody.
+    using MissingCallbackReporter = void (*)(const char* path, const char* function);
+    static void SetMissingCallbackReporter(MissingCallbackReporter reporter) { s_missingCallback = reporter; }
+
+    /// Whether a character takes touches: one named with "btn" when it is enabled, any other by its own handlers.
+    static bool CanHandleMouseEvent(qbswf::character* character);
+
+    /// Goes to a frame label of a sprite and plays it; false when there is no such label.
+    static bool PlayAnim(qbswf::character* character, const char* label);
+
+protected:
+    Event makeEvent(qbswf::character* character, std::uint32_t type, int controller) const;
+
+private:
+    bool sendIfAccepted(Event& event);
+    void sendCursorEvent(qbswf::character* character, std::uint32_t type, const qbswf::point& twips,
+                         std::int32_t buttons, int controller);
+    qbswf::character* findBelow(qbswf::character* start, const char* path);
+    bool has(std::int32_t flag) const { return (m_inputFlags & flag) != 0; }
+
+    static inline MissingCallbackReporter s_missingCallback = nullptr;
+
+    std::vector<std::pair<qbswf::character*, const char*>> m_searchLevel;
+    std::vector<std::pair<qbswf::character*, const char*>> m_nextLevel;
+    qbswf::smart_ptr<qbswf::player> m_player;
+    qbswf::smart_ptr<qbswf::root> m_root;
+    qbswf::smart_ptr<qbswf::character> m_context;
+    std::string m_path;
+    std::array<Controller, kControllerCount> m_controllers;
+    std::int32_t m_inputFlags = 0;
+    EventListener* m_listener = nullptr;
+    std::uint8_t m_eventResult = 0;
+};

@@ -1,0 +1,209 @@
+#include "qbswf/shape/tesselate.h"
+
+#include "qbswf/base/array.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qbswf::tesselate {
+namespace {
+
+/// One straight piece of a fill boundary, stored top to bottom.
+struct fill_segment {
+    point begin;
+    point end;
+    int left_style = -1;
+    int right_style = -1;
+    int line_style = -1;
+
+    float height() const { return end.y - begin.y; }
+};
+
+/// Beyond this many halvings a curve is taken as straight; only coordinates that are not finite get there.
+constexpr int MAX_CURVE_DEPTH = 16;
+
+trapezoid_accepter* s_accepter = nullptr;
+float s_tolerance = 1.0f;
+array<fill_segment> s_current_segments;
+array<point> s_current_path;
+point s_last_point;
+int s_current_left_style = -1;
+int s_current_right_style = -1;
+int s_current_line_style = -1;
+bool s_shape_has_fill = false;
+bool s_shape_has_line = false;
+
+/// Scratch for one slab, kept so that a steady stream of shapes allocates nothing.
+array<fill_segment> s_slab;
+
+bool compare_segment_y(const fill_segment& a, const fill_segment& b) {
+    if (a.begin.y != b.begin.y) return a.begin.y < b.begin.y;
+    return a.height() < b.height();
+}
+
+bool compare_segment_x(const fill_segment& a, const fill_segment& b) {
+    if (a.begin.x != b.begin.x) return a.begin.x < b.begin.x;
+    return a.end.x < b.end.x;
+}
+
+void flatten_curve(point p0, point p1, point p2, int depth) {
+    for (;;) {
+        const point chord_middle{(p0.x + p2.x) * 0.5f, (p0.y + p2.y) * 0.5f};
+        const point middle{(chord_middle.x + p1.x) * 0.5f, (chord_middle.y + p1.y) * 0.5f};
+        const float deviation = std::fabs(chord_middle.x - middle.x) + std::fabs(chord_middle.y - middle.y);
+        if (deviation < s_tolerance || depth >= MAX_CURVE_DEPTH) {
+            add_line_segment(p2.x, p2.y);
+            return;
+        }
+        ++depth;
+        flatten_curve(p0, {(p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f}, middle, depth);
+        p0 = middle;
+        p1 = {(p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f};
+    }
+}
+
+/// Untangles pieces that cross inside the slab and drops coincident pairs that cancel.
+void clean_slab(array<fill_segment>& pieces) {
+    int k = 0;
+    while (k + 1 < pieces.size()) {
+        fill_segment& a = pieces[k];
+        fill_segment& b = pieces[k + 1];
+        if (a.end.x > b.end.x) {
+            if (std::fabs(a.begin.x - b.begin.x) < std::fabs(a.end.x - b.end.x)) {
+                std::swap(a.begin.x, b.begin.x);
+                std::swap(a, b);
+            } else {
+                std::swap(a.end.x, b.end.x);
+            }
+            ++k;
+        } else if (a.begin.x == b.begin.x && a.end.x == b.end.x && a.left_style == b.right_style &&
+                   a.right_style == b.left_style) {
+            pieces.remove(k + 1);
+            pieces.remove(k);
+        } else {
+            ++k;
+        }
+    }
+}
+
+/// Emits the trapezoids between y0 and y1 of segments [first, last), which all begin at y0, and moves their begins
+/// down to y1.
+void peel_off_slab(int first, int last, float y0, float y1) {
+    if (y0 == y1) return;
+    s_slab.truncate(0);
+    for (int k = first; k < last; ++k) {
+        fill_segment& segment = s_current_segments[k];
+        const float dy = segment.height();
+        const float t = dy > 0 ? (y1 - segment.begin.y) / dy : 1.0f;
+        const point cut{segment.begin.x + (segment.end.x - segment.begin.x) * t, y1};
+        fill_segment piece = segment;
+        piece.end = cut;
+        s_slab.push_back(piece);
+        segment.begin = cut;
+    }
+    std::stable_sort(s_slab.begin(), s_slab.end(), compare_segment_x);
+    clean_slab(s_slab);
+    if (s_slab.empty()) return;
+
+    const bool use_right = s_slab[0].left_style == -1 && s_slab[0].right_style >= 0;
+    for (int k = 0; k + 1 < s_slab.size(); ++k) {
+        const fill_segment& left = s_slab[k];
+        const fill_segment& right = s_slab[k + 1];
+        const int style = use_right ? left.right_style : left.left_style;
+        if (style < 0) continue;
+        const trapezoid slab{left.begin.y, left.end.y, left.begin.x, left.end.x, right.begin.x, right.end.x};
+        s_accepter->accept_trapezoid(style, slab);
+    }
+}
+
+void output_segments() {
+    array<fill_segment>& segments = s_current_segments;
+    std::stable_sort(segments.begin(), segments.end(), compare_segment_y);
+    const int count = segments.size();
+    int i = 0;
+    while (i < count) {
+        const float y0 = segments[i].begin.y;
+        int j = i + 1;
+        while (j < count && segments[j].begin.y <= y0) ++j;
+        std::stable_sort(segments.begin() + i, segments.begin() + j, compare_segment_y);
+
+        float y1 = segments[i].end.y;
+        if (j < count && y1 > segments[j].begin.y) {
+            // Another segment starts inside this slab: stop the slab there, and let it join the run.
+            peel_off_slab(i, j, y0, segments[j].begin.y);
+            continue;
+        }
+        peel_off_slab(i, j, y0, y1);
+        const int before = i;
+        while (i < j && segments[i].end.y <= y1) ++i;
+        // Only a coordinate that is not a number leaves the run as it was.
+        if (i == before) ++i;
+    }
+    segments.truncate(0);
+}
+
+}  // namespace
+
+void begin_shape(trapezoid_accepter* accepter, float tolerance) {
+    s_accepter = accepter;
+    s_current_segments.truncate(0);
+    s_current_path.truncate(0);
+    s_tolerance = tolerance > 0 ? tolerance : 1.0f;
+    s_current_left_style = s_current_right_style = s_current_line_style = -1;
+    s_shape_has_fill = s_shape_has_line = false;
+}
+
+void begin_path(int left_style, int right_style, int line_style, float x, float y) {
+    s_last_point = {x, y};
+    s_current_path.truncate(0);
+    s_current_path.push_back(s_last_point);
+    s_current_left_style = left_style;
+    s_current_right_style = right_style;
+    s_current_line_style = line_style;
+    if (left_style != -1 || right_style != -1) s_shape_has_fill = true;
+    if (line_style != -1) s_shape_has_line = true;
+}
+
+void add_line_segment(float x, float y) {
+    fill_segment segment;
+    const point to{x, y};
+    if (y >= s_last_point.y) {
+        segment.begin = s_last_point;
+        segment.end = to;
+        segment.left_style = s_current_left_style;
+        segment.right_style = s_current_right_style;
+    } else {
+        segment.begin = to;
+        segment.end = s_last_point;
+        segment.left_style = s_current_right_style;
+        segment.right_style = s_current_left_style;
+    }
+    segment.line_style = s_current_line_style;
+    s_current_segments.push_back(segment);
+    s_current_path.push_back(to);
+    s_last_point = to;
+}
+
+void add_curve_segment(float control_x, float control_y, float anchor_x, float anchor_y) {
+    if (control_x == anchor_x && control_y == anchor_y) {
+        add_line_segment(anchor_x, anchor_y);
+        return;
+    }
+    flatten_curve(s_last_point, {control_x, control_y}, {anchor_x, anchor_y}, 0);
+}
+
+void end_path() {
+    if (s_current_line_style >= 0 && s_current_path.size() > 1 && s_accepter) {
+        s_accepter->accept_line_strip(s_current_line_style, s_current_path.data(), s_current_path.size());
+    }
+    s_current_path.truncate(0);
+}
+
+void end_shape() {
+    if (s_shape_has_fill && s_accepter) output_segments();
+    s_current_segments.truncate(0);
+    s_accepter = nullptr;
+    s_current_path.truncate(0);
+}
+
+}  // namespace qbswf::tesselate

@@ -1,0 +1,369 @@
+#include "qbswf/text/glyph_provider.h"
+
+#include "platform/Folders.h"
+#include "qbswf/base/host_hooks.h"
+#include "qbswf/base/image.h"
+#include "qbswf/base/log.h"
+#include "qbswf/base/qb_file.h"
+#include "qbswf/render/filter_engine.h"
+#include "qbswf/render/render.h"
+#include "qbswf/text/font.h"
+#include "qbswf/timeline/player_context.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace qbswf {
+namespace {
+
+constexpr int FONT_PATH_LENGTH = 256;
+constexpr const char* TIMES_FALLBACK = "/usr/share/fonts/truetype/times";
+
+/// The integer part of sqrt(255 i): a curve that keeps a glow bright near the glyph.
+const std::array<std::uint8_t, 256>& sqrt_table() {
+    static const std::array<std::uint8_t, 256> table = [] {
+        std::array<std::uint8_t, 256> values{};
+        for (int i = 0; i < 256; ++i) values[i] = static_cast<std::uint8_t>(std::sqrt(255.0 * i));
+        return values;
+    }();
+    return table;
+}
+
+int glyph_key(int code, int size) {
+    return code | size << 16;
+}
+
+std::uint8_t to_byte(float value) {
+    return static_cast<std::uint8_t>(std::clamp(static_cast<int>(finite_or_zero(value)), 0, 255));
+}
+
+int pixel_size(int size, float scale) {
+    return std::max(1, static_cast<int>(static_cast<float>(size) * scale));
+}
+
+}  // namespace
+
+face_entity::face_entity(FT_FaceRec_* face, membuf data, const qb_string& path)
+    : m_path(path), m_data(std::move(data)), m_face(face) {}
+
+face_entity::~face_entity() {
+    for (auto& entry : glyphs) delete entry.second;
+    glyphs.clear();
+    FT_Done_Face(m_face);
+}
+
+float face_entity::get_units_per_em() const {
+    return m_face->units_per_EM;
+}
+
+float face_entity::get_height() const {
+    return static_cast<float>(m_face->ascender - m_face->descender);
+}
+
+void face_entity::set_ascender(int ascender) {
+    m_face->ascender = static_cast<FT_Short>(ascender);
+}
+
+bool get_fontfile_path(const qb_string& name, qb_string* path, bool bold, bool italic) {
+    if (name.size() == 0) return false;
+    char buffer[FONT_PATH_LENGTH] = {};
+    if (s_host_hooks.font_file && s_host_hooks.font_file(name.c_str(), bold, italic, buffer, FONT_PATH_LENGTH)) {
+        *path = qb_string(buffer);
+        return true;
+    }
+    if (name.view().find("Times New Roman") == std::string_view::npos) return false;
+    std::string fallback = TIMES_FALLBACK;
+    if (bold && italic) {
+        fallback += "bi";
+    } else if (bold) {
+        fallback += "b";
+    } else if (italic) {
+        fallback += "i";
+    }
+    fallback += ".ttf";
+    *path = qb_string(fallback);
+    return true;
+}
+
+glyph_provider::glyph_provider(int width, int height, bool in_memory, float scale)
+    : m_scale(scale), m_in_memory(in_memory) {
+    const FT_Error error = FT_Init_FreeType(&m_library);
+    if (error) {
+        std::fprintf(stderr, "can't init FreeType!  error = %d\n", error);
+        std::exit(1);
+    }
+    if (width > 0 && height > 0) m_glyph_cache = std::make_unique<glyph_texture_cache>(this, width, height);
+}
+
+glyph_provider::~glyph_provider() {
+    m_faces.clear();
+    if (m_glyph_cache) m_glyph_cache->reset();
+    m_glyph_cache.reset();
+    const FT_Error error = FT_Done_FreeType(m_library);
+    if (error) std::fprintf(stderr, "can't close FreeType!  error = %d\n", error);
+}
+
+namespace {
+
+/// Font files lie in the data folder, like every other file of the game; packed data is read from there already.
+qb_string in_data_folder(const qb_string& path) {
+    const bool packed = s_host_hooks.packed_data && s_host_hooks.packed_data();
+    if (packed || (path.size() > 0 && path[0] == '/')) return path;
+    return qb_string(platform::dataFolder() + std::string(path.view()));
+}
+
+}  // namespace
+
+face_entity* glyph_provider::open_face(const qb_string& path) {
+    FT_Face face = nullptr;
+    if (m_in_memory) {
+        qb_file file(in_data_folder(path).c_str(), "rb");
+        membuf data;
+        if (file.get_error() == 0) {
+            file.go_to_end();
+            const int size = file.get_position();
+            file.set_position(0);
+            if (size > 0) {
+                data.resize(size);
+                if (file.read_bytes(data.data(), size) != size ||
+                    FT_New_Memory_Face(m_library, data.data(), size, 0, &face) != 0) {
+                    face = nullptr;
+                }
+            }
+        }
+        if (!face) {
+            log_error("some error opening font '%s'\n", path.c_str());
+            return nullptr;
+        }
+        return new face_entity(face, std::move(data), path);
+    }
+    const qb_string full = in_data_folder(path);
+    if (FT_New_Face(m_library, full.c_str(), 0, &face) != 0 || !face) {
+        log_error("some error opening font '%s'\n", full.c_str());
+        return nullptr;
+    }
+    return new face_entity(face, membuf(), full);
+}
+
+face_entity* glyph_provider::get_face_entity(const qb_string& name, bool bold, bool italic) {
+    std::string key(name.view());
+    if (bold) key += "B";
+    if (italic) key += "I";
+    const qb_string table_key(key);
+    smart_ptr<face_entity> known;
+    if (m_faces.get(table_key, &known)) return known.get_ptr();
+
+    qb_string path;
+    if (!get_fontfile_path(name, &path, bold, italic)) {
+        log_error("can't find font file '%s'\n", name.c_str());
+        m_faces.set(table_key, nullptr);
+        return nullptr;
+    }
+    for (const auto& entry : m_faces) {
+        if (entry.second != nullptr && entry.second->get_path().view() == path.view()) {
+            const smart_ptr<face_entity> shared = entry.second;
+            m_faces.set(table_key, shared);
+            return shared.get_ptr();
+        }
+    }
+    face_entity* opened = open_face(path);
+    if (opened) m_faces.set(table_key, opened);
+    return opened;
+}
+
+bitmap_info* glyph_provider::get_char_image(int code, const qb_string& name, bool bold, bool italic, int size,
+                                            rect* bounds, float* advance) {
+    face_entity* face = get_face_entity(name, bold, italic);
+    if (!face || size <= 0) return nullptr;
+    glyph_entity* entity = nullptr;
+    if (!face->glyphs.get(glyph_key(code, size), &entity)) {
+        FT_Face ft = face->get_face();
+        FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(pixel_size(size, m_scale)));
+        const FT_Glyph_Metrics& metrics = ft->glyph->metrics;
+        auto made = std::make_unique<glyph_entity>();
+        if (m_glyph_cache) {
+            if (FT_Load_Char(ft, static_cast<FT_ULong>(code), FT_LOAD_DEFAULT)) return nullptr;
+            int w = static_cast<int>(metrics.width / 64) + 1;
+            int h = static_cast<int>(metrics.height / 64) + 1;
+            texture_cache::get_region_size_requirement(&w, &h);
+            made->bounds.x_max = static_cast<float>(metrics.width / 64) / static_cast<float>(w);
+            made->bounds.y_max = static_cast<float>(metrics.height / 64) / static_cast<float>(h);
+        } else {
+            if (FT_Load_Char(ft, static_cast<FT_ULong>(code), FT_LOAD_RENDER)) return nullptr;
+            const FT_Bitmap& bitmap = ft->glyph->bitmap;
+            int image_width = 4, image_height = 1;
+            while (image_width < std::abs(bitmap.pitch)) image_width *= 2;
+            while (image_height < static_cast<int>(bitmap.rows)) image_height *= 2;
+            image_alpha image(image_width, image_height);
+            for (int y = 0; y < image_height; ++y)
+                std::memset(scanline(&image, y), 0, static_cast<std::size_t>(image_width));
+            for (unsigned y = 0; y < bitmap.rows; ++y) {
+                std::memcpy(scanline(&image, static_cast<int>(y)),
+                            bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch, bitmap.width);
+            }
+            made->image = render::create_bitmap_info_alpha(image_width, image_height, image.data());
+            made->bounds.x_max = static_cast<float>(bitmap.width) / static_cast<float>(image_width);
+            made->bounds.y_max = static_cast<float>(bitmap.rows) / static_cast<float>(image_height);
+        }
+        const float width = static_cast<float>(metrics.width);
+        const float height = static_cast<float>(metrics.height);
+        made->bounds.x_min = width < 1 ? 0 : -(static_cast<float>(metrics.horiBearingX) / width) * made->bounds.x_max;
+        made->bounds.y_min = height < 1 ? 0 : (static_cast<float>(metrics.horiBearingY) / height) * made->bounds.y_max;
+        made->advance = static_cast<float>(metrics.horiAdvance) * 16.0f / static_cast<float>(size);
+        entity = made.release();
+        face->glyphs.set(glyph_key(code, size), entity);
+    }
+    *bounds = entity->bounds;
+    *advance = entity->advance;
+    return m_glyph_cache ? m_glyph_cache->get_bitmap_info() : entity->image.get_ptr();
+}
+
+glyph_texture_cache::glyph_texture_cache(glyph_provider* provider, int width, int height)
+    : texture_cache(width, height, 1, false), m_provider(provider) {}
+
+texture_cache::key glyph_texture_cache::make_key(int code, const face_entity* face, int size, filter_info filter) {
+    return {face, code | (size & 0xFF) << 16, filter.blur_x << 16 | filter.blur_y << 8 | filter.glow, 0};
+}
+
+bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size, filter_info filter, bool evict) {
+    std::uint8_t* pixels = lock();
+    if (!pixels || !face) return false;
+    FT_Face ft = face->get_face();
+    const float scale = m_provider->get_scale();
+    FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(pixel_size(size, scale)));
+    if (FT_Load_Char(ft, static_cast<FT_ULong>(code), FT_LOAD_RENDER)) return false;
+
+    FT_Bitmap converted;
+    FT_Bitmap_New(&converted);
+    const FT_Bitmap* source = &ft->glyph->bitmap;
+    if (source->pixel_mode == FT_PIXEL_MODE_MONO) {
+        FT_Bitmap_Convert(m_provider->get_library(), source, &converted, 1);
+        // The conversion gives 1 for a set pixel; coverage wants 255.
+        const int bytes = std::abs(converted.pitch) * static_cast<int>(converted.rows);
+        for (int i = 0; i < bytes; ++i)
+            converted.buffer[i] = static_cast<unsigned char>((256 - converted.buffer[i]) % 256);
+        source = &converted;
+    }
+    const int pitch = std::abs(source->pitch);
+    const int rows = static_cast<int>(source->rows);
+    int w = pitch + 1, h = rows + 1;
+    const int g = to_byte(filter.glow * scale);
+    const int bx = to_byte(filter.blur_x * scale);
+    const int by = to_byte(filter.blur_y * scale);
+    if (g > 0) {
+        w += 2 * g;
+        h += 2 * g;
+    } else if (bx || by) {
+        w += 2 * bx;
+        h += 2 * by;
+    }
+    get_region_size_requirement(&w, &h);
+    region* r = evict ? find_used_region(w, h) : find_available_region(w, h);
+    if (!r) {
+        FT_Bitmap_Done(m_provider->get_library(), &converted);
+        return false;
+    }
+    add_used_region(make_key(code, face, size, filter), r);
+
+    rect bounds;
+    get_region_bounds(r, &bounds);
+    const int x0 = static_cast<int>(bounds.x_min), y0 = static_cast<int>(bounds.y_min);
+    const int stride = get_width();
+    for (int y = 0; y < h; ++y)
+        std::memset(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, 0, static_cast<std::size_t>(w));
+
+    if (g > 0) {
+        // A diamond of falling weights around every covered pixel.
+        m_scratch.resize(w * h);
+        std::fill(m_scratch.begin(), m_scratch.end(), 0);
+        for (int oy = 0; oy <= 2 * g + 1; ++oy) {
+            for (int ox = 0; ox <= 2 * g + 1; ++ox) {
+                const int v = std::clamp(255 * (2 * g - std::abs(ox - g) - std::abs(oy - g)) / (2 * g), 0, 255);
+                const float s = sqrt_table()[sqrt_table()[v]];
+                for (int y = 0; y < rows; ++y) {
+                    for (int x = 0; x < static_cast<int>(source->width); ++x) {
+                        const int tx = x + ox, ty = y + oy;
+                        if (tx >= w || ty >= h) continue;
+                        const int p = source->buffer[y * source->pitch + x];
+                        unsigned char& out = m_scratch[ty * w + tx];
+                        out = static_cast<unsigned char>(
+                            std::max<int>(out, std::min(255, static_cast<int>(s / 255 * p))));
+                    }
+                }
+            }
+        }
+        for (int y = 0; y < h - 1; ++y)
+            std::memcpy(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, &m_scratch[y * w],
+                        static_cast<std::size_t>(w - 1));
+    } else if (bx || by) {
+        // The mask is blurred inside a margin of the blur's size, from one half of the scratch into the other.
+        m_scratch.resize(2 * w * h);
+        std::fill(m_scratch.begin(), m_scratch.end(), 0);
+        qbswf::filter blur;
+        blur.type = qbswf::filter::BLUR;
+        blur.blur_x = static_cast<float>(bx);
+        blur.blur_y = static_cast<float>(by);
+        filter_engine::params p;
+        p.applied = &blur;
+        p.source = {m_scratch.data(), 0, 0, w, h, w, 1};
+        p.destination = {m_scratch.data() + w * h, 0, 0, w, h, w, 1};
+        const filter_engine::raster glyph_mask{source->buffer, 0, 0, static_cast<int>(source->width), rows,
+                                               source->pitch,  1};
+        filter_engine::copy(glyph_mask, {m_scratch.data(), bx, by, static_cast<int>(source->width), rows, w, 1});
+        filter_engine::apply(p);
+        for (int y = 0; y < h - 1; ++y) {
+            std::memcpy(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, p.destination.data + y * w,
+                        static_cast<std::size_t>(w - 1));
+        }
+    } else {
+        for (int y = 0; y < rows; ++y) {
+            std::memcpy(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0,
+                        source->buffer + static_cast<std::ptrdiff_t>(y) * source->pitch, source->width);
+        }
+    }
+    FT_Bitmap_Done(m_provider->get_library(), &converted);
+    return true;
+}
+
+void glyph_texture_cache::get_glyph_region(int code, face_entity* face, int size, filter_info filter, rect* bounds) {
+    const key k = make_key(code, face, size, filter);
+    if (region* r = get_used_region(k)) {
+        get_region_bounds(r, bounds);
+        return;
+    }
+    if (!add_glyph_region(code, face, size, filter, false)) {
+        // What is queued may still use the region that is about to be taken.
+        if (s_render_handler) s_render_handler->flush();
+        if (!add_glyph_region(code, face, size, filter, true)) {
+            reset();
+            add_glyph_region(code, face, size, filter, false);
+        }
+    }
+    if (region* r = get_used_region(k)) get_region_bounds(r, bounds);
+}
+
+int preload_glyph_codes(player_context* context, const std::uint16_t* codes, int count, const font* f, int size,
+                        glyph_texture_cache::filter_info filter) {
+    glyph_provider* provider = context ? context->freetype : nullptr;
+    glyph_texture_cache* cache = provider ? provider->get_glyph_cache() : nullptr;
+    if (!cache || !f) return count;
+    for (int i = 0; i < count; ++i) {
+        glyph g;
+        if (!f->get_glyph(&g, codes[i], size)) continue;
+        if (g.image.get_ptr() != cache->get_bitmap_info()) continue;
+        rect bounds;
+        cache->get_glyph_region(codes[i], const_cast<face_entity*>(static_cast<const face_entity*>(g.entity)), size,
+                                filter, &bounds);
+    }
+    return count;
+}
+
+}  // namespace qbswf

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "qbswf/base/hash.h"
+#include "qbswf/base/membuf.h"
+#include "qbswf/base/qb_string.h"
+#include "qbswf/base/ref_counted.h"
+#include "qbswf/base/smart_ptr.h"
+#include "qbswf/base/string_hash.h"
+#include "qbswf/swf/geometry.h"
+#include "qbswf/text/texture_cache.h"
+
+#include <memory>
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+
+namespace qbswf {
+
+class glyph_provider;
+class player_context;
+class font;
+
+/// One glyph measured at one size.
+struct glyph_entity : swf_allocated {
+    /// Null when the provider has an atlas.
+    smart_ptr<bitmap_info> image;
+    /// 1024 units to the pixel size.
+    float advance = 0;
+    /// Fractions of the glyph's atlas cell: x min, y min the offsets, x max, y max the used width and height.
+    rect bounds;
+};
+
+/// A FreeType face with the glyphs measured from it.
+class face_entity : public ref_counted {
+public:
+    face_entity(FT_FaceRec_* face, membuf data, const qb_string& path);
+    ~face_entity() override;
+
+    FT_FaceRec_* get_face() const { return m_face; }
+    const qb_string& get_path() const { return m_path; }
+    float get_units_per_em() const;
+    /// Ascender − descender, in font units.
+    float get_height() const;
+    /// For a language whose glyphs need more room above the line.
+    void set_ascender(int ascender);
+
+    hash<int, glyph_entity*> glyphs;
+
+private:
+    qb_string m_path;
+    membuf m_data;
+    FT_FaceRec_* m_face;
+};
+
+/// The atlas of FreeType glyphs, with blurred and glowing variants for text filters.
+class glyph_texture_cache : public texture_cache {
+public:
+    struct filter_info {
+        std::uint8_t glow = 0;
+        std::uint8_t blur_x = 0;
+        std::uint8_t blur_y = 0;
+    };
+
+    glyph_texture_cache(glyph_provider* provider, int width, int height);
+
+    /// The glyph's region in pixels, adding the glyph when needed. Untouched when even a reset leaves no room.
+    void get_glyph_region(int code, face_entity* face, int size, filter_info filter, rect* bounds);
+    bool add_glyph_region(int code, face_entity* face, int size, filter_info filter, bool evict);
+
+private:
+    static key make_key(int code, const face_entity* face, int size, filter_info filter);
+
+    array<unsigned char> m_scratch;
+    glyph_provider* m_provider;
+};
+
+/// Renders the glyphs of the fonts that the game's font hook finds, at a pixel scale, into one atlas.
+class glyph_provider : public swf_allocated {
+public:
+    /// Without a positive size there is no atlas and every glyph gets a bitmap of its own. The process ends when
+    /// FreeType cannot start.
+    glyph_provider(int width, int height, bool in_memory, float scale);
+    ~glyph_provider();
+    glyph_provider(const glyph_provider&) = delete;
+    glyph_provider& operator=(const glyph_provider&) = delete;
+
+    /// Null, and remembered, when no font file answers the name.
+    face_entity* get_face_entity(const qb_string& name, bool bold, bool italic);
+    /// The texture that holds the glyph, with its measures; null when the face or the code is unknown.
+    bitmap_info* get_char_image(int code, const qb_string& name, bool bold, bool italic, int size, rect* bounds,
+                                float* advance);
+
+    float get_scale() const { return m_scale; }
+    glyph_texture_cache* get_glyph_cache() const { return m_glyph_cache.get(); }
+    FT_LibraryRec_* get_library() const { return m_library; }
+    /// Forgets every face.
+    void clear_faces() { m_faces.clear(); }
+
+private:
+    face_entity* open_face(const qb_string& path);
+
+    FT_LibraryRec_* m_library = nullptr;
+    float m_scale;
+    bool m_in_memory;
+    string_hash<smart_ptr<face_entity>> m_faces;
+    std::unique_ptr<glyph_texture_cache> m_glyph_cache;
+};
+
+/// The font file for a name, through the game's font hook; "Times New Roman" has a fallback.
+bool get_fontfile_path(const qb_string& name, qb_string* path, bool bold, bool italic);
+
+/// Puts the glyphs of `codes` into the atlas ahead of drawing. Returns `count`.
+int preload_glyph_codes(player_context* context, const std::uint16_t* codes, int count, const font* f, int size,
+                        glyph_texture_cache::filter_info filter);
+
+}  // namespace qbswf

@@ -1,0 +1,248 @@
+#include "game/app/Application.h"
+#include "game/app/Host.h"
+#include "game/app/HostBridge.h"
+#include "game/app/M_State.h"
+#include "kelvor/core/SEvent.h"
+#include "platform/Clock.h"
+#include "support/GlContext.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// Counts what the frame asks of the game-state machine.
+struct RecordingState final : M_State {
+    StateCode state = GAME_MAIN_MENU;
+    int updates = 0;
+    int renders = 0;
+    std::vector<std::uint32_t> frameTimes;
+    std::vector<kelvor::SEvent::SMouseInput> touches;
+    std::vector<StateCode> requests;
+    bool systemPause = false;
+
+    void Initialize() override {}
+    void Finalize() override {}
+    void Set_Child_State(StateCode requested) override { requests.push_back(requested); }
+    void Update() override {
+        ++updates;
+        frameTimes.push_back(Application::m_Instance.getFrameTime());
+    }
+    void Render() override { ++renders; }
+    void onEvent(const kelvor::SEvent& event) override {
+        if (event.kind == kelvor::EEK_MOUSE) touches.push_back(event.mouse);
+    }
+    StateCode getState() const override { return state; }
+    void SetPauseBySystem(bool on) override { systemPause = on; }
+};
+
+/// The Java side, as the bridge sees it.
+struct RecordingHost final : Host {
+    int backgrounds = 0;
+    int exits = 0;
+    std::vector<std::string> movies;
+    int logo = kLogoVideoFinished;
+
+    void sendAppToBackground() override { ++backgrounds; }
+    void exit() override { ++exits; }
+    void loadMovie(const char* name) override { movies.emplace_back(name); }
+    int width() override { return 800; }
+    int height() override { return 480; }
+    int phoneManufacturer() override { return 1; }
+    int logoVideoState() override { return logo; }
+    int deviceLockState() override { return 1; }
+};
+
+class HostBridge : public ::testing::Test {
+protected:
+    HostBridge() : context(800, 480) {
+        Host::install(&host);
+        Application::installStateMachine(&state);
+    }
+    ~HostBridge() override {
+        Application::m_Instance.Release();
+        Application::installStateMachine(nullptr);
+        Host::install(nullptr);
+        g_appAlive = 0;
+        m_timerForResume = 0;
+        m_bOGLLostContext = 0;
+        Orientation = 1;
+        backkey = 0;
+        menukey = 0;
+    }
+
+    void start() {
+        appSurfaceCreated(0);
+        ASSERT_EQ(g_appAlive, 1);
+        // The step of global loading from which the application takes the device's events.
+        Application::m_Instance.Init_Followup(5);
+    }
+    void frame(std::chrono::microseconds step = 16ms) {
+        platform::Clock::step(step);
+        EXPECT_EQ(appUpdate(), 1);
+    }
+
+    platform::FrozenClock clock;
+    support::TempDataFolder data;
+    support::GlContext context;
+    RecordingHost host;
+    RecordingState state;
+};
+
+TEST_F(HostBridge, DrawsNothingBeforeTheSurfaceExists) {
+    EXPECT_EQ(appUpdate(), 0);
+    EXPECT_EQ(state.updates, 0);
+    EXPECT_EQ(Application::m_Instance.getDevice(), nullptr);
+}
+
+TEST_F(HostBridge, SkipsThreeFramesAfterAResume) {
+    start();
+    frame();
+    ASSERT_EQ(state.updates, 1);
+    appPause();
+    EXPECT_TRUE(state.systemPause);
+    appResume();
+    EXPECT_FALSE(state.systemPause);
+    for (int skipped = 0; skipped < 3; ++skipped) frame();
+    EXPECT_EQ(state.updates, 1);
+    frame();
+    EXPECT_EQ(state.updates, 2);
+}
+
+TEST_F(HostBridge, ClampsTheFrameTimeBetweenOneAnd99Milliseconds) {
+    start();
+    frame(16ms);
+    frame(250ms);
+    frame(0ms);
+    ASSERT_EQ(state.frameTimes.size(), 3u);
+    EXPECT_EQ(state.frameTimes[1], 99u);
+    // State time 0 marks a state's first frame, so no frame may last 0 ms.
+    EXPECT_EQ(state.frameTimes[2], 1u);
+}
+
+TEST_F(HostBridge, MirrorsTouchesWhenTheDisplayIsReversed) {
+    start();
+    appOnSize(480, 800);
+    ASSERT_EQ(g_screen_width, 800);
+    ASSERT_EQ(g_screen_height, 480);
+    appSetOrientation(-1);
+    ASSERT_EQ(Orientation, -1);
+    EXPECT_EQ(Application::m_Instance.getOrientation(), 2);
+    appOnTouch(static_cast<int>(HostTouch::Down), 10, 20, 3);
+    appOnTouch(static_cast<int>(HostTouch::Up), 10, 20, 3);
+    frame();
+    ASSERT_EQ(state.touches.size(), 2u);
+    EXPECT_EQ(state.touches[0].x, 790);
+    EXPECT_EQ(state.touches[0].y, 460);
+    EXPECT_EQ(state.touches[0].touchId, 3);
+    EXPECT_EQ(state.touches[0].mouseEventKind, kelvor::EMEK_LEFT_PRESSED);
+    EXPECT_EQ(state.touches[1].mouseEventKind, kelvor::EMEK_LEFT_RELEASED);
+}
+
+TEST_F(HostBridge, TurnsTheDisplayOnlyInTheMainMenu) {
+    start();
+    state.state = GAME_FIELD_SCENE;
+    appSetOrientation(-1);
+    EXPECT_EQ(Orientation, 1);
+    EXPECT_EQ(Application::m_Instance.getOrientation(), 0);
+}
+
+TEST_F(HostBridge, DropsTouchesDuringAContextRestore) {
+    start();
+    appSurfaceCreated(1);
+    EXPECT_EQ(g_nLoadingStep, 0);
+    appOnTouch(static_cast<int>(HostTouch::Down), 10, 20, 0);
+    for (int i = 0; i < 50 && m_bOGLLostContext; ++i) frame();
+    EXPECT_EQ(m_bOGLLostContext, 0) << "the restore never ended";
+    EXPECT_TRUE(state.touches.empty());
+    const int before = state.updates;
+    frame();
+    EXPECT_EQ(state.updates, before + 1);
+}
+
+TEST_F(HostBridge, TellsWhichKeysTheGameTakes) {
+    start();
+    struct Case {
+        StateCode state;
+        int key;
+        int answer;
+    };
+    const Case cases[] = {
+        {GAME_LOGO, 4, 2},         {GAME_NONE, 4, 1},         {GAME_GLOBAL_LOADING, 4, 1}, {GAME_SPLASH, 4, 2},
+        {GAME_FIELD_SCENE, 4, 1},  {GAME_BATTLE, 82, 1},      {GAME_FIELD_SCENE, 19, 0},   {GAME_FIELD_SCENE, 23, 0},
+        {GAME_FIELD_SCENE, 84, 0}, {GAME_FIELD_SCENE, 24, 1},
+    };
+    for (const auto& [inState, key, answer] : cases) {
+        state.state = inState;
+        EXPECT_EQ(getState(key), answer) << "key " << key << " in state " << int(inState);
+    }
+}
+
+TEST_F(HostBridge, ScalesTheTiltByTheOrientation) {
+    Orientation = 1;
+    appAccelerometer(0, 5, 0);
+    EXPECT_FLOAT_EQ(mAccelerometerY, 0.5f);
+    Orientation = -1;
+    appAccelerometer(0, 5, 0);
+    EXPECT_FLOAT_EQ(mAccelerometerY, -0.5f);
+}
+
+TEST_F(HostBridge, HandlesBackBeforeMenuAndOneKeyAFrame) {
+    start();
+    state.state = GAME_GLOBAL_LOADING;
+    appKeyReleased(static_cast<int>(HostKey::Menu));
+    appKeyReleased(static_cast<int>(HostKey::Back));
+    frame();
+    EXPECT_EQ(host.backgrounds, 1);
+    EXPECT_EQ(backkey, 0);
+    EXPECT_EQ(menukey, 1) << "MENU waits for the next frame";
+    frame();
+    EXPECT_EQ(menukey, 0);
+    EXPECT_EQ(host.backgrounds, 1);
+}
+
+TEST_F(HostBridge, QuitsAfterTheFrameThatAskedForIt) {
+    start();
+    nativeExit1();
+    EXPECT_EQ(host.exits, 0) << "nothing happens inside the frame";
+    frame();
+    EXPECT_EQ(host.exits, 1);
+    EXPECT_EQ(Application::m_Instance.getState(), nullptr);
+}
+
+TEST_F(HostBridge, PlaysTheLogoThatFitsTheDisplay) {
+    host.logo = 0;
+    start();
+    EXPECT_EQ(host.movies, std::vector<std::string>{"LOGO_Tidewell_800x480.mp4"});
+    EXPECT_EQ(state.requests, std::vector<StateCode>{GAME_LOGO});
+}
+
+TEST_F(HostBridge, TakesTouchesAndPausesFromAnotherThreadBetweenFrames) {
+    start();
+    constexpr int kTouches = 200;
+    std::atomic<bool> done{false};
+    std::thread ui([&] {
+        for (int i = 0; i < kTouches; ++i) {
+            appOnTouch(static_cast<int>(HostTouch::Move), i, i, 0);
+            if (i % 50 == 0) {
+                appPause();
+                appResume();
+            }
+        }
+        done = true;
+    });
+    while (!done) frame();
+    ui.join();
+    for (int i = 0; i < 4; ++i) frame();
+    EXPECT_EQ(state.touches.size(), static_cast<std::size_t>(kTouches));
+    EXPECT_FALSE(state.systemPause);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "game/data/FormatText.h"
+#include "game/data/UserProperties.h"
+#include "game/data/VariableRes.h"
+#include "game/data/XmlLoading.h"
+#include "support/TempFolder.h"
+#include "tests/game/data/DataFixtures.h"
+#include "tools/pack/PackWriter.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+TEST(UserProperties, ParsesKeysAndValuesAsTheLevelsWriteThem) {
+    const UserProperties properties(
+        "type = npc\n"
+        "speed= 12\n"
+        "name=%22Old Harbour%22 rest\n"
+        "open=%22unclosed\n"
+        "  lonely\n"
+        " ;;; = ignored\n"
+        "speed=13\r\n"
+        "last=x");
+    const std::pair<const char*, const char*> expected[] = {{"type", " npc"},        {"speed", "13\r"},
+                                                            {"name", "Old Harbour"}, {"open", "unclosed"},
+                                                            {"lonely", ""},          {"last", "x"}};
+    for (const auto& [key, value] : expected) EXPECT_EQ(properties.GetProperty(key), value) << key;
+    EXPECT_EQ(properties.GetProperty("absent"), "");
+    EXPECT_EQ(properties.GetProperty(";;;"), "");
+    EXPECT_EQ(properties.GetInt("speed"), 13);
+    EXPECT_EQ(UserProperties("n= -42x").GetInt("n"), -42);
+    EXPECT_EQ(UserProperties(nullptr).GetProperty("type"), "");
+}
+
+TEST(VariableRes, ReplacesTexturesByTheDeviceCapability) {
+    VariableRes& table = *VariableRes::GetInstance();
+    table.AddVarTextures("rock.png", "rock_low.png", "rock_mid.png");
+    table.AddVarTextures("sky.png", "NPT", "sky_mid.png");
+    const int32_t saved = VariableRes::s_DeviceCapability;
+    VariableRes::s_DeviceCapability = VariableRes::Low;
+    EXPECT_STREQ(table.GetTextureByDeviceCapability("ROCK.PNG"), "rock_low.png");
+    EXPECT_STREQ(table.GetTextureByDeviceCapability("sky.png"), "NPT");
+    EXPECT_EQ(table.GetTextureByDeviceCapability("tree.png"), nullptr);
+    VariableRes::s_DeviceCapability = VariableRes::Middle;
+    EXPECT_STREQ(table.GetTextureByDeviceCapability("rock.png"), "rock_mid.png");
+    VariableRes::s_DeviceCapability = VariableRes::High;
+    EXPECT_EQ(table.GetTextureByDeviceCapability("rock.png"), nullptr);
+    VariableRes::s_DeviceCapability = saved;
+}
+
+TEST(FormatText, FillsOnlyWhatItKnowsAndNeverReadsPastItsArguments) {
+    EXPECT_EQ(formatText("%s got %d coins", {"Vuvodud", 12}), "Vuvodud got 12 coins");
+    EXPECT_EQ(formatText("%d%% and %x, %n %s", {"ten"}), "ten%% and %x, %n %s");
+    EXPECT_EQ(formatText("%s at %f", {7, 0.5}), "7 at 0.500000");
+    EXPECT_EQ(formatText("%u", {-1}), "4294967295");
+    EXPECT_EQ(formatText("trailing %", {1}), "trailing %");
+}
+
+TEST(XmlLoading, ReadsFilesWhateverTheirLineEnds) {
+    const support::TempDataFolder folder;
+    folder.write("unix.xml", "<a>\n<b x=\"1\"/>\n</a>\n");
+    folder.write("dos.xml", "<a>\r\n<b x=\"1\"/>\r\n</a>\r\n");
+    folder.write("mac.xml", "<a>\r<b x=\"1\"/>\r</a>\r");
+    for (const char* name : {"unix.xml", "dos.xml", "mac.xml"}) {
+        TiXmlDocument document;
+        ASSERT_TRUE(GameCommon::LoadFromFile(document, name)) << name;
+        EXPECT_STREQ(document.RootElement()->FirstChildElement("b")->Attribute("x"), "1") << name;
+        EXPECT_EQ(document.RootElement()->FirstChildElement("b")->Row(), 2) << name;
+    }
+}
+
+TEST(XmlLoading, FallsBackToTheScriptPackAndLeavesAnEmptyFileAlone) {
+    const support::TempDataFolder folder;
+    const auto text = std::as_bytes(std::span(std::string_view("<quest id=\"7\"/>")));
+    const pack::Member members[] = {pack::compress("quests/q.xml", text)};
+    folder.write("script.pack", pack::writePack(members));
+    folder.write("empty.xml", "");
+
+    TiXmlDocument document;
+    ASSERT_TRUE(GameCommon::LoadFromFile(document, "quests/q.xml"));
+    EXPECT_STREQ(document.RootElement()->Attribute("id"), "7");
+    EXPECT_TRUE(GameCommon::LoadFromFile(document, "empty.xml"));
+    EXPECT_STREQ(document.RootElement()->Attribute("id"), "7");
+
+    const gametest::LogLines log;
+    EXPECT_FALSE(GameCommon::LoadFromFile(document, "quests/none.xml"));
+    EXPECT_EQ(document.ErrorId(), TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY);
+    EXPECT_TRUE(log.contains("quests/none.xml"));
+    EXPECT_FALSE(GameCommon::LoadFromBuffer(document, "<open>"));
+}

@@ -1,0 +1,163 @@
+#include "game/app/Application.h"
+#include "game/app/HostBridge.h"
+#include "game/flow/GameState.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/GameOption.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_MainMenu.h"
+#include "game/sound/KiruSoundManager.h"
+#include "kiru/engine/KiruEngine.h"
+#include "support/RunningGame.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using support::RunningGame;
+
+GameState& machine() {
+    return *GameState::GetInstance();
+}
+
+/// Frames spent in a state, from the first frame that runs it to the first that runs another.
+int framesIn(RunningGame& game, StateCode state, int limit = 400) {
+    EXPECT_TRUE(game.stepUntilState(state, limit));
+    int frames = 0;
+    while (game.state() == state && frames < limit) {
+        game.frame();
+        ++frames;
+    }
+    return frames;
+}
+
+TEST(StartUp, LoadsInTwentyFiveFramesOnACapableDevice) {
+    RunningGame game;
+    EXPECT_EQ(framesIn(game, GAME_GLOBAL_LOADING), 25);
+    EXPECT_EQ(game.state(), GAME_SPLASH);
+    EXPECT_TRUE(machine().display.menusVisible);
+    EXPECT_EQ(machine().level.name, "city1");
+}
+
+TEST(StartUp, LoadsInNinetyOneFramesOnAWeakOne) {
+    RunningGame game(RunningGame::Settings{.manufacturer = 0});
+    EXPECT_EQ(framesIn(game, GAME_GLOBAL_LOADING), 91);
+    EXPECT_FLOAT_EQ(GameState::g_CLIP_DISTANCE, 2000);
+}
+
+TEST(StartUp, WaitsInTheLogoUntilTheVideoHasEnded) {
+    RunningGame game;
+    game.host.logo = 1;
+    for (int frame = 0; frame < 30; ++frame) game.frame();
+    EXPECT_EQ(game.state(), GAME_LOGO);
+    ASSERT_NE(KiruSoundManager::s_instance, nullptr);
+    game.host.logo = Host::kLogoVideoFinished;
+    EXPECT_TRUE(game.stepUntilState(GAME_GLOBAL_LOADING, 3));
+}
+
+TEST(StartUp, ATapOnTheSplashLeadsToTheMainMenu) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    for (int frame = 0; frame < 10; ++frame) game.frame();
+    EXPECT_EQ(game.state(), GAME_SPLASH) << "the splash waits for a tap";
+    game.tap(400, 240);
+    EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+    EXPECT_TRUE(Application::m_Instance.getMenuMgr()->isEnabled(MENU_MAIN_MENU));
+}
+
+TEST(StateMachine, AppliesOnlyTheLastRequestOfAFrame) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    machine().Set_Child_State(GAME_NONE);
+    machine().Set_Child_State(GAME_MQP);
+    EXPECT_EQ(game.state(), GAME_SPLASH) << "nothing changes before the next frame";
+    game.frame();
+    EXPECT_EQ(game.state(), GAME_MQP);
+    EXPECT_EQ(machine().machine.previous, GAME_SPLASH);
+    EXPECT_EQ(Application::m_Instance.getStateTime(), Application::m_Instance.getFrameTime())
+        << "the state time restarted with the state";
+}
+
+TEST(StateMachine, ARequestForLevelLoadingStartsItsStepsAgain) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    machine().loading.step = 7;
+    machine().Set_Child_State(GAME_LEVEL_LOADING);
+    EXPECT_EQ(machine().loading.step, 0u);
+}
+
+TEST(StateMachine, TheEndingReturnsToTheMainMenuAndCloseEndsTheGameAfterThreeSeconds) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    machine().Set_Child_State(GAME_ENDING);
+    game.frame();
+    EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 2));
+
+    // Scripts end the game from a level.
+    machine().level.ready = true;
+    machine().Set_Child_State(GAME_CLOSE);
+    game.frame();
+    int frames = 0;
+    while (!Application::m_Instance.IsClosed() && frames < 400) {
+        game.frame(std::chrono::milliseconds(50));
+        ++frames;
+    }
+    EXPECT_TRUE(Application::m_Instance.IsClosed());
+    EXPECT_NEAR(frames * 50, 3000, 100);
+}
+
+TEST(Languages, TheChosenLanguageShowsAndSurvivesARestart) {
+    const support::TempFolder saves;
+    {
+        RunningGame game(RunningGame::Settings{.saveFolder = saves.path()});
+        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+        EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "New Game");
+        Application::m_Instance.getMenuMgr()->SetLocalization(1, false);
+        EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "Nouvelle partie");
+    }
+    ASSERT_TRUE(std::filesystem::exists(saves / GameOption::kFileName));
+    RunningGame again(RunningGame::Settings{.saveFolder = saves.path()});
+    ASSERT_TRUE(again.stepUntilState(GAME_SPLASH));
+    EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 1);
+    EXPECT_STREQ(CTextManager::GetInstance()->GetStr(3), "Aide");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Pausing, ASystemPauseSuspendsTheSoundOnceAndAResumeBringsItBack) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    game.tap(400, 240);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+    kiru::KiruEngine& engine = kiru::KiruEngine::GetKiruEngine();
+    appPause();
+    appPause();
+    EXPECT_TRUE(engine.IsEngineSuspended());
+    EXPECT_TRUE(machine().pause.bySystem);
+    appResume();
+    EXPECT_FALSE(engine.IsEngineSuspended()) << "as many resumes as suspensions";
+    for (int frame = 0; frame < 3; ++frame) game.frame();
+    EXPECT_FALSE(machine().pause.bySystem);
+}
+
+TEST(Keys, BackAsksToQuitFromTheTitleAndLeavesLoadingForTheBackground) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_GLOBAL_LOADING));
+    appKeyReleased(4);
+    game.frame();
+    EXPECT_EQ(game.host.backgrounds, 1);
+    EXPECT_EQ(game.state(), GAME_GLOBAL_LOADING);
+
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    game.tap(400, 240);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+    game.frame();
+    appKeyReleased(4);
+    game.frame();
+    EXPECT_EQ(isMenuExitConfirmYes, 1);
+    isMenuExitConfirmYes = 0;
+}
+
+}  // namespace

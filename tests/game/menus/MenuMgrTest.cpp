@@ -1,0 +1,173 @@
+#include "game/app/Host.h"
+#include "game/menus/MenuMgr.h"
+#include "kelvor/core/SEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// A screen whose movie always loads, which records what the manager does to it.
+struct FakeScreen final : IMenuBase {
+    static inline std::map<std::string, FakeScreen*> byPath;
+    static inline std::vector<std::string> cursorOrder;
+
+    explicit FakeScreen(std::string moviePath) : path(std::move(moviePath)) { byPath[path] = this; }
+    ~FakeScreen() override { byPath.erase(path); }
+
+    void Load(const char* loaded, qbswf::player_context*) override {
+        loads.emplace_back(loaded);
+        root = true;
+    }
+    void Unload() override {
+        root = false;
+        ++unloads;
+    }
+    bool hasRoot() const override { return root; }
+    void Update(std::uint32_t, bool) override { ++updates; }
+    void UpdateCursor(const Cursor& cursor, int) override {
+        cursorOrder.push_back(path);
+        lastCursor = cursor;
+        if (!takesPresses) return;
+        // A press on one of its buttons, or the release, as the layer reports them.
+        Event event = makeEvent(nullptr, cursor.buttons ? Press : Release, 0);
+        SendEvent(event);
+    }
+
+    std::string path;
+    bool root = false;
+    bool takesPresses = false;
+    int updates = 0;
+    int unloads = 0;
+    std::vector<std::string> loads;
+    Cursor lastCursor;
+};
+
+std::unique_ptr<IMenuBase> makeFake(const std::string& path) {
+    return std::make_unique<FakeScreen>(path);
+}
+
+class MenuManager : public ::testing::Test {
+protected:
+    MenuManager() {
+        for (int id = 0; id < MENU_COUNT; ++id) MenuMgr::registerScreen(id, makeFake);
+        FakeScreen::cursorOrder.clear();
+    }
+    ~MenuManager() override {
+        MenuMgr::restoreScreenMakers();
+        isingleWidthApk = 800;
+    }
+    FakeScreen& screen(int id) { return *static_cast<FakeScreen*>(menus.getScreen(id)); }
+
+    static kelvor::SEvent touch(kelvor::E_MOUSE_EVENT_KIND kind, int x = 10, int y = 20) {
+        return kelvor::SEvent(kelvor::SEvent::SMouseInput{1, x, y, 0, kind});
+    }
+
+    MenuMgr menus;
+};
+
+TEST_F(MenuManager, UnloadsAScreenOnTheSeventhUpdateAfterItIsSwitchedOff) {
+    menus.setUIProcessEnable(MENU_OPTION, true);
+    FakeScreen& option = screen(MENU_OPTION);
+    EXPECT_EQ(option.loads, std::vector<std::string>{"data/swf/Menus/option.swf"});
+    menus.setUIProcessEnable(MENU_OPTION, false);
+    for (int update = 1; update <= 6; ++update) {
+        menus.Update(16);
+        EXPECT_TRUE(menus.isEnabled(MENU_OPTION)) << "update " << update;
+    }
+    menus.Update(16);
+    EXPECT_FALSE(menus.isEnabled(MENU_OPTION));
+    EXPECT_EQ(option.unloads, 1);
+    EXPECT_EQ(option.updates, 1 + 7) << "the switch-on's update, then seven";
+}
+
+TEST_F(MenuManager, KeepsTheFirstCloseCountingWhenSwitchedOffTwice) {
+    menus.setUIProcessEnable(MENU_LOADING, true);
+    menus.setUIProcessEnable(MENU_LOADING, false);
+    for (int update = 0; update < 3; ++update) menus.Update(16);
+    menus.setUIProcessEnable(MENU_LOADING, false);
+    for (int update = 0; update < 3; ++update) menus.Update(16);
+    EXPECT_TRUE(menus.isEnabled(MENU_LOADING));
+    menus.Update(16);
+    EXPECT_FALSE(menus.isEnabled(MENU_LOADING));
+}
+
+TEST_F(MenuManager, LeavesAScreenThatWasNeverOnDisabled) {
+    menus.setUIProcessEnable(MENU_CHEAT, false);
+    menus.Update(16);
+    EXPECT_FALSE(menus.isEnabled(MENU_CHEAT));
+    EXPECT_EQ(menus.getScreen(MENU_CHEAT), nullptr);
+}
+
+TEST_F(MenuManager, ReloadsAScreenThatWasSwitchedOnAgainAfterItClosed) {
+    menus.setUIProcessEnable(MENU_SPLASH, true);
+    menus.setUIProcessEnable(MENU_SPLASH, false);
+    for (int update = 0; update < 7; ++update) menus.Update(16);
+    menus.setUIProcessEnable(MENU_SPLASH, true);
+    EXPECT_EQ(screen(MENU_SPLASH).loads.size(), 2u);
+    EXPECT_TRUE(menus.isEnabled(MENU_SPLASH));
+}
+
+TEST_F(MenuManager, RoutesTouchesFromTheTopAndStopsAtTheScreenThatTakesThem) {
+    for (int id : {MENU_MAP_TITLE, MENU_MAIN_MENU, MENU_OPTION}) menus.setUIProcessEnable(id, true);
+    screen(MENU_OPTION).takesPresses = true;
+    EXPECT_TRUE(menus.onEvent(touch(kelvor::EMEK_LEFT_PRESSED)));
+    EXPECT_EQ(FakeScreen::cursorOrder, std::vector<std::string>{"data/swf/Menus/option.swf"});
+
+    FakeScreen::cursorOrder.clear();
+    EXPECT_FALSE(menus.onEvent(touch(kelvor::EMEK_LEFT_RELEASED))) << "a release leaves the touch to the game";
+    EXPECT_EQ(FakeScreen::cursorOrder.size(), 3u);
+    EXPECT_EQ(FakeScreen::cursorOrder.back(), "data/swf/Menus/mapTitle.swf");
+}
+
+TEST_F(MenuManager, SendsTouchesOnlyToTheTutorialWhileModal) {
+    for (int id : {MENU_MAIN_MENU, MENU_TUTORIAL, MENU_SPLASH}) menus.setUIProcessEnable(id, true);
+    screen(MENU_SPLASH).takesPresses = true;
+    menus.setModal(true);
+    menus.onEvent(touch(kelvor::EMEK_LEFT_PRESSED, 30, 40));
+    EXPECT_EQ(FakeScreen::cursorOrder, std::vector<std::string>{"data/swf/Menus/tutorial.swf"});
+    EXPECT_FLOAT_EQ(screen(MENU_TUTORIAL).lastCursor.x, 30);
+    EXPECT_EQ(screen(MENU_TUTORIAL).lastCursor.buttons, 1);
+}
+
+TEST_F(MenuManager, PicksTheMovieMadeForTheDisplayWidth) {
+    const struct {
+        int width;
+        int id;
+        const char* path;
+    } cases[] = {
+        {960, MENU_MAIN_MENU, "data/swf/Menus/mainMenu_960.swf"},
+        {854, MENU_MAIN_MENU, "data/swf/Menus/mainMenu_854.swf"},
+        {800, MENU_MAIN_MENU, "data/swf/Menus/mainMenu.swf"},
+        {960, MENU_LOADING, "data/swf/Menus/loading.swf"},
+        {854, MENU_JOYSTICK, "data/swf/Menus/joystick_854.swf"},
+    };
+    for (const auto& [width, id, path] : cases) {
+        isingleWidthApk = width;
+        EXPECT_EQ(MenuMgr::moviePath(id), path);
+    }
+}
+
+TEST(MenuAmounts, GroupsDigitsByThreeAbove9999) {
+    const struct {
+        std::int64_t amount;
+        bool html;
+        bool currency;
+        const char* text;
+    } cases[] = {
+        {1234, false, false, "1234"},
+        {9999, true, false, "9999"},
+        {10000, false, false, "10 000"},
+        {1234567, false, false, "1 234 567"},
+        {1234567, true, false, "1&nbsp;234&nbsp;567"},
+        {0, false, true, "0 $"},
+        {123456, true, true, "123&nbsp;456&nbsp;$"},
+    };
+    for (const auto& [amount, html, currency, text] : cases)
+        EXPECT_STREQ(MenuMgr::formatAmount(amount, html, currency), text) << amount;
+}
+
+}  // namespace

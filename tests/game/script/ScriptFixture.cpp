@@ -1,0 +1,95 @@
+#include "ScriptFixture.h"
+
+#include "game/data/DataFiles.h"
+
+namespace scripttest {
+
+namespace {
+
+int Trace(lua_State* L) {
+    trace().emplace_back(LuaGlue::checkString(L, 1));
+    return 0;
+}
+
+int Self(lua_State* L) {
+    CLuaObj* record = CScriptManager::GetInstance()->getChild(L);
+    lua_pushinteger(L, record ? record->handle : 0);
+    return 1;
+}
+
+int Current(lua_State* L) {
+    CLuaObj* record = CScriptManager::GetInstance()->currentScript();
+    lua_pushinteger(L, record ? record->handle : 0);
+    return 1;
+}
+
+int Stop(lua_State* L) {
+    CScriptManager::GetInstance()->StopScript(LuaGlue::checkUInt(L, 1));
+    return 0;
+}
+
+int Spawn(lua_State* L) {
+    const std::string text(LuaGlue::checkString(L, 1));
+    lua_pushinteger(L, CScriptManager::GetInstance()->CallString(text.c_str(), "spawned", true));
+    return 1;
+}
+
+int Direct(lua_State* L) {
+    const std::string name(LuaGlue::checkString(L, 1));
+    CScriptManager::GetInstance()->CallFunction(name.c_str(), false);
+    return 0;
+}
+
+constexpr luaL_Reg kRows[] = {
+    {"Trace", Trace}, {"Self", Self}, {"Current", Current}, {"Stop", Stop}, {"Spawn", Spawn}, {"Direct", Direct},
+};
+
+}  // namespace
+
+std::vector<std::string>& trace() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+std::span<const luaL_Reg> TestRows() {
+    return kRows;
+}
+
+void ScriptTest::SetUp() {
+    m_packed = GameCommon::isPackedMode();
+    GameCommon::setPackedMode(false);
+    trace().clear();
+}
+
+void ScriptTest::TearDown() {
+    host().holdScripts = false;
+    host().EndCutSceneSkip();
+    host().CleanUp();
+    listener().CleanUp();
+    GameCommon::setPackedMode(m_packed);
+    trace().clear();
+}
+
+void ScriptTest::createHost(std::initializer_list<std::span<const luaL_Reg>> families) {
+    m_rows.clear();
+    for (auto family : families) m_rows.insert(m_rows.end(), family.begin(), family.end());
+    m_rows.insert(m_rows.end(), TestRows().begin(), TestRows().end());
+    m_rows.push_back({nullptr, nullptr});
+    // The start-up files are missing here: each is reported and skipped.
+    ::testing::internal::CaptureStdout();
+    host().Create("./data/script", m_rows.data());
+    ::testing::internal::GetCapturedStdout();
+}
+
+void ScriptTest::frame(std::uint32_t milliseconds) {
+    host().Update(milliseconds);
+    lua_gc(L(), LUA_GCCOLLECT, 0);
+}
+
+std::vector<std::string> ScriptTest::takeTrace() {
+    std::vector<std::string> lines;
+    lines.swap(trace());
+    return lines;
+}
+
+}  // namespace scripttest

@@ -1,0 +1,326 @@
+#include "ScriptFixture.h"
+
+#include "support/AllocationCounter.h"
+
+#include <gmock/gmock.h>
+
+#include <climits>
+
+namespace scripttest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class ScriptHost : public ScriptTest {
+protected:
+    void SetUp() override {
+        ScriptTest::SetUp();
+        createHost({LuaGlue::WaitRows(), LuaGlue::FlowRows()});
+    }
+};
+
+TEST_F(ScriptHost, RunsAStoryFrameByFrameThroughWaitsSubRoutinesAndASkip) {
+    const char* story = R"lua(
+        VQ.Trace("start")
+        VQ.WaitTime(100)
+        VQ.Trace("after wait")
+        VQ.DoSubRoutineString("VQ.Trace('child start') VQ.WaitUIEvent(7) VQ.Trace('child woke')")
+        VQ.Trace("parent goes on")
+        VQ.WaitTalkEnd()
+        VQ.Trace("talk ended")
+        VQ.WaitTime(100000)
+        VQ.Trace("skipped")
+        VQ.WaitTime(5)
+        VQ.Trace("no wait while skipping")
+        VQ.WaitBattle()
+        VQ.Trace("battle over")
+    )lua";
+    // Under the hold flag the script is queued, and its handle given.
+    host().holdScripts = true;
+    const ScriptHandle handle = start(story);
+    EXPECT_NE(handle, 0u);
+    frame();
+    EXPECT_THAT(takeTrace(), IsEmpty());
+    host().holdScripts = false;
+
+    frame(50);
+    EXPECT_THAT(takeTrace(), ElementsAre("start"));
+    frame(50);  // 50 of 100 ms
+    frame(50);  // the time has passed: runnable, resumed at the next step
+    EXPECT_THAT(takeTrace(), IsEmpty());
+    frame(50);
+    // The child runs to its first wait before the parent goes on, in the same step.
+    EXPECT_THAT(takeTrace(), ElementsAre("after wait", "child start", "parent goes on"));
+    EXPECT_EQ(host().scripts().size(), 2u);
+
+    listener().OnUIEvent(7);
+    frame();  // the event makes the child runnable at the end of the step
+    EXPECT_THAT(takeTrace(), IsEmpty());
+    frame();
+    EXPECT_THAT(takeTrace(), ElementsAre("child woke"));
+    frame();
+    EXPECT_EQ(host().scripts().size(), 1u);
+
+    listener().OnTalkEnd();
+    frame();
+    frame();
+    EXPECT_THAT(takeTrace(), ElementsAre("talk ended"));
+
+    host().StartCutSceneSkip();
+    frame();
+    EXPECT_THAT(takeTrace(), ElementsAre("skipped", "no wait while skipping"));
+    // A skip does not reach into a battle.
+    frame();
+    frame();
+    EXPECT_THAT(takeTrace(), IsEmpty());
+    host().EndCutSceneSkip();
+
+    listener().OnBattleEnd();
+    frame();
+    frame();
+    EXPECT_THAT(takeTrace(), ElementsAre("battle over"));
+    EXPECT_THAT(host().scripts(), IsEmpty());
+}
+
+TEST_F(ScriptHost, ASubRoutineThatStartsItsOwnRunsItFirstAndOutlivesItsParent) {
+    start(R"lua(
+        VQ.DoSubRoutineString([[
+            VQ.Trace("child")
+            VQ.DoSubRoutineString("VQ.Trace('grandchild') VQ.WaitTime(10) VQ.Trace('grandchild again')")
+            VQ.Trace("child goes on")
+            VQ.WaitTime(10)
+            VQ.Trace("child again")
+        ]])
+        VQ.Trace("parent ends")
+    )lua");
+    EXPECT_THAT(takeTrace(), ElementsAre("child", "grandchild", "child goes on", "parent ends"));
+    EXPECT_EQ(host().scripts().size(), 3u);  // the ended parent leaves at the next step
+    frame(10);
+    frame(10);
+    EXPECT_THAT(takeTrace(), ElementsAre("child again", "grandchild again"));  // in the order they were made
+    frame();
+    EXPECT_THAT(host().scripts(), IsEmpty());
+}
+
+TEST_F(ScriptHost, ScriptsMayStopThemselvesAndOthersWhileUpdateWalksThem) {
+    // The first resumes, stops the one after it (runnable in the same pass) and itself, and spawns a third.
+    const ScriptHandle victim = start("VQ.WaitTime(0) VQ.Trace('victim ran')");
+    host().holdScripts = true;
+    const ScriptHandle killer = start(R"lua(
+        VQ.Trace("killer")
+        VQ.Stop(victim)
+        VQ.Spawn("VQ.Trace('spawned') VQ.WaitTime(0) VQ.Trace('spawned again')")
+        VQ.Stop(VQ.Self())
+        VQ.Trace("a stopped script runs to its next wait")
+        VQ.WaitTime(0)
+        VQ.Trace("never")
+    )lua");
+    host().holdScripts = false;
+    lua_pushinteger(L(), victim);
+    lua_setglobal(L(), "victim");
+    ASSERT_LT(victim, killer);
+
+    frame();  // the victim's timer runs out; the killer runs
+    EXPECT_THAT(takeTrace(), ElementsAre("killer", "spawned", "a stopped script runs to its next wait"));
+    EXPECT_EQ(host().find(victim), nullptr);
+    EXPECT_EQ(host().find(killer), nullptr);
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_THAT(takeTrace(), ElementsAre("spawned again"));
+    EXPECT_THAT(host().scripts(), IsEmpty());
+    host().StopScript(killer);  // stale handles are ignored
+}
+
+TEST_F(ScriptHost, ANestedResumeGivesTheCurrentScriptBack) {
+    start(R"lua(
+        local before = VQ.Current()
+        VQ.Spawn("VQ.WaitTime(1)")
+        VQ.Trace(tostring(VQ.Current() == before and before == VQ.Self()))
+        VQ.WaitTime(1)
+        VQ.Trace("parked as itself")
+    )lua");
+    EXPECT_THAT(takeTrace(), ElementsAre("true"));
+    frame(1);
+    frame(1);
+    EXPECT_THAT(takeTrace(), ElementsAre("parked as itself"));
+    EXPECT_EQ(host().currentScript(), nullptr);
+}
+
+TEST_F(ScriptHost, TheSkipLeavesEndedScriptsEndedAndDropsWhatTheWokenWaitedFor) {
+    ::testing::internal::CaptureStdout();
+    start("VQ.Trace('ends at once')");  // ended, still listed until the next step
+    start(R"lua(
+        VQ.WaitUIEvent(5)
+        VQ.Trace("woken by the skip")
+        VQ.WaitTime(1000)
+        VQ.Trace("waited in full")
+    )lua");
+    host().StartCutSceneSkip();
+    host().EndCutSceneSkip();
+    frame();
+    EXPECT_THAT(takeTrace(), ElementsAre("ends at once", "woken by the skip"));
+    listener().OnUIEvent(5);  // what the woken script waited for before the skip
+    frame(10);
+    frame(10);
+    EXPECT_THAT(takeTrace(), IsEmpty());
+    frame(980);
+    frame();
+    EXPECT_THAT(takeTrace(), ElementsAre("waited in full"));
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::Not(HasSubstr("Error")));
+}
+
+TEST_F(ScriptHost, AWaitInsideANestedDirectCallRaisesAnErrorThere) {
+    run("function Helper() VQ.WaitTime(10) VQ.Trace('helper went on') end");
+    ::testing::internal::CaptureStdout();
+    start(R"lua(
+        VQ.Direct("Helper")
+        VQ.Trace("script goes on")
+        VQ.WaitTime(10)
+        VQ.Trace("script woke")
+    )lua");
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_THAT(output, HasSubstr("Error (Call function)"));
+    EXPECT_THAT(host().lastError(), HasSubstr("own coroutine"));
+    frame(10);
+    frame(10);
+    EXPECT_THAT(takeTrace(), ElementsAre("script goes on", "script woke"));
+}
+
+TEST_F(ScriptHost, AWaitWithNoScriptPrintsTheCriticalMessageAndGoesOn) {
+    ::testing::internal::CaptureStdout();
+    run("VQ.WaitTalkEnd() VQ.Trace('went on')");
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(),
+                HasSubstr("!! Critical Script Error : Can't find child state in script manager [WaitTalkEnd]"));
+    EXPECT_THAT(takeTrace(), ElementsAre("went on"));
+}
+
+TEST_F(ScriptHost, AFailingScriptIsReportedAndDroppedWhileOthersGoOn) {
+    start("VQ.WaitTime(0) VQ.Trace('other')");
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(start("VQ.WaitTime('soon')"), 0u);
+    EXPECT_EQ(start("this is not lua"), 0u);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_THAT(output, HasSubstr("Script syntex error !! [ test ]"));
+    EXPECT_THAT(output, HasSubstr("Error (Call function)["));
+    frame();
+    frame();
+    EXPECT_THAT(takeTrace(), ElementsAre("other"));
+    EXPECT_THAT(host().scripts(), IsEmpty());
+}
+
+TEST_F(ScriptHost, CallsGlobalsByNameWithASignature) {
+    run(R"lua(
+        function Sum(a, b, text) return a + b + #text end
+        function Fails() error("no") end
+        function Text() return "word" end
+        function Waits(n) VQ.Trace("got " .. n) VQ.WaitTime(n) VQ.Trace("done") end
+    )lua");
+    const int top = lua_gettop(L());
+    EXPECT_FLOAT_EQ(host().CallFunction_Return_va("Sum", false, "ids>ignored", 2, 0.5, "abc"), 5.5f);
+    ::testing::internal::CaptureStdout();
+    EXPECT_FLOAT_EQ(host().CallFunction_Return_va("Fails", false, ""), 0.0f);
+    EXPECT_FLOAT_EQ(host().CallFunction_Return_va("Text", false, ""), 0.0f);
+    EXPECT_FLOAT_EQ(host().CallFunction_Return_va("Sum", false, "iq", 1, 2), 0.0f);  // no such letter
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(), HasSubstr("Error (Call function)"));
+    EXPECT_EQ(lua_gettop(L()), top);
+
+    EXPECT_EQ(host().CallFunction("x", true), 0u);  // names of one character are nothing
+    host().holdScripts = true;                      // calls by name start at once all the same
+    const ScriptHandle handle = host().CallFunction_va("Waits", true, "i", 20);
+    EXPECT_NE(handle, 0u);
+    EXPECT_THAT(takeTrace(), ElementsAre("got 20"));
+    host().holdScripts = false;
+    frame(20);
+    frame();
+    EXPECT_THAT(takeTrace(), ElementsAre("done"));
+    EXPECT_EQ(lua_gettop(L()), top);
+}
+
+TEST_F(ScriptHost, RunsFilesFromTheDataFolder) {
+    data.write("story.lua", "VQ.Trace('from a file') VQ.WaitTime(0) VQ.Trace('file again')");
+    data.write("direct.lua", "VQ.Trace('direct')");
+    host().holdScripts = true;
+    const ScriptHandle handle = host().CallFile("data/script/story.lua", true);
+    EXPECT_NE(handle, 0u);
+    EXPECT_EQ(host().CallFile("data/script/direct.lua", false), 0u);
+    host().holdScripts = false;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(host().CallFile("data/script/missing.lua", true), 0u);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error : File open faile : data/script/missing.lua \n");
+    frame();
+    frame();
+    frame();
+    EXPECT_THAT(takeTrace(), ElementsAre("direct", "from a file", "file again"));
+    EXPECT_EQ(host().find(handle), nullptr);
+}
+
+TEST_F(ScriptHost, ReFreshStateForgetsEveryScriptAndItsHandles) {
+    const ScriptHandle handle = start("VQ.WaitTalkEnd()");
+    host().ReFreshState();
+    listener().CleanUp();
+    EXPECT_THAT(host().scripts(), IsEmpty());
+    host().StopScript(handle);
+    listener().OnTalkEnd();
+    frame();
+    EXPECT_FALSE(listener().IsWatched(SE_TALK_END, 0));
+}
+
+TEST_F(ScriptHost, AStepOverAThousandParkedScriptsAndUnwatchedEventsAllocateNothing) {
+    for (int i = 0; i < 500; ++i) start("VQ.WaitTime(1000000)");
+    for (int i = 0; i < 500; ++i) start("VQ.WaitUIEvent(99)");
+    frame();
+    ASSERT_EQ(host().scripts().size(), 1000u);
+    support::AllocationCounter allocations;
+    host().Update(16);
+    listener().OnEvent({SE_ANI_EVENT, 42, "footstep", 0});
+    listener().OnEvent({SE_MOVE_FINISH, 42, {}, 0});
+    listener().OnTalkEnd();
+    listener().OnUIEvent(98);  // of a watched kind, but nobody's id: dropped by the next step
+    host().Update(16);
+    EXPECT_EQ(allocations.count(), 0u);
+}
+
+int Ping(lua_State* L) {
+    lua_pushstring(L, "pong");
+    return 1;
+}
+
+TEST_F(ScriptHost, RegistersTheBattleTableOnceWhateverTheBattles) {
+    static const luaL_Reg battle[] = {{"Ping", Ping}, {nullptr, nullptr}};
+    CScriptManager::SetBattleLibrary(battle);
+    host().BattleInit();
+    run("VQ.Trace(BL.Ping()) BL.Ping = function() return 'scripted' end");
+    host().BattleInit();  // a second battle keeps what the scripts made of the table
+    run("VQ.Trace(BL.Ping())");
+    CScriptManager::SetBattleLibrary(nullptr);
+    EXPECT_THAT(takeTrace(), ElementsAre("pong", "scripted"));
+}
+
+TEST_F(ScriptHost, RestKeepsTheSignOfTheDividendAndSurvivesEveryDivisor) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"7, -2", "1"}, {"-7, 2", "-1"}, {"7.9, 2.9", "1"}, {"5, 0", "0"}, {"-2147483648, -1", "0"},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        run((std::string("VQ.Trace(tostring(VQ.rest(") + arguments + ")))").c_str());
+        EXPECT_THAT(takeTrace(), ElementsAre(expected)) << arguments;
+    }
+}
+
+TEST_F(ScriptHost, VectorRowsComputeInSinglePrecision) {
+    run("local x, y, z = VQ.VecNormalize(3, 0, 4, 10) VQ.Trace(x .. ' ' .. y .. ' ' .. z)");
+    run("VQ.Trace(tostring(VQ.VecDot(1, 2, 3, 4, 5, 6)))");
+    run("local x = VQ.VecNormalize(0, 0, 0, 1) VQ.Trace(tostring(x ~= x))");
+    EXPECT_THAT(takeTrace(), ElementsAre("6 0 8", "32", "true"));
+}
+
+TEST_F(ScriptHost, PrintLogWritesTheTextAsItIs) {
+    const std::string longLine(300, 'a');  // past any buffer a formatter might use
+    ::testing::internal::CaptureStdout();
+    run("VQ.PrintLog('100%s done %d')");
+    run(("VQ.PrintLog('" + longLine + "')").c_str());
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "100%s done %d" + longLine);
+}
+
+}  // namespace
+}  // namespace scripttest

@@ -1,0 +1,143 @@
+#include "menuqz/MenuQZ.h"
+#include "qbswf/base/qb_file.h"
+#include "qbswf/support/FlashFixture.h"
+#include "qbswf/timeline/player_settings.h"
+#include "qbswf/timeline/root.h"
+#include "tools/swf/Movie.h"
+#include "tools/swf/Tags.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using swf::defineSprite;
+using swf::Matrix;
+using swf::place;
+
+/// A movie that is its own listener, and remembers the commands that it was sent.
+struct RecordingMenu final : MenuQZ {
+    std::vector<std::string> commands;
+    void OnFSCommand(const char* command, const char* arguments) override {
+        commands.push_back(std::string(command) + " " + arguments);
+    }
+};
+
+/// The layer over real movies made here: a button "btn_ok" at (10, 10), 100 by 50 pixels, whose handlers write
+/// their names into _root.log, and a plain box elsewhere.
+class MenuLayer : public support::FlashFixture {
+protected:
+    static constexpr int kBox = 1;
+    static constexpr int kButton = 2;
+    static constexpr int kBackground = 3;
+
+    MenuLayer() {
+        s_current = this;
+        RenderQZ::Initialize({});
+        // The movies are the test's own, not files of a data folder.
+        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
+            const auto file = s_current->files.find(path);
+            if (file == s_current->files.end()) return nullptr;
+            return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
+                                                    static_cast<int>(file->second.size()), file->second.data());
+        });
+        std::string handlers;
+        for (const char* name : {"on_focus_in", "on_focus_out", "on_clicked", "onPress", "onRelease",
+                                 "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver", "onDragOut"})
+            handlers += std::string("function ") + name + "() { _root.log += \"" + name + ",\"; }\n";
+        files["menu.swf"] = swf::write(swf::Movie{
+            .tags = {defineBox(kBox, 100, 50),
+                     defineSprite(kButton, {place({.id = kBox}), script(handlers), swf::showFrame()}),
+                     defineBox(kBackground, 20, 20),
+                     place({.depth = 1, .id = kBackground, .name = "background", .matrix = Matrix::atPixel(300, 200)}),
+                     place({.depth = 2, .id = kButton, .name = "btn_ok", .matrix = Matrix::atPixel(10, 10)}),
+                     script("_root.log = \"\";\nfunction say(what) { fscommand(\"7\", what + \"|2\"); }\n"
+                            "function disable() { btn_ok.enabled = false; }"),
+                     swf::showFrame()}});
+        load();
+    }
+    ~MenuLayer() override {
+        menu.Unload();
+        RenderQZ::Finalize();
+        s_current = nullptr;
+    }
+
+    void load() {
+        menu.Load("menu.swf");
+        ASSERT_TRUE(menu.IsLoaded());
+        menu.SetViewport(0, 0, 480, 320);
+        menu.Update(40, false);
+    }
+    void touch(float x, float y, bool down) { menu.UpdateCursor({x, y, 0, down ? 1 : 0}, 0); }
+    /// The handlers that ran since the last call.
+    std::string takeHandlers() {
+        const std::string log = menu.GetRoot()->get_variable("log");
+        menu.GetRoot()->set_variable("log", "");
+        return log;
+    }
+
+    static inline MenuLayer* s_current = nullptr;
+    RecordingMenu menu;
+};
+
+TEST_F(MenuLayer, TapsGiveFocusRollOverPressThenReleaseAndClicked) {
+    touch(50, 30, true);
+    EXPECT_EQ(takeHandlers(), "on_focus_in,onRollOver,onPress,");
+    EXPECT_EQ(menu.getEventResult(), 1);
+    touch(50, 30, false);
+    EXPECT_EQ(takeHandlers(), "onRelease,on_clicked,");
+    EXPECT_EQ(menu.getEventResult(), 0);
+}
+
+TEST_F(MenuLayer, SlidingOffAButtonReleasesItOutsideAndClearsTheFocus) {
+    touch(50, 30, true);
+    takeHandlers();
+    touch(400, 300, true);
+    EXPECT_EQ(takeHandlers(), "onDragOut,");
+    touch(400, 300, false);
+    EXPECT_EQ(takeHandlers(), "onReleaseOutside,on_focus_out,");
+    EXPECT_EQ(menu.GetController(0).focus, nullptr);
+    EXPECT_EQ(menu.getEventResult(), 0);
+}
+
+TEST_F(MenuLayer, PressingWhereNoButtonIsTakesNothing) {
+    touch(310, 210, true);
+    EXPECT_EQ(takeHandlers(), "");
+    EXPECT_EQ(menu.getEventResult(), 0);
+    EXPECT_EQ(menu.GetController(0).focus, nullptr);
+}
+
+TEST_F(MenuLayer, AScreenUnloadedMidPressTakesTheNextPress) {
+    touch(50, 30, true);
+    menu.Unload();
+    load();
+    takeHandlers();
+    touch(50, 30, true);
+    EXPECT_EQ(takeHandlers(), "on_focus_in,onRollOver,onPress,");
+}
+
+TEST_F(MenuLayer, FindsPathsAndCallsFunctionsWhoseCommandsReachTheListener) {
+    EXPECT_EQ(menu.Find("_root"), menu.GetFlashRoot());
+    EXPECT_NE(menu.Find("btn_ok"), nullptr);
+    EXPECT_EQ(menu.Find("nothing.here"), nullptr);
+
+    const qbswf::as_value argument("hello");
+    EXPECT_TRUE(menu.InvokeASCallback("_root", "say", &argument, 1));
+    EXPECT_EQ(menu.commands, std::vector<std::string>{"7 hello|2"});
+    EXPECT_TRUE(menu.InvokeASCallback("_root", "noSuchFunction")) << "only the target has to exist";
+    EXPECT_FALSE(menu.InvokeASCallback("nothing", "say"));
+}
+
+TEST_F(MenuLayer, TellsWhichCharactersTakeTouches) {
+    EXPECT_TRUE(RenderQZ::CanHandleMouseEvent(menu.Find("btn_ok")));
+    EXPECT_FALSE(RenderQZ::CanHandleMouseEvent(menu.Find("background")));
+    EXPECT_FALSE(RenderQZ::CanHandleMouseEvent(nullptr));
+    ASSERT_TRUE(menu.InvokeASCallback("_root", "disable"));
+    EXPECT_FALSE(RenderQZ::CanHandleMouseEvent(menu.Find("btn_ok"))) << "a disabled button";
+}
+
+TEST_F(MenuLayer, KeepsTheFirstContextOnASecondStart) {
+    qbswf::player_context* first = RenderQZ::GetDefaultContext();
+    EXPECT_EQ(RenderQZ::Initialize({}), first);
+}
+
+}  // namespace

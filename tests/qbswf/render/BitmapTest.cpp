@@ -1,0 +1,121 @@
+#include "RenderFixture.h"
+#include "kelvor/video/texture/ITexture.h"
+#include "qbswf/base/image.h"
+#include "qbswf/render/bitmap_info_ogl.h"
+#include "qbswf/swf/bitmap_character.h"
+#include "qbswf/swf/movie_definition.h"
+#include "tools/swf/Bitmaps.h"
+#include "tools/swf/Shapes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qbswf::bitmap_character;
+using qbswf::bitmap_info_ogl;
+
+class BitmapTest : public support::RenderFixture {
+protected:
+    bitmap_character* loadBitmap(const swf::Tag& tag) {
+        load({tag});
+        auto* movie = qbswf::cast_to<qbswf::movie_definition_sub>(root->get_movie_definition());
+        return movie ? dynamic_cast<bitmap_character*>(movie->get_bitmap_character(1)) : nullptr;
+    }
+    /// The texture's texels as A, R, G, B, whichever of the two byte orders the engine keeps them in.
+    std::vector<uint8_t> texels(bitmap_character* bitmap) {
+        auto* info = static_cast<bitmap_info_ogl*>(bitmap->get_bitmap_info());
+        const uint8_t* bytes = info->lock();
+        std::vector<uint8_t> copy;
+        if (bytes) copy.assign(bytes, bytes + info->get_texture()->getSizeInBytes());
+        info->unlock();
+        if (info->get_texture()->getPixelFormat() == kelvor::video::E_PIXEL_FORMAT::R8G8B8A8) {
+            for (size_t i = 0; i + 3 < copy.size(); i += 4) std::rotate(&copy[i], &copy[i + 3], &copy[i + 4]);
+        }
+        return copy;
+    }
+};
+
+TEST_F(BitmapTest, DecodesTheLosslessFormats) {
+    struct Case {
+        const char* name;
+        bool withAlpha;
+        int format, width, tableSize;
+        swf::Bytes pixels;
+        std::vector<uint8_t> expected;  // the first pixels as A, R, G, B
+    };
+    const Case cases[] = {
+        // Two table entries, rows of 4 index bytes; index 7 lies past the table.
+        {"colour map",
+         false,
+         3,
+         3,
+         1,
+         {10, 20, 30, 40, 50, 60, 1, 0, 7, 99},
+         {255, 40, 50, 60, 255, 10, 20, 30, 255, 0, 0, 0}},
+        {"5-6-5", false, 4, 1, -1, {0x1F, 0xF8, 0, 0}, {255, 0xF8, 0x00, 0xF8}},
+        {"premultiplied", true, 5, 2, -1, {128, 64, 32, 16, 0, 9, 9, 9}, {128, 127, 63, 31, 0, 0, 0, 0}},
+        {"unknown format", true, 9, 1, -1, {1, 2, 3, 4}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        bitmap_character* bitmap =
+            loadBitmap(swf::defineBitsLossless(1, c.withAlpha, c.format, c.width, 1, c.pixels, c.tableSize));
+        ASSERT_TRUE(bitmap) << c.name;
+        const auto bytes = texels(bitmap);
+        ASSERT_GE(bytes.size(), c.expected.size()) << c.name;
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + c.expected.size()), c.expected) << c.name;
+    }
+}
+
+TEST_F(BitmapTest, BoundsABitmapByItsPixels) {
+    bitmap_character* bitmap = loadBitmap(swf::defineBitsLossless(1, true, 5, 10, 5, swf::Bytes(200, 255)));
+    ASSERT_TRUE(bitmap);
+    qbswf::rect bound;
+    bitmap->get_bound(&bound);
+    EXPECT_EQ(bound, (qbswf::rect{0, 200, 0, 100}));
+    EXPECT_TRUE(bitmap->point_test_local(200, 100));
+    EXPECT_FALSE(bitmap->point_test_local(201, 100));
+}
+
+TEST_F(BitmapTest, KeepsTheNativeImageFileAsTheTagStatesIt) {
+    const swf::Bytes file(1000, 7);
+    for (bool compressed : {false, true}) {
+        bitmap_character* bitmap = loadBitmap(swf::defineNativeImage(1, 4, 4, file, compressed));
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->get_bitmap_info()->get_width(), 4);
+    }
+    // A size beyond the tag is refused, not read past it.
+    swf::Tag lying = swf::defineNativeImage(1, 4, 4, file, false);
+    lying.body[7] = 0xFF;
+    lying.body[8] = 0xFF;
+    ASSERT_TRUE(loadBitmap(lying));
+    EXPECT_NE(takeLog().find("does not fit"), std::string::npos);
+}
+
+TEST_F(BitmapTest, DrawsABitmapCharacterAndANewImageNeverShowsAnOldOne) {
+    // Two bitmaps made one after the other: the second must show its own pixels, wherever it lives.
+    for (uint8_t green : {uint8_t{255}, uint8_t{128}}) {
+        swf::Bytes pixels;
+        for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {255, 0, green, 0});
+        // Movies show bitmaps as the fills of shapes; one texel is one pixel here.
+        const int side = 16 * swf::kTwipsPerPixel;
+        const swf::Shape shape{
+            .bound = {0, side, 0, side},
+            .fills = {{.type = swf::FillStyle::ClippedBitmap, .matrix = {.scaleX = 20, .scaleY = 20}, .bitmapId = 1}},
+            .records = swf::polygon({{0, 0}, {side, 0}, {side, side}, {0, side}})};
+        load(swf::Movie{.tags = {swf::defineBitsLossless(1, true, 5, 16, 16, pixels), swf::defineShape(2, shape),
+                                 swf::place({.depth = 1, .id = 2}), swf::showFrame()},
+                        .width = kWidth,
+                        .height = kHeight});
+        root->set_display_viewport(0, 0, kWidth, kHeight);
+        device.beginFrame();
+        root->display();
+        const support::Picture picture = device.endFrame("flash_bitmap_character");
+        EXPECT_EQ(picture.at(8, 8), (support::Pixel{0, green, 0})) << int(green);
+        EXPECT_EQ(picture.at(20, 8), (support::Pixel{0, 0, 0})) << int(green);
+        root = nullptr;
+        player = nullptr;
+        player = new qbswf::player(&context);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "kelvor/video/driver/IVideoDriver.h"
+#include "qbswf/render/render_handler_kelvor.h"
+#include "qbswf/support/FlashFixture.h"
+#include "support/GlDevice.h"
+
+#include <functional>
+#include <memory>
+
+namespace support {
+
+/// The engine render handler on a 64 x 48 screen that really draws, with the player's effect file of the sample in the
+/// data folder; one movie pixel is one screen pixel.
+class RenderFixture : public FlashFixture {
+protected:
+    static constexpr int kWidth = 64, kHeight = 48;
+
+    RenderFixture() : RenderFixture(kWidth, kHeight) {}
+    RenderFixture(int width, int height);
+    ~RenderFixture() override;
+
+    /// Runs `draw` inside a Flash frame over the whole screen, on a background of `background`, and returns the screen.
+    Picture frame(const std::function<void()>& draw, kelvor::video::SColor background = {0, 0, 0},
+                  std::string_view name = {});
+    /// A rectangle in pixels, as a strip of twips.
+    void fillRect(float x0, float y0, float x1, float y1);
+
+    int width, height;
+    GlDevice device;
+    std::unique_ptr<qbswf::render_handler_kelvor> handler;
+};
+
+}  // namespace support

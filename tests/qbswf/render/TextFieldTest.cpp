@@ -1,0 +1,326 @@
+#include "RenderFixture.h"
+#include "qbswf/base/host_hooks.h"
+#include "qbswf/script/as_environment.h"
+#include "qbswf/script/event_id.h"
+#include "qbswf/text/edit_text.h"
+#include "qbswf/text/glyph_provider.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <gtest/gtest.h>
+#include <filesystem>
+
+namespace {
+
+using support::Picture;
+
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kSize = 16;  // pixels
+
+bool fontInDataFolder(const char*, bool, bool, char* out, int length) {
+    std::snprintf(out, static_cast<size_t>(length), "%s", "menu.ttf");
+    return true;
+}
+
+/// Advances in twips straight from FreeType, to check the layout against.
+class Reference {
+public:
+    Reference() {
+        FT_Init_FreeType(&m_library);
+        FT_New_Face(m_library, kFontFile, 0, &m_face);
+        FT_Set_Pixel_Sizes(m_face, 0, kSize);
+    }
+    ~Reference() {
+        FT_Done_Face(m_face);
+        FT_Done_FreeType(m_library);
+    }
+    float advance(char c) {
+        FT_Load_Char(m_face, static_cast<uint8_t>(c), 0);
+        return m_face->glyph->metrics.horiAdvance / 64.0f * 20;
+    }
+    float width(const std::string& text) {
+        float sum = 0;
+        for (char c : text) sum += advance(c);
+        return sum;
+    }
+
+private:
+    FT_Library m_library;
+    FT_Face m_face;
+};
+
+class TextFieldTest : public support::RenderFixture {
+protected:
+    TextFieldTest() : RenderFixture(320, 200) {}
+
+    void SetUp() override {
+        std::filesystem::copy_file(kFontFile, device.data / "menu.ttf");
+        qbswf::s_host_hooks.font_file = fontInDataFolder;
+        provider = std::make_unique<qbswf::glyph_provider>(256, 256, true, 1.0f);
+        context.freetype = provider.get();
+        context.glyph_texture_cache = provider->get_glyph_cache();
+        load({swf::showFrame()});
+    }
+    void TearDown() override {
+        fields.clear();
+        context.freetype = nullptr;
+        context.glyph_texture_cache = nullptr;
+    }
+
+    qbswf::edit_text_character* field(float x, float y, float w, float h, int align = 0, bool border = false,
+                                      qbswf::rgba color = {255, 255, 255, 255}) {
+        qbswf::smart_ptr<qbswf::edit_text_character_def> definition =
+            new qbswf::edit_text_character_def(player.get_ptr(), static_cast<int>(w), static_cast<int>(h));
+        definition->font_ref->set_name(qbswf::qb_string("Menu Sans"));
+        definition->text_height = kSize * 20;
+        definition->color = color;
+        definition->align = align;
+        definition->multiline = true;
+        definition->border = border;
+        qbswf::smart_ptr<qbswf::edit_text_character> made =
+            new qbswf::edit_text_character(player.get_ptr(), root->get_root_movie(), definition.get_ptr(), 1);
+        qbswf::matrix at;
+        at.set_translation(x * 20, y * 20);
+        made->set_matrix(at);
+        fields.push_back(made);
+        return made.get_ptr();
+    }
+    /// The words of each laid-out line, as text.
+    static std::vector<std::string> lines(const qbswf::edit_text_character& f) {
+        std::vector<std::string> out;
+        float y = -1;
+        for (const auto& record : f.get_records()) {
+            if (out.empty() || record.y_offset != y) out.emplace_back();
+            y = record.y_offset;
+            for (const auto& g : record.glyphs) out.back() += static_cast<char>(g.code);
+        }
+        return out;
+    }
+
+    std::unique_ptr<qbswf::glyph_provider> provider;
+    std::vector<qbswf::smart_ptr<qbswf::edit_text_character>> fields;
+    Reference reference;
+};
+
+TEST_F(TextFieldTest, WrapsWhereFreeTypesAdvancesReachTheEdge) {
+    const float width = 200;
+    qbswf::edit_text_character* f = field(0, 0, width, 100);
+    const std::string text = "Travel west past the old mill to find the ferry";
+    f->set_text(qbswf::qb_string(text), false);
+
+    // The same rule from FreeType's advances: a line ends at the last space before the limit.
+    const float limit = width * 20 - 80;
+    std::vector<std::string> expected(1);
+    std::string word;
+    float x = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ' ';
+        if (c != ' ') {
+            word += c;
+            continue;
+        }
+        const float w = reference.width(word);
+        if (!expected.back().empty() && x + w >= limit) {
+            expected.back().pop_back();  // the space at the break disappears
+            expected.emplace_back();
+            x = 0;
+        }
+        expected.back() += word + (i < text.size() ? " " : "");
+        x += w + reference.advance(' ');
+        word.clear();
+    }
+    EXPECT_EQ(lines(*f), expected);
+}
+
+TEST_F(TextFieldTest, CentresAndRightAlignsByTheFieldsWidth) {
+    const float width = 200;
+    const std::string text = "Save game";
+    const float w = reference.width(text);
+    for (int align : {1, 2}) {
+        qbswf::edit_text_character* f = field(0, 0, width, 40, align);
+        f->set_text(qbswf::qb_string(text), false);
+        const float shift = (width * 20 - w - 80) * (align == 2 ? 0.5f : 1.0f);
+        ASSERT_FALSE(f->get_records().empty());
+        EXPECT_NEAR(f->get_records()[0].x_offset, shift, 0.5f) << align;
+    }
+}
+
+TEST_F(TextFieldTest, ReadsTheHtmlSubset) {
+    qbswf::edit_text_character* f = field(0, 0, 300, 100);
+    f->set_text(qbswf::qb_string("<p>one</p><p>two <font color=\"#f00\" size=\"+2\">big</font> a&nbsp;b</p>"), true);
+    const auto& records = f->get_records();
+    EXPECT_EQ(lines(*f), (std::vector<std::string>{"one", "two big a b"}));
+    bool found = false;
+    for (const auto& record : records) {
+        if (!record.glyphs.empty() && record.glyphs[0].code == 'b' && record.glyphs.size() == 3) {
+            found = true;
+            EXPECT_EQ(record.color, (qbswf::rgba{0, 15, 0, 255}));
+            EXPECT_EQ(record.text_height, kSize * 20 + 40);
+        }
+    }
+    EXPECT_TRUE(found);
+    qbswf::qb_string initial("<p><b>Hello</b></p>");
+    qbswf::removeHTML(&initial);
+    EXPECT_EQ(std::string(initial.view()), "Hello");
+}
+
+TEST_F(TextFieldTest, DrawsAPageOfPlainAndHtmlTextWithGlowAndShadow) {
+    qbswf::edit_text_character* title = field(10, 8, 300, 40, 2);
+    title->set_text(qbswf::qb_string("Sollerand"), false);
+    qbswf::effect glow;
+    glow.filters.push_back({.type = qbswf::filter::GLOW, .blur_x = 3, .blur_y = 3, .color = 0xFFFF8000, .passes = 10});
+    title->set_effect(glow);
+
+    qbswf::edit_text_character* body = field(10, 50, 300, 100, 0, true, {30, 30, 90, 255});
+    body->set_text(
+        qbswf::qb_string("<p>Continue</p><p><font color=\"#00a000\">New game</font></p><p><u><b>Options</b></u></p>"),
+        true);
+    qbswf::edit_text_character* note = field(10, 150, 300, 40);
+    note->set_text(qbswf::qb_string("Shadowed words"), false);
+    qbswf::effect shadow;
+    shadow.filters.push_back({.type = qbswf::filter::DROP_SHADOW,
+                              .blur_x = 0,
+                              .blur_y = 0,
+                              .color = 0xFF000000,
+                              .passes = 1,
+                              .angle = 0.785f,
+                              .distance = 3});
+    note->set_effect(shadow);
+
+    const Picture page = frame(
+        [&] {
+            handler->set_context(&context);
+            for (auto& f : fields) f->display();
+            handler->flush();
+            handler->set_context(nullptr);
+        },
+        {40, 40, 90}, "flash_text_page");
+    int orange = 0, green = 0, white = 0;
+    for (const auto& p : page.pixels) {
+        orange += p.r > 150 && p.g > 50 && p.g < 200 && p.b < 80;
+        green += p.g > 120 && p.r < 80 && p.b < 80;
+        white += p.r > 200 && p.g > 200 && p.b > 200;
+    }
+    EXPECT_GT(orange, 50);
+    EXPECT_GT(green, 20);
+    EXPECT_GT(white, 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, EditsTheTextFromKeysWhileFocused) {
+    qbswf::edit_text_character* f = field(0, 0, 200, 40);
+    f->set_text(qbswf::qb_string("abc"), false);
+    EXPECT_TRUE(f->on_event(qbswf::event_id(qbswf::event_id::SET_FOCUS)));
+    EXPECT_EQ(f->get_cursor(), 3);
+    const struct {
+        int key;
+        const char* text;
+        int cursor;
+    } steps[] = {{37, "abc", 2}, {8, "ac", 1},   {'x', "axc", 2}, {39, "axc", 3},
+                 {39, "axc", 3}, {36, "axc", 0}, {37, "axc", 0},  {46, "xc", 0}};
+    for (const auto& step : steps) {
+        EXPECT_FALSE(f->on_event(qbswf::event_id(qbswf::event_id::KEY_PRESS, static_cast<qbswf::key::code>(step.key))));
+        EXPECT_EQ(std::string(f->get_text().view()), step.text) << step.key;
+        EXPECT_EQ(f->get_cursor(), step.cursor) << step.key;
+    }
+    EXPECT_TRUE(f->on_event(qbswf::event_id(qbswf::event_id::KILL_FOCUS)));
+
+    // A read-only field takes nothing; "INPUT" in any case makes it editable again, another word changes nothing.
+    f->set_member(qbswf::qb_string("type"), qbswf::as_value("dynamic"));
+    EXPECT_FALSE(f->on_event(qbswf::event_id(qbswf::event_id::KEY_PRESS, static_cast<qbswf::key::code>('z'))));
+    EXPECT_EQ(std::string(f->get_text().view()), "xc");
+    f->set_member(qbswf::qb_string("type"), qbswf::as_value("INPUT"));
+    EXPECT_FALSE(f->get_definition()->read_only);
+    f->set_member(qbswf::qb_string("type"), qbswf::as_value("static"));
+    EXPECT_FALSE(f->get_definition()->read_only);
+}
+
+TEST_F(TextFieldTest, CutsTextToItsMaximumLength) {
+    qbswf::edit_text_character* f = field(0, 0, 200, 40);
+    f->get_definition()->max_length = 4;
+    f->set_text(qbswf::qb_string("Sollerand"), false);
+    EXPECT_EQ(std::string(f->get_text().view()), "Soll");
+    f->get_definition()->max_length = 0;
+    f->set_text(qbswf::qb_string("Sollerand"), false);
+    EXPECT_EQ(std::string(f->get_text().view()), "Sollerand");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, ComparesAttributeNamesWithoutCaseAndTagNamesWithIt) {
+    qbswf::edit_text_character* f = field(0, 0, 300, 60);
+    f->set_text(qbswf::qb_string("<FONT COLOR=\"#0000ff\">a</FONT><font COLOR='#0000ff'>b</font>"), true);
+    std::vector<qbswf::rgba> colors;
+    for (const auto& record : f->get_records()) {
+        if (!record.glyphs.empty()) colors.push_back(record.color);
+    }
+    // FONT is not a tag of the subset; font is, whatever the case of its attributes.
+    EXPECT_EQ(colors, (std::vector<qbswf::rgba>{{255, 255, 255, 255}, {0, 0, 255, 255}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, ReplaysItsQuadsUntilTheTextOrTheAtlasChanges) {
+    qbswf::edit_text_character* f = field(10, 10, 300, 40);
+    f->set_text(qbswf::qb_string("Cached"), false);
+    auto draw = [&] {
+        return frame([&] {
+            handler->set_context(&context);
+            f->display();
+            handler->flush();
+            handler->set_context(nullptr);
+        });
+    };
+    const Picture plain = draw();
+    player->set_render_caching(true);
+    const Picture recorded = draw();
+    const Picture replayed = draw();
+    EXPECT_EQ(recorded, plain);
+    EXPECT_EQ(replayed, plain);
+    f->set_text(qbswf::qb_string("Changed"), false);
+    EXPECT_NE(draw(), plain);
+    provider->get_glyph_cache()->reset();
+    player->set_render_caching(false);
+    const Picture fresh = draw();
+    player->set_render_caching(true);
+    EXPECT_EQ(draw(), fresh);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, PreloadsEachGlyphPlainlyAndForEachFilter) {
+    qbswf::edit_text_character* f = field(0, 0, 300, 40);
+    f->set_text(qbswf::qb_string("abba"), false);
+    qbswf::effect glow;
+    glow.filters.push_back({.type = qbswf::filter::GLOW, .blur_x = 2, .blur_y = 2, .color = 0xFFFFFFFF, .passes = 10});
+    f->set_effect(glow);
+    EXPECT_EQ(provider->get_glyph_cache()->get_used_region_count(), 0);
+    f->preload_glyphs();
+    EXPECT_EQ(provider->get_glyph_cache()->get_used_region_count(), 2 * 2);  // a and b, plain and glowing
+    EXPECT_TRUE(provider->get_glyph_cache()->verify_integrity());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, ScriptsMakeFieldsAndReadBackWhatTheyAssigned) {
+    execute(
+        "var field = new TextField(); field.text = 'Gold 120'; _global.shown = field.text;"
+        "_global.kind = field.type; field.textColor = 0xFF8000; _global.color = field.textColor;");
+    EXPECT_EQ(evaluate("shown"), "Gold 120");
+    EXPECT_EQ(evaluate("kind"), "input");
+    EXPECT_EQ(evaluate("color"), "16744448");
+}
+
+}  // namespace

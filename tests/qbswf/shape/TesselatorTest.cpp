@@ -1,0 +1,219 @@
+#include "qbswf/shape/mesh.h"
+#include "qbswf/shape/tesselate.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace ts = qbswf::tesselate;
+using Points = std::vector<std::pair<float, float>>;
+
+struct Recorder : ts::trapezoid_accepter {
+    struct Trap {
+        int style;
+        ts::trapezoid shape;
+    };
+    std::vector<Trap> traps;
+    std::vector<std::pair<int, int>> strips;  // style, point count
+
+    void accept_trapezoid(int style, const ts::trapezoid& shape) override { traps.push_back({style, shape}); }
+    void accept_line_strip(int style, const qbswf::point*, int count) override { strips.push_back({style, count}); }
+
+    double area(int style) const {
+        double total = 0;
+        for (const Trap& t : traps) {
+            if (t.style != style) continue;
+            const auto& s = t.shape;
+            total += 0.5 * ((s.rx0 - s.lx0) + (s.rx1 - s.lx1)) * (s.y1 - s.y0);
+        }
+        return total;
+    }
+};
+
+void closedPath(const Points& points, int left, int right, int line = -1) {
+    ts::begin_path(left, right, line, points[0].first, points[0].second);
+    for (size_t i = 1; i < points.size(); ++i) ts::add_line_segment(points[i].first, points[i].second);
+    ts::add_line_segment(points[0].first, points[0].second);
+    ts::end_path();
+}
+
+double shoelace(const Points& points) {
+    double twice = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const auto& [x0, y0] = points[i];
+        const auto& [x1, y1] = points[(i + 1) % points.size()];
+        twice += double(x0) * y1 - double(x1) * y0;
+    }
+    return std::fabs(twice) / 2;
+}
+
+const Points kSquare = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+
+TEST(Tesselator, FillsASquareFromEitherSide) {
+    for (const auto& [left, right] : {std::pair{-1, 0}, std::pair{0, -1}}) {
+        Recorder out;
+        ts::begin_shape(&out, 1);
+        closedPath(kSquare, left, right);
+        ts::end_shape();
+        ASSERT_EQ(out.traps.size(), 1u) << left;
+        const ts::trapezoid& t = out.traps[0].shape;
+        EXPECT_EQ(out.traps[0].style, 0);
+        EXPECT_EQ((std::vector<float>{t.y0, t.y1, t.lx0, t.lx1, t.rx0, t.rx1}),
+                  (std::vector<float>{0, 100, 0, 0, 100, 100}));
+    }
+}
+
+TEST(Tesselator, CancelsABoundaryDrawnTwiceWithOppositeStyles) {
+    // Two squares side by side share the edge x = 100; style 0 on the left, 1 on the right.
+    Recorder out;
+    ts::begin_shape(&out, 1);
+    closedPath(kSquare, -1, 0);
+    closedPath({{100, 0}, {200, 0}, {200, 100}, {100, 100}}, -1, 1);
+    ts::end_shape();
+    EXPECT_DOUBLE_EQ(out.area(0), 10000);
+    EXPECT_DOUBLE_EQ(out.area(1), 10000);
+    for (const auto& t : out.traps) EXPECT_FALSE(t.shape.lx0 == 100 && t.shape.rx0 == 100);
+}
+
+TEST(Tesselator, AreaOfConcaveAndHoledPolygonsIsTheShoelaceArea) {
+    const Points star = {{50, 0},  {61, 35}, {98, 35}, {68, 57}, {79, 91},
+                         {50, 70}, {21, 91}, {32, 57}, {2, 35},  {39, 35}};
+    const Points comb = {{0, 0},     {300, 0},   {300, 200}, {250, 200}, {250, 50}, {200, 50},
+                         {200, 200}, {100, 200}, {100, 50},  {50, 50},   {50, 200}, {0, 200}};
+    for (const Points& shape : {star, comb}) {
+        Recorder out;
+        ts::begin_shape(&out, 1);
+        closedPath(shape, -1, 0);
+        ts::end_shape();
+        EXPECT_NEAR(out.area(0), shoelace(shape), 1e-3 * shoelace(shape));
+    }
+    // A hole: the inner loop runs the other way round.
+    const Points hole = {{25, 25}, {25, 75}, {75, 75}, {75, 25}};
+    Recorder out;
+    ts::begin_shape(&out, 1);
+    closedPath(kSquare, -1, 0);
+    closedPath(hole, -1, 0);
+    ts::end_shape();
+    EXPECT_NEAR(out.area(0), 10000 - 2500, 1e-3);
+}
+
+TEST(Tesselator, FlattensCurvesWithinTheTolerance) {
+    // A disc of four quadratic arcs; the exact area of a quadratic piece is the chord's plus 2/3 of its
+    // control triangle.
+    const float r = 1000;
+    Recorder out;
+    ts::begin_shape(&out, 2);
+    ts::begin_path(-1, 0, -1, r, 0);
+    const float corners[4][4] = {{r, r, 0, r}, {-r, r, -r, 0}, {-r, -r, 0, -r}, {r, -r, r, 0}};
+    for (const auto& c : corners) ts::add_curve_segment(c[0], c[1], c[2], c[3]);
+    ts::end_path();
+    ts::end_shape();
+    const double exact = 2.0 * r * r + 4 * (2.0 / 3.0) * (r * r / 2);
+    EXPECT_NEAR(out.area(0), exact, 0.005 * exact);
+
+    // A control point on the chord is a straight line, and no tolerance means 1.
+    Recorder straight;
+    ts::begin_shape(&straight, 0);
+    ts::begin_path(-1, -1, 0, 0, 0);
+    ts::add_curve_segment(50, 50, 100, 100);
+    ts::end_path();
+    ts::end_shape();
+    ASSERT_EQ(straight.strips.size(), 1u);
+    EXPECT_EQ(straight.strips[0].second, 2);
+}
+
+TEST(Tesselator, GivesLineStripsOnlyToPathsWithALineStyle) {
+    Recorder out;
+    ts::begin_shape(&out, 1);
+    closedPath(kSquare, -1, -1, 3);
+    closedPath(kSquare, -1, -1, -1);
+    ts::end_shape();
+    EXPECT_TRUE(out.traps.empty());
+    ASSERT_EQ(out.strips.size(), 1u);
+    EXPECT_EQ(out.strips[0], (std::pair{3, 5}));
+}
+
+TEST(Tesselator, MakesNoSlabOfAHorizontalSegment) {
+    Recorder out;
+    ts::begin_shape(&out, 1);
+    ts::begin_path(-1, 0, -1, 0, 50);
+    ts::add_line_segment(100, 50);
+    ts::end_path();
+    ts::end_shape();
+    EXPECT_TRUE(out.traps.empty());
+}
+
+struct Polygon : ts::tesselating_shape {
+    std::vector<Points> loops;
+    void tesselate(float tolerance, ts::trapezoid_accepter* accepter) const override {
+        ts::begin_shape(accepter, tolerance);
+        for (const Points& loop : loops) closedPath(loop, -1, 0);
+        ts::end_shape();
+    }
+};
+
+std::vector<qbswf::point> strip(const qbswf::mesh_set& set, int style) {
+    const qbswf::mesh* m = set.get_layers()[0].meshes[style];
+    std::vector<qbswf::point> points;
+    for (int i = 0; m && i + 1 < m->strip_coords.size(); i += 2)
+        points.push_back({m->strip_coords[i], m->strip_coords[i + 1]});
+    return points;
+}
+
+double stripArea(const std::vector<qbswf::point>& points) {
+    double total = 0;
+    for (size_t i = 2; i < points.size(); ++i) {
+        const auto& a = points[i - 2];
+        const auto& b = points[i - 1];
+        const auto& c = points[i];
+        total += std::fabs((b.x - a.x) * double(c.y - a.y) - (c.x - a.x) * double(b.y - a.y)) / 2;
+    }
+    return total;
+}
+
+TEST(MeshSet, StitchesStackedTrapezoidsIntoOneStrip) {
+    // A cross: three slabs, the middle one wide.
+    Polygon cross;
+    cross.loops = {{{40, 0},
+                    {60, 0},
+                    {60, 40},
+                    {100, 40},
+                    {100, 60},
+                    {60, 60},
+                    {60, 100},
+                    {40, 100},
+                    {40, 60},
+                    {0, 60},
+                    {0, 40},
+                    {40, 40}}};
+    const qbswf::mesh_set set(&cross, 1);
+    const auto points = strip(set, 0);
+    EXPECT_NEAR(stripArea(points), shoelace(cross.loops[0]), 1e-3);
+
+    Polygon square;
+    square.loops = {kSquare};
+    EXPECT_EQ(strip(qbswf::mesh_set(&square, 1), 0).size(), 4u);
+}
+
+TEST(MeshSet, JoinsSeparateTrapezoidsWithDegenerateTriangles) {
+    qbswf::tri_stripper stripper;
+    stripper.add_trapezoid({0, 0}, {10, 0}, {0, 10}, {10, 10});
+    stripper.add_trapezoid({0, 10}, {10, 10}, {0, 20}, {10, 20});
+    EXPECT_EQ(stripper.get_strips().size(), 1u);
+    stripper.add_trapezoid({50, 0}, {60, 0}, {50, 10}, {60, 10});
+    qbswf::mesh_set set;
+    set.new_layer();
+    stripper.flush(&set, 3);
+    const auto points = strip(set, 3);
+    ASSERT_EQ(points.size(), 6u + 2 + 4);
+    EXPECT_EQ(points[6], (qbswf::point{10, 20}));
+    EXPECT_EQ(points[7], (qbswf::point{50, 0}));
+    EXPECT_EQ(set.get_layers()[0].meshes.size(), 4);
+    EXPECT_EQ(set.get_layers()[0].meshes[1], nullptr);
+    EXPECT_NEAR(stripArea(points), 200 + 100, 1e-6);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "game/app/Host.h"
+#include "game/flow/StateCode.h"
+#include "support/GlContext.h"
+#include "support/TempFolder.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace support {
+
+/// The Java side as a test plays it: it answers the game's questions and remembers its requests.
+struct StandInHost final : Host {
+    int widthAnswer = 800;
+    int heightAnswer = 480;
+    int manufacturer = 1;
+    int logo = kLogoVideoFinished;
+    int locked = 1;
+    int language = kNoLanguage;
+
+    int backgrounds = 0;
+    int exits = 0;
+    std::vector<std::string> movies;
+    std::vector<std::string> addresses;
+    std::vector<std::pair<int, float>> volumes;
+
+    void sendAppToBackground() override { ++backgrounds; }
+    void exit() override { ++exits; }
+    void setVolumeBig(int sound, float volume) override { volumes.emplace_back(sound, volume); }
+    void loadMovie(const char* name) override { movies.emplace_back(name); }
+    void openBrowser(const char* address) override { addresses.emplace_back(address); }
+    int width() override { return widthAnswer; }
+    int height() override { return heightAnswer; }
+    int phoneManufacturer() override { return manufacturer; }
+    int logoVideoState() override { return logo; }
+    int deviceLockState() override { return locked; }
+    int phoneLanguage() override { return language; }
+};
+
+/// The whole game in this process, as the host drives it: the real engine on Mesa, the sample's data, a save folder
+/// of its own and the one clock frozen, moved a frame at a time. The host's entry points are called as the Java
+/// classes call them, on this thread. One at a time; declare it before anything that uses the engine.
+class RunningGame {
+public:
+    struct Settings {
+        int width = 800;
+        int height = 480;
+        int language = Host::kNoLanguage;
+        int manufacturer = 1;  ///< 0 rates the device as weak.
+        /// The player's files; a fresh folder of the game's own when empty, so that a restart can find them.
+        std::filesystem::path saveFolder = {};
+    };
+
+    static constexpr std::chrono::microseconds kFrame{16'667};
+
+    RunningGame() : RunningGame(Settings{}) {}
+    explicit RunningGame(const Settings& settings);
+    ~RunningGame();
+    RunningGame(const RunningGame&) = delete;
+    RunningGame& operator=(const RunningGame&) = delete;
+
+    /// The sample's data folder, built once for the process.
+    static const std::filesystem::path& sampleData();
+
+    /// One rendered frame, after the clock has moved by `step`.
+    void frame(std::chrono::microseconds step = kFrame);
+    /// Frames until the condition holds; false when it still does not after `limit` frames.
+    bool stepUntil(const std::function<bool()>& condition, int limit = 600);
+    bool stepUntilState(StateCode state, int limit = 600);
+    StateCode state() const;
+
+    /// A touch in screen pixels, queued for the next frame as the host's UI thread would.
+    void press(int x, int y, int pointer = 0);
+    void move(int x, int y, int pointer = 0);
+    void release(int x, int y, int pointer = 0);
+    /// Down and up at one place, each followed by a frame.
+    void tap(int x, int y);
+    /// Taps the middle of a movie character of a screen, found by its path; false when the screen has no such
+    /// character.
+    bool tapCharacter(int screen, const char* path);
+
+    /// Calls to movie functions that the movie lacks, as "path function", and commands that no screen took.
+    std::vector<std::string> takeMissingCallbacks();
+    std::vector<std::string> takeUnhandledCommands();
+
+    StandInHost host;
+    TempFolder saves;
+
+private:
+    ScopedEnvironment m_data;
+    ScopedEnvironment m_saves;
+    GlContext m_context;
+};
+
+}  // namespace support

@@ -1,0 +1,134 @@
+#include "tools/swf/Shapes.h"
+
+#include "tools/swf/BitWriter.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace swf {
+namespace {
+
+constexpr int kCodes[] = {0, 2, 22, 32, 83};
+
+int unsignedWidth(int value) {
+    return value <= 0 ? 0 : std::bit_width(static_cast<unsigned>(value));
+}
+
+void writeColor(BitWriter& out, Color color, int version) {
+    if (version >= 3) {
+        out.rgba(color);
+    } else {
+        out.rgb(color);
+    }
+}
+
+void writeCount(BitWriter& out, size_t count) {
+    if (count < 255) {
+        out.u8(static_cast<int64_t>(count));
+    } else {
+        out.u8(255).u16(static_cast<int64_t>(count));
+    }
+}
+
+void writeFill(BitWriter& out, const FillStyle& fill, int version) {
+    out.u8(fill.type);
+    if (fill.type == FillStyle::Solid) {
+        writeColor(out, fill.color, version);
+    } else if (fill.type == FillStyle::Linear || fill.type == FillStyle::Radial) {
+        out.matrix(fill.matrix).u8(static_cast<int64_t>(fill.stops.size()));
+        for (const GradientStop& stop : fill.stops) {
+            out.u8(stop.ratio);
+            writeColor(out, stop.color, version);
+        }
+    } else {
+        out.u16(fill.bitmapId).matrix(fill.matrix);
+    }
+}
+
+void writeStyles(BitWriter& out, const std::vector<FillStyle>& fills, const std::vector<LineStyle>& lines,
+                 int version) {
+    writeCount(out, fills.size());
+    for (const FillStyle& fill : fills) writeFill(out, fill, version);
+    writeCount(out, lines.size());
+    for (const LineStyle& line : lines) {
+        out.u16(line.width);
+        if (version == 4)
+            out.bits(2, 0).bits(2, 0).flag(false).flag(false).flag(false).flag(false).bits(5, 0).flag(false).bits(2, 0);
+        writeColor(out, line.color, version == 4 ? 4 : version);
+    }
+}
+
+}  // namespace
+
+Tag defineShape(int id, const Shape& shape) {
+    BitWriter out;
+    out.u16(id).rect(shape.bound);
+    if (shape.version == 4) out.rect(shape.bound).u8(0);
+    writeStyles(out, shape.fills, shape.lines, shape.version);
+
+    int fillBits = unsignedWidth(static_cast<int>(shape.fills.size()));
+    int lineBits = unsignedWidth(static_cast<int>(shape.lines.size()));
+    out.bits(4, fillBits).bits(4, lineBits);
+
+    int penX = 0, penY = 0;
+    for (const ShapeRecord& record : shape.records) {
+        switch (record.kind) {
+        case ShapeRecord::MoveTo: {
+            const int width = std::max(1, BitWriter::signedWidth({record.x, record.y}));
+            out.flag(false).bits(5, 0x01).bits(5, width).bits(width, record.x).bits(width, record.y);
+            penX = record.x;
+            penY = record.y;
+            break;
+        }
+        case ShapeRecord::Styles: {
+            const int flags = (record.fill0 ? 0x02 : 0) | (record.fill1 ? 0x04 : 0) | (record.line ? 0x08 : 0);
+            out.flag(false).bits(5, flags);
+            if (record.fill0) out.bits(fillBits, *record.fill0);
+            if (record.fill1) out.bits(fillBits, *record.fill1);
+            if (record.line) out.bits(lineBits, *record.line);
+            break;
+        }
+        case ShapeRecord::NewStyles: {
+            out.flag(false).bits(5, 0x10);
+            writeStyles(out, record.newFills, record.newLines, shape.version);
+            fillBits = unsignedWidth(static_cast<int>(record.newFills.size()));
+            lineBits = unsignedWidth(static_cast<int>(record.newLines.size()));
+            out.bits(4, fillBits).bits(4, lineBits);
+            break;
+        }
+        case ShapeRecord::LineTo: {
+            const int dx = record.x - penX, dy = record.y - penY;
+            const int width = std::max(2, BitWriter::signedWidth({dx, dy}));
+            out.flag(true).flag(true).bits(4, width - 2).flag(true).bits(width, dx).bits(width, dy);
+            penX = record.x;
+            penY = record.y;
+            break;
+        }
+        case ShapeRecord::CurveTo: {
+            const int cdx = record.controlX - penX, cdy = record.controlY - penY;
+            const int adx = record.x - record.controlX, ady = record.y - record.controlY;
+            const int width = std::max(2, BitWriter::signedWidth({cdx, cdy, adx, ady}));
+            out.flag(true).flag(false).bits(4, width - 2);
+            for (const int value : {cdx, cdy, adx, ady}) out.bits(width, value);
+            penX = record.x;
+            penY = record.y;
+            break;
+        }
+        }
+    }
+    out.flag(false).bits(5, 0).align();
+    return {kCodes[std::clamp(shape.version, 1, 4)], out.bytes()};
+}
+
+std::vector<ShapeRecord> polygon(const std::vector<std::pair<int, int>>& points, bool stroked) {
+    std::vector<ShapeRecord> records;
+    if (points.empty()) return records;
+    records.push_back(ShapeRecord::moveTo(points[0].first, points[0].second));
+    records.push_back(ShapeRecord::styles(0, 1, stroked ? std::optional<int>(1) : std::nullopt));
+    for (size_t i = 1; i < points.size(); ++i)
+        records.push_back(ShapeRecord::lineTo(points[i].first, points[i].second));
+    records.push_back(ShapeRecord::lineTo(points[0].first, points[0].second));
+    return records;
+}
+
+}  // namespace swf
