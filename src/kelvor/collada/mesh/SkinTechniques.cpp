@@ -393,23 +393,35 @@ void CColladaSoftwareSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer
     Write normalsOut;
     if (normals) normalsIn.reset(*normal), normalsOut.reset(*normalOutput);
 
+    // The loop reads through plain pointers and strides, and nothing that the writes could alias.
     const video::CPrimitiveStream& primitives = source->getPrimitiveStream();
+    const std::uint32_t influenceCount = m_skin.influenceCount;
+    const matrix4* const matrices = m_cache.matrices.data();
+    const std::byte* positionAt = positions.at(0);
+    const std::byte* influenceAt = weights.at(0);
+    std::byte* positionOut = positionsOut.at(0);
+    const std::byte* normalAt = normals ? normalsIn.at(0) : nullptr;
+    std::byte* normalOut = normals ? normalsOut.at(0) : nullptr;
+    if (!positionAt || !influenceAt || !positionOut || (normals && (!normalAt || !normalOut))) return;
+    const std::size_t positionStride = position->stride, influenceStride = influences->stride,
+                      outStride = output->stride, normalStride = normals ? normal->stride : 0,
+                      normalOutStride = normals ? normalOutput->stride : 0;
     for (std::uint32_t v = primitives.vertexStart; v < primitives.vertexEnd; ++v) {
-        const auto* joints = reinterpret_cast<const std::uint8_t*>(weights.at(v));
-        const vector3df p = positions.read<vector3df>(v);
-        const vector3df n = normals ? normalsIn.read<vector3df>(v) : vector3df();
-        vector3df skinned(0, 0, 0), turned(0, 0, 0);
-        for (std::uint32_t k = 0; k < m_skin.influenceCount; ++k) {
+        const auto* joints = reinterpret_cast<const std::uint8_t*>(influenceAt + v * influenceStride);
+        vector3df p, n, skinned(0, 0, 0), turned(0, 0, 0);
+        std::memcpy(&p, positionAt + v * positionStride, sizeof p);
+        if (normals) std::memcpy(&n, normalAt + v * normalStride, sizeof n);
+        for (std::uint32_t k = 0; k < influenceCount; ++k) {
             float w;
             std::memcpy(&w, joints + SSkin::MaxInfluences + k * sizeof(float), sizeof w);
             if (w == 0) break;
             // The load has proved every joint byte in range.
-            const matrix4& K = m_cache.matrices[joints[k]];
+            const matrix4& K = matrices[joints[k]];
             skinned += K.transformPoint(p) * w;
             if (normals) turned += K.transformDirection(n) * w;
         }
-        positionsOut.write(v, skinned);
-        if (normals) normalsOut.write(v, turned);
+        std::memcpy(positionOut + v * outStride, &skinned, sizeof skinned);
+        if (normals) std::memcpy(normalOut + v * normalOutStride, &turned, sizeof turned);
     }
 }
 
