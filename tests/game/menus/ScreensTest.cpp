@@ -70,7 +70,6 @@ protected:
         CTextManager::GetInstance()->Clear();
         Application::m_Instance.Release();
         Application::installStateMachine(nullptr);
-        RenderQZ::Finalize();
         s_current = nullptr;
     }
 
@@ -89,6 +88,10 @@ protected:
     }
 
     static inline Screens* s_current = nullptr;
+    // First, so that it goes last: the player's state outlives every screen's movie.
+    struct FlashTeardown {
+        ~FlashTeardown() { RenderQZ::Finalize(); }
+    } flashTeardown;
     support::NullDevice device;
     RecordingState state;
     MenuMgr menus;
