@@ -314,7 +314,10 @@ private:
                     [&](SKNPSEmitter& emitter) { return text(emitter.id) && pointer(emitter.orientation); }) &&
                each(
                    root.forces,
-                   [&](SForce& force) { return text(force.id) && pointer(retype<std::uint32_t>(force.parameters)); }) &&
+                   [&](SForce& force) {
+                       return text(force.id) && pointer(retype<std::uint32_t>(force.parameters),
+                                                        std::max<std::uint32_t>(1, force.getValueCount()));
+                   }) &&
                each(root.coronas, [&](SCoronas& coronas) { return text(coronas.id) && text(coronas.name); });
     }
 
