@@ -4,10 +4,10 @@
 #include "kelvor/collada/CColladaFactory.h"
 
 #include "kelvor/collada/animation/AnimationHooks.h"
-#include "kelvor/collada/particles/CForceSceneNode.h"
 #include "kelvor/collada/mesh/IMesh.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/node/IParticleSystemSceneNode.h"
+#include "kelvor/collada/particles/CForceSceneNode.h"
 #include "kelvor/scene/ISceneNodeAnimator.h"
 
 namespace kelvor::collada {
