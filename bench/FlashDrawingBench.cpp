@@ -1,24 +1,35 @@
+#include "qbswf/base/host_hooks.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/render/render_handler_kelvor.h"
 #include "qbswf/shape/shape_character_def.h"
-#include "qbswf/support/SampleEffects.h"
 #include "qbswf/swf/movie_def_impl.h"
 #include "qbswf/swf/tag_loaders.h"
+#include "qbswf/text/edit_text.h"
+#include "qbswf/text/glyph_provider.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/root.h"
 #include "support/AllocationCounter.h"
 #include "support/GlDevice.h"
+#include "support/SampleEffects.h"
 #include "tools/swf/Shapes.h"
 #include "tools/swf/Tags.h"
+#include "tools/swf/Text.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
+#include <filesystem>
 
 namespace {
 
 constexpr int kShapes = 200;
 constexpr int kGradientShapes = 20;
 constexpr int kWidth = 480, kHeight = 320;
+constexpr int kTextFields = 50;
+
+bool benchFont(const char*, bool, bool, char* out, int length) {
+    std::snprintf(out, static_cast<size_t>(length), "%s", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    return true;
+}
 
 /// A screen of small shapes: solid ones, then gradient ones, so that the texture changes once.
 swf::Bytes screenOfShapes() {
@@ -30,12 +41,20 @@ swf::Bytes screenOfShapes() {
                                          .matrix = {.scaleX = side / 32768.0, .scaleY = 1, .x = side / 2},
                                          .stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}}}},
                               .records = square};
-    swf::Movie movie{
-        .tags = {swf::defineShape(1, solid), swf::defineShape(2, gradient)}, .width = kWidth, .height = kHeight};
+    const swf::EditText field{
+        .bound = {0, 90 * 20, 0, 20 * 20}, .text = "Item", .fontId = 3, .color = swf::Color{255, 255, 255, 255}};
+    swf::Movie movie{.tags = {swf::defineShape(1, solid), swf::defineShape(2, gradient),
+                              swf::defineFont(3, {.name = "Menu Sans"}), swf::defineEditText(4, field)},
+                     .width = kWidth,
+                     .height = kHeight};
     for (int i = 0; i < kShapes; ++i) {
         const int id = i < kShapes - kGradientShapes ? 1 : 2;
         movie.tags.push_back(
             swf::place({.depth = i + 1, .id = id, .matrix = swf::Matrix::atPixel(i % 40 * 12, i / 40 * 12)}));
+    }
+    for (int i = 0; i < kTextFields; ++i) {
+        movie.tags.push_back(swf::place(
+            {.depth = kShapes + i + 1, .id = 4, .matrix = swf::Matrix::atPixel(i % 5 * 96, 200 + i / 5 * 12)}));
     }
     movie.tags.push_back(swf::showFrame());
     return swf::write(movie);
@@ -51,16 +70,24 @@ int meshesBuilt(qbswf::movie_definition_sub* movie) {
     return count;
 }
 
-void UnchangedScreenOfShapes(benchmark::State& state) {
+void UnchangedScreenOfShapesAndText(benchmark::State& state) {
     support::GlDevice device({kWidth, kHeight});
-    support::SampleEffects effects;
+    if (!support::installSampleEffects(device.data.path(), "qbswf_effects")) return state.SkipWithError("no effect");
     qbswf::render_handler_kelvor handler(&device.driver());
     qbswf::s_render_handler = &handler;
+    // A movie may ask for a batch that holds its whole screen.
+    if (state.range(0) > 0) {
+        handler.set_buffer_capacity(qbswf::render_handler::BUFFER_RESTART, static_cast<int>(state.range(0)));
+    }
     {
         const swf::Bytes bytes = screenOfShapes();
         qbswf::qb_file file(qbswf::qb_file::memory_buffer, static_cast<int>(bytes.size()), bytes.data());
         qbswf::ensure_loaders_registered();
         qbswf::player_context context;
+        qbswf::s_host_hooks.font_file = benchFont;
+        qbswf::glyph_provider provider(512, 512, true, 1.0f);
+        context.freetype = &provider;
+        context.glyph_texture_cache = provider.get_glyph_cache();
         const qbswf::smart_ptr player = new qbswf::player(&context);
         const qbswf::smart_ptr movie =
             new qbswf::movie_def_impl(player.get_ptr(), qbswf::DO_LOAD_BITMAPS, qbswf::DO_NOT_LOAD_FONT_SHAPES);
@@ -70,9 +97,15 @@ void UnchangedScreenOfShapes(benchmark::State& state) {
         }
         const qbswf::smart_ptr root = movie->create_instance();
         root->set_display_viewport(0, 0, kWidth, kHeight);
+
+        auto drawFrame = [&] { root->display(); };
         root->advance(1, true);
-        root->display();  // the first frame tessellates and makes the textures
+        // The first frame tessellates and renders the glyphs; with SOLLERAND_PICTURES its picture is kept.
+        device.beginFrame();
+        drawFrame();
+        device.endFrame("flash_bench_screen");
         const int meshes = meshesBuilt(movie.get_ptr());
+        const std::uint64_t atlasUse = provider.get_glyph_cache()->get_use_counter();
 
         size_t allocations = 0;
         int draws = 0;
@@ -80,7 +113,7 @@ void UnchangedScreenOfShapes(benchmark::State& state) {
             device.beginFrame();
             const int before = handler.get_batcher().getDrawCount();
             const support::AllocationCounter counter;
-            root->display();
+            drawFrame();
             allocations += counter.count();
             draws += handler.get_batcher().getDrawCount() - before;
             device.endFrame();
@@ -88,13 +121,17 @@ void UnchangedScreenOfShapes(benchmark::State& state) {
         const auto frames = static_cast<double>(state.iterations());
         state.counters["allocations"] = static_cast<double>(allocations) / frames;
         state.counters["draws"] = draws / frames;
-        state.counters["texture_changes"] = 2;
+        state.counters["texture_changes"] = 3;
         state.counters["meshes_built"] = meshesBuilt(movie.get_ptr()) - meshes;
+        state.counters["glyphs_rendered"] =
+            static_cast<double>(provider.get_glyph_cache()->get_use_counter() - atlasUse);
+        context.freetype = nullptr;
+        context.glyph_texture_cache = nullptr;
     }
     qbswf::s_render_handler = nullptr;
     qbswf::clears_tag_loaders();
 }
 
-BENCHMARK(UnchangedScreenOfShapes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UnchangedScreenOfShapesAndText)->Arg(0)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

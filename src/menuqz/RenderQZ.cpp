@@ -4,10 +4,12 @@
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/base/log.h"
 #include "qbswf/base/qb_file.h"
+#include "qbswf/render/render_handler_kelvor.h"
 #include "qbswf/script/as_environment.h"
 #include "qbswf/script/builtin_methods.h"
 #include "qbswf/script/call_method.h"
 #include "qbswf/swf/tag_loaders.h"
+#include "qbswf/text/glyph_provider.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/player_context.h"
 #include "qbswf/timeline/player_settings.h"
@@ -21,9 +23,11 @@
 namespace {
 
 constexpr float kTwipsPerPixel = 20;
-constexpr std::uint32_t kNoFunction = 0xFFFFFFFF;
 
 qbswf::smart_ptr<qbswf::player_context> s_defaultContext;
+std::unique_ptr<qbswf::render_handler_kelvor> s_renderHandler;
+/// The glyph providers of the contexts, which the contexts only lend.
+std::vector<std::unique_ptr<qbswf::glyph_provider>> s_glyphProviders;
 
 qbswf::sprite_instance* asSprite(qbswf::character* character) {
     return qbswf::cast_to<qbswf::sprite_instance>(character);
@@ -96,6 +100,11 @@ qbswf::player_context* RenderQZ::Initialize(const InitializationParameters& para
     qbswf::register_fscommand_callback(onFsCommand);
     qbswf::register_as_native_function("NativeGetLangIndex", nativeGetLangIndex);
     qbswf::s_host_hooks.sprite_can_handle_mouse_event_callback = CanHandleMouseEvent;
+    if (parameters.videoDriver) {
+        s_renderHandler = std::make_unique<qbswf::render_handler_kelvor>(parameters.videoDriver);
+        s_renderHandler->open();
+        qbswf::s_render_handler = s_renderHandler.get();
+    }
     if (parameters.textureLoader) qbswf::register_texture_loader_callback(parameters.textureLoader);
     qbswf::ensure_loaders_registered();
     qbswf::standard_method_map_init();
@@ -106,6 +115,12 @@ qbswf::player_context* RenderQZ::Initialize(const InitializationParameters& para
 qbswf::player_context* RenderQZ::CreateContext(const InitializationParameters& parameters) {
     auto* context = new qbswf::player_context();
     context->video_driver = parameters.videoDriver;
+    if (parameters.glyphCacheWidth > 0 && parameters.glyphCacheHeight > 0) {
+        auto& provider = s_glyphProviders.emplace_back(std::make_unique<qbswf::glyph_provider>(
+            parameters.glyphCacheWidth, parameters.glyphCacheHeight, parameters.fontsInMemory, parameters.glyphScale));
+        context->freetype = provider.get();
+        context->glyph_texture_cache = provider->get_glyph_cache();
+    }
     return context;
 }
 
@@ -115,6 +130,9 @@ void RenderQZ::DestroyContext(qbswf::player_context* context) {
 
 void RenderQZ::Finalize() {
     s_defaultContext = nullptr;
+    s_glyphProviders.clear();
+    if (qbswf::s_render_handler == s_renderHandler.get()) qbswf::s_render_handler = nullptr;
+    s_renderHandler.reset();
     qbswf::clear_standard_method_map();
     qbswf::clears_tag_loaders();
     qbswf::clear_shared_libs();

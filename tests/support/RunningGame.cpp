@@ -118,9 +118,15 @@ StateCode RunningGame::state() const {
     return machine ? machine->getState() : GAME_NO_REQUEST;
 }
 
-void RunningGame::press(int x, int y, int pointer) { appOnTouch(static_cast<int>(HostTouch::Down), x, y, pointer); }
-void RunningGame::move(int x, int y, int pointer) { appOnTouch(static_cast<int>(HostTouch::Move), x, y, pointer); }
-void RunningGame::release(int x, int y, int pointer) { appOnTouch(static_cast<int>(HostTouch::Up), x, y, pointer); }
+void RunningGame::press(int x, int y, int pointer) {
+    appOnTouch(static_cast<int>(HostTouch::Down), x, y, pointer);
+}
+void RunningGame::move(int x, int y, int pointer) {
+    appOnTouch(static_cast<int>(HostTouch::Move), x, y, pointer);
+}
+void RunningGame::release(int x, int y, int pointer) {
+    appOnTouch(static_cast<int>(HostTouch::Up), x, y, pointer);
+}
 
 void RunningGame::tap(int x, int y) {
     press(x, y);
@@ -136,8 +142,8 @@ bool RunningGame::tapCharacter(int screen, const char* path) {
     if (!target || !menu->GetRoot()) return false;
     qbswf::rect bound;
     target->get_bound(&bound);
-    const qbswf::point middle = target->get_world_matrix().transform(
-        {(bound.x_min + bound.x_max) / 2, (bound.y_min + bound.y_max) / 2});
+    const qbswf::point middle =
+        target->get_world_matrix().transform({(bound.x_min + bound.x_max) / 2, (bound.y_min + bound.y_max) / 2});
     int x = 0;
     int y = 0;
     if (!screenPointOf(*menu->GetRoot(), middle.x / 20, middle.y / 20, x, y)) return false;
@@ -145,7 +151,11 @@ bool RunningGame::tapCharacter(int screen, const char* path) {
     return true;
 }
 
-std::vector<std::string> RunningGame::takeMissingCallbacks() { return std::exchange(g_missingCallbacks, {}); }
-std::vector<std::string> RunningGame::takeUnhandledCommands() { return std::exchange(g_unhandledCommands, {}); }
+std::vector<std::string> RunningGame::takeMissingCallbacks() {
+    return std::exchange(g_missingCallbacks, {});
+}
+std::vector<std::string> RunningGame::takeUnhandledCommands() {
+    return std::exchange(g_unhandledCommands, {});
+}
 
 }  // namespace support

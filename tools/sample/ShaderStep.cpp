@@ -2,7 +2,7 @@
 
 namespace sample {
 
-/// sample/shaders and sample/effects become shaders.pak, the zip archive that the engine mounts at start.
+/// sample/shaders becomes shaders.pak, the zip archive that the engine mounts at start.
 bool buildShaders(const Context& context) {
     std::vector<std::pair<std::string, std::vector<std::byte>>> members;
     const auto add = [&](std::string_view folder, const std::vector<std::filesystem::path>& files) {
@@ -16,7 +16,6 @@ bool buildShaders(const Context& context) {
         return true;
     };
     if (!add("shaders", context.list("shaders", {".vert", ".frag"}))) return false;
-    if (!add("effects", context.list("effects", {".effects"}))) return false;
     return context.writeArchive("shaders.pak", members);
 }
 

@@ -10,6 +10,7 @@
 namespace sample {
 
 bool buildTables(const Context& context);
+bool buildEffects(const Context& context);
 bool buildShaders(const Context& context);
 bool buildSounds(const Context& context);
 bool buildTexts(const Context& context);
@@ -18,10 +19,8 @@ namespace {
 
 // A new step goes into a file of its own and into this list.
 constexpr Step Steps[] = {
-    {"tables", buildTables},
-    {"shaders", buildShaders},
-    {"sounds", buildSounds},
-    {"texts", buildTexts},
+    {"tables", buildTables}, {"shaders", buildShaders}, {"effects", buildEffects},
+    {"sounds", buildSounds}, {"texts", buildTexts},
 };
 
 }  // namespace

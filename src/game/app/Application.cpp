@@ -16,6 +16,7 @@
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/os/Timer.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "kiru/engine/KiruEngine.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -265,6 +266,13 @@ void Application::UpdateInput() {}
 void Application::PauseGame() {
     if (!m_state) return;
     const bool fromSystem = !backkey && !menukey;
+    KiruSoundManager* sounds = KiruSoundManager::s_instance;
+    if (fromSystem && sounds && !inpause) kiru::KiruEngine::GetKiruEngine().SuspendEngine();
+    // The field, the battle and the race pause their own way as their screens arrive; elsewhere the sounds pause.
+    if (sounds) {
+        sounds->PauseAllSounds();
+        if (!inpause && !fromSystem) kiru::KiruEngine::GetKiruEngine().SuspendEngine();
+    }
     if (fromSystem) m_state->SetPauseBySystem(true);
     inpause = true;
 }
@@ -274,5 +282,9 @@ void Application::ResumeGame() {
     inpause = false;
     if (!m_state) return;
     if (nativeGet_logoVideoState() < Host::kLogoVideoFinished && m_state->getState() < GAME_SPLASH) playLogoVideo();
+    if (KiruSoundManager* sounds = KiruSoundManager::s_instance) {
+        kiru::KiruEngine::GetKiruEngine().ResumeEngine();
+        sounds->ResumeAllSounds();
+    }
     m_state->SetPauseBySystem(false);
 }

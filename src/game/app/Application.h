@@ -2,6 +2,7 @@
 
 #include "game/app/IAppBase.h"
 #include "game/data/DataFiles.h"
+#include "game/flow/Owned.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/core/IEventReceiver.h"
 
@@ -139,6 +140,6 @@ private:
     kelvor::scene::CSceneManager* m_sceneManager = nullptr;
     kelvor::video::IVideoDriver* m_driver = nullptr;
     kelvor::video::CTextureManager* m_textureManager = nullptr;
-    std::unique_ptr<kelvor::collada::CColladaFactory> m_colladaFactory;
+    flow::Owned<kelvor::collada::CColladaFactory> m_colladaFactory;
     std::unique_ptr<MenuMgr> m_menuManager;
 };

@@ -188,6 +188,8 @@ public:
     std::uint32_t m_lodLevel = 0;
 
 protected:
+    /// The end of a clip: its "_idle" follow-up, or the base animation after a scripted clip that does not loop.
+    void HandleAnimEnd();
     void OnBattleArrival(const vector3df& goal) override;
     bool IsBackingAfterAttack() const override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/flow/Owned.h"
 #include "game/flow/StateCode.h"
 #include "game/save/SaveRecords.h"
 #include "kelvor/core/SColor.h"
@@ -45,26 +46,6 @@ using kelvor::core::vector3df;
 
 template <class Value>
 using ByName = std::map<std::string, Value, std::less<>>;
-
-/// How an Owned object goes: decided by its maker, which knows its class.
-template <class T>
-struct Disposer {
-    void (*dispose)(T*) = nullptr;
-    void operator()(T* object) const {
-        if (dispose) dispose(object);
-    }
-};
-
-/// Holds an object of a class that the game state names but does not need to know: a camera, the level's world,
-/// a character (whose reference it drops). Null until the class's own code makes one with own().
-template <class T>
-using Owned = std::unique_ptr<T, Disposer<T>>;
-
-/// Deletes the object when its holder goes; to be called where T is complete.
-template <class T>
-Owned<T> own(T* object) {
-    return Owned<T>(object, Disposer<T>{[](T* held) { delete held; }});
-}
 
 inline constexpr int kNoSlot = -1;
 

@@ -7,6 +7,8 @@
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_Overlays.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/video/driver/C2DDriver.h"
@@ -150,9 +152,13 @@ void GameState::Update_Global_Loading() {
         if (menus) menus->setUIProcessEnable(MENU_MAIN_MENU, true);
     } else if (step == kStepFirstLevel) {
         if (level.name.empty()) level.name = kFirstLevel;
+    } else if (step == kStepSplash) {
+        if (UI_Splash* splash = menus ? menus->getSplash() : nullptr) {
+            splash->init();
+            splash->setEnableTouch();
+        }
     }
-    // Step 19 makes the world's services (world map, physics, effects, battle, levels, bag, shards) as each lands;
-    // step 22 readies the splash screen's prompt.
+    // Step 19 makes the world's services (world map, physics, effects, battle, levels, bag, shards) as each lands.
 
     if (step == kStepChooseWait) {
         loading.step = VariableRes::s_DeviceCapability != 0 ? kStepDone : kStepSlowWait;
@@ -163,7 +169,6 @@ void GameState::Update_Global_Loading() {
         ++loading.step;
     }
     static_cast<void>(kStepWorld);
-    static_cast<void>(kStepSplash);
 }
 
 void GameState::loadVoiceFiles() {
@@ -198,11 +203,15 @@ void GameState::loadVersionText() {
 }
 
 void GameState::Update_Splash() {
-    if (loading.step == 0) loading.step = 1;
+    if (loading.step != 0) return;
+    if (MenuMgr* menus = app.getMenuMgr())
+        if (UI_Splash* splash = menus->getSplash()) splash->setEnableTouch();
+    loading.step = 1;
 }
 
 void GameState::leaveSplash() {
     MenuMgr* menus = app.getMenuMgr();
+    if (UI_Splash* splash = menus ? menus->getSplash() : nullptr) splash->hideTouchScreenStr();
     if (menus) menus->setUIProcessEnable(MENU_SPLASH, false);
     if (kelvor::video::CTextureManager* textures = app.getTextureMgr()) {
         if (splashImages.splash) textures->removeTexture(splashImages.splash);
@@ -219,8 +228,15 @@ void GameState::leaveSplash() {
 }
 
 void GameState::Update_Main_Menu() {
-    if (app.getStateTime() == 0) progress.playTime = 0;
-    static_cast<void>(kTransitionsHiddenAfter);
+    MenuMgr* menus = app.getMenuMgr();
+    if (app.getStateTime() == 0) {
+        if (UI_MainMenu* title = menus ? menus->Get_MainMenu() : nullptr) title->init();
+        progress.playTime = 0;
+    }
+    UI_Transition* transition = menus ? menus->GetTransition() : nullptr;
+    if (transition && app.getStateTime() > kTransitionsHiddenAfter)
+        for (int layer : {0, 1})
+            if (transition->IsShow(layer)) transition->SetShow(false, layer, false);
 }
 
 void GameState::Update_Ending_Scene() {

@@ -1,7 +1,16 @@
 #include "game/menus/IMenuBase.h"
 
 #include "game/app/IAppBase.h"
+#include "game/menus/ScreenCommands.h"
+#include "game/sound/KiruSoundManager.h"
 
 void IMenuBase::postMenuEvent() {
     if (IAppBase* app = IAppBase::getApp()) app->onQzMenuEvent(m_menuEvent);
+}
+
+bool playsSoundCommand(const char* command, const char* arguments) {
+    constexpr int kPlaySoundFile = 20000;
+    if (commandNumber(command) != kPlaySoundFile) return false;
+    if (KiruSoundManager::s_instance && arguments) KiruSoundManager::s_instance->PlayBeatByFileName(arguments);
+    return true;
 }

@@ -6,6 +6,9 @@
 #include "game/data/DataFiles.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_Option.h"
+#include "game/menus/UI_Overlays.h"
 #include "kelvor/core/SEvent.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/texture/CTextureManager.h"
@@ -30,8 +33,24 @@ constexpr std::array<ScreenEntry, MENU_COUNT> kScreens{{
     {"charTab", false},      {"chapterResult", false},
 }};
 
+template <class Screen>
+std::unique_ptr<IMenuBase> make(const std::string& path) {
+    return std::make_unique<Screen>(path);
+}
+
+/// The class of each screen, as each arrives; the others cannot be made yet.
+std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
+    std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
+    table[MENU_MAP_TITLE] = make<UI_MapTitle>;
+    table[MENU_TRANSITION] = make<UI_Transition>;
+    table[MENU_SPLASH] = make<UI_Splash>;
+    table[MENU_MAIN_MENU] = make<UI_MainMenu>;
+    table[MENU_OPTION] = make<UI_Option>;
+    return table;
+}
+
 std::array<MenuMgr::ScreenMaker, MENU_COUNT>& makers() {
-    static std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
+    static std::array<MenuMgr::ScreenMaker, MENU_COUNT> table = defaultMakers();
     return table;
 }
 
@@ -73,6 +92,26 @@ void MenuMgr::LoadSwf(int id) {
 
 IMenuBase* MenuMgr::getScreen(int id) const {
     return validId(id) ? m_slots[static_cast<std::size_t>(id)].screen.get() : nullptr;
+}
+
+void MenuMgr::restoreScreenMakers() {
+    makers() = defaultMakers();
+}
+
+UI_MapTitle* MenuMgr::Get_MapTitle() const {
+    return dynamic_cast<UI_MapTitle*>(getScreen(MENU_MAP_TITLE));
+}
+UI_Transition* MenuMgr::GetTransition() const {
+    return dynamic_cast<UI_Transition*>(getScreen(MENU_TRANSITION));
+}
+UI_MainMenu* MenuMgr::Get_MainMenu() const {
+    return dynamic_cast<UI_MainMenu*>(getScreen(MENU_MAIN_MENU));
+}
+UI_Option* MenuMgr::getOption() const {
+    return dynamic_cast<UI_Option*>(getScreen(MENU_OPTION));
+}
+UI_Splash* MenuMgr::getSplash() const {
+    return dynamic_cast<UI_Splash*>(getScreen(MENU_SPLASH));
 }
 
 bool MenuMgr::isEnabled(int id) const {

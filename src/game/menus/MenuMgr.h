@@ -3,6 +3,12 @@
 #include "game/menus/IMenuBase.h"
 #include "kelvor/core/IEventReceiver.h"
 
+class UI_MainMenu;
+class UI_MapTitle;
+class UI_Option;
+class UI_Splash;
+class UI_Transition;
+
 namespace kelvor::video {
 class ITexture;
 }
@@ -63,8 +69,10 @@ public:
     static MenuMgr* getInstance() { return m_Instance; }
     void init() { m_Instance = this; }
 
-    /// Null keeps the screen of that id uncreatable until its class arrives.
+    /// Replaces the class of a screen; null keeps it from being made.
     static void registerScreen(int id, ScreenMaker maker);
+    /// Back to the game's own screens.
+    static void restoreScreenMakers();
     /// "data/swf/Menus/" and the screen's name, with "_960" or "_854" for the sized screens on such displays.
     static std::string moviePath(int id);
 
@@ -73,6 +81,13 @@ public:
     bool isEnabled(int id) const;
     /// Null before LoadSwf, or while the screen's class has not arrived.
     IMenuBase* getScreen(int id) const;
+
+    // The screens by class; null before LoadSwf.
+    UI_MapTitle* Get_MapTitle() const;
+    UI_Transition* GetTransition() const;
+    UI_Splash* getSplash() const;
+    UI_MainMenu* Get_MainMenu() const;
+    UI_Option* getOption() const;
 
     void Update(std::uint32_t milliseconds);
     void Render();

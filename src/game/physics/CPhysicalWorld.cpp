@@ -1,6 +1,10 @@
 #include "game/physics/CPhysicalWorld.h"
 
+#include "game/app/IAppBase.h"
+#include "game/data/GameLog.h"
 #include "game/data/UserProperties.h"
+#include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
 
 #include <algorithm>
@@ -38,6 +42,17 @@ void CPhysicalWorld::CreatePhysicsWorld(int id, const std::vector<kelvor::scene:
         octree.PushTriangles(node, static_cast<uint8_t>(properties.GetInt("group")));
     }
     octree.ConstructOctree();
+}
+
+void CPhysicalWorld::CreatePhysicsWorld(int id, kelvor::video::IVideoDriver* driver, const char* file) {
+    const IAppBase* app = IAppBase::getApp();
+    const auto scene =
+        kelvor::collada::CColladaDatabase::constructScene(driver, file, true, app ? app->getColladaFactory() : nullptr);
+    if (!scene) {
+        gameError("%s: the collision scene does not load", file ? file : "");
+        return;
+    }
+    CreatePhysicsWorld(id, std::vector<kelvor::scene::ISceneNode*>{scene.get()});
 }
 
 void CPhysicalWorld::CreatePhysicsWorld(int id, std::span<const COctree::_Triangle> triangles) {

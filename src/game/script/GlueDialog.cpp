@@ -2,6 +2,8 @@
 
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Overlays.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
@@ -88,6 +90,13 @@ int GetText(lua_State* L) {
     return 1;
 }
 
+int ShowMapTitle(lua_State* L) {
+    const std::int32_t title = checkInt(L, 1);
+    MenuMgr* menus = MenuMgr::getInstance();
+    if (UI_MapTitle* screen = menus ? menus->Get_MapTitle() : nullptr) screen->showMapTitle(title);
+    return 0;
+}
+
 int SetUIVisible(lua_State* L) {
     const std::uint32_t element = checkUInt(L, 1);
     const bool show = checkInt(L, 2) != 0;
@@ -169,6 +178,7 @@ constexpr luaL_Reg kRows[] = {
     {"GetStr", GetStr},
     {"GetText", GetText},
     {"SetUIVisible", SetUIVisible},
+    {"ShowMapTitle", ShowMapTitle},
     {"SetNpcTalkUIVisible", SetNpcTalkUIVisible},
     {"SetIsNpcTalk", SetIsNpcTalk},
     {"SetNormalTalkList", SetNormalTalkList},

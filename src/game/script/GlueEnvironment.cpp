@@ -2,6 +2,9 @@
 // defaults.
 
 #include "game/flow/GameState.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Overlays.h"
+#include "game/script/CScriptManager.h"
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 
@@ -60,6 +63,16 @@ int AddEnvEffect(lua_State* L) {
     return 0;
 }
 
+int SetFade(lua_State* L) {
+    const bool show = checkInt(L, 1) != 0;
+    const std::int32_t mode = checkInt(L, 2);
+    const bool force = checkInt(L, 3) != 0;
+    if (CScriptManager::GetInstance()->IsSkippingCutScene()) return 0;
+    MenuMgr* menus = MenuMgr::getInstance();
+    if (UI_Transition* transition = menus ? menus->GetTransition() : nullptr) transition->SetShow(show, mode, force);
+    return 0;
+}
+
 int SetCamDefaultDist(lua_State* L) {
     game().cameras.followDistance = checkFloat(L, 1);
     return 0;
@@ -79,6 +92,7 @@ constexpr luaL_Reg kRows[] = {
     {"SetBGAmbientColor", SetBGAmbientColor},
     {"SetPostEffect", SetPostEffect},
     {"AddEnvEffect", AddEnvEffect},
+    {"SetFade", SetFade},
     {"SetCamDefaultDist", SetCamDefaultDist},
     {"SetCamDefaultOffset", SetCamDefaultOffset},
 };

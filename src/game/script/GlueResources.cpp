@@ -1,9 +1,8 @@
-// The rows that name model resources and find objects.
+// The rows that name model resources.
 
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CResourceDic.h"
-#include "game/world/IGameBase.h"
 
 #include <string>
 
@@ -49,17 +48,10 @@ int SetResourceBound(lua_State* L) {
     return 0;
 }
 
-int GetObject(lua_State* L) {
-    const IGameBase* object = LuaGlue::GetBaseObject(checkString(L, 1));
-    lua_pushnumber(L, object ? object->GetObjectID() : 0);
-    return 1;
-}
-
 constexpr luaL_Reg kRows[] = {
     {"SetResourcePath", SetResourcePath},
     {"SetCharLOD", SetCharLOD},
     {"SetResourceBound", SetResourceBound},
-    {"GetObject", GetObject},
 };
 
 }  // namespace

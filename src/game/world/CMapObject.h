@@ -24,7 +24,8 @@ public:
     virtual void Update(int dt);
     void OnLoop() override;
     /// Loads mesh and animator from one file and sizes the body from the mesh's local box.
-    virtual void Create(const char* file, kelvor::video::IVideoDriver* driver, kelvor::collada::CColladaFactory* factory);
+    virtual void Create(const char* file, kelvor::video::IVideoDriver* driver,
+                        kelvor::collada::CColladaFactory* factory);
     void EventsCallback(const kelvor::collada::STriggeredEvent& event) override;
 
     /// The radii from a box's half extents: rz is raised to the larger of rx and ry.

@@ -196,13 +196,8 @@ public:
     }
     bool AnimationExistence(const char* name) const { return IsAnimationName(name); }
 
-    /// Installs a blend chain made elsewhere: the two sets share the animation set and have their own controllers.
-    void SetBlendChain(const boost::intrusive_ptr<kelvor::collada::CAnimationSet>& set,
-                       const boost::intrusive_ptr<kelvor::collada::CSceneNodeAnimatorSet>& outgoing,
-                       const boost::intrusive_ptr<kelvor::collada::CSceneNodeAnimatorSet>& incoming,
-                       const boost::intrusive_ptr<kelvor::collada::CTimelineController>& outgoingClock,
-                       const boost::intrusive_ptr<kelvor::collada::CTimelineController>& incomingClock,
-                       const boost::intrusive_ptr<kelvor::collada::CSceneNodeAnimatorBlender>& blender);
+    /// Installs a blend chain, bound to the mesh already.
+    void SetBlendChain(const struct SBlendChain& chain);
     bool HasBlendChain() const { return m_blender != nullptr; }
     bool IsBlending() const { return m_blendRemaining >= 1; }
     std::int32_t GetBlendRemaining() const { return m_blendRemaining; }

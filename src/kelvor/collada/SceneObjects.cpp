@@ -56,9 +56,9 @@ Factory::Ref<CSkinnedMesh> Factory::createSkin(Database database, Driver driver,
     return makeRef<CSkinnedMesh>(database, driver, controller, root);
 }
 
-// Morphing meshes are not built yet: morph controllers place nothing.
-Factory::Ref<CMorphingMesh> Factory::createMorph(Database, Driver, SController*, CRootSceneNode*) {
-    return nullptr;
+Factory::Ref<CMorphingMesh> Factory::createMorph(Database database, Driver driver, SController* controller,
+                                                 CRootSceneNode* root) {
+    return makeRef<CMorphingMesh>(database, driver, controller, root);
 }
 
 }  // namespace kelvor::collada

@@ -2,6 +2,7 @@
 
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/core/IGUIEnvironment.h"
+#include "kelvor/gui/CGUIEnvironment.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/scene/CSceneManager.h"
 
@@ -45,9 +46,10 @@ boost::intrusive_ptr<scene::CSceneManager> VAriDoveded::createSceneManager(video
     return makeRef<scene::CSceneManager>(driver, fileSystem, cursorControl, nullptr, guiEnvironment);
 }
 
-boost::intrusive_ptr<gui::IGUIEnvironment> VAriDoveded::createGUIEnvironment(io::IFileSystem*, video::IVideoDriver*,
-                                                                             IOSOperator*) {
-    return nullptr;
+boost::intrusive_ptr<gui::IGUIEnvironment> VAriDoveded::createGUIEnvironment(io::IFileSystem* fileSystem,
+                                                                             video::IVideoDriver* driver,
+                                                                             IOSOperator* osOperator) {
+    return makeRef<gui::CGUIEnvironment>(fileSystem, driver, osOperator);
 }
 
 }  // namespace kelvor

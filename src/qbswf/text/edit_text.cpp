@@ -1,12 +1,14 @@
 #include "qbswf/text/edit_text.h"
 
-#include "qbswf/base/log.h"
 #include "qbswf/base/host_hooks.h"
+#include "qbswf/base/log.h"
 #include "qbswf/base/utf8.h"
-#include "qbswf/swf/bitmap_character_def.h"
 #include "qbswf/render/render_handler.h"
 #include "qbswf/script/as_environment.h"
+#include "qbswf/script/call_method.h"
+#include "qbswf/script/event_id.h"
 #include "qbswf/script/standard_members.h"
+#include "qbswf/swf/bitmap_character_def.h"
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/swf/stream.h"
 #include "qbswf/text/glyph_provider.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qbswf {
 namespace {
@@ -33,8 +36,8 @@ float provider_scale(const player* owner) {
 
 rgba color_of(double value) {
     const auto bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(finite_or_zero(static_cast<float>(value))));
-    return {static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits),
-            255};
+    return {static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 8),
+            static_cast<std::uint8_t>(bits), 255};
 }
 
 double number_of(rgba c) {
@@ -105,7 +108,7 @@ character* edit_text_character_def::create_character_instance(character* parent,
         if (font_ref == nullptr) log_error("error: text style with undefined font; font_id = %d\n", font_id);
     }
     player* owner = get_player();
-    return owner ? new edit_text_character(owner, parent, this, id) : nullptr;
+    return owner ? owner->create_edit_text_character(this, parent, id) : nullptr;
 }
 
 void define_edit_text_loader(stream* in, int tag_type, movie_definition_sub* movie) {
@@ -113,6 +116,13 @@ void define_edit_text_loader(stream* in, int tag_type, movie_definition_sub* mov
     const smart_ptr<edit_text_character_def> field = new edit_text_character_def(movie->get_player(), movie);
     field->read(in, tag_type);
     movie->add_character(id, field);
+}
+
+void as_global_textfield_ctor(const fn_call& call) {
+    player* owner = call.get_player();
+    if (!owner) return;
+    const smart_ptr<edit_text_character_def> definition = new edit_text_character_def(owner, 0, 0);
+    *call.result = as_value(static_cast<as_object*>(new edit_text_character(owner, nullptr, definition.get_ptr(), 0)));
 }
 
 void removeHTML(qb_string* text) {
@@ -124,8 +134,7 @@ void removeHTML(qb_string* text) {
     *text = qb_string(view.substr(open_end + 1, close - open_end - 1));
 }
 
-edit_text_character::edit_text_character(player* owner, character* parent, edit_text_character_def* definition,
-                                         int id)
+edit_text_character::edit_text_character(player* owner, character* parent, edit_text_character_def* definition, int id)
     : character(owner, parent, id, AS_EDIT_TEXT), m_definition(definition) {
     invalidate_cache();
     init();
@@ -259,7 +268,7 @@ bool edit_text_character::set_member(const qb_string& name, const as_value& valu
         format_text(false);
         break;
     case M_TYPE: {
-        const qb_string type(value.to_string());
+        const qb_stringi type(value.to_string());
         if (type == "input") m_definition->read_only = false;
         if (type == "dynamic") m_definition->read_only = true;
         break;
@@ -278,6 +287,41 @@ void edit_text_character::set_focus(bool on) {
     m_has_focus = on;
     if (on) m_cursor = m_text.size();
     format_text(false);
+}
+
+void edit_text_character::call_handler(const char* name) {
+    as_value handler;
+    player* owner = get_player();
+    if (!owner || !get_member(qb_string(name), &handler) || handler.is_undefined()) return;
+    as_environment environment(owner);
+    const as_value self(static_cast<as_object*>(this));
+    call_with_arguments(handler, &environment, self, std::span<const as_value>(&self, 1), name);
+}
+
+bool edit_text_character::on_event(const event_id& event) {
+    if (m_definition->read_only) return false;
+    player* owner = get_player();
+    root* movie_root = owner ? owner->get_root() : nullptr;
+    switch (event.id) {
+    case event_id::SET_FOCUS:
+        if (movie_root) movie_root->set_active_entity(this);
+        if (m_has_focus) return true;
+        call_handler("onSetFocus");
+        if (movie_root) movie_root->get_key_listeners().add(this);
+        m_has_focus = true;
+        m_cursor = m_text.size();
+        format_text(false);
+        return true;
+    case event_id::KILL_FOCUS:
+        if (!m_has_focus) return true;
+        call_handler("onKillFocus");
+        m_has_focus = false;
+        if (movie_root) movie_root->get_key_listeners().remove(this);
+        format_text(false);
+        return true;
+    case event_id::KEY_PRESS: return on_key(event.key_code);
+    default: return false;
+    }
 }
 
 bool edit_text_character::on_key(int code) {
@@ -352,10 +396,29 @@ void edit_text_character::display() {
         handler->draw_mesh_strip(box, 4);
         handler->line_style_color({0, 0, 0, 255});
         handler->line_style_width(0);
-        const float outline[] = {b.x_min, b.y_min, b.x_max, b.y_min, b.x_max, b.y_max, b.x_min, b.y_max, b.x_min, b.y_min};
+        const float outline[] = {b.x_min, b.y_min, b.x_max, b.y_min, b.x_max,
+                                 b.y_max, b.x_min, b.y_max, b.x_min, b.y_min};
         handler->draw_line_strip(outline, 5);
     }
     handler->snap_to_pixels = m_definition->grid_fit != 0 && provider_scale(owner) == 1.0f;
+
+    // With caching, the quads of the last display are replayed while the atlases keep their glyphs.
+    const bool caching = owner && owner->get_render_caching();
+    if (caching) {
+        const player_context* context = owner->get_context();
+        std::optional<std::uint64_t> glyphs, bitmap_glyphs;
+        if (context && context->glyph_texture_cache) glyphs = context->glyph_texture_cache->get_generation();
+        if (context && context->bitmap_glyph_texture_cache) {
+            bitmap_glyphs = context->bitmap_glyph_texture_cache->get_generation();
+        }
+        if (m_render_cache.is_valid(glyphs, bitmap_glyphs)) {
+            handler->draw(&m_render_cache);
+            if (m_has_focus) show_cursor();
+            return;
+        }
+        m_render_cache.restart();
+        handler->set_render_cache(&m_render_cache);
+    }
 
     // Filters come from the nearest character up the tree that has any.
     const array<filter>* filters = nullptr;
@@ -375,7 +438,8 @@ void edit_text_character::display() {
             c.a = static_cast<std::uint8_t>(std::clamp(alpha, 0, 255));
             if (c.a == 0) continue;
             const int g = static_cast<int>(std::max(f.blur_x, f.blur_y));
-            m.set_translation(-static_cast<int>(f.blur_x) * TWIPS_PER_PIXEL, -static_cast<int>(f.blur_y) * TWIPS_PER_PIXEL);
+            m.set_translation(-static_cast<int>(f.blur_x) * TWIPS_PER_PIXEL,
+                              -static_cast<int>(f.blur_y) * TWIPS_PER_PIXEL);
             display_glyph_records(&m, this, m_records, movie, &c, g, 0, 0);
         } else if (f.type == filter::DROP_SHADOW) {
             const float dx = -static_cast<int>(f.blur_x) + f.distance * std::cos(f.angle);
@@ -393,6 +457,7 @@ void edit_text_character::display() {
         }
     }
     if (plain && !m_records.empty()) display_glyph_records(nullptr, this, m_records, movie, nullptr, 0, 0, 0);
+    if (caching) handler->set_render_cache(nullptr);
     if (m_has_focus) show_cursor();
 }
 
@@ -426,15 +491,31 @@ void edit_text_character::format_text(bool html) {
     }
     player* owner = get_player();
     root* movie_root = owner ? owner->get_root() : nullptr;
-    if (movie_root && movie_root->get_auto_load_glyphs()) {
-        for (const text_glyph_record& r : m_records) {
-            array<std::uint16_t> codes;
-            for (const glyph& g : r.glyphs) codes.push_back(g.code);
-            if (!codes.empty()) {
-                preload_glyph_codes(owner->get_context(), codes.data(), codes.size(), r.font_ref.get_ptr(),
-                                    static_cast<int>(r.text_height / TWIPS_PER_PIXEL), {});
-            }
-        }
+    if (movie_root && movie_root->get_auto_load_glyphs()) preload_glyphs();
+}
+
+void edit_text_character::preload_glyphs() {
+    for (const filter& f : get_effect().filters) preload_glyphs(&f);
+    preload_glyphs(nullptr);
+}
+
+void edit_text_character::preload_glyphs(const filter* f) {
+    player* owner = get_player();
+    if (!owner) return;
+    glyph_texture_cache::filter_info info;
+    if (f && f->type == filter::GLOW) {
+        info.glow = static_cast<std::uint8_t>(std::max(f->blur_x, f->blur_y));
+    } else if (f && (f->type == filter::DROP_SHADOW || f->type == filter::BLUR)) {
+        info.blur_x = static_cast<std::uint8_t>(f->blur_x);
+        info.blur_y = static_cast<std::uint8_t>(f->blur_y);
+    }
+    array<std::uint16_t> codes;
+    for (const text_glyph_record& r : m_records) {
+        if (r.glyphs.empty()) continue;
+        codes.truncate(0);
+        for (const glyph& g : r.glyphs) codes.push_back(g.code);
+        preload_glyph_codes(owner->get_context(), codes.data(), codes.size(), r.font_ref.get_ptr(),
+                            static_cast<int>(r.text_height / TWIPS_PER_PIXEL), info);
     }
 }
 
@@ -457,7 +538,8 @@ void edit_text_character::lower_line_to(float baseline, text_glyph_record* recor
     }
     const float last = m_records.back().y_offset;
     if (baseline > last) {
-        for (int i = m_records.size() - 1; i >= 0 && m_records[i].y_offset == last; --i) m_records[i].y_offset = baseline;
+        for (int i = m_records.size() - 1; i >= 0 && m_records[i].y_offset == last; --i)
+            m_records[i].y_offset = baseline;
         record->y_offset = baseline;
     } else {
         record->y_offset = last;
@@ -549,9 +631,10 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
         glyph g;
         if (!f->get_glyph(&g, static_cast<std::uint16_t>(code), glyph_size) && s_log_count < MAX_MISSING_GLYPH_LOGS) {
             ++s_log_count;
-            log_error("edit_text_character::display() -- missing glyph for char %d -- make sure character shapes for "
-                      "font %s are being exported into your SWF file!\n",
-                      static_cast<int>(code), f->get_name().c_str());
+            log_error(
+                "edit_text_character::display() -- missing glyph for char %d -- make sure character shapes for "
+                "font %s are being exported into your SWF file!\n",
+                static_cast<int>(code), f->get_name().c_str());
         }
         g.advance = (g.advance + m_letter_spacing) * width_factor * k;
         g.size = static_cast<std::uint16_t>(std::max(glyph_size, 0));

@@ -95,15 +95,23 @@ public:
     bool get_member(const qb_string& name, as_value* out) override;
     bool set_member(const qb_string& name, const as_value& value) override;
 
+    /// Focus and keys; a read-only field answers false to everything.
+    bool on_event(const event_id& event) override;
     /// Keys arrive as their codes.
     bool on_key(int code);
     void set_focus(bool on);
+
+    /// Puts the field's glyphs into the atlas ahead of drawing: once for each filter of its effect, once plainly.
+    void preload_glyphs();
+    void preload_glyphs(const filter* f);
 
     const array<text_glyph_record>& get_records() const { return m_records; }
     const rect& get_text_bounds() const { return m_text_bounds; }
     const qb_string& get_text() const { return m_text; }
     const qb_string& get_var_name() const { return m_definition->variable_name; }
     edit_text_character_def* get_definition() const { return m_definition.get_ptr(); }
+    /// Before a retired field is recycled.
+    void set_definition(edit_text_character_def* definition) { m_definition = definition; }
     int get_cursor() const { return m_cursor; }
     float get_text_size() const { return m_text_size; }
     void set_alignment(int alignment) { m_alignment = alignment; }
@@ -120,7 +128,10 @@ private:
     void lower_line_to(float baseline, text_glyph_record* record);
     as_object* variable_target(qb_string* variable);
     void show_cursor();
-    void invalidate_cache() { m_render_cache.glyph_atlas_generation = m_render_cache.bitmap_glyph_atlas_generation = ~0ull; }
+    void call_handler(const char* name);
+    void invalidate_cache() {
+        m_render_cache.glyph_atlas_generation = m_render_cache.bitmap_glyph_atlas_generation = ~0ull;
+    }
 
     smart_ptr<edit_text_character_def> m_definition;
     array<text_glyph_record> m_records;
@@ -162,5 +173,9 @@ private:
 void removeHTML(qb_string* text);
 
 void define_edit_text_loader(stream* in, int tag_type, movie_definition_sub* movie);
+
+struct fn_call;
+/// The global TextField: a field without parent, of no size, in a default font.
+void as_global_textfield_ctor(const fn_call& call);
 
 }  // namespace qbswf

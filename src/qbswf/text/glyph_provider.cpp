@@ -5,6 +5,7 @@
 #include "qbswf/base/image.h"
 #include "qbswf/base/log.h"
 #include "qbswf/base/qb_file.h"
+#include "qbswf/render/filter_engine.h"
 #include "qbswf/render/render.h"
 #include "qbswf/text/font.h"
 #include "qbswf/timeline/player_context.h"
@@ -302,11 +303,29 @@ bool glyph_texture_cache::add_glyph_region(int code, face_entity* face, int size
         for (int y = 0; y < h - 1; ++y)
             std::memcpy(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, &m_scratch[y * w],
                         static_cast<std::size_t>(w - 1));
+    } else if (bx || by) {
+        // The mask is blurred inside a margin of the blur's size, from one half of the scratch into the other.
+        m_scratch.resize(2 * w * h);
+        std::fill(m_scratch.begin(), m_scratch.end(), 0);
+        qbswf::filter blur;
+        blur.type = qbswf::filter::BLUR;
+        blur.blur_x = static_cast<float>(bx);
+        blur.blur_y = static_cast<float>(by);
+        filter_engine::params p;
+        p.applied = &blur;
+        p.source = {m_scratch.data(), 0, 0, w, h, w, 1};
+        p.destination = {m_scratch.data() + w * h, 0, 0, w, h, w, 1};
+        const filter_engine::raster glyph_mask{source->buffer, 0, 0, static_cast<int>(source->width), rows,
+                                               source->pitch,  1};
+        filter_engine::copy(glyph_mask, {m_scratch.data(), bx, by, static_cast<int>(source->width), rows, w, 1});
+        filter_engine::apply(p);
+        for (int y = 0; y < h - 1; ++y) {
+            std::memcpy(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0, p.destination.data + y * w,
+                        static_cast<std::size_t>(w - 1));
+        }
     } else {
-        // Blurred variants take their widened cell; the blur itself belongs to the filter engine, which this player
-        // does not have yet, so they show the plain glyph.
         for (int y = 0; y < rows; ++y) {
-            std::memcpy(pixels + static_cast<std::ptrdiff_t>(y0 + y + by) * stride + x0 + bx,
+            std::memcpy(pixels + static_cast<std::ptrdiff_t>(y0 + y) * stride + x0,
                         source->buffer + static_cast<std::ptrdiff_t>(y) * source->pitch, source->width);
         }
     }

@@ -11,7 +11,7 @@ constexpr std::size_t MAX_TAG = 511;
 
 std::string_view find_value(const array<std::pair<qb_string, qb_string>>& attributes, std::string_view name) {
     for (const auto& [key, value] : attributes) {
-        if (key.size() == static_cast<int>(name.size()) && key == std::string(name).c_str()) return value.view();
+        if (qb_stringi(key) == std::string(name).c_str()) return value.view();
     }
     return {};
 }
@@ -36,8 +36,8 @@ rgba parse_color(std::string_view text) {
     } else {
         bits = static_cast<std::uint32_t>(to_int(text));
     }
-    return {static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits),
-            255};
+    return {static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 8),
+            static_cast<std::uint8_t>(bits), 255};
 }
 
 }  // namespace
@@ -53,7 +53,8 @@ bool html_reader::parse_tag(array<std::pair<qb_string, qb_string>>* attributes, 
         const std::size_t space = tag.substr(0, equals).rfind(' ');
         // A name with no space before it starts right after the tag's name.
         const std::size_t name_start = space == std::string_view::npos ? name_end : space + 1;
-        const std::string_view name = name_start <= equals ? tag.substr(name_start, equals - name_start) : std::string_view{};
+        const std::string_view name =
+            name_start <= equals ? tag.substr(name_start, equals - name_start) : std::string_view{};
         const std::size_t quote = tag.find_first_of("\"'", equals);
         if (quote == std::string_view::npos) return false;
         const std::size_t close = tag.find(tag[quote], quote + 1);
@@ -61,7 +62,7 @@ bool html_reader::parse_tag(array<std::pair<qb_string, qb_string>>* attributes, 
         const qb_string key(name), value(tag.substr(quote + 1, close - quote - 1));
         bool replaced = false;
         for (auto& entry : *attributes) {
-            if (entry.first.size() == key.size() && entry.first == key.c_str()) {
+            if (qb_stringi(entry.first) == key.c_str()) {
                 entry.second = value;
                 replaced = true;
             }

@@ -117,8 +117,8 @@ void display_glyph_records(const matrix* extra, character* instance, array<text_
     const float mg = 2.0f * static_cast<float>(glow) * scale;
     const bool transformed = is_transformed(base);
 
+    // Only embedded glyph shapes need a style of their own; most text never makes one.
     array<fill_style> fills;
-    fills.emplace_back();
     const array<line_style> no_lines;
 
     float pen_x = 0, pen_y = 0;
@@ -132,7 +132,6 @@ void display_glyph_records(const matrix* extra, character* instance, array<text_
         if (record.has_x_offset) pen_x = record.x_offset;
         if (record.has_y_offset) pen_y = record.y_offset;
 
-        fills[0].color = record.color;
         rgba c = cx.transform(record.color);
         if (color) {
             c.a = static_cast<std::uint8_t>(color->a * c.a / 255);
@@ -171,6 +170,8 @@ void display_glyph_records(const matrix* extra, character* instance, array<text_
             }
             if (!image) {
                 if (shape_character_def* shape = f ? f->get_glyph_by_index(g.index) : nullptr) {
+                    if (fills.empty()) fills.emplace_back();
+                    fills[0].color = record.color;
                     shape->display(m, cx, pixel_scale, fills, no_lines);
                 }
             } else if (g.kind == glyph::INLINE_IMAGE) {

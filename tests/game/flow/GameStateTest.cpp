@@ -1,11 +1,14 @@
 #include "game/app/Application.h"
+#include "game/app/HostBridge.h"
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_MainMenu.h"
 #include "game/sound/KiruSoundManager.h"
-#include "support/TempFolder.h"
+#include "kiru/engine/KiruEngine.h"
 #include "support/RunningGame.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,9 @@ namespace {
 
 using support::RunningGame;
 
-GameState& machine() { return *GameState::GetInstance(); }
+GameState& machine() {
+    return *GameState::GetInstance();
+}
 
 /// Frames spent in a state, from the first frame that runs it to the first that runs another.
 int framesIn(RunningGame& game, StateCode state, int limit = 400) {
@@ -115,6 +120,44 @@ TEST(Languages, TheChosenLanguageShowsAndSurvivesARestart) {
     ASSERT_TRUE(again.stepUntilState(GAME_SPLASH));
     EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 1);
     EXPECT_STREQ(CTextManager::GetInstance()->GetStr(3), "Aide");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Pausing, ASystemPauseSuspendsTheSoundOnceAndAResumeBringsItBack) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    game.tap(400, 240);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+    kiru::KiruEngine& engine = kiru::KiruEngine::GetKiruEngine();
+    appPause();
+    appPause();
+    EXPECT_TRUE(engine.IsEngineSuspended());
+    EXPECT_TRUE(machine().pause.bySystem);
+    appResume();
+    EXPECT_FALSE(engine.IsEngineSuspended()) << "as many resumes as suspensions";
+    for (int frame = 0; frame < 3; ++frame) game.frame();
+    EXPECT_FALSE(machine().pause.bySystem);
+}
+
+TEST(Keys, BackAsksToQuitFromTheTitleAndLeavesLoadingForTheBackground) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_GLOBAL_LOADING));
+    appKeyReleased(4);
+    game.frame();
+    EXPECT_EQ(game.host.backgrounds, 1);
+    EXPECT_EQ(game.state(), GAME_GLOBAL_LOADING);
+
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    game.tap(400, 240);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+    game.frame();
+    appKeyReleased(4);
+    game.frame();
+    EXPECT_EQ(isMenuExitConfirmYes, 1);
+    isMenuExitConfirmYes = 0;
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ protected:
         FakeScreen::cursorOrder.clear();
     }
     ~MenuManager() override {
-        for (int id = 0; id < MENU_COUNT; ++id) MenuMgr::registerScreen(id, nullptr);
+        MenuMgr::restoreScreenMakers();
         isingleWidthApk = 800;
     }
     FakeScreen& screen(int id) { return *static_cast<FakeScreen*>(menus.getScreen(id)); }

@@ -219,8 +219,8 @@ const char* const kTableNames[] = {"WaitTime",
 /// The families that this program carries: those that need neither the game state nor the application behind them.
 const std::initializer_list<std::span<const luaL_Reg>>& families() {
     static const std::initializer_list<std::span<const luaL_Reg>> list = {
-        LuaGlue::WaitRows(),   LuaGlue::FlowRows(),      LuaGlue::QuestRows(),
-        LuaGlue::TrophyRows(), LuaGlue::LevelLinkRows(), LuaGlue::InventoryRows()};
+        LuaGlue::WaitRows(),      LuaGlue::FlowRows(),      LuaGlue::QuestRows(),   LuaGlue::TrophyRows(),
+        LuaGlue::LevelLinkRows(), LuaGlue::InventoryRows(), LuaGlue::ResourceRows()};
     return list;
 }
 

@@ -1,4 +1,5 @@
 #include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/mesh/CMorphingMesh.h"
 #include "kelvor/collada/mesh/CSkinnedMesh.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/node/NodeTypes.h"
@@ -11,6 +12,8 @@
 #include "tools/scenefile/Scene.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -65,7 +68,8 @@ protected:
     /// The skinned positions of the group's vertices, as a draw would compute them.
     std::vector<vector3df> skinnedPositions(CSkinnedMesh& mesh) {
         using collada::E_PREPARE_BUFFER_STEP;
-        const std::uint32_t result = mesh.onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP::Drawing, &device.driver(), 0);
+        const std::uint32_t result =
+            mesh.onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP::Drawing, &device.driver(), 0);
         EXPECT_EQ(result, static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Allocated));
         const auto proxy = mesh.getMeshBuffer(0);
         const video::SVertexStream& stream = *proxy->getVertexStreams()->getStream(video::E_VERTEX_ATTRIBUTE::Position);
@@ -106,6 +110,50 @@ TEST_F(Skins, ATwoBoneBendMatchesClosedFormPositions) {
     expectNear(bent[3], {1, 1, 0});
 }
 
+TEST_F(Skins, AJointThatTheSceneLacksStaysWhereItWasBound) {
+    scenefile::Scene scene = arm();
+    scene.nodes[0].children.clear();  // no "lower"
+    data.write("arm.zozi", scenefile::write(scene));
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "arm.zozi", nullptr);
+    CSkinnedMesh* mesh = findSkin(root.get());
+    ASSERT_NE(mesh, nullptr);
+    expectNear(skinnedPositions(*mesh)[3], {2, 0, 0});
+}
+
+TEST_F(Skins, WithoutSkinningTheBindPoseIsPlacedByTheNode) {
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "arm.zozi", nullptr);
+    CSkinnedMesh* mesh = findSkin(root.get());
+    ASSERT_NE(mesh, nullptr);
+    const core::matrix4 world = translation({0, 0, 5});
+    EXPECT_TRUE(mesh->getTransform(world).isIdentity()) << "skinned vertices are in world space";
+    mesh->setIsSkinningEnabled(false);
+    EXPECT_EQ(mesh->getTransform(world).getTranslation(), vector3df(0, 0, 5));
+    const auto proxy = mesh->getMeshBuffer(0);
+    const video::SVertexStream::SMapBuffer<const void> positions(
+        *proxy->getVertexStreams()->getStream(video::E_VERTEX_ATTRIBUTE::Position));
+    expectNear(positions.read<vector3df>(4), {2, 0, 0});
+    mesh->setIsSkinningEnabled(true);
+    expectNear(skinnedPositions(*mesh)[3], {2, 0, 0});
+}
+
+TEST_F(Skins, AnInfluenceThatNamesNoJointFailsTheLoad) {
+    scenefile::Scene scene = arm();
+    scene.bulkData = scenefile::ImageWriter::Place::Section;
+    std::vector<std::byte> bytes = scenefile::write(scene);
+    // The influences are the last section: its start is in the last entry of the section table.
+    std::uint32_t words[15];
+    std::memcpy(words, bytes.data(), sizeof words);
+    const std::uint32_t size = words[3], removable = words[11], sections = words[12], tail = words[14];
+    const std::uint32_t table = size - removable - tail;
+    std::uint32_t last;
+    std::memcpy(&last, &bytes[table + 8 * (sections - 1) + 4], 4);
+    constexpr std::uint32_t Stride = 4 + 2 * 4;  // four joint bytes and two weights
+    bytes[last + Stride] = std::byte{7};         // the first joint of vertex 1
+    data.write("arm.zozi", bytes);
+    EXPECT_FALSE(CColladaDatabase("arm.zozi"));
+    EXPECT_TRUE(device.log.contains("an influence names no joint"));
+}
+
 TEST_F(Skins, AreNotClonedAndBoxTheirJoints) {
     const auto root = CColladaDatabase::constructScene(&device.driver(), "arm.zozi", nullptr);
     CSkinnedMesh* mesh = findSkin(root.get());
@@ -114,6 +162,79 @@ TEST_F(Skins, AreNotClonedAndBoxTheirJoints) {
     const core::aabbox3df box = mesh->getBoundingBox();
     expectNear(box.minEdge, {0, 0, 0});
     expectNear(box.maxEdge, {1, 0, 0});
+}
+
+/// A triangle at z = 0, with targets that move it to z = 2 and z = -4.
+scenefile::Scene face(collada::SMorph::Method method, float smile, float frown) {
+    const auto triangle = [](const char* id, float z) {
+        return scenefile::Geometry{.id = id, .positions = {{0, 0, z}, {1, 0, z}, {0, 1, z}}, .groups = {{{0, 1, 2}}}};
+    };
+    scenefile::Scene scene;
+    scene.geometries = {triangle("face", 0), triangle("smile", 2), triangle("frown", -4)};
+    scene.morphs = {
+        {.id = "mood", .source = "face", .targets = {{"smile", smile}, {"frown", frown}}, .method = method}};
+    scene.nodes = {{.id = "head", .instances = {scenefile::placeController("mood")}}};
+    return scene;
+}
+
+class Morphs : public ::testing::Test {
+protected:
+    support::TempDataFolder data;
+    support::NullDevice device;
+
+    /// The blended corners of the triangle.
+    std::vector<vector3df> blend(const scenefile::Scene& scene, collada::CMorphingMesh** found = nullptr) {
+        root = nullptr;  // lets the cache drop the file that the last case wrote
+        data.write("face.zozi", scenefile::write(scene));
+        root = CColladaDatabase::constructScene(&device.driver(), "face.zozi", nullptr);
+        collada::CMorphingMesh* mesh = root ? root->getMorphingMesh("mood") : nullptr;
+        if (found) *found = mesh;
+        return mesh ? blend(*mesh) : std::vector<vector3df>{};
+    }
+    std::vector<vector3df> blend(collada::CMorphingMesh& mesh) {
+        using collada::E_PREPARE_BUFFER_STEP;
+        mesh.onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP::Drawing, &device.driver(), 0);
+        const auto buffer = mesh.getMeshBuffer(0);
+        const video::SVertexStream::SMapBuffer<const void> positions(
+            *buffer->getVertexStreams()->getStream(video::E_VERTEX_ATTRIBUTE::Position));
+        std::vector<vector3df> out;
+        for (std::uint32_t v = 0; v < 3; ++v) out.push_back(positions.read<vector3df>(v));
+        mesh.releaseProcessBuffer(&device.driver(), 0);
+        return out;
+    }
+
+    boost::intrusive_ptr<collada::CRootSceneNode> root;
+};
+
+TEST_F(Morphs, WeightsBlendTheTargetsByTheMethod) {
+    using Method = collada::SMorph::Method;
+    struct Case {
+        Method method;
+        float smile, frown;
+        vector3df corner;  ///< Where (1, 0, 0) of the base goes.
+    };
+    const Case cases[] = {
+        {Method::Normalized, 0.25f, 0.25f, {1, 0, 0.25f * 2 + 0.25f * -4}},   // the base keeps 0.5
+        {Method::Relative, 0.25f, 0.25f, {1.5f, 0, 0.25f * 2 + 0.25f * -4}},  // targets are offsets
+        {Method::Normalized, 0, 0, {1, 0, 0}},
+        {Method::Normalized, 1, 0, {1, 0, 2}},  // the base's weight is 0 and is skipped
+    };
+    for (const Case& c : cases) {
+        const std::vector<vector3df> corners = blend(face(c.method, c.smile, c.frown));
+        ASSERT_EQ(corners.size(), 3u);
+        expectNear(corners[1], c.corner);
+    }
+}
+
+TEST_F(Morphs, AnimatedWeightsChangeTheBlend) {
+    collada::CMorphingMesh* mesh = nullptr;
+    blend(face(collada::SMorph::Method::Normalized, 0, 0), &mesh);
+    ASSERT_NE(mesh, nullptr);
+    mesh->setWeight(1, 0.5f);
+    EXPECT_EQ(mesh->getWeight(1), 0.5f);
+    EXPECT_EQ(mesh->getWeight(2), 0.0f) << "out of range";
+    expectNear(blend(*mesh)[2], {0, 1, 0.5f * -4});
+    EXPECT_EQ(mesh->clone(), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "RenderFixture.h"
 #include "qbswf/base/host_hooks.h"
+#include "qbswf/script/as_environment.h"
+#include "qbswf/script/event_id.h"
 #include "qbswf/text/edit_text.h"
 #include "qbswf/text/glyph_provider.h"
 
@@ -171,13 +173,19 @@ TEST_F(TextFieldTest, DrawsAPageOfPlainAndHtmlTextWithGlowAndShadow) {
     title->set_effect(glow);
 
     qbswf::edit_text_character* body = field(10, 50, 300, 100, 0, true, {30, 30, 90, 255});
-    body->set_text(qbswf::qb_string("<p>Continue</p><p><font color=\"#00a000\">New game</font></p><p><u><b>Options</b></u></p>"),
-                   true);
+    body->set_text(
+        qbswf::qb_string("<p>Continue</p><p><font color=\"#00a000\">New game</font></p><p><u><b>Options</b></u></p>"),
+        true);
     qbswf::edit_text_character* note = field(10, 150, 300, 40);
     note->set_text(qbswf::qb_string("Shadowed words"), false);
     qbswf::effect shadow;
-    shadow.filters.push_back({.type = qbswf::filter::DROP_SHADOW, .blur_x = 0, .blur_y = 0, .color = 0xFF000000,
-                              .passes = 1, .angle = 0.785f, .distance = 3});
+    shadow.filters.push_back({.type = qbswf::filter::DROP_SHADOW,
+                              .blur_x = 0,
+                              .blur_y = 0,
+                              .color = 0xFF000000,
+                              .passes = 1,
+                              .angle = 0.785f,
+                              .distance = 3});
     note->set_effect(shadow);
 
     const Picture page = frame(
@@ -197,6 +205,122 @@ TEST_F(TextFieldTest, DrawsAPageOfPlainAndHtmlTextWithGlowAndShadow) {
     EXPECT_GT(orange, 50);
     EXPECT_GT(green, 20);
     EXPECT_GT(white, 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, EditsTheTextFromKeysWhileFocused) {
+    qbswf::edit_text_character* f = field(0, 0, 200, 40);
+    f->set_text(qbswf::qb_string("abc"), false);
+    EXPECT_TRUE(f->on_event(qbswf::event_id(qbswf::event_id::SET_FOCUS)));
+    EXPECT_EQ(f->get_cursor(), 3);
+    const struct {
+        int key;
+        const char* text;
+        int cursor;
+    } steps[] = {{37, "abc", 2}, {8, "ac", 1},   {'x', "axc", 2}, {39, "axc", 3},
+                 {39, "axc", 3}, {36, "axc", 0}, {37, "axc", 0},  {46, "xc", 0}};
+    for (const auto& step : steps) {
+        EXPECT_FALSE(f->on_event(qbswf::event_id(qbswf::event_id::KEY_PRESS, static_cast<qbswf::key::code>(step.key))));
+        EXPECT_EQ(std::string(f->get_text().view()), step.text) << step.key;
+        EXPECT_EQ(f->get_cursor(), step.cursor) << step.key;
+    }
+    EXPECT_TRUE(f->on_event(qbswf::event_id(qbswf::event_id::KILL_FOCUS)));
+
+    // A read-only field takes nothing; "INPUT" in any case makes it editable again, another word changes nothing.
+    f->set_member(qbswf::qb_string("type"), qbswf::as_value("dynamic"));
+    EXPECT_FALSE(f->on_event(qbswf::event_id(qbswf::event_id::KEY_PRESS, static_cast<qbswf::key::code>('z'))));
+    EXPECT_EQ(std::string(f->get_text().view()), "xc");
+    f->set_member(qbswf::qb_string("type"), qbswf::as_value("INPUT"));
+    EXPECT_FALSE(f->get_definition()->read_only);
+    f->set_member(qbswf::qb_string("type"), qbswf::as_value("static"));
+    EXPECT_FALSE(f->get_definition()->read_only);
+}
+
+TEST_F(TextFieldTest, CutsTextToItsMaximumLength) {
+    qbswf::edit_text_character* f = field(0, 0, 200, 40);
+    f->get_definition()->max_length = 4;
+    f->set_text(qbswf::qb_string("Sollerand"), false);
+    EXPECT_EQ(std::string(f->get_text().view()), "Soll");
+    f->get_definition()->max_length = 0;
+    f->set_text(qbswf::qb_string("Sollerand"), false);
+    EXPECT_EQ(std::string(f->get_text().view()), "Sollerand");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, ComparesAttributeNamesWithoutCaseAndTagNamesWithIt) {
+    qbswf::edit_text_character* f = field(0, 0, 300, 60);
+    f->set_text(qbswf::qb_string("<FONT COLOR=\"#0000ff\">a</FONT><font COLOR='#0000ff'>b</font>"), true);
+    std::vector<qbswf::rgba> colors;
+    for (const auto& record : f->get_records()) {
+        if (!record.glyphs.empty()) colors.push_back(record.color);
+    }
+    // FONT is not a tag of the subset; font is, whatever the case of its attributes.
+    EXPECT_EQ(colors, (std::vector<qbswf::rgba>{{255, 255, 255, 255}, {0, 0, 255, 255}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, ReplaysItsQuadsUntilTheTextOrTheAtlasChanges) {
+    qbswf::edit_text_character* f = field(10, 10, 300, 40);
+    f->set_text(qbswf::qb_string("Cached"), false);
+    auto draw = [&] {
+        return frame([&] {
+            handler->set_context(&context);
+            f->display();
+            handler->flush();
+            handler->set_context(nullptr);
+        });
+    };
+    const Picture plain = draw();
+    player->set_render_caching(true);
+    const Picture recorded = draw();
+    const Picture replayed = draw();
+    EXPECT_EQ(recorded, plain);
+    EXPECT_EQ(replayed, plain);
+    f->set_text(qbswf::qb_string("Changed"), false);
+    EXPECT_NE(draw(), plain);
+    provider->get_glyph_cache()->reset();
+    player->set_render_caching(false);
+    const Picture fresh = draw();
+    player->set_render_caching(true);
+    EXPECT_EQ(draw(), fresh);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, PreloadsEachGlyphPlainlyAndForEachFilter) {
+    qbswf::edit_text_character* f = field(0, 0, 300, 40);
+    f->set_text(qbswf::qb_string("abba"), false);
+    qbswf::effect glow;
+    glow.filters.push_back({.type = qbswf::filter::GLOW, .blur_x = 2, .blur_y = 2, .color = 0xFFFFFFFF, .passes = 10});
+    f->set_effect(glow);
+    EXPECT_EQ(provider->get_glyph_cache()->get_used_region_count(), 0);
+    f->preload_glyphs();
+    EXPECT_EQ(provider->get_glyph_cache()->get_used_region_count(), 2 * 2);  // a and b, plain and glowing
+    EXPECT_TRUE(provider->get_glyph_cache()->verify_integrity());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, ScriptsMakeFieldsAndReadBackWhatTheyAssigned) {
+    execute(
+        "var field = new TextField(); field.text = 'Gold 120'; _global.shown = field.text;"
+        "_global.kind = field.type; field.textColor = 0xFF8000; _global.color = field.textColor;");
+    EXPECT_EQ(evaluate("shown"), "Gold 120");
+    EXPECT_EQ(evaluate("kind"), "input");
+    EXPECT_EQ(evaluate("color"), "16744448");
 }
 
 }  // namespace

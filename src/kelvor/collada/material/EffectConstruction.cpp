@@ -243,8 +243,13 @@ Ref<CMaterialRenderer> build(video::IVideoDriver& driver, const char* name, SEff
                     const Ref<video::IShader>& shader = shaders[t][p];
                     for (const SBinding& binding : technique.passes[p].bindings) {
                         const auto stage = static_cast<video::E_SHADER_STAGE>(binding.stage);
-                        const std::uint16_t symbol =
+                        std::uint16_t symbol =
                             shader ? shader->getParameterID(binding.symbol.c_str(), stage) : video::InvalidParameterID;
+                        // GL names an array uniform after its first element.
+                        if (shader && symbol == video::InvalidParameterID) {
+                            const std::string element = std::string(binding.symbol.view()) + "[0]";
+                            symbol = shader->getParameterID(element.c_str(), stage);
+                        }
                         const video::SShaderParameterDef* def =
                             symbol == video::InvalidParameterID ? nullptr : &shader->getParameterDefs(stage)[symbol];
                         if (!def) {

@@ -7,6 +7,7 @@
 #include "kelvor/video/material/CMaterialRenderer.h"
 #include "kelvor/video/material/CMaterialVertexAttributeMap.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
+#include "kelvor/video/texture/ITexture.h"
 
 namespace kelvor::collada {
 
@@ -14,7 +15,9 @@ namespace {
 
 using Result = video::E_DRIVER_ALLOCATION_RESULT;
 
-constexpr std::uint32_t code(Result result) { return static_cast<std::uint32_t>(result); }
+constexpr std::uint32_t code(Result result) {
+    return static_cast<std::uint32_t>(result);
+}
 
 }  // namespace
 
@@ -26,8 +29,10 @@ CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver
     if (!m_source) return;
     m_box = m_source->getBoundingBox();
     m_buffers.resize(m_source->getMeshBufferCount());
-    // The hardware techniques need skinning shaders, which come first where a material has them; the processor
-    // serves every other material.
+    // Shaders that skin come first where a material has them; the processor serves every other material.
+    m_techniques.push_back(std::make_unique<detail::CColladaHardwareTextureSkinTechnique>(*m_skin, m_cache, driver));
+    m_techniques.push_back(std::make_unique<detail::CColladaHardwareMatrixSkinTechnique>(*m_skin, m_cache));
+    m_techniques.push_back(std::make_unique<detail::CColladaHardwareQuatSkinTechnique>(*m_skin, m_cache));
     m_techniques.push_back(std::make_unique<detail::CColladaSoftwareSkinTechnique>(*m_skin, m_cache));
 }
 
@@ -83,8 +88,11 @@ void CSkinnedMesh::chooseTechnique(SSkinBuffer& buffer) {
     if (buffer.technique && technique == buffer.selectedTechnique) return;
     buffer.selectedTechnique = technique;
     const auto& renderer = buffer.material ? buffer.material->getMaterialRenderer() : nullptr;
+    // Without a renderer nothing tells what the shaders read: the processor does the work.
+    buffer.technique = m_techniques.back().get();
+    if (!renderer) return;
     for (const auto& candidate : m_techniques) {
-        if (!renderer || candidate->checkAvailability(renderer->getTechnique(technique))) {
+        if (candidate->checkAvailability(renderer->getTechnique(technique))) {
             buffer.technique = candidate.get();
             return;
         }
@@ -139,7 +147,11 @@ void CSkinnedMesh::releaseProcessBuffer(video::IVideoDriver* driver, std::uint32
         m_source->releaseProcessBuffer(driver, index);
         m_sourceProcessing = false;
     }
-    if (!m_skinningEnabled || index >= m_buffers.size() || !m_buffers[index].proxy) return;
+    // Only a technique that computes the vertices holds a process buffer.
+    if (!m_skinningEnabled || index >= m_buffers.size() || !m_buffers[index].proxy || !m_buffers[index].technique ||
+        !m_buffers[index].technique->needOutputBuffer()) {
+        return;
+    }
     scene::CMeshBuffer& proxy = *m_buffers[index].proxy;
     driver->releaseProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Heap, proxy.getVertexStreams().get(),
                                  proxy.getPrimitiveStream().vertexStart,

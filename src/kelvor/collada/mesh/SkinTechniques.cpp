@@ -1,10 +1,15 @@
 #include "kelvor/collada/mesh/SkinTechniques.h"
 
 #include "kelvor/collada/records/SCollada.h"
+#include "kelvor/core/vector4d.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/buffer/IBuffer.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/material/CMaterial.h"
+#include "kelvor/video/material/shader/IShader.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
+#include "kelvor/video/texture/CTextureManager.h"
+#include "kelvor/video/texture/ITexture.h"
 
 #include <limits>
 
@@ -12,15 +17,17 @@ namespace kelvor::collada::detail {
 
 namespace {
 
-using video::E_VERTEX_ATTRIBUTE;
-using video::E_VERTEX_ATTRIBUTE_VALUE_TYPE;
 using core::matrix4;
 using core::vector3df;
+using video::E_VERTEX_ATTRIBUTE;
+using video::E_VERTEX_ATTRIBUTE_VALUE_TYPE;
 
 constexpr std::uint32_t SkinMask =
     video::attributeBit(E_VERTEX_ATTRIBUTE::SkinWeights) | video::attributeBit(E_VERTEX_ATTRIBUTE::SkinIndices);
 
-matrix4 fromRecord(const StoredMatrix& values) { return matrix4(values.data()); }
+matrix4 fromRecord(const StoredMatrix& values) {
+    return matrix4(values.data());
+}
 
 /// The product of two affine matrices, as the skin's matrices are.
 matrix4 affine(const matrix4& left, const matrix4& right) {
@@ -97,8 +104,8 @@ void IColladaSkinTechnique::initProxyBuffer(scene::CMeshBuffer* source, SSkinBuf
     const std::uint32_t stride = m_skin.getInfluenceStride();
     const std::uint32_t size = stride * from.getVertexCount();
     if (!m_skin.influenceBuffer || m_skin.influenceBuffer->getSize() < size) {
-        m_skin.influenceBuffer.reset(driver->createBuffer(video::E_BUFFER_TYPE::Vertex, video::E_BUFFER_USAGE::SystemOnly,
-                                                          size, m_skin.influences.get(), false));
+        m_skin.influenceBuffer.reset(driver->createBuffer(
+            video::E_BUFFER_TYPE::Vertex, video::E_BUFFER_USAGE::SystemOnly, size, m_skin.influences.get(), false));
     }
     const boost::intrusive_ptr<video::IBuffer> influences(m_skin.influenceBuffer.get());
     const auto stride16 = static_cast<std::uint16_t>(stride);
@@ -110,13 +117,232 @@ void IColladaSkinTechnique::initProxyBuffer(scene::CMeshBuffer* source, SSkinBuf
                                                m_skin.influenceCount, stride16});
 }
 
+// Matrix palette, dual quaternions and the bone texture
+
+namespace {
+
+using video::E_SHADER_PARAMETER_TYPE;
+using video::E_SHADER_STAGE;
+
+std::uint32_t attributesOf(const video::STechnique& technique) {
+    std::uint32_t mask = 0;
+    for (const video::SRenderPass& pass : technique.Passes) {
+        if (pass.Shader) mask |= pass.Shader->getVertexAttributeMask();
+    }
+    return mask;
+}
+
+bool hasParameter(const video::STechnique& technique, E_SHADER_PARAMETER_TYPE type) {
+    const video::IShader* shader = technique.Passes.empty() ? nullptr : technique.Passes[0].Shader.get();
+    return shader && shader->getParameterID(type, E_SHADER_STAGE::Vertex) != video::InvalidParameterID;
+}
+
+/// (m >= 1, m >= 2, m >= 3, m >= 4) for a skin of at most m influences on a vertex.
+core::vector4df weightMask(std::uint32_t influences) {
+    const auto on = [&](std::uint32_t n) { return influences >= n ? 1.0f : 0.0f; };
+    return {on(1), on(2), on(3), on(4)};
+}
+
+}  // namespace
+
+bool CColladaHardwareMatrixSkinTechnique::checkAvailabilityStatic(const video::STechnique& technique) {
+    return (attributesOf(technique) & SkinMask) == SkinMask &&
+           hasParameter(technique, E_SHADER_PARAMETER_TYPE::BoneMatrices);
+}
+
+bool CColladaHardwareMatrixSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* source,
+                                               video::IVideoDriver* driver, bool) {
+    initProxyBuffer(source, buffer, driver);
+    return false;
+}
+
+std::uint32_t CColladaHardwareMatrixSkinTechnique::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
+                                                                               video::IVideoDriver*,
+                                                                               SSkinBuffer& buffer,
+                                                                               scene::CMeshBuffer* source) {
+    if (step == E_PREPARE_BUFFER_STEP::Drawing) skin(buffer, source);
+    return static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
+}
+
+void CColladaHardwareMatrixSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer*) {
+    prepareCache();
+    video::CMaterial* material = buffer.material.get();
+    if (!material) return;
+    const video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
+    auto found = m_parameters.find(renderer.getID());
+    if (found == m_parameters.end()) {
+        found =
+            m_parameters
+                .emplace(renderer.getID(), SParameters{renderer.getParameterID(E_SHADER_PARAMETER_TYPE::BoneMatrices),
+                                                       renderer.getParameterID(E_SHADER_PARAMETER_TYPE::WeightMask)})
+                .first;
+    }
+    for (std::uint32_t i = 0; i < m_cache.matrices.size(); ++i)
+        material->setParameter(found->second.matrices, i, m_cache.matrices[i]);
+    if (found->second.weightMask != video::InvalidParameterID)
+        material->setParameterCvt(found->second.weightMask, 0, weightMask(m_skin.influenceCount));
+}
+
+// The bone texture
+
+bool CColladaHardwareTextureSkinTechnique::checkAvailabilityStatic(const video::STechnique& technique) {
+    return (attributesOf(technique) & SkinMask) == SkinMask &&
+           hasParameter(technique, E_SHADER_PARAMETER_TYPE::BoneTexture) &&
+           hasParameter(technique, E_SHADER_PARAMETER_TYPE::BoneTextureParams);
+}
+
+void CColladaHardwareTextureSkinTechnique::prepareCache() {
+    preparePtrCache();
+    if (!(m_cache.flags & SSkinCache::BoneTexture)) return;
+    prepareMatrices();
+    video::CTextureManager* textures = m_driver ? m_driver->getTextureManager() : nullptr;
+    if (!textures) return;
+    constexpr std::uint32_t TexelsPerJoint = 4;
+    const std::uint32_t needed = std::max<std::uint32_t>(TexelsPerJoint * m_cache.matrices.size(), 1);
+    if (!m_cache.boneTexture || m_cache.boneTexture->getWidth() < needed) {
+        if (m_cache.boneTexture) textures->removeTexture(m_cache.boneTexture);
+        std::uint32_t width = needed;
+        if (!m_driver->hasFeature(video::DriverFeature::NonPowerOfTwoTextures)) {
+            width = 1;
+            while (width < needed) width *= 2;
+        }
+        const video::CScopedDriverOption noMipmaps(*m_driver, video::DriverOption::Mipmaps, false);
+        m_cache.boneTexture = textures->addTexture(core::dimension2d<int>(static_cast<int>(width), 1), "TextureSkin",
+                                                   video::E_PIXEL_FORMAT::RGBA32F, false);
+        if (!m_cache.boneTexture) return;
+        m_cache.boneTexture->setMinFilter(video::E_TEXTURE_FILTER_TYPE::Nearest);
+        m_cache.boneTexture->setMagFilter(video::E_TEXTURE_FILTER_TYPE::Nearest);
+        m_reciprocalWidth = 1.0f / static_cast<float>(width);
+    }
+    // A device without float textures has no use for the matrices' values.
+    if (m_cache.boneTexture->getPixelFormat() != video::E_PIXEL_FORMAT::RGBA32F) return;
+    auto* texels = static_cast<float*>(m_cache.boneTexture->map(video::E_BUFFER_MAP_ACCESS::Write));
+    if (!texels) return;
+    for (std::size_t i = 0; i < m_cache.matrices.size(); ++i) {
+        const matrix4& K = m_cache.matrices[i];
+        for (std::uint32_t row = 0; row < TexelsPerJoint; ++row) {
+            float* texel = texels + (TexelsPerJoint * i + row) * 4;
+            for (std::uint32_t column = 0; column < 4; ++column) texel[column] = K[column * 4 + row];
+        }
+    }
+    m_cache.boneTexture->unmap();
+    m_cache.flags &= ~SSkinCache::BoneTexture;
+}
+
+bool CColladaHardwareTextureSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* source,
+                                                video::IVideoDriver* driver, bool) {
+    initProxyBuffer(source, buffer, driver);
+    return false;
+}
+
+std::uint32_t CColladaHardwareTextureSkinTechnique::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
+                                                                                video::IVideoDriver*,
+                                                                                SSkinBuffer& buffer,
+                                                                                scene::CMeshBuffer* source) {
+    if (step == E_PREPARE_BUFFER_STEP::Drawing) skin(buffer, source);
+    return static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
+}
+
+void CColladaHardwareTextureSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer*) {
+    prepareCache();
+    video::CMaterial* material = buffer.material.get();
+    if (!material || !m_cache.boneTexture) return;
+    const video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
+    auto found = m_parameters.find(material->getHashCode());
+    if (found == m_parameters.end()) {
+        found = m_parameters
+                    .emplace(material->getHashCode(),
+                             SParameters{renderer.getParameterID(E_SHADER_PARAMETER_TYPE::BoneTexture),
+                                         renderer.getParameterID(E_SHADER_PARAMETER_TYPE::BoneTextureParams),
+                                         renderer.getParameterID(E_SHADER_PARAMETER_TYPE::WeightMask)})
+                    .first;
+    }
+    const SParameters& ids = found->second;
+    if (const auto* def = material->getParameterDef(ids.texture))
+        material->setParameter(ids.texture, 0, def->ValueType, &m_cache.boneTexture);
+    if (ids.params != video::InvalidParameterID) material->setParameterCvt(ids.params, 0, m_reciprocalWidth);
+    if (ids.weightMask != video::InvalidParameterID)
+        material->setParameterCvt(ids.weightMask, 0, weightMask(m_skin.influenceCount));
+}
+
+// Dual quaternions
+
+bool CColladaHardwareQuatSkinTechnique::checkAvailabilityStatic(const video::STechnique& technique) {
+    const video::IShader* shader = technique.Passes.empty() ? nullptr : technique.Passes[0].Shader.get();
+    if (!shader || (attributesOf(technique) & SkinMask) != SkinMask) return false;
+    const std::uint16_t first =
+        shader->getParameterID(E_SHADER_PARAMETER_TYPE::BoneQuaternions, E_SHADER_STAGE::Vertex);
+    if (first == video::InvalidParameterID) return false;
+    const std::uint16_t second =
+        shader->getParameterID(E_SHADER_PARAMETER_TYPE::BoneQuaternions, E_SHADER_STAGE::Vertex, first + 1);
+    if (second == video::InvalidParameterID) return false;
+    const auto defs = shader->getParameterDefs(E_SHADER_STAGE::Vertex);
+    return defs[first].SubID != defs[second].SubID;
+}
+
+void CColladaHardwareQuatSkinTechnique::prepareCache() {
+    preparePtrCache();
+    if (!(m_cache.flags & SSkinCache::DualQuaternions)) return;
+    prepareMatrices();
+    m_cache.dualQuaternions.resize(m_cache.matrices.size());
+    for (std::size_t i = 0; i < m_cache.matrices.size(); ++i) {
+        const matrix4& K = m_cache.matrices[i];
+        m_cache.dualQuaternions[i].fromQuatAndTrans(core::quaternion(K), K.getTranslation());
+    }
+    m_cache.flags &= ~SSkinCache::DualQuaternions;
+}
+
+bool CColladaHardwareQuatSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* source,
+                                             video::IVideoDriver* driver, bool) {
+    initProxyBuffer(source, buffer, driver);
+    return false;
+}
+
+std::uint32_t CColladaHardwareQuatSkinTechnique::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
+                                                                             video::IVideoDriver*, SSkinBuffer& buffer,
+                                                                             scene::CMeshBuffer* source) {
+    if (step == E_PREPARE_BUFFER_STEP::Drawing) skin(buffer, source);
+    return static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
+}
+
+void CColladaHardwareQuatSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer*) {
+    prepareCache();
+    video::CMaterial* material = buffer.material.get();
+    if (!material) return;
+    const video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
+    auto found = m_parameters.find(material->getHashCode());
+    if (found == m_parameters.end()) {
+        std::uint16_t real = renderer.getParameterID(E_SHADER_PARAMETER_TYPE::BoneQuaternions);
+        std::uint16_t dual = real == video::InvalidParameterID
+                                 ? real
+                                 : renderer.getParameterID(E_SHADER_PARAMETER_TYPE::BoneQuaternions, real + 1);
+        // Sub-id 1 names the dual parts.
+        if (dual != video::InvalidParameterID && renderer.getParameterDef(real)->SubID == 1) std::swap(real, dual);
+        found = m_parameters
+                    .emplace(material->getHashCode(),
+                             SParameters{real, dual, renderer.getParameterID(E_SHADER_PARAMETER_TYPE::WeightMask)})
+                    .first;
+    }
+    const SParameters& ids = found->second;
+    if (ids.real == video::InvalidParameterID || ids.dual == video::InvalidParameterID) return;
+    for (std::uint32_t i = 0; i < m_cache.dualQuaternions.size(); ++i) {
+        const core::dual_quaternion& q = m_cache.dualQuaternions[i];
+        material->setParameterCvt(ids.real, i, core::vector4df(q.real.x, q.real.y, q.real.z, q.real.w));
+        material->setParameterCvt(ids.dual, i, core::vector4df(q.dual.x, q.dual.y, q.dual.z, q.dual.w));
+    }
+    if (ids.weightMask != video::InvalidParameterID)
+        material->setParameterCvt(ids.weightMask, 0, weightMask(m_skin.influenceCount));
+}
+
 // Software
 
 std::uint32_t CColladaSoftwareSkinTechnique::outputMask() {
     return video::attributeBit(E_VERTEX_ATTRIBUTE::Position) | video::attributeBit(E_VERTEX_ATTRIBUTE::Normal);
 }
 
-void CColladaSoftwareSkinTechnique::prepareCache() { prepareMatrices(); }
+void CColladaSoftwareSkinTechnique::prepareCache() {
+    prepareMatrices();
+}
 
 bool CColladaSoftwareSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver,
                                          bool transientOutput) {
@@ -125,7 +351,8 @@ bool CColladaSoftwareSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer
     // The driver's process buffer will hold what is computed here.
     for (const E_VERTEX_ATTRIBUTE attribute : {E_VERTEX_ATTRIBUTE::Position, E_VERTEX_ATTRIBUTE::Normal}) {
         if (video::SVertexStream* stream = streams.getStream(attribute))
-            streams.setStream(*stream, video::SVertexStreamData{nullptr, 0, E_VERTEX_ATTRIBUTE_VALUE_TYPE::Float, 3, 0});
+            streams.setStream(*stream,
+                              video::SVertexStreamData{nullptr, 0, E_VERTEX_ATTRIBUTE_VALUE_TYPE::Float, 3, 0});
     }
     if (transientOutput) return false;
     driver->getProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Binding, outputMask(), *buffer.proxy, true);

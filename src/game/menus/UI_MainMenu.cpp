@@ -1,0 +1,223 @@
+#include "game/menus/UI_MainMenu.h"
+
+#include "game/app/Host.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/GameOption.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCommands.h"
+#include "game/menus/UI_Option.h"
+#include "platform/AppLog.h"
+
+#include <array>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr std::array kTitleTexts = {1209, 989, 990, 991, 1208, 2226, 2227, 2376, 2229, 2230, 1059};
+constexpr int kHelpPages = 13;
+constexpr int kHelpTitles = 2231;
+constexpr int kHelpTexts = 2257;
+constexpr int kHelpPictures = 2244;
+constexpr int kFirstAboutText = 2404;
+constexpr int kLastAboutText = 2450;
+constexpr char kWrittenVersion[] = "V1.0.0";
+constexpr char kBuildVersion[] = "V1.0.8";
+constexpr int kKoreanLanguage = 6;
+/// The cross-promotion portal's build type; this build has none.
+constexpr int MQP_TYPE = 0;
+
+// The maker's redirect service, with the product's and the operator's codes.
+constexpr char kTwitterPage[] = "https://redirect.tidewell.example/?from=game&game=SOLLERAND&op=000&t=twitter";
+constexpr char kFacebookPage[] = "https://redirect.tidewell.example/?from=game&game=SOLLERAND&op=000&t=facebook";
+
+enum Command : int {
+    AskExit = 1,
+    NewGame = 2,
+    Continue = 3,
+    Options = 4,
+    Portal = 5,
+    OnlineService = 6,
+    Info = 7,
+    Twitter = 8,
+    Facebook = 9,
+    HelpEnteredCommand = 10,
+    InformationCommand = 11,
+    AboutCommand = 12,
+    HelpCommand = 13,
+    InGameMenu = 16,
+    SyntheticCursor = 17,
+};
+
+const char* text(int id) {
+    return CTextManager::GetInstance()->GetStr(id);
+}
+
+void enable(int screen, bool on) {
+    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(screen, on);
+}
+
+}  // namespace
+
+void UI_MainMenu::call(const char* function) {
+    InvokeASCallback("_root", function);
+}
+
+void UI_MainMenu::post(MenuEventId id) {
+    m_menuEvent = {id, 0, 0};
+    postMenuEvent();
+}
+
+void UI_MainMenu::init() {
+    m_page = Top;
+    enable(MENU_MAIN_MENU, true);
+    setStr();
+    const qbswf::as_value state[] = {getIsSaved(), GameOption::GetInstance()->getLanguage()};
+    InvokeASCallback("_root", "init", state, 2);
+    call("enableMQP");
+    if (MQP_TYPE == 2) call("hideMoreGames");
+    call("enableMQP");
+}
+
+bool UI_MainMenu::getIsSaved() const {
+    // The save slots' headers are read by the save files' reader, which is still to come; until it is, no slot
+    // counts as used.
+    return false;
+}
+
+void UI_MainMenu::setStr() {
+    std::vector<qbswf::as_value> texts;
+    for (int id : kTitleTexts) texts.emplace_back(text(id));
+    InvokeASCallback("_root", "setStr", texts.data(), static_cast<int>(texts.size()));
+    setHelpStr();
+    setAboutStr();
+}
+
+void UI_MainMenu::setHelpStr() {
+    std::vector<qbswf::as_value> texts;
+    for (int k = 0; k < kHelpPages; ++k) {
+        texts.emplace_back(text(kHelpTitles + k));
+        texts.emplace_back(text(kHelpTexts + k));
+        texts.emplace_back(text(kHelpPictures + k));
+    }
+    InvokeASCallback("_root", "setHelpStr", texts.data(), static_cast<int>(texts.size()));
+}
+
+std::string UI_MainMenu::aboutText() {
+    // Grown as it needs, where a fixed buffer would have overflowed with long texts.
+    std::string about;
+    for (int id = kFirstAboutText; id <= kLastAboutText; ++id) {
+        std::string line = text(id);
+        if (id == kFirstAboutText) {
+            const std::size_t at = line.find(kWrittenVersion);
+            if (at != std::string::npos) line.replace(at, sizeof kWrittenVersion - 1, kBuildVersion);
+        }
+        about += line;
+        about += '\n';
+    }
+    return about;
+}
+
+void UI_MainMenu::setAboutStr() {
+    const std::string about = aboutText();
+    const qbswf::as_value argument(about.c_str());
+    InvokeASCallback("_root", "setAboutStr", &argument, 1);
+}
+
+void UI_MainMenu::initHelpMode() {
+    enable(MENU_MAIN_MENU, true);
+    setStr();
+    call("initHelpMode");
+    m_page = Help;
+}
+
+void UI_MainMenu::goBack() {
+    appDebugLog("UI_MainMenu::goBack", "back");
+    appDebugLog("UI_MainMenu::goBack", std::to_string(m_page).c_str());
+    enable(MENU_MAIN_MENU, true);
+    call("forcePressBack");
+    if (m_page == 8 || m_page == 9 || m_page == About || m_page == Help) {
+        m_page = Information;
+    } else if (m_page == Information) {
+        m_page = Top;
+    }
+}
+
+void UI_MainMenu::setExit() {
+    call("freeTga");
+    enable(MENU_MAIN_MENU, false);
+}
+
+void UI_MainMenu::backFromTwitter_FaceBook() {
+    call("setInfo");
+}
+
+void UI_MainMenu::onExitAnswer(bool yes) {
+    isMenuExitConfirmYes = 0;
+    if (yes)
+        nativeExit1();
+    else
+        init();
+}
+
+void UI_MainMenu::onNewGameAnswer(bool yes) {
+    isMenuExitConfirmYes = 0;
+    if (!yes) {
+        init();
+        return;
+    }
+    enable(MENU_MAIN_MENU, false);
+    enable(MENU_SAVE_LOAD, false);
+    enable(MENU_OPTION, false);
+    call("freeTga");
+    post(MenuEventId::NewGame);
+}
+
+void UI_MainMenu::OnFSCommand(const char* command, const char* arguments) {
+    if (playsSoundCommand(command, arguments)) return;
+    MenuMgr* menus = MenuMgr::getInstance();
+    const int language = GameOption::GetInstance()->getLanguage();
+    const int number = commandNumber(command);
+    switch (number) {
+    case AskExit:
+        // The question is the field HUD's yes-or-no popup, which answers onExitAnswer.
+        isMenuExitConfirmYes = 1;
+        break;
+    case NewGame:
+        // With a saved game the field HUD's popup asks first, and answers onNewGameAnswer.
+        if (!getIsSaved()) post(MenuEventId::NewGame);
+        break;
+    case Continue: enable(MENU_SAVE_LOAD, true); break;
+    case Options:
+        if (UI_Option* options = menus ? dynamic_cast<UI_Option*>(menus->getScreen(MENU_OPTION)) : nullptr)
+            options->init(UI_Option::FromMainMenu);
+        break;
+    case Portal: nativeOpenMQP(MQP_TYPE == 1 && language == 6 ? 1 : language); break;
+    case OnlineService: nativeOpenQuorvane(language); break;
+    case Info:
+        m_page = AboutEntered;
+        call("setInfo");
+        break;
+    case Twitter: nativeOpenBrowser(kTwitterPage); break;
+    case Facebook: nativeOpenBrowser(kFacebookPage); break;
+    case HelpEnteredCommand: m_page = HelpEntered; break;
+    case InformationCommand: m_page = Information; break;
+    case AboutCommand:
+        m_page = About;
+        call(language == kKoreanLanguage ? "showKoreanGRB" : "hideKoreanGRB");
+        break;
+    case HelpCommand: m_page = Help; break;
+    case InGameMenu: enable(MENU_MAIN_MENU, false); break;
+    case SyntheticCursor: {
+        int x = 0;
+        int y = 0;
+        int buttons = 0;
+        if (arguments && std::sscanf(arguments, "%d|%d|%d", &x, &y, &buttons) == 3)
+            UpdateCursor({static_cast<float>(x), static_cast<float>(y), 0, buttons}, 0);
+        break;
+    }
+    default: reportUnhandled(command, arguments); return;
+    }
+    if (number == Portal || number == OnlineService || number == Info || (number >= 10 && number <= 13))
+        appPrint("UI_MainMenu::OnFSCommand %d", number);
+}

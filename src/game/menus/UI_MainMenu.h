@@ -1,0 +1,53 @@
+#pragma once
+
+#include "game/menus/IMenuBase.h"
+
+#include <cstdint>
+#include <string>
+
+/// 1 while the title's question whether to quit shows; the back key reads it.
+inline std::int32_t isMenuExitConfirmYes = 0;
+
+/// The title menu (screen 11): new game, continue, options, help, about, the links and quitting.
+class UI_MainMenu final : public IMenuBase {
+public:
+    /// The movie's pages, which the back key steps back through.
+    enum Page : std::int32_t {
+        Top = 0,
+        AboutEntered = 7,
+        HelpEntered = 10,
+        Information = 11,
+        About = 12,
+        Help = 13,
+    };
+
+    using IMenuBase::IMenuBase;
+
+    void init();
+    void initHelpMode();
+    void goBack();
+    void setExit();
+    void backFromTwitter_FaceBook();
+    void setMouseState(int) {}
+    /// Whether any save slot holds a game.
+    bool getIsSaved() const;
+
+    void setStr();
+    void setHelpStr();
+    void setAboutStr();
+    /// The about page's text: texts 2404 to 2450, each on its line, with the version written as this build's.
+    static std::string aboutText();
+
+    void OnFSCommand(const char* command, const char* arguments) override;
+    std::int32_t getPageState() const { return m_page; }
+
+    /// The answers to the two questions of this screen.
+    void onExitAnswer(bool yes);
+    void onNewGameAnswer(bool yes);
+
+private:
+    void call(const char* function);
+    void post(MenuEventId id);
+
+    std::int32_t m_page = Top;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "game/menus/IMenuBase.h"
+
+#include <array>
+#include <cstdint>
+
+/// The title picture with its prompt to touch the screen (screen 23).
+class UI_Splash final : public IMenuBase {
+public:
+    using IMenuBase::IMenuBase;
+
+    /// Shows the screen with its prompt text.
+    void init();
+    /// The splash may be touched now.
+    void setEnableTouch();
+    void hideTouchScreenStr();
+    void OnFSCommand(const char* command, const char* arguments) override;
+};
+
+/// Two fade layers, 0 and 1, that cover changes of scene (screen 4).
+class UI_Transition final : public IMenuBase {
+public:
+    using IMenuBase::IMenuBase;
+
+    /// Showing one layer hides the other; hiding hides both. Unless forced, a layer already so is left alone.
+    void SetShow(bool show, int layer, bool force);
+    /// For -1, whether either layer shows.
+    bool IsShow(int layer) const;
+    void OnFSCommand(const char*, const char*) override {}
+
+private:
+    std::array<std::uint8_t, 2> m_shown{};
+};
+
+/// The banner with a map's or chapter's title, and an old-film overlay (screen 1).
+class UI_MapTitle final : public IMenuBase {
+public:
+    using IMenuBase::IMenuBase;
+
+    void showMapTitle(std::int64_t textId);
+    /// Switching the effect off leaves the screen on.
+    void setOldEffect(bool on);
+    void setChapterTitle(const char* text);
+    bool hasOldEffect() const { return m_oldEffect != 0; }
+    void OnFSCommand(const char* command, const char* arguments) override;
+
+private:
+    std::uint8_t m_oldEffect = 0;
+};

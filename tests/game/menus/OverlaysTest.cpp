@@ -1,0 +1,101 @@
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Overlays.h"
+#include "qbswf/base/qb_file.h"
+#include "qbswf/support/FlashFixture.h"
+#include "qbswf/timeline/player_settings.h"
+#include "qbswf/timeline/root.h"
+#include "tools/swf/Movie.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// The overlays on movies made here, whose functions write their names and arguments into _root.log.
+class Overlays : public support::FlashFixture {
+protected:
+    Overlays() {
+        s_current = this;
+        RenderQZ::Initialize({});
+        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
+            const auto file = s_current->files.find(path);
+            if (file == s_current->files.end()) return nullptr;
+            return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
+                                                    static_cast<int>(file->second.size()), file->second.data());
+        });
+        movie("data/swf/Menus/transition.swf", {"showAni", "hideAni", "showAni2", "hideAni2"});
+        movie("data/swf/Menus/mapTitle.swf", {"setMaptitle", "setOldEffect", "setChapterTitle"});
+        movie("data/swf/Menus/splash.swf", {"init", "enableTouch", "hideTouchScreen"});
+    }
+    ~Overlays() override {
+        menus.reset();
+        RenderQZ::Finalize();
+        s_current = nullptr;
+    }
+
+    void movie(const char* path, std::initializer_list<const char*> functions) {
+        std::string source = "_root.log = \"\";\n";
+        for (const char* name : functions)
+            source += std::string("function ") + name + "(a) { _root.log += \"" + name +
+                      "\" + (a == undefined ? \"\" : \"(\" + a + \")\") + \",\"; }\n";
+        files[path] = swf::write(swf::Movie{.tags = {script(source), swf::showFrame()}});
+    }
+    static std::string takeLog(IMenuBase& screen) {
+        const std::string log = screen.GetRoot() ? screen.GetRoot()->get_variable("log") : "(no movie)";
+        if (screen.GetRoot()) screen.GetRoot()->set_variable("log", "");
+        return log;
+    }
+    UI_Transition& transition() {
+        menus->setUIProcessEnable(MENU_TRANSITION, true);
+        return *menus->GetTransition();
+    }
+
+    static inline Overlays* s_current = nullptr;
+    std::unique_ptr<MenuMgr> menus = std::make_unique<MenuMgr>();
+};
+
+TEST_F(Overlays, ShowsATransitionLayerOnce) {
+    UI_Transition& fade = transition();
+    fade.SetShow(true, 0, false);
+    fade.SetShow(true, 0, false);
+    EXPECT_EQ(takeLog(fade), "showAni,");
+    EXPECT_TRUE(fade.IsShow(0));
+    EXPECT_TRUE(fade.IsShow(-1));
+}
+
+TEST_F(Overlays, ShowingTheOtherLayerDropsTheFirstSilently) {
+    UI_Transition& fade = transition();
+    fade.SetShow(true, 0, false);
+    takeLog(fade);
+    fade.SetShow(true, 1, false);
+    EXPECT_EQ(takeLog(fade), "showAni2,");
+    EXPECT_FALSE(fade.IsShow(0));
+
+    fade.SetShow(false, 0, false);
+    EXPECT_EQ(takeLog(fade), "hideAni,") << "hiding clears both layers";
+    EXPECT_FALSE(fade.IsShow(-1));
+    EXPECT_TRUE(menus->isEnabled(MENU_TRANSITION)) << "the screen stays on";
+}
+
+TEST_F(Overlays, PutsTheMapTitleFromTheTextTableAndClosesOnCommand100) {
+    menus->setUIProcessEnable(MENU_MAP_TITLE, true);
+    UI_MapTitle& title = *menus->Get_MapTitle();
+    title.showMapTitle(12);
+    EXPECT_EQ(takeLog(title), "setMaptitle(),") << "no table is loaded, so the text is empty";
+    title.setOldEffect(true);
+    EXPECT_EQ(takeLog(title), "setOldEffect(true),");
+    title.OnFSCommand("100", "");
+    for (int frame = 0; frame < MenuMgr::kCloseFrames; ++frame) menus->Update(16);
+    EXPECT_FALSE(menus->isEnabled(MENU_MAP_TITLE));
+}
+
+TEST_F(Overlays, TheSplashShowsItsPromptAndHidesIt) {
+    menus->LoadSwf(MENU_SPLASH);
+    UI_Splash& splash = *menus->getSplash();
+    splash.init();
+    EXPECT_TRUE(menus->isEnabled(MENU_SPLASH));
+    splash.setEnableTouch();
+    splash.hideTouchScreenStr();
+    EXPECT_EQ(takeLog(splash), "init(),enableTouch,hideTouchScreen,");
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "game/app/Application.h"
+#include "game/app/M_State.h"
+#include "game/data/DataFiles.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/GameOption.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_Option.h"
+#include "platform/Bytes.h"
+#include "qbswf/base/qb_file.h"
+#include "qbswf/support/FlashFixture.h"
+#include "qbswf/timeline/player_settings.h"
+#include "qbswf/timeline/root.h"
+#include "support/NullDevice.h"
+#include "support/TempFolder.h"
+#include "tools/swf/Movie.h"
+#include "tools/swf/Tags.h"
+#include "tools/tables/TableWriter.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// Takes the events that the screens post, in the game state's place.
+struct RecordingState final : M_State {
+    std::vector<int> events;
+    void Initialize() override {}
+    void Finalize() override {}
+    void Set_Child_State(StateCode) override {}
+    void Update() override {}
+    void Render() override {}
+    void onQzMenuEvent(const _QzMenuEvent& event) override { events.push_back(static_cast<int>(event.id)); }
+};
+
+/// The title and the options on movies made here: each function writes its name into _root.log, and the title has
+/// a button "btn_new" at (100, 60), 50 by 40 pixels.
+class Screens : public support::FlashFixture {
+protected:
+    Screens() {
+        s_current = this;
+        Application::installStateMachine(&state);
+        EXPECT_TRUE(Application::m_Instance.Init(device.get()));
+        RenderQZ::Initialize({});
+        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
+            const auto file = s_current->files.find(path);
+            if (file == s_current->files.end()) return nullptr;
+            return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
+                                                    static_cast<int>(file->second.size()), file->second.data());
+        });
+        const std::string log = "function note(name) { _root.log += name + \",\"; }\n_root.log = \"\";\n";
+        std::string title = log;
+        for (const char* name : {"setStr", "setHelpStr", "setAboutStr", "init", "enableMQP", "forcePressBack",
+                                 "freeTga", "setInfo", "hideKoreanGRB", "showKoreanGRB", "initHelpMode"})
+            title += std::string("function ") + name + "() { note(\"" + name + "\"); }\n";
+        std::string buttonCode = "function onPress() { _root.note(\"press\"); }\n";
+        files["data/swf/Menus/mainMenu.swf"] = swf::write(swf::Movie{
+            .tags = {defineBox(1, 50, 40),
+                     swf::defineSprite(2, {swf::place({.id = 1}), script(buttonCode), swf::showFrame()}),
+                     swf::place({.depth = 1, .id = 2, .name = "btn_new", .matrix = swf::Matrix::atPixel(100, 60)}),
+                     script(title), swf::showFrame()}});
+        std::string option = log + "function setStr() { note(\"setStr\"); }\nfunction init() { note(\"init\"); }\n";
+        files["data/swf/Menus/option.swf"] = swf::write(swf::Movie{.tags = {script(option), swf::showFrame()}});
+        menus.LoadSwf(MENU_MAIN_MENU);
+        menus.LoadSwf(MENU_OPTION);
+    }
+    ~Screens() override {
+        GameOption::GetInstance()->resetToDefaults();
+        CTextManager::GetInstance()->Clear();
+        Application::m_Instance.Release();
+        Application::installStateMachine(nullptr);
+        RenderQZ::Finalize();
+        s_current = nullptr;
+    }
+
+    static std::string takeLog(IMenuBase& screen) {
+        if (!screen.GetRoot()) return "(no movie)";
+        const std::string log = screen.GetRoot()->get_variable("log");
+        screen.GetRoot()->set_variable("log", "");
+        return log;
+    }
+    UI_MainMenu& title() {
+        UI_MainMenu& screen = *menus.Get_MainMenu();
+        screen.init();
+        screen.SetViewport(0, 0, 480, 320);
+        takeLog(screen);
+        return screen;
+    }
+
+    static inline Screens* s_current = nullptr;
+    support::NullDevice device;
+    RecordingState state;
+    MenuMgr menus;
+};
+
+TEST_F(Screens, ANewGameWithoutSavesStartsAtOnce) {
+    UI_MainMenu& screen = title();
+    screen.OnFSCommand("2", "");
+    EXPECT_EQ(state.events, std::vector<int>{4});
+    EXPECT_TRUE(menus.isEnabled(MENU_MAIN_MENU));
+}
+
+TEST_F(Screens, BackStepsFromAboutToInformationToTheTop) {
+    UI_MainMenu& screen = title();
+    screen.OnFSCommand("12", "");
+    EXPECT_EQ(screen.getPageState(), UI_MainMenu::About);
+    EXPECT_EQ(takeLog(screen), "hideKoreanGRB,");
+    const int expected[] = {UI_MainMenu::Information, UI_MainMenu::Top, UI_MainMenu::Top};
+    for (int page : expected) {
+        screen.goBack();
+        EXPECT_EQ(screen.getPageState(), page);
+    }
+    EXPECT_EQ(takeLog(screen), "forcePressBack,forcePressBack,forcePressBack,");
+}
+
+TEST_F(Screens, ASyntheticCursorPressesOnTheTitleOnly) {
+    UI_MainMenu& screen = title();
+    screen.OnFSCommand("17", "120|80|1");
+    EXPECT_EQ(takeLog(screen), "press,");
+    EXPECT_EQ(screen.getEventResult(), 1);
+    screen.OnFSCommand("17", "garbage");
+    EXPECT_EQ(takeLog(screen), "");
+}
+
+TEST_F(Screens, TheAboutPageShowsThisBuildsVersion) {
+    const struct {
+        const char* first;
+        const char* shown;
+    } cases[] = {{"Sollerand V1.0.0 (V1.0.0)", "Sollerand V1.0.8 (V1.0.0)"}, {"Sollerand", "Sollerand"}};
+    for (const auto& [first, shown] : cases) {
+        support::TempDataFolder data;
+        tables::TableData table;
+        table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt16};
+        table.strings.assign(2451, {"", "", ""});
+        table.strings[2404][2] = first;
+        table.strings[2450][2] = "The end";
+        const tables::Written written = tables::writeTable(table);
+        ASSERT_TRUE(written) << written.error;
+        data.write("TEXT_VALUE.she", std::string(platform::asText(written.bytes)));
+        GameCommon::setPackedMode(false);
+        CTextManager::GetInstance()->Clear();
+        CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
+        GameCommon::setPackedMode(true);
+        const std::string about = UI_MainMenu::aboutText();
+        EXPECT_EQ(about.substr(0, about.find('\n')), shown);
+        EXPECT_TRUE(about.ends_with("The end\n"));
+        EXPECT_EQ(std::count(about.begin(), about.end(), '\n'), 47);
+    }
+}
+
+TEST_F(Screens, OptionsKeepTheLanguageUntilConfirmed) {
+    UI_Option& options = *menus.getOption();
+    options.init(UI_Option::FromMainMenu);
+    EXPECT_TRUE(menus.isEnabled(MENU_OPTION));
+    EXPECT_EQ(takeLog(options), "setStr,init,");
+    options.OnFSCommand("9", "2");
+    EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 0) << "not before the confirmation";
+
+    options.OnFSCommand("1", "");
+    EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 2);
+    EXPECT_EQ(state.events, std::vector<int>{22});
+    EXPECT_FALSE(options.isOpen());
+    EXPECT_EQ(takeLog(*menus.Get_MainMenu()), "setStr,setHelpStr,setAboutStr,init,enableMQP,enableMQP,")
+        << "the title opens again";
+}
+
+TEST_F(Screens, OptionsPostTheVolumeEventBeforeTheValueChanges) {
+    UI_Option& options = *menus.getOption();
+    options.init(UI_Option::FromMainMenu);
+    int volumeWhenPosted = -1;
+    state.events.clear();
+    options.OnFSCommand("2", "0");
+    volumeWhenPosted = GameOption::GetInstance()->getMusicVolume();
+    EXPECT_EQ(state.events, std::vector<int>{10042});
+    EXPECT_EQ(volumeWhenPosted, 0);
+    options.OnFSCommand("7", "5");
+    EXPECT_EQ(GameOption::GetInstance()->getBattleSpeed(), 5);
+}
+
+}  // namespace
