@@ -21,6 +21,7 @@ const luaL_Reg* GeneralLibrary();
 
 // The families, each without an end row.
 std::span<const luaL_Reg> WaitRows();
+std::span<const luaL_Reg> WorldWaitRows();
 std::span<const luaL_Reg> FlowRows();
 std::span<const luaL_Reg> GameFlowRows();
 std::span<const luaL_Reg> QuestRows();
