@@ -1,6 +1,8 @@
 // The rows that place, turn and animate characters and map objects.
 
 #include "game/characters/CCharacter.h"
+#include "game/flow/GameState.h"
+#include "game/physics/CPhysicalWorld.h"
 #include "game/physics/CPhysicsObject.h"
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
@@ -110,6 +112,35 @@ int GetPlayAnimationName(lua_State* L) {
     return 1;
 }
 
+int AddWeapon_PlayerType(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const std::string name(checkString(L, 2));
+    if (CCharacter* character = characterOf(object)) character->SetCharWeapon(name.c_str());
+    return 0;
+}
+
+int SetVisibleWeapon(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const bool visible = LuaGlue::checkInt(L, 2) != 0;
+    const bool playerOrNpc = object && (object->GetObjectType() == GOBJ_PLAYER || object->GetObjectType() == GOBJ_NPC);
+    if (CCharacter* character = playerOrNpc ? dynamic_cast<CCharacter*>(object) : nullptr) {
+        character->SetVisibleWeapon(visible);
+    }
+    return 0;
+}
+
+int SetNpcTalkPos(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const float x = checkFloat(L, 2);
+    const float y = checkFloat(L, 3);
+    const float z = checkFloat(L, 4);
+    const float distance = checkFloat(L, 5);
+    if (CCharacter* character = anyCharacterOf(object)) {
+        character->SetNpcTalkPos(x, y, z, distance, GameState::GetInstance()->physics.get());
+    }
+    return 0;
+}
+
 constexpr luaL_Reg kRows[] = {
     {"GetPosition", GetPosition},
     {"GetDir", GetDir},
@@ -118,6 +149,9 @@ constexpr luaL_Reg kRows[] = {
     {"SetDirTarget", SetDirTarget},
     {"PlayAni", PlayAni},
     {"GetPlayAnimationName", GetPlayAnimationName},
+    {"AddWeapon_PlayerType", AddWeapon_PlayerType},
+    {"SetVisibleWeapon", SetVisibleWeapon},
+    {"SetNpcTalkPos", SetNpcTalkPos},
 };
 
 }  // namespace
