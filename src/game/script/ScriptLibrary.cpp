@@ -14,7 +14,7 @@ const luaL_Reg* GeneralLibrary() {
         std::vector<luaL_Reg> rows;
         for (auto family : {WaitRows(), WorldWaitRows(), FlowRows(), GameFlowRows(), QuestRows(), TrophyRows(),
                             LevelLinkRows(), PartyRows(), InventoryRows(), EnvironmentRows(), DialogRows(), SoundRows(),
-                            ResourceRows(), ObjectRows(), CameraRows(), CharacterRows(), PlayerRows()}) {
+                            ResourceRows(), ObjectRows(), CameraRows(), CharacterRows(), PlayerRows(), NpcRows()}) {
             rows.insert(rows.end(), family.begin(), family.end());
         }
         rows.push_back({nullptr, nullptr});
