@@ -4,6 +4,7 @@
 #include "game/flow/GameState.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/physics/CPhysicsObject.h"
+#include "game/script/CScriptManager.h"
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CMapObject.h"
@@ -42,6 +43,30 @@ vector3df flatDirection(const vector3df& from, const vector3df& to) {
     vector3df direction(to.x - from.x, to.y - from.y, 0);
     direction.normalize();
     return direction;
+}
+
+/// Ground found within this height of the asked point is where a character lands; farther off, it stays where asked.
+constexpr float kLandingReach = 1000;
+
+/// Puts a character at a point, on the ground beneath it when there is ground near.
+void placeOnGround(CCharacter& character, const vector3df& point) {
+    const vector3df ground = GameState::GetInstance()->GetSaftyZPos(point);
+    const float drop = ground.z - point.z;
+    character.SetPos(drop > -kLandingReach && drop < kLandingReach ? ground : point);
+}
+
+int MoveTo(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const vector3df point(checkFloat(L, 2), checkFloat(L, 3), checkFloat(L, 4));
+    CCharacter* character = characterOf(object);
+    if (!character) return 0;
+    // A skipped cut-scene does not wait for anyone to walk.
+    if (CScriptManager::GetInstance()->IsSkippingCutScene()) {
+        placeOnGround(*character, point);
+    } else {
+        character->MoveTo(point);
+    }
+    return 0;
 }
 
 int GetPosition(lua_State* L) {
@@ -144,6 +169,7 @@ int SetNpcTalkPos(lua_State* L) {
 constexpr luaL_Reg kRows[] = {
     {"GetPosition", GetPosition},
     {"GetDir", GetDir},
+    {"MoveTo", MoveTo},
     {"DirTo", DirTo},
     {"DirToTarget", DirToTarget},
     {"SetDirTarget", SetDirTarget},
