@@ -69,6 +69,17 @@ int MoveTo(lua_State* L) {
     return 0;
 }
 
+/// The blend into the idle clip when a script stops a character.
+constexpr std::int32_t kStopBlend = 250;
+
+int StopMove(lua_State* L) {
+    if (CCharacter* character = anyCharacterOf(LuaGlue::checkObject(L, 1).object)) {
+        character->StopMove();
+        character->SetAnimation("normal_idle", true, 1.0f, kStopBlend);
+    }
+    return 0;
+}
+
 int GetPosition(lua_State* L) {
     IGameBase* object = LuaGlue::checkObject(L, 1).object;
     const bool placed = object && (object->IsMapObject() || object->IsCharacter());
@@ -170,6 +181,7 @@ constexpr luaL_Reg kRows[] = {
     {"GetPosition", GetPosition},
     {"GetDir", GetDir},
     {"MoveTo", MoveTo},
+    {"StopMove", StopMove},
     {"DirTo", DirTo},
     {"DirToTarget", DirToTarget},
     {"SetDirTarget", SetDirTarget},
