@@ -17,6 +17,7 @@ class ITexture;
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 /// The game's screens, by the id through which everything names them. The order is also the drawing order, from
 /// the bottom up.
@@ -114,7 +115,21 @@ public:
     /// call.
     static const char* formatAmount(std::int64_t amount, bool html, bool currency);
 
+    /// The developer's hidden tap orders, fed with every release, in screen pixels.
+    void runHiddenTapModes(int x, int y);
+    /// The overlay text of the debug order: for each enabled screen from 0 on, its digit, ',', 1 and a blank.
+    std::string debugOverlayText() const;
+
 private:
+    struct TapOrder {
+        std::vector<int> order;
+        std::vector<int> recorded;
+        int position = 0;
+
+        /// True when this tap completes the order.
+        bool take(int area);
+    };
+
     struct Slot {
         std::unique_ptr<IMenuBase> screen;
         bool enabled = false;
@@ -132,4 +147,7 @@ private:
     std::int32_t m_currentPointer = 0;
     bool m_modal = false;
     std::array<Slot, MENU_COUNT> m_slots;
+    TapOrder m_cheatOrder{{3, 3, 0, 2, 1, 1, 2}, std::vector<int>(7, -1)};
+    TapOrder m_debugOrder{{1, 2, 0, 0, 3, 3}, std::vector<int>(6, -1)};
+    int m_cornerTaps = 0;
 };
