@@ -141,3 +141,38 @@ TEST_F(MenuLayer, KeepsTheFirstContextOnASecondStart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuLayer, ChangesColoursPositionsAndStates) {
+    qbswf::character* button = menu.Find("btn_ok");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(RenderQZ::PlayAnim(menu.Find("background"), "show")) << "a shape has no frames";
+    ASSERT_TRUE(menu.SetColorTransform("btn_ok", 0xFF808080, 0));
+    const qbswf::rgba halved = button->get_cxform().transform({200, 100, 50, 255});
+    EXPECT_EQ(halved.r, 100);
+    EXPECT_EQ(halved.g, 50);
+    EXPECT_EQ(halved.a, 255);
+    ASSERT_TRUE(menu.SetAlpha("btn_ok", std::nanf("")));
+    EXPECT_EQ(RenderQZ::GetAlpha(button), 0);
+
+    ASSERT_TRUE(menu.SetPosition("btn_ok", 30, 40));
+    EXPECT_FLOAT_EQ(button->get_matrix().m02, 600);
+    EXPECT_FLOAT_EQ(button->get_matrix().m12, 800);
+    ASSERT_TRUE(menu.SetEnabled("btn_ok", false));
+    EXPECT_FALSE(RenderQZ::CanHandleMouseEvent(button));
+    EXPECT_FALSE(menu.SetText("btn_ok", "no text field")) << "only text fields take texts";
+    EXPECT_FALSE(menu.SetVisible("nothing", false));
+}
+
+TEST_F(MenuLayer, FindsCharactersByNameSkippingHiddenOnes) {
+    const auto& all = menu.FindCharacters(menu.GetFlashRoot(), "btn", 0);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0], menu.Find("btn_ok"));
+    ASSERT_TRUE(menu.SetVisible("btn_ok", false));
+    EXPECT_TRUE(menu.FindCharacters(menu.GetFlashRoot(), "btn", RenderQZ::SkipInvisible).empty());
+    EXPECT_EQ(menu.FindCharacters(menu.GetFlashRoot(), nullptr, RenderQZ::SkipUnnamed).size(), 2u)
+        << "the background and the button; the unnamed box inside the button is left out";
+}
+
+}  // namespace

@@ -233,6 +233,11 @@ const char* MenuMgr::formatAmount(std::int64_t amount, bool html, bool currency)
 void MenuMgr::SetLocalization(int language, bool force) {
     GameOption& options = *GameOption::GetInstance();
     if (language == options.getLanguage() && !force) return;
+    // Japanese, Korean and Chinese have fonts of their own: every text is laid out again with the other fonts.
+    const auto ownFonts = [](int code) { return code == 5 || code == 6 || code == 7; };
+    const int current = options.getLanguage();
+    if ((ownFonts(current) && language != current) || (!ownFonts(current) && ownFonts(language)))
+        RenderQZ::ClearFonts();
     CTextManager& texts = *CTextManager::GetInstance();
     texts.Clear();
     if (language >= 0 && language < GameOption::kLanguageCount)
