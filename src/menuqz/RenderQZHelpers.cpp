@@ -42,7 +42,9 @@ std::string formatted(const char* format, va_list arguments) {
     return text;
 }
 
-float finiteOrZero(float value) { return std::isfinite(value) ? value : 0; }
+float finiteOrZero(float value) {
+    return std::isfinite(value) ? value : 0;
+}
 
 void emptyTexts(qbswf::character* character) {
     if (!character) return;
@@ -138,7 +140,9 @@ bool RenderQZ::SetCursor(const char* path, int controller) {
     return true;
 }
 
-float RenderQZ::GetAlpha(qbswf::character* character) { return character ? character->get_cxform().a_mult : 0; }
+float RenderQZ::GetAlpha(qbswf::character* character) {
+    return character ? character->get_cxform().a_mult : 0;
+}
 
 bool RenderQZ::SetAlpha(const char* path, float alpha) {
     qbswf::character* character = Find(path);
@@ -193,8 +197,7 @@ void RenderQZ::collect(qbswf::character* character, const char* filter, int flag
     for (int i = 0; i < children.size(); ++i) collect(children.get_character(i), filter, flags);
 }
 
-const std::vector<qbswf::character*>& RenderQZ::FindCharacters(qbswf::character* start, const char* filter,
-                                                               int flags) {
+const std::vector<qbswf::character*>& RenderQZ::FindCharacters(qbswf::character* start, const char* filter, int flags) {
     m_found.clear();
     collect(start, filter, flags);
     return m_found;

@@ -1,3 +1,4 @@
+#include "menuqz/FlashQZ.h"
 #include "menuqz/MenuQZ.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/support/FlashFixture.h"
@@ -173,6 +174,61 @@ TEST_F(MenuLayer, FindsCharactersByNameSkippingHiddenOnes) {
     EXPECT_TRUE(menu.FindCharacters(menu.GetFlashRoot(), "btn", RenderQZ::SkipInvisible).empty());
     EXPECT_EQ(menu.FindCharacters(menu.GetFlashRoot(), nullptr, RenderQZ::SkipUnnamed).size(), 2u)
         << "the background and the button; the unnamed box inside the button is left out";
+}
+
+}  // namespace
+
+namespace {
+
+class NativeMovie : public support::FlashFixture {
+protected:
+    NativeMovie() {
+        s_current = this;
+        RenderQZ::Initialize({});
+        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
+            const auto file = s_current->files.find(path);
+            if (file == s_current->files.end()) return nullptr;
+            return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
+                                                    static_cast<int>(file->second.size()), file->second.data());
+        });
+        files["native.swf"] = swf::write(swf::Movie{
+            .tags = {script("_root.log = \"\";\n"
+                            "function probe() { _root.log += playSound(\"x\") + \",\" + getString(3) + \",\" + "
+                            "setLanguage(\"a\", \"b\") + \",\" + getCursorState(0).state + \";\"; }\n"
+                            "function onReceiveCursorState(c, b) { _root.log += \"cursor\" + c + \":\" + b + \",\"; }\n"
+                            "function onReceiveKeyState(c, k, p) { _root.log += \"key\" + k + \":\" + p + \",\"; }\n"),
+                     swf::showFrame()}});
+        movie.Load("native.swf");
+        movie.SetViewport(0, 0, 480, 320);
+        movie.Update(40, false);
+    }
+    ~NativeMovie() override {
+        movie.Unload();
+        RenderQZ::Finalize();
+        s_current = nullptr;
+    }
+    std::string takeLog() {
+        const std::string log = movie.GetRoot()->get_variable("log");
+        movie.GetRoot()->set_variable("log", "");
+        return log;
+    }
+
+    static inline NativeMovie* s_current = nullptr;
+    qbswf::FlashQZ movie;
+};
+
+TEST_F(NativeMovie, TheHooksAnswerNothingAndTwoLanguagesAreRefused) {
+    ASSERT_TRUE(movie.InvokeASCallback("_root", "probe"));
+    EXPECT_EQ(takeLog(), "false,,false,0;");
+}
+
+TEST_F(NativeMovie, TellsTheMovieOfButtonChangesAndKeys) {
+    movie.UpdateCursor({10, 10, 0, 1}, 0);
+    movie.UpdateCursor({20, 20, 0, 1}, 0);
+    movie.UpdateCursor({20, 20, 0, 0}, 0);
+    EXPECT_EQ(takeLog(), "cursor0:1,cursor0:0,") << "a move without a change of buttons says nothing";
+    movie.SendKeyState({0, 64, 1});
+    EXPECT_EQ(takeLog(), "key64:1,");
 }
 
 }  // namespace

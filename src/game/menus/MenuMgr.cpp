@@ -12,7 +12,9 @@
 #include "kelvor/core/SEvent.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/texture/CTextureManager.h"
+#include "menuqz/FlashQZ.h"
 #include "platform/AppLog.h"
+#include "qbswf/base/log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,7 +70,39 @@ MenuMgr::MenuMgr() {
 }
 
 MenuMgr::~MenuMgr() {
+    Destroy();
     if (m_Instance == this) m_Instance = nullptr;
+}
+
+void MenuMgr::Create(const char* path) {
+    qbswf::register_log_callback(LogCallback);
+    if (!path) return;
+    m_attached = std::make_unique<qbswf::FlashQZ>();
+    m_attached->Load(path, nullptr);
+}
+
+void MenuMgr::Destroy() {
+    m_attached.reset();
+}
+
+void MenuMgr::LogCallback(bool, const char* message) {
+    std::fputs(message ? message : "", stdout);
+}
+
+void MenuMgr::DispatchKeyEvent(const kelvor::SEvent& event, int controller) {
+    if (!m_attached || event.kind != kelvor::EEK_KEY) return;
+    int key = 0;
+    switch (event.key.keyCode) {
+    case 8: key = 2; break;
+    case 13:
+    case 32: key = 1; break;
+    case 37: key = 66; break;
+    case 38: key = 64; break;
+    case 39: key = 67; break;
+    case 40: key = 65; break;
+    default: break;
+    }
+    m_attached->SendKeyState({controller, key, event.key.pressedDown ? 1 : 0});
 }
 
 void MenuMgr::registerScreen(int id, ScreenMaker maker) {
@@ -162,7 +196,10 @@ void MenuMgr::Render() {
 
 bool MenuMgr::onEvent(const kelvor::SEvent& event) {
     if (event.kind == kelvor::EEK_MOUSE) routeCursor(event);
-    if (event.kind == kelvor::EEK_KEY) return false;
+    if (event.kind == kelvor::EEK_KEY) {
+        DispatchKeyEvent(event, m_keyController);
+        return false;
+    }
     return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot& slot) {
         return slot.enabled && slot.screen && slot.screen->getEventResult() == 1;
     });

@@ -3,6 +3,10 @@
 #include "game/menus/IMenuBase.h"
 #include "kelvor/core/IEventReceiver.h"
 
+namespace qbswf {
+class FlashQZ;
+}
+
 class UI_MainMenu;
 class UI_MapTitle;
 class UI_Option;
@@ -66,6 +70,8 @@ public:
 
     MenuMgr();
     ~MenuMgr() override;
+    MenuMgr(const MenuMgr&) = delete;
+    MenuMgr& operator=(const MenuMgr&) = delete;
 
     static MenuMgr* getInstance() { return m_Instance; }
     void init() { m_Instance = this; }
@@ -109,6 +115,13 @@ public:
     /// The texture loader of the menu layer: the driver's texture of that file, which the texture manager keeps.
     static kelvor::video::ITexture* SwfTextureLoader(const char* fileName, int, int);
 
+    /// Attaches a movie that drives itself through native functions; the game never does.
+    void Create(const char* path);
+    void Destroy();
+    /// A key into the attached movie, as its key code: backspace 2, return and space 1, the arrows 64 to 67.
+    void DispatchKeyEvent(const kelvor::SEvent& event, int controller);
+    static void LogCallback(bool isError, const char* message);
+
     /// Screen pixels into units of the 480 by 320 battle movie.
     static void scaleXY(int& x, int& y);
     /// The digits of an amount, grouped by three above 9999, with a currency sign when asked. Lives until the next
@@ -141,7 +154,9 @@ private:
 
     static inline MenuMgr* m_Instance = nullptr;
 
+    std::unique_ptr<qbswf::FlashQZ> m_attached;
     RenderQZ::Cursor m_cursor;
+    std::int32_t m_keyController = 0;
     std::int32_t m_frames = 0;
     std::int32_t m_joystickPointer = -1;
     std::int32_t m_currentPointer = 0;
