@@ -107,7 +107,9 @@ FlashQZ::FlashQZ() {
     register_as_native_function("setGameData", setGameData);
 }
 
-FlashQZ::~FlashQZ() { FlashQZ::Unload(); }
+FlashQZ::~FlashQZ() {
+    FlashQZ::Unload();
+}
 
 void FlashQZ::Unload() {
     for (auto& state : m_cursorStates) state = nullptr;

@@ -141,6 +141,7 @@ public:
     void SendEvent(Event& event);
     void SetEventListener(EventListener* listener) { m_listener = listener; }
     void SetInputBehavior(std::int32_t flags) { m_inputFlags = flags; }
+    std::int32_t GetInputFlags() const { return m_inputFlags; }
     Controller& GetController(int index) { return m_controllers[static_cast<std::size_t>(index)]; }
     void SetControllerEnabled(int index, bool enabled);
 

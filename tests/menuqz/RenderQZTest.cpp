@@ -232,3 +232,52 @@ TEST_F(NativeMovie, TellsTheMovieOfButtonChangesAndKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Records what the stack does to it.
+struct JournalState final : MenuQZ::State {
+    JournalState(std::string name, std::vector<std::string>& journal) : State(std::move(name)), m_journal(journal) {}
+    bool OnShown() override {
+        m_journal.push_back("shown " + name);
+        return true;
+    }
+    void OnCovered(bool popping) override { m_journal.push_back(std::string(popping ? "popped " : "covered ") + name); }
+    void OnFSCommand(const char* command, const char*) override { m_journal.push_back(name + " took " + command); }
+
+private:
+    std::vector<std::string>& m_journal;
+};
+
+class MenuStates : public MenuLayer {
+protected:
+    MenuStates() : first("btn_ok", journal), second("background", journal) {}
+    std::vector<std::string> journal;
+    JournalState first;
+    JournalState second;
+};
+
+TEST_F(MenuStates, PushesShowsAndPopsStatesOverTheirCharacters) {
+    menu.RegisterState(&first);
+    menu.RegisterState(&second);
+    EXPECT_FALSE(menu.Find("btn_ok")->get_visible()) << "a registered state's character hides";
+    EXPECT_EQ(menu.SetMenu("nothing", true), std::nullopt);
+    EXPECT_EQ(menu.GetCurrentState(), nullptr);
+
+    EXPECT_EQ(menu.PushMenu("btn_ok"), true);
+    EXPECT_EQ(menu.PushMenu("background"), true);
+    EXPECT_EQ(menu.GetCurrentState(), &second);
+    EXPECT_EQ(menu.GetContext(), menu.Find("background"));
+    menu.MenuQZ::OnFSCommand("5", "");  // The recording menu keeps commands for itself.
+    menu.PopMenu();
+    EXPECT_EQ(menu.GetCurrentState(), &first);
+    EXPECT_EQ(first.status, MenuQZ::State::ShownAgain);
+    EXPECT_EQ(journal, (std::vector<std::string>{"shown btn_ok", "covered btn_ok", "shown background",
+                                                 "background took 5", "popped background", "shown btn_ok"}));
+    menu.PopMenu();
+    menu.PopMenu();
+    EXPECT_EQ(menu.GetCurrentState(), nullptr) << "popping an empty stack changes nothing";
+    EXPECT_EQ(menu.GetContext(), menu.GetFlashRoot());
+}
+
+}  // namespace
