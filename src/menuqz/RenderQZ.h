@@ -212,6 +212,43 @@ public:
     /// The list lives until the next call.
     const std::vector<qbswf::character*>& FindCharacters(qbswf::character* start, const char* filter, int flags);
 
+    // Members and variables; the target is found by path, or else as the movie's scripts would find it.
+    bool SetMember(const char* path, const char* member, const qbswf::as_value& value);
+    bool SetMember(const char* path, const char* member, int value) {
+        return SetMember(path, member, qbswf::as_value(value));
+    }
+    bool SetMember(const char* path, const char* member, const char* value) {
+        return SetMember(path, member, qbswf::as_value(value ? value : ""));
+    }
+    /// Sprites only: a local variable of the sprite's scripts.
+    bool SetLocalVariable(const char* path, const char* name, const qbswf::as_value& value);
+    bool RegisterDisplayCallback(qbswf::character* character, qbswf::character::display_callback callback, void* data);
+    bool RegisterDisplayCallback(const char* path, qbswf::character::display_callback callback, void* data) {
+        return RegisterDisplayCallback(Find(path), callback, data);
+    }
+
+    // Switches of the drawing.
+    static void SetWireFrame(bool on);
+    static void SetOrientation(int mode);
+    void SetTextBufferingEnabled(bool on);
+    void SetAutoLoadGlyphsEnabled(bool on);
+    void SetRenderCachingEnabled(bool on);
+    void SetBounds(int x0, int y0, int x1, int y1, int scaleMode);
+    void BeginDisplay();
+    void EndDisplay();
+
+    /// One line per character under the start (the root clip for none), indented by depth. Flag 1 skips what does
+    /// not show.
+    void TraceHierarchy(qbswf::character* start, int flags, int depth = 0);
+    void DBG_TraceContextInformation(qbswf::character* start);
+
+    /// Moves the focus between the "btn" characters by key flags (1 up, 2 down, 4 left, 8 right, 16 activate).
+    void UpdateInput(int keyFlags, int controller);
+
+    /// Older ways to start, which only say so.
+    static void InitializeGlyphTextureCache(int width, int height);
+    static qbswf::player_context* Initialize(kelvor::video::IVideoDriver* videoDriver);
+
     /// Empties every text of every movie of the context (null: the default) and forgets its glyphs and faces.
     static void ClearFonts(qbswf::player_context* context = nullptr);
     static void ClearGlyphTextureCaches(qbswf::player_context* context = nullptr);

@@ -1,5 +1,7 @@
 #include "menuqz/RenderQZ.h"
 
+#include "qbswf/base/log.h"
+#include "qbswf/script/as_environment.h"
 #include "qbswf/swf/color.h"
 #include "qbswf/text/edit_text.h"
 #include "qbswf/text/glyph_provider.h"
@@ -9,8 +11,10 @@
 #include "qbswf/timeline/root.h"
 #include "qbswf/timeline/sprite_instance.h"
 
+#include <array>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -219,4 +223,173 @@ void RenderQZ::ClearGlyphTextureCaches(qbswf::player_context* context) {
     if (!context) return;
     if (context->glyph_texture_cache) context->glyph_texture_cache->reset();
     if (context->bitmap_glyph_texture_cache) context->bitmap_glyph_texture_cache->reset();
+}
+
+// Members and variables.
+
+namespace {
+
+qbswf::as_object* targetOf(RenderQZ& layer, const char* path) {
+    if (qbswf::character* found = layer.Find(path)) return found;
+    qbswf::sprite_instance* clip = asSprite(layer.GetFlashRoot());
+    return clip && path ? clip->get_environment()->find_target(path) : nullptr;
+}
+
+}  // namespace
+
+bool RenderQZ::SetMember(const char* path, const char* member, const qbswf::as_value& value) {
+    qbswf::as_object* target = targetOf(*this, path);
+    if (!target || !member) return false;
+    target->set_member(member, value);
+    return true;
+}
+
+bool RenderQZ::SetLocalVariable(const char* path, const char* name, const qbswf::as_value& value) {
+    qbswf::sprite_instance* sprite = qbswf::cast_to<qbswf::sprite_instance>(targetOf(*this, path));
+    if (!sprite || !name) return false;
+    sprite->get_environment()->set_local(name, value);
+    return true;
+}
+
+bool RenderQZ::RegisterDisplayCallback(qbswf::character* character, qbswf::character::display_callback callback,
+                                       void* data) {
+    if (!character) return false;
+    character->set_display_callback(callback, data);
+    return true;
+}
+
+// Switches of the drawing.
+
+void RenderQZ::SetWireFrame(bool on) {
+    if (qbswf::s_render_handler) qbswf::s_render_handler->set_wire_frame(on);
+}
+
+void RenderQZ::SetOrientation(int mode) {
+    if (qbswf::s_render_handler && mode >= 0 && mode <= 3)
+        qbswf::s_render_handler->set_orientation(static_cast<qbswf::render_handler::orientation_mode>(mode));
+}
+
+void RenderQZ::SetTextBufferingEnabled(bool on) {
+    if (m_root) m_root->set_text_buffering(on);
+}
+
+void RenderQZ::SetAutoLoadGlyphsEnabled(bool on) {
+    if (m_root) m_root->set_auto_load_glyphs(on);
+}
+
+void RenderQZ::SetRenderCachingEnabled(bool on) {
+    if (m_player) m_player->set_render_caching(on);
+}
+
+void RenderQZ::SetBounds(int x0, int y0, int x1, int y1, int scaleMode) {
+    if (m_root) m_root->set_display_bounds(x0, y0, x1 - x0, y1 - y0, static_cast<qbswf::root::scale_mode>(scaleMode));
+}
+
+void RenderQZ::BeginDisplay() {
+    if (m_root) m_root->begin_display();
+}
+
+void RenderQZ::EndDisplay() {
+    if (m_root) m_root->end_display();
+}
+
+// Tracing.
+
+void RenderQZ::TraceHierarchy(qbswf::character* start, int flags, int depth) {
+    if (!start) start = GetFlashRoot();
+    if (!start) return;
+    if (depth == 0) qbswf::log_msg("Hierarchy:\n");
+    if ((flags & 1) && (!start->get_visible() || start->get_world_cxform().a_mult == 0)) return;
+    const std::string indent(static_cast<std::size_t>(depth) * 3, ' ');
+    const char* name = start->get_name().c_str();
+    const auto address = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(start));
+    if (qbswf::edit_text_character* field = asText(start)) {
+        qbswf::log_msg("%s edit: '%s' text='%s' @ 0x%x\n", indent.c_str(), name, field->get_text().c_str(), address);
+    } else if (qbswf::sprite_instance* sprite = asSprite(start)) {
+        const bool playing = sprite->get_play_state() == qbswf::character::PLAY;
+        qbswf::log_msg("%s sprite: '%s' f=%d %s @ 0x%x\n", indent.c_str(), name, sprite->get_current_frame(),
+                       playing ? "PLAY" : "STOP", address);
+        const qbswf::display_list& children = sprite->get_display_list();
+        for (int i = 0; i < children.size(); ++i) TraceHierarchy(children.get_character(i), flags, depth + 1);
+    } else {
+        qbswf::log_msg("%s ch: '%s' @ 0x%x\n", indent.c_str(), name, address);
+    }
+}
+
+void RenderQZ::DBG_TraceContextInformation(qbswf::character* start) {
+    qbswf::sprite_instance* sprite = asSprite(start);
+    if (!sprite) return;
+    const qbswf::display_list& children = sprite->get_display_list();
+    for (int i = 0; i < children.size(); ++i) {
+        qbswf::character* child = children.get_character(i);
+        std::printf("Found child named %s\n", child->get_name().c_str());
+        if (asSprite(child)) {
+            std::printf("child is a sprite ...\n");
+            DBG_TraceContextInformation(child);
+        }
+    }
+}
+
+// Keys.
+
+void RenderQZ::UpdateInput(int keyFlags, int c) {
+    constexpr int kUp = 0x01, kDown = 0x02, kLeft = 0x04, kRight = 0x08, kActivate = 0x10;
+    if (c < 0 || c >= kControllerCount || keyFlags == 0) return;
+    Controller& controller = m_controllers[static_cast<std::size_t>(c)];
+    const qbswf::smart_ptr<qbswf::character> focus = controller.focus;
+    if (!focus || controller.clickedPending) return;
+    Event key = makeEvent(focus.get_ptr(), KeyInput, c);
+    key.keyFlags = keyFlags;
+    SendEvent(key);
+    if (key.handled) return;
+
+    const float weightX = (keyFlags & (kLeft | kRight)) ? 1.f : 10.f;
+    const float weightY = (keyFlags & (kUp | kDown)) ? 1.f : 10.f;
+    const qbswf::matrix& from = focus->get_world_matrix();
+    std::array<qbswf::character*, 4> nearest{};
+    std::array<float, 4> distance{};
+    const std::vector<qbswf::character*> candidates = FindCharacters(m_context.get_ptr(), "btn", 3);
+    for (qbswf::character* candidate : candidates) {
+        if (candidate == focus.get_ptr()) continue;
+        const qbswf::matrix& to = candidate->get_world_matrix();
+        const float dx = to.m02 - from.m02;
+        const float dy = to.m12 - from.m12;
+        const float measure = (weightX * dx) * (weightX * dx) + (weightY * dy) * (weightY * dy);
+        const bool sides[4] = {dy<0, dy> 0, dx<0, dx> 0};
+        for (std::size_t side = 0; side < 4; ++side) {
+            if (sides[side] && (!nearest[side] || measure < distance[side])) {
+                nearest[side] = candidate;
+                distance[side] = measure;
+            }
+        }
+    }
+    const int flags[4] = {kUp, kDown, kLeft, kRight};
+    for (std::size_t side = 0; side < 4; ++side) {
+        if ((keyFlags & flags[side]) && nearest[side]) {
+            SetFocus(nearest[side], c);
+            return;
+        }
+    }
+    if ((keyFlags & kActivate) && m_listener && !has(NoAnimations)) {
+        PlayAnim(focus.get_ptr(), "clicked");
+        controller.clickedPending = focus;
+    }
+}
+
+// The older starts.
+
+void RenderQZ::InitializeGlyphTextureCache(int, int) {
+    qbswf::log_msg(
+        "RenderQZ::InitializeGlyphTextureCache(int width, int height) deprecated. Use "
+        "RenderQZ::Initialize(InitializationParameters& parameters) instead.\n");
+}
+
+qbswf::player_context* RenderQZ::Initialize(kelvor::video::IVideoDriver* videoDriver) {
+    qbswf::log_msg(
+        "RenderQZ::Initialize(qbswf::video_driver* videoDriver) deprecated. Use "
+        "RenderQZ::Initialize(InitializationParameters& parameters) instead.\n");
+    InitializationParameters parameters;
+    parameters.videoDriver = videoDriver;
+    parameters.fontsInMemory = true;
+    return Initialize(parameters);
 }

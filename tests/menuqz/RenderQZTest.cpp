@@ -33,7 +33,7 @@ protected:
 
     MenuLayer() {
         s_current = this;
-        RenderQZ::Initialize({});
+        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
         // The movies are the test's own, not files of a data folder.
         qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
             const auto file = s_current->files.find(path);
@@ -51,6 +51,7 @@ protected:
                      defineBox(kBackground, 20, 20),
                      place({.depth = 1, .id = kBackground, .name = "background", .matrix = Matrix::atPixel(300, 200)}),
                      place({.depth = 2, .id = kButton, .name = "btn_ok", .matrix = Matrix::atPixel(10, 10)}),
+                     place({.depth = 3, .id = kButton, .name = "btn_two", .matrix = Matrix::atPixel(10, 200)}),
                      script("_root.log = \"\";\nfunction say(what) { fscommand(\"7\", what + \"|2\"); }\n"
                             "function disable() { btn_ok.enabled = false; }"),
                      swf::showFrame()}});
@@ -138,7 +139,7 @@ TEST_F(MenuLayer, TellsWhichCharactersTakeTouches) {
 
 TEST_F(MenuLayer, KeepsTheFirstContextOnASecondStart) {
     qbswf::player_context* first = RenderQZ::GetDefaultContext();
-    EXPECT_EQ(RenderQZ::Initialize({}), first);
+    EXPECT_EQ(RenderQZ::Initialize(RenderQZ::InitializationParameters{}), first);
 }
 
 }  // namespace
@@ -168,12 +169,24 @@ TEST_F(MenuLayer, ChangesColoursPositionsAndStates) {
 
 TEST_F(MenuLayer, FindsCharactersByNameSkippingHiddenOnes) {
     const auto& all = menu.FindCharacters(menu.GetFlashRoot(), "btn", 0);
-    ASSERT_EQ(all.size(), 1u);
+    ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0], menu.Find("btn_ok"));
     ASSERT_TRUE(menu.SetVisible("btn_ok", false));
-    EXPECT_TRUE(menu.FindCharacters(menu.GetFlashRoot(), "btn", RenderQZ::SkipInvisible).empty());
-    EXPECT_EQ(menu.FindCharacters(menu.GetFlashRoot(), nullptr, RenderQZ::SkipUnnamed).size(), 2u)
-        << "the background and the button; the unnamed box inside the button is left out";
+    EXPECT_EQ(menu.FindCharacters(menu.GetFlashRoot(), "btn", RenderQZ::SkipInvisible).size(), 1u);
+    EXPECT_EQ(menu.FindCharacters(menu.GetFlashRoot(), nullptr, RenderQZ::SkipUnnamed).size(), 3u)
+        << "the background and the buttons; the unnamed boxes inside the buttons are left out";
+}
+
+TEST_F(MenuLayer, KeysMoveTheFocusToTheNearestButtonThatWay) {
+    menu.SetFocus(menu.Find("btn_ok"), 0);
+    takeHandlers();
+    menu.UpdateInput(0x01, 0);
+    EXPECT_EQ(menu.GetController(0).focus, menu.Find("btn_ok")) << "nothing lies above";
+    menu.UpdateInput(0x02, 0);
+    EXPECT_EQ(menu.GetController(0).focus, menu.Find("btn_two"));
+    EXPECT_EQ(takeHandlers(), "on_focus_out,on_focus_in,");
+    ASSERT_TRUE(menu.SetMember("btn_two", "tag", 7));
+    EXPECT_STREQ(menu.GetRoot()->get_variable("btn_two.tag"), "7");
 }
 
 }  // namespace
@@ -184,7 +197,7 @@ class NativeMovie : public support::FlashFixture {
 protected:
     NativeMovie() {
         s_current = this;
-        RenderQZ::Initialize({});
+        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
         qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
             const auto file = s_current->files.find(path);
             if (file == s_current->files.end()) return nullptr;

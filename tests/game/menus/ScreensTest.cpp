@@ -42,7 +42,7 @@ protected:
         s_current = this;
         Application::installStateMachine(&state);
         EXPECT_TRUE(Application::m_Instance.Init(device.get()));
-        RenderQZ::Initialize({});
+        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
         qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
             const auto file = s_current->files.find(path);
             if (file == s_current->files.end()) return nullptr;
