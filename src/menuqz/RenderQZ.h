@@ -116,6 +116,7 @@ public:
     static qbswf::player_context* Initialize(const InitializationParameters& parameters);
     static qbswf::player_context* CreateContext(const InitializationParameters& parameters);
     static void DestroyContext(qbswf::player_context* context);
+    /// The reverse of Initialize, once every movie is unloaded.
     static void Finalize();
     static qbswf::player_context* GetDefaultContext();
 
