@@ -201,6 +201,17 @@ public:
     bool SetColorTransform(const char* path, std::uint32_t multiply, std::uint32_t add) {
         return SetColorTransform(Find(path), multiply, add);
     }
+    /// A drop shadow's or glow's colour (0xAARRGGBB) on a copy of the character's filters, which it then takes.
+    static bool SetColorFilter(qbswf::character* character, int filterIndex, std::uint32_t colour);
+    bool SetColorFilter(const char* path, int filterIndex, std::uint32_t colour) {
+        return SetColorFilter(Find(path), filterIndex, colour);
+    }
+    /// Puts the glyphs of a text into the context's glyph atlas ahead of drawing; false for an empty text.
+    static bool PreloadGlyphs(const char* text, const char* fontName, int size, bool bold, bool italic,
+                              std::uint8_t glow = 0, std::uint8_t blurX = 0, std::uint8_t blurY = 0);
+    static int PreloadGlyphs(const std::uint16_t* codes, int count, const char* fontName, int size, bool bold,
+                             bool italic, std::uint8_t glow = 0, std::uint8_t blurX = 0, std::uint8_t blurY = 0);
+
     /// Moves to (x, y) movie pixels in the parent, keeping scale, flip and rotation.
     static bool SetPosition(qbswf::character* character, float x, float y);
     bool SetPosition(const char* path, float x, float y) { return SetPosition(Find(path), x, y); }

@@ -1,9 +1,12 @@
 #include "menuqz/RenderQZ.h"
 
 #include "qbswf/base/log.h"
+#include "qbswf/base/utf8.h"
 #include "qbswf/script/as_environment.h"
 #include "qbswf/swf/color.h"
+#include "qbswf/swf/effect.h"
 #include "qbswf/text/edit_text.h"
+#include "qbswf/text/font.h"
 #include "qbswf/text/glyph_provider.h"
 #include "qbswf/text/texture_cache.h"
 #include "qbswf/timeline/player.h"
@@ -392,4 +395,40 @@ qbswf::player_context* RenderQZ::Initialize(kelvor::video::IVideoDriver* videoDr
     parameters.videoDriver = videoDriver;
     parameters.fontsInMemory = true;
     return Initialize(parameters);
+}
+
+// Filters and glyphs.
+
+bool RenderQZ::SetColorFilter(qbswf::character* character, int filterIndex, std::uint32_t colour) {
+    if (!character) return false;
+    qbswf::effect effects = character->get_effect();
+    if (filterIndex < 0 || filterIndex >= effects.filters.size()) return false;
+    qbswf::filter& chosen = effects.filters[filterIndex];
+    if (chosen.type == qbswf::filter::DROP_SHADOW || chosen.type == qbswf::filter::GLOW) chosen.color = colour;
+    character->set_effect(effects);
+    return true;
+}
+
+int RenderQZ::PreloadGlyphs(const std::uint16_t* codes, int count, const char* fontName, int size, bool bold,
+                            bool italic, std::uint8_t glow, std::uint8_t blurX, std::uint8_t blurY) {
+    qbswf::player_context* context = GetDefaultContext();
+    if (!context || !codes || count <= 0 || !fontName) return 0;
+    const qbswf::smart_ptr<qbswf::font> face = new qbswf::font(nullptr);
+    face->set_name(fontName);
+    face->set_bold(bold);
+    face->set_italic(italic);
+    return qbswf::preload_glyph_codes(context, codes, count, face.get_ptr(), size, {glow, blurX, blurY});
+}
+
+bool RenderQZ::PreloadGlyphs(const char* text, const char* fontName, int size, bool bold, bool italic,
+                             std::uint8_t glow, std::uint8_t blurX, std::uint8_t blurY) {
+    if (!text || !*text) return false;
+    std::vector<std::uint16_t> codes;
+    for (const char* cursor = text; *cursor;) {
+        const std::uint32_t code = qbswf::decode_next_unicode_character(&cursor);
+        if (code == 0) break;
+        if (code <= 0xFFFF) codes.push_back(static_cast<std::uint16_t>(code));
+    }
+    PreloadGlyphs(codes.data(), static_cast<int>(codes.size()), fontName, size, bold, italic, glow, blurX, blurY);
+    return true;
 }

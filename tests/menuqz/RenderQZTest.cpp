@@ -294,3 +294,13 @@ TEST_F(MenuStates, PushesShowsAndPopsStatesOverTheirCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuLayer, FiltersAndGlyphsNeedSomethingToWorkOn) {
+    EXPECT_FALSE(menu.SetColorFilter("btn_ok", 0, 0xFF00FF00)) << "the button has no filters";
+    EXPECT_FALSE(RenderQZ::PreloadGlyphs("", "Sans", 12, false, false));
+    EXPECT_TRUE(RenderQZ::PreloadGlyphs("a\xC3\xA9", "Sans", 12, false, false)) << "no glyph atlas: nothing is kept";
+}
+
+}  // namespace
