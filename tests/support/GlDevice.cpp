@@ -1,6 +1,7 @@
 #include "support/GlDevice.h"
 
 #include "kelvor/device/createDevice.h"
+#include "support/SampleEffects.h"
 
 namespace support {
 
@@ -8,7 +9,7 @@ using namespace kelvor::video;
 
 GlDevice::GlDevice(const kelvor::core::dimension2di& windowSize)
     : context(windowSize.width, windowSize.height),
-      m_device(kelvor::createDevice(E_DRIVER_TYPE::OpenGLES, windowSize)) {
+      m_device((installSampleEffects(data.path()), kelvor::createDevice(E_DRIVER_TYPE::OpenGLES, windowSize))) {
     log.clear();
 }
 

@@ -1,23 +1,22 @@
-#include "tools/pack/PakWriter.h"
 #include "tools/sample/Step.h"
 
 namespace sample {
 
-/// sample/shaders becomes shaders.pak, which the engine mounts.
+/// sample/shaders becomes shaders.pak, the zip archive that the engine mounts at start.
 bool buildShaders(const Context& context) {
-    std::vector<pack::PakMember> members;
-    for (const auto& path : context.list("shaders", {".vert", ".frag"})) {
-        std::string text;
-        if (!context.read(path, text)) return false;
-        const auto bytes = std::as_bytes(std::span(text));
-        members.push_back({path.filename().string(), {bytes.begin(), bytes.end()}});
-    }
-    const std::vector<std::byte> archive = pack::writePak(members);
-    if (archive.empty()) {
-        context.error("sample/shaders: a file name is longer than 56 bytes");
-        return false;
-    }
-    return context.write("shaders.pak", archive);
+    std::vector<std::pair<std::string, std::vector<std::byte>>> members;
+    const auto add = [&](std::string_view folder, const std::vector<std::filesystem::path>& files) {
+        for (const auto& path : files) {
+            std::string text;
+            if (!context.read(path, text)) return false;
+            const auto bytes = std::as_bytes(std::span(text));
+            members.emplace_back(std::string(folder) + "/" + path.filename().string(),
+                                 std::vector<std::byte>(bytes.begin(), bytes.end()));
+        }
+        return true;
+    };
+    if (!add("shaders", context.list("shaders", {".vert", ".frag"}))) return false;
+    return context.writeArchive("shaders.pak", members);
 }
 
 }  // namespace sample

@@ -3,8 +3,10 @@
 
 namespace sample {
 
-/// Each sound of sample/sounds/*.score becomes the WAV file that it names.
+/// Each sound of sample/sounds/*.score becomes the WAV file that it names, in data.pack, the zip archive that the
+/// engine mounts once the game has started.
 bool buildSounds(const Context& context) {
+    std::vector<std::pair<std::string, std::vector<std::byte>>> members;
     bool ok = true;
     for (const auto& path : context.list("sounds", {".score"})) {
         std::string text;
@@ -19,9 +21,9 @@ bool buildSounds(const Context& context) {
             ok = false;
             continue;
         }
-        for (const synth::Sound& sound : *sounds) ok = context.write(sound.fileName, synth::renderWav(sound)) && ok;
+        for (const synth::Sound& sound : *sounds) members.emplace_back(sound.fileName, synth::renderWav(sound));
     }
-    return ok;
+    return context.writeArchive("data.pack", members) && ok;
 }
 
 }  // namespace sample

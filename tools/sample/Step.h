@@ -22,6 +22,10 @@ struct Context {
     std::vector<std::filesystem::path> list(std::string_view folder,
                                             std::initializer_list<std::string_view> extensions) const;
     void error(const std::string& message) const;
+
+    /// Writes a zip archive of stored members, which the engine mounts by their bare names.
+    bool writeArchive(const std::filesystem::path& name,
+                      const std::vector<std::pair<std::string, std::vector<std::byte>>>& members) const;
 };
 
 struct Step {

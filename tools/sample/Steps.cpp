@@ -1,5 +1,7 @@
 #include "tools/sample/Step.h"
 
+#include "kelvor/io/CMemoryWriteFile.h"
+#include "kelvor/io/CZipWriter.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 namespace sample {
 
 bool buildTables(const Context& context);
+bool buildEffects(const Context& context);
 bool buildShaders(const Context& context);
 bool buildSounds(const Context& context);
 bool buildTexts(const Context& context);
@@ -16,10 +19,8 @@ namespace {
 
 // A new step goes into a file of its own and into this list.
 constexpr Step Steps[] = {
-    {"tables", buildTables},
-    {"shaders", buildShaders},
-    {"sounds", buildSounds},
-    {"texts", buildTexts},
+    {"tables", buildTables}, {"shaders", buildShaders}, {"effects", buildEffects},
+    {"sounds", buildSounds}, {"texts", buildTexts},
 };
 
 }  // namespace
@@ -56,6 +57,22 @@ std::vector<std::filesystem::path> Context::list(std::string_view folder,
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+bool Context::writeArchive(const std::filesystem::path& name,
+                           const std::vector<std::pair<std::string, std::vector<std::byte>>>& members) const {
+    const auto file = kelvor::makeRef<kelvor::io::CMemoryWriteFile>();
+    {
+        kelvor::io::CZipWriter writer(file);
+        for (const auto& [member, contents] : members) {
+            writer.addNewFile(member.c_str(), contents.data(), static_cast<int32_t>(contents.size()));
+        }
+        if (!writer.close()) {
+            error((output / name).string() + ": a member does not fit the archive");
+            return false;
+        }
+    }
+    return write(name, std::span(file->getBuffer(), static_cast<size_t>(file->getBufferSize())));
 }
 
 void Context::error(const std::string& message) const {

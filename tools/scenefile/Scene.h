@@ -176,7 +176,7 @@ struct Instance {
     std::int32_t renderingLayer = 0;
     std::string file = {};                     ///< Of a geometry that is not in this one.
     std::vector<std::string> forceNodes = {};  ///< Of an emitter.
-    std::vector<ModuleCategory> categories = {};
+    std::vector<ModuleCategory> categories;
 };
 
 /// The parts that can fill one place of a modular skin.

@@ -6,8 +6,11 @@
 #include "platform/Bytes.h"
 
 #include <lzma.h>
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -52,6 +55,17 @@ bool decodeRawLzma(uint8_t properties, std::span<const std::byte> input, std::sp
     return complete;
 }
 
+/// Exactly `size` bytes from `offset`, or nothing when the file does not hold them all.
+std::vector<std::byte> readRange(std::FILE* stream, long fileSize, uint64_t offset, uint64_t size) {
+    if (fileSize < 0 || offset > static_cast<uint64_t>(fileSize) || size > static_cast<uint64_t>(fileSize) - offset ||
+        std::fseek(stream, static_cast<long>(offset), SEEK_SET) != 0) {
+        return {};
+    }
+    std::vector<std::byte> bytes(size);
+    if (std::fread(bytes.data(), 1, bytes.size(), stream) != bytes.size()) return {};
+    return bytes;
+}
+
 std::vector<char> readPackMember(const char* packPath, std::string_view name, bool lowerTheName) {
     const char* pack = packPath ? packPath : "";
     const std::string fullName = "/" + (lowerTheName ? KResource::lowerCase(name) : std::string(name));
@@ -61,19 +75,26 @@ std::vector<char> readPackMember(const char* packPath, std::string_view name, bo
         gameError("%s: the pack does not open, so [%.*s] is missing", pack, static_cast<int>(name.size()), name.data());
         return {};
     }
-    const std::vector<std::byte> contents = GameCommon::readRemaining(*file);
-    platform::ByteReader reader(contents);
-
-    reader.seek(4);
-    const uint32_t count = KResource::readUInt(reader);
+    std::FILE* stream = file->getStream();
+    const long fileSize = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
+    const std::vector<std::byte> header = readRange(stream, fileSize, 0, PackHeaderSize);
+    // The count is descrambled as if it began the file.
+    std::array<std::byte, 4> countBytes{};
+    if (!header.empty()) std::copy(header.begin() + 4, header.begin() + 8, countBytes.begin());
+    KResource::ReInterpretBuffer(countBytes, 0);
+    const uint32_t count = std::bit_cast<uint32_t>(countBytes);
     // The index has one more entry than members: its offset ends the last one.
-    if (!reader.ok() || PackHeaderSize + (uint64_t{count} + 1) * IndexEntrySize > contents.size()) {
+    const uint64_t indexSize = (uint64_t{count} + 1) * IndexEntrySize;
+    const std::vector<std::byte> index =
+        header.empty() ? header : readRange(stream, fileSize, PackHeaderSize, indexSize);
+    if (index.empty()) {
         gameError("%s: the pack's index is damaged", pack);
         return {};
     }
+    platform::ByteReader reader(index);
     const uint32_t hash = static_cast<uint32_t>(KResource::ComputeHash(fullName));
-    size_t begin = 0;
-    size_t end = 0;
+    uint64_t begin = 0;
+    uint64_t end = 0;
     for (uint32_t entry = 0; entry < count; ++entry) {
         const uint32_t entryHash = reader.read<uint32_t>();
         const uint32_t offset = reader.read<uint32_t>();
@@ -88,12 +109,15 @@ std::vector<char> readPackMember(const char* packPath, std::string_view name, bo
                   name.data());
         return {};
     }
-    if (begin > end || end > contents.size() || end - begin < MemberHeaderSize) {
+    const std::vector<std::byte> contents = begin < end && end - begin >= MemberHeaderSize
+                                                ? readRange(stream, fileSize, begin, end - begin)
+                                                : std::vector<std::byte>();
+    if (contents.empty()) {
         gameError("%s: member [%.*s] lies outside the pack", pack, static_cast<int>(name.size()), name.data());
         return {};
     }
 
-    platform::ByteReader member{std::span(contents).subspan(begin, end - begin)};
+    platform::ByteReader member{contents};
     const uint32_t size = member.read<uint32_t>();
     const uint8_t properties = member.read<uint8_t>();
     if (size > MaxMemberSize || properties >= PropertyLimit) {
@@ -147,8 +171,10 @@ std::unique_ptr<XMLData_> parseTable(const char* path, std::span<const std::byte
     table->rowCount = static_cast<int>(std::max(stringRows, numberRows));
     table->numberColumnCount = static_cast<int>(numberColumns);
     table->stringColumnCount = static_cast<int>(stringColumns);
-    table->numbers.assign(size_t{numberColumns} * table->rowCount, 0);
-    table->strings.assign(size_t{stringColumns} * table->rowCount, std::string());
+    // Every cell takes at least one byte of the file, so counts that the file cannot hold are refused before anything
+    // is made for them.
+    const size_t stringCells = size_t{stringRows} * stringColumns;
+    const size_t numberCells = size_t{numberRows} * numberColumns;
 
     std::vector<uint8_t> codes;
     if (stringRows != 0) {
@@ -156,7 +182,12 @@ std::unique_ptr<XMLData_> parseTable(const char* path, std::span<const std::byte
             gameError("%s: the string section's types are damaged", path);
             return nullptr;
         }
-        std::vector<uint32_t> lengths(size_t{stringRows} * stringColumns);
+        if (stringCells > reader.remaining()) {
+            gameError("%s: the file is too short for %u string rows", path, stringRows);
+            return nullptr;
+        }
+        table->strings.resize(stringCells);
+        std::vector<uint32_t> lengths(stringCells);
         for (size_t cell = 0; cell < lengths.size(); ++cell) {
             const int32_t length = KResource::readTypeData(codes[cell % stringColumns], reader);
             if (length < 0 || static_cast<size_t>(length) > reader.remaining()) {
@@ -178,7 +209,12 @@ std::unique_ptr<XMLData_> parseTable(const char* path, std::span<const std::byte
             gameError("%s: the number section's types are damaged", path);
             return nullptr;
         }
-        for (size_t cell = 0; cell < size_t{numberRows} * numberColumns; ++cell) {
+        if (numberCells > reader.remaining()) {
+            gameError("%s: the file is too short for %u number rows", path, numberRows);
+            return nullptr;
+        }
+        table->numbers.resize(numberCells);
+        for (size_t cell = 0; cell < numberCells; ++cell) {
             table->numbers[cell] = static_cast<uint32_t>(KResource::readTypeData(codes[cell % numberColumns], reader));
         }
         if (!reader.ok()) {
@@ -189,10 +225,16 @@ std::unique_ptr<XMLData_> parseTable(const char* path, std::span<const std::byte
     return table;
 }
 
-bool isOutside(const XMLData_& table, int row, int column, int columns) {
-    if (row >= 0 && row < table.rowCount && column >= 0 && column < columns) return false;
-    gameError("%s: no cell at row %d, column %d", table.path.c_str(), row, column);
-    return true;
+/// The cell's place in one of the two arrays, or none. A cell outside the table is logged; one inside it, past the end
+/// of a section that has fewer rows than the other, is simply empty.
+std::optional<size_t> cellIndex(const XMLData_& table, int row, int column, int columns, size_t cells) {
+    if (row < 0 || row >= table.rowCount || column < 0 || column >= columns) {
+        gameError("%s: no cell at row %d, column %d", table.path.c_str(), row, column);
+        return std::nullopt;
+    }
+    const size_t index = static_cast<size_t>(row) * columns + column;
+    if (index >= cells) return std::nullopt;
+    return index;
 }
 
 template <class Value>
@@ -226,18 +268,18 @@ std::unique_ptr<XMLData_> KResource::getXmlFile(const char* path) {
 }
 
 int32_t KResource::readInt(const XMLData_& table, int row, int column) {
-    if (isOutside(table, row, column, table.numberColumnCount)) return 0;
-    return static_cast<int32_t>(table.numbers[static_cast<size_t>(row) * table.numberColumnCount + column]);
+    const auto index = cellIndex(table, row, column, table.numberColumnCount, table.numbers.size());
+    return index ? static_cast<int32_t>(table.numbers[*index]) : 0;
 }
 
 float KResource::readFloat(const XMLData_& table, int row, int column) {
-    if (isOutside(table, row, column, table.numberColumnCount)) return 0;
-    return std::bit_cast<float>(table.numbers[static_cast<size_t>(row) * table.numberColumnCount + column]);
+    const auto index = cellIndex(table, row, column, table.numberColumnCount, table.numbers.size());
+    return index ? std::bit_cast<float>(table.numbers[*index]) : 0;
 }
 
 const char* KResource::readStr(const XMLData_& table, int row, int column) {
-    if (isOutside(table, row, column, table.stringColumnCount)) return "";
-    return table.strings[static_cast<size_t>(row) * table.stringColumnCount + column].c_str();
+    const auto index = cellIndex(table, row, column, table.stringColumnCount, table.strings.size());
+    return index ? table.strings[*index].c_str() : "";
 }
 
 std::string KResource::lowerCase(std::string_view text) {

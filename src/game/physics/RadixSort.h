@@ -21,4 +21,5 @@ public:
 private:
     std::vector<uint32_t> m_ranks;
     std::vector<uint32_t> m_scratch;
+    bool m_valid = false;  ///< Whether m_ranks holds the order of the last keys.
 };

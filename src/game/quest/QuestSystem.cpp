@@ -30,7 +30,7 @@ bool sameName(const std::string& targetName, std::string_view triggerName) {
 RaiseTrigger RaiseTrigger::Named(std::uint8_t kind, std::string_view name) {
     RaiseTrigger trigger;
     trigger.kind = kind;
-    std::memcpy(trigger.name.data(), name.data(), std::min(name.size(), kTriggerNameLength));
+    if (!name.empty()) std::memcpy(trigger.name.data(), name.data(), std::min(name.size(), kTriggerNameLength));
     return trigger;
 }
 

@@ -1,5 +1,6 @@
 #include "game/quest/TrophySystem.h"
 
+#include "game/menus/CTextManager.h"
 #include "platform/Bytes.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
@@ -111,11 +112,16 @@ void CTrophyProc::Update(std::uint32_t frameTime) {
     popupTimer = kNextPopupDelay;
     const std::uint32_t index = popupQueue.front();
     popupQueue.pop_front();
-    if (showPopup) showPopup(kPopupTitleText, trophies[index].textId);
+    if (showPopup) showPopup(PopupText(trophies[index]));
     trophyDone[index] = 1;
     if (notifyTrophy) notifyTrophy(index);
     DoTrophySave();
     UpdateTotalScore();
+}
+
+std::string CTrophyProc::PopupText(const tQuestTrophy& trophy) {
+    const CTextManager& texts = *CTextManager::GetInstance();
+    return std::string(texts.GetStr(kPopupTitleText)) + texts.GetStr(trophy.textId);
 }
 
 void CTrophyProc::UpdateTotalScore() {

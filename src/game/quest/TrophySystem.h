@@ -76,8 +76,11 @@ public:
     /// Back to the state at creation.
     void Clear();
 
-    /// Shows a popup with a trophy's text id; the menus fill it. Without one nothing is shown.
-    std::function<void(std::uint32_t titleTextId, std::uint32_t trophyTextId)> showPopup;
+    /// Shows the information popup with a text (UI_GetItem::setItemInfoPopup); the menus fill it. Without one the
+    /// trophy is still marked, announced to the platform and saved, but nothing is shown.
+    std::function<void(const std::string& text)> showPopup;
+    /// The popup's text: the title text followed directly by the trophy's name.
+    static std::string PopupText(const tQuestTrophy& trophy);
     /// Tells a platform achievement service of a trophy; this system has none.
     std::function<void(std::uint32_t index)> notifyTrophy;
 

@@ -108,6 +108,8 @@ CScriptManager* CScriptManager::GetInstance() {
 }
 
 CScriptManager::CScriptManager() {
+    // The listener is made first so that it outlives the host, whose destructor still drops listeners.
+    CObjectEventListener::GetInstance();
     m_finished.reserve(64);
 }
 

@@ -3,6 +3,7 @@
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CBaseObjectIndex.h"
+#include "game/world/IGameBase.h"
 
 namespace LuaGlue {
 
@@ -33,3 +34,21 @@ ObjectArgument checkObject(lua_State* L, int index) {
 }
 
 }  // namespace LuaGlue
+
+namespace {
+
+int GetObject(lua_State* L) {
+    const IGameBase* object = LuaGlue::GetBaseObject(LuaGlue::checkString(L, 1));
+    lua_pushnumber(L, object ? object->GetObjectID() : 0);
+    return 1;
+}
+
+constexpr luaL_Reg kRows[] = {
+    {"GetObject", GetObject},
+};
+
+}  // namespace
+
+std::span<const luaL_Reg> LuaGlue::ObjectRows() {
+    return kRows;
+}

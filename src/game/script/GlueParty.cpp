@@ -1,8 +1,7 @@
-// The rows of the party and the bag.
+// The rows of the party.
 
 #include "game/characters/CPartySystem.h"
 #include "game/flow/GameState.h"
-#include "game/items/CInventory.h"
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 
@@ -83,40 +82,6 @@ int GetPlayerCondition(lua_State* L) {
     return 0;
 }
 
-int AddItem(lua_State* L) {
-    const std::uint32_t id = checkUInt(L, 1);
-    const std::uint32_t count = checkUInt(L, 2);
-    CInventory::GetInstance()->AddItemID(id, CInventory::AnySlot, count);
-    return 0;
-}
-
-int AddItemName(lua_State* L) {
-    const std::string_view name = checkString(L, 1);
-    const std::uint32_t count = checkUInt(L, 2);
-    CInventory::GetInstance()->AddItemName(name, CInventory::AnySlot, count);
-    return 0;
-}
-
-int RemoveItem(lua_State* L) {
-    const std::uint32_t id = checkUInt(L, 1);
-    const std::uint32_t count = checkUInt(L, 2);
-    CInventory::GetInstance()->RemoveItemID(id, count);
-    return 0;
-}
-
-int ExistItem(lua_State* L) {
-    lua_pushinteger(L, CInventory::GetInstance()->IsFindItem(checkUInt(L, 1)) ? 1 : 0);
-    return 1;
-}
-
-int AddGold(lua_State* L) {
-    const std::int64_t amount = checkInt(L, 1);
-    CInventory* inventory = CInventory::GetInstance();
-    const std::int64_t gold = std::clamp<std::int64_t>(inventory->GetGold() + amount, 0, UINT32_MAX);
-    inventory->SetGold(static_cast<std::uint32_t>(gold), false);
-    return 0;
-}
-
 constexpr luaL_Reg kPartyRows[] = {
     {"RemovePartyMember", RemovePartyMember},
     {"GetLeaderName", GetLeaderName},
@@ -125,11 +90,6 @@ constexpr luaL_Reg kPartyRows[] = {
     {"MemorizeEntry", MemorizeEntry},
     {"GetMemorizedMember", GetMemorizedMember},
     {"GetPlayerCondition", GetPlayerCondition},
-};
-
-constexpr luaL_Reg kInventoryRows[] = {
-    {"AddItem", AddItem},     {"AddItemName", AddItemName}, {"RemoveItem", RemoveItem},
-    {"ExistItem", ExistItem}, {"AddGold", AddGold},
 };
 
 }  // namespace
@@ -141,7 +101,4 @@ std::array<std::string, 3>& LuaGlue::MemorizedMembers() {
 
 std::span<const luaL_Reg> LuaGlue::PartyRows() {
     return kPartyRows;
-}
-std::span<const luaL_Reg> LuaGlue::InventoryRows() {
-    return kInventoryRows;
 }

@@ -28,6 +28,11 @@ std::span<const luaL_Reg> TrophyRows();
 std::span<const luaL_Reg> LevelLinkRows();
 std::span<const luaL_Reg> PartyRows();
 std::span<const luaL_Reg> InventoryRows();
+std::span<const luaL_Reg> EnvironmentRows();
+std::span<const luaL_Reg> DialogRows();
+std::span<const luaL_Reg> SoundRows();
+std::span<const luaL_Reg> ResourceRows();
+std::span<const luaL_Reg> ObjectRows();
 
 /// The names of party slots 0 to 2 at the last "MemorizeEntry"; empty before.
 std::array<std::string, 3>& MemorizedMembers();

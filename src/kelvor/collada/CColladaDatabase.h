@@ -12,6 +12,7 @@ class IReadFile;
 
 namespace kelvor::collada {
 
+class CAnimationTrackEx;
 class CImage;
 class CResFile;
 
@@ -113,6 +114,9 @@ public:
     /// The first animation of a material's parameter, whose case does not matter.
     SAnimation* getAnimation(const char* target, int type, const char* parameter) const;
     SAnimation* getBlendableAnimation(const SChannel* channel) const;
+    /// The track that evaluates the animation, chosen by its first channel's type and how its keys are stored; null
+    /// for what no track plays.
+    static const CAnimationTrackEx* getAnimationTrackEx(const SAnimation* animation);
     SAnimation* getBlendableAnimation(const SAnimation* animation) const;
 
     /// Points `out` at the value, inside the records, that an animated property has at rest. `subTarget` leads to a

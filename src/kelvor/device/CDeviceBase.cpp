@@ -1,5 +1,7 @@
 #include "kelvor/device/CDeviceBase.h"
 
+#include "kelvor/collada/animation/AnimationHooks.h"
+#include "kelvor/collada/material/EffectLibrary.h"
 #include "kelvor/core/ICursorControl.h"
 #include "kelvor/core/IEventReceiver.h"
 #include "kelvor/core/IGUIEnvironment.h"
@@ -17,9 +19,19 @@
 
 namespace kelvor {
 
+namespace {
+
+collada::CEffectLibrary s_effectLibrary;
+
+}  // namespace
+
 CDeviceBase::CDeviceBase(const SCreationParameters& parameters)
     : m_parameters(parameters), m_userReceiver(parameters.eventReceiver) {
     init();
+
+    VAriDoveded& factory = VAriDoveded::getInstance();
+    m_assetFileManager = factory.createAssetFileManager(*this);
+    m_animationStreamingManager = factory.createAnimationStreamingManager();
 
     m_timer = makeRef<CTimer>();
     os::Timer::initTimer();
@@ -27,7 +39,7 @@ CDeviceBase::CDeviceBase(const SCreationParameters& parameters)
     m_logger = os::Printer::Logger;
     if (m_logger) m_logger->setReceiver(m_userReceiver);
 
-    m_fileSystem = VAriDoveded::getInstance().createFileSystem();
+    m_fileSystem = factory.createFileSystem();
 
     os::Printer::logf(ELL_INFORMATION, "Kelvor Engine version %s", EngineVersion);
     checkVersion(parameters.versionString);
@@ -37,6 +49,10 @@ CDeviceBase::~CDeviceBase() {
     // Users go before what they use, and all of them before the state that the init steps keep.
     m_inputReceivingSceneManager.reset();
     m_sceneManager.reset();
+    // Scene files hold textures and buffers of the driver.
+    if (video::EffectLibrary == &s_effectLibrary && m_assetFileManager) video::EffectLibrary = nullptr;
+    m_assetFileManager.reset();
+    m_animationStreamingManager.reset();
     m_guiEnvironment.reset();
     m_2DDriver.reset();
     m_videoDriver.reset();
@@ -65,6 +81,8 @@ void CDeviceBase::createGUIAndScene(boost::intrusive_ptr<video::IVideoDriver> dr
     m_guiEnvironment = factory.createGUIEnvironment(getFileSystem(), getVideoDriver(), /*osOperator=*/nullptr);
     m_sceneManager =
         factory.createSceneManager(getVideoDriver(), getFileSystem(), getCursorControl(), getGUIEnvironment());
+    if (m_assetFileManager) video::EffectLibrary = &s_effectLibrary;
+    collada::installAnimationHooks();
     setEventReceiver(m_userReceiver);
 }
 

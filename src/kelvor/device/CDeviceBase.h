@@ -4,6 +4,8 @@
 #include "kelvor/device/CEventQueue.h"
 #include "kelvor/video/driver/CVideoModeList.h"
 
+#include <memory>
+
 namespace kelvor {
 
 /// All of a device that does not depend on the platform. A platform's device adds the window and the frame step, and
@@ -53,6 +55,9 @@ private:
     void releaseLogger();
 
     SCreationParameters m_parameters;
+    // Made first and kept until the scene that uses them has gone.
+    boost::intrusive_ptr<IReferenceCounted> m_assetFileManager;
+    std::shared_ptr<void> m_animationStreamingManager;
     IEventReceiver* m_userReceiver;
     CEventQueue m_events;
     video::CVideoModeList m_videoModeList;

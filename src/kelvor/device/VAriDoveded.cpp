@@ -1,6 +1,8 @@
 #include "kelvor/device/VAriDoveded.h"
 
+#include "kelvor/collada/CResFileManager.h"
 #include "kelvor/core/IGUIEnvironment.h"
+#include "kelvor/gui/CGUIEnvironment.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/scene/CSceneManager.h"
 
@@ -29,6 +31,14 @@ boost::intrusive_ptr<io::IFileSystem> VAriDoveded::createFileSystem() {
     return io::createFileSystem();
 }
 
+boost::intrusive_ptr<IReferenceCounted> VAriDoveded::createAssetFileManager(IDevice& device) {
+    return makeRef<collada::CResFileManager>(&device);
+}
+
+std::shared_ptr<void> VAriDoveded::createAnimationStreamingManager() {
+    return nullptr;
+}
+
 boost::intrusive_ptr<scene::CSceneManager> VAriDoveded::createSceneManager(video::IVideoDriver* driver,
                                                                            io::IFileSystem* fileSystem,
                                                                            gui::ICursorControl* cursorControl,
@@ -36,9 +46,10 @@ boost::intrusive_ptr<scene::CSceneManager> VAriDoveded::createSceneManager(video
     return makeRef<scene::CSceneManager>(driver, fileSystem, cursorControl, nullptr, guiEnvironment);
 }
 
-boost::intrusive_ptr<gui::IGUIEnvironment> VAriDoveded::createGUIEnvironment(io::IFileSystem*, video::IVideoDriver*,
-                                                                             IOSOperator*) {
-    return nullptr;
+boost::intrusive_ptr<gui::IGUIEnvironment> VAriDoveded::createGUIEnvironment(io::IFileSystem* fileSystem,
+                                                                             video::IVideoDriver* driver,
+                                                                             IOSOperator* osOperator) {
+    return makeRef<gui::CGUIEnvironment>(fileSystem, driver, osOperator);
 }
 
 }  // namespace kelvor

@@ -2,8 +2,11 @@
 
 #include "kelvor/core/IReferenceCounted.h"
 
+#include <memory>
+
 namespace kelvor {
 
+class IDevice;
 class IOSOperator;
 
 namespace gui {
@@ -20,7 +23,8 @@ namespace video {
 class IVideoDriver;
 }
 
-/// The object factory through which a device makes its file system, GUI environment and scene manager. To substitute
+/// The object factory through which a device makes its file system, GUI environment, scene manager and the managers of
+/// scene files and of animation streams. To substitute
 /// its own classes, an application derives from it and constructs one before making the device.
 class VAriDoveded {
 public:
@@ -34,6 +38,13 @@ public:
     static VAriDoveded& getInstance();
 
     virtual boost::intrusive_ptr<io::IFileSystem> createFileSystem();
+
+    /// The manager of loaded scene files, made once the device's services are being built. The device holds it until
+    /// its scene manager has gone. Null leaves the device without one.
+    virtual boost::intrusive_ptr<IReferenceCounted> createAssetFileManager(IDevice& device);
+    /// The manager of animation streams, made right after that of scene files and destroyed right after it.
+    /// Null leaves the device without one.
+    virtual std::shared_ptr<void> createAnimationStreamingManager();
     /// Null leaves the device without a scene.
     virtual boost::intrusive_ptr<scene::CSceneManager> createSceneManager(video::IVideoDriver* driver,
                                                                           io::IFileSystem* fileSystem,

@@ -233,7 +233,7 @@ void CSceneManager::renderShadowVolumes(video::IVideoDriver& driver) {
 }
 
 void CSceneManager::drawShadowReceivers() {
-    if (m_shadowReceivers.empty() || m_lists->shadowCasters.empty() || !m_activeCamera) return;
+    if (m_shadowReceivers.empty() || m_lists->shadowCasters.empty()) return;
 
     const auto viewer = m_activeCamera;
     const video::SColor clearColor = m_currentDriver->getClearColor();

@@ -52,6 +52,19 @@ public:
         const ScopedLock lock(m_mutex);
         m_parameters3D.Read(index, value);
     }
+    // The typed spellings of the two above: a value of the wrong type for its index is ignored.
+    void Set3DParameteri(int index, int32_t value) { Set3DParameter(index, value); }
+    void Set3DParameterf(int index, float value) { Set3DParameter(index, value); }
+    void Set3DParameter3f(int index, float x, float y, float z) { Set3DParameter(index, Vector3{x, y, z}); }
+    void Set3DParameterfv(int index, const float* xyz) { Set3DParameter3f(index, xyz[0], xyz[1], xyz[2]); }
+    void Get3DParameteri(int index, int32_t& value) const { Get3DParameter(index, value); }
+    void Get3DParameterf(int index, float& value) const { Get3DParameter(index, value); }
+    void Get3DParameter3f(int index, float& x, float& y, float& z) const {
+        Vector3 value{x, y, z};
+        Get3DParameter(index, value);
+        x = value.x, y = value.y, z = value.z;
+    }
+    void Get3DParameterfv(int index, float* xyz) const { Get3DParameter3f(index, xyz[0], xyz[1], xyz[2]); }
     void SetDefaultParameters();
 
     EmitterStatus GetStatus() const;

@@ -33,7 +33,7 @@ void VisitFields(Parameters& parameters, Visit visit) {
 }  // namespace
 
 void KiruEngineInternal::Set3DEmitterPosition(const EmitterHandle& emitter, float x, float y, float z) {
-    m_emitters.With(emitter, [&](EmitterObj& object) { object.Set3DParameter(kPosition, Vector3{x, y, z}); });
+    m_emitters.With(emitter, [&](EmitterObj& object) { object.Set3DParameter3f(kPosition, x, y, z); });
 }
 
 void KiruEngineInternal::Get3DEmitterPosition(const EmitterHandle& emitter, float& x, float& y, float& z) {
@@ -41,7 +41,7 @@ void KiruEngineInternal::Get3DEmitterPosition(const EmitterHandle& emitter, floa
 }
 
 void KiruEngineInternal::Set3DEmitterVelocity(const EmitterHandle& emitter, float x, float y, float z) {
-    m_emitters.With(emitter, [&](EmitterObj& object) { object.Set3DParameter(kVelocity, Vector3{x, y, z}); });
+    m_emitters.With(emitter, [&](EmitterObj& object) { object.Set3DParameter3f(kVelocity, x, y, z); });
 }
 
 void KiruEngineInternal::Get3DEmitterVelocity(const EmitterHandle& emitter, float& x, float& y, float& z) {
@@ -49,7 +49,7 @@ void KiruEngineInternal::Get3DEmitterVelocity(const EmitterHandle& emitter, floa
 }
 
 void KiruEngineInternal::Set3DEmitterDirection(const EmitterHandle& emitter, float x, float y, float z) {
-    m_emitters.With(emitter, [&](EmitterObj& object) { object.Set3DParameter(kDirection, Vector3{x, y, z}); });
+    m_emitters.With(emitter, [&](EmitterObj& object) { object.Set3DParameter3f(kDirection, x, y, z); });
 }
 
 void KiruEngineInternal::Get3DEmitterDirection(const EmitterHandle& emitter, float& x, float& y, float& z) {
@@ -57,19 +57,19 @@ void KiruEngineInternal::Get3DEmitterDirection(const EmitterHandle& emitter, flo
 }
 
 void KiruEngineInternal::Set3DEmitterParameteri(const EmitterHandle& emitter, int index, int32_t value) {
-    m_emitters.With(emitter, [&](EmitterObj& object) { object.Set3DParameter(index, value); });
+    m_emitters.With(emitter, [&](EmitterObj& object) { object.Set3DParameteri(index, value); });
 }
 
 void KiruEngineInternal::Get3DEmitterParameteri(const EmitterHandle& emitter, int index, int32_t& value) {
-    m_emitters.With(emitter, [&](EmitterObj& object) { object.Get3DParameter(index, value); });
+    m_emitters.With(emitter, [&](EmitterObj& object) { object.Get3DParameteri(index, value); });
 }
 
 void KiruEngineInternal::Set3DEmitterParameterf(const EmitterHandle& emitter, int index, float value) {
-    m_emitters.With(emitter, [&](EmitterObj& object) { object.Set3DParameter(index, value); });
+    m_emitters.With(emitter, [&](EmitterObj& object) { object.Set3DParameterf(index, value); });
 }
 
 void KiruEngineInternal::Get3DEmitterParameterf(const EmitterHandle& emitter, int index, float& value) {
-    m_emitters.With(emitter, [&](EmitterObj& object) { object.Get3DParameter(index, value); });
+    m_emitters.With(emitter, [&](EmitterObj& object) { object.Get3DParameterf(index, value); });
 }
 
 void KiruEngineInternal::Set3DEmitterParameters(const EmitterHandle& emitter,

@@ -11,6 +11,7 @@
 #include "qbswf/classes/object_methods.h"
 #include "qbswf/script/as_s_function.h"
 #include "qbswf/script/builtin_methods.h"
+#include "qbswf/text/edit_text.h"
 #include "qbswf/timeline/player.h"
 
 namespace qbswf {
@@ -42,6 +43,7 @@ constexpr global_entry GLOBALS[] = {
     {"parseInt", as_global_parse_int},
     {"isNaN", as_global_isnan},
     {"getActiveController", as_global_get_active_controller},
+    {"TextField", as_global_textfield_ctor},
 };
 
 enum class entry_kind { method, getter };

@@ -1,14 +1,24 @@
 #include "qbswf/render/filter_engine.h"
 
+#include "qbswf/base/log.h"
+#include "qbswf/render/render_handler.h"
+#include "qbswf/timeline/character.h"
+#include "qbswf/timeline/root.h"
+#include "qbswf/timeline/sprite_instance.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
-namespace qbswf::filter_engine {
+namespace qbswf {
 namespace {
 
+using raster = filter_engine::raster;
+constexpr int MAX_BLUR_RADIUS = filter_engine::MAX_BLUR_RADIUS;
 constexpr int KERNEL_SIZE = 2 * MAX_BLUR_RADIUS + 1;
+constexpr int FILTER_CACHE_SIZE = 256;
 
 /// One pass along rows (`horizontal`) or columns.
 void blur_pass(const raster& in, const raster& out, float size, bool horizontal) {
@@ -16,7 +26,7 @@ void blur_pass(const raster& in, const raster& out, float size, bool horizontal)
     // A radius beyond the kernel would read past its weights.
     const int radius = std::min(static_cast<int>(size), MAX_BLUR_RADIUS);
     float weights[KERNEL_SIZE];
-    gaussian_kernel(weights, radius);
+    filter_engine::gaussian_kernel(weights, radius);
     const int bpp = in.bytes_per_pixel;
     const int length = horizontal ? in.width : in.height;
     const int across = horizontal ? in.height : in.width;
@@ -50,7 +60,7 @@ void blur_pass(const raster& in, const raster& out, float size, bool horizontal)
 
 }  // namespace
 
-void gaussian_kernel(float* values, int radius) {
+void filter_engine::gaussian_kernel(float* values, int radius) {
     radius = std::clamp(radius, 0, MAX_BLUR_RADIUS);
     if (radius == 0) {
         values[0] = 1;
@@ -66,7 +76,7 @@ void gaussian_kernel(float* values, int radius) {
     for (int i = 0; i < 2 * radius + 1; ++i) values[i] = static_cast<float>(values[i] / sum);
 }
 
-void apply(params& p) {
+void filter_engine::apply(params& p) {
     if (!p.applied) return;
     switch (p.applied->type) {
     case filter::DROP_SHADOW: copy(p.source, p.destination); break;
@@ -90,7 +100,7 @@ void apply(params& p) {
     }
 }
 
-void copy(const raster& source, const raster& destination) {
+void filter_engine::copy(const raster& source, const raster& destination) {
     const int bytes = source.width * source.bytes_per_pixel;
     for (int row = 0; row < source.height; ++row) {
         std::memmove(destination.start() + row * destination.pitch, source.start() + row * source.pitch,
@@ -98,11 +108,11 @@ void copy(const raster& source, const raster& destination) {
     }
 }
 
-void clear(const raster& target) {
+void filter_engine::clear(const raster& target) {
     if (target.data) std::memset(target.data, 0, static_cast<std::size_t>(target.height) * target.pitch);
 }
 
-void blend(const raster& source, const raster& destination) {
+void filter_engine::blend(const raster& source, const raster& destination) {
     for (int row = 0; row < source.height; ++row) {
         const std::uint8_t* in = source.data + row * source.width * 4;
         std::uint8_t* out = destination.data + row * destination.pitch;
@@ -115,7 +125,7 @@ void blend(const raster& source, const raster& destination) {
     }
 }
 
-void apply_shadow(const params& p) {
+void filter_engine::apply_shadow(const params& p) {
     const filter& f = *p.applied;
     raster out = p.destination;
     out.x += static_cast<int>(f.distance * std::cos(f.angle)) * out.bytes_per_pixel;
@@ -140,7 +150,7 @@ void apply_shadow(const params& p) {
     if (f.flags & 0x20) blend(p.source, p.destination);
 }
 
-void prepare(params& p) {
+void filter_engine::prepare(params& p) {
     const filter& f = *p.applied;
     raster& out = p.destination;
     out.x = out.y = 0;
@@ -163,4 +173,138 @@ void prepare(params& p) {
     out.y -= static_cast<int>(f.blur_y * 0.5f);
 }
 
-}  // namespace qbswf::filter_engine
+filter_engine* filter_engine::s_instance = nullptr;
+
+filter_texture_cache::filter_texture_cache() : texture_cache(FILTER_CACHE_SIZE, FILTER_CACHE_SIZE, 4, false) {
+    if (bitmap_info* texture = get_bitmap_info()) texture->layout();
+}
+
+void filter_texture_cache::get_region_size_requirement_cellsize(int* width, int* height) {
+    get_region_size_requirement(width, height);
+}
+
+texture_cache::region* filter_texture_cache::get_character_region(const character* c, int width, int height) {
+    if (region* known = get_used_region({c, 0, 0, 0})) return known;
+    get_region_size_requirement_cellsize(&width, &height);
+    return find_available_region(width, height);
+}
+
+void create_filter_engine() {
+    if (!filter_engine::s_instance) filter_engine::s_instance = new filter_engine;
+}
+
+void close_filter_engine() {
+    delete filter_engine::s_instance;
+    filter_engine::s_instance = nullptr;
+}
+
+void filter_engine::collect_filtered_characters(character* c) {
+    if (!c || !c->get_visible() || c->get_world_cxform().a_mult == 0) return;
+    if (!c->get_effect().filters.empty()) m_filtered.push_back(c);
+    if (!c->is(AS_SPRITE)) return;
+    display_list& children = static_cast<sprite_instance*>(c)->get_display_list();
+    for (int i = 0; i < children.size(); ++i) collect_filtered_characters(children.get_character(i));
+}
+
+void filter_engine::read_frame_buffer(int x, int y, int width, int height) {
+    const int bytes = width * height * 4;
+    if (m_pixels.size() < bytes) m_pixels.resize(bytes);
+    if (s_render_handler) s_render_handler->read_frame_buffer(x, y, width, height, m_pixels.data());
+    static const auto sqrt_of = [] {
+        std::array<std::uint8_t, 256> table{};
+        for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(std::sqrt(255.0 * i));
+        return table;
+    }();
+    for (int i = 0; i < width * height; ++i) {
+        std::uint8_t* pixel = &m_pixels[i * 4];
+        std::swap(pixel[0], pixel[2]);
+        const int a = pixel[3];
+        if (a <= 0 || a >= 255 || sqrt_of[a] == 0) continue;
+        for (int k = 0; k < 4; ++k) pixel[k] = static_cast<std::uint8_t>(std::min(255, pixel[k] * 255 / sqrt_of[a]));
+    }
+}
+
+void filter_engine::run(root* movie_root) {
+    if (!movie_root) return;
+    m_filtered.truncate(0);
+    collect_filtered_characters(movie_root->get_root_movie());
+
+    auto size_of = [](const rect& b) {
+        return std::pair{static_cast<int>(b.width() / TWIPS_PER_PIXEL), static_cast<int>(b.height() / TWIPS_PER_PIXEL)};
+    };
+    bool refused = false;
+    for (character* c : m_filtered) {
+        filter_cache_infos known;
+        if (m_cache.get(c, &known) && !known.to_render) continue;
+        filter_cache_infos infos;
+        infos.owner = c;
+        infos.bound = rect::empty;
+        c->get_bound(&infos.bound);
+        const auto [w, h] = size_of(infos.bound);
+        infos.cell = get_character_region(c, w, h);
+        refused = refused || !infos.cell;
+        m_cache.set(c, infos);
+    }
+    if (refused) {
+        reset();
+        for (auto& entry : m_cache) {
+            const auto [w, h] = size_of(entry.second.bound);
+            entry.second.cell = get_character_region(entry.first, w, h);
+            if (!entry.second.cell) log_error("filter texture cache allocation failed\n");
+        }
+    }
+
+    render_handler* handler = s_render_handler;
+    if (!handler) return;
+    for (auto& entry : m_cache) {
+        filter_cache_infos& infos = entry.second;
+        if (!infos.cell || !infos.to_render) continue;
+        character* c = infos.owner;
+        rect cell;
+        get_region_bounds(infos.cell, &cell);
+        const auto [w, h] = size_of(infos.bound);
+        handler->clear_frame_buffer();
+        const matrix kept_matrix = c->get_matrix();
+        const cxform kept_cxform = c->get_cxform();
+        character* parent = c->get_parent();
+        c->set_parent(nullptr);
+        c->set_cxform(cxform::identity);
+        m_rendering = c;
+        handler->begin_display({255, 255, 255, 255}, static_cast<int>(cell.x_min), static_cast<int>(cell.y_min), w, h,
+                               infos.bound.x_min, infos.bound.x_max, infos.bound.y_max, infos.bound.y_min);
+        c->display();
+        handler->end_display();
+        c->set_parent(parent);
+        c->set_matrix(kept_matrix);
+        c->set_cxform(kept_cxform);
+        m_rendering = nullptr;
+        read_frame_buffer(static_cast<int>(cell.x_min),
+                          movie_root->get_display_viewport().height - h - static_cast<int>(cell.y_min), w, h);
+        if (std::uint8_t* texels = lock()) {
+            for (int row = 0; row < h; ++row) {
+                std::memcpy(
+                    texels + (static_cast<int>(cell.y_min) + row) * get_width() * 4 + static_cast<int>(cell.x_min) * 4,
+                    &m_pixels[row * w * 4], static_cast<std::size_t>(w) * 4);
+            }
+            unlock();
+        }
+        infos.to_render = 0;
+    }
+}
+
+bool filter_engine::display_cached(character* c) {
+    if (c == m_rendering) return false;
+    filter_cache_infos infos;
+    if (!m_cache.get(c, &infos) || !infos.cell || !s_render_handler) return false;
+    rect cell;
+    get_region_bounds(infos.cell, &cell);
+    const float w = infos.bound.width(), h = infos.bound.height();
+    const float tw = static_cast<float>(get_width()), th = static_cast<float>(get_height());
+    const rect uv{cell.x_min / tw, (cell.x_min + w / TWIPS_PER_PIXEL) / tw, cell.y_min / th,
+                  (cell.y_min + h / TWIPS_PER_PIXEL) / th};
+    const rgba tint = c->get_world_cxform().transform({255, 255, 255, 255});
+    s_render_handler->draw_bitmap(c->get_world_matrix(), get_bitmap_info(), {0, w, 0, h}, uv, tint);
+    return true;
+}
+
+}  // namespace qbswf

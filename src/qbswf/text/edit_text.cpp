@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qbswf {
 namespace {
@@ -107,7 +108,7 @@ character* edit_text_character_def::create_character_instance(character* parent,
         if (font_ref == nullptr) log_error("error: text style with undefined font; font_id = %d\n", font_id);
     }
     player* owner = get_player();
-    return owner ? new edit_text_character(owner, parent, this, id) : nullptr;
+    return owner ? owner->create_edit_text_character(this, parent, id) : nullptr;
 }
 
 void define_edit_text_loader(stream* in, int tag_type, movie_definition_sub* movie) {
@@ -115,6 +116,13 @@ void define_edit_text_loader(stream* in, int tag_type, movie_definition_sub* mov
     const smart_ptr<edit_text_character_def> field = new edit_text_character_def(movie->get_player(), movie);
     field->read(in, tag_type);
     movie->add_character(id, field);
+}
+
+void as_global_textfield_ctor(const fn_call& call) {
+    player* owner = call.get_player();
+    if (!owner) return;
+    const smart_ptr<edit_text_character_def> definition = new edit_text_character_def(owner, 0, 0);
+    *call.result = as_value(static_cast<as_object*>(new edit_text_character(owner, nullptr, definition.get_ptr(), 0)));
 }
 
 void removeHTML(qb_string* text) {
@@ -394,6 +402,24 @@ void edit_text_character::display() {
     }
     handler->snap_to_pixels = m_definition->grid_fit != 0 && provider_scale(owner) == 1.0f;
 
+    // With caching, the quads of the last display are replayed while the atlases keep their glyphs.
+    const bool caching = owner && owner->get_render_caching();
+    if (caching) {
+        const player_context* context = owner->get_context();
+        std::optional<std::uint64_t> glyphs, bitmap_glyphs;
+        if (context && context->glyph_texture_cache) glyphs = context->glyph_texture_cache->get_generation();
+        if (context && context->bitmap_glyph_texture_cache) {
+            bitmap_glyphs = context->bitmap_glyph_texture_cache->get_generation();
+        }
+        if (m_render_cache.is_valid(glyphs, bitmap_glyphs)) {
+            handler->draw(&m_render_cache);
+            if (m_has_focus) show_cursor();
+            return;
+        }
+        m_render_cache.restart();
+        handler->set_render_cache(&m_render_cache);
+    }
+
     // Filters come from the nearest character up the tree that has any.
     const array<filter>* filters = nullptr;
     for (character* c = this; c && !filters; c = c->get_parent()) {
@@ -431,6 +457,7 @@ void edit_text_character::display() {
         }
     }
     if (plain && !m_records.empty()) display_glyph_records(nullptr, this, m_records, movie, nullptr, 0, 0, 0);
+    if (caching) handler->set_render_cache(nullptr);
     if (m_has_focus) show_cursor();
 }
 
@@ -464,15 +491,31 @@ void edit_text_character::format_text(bool html) {
     }
     player* owner = get_player();
     root* movie_root = owner ? owner->get_root() : nullptr;
-    if (movie_root && movie_root->get_auto_load_glyphs()) {
-        for (const text_glyph_record& r : m_records) {
-            array<std::uint16_t> codes;
-            for (const glyph& g : r.glyphs) codes.push_back(g.code);
-            if (!codes.empty()) {
-                preload_glyph_codes(owner->get_context(), codes.data(), codes.size(), r.font_ref.get_ptr(),
-                                    static_cast<int>(r.text_height / TWIPS_PER_PIXEL), {});
-            }
-        }
+    if (movie_root && movie_root->get_auto_load_glyphs()) preload_glyphs();
+}
+
+void edit_text_character::preload_glyphs() {
+    for (const filter& f : get_effect().filters) preload_glyphs(&f);
+    preload_glyphs(nullptr);
+}
+
+void edit_text_character::preload_glyphs(const filter* f) {
+    player* owner = get_player();
+    if (!owner) return;
+    glyph_texture_cache::filter_info info;
+    if (f && f->type == filter::GLOW) {
+        info.glow = static_cast<std::uint8_t>(std::max(f->blur_x, f->blur_y));
+    } else if (f && (f->type == filter::DROP_SHADOW || f->type == filter::BLUR)) {
+        info.blur_x = static_cast<std::uint8_t>(f->blur_x);
+        info.blur_y = static_cast<std::uint8_t>(f->blur_y);
+    }
+    array<std::uint16_t> codes;
+    for (const text_glyph_record& r : m_records) {
+        if (r.glyphs.empty()) continue;
+        codes.truncate(0);
+        for (const glyph& g : r.glyphs) codes.push_back(g.code);
+        preload_glyph_codes(owner->get_context(), codes.data(), codes.size(), r.font_ref.get_ptr(),
+                            static_cast<int>(r.text_height / TWIPS_PER_PIXEL), info);
     }
 }
 

@@ -101,11 +101,17 @@ public:
     bool on_key(int code);
     void set_focus(bool on);
 
+    /// Puts the field's glyphs into the atlas ahead of drawing: once for each filter of its effect, once plainly.
+    void preload_glyphs();
+    void preload_glyphs(const filter* f);
+
     const array<text_glyph_record>& get_records() const { return m_records; }
     const rect& get_text_bounds() const { return m_text_bounds; }
     const qb_string& get_text() const { return m_text; }
     const qb_string& get_var_name() const { return m_definition->variable_name; }
     edit_text_character_def* get_definition() const { return m_definition.get_ptr(); }
+    /// Before a retired field is recycled.
+    void set_definition(edit_text_character_def* definition) { m_definition = definition; }
     int get_cursor() const { return m_cursor; }
     float get_text_size() const { return m_text_size; }
     void set_alignment(int alignment) { m_alignment = alignment; }
@@ -167,5 +173,9 @@ private:
 void removeHTML(qb_string* text);
 
 void define_edit_text_loader(stream* in, int tag_type, movie_definition_sub* movie);
+
+struct fn_call;
+/// The global TextField: a field without parent, of no size, in a default font.
+void as_global_textfield_ctor(const fn_call& call);
 
 }  // namespace qbswf

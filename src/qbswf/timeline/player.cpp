@@ -8,6 +8,7 @@
 #include "qbswf/classes/as_stage.h"
 #include "qbswf/classes/registry.h"
 #include "qbswf/swf/tag_loaders.h"
+#include "qbswf/text/edit_text.h"
 #include "qbswf/timeline/generic_character.h"
 #include "qbswf/timeline/key_receiver.h"
 #include "qbswf/timeline/root.h"
@@ -192,6 +193,16 @@ generic_character* player::create_generic_character(character_def* definition, c
     if (!instance) return new generic_character(this, definition, parent, id);
     instance->set_definition(definition);
     return instance;
+}
+
+edit_text_character* player::create_edit_text_character(edit_text_character_def* definition, character* parent,
+                                                        int id) {
+    // A retired field starts again from the definition it is given.
+    if (!m_free_text_fields.empty()) {
+        static_cast<edit_text_character*>(m_free_text_fields.back().get_ptr())->set_definition(definition);
+    }
+    auto* instance = static_cast<edit_text_character*>(reuse_instance(m_free_text_fields, parent, id));
+    return instance ? instance : new edit_text_character(this, parent, definition, id);
 }
 
 character* player::reuse_instance(instance_pool& pool, character* parent, int id) {

@@ -16,6 +16,8 @@ namespace qbswf {
 class character;
 class character_def;
 class generic_character;
+class edit_text_character;
+class edit_text_character_def;
 class movie_def_impl;
 class movie_definition_sub;
 class root;
@@ -79,6 +81,8 @@ public:
     sprite_instance* create_sprite_instance(movie_definition_sub* definition, root* movie_root, character* parent,
                                             int id);
     generic_character* create_generic_character(character_def* definition, character* parent, int id);
+    /// Takes a retired field when there is one.
+    edit_text_character* create_edit_text_character(edit_text_character_def* definition, character* parent, int id);
     /// Takes back a character that has left its display list, unless anything but the caller's one reference and the
     /// heap still holds it.
     void notify_unused_instance(character* unused);

@@ -170,3 +170,21 @@ TEST(TableText, NamesTheLineOfEachMistake) {
     ASSERT_TRUE(big);
     EXPECT_FALSE(tables::writeTable(big.table));
 }
+
+TEST(BinaryTable, RefusesCountsThatTheFileCannotHoldAndReadsUnevenSectionsSafely) {
+    const support::TempDataFolder folder;
+    const gametest::LogLines log;
+    // 65,535 × 65,535 numbers promised by a file of a dozen bytes, and 65,535 rows of one column by one of eleven.
+    EXPECT_EQ(load(folder, std::string("\0\0\0\0\xFF\xFF\xFF\xFF\x01\x01\x01H", 12)), nullptr);
+    EXPECT_EQ(load(folder, std::string("\0\0\0\0\x01\0\xFF\xFF\x01H\x05", 11)), nullptr);
+    EXPECT_TRUE(log.contains("too short"));
+
+    // One string row of one column, and three number rows: the string cells of rows 1 and 2 are empty.
+    const std::string uneven("\x01\0\x01\0\x01\0\x03\0\x08H\x02hi\x08H\x07\x08\x09", 19);
+    const auto table = load(folder, uneven);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rowCount, 3);
+    EXPECT_STREQ(KResource::readStr(*table, 0, 0), "hi");
+    EXPECT_STREQ(KResource::readStr(*table, 2, 0), "");
+    EXPECT_EQ(KResource::readInt(*table, 2, 0), 9);
+}

@@ -281,6 +281,22 @@ TEST_F(ScriptHost, AStepOverAThousandParkedScriptsAndUnwatchedEventsAllocateNoth
     EXPECT_EQ(allocations.count(), 0u);
 }
 
+int Ping(lua_State* L) {
+    lua_pushstring(L, "pong");
+    return 1;
+}
+
+TEST_F(ScriptHost, RegistersTheBattleTableOnceWhateverTheBattles) {
+    static const luaL_Reg battle[] = {{"Ping", Ping}, {nullptr, nullptr}};
+    CScriptManager::SetBattleLibrary(battle);
+    host().BattleInit();
+    run("VQ.Trace(BL.Ping()) BL.Ping = function() return 'scripted' end");
+    host().BattleInit();  // a second battle keeps what the scripts made of the table
+    run("VQ.Trace(BL.Ping())");
+    CScriptManager::SetBattleLibrary(nullptr);
+    EXPECT_THAT(takeTrace(), ElementsAre("pong", "scripted"));
+}
+
 TEST_F(ScriptHost, RestKeepsTheSignOfTheDividendAndSurvivesEveryDivisor) {
     const std::pair<const char*, const char*> cases[] = {
         {"7, -2", "1"}, {"-7, 2", "-1"}, {"7.9, 2.9", "1"}, {"5, 0", "0"}, {"-2147483648, -1", "0"},
@@ -299,9 +315,11 @@ TEST_F(ScriptHost, VectorRowsComputeInSinglePrecision) {
 }
 
 TEST_F(ScriptHost, PrintLogWritesTheTextAsItIs) {
+    const std::string longLine(300, 'a');  // past any buffer a formatter might use
     ::testing::internal::CaptureStdout();
     run("VQ.PrintLog('100%s done %d')");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "100%s done %d");
+    run(("VQ.PrintLog('" + longLine + "')").c_str());
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "100%s done %d" + longLine);
 }
 
 }  // namespace

@@ -142,6 +142,47 @@ TEST(Device, ADestroyedFactoryGivesWayToTheDefault) {
     EXPECT_EQ(&VAriDoveded::getInstance(), original);
 }
 
+/// Records, as each manager goes, which of the device's services are still there.
+struct ManagerFactory final : VAriDoveded {
+    struct Manager {
+        Manager(std::vector<std::string>& out, const char* what, const IDevice& of)
+            : journal(out), name(what), device(of) {}
+        ~Manager() {
+            journal.push_back(name + (device.getSceneManager() ? " with scene" : "") +
+                              (device.getVideoDriver() ? " with driver" : ""));
+        }
+        std::vector<std::string>& journal;
+        std::string name;
+        const IDevice& device;
+    };
+    struct AssetFileManager final : IReferenceCounted, Manager {
+        using Manager::Manager;
+    };
+
+    boost::intrusive_ptr<IReferenceCounted> createAssetFileManager(IDevice& device) override {
+        made = &device;
+        journal.push_back(device.getTimer() ? "assets after timer" : "assets");
+        return makeRef<AssetFileManager>(journal, "assets", device);
+    }
+    std::shared_ptr<void> createAnimationStreamingManager() override {
+        journal.push_back("animations");
+        return std::make_shared<Manager>(journal, "animations", *made);
+    }
+
+    std::vector<std::string> journal;
+    const IDevice* made = nullptr;
+};
+
+TEST(Device, MakesItsFileManagersFirstAndLetsThemGoAfterTheScene) {
+    ManagerFactory factory;
+    {
+        const support::NullDevice device;
+        EXPECT_EQ(factory.made, device.get());
+        EXPECT_THAT(factory.journal, ElementsAre("assets", "animations"));
+    }
+    EXPECT_THAT(factory.journal, ElementsAre("assets", "animations", "assets with driver", "animations with driver"));
+}
+
 TEST(Device, RunDeliversTheQueueAndTicksEvenWhenClosed) {
     const platform::FrozenClock clock;
     Receiver receiver;

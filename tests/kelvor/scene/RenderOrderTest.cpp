@@ -234,6 +234,12 @@ TEST_F(RenderOrder, EveryShadowReceiverDrawsTheCastersThatEachViewSees) {
     EXPECT_EQ(frame(), expected);
     EXPECT_EQ(manager->getActiveCamera(), viewer);
     EXPECT_EQ(driver->getClearColor(), clearColor);
+
+    // The projectors see for themselves.
+    manager->setActiveCamera(nullptr);
+    expected.pop_back();
+    EXPECT_EQ(frame(), expected);
+    EXPECT_EQ(manager->getActiveCamera(), nullptr);
 }
 
 TEST_F(SceneFixture, ASteadyFrameAllocatesNothing) {

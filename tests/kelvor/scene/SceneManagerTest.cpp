@@ -1,6 +1,7 @@
 #include "SceneFixture.h"
 #include "kelvor/io/CAttributes.h"
 #include "kelvor/io/CMemoryReadFile.h"
+#include "kelvor/scene/factory/CDefaultSceneNodeFactory.h"
 #include "kelvor/scene/mesh/IMeshCache.h"
 #include "kelvor/scene/mesh/IMeshLoader.h"
 #include "kelvor/scene/mesh/SAnimatedMesh.h"
@@ -22,6 +23,28 @@ TEST_F(SceneManager, MakesNodesByTypeName) {
     }
     EXPECT_EQ(manager->addSceneNode("Camera"), nullptr);
     EXPECT_EQ(manager->addSceneNode("shadowVolume"), nullptr);
+}
+
+TEST_F(SceneManager, TheDefaultFactoryListsEveryStockTypeAndMakesWhatExists) {
+    CDefaultSceneNodeFactory factory(manager, nullptr, nullptr);
+    ASSERT_EQ(factory.getCreatableSceneNodeTypeCount(), 16u);
+    EXPECT_EQ(factory.getCreateableSceneNodeType(16), E_SCENE_NODE_TYPE::Unknown);
+    EXPECT_EQ(factory.getCreateableSceneNodeTypeName(16u), nullptr);
+    EXPECT_EQ(static_cast<std::uint32_t>(factory.getCreateableSceneNodeType(0)), 0x65627563u);
+    EXPECT_STREQ(factory.getCreateableSceneNodeTypeName(E_SCENE_NODE_TYPE::ShadowVolume), "shadowVolume");
+    EXPECT_EQ(factory.getTypeFromName("Cube"), E_SCENE_NODE_TYPE::Unknown);
+    EXPECT_EQ(factory.getTypeFromName("billBoard"), E_SCENE_NODE_TYPE::Billboard);
+    EXPECT_EQ(factory.addSceneNode(E_SCENE_NODE_TYPE::ShadowVolume, nullptr), nullptr);
+
+    const auto loose = factory.addSceneNode("empty", nullptr);
+    ASSERT_TRUE(loose);
+    EXPECT_EQ(loose->getReferenceCount(), 1);
+    EXPECT_EQ(loose->getParent(), nullptr);
+
+    const auto first = factory.addSceneNode("camera", nullptr);
+    const ISceneNode* second = factory.addSceneNode(E_SCENE_NODE_TYPE::Camera, root).get();
+    EXPECT_NE(first.get(), second);
+    EXPECT_EQ(manager->getActiveCamera(), second);
 }
 
 TEST_F(SceneManager, OffersFilesToTheNewestLoaderFirstAndCachesTheMesh) {

@@ -1,5 +1,6 @@
 #include "RenderFixture.h"
 #include "qbswf/base/host_hooks.h"
+#include "qbswf/script/as_environment.h"
 #include "qbswf/script/event_id.h"
 #include "qbswf/text/edit_text.h"
 #include "qbswf/text/glyph_provider.h"
@@ -261,6 +262,65 @@ TEST_F(TextFieldTest, ComparesAttributeNamesWithoutCaseAndTagNamesWithIt) {
     }
     // FONT is not a tag of the subset; font is, whatever the case of its attributes.
     EXPECT_EQ(colors, (std::vector<qbswf::rgba>{{255, 255, 255, 255}, {0, 0, 255, 255}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, ReplaysItsQuadsUntilTheTextOrTheAtlasChanges) {
+    qbswf::edit_text_character* f = field(10, 10, 300, 40);
+    f->set_text(qbswf::qb_string("Cached"), false);
+    auto draw = [&] {
+        return frame([&] {
+            handler->set_context(&context);
+            f->display();
+            handler->flush();
+            handler->set_context(nullptr);
+        });
+    };
+    const Picture plain = draw();
+    player->set_render_caching(true);
+    const Picture recorded = draw();
+    const Picture replayed = draw();
+    EXPECT_EQ(recorded, plain);
+    EXPECT_EQ(replayed, plain);
+    f->set_text(qbswf::qb_string("Changed"), false);
+    EXPECT_NE(draw(), plain);
+    provider->get_glyph_cache()->reset();
+    player->set_render_caching(false);
+    const Picture fresh = draw();
+    player->set_render_caching(true);
+    EXPECT_EQ(draw(), fresh);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, PreloadsEachGlyphPlainlyAndForEachFilter) {
+    qbswf::edit_text_character* f = field(0, 0, 300, 40);
+    f->set_text(qbswf::qb_string("abba"), false);
+    qbswf::effect glow;
+    glow.filters.push_back({.type = qbswf::filter::GLOW, .blur_x = 2, .blur_y = 2, .color = 0xFFFFFFFF, .passes = 10});
+    f->set_effect(glow);
+    EXPECT_EQ(provider->get_glyph_cache()->get_used_region_count(), 0);
+    f->preload_glyphs();
+    EXPECT_EQ(provider->get_glyph_cache()->get_used_region_count(), 2 * 2);  // a and b, plain and glowing
+    EXPECT_TRUE(provider->get_glyph_cache()->verify_integrity());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, ScriptsMakeFieldsAndReadBackWhatTheyAssigned) {
+    execute(
+        "var field = new TextField(); field.text = 'Gold 120'; _global.shown = field.text;"
+        "_global.kind = field.type; field.textColor = 0xFF8000; _global.color = field.textColor;");
+    EXPECT_EQ(evaluate("shown"), "Gold 120");
+    EXPECT_EQ(evaluate("kind"), "input");
+    EXPECT_EQ(evaluate("color"), "16744448");
 }
 
 }  // namespace

@@ -37,11 +37,17 @@ protected:
 
 TEST_F(MovieClips, MoveTheirPlayHeads) {
     const Case steps[] = {
-        {"c.gotoAndStop(undefined);", "1 playing"}, {"c.gotoAndStop(2);", "2 stopped"},
-        {"c.gotoAndPlay('nowhere');", "2 stopped"}, {"c.gotoAndPlay('third');", "3 playing"},
-        {"c.gotoAndPlay(3);", "3 stopped"},         {"c.play(); c.gotoAndStop('nowhere');", "3 stopped"},
-        {"c.play(); c.nextFrame();", "4 stopped"},  {"c.nextFrame();", "4 stopped"},
-        {"c.play(); c.prevFrame();", "3 stopped"},  {"c.gotoAndPlay('1'); c.prevFrame();", "1 stopped"},
+        {"c.gotoAndStop(undefined);", "1 playing"},
+        {"c.gotoAndStop(NaN);", "1 playing"},
+        {"c.gotoAndStop(2);", "2 stopped"},
+        {"c.gotoAndPlay('nowhere');", "2 stopped"},
+        {"c.gotoAndPlay('third');", "3 playing"},
+        {"c.gotoAndPlay(3);", "3 stopped"},
+        {"c.play(); c.gotoAndStop('nowhere');", "3 stopped"},
+        {"c.play(); c.nextFrame();", "4 stopped"},
+        {"c.nextFrame();", "4 stopped"},
+        {"c.play(); c.prevFrame();", "3 stopped"},
+        {"c.gotoAndPlay('1'); c.prevFrame();", "1 stopped"},
         {"c.play(); c.stop();", "1 stopped"},
     };
     for (const auto& [source, expected] : steps) {
@@ -156,6 +162,7 @@ TEST_F(MovieClips, RefuseBadArguments) {
         {"attachMovie('item', 'a');", "attachMovie needs 3 or 4 args\n"},
         {"c.swapDepths();", "swapDepths needs one arg\n"},
         {"c.swapDepths('1');", "swapDepths has received invalid arg\n"},
+        {"c.swapDepths(NaN);", "swapDepths has received invalid arg\n"},
         {"c.swapDepths({});", "It is impossible to swap NULL character\n"},
         {"c.swapDepths(this);", "MovieClips should have the same parent\n"},
         {"swapDepths(3);", "can't do _root.swapDepths\n"},

@@ -7,7 +7,7 @@
 
 namespace {
 
-namespace fe = qbswf::filter_engine;
+using fe = qbswf::filter_engine;
 
 TEST(Filters, KernelsAreNormalisedGaussians) {
     float one[1];
@@ -70,6 +70,33 @@ TEST(Filters, AGlowOfABitmapLeavesAClearedDestination) {
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) EXPECT_EQ(r.p.destination.data[y * 4 + x], 0);
     }
+}
+
+}  // namespace
+
+#include "qbswf/support/RecordingRenderer.h"
+
+namespace {
+
+TEST(Filters, RoundsCacheCellsAndUnpremultipliesTheFrameBuffer) {
+    int w = 1, h = 17;
+    qbswf::filter_texture_cache::get_region_size_requirement_cellsize(&w, &h);
+    EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{16, 32}));
+
+    struct Screen : support::RecordingRenderer {
+        void read_frame_buffer(int, int, int, int, uint8_t* out) override {
+            const uint8_t pixels[] = {10, 20, 30, 0, 10, 20, 30, 255, 16, 32, 48, 64};
+            std::copy(std::begin(pixels), std::end(pixels), out);
+        }
+    } screen;
+    qbswf::create_filter_engine();
+    fe& engine = *fe::s_instance;
+    engine.read_frame_buffer(0, 0, 3, 1);
+    // Red and blue change places; a partly transparent pixel is scaled by 255 / isqrt(255 a).
+    const std::vector<int> expected = {30, 20, 10, 0, 30, 20, 10, 255, 96, 64, 32, 128};
+    EXPECT_EQ(std::vector<int>(engine.get_pixels().begin(), engine.get_pixels().begin() + 12), expected);
+    qbswf::close_filter_engine();
+    EXPECT_EQ(fe::s_instance, nullptr);
 }
 
 }  // namespace

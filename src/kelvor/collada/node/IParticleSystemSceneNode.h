@@ -16,6 +16,12 @@ public:
     virtual void init() = 0;
     /// Once the whole scene exists, for a system that has added itself to the root.
     virtual void attach(CRootSceneNode* root) = 0;
+
+    /// Where a named parameter of the system lives, for animations to write; null for a name it does not have.
+    virtual void* getParticleSystemParameter(const char* /*name*/) { return nullptr; }
+    /// Whether a scale ("SizeScale", "SpeedScale", "SpinScale", "MotionRandomScale") follows its own curve over each
+    /// particle's life, so that no animation may drive it.
+    virtual bool isScaledOverLife(const char* /*scale*/) const { return false; }
 };
 
 }  // namespace kelvor::collada

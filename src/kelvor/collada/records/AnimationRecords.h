@@ -94,6 +94,25 @@ struct SEventsTrack {
 };
 static_assert(sizeof(SEventsTrack) == 24);
 
+/// One array of key times or key values inside a segment's data.
+struct SAnimationSource {
+    std::uint32_t count;  ///< Elements, of the type that the sampler gives.
+    /// In the file, the distance in bytes from this word to the elements; once the data is first used, a pointer.
+    std::uint32_t elements;
+
+    const void* get() const { return res::HandleTable::resolve(elements); }
+};
+static_assert(sizeof(SAnimationSource) == 8);
+
+/// The keys of one segment: a source count, then the sources, which the samplers name by index.
+struct SAnimationData {
+    std::uint32_t sourceCount;
+
+    SAnimationSource* sources() { return reinterpret_cast<SAnimationSource*>(this + 1); }
+    const SAnimationSource* sources() const { return reinterpret_cast<const SAnimationSource*>(this + 1); }
+};
+static_assert(sizeof(SAnimationData) == 4);
+
 /// The keys of all animations from `start` up to `end`.
 struct SAnimationSegment {
     std::int32_t start;

@@ -196,6 +196,8 @@ bool CMaterialRendererManager::bindGlobalParameter(std::uint16_t globalID, Type 
         return refuse("invalid global parameter");
     if (!getTechnique(technique)) return refuse("invalid technique");
     if (pass >= technique.record->Passes.size()) return refuse("invalid pass");
+    // Every pass added so far has one, the pink wireframe's at worst.
+    if (!technique.record->Passes[pass].Shader) return refuse("no shader in render pass");
     return bindGlobal(*m_driver, globalID, type, {technique.record->Passes[pass], stage, shaderParameter});
 }
 
@@ -208,7 +210,7 @@ bool CMaterialRendererManager::bindGlobalParameter(std::uint16_t globalID, Techn
 
     if (!getTechnique(technique)) return refuse("invalid technique");
     std::vector<SCreationState::SPass>& passes = technique.record->Passes;
-    if (pass >= passes.size() || !SUniform{passes[pass], stage, shaderParameter}.exists()) {
+    if (pass >= passes.size() || !passes[pass].Shader || !SUniform{passes[pass], stage, shaderParameter}.exists()) {
         return refuse("invalib global bind parameters");
     }
     const SUniform uniform{passes[pass], stage, shaderParameter};

@@ -1,0 +1,239 @@
+#include "game/characters/CCharNPC.h"
+
+#include "game/items/CNpcVendor.h"
+#include "game/world/WorldServices.h"
+#include "kelvor/collada/animation/CEventsManager.h"
+#include "kelvor/os/Randomizer.h"
+
+#include <cstring>
+
+using kelvor::core::vector3df;
+
+namespace {
+
+constexpr std::int32_t kBlend = 250;
+/// A wandering NPC picks its goal within this square around home.
+constexpr int kWanderReach = 1200;
+
+float horizontalDistance(const vector3df& a, const vector3df& b) {
+    return vector3df(a.x - b.x, a.y - b.y, 0).getLength();
+}
+
+/// A random amount from half of a difference to all of it.
+float halfToAll(float difference) {
+    const int half = static_cast<int>(difference / 2);
+    const int span = static_cast<int>(difference) - half;
+    return static_cast<float>(half + (span > 0 ? kelvor::os::Randomizer::rand() % span : 0));
+}
+
+}  // namespace
+
+CCharNPC::CCharNPC() {
+    SetObjectType(GOBJ_NPC);
+}
+
+CCharNPC::CCharNPC(bool) : CCharNPC() {}
+
+CCharNPC::~CCharNPC() {
+    m_points.clear();
+}
+
+void CCharNPC::Init(kelvor::video::IVideoDriver* driver, kelvor::collada::CColladaFactory* factory,
+                    kelvor::scene::CSceneManager* sceneManager, const char* meshFile, const char* animFile, bool battle,
+                    bool fieldAnimation) {
+    if (battle || !fieldAnimation) {
+        CCharacter::Init(driver, factory, sceneManager, meshFile, animFile, battle, 2, "");
+    } else {
+        const std::string field = FieldAnimationFile(animFile);
+        CCharacter::Init(driver, factory, sceneManager, meshFile, field.c_str(), false, 2, "");
+        if (!m_animator && field != (animFile ? animFile : "")) LoadAnimation(animFile);
+    }
+    m_controlType = 2;
+    m_npcBusy = Idle;
+    SetAnimation(m_setAnimation.c_str(), CharacterDefine::AutoSetLoop(m_setAnimation.c_str()), 1.0f, kBlend);
+}
+
+void CCharNPC::SetPos(const vector3df& p) {
+    CCharacter::SetPos(p);
+    m_home = p;
+}
+
+void CCharNPC::NpcCreate(const std::vector<vector3df>& points) {
+    m_points = points;
+    m_currentPoint = 0;
+    if (!m_points.empty()) {
+        m_activityGoal = m_points.front();
+        SetPos(m_points.front());
+    } else {
+        SetPos(m_home);
+    }
+    m_kind = WalksRoute;
+    m_npcBusy = Idle;
+    m_activityClock = m_lastActivityTime = 0;
+}
+
+void CCharNPC::ClearActivityPoint() {
+    m_points.clear();
+    StopMove();
+}
+
+CNpcVendor* CCharNPC::InitVendor(std::uint32_t size) {
+    if (!m_vendor) m_vendor = std::make_unique<CNpcVendor>();
+    m_vendor->SetStoreSize(size);
+    return m_vendor.get();
+}
+
+CNpcVendor* CCharNPC::InitVendor_SP(std::uint32_t size) {
+    if (!m_vendor) m_vendor = std::make_unique<CNpcVendor>();
+    m_vendor->SetSPItemSize(size);
+    return m_vendor.get();
+}
+
+vector3df CCharNPC::GetTargetPos() const {
+    const CCharacter* target = WorldServices().FieldCharacter();
+    return target ? target->CMovement::GetPos() : vector3df();
+}
+
+float CCharNPC::GetTargetDistance() const {
+    return horizontalDistance(GetTargetPos(), CMovement::m_position);
+}
+
+bool CCharNPC::NpcPerimeterCheck() const {
+    return horizontalDistance(CMovement::m_position, m_home) <= m_territoryRadius;
+}
+
+bool CCharNPC::GetZedireDisregard() const {
+    const CCharacter* target = WorldServices().FieldCharacter();
+    return m_ignoresMountedLeader && target && target->IsMounted();
+}
+
+bool CCharNPC::TimeCehck(std::uint32_t dt) {
+    m_activityClock += dt;
+    if (m_activityClock - m_lastActivityTime < m_activityInterval) return false;
+    m_lastActivityTime = m_activityClock;
+    return true;
+}
+
+void CCharNPC::UpdateAI(std::uint32_t dt) {
+    if (m_npcBusy == Chasing) {
+        MoveTo(GetTargetPos());
+        if (!NpcPerimeterCheck()) {
+            // Gives up: back to where the chase began, at the pace it had before.
+            m_npcBusy = Idle;
+            SetSpeed(m_speed * 0.5f, m_baseSpeed * 0.5f);
+            MoveTo(m_activityGoal);
+        }
+        return;
+    }
+    if (TimeCehck(dt)) {
+        switch (m_kind) {
+        case WalksRoute: Action_Point_Set(); break;
+        case Stands: m_baseAnimation = m_setAnimation; break;
+        case Wanders: Action_Randeom_Set(); break;
+        default: break;
+        }
+        return;
+    }
+    switch (m_searchMode) {
+    case Chases:
+    case Flees: SearchPerimeter(); break;
+    case Gazes:
+    case GazesToo: GazeTarget(); break;
+    default: break;
+    }
+}
+
+void CCharNPC::Action_Point_Set() {
+    if (m_points.empty()) return;
+    m_currentPoint = (m_currentPoint + 1) % static_cast<std::int32_t>(m_points.size());
+    m_activityGoal = m_points[static_cast<std::size_t>(m_currentPoint)];
+    MoveTo(m_activityGoal);
+}
+
+void CCharNPC::Action_Randeom_Set() {
+    const int r = kelvor::os::Randomizer::rand() % 6;
+    if (r == 0 || r == 4) {
+        m_baseAnimation = m_setAnimation;
+    } else if (r >= 1 && r <= 3) {
+        if (horizontalDistance(CMovement::m_position, m_home) < m_homeRadius) {
+            const auto offset = [] {
+                return static_cast<float>(kelvor::os::Randomizer::rand() % (2 * kWanderReach) - kWanderReach);
+            };
+            const float x = m_home.x + offset();
+            const float y = m_home.y + offset();
+            m_activityGoal = {x, y, CMovement::m_position.z};
+        } else {
+            m_activityGoal = m_home;
+        }
+        MoveTo(m_activityGoal);
+    }
+}
+
+void CCharNPC::SearchPerimeter() {
+    const CCharacter* field = WorldServices().FieldCharacter();
+    if (!field) return;
+    const vector3df t = field->CMovement::GetPos();
+    if (m_searchMode == Chases) {
+        if (horizontalDistance(t, CMovement::m_position) > m_sightRange) return;
+        if (horizontalDistance(t, m_home) > m_territoryRadius) return;
+        if (GetZedireDisregard()) return;
+        m_activityGoal = CMovement::m_position;
+        PlayAnimationSet(t, "dash", true, 1.0f);
+        m_npcBusy = Chasing;
+        SetSpeed(m_speed * 2, m_baseSpeed * 2);
+        return;
+    }
+    if (horizontalDistance(t, CMovement::m_position) > m_sightRange) {
+        m_npcBusy = Idle;
+        m_lastFleeSource = {};
+        return;
+    }
+    if (GetZedireDisregard()) return;
+    // Away from the field character on each axis; on an axis where it is not beyond it, away by the same rule
+    // mirrored, so that a flight never leads towards it.
+    vector3df point = CMovement::m_position;
+    const float dx = CMovement::m_position.x - t.x;
+    const float dy = CMovement::m_position.y - t.y;
+    point.x += dx > 0 ? halfToAll(dx) : -halfToAll(-dx);
+    point.y += dy > 0 ? halfToAll(dy) : -halfToAll(-dy);
+    if (t == m_lastFleeSource) return;
+    m_lastFleeSource = t;
+    m_activityGoal = CMovement::m_position;
+    PlayAnimationSet(point, "dash", true, 1.0f);
+    m_npcBusy = Fleeing;
+}
+
+void CCharNPC::GazeTarget() {
+    const vector3df t = GetTargetPos();
+    const float d = horizontalDistance(t, CMovement::m_position);
+    if (d <= m_talkRange) {
+        if (m_kind == WalksRoute || m_kind == Wanders) {
+            SetMoveStop(CMovement::m_position);
+            m_gazing = true;
+        }
+        DirTo(vector3df(t.x - CMovement::m_position.x, t.y - CMovement::m_position.y, 0).normalize());
+        return;
+    }
+    if (m_kind == WalksRoute || m_kind == Wanders) {
+        if (m_gazing) {
+            MoveTo(m_activityGoal);
+            m_gazing = false;
+        }
+        return;
+    }
+    const IWorldServices& services = WorldServices();
+    const CCharacter* talking = services.TalkTarget();
+    if (talking && talking != this) return;
+    if (talking == this && services.IsCinematicState()) return;
+    DirTo(m_restDirection);
+}
+
+void CCharNPC::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
+    const char* name = event.name ? event.name : "";
+    if (std::strcmp(name, "AnimEnd") == 0) {
+        HandleAnimEnd();
+    } else if (std::strncmp(name, "sn_cloak", 8) == 0) {
+        WorldServices().CallScript("NpcStepSound", WorldServices().LevelName().c_str(), name);
+    }
+    WorldServices().ScriptAniEvent(*this, name);
+}

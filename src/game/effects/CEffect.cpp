@@ -1,0 +1,39 @@
+#include "game/effects/CEffect.h"
+
+#include "game/battle/CBattleManager.h"
+#include "game/camera/CBattleCamera.h"
+#include "game/world/WorldServices.h"
+#include "kelvor/collada/animation/CEventsManager.h"
+#include "kelvor/scene/ISceneNode.h"
+
+#include <cstring>
+
+void CEffect::Create(const char* file, kelvor::video::IVideoDriver* driver, kelvor::collada::CColladaFactory* factory) {
+    LoadMeshAndAnimator(driver, factory, file, nullptr);
+}
+
+void CEffect::SetPosition(const kelvor::core::vector3df& p) {
+    if (m_mesh) m_mesh->setPosition(p);
+}
+
+void CEffect::OnLoop() {
+    if (m_loops > 0) --m_loops;
+    if (m_loops == 0) {
+        m_finished = true;
+        m_flyingObject = nullptr;
+    }
+}
+
+void CEffect::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
+    const char* name = event.name ? event.name : "";
+    if (std::strcmp(name, "cam_shake") == 0) {
+        CCustomCamera* camera = WorldServices().CurrentCamera();
+        if (camera && camera->GetKind() == CCustomCamera::BattleKind) static_cast<CBattleCamera*>(camera)->DoShake();
+        return;
+    }
+    if (std::strncmp(name, "sn_", 3) == 0) {
+        WorldServices().PlaySoundName(name);
+        return;
+    }
+    if (m_flyingObject) m_flyingObject->EventsCallback(event);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "game/physics/IReferencePointer.h"
+#include "game/world/IAnimatedObject.h"
+
+#include <string>
+
+class CFlyingObject;
+
+/// One effect visual: an animated scene object that plays its clip a number of times. The effect manager pools
+/// them per file, so a holder must forget its handle once the effect finished; it may be playing for someone else.
+class CEffect : public IAnimatedObject, public IReferencePointer {
+public:
+    static constexpr int Endless = -1;
+
+    CEffect() = default;
+
+    void Create(const char* file, kelvor::video::IVideoDriver* driver, kelvor::collada::CColladaFactory* factory);
+    void SetPosition(const kelvor::core::vector3df& p);
+    void Update(int dt) { UpdateAnim(static_cast<std::uint32_t>(dt)); }
+    void OnLoop() override;
+    void EventsCallback(const kelvor::collada::STriggeredEvent& event) override;
+    /// How a holder ends an effect early.
+    void Stop() {
+        m_loops = 0;
+        m_finished = true;
+    }
+
+    std::uint32_t m_index = 0;
+    std::string m_fileName;
+    int m_loops = 1;
+    CFlyingObject* m_flyingObject = nullptr;
+    bool m_finished = false;
+};

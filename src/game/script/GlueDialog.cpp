@@ -1,0 +1,196 @@
+// The rows of the dialog box and the NPCs' talk lists.
+
+#include "game/flow/GameState.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Overlays.h"
+#include "game/script/CScriptManager.h"
+#include "game/script/Lua.h"
+#include "game/script/LuaGlue.h"
+#include "game/sound/KiruSoundManager.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using LuaGlue::checkInt;
+using LuaGlue::checkString;
+using LuaGlue::checkUInt;
+
+/// The dialogue modes of the dialog box.
+constexpr int kPlainDialog = 0;
+constexpr int kNpcDialog = 1;
+/// The elements that "SetUIVisible" knows.
+constexpr std::uint32_t kFadeElement = 4;
+constexpr std::uint32_t kDialogElement = 5;
+constexpr int kFadeMode = 1;
+/// A talk range is packed as first index * 10000 + last index.
+constexpr std::uint32_t kRangeBase = 10000;
+
+GameState& game() {
+    return *GameState::GetInstance();
+}
+bool skipping() {
+    return CScriptManager::GetInstance()->IsSkippingCutScene();
+}
+
+/// The text of an id, or "Null" when the table has none.
+const char* textOrNull(std::int64_t id) {
+    const char* text = CTextManager::GetInstance()->GetStr(id);
+    return text && *text ? text : "Null";
+}
+
+int SetDialogNameText(lua_State* L) {
+    const std::string name(checkString(L, 1));
+    game().SetDialogNameText(name.c_str());
+    return 0;
+}
+
+int SetDialogText(lua_State* L) {
+    const std::string line(checkString(L, 1));
+    game().SetDialogText(line.c_str());
+    return 0;
+}
+
+int SetDialog(lua_State* L) {
+    const std::string name(checkString(L, 1));
+    const std::string line(checkString(L, 2));
+    game().SetDialogNameText(name.c_str());
+    game().SetDialogText(line.c_str());
+    return 0;
+}
+
+int SetDialog_voice(lua_State* L) {
+    const std::int32_t speakerId = checkInt(L, 1);
+    const std::int32_t lineId = checkInt(L, 2);
+    GameState& state = game();
+    state.SetDialogNameText(textOrNull(speakerId));
+    if (skipping()) return 0;
+    const char* line = CTextManager::GetInstance()->GetStr(lineId);
+    if (!line || !*line) {
+        state.SetDialogText("Null");
+        return 0;
+    }
+    state.SetDialogText(line);
+    const auto voice = state.story.voiceFiles.find(static_cast<std::uint32_t>(lineId));
+    if (state.options.voice && voice != state.story.voiceFiles.end() && KiruSoundManager::s_instance) {
+        KiruSoundManager::s_instance->PlayVoice(voice->second);
+    }
+    return 0;
+}
+
+int GetStr(lua_State* L) {
+    lua_pushstring(L, textOrNull(checkInt(L, 1)));
+    return 1;
+}
+
+int GetText(lua_State* L) {
+    lua_pushstring(L, CTextManager::GetInstance()->GetText(checkInt(L, 1)));
+    return 1;
+}
+
+int ShowMapTitle(lua_State* L) {
+    const std::int32_t title = checkInt(L, 1);
+    MenuMgr* menus = MenuMgr::getInstance();
+    if (UI_MapTitle* screen = menus ? menus->Get_MapTitle() : nullptr) screen->showMapTitle(title);
+    return 0;
+}
+
+int SetUIVisible(lua_State* L) {
+    const std::uint32_t element = checkUInt(L, 1);
+    const bool show = checkInt(L, 2) != 0;
+    if (skipping()) return 0;
+    if (element == kFadeElement) game().SetFade(show, kFadeMode);
+    if (element == kDialogElement) game().ShowDialogUI(show, kPlainDialog, nullptr, nullptr);
+    return 0;
+}
+
+int SetNpcTalkUIVisible(lua_State*) {
+    if (!skipping()) game().ShowDialogUI(true, kNpcDialog, nullptr, nullptr);
+    return 0;
+}
+
+int SetIsNpcTalk(lua_State* L) {
+    game().SetIsNpcTalk(checkInt(L, 1) != 0);
+    return 0;
+}
+
+int SetNormalTalkList(lua_State* L) {
+    const std::uint32_t npc = checkUInt(L, 1);
+    // Pairs up to the closing pair of zeros, all read before the list changes.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    for (int argument = 2;; argument += 2) {
+        const std::uint32_t speaker = checkUInt(L, argument);
+        const std::uint32_t line = checkUInt(L, argument + 1);
+        if (speaker == 0 && line == 0) break;
+        pairs.emplace_back(speaker, line);
+    }
+    // Without a pair there is no range to give: the last index would come before the first.
+    if (pairs.empty()) return 0;
+    GameState& state = game();
+    const auto start = static_cast<std::uint32_t>(state.dialog.talkList.size());
+    for (const auto& [speaker, line] : pairs) state.Set_TalkList(speaker, line);
+    const auto last = start + static_cast<std::uint32_t>(pairs.size()) - 1;
+    state.Set_NpcTalkList(npc, start * kRangeBase + last);
+    return 0;
+}
+
+int GetNpcTalkListStart(lua_State* L) {
+    lua_pushnumber(L, game().GetNpcTalkStart(checkUInt(L, 1)));
+    return 1;
+}
+
+int GetNpcTalkListEnd(lua_State* L) {
+    lua_pushnumber(L, game().GetNpcTalkEnd(checkUInt(L, 1)));
+    return 1;
+}
+
+/// An index past the talk list reads as text id 0.
+int talkListEntry(lua_State* L, bool speaker) {
+    const std::uint32_t index = checkUInt(L, 1);
+    const GameState& state = game();
+    std::uint32_t id = 0;
+    if (index < state.dialog.talkList.size())
+        id = speaker ? state.Get_TalkList_Name(index) : state.Get_TalkList_Text(index);
+    lua_pushnumber(L, id);
+    return 1;
+}
+
+int Get_TalkList_Name(lua_State* L) {
+    return talkListEntry(L, true);
+}
+int Get_TalkList_Text(lua_State* L) {
+    return talkListEntry(L, false);
+}
+
+int SetNormalTalk(lua_State* L) {
+    const std::uint32_t npc = checkUInt(L, 1);
+    game().dialog.normalTalkTexts.insert_or_assign(npc, std::string(checkString(L, 2)));
+    return 0;
+}
+
+constexpr luaL_Reg kRows[] = {
+    {"SetDialogNameText", SetDialogNameText},
+    {"SetDialogText", SetDialogText},
+    {"SetDialog", SetDialog},
+    {"SetDialog_voice", SetDialog_voice},
+    {"GetStr", GetStr},
+    {"GetText", GetText},
+    {"SetUIVisible", SetUIVisible},
+    {"ShowMapTitle", ShowMapTitle},
+    {"SetNpcTalkUIVisible", SetNpcTalkUIVisible},
+    {"SetIsNpcTalk", SetIsNpcTalk},
+    {"SetNormalTalkList", SetNormalTalkList},
+    {"GetNpcTalkListStart", GetNpcTalkListStart},
+    {"GetNpcTalkListEnd", GetNpcTalkListEnd},
+    {"Get_TalkList_Name", Get_TalkList_Name},
+    {"Get_TalkList_Text", Get_TalkList_Text},
+    {"SetNormalTalk", SetNormalTalk},
+};
+
+}  // namespace
+
+std::span<const luaL_Reg> LuaGlue::DialogRows() {
+    return kRows;
+}

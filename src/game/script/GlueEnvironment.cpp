@@ -1,0 +1,104 @@
+// The rows of the level's look: fog, ambient colour, post effect, environment effects and the follow camera's
+// defaults.
+
+#include "game/flow/GameState.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Overlays.h"
+#include "game/script/CScriptManager.h"
+#include "game/script/Lua.h"
+#include "game/script/LuaGlue.h"
+
+namespace {
+
+using LuaGlue::checkFloat;
+using LuaGlue::checkInt;
+
+GameState& game() {
+    return *GameState::GetInstance();
+}
+
+/// Three numbers cut to integers and kept as bytes, opaque.
+kelvor::video::SColor checkColor(lua_State* L) {
+    const std::int32_t red = checkInt(L, 1);
+    const std::int32_t green = checkInt(L, 2);
+    const std::int32_t blue = checkInt(L, 3);
+    return {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue), 255};
+}
+
+int SetFogEnable(lua_State* L) {
+    game().SetFogEnable(checkInt(L, 1) != 0);
+    return 0;
+}
+
+int SetFogDistance(lua_State* L) {
+    const float start = checkFloat(L, 1);
+    const float end = checkFloat(L, 2);
+    game().environment.fog.start = start;
+    game().environment.fog.end = end;
+    return 0;
+}
+
+int SetFogColor(lua_State* L) {
+    // 3D frames are cleared to the fog colour, so the next frame shows it whether fog is on or not.
+    game().environment.fog.color = checkColor(L);
+    return 0;
+}
+
+int SetBGAmbientColor(lua_State* L) {
+    game().SetBGAmbientColor(checkColor(L));
+    return 0;
+}
+
+int SetPostEffect(lua_State* L) {
+    const std::string name(LuaGlue::checkString(L, 1));
+    game().SetPostEffect(name.c_str());
+    return 0;
+}
+
+int AddEnvEffect(lua_State* L) {
+    const std::string name(LuaGlue::checkString(L, 1));
+    const std::uint32_t shortest = LuaGlue::checkUInt(L, 2);
+    const std::uint32_t longest = LuaGlue::checkUInt(L, 3);
+    game().AddRandomEnvEffect(name.c_str(), shortest, longest);
+    return 0;
+}
+
+int SetFade(lua_State* L) {
+    const bool show = checkInt(L, 1) != 0;
+    const std::int32_t mode = checkInt(L, 2);
+    const bool force = checkInt(L, 3) != 0;
+    if (CScriptManager::GetInstance()->IsSkippingCutScene()) return 0;
+    MenuMgr* menus = MenuMgr::getInstance();
+    if (UI_Transition* transition = menus ? menus->GetTransition() : nullptr) transition->SetShow(show, mode, force);
+    return 0;
+}
+
+int SetCamDefaultDist(lua_State* L) {
+    game().cameras.followDistance = checkFloat(L, 1);
+    return 0;
+}
+
+int SetCamDefaultOffset(lua_State* L) {
+    const float along = checkFloat(L, 1);
+    const float up = checkFloat(L, 2);
+    game().cameras.followOffset = {along, 0, up};
+    return 0;
+}
+
+constexpr luaL_Reg kRows[] = {
+    {"SetFogEnable", SetFogEnable},
+    {"SetFogDistance", SetFogDistance},
+    {"SetFogColor", SetFogColor},
+    {"SetBGAmbientColor", SetBGAmbientColor},
+    {"SetPostEffect", SetPostEffect},
+    {"AddEnvEffect", AddEnvEffect},
+    {"SetFade", SetFade},
+    {"SetCamDefaultDist", SetCamDefaultDist},
+    {"SetCamDefaultOffset", SetCamDefaultOffset},
+};
+
+}  // namespace
+
+std::span<const luaL_Reg> LuaGlue::EnvironmentRows() {
+    return kRows;
+}

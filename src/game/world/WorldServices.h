@@ -1,0 +1,90 @@
+#pragma once
+
+#include "kelvor/core/vector3d.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CBattleManager;
+class CCharacter;
+class CCustomCamera;
+class CPartySystem;
+class CPhysicalWorld;
+class IAnimatedObject;
+class IGameBase;
+struct RaiseTrigger;
+
+namespace kelvor::collada {
+class CColladaFactory;
+struct STriggeredEvent;
+}  // namespace kelvor::collada
+namespace kelvor::scene {
+class CSceneManager;
+}
+namespace kelvor::video {
+class IVideoDriver;
+}
+
+/// What the world's objects ask of the rest of the game: the game state, the application, the scripts, the quests,
+/// the menus and the sound. The game installs its own at global loading; until then, and in tests that install
+/// none, every question has a neutral answer and every request is dropped. Game thread only.
+class IWorldServices {
+public:
+    using vector3df = kelvor::core::vector3df;
+    using PopupButton = void (*)();
+
+    virtual ~IWorldServices() = default;
+
+    // The application.
+    virtual kelvor::video::IVideoDriver* Driver() const { return nullptr; }
+    virtual kelvor::scene::CSceneManager* SceneManager() const { return nullptr; }
+    virtual kelvor::collada::CColladaFactory* Factory() const { return nullptr; }
+    virtual CCustomCamera* CurrentCamera() const { return nullptr; }
+    virtual CPhysicalWorld* Physics() const { return nullptr; }
+    /// The party's leader as the NPCs see it.
+    virtual CCharacter* FieldCharacter() const { return nullptr; }
+    virtual void OnAniEvent(const kelvor::collada::STriggeredEvent&, IAnimatedObject*, std::uint32_t) {}
+
+    // The game state.
+    virtual bool IsBattleState() const { return false; }
+    virtual bool IsCinematicState() const { return false; }
+    /// In the race state, racing and not paused.
+    virtual bool IsRacing() const { return false; }
+    virtual bool ShadowsOn() const { return false; }
+    virtual std::string LevelName() const { return {}; }
+    virtual const CCharacter* TalkTarget() const { return nullptr; }
+    virtual vector3df SafeZPos(const vector3df& p) const { return p; }
+    virtual bool CheckRideEnable(const CCharacter*) const { return true; }
+    virtual CPartySystem* Party() const { return nullptr; }
+    virtual CBattleManager* Battle() const { return nullptr; }
+    /// The weapon kept for a roster member who is not in the party; 0 when there is none.
+    virtual std::uint32_t StoredWeapon(unsigned /*rosterIndex*/) const { return 0; }
+    virtual void Set3DRenderEnable(bool) {}
+
+    // Scripts and quests.
+    virtual void ScriptAniEvent(const IGameBase&, std::string_view) {}
+    virtual void ScriptCameraEvent(std::string_view) {}
+    virtual void ScriptMoveFinished(const IGameBase&) {}
+    /// "ss>": two strings.
+    virtual void CallScript(const char*, const char*, const char*) {}
+    /// "sii>": a string and two integers.
+    virtual void CallScript(const char*, const char*, int, int) {}
+    virtual void CallScript(const char*) {}
+    /// With the script host held, so that no script runs meanwhile.
+    virtual int RaiseQuestTrigger(const RaiseTrigger&) { return 0; }
+    virtual void TrophyTrigger(std::uint32_t, std::uint32_t) {}
+
+    // Menus and sound.
+    virtual std::string Text(std::uint32_t) const { return {}; }
+    virtual void SinglePopup(const std::string&, const std::string&, PopupButton) {}
+    virtual void CloseShopFromPopup() {}
+    virtual void PostMenuEvent(int) {}
+    virtual void PlaySoundName(std::string_view) {}
+    virtual void PlaySoundId(int) {}
+};
+
+/// Never null.
+IWorldServices& WorldServices();
+/// Null puts the neutral one back. Not owned.
+void SetWorldServices(IWorldServices* services);

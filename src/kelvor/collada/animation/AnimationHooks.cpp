@@ -1,0 +1,48 @@
+#include "kelvor/collada/animation/AnimationHooks.h"
+
+#include "kelvor/collada/CResFile.h"
+#include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/animation/CAnimationStreamingManager.h"
+#include "kelvor/collada/animation/CSceneNodeAnimator.h"
+#include "kelvor/collada/animation/CheckAnimations.h"
+#include "kelvor/collada/records/SCollada.h"
+
+namespace kelvor::collada {
+
+boost::intrusive_ptr<scene::ISceneNodeAnimator> makeSceneNodeAnimator(const CColladaDatabase& database,
+                                                                      SLibraryAnimationClips* clips) {
+    const auto animator = makeRef<CSceneNodeAnimator>(database, clips);
+    for (SAnimation& animation : database.getRoot().animations) {
+        if (animation.track) animator->addAnimationTrack(&animation);
+    }
+    animator->setEventsTrack(database.getRoot().events.get());
+    return animator;
+}
+
+namespace {
+
+const void* selectTrack(const SAnimation& animation) {
+    return CColladaDatabase::getAnimationTrackEx(&animation);
+}
+
+/// What the file's segments hold of ours: the cache's copies, and the pointers of data inside the image.
+void releaseAnimations(CResFile* file) {
+    CAnimationStreamingManager::getInstance().release(file);
+    const SCollada* root = file ? file->getRoot() : nullptr;
+    if (!root || !root->segments) return;
+    for (SAnimationSegment& segment : *root->segments) {
+        if (segment.tailOffset == 0 && segment.size == 1 && segment.data) {
+            releaseSegmentData(*static_cast<SAnimationData*>(segment.data.get()));
+            segment.size = 0;
+        }
+    }
+}
+
+}  // namespace
+
+void installAnimationHooks() {
+    SelectAnimationTrack = selectTrack;
+    ReleaseStreamedAnimation = releaseAnimations;
+}
+
+}  // namespace kelvor::collada

@@ -1,0 +1,236 @@
+#include "kelvor/collada/animation/CSceneNodeAnimatorSet.h"
+
+#include "kelvor/collada/animation/CTimelineController.h"
+#include "kelvor/collada/animation/IAnimationTrackEx.h"
+#include "kelvor/collada/records/SCollada.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kelvor::collada {
+
+// The set animator
+
+CSceneNodeAnimatorSet::CSceneNodeAnimatorSet(const boost::intrusive_ptr<CAnimationSet>& set) : m_set(set) {
+    const auto count = static_cast<std::size_t>(set->getAnimatedTrackCount());
+    m_targets.assign(count, nullptr);
+    m_infos.resize(count);
+    m_hints.assign(count, 0);
+    setTimelineCtrl(makeRef<CTimelineController>().get());
+    setCurrentAnimation(0);
+}
+
+CSceneNodeAnimatorSet::~CSceneNodeAnimatorSet() = default;
+
+void CSceneNodeAnimatorSet::setTarget(int i, void* target, const CApplicatorInfo* info) {
+    m_targets[static_cast<std::size_t>(i)] = target;
+    m_infos[static_cast<std::size_t>(i)] = info ? info->clone() : nullptr;
+}
+
+int CSceneNodeAnimatorSet::getTargetSize(int i) const {
+    const CAnimationTrackEx* track = getAnimationTrackEx(i);
+    return track ? track->getValueSize() : 0;
+}
+
+int CSceneNodeAnimatorSet::getTargetsSize() const {
+    int size = 0;
+    for (int i = 0; i < getTargetCount(); ++i) size += getTargetSize(i);
+    return size;
+}
+
+const char* CSceneNodeAnimatorSet::getAnimationVisualSceneID(int i) const {
+    const SVisualScene* scene = m_set->getDatabase(i).getVisualScene(0);
+    return scene ? scene->id.c_str() : nullptr;
+}
+
+void CSceneNodeAnimatorSet::setCurrentAnimation(int a) {
+    setLength(m_set->getAnimationLength(static_cast<unsigned>(a)));
+    m_current = a;
+    m_bindingOffset = a * m_set->getAnimatedTrackCount();
+    auto* clock = dynamic_cast<CTimelineController*>(getTimelineCtrl());
+    if (!clock || a < 0 || a >= m_set->getAnimationCount()) return;
+    const CColladaDatabase& library = m_set->getDatabase(a);
+    const SLibraryAnimationClips& clips = library.getRoot().clips;
+    if (!clips.empty()) {
+        clock->setClipLibrary(&clips);
+        clock->setClip(0);
+    } else {
+        clock->setClipLibrary(nullptr);
+        clock->setRange(0, 1, false);
+        clock->setRange(getAnimationStart(a), getAnimationEnd(a), true);
+    }
+    setEventsTrack(library.getRoot().events.get());
+}
+
+const SAnimationData* CSceneNodeAnimatorSet::getAnimationData(std::int32_t time) {
+    if (m_current < 0 || m_current >= m_set->getAnimationCount()) return nullptr;
+    const CColladaDatabase& library = m_set->getDatabase(m_current);
+    const scene::ITimelineController* clock = getTimelineCtrl();
+    const std::int32_t clip = clock && clock->getClipCount() > 0 ? clock->getCurrentClipIndex() : 0;
+    const SAnimationClip* record =
+        library.getRoot().clips.empty() ? &library.getRoot().wholeClip : library.getAnimationClip(clip);
+    if (!record) return nullptr;
+    const std::int32_t clamped = std::clamp(time, record->start, std::max(record->start, record->end));
+    CAnimationBlock* block =
+        CAnimationStreamingManager::getInstance().getAnimationBlock({library, record, clamped}, m_block);
+    return block ? block->getData() : nullptr;
+}
+
+bool CSceneNodeAnimatorSet::beginPass(std::uint32_t timeMs, std::int32_t& time, const SAnimationData*& data,
+                                      bool& shared) {
+    if (getTargetCount() == 0 && !getEventsManager()) return false;
+    ISceneNodeAnimator::updateTime(timeMs);
+    if (const scene::ITimelineController* clock = getTimelineCtrl()) {
+        time = clock->getCurrentTime();
+    } else {
+        const auto length = static_cast<std::uint32_t>(getLength());
+        time = static_cast<std::int32_t>(length == 0 ? 0 : timeMs % length);
+    }
+    if (m_current < 0 || m_current >= m_set->getAnimationCount()) return false;
+    shared = m_set->getDatabase(m_current).getRoot().sharesKeyCache != 0;
+    data = getAnimationData(time);
+    return true;
+}
+
+void CSceneNodeAnimatorSet::computeAnimationValues(std::uint32_t timeMs) {
+    std::int32_t time = 0;
+    const SAnimationData* data = nullptr;
+    bool shared = false;
+    if (!beginPass(timeMs, time, data, shared)) return;
+    SKeyFrameCache cache{.enabled = shared};
+    for (int i = 0; i < getTargetCount(); ++i) {
+        void* target = m_targets[static_cast<std::size_t>(i)];
+        if (!isTrackEnabled(i) || !target) continue;
+        const CAnimationSet::SBinding& binding = bindingOf(i);
+        if (binding.value) std::memcpy(target, binding.value, static_cast<std::size_t>(getTargetSize(i)));
+        if (binding.kind == CAnimationSet::SBinding::Animated && data && binding.animation->track) {
+            int& hint = m_hints[shared ? 0 : static_cast<std::size_t>(i)];
+            SAnimationAccessor{binding.animation, data, &cache}.getValue(time, target, hint, interpolates());
+        }
+    }
+}
+
+void CSceneNodeAnimatorSet::applyAnimationValues(std::uint32_t timeMs) {
+    std::int32_t time = 0;
+    const SAnimationData* data = nullptr;
+    bool shared = false;
+    if (!beginPass(timeMs, time, data, shared)) return;
+    SKeyFrameCache cache{.enabled = shared};
+    for (int i = 0; i < getTargetCount(); ++i) {
+        void* target = m_targets[static_cast<std::size_t>(i)];
+        if (!isTrackEnabled(i) || !target) continue;
+        const CAnimationSet::SBinding& binding = bindingOf(i);
+        CApplicatorInfo* info = m_infos[static_cast<std::size_t>(i)].get();
+        if (binding.value) getAnimationTrackEx(i)->applyValue(binding.value, target, info);
+        if (binding.kind == CAnimationSet::SBinding::Animated && data && binding.animation->track) {
+            int& hint = m_hints[shared ? 0 : static_cast<std::size_t>(i)];
+            SAnimationAccessor{binding.animation, data, &cache}.applyValue(time, target, info, hint, interpolates());
+        }
+    }
+}
+
+void CSceneNodeAnimatorSet::getAnimationValue(int i, std::uint32_t timeMs, void* out) {
+    const CAnimationSet::SBinding& binding = bindingOf(i);
+    if (binding.value) std::memcpy(out, binding.value, static_cast<std::size_t>(getTargetSize(i)));
+    if (binding.kind != CAnimationSet::SBinding::Animated || !binding.animation->track) return;
+    const auto time = static_cast<std::int32_t>(timeMs);
+    const SAnimationData* data = getAnimationData(time);
+    if (!data) return;
+    const bool shared = m_set->getDatabase(m_current).getRoot().sharesKeyCache != 0;
+    SKeyFrameCache cache;
+    SAnimationAccessor{binding.animation, data, &cache}.getValue(
+        time, out, m_hints[shared ? 0 : static_cast<std::size_t>(i)], interpolates());
+}
+
+// The blender
+
+namespace {
+
+constexpr std::size_t SlotAlignment = 16;
+std::size_t aligned(std::size_t size) {
+    return (size + SlotAlignment - 1) / SlotAlignment * SlotAlignment;
+}
+
+}  // namespace
+
+CSceneNodeAnimatorBlender::~CSceneNodeAnimatorBlender() = default;
+
+void CSceneNodeAnimatorBlender::addAnimator(ISceneNodeAnimator* animator) {
+    m_animators.emplace_back(animator);
+    m_dirty = true;
+}
+
+void CSceneNodeAnimatorBlender::setTarget(int i, void* target, const CApplicatorInfo* info) {
+    m_targets[static_cast<std::size_t>(i)] = target;
+    m_infos[static_cast<std::size_t>(i)] = info ? info->clone() : nullptr;
+}
+
+void CSceneNodeAnimatorBlender::compile(std::vector<std::uint8_t>* buffer) {
+    const std::size_t n = m_animators.size();
+    const int count = getTargetCount();
+    // Each target's run of slots starts aligned, so that every value in it can be read as its type.
+    std::size_t size = 0;
+    for (int i = 0; i < count; ++i) size += aligned(static_cast<std::size_t>(getTargetSize(i)) * n);
+    std::vector<std::uint8_t>& storage = buffer ? *buffer : m_ownBuffer;
+    storage.assign(size + SlotAlignment, 0);
+    auto* base = storage.data();
+    base += (SlotAlignment - reinterpret_cast<std::uintptr_t>(base) % SlotAlignment) % SlotAlignment;
+    m_weights.assign(n, 0.0f);
+    m_slots.assign(static_cast<std::size_t>(count), nullptr);
+    std::uint8_t* run = base;
+    for (int i = 0; i < count; ++i) {
+        const auto e = static_cast<std::size_t>(getTargetSize(i));
+        m_slots[static_cast<std::size_t>(i)] = run;
+        first()->setTarget(i, run, nullptr);
+        const SChannel& channel = *first()->getAnimationTrack(i);
+        for (std::size_t j = 1; j < n; ++j) m_animators[j]->setCompatibleTarget(channel, run + j * e);
+        run += aligned(e * n);
+    }
+    m_targets.assign(static_cast<std::size_t>(count), nullptr);
+    m_infos.clear();
+    m_infos.resize(static_cast<std::size_t>(count));
+    m_dirty = false;
+    if (!m_animators.empty()) forceBind();
+}
+
+void CSceneNodeAnimatorBlender::normalizeWeights() {
+    float sum = 0;
+    for (float weight : m_weights) sum += weight;
+    if (sum != 0) {
+        for (float& weight : m_weights) weight /= sum;
+    } else if (!m_weights.empty()) {
+        m_weights[0] = 1.0f;
+    }
+}
+
+void CSceneNodeAnimatorBlender::evaluate(std::uint32_t timeMs) {
+    for (std::size_t j = 0; j < m_animators.size() && j < m_weights.size(); ++j) {
+        if (m_weights[j] != 0) m_animators[j]->computeAnimationValues(timeMs);
+    }
+    normalizeWeights();
+}
+
+void CSceneNodeAnimatorBlender::computeAnimationValues(std::uint32_t timeMs) {
+    evaluate(timeMs);
+    const int n = static_cast<int>(m_weights.size());
+    for (int i = 0; i < static_cast<int>(m_slots.size()); ++i) {
+        void* target = m_targets[static_cast<std::size_t>(i)];
+        const CAnimationTrackEx* track = getAnimationTrackEx(i);
+        if (!isTrackEnabled(i) || !target || !track) continue;
+        track->getBlendedValue(m_slots[static_cast<std::size_t>(i)], m_weights.data(), n, target);
+    }
+}
+
+void CSceneNodeAnimatorBlender::applyAnimationValues(std::uint32_t timeMs) {
+    evaluate(timeMs);
+    const int n = static_cast<int>(m_weights.size());
+    for (int i = 0; i < static_cast<int>(m_slots.size()); ++i) {
+        void* target = m_targets[static_cast<std::size_t>(i)];
+        const CAnimationTrackEx* track = getAnimationTrackEx(i);
+        if (!isTrackEnabled(i) || !target || !track) continue;
+        track->applyBlendedValue(m_slots[static_cast<std::size_t>(i)], m_weights.data(), n, target,
+                                 m_infos[static_cast<std::size_t>(i)].get());
+    }
+}
+
+}  // namespace kelvor::collada

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "kelvor/collada/animation/CAnimationSet.h"
+#include "kelvor/collada/animation/CAnimationStreamingManager.h"
+#include "kelvor/collada/animation/ISceneNodeAnimator.h"
+
+#include <memory>
+#include <vector>
+
+namespace kelvor::collada {
+
+/// Plays one animation (library) of a set at a time on the targets of the set's channels, so that changing the
+/// animation binds nothing anew.
+class CSceneNodeAnimatorSet : public ISceneNodeAnimator {
+public:
+    explicit CSceneNodeAnimatorSet(const boost::intrusive_ptr<CAnimationSet>& set);
+    ~CSceneNodeAnimatorSet() override;
+
+    void animateNode(scene::ISceneNode*, std::uint32_t timeMs) override { applyAnimationValues(timeMs); }
+    void computeAnimationValues(std::uint32_t timeMs) override;
+    void applyAnimationValues(std::uint32_t timeMs) override;
+
+    const SChannel* getAnimationTrack(int i) const override { return m_set->getAnimationTrack(i); }
+    const CAnimationTrackEx* getAnimationTrackEx(int i) const override { return m_set->getAnimationTrackEx(i); }
+    void setTarget(int i, void* target, const CApplicatorInfo* info) override;
+    using ISceneNodeAnimator::setTarget;
+    const char* getBindURI(int i) const override { return getAnimationTrack(i)->target.c_str(); }
+    int getTargetCount() const override { return m_set->getAnimatedTrackCount(); }
+    int getTargetSize(int i) const override;
+    int getTargetsSize() const override;
+    void getAnimationValue(int i, std::uint32_t timeMs, void* out) override;
+
+    /// Switches the clock, its clips or range, and the events to library a.
+    virtual void setCurrentAnimation(int a);
+    virtual void getIdentityValue(int, void*) {}
+
+    int getAnimationCount() const { return m_set->getAnimationCount(); }
+    std::int32_t getAnimationStart(int i) const { return m_set->getAnimationStart(static_cast<unsigned>(i)); }
+    std::int32_t getAnimationEnd(int i) const { return m_set->getAnimationEnd(static_cast<unsigned>(i)); }
+    std::int32_t getAnimationLength(int i) const { return m_set->getAnimationLength(static_cast<unsigned>(i)); }
+    int getCurrentAnimation() const { return m_current; }
+    /// The id of the library's first visual scene; null without one.
+    const char* getAnimationVisualSceneID(int i) const;
+    CAnimationSet* getSet() const { return m_set.get(); }
+    void* getTarget(int i) const { return m_targets[static_cast<std::size_t>(i)]; }
+
+private:
+    bool beginPass(std::uint32_t timeMs, std::int32_t& time, const SAnimationData*& data, bool& shared);
+    const SAnimationData* getAnimationData(std::int32_t time);
+    const CAnimationSet::SBinding& bindingOf(int i) const { return m_set->getBinding(m_bindingOffset + i); }
+
+    boost::intrusive_ptr<CAnimationSet> m_set;
+    std::vector<void*> m_targets;
+    std::vector<std::unique_ptr<CApplicatorInfo>> m_infos;
+    std::vector<int> m_hints;
+    int m_bindingOffset = 0;
+    int m_current = 0;
+    boost::intrusive_ptr<CAnimationBlock> m_block;
+};
+
+/// Mixes animators of the same targets by weight: each frame the animators with a weight evaluate into slots of one
+/// buffer, and each target's track blends their values into the target. The first animator's channels are the
+/// blender's.
+class CSceneNodeAnimatorBlender : public ISceneNodeAnimator {
+public:
+    CSceneNodeAnimatorBlender() = default;
+    ~CSceneNodeAnimatorBlender() override;
+
+    /// Takes a reference; compile() is needed before the next update.
+    void addAnimator(ISceneNodeAnimator* animator);
+    /// Lays out the value buffer (`buffer`, or one of its own) and points the animators' targets into it.
+    virtual void compile(std::vector<std::uint8_t>* buffer);
+    /// One per animator, written between frames; normalised in place by each update.
+    std::vector<float>& getWeights() { return m_weights; }
+    bool isDirty() const { return m_dirty; }
+
+    void animateNode(scene::ISceneNode*, std::uint32_t timeMs) override { applyAnimationValues(timeMs); }
+    void computeAnimationValues(std::uint32_t timeMs) override;
+    void applyAnimationValues(std::uint32_t timeMs) override;
+
+    const SChannel* getAnimationTrack(int i) const override { return first()->getAnimationTrack(i); }
+    const CAnimationTrackEx* getAnimationTrackEx(int i) const override { return first()->getAnimationTrackEx(i); }
+    void setTarget(int i, void* target, const CApplicatorInfo* info) override;
+    using ISceneNodeAnimator::setTarget;
+    const char* getBindURI(int i) const override { return first()->getBindURI(i); }
+    int getTargetCount() const override { return m_animators.empty() ? 0 : first()->getTargetCount(); }
+    int getTargetSize(int i) const override { return first()->getTargetSize(i); }
+    int getTargetsSize() const override { return m_animators.empty() ? 0 : first()->getTargetsSize(); }
+    std::int32_t getLength() const override { return m_animators.empty() ? 0 : first()->getLength(); }
+    void getAnimationValue(int, std::uint32_t, void*) override {}
+
+private:
+    ISceneNodeAnimator* first() const { return m_animators.front().get(); }
+    void evaluate(std::uint32_t timeMs);
+    void normalizeWeights();
+
+    bool m_dirty = false;
+    std::vector<boost::intrusive_ptr<ISceneNodeAnimator>> m_animators;
+    std::vector<float> m_weights;
+    /// Of 16-byte words, so that every slot is aligned for its value.
+    std::vector<std::uint8_t> m_ownBuffer;
+    std::vector<void*> m_slots;
+    std::vector<void*> m_targets;
+    std::vector<std::unique_ptr<CApplicatorInfo>> m_infos;
+};
+
+}  // namespace kelvor::collada

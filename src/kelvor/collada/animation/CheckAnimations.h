@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kelvor::collada {
+
+struct SAnimationData;
+struct SCollada;
+
+/// Why the animations and the events track of a scene file cannot be played, or null when they can. The record walk
+/// has already proved every pointer sound; this proves what the tracks rely on: known channel types and key
+/// encodings, as many components a key as the channel's track reads, default values as long as the value, morph
+/// target indices in range and an event list for every event key. Called by the load, after the walk.
+const char* findAnimationFault(const SCollada& root);
+
+/// Turns the self-relative offsets of a segment's data, `size` bytes, into pointers, once each has been proved to lie
+/// inside the data with all its elements, and the keys of every animation to lie in sources of the right length.
+/// Null when the data is sound; otherwise the reason, with nothing changed.
+const char* fixUpSegmentData(const SCollada& root, SAnimationData& data, std::uint32_t size);
+/// Releases what fixUpSegmentData acquired, for data that is about to be freed.
+void releaseSegmentData(SAnimationData& data);
+
+}  // namespace kelvor::collada

@@ -1,0 +1,188 @@
+#include "kelvor/collada/animation/SAnimationAccessor.h"
+
+#include "kelvor/collada/animation/IAnimationTrackEx.h"
+
+namespace kelvor::collada {
+
+namespace {
+
+/// Key times in the units they are stored in, compared as floats.
+template <class Key, bool Frames>
+struct KeyTimes {
+    const Key* keys;
+    int count;
+
+    float at(int i) const { return static_cast<float>(keys[i]); }
+    static float units(int time) {
+        return Frames ? static_cast<float>(time) / MillisecondsPerFrame : static_cast<float>(time);
+    }
+    /// In whole milliseconds, as the factor sees them.
+    int milliseconds(int i) const {
+        return Frames ? static_cast<int>(at(i) * MillisecondsPerFrame) : static_cast<int>(at(i));
+    }
+    bool isExactly(int i, int time) const {
+        return static_cast<float>(time) == (Frames ? at(i) * MillisecondsPerFrame : at(i));
+    }
+
+    /// The last key at or before the time among keys 1 and up, else 0.
+    int binarySearch(float ft) const {
+        int hi = count - 1;
+        int lo = 1;
+        while (lo <= hi) {
+            const int mid = (lo + hi) >> 1;
+            if (at(mid) > ft) {
+                hi = mid - 1;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return hi;
+    }
+
+    /// Tries the hinted key and its next two before searching. Both bounds of a candidate are inclusive.
+    int hintedSearch(float ft, int hint) const {
+        const int last = count - 1;
+        const int h = hint < 0 ? 0 : (hint > last ? last : hint);
+        int candidate;
+        if (at(h) > ft && h > 0) {
+            candidate = h - 1;
+        } else if (h == last) {
+            return h;
+        } else if (at(h + 1) >= ft) {
+            if (at(h) > ft) return binarySearch(ft);
+            candidate = h;
+        } else if (h + 1 == last) {
+            return h + 1;
+        } else if (at(h + 2) >= ft) {
+            candidate = h + 1;
+        } else if (h + 2 >= last) {
+            return h + 2;
+        } else {
+            candidate = h + 2;
+        }
+        if (at(candidate) <= ft && ft <= at(candidate + 1)) return candidate;
+        return binarySearch(ft);
+    }
+
+    bool search(int time, int& key, float* factor, const int* hint) const {
+        const float ft = units(time);
+        const int k = hint ? hintedSearch(ft, *hint) : binarySearch(ft);
+        key = k;
+        const bool between = !isExactly(k, time) && k != count - 1;
+        if (between && factor) {
+            const int from = milliseconds(k);
+            const int interval = milliseconds(k + 1) - from;
+            float t = interval == 0 ? 1.0f : static_cast<float>(time - from) / static_cast<float>(interval);
+            if (t < 0) t = 0;
+            if (!(t < 1)) t = 1;
+            *factor = t;
+        }
+        return between;
+    }
+};
+
+}  // namespace
+
+int SAnimationAccessor::getKeyTime(int s, int i) const {
+    const void* keys = getKeyTime(s).elements;
+    switch (static_cast<E_TIME_INTERNAL_TYPE>(getTimeInternalType(0))) {
+    case E_TIME_INTERNAL_TYPE::Frame8:
+        return static_cast<int>(static_cast<const std::uint8_t*>(keys)[i] * static_cast<double>(MillisecondsPerFrame));
+    case E_TIME_INTERNAL_TYPE::Frame16:
+        return static_cast<int>(static_cast<const std::uint16_t*>(keys)[i] * static_cast<double>(MillisecondsPerFrame));
+    case E_TIME_INTERNAL_TYPE::Milliseconds: return static_cast<const std::int32_t*>(keys)[i];
+    }
+    return 0;
+}
+
+bool SAnimationAccessor::search(int s, const SSourceView& keys, int time, int& key, float* factor,
+                                const int* hint) const {
+    if (cache && cache->enabled) {
+        // The factor is always worked out here, so that a later search with a factor finds it.
+        if (cache->time != time) {
+            cache->time = time;
+            cache->between = searchUncached(s, keys, time, cache->key, &cache->factor, hint);
+        }
+        key = cache->key;
+        if (factor && cache->between) *factor = cache->factor;
+        return cache->between;
+    }
+    return searchUncached(s, keys, time, key, factor, hint);
+}
+
+bool SAnimationAccessor::searchUncached(int s, const SSourceView& keys, int time, int& key, float* factor,
+                                        const int* hint) const {
+    const int count = static_cast<int>(keys.count);
+    if (count <= 0) {
+        // The load refuses such samplers; this keeps a stray one from reading outside its keys.
+        key = 0;
+        return false;
+    }
+    bool between;
+    const SAnimationSampler* samplers = animation->samplers.get();
+    switch (static_cast<E_TIME_INTERNAL_TYPE>(samplers[0].keyTimeType)) {
+    case E_TIME_INTERNAL_TYPE::Frame8:
+        between = KeyTimes<std::uint8_t, true>{static_cast<const std::uint8_t*>(keys.elements), count}.search(
+            time, key, factor, hint);
+        break;
+    case E_TIME_INTERNAL_TYPE::Frame16:
+        between = KeyTimes<std::uint16_t, true>{static_cast<const std::uint16_t*>(keys.elements), count}.search(
+            time, key, factor, hint);
+        break;
+    case E_TIME_INTERNAL_TYPE::Milliseconds:
+        between = KeyTimes<std::int32_t, false>{static_cast<const std::int32_t*>(keys.elements), count}.search(
+            time, key, factor, hint);
+        break;
+    default: return false;
+    }
+    return between && samplers[s].interpolation != 0;
+}
+
+bool SAnimationAccessor::findKeyFrameNo(int s, int time, int& key) const {
+    return search(s, getKeyTime(s), time, key, nullptr, nullptr);
+}
+bool SAnimationAccessor::findKeyFrameNo(int s, int time, int& key, float& factor) const {
+    return search(s, getKeyTime(s), time, key, &factor, nullptr);
+}
+bool SAnimationAccessor::findKeyFrameNo(int s, int time, int& key, int hint) const {
+    return search(s, getKeyTime(s), time, key, nullptr, &hint);
+}
+bool SAnimationAccessor::findKeyFrameNo(int s, int time, int& key, float& factor, int hint) const {
+    return search(s, getKeyTime(s), time, key, &factor, &hint);
+}
+bool SAnimationAccessor::findKeyFrameNo(int s, const SSourceView& keys, int time, int& key) const {
+    return search(s, keys, time, key, nullptr, nullptr);
+}
+bool SAnimationAccessor::findKeyFrameNo(int s, const SSourceView& keys, int time, int& key, float& factor) const {
+    return search(s, keys, time, key, &factor, nullptr);
+}
+bool SAnimationAccessor::findKeyFrameNo(int s, const SSourceView& keys, int time, int& key, int hint) const {
+    return search(s, keys, time, key, nullptr, &hint);
+}
+bool SAnimationAccessor::findKeyFrameNo(int s, const SSourceView& keys, int time, int& key, float& factor,
+                                        int hint) const {
+    return search(s, keys, time, key, &factor, &hint);
+}
+
+void SAnimationAccessor::getValue(int time, void* out, int& hint, bool interpolate) const {
+    getAnimator()->getValue(*this, time, out, hint, interpolate);
+}
+void SAnimationAccessor::getValue(int refTime, int time, void* out, int& hint, bool interpolate) const {
+    getAnimator()->getValue(*this, refTime, time, out, hint, interpolate);
+}
+void SAnimationAccessor::applyValue(int time, void* target, animation_track::CApplicatorInfo* info, int& hint,
+                                    bool interpolate) const {
+    getAnimator()->applyValue(*this, time, target, info, hint, interpolate);
+}
+void SAnimationAccessor::applyValue(int time, void* target, int& hint, bool interpolate) const {
+    getAnimator()->applyValue(*this, time, target, nullptr, hint, interpolate);
+}
+void SAnimationAccessor::applyValue(int refTime, int time, void* target, animation_track::CApplicatorInfo* info,
+                                    int& hint, bool interpolate) const {
+    getAnimator()->applyValue(*this, refTime, time, target, info, hint, interpolate);
+}
+void SAnimationAccessor::applyValue(int refTime, int time, void* target, int& hint, bool interpolate) const {
+    applyValue(refTime, time, target, nullptr, hint, interpolate);
+}
+
+}  // namespace kelvor::collada

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "kelvor/collada/records/AnimationRecords.h"
+
+#include <cstdint>
+
+namespace kelvor::collada {
+
+namespace animation_track {
+class CApplicatorInfo;
+}
+class CAnimationTrackEx;
+
+/// How the key times of a sampler are stored.
+enum class E_TIME_INTERNAL_TYPE : std::uint32_t { Frame8 = 1, Frame16 = 3, Milliseconds = 4 };
+
+/// Frames run at 30 a second. Times of frames are computed with this float, not with a third of a hundred.
+inline constexpr float MillisecondsPerFrame = 33.333332f;
+
+/// The result of one key search, kept by an animator for one pass so that animations that share their key times
+/// search once. Keyed by the time alone.
+struct SKeyFrameCache {
+    float factor = 0;
+    int time = -1;
+    int key = 0;
+    bool between = false;
+    bool enabled = false;
+};
+
+/// An array of one sampler: its element count and its first element.
+struct SSourceView {
+    std::uint32_t count = 0;
+    const void* elements = nullptr;
+};
+
+/// Reads one animation against the segment data that holds the keys of the time asked for. Built on the stack for each
+/// evaluation; points at what the caller owns.
+struct SAnimationAccessor {
+    const SAnimation* animation = nullptr;
+    const SAnimationData* sources = nullptr;
+    SKeyFrameCache* cache = nullptr;
+
+    std::uint32_t getChannelsCount() const { return animation->channels.size(); }
+    const SChannel& getChannel(int i) const { return animation->channels[i]; }
+    SChannel::Type getType(int i) const { return getChannel(i).type; }
+    const char* getTarget() const { return getChannel(0).target.c_str(); }
+
+    const SAnimationSampler& getSampler(int s) const { return animation->samplers[s]; }
+    std::uint32_t getTimeInternalType(int s) const { return getSampler(s).keyTimeType; }
+    std::uint32_t getInterpolationType(int s) const { return getSampler(s).interpolation; }
+
+    SSourceView getKeyTime(int s) const { return getSource(getSampler(s).keyTimeSource); }
+    /// In milliseconds. Every sampler's times are read as sampler 0 stores them.
+    int getKeyTime(int s, int i) const;
+    int getStart(int s) const { return getKeyTime(s, 0); }
+    int getEnd(int s) const { return getKeyTime(s, static_cast<int>(getKeyTime(s).count) - 1); }
+    int getLength(int s) const { return getEnd(s) - getStart(s); }
+    SSourceView getOutput(int s) const { return getSource(getSampler(s).outputSource); }
+    template <class T>
+    const T* getOutputAs(int s) const {
+        return static_cast<const T*>(getOutput(s).elements);
+    }
+
+    bool hasDefaultValue() const { return static_cast<bool>(animation->defaultValue); }
+    const void* getDefaultValue() const {
+        return animation->defaultValue ? animation->defaultValue->value.get() : nullptr;
+    }
+    const float* getOffsets() const { return animation->offsetScale->offsets.get(); }
+    const float* getScales() const { return animation->offsetScale->scales.get(); }
+    SAnimationOffsetScale::Kind getOffsetScaleType() const {
+        return animation->offsetScale ? animation->offsetScale->kind : SAnimationOffsetScale::Kind::Float;
+    }
+    /// Every track is a CAnimationTrackEx.
+    const CAnimationTrackEx* getAnimator() const {
+        return static_cast<const CAnimationTrackEx*>(animation->track.get());
+    }
+
+    // Through the animation's track.
+    void getValue(int time, void* out, int& hint, bool interpolate) const;
+    void getValue(int refTime, int time, void* out, int& hint, bool interpolate) const;
+    void applyValue(int time, void* target, animation_track::CApplicatorInfo* info, int& hint, bool interpolate) const;
+    void applyValue(int time, void* target, int& hint, bool interpolate) const;
+    void applyValue(int refTime, int time, void* target, animation_track::CApplicatorInfo* info, int& hint,
+                    bool interpolate) const;
+    void applyValue(int refTime, int time, void* target, int& hint, bool interpolate) const;
+
+    // The key search: `key` becomes the last key at or before the time. True when the time lies strictly between that
+    // key and the next and the sampler interpolates; then `factor` (0 to 1) says how far.
+    bool findKeyFrameNo(int s, int time, int& key) const;
+    bool findKeyFrameNo(int s, int time, int& key, float& factor) const;
+    /// Starts from the hint, which is usually the key of the previous search.
+    bool findKeyFrameNo(int s, int time, int& key, int hint) const;
+    bool findKeyFrameNo(int s, int time, int& key, float& factor, int hint) const;
+    bool findKeyFrameNo(int s, const SSourceView& keys, int time, int& key) const;
+    bool findKeyFrameNo(int s, const SSourceView& keys, int time, int& key, float& factor) const;
+    bool findKeyFrameNo(int s, const SSourceView& keys, int time, int& key, int hint) const;
+    bool findKeyFrameNo(int s, const SSourceView& keys, int time, int& key, float& factor, int hint) const;
+
+private:
+    SSourceView getSource(std::uint32_t index) const {
+        const SAnimationSource& source = sources->sources()[index];
+        return {source.count, source.get()};
+    }
+    bool search(int s, const SSourceView& keys, int time, int& key, float* factor, const int* hint) const;
+    bool searchUncached(int s, const SSourceView& keys, int time, int& key, float* factor, const int* hint) const;
+};
+
+}  // namespace kelvor::collada

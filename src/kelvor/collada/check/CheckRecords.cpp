@@ -1,0 +1,210 @@
+#include "kelvor/collada/check/CheckRecords.h"
+
+#include "kelvor/collada/animation/CheckAnimations.h"
+#include "kelvor/collada/check/RecordWalk.h"
+#include "kelvor/res/File.h"
+#include "kelvor/video/buffer/IBuffer.h"
+#include "kelvor/video/material/CMaterialVertexAttributeMap.h"
+#include "kelvor/video/mesh/CMeshBuffer.h"
+#include "kelvor/video/texture/ITexture.h"
+
+#include <cstring>
+#include <type_traits>
+#include <unordered_set>
+#include <vector>
+
+namespace kelvor::collada {
+
+namespace {
+
+class CheckVisitor {
+public:
+    static constexpr bool Checking = true;
+
+    explicit CheckVisitor(std::uint32_t owner) : m_owner(owner) {}
+
+    const char* error = nullptr;
+    std::vector<SSkin*> skins;
+
+    bool fault(const char* reason) {
+        if (!error) error = reason;
+        return false;
+    }
+
+    template <class T>
+    bool array(const res::Ptr<T>& field, std::uint64_t, std::uint64_t bytes) {
+        constexpr std::size_t alignment = alignof(std::conditional_t<std::is_void_v<T>, std::uint32_t, T>);
+        const res::HandleTable::Entry entry = res::HandleTable::inspect(field.handle);
+        if (entry.owner != m_owner || !entry.address) return fault("a pointer that the file does not list");
+        if (reinterpret_cast<std::uintptr_t>(entry.address) % alignment != 0) return fault("a misaligned record");
+        if (bytes > entry.reach) return fault("an array that runs past its block");
+        return true;
+    }
+
+    bool text(std::uint32_t word) {
+        if (word == 0) return true;
+        const res::HandleTable::Entry entry = res::HandleTable::inspect(word);
+        if (entry.owner != m_owner || !entry.address) return fault("a text that the file does not list");
+        if (!std::memchr(entry.address, 0, entry.reach)) return fault("a text that does not end");
+        return true;
+    }
+
+    template <class T>
+    void runtime(res::RuntimePtr<T>& field) {
+        field.handle = 0;
+    }
+    template <class T>
+    void counted(res::CountedPtr<T>& field) {
+        field.handle = 0;
+    }
+
+    template <class T>
+    void index(res::RuntimePtr<T>& field, const res::vector<std::remove_const_t<T>>& library) {
+        // A record that two others share is seen twice; its index is turned once.
+        if (!m_indices.insert(&field).second) return;
+        const auto index = static_cast<std::int32_t>(field.handle);
+        field.handle = 0;
+        if (index >= 0 && static_cast<std::uint32_t>(index) < library.size()) {
+            field.set(&library[index]);
+            acquired.push_back(field.handle);
+        }
+    }
+
+    /// The handles that index() took, which a failed load gives back.
+    std::vector<res::Handle> acquired;
+
+    bool skin(SSkin& skin) {
+        skins.push_back(&skin);
+        return true;
+    }
+
+private:
+    std::uint32_t m_owner;
+    std::unordered_set<const void*> m_indices;
+};
+
+class ReleaseVisitor {
+public:
+    static constexpr bool Checking = false;
+
+    bool fault(const char*) { return false; }
+    template <class T>
+    bool array(const res::Ptr<T>&, std::uint64_t, std::uint64_t) {
+        return true;
+    }
+    bool text(std::uint32_t) { return true; }
+    template <class T>
+    void runtime(res::RuntimePtr<T>& field) {
+        field.set(nullptr);
+    }
+    template <class T>
+    void counted(res::CountedPtr<T>& field) {
+        field.reset();
+    }
+    template <class T, class Library>
+    void index(res::RuntimePtr<T>& field, const Library&) {
+        field.set(nullptr);
+    }
+    bool skin(SSkin&) { return true; }
+};
+
+const char* controllerSource(const SController& controller) {
+    if (const SSkin* skin = controller.getSkin()) return skin->sourceUrl.urlId();
+    if (const SMorph* morph = controller.getMorph()) return morph->sourceUrl.urlId();
+    return nullptr;
+}
+
+std::uint32_t countVertices(const SMesh& mesh) {
+    if (mesh.interleaved) return mesh.count;
+    if (mesh.groups.empty()) return 0;
+    const std::int8_t position = mesh.groups[0].sources.position;
+    const SSource* source = mesh.getSources().find(position);
+    constexpr std::uint32_t ValuesPerPosition = 3;
+    return source ? source->valueCount / ValuesPerPosition : 0;
+}
+
+bool controllersEnd(SCollada& root, const char*& error) {
+    for (const SController& start : root.controllers) {
+        std::unordered_set<const SController*> seen{&start};
+        for (const char* id = controllerSource(start); id && !findById(root.geometries, id);) {
+            const SController* next = findById(root.controllers, id);
+            if (!next) break;
+            if (!seen.insert(next).second) {
+                error = "a controller deforms itself";
+                return false;
+            }
+            id = controllerSource(*next);
+        }
+    }
+    return true;
+}
+
+const char* checkInfluences(SCollada& root, const SSkin& skin) {
+    const SGeometry* source = findSourceGeometry(root, skin.sourceUrl.urlId());
+    const SMesh* mesh = source ? source->getMesh() : nullptr;
+    if (!mesh) return nullptr;  // Such a skin builds nothing.
+    const std::uint32_t vertices = countVertices(*mesh);
+    const std::uint32_t stride = skin.getInfluenceStride();
+    if (vertices == 0) return nullptr;
+    const res::HandleTable::Entry entry = res::HandleTable::inspect(skin.influences.handle);
+    if (!entry.address || std::uint64_t{vertices} * stride > entry.reach) return "the influences do not cover the mesh";
+    const auto* bytes = static_cast<const std::byte*>(entry.address);
+    for (std::uint32_t vertex = 0; vertex < vertices; ++vertex, bytes += stride) {
+        for (std::uint32_t i = 0; i < skin.influenceCount; ++i) {
+            float weight;
+            std::memcpy(&weight, bytes + SSkin::MaxInfluences + i * sizeof(float), sizeof weight);
+            if (weight == 0) break;
+            if (static_cast<std::uint32_t>(bytes[i]) >= skin.joints.size()) return "an influence names no joint";
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SGeometry* findSourceGeometry(SCollada& root, const char* url) {
+    // The walk of the load has proved that such chains end.
+    while (url) {
+        if (SGeometry* geometry = findById(root.geometries, url)) return geometry;
+        const SController* controller = findById(root.controllers, url);
+        if (!controller) return nullptr;
+        url = controllerSource(*controller);
+    }
+    return nullptr;
+}
+
+SCollada* checkRecords(const res::File& file, const char*& error) {
+    CheckVisitor visitor(file.getSerial());
+    res::Ptr<SCollada> root{file.getHeader().root.handle};
+    if (!root.handle) {
+        error = "no root record";
+        return nullptr;
+    }
+    walk::RecordWalk<CheckVisitor> walker(visitor);
+    const bool sound = visitor.array(root, 1, sizeof(SCollada)) && (root->processed = 0, walker.walk(*root)) &&
+                       controllersEnd(*root, visitor.error);
+    if (sound) {
+        for (const SSkin* skin : visitor.skins) {
+            if (const char* fault = checkInfluences(*root, *skin)) {
+                visitor.error = fault;
+                break;
+            }
+        }
+        if (!visitor.error) visitor.error = findAnimationFault(*root);
+    }
+    if (!sound || visitor.error) {
+        // What the walk has already set up must not outlive the failed load.
+        for (const res::Handle handle : visitor.acquired) res::HandleTable::release(handle);
+        error = visitor.error ? visitor.error : "unsound records";
+        return nullptr;
+    }
+    return root.get();
+}
+
+void releaseRecords(SCollada& root) {
+    ReleaseVisitor visitor;
+    walk::RecordWalk<ReleaseVisitor> walker(visitor);
+    walker.walk(root);
+}
+
+}  // namespace kelvor::collada

@@ -1,0 +1,83 @@
+#include "kelvor/collada/mesh/CMesh.h"
+
+#include "kelvor/collada/mesh/StoredRecords.h"
+#include "kelvor/collada/records/SCollada.h"
+#include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/material/CMaterial.h"
+#include "kelvor/video/material/CMaterialVertexAttributeMap.h"
+#include "kelvor/video/mesh/CMeshBuffer.h"
+
+namespace kelvor::collada {
+
+// The asset mesh interface's defaults
+
+std::uint32_t IMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP, video::IVideoDriver*, std::uint32_t) {
+    return static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
+}
+
+void IMesh::setTransform(video::IVideoDriver* driver, const core::matrix4& world) {
+    driver->setTransform(video::E_TRANSFORMATION_STATE::World, world);
+}
+
+// The static mesh
+
+CMesh::CMesh(const CColladaDatabase& database, video::IVideoDriver* driver, SGeometry* geometry,
+             const SBufferConfig& vertexConfig, const SBufferConfig& indexConfig, bool share)
+    : IMesh(database, geometry ? geometry->id.c_str() : "") {
+    SMesh* mesh = geometry ? geometry->getMesh() : nullptr;
+    if (!mesh) return;
+    m_buffers.reserve(mesh->groups.size());
+    // The sources live beside the records: each buffer keeps what the records' buffer fields hand it.
+    std::vector<scene::SStoredSource> sources;
+    for (SMeshBuffer& group : mesh->groups) {
+        boost::intrusive_ptr<scene::CMeshBuffer> buffer(share ? group.sharedMeshBuffer.get() : nullptr);
+        if (!buffer) {
+            scene::SStoredVertices vertices = describeVertices(*mesh, sources);
+            scene::SStoredPrimitives primitives = describePrimitives(group);
+            // The driver's buffers of the file's data are the records' own, shared by every mesh of the file.
+            SInterleavedLayout* layout = mesh->getLayout();
+            if (layout) vertices.buffer = layout->buffer.get();
+            const res::vector<SSource> stored = mesh->getSources();
+            for (std::size_t i = 0; i < sources.size() && i < stored.size(); ++i)
+                sources[i].buffer = stored[i].buffer.get();
+            primitives.indexBuffer = group.indexBuffer.get();
+            buffer = new scene::CMeshBuffer(driver, vertices, primitives, vertexConfig, indexConfig);
+            if (layout && !layout->buffer) layout->buffer.reset(vertices.buffer);
+            for (std::size_t i = 0; i < sources.size() && i < stored.size(); ++i) {
+                if (!stored[i].buffer) stored[i].buffer.reset(sources[i].buffer);
+            }
+            if (!group.indexBuffer) group.indexBuffer.reset(primitives.indexBuffer);
+            if (share) group.sharedMeshBuffer.reset(buffer);
+        }
+        m_buffers.push_back({buffer, nullptr, nullptr});
+    }
+    m_box = mesh->boundingBox;
+}
+
+CMesh::CMesh(const CMesh& other) : IMesh(other.getDatabase()), m_buffers(other.m_buffers), m_box(other.m_box) {}
+
+boost::intrusive_ptr<scene::IMesh> CMesh::clone() const {
+    return new CMesh(*this);
+}
+
+boost::intrusive_ptr<scene::CMeshBuffer> CMesh::getMeshBuffer(std::uint32_t index) const {
+    return index < m_buffers.size() ? m_buffers[index].meshBuffer : nullptr;
+}
+
+boost::intrusive_ptr<video::CMaterial> CMesh::getMaterial(std::uint32_t index) const {
+    return index < m_buffers.size() ? m_buffers[index].material : nullptr;
+}
+
+boost::intrusive_ptr<video::CMaterialVertexAttributeMap> CMesh::getMaterialVertexAttributeMap(
+    std::uint32_t index) const {
+    return index < m_buffers.size() ? m_buffers[index].attributeMap : nullptr;
+}
+
+void CMesh::setMaterial(std::uint32_t index, const boost::intrusive_ptr<video::CMaterial>& material,
+                        const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap) {
+    if (index >= m_buffers.size()) return;
+    m_buffers[index].material = material;
+    m_buffers[index].attributeMap = attributeMap;
+}
+
+}  // namespace kelvor::collada

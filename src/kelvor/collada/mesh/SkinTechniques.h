@@ -1,0 +1,85 @@
+#pragma once
+
+#include "kelvor/collada/mesh/CSkinnedMesh.h"
+#include "kelvor/video/material/CMaterialRenderer.h"
+
+#include <map>
+
+namespace kelvor::collada::detail {
+
+/// The skinning of a buffer, shared by the buffers that a skinned mesh draws with it.
+class IColladaSkinTechnique {
+public:
+    IColladaSkinTechnique(SSkin& skin, SSkinCache& cache) : m_skin(skin), m_cache(cache) {}
+    virtual ~IColladaSkinTechnique() = default;
+
+    /// Of the joints, in world space.
+    core::aabbox3df computeBoundingBox();
+    virtual bool needOutputBuffer() const = 0;
+    virtual void prepareCache() = 0;
+    /// True when the buffer needs no preparation while it is drawn.
+    virtual bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver,
+                      bool transientOutput) = 0;
+    virtual void skin(SSkinBuffer& buffer, scene::CMeshBuffer* source) = 0;
+    virtual bool checkAvailability(const video::STechnique& technique) const = 0;
+    void attach(scene::ISceneNode* root) { m_attached = root; }
+    virtual std::uint32_t onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
+                                                      SSkinBuffer& buffer, scene::CMeshBuffer* source) = 0;
+
+protected:
+    /// The buffer that is drawn: the source's streams, and the skin's indices and weights.
+    void initProxyBuffer(scene::CMeshBuffer* source, SSkinBuffer& buffer, video::IVideoDriver* driver);
+    /// K = joint x inverse bind x bind shape, for each joint.
+    void prepareMatrices();
+    void preparePtrCache();
+
+    SSkin& m_skin;
+    SSkinCache& m_cache;
+    scene::ISceneNode* m_attached = nullptr;
+};
+
+/// Skins in the vertex shader, from an array of joint matrices ("Bone Matrices") that the material holds.
+class CColladaHardwareMatrixSkinTechnique : public IColladaSkinTechnique {
+public:
+    using IColladaSkinTechnique::IColladaSkinTechnique;
+
+    /// The shaders read both skin attributes and the first pass's has "Bone Matrices".
+    static bool checkAvailabilityStatic(const video::STechnique& technique);
+
+    bool needOutputBuffer() const override { return false; }
+    void prepareCache() override { prepareMatrices(); }
+    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver, bool) override;
+    void skin(SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
+    bool checkAvailability(const video::STechnique& technique) const override {
+        return checkAvailabilityStatic(technique);
+    }
+    std::uint32_t onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
+                                              SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
+
+private:
+    struct SParameters {
+        std::uint16_t matrices;
+        std::uint16_t weightMask;
+    };
+    std::map<std::uint16_t, SParameters> m_parameters;  ///< By renderer.
+};
+
+/// Skins on the processor, into a process buffer of the driver. Always available.
+class CColladaSoftwareSkinTechnique : public IColladaSkinTechnique {
+public:
+    using IColladaSkinTechnique::IColladaSkinTechnique;
+
+    bool needOutputBuffer() const override { return true; }
+    void prepareCache() override;
+    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver,
+              bool transientOutput) override;
+    void skin(SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
+    bool checkAvailability(const video::STechnique&) const override { return true; }
+    std::uint32_t onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
+                                              SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
+
+    /// Position and normal: what the process buffer holds.
+    static std::uint32_t outputMask();
+};
+
+}  // namespace kelvor::collada::detail

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kelvor::gui {
+
+/// The kinds of GUI element. The names in GUIElementTypeNames are what GUI files and factories call them.
+enum EGUI_ELEMENT_TYPE : std::int32_t {
+    EGUIET_BUTTON = 0,
+    EGUIET_CHECK_BOX,
+    EGUIET_COMBO_BOX,
+    EGUIET_CONTEXT_MENU,
+    EGUIET_MENU,
+    EGUIET_EDIT_BOX,
+    EGUIET_FILE_OPEN_DIALOG,
+    EGUIET_COLOR_SELECT_DIALOG,
+    EGUIET_IN_OUT_FADER,
+    EGUIET_IMAGE,
+    EGUIET_LIST_BOX,
+    EGUIET_MESH_VIEWER,
+    EGUIET_MESSAGE_BOX,
+    EGUIET_MODAL_SCREEN,
+    EGUIET_SCROLL_BAR,
+    EGUIET_SPIN_BOX,
+    EGUIET_STATIC_TEXT,
+    EGUIET_TAB,
+    EGUIET_TAB_CONTROL,
+    EGUIET_TABLE,
+    EGUIET_TOOL_BAR,
+    EGUIET_WINDOW,
+    EGUIET_COUNT,
+    /// The root (the environment), and what a look-up of an unknown name answers.
+    EGUIET_ELEMENT = 23,
+};
+
+/// Null-terminated, indexed by EGUI_ELEMENT_TYPE.
+extern const char* const GUIElementTypeNames[EGUIET_COUNT + 1];
+
+/// EGUIET_ELEMENT when the name is none of GUIElementTypeNames.
+EGUI_ELEMENT_TYPE guiElementTypeFromName(const char* name);
+
+/// How an edge of an element follows its parent's size.
+enum EGUI_ALIGNMENT : std::int32_t {
+    EGUIA_UPPERLEFT = 0,  ///< Keeps its distance to the parent's upper or left edge.
+    EGUIA_LOWERRIGHT,     ///< Keeps its distance to the lower or right edge.
+    EGUIA_CENTER,         ///< Moves by half the parent's change of size.
+    EGUIA_SCALE,          ///< Stays at a fixed fraction of the parent's size.
+    EGUIA_COUNT,
+};
+
+/// Null-terminated, indexed by EGUI_ALIGNMENT.
+extern const char* const GUIAlignmentNames[EGUIA_COUNT + 1];
+
+/// An enumeration read from a file as an index: -1 (missing) and anything else out of range give the fallback.
+template <class Enum>
+Enum enumFromIndex(std::int32_t index, std::int32_t count, Enum fallback) {
+    return index >= 0 && index < count ? static_cast<Enum>(index) : fallback;
+}
+
+}  // namespace kelvor::gui

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "kelvor/core/IReferenceCounted.h"
+#include "kelvor/core/SColor.h"
+#include "kelvor/core/dimension2d.h"
+#include "kelvor/core/rect.h"
+
+#include <cstdint>
+
+namespace kelvor::video {
+class ITexture;
+}
+
+namespace kelvor::gui {
+
+class IGUISpriteBank;
+
+enum EGUI_FONT_TYPE : std::int32_t {
+    EGFT_BITMAP = 0,
+    EGFT_VECTOR = 1,
+    EGFT_OS = 2,
+    EGFT_CUSTOM = 3,
+};
+
+/// Draws and measures wide text. Only wide text is drawn; the 8-bit operations do nothing.
+class IGUIFont : public virtual IReferenceCounted {
+public:
+    virtual void draw(const wchar_t* text, const core::recti& position, video::SColor color, bool hcenter = false,
+                      bool vcenter = false, const core::recti* clip = nullptr) = 0;
+    virtual void draw(const char* /*text*/, const core::recti& /*position*/, video::SColor /*color*/,
+                      bool /*hcenter*/ = false, bool /*vcenter*/ = false, const core::recti* /*clip*/ = nullptr) {}
+    virtual void drawInTexture(const wchar_t*, video::ITexture*, const core::recti&, video::SColor, bool, bool) {}
+    virtual void drawInTexture(const char*, video::ITexture*, const core::recti&, video::SColor, bool, bool) {}
+    virtual core::dimension2di getDimension(const wchar_t* text) const = 0;
+    virtual core::dimension2di getDimension(const char*) const { return {0, 0}; }
+    /// The index of the character under a pixel offset from the start of the text; -1 past its end.
+    virtual std::int32_t getCharacterFromPos(const wchar_t* text, std::int32_t x) const = 0;
+    virtual EGUI_FONT_TYPE getType() const { return EGFT_CUSTOM; }
+    virtual void setKerningWidth(std::int32_t kerning) = 0;
+    virtual void setKerningHeight(std::int32_t kerning) = 0;
+    virtual void setBorder(std::int32_t /*width*/, video::SColor /*color*/) {}
+    /// The room between two letters; either may be null.
+    virtual std::int32_t getKerningWidth(const wchar_t* thisLetter = nullptr,
+                                         const wchar_t* previousLetter = nullptr) const = 0;
+    virtual std::int32_t getKerningHeight() const = 0;
+    virtual void setTracking(std::int32_t) {}
+    virtual std::int32_t getTracking() const { return 0; }
+};
+
+/// A font whose glyphs are sprites of a sprite bank.
+class IGUIFontBitmap : public IGUIFont {
+public:
+    EGUI_FONT_TYPE getType() const override { return EGFT_BITMAP; }
+    virtual IGUISpriteBank* getSpriteBank() const = 0;
+    /// The sprite of the first character.
+    virtual std::uint32_t getSpriteNoFromChar(const wchar_t* c) const = 0;
+};
+
+}  // namespace kelvor::gui

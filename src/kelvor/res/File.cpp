@@ -1,0 +1,387 @@
+#include "kelvor/res/File.h"
+
+#include "kelvor/memory/Memory.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kelvor::res {
+
+namespace {
+
+constexpr std::uint32_t HeaderSize = sizeof(SFileHeader);
+constexpr std::uint32_t WordSize = 4;
+constexpr std::uint32_t SectionEntrySize = sizeof(SSectionEntry);
+constexpr std::uint32_t SlotCount = 2;
+
+// The files that stored positions with either top bit lead into: the last one loaded or handed out in each slot.
+const File* s_slots[SlotCount] = {};
+
+std::uint32_t s_lastSerial = 0;
+
+std::uint32_t slotOf(std::uint32_t value) {
+    return value >> 31;
+}
+
+std::uint32_t readWord(const std::byte* at) {
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+bool isAligned(const void* address) {
+    return reinterpret_cast<std::uintptr_t>(address) % WordSize == 0;
+}
+
+std::byte* allocate(std::size_t bytes) {
+    // A zero-sized section still gets an address of its own, so that a pointer to its start is not null.
+    return static_cast<std::byte*>(KelvorAlloc(std::max<std::size_t>(bytes, WordSize), memory::EMH_RESOURCE_FILE));
+}
+
+}  // namespace
+
+File::File() : m_serial(++s_lastSerial) {}
+
+File::~File() {
+    for (const Handle handle : m_handles) HandleTable::release(handle);
+    for (const File*& slot : s_slots) {
+        if (slot == this) slot = nullptr;
+    }
+    freeMemory();
+}
+
+void File::freeSections() {
+    for (const Section& section : m_sectionBlocks) {
+        if (m_separateSections) KelvorFree(section.address);
+    }
+    if (!m_separateSections && !m_sectionBlocks.empty()) KelvorFree(m_sectionBlocks.front().address);
+    m_sectionBlocks.clear();
+}
+
+void File::freeMemory() {
+    freeSections();
+    KelvorFree(m_data);
+    m_data = nullptr;
+}
+
+bool File::fail(const char* reason) {
+    m_error = reason;
+    m_loaded = false;
+    return true;
+}
+
+void* File::getRoot() const {
+    return m_loaded ? HandleTable::resolve(getHeader().root.handle) : nullptr;
+}
+
+bool File::contains(const void* address, std::size_t size) const {
+    const auto* bytes = static_cast<const std::byte*>(address);
+    const auto inside = [&](const std::byte* start, std::size_t length) {
+        return bytes >= start && size <= length && bytes - start <= static_cast<std::ptrdiff_t>(length - size);
+    };
+    if (m_data && inside(m_data, m_blockSize)) return true;
+    return std::any_of(m_sectionBlocks.begin(), m_sectionBlocks.end(),
+                       [&](const Section& section) { return inside(section.address, section.size); });
+}
+
+void File::registerSlot() const {
+    if (m_data) s_slots[slotOf(m_base)] = this;
+}
+
+// Streamed load
+
+bool File::Init(FileReader* reader, const ParentLoader& loadParent) {
+    if (!reader) return fail("no stream");
+    SFileHeader header;
+    std::vector<std::uint32_t> table;
+    if (readHeader(reader, header) || this->loadParent(reader, header, loadParent) || readBody(reader, header, table) ||
+        readSections(reader, header)) {
+        return true;
+    }
+    m_loaded = !relocate(table);
+    return !m_loaded;
+}
+
+bool File::readHeader(FileReader* reader, SFileHeader& header) {
+    const long streamSize = reader->getSize();
+    if (!reader->seek(0, false) || reader->read(&header, HeaderSize) != HeaderSize)
+        return fail("shorter than a header");
+    if (header.magic != SFileHeader::Magic) return fail("not a relocatable file");
+    if (header.headerSize != HeaderSize) return fail("unknown header size");
+    if (static_cast<long>(header.fileSize) != streamSize) return fail("the stored size is not the file's");
+    if (header.removableSize < 0 || header.sectionCount < 0) return fail("negative section sizes");
+
+    const std::uint64_t tableEnd = HeaderSize + std::uint64_t{WordSize} * header.relocationCount;
+    const std::uint64_t after = std::uint64_t{static_cast<std::uint32_t>(header.removableSize)} + header.tailSize;
+    if (tableEnd + after > header.fileSize) return fail("the sizes exceed the file");
+    if (header.removableSize > 0 && std::uint64_t{SectionEntrySize} * static_cast<std::uint32_t>(header.sectionCount) >
+                                        static_cast<std::uint32_t>(header.removableSize)) {
+        return fail("the section table exceeds the removable size");
+    }
+
+    m_fileSize = header.fileSize;
+    m_removableSize = header.removableSize;
+    m_sectionCount = header.sectionCount;
+    m_tailSize = header.tailSize;
+    m_bodyEnd = static_cast<std::uint32_t>(header.fileSize - after);
+    m_tableSize = static_cast<std::uint32_t>(tableEnd);
+    m_base = header.base;
+    m_separateSections = header.separateSections != 0;
+    if (m_bodyEnd % WordSize != 0) return fail("the body does not end on a word");
+    return false;
+}
+
+bool File::loadParent(FileReader* reader, const SFileHeader& header, const ParentLoader& load) {
+    if (header.base != 0) return false;
+    std::uint32_t length = 0;
+    if (std::uint64_t{header.parentNameOffset} + WordSize > m_fileSize ||
+        !reader->seek(header.parentNameOffset, false) || reader->read(&length, WordSize) != WordSize) {
+        return fail("the parent's name lies outside the file");
+    }
+    if (length <= 1) return false;
+    if (length > SFileHeader::MaxParentNameLength) return fail("the parent's name is too long");
+    char name[SFileHeader::MaxParentNameLength] = {};
+    if (reader->read(name, length) != length || name[length - 1] != '\0' || std::strlen(name) != length - 1) {
+        return fail("the parent's name is not a text of its length");
+    }
+    const File* parent = load ? load(name) : nullptr;
+    if (!parent || !parent->isLoaded()) return fail("the parent did not load");
+    // The parent may have been handed out before another file took its slot.
+    parent->registerSlot();
+    return false;
+}
+
+bool File::readBody(FileReader* reader, const SFileHeader& header, std::vector<std::uint32_t>& table) {
+    table.resize(header.relocationCount);
+    const std::uint32_t tableBytes = m_tableSize - HeaderSize;
+    if (!reader->seek(HeaderSize, false) || reader->read(table.data(), tableBytes) != tableBytes) {
+        return fail("the relocation table is cut short");
+    }
+    m_blockSize = m_bodyEnd - tableBytes;
+    m_data = allocate(m_blockSize);
+    if (!m_data) return fail("out of memory");
+    std::memcpy(m_data, &header, HeaderSize);
+    const std::uint32_t bodyBytes = m_blockSize - HeaderSize;
+    if (reader->read(m_data + HeaderSize, bodyBytes) != bodyBytes) return fail("the body is cut short");
+    return false;
+}
+
+bool File::readSections(FileReader* reader, const SFileHeader&) {
+    if (m_removableSize <= 0 || m_sectionCount == 0) return false;
+    std::vector<SSectionEntry> entries(m_sectionCount);
+    const std::uint32_t tableBytes = SectionEntrySize * m_sectionCount;
+    if (!reader->seek(m_bodyEnd, false) || reader->read(entries.data(), tableBytes) != tableBytes) {
+        return fail("the section table is cut short");
+    }
+    // Sections follow each other in table order, from the end of the section table to the end of the removable part.
+    const std::uint64_t dataStart = std::uint64_t{m_bodyEnd} + tableBytes;
+    const std::uint64_t dataEnd = std::uint64_t{m_bodyEnd} + static_cast<std::uint32_t>(m_removableSize);
+    std::uint64_t next = dataStart;
+    for (const SSectionEntry& entry : entries) {
+        if (entry.offset < next || std::uint64_t{entry.offset} + entry.size > dataEnd || entry.offset % WordSize != 0) {
+            return fail("a section lies outside its place");
+        }
+        next = std::uint64_t{entry.offset} + entry.size;
+    }
+    if (entries.front().offset != dataStart) return fail("the first section does not follow the section table");
+
+    if (m_separateSections) {
+        for (const SSectionEntry& entry : entries) {
+            std::byte* block = allocate(entry.size);
+            if (!block) return fail("out of memory");
+            m_sectionBlocks.push_back({entry.size, entry.offset, block});
+            if (!reader->seek(entry.offset, false) || reader->read(block, entry.size) != entry.size) {
+                return fail("a section is cut short");
+            }
+        }
+        return false;
+    }
+    const auto shared = static_cast<std::uint32_t>(dataEnd - dataStart);
+    std::byte* block = allocate(shared);
+    if (!block) return fail("out of memory");
+    for (const SSectionEntry& entry : entries) {
+        m_sectionBlocks.push_back({entry.size, entry.offset, block + (entry.offset - entries.front().offset)});
+    }
+    if (reader->read(block, shared) != shared) return fail("the sections are cut short");
+    return false;
+}
+
+// Relocation
+
+bool File::claimWord(const std::byte* field) {
+    // Each word is rewritten once: a second entry for it would read a handle as a position.
+    std::size_t index;
+    if (field >= m_data && field < m_data + m_blockSize) {
+        index = static_cast<std::size_t>(field - m_data) / WordSize;
+    } else {
+        index = m_blockSize / WordSize;
+        for (const Section& section : m_sectionBlocks) {
+            if (field >= section.address && field < section.address + section.size) {
+                index += static_cast<std::size_t>(field - section.address) / WordSize;
+                break;
+            }
+            index += (section.size + WordSize - 1) / WordSize;
+        }
+    }
+    if (index >= m_claimedWords.size()) m_claimedWords.resize(index + 1);
+    if (m_claimedWords[index]) return false;
+    m_claimedWords[index] = true;
+    return true;
+}
+
+void File::keep(std::uint32_t* field, const Target& target) {
+    const Handle handle = HandleTable::acquire({.address = target.address, .reach = target.reach, .owner = m_serial});
+    m_handles.push_back(handle);
+    std::memcpy(field, &handle, sizeof handle);
+}
+
+File::Target File::mapOtherSlot(std::uint32_t value) const {
+    const File* file = s_slots[slotOf(value)];
+    if (!file || !file->m_data) return {};
+    const std::uint32_t position = value & ~SFileHeader::ParentBase;
+    if (position < HeaderSize) return {file->m_data + position, file->m_blockSize - position, file};
+    if (position < file->m_tableSize || position > file->m_bodyEnd) return {};
+    return {file->m_data + (position - (file->m_tableSize - HeaderSize)), file->m_bodyEnd - position, file};
+}
+
+File::Target File::locateField(std::uint32_t position, int& section, bool& skip) const {
+    section = -1;
+    skip = false;
+    const std::uint32_t offset = position - m_base;
+    if (offset > m_fileSize) return mapOtherSlot(position);
+    if (offset < m_tableSize) {
+        if (offset + WordSize > HeaderSize) return {};
+        return {m_data + offset, HeaderSize - offset, this};
+    }
+    if (offset + std::uint64_t{WordSize} <= m_bodyEnd) {
+        return {m_data + (offset - (m_tableSize - HeaderSize)), m_bodyEnd - offset, this};
+    }
+    // Words of the section table are not relocated.
+    if ((offset - m_bodyEnd - WordSize) / SectionEntrySize <= static_cast<std::uint32_t>(m_sectionCount)) {
+        skip = true;
+        return {};
+    }
+    if (m_sectionBlocks.empty()) return {};
+    int found = static_cast<int>(m_sectionBlocks.size()) - 1;
+    for (std::size_t j = 0; j + 1 < m_sectionBlocks.size(); ++j) {
+        if (m_sectionBlocks[j].offset <= offset && offset < m_sectionBlocks[j + 1].offset) {
+            found = static_cast<int>(j);
+            break;
+        }
+    }
+    const Section& in = m_sectionBlocks[found];
+    if (offset < in.offset || std::uint64_t{offset} + WordSize > std::uint64_t{in.offset} + in.size) return {};
+    section = found;
+    return {in.address + (offset - in.offset), in.size - (offset - in.offset), this};
+}
+
+File::Target File::mapValue(std::uint32_t value, int fieldSection) const {
+    const std::uint32_t offset = value - m_base;
+    if (fieldSection >= 0 && offset > m_bodyEnd && offset <= m_fileSize) {
+        // From a section into the same section.
+        const Section& in = m_sectionBlocks[fieldSection];
+        if (offset < in.offset || offset - in.offset > in.size) return {};
+        return {in.address + (offset - in.offset), in.size - (offset - in.offset), this};
+    }
+    if (offset > m_fileSize) return mapOtherSlot(value);
+    if (offset < m_tableSize) {
+        if (offset >= HeaderSize) return {};
+        return {m_data + offset, m_blockSize - offset, this};
+    }
+    if (offset <= m_bodyEnd) return {m_data + (offset - (m_tableSize - HeaderSize)), m_bodyEnd - offset, this};
+    // Past the body only the starts of sections can be named.
+    for (const Section& section : m_sectionBlocks) {
+        if (section.offset == offset) return {section.address, section.size, this};
+    }
+    return {};
+}
+
+bool File::relocate(const std::vector<std::uint32_t>& table) {
+    registerSlot();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        int section;
+        bool skip;
+        const Target field = locateField(table[i], section, skip);
+        if (skip) continue;
+        if (!field.address || !isAligned(field.address)) return fail("a relocation entry names no word of a file");
+        if (field.file != this) {
+            // That file has relocated its own fields.
+            continue;
+        }
+        // The first entry names the table's own place, which a streamed load does not keep.
+        if (i == 0) continue;
+        if (!claimWord(field.address)) return fail("a word is listed twice");
+        const Target target = mapValue(readWord(field.address), section);
+        if (!target.address) return fail("a pointer leads outside the files");
+        if (target.file != this &&
+            std::find(m_dependencies.begin(), m_dependencies.end(), target.file) == m_dependencies.end()) {
+            m_dependencies.push_back(target.file);
+        }
+        keep(reinterpret_cast<std::uint32_t*>(field.address), target);
+    }
+    auto& header = *reinterpret_cast<SFileHeader*>(m_data);
+    header.flags |= SFileHeader::RelocatedFlag;
+    m_claimedWords = {};
+    return false;
+}
+
+// Resident images
+
+bool File::Init(const void* image, std::size_t size) {
+    if (!image) return fail("no image");
+    if (size < HeaderSize || size > UINT32_MAX) return fail("shorter than a header");
+    m_data = allocate(size);
+    if (!m_data) return fail("out of memory");
+    std::memcpy(m_data, image, size);
+    m_blockSize = static_cast<std::uint32_t>(size);
+    m_loaded = !relocateResident(size);
+    return !m_loaded;
+}
+
+bool File::relocateResident(std::size_t size) {
+    const SFileHeader& header = getHeader();
+    if (header.magic != SFileHeader::Magic) return fail("not a relocatable file");
+    if (header.headerSize != HeaderSize) return fail("unknown header size");
+    const std::uint64_t tableEnd = std::uint64_t{header.tableOffset} + std::uint64_t{WordSize} * header.relocationCount;
+    if (header.tableOffset < HeaderSize || tableEnd > size || header.tableOffset % WordSize != 0) {
+        return fail("the relocation table lies outside the image");
+    }
+    m_fileSize = m_bodyEnd = static_cast<std::uint32_t>(size);
+    m_tableSize = HeaderSize;
+    m_base = header.base;
+
+    // The table is read from a copy: relocation may not change it under the walk.
+    std::vector<std::uint32_t> table(header.relocationCount);
+    std::memcpy(table.data(), m_data + header.tableOffset, table.size() * WordSize);
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        const std::uint32_t offset = table[i];
+        if (std::uint64_t{offset} + WordSize > size || offset % WordSize != 0 ||
+            (offset + std::uint64_t{WordSize} > header.tableOffset && offset < tableEnd)) {
+            return fail("a relocation entry names no word of the image");
+        }
+        std::byte* field = m_data + offset;
+        if (!claimWord(field)) return fail("a word is listed twice");
+        const std::uint32_t value = readWord(field);
+        if (value > size) return fail("a pointer leads outside the image");
+        keep(reinterpret_cast<std::uint32_t*>(field), {m_data + value, static_cast<std::uint32_t>(size - value), this});
+    }
+    reinterpret_cast<SFileHeader*>(m_data)->flags |= SFileHeader::RelocatedFlag;
+    m_claimedWords = {};
+    return false;
+}
+
+void File::releaseSections() {
+    if (m_sectionBlocks.empty()) return;
+    for (const Handle handle : m_handles) {
+        const HandleTable::Entry entry = HandleTable::inspect(handle);
+        for (const Section& section : m_sectionBlocks) {
+            const auto* address = static_cast<const std::byte*>(entry.address);
+            if (address >= section.address && address <= section.address + section.size) {
+                HandleTable::invalidate(handle);
+            }
+        }
+    }
+    freeSections();
+}
+
+}  // namespace kelvor::res

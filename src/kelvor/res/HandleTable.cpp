@@ -1,0 +1,69 @@
+#include "kelvor/res/HandleTable.h"
+
+#include <vector>
+
+namespace kelvor::res {
+
+namespace {
+
+// Entry 0 stands for null and is never handed out.
+struct Table {
+    std::vector<HandleTable::Entry> entries{HandleTable::Entry{}};
+    std::vector<bool> taken{true};
+    std::vector<Handle> free;
+    std::size_t live = 0;
+};
+
+Table& table() {
+    static Table instance;
+    return instance;
+}
+
+}  // namespace
+
+const HandleTable::Entry* HandleTable::s_entries = table().entries.data();
+
+HandleTable::Entry HandleTable::inspect(std::uint32_t word) {
+    const Table& all = table();
+    if (word == 0 || word >= all.entries.size()) return {};
+    return all.entries[word];
+}
+
+Handle HandleTable::acquire(const Entry& entry) {
+    Table& all = table();
+    Handle handle;
+    if (!all.free.empty()) {
+        handle = all.free.back();
+        all.free.pop_back();
+        all.entries[handle] = entry;
+    } else {
+        handle = static_cast<Handle>(all.entries.size());
+        all.entries.push_back(entry);
+        all.taken.push_back(false);
+        s_entries = all.entries.data();
+    }
+    all.taken[handle] = true;
+    ++all.live;
+    return handle;
+}
+
+void HandleTable::invalidate(Handle handle) {
+    Table& all = table();
+    if (handle != 0 && handle < all.entries.size()) all.entries[handle].address = nullptr;
+}
+
+void HandleTable::release(Handle handle) {
+    Table& all = table();
+    // Letting go twice would hand one entry to two owners.
+    if (handle == 0 || handle >= all.entries.size() || !all.taken[handle]) return;
+    all.taken[handle] = false;
+    all.entries[handle] = {};
+    all.free.push_back(handle);
+    --all.live;
+}
+
+std::size_t HandleTable::getLiveCount() {
+    return table().live;
+}
+
+}  // namespace kelvor::res

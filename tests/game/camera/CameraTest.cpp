@@ -1,0 +1,165 @@
+#include "game/camera/CBattleCamera.h"
+#include "game/camera/CBoundCamera.h"
+#include "game/camera/CCinematicCamera.h"
+#include "game/physics/CPhysicalWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+using kelvor::core::vector3df;
+using Triangle = COctree::_Triangle;
+
+namespace {
+
+/// A wall in the plane x = at, wide and tall, whose front faces +x (fronts wind clockwise). Its diagonal keeps clear
+/// of the axis, where the rays of these tests run.
+std::vector<Triangle> wallFacingPlusX(float at) {
+    const float low = -5000, high = 7000;
+    return {{{at, low, low}, {at, low, high}, {at, high, low}, 0},
+            {{at, high, high}, {at, high, low}, {at, low, high}, 0}};
+}
+
+/// A follow camera behind a leader at the origin, the eye towards -x.
+CBoundCamera followCamera(float distance) {
+    CBoundCamera camera;
+    camera.SetFollowTargetOffset({0, 0, 0});
+    camera.SetTargetPos_Immediate({0, 0, 0});
+    camera.SetViewDirection_Immediate({-1, 0, 0});
+    camera.SetViewDistance(distance);
+    return camera;
+}
+
+}  // namespace
+
+TEST(FollowCamera, KeepsItsDistanceWithinItsBounds) {
+    struct Case {
+        void (*change)(CBoundCamera&);
+        float expected;
+    };
+    const Case cases[] = {
+        {[](CBoundCamera& c) { c.SetViewDistance(100); }, 150},
+        {[](CBoundCamera& c) { c.SetViewDistance_Immediate(100); }, 100},
+        {[](CBoundCamera& c) { c.SetViewDistance(1900), c.AddViewDistance(500); }, 2000},
+        {[](CBoundCamera& c) { c.SetViewDistance(300), c.AddViewDistance(-500); }, 150},
+        {[](CBoundCamera& c) { c.SetViewDistance(300), c.AddViewDistance(50); }, 350},
+    };
+    for (const Case& c : cases) {
+        CBoundCamera camera;
+        c.change(camera);
+        EXPECT_FLOAT_EQ(camera.GetGoalDistance(), c.expected);
+    }
+}
+
+TEST(FollowCamera, SettingTheSameTargetMarksNoChange) {
+    CBoundCamera camera = followCamera(800);
+    camera.Update(nullptr);
+    EXPECT_FALSE(camera.IsChanged());
+    camera.SetTargetPos({0, 0, 0});
+    EXPECT_FALSE(camera.IsChanged());
+    camera.SetTargetPos({5, 0, 0});
+    EXPECT_TRUE(camera.IsChanged());
+}
+
+TEST(FollowCamera, SettlesAtItsDistanceInOpenSpace) {
+    CBoundCamera camera = followCamera(800);
+    for (int step = 0; step < 200; ++step) camera.Update(nullptr);
+    EXPECT_NEAR(camera.GetPos().x, -800, 0.5f);
+    EXPECT_NEAR(camera.GetFrontVec().x, 1, 1e-5f);
+}
+
+TEST(FollowCamera, StopsShortOfAWallBetweenTheLeaderAndTheEye) {
+    CPhysicalWorld world;
+    world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wallFacingPlusX(-400));
+    CBoundCamera camera = followCamera(800);
+    camera.Update(&world);
+    // At once: 50 in front of the wall, and 10 further along its normal.
+    EXPECT_FLOAT_EQ(camera.GetCurrentDistance(), 350);
+    EXPECT_FALSE(camera.IsRecovering());
+    for (int step = 0; step < 200; ++step) camera.Update(&world);
+    EXPECT_NEAR(camera.GetPos().x, -340, 0.5f);
+    EXPECT_GT(camera.GetPos().x, -400);
+}
+
+TEST(FollowCamera, AWallJustBehindTheFollowedPointPullsItAcrossTheLeader) {
+    // The followed point lies 120 to the side (-y for an eye towards -x); a wall 30 behind the leader on that side.
+    CPhysicalWorld world;
+    const float h = 5000;
+    const std::vector<Triangle> wall = {{{-h, -30, -h}, {h, -30, -h}, {h, -30, h}, 0},
+                                        {{-h, -30, -h}, {h, -30, h}, {-h, -30, h}, 0}};
+    world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wall);
+    CBoundCamera camera = followCamera(800);
+    camera.SetFollowTargetOffset({120, 0, 0});
+    camera.SetPos({-5000, 0, 0});  // far enough that the offset is not shrunk
+    for (int step = 0; step < 100; ++step) {
+        camera.OnChanged();
+        camera.Update(&world);
+    }
+    // t = (30 - 80) / 120: the point ends 50 beyond the leader, 80 from the wall.
+    EXPECT_NEAR(camera.GetCurrentTarget().y, 50, 0.1f);
+}
+
+TEST(CinematicCamera, OrbitsWithAnEasedAngle) {
+    CCinematicCamera camera;
+    camera.SetPosImmediate({0, 0, 0});
+    camera.SetTargetPos({100, 0, 0});
+    const float total = std::numbers::pi_v<float> / 2;
+    camera.DoRotation(total, 1000);
+    camera.Update(500);
+    const float halfWay = std::atan2(camera.GetLookTarget().y, camera.GetLookTarget().x);
+    EXPECT_NEAR(halfWay, 0.5f * total, 1e-4f);
+    camera.Update(600);
+    EXPECT_NEAR(std::atan2(camera.GetLookTarget().y, camera.GetLookTarget().x), total, 1e-4f);
+    EXPECT_FALSE(camera.IsRotating());
+}
+
+TEST(CinematicCamera, TheEyeStopsWithinOneUnitOfItsDestination) {
+    CCinematicCamera camera;
+    camera.SetPosImmediate({0, 0, 0});
+    camera.SetMoveSpeed(10);
+    camera.SetPos({100.5f, 0, 0});
+    for (int step = 0; step < 100; ++step) camera.Update(20);
+    EXPECT_FLOAT_EQ(camera.GetPos().x, 100);
+}
+
+TEST(BattleCamera, AShakeEndsAfter350Milliseconds) {
+    CBattleCamera camera;
+    camera.Init({0, 100, 0}, {0, 0, 0}, {0, 1, 0});
+    camera.SetDestination(vector3df(0, 0, 0));
+    camera.DoShake();
+    float elapsed = 0;
+    while (camera.IsShaking()) {
+        camera.Update(50);
+        elapsed += 50;
+    }
+    EXPECT_EQ(elapsed, 350);
+}
+
+TEST(BattleCamera, TurnStepsTakeTheShortWayAndBoundTheirSpeed) {
+    CBattleCamera camera;
+    float angle = 200;
+    camera.AngleCalculate(angle, 1000);
+    // 200 works on -160, and a turn of more than 90 speeds up by 2 per second before the step.
+    EXPECT_FLOAT_EQ(camera.GetTurnSpeed(), 17);
+    EXPECT_FLOAT_EQ(angle, -17);
+    float small = 5;
+    camera.AngleCalculate(small, 1000);
+    EXPECT_FLOAT_EQ(small, 0);
+    EXPECT_FLOAT_EQ(camera.GetTurnSpeed(), 15);
+}
+
+TEST(CustomCamera, ResetRotBuildsAnOrthonormalBasis) {
+    CCustomCamera camera;
+    camera.SetDir({1, 2, -0.5f});
+    camera.ResetRot();
+    const vector3df f = camera.GetFrontVec(), r = camera.GetRightVec(), u = camera.GetUpVec();
+    EXPECT_NEAR(f.dotProduct(r), 0, 1e-6f);
+    EXPECT_NEAR(f.dotProduct(u), 0, 1e-6f);
+    EXPECT_NEAR(r.dotProduct(u), 0, 1e-6f);
+    EXPECT_GT(u.z, 0);
+    camera.SetDir({0, 0, 1});
+    camera.ResetRot();
+    EXPECT_EQ(camera.GetRightVec(), vector3df());
+}

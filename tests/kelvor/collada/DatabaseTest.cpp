@@ -1,0 +1,118 @@
+#include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/records/SCollada.h"
+#include "support/NullDevice.h"
+#include "support/TempFolder.h"
+#include "tools/scenefile/Scene.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kelvor::collada;
+using scenefile::ImageWriter;
+
+/// Animations and segments, which the scene writer leaves to extensions.
+void addAnimations(ImageWriter& image, SCollada& root) {
+    const auto animations = image.createArray(root.animations, 2);
+    const auto write = [&](SAnimation& animation, const char* id, SChannel::Type type, const char* target) {
+        image.setString(animation.id, id);
+        SChannel& channel = image.createArray(animation.channels, 1)[0];
+        channel.type = type;
+        image.setString(channel.target, target);
+        // One float a key, timed in milliseconds.
+        SAnimationSampler& sampler = image.createArray(animation.samplers, 1)[0];
+        sampler.keyTimeType = 4;
+        sampler.outputType = 6;
+        sampler.componentCount = 1;
+    };
+    write(animations[0], "x", SChannel::Type::PositionY, "hero");
+    write(animations[1], "turn", SChannel::Type::RotationLast, "hero");
+    auto& segments = image.create(root.segments);
+    const auto list = image.createArray(segments, 2);
+    list[0] = {.start = 0, .end = 100};
+    list[1] = {.start = 100, .end = 200};
+}
+
+class Database : public ::testing::Test {
+protected:
+    support::TempDataFolder data;
+    support::NullDevice device;
+
+    void SetUp() override {
+        scenefile::Scene scene;
+        scene.materials = {{.id = "x", .effect = "Far", .effectFile = "elsewhere.zozi"}};
+        scene.lights = {{.id = "lamp"}};
+        scene.nodes = {{.id = "hero", .position = {1, 2, 3}, .scale = {4, 5, 6}, .children = {{.id = "hand"}}}};
+        scene.extensions = {addAnimations};
+        std::string error;
+        const auto bytes = scenefile::write(scene, &error);
+        ASSERT_TRUE(error.empty()) << error;
+        data.write("scene.zozi", bytes);
+    }
+};
+
+TEST_F(Database, FindSearchesTheKindsInOrderAndNarrowsTheMask) {
+    const CColladaDatabase database("scene.zozi");
+    ASSERT_TRUE(database);
+    std::uint32_t kinds = CColladaDatabase::MaterialKind | CColladaDatabase::AnimationKind;
+    EXPECT_EQ(database.find("x", kinds), database.getAnimation("x"));
+    EXPECT_EQ(kinds, CColladaDatabase::AnimationKind);
+    kinds = CColladaDatabase::MaterialKind;
+    EXPECT_EQ(database.find("x", kinds), database.getMaterial("x"));
+    kinds = 0;
+    EXPECT_EQ(database.find("x", kinds), nullptr);
+    EXPECT_EQ(database.getMaterial(1), nullptr) << "an index out of range finds nothing";
+}
+
+TEST_F(Database, NodesAnimationsAndRestValues) {
+    const CColladaDatabase database("scene.zozi");
+    SNode* hero = database.getNode("hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(database.getNode("hand"), &hero->children[0]);
+    EXPECT_EQ(database.getNode("nobody"), nullptr);
+
+    EXPECT_EQ(database.getAnimation("hero", SChannel::Type::Position, 0), database.getAnimation("x"));
+    EXPECT_EQ(database.getAnimation("hero", SChannel::Type::Rotation, 0), database.getAnimation("turn"));
+    EXPECT_EQ(database.getAnimation("hero", SChannel::Type::Scale, 0), nullptr);
+
+    void* value = nullptr;
+    EXPECT_TRUE(database.getDefaultValue("hero", SChannel::Type::ScaleY, &value, nullptr));
+    EXPECT_EQ(value, &hero->scale.y);
+    EXPECT_TRUE(database.getDefaultValue("hero", SChannel::Type::PositionY, &value, nullptr));
+    EXPECT_EQ(value, &hero->position);
+    EXPECT_TRUE(database.getDefaultValue("lamp", SChannel::Type::LightColor, &value, nullptr));
+    EXPECT_EQ(value, &database.getLight("lamp")->color);
+    EXPECT_FALSE(database.getDefaultValue("hero", SChannel::Type::None, &value, nullptr));
+    EXPECT_EQ(value, nullptr);
+
+    EXPECT_EQ(database.getAnimationSegment(150)->start, 100);
+    EXPECT_EQ(database.getAnimationSegment(5000)->start, 100) << "after every segment, the last";
+}
+
+TEST_F(Database, AMaterialWhoseEffectFileIsMissingHasNoEffect) {
+    const CColladaDatabase database("scene.zozi");
+    EXPECT_EQ(database.getMaterial("x")->effect.get(), nullptr);
+    EXPECT_TRUE(device.log.contains("File : [elsewhere.zozi] not found"));
+}
+
+TEST_F(Database, AHandleKeepsItsFileUntilTheLastCopyGoes) {
+    CResFileManager& cache = *CResFileManager::Inst;
+    {
+        const CColladaDatabase first("scene.zozi");
+        {
+            const CColladaDatabase copy = first;  // NOLINT: the copy is the point
+            EXPECT_EQ(copy.getFile(), first.getFile());
+        }
+        EXPECT_TRUE(cache.get("scene.zozi", false));
+    }
+    EXPECT_FALSE(cache.get("scene.zozi", false));
+
+    cache.setAutoUnload(false);
+    { const CColladaDatabase kept("scene.zozi"); }
+    EXPECT_TRUE(cache.get("scene.zozi", false)) << "auto-unload off leaves it cached";
+    cache.setAutoUnload(true);
+    EXPECT_EQ(cache.unloadAll(), 1);
+}
+
+}  // namespace

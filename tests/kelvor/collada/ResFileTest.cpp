@@ -1,0 +1,174 @@
+#include "HandBuiltFiles.h"
+#include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/CResFile.h"
+#include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/records/SCollada.h"
+#include "kelvor/res/HandleTable.h"
+#include "support/NullDevice.h"
+#include "support/Shell.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+using namespace kelvor::collada;
+using collada_test::Bytes;
+using collada_test::HandBuiltChild;
+using collada_test::HandBuiltParent;
+using kelvor::res::HandleTable;
+
+class ResFiles : public ::testing::Test {
+protected:
+    support::TempDataFolder data;
+    support::NullDevice device;
+    CResFileManager* manager = CResFileManager::Inst;
+    const std::size_t handlesBefore = HandleTable::getLiveCount();
+
+    void write(const char* name, const Bytes& file) { data.write(name, file.data); }
+
+    ~ResFiles() override {
+        manager->unloadAll();
+        EXPECT_EQ(manager->getFileCount(), 0u);
+        EXPECT_EQ(HandleTable::getLiveCount(), handlesBefore);
+    }
+};
+
+void expectTriangle(const CColladaDatabase& database) {
+    ASSERT_TRUE(database);
+    EXPECT_STREQ(database.getVersion(), "0,0,0,773");
+    const SGeometry* geometry = database.getGeometry("tri");
+    ASSERT_NE(geometry, nullptr);
+    const SMesh* mesh = geometry->getMesh();
+    ASSERT_NE(mesh, nullptr);
+    const SSource& positions = mesh->getSources()[0];
+    const auto* corners = reinterpret_cast<const float*>(positions.data.get());
+    ASSERT_NE(corners, nullptr);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(corners[i], HandBuiltChild::Corners[i]) << i;
+    const auto* indices = reinterpret_cast<const std::uint16_t*>(mesh->groups[0].indices.get());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(indices[i], HandBuiltChild::Triangle[i]) << i;
+    EXPECT_EQ(database.getFile()->getImage().getTailSize(), 8u);
+    // The streamed tail is reopened through the path that the load keeps.
+    EXPECT_NE(database.getRoot().streamPath.get(), nullptr);
+}
+
+TEST_F(ResFiles, AHandBuiltFileResolvesIntoItsParentAndItsSectionsInEitherMode) {
+    write("parent.zozi", HandBuiltParent::make());
+    for (const bool separate : {false, true}) {
+        write("child.zozi", HandBuiltChild::make(separate));
+        {
+            const CColladaDatabase database("child.zozi");
+            expectTriangle(database);
+            // The parent stays while the child points into it, even when the cache lets go of it.
+            EXPECT_EQ(manager->unload("parent.zozi", true), CResFileManager::StillUsed);
+            expectTriangle(database);
+        }
+        EXPECT_EQ(manager->getFileCount(), 0u) << "the last handle unloads the file";
+    }
+}
+
+TEST_F(ResFiles, AHandBuiltFileLoadsFromAZipArchive) {
+    write("parent.zozi", HandBuiltParent::make());
+    write("little_endian_not_quantized.zozi", HandBuiltChild::make(false));
+    ASSERT_TRUE(support::shell(data.path(), "zip -q child.zip little_endian_not_quantized.zozi"));
+    const CColladaDatabase database("child.zip");
+    expectTriangle(database);
+}
+
+TEST_F(ResFiles, TheSameNameGivesTheSameFile) {
+    write("parent.zozi", HandBuiltParent::make());
+    CResFile* first = manager->get("parent.zozi", true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(manager->get("parent.zozi", true), first);
+    EXPECT_EQ(manager->get("missing.zozi", false), nullptr);
+    EXPECT_EQ(manager->unload("missing.zozi", false), CResFileManager::NotHeld);
+    {
+        const CColladaDatabase holder(first);
+        EXPECT_EQ(manager->unloadAll(), 0) << "a held file stays";
+        EXPECT_EQ(manager->unload("parent.zozi", false), CResFileManager::Kept);
+    }
+}
+
+TEST_F(ResFiles, AFileWithoutItsParentFails) {
+    write("child.zozi", HandBuiltChild::make(false));
+    EXPECT_FALSE(CColladaDatabase("child.zozi"));
+    EXPECT_TRUE(device.log.contains("parent.zozi"));
+}
+
+TEST_F(ResFiles, FilesThatNameEachOtherAsParentsFail) {
+    Bytes child = HandBuiltChild::make(false);
+    write("parent.zozi", child);  // names itself
+    EXPECT_FALSE(CColladaDatabase("parent.zozi"));
+    EXPECT_TRUE(device.log.contains("parents"));
+}
+
+TEST_F(ResFiles, TheRelocatedBitOnDiskDoesNotSkipRelocation) {
+    write("parent.zozi", HandBuiltParent::make());
+    Bytes child = HandBuiltChild::make(false);
+    child.word(4, 0x80000000);  // the flags in the high half
+    write("child.zozi", child);
+    expectTriangle(CColladaDatabase("child.zozi"));
+}
+
+TEST_F(ResFiles, FaultsInTheLayoutFailTheLoad) {
+    write("parent.zozi", HandBuiltParent::make());
+    using Change = void (*)(Bytes&);
+    const std::pair<const char*, Change> cases[] = {
+        {"magic", [](Bytes& f) { f.data[0] = std::byte{'X'}; }},
+        {"size", [](Bytes& f) { f.word(12, HandBuiltChild::Size + 4); }},
+        {"entry count", [](Bytes& f) { f.word(16, 1u << 30); }},
+        {"removable size", [](Bytes& f) { f.word(44, 0x7FFFFFF0); }},
+        {"entry outside", [](Bytes& f) { f.word(60 + 8, HandBuiltChild::Size - 2); }},
+        {"misaligned entry", [](Bytes& f) { f.word(60 + 12, HandBuiltChild::Root + 105); }},
+        {"twice", [](Bytes& f) { f.word(60 + 12, HandBuiltChild::Root); }},
+        {"value outside", [](Bytes& f) { f.word(HandBuiltChild::Geometry + 12, HandBuiltChild::Size + 100); }},
+        {"not a section start", [](Bytes& f) { f.word(HandBuiltChild::Source + 12, HandBuiltChild::Positions + 4); }},
+        {"index past the sources", [](Bytes& f) { f.half(HandBuiltChild::Indices + 2, 3); }},
+        {"array past its block", [](Bytes& f) { f.word(HandBuiltChild::Root + 100, 100); }},
+        {"a text without its end",
+         [](Bytes& f) {
+             std::memset(&f.data[HandBuiltChild::Indices], 'A', 8);
+             f.word(HandBuiltChild::Geometry, HandBuiltChild::Indices);
+         }},
+        {"long parent name", [](Bytes& f) { f.word(HandBuiltChild::ParentName, 300); }},
+    };
+    for (const auto& [name, change] : cases) {
+        Bytes child = HandBuiltChild::make(false);
+        change(child);
+        write("child.zozi", child);
+        device.log.clear();
+        EXPECT_FALSE(CColladaDatabase("child.zozi")) << name;
+        EXPECT_TRUE(device.log.contains("child.zozi")) << name;
+    }
+}
+
+TEST_F(ResFiles, CutAndMutatedFilesFailOrLoadCleanly) {
+    write("parent.zozi", HandBuiltParent::make());
+    const Bytes child = HandBuiltChild::make(true);
+    for (std::size_t size = 0; size < child.data.size(); ++size) {
+        Bytes cut(size);
+        std::copy_n(child.data.begin(), size, cut.data.begin());
+        write("child.zozi", cut);
+        EXPECT_FALSE(CColladaDatabase("child.zozi")) << size;
+    }
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        Bytes mutated = child;
+        for (int flips = 0; flips < 3; ++flips) {
+            mutated.data[random() % mutated.data.size()] ^= std::byte(1u << (random() % 8));
+        }
+        write("child.zozi", mutated);
+        const CColladaDatabase database("child.zozi");
+        // Whatever loads is walked as a user would walk it.
+        if (const SGeometry* geometry = database ? database.getGeometry(0) : nullptr) {
+            if (const SMesh* mesh = geometry->getMesh()) {
+                for (const SSource& source : mesh->getSources()) (void)source.data.get();
+            }
+        }
+    }
+}
+
+}  // namespace

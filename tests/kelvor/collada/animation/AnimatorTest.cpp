@@ -1,0 +1,201 @@
+#include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/CResFile.h"
+#include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/animation/CSceneNodeAnimator.h"
+#include "kelvor/collada/node/CRootSceneNode.h"
+#include "kelvor/collada/records/SCollada.h"
+#include "support/NullDevice.h"
+#include "support/TempFolder.h"
+#include "tools/scenefile/Animations.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace kelvor;
+using namespace kelvor::collada;
+using core::vector3df;
+using scenefile::Animation;
+using scenefile::Animations;
+
+class Animators : public testing::Test {
+protected:
+    support::TempDataFolder data;
+    support::NullDevice device;
+
+    ~Animators() override { CResFileManager::Inst->unloadAll(); }
+
+    /// A file with nodes "a" and "b" and the given animations.
+    void writeScene(const char* name, Animations animations) {
+        scenefile::Scene scene;
+        scene.nodes = {{.id = "a"}, {.id = "b", .position = {7, 7, 7}}};
+        scene.extensions.push_back(scenefile::writeAnimations(std::move(animations)));
+        std::string error;
+        const std::vector<std::byte> file = scenefile::write(scene, &error);
+        ASSERT_TRUE(error.empty()) << error;
+        data.write(name, file);
+    }
+    boost::intrusive_ptr<CRootSceneNode> load(const char* name) {
+        return CColladaDatabase::constructScene(&device.driver(), name, nullptr);
+    }
+    static CSceneNodeAnimator* animatorOf(CRootSceneNode& root) {
+        return root.getAnimators().empty() ? nullptr
+                                           : dynamic_cast<CSceneNodeAnimator*>(root.getAnimators().front().get());
+    }
+};
+
+/// Keys every 100 ms over a second; a goes along x, b along y.
+Animations twoNodes(bool streamed) {
+    Animations animations{.start = 0, .end = 1000, .segmentStarts = {300, 700}, .streamed = streamed};
+    Animation a{.target = "a", .components = 3};
+    Animation b{.target = "b", .type = SChannel::Type::PositionY, .components = 1, .defaultValue = {1, 0, 3}};
+    for (int k = 0; k <= 10; ++k) {
+        a.times.push_back(k * 100);
+        a.values.insert(a.values.end(), {static_cast<float>(k * k), 0, 0});
+        b.times.push_back(k * 100);
+        b.values.push_back(static_cast<float>(10 - k));
+    }
+    animations.animations = {a, b};
+    return animations;
+}
+
+TEST_F(Animators, PlayTheWholeLibraryInALoopWithoutClips) {
+    writeScene("moves.zozi", twoNodes(false));
+    const auto root = load("moves.zozi");
+    ASSERT_TRUE(root);
+    CSceneNodeAnimator* animator = animatorOf(*root);
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->getTargetCount(), 2);
+    EXPECT_EQ(animator->getLength(), 1000);
+    scene::ISceneNode* a = root->getSceneNodeFromUID("a");
+    scene::ISceneNode* b = root->getSceneNodeFromUID("b");
+    ASSERT_TRUE(a && b);
+    animator->onBind(root.get());
+    animator->setTimelineCtrl(nullptr);
+    // Without a clock the time is taken modulo the length.
+    animator->animateNode(root.get(), 2450);
+    EXPECT_NEAR(a->getPosition().x, 0.5f * 16 + 0.5f * 25, 1e-4);
+    EXPECT_EQ(b->getPosition(), vector3df(1, 5.5f, 3));
+    animator->setInterpolationMode(ISceneNodeAnimator::E_INTERPOLATION_MODE::Step);
+    animator->animateNode(root.get(), 450);
+    EXPECT_EQ(a->getPosition().x, 16);
+}
+
+TEST_F(Animators, StreamedAndInImageClipsPoseAlikeAcrossLoopsAndLetGoOfTheirData) {
+    writeScene("image.zozi", twoNodes(false));
+    writeScene("tail.zozi", twoNodes(true));
+    {
+        const auto inImage = load("image.zozi");
+        const auto streamed = load("tail.zozi");
+        ASSERT_TRUE(inImage && streamed);
+        CSceneNodeAnimator* first = animatorOf(*inImage);
+        CSceneNodeAnimator* second = animatorOf(*streamed);
+        first->onBind(inImage.get());
+        second->onBind(streamed.get());
+        for (std::uint32_t time = 5000; time < 5000 + 3500; time += 37) {
+            first->animateNode(inImage.get(), time);
+            second->animateNode(streamed.get(), time);
+            for (const char* uid : {"a", "b"}) {
+                ASSERT_EQ(inImage->getSceneNodeFromUID(uid)->getPosition(),
+                          streamed->getSceneNodeFromUID(uid)->getPosition())
+                    << uid << " at " << time;
+            }
+        }
+        const SCollada& tail = streamed->getDatabase().getRoot();
+        int loaded = 0;
+        for (const SAnimationSegment& segment : *tail.segments) loaded += segment.state > 0 ? 1 : 0;
+        EXPECT_GE(loaded, 1);
+        EXPECT_LE(loaded, 2) << "the block in use and the one after it";
+        // The bound nodes hold the animators too.
+        first->onUnbindAll();
+        second->onUnbindAll();
+        inImage->removeAnimators();
+        streamed->removeAnimators();
+        for (const SAnimationSegment& segment : *tail.segments) EXPECT_EQ(segment.state, 0);
+        for (const SAnimationSegment& segment : *inImage->getDatabase().getRoot().segments) {
+            EXPECT_EQ(segment.state, 1);
+        }
+    }
+    EXPECT_EQ(CAnimationStreamingManager::getInstance().getBlockCount(), 0u);
+}
+
+TEST_F(Animators, RefuseDataThatDoesNotFitAndStandStill) {
+    Animations animations = twoNodes(true);
+    writeScene("bad.zozi", animations);
+    // Cut the tail short: the last segment's data no longer fits in the file.
+    std::string bytes = data.read("bad.zozi");
+    bytes.resize(bytes.size() - 8);
+    data.write("bad.zozi", bytes);
+    const auto root = load("bad.zozi");
+    if (!root) return;  // refused whole at load: sound too
+    CSceneNodeAnimator* animator = animatorOf(*root);
+    ASSERT_NE(animator, nullptr);
+    animator->onBind(root.get());
+    animator->setTimelineCtrl(nullptr);
+    root->getSceneNodeFromUID("a")->setPosition({-1, -1, -1});
+    animator->animateNode(root.get(), 900);
+    EXPECT_EQ(root->getSceneNodeFromUID("a")->getPosition(), vector3df(-1, -1, -1));
+    animator->animateNode(root.get(), 100);
+    EXPECT_EQ(root->getSceneNodeFromUID("a")->getPosition(), vector3df(1, 0, 0));
+}
+
+TEST_F(Animators, BindOnlyTheRotationsThatNameAnAxis) {
+    Animations animations{.start = 0, .end = 100};
+    const std::vector<float> axis = {0, 0, 1, 0};
+    animations.animations = {
+        {.target = "a", .type = SChannel::Type(7), .components = 1, .times = {0}, .values = {1}, .defaultValue = axis},
+        {.target = "b",
+         .type = SChannel::Type::RotationLast,
+         .components = 1,
+         .times = {0},
+         .values = {1},
+         .defaultValue = axis},
+    };
+    writeScene("turns.zozi", animations);
+    const auto root = load("turns.zozi");
+    CSceneNodeAnimator* animator = animatorOf(*root);
+    animator->onBind(root.get());
+    animator->animateNode(root.get(), 0);
+    animator->animateNode(root.get(), 50);
+    EXPECT_EQ(root->getSceneNodeFromUID("a")->getRotation(), core::quaternion());
+    EXPECT_NEAR(root->getSceneNodeFromUID("b")->getRotation().z, std::sin(0.5f), 1e-6);
+    animator->onUnbindAll();
+}
+
+TEST_F(Animators, AClipOfNoLengthPlaysItsStart) {
+    Animations animations{.start = 0, .end = 0};
+    animations.animations = {{.target = "a", .components = 3, .times = {0}, .values = {4, 5, 6}}};
+    writeScene("still.zozi", animations);
+    const auto root = load("still.zozi");
+    CSceneNodeAnimator* animator = animatorOf(*root);
+    animator->onBind(root.get());
+    animator->setTimelineCtrl(nullptr);
+    animator->animateNode(root.get(), 1234);
+    EXPECT_EQ(root->getSceneNodeFromUID("a")->getPosition(), vector3df(4, 5, 6));
+    animator->onUnbindAll();
+}
+
+TEST_F(Animators, FireEachEventOnceAcrossLoops) {
+    Animations animations = twoNodes(false);
+    animations.events = {{100, {"step"}}, {600, {"step", "clap"}}};
+    writeScene("events.zozi", animations);
+    const auto root = load("events.zozi");
+    CSceneNodeAnimator* animator = animatorOf(*root);
+    ASSERT_NE(animator->getEventsManager(), nullptr);
+    std::vector<std::string> fired;
+    animator->getEventsManager()->callback = [](const STriggeredEvent& event, void* out) {
+        static_cast<std::vector<std::string>*>(out)->push_back(event.name);
+    };
+    animator->getEventsManager()->userData = &fired;
+    animator->onBind(root.get());
+    // Three loops in frames of 16 and 250 ms.
+    std::uint32_t time = 0;
+    while (time < 3000) {
+        animator->animateNode(root.get(), time);
+        time += time % 1000 < 500 ? 16 : 250;
+    }
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), "step"), 6);
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), "clap"), 3);
+}
+
+}  // namespace

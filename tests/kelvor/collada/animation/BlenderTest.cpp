@@ -1,0 +1,171 @@
+#include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/animation/CSceneNodeAnimatorSet.h"
+#include "kelvor/collada/node/CRootSceneNode.h"
+#include "kelvor/collada/records/SCollada.h"
+#include "kelvor/video/material/CMaterial.h"
+#include "support/NullDevice.h"
+#include "support/TempFolder.h"
+#include "tools/scenefile/Animations.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace kelvor;
+using namespace kelvor::collada;
+using core::vector3df;
+using scenefile::Animation;
+using scenefile::Animations;
+using Type = SChannel::Type;
+
+/// A node "n" and a material "m" whose effect has a float "glow" and four floats "tint".
+scenefile::Scene sceneWithMaterial() {
+    scenefile::Scene scene;
+    using enum video::E_SHADER_PARAMETER_VALUE_TYPE;
+    effects::Pass pass{.vertexShader = "void main() { gl_Position = vec4(0.0); }",
+                       .fragmentShader =
+                           "precision mediump float; uniform float uGlow; uniform vec4 uTint;\n"
+                           "void main() { gl_FragColor = uTint * uGlow; }",
+                       .bindings = {{"uGlow", "glow"}, {"uTint", "tint"}}};
+    scene.effects = {{.name = "Glow",
+                      .parameters = {{.name = "glow", .valueType = Float, .defaults = {0}},
+                                     {.name = "tint", .valueType = Float4, .defaults = {0, 0, 0, 0}}},
+                      .techniques = {{.name = "main", .passes = {pass}}}}};
+    scene.materials = {{.id = "m", .effect = "Glow"}};
+    scene.nodes = {{.id = "n"}};
+    return scene;
+}
+
+/// One move: the node at x and both parameters at constant values over a second.
+Animations move(float x, float glow, float tint) {
+    Animations animations{.start = 0, .end = 1000};
+    const std::vector<std::int32_t> times = {0, 1000};
+    animations.animations = {
+        {.target = "n", .components = 3, .times = times, .values = {x, 0, 0, x, 0, 0}},
+        {.target = "m",
+         .type = Type::MaterialParameter,
+         .parameter = "tint",
+         .components = 4,
+         .times = times,
+         .values = {tint, tint, tint, tint, tint, tint, tint, tint}},
+        {.target = "m",
+         .type = Type::MaterialParameter,
+         .parameter = "glow",
+         .components = 1,
+         .times = times,
+         .values = {glow, glow},
+         .defaultValue = {0},
+         .defaultMask = 1},
+        {.target = "n",
+         .type = Type::ScaleY,
+         .components = 1,
+         .times = times,
+         .values = {2, 2},
+         .defaultValue = {1, 1, 1}},
+    };
+    return animations;
+}
+
+class Blending : public testing::Test {
+protected:
+    support::TempDataFolder data;
+    support::NullDevice device;
+    CColladaDatabase library(const char* name) const { return CColladaDatabase(name); }
+    boost::intrusive_ptr<CRootSceneNode> scene(const char* name) {
+        return CColladaDatabase::constructScene(&device.driver(), name, false, nullptr);
+    }
+
+    ~Blending() override { CResFileManager::Inst->unloadAll(); }
+
+    void writeMove(const char* name, Animations animations) {
+        scenefile::Scene scene = sceneWithMaterial();
+        scene.extensions.push_back(scenefile::writeAnimations(std::move(animations)));
+        std::string error;
+        data.write(name, scenefile::write(scene, &error));
+        ASSERT_TRUE(error.empty()) << error;
+    }
+};
+
+TEST_F(Blending, ACrossFadeMixesTwoParametersOfOneMaterialEachInItsOwnSlot) {
+    writeMove("one.zozi", move(10, 1, 0.2f));
+    writeMove("two.zozi", move(20, 3, 0.6f));
+    const auto root = scene("one.zozi");
+    ASSERT_TRUE(root);
+    // As a mesh drawn with it would, this lists the material in the scene.
+    const auto material = root->getMaterial("m", &device.driver());
+    ASSERT_TRUE(material);
+
+    const auto set = makeRef<CAnimationSet>();
+    EXPECT_EQ(set->addAnimationLibrary(library("one.zozi")), 0);
+    EXPECT_EQ(set->addAnimationLibrary(library("two.zozi")), 1);
+    EXPECT_EQ(set->addAnimationLibrary("missing.zozi"), 1);
+    set->compile();
+    ASSERT_EQ(set->getAnimatedTrackCount(), 4) << "two parameters of one material are two channels";
+
+    const auto first = makeRef<CSceneNodeAnimatorSet>(set);
+    const auto second = makeRef<CSceneNodeAnimatorSet>(set);
+    second->setCurrentAnimation(1);
+    const auto blender = makeRef<CSceneNodeAnimatorBlender>();
+    blender->addAnimator(first.get());
+    blender->addAnimator(second.get());
+    blender->compile(nullptr);
+    blender->onBind(root.get());
+    blender->getWeights() = {3, 1};
+    blender->animateNode(root.get(), 500);
+    EXPECT_EQ(blender->getWeights(), (std::vector<float>{0.75f, 0.25f}));
+
+    // Each channel of the second animator writes into the slot after the first's of the same channel: a float
+    // parameter's slot holds no four-float value of the other parameter.
+    for (int i = 0; i < blender->getTargetCount(); ++i) {
+        EXPECT_EQ(second->getTarget(i), static_cast<std::uint8_t*>(first->getTarget(i)) + blender->getTargetSize(i))
+            << first->getAnimationTrack(i)->getParameterName().c_str();
+    }
+    EXPECT_EQ(blender->getTargetSize(1), 16);
+    EXPECT_EQ(blender->getTargetSize(2), 4);
+    EXPECT_FLOAT_EQ(root->getSceneNodeFromUID("n")->getPosition().x, 0.75f * 10 + 0.25f * 20);
+
+    // No weight at all plays the first animator alone, from the slots as they stand.
+    blender->getWeights() = {0, 0};
+    blender->animateNode(root.get(), 600);
+    EXPECT_EQ(blender->getWeights(), (std::vector<float>{1, 0}));
+    blender->onUnbindAll();
+}
+
+TEST_F(Blending, ASetBindsRestValuesWhereALibraryHasNoAnimation) {
+    Animations still = move(5, 2, 0.5f);
+    // Neither position nor scale: the node's rest values stand in.
+    still.animations.pop_back();
+    still.animations.erase(still.animations.begin());
+    writeMove("one.zozi", move(10, 1, 0.2f));
+    writeMove("still.zozi", still);
+    const auto set = makeRef<CAnimationSet>();
+    set->addAnimationLibrary(library("one.zozi"));
+    set->addAnimationLibrary(library("still.zozi"));
+    set->compile();
+    ASSERT_EQ(set->getAnimatedTrackCount(), 4);
+    EXPECT_EQ(set->getBinding(0).kind, CAnimationSet::SBinding::Animated);
+    EXPECT_EQ(set->getBinding(4).kind, CAnimationSet::SBinding::Rest);
+    EXPECT_EQ(set->getBinding(7).kind, CAnimationSet::SBinding::Rest);
+    EXPECT_EQ(set->getAnimationLength(7), 0);
+
+    const auto root = scene("one.zozi");
+    const auto animator = makeRef<CSceneNodeAnimatorSet>(set);
+    animator->onBind(root.get());
+    animator->setCurrentAnimation(1);
+    scene::ISceneNode* n = root->getSceneNodeFromUID("n");
+    n->setPosition({9, 9, 9});
+    n->setScale({4, 4, 4});
+    animator->animateNode(root.get(), 0);
+    animator->animateNode(root.get(), 100);
+    EXPECT_EQ(n->getPosition(), vector3df(0, 0, 0));
+    // The rest value of a scale's y is the whole scale, not what follows its y in the node record.
+    EXPECT_EQ(n->getScale(), vector3df(1, 1, 1));
+    animator->setCurrentAnimation(0);
+    animator->animateNode(root.get(), 200);
+    animator->animateNode(root.get(), 300);
+    EXPECT_EQ(n->getScale(), vector3df(1, 2, 1));
+    animator->onUnbindAll();
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "AnimationFixture.h"
+
+#include <random>
+
+namespace {
+
+struct Search {
+    int key;
+    bool between;
+    float factor;
+};
+
+Search find(BuiltAnimation& built, int time, const int* hint = nullptr) {
+    Search s{-1, false, -1.0f};
+    const SAnimationAccessor acc = built.accessor();
+    s.between =
+        hint ? acc.findKeyFrameNo(0, time, s.key, s.factor, *hint) : acc.findKeyFrameNo(0, time, s.key, s.factor);
+    return s;
+}
+
+TEST(KeySearch, FindsTheKeyAtOrBeforeTheTimeAndHowFarToTheNext) {
+    RecordArena arena;
+    auto built = build(arena, {.times = {0, 100, 200, 200, 400}, .floats = {0, 1, 2, 3, 4}});
+    struct Case {
+        int time;
+        Search expected;
+    };
+    const Case cases[] = {
+        {-50, {0, true, 0.0f}},  // before the first key: key 0, clamped
+        {0, {0, false, -1}},     // exactly on a key
+        {50, {0, true, 0.5f}},   //
+        {100, {1, false, -1}},   //
+        {150, {1, true, 0.5f}},  //
+        {200, {3, false, -1}},   // the later of two keys with one time
+        {300, {3, true, 0.5f}},  //
+        {400, {4, false, -1}},   // the last key
+        {900, {4, false, -1}},   // after it
+    };
+    for (const auto& [time, expected] : cases) {
+        const Search s = find(built, time);
+        EXPECT_EQ(s.key, expected.key) << time;
+        EXPECT_EQ(s.between, expected.between) << time;
+        if (expected.between) {
+            EXPECT_FLOAT_EQ(s.factor, expected.factor) << time;
+        }
+    }
+}
+
+TEST(KeySearch, GivesAFactorOfOneBetweenKeysOfOneTime) {
+    RecordArena arena;
+    auto built = build(arena, {.times = {100, 100, 200}, .floats = {0, 1, 2}});
+    const Search s = find(built, 50);
+    EXPECT_EQ(s.key, 0);
+    EXPECT_TRUE(s.between);
+    EXPECT_FLOAT_EQ(s.factor, 1.0f);
+}
+
+TEST(KeySearch, SingleKeysAndStepsNeverInterpolate) {
+    RecordArena arena;
+    auto single = build(arena, {.times = {500}, .floats = {1}});
+    for (int time : {0, 500, 900}) {
+        EXPECT_EQ(find(single, time).key, 0);
+        EXPECT_FALSE(find(single, time).between);
+    }
+    auto steps = build(arena, {.times = {0, 100}, .interpolation = 0, .floats = {0, 1}});
+    EXPECT_EQ(find(steps, 50).key, 0);
+    EXPECT_FALSE(find(steps, 50).between);
+}
+
+TEST(KeySearch, WorksInFramesAtThirtyASecond) {
+    RecordArena arena;
+    for (auto type : {E_TIME_INTERNAL_TYPE::Frame8, E_TIME_INTERNAL_TYPE::Frame16}) {
+        auto built = build(arena, {.timeType = type, .times = {0, 1, 2, 3, 4}, .floats = {0, 1, 2, 3, 4}});
+        // In double precision frame 3 lies at 99.999996; in single precision at exactly 100.
+        EXPECT_EQ(built.accessor().getKeyTime(0, 3), 99);
+        EXPECT_EQ(built.accessor().getEnd(0), 133);
+        EXPECT_FALSE(find(built, 100).between);
+        EXPECT_EQ(find(built, 100).key, 3);
+        const Search s = find(built, 99);
+        EXPECT_EQ(s.key, 2);
+        EXPECT_TRUE(s.between);
+        EXPECT_FLOAT_EQ(s.factor, 33.0f / 34.0f);
+    }
+}
+
+TEST(KeySearch, HintedSearchAgreesWithALinearScan) {
+    RecordArena arena;
+    std::mt19937 random(7);
+    std::vector<std::int32_t> times{0};
+    for (int i = 1; i < 200; ++i) times.push_back(times.back() + static_cast<int>(random() % 50) + 1);
+    auto built = build(arena, {.times = times, .floats = std::vector<float>(times.size())});
+    const auto scan = [&](int time) {
+        int key = 0;
+        for (std::size_t i = 1; i < times.size(); ++i) {
+            if (times[i] <= time) key = static_cast<int>(i);
+        }
+        return key;
+    };
+    int hint = 0;
+    for (int n = 0; n < 5000; ++n) {
+        // Mostly small steps forward, sometimes a jump anywhere, and hints out of range.
+        const int time = n % 50 == 0 ? static_cast<int>(random() % 11000) - 500 : (n * 7) % 10500;
+        if (n % 97 == 0) hint = n % 2 ? -5 : 1000;
+        const Search s = find(built, time, &hint);
+        const int expected = scan(time);
+        // A time exactly on a key may resolve to the key before it, at a factor of 1.
+        if (s.key == expected - 1 && times[static_cast<std::size_t>(expected)] == time) {
+            EXPECT_FLOAT_EQ(s.factor, 1.0f);
+        } else {
+            ASSERT_EQ(s.key, expected) << "time " << time << " hint " << hint;
+        }
+        hint = s.key;
+    }
+}
+
+TEST(KeySearch, TheCacheAnswersASecondSearchForTheSameTimeWithoutSearching) {
+    RecordArena arena;
+    auto first = build(arena, {.times = {0, 100, 200}, .floats = {0, 1, 2}});
+    auto second = build(arena, {.times = {0, 10, 20}, .floats = {0, 1, 2}});
+    SKeyFrameCache cache{.enabled = true};
+    int key = -1;
+    float factor = 0;
+    EXPECT_TRUE((SAnimationAccessor{first.animation, first.data, &cache}.findKeyFrameNo(0, 150, key, factor)));
+    EXPECT_EQ(key, 1);
+    key = -1;
+    EXPECT_TRUE((SAnimationAccessor{second.animation, second.data, &cache}.findKeyFrameNo(0, 150, key, factor)));
+    EXPECT_EQ(key, 1);
+    EXPECT_FLOAT_EQ(factor, 0.5f);
+    // Another time searches again.
+    EXPECT_FALSE((SAnimationAccessor{second.animation, second.data, &cache}.findKeyFrameNo(0, 150 + 1, key, factor)));
+    EXPECT_EQ(key, 2);
+}
+
+}  // namespace
