@@ -2,7 +2,6 @@
 #include "qbswf/base/qb_file.h"
 #include "qbswf/render/render_handler_kelvor.h"
 #include "qbswf/shape/shape_character_def.h"
-#include "qbswf/support/SampleEffects.h"
 #include "qbswf/swf/movie_def_impl.h"
 #include "qbswf/swf/tag_loaders.h"
 #include "qbswf/text/edit_text.h"
@@ -11,8 +10,10 @@
 #include "qbswf/timeline/root.h"
 #include "support/AllocationCounter.h"
 #include "support/GlDevice.h"
+#include "support/SampleEffects.h"
 #include "tools/swf/Shapes.h"
 #include "tools/swf/Tags.h"
+#include "tools/swf/Text.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -40,12 +41,20 @@ swf::Bytes screenOfShapes() {
                                          .matrix = {.scaleX = side / 32768.0, .scaleY = 1, .x = side / 2},
                                          .stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}}}},
                               .records = square};
-    swf::Movie movie{
-        .tags = {swf::defineShape(1, solid), swf::defineShape(2, gradient)}, .width = kWidth, .height = kHeight};
+    const swf::EditText field{
+        .bound = {0, 90 * 20, 0, 20 * 20}, .text = "Item", .fontId = 3, .color = swf::Color{255, 255, 255, 255}};
+    swf::Movie movie{.tags = {swf::defineShape(1, solid), swf::defineShape(2, gradient),
+                              swf::defineFont(3, {.name = "Menu Sans"}), swf::defineEditText(4, field)},
+                     .width = kWidth,
+                     .height = kHeight};
     for (int i = 0; i < kShapes; ++i) {
         const int id = i < kShapes - kGradientShapes ? 1 : 2;
         movie.tags.push_back(
             swf::place({.depth = i + 1, .id = id, .matrix = swf::Matrix::atPixel(i % 40 * 12, i / 40 * 12)}));
+    }
+    for (int i = 0; i < kTextFields; ++i) {
+        movie.tags.push_back(swf::place(
+            {.depth = kShapes + i + 1, .id = 4, .matrix = swf::Matrix::atPixel(i % 5 * 96, 200 + i / 5 * 12)}));
     }
     movie.tags.push_back(swf::showFrame());
     return swf::write(movie);
@@ -63,14 +72,22 @@ int meshesBuilt(qbswf::movie_definition_sub* movie) {
 
 void UnchangedScreenOfShapesAndText(benchmark::State& state) {
     support::GlDevice device({kWidth, kHeight});
-    support::SampleEffects effects;
+    if (!support::installSampleEffects(device.data.path(), "qbswf_effects")) return state.SkipWithError("no effect");
     qbswf::render_handler_kelvor handler(&device.driver());
     qbswf::s_render_handler = &handler;
+    // A movie may ask for a batch that holds its whole screen.
+    if (state.range(0) > 0) {
+        handler.set_buffer_capacity(qbswf::render_handler::BUFFER_RESTART, static_cast<int>(state.range(0)));
+    }
     {
         const swf::Bytes bytes = screenOfShapes();
         qbswf::qb_file file(qbswf::qb_file::memory_buffer, static_cast<int>(bytes.size()), bytes.data());
         qbswf::ensure_loaders_registered();
         qbswf::player_context context;
+        qbswf::s_host_hooks.font_file = benchFont;
+        qbswf::glyph_provider provider(512, 512, true, 1.0f);
+        context.freetype = &provider;
+        context.glyph_texture_cache = provider.get_glyph_cache();
         const qbswf::smart_ptr player = new qbswf::player(&context);
         const qbswf::smart_ptr movie =
             new qbswf::movie_def_impl(player.get_ptr(), qbswf::DO_LOAD_BITMAPS, qbswf::DO_NOT_LOAD_FONT_SHAPES);
@@ -81,40 +98,12 @@ void UnchangedScreenOfShapesAndText(benchmark::State& state) {
         const qbswf::smart_ptr root = movie->create_instance();
         root->set_display_viewport(0, 0, kWidth, kHeight);
 
-        qbswf::s_host_hooks.font_file = benchFont;
-        qbswf::glyph_provider provider(512, 512, true, 1.0f);
-        context.freetype = &provider;
-        context.glyph_texture_cache = provider.get_glyph_cache();
-        std::vector<qbswf::smart_ptr<qbswf::edit_text_character>> fields;
-        for (int i = 0; i < kTextFields; ++i) {
-            qbswf::smart_ptr<qbswf::edit_text_character_def> definition =
-                new qbswf::edit_text_character_def(player.get_ptr(), 90, 20);
-            definition->font_ref->set_name(qbswf::qb_string("Menu Sans"));
-            definition->text_height = 12 * 20;
-            definition->color = {255, 255, 255, 255};
-            const qbswf::smart_ptr made = new qbswf::edit_text_character(player.get_ptr(), root->get_root_movie(),
-                                                                         definition.get_ptr(), 1000 + i);
-            qbswf::matrix at;
-            at.set_translation((i % 5) * 96 * 20.0f, (200 + i / 5 * 12) * 20.0f);
-            made->set_matrix(at);
-            made->set_text(qbswf::qb_string("Item " + std::to_string(i)), false);
-            fields.push_back(made);
-        }
-        auto drawFrame = [&] {
-            root->display();
-            handler.set_context(&context);
-            handler.begin_display({}, 0, 0, kWidth, kHeight, 0, kWidth * 20.0f, 0, kHeight * 20.0f);
-            for (auto& field : fields) field->display();
-            handler.end_display();
-            handler.set_context(nullptr);
-        };
-        const int records = [&] {
-            int count = 0;
-            for (auto& field : fields) count += field->get_records().size();
-            return count;
-        }();
+        auto drawFrame = [&] { root->display(); };
         root->advance(1, true);
-        drawFrame();  // the first frame tessellates and renders the glyphs
+        // The first frame tessellates and renders the glyphs; with SOLLERAND_PICTURES its picture is kept.
+        device.beginFrame();
+        drawFrame();
+        device.endFrame("flash_bench_screen");
         const int meshes = meshesBuilt(movie.get_ptr());
         const std::uint64_t atlasUse = provider.get_glyph_cache()->get_use_counter();
 
@@ -136,7 +125,6 @@ void UnchangedScreenOfShapesAndText(benchmark::State& state) {
         state.counters["meshes_built"] = meshesBuilt(movie.get_ptr()) - meshes;
         state.counters["glyphs_rendered"] =
             static_cast<double>(provider.get_glyph_cache()->get_use_counter() - atlasUse);
-        state.counters["text_records"] = records;
         context.freetype = nullptr;
         context.glyph_texture_cache = nullptr;
     }
@@ -144,6 +132,6 @@ void UnchangedScreenOfShapesAndText(benchmark::State& state) {
     qbswf::clears_tag_loaders();
 }
 
-BENCHMARK(UnchangedScreenOfShapesAndText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UnchangedScreenOfShapesAndText)->Arg(0)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr float kTwipsPerPixel = 20;
-constexpr std::uint32_t kNoFunction = 0xFFFFFFFF;
 
 qbswf::smart_ptr<qbswf::player_context> s_defaultContext;
 std::unique_ptr<qbswf::render_handler_kelvor> s_renderHandler;

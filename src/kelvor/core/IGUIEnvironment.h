@@ -89,9 +89,32 @@ public:
     virtual IGUISpriteBank* addEmptySpriteBank(const char* name) = 0;
     virtual IGUIElement* getRootGUIElement() = 0;
 
+    virtual CGUIButton* addButton(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1,
+                                  const wchar_t* text = nullptr, const wchar_t* toolTipText = nullptr) = 0;
+    virtual CGUIWindow* addWindow(const core::recti& rectangle, bool modal = false, const wchar_t* text = nullptr,
+                                  IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
+    virtual CGUIModalScreen* addModalScreen(IGUIElement* parent) = 0;
+    /// Flags are EMESSAGE_BOX_FLAG bits. Null without a skin.
+    virtual CGUIMessageBox* addMessageBox(const wchar_t* caption, const wchar_t* text = nullptr, bool modal = true,
+                                          std::int32_t flags = 1, IGUIElement* parent = nullptr,
+                                          std::int32_t id = -1) = 0;
+    virtual CGUIScrollBar* addScrollBar(bool horizontal, const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                        std::int32_t id = -1) = 0;
+    virtual CGUIImage* addImage(video::ITexture* image, core::position2di position, bool useAlphaChannel = true,
+                                IGUIElement* parent = nullptr, std::int32_t id = -1, const wchar_t* text = nullptr) = 0;
+    virtual CGUIImage* addImage(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1,
+                                const wchar_t* text = nullptr) = 0;
+    virtual CGUICheckBox* addCheckBox(bool checked, const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                      std::int32_t id = -1, const wchar_t* text = nullptr) = 0;
+    virtual CGUIListBox* addListBox(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1,
+                                    bool drawBackground = false) = 0;
+    virtual CGUIMeshViewer* addMeshViewer(const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                          std::int32_t id = -1, const wchar_t* text = nullptr) = 0;
     virtual CGUIStaticText* addStaticText(const wchar_t* text, const core::recti& rectangle, bool border = false,
                                           bool wordWrap = true, IGUIElement* parent = nullptr, std::int32_t id = -1,
                                           bool fillBackground = false) = 0;
+    virtual CGUIInOutFader* addInOutFader(const core::recti* rectangle = nullptr, IGUIElement* parent = nullptr,
+                                          std::int32_t id = -1) = 0;
 
     virtual IGUIElementFactory* getDefaultGUIElementFactory() const = 0;
     virtual void registerGUIElementFactory(IGUIElementFactory* factory) = 0;

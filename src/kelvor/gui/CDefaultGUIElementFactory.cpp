@@ -1,7 +1,17 @@
 #include "kelvor/gui/CDefaultGUIElementFactory.h"
 
 #include "kelvor/core/IGUIEnvironment.h"
+#include "kelvor/gui/widgets/CGUIButton.h"
+#include "kelvor/gui/widgets/CGUICheckBox.h"
+#include "kelvor/gui/widgets/CGUIImage.h"
+#include "kelvor/gui/widgets/CGUIInOutFader.h"
+#include "kelvor/gui/widgets/CGUIListBox.h"
+#include "kelvor/gui/widgets/CGUIMeshViewer.h"
+#include "kelvor/gui/widgets/CGUIMessageBox.h"
+#include "kelvor/gui/widgets/CGUIModalScreen.h"
+#include "kelvor/gui/widgets/CGUIScrollBar.h"
 #include "kelvor/gui/widgets/CGUIStaticText.h"
+#include "kelvor/gui/widgets/CGUIWindow.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +21,11 @@ namespace kelvor::gui {
 namespace {
 
 /// The kinds that this factory makes, in the order of their kind numbers.
+/// The kinds that this factory makes so far; the others are not built yet and make nothing.
 constexpr std::array CreatableTypes = {
-    EGUIET_STATIC_TEXT,
+    EGUIET_BUTTON,     EGUIET_CHECK_BOX,   EGUIET_IN_OUT_FADER, EGUIET_IMAGE,
+    EGUIET_LIST_BOX,   EGUIET_MESH_VIEWER, EGUIET_MESSAGE_BOX,  EGUIET_MODAL_SCREEN,
+    EGUIET_SCROLL_BAR, EGUIET_STATIC_TEXT, EGUIET_WINDOW,
 };
 
 bool isCreatable(EGUI_ELEMENT_TYPE type) {
@@ -28,7 +41,17 @@ IGUIElement* CDefaultGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IG
     constexpr std::int32_t id = -1;
     IGUIEnvironment& e = *m_environment;
     switch (type) {
+    case EGUIET_BUTTON: return e.addButton(r, parent, id, nullptr, nullptr);
+    case EGUIET_CHECK_BOX: return e.addCheckBox(false, r, parent, id, nullptr);
+    case EGUIET_IN_OUT_FADER: return e.addInOutFader(nullptr, parent, id);
+    case EGUIET_IMAGE: return e.addImage(nullptr, {0, 0}, true, parent, id, nullptr);
+    case EGUIET_LIST_BOX: return e.addListBox(r, parent, id, false);
+    case EGUIET_MESH_VIEWER: return e.addMeshViewer(r, parent, id, nullptr);
+    case EGUIET_MESSAGE_BOX: return e.addMessageBox(nullptr, nullptr, false, 0, parent, id);
+    case EGUIET_MODAL_SCREEN: return e.addModalScreen(parent);
+    case EGUIET_SCROLL_BAR: return e.addScrollBar(false, r, parent, id);
     case EGUIET_STATIC_TEXT: return e.addStaticText(nullptr, r, false, true, parent, id, false);
+    case EGUIET_WINDOW: return e.addWindow(r, false, nullptr, parent, id);
     default: return nullptr;
     }
 }

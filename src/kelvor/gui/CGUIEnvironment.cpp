@@ -239,11 +239,10 @@ IGUIElement* CGUIEnvironment::getNextElement(bool reverse, bool group) {
     std::int32_t startOrder = -1;
     IGUIElement* searchFrom = this;
     if (group) {
-        if (start && start != m_focus.get())
-            startOrder = start->getTabOrder();
-        else if (start)
-            startOrder = start->getTabOrder();
+        // Between groups: from the root, past the focus's group.
+        if (start) startOrder = start->getTabOrder();
     } else {
+        // Inside the focus's group: past the focus, or past its nearest ancestor that has an order.
         if (m_focus && !m_focus->isTabGroup()) {
             startOrder = m_focus->getTabOrder();
             for (IGUIElement* ancestor = m_focus->getParent(); startOrder == -1 && ancestor;

@@ -50,6 +50,26 @@ public:
     IGUISpriteBank* addEmptySpriteBank(const char* name) override;
     IGUIElement* getRootGUIElement() override { return this; }
 
+    CGUIButton* addButton(const core::recti& rectangle, IGUIElement* parent, std::int32_t id, const wchar_t* text,
+                          const wchar_t* toolTipText) override;
+    CGUIWindow* addWindow(const core::recti& rectangle, bool modal, const wchar_t* text, IGUIElement* parent,
+                          std::int32_t id) override;
+    CGUIModalScreen* addModalScreen(IGUIElement* parent) override;
+    CGUIMessageBox* addMessageBox(const wchar_t* caption, const wchar_t* text, bool modal, std::int32_t flags,
+                                  IGUIElement* parent, std::int32_t id) override;
+    CGUIScrollBar* addScrollBar(bool horizontal, const core::recti& rectangle, IGUIElement* parent,
+                                std::int32_t id) override;
+    CGUIImage* addImage(video::ITexture* image, core::position2di position, bool useAlphaChannel, IGUIElement* parent,
+                        std::int32_t id, const wchar_t* text) override;
+    CGUIImage* addImage(const core::recti& rectangle, IGUIElement* parent, std::int32_t id,
+                        const wchar_t* text) override;
+    CGUICheckBox* addCheckBox(bool checked, const core::recti& rectangle, IGUIElement* parent, std::int32_t id,
+                              const wchar_t* text) override;
+    CGUIListBox* addListBox(const core::recti& rectangle, IGUIElement* parent, std::int32_t id,
+                            bool drawBackground) override;
+    CGUIMeshViewer* addMeshViewer(const core::recti& rectangle, IGUIElement* parent, std::int32_t id,
+                                  const wchar_t* text) override;
+    CGUIInOutFader* addInOutFader(const core::recti* rectangle, IGUIElement* parent, std::int32_t id) override;
     CGUIStaticText* addStaticText(const wchar_t* text, const core::recti& rectangle, bool border, bool wordWrap,
                                   IGUIElement* parent, std::int32_t id, bool fillBackground) override;
 

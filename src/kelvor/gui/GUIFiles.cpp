@@ -26,6 +26,17 @@ constexpr const wchar_t* GuiElementTag = L"element";
 constexpr const wchar_t* GuiElementTypeAttribute = L"type";
 constexpr const wchar_t* AttributesTag = L"attributes";
 
+/// Reads past the element the reader stands on, whatever it holds, without recursion.
+void skipElement(io::IXMLReader& reader) {
+    std::size_t open = 1;
+    while (open > 0 && reader.read()) {
+        if (reader.getNodeType() == io::XML_NODE_ELEMENT)
+            ++open;
+        else if (reader.getNodeType() == io::XML_NODE_ELEMENT_END)
+            --open;
+    }
+}
+
 bool isNamed(io::IXMLReader& reader, const wchar_t* name) {
     return std::wcscmp(reader.getNodeName(), name) == 0;
 }
@@ -160,7 +171,13 @@ bool CGUIEnvironment::readElementBody(io::IXMLReader& reader, IGUIElement* eleme
                 io::CXMLAttributesReader(&reader, true).read(attributes.get());
                 if (element) element->deserializeAttributes(attributes.get());
             } else if (isNamed(reader, GuiElementTag) || isNamed(reader, GuiEnvironmentTag)) {
-                readGUIElement(reader, element, depth + 1, sawGUI);
+                if (depth + 1 < MaxFileNesting) {
+                    readGUIElement(reader, element, depth + 1, sawGUI);
+                } else {
+                    os::Printer::log("GUI elements nest too deep; skipping", narrow(reader.getNodeName()).c_str(),
+                                     ELL_ERROR);
+                    skipElement(reader);
+                }
             } else {
                 os::Printer::log("Found unknown element in kelvor GUI file", narrow(reader.getNodeName()).c_str(),
                                  ELL_INFORMATION);

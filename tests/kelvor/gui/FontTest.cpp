@@ -215,6 +215,16 @@ TEST(TrueTypeFont, SharesFacesAmongSizesAndRemovesThemWithTheLastSize) {
     EXPECT_EQ(g.gui.getTTFont("no-such.ttf", 12), nullptr);
 }
 
+TEST(TrueTypeFont, OpensTheFileByTheNameAsGivenAndKeysItInLowerCase) {
+    support::TempDataFolder folder;
+    guitest::NullGui g;
+    std::filesystem::create_directories(folder.path() / "Fonts");
+    std::filesystem::copy_file(DejaVu, folder.path() / "Fonts" / "Sans.TTF");
+    IGUIFont* font = g.gui.getTTFont("Fonts/Sans.TTF", 14);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(g.gui.getTTFont("fonts/sans.ttf", 14), font);  // the cache's key, found without opening anything
+}
+
 TEST(TrueTypeFont, AdvancesOverMissingGlyphsAndKeepsItsBytesAfterTheFileIsGone) {
     guitest::NullGui g;
     std::ifstream in(DejaVu, std::ios::binary);

@@ -20,9 +20,11 @@ namespace guitest {
 struct NullGui {
     support::NullDevice device;
     kelvor::gui::CGUIEnvironment& gui = static_cast<kelvor::gui::CGUIEnvironment&>(*device->getGUIEnvironment());
+    /// The same, through the interface that holds the default arguments.
+    kelvor::gui::IGUIEnvironment& ui = gui;
 };
 
-/// Keeps the GUI events that reach the user receiver.
+/// Keeps the GUI events that reach the user receiver, apart from the focus and hover news that every element raises.
 struct EventLog final : kelvor::IEventReceiver {
     struct Entry {
         kelvor::E_GUI_EVENT_KIND kind;
@@ -31,7 +33,8 @@ struct EventLog final : kelvor::IEventReceiver {
     };
     std::vector<Entry> events;
     bool onEvent(const kelvor::SEvent& event) override {
-        if (event.kind == kelvor::EEK_GUI) events.push_back({event.gui.guiEventKind, event.gui.caller});
+        if (event.kind == kelvor::EEK_GUI && event.gui.guiEventKind > kelvor::EGEK_LEFT)
+            events.push_back({event.gui.guiEventKind, event.gui.caller});
         return false;
     }
 };

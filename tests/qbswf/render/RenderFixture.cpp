@@ -1,8 +1,14 @@
 #include "RenderFixture.h"
 
+#include "support/SampleEffects.h"
+
+#include <gtest/gtest.h>
+
 namespace support {
 
 RenderFixture::RenderFixture(int w, int h) : width(w), height(h), device({w, h}) {
+    std::string error;
+    EXPECT_TRUE(installSampleEffects(device.data.path(), "qbswf_effects", &error)) << error;
     handler = std::make_unique<qbswf::render_handler_kelvor>(&device.driver());
     qbswf::s_render_handler = handler.get();
 }

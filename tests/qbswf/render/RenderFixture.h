@@ -3,7 +3,6 @@
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "qbswf/render/render_handler_kelvor.h"
 #include "qbswf/support/FlashFixture.h"
-#include "qbswf/support/SampleEffects.h"
 #include "support/GlDevice.h"
 
 #include <functional>
@@ -11,7 +10,8 @@
 
 namespace support {
 
-/// The engine render handler on a 64 x 48 screen that really draws; one movie pixel is one screen pixel.
+/// The engine render handler on a 64 x 48 screen that really draws, with the player's effect file of the sample in the
+/// data folder; one movie pixel is one screen pixel.
 class RenderFixture : public FlashFixture {
 protected:
     static constexpr int kWidth = 64, kHeight = 48;
@@ -28,7 +28,6 @@ protected:
 
     int width, height;
     GlDevice device;
-    SampleEffects effects;
     std::unique_ptr<qbswf::render_handler_kelvor> handler;
 };
 

@@ -24,8 +24,6 @@ namespace {
 
 /// FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP.
 constexpr FT_Int32 GlyphLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
-/// The 2D driver's state bit that keeps what a render target holds.
-constexpr std::uint32_t KeepTargetContents = 0x800;
 /// Characters beyond this are taken as wide ideographs when the face lacks them.
 constexpr std::uint32_t LastNarrowCharacter = 8191;
 
@@ -221,11 +219,12 @@ core::dimension2di CGUITTFont::getDimension(const char* text) const {
     return {width, static_cast<std::int32_t>(m_size)};
 }
 
-std::int32_t CGUITTFont::getCharacterFromPos(const wchar_t* text, std::int32_t x) const {
+template <class Text>
+std::int32_t CGUITTFont::characterFromPos(const Text& text, std::int32_t x) const {
     std::int32_t sum = 0;
     std::int32_t i = 0;
     std::int32_t found = -1;
-    WideCharacters{text}.forEach([&](std::uint32_t c) {
+    text.forEach([&](std::uint32_t c) {
         if (found >= 0) return;
         sum += getWidthFromCharacter(c);
         if (sum >= x) found = i;
@@ -234,17 +233,12 @@ std::int32_t CGUITTFont::getCharacterFromPos(const wchar_t* text, std::int32_t x
     return found;
 }
 
+std::int32_t CGUITTFont::getCharacterFromPos(const wchar_t* text, std::int32_t x) const {
+    return characterFromPos(WideCharacters{text}, x);
+}
+
 std::int32_t CGUITTFont::getCharacterFromPos(const char* text, std::int32_t x) const {
-    std::int32_t sum = 0;
-    std::int32_t i = 0;
-    std::int32_t found = -1;
-    Utf8Characters{text}.forEach([&](std::uint32_t c) {
-        if (found >= 0) return;
-        sum += getWidthFromCharacter(c);
-        if (sum >= x) found = i;
-        ++i;
-    });
-    return found;
+    return characterFromPos(Utf8Characters{text}, x);
 }
 
 namespace {
@@ -326,7 +320,8 @@ void CGUITTFont::draw(const char* text, const core::recti& position, video::SCol
 
 namespace {
 
-/// Draws into a texture: a render target over it for the scope, inside a 2D scene.
+/// Draws into a texture: a render target over it for the scope, inside a 2D scene. What the texture holds stays
+/// under the text: the driver keeps a render target's contents, so nothing is cleared and redrawn.
 class CTextureTarget {
 public:
     CTextureTarget(video::IVideoDriver& driver, video::ITexture* texture) : m_driver(driver) {

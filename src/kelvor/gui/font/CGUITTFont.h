@@ -122,6 +122,8 @@ public:
 
 private:
     template <class Text>
+    std::int32_t characterFromPos(const Text& text, std::int32_t x) const;
+    template <class Text>
     void drawText(const Text& characters, const core::recti& position, video::SColor color, bool hcenter, bool vcenter,
                   const core::recti* clip, video::ITexture* target);
     void drawGlyph(const CGUITTGlyph& glyph, core::position2di position, const core::recti* clip, video::SColor color);

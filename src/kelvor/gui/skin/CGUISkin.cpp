@@ -155,6 +155,16 @@ void CGUISkin::shade(const core::recti& rect, SColor upperLeft, SColor lowerLeft
     video::C2DDriver::draw2DRectangle(m_driver, rect, upperLeft, lowerLeft, upperRight, lowerRight, clip);
 }
 
+// The face of a button, raised or pressed: shaded towards the dark shadow with the gradient.
+void CGUISkin::buttonFace(const core::recti& face, const core::recti* clip) const {
+    if (!m_useGradient) {
+        fill(face, color(EGDC_3D_FACE), clip);
+        return;
+    }
+    const SColor m = mix(color(EGDC_3D_FACE), color(EGDC_3D_DARK_SHADOW), 0.4f);
+    shade(face, color(EGDC_3D_FACE), color(EGDC_3D_FACE), m, m, clip);
+}
+
 void CGUISkin::draw3DButtonPaneStandard(IGUIElement* element, const core::recti& r, const core::recti* clip) {
     if (!m_driver) return;
     if (m_type == EGST_BURNING_SKIN) {
@@ -165,13 +175,7 @@ void CGUISkin::draw3DButtonPaneStandard(IGUIElement* element, const core::recti&
     fill(r, color(EGDC_3D_DARK_SHADOW), clip);
     fill({r.x0, r.y0, r.x1 - 1, r.y1 - 1}, color(EGDC_3D_HIGH_LIGHT), clip);
     fill({r.x0 + 1, r.y0 + 1, r.x1 - 1, r.y1 - 1}, color(EGDC_3D_SHADOW), clip);
-    const core::recti face{r.x0 + 1, r.y0 + 1, r.x1 - 2, r.y1 - 2};
-    if (!m_useGradient) {
-        fill(face, color(EGDC_3D_FACE), clip);
-    } else {
-        const SColor m = mix(color(EGDC_3D_FACE), color(EGDC_3D_DARK_SHADOW), 0.4f);
-        shade(face, color(EGDC_3D_FACE), color(EGDC_3D_FACE), m, m, clip);
-    }
+    buttonFace({r.x0 + 1, r.y0 + 1, r.x1 - 2, r.y1 - 2}, clip);
 }
 
 void CGUISkin::draw3DButtonPanePressed(IGUIElement*, const core::recti& r, const core::recti* clip) {
@@ -179,13 +183,7 @@ void CGUISkin::draw3DButtonPanePressed(IGUIElement*, const core::recti& r, const
     fill(r, color(EGDC_3D_HIGH_LIGHT), clip);
     fill({r.x0, r.y0, r.x1 - 1, r.y1 - 1}, color(EGDC_3D_DARK_SHADOW), clip);
     fill({r.x0 + 1, r.y0 + 1, r.x1 - 1, r.y1 - 1}, color(EGDC_3D_SHADOW), clip);
-    const core::recti face{r.x0 + 2, r.y0 + 2, r.x1 - 1, r.y1 - 1};
-    if (!m_useGradient) {
-        fill(face, color(EGDC_3D_FACE), clip);
-    } else {
-        const SColor m = mix(color(EGDC_3D_FACE), color(EGDC_3D_DARK_SHADOW), 0.4f);
-        shade(face, color(EGDC_3D_FACE), color(EGDC_3D_FACE), m, m, clip);
-    }
+    buttonFace({r.x0 + 2, r.y0 + 2, r.x1 - 1, r.y1 - 1}, clip);
 }
 
 void CGUISkin::draw3DSunkenPane(IGUIElement*, SColor background, bool flat, bool fillBackground, const core::recti& r,

@@ -57,6 +57,7 @@ private:
     void shade(const core::recti& rect, video::SColor upperLeft, video::SColor lowerLeft, video::SColor upperRight,
                video::SColor lowerRight, const core::recti* clip) const;
     void frame(const core::recti& rect, const core::recti* clip) const;
+    void buttonFace(const core::recti& face, const core::recti* clip) const;
     video::SColor color(EGUI_DEFAULT_COLOR which) const { return m_colors[which]; }
 
     std::array<video::SColor, EGDC_COUNT> m_colors;
