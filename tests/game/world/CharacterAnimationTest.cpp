@@ -1,4 +1,6 @@
 #include "game/characters/CCharacter.h"
+#include "game/characters/CPlayer.h"
+#include "game/world/CResourceDic.h"
 #include "game/world/WorldServices.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -94,4 +96,56 @@ TEST(CharacterDefine, NamesAndLoops) {
     EXPECT_EQ(CCharacter::FieldAnimationFile("data/hero_ani.zozi"), "data/hero_field_ani.zozi");
     EXPECT_EQ(CCharacter::FieldAnimationFile("data/hero.zozi"), "data/hero.zozi");
     EXPECT_FLOAT_EQ(CCharacter::ACOS(-2), 3.14159265f);
+}
+
+TEST(Riding, TheMountChangesTheModelTheBodyAndTheSpeedsAndBack) {
+    support::NullDevice device;
+    support::TempDataFolder data;
+    struct Trophies : Field {
+        using Field::Field;
+        void TrophyTrigger(std::uint32_t kind, std::uint32_t value) override {
+            trophies.push_back(kind * 100000 + value);
+        }
+        kelvor::scene::CSceneManager* SceneManager() const override { return manager; }
+        std::vector<std::uint32_t> trophies;
+        kelvor::scene::CSceneManager* manager = nullptr;
+    } game(device);
+    game.manager = &device.sceneManager();
+    for (const auto& [kind, name] : {std::pair{"figure", "rider"}, std::pair{"mount", "rider_mount"}}) {
+        scenefile::Scene scene;
+        std::string error;
+        ASSERT_TRUE(sample::models::build({.kind = kind, .name = name}, scene, error)) << error;
+        data.write(std::string(name) + ".zozi", scenefile::write(scene, &error));
+        ASSERT_TRUE(error.empty()) << error;
+    }
+    CResourceDic::GetInstance()->AddResource(
+        {.name = "vuvodud_zedire", .file = "rider_mount.zozi", .animationFile = "rider_mount.zozi"});
+    CResourceDic::GetInstance()->AddResource({.name = "vuvodud", .file = "rider.zozi", .animationFile = "rider.zozi"});
+
+    CPlayer rider;
+    rider.SetName("vuvodud");
+    rider.Init(&device.driver(), nullptr, &device.sceneManager(), "rider.zozi", "rider.zozi", false);
+    ASSERT_TRUE(rider.IsAnimationName("attack"));
+    rider.SetPos({100, 200, 0});
+    const std::uint32_t id = rider.GetObjectID();
+
+    rider.Zedire_Ride(true);
+    EXPECT_TRUE(rider.IsMounted());
+    EXPECT_TRUE(rider.IsAnimationName("run"));
+    EXPECT_FALSE(rider.IsAnimationName("attack"));
+    EXPECT_EQ(rider.m_radii, vector3df(200, 200, 400));
+    EXPECT_FLOAT_EQ(rider.GetSpeed(), 6.8f);
+    EXPECT_FLOAT_EQ(rider.GetBaseSpeed(), 3.0f);
+    EXPECT_NEAR(rider.CMovement::GetPos().z, 0.5f, 1e-5f);
+    EXPECT_EQ(game.trophies, std::vector<std::uint32_t>{4 * 100000 + 26001});
+    EXPECT_EQ(rider.GetObjectID(), id) << "the object stays; only its model changes";
+
+    rider.Zedire_Ride(false);
+    EXPECT_FALSE(rider.IsMounted());
+    EXPECT_TRUE(rider.IsAnimationName("attack"));
+    EXPECT_EQ(rider.m_radii, vector3df(80, 80, 160));
+    EXPECT_FLOAT_EQ(rider.GetSpeed(), 3.4f);
+    EXPECT_FLOAT_EQ(rider.GetBaseSpeed(), 4.3f);
+    rider.ClearMeshAni();
+    kelvor::collada::CResFileManager::Inst->unloadAll();
 }
