@@ -86,6 +86,26 @@ TEST_F(CharacterAnimation, AScriptedClipThatDoesNotLoopReturnsToTheBaseAnimation
     EXPECT_EQ(walker.m_state & CCharacter::Scripted, 0u);
 }
 
+TEST_F(CharacterAnimation, ALevelOfDetailTakesOverTheClipAndThePlace) {
+    walker.SetAnimation("talk", true, 1.0f, 0);
+    walker.UpdateAnim(300);
+    walker.GetMeshNode()->setPosition({10, 20, 30});
+    walker.AddDetails(1, &device.driver(), nullptr, &device.sceneManager(), "walker.zozi", "walker.zozi");
+    kelvor::scene::ISceneNode* full = walker.GetMeshNode();
+    walker.SetDetails(5);  // beyond the list: its last entry
+    ASSERT_NE(walker.GetCurrentLOD(), &walker);
+    kelvor::scene::ISceneNode* reduced = walker.GetMeshNode();
+    EXPECT_NE(reduced, full);
+    EXPECT_FALSE(full->isVisible());
+    EXPECT_TRUE(reduced->isVisible());
+    EXPECT_EQ(reduced->getPosition(), vector3df(10, 20, 30));
+    EXPECT_EQ(walker.GetCurrentLOD()->GetPlayAniName(), "talk");
+    EXPECT_EQ(walker.GetCurrentLOD()->GetAnim().time, 300);
+    walker.SetDetails(0);
+    EXPECT_EQ(walker.GetMeshNode(), full);
+    EXPECT_TRUE(full->isVisible());
+}
+
 TEST(CharacterDefine, NamesAndLoops) {
     EXPECT_STREQ(CharacterDefine::GetAnimationName(25), "normal_idle");
     EXPECT_EQ(CharacterDefine::GetCutSCutAniNameToNum("move"), 2u);
