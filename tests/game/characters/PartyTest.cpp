@@ -25,7 +25,8 @@ protected:
     /// The names in the slots, "-" for an empty one.
     std::string slots() const {
         std::string text;
-        for (const CPlayer* member : party.GetSlots()) text += (text.empty() ? "" : " ") + (member ? member->GetName() : "-");
+        for (const CPlayer* member : party.GetSlots())
+            text += (text.empty() ? "" : " ") + (member ? member->GetName() : "-");
         return text;
     }
 
@@ -96,7 +97,8 @@ TEST_F(Party, TheLeaderSwapsIntoSlotZeroAndCollidesAlone) {
 
     party.SetLeader("dazev", true);  // already in slot 0: the slots stay
     EXPECT_EQ(slots(), "dazev dudod zirid vuvodud - - - -");
-    for (const char* other : {"vuvodud", "dudod", "zirid"}) EXPECT_EQ(party.GetPartyMember(other)->m_flags, 0u) << other;
+    for (const char* other : {"vuvodud", "dudod", "zirid"})
+        EXPECT_EQ(party.GetPartyMember(other)->m_flags, 0u) << other;
     EXPECT_EQ(dazev->m_flags, 29u);
 
     party.SetLeader("nobody", true);
