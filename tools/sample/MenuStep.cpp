@@ -37,7 +37,8 @@ Tag rectangle(int id, int width, int height, Color color) {
     swf::Shape shape;
     shape.bound = {0, width * kTwips, 0, height * kTwips};
     shape.fills = {{.color = color}};
-    shape.records = swf::polygon({{0, 0}, {width * kTwips, 0}, {width * kTwips, height * kTwips}, {0, height * kTwips}});
+    shape.records =
+        swf::polygon({{0, 0}, {width * kTwips, 0}, {width * kTwips, height * kTwips}, {0, height * kTwips}});
     return swf::defineShape(id, shape);
 }
 
@@ -65,7 +66,8 @@ struct Button {
     const char* command;
 };
 
-bool writeMovie(const Context& context, const std::string& name, const Size& size, Tags tags, const std::string& script) {
+bool writeMovie(const Context& context, const std::string& name, const Size& size, Tags tags,
+                const std::string& script) {
     Tag action;
     if (!code(context, script, name.c_str(), action)) return false;
     tags.push_back(action);
@@ -84,22 +86,25 @@ std::string quietFunctions(std::initializer_list<const char*> names) {
 
 bool buildSplash(const Context& context) {
     const Size& size = kSizes[0];
-    Tags tags = {swf::backgroundColor(kGround), rectangle(1, size.width, size.height, kGround),
-                 rectangle(2, 520, 120, kPanel), rectangle(3, 320, 36, kGold),
+    Tags tags = {swf::backgroundColor(kGround),
+                 rectangle(1, size.width, size.height, kGround),
+                 rectangle(2, 520, 120, kPanel),
+                 rectangle(3, 320, 36, kGold),
                  swf::defineSprite(4, {swf::place({.id = 3}), swf::showFrame()}),
                  swf::place({.depth = 1, .id = 1}),
                  swf::place({.depth = 2, .id = 2, .name = "title", .matrix = Matrix::atPixel(140, 120)}),
                  swf::place({.depth = 3, .id = 4, .name = "prompt", .matrix = Matrix::atPixel(240, 360)})};
-    const std::string script = "prompt._visible = false;\n"
-                               "function init(text) { _root.promptText = text; }\n"
-                               "function enableTouch() { prompt._visible = true; }\n"
-                               "function hideTouchScreen() { prompt._visible = false; }\n";
+    const std::string script =
+        "prompt._visible = false;\n"
+        "function init(text) { _root.promptText = text; }\n"
+        "function enableTouch() { prompt._visible = true; }\n"
+        "function hideTouchScreen() { prompt._visible = false; }\n";
     return writeMovie(context, "splash", size, tags, script);
 }
 
 bool buildMainMenu(const Context& context) {
-    const Button buttons[] = {{"btn_new", "2"}, {"btn_continue", "3"}, {"btn_options", "4"}, {"btn_help", "13"},
-                              {"btn_quit", "1"}};
+    const Button buttons[] = {
+        {"btn_new", "2"}, {"btn_continue", "3"}, {"btn_options", "4"}, {"btn_help", "13"}, {"btn_quit", "1"}};
     bool ok = true;
     for (const Size& size : kSizes) {
         Tags tags = {swf::backgroundColor(kGround), rectangle(1, size.width, size.height, kGround),
@@ -108,14 +113,15 @@ bool buildMainMenu(const Context& context) {
         const int left = size.width / 2 - 120;
         tags.push_back(swf::place({.depth = 1, .id = 1}));
         tags.push_back(swf::place({.depth = 2, .id = 2, .matrix = Matrix::atPixel(size.width / 2 - 180, 40)}));
-        std::string script = quietFunctions({"setStr", "setHelpStr", "setAboutStr", "enableMQP", "hideMoreGames",
-                                             "forcePressBack", "freeTga", "setInfo", "showKoreanGRB",
-                                             "hideKoreanGRB", "initHelpMode"}) +
-                             "function init(saved, language) { btn_continue.enabled = saved; }\n";
+        std::string script =
+            quietFunctions({"setStr", "setHelpStr", "setAboutStr", "enableMQP", "hideMoreGames", "forcePressBack",
+                            "freeTga", "setInfo", "showKoreanGRB", "hideKoreanGRB", "initHelpMode"}) +
+            "function init(saved, language) { btn_continue.enabled = saved; }\n";
         int depth = 10;
         int top = 90;
         for (const Button& button : buttons) {
-            tags.push_back(swf::place({.depth = depth++, .id = 5, .name = button.name, .matrix = Matrix::atPixel(left, top)}));
+            tags.push_back(
+                swf::place({.depth = depth++, .id = 5, .name = button.name, .matrix = Matrix::atPixel(left, top)}));
             script += std::string(button.name) + ".stop();\n" + button.name +
                       ".on_clicked = function() { fscommand(\"" + button.command + "\", \"\"); };\n" + button.name +
                       ".onRelease = function() { this.gotoAndStop(1); };\n";
@@ -138,14 +144,17 @@ bool buildOption(const Context& context) {
         tags.push_back(swf::defineSprite(8, {swf::place({.id = 7, .name = "option"}), swf::showFrame()}));
         tags.push_back(swf::place({.depth = 1, .id = 1, .matrix = Matrix::atPixel(size.width / 2 - 220, 60)}));
         tags.push_back(swf::place({.depth = 2, .id = 8, .name = "option_all"}));
-        std::string script = "function setStr() {}\nfunction init() {}\n"
-                             "option_all.option.language_select.setLanguageText = function() {};\n";
+        std::string script =
+            "function setStr() {}\nfunction init() {}\n"
+            "option_all.option.language_select.setLanguageText = function() {};\n";
         int depth = 10;
         int top = 100;
         for (std::size_t i = 0; i < std::size(buttons); ++i) {
             const Button& button = buttons[i];
-            tags.push_back(swf::place(
-                {.depth = depth++, .id = 5, .name = button.name, .matrix = Matrix::atPixel(size.width / 2 - 100, top)}));
+            tags.push_back(swf::place({.depth = depth++,
+                                       .id = 5,
+                                       .name = button.name,
+                                       .matrix = Matrix::atPixel(size.width / 2 - 100, top)}));
             script += std::string(button.name) + ".stop();\n" + button.name +
                       ".on_clicked = function() { fscommand(\"" + button.command + "\", \"" + values[i] + "\"); };\n";
             top += 70;
@@ -158,24 +167,28 @@ bool buildOption(const Context& context) {
 bool buildTransition(const Context& context) {
     const Size& size = kSizes[0];
     Tags tags = {rectangle(1, 2000, 2000, kShade), swf::defineSprite(2, {swf::place({.id = 1}), swf::showFrame()}),
-                 swf::place({.depth = 1, .id = 2, .name = "fade0"}), swf::place({.depth = 2, .id = 2, .name = "fade1"})};
-    const std::string script = "fade0._visible = false;\nfade1._visible = false;\n"
-                               "function showAni() { fade0._visible = true; }\n"
-                               "function hideAni() { fade0._visible = false; fade1._visible = false; }\n"
-                               "function showAni2() { fade1._visible = true; }\n"
-                               "function hideAni2() { fade0._visible = false; fade1._visible = false; }\n";
+                 swf::place({.depth = 1, .id = 2, .name = "fade0"}),
+                 swf::place({.depth = 2, .id = 2, .name = "fade1"})};
+    const std::string script =
+        "fade0._visible = false;\nfade1._visible = false;\n"
+        "function showAni() { fade0._visible = true; }\n"
+        "function hideAni() { fade0._visible = false; fade1._visible = false; }\n"
+        "function showAni2() { fade1._visible = true; }\n"
+        "function hideAni2() { fade0._visible = false; fade1._visible = false; }\n";
     return writeMovie(context, "transition", size, tags, script);
 }
 
 bool buildMapTitle(const Context& context) {
     bool ok = true;
     for (const Size& size : kSizes) {
-        Tags tags = {rectangle(1, 420, 60, kPanel), swf::defineSprite(2, {swf::place({.id = 1}), swf::showFrame()}),
-                     swf::place({.depth = 1, .id = 2, .name = "banner", .matrix = Matrix::atPixel(size.width / 2 - 210, 30)})};
-        const std::string script = "function setMaptitle(text) { _root.title = text; }\n"
-                                   "function setOldEffect(on) { _root.oldFilm = on; }\n"
-                                   "function setChapterTitle(text) { _root.title = text; }\n"
-                                   "_root.onEnterFrame = function() {};\n";
+        Tags tags = {
+            rectangle(1, 420, 60, kPanel), swf::defineSprite(2, {swf::place({.id = 1}), swf::showFrame()}),
+            swf::place({.depth = 1, .id = 2, .name = "banner", .matrix = Matrix::atPixel(size.width / 2 - 210, 30)})};
+        const std::string script =
+            "function setMaptitle(text) { _root.title = text; }\n"
+            "function setOldEffect(on) { _root.oldFilm = on; }\n"
+            "function setChapterTitle(text) { _root.title = text; }\n"
+            "_root.onEnterFrame = function() {};\n";
         ok = writeMovie(context, "mapTitle", size, tags, script) && ok;
     }
     return ok;
