@@ -16,7 +16,9 @@ Pixel interpolated(const core::recti& area, const std::array<SColor, 4>& corners
     const float u = (static_cast<float>(x - area.x0) + 0.5f - ProjectionShift) / static_cast<float>(area.getWidth());
     const float v = (static_cast<float>(y - area.y0) + 0.5f - ProjectionShift) / static_cast<float>(area.getHeight());
     const auto mix = [&](auto channel) {
-        const auto c = [&](int corner) { return static_cast<float>(corners[static_cast<std::size_t>(corner)].*channel); };
+        const auto c = [&](int corner) {
+            return static_cast<float>(corners[static_cast<std::size_t>(corner)].*channel);
+        };
         const float value = u + v <= 1 ? c(0) + u * (c(3) - c(0)) + v * (c(1) - c(0))
                                        : c(2) + (1 - u) * (c(1) - c(2)) + (1 - v) * (c(3) - c(2));
         return static_cast<std::uint8_t>(std::lround(value));
@@ -62,7 +64,8 @@ TEST_F(TwoD, DrawsRectanglesImagesRowsAndOutlinesWithTheBuiltInMaterials) {
         {{50, 4}, Green}, {{51, 4}, Black},                                      // glyph 1 again
         {{1, 41}, Red},   {{1, 46}, Blue},  {{5, 41}, Black}, {{5, 46}, Black},  // the right half clipped away
     };
-    for (const auto& [at, color] : texels) EXPECT_THAT(picture.at(at.first, at.second), Shows(color)) << at.first << ' ' << at.second;
+    for (const auto& [at, color] : texels)
+        EXPECT_THAT(picture.at(at.first, at.second), Shows(color)) << at.first << ' ' << at.second;
 
     // Each side of the diamond passes through its middle; the centre stays empty.
     for (const auto& [x, y] : {std::pair(23, 43), {23, 37}, {17, 37}, {17, 43}})
