@@ -90,6 +90,8 @@ public:
     CItem GetEquipmentItem(std::uint32_t equipmentClass) const;
 
     // Shards.
+    void UpdateShardOption_Shard(std::uint32_t id);
+    void DeleteShardOption_Shard(std::uint32_t id);
     void UpdateShardOption(std::uint32_t serial);
     void DeleteShardOption(std::uint32_t serial);
     bool AddMountShardToEquipment_UI(std::uint32_t pieceSerial, std::uint32_t slot, std::uint32_t shardSerial);
@@ -106,8 +108,6 @@ public:
 private:
     bool MayWear(const CItem& piece) const;
     void AfterPutOn(std::uint32_t equipmentClass, std::uint32_t previousAccessory);
-    /// Whether the bag can take the pieces that a change would hand back to it.
-    bool BagCanTake(std::size_t pieces) const;
 
     std::vector<int> m_extraSkills;
     std::vector<int> m_skills;
