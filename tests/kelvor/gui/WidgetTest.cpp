@@ -69,8 +69,11 @@ TEST(GuiFiles, EveryElementTypeSurvivesSaveLoadAndSave) {
         }
         element->setText(L"\u65e5\u672c\u8a9e \u00e9t\u00e9 \U0001F600");
         element->setName("n\xc3\xa4me");
-        // A message box centres itself whenever it is laid out; the others stand where they are put.
-        if (element->getType() != EGUIET_MESSAGE_BOX) element->setRelativePosition({i, 2 * i, 50 + i, 60 + i});
+        // A message box centres itself whenever it is laid out, and menu and tool bars span their parent; the others
+        // stand where they are put.
+        const EGUI_ELEMENT_TYPE type = element->getType();
+        if (type != EGUIET_MESSAGE_BOX && type != EGUIET_MENU && type != EGUIET_TOOL_BAR)
+            element->setRelativePosition({i, 2 * i, 50 + i, 60 + i});
     }
     for (IGUIElement* e : g.gui.getChildren())
         if (e->getType() == EGUIET_LIST_BOX) {
