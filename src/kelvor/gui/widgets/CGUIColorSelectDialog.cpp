@@ -74,8 +74,8 @@ struct STemplateRow {
 };
 
 constexpr STemplateRow Template[] = {
-    {L"A:", L"0", nullptr, 20, 165, 0, 255},  {L"R:", L"0", nullptr, 20, 205, 0, 255},
-    {L"G:", L"0", nullptr, 20, 230, 0, 255},  {L"B:", L"0", nullptr, 20, 255, 0, 255},
+    {L"A:", L"0", nullptr, 20, 165, 0, 255},    {L"R:", L"0", nullptr, 20, 205, 0, 255},
+    {L"G:", L"0", nullptr, 20, 230, 0, 255},    {L"B:", L"0", nullptr, 20, 255, 0, 255},
     {L"H:", L"0", L"\u00b0", 180, 205, 0, 360}, {L"S:", L"0", L"%", 180, 230, 0, 100},
     {L"L:", L"0", L"%", 180, 255, 0, 100},
 };

@@ -47,8 +47,8 @@ CGUIComboBox::CGUIComboBox(IGUIEnvironment* environment, IGUIElement* parent, st
     m_dropDownButton->setTabStop(false);
 
     const std::int32_t buttonWidth = m_dropDownButton->getAbsolutePosition().getWidth();
-    m_selectionLabel = environment->addStaticText(L"", {2, 2, w - 2 - buttonWidth, h - 2}, false, false, this, -1,
-                                                  false);
+    m_selectionLabel =
+        environment->addStaticText(L"", {2, 2, w - 2 - buttonWidth, h - 2}, false, false, this, -1, false);
     m_selectionLabel->setSubElement(true);
     m_selectionLabel->setAlignment(EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT);
     m_selectionLabel->setTextAlignment(EGUIA_UPPERLEFT, EGUIA_CENTER);
@@ -91,7 +91,8 @@ void CGUIComboBox::clear() {
 void CGUIComboBox::setSelected(std::int32_t index) {
     if (index < -1 || index >= static_cast<std::int32_t>(m_items.size())) return;
     m_selected = index;
-    if (m_selectionLabel) m_selectionLabel->setText(index == -1 ? L"" : m_items[static_cast<std::size_t>(index)].c_str());
+    if (m_selectionLabel)
+        m_selectionLabel->setText(index == -1 ? L"" : m_items[static_cast<std::size_t>(index)].c_str());
 }
 
 void CGUIComboBox::setTextAlignment(EGUI_ALIGNMENT horizontal, EGUI_ALIGNMENT vertical) {
@@ -200,8 +201,7 @@ bool CGUIComboBox::onEvent(const SEvent& event) {
             }
             break;
         case EGEK_FOCUS_LOST:
-            if (m_dropDownList &&
-                (m_environment->hasFocus(m_dropDownList) || isInList(event.gui.caller)) &&
+            if (m_dropDownList && (m_environment->hasFocus(m_dropDownList) || isInList(event.gui.caller)) &&
                 event.gui.element != this && event.gui.element != m_dropDownButton && !isInList(event.gui.element))
                 openCloseMenu();
             break;

@@ -310,8 +310,8 @@ void CGUIContextMenu::draw() {
         const std::uint32_t current = lit ? now : 0;
         const std::int32_t midY = (r.y0 + r.y1) / 2;
         if (item.subMenu)
-            sprites->draw2DSprite(skin->getIcon(EGDI_CURSOR_RIGHT), {(2 * r.x1 - 15) / 2, midY}, nullptr, color,
-                                  start, current, lit, true);
+            sprites->draw2DSprite(skin->getIcon(EGDI_CURSOR_RIGHT), {(2 * r.x1 - 15) / 2, midY}, nullptr, color, start,
+                                  current, lit, true);
         if (item.checked)
             sprites->draw2DSprite(skin->getIcon(EGDI_CHECK_BOX_CHECKED), {(2 * r.x0 - 15) / 2, midY}, nullptr, color,
                                   start, current, lit, true);
@@ -394,8 +394,7 @@ void CGUIMenu::recalculateSize() {
     if (!font) {
         if (m_parent) {
             IGUISkin* skin = m_environment->getSkin();
-            m_relativeRect = {0, 0, m_parent->getAbsolutePosition().x1,
-                              skin ? skin->getSize(EGDS_MENU_HEIGHT) : 0};
+            m_relativeRect = {0, 0, m_parent->getAbsolutePosition().x1, skin ? skin->getSize(EGDS_MENU_HEIGHT) : 0};
         }
         return;
     }

@@ -27,8 +27,8 @@ CGUIDialog::CGUIDialog(EGUI_ELEMENT_TYPE type, const wchar_t* title, IGUIEnviron
     if (!skin) return;
     const std::int32_t w = m_relativeRect.getWidth();
     const std::int32_t bw = skin->getSize(EGDS_WINDOW_BUTTON_WIDTH);
-    m_closeButton = environment->addButton({w - bw - 4, 3, w - 4, 3 + bw}, this, -1, L"",
-                                           skin->getDefaultText(EGDT_WINDOW_CLOSE));
+    m_closeButton =
+        environment->addButton({w - bw - 4, 3, w - 4, 3 + bw}, this, -1, L"", skin->getDefaultText(EGDT_WINDOW_CLOSE));
     m_closeButton->setSubElement(true);
     m_closeButton->setTabStop(false);
     if (IGUISpriteBank* sprites = skin->getSpriteBank()) {

@@ -217,9 +217,18 @@ void CGUIEditBox::setTextRect(std::int32_t line) {
     const std::int32_t h = m_textArea.getHeight();
     core::recti r;
     switch (m_hAlign) {
-    case EGUIA_LOWERRIGHT: r.x0 = w - size.width; r.x1 = w; break;
-    case EGUIA_CENTER: r.x0 = w / 2 - size.width / 2; r.x1 = w / 2 + size.width / 2; break;
-    default: r.x0 = 0; r.x1 = size.width; break;
+    case EGUIA_LOWERRIGHT:
+        r.x0 = w - size.width;
+        r.x1 = w;
+        break;
+    case EGUIA_CENTER:
+        r.x0 = w / 2 - size.width / 2;
+        r.x1 = w / 2 + size.width / 2;
+        break;
+    default:
+        r.x0 = 0;
+        r.x1 = size.width;
+        break;
     }
     switch (m_vAlign) {
     case EGUIA_LOWERRIGHT: r.y0 = h + size.height * (line - count); break;
@@ -271,8 +280,10 @@ void CGUIEditBox::calculateScrollPos() {
         const bool multi = multiLineLayout() && !m_passwordBox && !m_displayLines.empty();
         const std::wstring& text = multi ? m_displayLines[static_cast<std::size_t>(line)] : m_text;
         const std::int32_t start = multi ? m_lineStarts[static_cast<std::size_t>(line)] : 0;
-        const auto before = static_cast<std::size_t>(std::clamp(cursor() - start, 0, static_cast<std::int32_t>(text.size())));
-        const std::int32_t cStart = m_lineRect.x0 + m_horizontalScroll + font->getDimension(text.substr(0, before).c_str()).width;
+        const auto before =
+            static_cast<std::size_t>(std::clamp(cursor() - start, 0, static_cast<std::int32_t>(text.size())));
+        const std::int32_t cStart =
+            m_lineRect.x0 + m_horizontalScroll + font->getDimension(text.substr(0, before).c_str()).width;
         const std::int32_t cEnd = cStart + font->getDimension(L"_").width;
         if (cEnd > m_textArea.x1)
             m_horizontalScroll = cEnd - m_textArea.x1;
@@ -359,10 +370,10 @@ bool CGUIEditBox::processKey(const SEvent& event) {
         case 'C':
         case 'X':
             if (m_passwordBox || !m_osOperator || start == end) break;
-            m_osOperator->copyToClipboard(core::stringw2stringc(std::wstring_view(m_text).substr(
-                                                                    static_cast<std::size_t>(start),
-                                                                    static_cast<std::size_t>(end - start)))
-                                              .c_str());
+            m_osOperator->copyToClipboard(
+                core::stringw2stringc(std::wstring_view(m_text).substr(static_cast<std::size_t>(start),
+                                                                       static_cast<std::size_t>(end - start)))
+                    .c_str());
             if (event.key.keyCode == 'X' && isEnabled()) {
                 removeSelection();
                 clearSelection();
@@ -492,13 +503,15 @@ bool CGUIEditBox::processKey(const SEvent& event) {
         const std::int32_t target = up ? line - 1 : line + 1;
         if (target >= 0 && target < static_cast<std::int32_t>(m_lineStarts.size())) {
             const std::int32_t column = before - m_lineStarts[static_cast<std::size_t>(line)];
-            const auto targetLength = static_cast<std::int32_t>(m_displayLines[static_cast<std::size_t>(target)].size());
+            const auto targetLength =
+                static_cast<std::int32_t>(m_displayLines[static_cast<std::size_t>(target)].size());
             const std::int32_t targetStart = m_lineStarts[static_cast<std::size_t>(target)];
             m_cursorPos = targetLength < column ? targetStart + std::max(targetLength - 1, 0) : targetStart + column;
         }
         if (shift) {
-            m_selectionAnchor = !hasSelection() ? before : (up ? std::max(m_selectionAnchor, m_selectionEnd)
-                                                               : std::min(m_selectionAnchor, m_selectionEnd));
+            m_selectionAnchor = !hasSelection() ? before
+                                                : (up ? std::max(m_selectionAnchor, m_selectionEnd)
+                                                      : std::min(m_selectionAnchor, m_selectionEnd));
             m_selectionEnd = m_cursorPos;
         } else {
             clearSelection();
@@ -560,8 +573,7 @@ void CGUIEditBox::draw() {
     if (!skin) return;
     m_textArea = m_absoluteRect;
     if (m_border) {
-        skin->draw3DSunkenPane(this, skin->getColor(EGDC_WINDOW), false, true, m_absoluteRect,
-                               &m_absoluteClippingRect);
+        skin->draw3DSunkenPane(this, skin->getColor(EGDC_WINDOW), false, true, m_absoluteRect, &m_absoluteClippingRect);
         const std::int32_t dx = skin->getSize(EGDS_TEXT_DISTANCE_X) + 1;
         const std::int32_t dy = skin->getSize(EGDS_TEXT_DISTANCE_Y) + 1;
         m_textArea.x0 += dx;

@@ -71,9 +71,8 @@ bool CGUIFileOpenDialog::onEvent(const SEvent& event) {
             break;
         case EGEK_LIST_BOX_CHANGED:
             if (valid)
-                m_fileName = m_fileList->isDirectory(index)
-                                 ? std::wstring()
-                                 : core::stringc2stringw(m_fileList->getFullFileName(index));
+                m_fileName = m_fileList->isDirectory(index) ? std::wstring()
+                                                            : core::stringc2stringw(m_fileList->getFullFileName(index));
             break;
         case EGEK_LIST_BOX_ACTIVATED:
             if (!valid) break;
@@ -90,8 +89,7 @@ bool CGUIFileOpenDialog::onEvent(const SEvent& event) {
         break;
     }
     case EEK_MOUSE:
-        if (event.mouse.mouseEventKind == EMEK_WHEEL)
-            return m_fileListBox ? m_fileListBox->onEvent(event) : false;
+        if (event.mouse.mouseEventKind == EMEK_WHEEL) return m_fileListBox ? m_fileListBox->onEvent(event) : false;
         if (dragWithMouse(event, false)) return true;
         break;
     default: break;

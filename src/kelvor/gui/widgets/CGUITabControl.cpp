@@ -66,7 +66,8 @@ CGUITabControl::CGUITabControl(IGUIEnvironment* environment, IGUIElement* parent
     m_tabHeight = skin ? skin->getSize(EGDS_BUTTON_HEIGHT) + 2 : DefaultTabHeight;
     const video::SColor arrow = skin ? skin->getColor(EGDC_WINDOW_SYMBOL) : video::SColor{255, 255, 255, 255};
     if (environment) {
-        for (auto [button, icon] : {std::pair{&m_upButton, EGDI_CURSOR_LEFT}, std::pair{&m_downButton, EGDI_CURSOR_RIGHT}}) {
+        for (auto [button, icon] :
+             {std::pair{&m_upButton, EGDI_CURSOR_LEFT}, std::pair{&m_downButton, EGDI_CURSOR_RIGHT}}) {
             CGUIButton* b = environment->addButton({0, 0, 10, 10}, this, -1);
             if (skin && skin->getSpriteBank()) {
                 b->setSpriteBank(skin->getSpriteBank());
@@ -295,8 +296,8 @@ void CGUITabControl::draw() {
     if (!m_visible) return;
     IGUISkin* skin = m_environment->getSkin();
     if (!skin) return;
-    if (m_tabs.empty()) skin->draw2DRectangle(this, skin->getColor(EGDC_3D_HIGH_LIGHT), m_absoluteRect,
-                                              &m_absoluteClippingRect);
+    if (m_tabs.empty())
+        skin->draw2DRectangle(this, skin->getColor(EGDC_3D_HIGH_LIGHT), m_absoluteRect, &m_absoluteClippingRect);
     IGUIFont* font = skin->getFont(EGDF_DEFAULT);
     if (!font) return;
     const bool top = m_verticalAlignment == EGUIA_UPPERLEFT;

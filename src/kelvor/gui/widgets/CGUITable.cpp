@@ -11,8 +11,8 @@
 
 namespace kelvor::gui {
 
-const char* const GUIColumnOrderingNames[EGCO_COUNT + 1] = {"none",    "custom", "ascend", "descend",
-                                                           "ascend_descend", nullptr};
+const char* const GUIColumnOrderingNames[EGCO_COUNT + 1] = {"none",    "custom",         "ascend",
+                                                            "descend", "ascend_descend", nullptr};
 const char* const GUIOrderingModeNames[3] = {"ascending", "descending", nullptr};
 
 namespace {
@@ -221,10 +221,10 @@ void CGUITable::getRowColumn(std::uint32_t x, std::uint32_t y, std::int32_t& row
 
 void CGUITable::setCellText(std::uint32_t rowIndex, std::uint32_t columnIndex, const wchar_t* text) {
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
-    const video::SColor color = skin ? skin->getColor(EGDC_BUTTON_TEXT)
-                                     : (rowIndex < m_rows.size() && columnIndex < m_columns.size()
-                                            ? m_rows[rowIndex].items[columnIndex].color
-                                            : video::SColor{});
+    const video::SColor color =
+        skin ? skin->getColor(EGDC_BUTTON_TEXT)
+             : (rowIndex < m_rows.size() && columnIndex < m_columns.size() ? m_rows[rowIndex].items[columnIndex].color
+                                                                           : video::SColor{});
     setCellText(rowIndex, columnIndex, text, color);
 }
 
@@ -509,7 +509,8 @@ void CGUITable::draw() {
     const std::int32_t scrollY = vertical ? m_verticalScrollBar->getPos() : 0;
     const std::int32_t scrollX = horizontal ? m_horizontalScrollBar->getPos() : 0;
     const std::int32_t left = tableRect.x0 - scrollX;
-    core::recti rowRect{left, headerBottom + 1 - scrollY, left + m_totalItemWidth, headerBottom + 1 - scrollY + m_itemHeight};
+    core::recti rowRect{left, headerBottom + 1 - scrollY, left + m_totalItemWidth,
+                        headerBottom + 1 - scrollY + m_itemHeight};
     const bool enabled = isEnabled();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (rowRect.y1 >= m_absoluteRect.y0 && rowRect.y0 <= m_absoluteRect.y1) {
@@ -523,7 +524,7 @@ void CGUITable::draw() {
             for (std::size_t c = 0; c < m_columns.size(); ++c) {
                 const auto width = static_cast<std::int32_t>(m_columns[c].width);
                 const core::recti text{x + m_cellWidthPadding, rowRect.y0, x + width - m_cellWidthPadding, rowRect.y1};
-                const video::SColor color = !enabled ? skin->getColor(EGDC_GRAY_TEXT)
+                const video::SColor color = !enabled   ? skin->getColor(EGDC_GRAY_TEXT)
                                             : selected ? skin->getColor(EGDC_HIGH_LIGHT_TEXT)
                                                        : m_rows[i].items[c].color;
                 font->draw(m_rows[i].items[c].brokenText.c_str(), text, color, false, true, &clientClip);
@@ -596,8 +597,8 @@ void CGUITable::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
         Column column;
         column.name = in->getStringW(attributes::numberedKey("Column", i, "name").c_str());
         column.textColor = in->getColor(attributes::numberedKey("Column", i, "color").c_str());
-        column.width = static_cast<std::uint32_t>(
-            std::max(in->getInt(attributes::numberedKey("Column", i, "width").c_str()), 0));
+        column.width =
+            static_cast<std::uint32_t>(std::max(in->getInt(attributes::numberedKey("Column", i, "width").c_str()), 0));
         column.orderingMode = attributes::readEnum(*in, attributes::numberedKey("Column", i, "OrderingMode").c_str(),
                                                    GUIColumnOrderingNames, EGCO_COUNT, EGCO_NONE);
         m_columns.push_back(column);

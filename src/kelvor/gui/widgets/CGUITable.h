@@ -12,10 +12,10 @@ class IGUIFont;
 
 /// What a click on a column's header does.
 enum EGUI_COLUMN_ORDERING : std::int32_t {
-    EGCO_NONE = 0,        ///< Nothing.
-    EGCO_CUSTOM,          ///< Reports the header and leaves sorting to the owner.
-    EGCO_ASCENDING,       ///< Sorts ascending.
-    EGCO_DESCENDING,      ///< Sorts descending.
+    EGCO_NONE = 0,                   ///< Nothing.
+    EGCO_CUSTOM,                     ///< Reports the header and leaves sorting to the owner.
+    EGCO_ASCENDING,                  ///< Sorts ascending.
+    EGCO_DESCENDING,                 ///< Sorts descending.
     EGCO_FLIP_ASCENDING_DESCENDING,  ///< Flips between the two.
     EGCO_COUNT,
 };
@@ -36,9 +36,9 @@ extern const char* const GUIOrderingModeNames[3];
 
 /// Bits of a table's draw flags.
 enum EGUI_TABLE_DRAW_FLAGS : std::int32_t {
-    EGTDF_ROWS = 1,          ///< A line under every row.
-    EGTDF_COLUMNS = 2,       ///< A line at every column's left edge.
-    EGTDF_ACTIVE_ROW = 4,    ///< The selected row is highlighted.
+    EGTDF_ROWS = 1,        ///< A line under every row.
+    EGTDF_COLUMNS = 2,     ///< A line at every column's left edge.
+    EGTDF_ACTIVE_ROW = 4,  ///< The selected row is highlighted.
 };
 
 /// A grid of text cells under a row of column captions: row and optional column selection, sorting by header clicks,
