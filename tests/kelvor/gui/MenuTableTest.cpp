@@ -20,10 +20,7 @@ using namespace kelvor::gui;
 using guitest::EventLog;
 using guitest::mouse;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 // Through the device: hovering opens a sub-menu, a click in it reports from the sub-menu and the whole menu leaves
 // when the focus goes elsewhere.
@@ -295,7 +292,8 @@ TEST(Table, CutsTextsToTheirCellsAndSortsByHeaderClicks) {
         g.device->postEventFromUser(mouse(EMEK_LEFT_RELEASED, 20, rowY));
     }
     EXPECT_EQ(table->getSelected(), 1);
-    EXPECT_EQ(log.events, (std::vector<EventLog::Entry>{{EGEK_TABLE_CHANGED, table}, {EGEK_TABLE_ROW_ACTIVATED, table}}));
+    EXPECT_EQ(log.events,
+              (std::vector<EventLog::Entry>{{EGEK_TABLE_CHANGED, table}, {EGEK_TABLE_ROW_ACTIVATED, table}}));
     table->removeRow(2);
     EXPECT_EQ(table->getRowCount(), 2);
 }
