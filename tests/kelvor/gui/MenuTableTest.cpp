@@ -31,6 +31,7 @@ TEST(ContextMenu, NestedMenusAnswerThroughTheDeviceWithTheExactEvents) {
     CGUIContextMenu* menu = g.ui.addContextMenu({100, 100, 200, 200});
     EXPECT_EQ(menu->getAbsolutePosition(), (core::recti{100, 100, 200, 110}));  // empty: 100 by 10
     EXPECT_EQ(g.gui.getFocus(), menu);
+    const boost::intrusive_ptr<CGUIContextMenu> held(menu);  // to look at it once it has left
     menu->addItem(L"Open", 1);
     menu->addSeparator();
     menu->addItem(L"Disabled", 2, false);
@@ -65,7 +66,7 @@ TEST(ContextMenu, NestedMenusAnswerThroughTheDeviceWithTheExactEvents) {
     EXPECT_EQ(sub->getItemCommandId(static_cast<std::uint32_t>(sub->getSelectedItem())), 31);
 
     // The focus went away with the choice: the menu has left the tree, and nothing else was said.
-    EXPECT_EQ(menu->getParent(), nullptr);
+    EXPECT_EQ(held->getParent(), nullptr);
     EXPECT_EQ(log.events.size(), 1u);
 }
 
