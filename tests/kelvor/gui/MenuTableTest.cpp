@@ -5,6 +5,7 @@
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/widgets/CGUIButton.h"
 #include "kelvor/gui/widgets/CGUIContextMenu.h"
+#include "kelvor/gui/widgets/CGUIEditBox.h"
 #include "kelvor/gui/widgets/CGUITabControl.h"
 #include "kelvor/gui/widgets/CGUITable.h"
 #include "kelvor/gui/widgets/CGUIToolBar.h"
@@ -297,4 +298,42 @@ TEST(Table, CutsTextsToTheirCellsAndSortsByHeaderClicks) {
               (std::vector<EventLog::Entry>{{EGEK_TABLE_CHANGED, table}, {EGEK_TABLE_ROW_ACTIVATED, table}}));
     table->removeRow(2);
     EXPECT_EQ(table->getRowCount(), 2);
+}
+
+TEST(Table, AColumnBorderIsGrabbedBesideItAndStopsAtItsCaption) {
+    guitest::NullGui g;
+    CGUITable* table = g.ui.addTable({0, 0, 400, 300});
+    table->addColumn(L"Caption");
+    table->addColumn(L"Next");
+    IGUIFont* font = g.gui.getSkin()->getFont(EGDF_DEFAULT);
+    const auto width = static_cast<std::int32_t>(table->getColumnWidth(0));
+    const std::int32_t border = 1 + width;
+    const std::int32_t y = table->getItemHeight() / 2;
+    g.gui.postEventFromUser(mouse(EMEK_LEFT_PRESSED, border - 3, y));
+    g.gui.postEventFromUser(mouse(EMEK_MOVED, border + 17, y));
+    EXPECT_EQ(table->getColumnWidth(0), static_cast<std::uint32_t>(width + 20));
+    g.gui.postEventFromUser(mouse(EMEK_MOVED, border - 200, y));
+    g.gui.postEventFromUser(mouse(EMEK_LEFT_RELEASED, border - 200, y));
+    EXPECT_EQ(table->getColumnWidth(0), static_cast<std::uint32_t>(font->getDimension(L"Caption").width + 2 * 5));
+}
+
+// The box adds 3 pixels to the click; the font counts a pixel on a letter's last column as that letter's.
+TEST(EditBox, AClickJustBeforeACharacterLandsInFrontOfIt) {
+    guitest::NullGui g;
+    auto* box = g.ui.addEditBox(L"abcdef", {0, 0, 200, 20}, false);
+    box->setTextAlignment(EGUIA_UPPERLEFT, EGUIA_UPPERLEFT);
+    IGUIFont* font = g.gui.getSkin()->getFont(EGDF_DEFAULT);
+    const std::int32_t c = font->getDimension(L"abc").width;
+    g.gui.postEventFromUser(mouse(EMEK_LEFT_PRESSED, c - 2, 5));
+    g.gui.postEventFromUser(mouse(EMEK_LEFT_RELEASED, c - 2, 5));
+    EXPECT_EQ(box->getCursorPos(), 3);
+    g.gui.postEventFromUser(mouse(EMEK_LEFT_PRESSED, c - 4, 5));
+    g.gui.postEventFromUser(mouse(EMEK_LEFT_RELEASED, c - 4, 5));
+    EXPECT_EQ(box->getCursorPos(), 2);
+    g.gui.postEventFromUser(mouse(EMEK_LEFT_PRESSED, 1, 5));
+    g.gui.postEventFromUser(mouse(EMEK_MOVED, 500, 5));
+    g.gui.postEventFromUser(mouse(EMEK_LEFT_RELEASED, 500, 5));
+    EXPECT_EQ(box->getSelectionAnchor(), 0);
+    EXPECT_EQ(box->getSelectionEnd(), 6);
+    EXPECT_EQ(box->getCursorPos(), 6);
 }
