@@ -116,6 +116,7 @@ public:
     static qbswf::player_context* Initialize(const InitializationParameters& parameters);
     static qbswf::player_context* CreateContext(const InitializationParameters& parameters);
     static void DestroyContext(qbswf::player_context* context);
+    /// The reverse of Initialize, once every movie is unloaded.
     static void Finalize();
     static qbswf::player_context* GetDefaultContext();
 
@@ -141,6 +142,7 @@ public:
     void SendEvent(Event& event);
     void SetEventListener(EventListener* listener) { m_listener = listener; }
     void SetInputBehavior(std::int32_t flags) { m_inputFlags = flags; }
+    std::int32_t GetInputFlags() const { return m_inputFlags; }
     Controller& GetController(int index) { return m_controllers[static_cast<std::size_t>(index)]; }
     void SetControllerEnabled(int index, bool enabled);
 
@@ -163,6 +165,105 @@ public:
 
     /// Goes to a frame label of a sprite and plays it; false when there is no such label.
     static bool PlayAnim(qbswf::character* character, const char* label);
+    bool PlayAnim(const char* path, const char* label) { return PlayAnim(Find(path), label); }
+
+    // Changing the movie from the game. A path that finds nothing changes nothing and answers false or none.
+
+    /// Text fields only.
+    bool SetText(qbswf::character* character, const char* text, bool html = false);
+    bool SetText(const char* path, const char* text, bool html = false) { return SetText(Find(path), text, html); }
+    [[gnu::format(printf, 3, 4)]] bool FormatText(const char* path, const char* format, ...);
+    [[gnu::format(printf, 3, 4)]] bool FormatHTML(const char* path, const char* format, ...);
+    /// Null for what is not a text field.
+    const char* GetText(qbswf::character* character) const;
+    const char* GetText(const char* path) { return GetText(Find(path)); }
+    /// Sprites only; `play` leaves it playing, else stopped.
+    static bool GotoFrame(qbswf::character* character, int frame, bool play);
+    /// False when the label does not exist.
+    static bool GotoFrame(qbswf::character* character, const char* label, bool play);
+    bool GotoFrame(const char* path, int frame, bool play) { return GotoFrame(Find(path), frame, play); }
+    bool GotoFrame(const char* path, const char* label, bool play) { return GotoFrame(Find(path), label, play); }
+    /// 0 for what is not a sprite.
+    static int GetFrameCount(qbswf::character* character);
+    static bool IsAnimOver(qbswf::character* character);
+    bool SetVisible(const char* path, bool visible);
+    /// Sprites only; a change plays "activated" (or "focus_out") or "disabled", unless animations are off.
+    bool SetEnabled(qbswf::character* character, bool enabled);
+    bool SetEnabled(const char* path, bool enabled) { return SetEnabled(Find(path), enabled); }
+    /// The character becomes the controller's cursor sprite.
+    bool SetCursor(const char* path, int controller);
+    /// 0 for no character.
+    static float GetAlpha(qbswf::character* character);
+    /// The colour transform becomes the identity with this alpha; what is not finite counts as 0.
+    bool SetAlpha(const char* path, float alpha);
+    /// 0xAARRGGBB: the multipliers are each byte over 255, the additions each byte.
+    static bool SetColorTransform(qbswf::character* character, std::uint32_t multiply, std::uint32_t add);
+    bool SetColorTransform(const char* path, std::uint32_t multiply, std::uint32_t add) {
+        return SetColorTransform(Find(path), multiply, add);
+    }
+    /// A drop shadow's or glow's colour (0xAARRGGBB) on a copy of the character's filters, which it then takes.
+    static bool SetColorFilter(qbswf::character* character, int filterIndex, std::uint32_t colour);
+    bool SetColorFilter(const char* path, int filterIndex, std::uint32_t colour) {
+        return SetColorFilter(Find(path), filterIndex, colour);
+    }
+    /// Puts the glyphs of a text into the context's glyph atlas ahead of drawing; false for an empty text.
+    static bool PreloadGlyphs(const char* text, const char* fontName, int size, bool bold, bool italic,
+                              std::uint8_t glow = 0, std::uint8_t blurX = 0, std::uint8_t blurY = 0);
+    static int PreloadGlyphs(const std::uint16_t* codes, int count, const char* fontName, int size, bool bold,
+                             bool italic, std::uint8_t glow = 0, std::uint8_t blurX = 0, std::uint8_t blurY = 0);
+
+    /// Moves to (x, y) movie pixels in the parent, keeping scale, flip and rotation.
+    static bool SetPosition(qbswf::character* character, float x, float y);
+    bool SetPosition(const char* path, float x, float y) { return SetPosition(Find(path), x, y); }
+    /// A point of movie pixels in the character's own twips.
+    static qbswf::point GetLocalPosition(qbswf::character* character, float x, float y);
+
+    /// Search flags of FindCharacters.
+    enum FindFlags : int { SkipInvisible = 1, SkipDisabled = 2, SkipUnnamed = 4 };
+    /// Depth first from the start, itself included: those whose name contains the filter, or all without one.
+    /// The list lives until the next call.
+    const std::vector<qbswf::character*>& FindCharacters(qbswf::character* start, const char* filter, int flags);
+
+    // Members and variables; the target is found by path, or else as the movie's scripts would find it.
+    bool SetMember(const char* path, const char* member, const qbswf::as_value& value);
+    bool SetMember(const char* path, const char* member, int value) {
+        return SetMember(path, member, qbswf::as_value(value));
+    }
+    bool SetMember(const char* path, const char* member, const char* value) {
+        return SetMember(path, member, qbswf::as_value(value ? value : ""));
+    }
+    /// Sprites only: a local variable of the sprite's scripts.
+    bool SetLocalVariable(const char* path, const char* name, const qbswf::as_value& value);
+    bool RegisterDisplayCallback(qbswf::character* character, qbswf::character::display_callback callback, void* data);
+    bool RegisterDisplayCallback(const char* path, qbswf::character::display_callback callback, void* data) {
+        return RegisterDisplayCallback(Find(path), callback, data);
+    }
+
+    // Switches of the drawing.
+    static void SetWireFrame(bool on);
+    static void SetOrientation(int mode);
+    void SetTextBufferingEnabled(bool on);
+    void SetAutoLoadGlyphsEnabled(bool on);
+    void SetRenderCachingEnabled(bool on);
+    void SetBounds(int x0, int y0, int x1, int y1, int scaleMode);
+    void BeginDisplay();
+    void EndDisplay();
+
+    /// One line per character under the start (the root clip for none), indented by depth. Flag 1 skips what does
+    /// not show.
+    void TraceHierarchy(qbswf::character* start, int flags, int depth = 0);
+    void DBG_TraceContextInformation(qbswf::character* start);
+
+    /// Moves the focus between the "btn" characters by key flags (1 up, 2 down, 4 left, 8 right, 16 activate).
+    void UpdateInput(int keyFlags, int controller);
+
+    /// Older ways to start, which only say so.
+    static void InitializeGlyphTextureCache(int width, int height);
+    static qbswf::player_context* Initialize(kelvor::video::IVideoDriver* videoDriver);
+
+    /// Empties every text of every movie of the context (null: the default) and forgets its glyphs and faces.
+    static void ClearFonts(qbswf::player_context* context = nullptr);
+    static void ClearGlyphTextureCaches(qbswf::player_context* context = nullptr);
 
 protected:
     Event makeEvent(qbswf::character* character, std::uint32_t type, int controller) const;
@@ -176,6 +277,9 @@ private:
 
     static inline MissingCallbackReporter s_missingCallback = nullptr;
 
+    void collect(qbswf::character* character, const char* filter, int flags);
+
+    std::vector<qbswf::character*> m_found;
     std::vector<std::pair<qbswf::character*, const char*>> m_searchLevel;
     std::vector<std::pair<qbswf::character*, const char*>> m_nextLevel;
     qbswf::smart_ptr<qbswf::player> m_player;

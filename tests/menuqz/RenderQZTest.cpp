@@ -1,3 +1,4 @@
+#include "menuqz/FlashQZ.h"
 #include "menuqz/MenuQZ.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/support/FlashFixture.h"
@@ -32,7 +33,7 @@ protected:
 
     MenuLayer() {
         s_current = this;
-        RenderQZ::Initialize({});
+        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
         // The movies are the test's own, not files of a data folder.
         qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
             const auto file = s_current->files.find(path);
@@ -50,6 +51,7 @@ protected:
                      defineBox(kBackground, 20, 20),
                      place({.depth = 1, .id = kBackground, .name = "background", .matrix = Matrix::atPixel(300, 200)}),
                      place({.depth = 2, .id = kButton, .name = "btn_ok", .matrix = Matrix::atPixel(10, 10)}),
+                     place({.depth = 3, .id = kButton, .name = "btn_two", .matrix = Matrix::atPixel(10, 200)}),
                      script("_root.log = \"\";\nfunction say(what) { fscommand(\"7\", what + \"|2\"); }\n"
                             "function disable() { btn_ok.enabled = false; }"),
                      swf::showFrame()}});
@@ -137,7 +139,168 @@ TEST_F(MenuLayer, TellsWhichCharactersTakeTouches) {
 
 TEST_F(MenuLayer, KeepsTheFirstContextOnASecondStart) {
     qbswf::player_context* first = RenderQZ::GetDefaultContext();
-    EXPECT_EQ(RenderQZ::Initialize({}), first);
+    EXPECT_EQ(RenderQZ::Initialize(RenderQZ::InitializationParameters{}), first);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuLayer, ChangesColoursPositionsAndStates) {
+    qbswf::character* button = menu.Find("btn_ok");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(RenderQZ::PlayAnim(menu.Find("background"), "show")) << "a shape has no frames";
+    ASSERT_TRUE(menu.SetColorTransform("btn_ok", 0xFF808080, 0));
+    const qbswf::rgba halved = button->get_cxform().transform({200, 100, 50, 255});
+    EXPECT_EQ(halved.r, 100);
+    EXPECT_EQ(halved.g, 50);
+    EXPECT_EQ(halved.a, 255);
+    ASSERT_TRUE(menu.SetAlpha("btn_ok", std::nanf("")));
+    EXPECT_EQ(RenderQZ::GetAlpha(button), 0);
+
+    ASSERT_TRUE(menu.SetPosition("btn_ok", 30, 40));
+    EXPECT_FLOAT_EQ(button->get_matrix().m02, 600);
+    EXPECT_FLOAT_EQ(button->get_matrix().m12, 800);
+    ASSERT_TRUE(menu.SetEnabled("btn_ok", false));
+    EXPECT_FALSE(RenderQZ::CanHandleMouseEvent(button));
+    EXPECT_FALSE(menu.SetText("btn_ok", "no text field")) << "only text fields take texts";
+    EXPECT_FALSE(menu.SetVisible("nothing", false));
+}
+
+TEST_F(MenuLayer, FindsCharactersByNameSkippingHiddenOnes) {
+    const auto& all = menu.FindCharacters(menu.GetFlashRoot(), "btn", 0);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], menu.Find("btn_ok"));
+    ASSERT_TRUE(menu.SetVisible("btn_ok", false));
+    EXPECT_EQ(menu.FindCharacters(menu.GetFlashRoot(), "btn", RenderQZ::SkipInvisible).size(), 1u);
+    EXPECT_EQ(menu.FindCharacters(menu.GetFlashRoot(), nullptr, RenderQZ::SkipUnnamed).size(), 3u)
+        << "the background and the buttons; the unnamed boxes inside the buttons are left out";
+}
+
+TEST_F(MenuLayer, KeysMoveTheFocusToTheNearestButtonThatWay) {
+    menu.SetFocus(menu.Find("btn_ok"), 0);
+    takeHandlers();
+    menu.UpdateInput(0x01, 0);
+    EXPECT_EQ(menu.GetController(0).focus, menu.Find("btn_ok")) << "nothing lies above";
+    menu.UpdateInput(0x02, 0);
+    EXPECT_EQ(menu.GetController(0).focus, menu.Find("btn_two"));
+    EXPECT_EQ(takeHandlers(), "on_focus_out,on_focus_in,");
+    ASSERT_TRUE(menu.SetMember("btn_two", "tag", 7));
+    EXPECT_STREQ(menu.GetRoot()->get_variable("btn_two.tag"), "7");
+}
+
+}  // namespace
+
+namespace {
+
+class NativeMovie : public support::FlashFixture {
+protected:
+    NativeMovie() {
+        s_current = this;
+        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
+        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
+            const auto file = s_current->files.find(path);
+            if (file == s_current->files.end()) return nullptr;
+            return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
+                                                    static_cast<int>(file->second.size()), file->second.data());
+        });
+        files["native.swf"] = swf::write(swf::Movie{
+            .tags = {script("_root.log = \"\";\n"
+                            "function probe() { _root.log += playSound(\"x\") + \",\" + getString(3) + \",\" + "
+                            "setLanguage(\"a\", \"b\") + \",\" + getCursorState(0).state + \";\"; }\n"
+                            "function onReceiveCursorState(c, b) { _root.log += \"cursor\" + c + \":\" + b + \",\"; }\n"
+                            "function onReceiveKeyState(c, k, p) { _root.log += \"key\" + k + \":\" + p + \",\"; }\n"),
+                     swf::showFrame()}});
+        movie.Load("native.swf");
+        movie.SetViewport(0, 0, 480, 320);
+        movie.Update(40, false);
+    }
+    ~NativeMovie() override {
+        movie.Unload();
+        RenderQZ::Finalize();
+        s_current = nullptr;
+    }
+    std::string takeLog() {
+        const std::string log = movie.GetRoot()->get_variable("log");
+        movie.GetRoot()->set_variable("log", "");
+        return log;
+    }
+
+    static inline NativeMovie* s_current = nullptr;
+    qbswf::FlashQZ movie;
+};
+
+TEST_F(NativeMovie, TheHooksAnswerNothingAndTwoLanguagesAreRefused) {
+    ASSERT_TRUE(movie.InvokeASCallback("_root", "probe"));
+    EXPECT_EQ(takeLog(), "false,,false,0;");
+}
+
+TEST_F(NativeMovie, TellsTheMovieOfButtonChangesAndKeys) {
+    movie.UpdateCursor({10, 10, 0, 1}, 0);
+    movie.UpdateCursor({20, 20, 0, 1}, 0);
+    movie.UpdateCursor({20, 20, 0, 0}, 0);
+    EXPECT_EQ(takeLog(), "cursor0:1,cursor0:0,") << "a move without a change of buttons says nothing";
+    movie.SendKeyState({0, 64, 1});
+    EXPECT_EQ(takeLog(), "key64:1,");
+}
+
+}  // namespace
+
+namespace {
+
+/// Records what the stack does to it.
+struct JournalState final : MenuQZ::State {
+    JournalState(std::string name, std::vector<std::string>& journal) : State(std::move(name)), m_journal(journal) {}
+    bool OnShown() override {
+        m_journal.push_back("shown " + name);
+        return true;
+    }
+    void OnCovered(bool popping) override { m_journal.push_back(std::string(popping ? "popped " : "covered ") + name); }
+    void OnFSCommand(const char* command, const char*) override { m_journal.push_back(name + " took " + command); }
+
+private:
+    std::vector<std::string>& m_journal;
+};
+
+class MenuStates : public MenuLayer {
+protected:
+    MenuStates() : first("btn_ok", journal), second("background", journal) {}
+    std::vector<std::string> journal;
+    JournalState first;
+    JournalState second;
+};
+
+TEST_F(MenuStates, PushesShowsAndPopsStatesOverTheirCharacters) {
+    menu.RegisterState(&first);
+    menu.RegisterState(&second);
+    EXPECT_FALSE(menu.Find("btn_ok")->get_visible()) << "a registered state's character hides";
+    EXPECT_EQ(menu.SetMenu("nothing", true), std::nullopt);
+    EXPECT_EQ(menu.GetCurrentState(), nullptr);
+
+    EXPECT_EQ(menu.PushMenu("btn_ok"), true);
+    EXPECT_EQ(menu.PushMenu("background"), true);
+    EXPECT_EQ(menu.GetCurrentState(), &second);
+    EXPECT_EQ(menu.GetContext(), menu.Find("background"));
+    menu.MenuQZ::OnFSCommand("5", "");  // The recording menu keeps commands for itself.
+    menu.PopMenu();
+    EXPECT_EQ(menu.GetCurrentState(), &first);
+    EXPECT_EQ(first.status, MenuQZ::State::ShownAgain);
+    EXPECT_EQ(journal, (std::vector<std::string>{"shown btn_ok", "covered btn_ok", "shown background",
+                                                 "background took 5", "popped background", "shown btn_ok"}));
+    menu.PopMenu();
+    menu.PopMenu();
+    EXPECT_EQ(menu.GetCurrentState(), nullptr) << "popping an empty stack changes nothing";
+    EXPECT_EQ(menu.GetContext(), menu.GetFlashRoot());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuLayer, FiltersAndGlyphsNeedSomethingToWorkOn) {
+    EXPECT_FALSE(menu.SetColorFilter("btn_ok", 0, 0xFF00FF00)) << "the button has no filters";
+    EXPECT_FALSE(RenderQZ::PreloadGlyphs("", "Sans", 12, false, false));
+    EXPECT_TRUE(RenderQZ::PreloadGlyphs("a\xC3\xA9", "Sans", 12, false, false)) << "no glyph atlas: nothing is kept";
 }
 
 }  // namespace

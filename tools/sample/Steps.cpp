@@ -14,13 +14,15 @@ bool buildEffects(const Context& context);
 bool buildShaders(const Context& context);
 bool buildSounds(const Context& context);
 bool buildTexts(const Context& context);
+bool buildMenus(const Context& context);
+bool buildModels(const Context& context);
 
 namespace {
 
 // A new step goes into a file of its own and into this list.
 constexpr Step Steps[] = {
-    {"tables", buildTables}, {"shaders", buildShaders}, {"effects", buildEffects},
-    {"sounds", buildSounds}, {"texts", buildTexts},
+    {"tables", buildTables}, {"shaders", buildShaders}, {"effects", buildEffects}, {"sounds", buildSounds},
+    {"texts", buildTexts},   {"menus", buildMenus},     {"models", buildModels},
 };
 
 }  // namespace

@@ -117,10 +117,11 @@ void Application::Init_Followup(std::uint32_t step) {
     case 5:
         m_menuManager = std::make_unique<MenuMgr>();
         m_device->setEventReceiver(this);
-        // The scene-asset factory joins this step when the scene-asset library has it.
+        m_colladaFactory = flow::own(new kelvor::collada::CColladaFactory());
         break;
-    // Step 6 makes the script host on "./data/script"; its general library needs the game world's classes, and
-    // joins when they link.
+    // Step 6 makes the script host on "./data/script"; its general library reaches game-state operations of the
+    // field, the dialogue and the level (talk lists, fades, fog, post effects, level properties, the party), and it
+    // joins when those link.
     case 7:
         if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->SetSoundMapTable();
         m_battleIdle = false;

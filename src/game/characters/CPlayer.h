@@ -90,13 +90,45 @@ public:
     CItem GetEquipmentItem(std::uint32_t equipmentClass) const;
 
     // Shards.
+    void UpdateShardOption_Shard(std::uint32_t id);
+    void DeleteShardOption_Shard(std::uint32_t id);
     void UpdateShardOption(std::uint32_t serial);
     void DeleteShardOption(std::uint32_t serial);
     bool AddMountShardToEquipment_UI(std::uint32_t pieceSerial, std::uint32_t slot, std::uint32_t shardSerial);
     bool RemoveShardToEquipment_UI(std::uint32_t pieceSerial, std::uint32_t slot);
     bool RemoveAllShard(std::uint32_t serial);
 
+    /// The same operations by bag slot and class, which no screen uses; each keeps what it takes out when the bag
+    /// has no room for it.
+    bool AddEquipment(std::uint32_t bagSlot, std::uint32_t equipmentClass);
+    bool AddItemToEquipment(std::uint32_t id);
+    bool AddShardInEquipment(std::uint32_t equipmentClass, std::uint32_t shardId, std::uint32_t slot);
+    bool AddMountShardToEquipment(std::uint32_t equipmentClass, std::uint32_t bagSlot, std::uint32_t slot);
+    bool ChangeShardToEquipment(std::uint32_t equipmentClass, std::uint32_t shardId, std::uint32_t slot,
+                                std::uint32_t bagSlot);
+    bool RemoveShardInEquipment(std::uint32_t equipmentClass, std::uint32_t slot, std::uint32_t bagSlot);
+    bool ChangeShard(std::uint32_t serial, std::uint32_t slot, std::uint32_t bagSlot);
+    bool RemoveShard(std::uint32_t serial, std::uint32_t slot, std::uint32_t bagSlot);
+    bool AddMountShardToInven(std::uint32_t pieceBagSlot, std::uint32_t shardBagSlot, std::uint32_t slot);
+    void DeleteSkill(std::uint32_t serial);
+    void RemoveShardListItem(std::uint32_t serial);
+    std::uint32_t GetEquipmentShardSlots_UI(std::uint32_t tab) const;
+    CItem GetEquipmentItem_UI(std::uint32_t tab) const;
+    std::uint32_t GetEquipmentSerial_UI(std::uint32_t tab) const;
+    GameCommon::SCharStat GetAbilityEquipmentPart(std::uint32_t equipmentClass) const;
+    GameCommon::SCharStat GetAbilityEquipmentPart_UI(std::uint32_t tab) const;
+
+    // The bag, for the screens.
+    bool AddItemToInventory(const CItem& item, int slot, std::uint32_t count);
+    bool AddManagerToInven(std::uint32_t id, int slot, std::uint32_t count);
+    bool RemoveItemToInventory(std::uint32_t slot, std::uint32_t count);
+    void ClearInventory();
+    bool SwapItemToInventory(std::uint32_t a, std::uint32_t b);
+
     // Item use.
+    bool UseItemToInventory(std::uint32_t bagSlot);
+    bool UseItemIDToInventory(std::uint32_t id);
+    bool UseItemIDConsume(std::uint32_t id);
     bool UseItemConsume_UI(std::uint32_t tab, std::uint32_t index, std::uint32_t unused);
     bool UseItemConsume(const CItem& item);
     void UseItemConsumeCondition(std::uint32_t code);
@@ -105,9 +137,13 @@ public:
 
 private:
     bool MayWear(const CItem& piece) const;
+    /// Puts on the piece of a bag slot; the piece worn before takes that slot when it empties.
+    bool EquipFromSlot(std::uint32_t slot, std::uint32_t equipmentClass);
+    /// Puts on a new piece that is in no bag slot; the piece worn before goes to the bag.
+    bool PutOnNew(CItem piece);
+    /// Takes a shard out of a piece's slot into the bag, at a slot when it is free; false when the bag has no room.
+    bool TakeShardOut(std::uint32_t serial, std::uint32_t slot, int bagSlot);
     void AfterPutOn(std::uint32_t equipmentClass, std::uint32_t previousAccessory);
-    /// Whether the bag can take the pieces that a change would hand back to it.
-    bool BagCanTake(std::size_t pieces) const;
 
     std::vector<int> m_extraSkills;
     std::vector<int> m_skills;

@@ -16,6 +16,7 @@
 #include "kelvor/video/texture/CTextureManager.h"
 #include "menuqz/RenderQZ.h"
 #include "platform/Folders.h"
+#include "qbswf/base/host_hooks.h"
 
 #include <GLES2/gl2.h>
 
@@ -106,6 +107,9 @@ void GameState::Update_Global_Loading() {
     if (step <= kLastApplicationStep) {
         app.Init_Followup(step);
     } else if (step == kStepMenuLayer) {
+        // The player reads the movies and fonts as the game's data mode has it, in the options' language.
+        qbswf::s_host_hooks.packed_data = [] { return GameCommon::isPackedMode(); };
+        qbswf::s_host_hooks.language = [] { return GameOption::GetInstance()->getLanguage(); };
         RenderQZ::InitializationParameters parameters;
         parameters.videoDriver = driver;
         parameters.textureLoader = MenuMgr::SwfTextureLoader;

@@ -12,6 +12,9 @@
 #include "kelvor/core/SEvent.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/texture/CTextureManager.h"
+#include "menuqz/FlashQZ.h"
+#include "platform/AppLog.h"
+#include "qbswf/base/log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,7 +70,39 @@ MenuMgr::MenuMgr() {
 }
 
 MenuMgr::~MenuMgr() {
+    Destroy();
     if (m_Instance == this) m_Instance = nullptr;
+}
+
+void MenuMgr::Create(const char* path) {
+    qbswf::register_log_callback(LogCallback);
+    if (!path) return;
+    m_attached = std::make_unique<qbswf::FlashQZ>();
+    m_attached->Load(path, nullptr);
+}
+
+void MenuMgr::Destroy() {
+    m_attached.reset();
+}
+
+void MenuMgr::LogCallback(bool, const char* message) {
+    std::fputs(message ? message : "", stdout);
+}
+
+void MenuMgr::DispatchKeyEvent(const kelvor::SEvent& event, int controller) {
+    if (!m_attached || event.kind != kelvor::EEK_KEY) return;
+    int key = 0;
+    switch (event.key.keyCode) {
+    case 8: key = 2; break;
+    case 13:
+    case 32: key = 1; break;
+    case 37: key = 66; break;
+    case 38: key = 64; break;
+    case 39: key = 67; break;
+    case 40: key = 65; break;
+    default: break;
+    }
+    m_attached->SendKeyState({controller, key, event.key.pressedDown ? 1 : 0});
 }
 
 void MenuMgr::registerScreen(int id, ScreenMaker maker) {
@@ -161,7 +196,10 @@ void MenuMgr::Render() {
 
 bool MenuMgr::onEvent(const kelvor::SEvent& event) {
     if (event.kind == kelvor::EEK_MOUSE) routeCursor(event);
-    if (event.kind == kelvor::EEK_KEY) return false;
+    if (event.kind == kelvor::EEK_KEY) {
+        DispatchKeyEvent(event, m_keyController);
+        return false;
+    }
     return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot& slot) {
         return slot.enabled && slot.screen && slot.screen->getEventResult() == 1;
     });
@@ -180,6 +218,7 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
         break;
     case kelvor::EMEK_LEFT_RELEASED:
         m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 0};
+        runHiddenTapModes(mouse.x, mouse.y);
         m_currentPointer = mouse.touchId;
         post(kTouchReleased);
         break;
@@ -231,6 +270,11 @@ const char* MenuMgr::formatAmount(std::int64_t amount, bool html, bool currency)
 void MenuMgr::SetLocalization(int language, bool force) {
     GameOption& options = *GameOption::GetInstance();
     if (language == options.getLanguage() && !force) return;
+    // Japanese, Korean and Chinese have fonts of their own: every text is laid out again with the other fonts.
+    const auto ownFonts = [](int code) { return code == 5 || code == 6 || code == 7; };
+    const int current = options.getLanguage();
+    if ((ownFonts(current) && language != current) || (!ownFonts(current) && ownFonts(language)))
+        RenderQZ::ClearFonts();
     CTextManager& texts = *CTextManager::GetInstance();
     texts.Clear();
     if (language >= 0 && language < GameOption::kLanguageCount)
@@ -242,4 +286,79 @@ kelvor::video::ITexture* MenuMgr::SwfTextureLoader(const char* fileName, int, in
     kelvor::video::CTextureManager* textures = Application::m_Instance.getTextureMgr();
     if (!textures || !fileName) return nullptr;
     return textures->getTexture(fileName).get();
+}
+
+// The developer's hidden taps.
+
+namespace {
+
+/// The four tap areas, laid out once on the 800 by 480 display for which the orders were made.
+struct TapArea {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+constexpr std::array<TapArea, 4> kTapAreas{
+    {{350, 0, 100, 100}, {350, 380, 100, 100}, {0, 380, 100, 100}, {700, 380, 100, 100}}};
+constexpr int kNoArea = -1;
+constexpr int kCornerSize = 99;
+constexpr int kCornerTapsToOpen = 6;
+constexpr int kScaledDisplay = 1024;
+
+int areaOf(int x, int y) {
+    for (std::size_t i = 0; i < kTapAreas.size(); ++i) {
+        const TapArea& area = kTapAreas[i];
+        if (x > area.left && x < area.left + area.width && y > area.top && y < area.top + area.height)
+            return static_cast<int>(i);
+    }
+    return kNoArea;
+}
+
+}  // namespace
+
+bool MenuMgr::TapOrder::take(int area) {
+    if (area == kNoArea || area != order[static_cast<std::size_t>(position)]) {
+        position = 0;
+        return false;
+    }
+    recorded[static_cast<std::size_t>(position++)] = area;
+    if (position < static_cast<int>(order.size())) return false;
+    const bool complete = recorded == order;
+    std::fill(recorded.begin(), recorded.end(), -1);
+    position = 0;
+    return complete;
+}
+
+void MenuMgr::runHiddenTapModes(int x, int y) {
+    const auto& app = Application::m_Instance;
+    if (std::max(app.getWidth(), app.getHeight()) == kScaledDisplay) {
+        x = x * 480 / 1024;
+        y = y * 320 / 768;
+    }
+    const int area = areaOf(x, y);
+    // Both orders open the developer's level select, once its screen is there.
+    if (m_cheatOrder.take(area)) setUIProcessEnable(MENU_CHEAT, true);
+    if (m_debugOrder.take(area)) appPrint("%s", debugOverlayText().c_str());
+
+    if (x <= kCornerSize && y <= kCornerSize) {
+        appPrint("corner tap %d", m_cornerTaps + 1);
+        if (++m_cornerTaps == kCornerTapsToOpen) {
+            m_cornerTaps = 0;
+            setUIProcessEnable(MENU_CHEAT, true);
+        }
+    } else {
+        m_cornerTaps = 0;
+    }
+}
+
+std::string MenuMgr::debugOverlayText() const {
+    std::string text;
+    for (int id = 0; id < MENU_COUNT && isEnabled(id); ++id) {
+        text += static_cast<char>('0' + id);
+        text += ',';
+        text += '\1';
+        text += ' ';
+    }
+    return text;
 }

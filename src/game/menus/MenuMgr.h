@@ -3,6 +3,10 @@
 #include "game/menus/IMenuBase.h"
 #include "kelvor/core/IEventReceiver.h"
 
+namespace qbswf {
+class FlashQZ;
+}
+
 class UI_MainMenu;
 class UI_MapTitle;
 class UI_Option;
@@ -17,6 +21,7 @@ class ITexture;
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 /// The game's screens, by the id through which everything names them. The order is also the drawing order, from
 /// the bottom up.
@@ -65,6 +70,8 @@ public:
 
     MenuMgr();
     ~MenuMgr() override;
+    MenuMgr(const MenuMgr&) = delete;
+    MenuMgr& operator=(const MenuMgr&) = delete;
 
     static MenuMgr* getInstance() { return m_Instance; }
     void init() { m_Instance = this; }
@@ -108,13 +115,34 @@ public:
     /// The texture loader of the menu layer: the driver's texture of that file, which the texture manager keeps.
     static kelvor::video::ITexture* SwfTextureLoader(const char* fileName, int, int);
 
+    /// Attaches a movie that drives itself through native functions; the game never does.
+    void Create(const char* path);
+    void Destroy();
+    /// A key into the attached movie, as its key code: backspace 2, return and space 1, the arrows 64 to 67.
+    void DispatchKeyEvent(const kelvor::SEvent& event, int controller);
+    static void LogCallback(bool isError, const char* message);
+
     /// Screen pixels into units of the 480 by 320 battle movie.
     static void scaleXY(int& x, int& y);
     /// The digits of an amount, grouped by three above 9999, with a currency sign when asked. Lives until the next
     /// call.
     static const char* formatAmount(std::int64_t amount, bool html, bool currency);
 
+    /// The developer's hidden tap orders, fed with every release, in screen pixels.
+    void runHiddenTapModes(int x, int y);
+    /// The overlay text of the debug order: for each enabled screen from 0 on, its digit, ',', 1 and a blank.
+    std::string debugOverlayText() const;
+
 private:
+    struct TapOrder {
+        std::vector<int> order;
+        std::vector<int> recorded;
+        int position = 0;
+
+        /// True when this tap completes the order.
+        bool take(int area);
+    };
+
     struct Slot {
         std::unique_ptr<IMenuBase> screen;
         bool enabled = false;
@@ -126,10 +154,15 @@ private:
 
     static inline MenuMgr* m_Instance = nullptr;
 
+    std::unique_ptr<qbswf::FlashQZ> m_attached;
     RenderQZ::Cursor m_cursor;
+    std::int32_t m_keyController = 0;
     std::int32_t m_frames = 0;
     std::int32_t m_joystickPointer = -1;
     std::int32_t m_currentPointer = 0;
     bool m_modal = false;
     std::array<Slot, MENU_COUNT> m_slots;
+    TapOrder m_cheatOrder{{3, 3, 0, 2, 1, 1, 2}, std::vector<int>(7, -1)};
+    TapOrder m_debugOrder{{1, 2, 0, 0, 3, 3}, std::vector<int>(6, -1)};
+    int m_cornerTaps = 0;
 };

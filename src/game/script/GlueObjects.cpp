@@ -1,4 +1,5 @@
 #include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
@@ -15,14 +16,9 @@ IGameBase* GetBaseObject(std::uint32_t index) {
 IGameBase* GetBaseObject(std::string_view name) {
     if (IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(name)) return object;
     if (name != "char" || !GameState::HasInstance()) return nullptr;
-    // The leader is registered under its party name.
     const CPartySystem* party = GameState::GetInstance()->party.get();
-    const CPlayer* leader = party ? party->GetLeader() : nullptr;
-    if (!leader) return nullptr;
-    for (const auto& [memberName, member] : party->GetMembers()) {
-        if (member.get() == leader) return CBaseObjectIndex::GetInstance()->FindByName(memberName);
-    }
-    return nullptr;
+    CPlayer* leader = party ? party->GetLeader() : nullptr;
+    return leader ? static_cast<IGameBase*>(leader) : nullptr;
 }
 
 ObjectArgument checkObject(lua_State* L, int index) {

@@ -1,7 +1,9 @@
 // The rows of the party.
 
 #include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
+#include "game/physics/CPhysicalWorld.h"
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 
@@ -33,6 +35,17 @@ std::string_view nameOf(const CPlayer* member) {
 
 void pushText(lua_State* L, std::string_view text) {
     lua_pushlstring(L, text.data(), text.size());
+}
+
+int AddPartyMember(lua_State* L) {
+    const std::string name(checkString(L, 1));
+    const std::string resource(checkString(L, 2));
+    const std::int32_t level = checkInt(L, 3);
+    GameState& state = *GameState::GetInstance();
+    CPlayer* member = state.AddPartyMember(name.c_str(), resource.c_str(), level);
+    // The world takes a body once, however often it is given.
+    if (member && state.physics) state.physics->AddPhysicsObj(member);
+    return 0;
 }
 
 int RemovePartyMember(lua_State* L) {
@@ -83,6 +96,7 @@ int GetPlayerCondition(lua_State* L) {
 }
 
 constexpr luaL_Reg kPartyRows[] = {
+    {"AddPartyMember", AddPartyMember},
     {"RemovePartyMember", RemovePartyMember},
     {"GetLeaderName", GetLeaderName},
     {"IsExistParty", IsExistParty},

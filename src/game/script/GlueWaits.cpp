@@ -4,34 +4,15 @@
 #include "game/script/CScriptManager.h"
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/Waiting.h"
 
 #include <cstdio>
 #include <functional>
 
 namespace {
 
-/// The calling script's record, or null after the message that scripts have always printed.
-CLuaObj* findCaller(lua_State* L, const char* function) {
-    auto* host = CScriptManager::GetInstance();
-    CLuaObj* record = host->getChild(L);
-    if (!record) record = host->currentScript();
-    if (!record) std::printf("!! Critical Script Error : Can't find child state in script manager [%s] \n", function);
-    return record;
-}
-
-/// Parks the caller and yields. A wait can only yield its own script's coroutine: called from a direct call or a
-/// coroutine of the script's own making, it would park the wrong thread, so it raises an error there instead.
-int park(lua_State* L, CLuaObj* record, const char* function, SCRIPT_STATE state, SCRIPT_WAIT_KIND kind,
-         const std::function<void(CLuaObj*)>& listen = {}) {
-    if (record->thread != L)
-        return luaL_error(L, "%s: a wait must be called from its script's own coroutine", function);
-    if (!record->stopped) {
-        record->state = state;
-        record->waitKind = kind;
-        if (listen) listen(record);
-    }
-    return lua_yield(L, 0);
-}
+using LuaGlue::findCaller;
+using LuaGlue::park;
 
 bool skipping() {
     return CScriptManager::GetInstance()->IsSkippingCutScene();

@@ -21,6 +21,7 @@ const luaL_Reg* GeneralLibrary();
 
 // The families, each without an end row.
 std::span<const luaL_Reg> WaitRows();
+std::span<const luaL_Reg> WorldWaitRows();
 std::span<const luaL_Reg> FlowRows();
 std::span<const luaL_Reg> GameFlowRows();
 std::span<const luaL_Reg> QuestRows();
@@ -33,6 +34,10 @@ std::span<const luaL_Reg> DialogRows();
 std::span<const luaL_Reg> SoundRows();
 std::span<const luaL_Reg> ResourceRows();
 std::span<const luaL_Reg> ObjectRows();
+std::span<const luaL_Reg> CameraRows();
+std::span<const luaL_Reg> CharacterRows();
+std::span<const luaL_Reg> PlayerRows();
+std::span<const luaL_Reg> NpcRows();
 
 /// The names of party slots 0 to 2 at the last "MemorizeEntry"; empty before.
 std::array<std::string, 3>& MemorizedMembers();

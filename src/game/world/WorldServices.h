@@ -1,10 +1,12 @@
 #pragma once
 
+#include "game/data/SCharStat.h"
 #include "kelvor/core/vector3d.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CBattleManager;
 class CCharacter;
@@ -61,6 +63,14 @@ public:
     /// The weapon kept for a roster member who is not in the party; 0 when there is none.
     virtual std::uint32_t StoredWeapon(unsigned /*rosterIndex*/) const { return 0; }
     virtual void Set3DRenderEnable(bool) {}
+
+    // The battle's data of the characters.
+    /// The base record of a character; false for a name the battle data does not know.
+    virtual bool BaseAbility(std::string_view, GameCommon::SCharStat&) const { return false; }
+    virtual std::vector<int> BaseSkills(std::string_view) const { return {}; }
+    /// -1 for a name the skill table does not know.
+    virtual int SkillId(std::string_view) const { return -1; }
+    virtual std::string SkillName(int) const { return {}; }
 
     // Scripts and quests.
     virtual void ScriptAniEvent(const IGameBase&, std::string_view) {}

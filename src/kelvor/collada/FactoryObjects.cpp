@@ -1,6 +1,5 @@
-// The factory's operations for the objects that other parts of the engine define: particle systems and their forces
-// come with the particle nodes. Until those exist, each builds nothing, and the instance that asked adds nothing to the
-// scene.
+// The factory's operations for the objects that other parts of the engine define: particle systems come with the
+// particle nodes. Until those exist, each builds nothing, and the instance that asked adds nothing to the scene.
 
 #include "kelvor/collada/CColladaFactory.h"
 
@@ -8,6 +7,7 @@
 #include "kelvor/collada/mesh/IMesh.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/node/IParticleSystemSceneNode.h"
+#include "kelvor/collada/particles/CForceSceneNode.h"
 #include "kelvor/scene/ISceneNodeAnimator.h"
 
 namespace kelvor::collada {
@@ -23,14 +23,14 @@ Factory::Ref<IParticleSystemSceneNode> Factory::createKelvorNewParticleSystem(Da
                                                                               CRootSceneNode*) {
     return nullptr;
 }
-Factory::Ref<scene::ISceneNode> Factory::createParticleSystemGravityForce(Database, SForce*) {
-    return nullptr;
+Factory::Ref<scene::ISceneNode> Factory::createParticleSystemGravityForce(Database database, SForce* force) {
+    return makeRef<particle_system::CGravityForceSceneNode>(database, force);
 }
-Factory::Ref<scene::ISceneNode> Factory::createParticleSystemWindForce(Database, SForce*) {
-    return nullptr;
+Factory::Ref<scene::ISceneNode> Factory::createParticleSystemWindForce(Database database, SForce* force) {
+    return makeRef<particle_system::CWindForceSceneNode>(database, force);
 }
-Factory::Ref<scene::ISceneNode> Factory::createParticleSystemDeflectorForce(Database, SForce*) {
-    return nullptr;
+Factory::Ref<scene::ISceneNode> Factory::createParticleSystemDeflectorForce(Database database, SForce* force) {
+    return makeRef<particle_system::CDeflectorForceSceneNode>(database, force);
 }
 Factory::Ref<scene::ISceneNode> Factory::createCoronas(Database, Driver, SCoronas*, CRootSceneNode*) {
     return nullptr;

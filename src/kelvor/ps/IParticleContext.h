@@ -41,6 +41,7 @@ public:
     }
     /// The field's address, or null for a name that no model registered.
     void* getParameter(std::string_view name) { return m_parameters[hashString(name)]; }
+    void* getParameterByKey(std::uint32_t key) { return m_parameters[key]; }
     /// Sets an axis of the billboards for good: half of the unit vector.
     void lockAxis(int axis, const vector3df& v) {
         (axis == 0 ? m_axisAFixed : m_axisBFixed) = true;
@@ -89,8 +90,9 @@ protected:
     IParticleContext() { registerParameter("AnimationDatabase", &m_animationDatabase); }
 
     /// The first registration of a name holds.
-    void registerParameter(std::string_view name, void* field) {
-        void*& entry = m_parameters[hashString(name)];
+    void registerParameter(std::string_view name, void* field) { registerParameterByKey(hashString(name), field); }
+    void registerParameterByKey(std::uint32_t key, void* field) {
+        void*& entry = m_parameters[key];
         if (!entry) entry = field;
     }
 

@@ -171,6 +171,16 @@ void sprite_create_empty_movieclip(const fn_call& call) {
     return_new_clip(call, clip->add_empty_movieclip(call.arg(0).to_qb_string(), depth_argument(call, 1)), nullptr);
 }
 
+void sprite_create_text_field(const fn_call& call) {
+    const held_clip clip = sprite_getptr(call);
+    if (!clip) return;
+    call.result->set_null();
+    if (call.arg_count != 6) return log_error("createTextField: the number of arguments must be 6\n");
+    call.result->set_as_object(clip->create_text_field(call.arg(0).to_qb_string(), depth_argument(call, 1),
+                                                       call.arg(2).to_int(), call.arg(3).to_int(), call.arg(4).to_int(),
+                                                       call.arg(5).to_int()));
+}
+
 void sprite_duplicate_movieclip(const fn_call& call) {
     const held_clip clip = sprite_getptr(call);
     if (!clip) return;

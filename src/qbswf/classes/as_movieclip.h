@@ -31,6 +31,7 @@ void sprite_loadmovie(const fn_call& call);
 void sprite_unloadmovie(const fn_call& call);
 void sprite_getnexthighestdepth(const fn_call& call);
 void sprite_instance_at_depth(const fn_call& call);
+void sprite_create_text_field(const fn_call& call);
 void sprite_attach_movie(const fn_call& call);
 void sprite_set_fps(const fn_call& call);
 void sprite_add_script(const fn_call& call);

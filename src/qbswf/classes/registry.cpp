@@ -7,6 +7,7 @@
 #include "qbswf/classes/as_movieclip.h"
 #include "qbswf/classes/as_number.h"
 #include "qbswf/classes/as_string_methods.h"
+#include "qbswf/classes/as_textformat.h"
 #include "qbswf/classes/global_functions.h"
 #include "qbswf/classes/object_methods.h"
 #include "qbswf/script/as_s_function.h"
@@ -44,6 +45,7 @@ constexpr global_entry GLOBALS[] = {
     {"isNaN", as_global_isnan},
     {"getActiveController", as_global_get_active_controller},
     {"TextField", as_global_textfield_ctor},
+    {"TextFormat", as_global_textformat_ctor},
 };
 
 enum class entry_kind { method, getter };
@@ -103,9 +105,13 @@ constexpr method_entry METHODS[] = {
     {METHODS_MOVIECLIP, "unloadMovie", sprite_unloadmovie},
     {METHODS_MOVIECLIP, "getNextHighestDepth", sprite_getnexthighestdepth},
     {METHODS_MOVIECLIP, "getInstanceAtDepth", sprite_instance_at_depth},
+    {METHODS_MOVIECLIP, "createTextField", sprite_create_text_field},
     {METHODS_MOVIECLIP, "attachMovie", sprite_attach_movie},
     {METHODS_MOVIECLIP, "setFPS", sprite_set_fps},
     {METHODS_MOVIECLIP, "addFrameScript", sprite_add_script},
+
+    {METHODS_TEXTFIELD, "setTextFormat", set_textformat},
+    {METHODS_TEXTFIELD, "getTextFormat", get_textformat},
 
     {METHODS_ARRAY, "toString", as_array_tostring},
     {METHODS_ARRAY, "push", as_array_push},

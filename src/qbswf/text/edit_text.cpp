@@ -5,6 +5,7 @@
 #include "qbswf/base/utf8.h"
 #include "qbswf/render/render_handler.h"
 #include "qbswf/script/as_environment.h"
+#include "qbswf/script/builtin_methods.h"
 #include "qbswf/script/call_method.h"
 #include "qbswf/script/event_id.h"
 #include "qbswf/script/standard_members.h"
@@ -240,7 +241,7 @@ bool edit_text_character::get_member(const qb_string& name, as_value* out) {
     case M_WORDWRAP: *out = as_value(m_definition->word_wrap); break;
     case M_TYPE: *out = as_value(m_definition->read_only ? "dynamic" : "input"); break;
     case M_BACKGROUNDCOLOR: *out = as_value(number_of(m_background_color)); break;
-    default: return character::get_member(name, out);
+    default: return character::get_member(name, out) || get_builtin(METHODS_TEXTFIELD, name, out);
     }
     as_value stored;
     if (character::get_member(name, &stored)) *out = stored;

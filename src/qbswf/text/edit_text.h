@@ -116,6 +116,11 @@ public:
     float get_text_size() const { return m_text_size; }
     void set_alignment(int alignment) { m_alignment = alignment; }
 
+    /// Takes the members that a TextFormat object has, then lays the text out again.
+    void reset_format(as_object* format);
+    /// A TextFormat object of the field's current attributes.
+    smart_ptr<as_object> make_text_format();
+
     // The layout.
     void append_text(const char* text, const text_attributes& attributes, bool html);
     void append_image(const qb_string& source, int width, int height);
@@ -177,5 +182,9 @@ void define_edit_text_loader(stream* in, int tag_type, movie_definition_sub* mov
 struct fn_call;
 /// The global TextField: a field without parent, of no size, in a default font.
 void as_global_textfield_ctor(const fn_call& call);
+/// TextField.setTextFormat(format): only with one argument, on a field, given a TextFormat.
+void set_textformat(const fn_call& call);
+/// TextField.getTextFormat(): the field's attributes; the colour carries its alpha in the top byte.
+void get_textformat(const fn_call& call);
 
 }  // namespace qbswf

@@ -1,6 +1,7 @@
 #include "qbswf/base/log.h"
 #include "qbswf/swf/sprite_definition.h"
 #include "qbswf/swf/swf_event.h"
+#include "qbswf/text/edit_text.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/root.h"
 #include "qbswf/timeline/sprite_instance.h"
@@ -121,6 +122,21 @@ character* sprite_instance::add_empty_movieclip(const qb_string& name, int depth
         create_child_clip(new sprite_definition(held.owner.get_ptr(), nullptr), SCRIPT_MADE_ID, name);
     m_display_list.add_display_object(clip.get_ptr(), depth, true);
     return if_listed(clip.get_ptr());
+}
+
+character* sprite_instance::create_text_field(const qb_string& name, int depth, int x, int y, int width, int height) {
+    const hold held(this);
+    if (!held.owner) return nullptr;
+    const smart_ptr<edit_text_character_def> definition =
+        new edit_text_character_def(held.owner.get_ptr(), width, height);
+    const smart_ptr<character> field = definition->create_character_instance(this, SCRIPT_MADE_ID);
+    if (!field) return nullptr;
+    field->set_name(name);
+    m_display_list.add_display_object(field.get_ptr(), depth, true);
+    matrix moved;
+    moved.set_translation(static_cast<float>(x) * 20.0f, static_cast<float>(y) * 20.0f);
+    field->set_matrix(moved);
+    return if_listed(field.get_ptr());
 }
 
 character* sprite_instance::clone_display_object(const qb_string& name, int depth) {

@@ -88,6 +88,8 @@ public:
     /// Null unless the name exports a sprite.
     character* attach_movie(const qb_string& export_name, const qb_string& name, int depth);
     character* add_empty_movieclip(const qb_string& name, int depth);
+    /// A text field of that place and size in pixels, in a default font.
+    character* create_text_field(const qb_string& name, int depth, int x, int y, int width, int height);
     /// A copy beside this clip.
     character* clone_display_object(const qb_string& name, int depth) override;
     /// An instance of the definition takes over this clip's name, depth and transforms.

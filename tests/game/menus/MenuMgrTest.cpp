@@ -171,3 +171,54 @@ TEST(MenuAmounts, GroupsDigitsByThreeAbove9999) {
 }
 
 }  // namespace
+
+namespace {
+
+class HiddenTaps : public MenuManager {
+protected:
+    /// The middle of each tap area of the 800 by 480 display.
+    static constexpr std::array<std::pair<int, int>, 4> kArea{{{400, 50}, {400, 430}, {50, 430}, {750, 430}}};
+
+    void tapAreas(std::initializer_list<int> areas) {
+        for (int area : areas) {
+            const auto [x, y] = kArea[static_cast<std::size_t>(area)];
+            menus.runHiddenTapModes(x, y);
+        }
+    }
+};
+
+TEST_F(HiddenTaps, TheCheatOrderOpensTheLevelSelect) {
+    tapAreas({3, 3, 0, 2, 1, 1});
+    EXPECT_FALSE(menus.isEnabled(MENU_CHEAT));
+    tapAreas({2});
+    EXPECT_TRUE(menus.isEnabled(MENU_CHEAT));
+}
+
+TEST_F(HiddenTaps, AWrongTapStartsTheOrderAgain) {
+    tapAreas({3, 3, 0, 1, 3, 3, 0, 2, 1, 1, 2});
+    EXPECT_TRUE(menus.isEnabled(MENU_CHEAT)) << "the order after the wrong tap still counts";
+    menus.setUIProcessEnable(MENU_CHEAT, false);
+    for (int update = 0; update < MenuMgr::kCloseFrames; ++update) menus.Update(16);
+    tapAreas({3, 3, 0, 2, 1, 1});
+    menus.runHiddenTapModes(600, 200);
+    tapAreas({2});
+    EXPECT_FALSE(menus.isEnabled(MENU_CHEAT)) << "a tap outside every area breaks the order";
+}
+
+TEST_F(HiddenTaps, SixCornerTapsOpenTheLevelSelect) {
+    for (int tap = 0; tap < 5; ++tap) menus.runHiddenTapModes(10, 10);
+    menus.runHiddenTapModes(400, 240);
+    for (int tap = 0; tap < 5; ++tap) menus.runHiddenTapModes(99, 99);
+    EXPECT_FALSE(menus.isEnabled(MENU_CHEAT));
+    menus.runHiddenTapModes(0, 0);
+    EXPECT_TRUE(menus.isEnabled(MENU_CHEAT));
+}
+
+TEST_F(MenuManager, ListsTheEnabledScreensUpToTheFirstDisabledOne) {
+    menus.setUIProcessEnable(MENU_JOYSTICK, true);
+    menus.setUIProcessEnable(MENU_MAP_TITLE, true);
+    menus.setUIProcessEnable(MENU_TRANSITION, true);
+    EXPECT_EQ(menus.debugOverlayText(), std::string("0,\1 1,\1 "));
+}
+
+}  // namespace

@@ -15,7 +15,7 @@ class Overlays : public support::FlashFixture {
 protected:
     Overlays() {
         s_current = this;
-        RenderQZ::Initialize({});
+        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
         qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
             const auto file = s_current->files.find(path);
             if (file == s_current->files.end()) return nullptr;

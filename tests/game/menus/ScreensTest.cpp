@@ -42,7 +42,7 @@ protected:
         s_current = this;
         Application::installStateMachine(&state);
         EXPECT_TRUE(Application::m_Instance.Init(device.get()));
-        RenderQZ::Initialize({});
+        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
         qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
             const auto file = s_current->files.find(path);
             if (file == s_current->files.end()) return nullptr;
@@ -62,15 +62,16 @@ protected:
                      script(title), swf::showFrame()}});
         std::string option = log + "function setStr() { note(\"setStr\"); }\nfunction init() { note(\"init\"); }\n";
         files["data/swf/Menus/option.swf"] = swf::write(swf::Movie{.tags = {script(option), swf::showFrame()}});
-        menus.LoadSwf(MENU_MAIN_MENU);
-        menus.LoadSwf(MENU_OPTION);
+        menus->LoadSwf(MENU_MAIN_MENU);
+        menus->LoadSwf(MENU_OPTION);
     }
     ~Screens() override {
+        // The movies go before the context that they were made on.
+        menus.reset();
         GameOption::GetInstance()->resetToDefaults();
         CTextManager::GetInstance()->Clear();
         Application::m_Instance.Release();
         Application::installStateMachine(nullptr);
-        RenderQZ::Finalize();
         s_current = nullptr;
     }
 
@@ -81,7 +82,7 @@ protected:
         return log;
     }
     UI_MainMenu& title() {
-        UI_MainMenu& screen = *menus.Get_MainMenu();
+        UI_MainMenu& screen = *menus->Get_MainMenu();
         screen.init();
         screen.SetViewport(0, 0, 480, 320);
         takeLog(screen);
@@ -89,16 +90,20 @@ protected:
     }
 
     static inline Screens* s_current = nullptr;
+    // First, so that it goes last: the player's state outlives every screen's movie.
+    struct FlashTeardown {
+        ~FlashTeardown() { RenderQZ::Finalize(); }
+    } flashTeardown;
     support::NullDevice device;
     RecordingState state;
-    MenuMgr menus;
+    std::unique_ptr<MenuMgr> menus = std::make_unique<MenuMgr>();
 };
 
 TEST_F(Screens, ANewGameWithoutSavesStartsAtOnce) {
     UI_MainMenu& screen = title();
     screen.OnFSCommand("2", "");
     EXPECT_EQ(state.events, std::vector<int>{4});
-    EXPECT_TRUE(menus.isEnabled(MENU_MAIN_MENU));
+    EXPECT_TRUE(menus->isEnabled(MENU_MAIN_MENU));
 }
 
 TEST_F(Screens, BackStepsFromAboutToInformationToTheTop) {
@@ -150,9 +155,9 @@ TEST_F(Screens, TheAboutPageShowsThisBuildsVersion) {
 }
 
 TEST_F(Screens, OptionsKeepTheLanguageUntilConfirmed) {
-    UI_Option& options = *menus.getOption();
+    UI_Option& options = *menus->getOption();
     options.init(UI_Option::FromMainMenu);
-    EXPECT_TRUE(menus.isEnabled(MENU_OPTION));
+    EXPECT_TRUE(menus->isEnabled(MENU_OPTION));
     EXPECT_EQ(takeLog(options), "setStr,init,");
     options.OnFSCommand("9", "2");
     EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 0) << "not before the confirmation";
@@ -161,12 +166,12 @@ TEST_F(Screens, OptionsKeepTheLanguageUntilConfirmed) {
     EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 2);
     EXPECT_EQ(state.events, std::vector<int>{22});
     EXPECT_FALSE(options.isOpen());
-    EXPECT_EQ(takeLog(*menus.Get_MainMenu()), "setStr,setHelpStr,setAboutStr,init,enableMQP,enableMQP,")
+    EXPECT_EQ(takeLog(*menus->Get_MainMenu()), "setStr,setHelpStr,setAboutStr,init,enableMQP,enableMQP,")
         << "the title opens again";
 }
 
 TEST_F(Screens, OptionsPostTheVolumeEventBeforeTheValueChanges) {
-    UI_Option& options = *menus.getOption();
+    UI_Option& options = *menus->getOption();
     options.init(UI_Option::FromMainMenu);
     int volumeWhenPosted = -1;
     state.events.clear();

@@ -13,6 +13,7 @@ struct Bytes {
     std::vector<std::byte> data;
 
     explicit Bytes(std::size_t size) : data(size) {}
+    explicit Bytes(std::vector<std::byte> bytes) : data(std::move(bytes)) {}
     void word(std::size_t at, std::uint32_t value) { std::memcpy(&data[at], &value, 4); }
     void half(std::size_t at, std::uint16_t value) { std::memcpy(&data[at], &value, 2); }
     void real(std::size_t at, float value) { std::memcpy(&data[at], &value, 4); }

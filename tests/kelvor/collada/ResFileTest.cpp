@@ -2,11 +2,16 @@
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CResFile.h"
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/mesh/IMesh.h"
 #include "kelvor/collada/records/SCollada.h"
+#include "kelvor/io/IFileSystem.h"
 #include "kelvor/res/HandleTable.h"
+#include "kelvor/video/buffer/IBuffer.h"
+#include "kelvor/video/mesh/CMeshBuffer.h"
 #include "support/NullDevice.h"
 #include "support/Shell.h"
 #include "support/TempFolder.h"
+#include "tools/scenefile/ImageWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +148,72 @@ TEST_F(ResFiles, FaultsInTheLayoutFailTheLoad) {
         EXPECT_FALSE(CColladaDatabase("child.zozi")) << name;
         EXPECT_TRUE(device.log.contains("child.zozi")) << name;
     }
+}
+
+TEST_F(ResFiles, RemovableSectionsGoOnceTheirBuffersHoldCopies) {
+    write("parent.zozi", HandBuiltParent::make());
+    write("child.zozi", HandBuiltChild::make(true));
+    const CColladaDatabase database("child.zozi");
+    const auto mesh = database.constructGeometry(&device.driver(), "tri");
+    ASSERT_TRUE(mesh);
+    database.getFile()->releaseRemovableBuffer(1);
+    EXPECT_FALSE(database.getFile()->getImage().hasSections());
+    EXPECT_EQ(database.getGeometry("tri")->getMesh()->getSources()[0].data.get(), nullptr);
+    const auto& streams = *mesh->getMeshBuffer(0)->getVertexStreams();
+    const auto* copy = static_cast<const float*>(streams[0].buffer->getSystemCopy());
+    ASSERT_NE(copy, nullptr);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(copy[i], HandBuiltChild::Corners[i]) << i;
+}
+
+TEST_F(ResFiles, AResidentImageIsRelocatedFromTheTableInsideIt) {
+    // Header, a table of three entries at offset 60, the root, and its version text; positions are plain offsets.
+    constexpr std::uint32_t Table = 60, Root = Table + 12, Text = Root + 188 + 4, Size = Text + 12;
+    Bytes image(Size);
+    collada_test::HandBuiltParent::header(image, Size, 3, 0, 0, 0, 0, 0);
+    image.word(24, Table);
+    image.word(Table + 4, 32);
+    image.word(Table + 8, Root);
+    image.word(32, Root);
+    image.word(Root, Text);
+    image.word(Text - 4, 9);
+    image.text(Text, "0,0,0,773");
+    const auto file = device.fileSystem().createMemoryReadFile(image.data.data(), Size, "resident.zozi");
+    ASSERT_TRUE(file && file->isAllInMemory());
+    CResFile* loaded = manager->get(file.get(), true, true);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(CColladaDatabase(loaded).getVersion(), "0,0,0,773");
+
+    image.word(Root, Size + 8);  // a pointer out of the image
+    const auto bad = device.fileSystem().createMemoryReadFile(image.data.data(), Size, "bad.zozi");
+    EXPECT_EQ(manager->get(bad.get(), true, true), nullptr);
+}
+
+TEST_F(ResFiles, NodesAndControllersThatContainThemselvesFailTheLoad) {
+    using scenefile::ImageWriter;
+    {
+        ImageWriter image;
+        SCollada& root = image.createRoot<SCollada>();
+        SVisualScene& scene = image.createArray(root.visualScenes, 1)[0];
+        SNode& node = image.createArray(scene.nodes, 1)[0];
+        image.setString(node.id, "self");
+        node.children.count = 1;
+        image.point(node.children.elements.handle, &node);
+        write("nodes.zozi", Bytes{image.finish()});
+    }
+    EXPECT_FALSE(CColladaDatabase("nodes.zozi"));
+    EXPECT_TRUE(device.log.contains("a node contains itself"));
+    {
+        ImageWriter image;
+        SCollada& root = image.createRoot<SCollada>();
+        SController& controller = image.createArray(root.controllers, 1)[0];
+        image.setString(controller.id, "loop");
+        SSkin& skin = image.createAs<SSkin>(controller.data);
+        image.setUrl(skin.sourceUrl, "loop");
+        skin.influenceCount = 1;
+        write("loop.zozi", Bytes{image.finish()});
+    }
+    EXPECT_FALSE(CColladaDatabase("loop.zozi"));
+    EXPECT_TRUE(device.log.contains("a controller deforms itself"));
 }
 
 TEST_F(ResFiles, CutAndMutatedFilesFailOrLoadCleanly) {

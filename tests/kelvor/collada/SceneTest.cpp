@@ -6,6 +6,9 @@
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/IMeshSceneNode.h"
+#include "kelvor/video/material/CMaterial.h"
+#include "kelvor/video/material/CMaterialRenderer.h"
+#include "kelvor/video/material/CMaterialVertexAttributeMap.h"
 #include "support/GlDevice.h"
 #include "support/Png.h"
 #include "tools/effects/Parser.h"
@@ -147,6 +150,62 @@ void main() {
 }
 )";
 
+/// Skins in the vertex shader from the dual quaternions of two joints.
+constexpr const char* QuaternionShader = R"(precision highp float;
+uniform mat4 WorldViewProjectionMatrix;
+uniform vec4 BoneQuat0[2];
+uniform vec4 BoneQuat1[2];
+uniform vec4 WeightMask;
+attribute vec4 Position;
+attribute vec2 TexCoord0;
+attribute vec4 SkinIndices;
+attribute vec4 SkinWeights;
+varying vec2 vTexCoord0;
+void main() {
+    vec4 w = SkinWeights * WeightMask;
+    vec4 r0 = BoneQuat0[int(SkinIndices.x)], d0 = BoneQuat1[int(SkinIndices.x)];
+    vec4 r1 = BoneQuat0[int(SkinIndices.y)], d1 = BoneQuat1[int(SkinIndices.y)];
+    if (dot(r0, r1) < 0.0) { r1 = -r1; d1 = -d1; }
+    vec4 r = r0 * w.x + r1 * w.y, d = d0 * w.x + d1 * w.y;
+    float len = length(r);
+    r /= len;
+    d /= len;
+    // The engine's rotations are the conjugates of the textbook's; the translation is 2 d r* as it stands.
+    vec3 turn = -r.xyz;
+    vec3 p = Position.xyz;
+    p += 2.0 * cross(turn, cross(turn, p) + r.w * p);
+    p += 2.0 * (r.w * d.xyz - d.w * r.xyz + cross(r.xyz, d.xyz));
+    gl_Position = WorldViewProjectionMatrix * vec4(p, 1.0);
+    vTexCoord0 = TexCoord0;
+}
+)";
+
+/// Skins in the vertex shader from a texture of joint matrices, a row in each texel.
+constexpr const char* TextureShader = R"(precision highp float;
+uniform mat4 WorldViewProjectionMatrix;
+uniform sampler2D BoneTexture;
+uniform float BoneTextureParams;
+uniform vec4 WeightMask;
+attribute vec4 Position;
+attribute vec2 TexCoord0;
+attribute vec4 SkinIndices;
+attribute vec4 SkinWeights;
+varying vec2 vTexCoord0;
+vec4 texel(float index) {
+    return texture2DLod(BoneTexture, vec2((index + 0.5) * BoneTextureParams, 0.5), 0.0);
+}
+vec3 skinned(float joint, vec4 p) {
+    float first = joint * 4.0;
+    return vec3(dot(texel(first), p), dot(texel(first + 1.0), p), dot(texel(first + 2.0), p));
+}
+void main() {
+    vec4 w = SkinWeights * WeightMask;
+    vec3 p = skinned(SkinIndices.x, Position) * w.x + skinned(SkinIndices.y, Position) * w.y;
+    gl_Position = WorldViewProjectionMatrix * vec4(p, 1.0);
+    vTexCoord0 = TexCoord0;
+}
+)";
+
 /// The textured quad as a skin: its left edge follows one joint, its right edge another.
 scenefile::Scene skinnedQuad(const char* effect) {
     scenefile::Scene scene = texturedQuad(scenefile::Geometry::Layout::Interleaved, 64.0f / 48.0f);
@@ -157,9 +216,25 @@ effect "Skinned"
     parameter Sampler0 sampler2D
     parameter BoneMatrices float4x4 count 2
     parameter WeightMask float4
+effect "SkinnedQuat"
+    shaders SkinnedQuat.vert Unlit.frag
+    define TEXTURE
+    parameter Sampler0 sampler2D
+    parameter BoneQuat0 float4 count 2
+    parameter BoneQuat1 float4 count 2
+    parameter WeightMask float4
+effect "SkinnedTexture"
+    shaders SkinnedTexture.vert Unlit.frag
+    define TEXTURE
+    parameter Sampler0 sampler2D
+    parameter BoneTexture sampler2D
+    parameter BoneTextureParams float
+    parameter WeightMask float4
 )",
                                             "skinned.effects");
     scene.effects.push_back(parsed.effects.at(0));
+    scene.effects.push_back(parsed.effects.at(1));
+    scene.effects.push_back(parsed.effects.at(2));
     scene.materials[0].effect = effect;
     scene.skins = {{.id = "skin",
                     .source = "quad",
@@ -198,6 +273,51 @@ TEST_F(Scenes, ASkinDrawsTheSamePictureInTheShaderAndOnTheProcessor) {
     for (std::size_t p = 0; p < pictures[0].pixels.size(); ++p)
         differing += !pictures[0].pixels[p].isNear(pictures[1].pixels[p], 8);
     EXPECT_LE(differing, 8) << "of " << pictures[0].pixels.size() << " pixels";
+}
+
+TEST_F(Scenes, ABufferGivenAMaterialThatCannotSkinIsSkinnedOnTheProcessor) {
+    ASSERT_TRUE(support::writePng(device.data / "halves.png", halves()));
+    device.data.write("Skinned.vert", SkinningShader);
+    write("skin.zozi", skinnedQuad("Skinned"));
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "skin.zozi", nullptr);
+    ASSERT_TRUE(root);
+    const auto* node = static_cast<scene::IMeshSceneNode*>(*(*root->getChildren().begin())->getChildren().begin());
+    auto* mesh = static_cast<collada::CSkinnedMesh*>(node->getMesh().get());
+    EXPECT_FALSE(mesh->needOutputBuffer());
+    const auto renderer = root->getDatabase().constructEffect(&device.driver(), "Textured", nullptr);
+    mesh->setMaterial(0, video::CMaterial::allocate(renderer), nullptr);
+    draw(root, "switched-technique");
+    EXPECT_TRUE(mesh->needOutputBuffer());
+    EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
+}
+
+TEST_F(Scenes, EachSkinningTechniqueDrawsTheSamePicture) {
+    ASSERT_TRUE(support::writePng(device.data / "halves.png", halves()));
+    device.data.write("Skinned.vert", SkinningShader);
+    device.data.write("SkinnedQuat.vert", QuaternionShader);
+    device.data.write("SkinnedTexture.vert", TextureShader);
+    const char* effects[] = {"Textured", "Skinned", "SkinnedQuat", "SkinnedTexture"};
+    support::Picture pictures[4];
+    for (int i = 0; i < 4; ++i) {
+        CResFileManager::Inst->unloadAll();
+        scenefile::Scene scene = skinnedQuad(effects[i]);
+        // One joint for each vertex, so that blending linearly and blending dual quaternions agree.
+        scene.skins[0].influences = {{{0, 1}}, {{1, 1}}, {{1, 1}}, {{0, 1}}};
+        scene.nodes.back().rotation = scenefile::turn(15, {0, 0, 1});
+        write("skin.zozi", scene);
+        const auto root = CColladaDatabase::constructScene(&device.driver(), "skin.zozi", nullptr);
+        ASSERT_TRUE(root);
+        pictures[i] = draw(root, effects[i]);
+        EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
+        const auto* node = static_cast<scene::IMeshSceneNode*>(*(*root->getChildren().begin())->getChildren().begin());
+        EXPECT_EQ(static_cast<const collada::CSkinnedMesh*>(node->getMesh().get())->needOutputBuffer(), i == 0);
+    }
+    for (int i = 1; i < 4; ++i) {
+        int differing = 0;
+        for (std::size_t p = 0; p < pictures[0].pixels.size(); ++p)
+            differing += !pictures[0].pixels[p].isNear(pictures[i].pixels[p], 8);
+        EXPECT_LE(differing, 8) << effects[i];
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 using namespace kelvor;
@@ -63,14 +65,15 @@ protected:
         return nullptr;
     }
 
-    /// The skinned positions of the group's vertices, as a draw would compute them.
-    std::vector<vector3df> skinnedPositions(CSkinnedMesh& mesh) {
+    /// The skinned positions (or normals) of the group's vertices, as a draw would compute them.
+    std::vector<vector3df> skinnedPositions(CSkinnedMesh& mesh,
+                                            video::E_VERTEX_ATTRIBUTE attribute = video::E_VERTEX_ATTRIBUTE::Position) {
         using collada::E_PREPARE_BUFFER_STEP;
         const std::uint32_t result =
             mesh.onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP::Drawing, &device.driver(), 0);
         EXPECT_EQ(result, static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Allocated));
         const auto proxy = mesh.getMeshBuffer(0);
-        const video::SVertexStream& stream = *proxy->getVertexStreams()->getStream(video::E_VERTEX_ATTRIBUTE::Position);
+        const video::SVertexStream& stream = *proxy->getVertexStreams()->getStream(attribute);
         const video::SVertexStream::SMapBuffer<const void> positions(stream);
         std::vector<vector3df> out;
         for (std::uint32_t v = 1; v <= 4; ++v) out.push_back(positions.read<vector3df>(v));
@@ -106,6 +109,72 @@ TEST_F(Skins, ATwoBoneBendMatchesClosedFormPositions) {
     expectNear(bent[1], {1, 0, 0});
     expectNear(bent[2], {0.5f * 1.5f + 0.5f * 1, 0.5f * 0.5f, 0});  // halfway between its two joints' places
     expectNear(bent[3], {1, 1, 0});
+}
+
+TEST_F(Skins, ATwoBoneBendTurnsTheNormalsWithTheirJoints) {
+    scenefile::Scene scene = arm();
+    scene.geometries[0].normals.assign(scene.geometries[0].positions.size(), {0, 1, 0});
+    std::string error;
+    data.write("arm.zozi", scenefile::write(scene, &error));
+    ASSERT_TRUE(error.empty()) << error;
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "arm.zozi", nullptr);
+    ASSERT_TRUE(root);
+    CSkinnedMesh* mesh = findSkin(root.get());
+    ASSERT_NE(mesh, nullptr);
+
+    root->getSceneNodeFromScopeID("lower")->setRotation(scenefile::turn(90, {0, 0, 1}));
+    root->updateAbsolutePosition(true);
+    mesh->onAnimate(0);
+    const std::vector<vector3df> normals = skinnedPositions(*mesh, video::E_VERTEX_ATTRIBUTE::Normal);
+    expectNear(normals[0], {0, 1, 0});
+    expectNear(normals[2], {-0.5f, 0.5f, 0});  // the sum of the two joints' turns, not renormalised
+    expectNear(normals[3], {-1, 0, 0});
+    // The positions are skinned as without normals.
+    expectNear(skinnedPositions(*mesh)[3], {1, 1, 0});
+}
+
+TEST_F(Skins, AJointThatTheSceneLacksStaysWhereItWasBound) {
+    scenefile::Scene scene = arm();
+    scene.nodes[0].children.clear();  // no "lower"
+    data.write("arm.zozi", scenefile::write(scene));
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "arm.zozi", nullptr);
+    CSkinnedMesh* mesh = findSkin(root.get());
+    ASSERT_NE(mesh, nullptr);
+    expectNear(skinnedPositions(*mesh)[3], {2, 0, 0});
+}
+
+TEST_F(Skins, WithoutSkinningTheBindPoseIsPlacedByTheNode) {
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "arm.zozi", nullptr);
+    CSkinnedMesh* mesh = findSkin(root.get());
+    ASSERT_NE(mesh, nullptr);
+    const core::matrix4 world = translation({0, 0, 5});
+    EXPECT_TRUE(mesh->getTransform(world).isIdentity()) << "skinned vertices are in world space";
+    mesh->setIsSkinningEnabled(false);
+    EXPECT_EQ(mesh->getTransform(world).getTranslation(), vector3df(0, 0, 5));
+    const auto proxy = mesh->getMeshBuffer(0);
+    const video::SVertexStream::SMapBuffer<const void> positions(
+        *proxy->getVertexStreams()->getStream(video::E_VERTEX_ATTRIBUTE::Position));
+    expectNear(positions.read<vector3df>(4), {2, 0, 0});
+    mesh->setIsSkinningEnabled(true);
+    expectNear(skinnedPositions(*mesh)[3], {2, 0, 0});
+}
+
+TEST_F(Skins, AnInfluenceThatNamesNoJointFailsTheLoad) {
+    scenefile::Scene scene = arm();
+    scene.bulkData = scenefile::ImageWriter::Place::Section;
+    std::vector<std::byte> bytes = scenefile::write(scene);
+    // The influences are the last section: its start is in the last entry of the section table.
+    std::uint32_t words[15];
+    std::memcpy(words, bytes.data(), sizeof words);
+    const std::uint32_t size = words[3], removable = words[11], sections = words[12], tail = words[14];
+    const std::uint32_t table = size - removable - tail;
+    std::uint32_t last;
+    std::memcpy(&last, &bytes[table + 8 * (sections - 1) + 4], 4);
+    constexpr std::uint32_t Stride = 4 + 2 * 4;  // four joint bytes and two weights
+    bytes[last + Stride] = std::byte{7};         // the first joint of vertex 1
+    data.write("arm.zozi", bytes);
+    EXPECT_FALSE(CColladaDatabase("arm.zozi"));
+    EXPECT_TRUE(device.log.contains("an influence names no joint"));
 }
 
 TEST_F(Skins, AreNotClonedAndBoxTheirJoints) {

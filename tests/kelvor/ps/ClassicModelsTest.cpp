@@ -1,3 +1,4 @@
+#include "kelvor/collada/animation/AnimationFixture.h"
 #include "kelvor/ps/ClassicModels.h"
 #include "kelvor/ps/PForce.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 using namespace kelvor;
 using namespace kelvor::ps;
+using kelvor::ps::vector3df;
 using Context = IParticleContext<SParticle>;
 
 /// The render data of billboards is not what these tests look at.
@@ -123,6 +125,26 @@ TEST(ClassicModels, SpinTurnsByTheStepOverThePeriod) {
     const SParticle& p = classic.context.getParticles()[0];
     EXPECT_EQ(p.spinAxis, vector3df(0, 1, 0));
     EXPECT_FLOAT_EQ(p.spinAngle, 0.5f + 6.2831855f / 4);
+}
+
+TEST(ClassicModels, ColoursFollowTheirTrackOverEachParticlesAge) {
+    RecordArena arena;
+    BuiltAnimation colours = build(arena, {.type = collada::SChannel::Type::MaterialParameter,
+                                           .times = {0, 1000},
+                                           .components = 4,
+                                           .outputType = 1,
+                                           .bytes = {255, 0, 0, 255, 0, 0, 255, 255}});
+    ASSERT_NE(colours.track(), nullptr);
+    Classic classic;
+    classic.context.setParameter("BirthRate", 2.0f);
+    classic.context.setParameter("Life", 10.0f);
+    classic.context.setParameter("DiffuseColorTrack", colours.animation);
+    classic.context.setParameter("AnimationDatabase", static_cast<const void*>(colours.data));
+    classic.system->init();
+    classic.system->update(0.5f);
+    ASSERT_EQ(classic.count(), 1u);
+    const video::SColor c = classic.context.getParticles()[0].color;
+    EXPECT_EQ(c, video::SColor(127, 0, 127, 255));
 }
 
 }  // namespace

@@ -28,14 +28,7 @@ const void* selectTrack(const SAnimation& animation) {
 /// What the file's segments hold of ours: the cache's copies, and the pointers of data inside the image.
 void releaseAnimations(CResFile* file) {
     CAnimationStreamingManager::getInstance().release(file);
-    const SCollada* root = file ? file->getRoot() : nullptr;
-    if (!root || !root->segments) return;
-    for (SAnimationSegment& segment : *root->segments) {
-        if (segment.tailOffset == 0 && segment.size == 1 && segment.data) {
-            releaseSegmentData(*static_cast<SAnimationData*>(segment.data.get()));
-            segment.size = 0;
-        }
-    }
+    if (SCollada* root = file ? file->getRoot() : nullptr) releaseAnimationData(*root);
 }
 
 }  // namespace

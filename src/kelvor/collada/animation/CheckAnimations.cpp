@@ -183,4 +183,15 @@ void releaseSegmentData(SAnimationData& data) {
     }
 }
 
+void releaseAnimationData(SCollada& root) {
+    if (!root.segments) return;
+    constexpr std::uint32_t FixedUp = 1;
+    for (SAnimationSegment& segment : *root.segments) {
+        if (segment.tailOffset == 0 && segment.size == FixedUp && segment.data) {
+            releaseSegmentData(*static_cast<SAnimationData*>(segment.data.get()));
+            segment.size = 0;
+        }
+    }
+}
+
 }  // namespace kelvor::collada

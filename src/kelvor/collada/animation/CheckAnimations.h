@@ -19,5 +19,7 @@ const char* findAnimationFault(const SCollada& root);
 const char* fixUpSegmentData(const SCollada& root, SAnimationData& data, std::uint32_t size);
 /// Releases what fixUpSegmentData acquired, for data that is about to be freed.
 void releaseSegmentData(SAnimationData& data);
+/// The same for every segment inside the image of a file that is about to be unloaded. Safe to call twice.
+void releaseAnimationData(SCollada& root);
 
 }  // namespace kelvor::collada

@@ -202,6 +202,7 @@ SCollada* checkRecords(const res::File& file, const char*& error) {
 }
 
 void releaseRecords(SCollada& root) {
+    releaseAnimationData(root);
     ReleaseVisitor visitor;
     walk::RecordWalk<ReleaseVisitor> walker(visitor);
     walker.walk(root);

@@ -312,9 +312,11 @@ private:
                     }) &&
                each(root.knpsEmitters,
                     [&](SKNPSEmitter& emitter) { return text(emitter.id) && pointer(emitter.orientation); }) &&
-               each(
-                   root.forces,
-                   [&](SForce& force) { return text(force.id) && pointer(retype<std::uint32_t>(force.parameters)); }) &&
+               each(root.forces,
+                    [&](SForce& force) {
+                        return text(force.id) && pointer(retype<std::uint32_t>(force.parameters),
+                                                         std::max<std::uint32_t>(1, force.getValueCount()));
+                    }) &&
                each(root.coronas, [&](SCoronas& coronas) { return text(coronas.id) && text(coronas.name); });
     }
 

@@ -7,6 +7,7 @@
 #include "kelvor/video/material/CMaterialRenderer.h"
 #include "kelvor/video/material/CMaterialVertexAttributeMap.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
+#include "kelvor/video/texture/ITexture.h"
 
 namespace kelvor::collada {
 
@@ -29,7 +30,9 @@ CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver
     m_box = m_source->getBoundingBox();
     m_buffers.resize(m_source->getMeshBufferCount());
     // Shaders that skin come first where a material has them; the processor serves every other material.
+    m_techniques.push_back(std::make_unique<detail::CColladaHardwareTextureSkinTechnique>(*m_skin, m_cache, driver));
     m_techniques.push_back(std::make_unique<detail::CColladaHardwareMatrixSkinTechnique>(*m_skin, m_cache));
+    m_techniques.push_back(std::make_unique<detail::CColladaHardwareQuatSkinTechnique>(*m_skin, m_cache));
     m_techniques.push_back(std::make_unique<detail::CColladaSoftwareSkinTechnique>(*m_skin, m_cache));
 }
 

@@ -2,12 +2,16 @@
 
 #include "kelvor/collada/mesh/IMesh.h"
 #include "kelvor/core/CMatrix4.h"
+#include "kelvor/core/dual_quaternion.h"
 
 #include <memory>
 #include <vector>
 
 namespace kelvor::scene {
 class ISceneNode;
+}
+namespace kelvor::video {
+class ITexture;
 }
 
 namespace kelvor::collada {
@@ -34,6 +38,8 @@ struct SSkinCache {
     std::vector<core::matrix4> matrices;
     /// The absolute transformation of each joint node; null for a joint that was not found.
     std::vector<const core::matrix4*> joints;
+    std::vector<core::dual_quaternion> dualQuaternions;
+    boost::intrusive_ptr<video::ITexture> boneTexture;
 };
 
 /// One buffer of the source mesh, as the skin draws it.

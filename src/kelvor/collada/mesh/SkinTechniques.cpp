@@ -8,6 +8,8 @@
 #include "kelvor/video/material/CMaterial.h"
 #include "kelvor/video/material/shader/IShader.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
+#include "kelvor/video/texture/CTextureManager.h"
+#include "kelvor/video/texture/ITexture.h"
 
 #include <limits>
 
@@ -115,7 +117,7 @@ void IColladaSkinTechnique::initProxyBuffer(scene::CMeshBuffer* source, SSkinBuf
                                                m_skin.influenceCount, stride16});
 }
 
-// Matrix palette
+// Matrix palette, dual quaternions and the bone texture
 
 namespace {
 
@@ -181,6 +183,157 @@ void CColladaHardwareMatrixSkinTechnique::skin(SSkinBuffer& buffer, scene::CMesh
         material->setParameterCvt(found->second.weightMask, 0, weightMask(m_skin.influenceCount));
 }
 
+// The bone texture
+
+bool CColladaHardwareTextureSkinTechnique::checkAvailabilityStatic(const video::STechnique& technique) {
+    return (attributesOf(technique) & SkinMask) == SkinMask &&
+           hasParameter(technique, E_SHADER_PARAMETER_TYPE::BoneTexture) &&
+           hasParameter(technique, E_SHADER_PARAMETER_TYPE::BoneTextureParams);
+}
+
+void CColladaHardwareTextureSkinTechnique::prepareCache() {
+    preparePtrCache();
+    if (!(m_cache.flags & SSkinCache::BoneTexture)) return;
+    prepareMatrices();
+    video::CTextureManager* textures = m_driver ? m_driver->getTextureManager() : nullptr;
+    if (!textures) return;
+    constexpr std::uint32_t TexelsPerJoint = 4;
+    const std::uint32_t needed = std::max<std::uint32_t>(TexelsPerJoint * m_cache.matrices.size(), 1);
+    if (!m_cache.boneTexture || m_cache.boneTexture->getWidth() < needed) {
+        if (m_cache.boneTexture) textures->removeTexture(m_cache.boneTexture);
+        std::uint32_t width = needed;
+        if (!m_driver->hasFeature(video::DriverFeature::NonPowerOfTwoTextures)) {
+            width = 1;
+            while (width < needed) width *= 2;
+        }
+        const video::CScopedDriverOption noMipmaps(*m_driver, video::DriverOption::Mipmaps, false);
+        m_cache.boneTexture = textures->addTexture(core::dimension2d<int>(static_cast<int>(width), 1), "TextureSkin",
+                                                   video::E_PIXEL_FORMAT::RGBA32F, false);
+        if (!m_cache.boneTexture) return;
+        m_cache.boneTexture->setMinFilter(video::E_TEXTURE_FILTER_TYPE::Nearest);
+        m_cache.boneTexture->setMagFilter(video::E_TEXTURE_FILTER_TYPE::Nearest);
+        m_reciprocalWidth = 1.0f / static_cast<float>(width);
+    }
+    // A device without float textures has no use for the matrices' values.
+    if (m_cache.boneTexture->getPixelFormat() != video::E_PIXEL_FORMAT::RGBA32F) return;
+    auto* texels = static_cast<float*>(m_cache.boneTexture->map(video::E_BUFFER_MAP_ACCESS::Write));
+    if (!texels) return;
+    for (std::size_t i = 0; i < m_cache.matrices.size(); ++i) {
+        const matrix4& K = m_cache.matrices[i];
+        for (std::uint32_t row = 0; row < TexelsPerJoint; ++row) {
+            float* texel = texels + (TexelsPerJoint * i + row) * 4;
+            for (std::uint32_t column = 0; column < 4; ++column) texel[column] = K[column * 4 + row];
+        }
+    }
+    m_cache.boneTexture->unmap();
+    m_cache.flags &= ~SSkinCache::BoneTexture;
+}
+
+bool CColladaHardwareTextureSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* source,
+                                                video::IVideoDriver* driver, bool) {
+    initProxyBuffer(source, buffer, driver);
+    return false;
+}
+
+std::uint32_t CColladaHardwareTextureSkinTechnique::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
+                                                                                video::IVideoDriver*,
+                                                                                SSkinBuffer& buffer,
+                                                                                scene::CMeshBuffer* source) {
+    if (step == E_PREPARE_BUFFER_STEP::Drawing) skin(buffer, source);
+    return static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
+}
+
+void CColladaHardwareTextureSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer*) {
+    prepareCache();
+    video::CMaterial* material = buffer.material.get();
+    if (!material || !m_cache.boneTexture) return;
+    const video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
+    auto found = m_parameters.find(material->getHashCode());
+    if (found == m_parameters.end()) {
+        found = m_parameters
+                    .emplace(material->getHashCode(),
+                             SParameters{renderer.getParameterID(E_SHADER_PARAMETER_TYPE::BoneTexture),
+                                         renderer.getParameterID(E_SHADER_PARAMETER_TYPE::BoneTextureParams),
+                                         renderer.getParameterID(E_SHADER_PARAMETER_TYPE::WeightMask)})
+                    .first;
+    }
+    const SParameters& ids = found->second;
+    if (const auto* def = material->getParameterDef(ids.texture))
+        material->setParameter(ids.texture, 0, def->ValueType, &m_cache.boneTexture);
+    if (ids.params != video::InvalidParameterID) material->setParameterCvt(ids.params, 0, m_reciprocalWidth);
+    if (ids.weightMask != video::InvalidParameterID)
+        material->setParameterCvt(ids.weightMask, 0, weightMask(m_skin.influenceCount));
+}
+
+// Dual quaternions
+
+bool CColladaHardwareQuatSkinTechnique::checkAvailabilityStatic(const video::STechnique& technique) {
+    const video::IShader* shader = technique.Passes.empty() ? nullptr : technique.Passes[0].Shader.get();
+    if (!shader || (attributesOf(technique) & SkinMask) != SkinMask) return false;
+    const std::uint16_t first =
+        shader->getParameterID(E_SHADER_PARAMETER_TYPE::BoneQuaternions, E_SHADER_STAGE::Vertex);
+    if (first == video::InvalidParameterID) return false;
+    const std::uint16_t second =
+        shader->getParameterID(E_SHADER_PARAMETER_TYPE::BoneQuaternions, E_SHADER_STAGE::Vertex, first + 1);
+    if (second == video::InvalidParameterID) return false;
+    const auto defs = shader->getParameterDefs(E_SHADER_STAGE::Vertex);
+    return defs[first].SubID != defs[second].SubID;
+}
+
+void CColladaHardwareQuatSkinTechnique::prepareCache() {
+    preparePtrCache();
+    if (!(m_cache.flags & SSkinCache::DualQuaternions)) return;
+    prepareMatrices();
+    m_cache.dualQuaternions.resize(m_cache.matrices.size());
+    for (std::size_t i = 0; i < m_cache.matrices.size(); ++i) {
+        const matrix4& K = m_cache.matrices[i];
+        m_cache.dualQuaternions[i].fromQuatAndTrans(core::quaternion(K), K.getTranslation());
+    }
+    m_cache.flags &= ~SSkinCache::DualQuaternions;
+}
+
+bool CColladaHardwareQuatSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* source,
+                                             video::IVideoDriver* driver, bool) {
+    initProxyBuffer(source, buffer, driver);
+    return false;
+}
+
+std::uint32_t CColladaHardwareQuatSkinTechnique::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
+                                                                             video::IVideoDriver*, SSkinBuffer& buffer,
+                                                                             scene::CMeshBuffer* source) {
+    if (step == E_PREPARE_BUFFER_STEP::Drawing) skin(buffer, source);
+    return static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
+}
+
+void CColladaHardwareQuatSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer*) {
+    prepareCache();
+    video::CMaterial* material = buffer.material.get();
+    if (!material) return;
+    const video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
+    auto found = m_parameters.find(material->getHashCode());
+    if (found == m_parameters.end()) {
+        std::uint16_t real = renderer.getParameterID(E_SHADER_PARAMETER_TYPE::BoneQuaternions);
+        std::uint16_t dual = real == video::InvalidParameterID
+                                 ? real
+                                 : renderer.getParameterID(E_SHADER_PARAMETER_TYPE::BoneQuaternions, real + 1);
+        // Sub-id 1 names the dual parts.
+        if (dual != video::InvalidParameterID && renderer.getParameterDef(real)->SubID == 1) std::swap(real, dual);
+        found = m_parameters
+                    .emplace(material->getHashCode(),
+                             SParameters{real, dual, renderer.getParameterID(E_SHADER_PARAMETER_TYPE::WeightMask)})
+                    .first;
+    }
+    const SParameters& ids = found->second;
+    if (ids.real == video::InvalidParameterID || ids.dual == video::InvalidParameterID) return;
+    for (std::uint32_t i = 0; i < m_cache.dualQuaternions.size(); ++i) {
+        const core::dual_quaternion& q = m_cache.dualQuaternions[i];
+        material->setParameterCvt(ids.real, i, core::vector4df(q.real.x, q.real.y, q.real.z, q.real.w));
+        material->setParameterCvt(ids.dual, i, core::vector4df(q.dual.x, q.dual.y, q.dual.z, q.dual.w));
+    }
+    if (ids.weightMask != video::InvalidParameterID)
+        material->setParameterCvt(ids.weightMask, 0, weightMask(m_skin.influenceCount));
+}
+
 // Software
 
 std::uint32_t CColladaSoftwareSkinTechnique::outputMask() {
@@ -220,6 +373,22 @@ std::uint32_t CColladaSoftwareSkinTechnique::onPrepareBufferForRendering(E_PREPA
     return code;
 }
 
+namespace {
+
+// Component by component, so that the values go straight between the streams and registers, not through the stack.
+vector3df load(const std::byte* source) {
+    float components[3];
+    for (int i = 0; i < 3; ++i) std::memcpy(&components[i], source + i * sizeof(float), sizeof(float));
+    return {components[0], components[1], components[2]};
+}
+
+void store(std::byte* target, const vector3df& value) {
+    const float components[] = {value.x, value.y, value.z};
+    for (int i = 0; i < 3; ++i) std::memcpy(target + i * sizeof(float), &components[i], sizeof(float));
+}
+
+}  // namespace
+
 void CColladaSoftwareSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer* source) {
     prepareCache();
     const video::CVertexStreams& from = *source->getVertexStreams();
@@ -240,24 +409,43 @@ void CColladaSoftwareSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer
     Write normalsOut;
     if (normals) normalsIn.reset(*normal), normalsOut.reset(*normalOutput);
 
+    // The loop reads through plain pointers and strides, and nothing that the writes could alias.
     const video::CPrimitiveStream& primitives = source->getPrimitiveStream();
-    for (std::uint32_t v = primitives.vertexStart; v < primitives.vertexEnd; ++v) {
-        const auto* joints = reinterpret_cast<const std::uint8_t*>(weights.at(v));
-        const vector3df p = positions.read<vector3df>(v);
-        const vector3df n = normals ? normalsIn.read<vector3df>(v) : vector3df();
-        vector3df skinned(0, 0, 0), turned(0, 0, 0);
-        for (std::uint32_t k = 0; k < m_skin.influenceCount; ++k) {
-            float w;
-            std::memcpy(&w, joints + SSkin::MaxInfluences + k * sizeof(float), sizeof w);
-            if (w == 0) break;
-            // The load has proved every joint byte in range.
-            const matrix4& K = m_cache.matrices[joints[k]];
-            skinned += K.transformPoint(p) * w;
-            if (normals) turned += K.transformDirection(n) * w;
+    const std::uint32_t influenceCount = m_skin.influenceCount;
+    const matrix4* const matrices = m_cache.matrices.data();
+    const std::byte* positionAt = positions.at(0);
+    const std::byte* influenceAt = weights.at(0);
+    std::byte* positionOut = positionsOut.at(0);
+    const std::byte* normalAt = normals ? normalsIn.at(0) : nullptr;
+    std::byte* normalOut = normals ? normalsOut.at(0) : nullptr;
+    if (!positionAt || !influenceAt || !positionOut || (normals && (!normalAt || !normalOut))) return;
+    const std::size_t positionStride = position->stride, influenceStride = influences->stride,
+                      outStride = output->stride, normalStride = normals ? normal->stride : 0,
+                      normalOutStride = normals ? normalOutput->stride : 0;
+    // One loop for each case, so that the test of normals stays out of the loop.
+    const auto skinVertices = [&]<bool Normals>() {
+        for (std::uint32_t v = primitives.vertexStart; v < primitives.vertexEnd; ++v) {
+            const auto* joints = reinterpret_cast<const std::uint8_t*>(influenceAt + v * influenceStride);
+            const vector3df p = load(positionAt + v * positionStride);
+            const vector3df n = Normals ? load(normalAt + v * normalStride) : vector3df();
+            vector3df skinned(0, 0, 0), turned(0, 0, 0);
+            for (std::uint32_t k = 0; k < influenceCount; ++k) {
+                float w;
+                std::memcpy(&w, joints + SSkin::MaxInfluences + k * sizeof(float), sizeof w);
+                if (w == 0) break;
+                // The load has proved every joint byte in range.
+                const matrix4& K = matrices[joints[k]];
+                skinned += K.transformPoint(p) * w;
+                if constexpr (Normals) turned += K.transformDirection(n) * w;
+            }
+            store(positionOut + v * outStride, skinned);
+            if constexpr (Normals) store(normalOut + v * normalOutStride, turned);
         }
-        positionsOut.write(v, skinned);
-        if (normals) normalsOut.write(v, turned);
-    }
+    };
+    if (normals)
+        skinVertices.template operator()<true>();
+    else
+        skinVertices.template operator()<false>();
 }
 
 }  // namespace kelvor::collada::detail

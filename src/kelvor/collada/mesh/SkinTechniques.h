@@ -38,6 +38,37 @@ protected:
     scene::ISceneNode* m_attached = nullptr;
 };
 
+/// Skins in the vertex shader from a float texture of joint matrices ("Bone Texture"): joint i fills texels 4i to
+/// 4i + 3 with the rows of its matrix, and "Bone Texture Params" is one over the texture's width.
+class CColladaHardwareTextureSkinTechnique : public IColladaSkinTechnique {
+public:
+    CColladaHardwareTextureSkinTechnique(SSkin& skin, SSkinCache& cache, video::IVideoDriver* driver)
+        : IColladaSkinTechnique(skin, cache), m_driver(driver) {}
+
+    /// The shaders read both skin attributes and the first pass's has "Bone Texture" and "Bone Texture Params".
+    static bool checkAvailabilityStatic(const video::STechnique& technique);
+
+    bool needOutputBuffer() const override { return false; }
+    void prepareCache() override;
+    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver, bool) override;
+    void skin(SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
+    bool checkAvailability(const video::STechnique& technique) const override {
+        return checkAvailabilityStatic(technique);
+    }
+    std::uint32_t onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
+                                              SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
+
+private:
+    struct SParameters {
+        std::uint16_t texture;
+        std::uint16_t params;
+        std::uint16_t weightMask;
+    };
+    video::IVideoDriver* m_driver;
+    float m_reciprocalWidth = 1;
+    std::map<std::uint32_t, SParameters> m_parameters;  ///< By the material's hash code.
+};
+
 /// Skins in the vertex shader, from an array of joint matrices ("Bone Matrices") that the material holds.
 class CColladaHardwareMatrixSkinTechnique : public IColladaSkinTechnique {
 public:
@@ -62,6 +93,34 @@ private:
         std::uint16_t weightMask;
     };
     std::map<std::uint16_t, SParameters> m_parameters;  ///< By renderer.
+};
+
+/// Skins in the vertex shader from a dual quaternion for each joint, in two "Bone Quaternions" arrays: the one with
+/// sub-id 0 holds the real parts, the other the dual parts.
+class CColladaHardwareQuatSkinTechnique : public IColladaSkinTechnique {
+public:
+    using IColladaSkinTechnique::IColladaSkinTechnique;
+
+    /// The shaders read both skin attributes and the first pass's has two "Bone Quaternions" of different sub-ids.
+    static bool checkAvailabilityStatic(const video::STechnique& technique);
+
+    bool needOutputBuffer() const override { return false; }
+    void prepareCache() override;
+    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver, bool) override;
+    void skin(SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
+    bool checkAvailability(const video::STechnique& technique) const override {
+        return checkAvailabilityStatic(technique);
+    }
+    std::uint32_t onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
+                                              SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
+
+private:
+    struct SParameters {
+        std::uint16_t real;
+        std::uint16_t dual;
+        std::uint16_t weightMask;
+    };
+    std::map<std::uint32_t, SParameters> m_parameters;  ///< By the material's hash code.
 };
 
 /// Skins on the processor, into a process buffer of the driver. Always available.

@@ -66,6 +66,11 @@ struct SForce {
     std::uint32_t unused4;
     Kind kind;
     res::Ptr<void> parameters;
+
+    /// The floats that `parameters` leads to: 3 for gravity, 6 for wind, 7 for a deflector, none otherwise.
+    std::uint32_t getValueCount() const {
+        return kind == Kind::Gravity ? 3 : kind == Kind::Wind ? 6 : kind == Kind::Deflector ? 7 : 0;
+    }
 };
 static_assert(sizeof(SForce) == 16);
 

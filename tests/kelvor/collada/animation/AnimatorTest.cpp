@@ -4,6 +4,7 @@
 #include "kelvor/collada/animation/CSceneNodeAnimator.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/records/SCollada.h"
+#include "kelvor/res/HandleTable.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "tools/scenefile/Animations.h"
@@ -23,7 +24,12 @@ protected:
     support::TempDataFolder data;
     support::NullDevice device;
 
-    ~Animators() override { CResFileManager::Inst->unloadAll(); }
+    const std::size_t handlesBefore = res::HandleTable::getLiveCount();
+
+    ~Animators() override {
+        CResFileManager::Inst->unloadAll();
+        EXPECT_EQ(res::HandleTable::getLiveCount(), handlesBefore) << "what the keys' fix-up took is given back";
+    }
 
     /// A file with nodes "a" and "b" and the given animations.
     void writeScene(const char* name, Animations animations) {

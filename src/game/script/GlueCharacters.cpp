@@ -1,0 +1,199 @@
+// The rows that place, turn and animate characters and map objects.
+
+#include "game/characters/CCharacter.h"
+#include "game/flow/GameState.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/physics/CPhysicsObject.h"
+#include "game/script/CScriptManager.h"
+#include "game/script/Lua.h"
+#include "game/script/LuaGlue.h"
+#include "game/world/CMapObject.h"
+
+#include <string>
+
+namespace {
+
+using LuaGlue::checkFloat;
+using LuaGlue::checkString;
+using vector3df = kelvor::core::vector3df;
+
+constexpr std::uint32_t kCharacterKinds = 4;
+
+/// A character of one of the kinds from GOBJ_CHARACTER to four above it.
+CCharacter* characterOf(IGameBase* object) {
+    if (!object) return nullptr;
+    const auto kind = static_cast<std::uint32_t>(object->GetObjectType()) - static_cast<std::uint32_t>(GOBJ_CHARACTER);
+    return kind <= kCharacterKinds ? dynamic_cast<CCharacter*>(object) : nullptr;
+}
+
+/// Any character: any negative kind word.
+CCharacter* anyCharacterOf(IGameBase* object) {
+    return object && object->IsCharacter() ? dynamic_cast<CCharacter*>(object) : nullptr;
+}
+
+int pushVector(lua_State* L, const vector3df& v) {
+    lua_pushnumber(L, v.x);
+    lua_pushnumber(L, v.y);
+    lua_pushnumber(L, v.z);
+    return 3;
+}
+
+/// The horizontal direction from one point toward another, of unit length.
+vector3df flatDirection(const vector3df& from, const vector3df& to) {
+    vector3df direction(to.x - from.x, to.y - from.y, 0);
+    direction.normalize();
+    return direction;
+}
+
+/// Ground found within this height of the asked point is where a character lands; farther off, it stays where asked.
+constexpr float kLandingReach = 1000;
+
+/// Puts a character at a point, on the ground beneath it when there is ground near.
+void placeOnGround(CCharacter& character, const vector3df& point) {
+    const vector3df ground = GameState::GetInstance()->GetSaftyZPos(point);
+    const float drop = ground.z - point.z;
+    character.SetPos(drop > -kLandingReach && drop < kLandingReach ? ground : point);
+}
+
+int MoveTo(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const vector3df point(checkFloat(L, 2), checkFloat(L, 3), checkFloat(L, 4));
+    CCharacter* character = characterOf(object);
+    if (!character) return 0;
+    // A skipped cut-scene does not wait for anyone to walk.
+    if (CScriptManager::GetInstance()->IsSkippingCutScene()) {
+        placeOnGround(*character, point);
+    } else {
+        character->MoveTo(point);
+    }
+    return 0;
+}
+
+/// The blend into the idle clip when a script stops a character.
+constexpr std::int32_t kStopBlend = 250;
+
+int StopMove(lua_State* L) {
+    if (CCharacter* character = anyCharacterOf(LuaGlue::checkObject(L, 1).object)) {
+        character->StopMove();
+        character->SetAnimation("normal_idle", true, 1.0f, kStopBlend);
+    }
+    return 0;
+}
+
+int GetPosition(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const bool placed = object && (object->IsMapObject() || object->IsCharacter());
+    const auto* body = placed ? dynamic_cast<const CPhysicsObject*>(object) : nullptr;
+    return pushVector(L, body ? body->m_position : vector3df());
+}
+
+int GetDir(lua_State* L) {
+    const CCharacter* character = characterOf(LuaGlue::checkObject(L, 1).object);
+    return pushVector(L, character ? character->CMovement::GetDir() : vector3df());
+}
+
+int DirTo(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const float x = checkFloat(L, 2);
+    const float y = checkFloat(L, 3);
+    if (CCharacter* character = characterOf(object)) {
+        character->DirTo(flatDirection(character->CMovement::GetPos(), vector3df(x, y, 0)));
+    }
+    return 0;
+}
+
+/// The turn of "DirToTarget" and "SetDirTarget": from the two physics positions.
+int turnToward(lua_State* L, bool atOnce) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    IGameBase* target = LuaGlue::checkObject(L, 2).object;
+    CCharacter* character = characterOf(object);
+    const auto* targetBody = target ? dynamic_cast<const CPhysicsObject*>(target) : nullptr;
+    if (!character || !targetBody) return 0;
+    const vector3df direction = flatDirection(character->CPhysicsObject::m_position, targetBody->m_position);
+    if (atOnce) {
+        character->SetDir(direction);
+    } else {
+        character->DirTo(direction);
+    }
+    return 0;
+}
+
+int DirToTarget(lua_State* L) {
+    return turnToward(L, false);
+}
+int SetDirTarget(lua_State* L) {
+    return turnToward(L, true);
+}
+
+int PlayAni(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const std::string animation(checkString(L, 2));
+    const bool loop = LuaGlue::checkInt(L, 3) != 0;
+    if (!object) return 0;
+    if (object->IsMapObject()) {
+        if (auto* mapObject = dynamic_cast<CMapObject*>(object)) {
+            const std::int32_t index = mapObject->GetAnimIndexFromName(animation.c_str());
+            mapObject->SetAnim(index < 0 ? 0 : index, loop);
+        }
+    } else if (CCharacter* character = anyCharacterOf(object)) {
+        character->PlayAnimation_Script(animation.c_str(), loop);
+    }
+    return 0;
+}
+
+int GetPlayAnimationName(lua_State* L) {
+    const CCharacter* character = characterOf(LuaGlue::checkObject(L, 1).object);
+    const std::string name = character ? character->GetPlayAniName() : std::string();
+    lua_pushstring(L, name.empty() ? "Null" : name.c_str());
+    return 1;
+}
+
+int AddWeapon_PlayerType(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const std::string name(checkString(L, 2));
+    if (CCharacter* character = characterOf(object)) character->SetCharWeapon(name.c_str());
+    return 0;
+}
+
+int SetVisibleWeapon(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const bool visible = LuaGlue::checkInt(L, 2) != 0;
+    const bool playerOrNpc = object && (object->GetObjectType() == GOBJ_PLAYER || object->GetObjectType() == GOBJ_NPC);
+    if (CCharacter* character = playerOrNpc ? dynamic_cast<CCharacter*>(object) : nullptr) {
+        character->SetVisibleWeapon(visible);
+    }
+    return 0;
+}
+
+int SetNpcTalkPos(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const float x = checkFloat(L, 2);
+    const float y = checkFloat(L, 3);
+    const float z = checkFloat(L, 4);
+    const float distance = checkFloat(L, 5);
+    if (CCharacter* character = anyCharacterOf(object)) {
+        character->SetNpcTalkPos(x, y, z, distance, GameState::GetInstance()->physics.get());
+    }
+    return 0;
+}
+
+constexpr luaL_Reg kRows[] = {
+    {"GetPosition", GetPosition},
+    {"GetDir", GetDir},
+    {"MoveTo", MoveTo},
+    {"StopMove", StopMove},
+    {"DirTo", DirTo},
+    {"DirToTarget", DirToTarget},
+    {"SetDirTarget", SetDirTarget},
+    {"PlayAni", PlayAni},
+    {"GetPlayAnimationName", GetPlayAnimationName},
+    {"AddWeapon_PlayerType", AddWeapon_PlayerType},
+    {"SetVisibleWeapon", SetVisibleWeapon},
+    {"SetNpcTalkPos", SetNpcTalkPos},
+};
+
+}  // namespace
+
+std::span<const luaL_Reg> LuaGlue::CharacterRows() {
+    return kRows;
+}

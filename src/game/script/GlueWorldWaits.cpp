@@ -1,0 +1,71 @@
+// The waits on the world: a character's move, and an animation event of an object or of the cut-scene camera.
+
+#include "game/camera/CCinematicCamera.h"
+#include "game/characters/CCharacter.h"
+#include "game/flow/GameState.h"
+#include "game/script/CObjectEventListener.h"
+#include "game/script/Lua.h"
+#include "game/script/LuaGlue.h"
+#include "game/script/Waiting.h"
+
+#include <string>
+
+namespace {
+
+/// The kinds of character, from GOBJ_CHARACTER to four above it.
+constexpr std::uint32_t kCharacterKinds = 4;
+/// The index that "WaitAniEvent" takes for the cut-scene camera.
+constexpr std::uint32_t kCinematicCamera = 0;
+
+bool isCharacterKind(const IGameBase& object) {
+    return static_cast<std::uint32_t>(object.GetObjectType()) - static_cast<std::uint32_t>(GOBJ_CHARACTER) <=
+           kCharacterKinds;
+}
+
+/// Whether a character is walking: either kind of move is in progress.
+bool isMoving(IGameBase* object) {
+    if (!object || !isCharacterKind(*object)) return false;
+    const auto* character = dynamic_cast<const CCharacter*>(object);
+    return character && (character->GetModeFlags() & (CMovement::MoveTurning | CMovement::MoveKeepingDir)) != 0;
+}
+
+int WaitMove(lua_State* L) {
+    const LuaGlue::ObjectArgument target = LuaGlue::checkObject(L, 1);
+    if (CScriptManager::GetInstance()->IsSkippingCutScene()) return 0;
+    CLuaObj* record = LuaGlue::findCaller(L, "WaitMove");
+    if (!record || !isMoving(target.object)) return 0;
+    const std::uint32_t id = target.object->GetObjectID();
+    return LuaGlue::park(L, record, "WaitMove", SCRIPT_WAIT_EVENT, WAIT_MOVE, [id](CLuaObj* script) {
+        CObjectEventListener::GetInstance()->AddListener_OnMove(script, id);
+    });
+}
+
+int WaitAniEvent(lua_State* L) {
+    const std::uint32_t index = LuaGlue::checkUInt(L, 1);
+    const std::string name(LuaGlue::checkString(L, 2));
+    CLuaObj* record = LuaGlue::findCaller(L, "WaitAniEvent");
+    if (!record) return 0;
+    if (record->thread == L && !record->stopped) {
+        // The state is set before the camera is asked, as scripts have always seen it.
+        record->state = SCRIPT_WAIT_EVENT;
+        record->waitKind = WAIT_ANI_EVENT;
+    }
+    if (index == kCinematicCamera) {
+        const CCinematicCamera* camera = GameState::GetInstance()->cameras.cinematic.get();
+        if (!camera || !camera->IsAnimating()) return 0;
+    }
+    return LuaGlue::park(L, record, "WaitAniEvent", SCRIPT_WAIT_EVENT, WAIT_ANI_EVENT, [index, name](CLuaObj* script) {
+        CObjectEventListener::GetInstance()->AddListener_OnAniCallback(script, index, name);
+    });
+}
+
+constexpr luaL_Reg kRows[] = {
+    {"WaitMove", WaitMove},
+    {"WaitAniEvent", WaitAniEvent},
+};
+
+}  // namespace
+
+std::span<const luaL_Reg> LuaGlue::WorldWaitRows() {
+    return kRows;
+}

@@ -1,0 +1,74 @@
+#include "game/world/CShadowGridMap.h"
+
+#include "game/data/GameLog.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 16;
+
+std::uint32_t word(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+bool CShadowGridMap::CreateSGM(const char* path) {
+    if (!path) return false;
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (!file) return false;
+    std::uint8_t header[kHeaderSize];
+    if (std::fread(header, 1, sizeof header, file.get()) != sizeof header || word(header) != Version) return false;
+    const std::uint32_t width = word(header + 4), height = word(header + 8), bits = word(header + 12);
+    // The size in 64 bits: width x height x bits overflows 32 bits long before a file is that large.
+    const std::uint64_t cellBits = std::uint64_t(width) * height * bits;
+    const std::uint64_t bytes = cellBits / 8;
+    std::fseek(file.get(), 0, SEEK_END);
+    const long end = std::ftell(file.get());
+    if (bits > MaxBitsPerCell || end < 0 || bytes > static_cast<std::uint64_t>(end) - kHeaderSize ||
+        bytes > std::numeric_limits<std::size_t>::max()) {
+        gameError("%s: a shadow grid of %u x %u cells of %u bits does not fit the file", path, width, height, bits);
+        return false;
+    }
+    std::fseek(file.get(), static_cast<long>(kHeaderSize), SEEK_SET);
+    auto cells = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(bytes) + 1);
+    if (std::fread(cells.get(), 1, static_cast<std::size_t>(bytes), file.get()) != bytes) return false;
+    m_cells = std::move(cells);
+    m_bytes = bytes;
+    m_width = width;
+    m_height = height;
+    m_bits = bits;
+    return true;
+}
+
+std::uint32_t CShadowGridMap::GetValue_xy(std::uint32_t x, std::uint32_t y) const {
+    if (!m_cells) return NoGrid;
+    if (m_bits == 0 || m_width == 0 || m_height == 0) return 0;
+    x = std::min(x, m_width - 1);
+    y = std::min(y, m_height - 1);
+    // The row starts at the byte where its first cell's bits fall, and every cell of it counts from bit 0 of that
+    // byte, as the files are written.
+    const std::uint64_t rowByte = std::uint64_t(y) * m_width * m_bits / 8;
+    std::uint64_t bit = rowByte * 8 + std::uint64_t(x) * m_bits;
+    std::uint32_t value = 0;
+    for (std::uint32_t i = 0; i < m_bits; ++i, ++bit) {
+        const std::uint64_t byte = bit / 8;
+        const std::uint32_t on = byte < m_bytes ? (m_cells[byte] >> (7 - bit % 8)) & 1u : 0u;
+        value = value << 1 | on;
+    }
+    return value;
+}
+
+std::uint32_t CShadowGridMap::GetValue_uv(float u, float v) const {
+    const auto x = platform::toInt<std::uint32_t>(u * static_cast<float>(m_width));
+    const auto y = platform::toInt<std::uint32_t>(v * static_cast<float>(m_height));
+    return GetValue_xy(x, y);
+}

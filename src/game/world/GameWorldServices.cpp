@@ -1,0 +1,113 @@
+#include "game/world/GameWorldServices.h"
+
+#include "game/app/IAppBase.h"
+#include "game/app/MenuEvent.h"
+#include "game/characters/CCharacter.h"
+#include "game/characters/CPartySystem.h"
+#include "game/flow/GameState.h"
+#include "game/menus/CTextManager.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/quest/QuestSystem.h"
+#include "game/quest/TrophySystem.h"
+#include "game/script/CObjectEventListener.h"
+#include "game/script/CScriptManager.h"
+#include "game/sound/KiruSoundManager.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "game/world/WorldServices.h"
+
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t kWeaponClassFirst = 2000;
+constexpr std::uint32_t kWeaponClassLast = 2999;
+
+class GameServices final : public IWorldServices {
+public:
+    kelvor::video::IVideoDriver* Driver() const override { return IAppBase::getApp()->getDriver(); }
+    kelvor::scene::CSceneManager* SceneManager() const override { return IAppBase::getApp()->getSceneMgr(); }
+    kelvor::collada::CColladaFactory* Factory() const override { return IAppBase::getApp()->getColladaFactory(); }
+    CCustomCamera* CurrentCamera() const override { return IAppBase::getApp()->getCurrentCamera(); }
+    CPhysicalWorld* Physics() const override { return IAppBase::getApp()->getPhysicsWorld(); }
+    CCharacter* FieldCharacter() const override { return IAppBase::getApp()->getFieldCharacter(); }
+    void OnAniEvent(const kelvor::collada::STriggeredEvent& event, IAnimatedObject* object,
+                    std::uint32_t kind) override {
+        IAppBase::getApp()->onAniEventCallback(event, object, kind);
+    }
+
+    bool IsBattleState() const override { return state() && state()->getState() == GAME_BATTLE; }
+    bool IsCinematicState() const override { return state() && state()->getState() == GAME_CINEMATIC; }
+    bool ShadowsOn() const override { return state() && state()->display.shadows; }
+    std::string LevelName() const override { return state() ? state()->level.name : std::string(); }
+    const CCharacter* TalkTarget() const override { return state() ? state()->focus.talkTarget : nullptr; }
+    vector3df SafeZPos(const vector3df& p) const override { return state() ? state()->GetSaftyZPos(p) : p; }
+    bool CheckRideEnable(const CCharacter* character) const override {
+        return !state() || state()->CheckRideEnable(character);
+    }
+    CPartySystem* Party() const override { return state() ? state()->party.get() : nullptr; }
+    CBattleManager* Battle() const override { return state() ? state()->battle.get() : nullptr; }
+    std::uint32_t StoredWeapon(unsigned rosterIndex) const override {
+        const GameState* game = state();
+        if (!game || rosterIndex >= kSavedPartySlots) return 0;
+        if (game->progress.saveHeader.party[rosterIndex].level == 0) return 0;
+        for (const _SaveItem& item : game->progress.storedEquipment[rosterIndex]) {
+            const std::uint32_t number = item.id % 10000;
+            if (number >= kWeaponClassFirst && number <= kWeaponClassLast) return item.id;
+        }
+        return 0;
+    }
+    void Set3DRenderEnable(bool on) override {
+        if (GameState* game = state()) game->Set3DRenderEnable(on);
+    }
+
+    void ScriptAniEvent(const IGameBase& object, std::string_view name) override {
+        CObjectEventListener::GetInstance()->OnAniEvent(object, name);
+    }
+    void ScriptCameraEvent(std::string_view name) override {
+        CObjectEventListener::GetInstance()->OnEvent(CSEThrow{SE_ANI_EVENT, 0, std::string(name), 0});
+    }
+    void ScriptMoveFinished(const IGameBase& object) override {
+        CObjectEventListener::GetInstance()->OnMoveFinish(object);
+    }
+    void CallScript(const char* function, const char* a, const char* b) override {
+        CScriptManager::GetInstance()->CallFunction_va(function, false, "ss>", a, b);
+    }
+    void CallScript(const char* function, const char* a, int b, int c) override {
+        CScriptManager::GetInstance()->CallFunction_va(function, false, "sii>", a, b, c);
+    }
+    void CallScript(const char* function) override { CScriptManager::GetInstance()->CallFunction(function, false, 0); }
+    int RaiseQuestTrigger(const RaiseTrigger& trigger) override {
+        CScriptManager& scripts = *CScriptManager::GetInstance();
+        scripts.holdScripts = true;
+        const int result = CQuestProc::GetInstance()->OnRaiseTrigger(trigger);
+        scripts.holdScripts = false;
+        return result;
+    }
+    void TrophyTrigger(std::uint32_t kind, std::uint32_t value) override {
+        CTrophyProc::GetInstance()->OnTrigger(kind, value);
+    }
+
+    std::string Text(std::uint32_t id) const override {
+        const char* text = CTextManager::GetInstance()->GetStr(id);
+        return text ? text : "";
+    }
+    void PostMenuEvent(int id) override {
+        IAppBase::getApp()->onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), 0, 0});
+    }
+    void PlaySoundName(std::string_view name) override {
+        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->Ani_PlaySoundName(name);
+    }
+    void PlaySoundId(int id) override {
+        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->Ani_PlaySound(id);
+    }
+
+private:
+    static GameState* state() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
+};
+
+}  // namespace
+
+void InstallGameWorldServices() {
+    static GameServices services;
+    SetWorldServices(&services);
+}

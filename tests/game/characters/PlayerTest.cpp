@@ -1,0 +1,237 @@
+#include "../items/ItemFixture.h"
+#include "game/characters/CAbilityLevelManager.h"
+#include "game/characters/CPlayer.h"
+#include "game/items/CItemEquipment.h"
+#include "game/items/ItemKinds.h"
+#include "game/world/WorldServices.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+/// Every item the game holds, by id: in the bag, worn, and mounted in the shard records of both.
+std::map<uint32_t, uint32_t> heldItems(const CPlayer& player) {
+    std::map<uint32_t, uint32_t> held;
+    std::vector<uint32_t> serials;
+    for (const CItem& slot : CInventory::GetInstance()->GetSlots()) {
+        if (slot.IsEmpty()) continue;
+        held[slot.m_id] += slot.m_count;
+        serials.push_back(slot.m_serial);
+    }
+    for (uint32_t c = 0; c < item::EquipmentClassCount; ++c) {
+        const CItem& piece = player.Equipment().GetPiece(c);
+        if (piece.IsEmpty()) continue;
+        ++held[piece.m_id];
+        serials.push_back(piece.m_serial);
+    }
+    for (uint32_t serial : serials) {
+        if (const CItemShard* record = serial ? CItemShardManager::GetInstance()->GetItemShard(serial) : nullptr) {
+            for (uint32_t s = 0; s < CItemShard::MaxSlots; ++s) {
+                if (record->GetShard(s).id != 0) ++held[record->GetShard(s).id];
+            }
+        }
+    }
+    return held;
+}
+
+uint32_t serialInBag(uint32_t id) {
+    for (const CItem& slot : CInventory::GetInstance()->GetSlots()) {
+        if (slot.m_id == id) return slot.m_serial;
+    }
+    return 0;
+}
+
+class PlayerEquipment : public gametest::ItemTest {
+protected:
+    void SetUp() override {
+        ItemTest::SetUp();
+        GameCommon::SCharStat level1;
+        level1.maxHP = 200;
+        level1.maxMP = 50;
+        level1.attack = 20;
+        level1.defence = 10;
+        level1.accuracy = 30;
+        level1.nextLevelExp = 100;
+        CAbilityLevelManager::GetInstance()->Clear();
+        CAbilityLevelManager::GetInstance()->AddAbilityLevelTable(0 * 100 + 1, level1);
+        player.SetName("vuvodud");
+        player.InitStatus(1);
+        ASSERT_TRUE(player.AddItemToEquipment_Load(12001, 0));  // the short sword
+        worn = player.GetAbility();
+    }
+    void TearDown() override {
+        CAbilityLevelManager::GetInstance()->Clear();
+        ItemTest::TearDown();
+    }
+
+    CPlayer player;
+    GameCommon::SCharStat worn;
+};
+
+}  // namespace
+
+TEST_F(PlayerEquipment, ChangesAndShardsRestoreTheStatisticsAndConserveItems) {
+    EXPECT_EQ(worn.attack, 20 + 12);
+    bag.AddItemID(12002, CInventory::AnySlot, 1);
+    bag.AddItemID(33001, CInventory::AnySlot, 1);
+    const auto before = heldItems(player);
+
+    // A regeneration shard in the worn sword acts at once.
+    const uint32_t sword = player.Equipment().GetEquipmentSerial(item::Weapon);
+    ASSERT_TRUE(player.AddMountShardToEquipment_UI(sword, 0, serialInBag(33001)));
+    EXPECT_FLOAT_EQ(player.GetAbility().hpRegen, 8);
+    EXPECT_EQ(heldItems(player), before);
+
+    // The long sword replaces it: the short sword and its shard go to the bag, and stop acting.
+    ASSERT_TRUE(player.ChangeEquipment(12002, item::Weapon, false));
+    EXPECT_EQ(player.GetAbility().attack, 20 + 30);
+    EXPECT_FLOAT_EQ(player.GetAbility().hpRegen, 0);
+    EXPECT_TRUE(bag.IsFindItem(33001));
+    EXPECT_EQ(heldItems(player), before);
+
+    // Back to the short sword: every statistic is as it was.
+    ASSERT_TRUE(player.ChangeEquipment(12001, item::Weapon, false));
+    const GameCommon::SCharStat again = player.GetAbility();
+    EXPECT_EQ(again.attack, worn.attack);
+    EXPECT_EQ(again.accuracy, worn.accuracy);
+    EXPECT_EQ(again.critical, worn.critical);
+    EXPECT_EQ(again.maxHP, worn.maxHP);
+    EXPECT_FLOAT_EQ(again.hpRegen, worn.hpRegen);
+    EXPECT_EQ(heldItems(player), before);
+
+    // Mounting and removing a shard undoes itself too.
+    const uint32_t back = player.Equipment().GetEquipmentSerial(item::Weapon);
+    ASSERT_TRUE(player.AddMountShardToEquipment_UI(back, 0, serialInBag(33001)));
+    ASSERT_TRUE(player.RemoveShardToEquipment_UI(back, 0));
+    EXPECT_FLOAT_EQ(player.GetAbility().hpRegen, 0);
+    EXPECT_EQ(heldItems(player), before);
+}
+
+TEST_F(PlayerEquipment, AFullBagRefusesWhatItCouldNotTakeBack) {
+    bag.AddItemID(33001, CInventory::AnySlot, 1);
+    const uint32_t sword = player.Equipment().GetEquipmentSerial(item::Weapon);
+    ASSERT_TRUE(player.AddMountShardToEquipment_UI(sword, 0, serialInBag(33001)));
+    bag.AddItemID(12002, CInventory::AnySlot, 1);
+    fillBag(10001);
+    const auto before = heldItems(player);
+    const GameCommon::SCharStat stats = player.GetAbility();
+
+    // The short sword would take the long sword's slot, but its shard would find none.
+    EXPECT_FALSE(player.ChangeEquipment(12002, item::Weapon, false));
+    EXPECT_FALSE(player.RemoveShardToEquipment_UI(sword, 0));
+    EXPECT_FALSE(player.AddItemToEquipment("Long Sword", true));
+    EXPECT_EQ(player.Equipment().GetEquipmentID(item::Weapon), 12001u);
+    EXPECT_EQ(player.GetAbility().attack, stats.attack);
+    EXPECT_FLOAT_EQ(player.GetAbility().hpRegen, stats.hpRegen);
+    EXPECT_EQ(heldItems(player), before);
+
+    // Without a shard, the piece that comes off takes the slot of the one that goes on.
+    ASSERT_TRUE(player.RemoveShardToEquipment_UI(sword, 0) == false);
+    CItemShardManager::GetInstance()->Clear();
+    const auto withoutShard = heldItems(player);
+    EXPECT_TRUE(player.ChangeEquipment(12002, item::Weapon, false));
+    EXPECT_EQ(heldItems(player), withoutShard);
+}
+
+TEST_F(PlayerEquipment, LevelsRiseByThresholdsAndStopAtFifty) {
+    for (uint32_t level = 2; level <= 5; ++level) {
+        GameCommon::SCharStat record;
+        record.nextLevelExp = static_cast<int32_t>(level * 100);
+        CAbilityLevelManager::GetInstance()->AddAbilityLevelTable(level, record);
+    }
+    // Thresholds: level 1 needs 100, level 2 200, 3 300, 4 400.
+    player.SetEXP(100);
+    EXPECT_EQ(player.GetLevel(), 2u);
+    player.SetEXP(350);
+    EXPECT_EQ(player.GetLevel(), 4u);
+    player.InitStatus(60);
+    EXPECT_EQ(player.GetLevel(), 50u);
+    player.SetEXP(1000000);
+    EXPECT_EQ(player.GetLevel(), 50u);
+}
+
+TEST_F(PlayerEquipment, TableTextsAreFilledNotUsedAsFormats) {
+    struct Texts : IWorldServices {
+        std::string Text(std::uint32_t id) const override { return id == 2192 ? "%s cannot ride %n%n" : "Name %d"; }
+        void SinglePopup(const std::string& text, const std::string&, PopupButton) override { shown.push_back(text); }
+        std::vector<std::string> shown;
+    } texts;
+    SetWorldServices(&texts);
+    CPlayer other;
+    other.SetName("dudod");
+    other.Zedire_Ride(true);
+    SetWorldServices(nullptr);
+    ASSERT_EQ(texts.shown.size(), 1u);
+    EXPECT_EQ(texts.shown[0], "Name %d cannot ride %n%n");
+    EXPECT_FALSE(other.IsMounted());
+}
+
+namespace {
+
+/// The item table of the tests, with a percent restore, two cures and a revive.
+class PlayerItems : public PlayerEquipment {
+protected:
+    void SetUp() override {
+        PlayerEquipment::SetUp();
+        std::string table = gametest::ItemTable;
+        table +=
+            "13, 22001, Tonic,  10, 30, 10, 0, 0, 0, 0, 0, 0, 0, 0, All, 0, 0, 0, npt, 80, 0\n"
+            "14, 24001, Remedy, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   All, 0, 0, 63, npt, 81, 0\n"
+            "15, 24002, Salve,  10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   All, 0, 0, 3, npt, 82, 0\n"
+            "16, 25002, Phoenix, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  All, 0, 0, 0, revive potion, 83, 0\n";
+        writeTable("data/odsbinary/ITEM_VALUE.she", table.c_str());
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(items.Set("data/odsbinary/ITEM_VALUE.she"));
+        testing::internal::GetCapturedStdout();
+    }
+};
+
+}  // namespace
+
+TEST_F(PlayerItems, RestoresCuresAndRevivesByTheItemsClass) {
+    player.SetHP(50);
+    ASSERT_TRUE(player.UseItemConsume(items.GetItem(22001u)));
+    EXPECT_FLOAT_EQ(player.GetAbility().hp, 50 + 200 * 0.3f);
+
+    player.SetDeBuff("Poison", true);
+    player.SetDeBuff("Curse", true);
+    ASSERT_TRUE(player.UseItemConsume(items.GetItem(24002u)));  // code 3 is no single status, nor all
+    EXPECT_TRUE(player.IsDeBuff("Poison"));
+    ASSERT_TRUE(player.UseItemConsume(items.GetItem(24001u)));
+    EXPECT_FALSE(player.IsDeBuff("Poison"));
+    EXPECT_FALSE(player.IsDeBuff("Curse"));
+
+    // A revive works on HP below 1 only, and brings a fifth of the maximum.
+    EXPECT_FALSE(player.UseItemConsume(items.GetItem(25002u)));
+    player.Ability().hp = 0;
+    EXPECT_FALSE(player.UseItemConsume(items.GetItem(22001u)));  // the fallen take no potion
+    player.Ability().hp = 0.5f;                                  // but a half point of HP counts as none for the revive
+    ASSERT_TRUE(player.UseItemConsume(items.GetItem(25002u)));
+    EXPECT_FLOAT_EQ(player.GetAbility().hp, 40);
+}
+
+TEST_F(PlayerEquipment, ShardsMountIntoBagPiecesWithoutActingAndComeOutOnlyWhereThereIsRoom) {
+    bag.AddItemID(12002, CInventory::AnySlot, 1);
+    bag.AddItemID(33001, CInventory::AnySlot, 1);
+    const auto before = heldItems(player);
+    const uint32_t swordSlot = bag.IsFindItemID(12002);
+    const uint32_t shardSlot = bag.IsFindItemID(33001);
+    ASSERT_TRUE(player.AddMountShardToInven(swordSlot, shardSlot, 1));
+    EXPECT_FLOAT_EQ(player.GetAbility().hpRegen, 0) << "a piece in the bag does not act";
+    EXPECT_EQ(heldItems(player), before);
+
+    // Worn, its shard acts; taken out into a full bag, it stays.
+    ASSERT_TRUE(player.AddEquipment(bag.IsFindItemID(12002), item::Weapon));
+    EXPECT_FLOAT_EQ(player.GetAbility().hpRegen, 8);
+    fillBag(10001);
+    const auto full = heldItems(player);
+    EXPECT_FALSE(player.RemoveShardInEquipment(item::Weapon, 1, 0));
+    EXPECT_FLOAT_EQ(player.GetAbility().hpRegen, 8);
+    EXPECT_EQ(heldItems(player), full);
+    bag.RemoveItem(0, 1);
+    ASSERT_TRUE(player.RemoveShardInEquipment(item::Weapon, 1, 0));
+    EXPECT_FLOAT_EQ(player.GetAbility().hpRegen, 0);
+    EXPECT_EQ(bag.GetItemSlotToItemId(0), 33001u);
+}

@@ -1,0 +1,90 @@
+#include "game/world/IAnimatedObject.h"
+#include "kelvor/collada/CResFileManager.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ICameraSceneNode.h"
+#include "kelvor/scene/ISceneNode.h"
+#include "support/GlDevice.h"
+#include "support/Png.h"
+#include "support/SampleEffects.h"
+#include "tools/sample/Models.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using kelvor::core::vector3df;
+
+int countLit(const support::Picture& picture) {
+    int lit = 0;
+    for (const support::Pixel& p : picture.pixels) lit += (p.r + p.g + p.b) > 30 ? 1 : 0;
+    return lit;
+}
+
+}  // namespace
+
+/// Every model of the sample, built from its description, drawn at two moments of a clip: each shows, and moves.
+TEST(SampleModels, EachModelDrawsAndMovesInItsClip) {
+    support::GlDevice device({160, 120});
+    std::vector<std::string> errors;
+    std::vector<sample::models::Description> all;
+    for (const char* file : {"models/people.model", "models/objects.model"}) {
+        const auto found = sample::models::parse(support::readSampleFile(file), errors);
+        all.insert(all.end(), found.begin(), found.end());
+    }
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_GE(all.size(), 15u);
+
+    kelvor::scene::CSceneManager& scenes = device.sceneManager();
+    auto* camera = static_cast<kelvor::scene::ICameraSceneNode*>(scenes.addSceneNode("camera"));
+    ASSERT_TRUE(camera);
+    camera->setUpVector({0, 0, 1});
+    scenes.setActiveCamera(camera);
+
+    for (const sample::models::Description& d : all) {
+        scenefile::Scene scene;
+        std::string error;
+        ASSERT_TRUE(sample::models::build(d, scene, error)) << error;
+        const std::string file = d.name + ".zozi";
+        device.data.write(file, scenefile::write(scene, &error));
+        ASSERT_TRUE(error.empty()) << d.name << ": " << error;
+
+        IAnimatedObject object;
+        object.LoadMeshAndAnimator(&device.driver(), nullptr, file.c_str(), nullptr);
+        ASSERT_TRUE(object.GetMeshNode()) << d.name;
+        ASSERT_TRUE(object.HasAnims()) << d.name;
+        const bool figure = d.kind == "figure";
+        object.SetAnim(figure                     ? "move"
+                       : d.kind == "mount"        ? "run"
+                       : d.kind == "treasure_box" ? "open"
+                       : d.kind == "switch"       ? "on"
+                                                  : "idle",
+                       true);
+        scenes.getRootSceneNode()->addChild(object.GetMeshNode());
+
+        // Seen from the front (-y) and a little above, from where the figure's height fits the screen.
+        const float height = figure || d.kind == "mount" ? 100 * d.scale : 40;
+        const float distance = figure || d.kind == "mount" ? 250 * std::max(1.0f, d.scale) : 200;
+        camera->setPosition({distance * 0.35f, -distance, height + distance * 0.25f});
+        camera->setTarget({0, 0, height});
+        camera->updateAbsolutePosition();
+
+        support::Picture pictures[2];
+        for (int shot = 0; shot < 2; ++shot) {
+            object.UpdateAnim(shot == 0 ? 120 : 250);
+            scenes.update(0, false);
+            device.beginFrame({40, 40, 48});
+            scenes.drawAll();
+            pictures[shot] = device.endFrame("model-" + d.name + "-" + std::to_string(shot));
+        }
+        EXPECT_GT(countLit(pictures[0]), 0) << d.name;
+        if (d.kind != "shadow") {
+            EXPECT_NE(pictures[0], pictures[1]) << d.name << " does not move";
+        }
+        EXPECT_TRUE(device.log.errors().empty()) << d.name << ": " << device.log.errors().front();
+        object.RemoveMesh();
+        object.Clear_Animation();
+        kelvor::collada::CResFileManager::Inst->unloadAll();
+    }
+}

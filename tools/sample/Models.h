@@ -1,0 +1,35 @@
+#pragma once
+
+#include "tools/scenefile/Scene.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+/// The sample's models, made from short descriptions: a kind, colours and proportions. Figures are jointed low-poly
+/// people and monsters whose parts hang from the named bones and which carry every field and battle clip; the rest
+/// are props with their own clips. Faces are shaded by one fixed light into their vertex colours.
+namespace sample::models {
+
+struct Description {
+    std::string kind;  ///< figure, mount, treasure_box, switch, save_point, arrow, shadow, mark
+    std::string name;
+    std::map<std::string, kelvor::video::SColor> colours;
+    float scale = 1;
+    float bulk = 1;      ///< Width of the body and limbs.
+    std::string weapon;  ///< sword, staff, claws, none
+    std::string head;    ///< round, horned, none
+    int line = 0;
+};
+
+/// Reads "key value..." lines; a blank line or a new "model" line ends a description. Mistakes go to `errors`
+/// as "line: message".
+std::vector<Description> parse(const std::string& text, std::vector<std::string>& errors);
+
+/// The scene of a description, with its clips; false for a kind it does not know.
+bool build(const Description& description, scenefile::Scene& scene, std::string& error);
+
+/// The names of the clips every figure carries, in the order of their time ranges of one second each.
+const std::vector<std::string>& FigureClips();
+
+}  // namespace sample::models
