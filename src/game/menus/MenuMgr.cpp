@@ -4,6 +4,7 @@
 #include "game/app/Host.h"
 #include "game/app/MenuEvent.h"
 #include "game/data/DataFiles.h"
+#include "game/items/CItemManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/UI_MainMenu.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -361,4 +363,15 @@ std::string MenuMgr::debugOverlayText() const {
         text += ' ';
     }
     return text;
+}
+
+std::string MenuMgr::getItemKindName(std::uint32_t itemId) {
+    return CItemManager::GetInstance()->GetItemUIName(itemId);
+}
+
+void MenuMgr::kStrrev(char* text) {
+    if (!text) return;
+    std::printf("%s\n", text);
+    std::reverse(text, text + std::strlen(text));
+    std::printf("%s\n", text);
 }
