@@ -199,6 +199,7 @@ void MenuMgr::Render() {
 bool MenuMgr::onEvent(const kelvor::SEvent& event) {
     if (event.kind == kelvor::EEK_MOUSE) routeCursor(event);
     if (event.kind == kelvor::EEK_KEY) {
+        if (event.key.pressedDown) runDebugKey(event.key.keyCode);
         DispatchKeyEvent(event, m_keyController);
         return false;
     }
@@ -374,4 +375,15 @@ void MenuMgr::kStrrev(char* text) {
     std::printf("%s\n", text);
     std::reverse(text, text + std::strlen(text));
     std::printf("%s\n", text);
+}
+
+void MenuMgr::runDebugKey(std::uint32_t keyCode) {
+    // Keys 73, 75, 79 and 80 show texts in the conversation box and the chapter result, as those screens arrive.
+    constexpr std::uint32_t kOldFilm = 74;
+    constexpr std::uint32_t kMapTitle = 76;
+    constexpr std::int64_t kMapTitleText = 2377;
+    UI_MapTitle* title = Get_MapTitle();
+    if (!title) return;
+    if (keyCode == kOldFilm) title->setOldEffect(true);
+    if (keyCode == kMapTitle) title->showMapTitle(kMapTitleText);
 }

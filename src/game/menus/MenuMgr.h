@@ -165,6 +165,8 @@ private:
 
     static bool hasLoadedMovie(const Slot& slot) { return slot.screen && slot.screen->hasRoot(); }
     void routeCursor(const kelvor::SEvent& event);
+    /// The developer's keys.
+    void runDebugKey(std::uint32_t keyCode);
 
     static inline MenuMgr* m_Instance = nullptr;
 
