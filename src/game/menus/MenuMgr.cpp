@@ -283,6 +283,8 @@ void MenuMgr::SetLocalization(int language, bool force) {
     if (language >= 0 && language < GameOption::kLanguageCount)
         texts.Set(GameCommon::getTablePath("TEXT_VALUE", language).c_str());
     options.setLanguage(language);
+    // The character manager switches with the battle's code.
+    CItemManager::GetInstance()->SetLanguage(language);
 }
 
 kelvor::video::ITexture* MenuMgr::SwfTextureLoader(const char* fileName, int, int) {
