@@ -8,19 +8,18 @@ namespace kelvor::ps {
 namespace {
 
 template <class P>
-using BillboardData = PRenderDataBillboardModel<P, PSNullShaderParametersBaker, PSBillboardColorBaker<P>,
-                                                PSBillboardNormalBaker<P>, PSBillboardPositionBaker<P>,
-                                                PSBillboardTexCoordsBaker<P>>;
+using BillboardData =
+    PRenderDataBillboardModel<P, PSNullShaderParametersBaker, PSBillboardColorBaker<P>, PSBillboardNormalBaker<P>,
+                              PSBillboardPositionBaker<P>, PSBillboardTexCoordsBaker<P>>;
 template <class P>
-using MeshData = PRenderDataBillboardModel<P, PSNullShaderParametersBaker, PSNullColorBaker<P>,
-                                           PSGenericNormalBaker<P>, PSGenericPositionBaker<P>,
-                                           PSGenericTexCoordsBaker<P>>;
+using MeshData = PRenderDataBillboardModel<P, PSNullShaderParametersBaker, PSNullColorBaker<P>, PSGenericNormalBaker<P>,
+                                           PSGenericPositionBaker<P>, PSGenericTexCoordsBaker<P>>;
 
 template <template <class> class RenderData>
 IParticleSystem<SParticle>* cloud() {
     return PSManager::createParticleSystem<SParticle, PGenerationModel, PSizeModel, PColorModel,
-                                           PEmitterModel<SParticle>, PMotionModel, PForcesModel<SParticle>,
-                                           PSpinModel, PLifeModel, RenderData<SParticle>>();
+                                           PEmitterModel<SParticle>, PMotionModel, PForcesModel<SParticle>, PSpinModel,
+                                           PLifeModel, RenderData<SParticle>>();
 }
 template <template <class> class RenderData>
 IParticleSystem<KNPSParticle>* knps() {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "kelvor/core/aabbox3d.h"
+#include "kelvor/memory/Memory.h"
 #include "kelvor/ps/BillboardGeometry.h"
 #include "kelvor/ps/IParticleContext.h"
 #include "kelvor/video/buffer/CPrimitiveStream.h"
 #include "kelvor/video/buffer/CVertexStreams.h"
 #include "kelvor/video/material/CMaterial.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
-#include "kelvor/memory/Memory.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -58,7 +58,8 @@ private:
     };
     template <class T>
     static void write(const SSlot& slot, std::uint32_t vertex, const T& value) {
-        if (slot.buffer) std::memcpy(slot.buffer + slot.offset + std::int64_t{vertex} * slot.stride, &value, sizeof value);
+        if (slot.buffer)
+            std::memcpy(slot.buffer + slot.offset + std::int64_t{vertex} * slot.stride, &value, sizeof value);
     }
     SSlot slotOf(video::CVertexStreams& streams, video::E_VERTEX_ATTRIBUTE attribute,
                  video::E_VERTEX_ATTRIBUTE_VALUE_TYPE type, std::uint16_t components);
@@ -118,7 +119,8 @@ struct PSGenericPositionBaker {
 };
 
 /// The point a generic particle makes of a template vertex: the world matrix's turn of it, then the particle's spin,
-/// then the turn of the template's +Z onto the velocity (none at rest or along Z), placed at the particle.
+/// then the turn of the template's +Z onto the velocity (none at rest or along Z), placed at the particle. Both turns
+/// go by their angle: `q * v` turns by minus the angle given to fromAngleAxis.
 template <class P>
 struct SGenericTurn {
     core::quaternion velocityTurn;
@@ -130,13 +132,13 @@ struct SGenericTurn {
         const vector3df dir = vector3df(p.velocity).normalize();
         const vector3df axis = -vector3df(dir.crossProduct(vector3df(0, 0, 1))).normalize();
         if (axis.getLengthSQ() > 0) {
-            velocityTurn.fromAngleAxis(std::acos(std::clamp(dir.z, -1.0f, 1.0f)), axis);
+            velocityTurn.fromAngleAxis(-std::acos(std::clamp(dir.z, -1.0f, 1.0f)), axis);
             turns = true;
         }
         if (p.spinAngle > 0) {
             vector3df spinAxis = vector3df(p.spinAxis).normalize();
             if (p.spinAxis.x > 0) spinAxis = -spinAxis;
-            spin.fromAngleAxis(p.spinAngle, spinAxis);
+            spin.fromAngleAxis(-p.spinAngle, spinAxis);
             spins = true;
         }
     }
@@ -156,8 +158,8 @@ class CParticleSystemBaker {
 public:
     /// `out` is mapped for `count` copies of the template's vertices.
     void bake(const P* particles, std::uint32_t count, const ps::SBillboardSettings& settings,
-              const core::matrix4& view, const core::matrix4* world, CVertexStreams& out,
-              const CVertexStreams& source, std::uint32_t templateVertices) const {
+              const core::matrix4& view, const core::matrix4* world, CVertexStreams& out, const CVertexStreams& source,
+              std::uint32_t templateVertices) const {
         for (std::uint32_t i = 0; i < count; ++i)
             out.copyStreams(source, 0, templateVertices, i * templateVertices, out.getAttributeMask());
         const ps::CBakeTarget target(out);
@@ -251,8 +253,7 @@ public:
         // Never more particles than the index buffer has room for; the rest are not drawn this frame.
         std::uint32_t count = static_cast<std::uint32_t>(particles.size());
         const video::IBuffer* indices = m_renderData.primitives.indexBuffer.get();
-        if (m_templateIndices != 0)
-            count = std::min(count, indices ? indices->getSize() / 2 / m_templateIndices : 0u);
+        if (m_templateIndices != 0) count = std::min(count, indices ? indices->getSize() / 2 / m_templateIndices : 0u);
         m_baker.bake(particles.data(), count, settings(), m_viewMatrix, this->getWorldMatrixPtr(), *streams,
                      *m_renderMesh->getVertexStreams(), m_templateVertices);
         streams->setVertexCount(count * m_templateVertices);
@@ -283,8 +284,8 @@ public:
 
 private:
     SBillboardSettings settings() const {
-        return {this->m_axisA,         this->m_axisB,         this->m_axisAFixed,
-                this->m_axisBFixed,    this->m_alignToMotion, this->m_axesFollowWorld};
+        return {this->m_axisA,      this->m_axisB,         this->m_axisAFixed,
+                this->m_axisBFixed, this->m_alignToMotion, this->m_axesFollowWorld};
     }
     void pointStreamsAt(const boost::intrusive_ptr<video::IBuffer>& buffer) {
         if (!m_renderData.streams) return;

@@ -8,6 +8,10 @@
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/video/buffer/IBuffer.h"
+#include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/material/CMaterial.h"
+#include "kelvor/video/material/CMaterialRendererManager.h"
+#include "kelvor/video/material/shader/IShaderManager.h"
 #include "support/NullDevice.h"
 
 #include <gmock/gmock.h>
@@ -89,9 +93,9 @@ TEST(ParticleNodes, FillTheirParametersFromTheRecord) {
     auto* knps = arena.make<collada::SKNPSEmitter>();
     arena.point(knps->id, arena.copy(std::span<const char>("smoke", 6)));
     put<std::int32_t>(knps, 24, 5);
-    put<float>(knps, 56, 2.5f);       // the size scale, used: its flag is off
-    put<std::uint8_t>(knps, 76, 1);   // the speed scale follows a curve
-    put<float>(knps, 72, 9.0f);       // so this is not read
+    put<float>(knps, 56, 2.5f);      // the size scale, used: its flag is off
+    put<std::uint8_t>(knps, 76, 1);  // the speed scale follows a curve
+    put<float>(knps, 72, 9.0f);      // so this is not read
     put(knps, 92, core::vector3df(1, 2, 3));
     put<std::uint8_t>(knps, 196, 4);
     const auto smoke = factory.createKelvorNewParticleSystem(none, &device.driver(), knps, nullptr, nullptr);
@@ -104,6 +108,140 @@ TEST(ParticleNodes, FillTheirParametersFromTheRecord) {
     EXPECT_TRUE(smoke->isScaledOverLife("SpeedScale"));
     CParticleSystemSceneNode::deleteSharedBuffer();
     CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
+}
+
+}  // namespace
+
+namespace {
+
+using kelvor::ps::KNPSParticle;
+using kelvor::ps::SParticle;
+
+/// A material of one technique with one pass, which is all the render data asks of one.
+boost::intrusive_ptr<video::CMaterial> plainMaterial(video::IVideoDriver& driver) {
+    video::CMaterialRendererManager& renderers = *driver.getMaterialRendererManager();
+    renderers.beginMaterialRenderer("particles", true);
+    renderers.beginTechnique("t", true);
+    renderers.addRenderPass(driver.getShaderManager()->createShader("particles", "", "", "", ""),
+                            video::detail::renderpass::SRenderState{});
+    renderers.endTechnique(true);
+    return video::CMaterial::allocate(renderers.get(renderers.endMaterialRenderer()));
+}
+
+/// A system of the given composition whose particles the test places, baked into memory of its own.
+template <class P>
+struct Baked {
+    std::unique_ptr<ps::IParticleSystem<P>> system;
+    std::vector<std::byte> memory;
+
+    Baked(ps::IParticleSystem<P>* made, video::IVideoDriver& driver,
+          const boost::intrusive_ptr<scene::CMeshBuffer>& mesh, int maxParticles)
+        : system(made) {
+        ps::IParticleContext<P>& c = system->getContext();
+        c.setParameter("MaxParticles", maxParticles);
+        c.setParameter("BirthRate", 0.0f);
+        c.setParameter("RenderMesh", mesh.get());
+        c.setParameter("RenderMaterial", plainMaterial(driver));
+        collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::SharedBuffers;
+        shared.prepare(&driver, static_cast<std::uint32_t>(maxParticles));
+        c.setParameter("OutIndexBuffer", shared.indices);
+        system->init();
+        EXPECT_TRUE(c.getRenderVertexStreams());
+        EXPECT_NE(c.getRenderBufferSizeNeeded(), 0u);
+        memory.resize(c.getRenderBufferSizeNeeded());
+        c.setRenderBuffer(memory.data(), static_cast<std::uint32_t>(memory.size()));
+    }
+    ps::IParticleContext<P>& context() { return system->getContext(); }
+    /// The positions of the baked vertices.
+    std::vector<core::vector3df> bake(const core::matrix4& view) {
+        ps::IParticleContext<P>& c = context();
+        *static_cast<core::matrix4*>(c.getParameter("ViewMatrix")) = view;
+        const ps::SRenderData* data = c.getRenderData(0);
+        std::vector<core::vector3df> out;
+        if (!data) return out;
+        const ps::CBakeTarget target(*data->streams);
+        for (std::uint32_t v = 0; v < data->primitives.vertexEnd; ++v) out.push_back(target.readPosition(v));
+        return out;
+    }
+};
+
+core::matrix4 lookingFrom(const core::vector3df& eye) {
+    return core::buildCameraLookAtMatrix(eye, core::vector3df(0, 0, 0), core::vector3df(0, 1, 0));
+}
+
+TEST(ParticleRenderData, ABillboardIsItsQuadAtTheParticleAndAPivotMovesItByItsHalfAxes) {
+    support::NullDevice device;
+    collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::SharedBuffers;
+    shared.prepare(&device.driver(), 4);
+    Baked<KNPSParticle> baked(ps::PSManager::createKNPSSystem(true), device.driver(), shared.mesh, 4);
+    auto& particles = baked.context().getParticles();
+    particles.resize(2);
+    particles[0].position = {1, 2, 3};
+    particles[0].size = 2;
+    particles[0].spinAngle = 0;
+    particles[1] = particles[0];
+    particles[1].spinPivot = {0.5f, 0, 0};
+    // Without a camera the quads lie in the XY plane, facing -Z: R = Up x N / 2 = (-0.5, 0, 0), U = (0, 0.5, 0).
+    const std::vector<core::vector3df> v = baked.bake(core::matrix4());
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_EQ(v[0], core::vector3df(2, 3, 3));  // U - R
+    EXPECT_EQ(v[1], core::vector3df(2, 1, 3));  // -R - U
+    EXPECT_EQ(v[2], core::vector3df(0, 1, 3));  // R - U
+    EXPECT_EQ(v[3], core::vector3df(0, 3, 3));  // R + U
+    // The pivot (0.5, 0) moves the quad by exactly R.
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(v[4 + j], v[j] + core::vector3df(-0.5f, 0, 0)) << j;
+    const ps::SRenderData* data = baked.context().getRenderData(0);
+    EXPECT_EQ(data->primitives.elementCount, 12u);
+    EXPECT_EQ(data->primitives.indexBuffer, shared.indices);
+    collada::CParticleSystemSceneNode::deleteSharedBuffer();
+}
+
+TEST(ParticleRenderData, FixedAxesStayWhateverTheCameraAndDrawsStopAtTheIndexBuffersSlots) {
+    support::NullDevice device;
+    collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::SharedBuffers;
+    shared.prepare(&device.driver(), 2);
+    Baked<SParticle> baked(ps::PSManager::createPCloudSystem(true), device.driver(), shared.mesh, 2);
+    baked.context().lockAxis(0, {2, 0, 0});
+    baked.context().lockAxis(1, {0, 0, 3});
+    auto& particles = baked.context().getParticles();
+    particles.resize(3);  // one more than the index buffer has slots for
+    for (SParticle& p : particles) {
+        p.size = 1;
+        p.spinAngle = 0;
+    }
+    for (const core::vector3df& eye : {core::vector3df(0, 0, -5), core::vector3df(4, 1, 2)}) {
+        const std::vector<core::vector3df> v = baked.bake(lookingFrom(eye));
+        ASSERT_EQ(v.size(), 8u);
+        EXPECT_EQ(v[0], core::vector3df(-0.5f, 0, 0.5f));
+        EXPECT_EQ(v[2], core::vector3df(0.5f, 0, -0.5f));
+    }
+    collada::CParticleSystemSceneNode::deleteSharedBuffer();
+}
+
+TEST(ParticleRenderData, AMeshParticleAtRestOrAlongZKeepsItsMeshAndOtherwiseTurnsItOntoItsVelocity) {
+    support::NullDevice device;
+    collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::SharedBuffers;
+    shared.prepare(&device.driver(), 1);
+    // A mesh with one vertex that matters: (0, 0, 1) at the template's first corner.
+    const boost::intrusive_ptr<scene::CMeshBuffer> mesh =
+        new scene::CMeshBuffer(shared.mesh->getVertexStreams()->clone(), shared.mesh->getPrimitiveStream());
+    mesh->getVertexStreams()->begin()->buffer = shared.mesh->getVertexStreams()->begin()->buffer->clone();
+    ps::CBakeTarget(*mesh->getVertexStreams()).position(0, {0, 0, 1});
+    Baked<SParticle> baked(ps::PSManager::createPCloudSystem(false), device.driver(), mesh, 1);
+    auto& particles = baked.context().getParticles();
+    particles.resize(1);
+    SParticle& p = particles[0];
+    p.position = {5, 0, 0};
+    p.spinAngle = 0;
+    for (const core::vector3df& velocity : {core::vector3df(0, 0, 0), core::vector3df(0, 0, 3)}) {
+        p.velocity = velocity;
+        EXPECT_EQ(baked.bake(core::matrix4()).at(0), core::vector3df(5, 0, 1));
+    }
+    p.velocity = {0, 2, 0};
+    const core::vector3df turned = baked.bake(core::matrix4()).at(0);
+    EXPECT_NEAR((turned - core::vector3df(5, 1, 0)).getLength(), 0, 1e-5)
+        << turned.x << ", " << turned.y << ", " << turned.z;
+    collada::CParticleSystemSceneNode::deleteSharedBuffer();
 }
 
 }  // namespace

@@ -43,12 +43,24 @@ effect "Sprites"
     scene.effects = parsed.effects;
     scene.images = {{"halves", "halves.png"}};
     scene.materials = {{.id = "sprite", .effect = "Sprites", .values = {{"Sampler0", scenefile::Texture{"halves"}}}}};
-    scene.cameras = {{.id = "front", .horizontalExtent = 90, .aspectRatio = 64.0f / 48, .nearPlane = 0.5f,
-                      .farPlane = 10, .target = "centre"},
-                     {.id = "side", .horizontalExtent = 90, .aspectRatio = 64.0f / 48, .nearPlane = 0.5f,
-                      .farPlane = 10, .target = "centre"},
-                     {.id = "above", .horizontalExtent = 90, .aspectRatio = 64.0f / 48, .nearPlane = 0.5f,
-                      .farPlane = 10, .target = "centre"}};
+    scene.cameras = {{.id = "front",
+                      .horizontalExtent = 90,
+                      .aspectRatio = 64.0f / 48,
+                      .nearPlane = 0.5f,
+                      .farPlane = 10,
+                      .target = "centre"},
+                     {.id = "side",
+                      .horizontalExtent = 90,
+                      .aspectRatio = 64.0f / 48,
+                      .nearPlane = 0.5f,
+                      .farPlane = 10,
+                      .target = "centre"},
+                     {.id = "above",
+                      .horizontalExtent = 90,
+                      .aspectRatio = 64.0f / 48,
+                      .nearPlane = 0.5f,
+                      .farPlane = 10,
+                      .target = "centre"}};
     scene.nodes = {{.id = "centre"},
                    {.id = "at-front", .position = {0, 0, 2}, .instances = {scenefile::placeCamera("front")}},
                    {.id = "at-side", .position = {2, 0.5f, 0}, .instances = {scenefile::placeCamera("side")}},
@@ -63,8 +75,8 @@ effect "Sprites"
         ASSERT_TRUE(root);
         RecordArena arena;
         ASSERT_TRUE(database.getMaterial(0));
-        const auto node = collada::CColladaDatabase::DefaultFactory.createParticleSystem(database, &device.driver(),
-                                                                      billboardEmitter(arena, 1), nullptr, root.get());
+        const auto node = collada::CColladaDatabase::DefaultFactory.createParticleSystem(
+            database, &device.driver(), billboardEmitter(arena, 1), nullptr, root.get());
         ASSERT_TRUE(node);
         node->addMaterial(root->addMaterial(database.getMaterial(0), &device.driver()));
         node->init();
