@@ -92,7 +92,8 @@ void SSharedBillboardBuffers::prepare(video::IVideoDriver* driver, std::uint32_t
     maxParticles = particles;
     if (std::uint16_t* out = indexStorage(*indices, maxParticles * 6 * 2)) {
         for (std::uint32_t i = 0; i < maxParticles; ++i)
-            for (std::uint32_t j = 0; j < 6; ++j) out[6 * i + j] = static_cast<std::uint16_t>(4 * i + BillboardIndices[j]);
+            for (std::uint32_t j = 0; j < 6; ++j)
+                out[6 * i + j] = static_cast<std::uint16_t>(4 * i + BillboardIndices[j]);
         indices->unmap();
     }
 }
@@ -132,7 +133,7 @@ CParticleSystemSceneNodeBase<P>::~CParticleSystemSceneNodeBase() {
 
 template <class P>
 void CParticleSystemSceneNodeBase<P>::finishSystem(video::IVideoDriver* driver, bool billboard,
-                                                    SSharedBillboardBuffers& shared) {
+                                                   SSharedBillboardBuffers& shared) {
     ps::IParticleContext<P>& c = m_system->getContext();
     m_billboard = billboard;
     m_driver = driver;
@@ -254,8 +255,7 @@ template <class P>
 bool CParticleSystemSceneNodeBase<P>::onRegisterSceneNode() {
     if (getParticleCount() > 0 && !m_materials.empty() && getSceneManager()) {
         getSceneManager()->registerNodeForRendering(this, m_materials.front(), 0,
-                                                    scene::E_SCENE_NODE_RENDER_PASS::Transparent, nullptr,
-                                                    0x7FFFFFFF);
+                                                    scene::E_SCENE_NODE_RENDER_PASS::Transparent, nullptr, 0x7FFFFFFF);
     }
     return true;
 }
@@ -361,7 +361,8 @@ void CParticleSystemSceneNode::setParticleMesh(const boost::intrusive_ptr<scene:
     const video::CPrimitiveStream& primitives = mesh->getPrimitiveStream();
     const void* max = c.getParameter("MaxParticles");
     const auto count = static_cast<std::uint32_t>(std::max(max ? *static_cast<const int*>(max) : 0, 0));
-    boost::intrusive_ptr<video::IBuffer> indices = m_driver->createBuffer(E_BUFFER_TYPE::Index, E_BUFFER_USAGE::SystemOnly);
+    boost::intrusive_ptr<video::IBuffer> indices =
+        m_driver->createBuffer(E_BUFFER_TYPE::Index, E_BUFFER_USAGE::SystemOnly);
     const std::uint32_t n = primitives.elementCount;
     const std::uint32_t v = primitives.getVertexCount();
     if (count * n != 0) {
