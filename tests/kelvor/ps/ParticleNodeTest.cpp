@@ -5,6 +5,7 @@
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/particles/CParticleSystemSceneNode.h"
 #include "kelvor/ps/PRenderData.h"
+#include "kelvor/scene/CEmptySceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/video/buffer/IBuffer.h"
@@ -242,6 +243,69 @@ TEST(ParticleRenderData, AMeshParticleAtRestOrAlongZKeepsItsMeshAndOtherwiseTurn
     EXPECT_NEAR((turned - core::vector3df(5, 1, 0)).getLength(), 0, 1e-5)
         << turned.x << ", " << turned.y << ", " << turned.z;
     collada::CParticleSystemSceneNode::deleteSharedBuffer();
+}
+
+}  // namespace
+
+namespace {
+
+/// A node that a force URL can name.
+class CNamed : public scene::CEmptySceneNode {
+public:
+    explicit CNamed(const char* uid) : m_uid(uid) {}
+    const char* getUID() const override { return m_uid; }
+
+private:
+    const char* m_uid;
+};
+
+TEST(ParticleNodes, BindTheForcesUnderTheNodesTheirInstanceNamesAndRegisterOnlyWithParticles) {
+    support::NullDevice device;
+    RecordArena arena;
+    const collada::CColladaDatabase none;
+    collada::CColladaFactory& factory = collada::CColladaDatabase::DefaultFactory;
+    const auto root = factory.createScene(none);
+
+    // A gravity that pulls down by 1 unit/s², under the node "pull".
+    auto* force = arena.make<collada::SForce>();
+    force->kind = collada::SForce::Kind::Gravity;
+    const float values[] = {0.01f, 0, 0};  // per hundredth of a second, planar
+    arena.point(force->parameters, arena.copy(std::span<const float>(values)));
+    const boost::intrusive_ptr<scene::ISceneNode> carrier = new CNamed("pull");
+    const auto gravity = factory.createParticleSystemGravityForce(none, force);
+    gravity->setRotation(core::quaternion());
+    carrier->addChild(gravity.get());
+    root->addChild(carrier.get());
+
+    // The instance names the carrier, and a node that does not exist.
+    auto* urls = arena.make<res::vector<res::String>>();
+    auto* names = arena.make<res::String>(2);
+    arena.point(names[0], arena.copy(std::span<const char>("#pull", 6)));
+    arena.point(names[1], arena.copy(std::span<const char>("#nothing", 9)));
+    urls->count = 2;
+    arena.point(urls->elements, names);
+
+    collada::SEmitter* record = billboardEmitter(arena, 1);
+    const auto node = factory.createParticleSystem(none, &device.driver(), record, urls, root.get());
+    root->addChild(node.get());
+    node->addMaterial(plainMaterial(device.driver()));
+    node->init();
+    EXPECT_EQ(root->getParticleSystem("SPARKS"), node.get());
+    root->updateAbsolutePosition(true);
+    node->attach(root.get());
+
+    // No particle yet: nothing to draw, and the box is empty.
+    node->onAnimate(0);
+    EXPECT_EQ(node->getParticleCount(), 0u);
+    EXPECT_GT(node->getTransformedBoundingBox().minEdge.x, node->getTransformedBoundingBox().maxEdge.x);
+    node->onAnimate(1000);
+    ASSERT_EQ(node->getParticleCount(), 1u);
+    const auto& particles =
+        static_cast<collada::CParticleSystemSceneNode*>(node.get())->getParticleSystem()->getContext().getParticles();
+    const core::vector3df before = particles[0].velocity;
+    node->onAnimate(1500);
+    EXPECT_NE(particles[0].velocity, before);
+    CParticleSystemSceneNode::deleteSharedBuffer();
 }
 
 }  // namespace
