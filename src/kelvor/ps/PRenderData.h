@@ -67,6 +67,14 @@ private:
     SSlot m_position, m_normal, m_texCoord, m_color;
 };
 
+/// The bytes of vertex 0 and the stride, when every stream with values lies in one buffer from offset 0 on, one
+/// vertex after the other; null otherwise.
+struct SInterleaved {
+    std::byte* bytes = nullptr;
+    std::uint32_t stride = 0;
+};
+SInterleaved interleavedBlock(video::CVertexStreams& streams);
+
 // The bakers. A composition takes four, for the colour, the normal, the position and the texture coordinates; the
 // billboard ones make a quad facing the camera, the generic ones place a copy of any mesh. The shader-parameter baker
 // does nothing.
@@ -160,8 +168,16 @@ public:
     void bake(const P* particles, std::uint32_t count, const ps::SBillboardSettings& settings,
               const core::matrix4& view, const core::matrix4* world, CVertexStreams& out, const CVertexStreams& source,
               std::uint32_t templateVertices) const {
-        for (std::uint32_t i = 0; i < count; ++i)
-            out.copyStreams(source, 0, templateVertices, i * templateVertices, out.getAttributeMask());
+        if (count == 0) return;
+        out.copyStreams(source, 0, templateVertices, 0, out.getAttributeMask());
+        // The streams of the lent memory are interleaved in one buffer: the first copy is repeated as a block.
+        if (const ps::SInterleaved block = ps::interleavedBlock(out); block.bytes) {
+            const std::size_t size = std::size_t{block.stride} * templateVertices;
+            for (std::uint32_t i = 1; i < count; ++i) std::memcpy(block.bytes + i * size, block.bytes, size);
+        } else {
+            for (std::uint32_t i = 1; i < count; ++i)
+                out.copyStreams(source, 0, templateVertices, i * templateVertices, out.getAttributeMask());
+        }
         const ps::CBakeTarget target(out);
         if (!target.isComplete()) return;
         if constexpr (Position::Billboard) {
