@@ -73,7 +73,7 @@ TEST(ParticleNodes, FillTheirParametersFromTheRecord) {
     put<float>(classic, 76, 1);
     put<float>(classic, 88, 30);
     put<std::int32_t>(classic, 136, 1);
-    put(classic, 140, core::vector3df(1, 0, 0));
+    put<float>(classic, 140, 1);
     const auto node = factory.createParticleSystem(none, &device.driver(), classic, nullptr, nullptr);
     EXPECT_EQ(node->getType(), CParticleSystemSceneNode::Type);
     EXPECT_STREQ(node->getUID(), "sparks");
@@ -87,7 +87,9 @@ TEST(ParticleNodes, FillTheirParametersFromTheRecord) {
     // Of the direction, only x lies before the shape's fields.
     EXPECT_EQ(value(node.get(), "Direction", core::vector3df{}), core::vector3df(1, 0, 0));
     EXPECT_EQ(value(node.get(), "DirectionVariation", float{}), 30);
+    // The record ends after the spin axis's x: nothing is read beyond it.
     EXPECT_EQ(value(node.get(), "SpinAxis", core::vector3df{}), core::vector3df(1, 0, 0));
+    EXPECT_EQ(value(node.get(), "SpinAxisVariation", float{}), 0);
     EXPECT_EQ(node->getParticleSystemParameter("NoSuchThing"), nullptr);
     EXPECT_FALSE(node->isScaledOverLife("SizeScale"));
 
@@ -271,7 +273,7 @@ TEST(ParticleNodes, BindTheForcesUnderTheNodesTheirInstanceNamesAndRegisterOnlyW
     force->kind = collada::SForce::Kind::Gravity;
     const float values[] = {0.01f, 0, 0};  // per hundredth of a second, planar
     arena.point(force->parameters, arena.copy(std::span<const float>(values)));
-    const boost::intrusive_ptr<scene::ISceneNode> carrier = new CNamed("pull");
+    const auto carrier = makeRef<CNamed>("pull");
     const auto gravity = factory.createParticleSystemGravityForce(none, force);
     gravity->setRotation(core::quaternion());
     carrier->addChild(gravity.get());

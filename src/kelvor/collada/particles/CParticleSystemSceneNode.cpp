@@ -349,8 +349,9 @@ void CParticleSystemSceneNode::initParticleSystem(video::IVideoDriver* driver, b
     c.setParameter("SpinPhaseVariation", field<float>(r, 132));
     const auto axisType = field<std::int32_t>(r, 136);
     c.setParameter("SpinAxisType", axisType);
-    c.setParameter("SpinAxis", axisType == 1 ? vectorAt(r, 140) : core::vector3df(0, 0, 0));
-    c.setParameter("SpinAxisVariation", axisType == 1 ? field<float>(r, 152) : 0.0f);
+    // The record ends at 144: of the axis only x lies inside it, and the rest would be read from whatever follows.
+    c.setParameter("SpinAxis", core::vector3df(axisType == 1 ? field<float>(r, 140) : 0.0f, 0, 0));
+    c.setParameter("SpinAxisVariation", 0.0f);
     finishSystem(driver, billboard, SharedBuffers);
 }
 

@@ -20,8 +20,8 @@ TEST(BlendingOnTheDevice, ACrossFadeWritesTheWeightedValuesOfBothParametersIntoT
     support::GlDevice device;
     device.data.write("Glow.vert", blending_scenes::GlowVertexShader);
     device.data.write("Glow.frag", blending_scenes::GlowFragmentShader);
-    for (const auto& [name, x, glow, tint] : {std::tuple{"one.zozi", 10.0f, 1.0f, 0.2f},
-                                              std::tuple{"two.zozi", 20.0f, 3.0f, 0.6f}}) {
+    for (const auto& [name, x, glow, tint] :
+         {std::tuple{"one.zozi", 10.0f, 1.0f, 0.2f}, std::tuple{"two.zozi", 20.0f, 3.0f, 0.6f}}) {
         scenefile::Scene scene = blending_scenes::sceneWithMaterial();
         scene.extensions.push_back(scenefile::writeAnimations(blending_scenes::move(x, glow, tint)));
         std::string error;

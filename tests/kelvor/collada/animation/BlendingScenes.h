@@ -22,9 +22,8 @@ inline constexpr const char* GlowFragmentShader =
 inline scenefile::Scene sceneWithMaterial() {
     scenefile::Scene scene;
     using enum kelvor::video::E_SHADER_PARAMETER_VALUE_TYPE;
-    effects::Pass pass{.vertexShader = "Glow.vert",
-                       .fragmentShader = "Glow.frag",
-                       .bindings = {{"uGlow", "glow"}, {"uTint", "tint"}}};
+    effects::Pass pass{
+        .vertexShader = "Glow.vert", .fragmentShader = "Glow.frag", .bindings = {{"uGlow", "glow"}, {"uTint", "tint"}}};
     scene.effects = {{.name = "Glow",
                       .parameters = {{.name = "glow", .valueType = Float, .defaults = {0}},
                                      {.name = "tint", .valueType = Float4, .defaults = {0, 0, 0, 0}}},
