@@ -2,6 +2,7 @@
 #include "kelvor/collada/CColladaFactory.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/animation/AnimationFixture.h"
+#include "kelvor/collada/animation/CSceneNodeAnimatorSet.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/particles/CParticleSystemSceneNode.h"
 #include "kelvor/ps/PRenderData.h"
@@ -14,6 +15,8 @@
 #include "kelvor/video/material/CMaterialRendererManager.h"
 #include "kelvor/video/material/shader/IShaderManager.h"
 #include "support/NullDevice.h"
+#include "support/TempFolder.h"
+#include "tools/scenefile/Animations.h"
 
 #include <gmock/gmock.h>
 
@@ -308,6 +311,64 @@ TEST(ParticleNodes, BindTheForcesUnderTheNodesTheirInstanceNamesAndRegisterOnlyW
     node->onAnimate(1500);
     EXPECT_NE(particles[0].velocity, before);
     CParticleSystemSceneNode::deleteSharedBuffer();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParticleNodes, AThreeFloatDirectionVariationBindsOnlyToTheGenerationWhoseParameterHasThreeFloats) {
+    support::TempDataFolder data;
+    support::NullDevice device;
+    using Type = collada::SChannel::Type;
+    scenefile::Animations animations{.start = 0, .end = 1000};
+    const std::vector<std::int32_t> times = {0, 1000};
+    for (const char* target : {"sparks", "smoke"}) {
+        animations.animations.push_back(
+            {.target = target, .type = Type(58), .components = 3, .times = times, .values = {1, 2, 3, 1, 2, 3}});
+        animations.animations.push_back(
+            {.target = target, .type = Type(34), .components = 1, .times = times, .values = {5, 5}});
+    }
+    scenefile::Scene scene;
+    scene.nodes = {{.id = "n"}};
+    scene.extensions.push_back(scenefile::writeAnimations(std::move(animations)));
+    std::string error;
+    data.write("moves.zozi", scenefile::write(scene, &error));
+    ASSERT_TRUE(error.empty()) << error;
+    {
+        const auto root = collada::CColladaDatabase::constructScene(&device.driver(), "moves.zozi", false, nullptr);
+        ASSERT_TRUE(root);
+        RecordArena arena;
+        const collada::CColladaDatabase none;
+        collada::CColladaFactory& factory = collada::CColladaDatabase::DefaultFactory;
+        const auto classic =
+            factory.createParticleSystem(none, &device.driver(), billboardEmitter(arena, 1), nullptr, root.get());
+        auto* knps = arena.make<collada::SKNPSEmitter>();
+        arena.point(knps->id, arena.copy(std::span<const char>("smoke", 6)));
+        const auto smoke = factory.createKelvorNewParticleSystem(none, &device.driver(), knps, nullptr, root.get());
+
+        const auto set = makeRef<collada::CAnimationSet>();
+        set->addAnimationLibrary(collada::CColladaDatabase("moves.zozi"));
+        set->compile();
+        const auto animator = makeRef<collada::CSceneNodeAnimatorSet>(set);
+        animator->onBind(root.get());
+        int checked = 0;
+        for (int i = 0; i < animator->getTargetCount(); ++i) {
+            const collada::SChannel& channel = *animator->getAnimationTrack(i);
+            const bool isKNPS = channel.target == "smoke";
+            const auto& node = isKNPS ? smoke : classic;
+            void* expected = node->getParticleSystemParameter("DirectionVariation");
+            // A classic system's variation is one float: the three-float channel leaves it alone.
+            if (static_cast<int>(channel.type) == 58 && !isKNPS) expected = nullptr;
+            EXPECT_EQ(animator->getTarget(i), expected) << channel.target.c_str() << " " << int(channel.type);
+            ++checked;
+        }
+        EXPECT_EQ(checked, 4);
+        animator->onUnbindAll();
+        CParticleSystemSceneNode::deleteSharedBuffer();
+        CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
+    }
+    collada::CResFileManager::Inst->unloadAll();
 }
 
 }  // namespace
