@@ -55,8 +55,18 @@ TEST(ParticleNodes, ShareOneBillboardTemplateAndGrowItsIndicesForTheLargestSyste
     EXPECT_EQ(node->getParticleMesh(), shared.mesh);
     EXPECT_EQ(node->getVertexAttributeMask(), 0x60003u);
     EXPECT_EQ(shared.mesh->getVertexStreams()->getVertexCount(), 4u);
-    // The KNPS generation has buffers of its own; destroying the scene manager frees both.
+    // The KNPS generation has buffers of its own. A maximum that may vary gets room for its largest value, and a
+    // maximum of 0, no limit, all that one index buffer addresses.
     EXPECT_FALSE(CKelvorNewParticleSystemSceneNode::SharedBuffers.mesh);
+    auto* knps = arena.make<collada::SKNPSEmitter>();
+    put<std::int32_t>(knps, 24, 10);
+    put<std::int32_t>(knps, 28, 5);
+    const auto varied = factory.createKelvorNewParticleSystem(none, &device.driver(), knps, nullptr, nullptr);
+    EXPECT_EQ(CKelvorNewParticleSystemSceneNode::SharedBuffers.maxParticles, 15u);
+    put<std::int32_t>(knps, 24, 0);
+    const auto unlimited = factory.createKelvorNewParticleSystem(none, &device.driver(), knps, nullptr, nullptr);
+    EXPECT_EQ(CKelvorNewParticleSystemSceneNode::SharedBuffers.maxParticles, 16384u);
+    CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
     CParticleSystemSceneNode::deleteSharedBuffer();
     EXPECT_EQ(shared.maxParticles, 0u);
     EXPECT_FALSE(shared.mesh);

@@ -138,8 +138,13 @@ void CParticleSystemSceneNodeBase<P>::finishSystem(video::IVideoDriver* driver, 
     m_billboard = billboard;
     m_driver = driver;
     if (billboard) {
+        // Room for the most a system can hold: its maximum, raised by how far a KNPS system may vary it; a maximum of
+        // 0 is no limit, which is all that one index buffer addresses.
         const void* max = c.getParameter("MaxParticles");
-        const int count = max ? *static_cast<const int*>(max) : 0;
+        const void* variation = c.getParameter("MaxParticlesVariation");
+        const int most = max ? *static_cast<const int*>(max) : 0;
+        const int more = variation ? std::max(*static_cast<const int*>(variation), 0) : 0;
+        const int count = most > 0 ? std::min(most, ps::MaxIndexedParticles - more) + more : ps::MaxIndexedParticles;
         shared.prepare(driver, static_cast<std::uint32_t>(std::clamp(count, 0, ps::MaxIndexedParticles)));
         m_mesh = shared.mesh;
         c.setParameter("OutIndexBuffer", shared.indices);
