@@ -63,12 +63,12 @@ void writeEmitter(ImageWriter& image, SEmitter& record, const Emitter& e) {
     put(&record, 140, e.spinAxisX);
     if (const auto* builtIn = std::get_if<BuiltInParticleShape>(&e.shape)) {
         record.shapeKind = SEmitter::ShapeKind::BuiltIn;
-        image.createAs<SBuiltInParticleShape>(record.shape) = {builtIn->shape, builtIn->orientationFlags,
-                                                               builtIn->orientationMode, builtIn->axisA,
-                                                               builtIn->axisB};
+        image.createAs<SBuiltInParticleShape>(record.shape) = {
+            builtIn->shape, builtIn->orientationFlags, builtIn->orientationMode, builtIn->axisA, builtIn->axisB};
     } else {
         record.shapeKind = SEmitter::ShapeKind::Node;
-        image.setUrl(image.createAs<SNodeParticleShape>(record.shape).nodeUrl, std::get<NodeParticleShape>(e.shape).node);
+        image.setUrl(image.createAs<SNodeParticleShape>(record.shape).nodeUrl,
+                     std::get<NodeParticleShape>(e.shape).node);
     }
 }
 

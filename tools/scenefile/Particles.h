@@ -48,9 +48,9 @@ struct Emitter {
 
     std::string id;
     EmissionShape emission = EmissionShape::Sphere;
-    float radiusLength = 0;  ///< The radius, or the box's extent along z.
-    float width = 2;         ///< The box's extent along x.
-    float height = 2;        ///< The box's extent along y, or the cylinder's height.
+    float radiusLength = 0;         ///< The radius, or the box's extent along z.
+    float width = 2;                ///< The box's extent along x.
+    float height = 2;               ///< The box's extent along y, or the cylinder's height.
     std::int32_t maxParticles = 1;  ///< 0: no limit.
     float birthRate = 1;            ///< Particles a second.
     float life = 1;

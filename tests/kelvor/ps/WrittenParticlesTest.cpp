@@ -39,11 +39,10 @@ effect "Sprites"
                            .speed = 2}};
     particles.knpsEmitters = {{.id = "smoke", .birthRate = 50, .maxParticles = 4, .life = 10}};
     particles.forces = {{.id = "fall", .kind = scenefile::Force::Gravity, .strength = 0.0098f}};
-    scene.nodes = {{.id = "pull", .rotation = scenefile::turn(180, {1, 0, 0}), .instances = {scenefile::placeForce("fall")}},
-                   {.id = "burst",
-                    .position = {5, 0, 0},
-                    .instances = {scenefile::placeEmitter("sparks", {"sprite"}, {"pull"})}},
-                   {.id = "chimney", .instances = {scenefile::placeKNPSEmitter("smoke", {"sprite"})}}};
+    scene.nodes = {
+        {.id = "pull", .rotation = scenefile::turn(180, {1, 0, 0}), .instances = {scenefile::placeForce("fall")}},
+        {.id = "burst", .position = {5, 0, 0}, .instances = {scenefile::placeEmitter("sparks", {"sprite"}, {"pull"})}},
+        {.id = "chimney", .instances = {scenefile::placeKNPSEmitter("smoke", {"sprite"})}}};
     scene.extensions.push_back(scenefile::writeParticles(std::move(particles)));
     return scene;
 }
