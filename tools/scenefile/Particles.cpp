@@ -1,5 +1,6 @@
 #include "tools/scenefile/Particles.h"
 
+#include <bit>
 #include <cstring>
 
 namespace scenefile {
@@ -117,7 +118,8 @@ void writeKNPSEmitter(ImageWriter& image, SKNPSEmitter& record, const KNPSEmitte
 void writeForce(ImageWriter& image, SForce& record, const Force& f) {
     image.setString(record.id, f.id);
     record.kind = f.kind;
-    const float spherical = f.spherical ? 1.0f : 0.0f;
+    // A word among the floats: non-zero is spherical.
+    const auto spherical = std::bit_cast<float>(std::uint32_t{f.spherical ? 1u : 0u});
     switch (f.kind) {
     case Force::Gravity: image.setData(record.parameters, std::vector<float>{f.strength, f.decay, spherical}); break;
     case Force::Wind:

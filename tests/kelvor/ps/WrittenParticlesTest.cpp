@@ -1,6 +1,7 @@
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
+#include "kelvor/collada/particles/CForceSceneNode.h"
 #include "kelvor/collada/particles/CParticleSystemSceneNode.h"
 #include "kelvor/ps/PForce.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -18,7 +19,7 @@ using collada::CKelvorNewParticleSystemSceneNode;
 using collada::CParticleSystemSceneNode;
 
 /// Sparks flung out of a node at (5, 0, 0) under a gravity placed elsewhere and turned to pull down z, and a newer
-/// system of smoke beside them.
+/// system of smoke beside them under a wind and a deflector.
 scenefile::Scene sparksAndSmoke() {
     scenefile::Scene scene;
     scene.effects = effects::parse(R"(
@@ -38,11 +39,20 @@ effect "Sprites"
                            .targetSize = 0.5f,
                            .speed = 2}};
     particles.knpsEmitters = {{.id = "smoke", .birthRate = 50, .maxParticles = 4, .life = 10}};
-    particles.forces = {{.id = "fall", .kind = scenefile::Force::Gravity, .strength = 0.0098f}};
+    particles.forces = {
+        {.id = "fall", .kind = scenefile::Force::Gravity, .strength = 0.0098f},
+        {.id = "draught", .kind = scenefile::Force::Wind, .strength = 0.001f, .spherical = true, .turbulence = 0.5f},
+        {.id = "floor",
+         .kind = scenefile::Force::Deflector,
+         .bounce = 0.5f,
+         .friction = 0.25f,
+         .width = 8,
+         .length = 6}};
     scene.nodes = {
         {.id = "pull", .rotation = scenefile::turn(180, {1, 0, 0}), .instances = {scenefile::placeForce("fall")}},
         {.id = "burst", .position = {5, 0, 0}, .instances = {scenefile::placeEmitter("sparks", {"sprite"}, {"pull"})}},
-        {.id = "chimney", .instances = {scenefile::placeKNPSEmitter("smoke", {"sprite"})}}};
+        {.id = "screen", .instances = {scenefile::placeForce("draught"), scenefile::placeForce("floor")}},
+        {.id = "chimney", .instances = {scenefile::placeKNPSEmitter("smoke", {"sprite"}, {"screen"})}}};
     scene.extensions.push_back(scenefile::writeParticles(std::move(particles)));
     return scene;
 }
@@ -64,14 +74,31 @@ TEST(WrittenParticles, LoadThroughTheCheckBindTheirForcesAndAreBornWhereTheirNod
         EXPECT_EQ(*static_cast<std::int32_t*>(sparks->getParticleSystemParameter("MaxParticles")), 20);
         EXPECT_EQ(*static_cast<float*>(sparks->getParticleSystemParameter("Speed")), 2.0f);
         EXPECT_EQ(*static_cast<float*>(smoke->getParticleSystemParameter("BirthRate")), 50.0f);
-        // The gravity is bound to the sparks, which name its node, and not to the smoke.
+        // Each force is a node under the node that places it, with the values written.
+        kelvor::scene::ISceneNode* screen = root->getSceneNodeFromName("screen");
+        ASSERT_TRUE(screen);
+        const collada::particle_system::CWindForceSceneNode* wind = nullptr;
+        const collada::particle_system::CDeflectorForceSceneNode* deflector = nullptr;
+        for (kelvor::scene::ISceneNode* child : screen->getChildren()) {
+            if (!wind) wind = dynamic_cast<const collada::particle_system::CWindForceSceneNode*>(child);
+            if (!deflector) deflector = dynamic_cast<const collada::particle_system::CDeflectorForceSceneNode*>(child);
+        }
+        ASSERT_TRUE(wind && deflector);
+        EXPECT_EQ(wind->getParameters().shape, 1u);
+        EXPECT_EQ(wind->getParameters().strength, 0.001f);
+        EXPECT_EQ(wind->getParameters().turbulence, 0.5f);
+        EXPECT_EQ(deflector->getParameters().bounce, 0.5f);
+        EXPECT_EQ(deflector->getParameters().friction, 0.25f);
+        EXPECT_EQ(deflector->getParameters().width, 8.0f);
+        EXPECT_EQ(deflector->getParameters().length, 6.0f);
+        // The gravity is bound to the sparks, which name its node, and the wind and the deflector to the smoke.
         auto& sparkContext = sparks->getParticleSystem()->getContext();
         const auto* forces = dynamic_cast<ps::PForcesModel<ps::SParticle>*>(&sparkContext);
         ASSERT_TRUE(forces);
         EXPECT_EQ(forces->getForceCount(), 1u);
         EXPECT_EQ(dynamic_cast<ps::PForcesModel<ps::KNPSParticle>*>(&smoke->getParticleSystem()->getContext())
                       ->getForceCount(),
-                  0u);
+                  2u);
 
         scene::CSceneManager& scenes = device.sceneManager();
         scenes.getRootSceneNode()->addChild(root.get());
