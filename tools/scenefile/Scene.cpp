@@ -638,7 +638,7 @@ private:
             m_image.setStrings(placed.forceNodeUrls, urls);
             return;
         }
-        default: fail("node " + node.id + ": coronas are written by their own extension");
+        default: fail("node " + node.id + ": coronas are not written yet");
         }
     }
 
