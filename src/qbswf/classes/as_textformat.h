@@ -17,8 +17,8 @@ public:
 };
 
 /// The attribute names in the order of the constructor's arguments.
-inline constexpr const char* TEXTFORMAT_MEMBERS[] = {"font",   "size",       "color",       "bold",   "italic",
-                                                     "underline", "url",     "target",      "align",  "leftMargin",
+inline constexpr const char* TEXTFORMAT_MEMBERS[] = {"font",        "size",   "color",  "bold",  "italic",
+                                                     "underline",   "url",    "target", "align", "leftMargin",
                                                      "rightMargin", "indent", "leading"};
 
 /// TextFormat(font, size, color, bold, italic, underline, url, target, align, leftMargin, rightMargin, indent,

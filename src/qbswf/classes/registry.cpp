@@ -3,6 +3,7 @@
 #include "qbswf/classes/registry.h"
 
 #include "qbswf/classes/as_array.h"
+#include "qbswf/classes/as_geom.h"
 #include "qbswf/classes/as_math.h"
 #include "qbswf/classes/as_movieclip.h"
 #include "qbswf/classes/as_number.h"
@@ -46,6 +47,8 @@ constexpr global_entry GLOBALS[] = {
     {"getActiveController", as_global_get_active_controller},
     {"TextField", as_global_textfield_ctor},
     {"TextFormat", as_global_textformat_ctor},
+    {"Color", as_global_color_ctor},
+    {"flash", flash_init},
 };
 
 enum class entry_kind { method, getter };

@@ -5,6 +5,8 @@
 
 namespace qbswf {
 
+class as_transform;
+
 /// A running movie clip: a play head over a definition's frames, the children that those place, and an environment for
 /// its scripts. A frame's tags run when the frame is entered; its actions are queued and run by advance().
 ///
@@ -110,6 +112,8 @@ public:
     bool on_event(const event_id& event) override;
     /// Made on first use.
     as_environment* get_environment() override;
+    /// The clip's Transform object, made on first use and handed out again after.
+    as_transform* get_transform();
 
     /// The name is looked up as a variable. The result is the text of a string, and empty for anything else.
     qb_string call_method(const char* name, const as_value* arguments, int count) override;
@@ -202,6 +206,7 @@ private:
     std::unique_ptr<as_environment> m_environment;
     hash<int, smart_ptr<as_function>> m_frame_scripts;
     smart_ptr<as_function> m_pending_frame_script;
+    smart_ptr<as_transform> m_transform;
 
     int m_current_frame = 0;
     play_state m_play_state = PLAY;

@@ -33,7 +33,8 @@ TEST_F(TextFormats, HoldOnlyTheAttributesGiven) {
 
 TEST_F(TextFormats, FieldsAreMadeAtTheirPlaceInPixels) {
     expectScripts({
-        {"f = createTextField('label', 3, 10, 20, 100, 30); trace(f == label); trace(f._name + ' ' + f._x + ' ' + f._y);",
+        {"f = createTextField('label', 3, 10, 20, 100, 30); trace(f == label); trace(f._name + ' ' + f._x + ' ' + "
+         "f._y);",
          "true label 10 20"},
         {"trace(label.getTextFormat().font + ' ' + label.getTextFormat().size);", "Times New Roman 240"},
         {"createTextField('label', 3, 0, 0, 5, 5); trace(label._x);", "0"},
@@ -54,7 +55,8 @@ TEST_F(TextFormats, AreReadAndAppliedByTextFields) {
     run("createTextField('t', 1, 0, 0, 100, 20);");
     expectScripts({
         {"trace(t.getTextFormat().color); t.textColor = 0xffffff; trace(t.getTextFormat().color);", "-16777216 -1"},
-        {"g = t.getTextFormat(); trace(g.align + ' ' + g.bold + ' ' + g.italic + ' ' + g.leftMargin + ' ' + g.letterSpacing);",
+        {"g = t.getTextFormat(); trace(g.align + ' ' + g.bold + ' ' + g.italic + ' ' + g.leftMargin + ' ' + "
+         "g.letterSpacing);",
          "left false false 0 0"},
         {"f = new TextFormat(); f.size = 300; f.color = 0xff0000; t.setTextFormat(f); g = t.getTextFormat(); "
          "trace(g.font + ' ' + g.size + ' ' + g.color);",
@@ -81,6 +83,13 @@ TEST_F(TextFormats, NameTheMoviesExportedFontsAndChangeThemInPlace) {
     EXPECT_TRUE(exported->is_italic());
     EXPECT_EQ(std::string(exported->get_name().view()), "menufont");
     EXPECT_EQ(run("trace(t.getTextFormat().font + ' ' + t.getTextFormat().italic);"), "menufont true");
+}
+
+TEST_F(TextFormats, EventConstantsAreHidden) {
+    expectScripts({{"trace(flash.Events.MouseEvent.CLICK);", "click"},
+                   {"n = 0; for (k in flash.Events) n++; for (k in flash.Events.MouseEvent) n++; for (k in flash) n++; "
+                    "trace(n);",
+                    "0"}});
 }
 
 }  // namespace
