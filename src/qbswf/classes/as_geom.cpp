@@ -100,7 +100,8 @@ void as_matrix_invert(const fn_call& call) {
 }
 
 void as_matrix_clone(const fn_call& call) {
-    if (as_matrix* self = this_matrix(call)) call.result->set_as_object(new as_matrix(call.get_player(), self->m_matrix));
+    if (as_matrix* self = this_matrix(call))
+        call.result->set_as_object(new as_matrix(call.get_player(), self->m_matrix));
 }
 
 void as_matrix_transform_point(const fn_call& call) {
@@ -133,9 +134,9 @@ int get_color_transform_member(const qb_string& name) {
     static const auto* table = [] {
         auto* names = new stringi_hash<int>();
         names->set_raw_capacity(16);
-        const char* const NAMES[] = {"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier",
-                                     "redOffset",     "greenOffset",     "blueOffset",     "alphaOffset",
-                                     "rgb"};
+        const char* const NAMES[] = {"redMultiplier",   "greenMultiplier", "blueMultiplier",
+                                     "alphaMultiplier", "redOffset",       "greenOffset",
+                                     "blueOffset",      "alphaOffset",     "rgb"};
         int code = CT_RED_MULTIPLIER;
         for (const char* entry : NAMES) names->set(qb_stringi(qb_string(entry)), code++);
         return names;
@@ -172,8 +173,7 @@ void as_color_get_rgb(const fn_call& call) {
     character* target = nullptr;
     if (!this_color(call, &target)) return;
     const cxform& t = target->get_cxform();
-    call.result->set_double(channel_byte(t.r_mult) * 65536.0 + channel_byte(t.g_mult) * 256.0 +
-                            channel_byte(t.b_mult));
+    call.result->set_double(channel_byte(t.r_mult) * 65536.0 + channel_byte(t.g_mult) * 256.0 + channel_byte(t.b_mult));
 }
 
 void as_color_get_transform(const fn_call& call) {
@@ -181,10 +181,12 @@ void as_color_get_transform(const fn_call& call) {
     if (!this_color(call, &target)) return;
     const cxform& t = target->get_cxform();
     const smart_ptr<as_object> result = new as_object(call.get_player());
-    const std::pair<const char*, float> channels[] = {{"r", t.r_mult}, {"g", t.g_mult}, {"b", t.b_mult}, {"a", t.a_mult}};
+    const std::pair<const char*, float> channels[] = {
+        {"r", t.r_mult}, {"g", t.g_mult}, {"b", t.b_mult}, {"a", t.a_mult}};
     for (const auto& [letter, multiplier] : channels) {
         const std::uint32_t v = channel_byte(multiplier);
-        result->set_member(qb_string(letter) + "a", as_value(static_cast<double>(static_cast<float>(v) / 255.0f * 100.0f)));
+        result->set_member(qb_string(letter) + "a",
+                           as_value(static_cast<double>(static_cast<float>(v) / 255.0f * 100.0f)));
         result->set_member(qb_string(letter) + "b", as_value(static_cast<double>(v)));
     }
     call.result->set_as_object(result.get_ptr());
@@ -389,7 +391,8 @@ void as_global_transform_ctor(const fn_call& call) {
 }
 
 void as_global_color_ctor(const fn_call& call) {
-    if (character* target = character_argument(call)) call.result->set_as_object(new as_color(call.get_player(), target));
+    if (character* target = character_argument(call))
+        call.result->set_as_object(new as_color(call.get_player(), target));
 }
 
 as_object* geom_init(player* owner) {

@@ -54,6 +54,7 @@ void sprite_instance::retire() {
     m_frame_scripts.clear();
     m_pending_frame_script = nullptr;
     m_transform = nullptr;
+    m_canvas = nullptr;
     m_current_frame = 0;
     m_play_state = PLAY;
     m_has_enter_frame_handler = false;

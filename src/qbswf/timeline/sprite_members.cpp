@@ -154,6 +154,7 @@ void sprite_instance::this_alive() {
         if (script) script->this_alive();
     }
     if (m_transform) m_transform->this_alive();
+    if (m_canvas) m_canvas->this_alive();
 }
 
 void sprite_instance::clear_refs(visited_set* visited, as_object* target) {
@@ -164,6 +165,7 @@ void sprite_instance::clear_refs(visited_set* visited, as_object* target) {
     for (auto& [frame, script] : m_frame_scripts) clear_link(script, visited, target);
     clear_link(m_pending_frame_script, visited, target);
     clear_link(m_transform, visited, target);
+    clear_link(m_canvas, visited, target);
 }
 
 void sprite_instance::dump(qb_string& indent) {
