@@ -3,6 +3,7 @@
 #include "qbswf/classes/registry.h"
 
 #include "qbswf/classes/as_array.h"
+#include "qbswf/classes/as_broadcaster.h"
 #include "qbswf/classes/as_geom.h"
 #include "qbswf/classes/as_math.h"
 #include "qbswf/classes/as_movieclip.h"
@@ -49,6 +50,9 @@ constexpr global_entry GLOBALS[] = {
     {"TextFormat", as_global_textformat_ctor},
     {"Color", as_global_color_ctor},
     {"flash", flash_init},
+    {"AsBroadcaster", broadcaster_init},
+    {"setInterval", as_global_setinterval},
+    {"clearInterval", as_global_clearinterval},
 };
 
 enum class entry_kind { method, getter };

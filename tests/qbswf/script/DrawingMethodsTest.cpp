@@ -34,8 +34,8 @@ TEST_F(DrawingMethods, FillsTakeTheirAlphaAsAPercentage) {
 
 TEST_F(DrawingMethods, LineWidthsAreClampedToTwoHundredAndFiftyFivePixels) {
     const std::pair<const char*, int> cases[] = {
-        {"c.lineStyle(0);", 0},        {"c.lineStyle(300);", 5100}, {"c.lineStyle(0.1);", 2},
-        {"c.lineStyle(NaN);", 5100},   {"c.lineStyle(3, 0xff, 50);", 60},
+        {"c.lineStyle(0);", 0},      {"c.lineStyle(300);", 5100},       {"c.lineStyle(0.1);", 2},
+        {"c.lineStyle(NaN);", 5100}, {"c.lineStyle(3, 0xff, 50);", 60},
     };
     for (const auto& [source, width] : cases) {
         run(source);
@@ -59,7 +59,8 @@ TEST_F(DrawingMethods, DrawnShapesHaveBoundsAndAreStartedAfreshByClear) {
     run("c.clear(); c.lineTo(5, 5);");
     EXPECT_NE(drawing(), first);
     EXPECT_EQ(clip()->get_display_list().size(), 1);
-    expectErrors({{"c.hitTest();", "hitTest() wrong parameters\n"}, {"c.hitTest('nowhere');", "hitTest: can't find target\n"}});
+    expectErrors(
+        {{"c.hitTest();", "hitTest() wrong parameters\n"}, {"c.hitTest('nowhere');", "hitTest: can't find target\n"}});
 }
 
 TEST_F(DrawingMethods, PointsConvertBetweenTheClipAndTheStage) {
