@@ -5,6 +5,7 @@
 #include "qbswf/classes/as_array.h"
 #include "qbswf/classes/as_broadcaster.h"
 #include "qbswf/classes/as_geom.h"
+#include "qbswf/classes/as_key.h"
 #include "qbswf/classes/as_math.h"
 #include "qbswf/classes/as_movieclip.h"
 #include "qbswf/classes/as_number.h"
@@ -53,6 +54,9 @@ constexpr global_entry GLOBALS[] = {
     {"AsBroadcaster", broadcaster_init},
     {"setInterval", as_global_setinterval},
     {"clearInterval", as_global_clearinterval},
+    {"Key", key_init},
+    {"Selection", selection_init},
+    {"Date", as_global_date_ctor},
 };
 
 enum class entry_kind { method, getter };

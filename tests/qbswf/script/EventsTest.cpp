@@ -22,7 +22,8 @@ TEST_F(Events, BroadcastsSentDuringADeliveryWaitForItsEnd) {
         {"trace(src._listeners.length + ' ' + (src._listeners[0] == first) + ' ' + src._listeners[9]);", "2 true null"},
         {"src.removeListener(first); src.broadcastMessage('onPing', '3');", "second ping 3"},
         {"second[''] = function() { trace('nameless'); }; src.broadcastMessage(5);", "nameless"},
-        {"n = []; for (k in src) n.push(k); n.sort(); trace(n);", "_listeners,addListener,broadcastMessage,removeListener"},
+        {"n = []; for (k in src) n.push(k); n.sort(); trace(n);",
+         "_listeners,addListener,broadcastMessage,removeListener"},
         {"o = {addListener: src.addListener}; o.addListener(first); AsBroadcaster.initialize(); trace(o._listeners);",
          "undefined"},
     });
