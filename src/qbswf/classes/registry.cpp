@@ -7,6 +7,7 @@
 #include "qbswf/classes/as_geom.h"
 #include "qbswf/classes/as_key.h"
 #include "qbswf/classes/as_math.h"
+#include "qbswf/classes/as_mcloader.h"
 #include "qbswf/classes/as_movieclip.h"
 #include "qbswf/classes/as_number.h"
 #include "qbswf/classes/as_string_methods.h"
@@ -57,6 +58,7 @@ constexpr global_entry GLOBALS[] = {
     {"Key", key_init},
     {"Selection", selection_init},
     {"Date", as_global_date_ctor},
+    {"MovieClipLoader", as_global_mcloader_ctor},
 };
 
 enum class entry_kind { method, getter };

@@ -58,5 +58,39 @@ TEST_F(Events, TimersFireOnTheRootsTimeWithTheirArguments) {
                   {"setInterval(tick)", "null"}});
 }
 
+TEST_F(Events, LoadersReportEachLoadInItsOrder) {
+    play({swf::defineSprite(1, {swf::showFrame()}), swf::place({.id = 1, .name = "c"}), swf::showFrame()});
+    files["menus/other.swf"] = swf::write({.tags = {script("trace('loaded as ' + _name);"), swf::showFrame()}});
+    player->set_workdir("menus/");
+    run("loader = new MovieClipLoader(); heard = {};"
+        "heard.onLoadStart = function(a) { trace('start ' + a); };"
+        "heard.onLoadError = function(a, why) { trace('error ' + a + ' ' + why); };"
+        "heard.onLoadInit = function(clip) { trace('init ' + clip); };"
+        "heard.onLoadProgress = function(clip, done, all) { trace('progress ' + clip + ' ' + (done == all)); };"
+        "heard.onLoadComplete = function(clip, done, all) { trace('complete ' + clip + ' ' + (done > 0)); };");
+    expectScripts({
+        {"trace(loader.loadClip('other.swf'));", "false"},
+        {"trace(loader.addListener(heard) + ' ' + loader.addListener());", "true false"},
+        {"trace(loader.loadClip('other.swf', c));", "start undefined true"},
+    });
+    runFrames();
+    EXPECT_EQ(takeOutput(), "init null progress null true complete null true loaded as c");
+    player->get_root()->advance(0.1f);  // the loader, having no loads left, leaves the root's listeners
+    takeOutput();
+    EXPECT_EQ(run("trace(loader.loadClip('other.swf', 'nowhere'));"), "start undefined true");
+    runFrames();
+    EXPECT_EQ(takeOutput(), "");
+
+    expectScripts({
+        {"loader.addListener(heard); trace(loader.loadClip('missing.swf', c));", "error undefined URLNotFound false"},
+        {"trace(loader.getProgress(c).bytesTotal > 0);", "true"},
+        {"createTextField('t', 5, 0, 0, 1, 1); trace(loader.getProgress(t) + ' ' + loader.getProgress(3));",
+         "null null"},
+        {"trace(loader.removeListener(heard) + ' ' + loader.unloadClip() + ' ' + loader.unloadClip(c));",
+         "true false true"},
+    });
+    EXPECT_EQ(takeErrors(), "failed to open 'menus/missing.swf'; can't create movie.\n");
+}
+
 }  // namespace
 }  // namespace qbswf
