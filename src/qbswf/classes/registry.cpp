@@ -10,6 +10,7 @@
 #include "qbswf/classes/as_mcloader.h"
 #include "qbswf/classes/as_movieclip.h"
 #include "qbswf/classes/as_number.h"
+#include "qbswf/classes/as_sound.h"
 #include "qbswf/classes/as_string_methods.h"
 #include "qbswf/classes/as_textformat.h"
 #include "qbswf/classes/global_functions.h"
@@ -59,6 +60,9 @@ constexpr global_entry GLOBALS[] = {
     {"Selection", selection_init},
     {"Date", as_global_date_ctor},
     {"MovieClipLoader", as_global_mcloader_ctor},
+    {"Sound", as_global_sound_ctor},
+    {"NetConnection", as_global_netconnection_ctor},
+    {"NetStream", as_global_netstream_ctor},
 };
 
 enum class entry_kind { method, getter };

@@ -9,6 +9,7 @@
 #include "qbswf/swf/tags/bitmap_tags.h"
 #include "qbswf/swf/tags/control_tags.h"
 #include "qbswf/swf/tags/display_list_tags.h"
+#include "qbswf/swf/tags/sound_tags.h"
 #include "qbswf/swf/tags/symbol_tags.h"
 #include "qbswf/text/edit_text.h"
 #include "qbswf/text/font.h"
@@ -39,6 +40,8 @@ constexpr loader_entry STANDARD_LOADERS[] = {
     {tag::DEFINE_BUTTON, button_character_loader},
     {tag::DEFINE_BUTTON2, button_character_loader},
     {tag::DEFINE_BUTTON_SOUND, button_sound_loader},
+    {tag::DEFINE_SOUND, define_sound_loader},
+    {tag::START_SOUND, start_sound_loader},
 
     // Shapes and bitmaps.
     {tag::DEFINE_SHAPE, define_shape_loader},
