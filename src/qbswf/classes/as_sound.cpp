@@ -107,8 +107,8 @@ void as_global_sound_ctor(const fn_call& call) {
     sound->builtin_member("stop", sound_stop);
     sound->builtin_member("setVolume", sound_volume);
     sound->builtin_member("loadSound", sound_load);
-    sound->builtin_member("position",
-                          as_value(as_value(static_cast<as_object*>(new as_c_function(owner, get_position))), as_value()));
+    sound->builtin_member(
+        "position", as_value(as_value(static_cast<as_object*>(new as_c_function(owner, get_position))), as_value()));
     call.result->set_as_object(sound.get_ptr());
 }
 

@@ -24,7 +24,9 @@ public:
         return 7;
     }
     void feed_sample(int, const void*, int) override {}
-    void start_sample(int id, int loops) override { log += "start " + std::to_string(id) + " " + std::to_string(loops) + ";"; }
+    void start_sample(int id, int loops) override {
+        log += "start " + std::to_string(id) + " " + std::to_string(loops) + ";";
+    }
     void set_sample_volume(int id, int volume) override {
         log += "volume " + std::to_string(id) + " " + std::to_string(volume) + ";";
     }
@@ -49,12 +51,12 @@ public:
 /// A second decoder, written from the format's description alone: it walks the bytes bit by bit.
 std::vector<int> referenceDecode(const swf::Bytes& bytes, int sampleCount, bool stereo) {
     static const int steps[89] = {
-        7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-        31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-        130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-        544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-        2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-        9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+        7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+        31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+        130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+        544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+        2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+        9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
     static const std::vector<std::vector<int>> updates = {{-1, 2},
                                                           {-1, -1, 2, 4},
                                                           {-1, -1, -1, -1, 2, 4, 6, 8},
@@ -102,7 +104,8 @@ swf::Bytes randomAdpcm(int bits, int sampleCount, bool stereo, std::mt19937& ran
     const int channels = stereo ? 2 : 1;
     for (int done = 0; done < sampleCount;) {
         const int packet = std::min(4096, sampleCount - done);
-        for (int c = 0; c < channels; ++c) out.bits(16, static_cast<int>(random() % 65536) - 32768).bits(6, random() % 89);
+        for (int c = 0; c < channels; ++c)
+            out.bits(16, static_cast<int>(random() % 65536) - 32768).bits(6, random() % 89);
         for (int s = 1; s < packet; ++s) {
             for (int c = 0; c < channels; ++c) out.bits(bits, random() % (1u << bits));
         }
@@ -159,7 +162,8 @@ protected:
         set_sound_handler(nullptr);
     }
 
-    static swf::Tag defineSound(int id, int format, bool sixteen, bool stereo, std::uint32_t count, const swf::Bytes& data) {
+    static swf::Tag defineSound(int id, int format, bool sixteen, bool stereo, std::uint32_t count,
+                                const swf::Bytes& data) {
         swf::BitWriter out;
         out.u16(id).bits(4, format).bits(2, 3).flag(sixteen).flag(stereo).u32(count).append(data);
         return {14, out.bytes()};
