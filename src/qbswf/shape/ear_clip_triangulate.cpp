@@ -59,8 +59,7 @@ class grid_index_point : grid_frame {
 public:
     grid_index_point(const box2& bound, int items) {
         this->bound = bound;
-        grid_index_pick_good_grid_size(&cells_x, &cells_y, bound.max.x - bound.min.x, bound.max.y - bound.min.y,
-                                       items);
+        grid_index_pick_good_grid_size(&cells_x, &cells_y, bound.max.x - bound.min.x, bound.max.y - bound.min.y, items);
         m_cells.resize(static_cast<std::size_t>(cells_x) * cells_y);
     }
 
@@ -101,8 +100,7 @@ public:
 
     grid_index_box(const box2& bound, int items) {
         this->bound = bound;
-        grid_index_pick_good_grid_size(&cells_x, &cells_y, bound.max.x - bound.min.x, bound.max.y - bound.min.y,
-                                       items);
+        grid_index_pick_good_grid_size(&cells_x, &cells_y, bound.max.x - bound.min.x, bound.max.y - bound.min.y, items);
         m_cells.resize(static_cast<std::size_t>(cells_x) * cells_y);
     }
     grid_index_box(const grid_index_box&) = delete;

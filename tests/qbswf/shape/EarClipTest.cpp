@@ -111,8 +111,8 @@ TEST(EarClip, SizesItsGridsByTheirItemsAndBox) {
     const struct {
         float width, height;
         int items, x, y;
-    } cases[] = {{10, 10, 100, 7, 7}, {10, 0, 100, 49, 1}, {0, 10, 100, 1, 49}, {10, 10, 0, 1, 1},
-                 {1000, 1, 10000, 256, 1}};
+    } cases[] = {
+        {10, 10, 100, 7, 7}, {10, 0, 100, 49, 1}, {0, 10, 100, 1, 49}, {10, 10, 0, 1, 1}, {1000, 1, 10000, 256, 1}};
     for (const auto& c : cases) {
         int x = 0, y = 0;
         ear_clip_triangulate::grid_index_pick_good_grid_size(&x, &y, c.width, c.height, c.items);
