@@ -30,8 +30,7 @@ void movie_def_impl::input_cached_data(qb_file* in) {
     in->read_bytes(header, 4);
     if (std::memcmp(header, "gsc", 3) != 0) return log_error("cache file does not have the correct format; skipping\n");
     if (header[3] != CACHE_VERSION) {
-        return log_error("cached data is version %d, but we require version %d; skipping\n", header[3],
-                         CACHE_VERSION);
+        return log_error("cached data is version %d, but we require version %d; skipping\n", header[3], CACHE_VERSION);
     }
     for (;;) {
         if (in->get_error()) return log_error("error reading cache file (characters); skipping\n");
@@ -39,7 +38,8 @@ void movie_def_impl::input_cached_data(qb_file* in) {
         const auto id = in->read<std::uint16_t>();
         if (id == END_OF_CHARACTERS) return;
         const smart_ptr<character_def>* definition = m_characters.lookup(id);
-        if (!definition) return log_error("sync error in cache file (reading characters)!  Skipping rest of cache data.\n");
+        if (!definition)
+            return log_error("sync error in cache file (reading characters)!  Skipping rest of cache data.\n");
         (*definition)->input_cached_data(in);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "qbswf/base/hash.h"
 #include "qbswf/script/do_action.h"
+#include "qbswf/shape/morph2_character_def.h"
 #include "qbswf/shape/shape_character_def.h"
 #include "qbswf/swf/button_character_definition.h"
 #include "qbswf/swf/sprite_definition.h"
@@ -44,6 +45,8 @@ constexpr loader_entry STANDARD_LOADERS[] = {
     {tag::START_SOUND, start_sound_loader},
 
     // Shapes and bitmaps.
+    {tag::DEFINE_MORPH_SHAPE, define_morph_shape_loader},
+    {tag::DEFINE_MORPH_SHAPE2, define_morph_shape_loader},
     {tag::DEFINE_SHAPE, define_shape_loader},
     {tag::DEFINE_SHAPE2, define_shape_loader},
     {tag::DEFINE_SHAPE3, define_shape_loader},

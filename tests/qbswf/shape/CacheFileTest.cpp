@@ -40,14 +40,17 @@ protected:
 
     static swf::Tags shapes() {
         swf::Shape star{.bound = {-2000, 2000, -2000, 2000}, .fills = {{.color = {200, 0, 0, 255}}}};
-        star.records = swf::polygon({{0, -2000}, {600, -600}, {2000, 0}, {600, 600}, {0, 2000}, {-600, 600},
-                                     {-2000, 0}, {-600, -600}});
+        star.records = swf::polygon(
+            {{0, -2000}, {600, -600}, {2000, 0}, {600, 600}, {0, 2000}, {-600, 600}, {-2000, 0}, {-600, -600}});
         swf::Shape ring{.bound = {0, 1000, 0, 1000}, .fills = {{.color = {0, 0, 200, 255}}}, .lines = {{.width = 40}}};
-        ring.records = {swf::ShapeRecord::styles(0, 1, 1), swf::ShapeRecord::moveTo(500, 0),
-                        swf::ShapeRecord::curveTo(1000, 0, 1000, 500), swf::ShapeRecord::curveTo(1000, 1000, 500, 1000),
-                        swf::ShapeRecord::curveTo(0, 1000, 0, 500), swf::ShapeRecord::curveTo(0, 0, 500, 0)};
-        return {swf::defineShape(1, star), swf::defineShape(2, ring), swf::place({.depth = 1, .id = 1}),
-                swf::place({.depth = 2, .id = 2}), swf::showFrame(), swf::showFrame()};
+        ring.records = {swf::ShapeRecord::styles(0, 1, 1),
+                        swf::ShapeRecord::moveTo(500, 0),
+                        swf::ShapeRecord::curveTo(1000, 0, 1000, 500),
+                        swf::ShapeRecord::curveTo(1000, 1000, 500, 1000),
+                        swf::ShapeRecord::curveTo(0, 1000, 0, 500),
+                        swf::ShapeRecord::curveTo(0, 0, 500, 0)};
+        return {swf::defineShape(1, star),         swf::defineShape(2, ring), swf::place({.depth = 1, .id = 1}),
+                swf::place({.depth = 2, .id = 2}), swf::showFrame(),          swf::showFrame()};
     }
 };
 
@@ -81,7 +84,8 @@ TEST_F(CacheFileTest, RefusesWhatIsNotItsFormat) {
     } cases[] = {
         {"xyz\x06", "cache file does not have the correct format; skipping\n"},
         {std::string("gsc\x05", 4), "cached data is version 5, but we require version 6; skipping\n"},
-        {std::string("gsc\x06\x07\x00", 6), "sync error in cache file (reading characters)!  Skipping rest of cache data.\n"},
+        {std::string("gsc\x06\x07\x00", 6),
+         "sync error in cache file (reading characters)!  Skipping rest of cache data.\n"},
         {std::string("gsc\x06", 4), "unexpected eof reading cache file (characters); skipping\n"},
     };
     for (const auto& [bytes, message] : cases) {
