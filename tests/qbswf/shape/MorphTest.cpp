@@ -71,16 +71,18 @@ TEST_F(MorphTest, HasTheAreaOfItsRatio) {
 
 TEST_F(MorphTest, PairsEdgesInOrderWhateverThePaths) {
     // The start has paths of 2 and 3 edges; the end one path of 5.
-    std::vector<ShapeRecord> start{ShapeRecord::moveTo(0, 0), ShapeRecord::styles(1, 0),
-                                   ShapeRecord::lineTo(0, 100), ShapeRecord::lineTo(100, 100),
+    std::vector<ShapeRecord> start{ShapeRecord::moveTo(0, 0),     ShapeRecord::styles(1, 0),
+                                   ShapeRecord::lineTo(0, 100),   ShapeRecord::lineTo(100, 100),
                                    ShapeRecord::moveTo(100, 100), ShapeRecord::lineTo(100, 0),
-                                   ShapeRecord::lineTo(50, 0), ShapeRecord::lineTo(0, 0)};
-    std::vector<ShapeRecord> end{ShapeRecord::moveTo(0, 0), ShapeRecord::lineTo(0, 300),
+                                   ShapeRecord::lineTo(50, 0),    ShapeRecord::lineTo(0, 0)};
+    std::vector<ShapeRecord> end{ShapeRecord::moveTo(0, 0),     ShapeRecord::lineTo(0, 300),
                                  ShapeRecord::lineTo(300, 300), ShapeRecord::lineTo(300, 0),
-                                 ShapeRecord::lineTo(150, 0), ShapeRecord::lineTo(0, 0)};
-    qbswf::morph2_character_def* shape =
-        loadMorph({.startBound = {0, 100, 0, 100}, .endBound = {0, 300, 0, 300}, .fills = {{{}, {}}},
-                   .startRecords = start, .endRecords = end});
+                                 ShapeRecord::lineTo(150, 0),   ShapeRecord::lineTo(0, 0)};
+    qbswf::morph2_character_def* shape = loadMorph({.startBound = {0, 100, 0, 100},
+                                                    .endBound = {0, 300, 0, 300},
+                                                    .fills = {{{}, {}}},
+                                                    .startRecords = start,
+                                                    .endRecords = end});
     ASSERT_TRUE(shape);
     shape->set_ratio(1);
     ASSERT_EQ(shape->get_paths().size(), 2);
