@@ -39,7 +39,7 @@ protected:
 TEST_F(GluFillTest, KeepsTheAreaOfConcaveAndHoledShapes) {
     swf::Shape shape{.bound = {0, 3000, 0, 3000}, .fills = {{.color = {255, 0, 0, 255}}}, .lines = {{.width = 20}}};
     // A square with a square hole, both filled from the right, and stroked; the outline is drawn in two halves.
-    shape.records = {ShapeRecord::moveTo(0, 0),       ShapeRecord::styles(0, 1, 1), ShapeRecord::lineTo(3000, 0),
+    shape.records = {ShapeRecord::moveTo(0, 0),       ShapeRecord::styles(0, 1, 1),    ShapeRecord::lineTo(3000, 0),
                      ShapeRecord::lineTo(3000, 3000), ShapeRecord::moveTo(3000, 3000), ShapeRecord::lineTo(0, 3000),
                      ShapeRecord::lineTo(0, 0),       ShapeRecord::moveTo(1000, 1000), ShapeRecord::lineTo(1000, 2000),
                      ShapeRecord::lineTo(2000, 2000), ShapeRecord::lineTo(2000, 1000), ShapeRecord::lineTo(1000, 1000)};
@@ -55,8 +55,8 @@ TEST_F(GluFillTest, KeepsTheAreaOfConcaveAndHoledShapes) {
     EXPECT_EQ(layer.line_strips.size(), 3);
 
     swf::Shape star{.bound = {-2000, 2000, -2000, 2000}, .fills = {{.color = {0, 0, 255, 255}}}};
-    star.records = swf::polygon({{0, -2000}, {600, -600}, {2000, 0}, {600, 600}, {0, 2000}, {-600, 600}, {-2000, 0},
-                                 {-600, -600}});
+    star.records = swf::polygon(
+        {{0, -2000}, {600, -600}, {2000, 0}, {600, 600}, {0, 2000}, {-600, 600}, {-2000, 0}, {-600, -600}});
     const qbswf::shape_character_def* concave = loadShape(star);
     qbswf::mesh_set star_meshes;
     qbswf::execute_tesselate(&star_meshes, concave, 1);
@@ -74,17 +74,18 @@ TEST(FinalShape, MergesAChainAtWhicheverEndItShares) {
     };
     const auto text = [](const qbswf::array<qbswf::point>& points) {
         std::string out;
-        for (const qbswf::point& p : points) out += std::to_string(static_cast<int>(p.x)) + std::to_string(static_cast<int>(p.y)) + " ";
+        for (const qbswf::point& p : points)
+            out += std::to_string(static_cast<int>(p.x)) + std::to_string(static_cast<int>(p.y)) + " ";
         return out;
     };
     const struct {
         Chain added;
         const char* merged;
     } cases[] = {
-        {{{5, 5}, {0, 0}}, "55 00 10 11 "},   // its last point is the existing first
-        {{{5, 5}, {1, 1}}, "00 10 11 55 "},   // both end at one point
-        {{{1, 1}, {5, 5}}, "00 10 11 55 "},   // it starts where the existing ends
-        {{{0, 0}, {5, 5}}, "55 00 10 11 "},   // both start at one point
+        {{{5, 5}, {0, 0}}, "55 00 10 11 "},  // its last point is the existing first
+        {{{5, 5}, {1, 1}}, "00 10 11 55 "},  // both end at one point
+        {{{1, 1}, {5, 5}}, "00 10 11 55 "},  // it starts where the existing ends
+        {{{0, 0}, {5, 5}}, "55 00 10 11 "},  // both start at one point
     };
     for (const auto& [added, merged] : cases) {
         qbswf::final_shape shape;
