@@ -1,0 +1,14 @@
+#include "game/battle/BattleRandom.h"
+
+#include "platform/Clock.h"
+
+namespace {
+constexpr int64_t MillisecondsPerSecond = 1000;
+}
+
+uint32_t BattleRandom::Next() {
+    // The millisecond part of the time of day: a frozen clock gives every file the same start.
+    if (!m_seeded) Seed(static_cast<uint32_t>(platform::Clock::milliseconds() % MillisecondsPerSecond));
+    m_state = m_state * Multiplier + Increment;
+    return m_state >> 16;
+}
