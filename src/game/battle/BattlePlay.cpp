@@ -32,7 +32,9 @@ void CBattleManager::OnBattleCommand(int command, const std::list<int16_t>& argu
     hero->OnExecuteCommand();
 }
 
-void CBattleManager::AddActionMessage(const std::string& text, int ms) { actionMessages.emplace_back(text, ms); }
+void CBattleManager::AddActionMessage(const std::string& text, int ms) {
+    actionMessages.emplace_back(text, ms);
+}
 void CBattleManager::OnChangeCharacter() {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
@@ -46,15 +48,25 @@ void CBattleManager::OnChangeCharacter() {
 }
 void CBattleManager::ClearTotalDamage(int) {}
 void CBattleManager::ShowTotalDamage(int) {}
-void CBattleManager::SetEndScreen() { endScreenShown = true; }
+void CBattleManager::SetEndScreen() {
+    endScreenShown = true;
+}
 void CBattleManager::ResultInit() {}
 void CBattleManager::ResultUpdate(uint32_t) {}
-void CBattleManager::ReleaseBattleUI() { hudActive = false; }
+void CBattleManager::ReleaseBattleUI() {
+    hudActive = false;
+}
 void CBattleManager::CameraAngleUpdated() {}
 void CBattleManager::SetToCinematicCamera(bool) {}
 void CBattleManager::SetToOriginalCamera() {}
-void CBattleManager::EnableFog() { battleFogOn = true; }
-void CBattleManager::DisableFog() { battleFogOn = false; }
+void CBattleManager::EnableFog() {
+    battleFogOn = true;
+}
+void CBattleManager::DisableFog() {
+    battleFogOn = false;
+}
 void CBattleManager::GetItem(const std::vector<SDropItem>&) {}
 
-std::string CBattleManager::Text(int number) const { return std::to_string(number); }
+std::string CBattleManager::Text(int number) const {
+    return std::to_string(number);
+}

@@ -2,8 +2,28 @@
 
 #include "platform/Clock.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 constexpr int64_t MillisecondsPerSecond = 1000;
+
+std::vector<BattleRandom*>& Generators() {
+    static std::vector<BattleRandom*> generators;
+    return generators;
+}
+}  // namespace
+
+BattleRandom::BattleRandom() {
+    Generators().push_back(this);
+}
+
+BattleRandom::~BattleRandom() {
+    std::erase(Generators(), this);
+}
+
+void BattleRandom::ForgetSeeds() {
+    for (BattleRandom* generator : Generators()) generator->m_seeded = false;
 }
 
 uint32_t BattleRandom::Next() {

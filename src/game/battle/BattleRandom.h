@@ -9,6 +9,15 @@ public:
     static constexpr uint32_t Multiplier = 1664525;
     static constexpr uint32_t Increment = 1013904223;
 
+    BattleRandom();
+    ~BattleRandom();
+    BattleRandom(const BattleRandom&) = delete;
+    BattleRandom& operator=(const BattleRandom&) = delete;
+
+    /// Every generator seeds itself from the clock again at its next draw, as when the program started; a run with a
+    /// frozen clock then repeats draw for draw.
+    static void ForgetSeeds();
+
     /// The next 16-bit draw.
     uint32_t Next();
     /// A draw below n; 0 when n is 0.

@@ -9,24 +9,25 @@
 
 namespace {
 
-CCharacterManager& Manager() { return *CCharacterManager::GetInstance(); }
+CCharacterManager& Manager() {
+    return *CCharacterManager::GetInstance();
+}
 
 bool Quiet(const CCharacterLogic& combatant) {
     switch (combatant.StateType()) {
-        case CharState::Idle:
-        case CharState::Hitted:
-        case CharState::Dead:
-        case CharState::Out:
-            return true;
-        default:
-            return false;
+    case CharState::Idle:
+    case CharState::Hitted:
+    case CharState::Dead:
+    case CharState::Out: return true;
+    default: return false;
     }
 }
 
 void Unlist(const CCharacterLogic& combatant) {
     auto& ready = Manager().m_listReadyCharacter;
-    const auto found = std::find_if(ready.begin(), ready.end(),
-                                    [&combatant](const CCharacterLogic* entry) { return entry->m_nSlot == combatant.m_nSlot; });
+    const auto found = std::find_if(ready.begin(), ready.end(), [&combatant](const CCharacterLogic* entry) {
+        return entry->m_nSlot == combatant.m_nSlot;
+    });
     if (found != ready.end()) ready.erase(found);
 }
 
@@ -35,13 +36,11 @@ void Unlist(const CCharacterLogic& combatant) {
 void CBattleManager::GaugeUpdate(CCharacterLogic* combatant, uint32_t dt) {
     if (!combatant || !combatant->m_bAware) return;
     switch (combatant->StateType()) {
-        case CharState::LimitBreak:
-        case CharState::Attack:
-        case CharState::MoveBeforeAttack:
-        case CharState::MoveAfterAttack:
-            return;
-        default:
-            break;
+    case CharState::LimitBreak:
+    case CharState::Attack:
+    case CharState::MoveBeforeAttack:
+    case CharState::MoveAfterAttack: return;
+    default: break;
     }
     CCharacterInfo& info = combatant->m_Info;
     if (info.m_fGauge == info.m_fGaugeMax || combatant->HasStatus("Paralyze")) return;
@@ -103,8 +102,8 @@ void CBattleManager::WaitQueueCheck() {
         }
         return;
     }
-    const bool hudDriven = game.fullPartyControl ? candidate->m_eTeam == TEAM_PLAYER
-                                                 : candidate->m_nSlot == manager.m_nControlIndex;
+    const bool hudDriven =
+        game.fullPartyControl ? candidate->m_eTeam == TEAM_PLAYER : candidate->m_nSlot == manager.m_nControlIndex;
     if (hudDriven && !candidate->IsEmptyActionWaitListInUI()) {
         if (!candidate->m_bQueuedActionPending) {
             candidate->m_bQueuedActionPending = 1;

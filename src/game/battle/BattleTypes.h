@@ -36,11 +36,19 @@ enum Type : uint32_t {
 constexpr CHARACTER_STATE Make(uint32_t type, uint32_t sub, uint32_t variant) {
     return (type << 24) | ((sub & 0xFF) << 16) | (variant & 0xFFFF);
 }
-constexpr uint32_t TypeOf(CHARACTER_STATE state) { return state >> 24; }
-constexpr uint32_t SubOf(CHARACTER_STATE state) { return (state >> 16) & 0xFF; }
-constexpr uint32_t VariantOf(CHARACTER_STATE state) { return state & 0xFFFF; }
+constexpr uint32_t TypeOf(CHARACTER_STATE state) {
+    return state >> 24;
+}
+constexpr uint32_t SubOf(CHARACTER_STATE state) {
+    return (state >> 16) & 0xFF;
+}
+constexpr uint32_t VariantOf(CHARACTER_STATE state) {
+    return state & 0xFFFF;
+}
 /// Dead, or gone from the battle: every list of the living leaves these out.
-constexpr bool IsFallen(CHARACTER_STATE state) { return TypeOf(state) == Dead || TypeOf(state) == Out; }
+constexpr bool IsFallen(CHARACTER_STATE state) {
+    return TypeOf(state) == Dead || TypeOf(state) == Out;
+}
 
 inline constexpr CHARACTER_STATE Standing = Make(Idle, 1, 1);
 inline constexpr CHARACTER_STATE WalkHome = Make(Idle, 2, 1);  ///< Variants 1 to 4 by direction.

@@ -23,13 +23,13 @@
 namespace {
 
 constexpr const char* BattleScripts[] = {
-    "data/script/battlescript/element_info.lua",        "data/script/battlescript/char_info.lua",
-    "data/script/battlescript/skill_info.lua",          "data/script/battlescript/setcharinfo.lua",
-    "data/script/battlescript/statedef.lua",            "data/script/battlescript/cameraangle.lua",
-    "data/script/battlescript/seteffects.lua",          "data/script/battlescript/stateaninamedic.lua",
-    "data/script/battlescript/setskillinfo.lua",        "data/script/battlescript/ai_script/common_ai.lua",
-    "data/script/battlescript/balance/damage.lua",      "data/script/battlescript/balance/evade.lua",
-    "data/script/battlescript/balance/critical.lua",    "data/script/BattleMacro.lua",
+    "data/script/battlescript/element_info.lua",     "data/script/battlescript/char_info.lua",
+    "data/script/battlescript/skill_info.lua",       "data/script/battlescript/setcharinfo.lua",
+    "data/script/battlescript/statedef.lua",         "data/script/battlescript/cameraangle.lua",
+    "data/script/battlescript/seteffects.lua",       "data/script/battlescript/stateaninamedic.lua",
+    "data/script/battlescript/setskillinfo.lua",     "data/script/battlescript/ai_script/common_ai.lua",
+    "data/script/battlescript/balance/damage.lua",   "data/script/battlescript/balance/evade.lua",
+    "data/script/battlescript/balance/critical.lua", "data/script/BattleMacro.lua",
 };
 
 constexpr float Gravity = -9.8f;
@@ -39,7 +39,9 @@ constexpr float RayRaise = 3000.0f;
 constexpr int MaxGroundCasts = 999;
 constexpr float DownedHP = 1.0f;
 
-CCharacterManager& Manager() { return *CCharacterManager::GetInstance(); }
+CCharacterManager& Manager() {
+    return *CCharacterManager::GetInstance();
+}
 
 CPlayer* PartyCharacter(const std::string& name) {
     IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(name);
@@ -57,7 +59,9 @@ int CountOut(TEAM_TYPE team) {
     return out;
 }
 
-KiruSoundManager* Sound() { return KiruSoundManager::s_instance; }
+KiruSoundManager* Sound() {
+    return KiruSoundManager::s_instance;
+}
 
 }  // namespace
 
@@ -154,7 +158,8 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     musicKind = 0;
     for (uint16_t i = 0; i < enemyCount; ++i) {
         CCharacterLogic* enemy = SpawnCombatant(i, TEAM_ENEMY, enemies[i]);
-        enemy->Init(AI_AUTO, TEAM_ENEMY, stagePosition, stageArea, encounter != GameCommon::ENCOUNT_PLAYER_FIRST, false);
+        enemy->Init(AI_AUTO, TEAM_ENEMY, stagePosition, stageArea, encounter != GameCommon::ENCOUNT_PLAYER_FIRST,
+                    false);
         const int id = enemy->m_Info.m_nCharID;
         if (id == 30 || (id >= 81 && id <= 109)) bossBattle = true;
         if (id == 105) musicKind = 1;
@@ -264,8 +269,10 @@ void CBattleManager::CreatePlayer(TEAM_TYPE team, int index, const std::string& 
     }
     const CCharacterLogic* existing = manager.GetCharacterLogic(static_cast<unsigned short>(index), team);
     if (existing && existing->IsLiving()) return;
-    if (team == TEAM_PLAYER) manager.m_nPlayerNum = std::max<uint16_t>(manager.m_nPlayerNum, static_cast<uint16_t>(index + 1));
-    if (team == TEAM_ENEMY) manager.m_nEnemyNum = std::max<uint16_t>(manager.m_nEnemyNum, static_cast<uint16_t>(index + 1));
+    if (team == TEAM_PLAYER)
+        manager.m_nPlayerNum = std::max<uint16_t>(manager.m_nPlayerNum, static_cast<uint16_t>(index + 1));
+    if (team == TEAM_ENEMY)
+        manager.m_nEnemyNum = std::max<uint16_t>(manager.m_nEnemyNum, static_cast<uint16_t>(index + 1));
     CCharacterLogic* combatant = SpawnCombatant(static_cast<uint16_t>(index), team, name);
     if (CPlayer* player = PartyCharacter(name)) {
         combatant->m_Info.m_nLevel = static_cast<int32_t>(player->GetLevel());
@@ -286,12 +293,12 @@ void CBattleManager::SetGameState(GAME_STATE next) {
     phaseTime = 0;
     phase = next;
     switch (next) {
-        case GS_PREPARATION: GamePreparationInit(); break;
-        case GS_PLAY: GamePlayInit(); break;
-        case GS_CEREMONY: CeremonyInit(); break;
-        case GS_RESULT: ResultInit(); break;
-        case GS_GAMEOVER: GameOverInit(); break;
-        default: break;
+    case GS_PREPARATION: GamePreparationInit(); break;
+    case GS_PLAY: GamePlayInit(); break;
+    case GS_CEREMONY: CeremonyInit(); break;
+    case GS_RESULT: ResultInit(); break;
+    case GS_GAMEOVER: GameOverInit(); break;
+    default: break;
     }
 }
 
@@ -336,29 +343,28 @@ void CBattleManager::Update(uint32_t ms) {
     if (paused) return;
     phaseTime += dt;
     switch (phase) {
-        case GS_PREPARATION:
-            if (phaseTime >= PreparationMs) SetGameState(GS_CUTSCENE);
-            break;
-        case GS_CUTSCENE:
-            if (phaseTime >= ShortPhaseMs) SetGameState(GS_READY);
-            break;
-        case GS_READY:
-            if (phaseTime >= ShortPhaseMs) SetGameState(GS_PLAY);
-            break;
-        case GS_PLAY:
-            playTime += dt;
-            GamePlayUpdate(dt);
-            break;
-        case GS_RESULT:
-            SetEndScreen();
-            ResultUpdate(phaseTime);
-            break;
-        case GS_GAMEOVER:
-            SetEndScreen();
-            SetGameState(GS_END);
-            break;
-        default:
-            break;
+    case GS_PREPARATION:
+        if (phaseTime >= PreparationMs) SetGameState(GS_CUTSCENE);
+        break;
+    case GS_CUTSCENE:
+        if (phaseTime >= ShortPhaseMs) SetGameState(GS_READY);
+        break;
+    case GS_READY:
+        if (phaseTime >= ShortPhaseMs) SetGameState(GS_PLAY);
+        break;
+    case GS_PLAY:
+        playTime += dt;
+        GamePlayUpdate(dt);
+        break;
+    case GS_RESULT:
+        SetEndScreen();
+        ResultUpdate(phaseTime);
+        break;
+    case GS_GAMEOVER:
+        SetEndScreen();
+        SetGameState(GS_END);
+        break;
+    default: break;
     }
     CCharacterManager& manager = Manager();
     for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
@@ -405,9 +411,9 @@ void CBattleManager::GamePlayInit() {
         if (combatant->HasStatus("sneak attack")) combatant->m_Info.m_fGauge = combatant->m_Info.m_fGaugeMax;
         if (combatant->HasStatus("cover all")) {
             std::list<int16_t> targets;
-            combatant->GetTargetID(87, targets, combatant->m_eTeam,
-                                   manager.m_mapSkillInfo[87].nTargetType != 0 ? CCharacterLogic::TT_TEAM
-                                                                                : CCharacterLogic::TT_SELF);
+            combatant->GetTargetID(
+                87, targets, combatant->m_eTeam,
+                manager.m_mapSkillInfo[87].nTargetType != 0 ? CCharacterLogic::TT_TEAM : CCharacterLogic::TT_SELF);
             combatant->ExcuteSkillRightNow(targets, 87);
         }
     }

@@ -13,8 +13,8 @@
 #include "game/effects/CEffectManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CResourceDic.h"
-#include "kelvor/scene/ISceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ISceneNode.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -126,8 +126,8 @@ void CCharacterLogic::Init(CHARACTER_AI_TYPE ai, TEAM_TYPE team, const vector3df
 
     const _CResourceElement* aura = CResourceDic::GetInstance()->GetResource(m_Info.m_strName + "_effect");
     if (aura) {
-        m_pAuraEffect =
-            CEffectManager::GetInstance()->PlayEffect(aura->file.c_str(), Root(m_pApp), nullptr, CEffect::Endless, false);
+        m_pAuraEffect = CEffectManager::GetInstance()->PlayEffect(aura->file.c_str(), Root(m_pApp), nullptr,
+                                                                  CEffect::Endless, false);
         if (m_pAuraEffect) m_pAuraEffect->SetAnim(0, true);
     }
     m_bCoverAllUsed = 0;
@@ -143,7 +143,8 @@ void CCharacterLogic::RollDrops() {
         if (!(static_cast<float>(roll) < row.fChance * 100)) continue;
         SDropItem drop = row;
         if (row.nValue3 > row.nCount) {
-            drop.nCount = row.nCount + static_cast<int32_t>(s_random.Below(static_cast<uint32_t>(row.nValue3 - row.nCount)));
+            drop.nCount =
+                row.nCount + static_cast<int32_t>(s_random.Below(static_cast<uint32_t>(row.nValue3 - row.nCount)));
         } else {
             drop.nCount = 1;
         }
@@ -165,7 +166,9 @@ void CCharacterLogic::UnInit() {
     EndEffect(m_pAuraEffect);
 }
 
-void CCharacterLogic::OnLoop() { CCharacter::OnLoop(); }
+void CCharacterLogic::OnLoop() {
+    CCharacter::OnLoop();
+}
 
 void CCharacterLogic::SetLocation(const vector3df& position, const vector3df&) {
     m_vLocation = position;
@@ -220,21 +223,19 @@ void CCharacterLogic::UpdateSummons(uint32_t dt) {
         delete creature;
         it = m_SummonList.erase(it);
         switch (m_nSummonStep) {
-            case 1:
-                SummonMonster("vatn", 48);
-                m_nSummonStep = 2;
-                break;
-            case 2:
-                SummonMonster("erda", 50);
-                m_nSummonStep = 3;
-                break;
-            case 3:
-                SummonMonster("wendas", 49);
-                m_nSummonStep = 4;
-                break;
-            default:
-                m_nSummonStep = 0;
-                break;
+        case 1:
+            SummonMonster("vatn", 48);
+            m_nSummonStep = 2;
+            break;
+        case 2:
+            SummonMonster("erda", 50);
+            m_nSummonStep = 3;
+            break;
+        case 3:
+            SummonMonster("wendas", 49);
+            m_nSummonStep = 4;
+            break;
+        default: m_nSummonStep = 0; break;
         }
         if (!m_SummonList.empty()) continue;
         if (m_pBattleManager) m_pBattleManager->DisableFog();
@@ -256,7 +257,8 @@ void CCharacterLogic::UpdateMorphScale(uint32_t dt) {
         if (m_nMorphTime <= 0) MorphEnd();
     }
     // MorphEnd may have cleared the flag: the scale then grows back from this frame on.
-    m_nMorphScaleTime = m_nMorphScaleTime > MorphScaleMs - 1 ? MorphScaleMs : m_nMorphScaleTime + static_cast<int32_t>(dt);
+    m_nMorphScaleTime =
+        m_nMorphScaleTime > MorphScaleMs - 1 ? MorphScaleMs : m_nMorphScaleTime + static_cast<int32_t>(dt);
     kelvor::scene::ISceneNode* node = GetMeshNode();
     if (!node) return;
     const float s = node->getScale().z;
@@ -347,7 +349,9 @@ void CCharacterLogic::RequestTurn() {
     m_Info.m_bActionQueued = true;
 }
 
-void CCharacterLogic::AddToWaitCharacterQueue() { CCharacterManager::GetInstance()->m_listReadyCharacter.push_back(this); }
+void CCharacterLogic::AddToWaitCharacterQueue() {
+    CCharacterManager::GetInstance()->m_listReadyCharacter.push_back(this);
+}
 
 void CCharacterLogic::SendRecognizeToEnemy() {
     if (m_bRecognitionSent) return;

@@ -64,7 +64,8 @@ CCharacterLogic::vector3df CCharacterLogic::GetCenter() const {
 std::pair<int, int> CCharacterLogic::ScreenPoint(const vector3df& point) const {
     kelvor::scene::CSceneManager* scene = m_pApp ? m_pApp->getSceneMgr() : nullptr;
     if (!scene || !scene->getSceneCollisionManager() || !scene->getActiveCamera()) return {0, 0};
-    const auto screen = scene->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(point, scene->getActiveCamera());
+    const auto screen =
+        scene->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(point, scene->getActiveCamera());
     return {screen.x, screen.y};
 }
 
@@ -88,12 +89,14 @@ CEffect* CCharacterLogic::PlayEffect(const char* key, const char* resourceName, 
     if (!resource) return nullptr;
     kelvor::scene::CSceneManager* scene = m_pApp ? m_pApp->getSceneMgr() : nullptr;
     const bool hasBone = bone && *bone;
-    CEffect* effect = CEffectManager::GetInstance()->PlayEffect(
-        resource->file.c_str(), scene ? scene->getRootSceneNode() : nullptr, this, loops, true, hasBone ? bone : nullptr);
+    CEffect* effect =
+        CEffectManager::GetInstance()->PlayEffect(resource->file.c_str(), scene ? scene->getRootSceneNode() : nullptr,
+                                                  this, loops, true, hasBone ? bone : nullptr);
     if (!effect) return nullptr;
     if (hasBone) {
         kelvor::scene::ISceneNode* node = PlacedBone(bone);
-        if (node && effect->GetMeshNode()) effect->GetMeshNode()->setAbsoluteTransformation(node->getAbsoluteTransformation());
+        if (node && effect->GetMeshNode())
+            effect->GetMeshNode()->setAbsoluteTransformation(node->getAbsoluteTransformation());
     }
     named[key] = effect;
     return effect;
@@ -105,55 +108,56 @@ void CCharacterLogic::PlayAnimation(const std::string& name, int16_t target) {
     bool turn = true;
     float factor = 1.0f;
     const CCharacterInfo& info = m_Info;
-    const auto runFactor = [&info] { return info.m_fRunAnimSpeed != 0 ? info.m_fMoveSpeed / info.m_fRunAnimSpeed : 1.0f; };
+    const auto runFactor = [&info] {
+        return info.m_fRunAnimSpeed != 0 ? info.m_fMoveSpeed / info.m_fRunAnimSpeed : 1.0f;
+    };
     switch (TypeOf(m_State)) {
-        case MoveAfterAttack: {
-            vector3df toHome = m_vStageLocation - here;
-            const float distance = toHome.getLength();
-            toHome.normalize();
-            destination = here + toHome * std::min(info.m_fMoveSpeed * ReturnStepFactor, distance);
-            const float speed = info.m_fMoveSpeed * 2 / 3;
-            CMovement::SetSpeed(speed, -1.0f);
-            factor = info.m_fReturnAnimSpeed != 0 ? speed / info.m_fReturnAnimSpeed : 1.0f;
-            turn = false;
-            break;
+    case MoveAfterAttack: {
+        vector3df toHome = m_vStageLocation - here;
+        const float distance = toHome.getLength();
+        toHome.normalize();
+        destination = here + toHome * std::min(info.m_fMoveSpeed * ReturnStepFactor, distance);
+        const float speed = info.m_fMoveSpeed * 2 / 3;
+        CMovement::SetSpeed(speed, -1.0f);
+        factor = info.m_fReturnAnimSpeed != 0 ? speed / info.m_fReturnAnimSpeed : 1.0f;
+        turn = false;
+        break;
+    }
+    case MoveBeforeAttack: {
+        CCharacterLogic* other = target < 0 ? nullptr : CCharacterManager::GetInstance()->GetCharacterLogic(target);
+        if (other && other != this) {
+            vector3df toTarget = other->GetPos() - here;
+            const float distance = toTarget.getLength();
+            toTarget.normalize();
+            m_fApproach = distance - (static_cast<float>(static_cast<uint32_t>(info.m_nApproachDistance)) +
+                                      info.m_fBodyRadius + other->m_Info.m_fBodyRadius);
+            destination = here + toTarget * m_fApproach;
         }
-        case MoveBeforeAttack: {
-            CCharacterLogic* other = target < 0 ? nullptr : CCharacterManager::GetInstance()->GetCharacterLogic(target);
-            if (other && other != this) {
-                vector3df toTarget = other->GetPos() - here;
-                const float distance = toTarget.getLength();
-                toTarget.normalize();
-                m_fApproach = distance - (static_cast<float>(static_cast<uint32_t>(info.m_nApproachDistance)) +
-                                          info.m_fBodyRadius + other->m_Info.m_fBodyRadius);
-                destination = here + toTarget * m_fApproach;
-            }
+        CMovement::SetSpeed(info.m_fMoveSpeed, -1.0f);
+        factor = runFactor();
+        break;
+    }
+    case RunAway:
+        if (SubOf(m_State) == 1) {
+            vector3df back = m_vStageDirection;
+            back.normalize();
+            destination = m_vStageLocation - back * RunAwayDistance;
+        } else if (m_State == EscapeFailed) {
+            destination = m_vStageLocation;
+        }
+        if (SubOf(m_State) == 1 || m_State == EscapeFailed) {
             CMovement::SetSpeed(info.m_fMoveSpeed, -1.0f);
             factor = runFactor();
-            break;
         }
-        case RunAway:
-            if (SubOf(m_State) == 1) {
-                vector3df back = m_vStageDirection;
-                back.normalize();
-                destination = m_vStageLocation - back * RunAwayDistance;
-            } else if (m_State == EscapeFailed) {
-                destination = m_vStageLocation;
-            }
-            if (SubOf(m_State) == 1 || m_State == EscapeFailed) {
-                CMovement::SetSpeed(info.m_fMoveSpeed, -1.0f);
-                factor = runFactor();
-            }
-            break;
-        case Idle:
-            if (SubOf(m_State) == 2) {
-                destination = m_vStageLocation;
-                CMovement::SetSpeed(WalkHomeSpeed, -1.0f);
-                turn = false;
-            }
-            break;
-        default:
-            break;
+        break;
+    case Idle:
+        if (SubOf(m_State) == 2) {
+            destination = m_vStageLocation;
+            CMovement::SetSpeed(WalkHomeSpeed, -1.0f);
+            turn = false;
+        }
+        break;
+    default: break;
     }
     PlayAnimationSet(destination, name.empty() ? "none" : name.c_str(), turn, factor);
 }

@@ -22,7 +22,9 @@ constexpr CHARACTER_STATE SummonAttack = CharState::Make(CharState::Attack, 5, 0
 
 }  // namespace
 
-int CCharacterLogic::CountClipEvents(const char* name) const { return GetEventCountFromEventName(name); }
+int CCharacterLogic::CountClipEvents(const char* name) const {
+    return GetEventCountFromEventName(name);
+}
 
 int CCharacterLogic::CalculateDamage(int16_t attacker, const SSkillInfo& skill, int16_t target, float critical,
                                      int hits, bool showCritical) {
@@ -156,7 +158,8 @@ void CCharacterLogic::InspectDiedChar() {
     for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
         CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
         if (!combatant || !combatant->IsLiving()) continue;
-        if (combatant->m_Info.m_Stat.hp <= 0 && combatant->m_nFinalAttack != 1) combatant->CharStateStart(CharState::Dying);
+        if (combatant->m_Info.m_Stat.hp <= 0 && combatant->m_nFinalAttack != 1)
+            combatant->CharStateStart(CharState::Dying);
     }
 }
 

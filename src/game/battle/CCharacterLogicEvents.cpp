@@ -37,16 +37,22 @@ constexpr int DoubleSlashSkill = 149;
 constexpr CHARACTER_STATE DoubleSlashState = CharState::Make(CharState::Attack, 4, 1);
 constexpr int MorphableBelow = 80;
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
-KiruSoundManager* Sound() { return KiruSoundManager::s_instance; }
+KiruSoundManager* Sound() {
+    return KiruSoundManager::s_instance;
+}
 void PlayAlias(const std::string& name) {
     if (KiruSoundManager* sound = Sound()) sound->Ani_PlaySoundName(name);
 }
 void PlayFile(const std::string& name) {
     if (KiruSoundManager* sound = Sound()) sound->PlayBeatByFileName(name);
 }
-std::string Digit() { return std::to_string(s_random.Below(3) + 1); }
+std::string Digit() {
+    return std::to_string(s_random.Below(3) + 1);
+}
 
 /// The weapon words that share their hit sounds.
 std::string MappedWeapon(const std::string& weapon) {
@@ -104,7 +110,8 @@ void CCharacterLogic::HandleEvent(const kelvor::collada::STriggeredEvent& event)
         if (name == "sn_hit_sword" || name == "sn_hit_mace" || name == "Sound_Parry") {
             for (const int16_t slot : action.targets) {
                 if (const CCharacterLogic* target = manager.GetCharacterLogic(slot)) {
-                    PlayAlias(name + "_" + target->m_Info.m_strHitMaterial + (StartsWith(name, "Sound_") ? Digit() : ""));
+                    PlayAlias(name + "_" + target->m_Info.m_strHitMaterial +
+                              (StartsWith(name, "Sound_") ? Digit() : ""));
                 }
             }
         } else if (StartsWith(name, "sn_run_step")) {
@@ -301,8 +308,8 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
                 PlayAlias("sn_hit_" + skill.strHitSound + "_" + target->m_Info.m_strHitMaterial + Digit());
             }
             const int damage = ApplyHit(*target, action, skill, critical, hits);
-            if (CEffect* crash = PlayResource(m_pApp, critical > 1.0f ? "critical_hit_crash01" : "hit_crash", nullptr, 1,
-                                              false)) {
+            if (CEffect* crash =
+                    PlayResource(m_pApp, critical > 1.0f ? "critical_hit_crash01" : "hit_crash", nullptr, 1, false)) {
                 crash->SetPosition(target->GetCenter());
             }
             if (action.skillId != NoPopupSkill) {
@@ -390,8 +397,8 @@ void CCharacterLogic::LaunchProjectile(const std::string& name, const GameCommon
         int kind;
         int loops;
     };
-    static constexpr Launch launches[] = {{"cast_", 1, 1},      {"beam_", 2, 1},    {"fly_", 3, -1},
-                                          {"throw_", 4, 1},     {"boomerang_", 5, -1}, {"explode_", 6, 1}};
+    static constexpr Launch launches[] = {{"cast_", 1, 1},  {"beam_", 2, 1},       {"fly_", 3, -1},
+                                          {"throw_", 4, 1}, {"boomerang_", 5, -1}, {"explode_", 6, 1}};
     const bool doubleSlash = name == "double_slash1" || name == "double_slash2";
     const Launch* launch = nullptr;
     for (const Launch& candidate : launches) {

@@ -47,7 +47,8 @@ void CCharacterLogic::StartLimitBreakStep() {
         SetDir(toTarget);
     }
     if (m_CurStep.fDistance > 0) {
-        const float reach = distance - (m_CurStep.fDistance + actor->m_Info.m_fBodyRadius + target->m_Info.m_fBodyRadius);
+        const float reach =
+            distance - (m_CurStep.fDistance + actor->m_Info.m_fBodyRadius + target->m_Info.m_fBodyRadius);
         destination = actor->GetPos() + toTarget * reach;
     }
     if (battle) {

@@ -23,7 +23,9 @@ constexpr int CoverAllSkill = 86;
 constexpr int32_t TimedSpecialMs = 30000;
 constexpr uint32_t LimitBreakFamily = 11;
 
-SSkillInfo& Skill(int id) { return CCharacterManager::GetInstance()->m_mapSkillInfo[id]; }
+SSkillInfo& Skill(int id) {
+    return CCharacterManager::GetInstance()->m_mapSkillInfo[id];
+}
 
 template <class Visit>
 void ForTeam(TEAM_TYPE team, Visit visit) {
@@ -34,7 +36,9 @@ void ForTeam(TEAM_TYPE team, Visit visit) {
     }
 }
 
-TEAM_TYPE Other(TEAM_TYPE team) { return team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER; }
+TEAM_TYPE Other(TEAM_TYPE team) {
+    return team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER;
+}
 
 }  // namespace
 
@@ -53,7 +57,9 @@ int CCharacterLogic::GetSkillType(int id) {
     return 0;
 }
 
-bool CCharacterLogic::RandDecision(float percent) { return percent > static_cast<float>(s_random.Below(100)); }
+bool CCharacterLogic::RandDecision(float percent) {
+    return percent > static_cast<float>(s_random.Below(100));
+}
 
 void CCharacterLogic::LoadLimitBreakScript(int skillID) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
@@ -166,11 +172,15 @@ void CCharacterLogic::OnExecuteCommand() {
     CharStateStart(m_CurStateQueue.front());
     if (hud && action.skillId != CBattleManager::RunAwaySkill) hud->setSkillNamePopup(info.strDisplayName);
     switch (GetSkillType(action.skillId)) {
-        case 3: case 4: case 5: case 7: case 8: case 9: case 11: case 12:
-            SendRecognizeToEnemy();
-            break;
-        default:
-            break;
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 12: SendRecognizeToEnemy(); break;
+    default: break;
     }
 }
 
@@ -285,7 +295,8 @@ void CCharacterLogic::SetFullSynergy(int16_t partner) {
 }
 
 void CCharacterLogic::OnFullSynergyStart() {
-    CCharacterLogic* partner = CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<short>(m_nSynergyPartner));
+    CCharacterLogic* partner =
+        CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<short>(m_nSynergyPartner));
     if (!partner || partner->m_LastAction.skillId == 0) return;
     int skill = partner->m_LastAction.skillId;
     if (skill == partner->GetBasicAttack()) skill = GetBasicAttack();
@@ -293,18 +304,18 @@ void CCharacterLogic::OnFullSynergyStart() {
     if (!info.bAllTargets) return;
     std::list<int16_t> targets;
     switch (info.nTargetType) {
-        case 0: GetTargetID(skill, targets, m_eTeam, TT_AUTO); break;
-        case 1: GetTargetID(skill, targets, Other(m_eTeam), TT_AUTO); break;
-        case 2: GetTargetID(skill, targets, m_eTeam, TT_TEAM); break;
-        case 3: GetTargetID(skill, targets, Other(m_eTeam), TT_TEAM); break;
-        case 5: {
-            CCharacterManager& manager = *CCharacterManager::GetInstance();
-            for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
-                targets.push_back(static_cast<int16_t>(slot));
-            }
-            break;
+    case 0: GetTargetID(skill, targets, m_eTeam, TT_AUTO); break;
+    case 1: GetTargetID(skill, targets, Other(m_eTeam), TT_AUTO); break;
+    case 2: GetTargetID(skill, targets, m_eTeam, TT_TEAM); break;
+    case 3: GetTargetID(skill, targets, Other(m_eTeam), TT_TEAM); break;
+    case 5: {
+        CCharacterManager& manager = *CCharacterManager::GetInstance();
+        for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
+            targets.push_back(static_cast<int16_t>(slot));
         }
-        default: break;
+        break;
+    }
+    default: break;
     }
     ExcuteSkillRightNow(targets, skill);
     m_bFullSynergy = 0;

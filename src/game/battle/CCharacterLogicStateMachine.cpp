@@ -12,7 +12,9 @@
 namespace {
 
 /// Skills that keep a fallen single target.
-bool KeepsFallenTarget(int skill) { return skill == 80 || skill == 112; }
+bool KeepsFallenTarget(int skill) {
+    return skill == 80 || skill == 112;
+}
 
 /// Animation events, state ends and timed states may start states from inside a state's own handler; deeper than
 /// this the chain is a cycle of the data, and it is cut.
@@ -47,15 +49,14 @@ void CCharacterLogic::CharStateEnd(CHARACTER_STATE) {
     if (StateType() != CharState::LimitBreak && m_pBattleManager) m_pBattleManager->SetToOriginalCamera();
     EndStateOfType();
     switch (StateType()) {
-        case CharState::Idle:
-        case CharState::LimitBreak:
-        case CharState::RunAway:
-        case CharState::Dead:
-        case CharState::Out:
-            break;
-        default:
-            if (m_pBattleManager && m_pBattleManager->phase == GS_PLAY) GotoNextState();
-            break;
+    case CharState::Idle:
+    case CharState::LimitBreak:
+    case CharState::RunAway:
+    case CharState::Dead:
+    case CharState::Out: break;
+    default:
+        if (m_pBattleManager && m_pBattleManager->phase == GS_PLAY) GotoNextState();
+        break;
     }
     --m_nEventDepth;
 }
@@ -122,8 +123,7 @@ int CCharacterLogic::MoveStatesFromWaitQueueToCurrentQueue(GameCommon::SSKILL_US
         CCharacterLogic* target = manager.GetCharacterLogic(own->targets.front());
         if (target && !target->IsLiving() &&
             manager.m_mapSkillInfo[own->skillId].nTargetType == GameCommon::ONE_OPPONENT) {
-            const unsigned short count =
-                target->m_eTeam == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
+            const unsigned short count = target->m_eTeam == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
             for (unsigned short i = 0; i < count; ++i) {
                 CCharacterLogic* member = manager.GetCharacterLogic(i, target->m_eTeam);
                 if (member && member->IsLiving() && member->m_nSlot != own->userSlot) {

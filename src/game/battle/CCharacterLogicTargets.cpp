@@ -21,17 +21,27 @@ using GameCommon::SSKILL_USE;
 constexpr int HealingFamily = 4;
 constexpr int AnyBuffType = 55;
 
-CCharacterManager& Manager() { return *CCharacterManager::GetInstance(); }
-TEAM_TYPE Other(TEAM_TYPE team) { return team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER; }
+CCharacterManager& Manager() {
+    return *CCharacterManager::GetInstance();
+}
+TEAM_TYPE Other(TEAM_TYPE team) {
+    return team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER;
+}
 unsigned short SideSize(TEAM_TYPE team) {
     return team == TEAM_PLAYER ? Manager().m_nPlayerNum : Manager().m_nEnemyNum;
 }
 int16_t SlotOf(TEAM_TYPE team, int index) {
     return static_cast<int16_t>(team == TEAM_PLAYER ? index : index + Manager().m_nPlayerNum);
 }
-int TotalCount() { return Manager().m_nPlayerNum + Manager().m_nEnemyNum; }
-CCharacterLogic* At(int slot) { return Manager().GetCharacterLogic(static_cast<short>(slot)); }
-SSkillInfo& Skill(int id) { return Manager().m_mapSkillInfo[id]; }
+int TotalCount() {
+    return Manager().m_nPlayerNum + Manager().m_nEnemyNum;
+}
+CCharacterLogic* At(int slot) {
+    return Manager().GetCharacterLogic(static_cast<short>(slot));
+}
+SSkillInfo& Skill(int id) {
+    return Manager().m_mapSkillInfo[id];
+}
 
 }  // namespace
 
@@ -39,53 +49,54 @@ void CCharacterLogic::GetTargetID(int skillID, std::list<int16_t>& out, TEAM_TYP
     out.clear();
     if (rule == TT_AUTO) {
         switch (Skill(skillID).nTargetType) {
-            case 0: team = m_eTeam; break;
-            case 1: team = Other(m_eTeam); break;
-            case 2: team = m_eTeam; rule = TT_TEAM; break;
-            case 3: team = Other(m_eTeam); rule = TT_TEAM; break;
-            default: break;
+        case 0: team = m_eTeam; break;
+        case 1: team = Other(m_eTeam); break;
+        case 2:
+            team = m_eTeam;
+            rule = TT_TEAM;
+            break;
+        case 3:
+            team = Other(m_eTeam);
+            rule = TT_TEAM;
+            break;
+        default: break;
         }
     }
     if (team != TEAM_PLAYER) team = TEAM_ENEMY;
     const int n = SideSize(team);
     switch (rule) {
-        case TT_SELF:
-            out.push_back(m_nSlot);
-            break;
-        case TT_PICKED:
-            out.push_back(SlotOf(team, Manager().m_nPickedIndex[team]));
-            break;
-        case TT_WEAKEST: {
-            int16_t best = -1;
-            uint32_t bestHP = 0;
-            for (int i = 0; i < n; ++i) {
-                CCharacterLogic* member = Manager().GetCharacterLogic(static_cast<unsigned short>(i), team);
-                if (!member || !member->IsLiving()) continue;
-                if (best < 0 || static_cast<float>(bestHP) > member->m_Info.m_Stat.hp) {
-                    best = member->m_nSlot;
-                    bestHP = platform::toInt<uint32_t>(member->m_Info.m_Stat.hp);
-                }
+    case TT_SELF: out.push_back(m_nSlot); break;
+    case TT_PICKED: out.push_back(SlotOf(team, Manager().m_nPickedIndex[team])); break;
+    case TT_WEAKEST: {
+        int16_t best = -1;
+        uint32_t bestHP = 0;
+        for (int i = 0; i < n; ++i) {
+            CCharacterLogic* member = Manager().GetCharacterLogic(static_cast<unsigned short>(i), team);
+            if (!member || !member->IsLiving()) continue;
+            if (best < 0 || static_cast<float>(bestHP) > member->m_Info.m_Stat.hp) {
+                best = member->m_nSlot;
+                bestHP = platform::toInt<uint32_t>(member->m_Info.m_Stat.hp);
             }
-            if (best >= 0) out.push_back(best);
-            break;
         }
-        case TT_TEAM:
-            for (int i = 0; i < n; ++i) out.push_back(SlotOf(team, i));
-            break;
-        case TT_AUTO: {
-            if (n == 0) break;
-            if (m_Info.m_nTendency == 2 && team != m_eTeam) {
-                CCharacterLogic* picked = Manager().GetCharacterLogic(SlotOf(TEAM_PLAYER, Manager().m_nPickedIndex[0]));
-                if (!picked) break;
-                out.push_back(picked->m_nOpponentTarget >= 0 ? picked->m_nOpponentTarget
-                                                              : SlotOf(team, static_cast<int>(lrand48() % n)));
-            } else {
-                out.push_back(SlotOf(team, static_cast<int>(s_random.Below(static_cast<uint32_t>(n)))));
-            }
-            break;
+        if (best >= 0) out.push_back(best);
+        break;
+    }
+    case TT_TEAM:
+        for (int i = 0; i < n; ++i) out.push_back(SlotOf(team, i));
+        break;
+    case TT_AUTO: {
+        if (n == 0) break;
+        if (m_Info.m_nTendency == 2 && team != m_eTeam) {
+            CCharacterLogic* picked = Manager().GetCharacterLogic(SlotOf(TEAM_PLAYER, Manager().m_nPickedIndex[0]));
+            if (!picked) break;
+            out.push_back(picked->m_nOpponentTarget >= 0 ? picked->m_nOpponentTarget
+                                                         : SlotOf(team, static_cast<int>(lrand48() % n)));
+        } else {
+            out.push_back(SlotOf(team, static_cast<int>(s_random.Below(static_cast<uint32_t>(n)))));
         }
-        default:
-            break;
+        break;
+    }
+    default: break;
     }
     out.remove_if([](int16_t slot) {
         const CCharacterLogic* combatant = At(slot);
@@ -127,54 +138,53 @@ void CCharacterLogic::GetChaosTargetID(int skillID, std::list<int16_t>& out) {
         return combatant && combatant->IsLiving();
     };
     switch (type) {
-        case 0:
-        case 1: {
-            if (type == 1 && index == m_nSlot) index = (index + 1) % total;
-            const CCharacterLogic* chosen = At(index);
-            if (chosen && !chosen->IsLiving()) {
-                for (int slot = 0; slot < total; ++slot) {
-                    if (living(slot) && !(type == 1 && slot == m_nSlot)) {
-                        index = slot;
-                        break;
-                    }
-                }
-            }
-            out.push_back(static_cast<int16_t>(index));
-            break;
-        }
-        case 2:
-        case 3: {
-            const TEAM_TYPE first = s_random.Below(100) > 49 ? TEAM_ENEMY : TEAM_PLAYER;
-            for (const TEAM_TYPE team : {first, Other(first)}) {
-                for (int i = 0; i < SideSize(team); ++i) {
-                    if (living(SlotOf(team, i))) out.push_back(SlotOf(team, i));
-                }
-                if (!out.empty()) break;
-            }
-            break;
-        }
-        case 5:
+    case 0:
+    case 1: {
+        if (type == 1 && index == m_nSlot) index = (index + 1) % total;
+        const CCharacterLogic* chosen = At(index);
+        if (chosen && !chosen->IsLiving()) {
             for (int slot = 0; slot < total; ++slot) {
-                if (living(slot)) out.push_back(static_cast<int16_t>(slot));
-            }
-            break;
-        case 6:
-        case 7: {
-            const CCharacterLogic* chosen = At(index);
-            if (chosen && chosen->IsLiving()) {
-                for (int slot = 0; slot < total; ++slot) {
-                    const CCharacterLogic* combatant = At(slot);
-                    if (combatant && !combatant->IsLiving()) {
-                        index = slot;
-                        break;
-                    }
+                if (living(slot) && !(type == 1 && slot == m_nSlot)) {
+                    index = slot;
+                    break;
                 }
             }
-            out.push_back(static_cast<int16_t>(index));
-            break;
         }
-        default:
-            break;
+        out.push_back(static_cast<int16_t>(index));
+        break;
+    }
+    case 2:
+    case 3: {
+        const TEAM_TYPE first = s_random.Below(100) > 49 ? TEAM_ENEMY : TEAM_PLAYER;
+        for (const TEAM_TYPE team : {first, Other(first)}) {
+            for (int i = 0; i < SideSize(team); ++i) {
+                if (living(SlotOf(team, i))) out.push_back(SlotOf(team, i));
+            }
+            if (!out.empty()) break;
+        }
+        break;
+    }
+    case 5:
+        for (int slot = 0; slot < total; ++slot) {
+            if (living(slot)) out.push_back(static_cast<int16_t>(slot));
+        }
+        break;
+    case 6:
+    case 7: {
+        const CCharacterLogic* chosen = At(index);
+        if (chosen && chosen->IsLiving()) {
+            for (int slot = 0; slot < total; ++slot) {
+                const CCharacterLogic* combatant = At(slot);
+                if (combatant && !combatant->IsLiving()) {
+                    index = slot;
+                    break;
+                }
+            }
+        }
+        out.push_back(static_cast<int16_t>(index));
+        break;
+    }
+    default: break;
     }
 }
 

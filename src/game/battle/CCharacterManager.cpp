@@ -46,13 +46,23 @@ constexpr int ElementType = 51, ElementValue = 52;
 /// The immunity columns, in column order.
 constexpr const char* ImmunityNames[] = {"Silence", "Berserk", "Confusion", "Poison", "Paralyze", "Curse"};
 
-const char* Text(const XMLData_& table, int row, int column) { return KResource::readStr(table, row, column); }
-int Int(const XMLData_& table, int row, int column) { return KResource::readInt(table, row, column); }
-float Float(const XMLData_& table, int row, int column) { return KResource::readFloat(table, row, column); }
-bool IsPlaceholder(const char* text) { return Placeholder == text; }
+const char* Text(const XMLData_& table, int row, int column) {
+    return KResource::readStr(table, row, column);
+}
+int Int(const XMLData_& table, int row, int column) {
+    return KResource::readInt(table, row, column);
+}
+float Float(const XMLData_& table, int row, int column) {
+    return KResource::readFloat(table, row, column);
+}
+bool IsPlaceholder(const char* text) {
+    return Placeholder == text;
+}
 
 /// An integer cell that lands in a 16-bit stat keeps its low 16 bits.
-int16_t Short(const XMLData_& table, int row, int column) { return static_cast<int16_t>(Int(table, row, column)); }
+int16_t Short(const XMLData_& table, int row, int column) {
+    return static_cast<int16_t>(Int(table, row, column));
+}
 
 /// A text of another table's row, or nothing when that table is missing or shorter.
 const char* OptionalText(const XMLData_* table, int row, int column) {
@@ -156,7 +166,9 @@ void FillSkill(SSkillInfo& skill, const XMLData_& table, int row) {
     skill.nElementValue = static_cast<uint16_t>(Int(table, row, ElementValue));
 }
 
-std::string Localised(const char* base, int language) { return std::string(base) + CCharacterManager::LanguageSuffix(language); }
+std::string Localised(const char* base, int language) {
+    return std::string(base) + CCharacterManager::LanguageSuffix(language);
+}
 
 }  // namespace
 
@@ -166,7 +178,9 @@ CCharacterManager* CCharacterManager::GetInstance() {
     return instance;
 }
 
-CCharacterManager::CCharacterManager() { LoadTables(); }
+CCharacterManager::CCharacterManager() {
+    LoadTables();
+}
 
 CCharacterManager::~CCharacterManager() = default;
 

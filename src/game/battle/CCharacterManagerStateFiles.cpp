@@ -18,9 +18,15 @@ std::string_view TextOf(const TiXmlElement* element) {
     const char* text = element ? element->GetText() : nullptr;
     return text ? std::string_view(text) : std::string_view();
 }
-bool IsTrue(const char* value) { return value && std::strcmp(value, "true") == 0; }
-int IntOf(const char* text) { return text ? platform::parseInt(text) : 0; }
-float FloatOf(const char* text) { return text ? platform::parseFloat(text) : 0; }
+bool IsTrue(const char* value) {
+    return value && std::strcmp(value, "true") == 0;
+}
+int IntOf(const char* text) {
+    return text ? platform::parseInt(text) : 0;
+}
+float FloatOf(const char* text) {
+    return text ? platform::parseFloat(text) : 0;
+}
 float FloatText(const TiXmlElement* element) {
     const std::string text(TextOf(element));
     return FloatOf(text.c_str());
@@ -29,7 +35,9 @@ int IntText(const TiXmlElement* element) {
     const std::string text(TextOf(element));
     return IntOf(text.c_str());
 }
-TEAM_TYPE TeamOf(const char* value) { return value && std::strcmp(value, "player") == 0 ? TEAM_PLAYER : TEAM_ENEMY; }
+TEAM_TYPE TeamOf(const char* value) {
+    return value && std::strcmp(value, "player") == 0 ? TEAM_PLAYER : TEAM_ENEMY;
+}
 bool StartsWith(const char* text, std::string_view prefix) {
     return text && std::string_view(text).substr(0, prefix.size()) == prefix;
 }

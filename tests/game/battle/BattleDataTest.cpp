@@ -49,9 +49,15 @@ void writeSmallData(const support::TempDataFolder& folder) {
     skills.rows[1].texts = {{0, "slash"}, {1, "sword"}};
     skills.rows[1].numbers = {{1, 4}, {2, 70000}, {3, 12}, {11, 1}, {7, tables::floatCell(100)}};
     skills.rows[2].texts = {{0, "fire"}, {1, "npt"}};
-    skills.rows[2].numbers = {{1, 9},  {8, tables::floatCell(100)}, {9, 1},  {11, 3},  {16, 14}, {17, 20},
-                              {18, 1}, {19, 3},                     {20, 0}, {21, 1},  {22, 2},  {30, 43},
-                              {31, 5}, {33, 2000},                  {34, 1}, {51, 1},  {52, 15}};
+    skills.rows[2].numbers = {{1, 9},   {8, tables::floatCell(100)},
+                              {9, 1},   {11, 3},
+                              {16, 14}, {17, 20},
+                              {18, 1},  {19, 3},
+                              {20, 0},  {21, 1},
+                              {22, 2},  {30, 43},
+                              {31, 5},  {33, 2000},
+                              {34, 1},  {51, 1},
+                              {52, 15}};
     battletest::writeTable(folder, "SKILL.she", skills);
     Table skillNames;
     skillNames.textColumns = 2;

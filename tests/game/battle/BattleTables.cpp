@@ -2,9 +2,9 @@
 
 #include "tools/tables/TableWriter.h"
 
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
-#include <gtest/gtest.h>
 
 namespace battletest {
 
