@@ -28,6 +28,10 @@ void CCharacterLogic::CharStateStart(CHARACTER_STATE state) {
     m_nStateTime = 0;
     m_PrevState = m_State;
     m_State = state;
+    // A combatant brought back from the dead no longer leaves the battle.
+    if (!CharState::IsFallen(state)) {
+        m_TimedStates.remove_if([](const STimedState& timed) { return timed.state == CharState::Gone; });
+    }
     const std::string name = CLogicRefTable::GetStateTypeAnimation(state);
     StartStateOfType(state);
     // The handler may already have moved on; the clip belongs to the state that was asked for.

@@ -37,8 +37,12 @@ void AddLevelOne(const std::string& name, const Fighter& fighter, int rosterInde
 
 }  // namespace
 
-kelvor::video::IVideoDriver* ArenaApp::getDriver() const { return &m_device.driver(); }
-kelvor::scene::CSceneManager* ArenaApp::getSceneMgr() const { return &m_device.sceneManager(); }
+kelvor::video::IVideoDriver* ArenaApp::getDriver() const {
+    return &m_device.driver();
+}
+kelvor::scene::CSceneManager* ArenaApp::getSceneMgr() const {
+    return &m_device.sceneManager();
+}
 
 Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& enemies, const std::string& damageLua,
              const std::string& evadeLua)
@@ -55,10 +59,12 @@ Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& ene
     world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, floor);
 
     std::vector<Character> rows;
-    for (const Fighter& fighter : heroes) rows.push_back({.name = fighter.name, .hp = fighter.hp, .attack = fighter.attack,
-                                                          .gaugeSpeed = fighter.gaugeSpeed});
-    for (const Fighter& fighter : enemies) rows.push_back({.name = fighter.name, .hp = fighter.hp, .attack = fighter.attack,
-                                                           .gaugeSpeed = fighter.gaugeSpeed});
+    for (const Fighter& fighter : heroes)
+        rows.push_back(
+            {.name = fighter.name, .hp = fighter.hp, .attack = fighter.attack, .gaugeSpeed = fighter.gaugeSpeed});
+    for (const Fighter& fighter : enemies)
+        rows.push_back(
+            {.name = fighter.name, .hp = fighter.hp, .attack = fighter.attack, .gaugeSpeed = fighter.gaugeSpeed});
     writeTable(data, "CHAR.she", characterTable(rows));
     Table skills;
     skills.numberColumns = SkillNumberColumns;
@@ -77,12 +83,11 @@ Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& ene
     data.write("data/script/battlescript/balance/evade.lua",
                "function CalculateEvade(at, ai, tt, ti, skill) " + evadeLua + " end\n");
     std::string camera;
-    for (const char* hook : {"CameraAngleInitialize", "CameraAngleUpdate", "CastAttackCameraSettingPlayer",
-                             "CastAttackCameraSettingEnemy", "AfterAttackCameraSettingPlayer",
-                             "AfterAttackCameraSettingEnemy", "CastEndAttackCameraSettingPlayer",
-                             "CastEndAttackCameraSettingEnemy", "BeforeAttackCameraSettingPlayer",
-                             "BeforeAttackCameraSettingEnemy", "MoveAfterAttackCameraSettingPlayer",
-                             "MoveAfterAttackCameraSettingEnemy"}) {
+    for (const char* hook :
+         {"CameraAngleInitialize", "CameraAngleUpdate", "CastAttackCameraSettingPlayer", "CastAttackCameraSettingEnemy",
+          "AfterAttackCameraSettingPlayer", "AfterAttackCameraSettingEnemy", "CastEndAttackCameraSettingPlayer",
+          "CastEndAttackCameraSettingEnemy", "BeforeAttackCameraSettingPlayer", "BeforeAttackCameraSettingEnemy",
+          "MoveAfterAttackCameraSettingPlayer", "MoveAfterAttackCameraSettingEnemy"}) {
         camera += "function " + std::string(hook) + "() end\n";
     }
     data.write("data/script/battlescript/cameraangle.lua", camera);
