@@ -233,3 +233,28 @@ TEST(BattleEnd, AFinalAttackStrikesOnceAndThenTheAttackerFalls) {
     arena.RunToEnd();
     EXPECT_EQ(arena.Battle().phase, GS_END);
 }
+
+TEST(BattleRun, EveryBattleEndsOverManySeeds) {
+    // Under the address sanitizer this also shows that no battle leaks or touches a freed combatant.
+    int won = 0, lost = 0;
+    for (int seed = 0; seed < 24; ++seed) {
+        SCOPED_TRACE(seed);
+        const platform::FrozenClock clock(std::chrono::seconds(1'577'836'800) + std::chrono::milliseconds(seed * 37));
+        BattleRandom::ForgetSeeds();
+        // Uneven sides, so that both outcomes come up.
+        const std::vector<Fighter> heroes = {{"vuvodud", 40 + seed * 15, static_cast<float>(40 + seed)},
+                                             {"dudod", 40 + seed * 10, 30},
+                                             {"zirid", 70, 50}};
+        Arena arena(heroes, Wolves, "return 9 + (ai * 5 + ti * 3 + #ledger) % 13");
+        arena.Start(static_cast<GameCommon::ENCOUNT_TYPE>(seed % 3));
+        arena.RunToEnd();
+        EXPECT_EQ(arena.Battle().phase, GS_END);
+        const int result = arena.Battle().battleResult;
+        if (result == static_cast<int>(BattleResult::Won)) ++won;
+        if (result == static_cast<int>(BattleResult::Lost)) ++lost;
+        arena.Battle().UnInit();
+        for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(arena.At(slot), nullptr);
+    }
+    EXPECT_GT(won, 0);
+    EXPECT_GT(lost, 0);
+}
