@@ -27,4 +27,10 @@ public:
     virtual void showCritical(int /*x*/, int /*y*/, int /*slot*/) {}
     virtual void showDodge(int /*x*/, int /*y*/, int /*slot*/) {}
     virtual void setSkillNamePopup(const std::string& /*name*/) {}
+    virtual void setSenseUI(int /*slot*/, int /*x*/, int /*y*/, int /*hp*/, unsigned /*maxHP*/, int /*mp*/,
+                            unsigned /*maxMP*/) {}
+    virtual void removeSenseUI(int /*slot*/) {}
+    /// `weakness` holds one flag for each of the nine element rows: 1 weak, -1 strong, 0 neither.
+    virtual void setSenseInfoPanel(const std::string& /*name*/, int /*hp*/, unsigned /*maxHP*/, int /*mp*/,
+                                   unsigned /*maxMP*/, const int* /*weakness*/) {}
 };

@@ -59,6 +59,12 @@ void CBattleManager::ReleaseBattleUI() {
 void CBattleManager::CameraAngleUpdated() {}
 void CBattleManager::SetToCinematicCamera(bool) {}
 void CBattleManager::SetToOriginalCamera() {}
+bool CBattleManager::CinematicCameraFollows(const kelvor::scene::ISceneNode*) const {
+    return false;
+}
+bool CBattleManager::PlayStateCamera(kelvor::scene::ISceneNode*, const std::string&, const std::string&) {
+    return false;
+}
 void CBattleManager::EnableFog() {
     battleFogOn = true;
 }

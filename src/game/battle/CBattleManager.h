@@ -18,6 +18,9 @@ class IBattleHud;
 namespace kelvor::collada {
 struct STriggeredEvent;
 }
+namespace kelvor::scene {
+class ISceneNode;
+}
 
 /// The battle phase.
 enum GAME_STATE : int {
@@ -108,6 +111,11 @@ public:
     void ReleaseBattleUI();
     void CameraAngleUpdated();
     void SetToCinematicCamera(bool follow);
+    /// Whether the cinematic camera follows this node.
+    bool CinematicCameraFollows(const kelvor::scene::ISceneNode* node) const;
+    /// Plays a combatant's state camera from the battle's camera file: the first name, else the second; false when
+    /// the file has neither.
+    bool PlayStateCamera(kelvor::scene::ISceneNode* node, const std::string& name, const std::string& fallback);
     void SetToOriginalCamera();
     void EnableFog();
     void DisableFog();

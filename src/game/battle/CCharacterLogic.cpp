@@ -281,13 +281,23 @@ void CCharacterLogic::UpdateMorphScale(uint32_t dt) {
 
 void CCharacterLogic::Update(std::uint32_t dt) {
     CBattleManager* battle = m_pBattleManager;
+    if (m_pAuraEffect) {
+        kelvor::scene::ISceneNode* spine = PlacedBone(SpineBone);
+        if (spine && m_pAuraEffect->GetMeshNode())
+            m_pAuraEffect->GetMeshNode()->setPosition(spine->getAbsolutePosition());
+    }
     UpdateSummons(dt);
     UpdateMorphScale(dt);
-    if (m_bSenseShown) {
+    IBattleHud* hud = battle ? battle->Hud() : nullptr;
+    if (m_bSenseShown && hud) {
         if (m_nSenseTime > 0) {
+            const auto [x, y] = ScreenPoint(GetTop(false));
+            hud->setSenseUI(m_nSlot, x, y, platform::toInt(m_Info.m_Stat.hp), m_Info.m_Stat.maxHP,
+                            platform::toInt(m_Info.m_Stat.mp), m_Info.m_Stat.maxMP);
             m_nSenseTime -= static_cast<int32_t>(dt);
         } else {
             m_bSenseShown = 0;
+            hud->removeSenseUI(m_nSlot);
         }
     }
     if (m_bFullSynergy) {

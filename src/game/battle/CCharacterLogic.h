@@ -247,6 +247,7 @@ private:
     void UpdateSummons(uint32_t dt);
     void UpdateMorphScale(uint32_t dt);
     void RequestTurn();
+    void PlayStateCamera(const std::string& name);
     void HandleEvent(const kelvor::collada::STriggeredEvent& event);
     void LimitBreakEvent(const std::string& name);
     void ApplySkillBuffs(const GameCommon::SSKILL_USE& action, const SSkillInfo& skill, const std::string& event);

@@ -223,10 +223,27 @@ void CCharacterLogic::HandleEvent(const kelvor::collada::STriggeredEvent& event)
         }
     } else if (name == "sense") {
         for (const int16_t slot : current.targets) {
-            if (CCharacterLogic* target = manager.GetCharacterLogic(slot)) {
-                target->m_bSenseShown = 1;
-                target->m_nSenseTime = 10000;
+            CCharacterLogic* target = manager.GetCharacterLogic(slot);
+            if (!target) continue;
+            const GameCommon::SCharStat& stat = target->m_Info.m_Stat;
+            int weakness[GameCommon::Element::RowCount] = {};
+            for (size_t row = 0; row < GameCommon::Element::RowCount; ++row) {
+                const GameCommon::Element::Row& element = stat.elements[row];
+                if (element.resistance >= 20 || element.absorption > 0) {
+                    weakness[row] = 1;
+                } else if (element.resistance <= -20 && element.absorption <= 0) {
+                    weakness[row] = -1;
+                }
             }
+            if (IBattleHud* hud = battle ? battle->Hud() : nullptr) {
+                const auto [x, y] = target->ScreenPoint(target->GetTop(false));
+                hud->setSenseUI(target->m_nSlot, x, y, platform::toInt(stat.hp), stat.maxHP, platform::toInt(stat.mp),
+                                stat.maxMP);
+                hud->setSenseInfoPanel(target->m_Info.m_strDisplayName, platform::toInt(stat.hp), stat.maxHP,
+                                       platform::toInt(stat.mp), stat.maxMP, weakness);
+            }
+            target->m_bSenseShown = 1;
+            target->m_nSenseTime = 10000;
         }
     } else if (name == "explosion") {
         EventHit(current, false, -1);

@@ -8,6 +8,7 @@
 #include "game/battle/CQueueChain.h"
 
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -33,12 +34,31 @@ void CCharacterLogic::CharStateStart(CHARACTER_STATE state) {
         m_TimedStates.remove_if([](const STimedState& timed) { return timed.state == CharState::Gone; });
     }
     const std::string name = CLogicRefTable::GetStateTypeAnimation(state);
+    PlayStateCamera(name);
     StartStateOfType(state);
     // The handler may already have moved on; the clip belongs to the state that was asked for.
     if (CharState::TypeOf(state) != CharState::LimitBreak && m_State == state) {
         PlayAnimation(name, m_TargetList.empty() ? int16_t{-1} : m_TargetList.front());
     }
     --m_nEventDepth;
+}
+
+void CCharacterLogic::PlayStateCamera(const std::string& name) {
+    if (!m_pBattleManager) return;
+    // A limit break plays its own camera.
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
+        const CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
+        if (combatant && combatant->StateType() == CharState::LimitBreak) return;
+    }
+    if (this->StateType() == CharState::LimitBreak) return;
+    static const std::map<std::string, std::string> baseNames = {
+        {"roredodo_boss", "roredodo"}, {"rir_adaroz_boss", "rir_adaroz"}, {"cyborg_boss", "cyborg"},
+        {"cyborg_memory", "cyborg"},   {"dark_vuvodud", "vuvodud"},       {"shadow_dazev", "dazev"},
+        {"gail_ice", "gail_boss"}};
+    const auto mapped = baseNames.find(m_Info.m_strName);
+    const std::string& base = mapped == baseNames.end() ? m_Info.m_strName : mapped->second;
+    m_pBattleManager->PlayStateCamera(GetMeshNode(), "cam_" + name, "cam_" + base + "_" + name);
 }
 
 void CCharacterLogic::CharStateLoop(CHARACTER_STATE, uint32_t dt) {
@@ -50,7 +70,10 @@ void CCharacterLogic::CharStateEnd(CHARACTER_STATE) {
     if (m_State == CharState::Gone) return;
     if (m_nEventDepth > MaxStateNesting) return;
     ++m_nEventDepth;
-    if (StateType() != CharState::LimitBreak && m_pBattleManager) m_pBattleManager->SetToOriginalCamera();
+    if (StateType() != CharState::LimitBreak && m_pBattleManager &&
+        m_pBattleManager->CinematicCameraFollows(GetMeshNode())) {
+        m_pBattleManager->SetToOriginalCamera();
+    }
     EndStateOfType();
     switch (StateType()) {
     case CharState::Idle:
