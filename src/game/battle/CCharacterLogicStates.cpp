@@ -116,15 +116,7 @@ void CCharacterLogic::StartStateOfType(CHARACTER_STATE state) {
         const SSkillInfo& info = manager.m_mapSkillInfo[action.skillId];
         m_bCastCamera = std::none_of(info.listState.begin(), info.listState.end(),
                                      [](CHARACTER_STATE s) { return TypeOf(s) == MoveBeforeAttack; });
-        if (action.skillId == FullSynergySkill && !action.targets.empty()) {
-            // The synergy of Part "skills" binds this combatant to its partner.
-            m_bFullSynergy = 1;
-            m_nSynergyTime = 30000;
-            m_nSynergyPartner = action.targets.front();
-            if (CCharacterLogic* partner = manager.GetCharacterLogic(action.targets.front())) {
-                partner->m_bSynergyPartner = 1;
-            }
-        }
+        if (action.skillId == FullSynergySkill && !action.targets.empty()) SetFullSynergy(action.targets.front());
         if (m_bCastCamera) {
             if (m_eAIType == AI_PLAYER && m_eTeam == TEAM_PLAYER) {
                 CallScript("CastAttackCameraSettingPlayer");

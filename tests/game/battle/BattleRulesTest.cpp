@@ -136,12 +136,13 @@ TEST(DamageRules, ElementsMagicHPAndTheGauge) {
     const struct {
         float resistance, absorption, damageUp;
         int expected;
-    } cases[] = {{0, 0, 0, 200}, {50, 0, 0, 100}, {100, 0, 0, 0}, {150, 0, 0, 0},
+    } cases[] = {{0, 0, 0, 200},   {50, 0, 0, 100},  {100, 0, 0, 0},  {150, 0, 0, 0},
                  {-50, 0, 0, 300}, {0, 50, 0, -100}, {25, 0, 20, 165}};
     for (const auto& c : cases) {
         wolf.m_Info.m_Stat.elements[Element::Fire] = {0, c.resistance, c.absorption};
         hero.m_Info.m_Stat.elements[Element::Fire].damageUp = c.damageUp;
-        EXPECT_EQ(hero.CalculateElementDamage(0, Element::Fire, 200, 3), c.expected) << c.resistance << " " << c.absorption;
+        EXPECT_EQ(hero.CalculateElementDamage(0, Element::Fire, 200, 3), c.expected)
+            << c.resistance << " " << c.absorption;
     }
     EXPECT_EQ(hero.CalculateElementDamage(0, Element::None, 200, 3), 200);
 
