@@ -8,6 +8,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/items/CInventory.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Numbers.h"
@@ -16,29 +17,20 @@ namespace {
 
 BattleRandom s_random;
 
+using battle::ForTeam;
+using battle::SkillOf;
 using GameCommon::SSKILL_USE;
+TEAM_TYPE Other(TEAM_TYPE team) {
+    return battle::OtherTeam(team);
+}
+SSkillInfo& Skill(int id) {
+    return SkillOf(id);
+}
 
 constexpr int ItemSkill = 104;
 constexpr int CoverAllSkill = 86;
 constexpr int32_t TimedSpecialMs = 30000;
 constexpr uint32_t LimitBreakFamily = 11;
-
-SSkillInfo& Skill(int id) {
-    return CCharacterManager::GetInstance()->m_mapSkillInfo[id];
-}
-
-template <class Visit>
-void ForTeam(TEAM_TYPE team, Visit visit) {
-    CCharacterManager& manager = *CCharacterManager::GetInstance();
-    const unsigned short count = team == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
-    for (unsigned short i = 0; i < count; ++i) {
-        if (CCharacterLogic* member = manager.GetCharacterLogic(i, team)) visit(*member);
-    }
-}
-
-TEAM_TYPE Other(TEAM_TYPE team) {
-    return team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER;
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/effects/CEffect.h"
@@ -21,6 +22,9 @@ namespace {
 
 using vector3df = kelvor::core::vector3df;
 using namespace CharState;
+using battle::FirstLivingOf;
+using battle::ForAllSlots;
+using battle::ForTeam;
 
 constexpr float HomeReach = 10.0f;
 constexpr int FirstItemSkill = 104;
@@ -47,31 +51,6 @@ CHARACTER_STATE WalkHomeState(float angle) {
     if (angle < 135) return Make(Idle, 2, 1);
     if (angle < 225) return Make(Idle, 2, 4);
     return Make(Idle, 2, 2);
-}
-
-template <class Visit>
-void ForTeam(TEAM_TYPE team, Visit visit) {
-    CCharacterManager& manager = *CCharacterManager::GetInstance();
-    const unsigned short count = team == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
-    for (unsigned short i = 0; i < count; ++i) {
-        if (CCharacterLogic* member = manager.GetCharacterLogic(i, team)) visit(*member);
-    }
-}
-
-CCharacterLogic* FirstLivingOf(TEAM_TYPE team) {
-    CCharacterLogic* found = nullptr;
-    ForTeam(team, [&found](CCharacterLogic& member) {
-        if (!found && member.IsLiving()) found = &member;
-    });
-    return found;
-}
-
-template <class Visit>
-void ForAllSlots(Visit visit) {
-    CCharacterManager& manager = *CCharacterManager::GetInstance();
-    for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
-        if (CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot))) visit(*combatant);
-    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/characters/CPlayer.h"
 #include "game/script/CScriptManager.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -16,20 +17,19 @@ namespace {
 
 BattleRandom s_random;
 
+using battle::Manager;
+using battle::SideSize;
 using GameCommon::SSKILL_USE;
+TEAM_TYPE Other(TEAM_TYPE team) {
+    return battle::OtherTeam(team);
+}
+SSkillInfo& Skill(int id) {
+    return battle::SkillOf(id);
+}
 
 constexpr int HealingFamily = 4;
 constexpr int AnyBuffType = 55;
 
-CCharacterManager& Manager() {
-    return *CCharacterManager::GetInstance();
-}
-TEAM_TYPE Other(TEAM_TYPE team) {
-    return team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER;
-}
-unsigned short SideSize(TEAM_TYPE team) {
-    return team == TEAM_PLAYER ? Manager().m_nPlayerNum : Manager().m_nEnemyNum;
-}
 int16_t SlotOf(TEAM_TYPE team, int index) {
     return static_cast<int16_t>(team == TEAM_PLAYER ? index : index + Manager().m_nPlayerNum);
 }
@@ -38,9 +38,6 @@ int TotalCount() {
 }
 CCharacterLogic* At(int slot) {
     return Manager().GetCharacterLogic(static_cast<short>(slot));
-}
-SSkillInfo& Skill(int id) {
-    return Manager().m_mapSkillInfo[id];
 }
 
 }  // namespace
