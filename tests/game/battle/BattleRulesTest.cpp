@@ -233,3 +233,52 @@ TEST(Drops, RollTheirChanceAndTheirCount) {
     }
     EXPECT_EQ(counts, (std::set<int>{2, 3, 4}));
 }
+
+TEST(IdleState, WalksHomeByTheAngleToItAndTakesTheReadyPoseWithReservations) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    CCharacterLogic& hero = *arena.At(0);
+    hero.m_bAware = 0;
+    const struct {
+        float x, y;
+        CHARACTER_STATE walk;
+    } cases[] = {{0, 100, 0x01020003}, {-100, 0, 0x01020001},   {0, -100, 0x01020004},
+                 {100, 0, 0x01020002}, {-100, 100, 0x01020001}, {0, 10, 0x01010001}};
+    for (const auto& c : cases) {
+        hero.SetPos({0, 0, 0});
+        hero.SetDir({0, 1, 0});
+        hero.m_vStageLocation = {c.x, c.y, 0};
+        hero.CharStateStart(CharState::Standing);
+        hero.CharStateLoop(hero.m_State, 10);
+        EXPECT_EQ(hero.m_State, c.walk) << c.x << ", " << c.y;
+    }
+    hero.SetPos({0, 0, 0});
+    hero.m_vStageLocation = {0, 0, 0};
+    hero.m_eAIType = AI_PLAYER;
+    hero.CharStateStart(CharState::Standing);
+    std::list<int16_t> targets{3};
+    hero.PushActionWaitListInUI(2, 0, targets);
+    hero.CharStateLoop(hero.m_State, 10);
+    EXPECT_EQ(hero.m_State, CharState::ReadyPose);
+    hero.PopActionWaitListInUI();
+    hero.CharStateLoop(hero.m_State, 10);
+    EXPECT_EQ(hero.m_State, CharState::Standing);
+}
+
+TEST(Approach, StopsAtTheAttackDistanceFromTheTarget) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    CCharacterLogic& hero = *arena.At(0);
+    CCharacterLogic& wolf = *arena.At(3);
+    hero.SetPos({0, 0, 0});
+    wolf.SetPos({0, 1000, 0});
+    hero.m_Info.m_nApproachDistance = 100;
+    hero.m_Info.m_fBodyRadius = 20;
+    wolf.m_Info.m_fBodyRadius = 30;
+    hero.m_TargetList = {3};
+    hero.CharStateStart(0x06010001);
+    EXPECT_FLOAT_EQ(hero.m_fApproach, 1000 - 150);
+    EXPECT_NEAR(hero.GetGoalPos().y, 850, 0.01);
+}
