@@ -96,6 +96,7 @@ void FrameThroughDriver(benchmark::State& state) {
         }
         driver.endScene();
     });
+    state.counters["draws"] = driver.getDrawCallCount();
 }
 BENCHMARK(FrameThroughDriver)->ArgName("batching")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -142,8 +142,10 @@ bool RunningGame::tapCharacter(int screen, const char* path) {
     if (!target || !menu->GetRoot()) return false;
     qbswf::rect bound;
     target->get_bound(&bound);
-    const qbswf::point middle =
-        target->get_world_matrix().transform({(bound.x_min + bound.x_max) / 2, (bound.y_min + bound.y_max) / 2});
+    // A character's bound is in its parent's coordinates.
+    const qbswf::point centre{(bound.x_min + bound.x_max) / 2, (bound.y_min + bound.y_max) / 2};
+    qbswf::character* parent = target->get_parent();
+    const qbswf::point middle = parent ? parent->get_world_matrix().transform(centre) : centre;
     int x = 0;
     int y = 0;
     if (!screenPointOf(*menu->GetRoot(), middle.x / 20, middle.y / 20, x, y)) return false;

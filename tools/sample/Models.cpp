@@ -3,6 +3,7 @@
 #include "tools/scenefile/Animations.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -150,6 +151,26 @@ public:
         m_scene.extensions.push_back(scenefile::writeAnimations(m_animations));
     }
 
+    scenefile::Scene& scene() { return m_scene; }
+
+    /// Where a node stands in the scene before it moves: its place and those of its parents, none turned or scaled.
+    vector3df bindPosition(const std::string& name) {
+        std::function<bool(const std::vector<scenefile::Node>&, vector3df&)> search =
+            [&](const std::vector<scenefile::Node>& list, vector3df& at) {
+                for (const scenefile::Node& n : list) {
+                    vector3df below = at + n.position;
+                    if (n.id == name || search(n.children, below)) {
+                        at = below;
+                        return true;
+                    }
+                }
+                return false;
+            };
+        vector3df at(0, 0, 0);
+        search(m_scene.nodes, at);
+        return at;
+    }
+
 private:
     scenefile::Node* find(const std::string& name) {
         std::function<scenefile::Node*(std::vector<scenefile::Node>&)> search =
@@ -165,6 +186,100 @@ private:
 
     scenefile::Scene& m_scene;
     scenefile::Animations m_animations;
+};
+
+/// A bone's share of a vertex.
+using Influences = std::vector<std::pair<std::string, float>>;
+
+/// One mesh bound to the bones of a builder's scene, made in the bind pose, where the bones are unturned.
+class SkinnedMesh {
+public:
+    struct Ring {
+        vector3df centre;
+        vector3df size;  ///< Across x and y.
+        Influences influences;
+    };
+
+    explicit SkinnedMesh(Builder& builder) : m_builder(builder) {}
+
+    /// A box that moves with one bone.
+    void box(const std::string& bone, const vector3df& centre, const vector3df& size, SColor colour) {
+        const auto first = m_mesh.geometry.positions.size();
+        m_mesh.box(centre, size, colour);
+        for (auto v = first; v < m_mesh.geometry.positions.size(); ++v) m_influences.push_back({{bone, 1}});
+    }
+
+    /// A tube of square rings from the first to the last, closed at both ends, its segments in their colours.
+    void tube(const std::vector<Ring>& rings, const std::vector<SColor>& colours) {
+        const auto corners = [](const Ring& r) {
+            const vector3df h = r.size * 0.5f;
+            return std::array<vector3df, 4>{r.centre + vector3df(-h.x, -h.y, 0), r.centre + vector3df(h.x, -h.y, 0),
+                                            r.centre + vector3df(h.x, h.y, 0), r.centre + vector3df(-h.x, h.y, 0)};
+        };
+        for (std::size_t i = 0; i + 1 < rings.size(); ++i) {
+            const auto a = corners(rings[i]), b = corners(rings[i + 1]);
+            for (int k = 0; k < 4; ++k) {
+                const int n = (k + 1) % 4;
+                quad({a[k], a[n], b[n], b[k]}, {&rings[i], &rings[i], &rings[i + 1], &rings[i + 1]}, colours[i]);
+            }
+        }
+        const auto top = corners(rings.front()), bottom = corners(rings.back());
+        const Ring* f = &rings.front();
+        const Ring* l = &rings.back();
+        quad({top[0], top[3], top[2], top[1]}, {f, f, f, f}, colours.front());
+        quad({bottom[0], bottom[1], bottom[2], bottom[3]}, {l, l, l, l}, colours.back());
+    }
+
+    /// Puts the mesh, its skin and the node that draws it in the scene.
+    void finish(const std::string& name) {
+        scenefile::Scene& scene = m_builder.scene();
+        scenefile::Geometry geometry = m_mesh.geometry;
+        geometry.id = name + "_mesh";
+        scenefile::Skin skin{.id = name + "_skin", .source = geometry.id};
+        std::map<std::string, std::uint8_t> index;
+        for (const Influences& list : m_influences) {
+            for (const auto& [bone, weight] : list) {
+                if (index.contains(bone)) continue;
+                index[bone] = static_cast<std::uint8_t>(skin.joints.size());
+                kelvor::core::matrix4 inverseBind;
+                inverseBind.setTranslation(-m_builder.bindPosition(bone));
+                skin.joints.push_back({bone, inverseBind});
+                skin.jointBoxes.emplace_back(vector3df(0, 0, 0));
+            }
+        }
+        for (std::size_t v = 0; v < m_influences.size(); ++v) {
+            std::vector<scenefile::Influence>& out = skin.influences.emplace_back();
+            for (const auto& [bone, weight] : m_influences[v]) {
+                const std::uint8_t j = index[bone];
+                out.push_back({j, weight});
+                skin.jointBoxes[j].addInternalPoint(geometry.positions[v] - m_builder.bindPosition(bone));
+            }
+        }
+        scene.geometries.push_back(std::move(geometry));
+        scene.skins.push_back(std::move(skin));
+        scene.nodes.push_back(
+            {.id = name + "_body", .instances = {scenefile::placeController(name + "_skin", {"opaque"})}});
+    }
+
+private:
+    /// Two triangles, flat: the face's normal from its corners, clockwise seen from outside.
+    void quad(const std::array<vector3df, 4>& p, const std::array<const Ring*, 4>& rings, SColor colour) {
+        const vector3df normal = (p[2] - p[0]).crossProduct(p[1] - p[0]).normalize();
+        scenefile::Geometry& g = m_mesh.geometry;
+        const auto base = static_cast<std::uint32_t>(g.positions.size());
+        for (int k = 0; k < 4; ++k) {
+            g.positions.push_back(p[k]);
+            g.normals.push_back(normal);
+            g.colors.push_back(shade(colour, normal));
+            m_influences.push_back(rings[k]->influences);
+        }
+        if (g.groups.empty()) g.groups.push_back({});
+        for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) g.groups.front().indices.push_back(base + i);
+    }
+
+    Builder& m_builder;
+    Mesh m_mesh;
+    std::vector<Influences> m_influences;
 };
 
 const vector3df X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
@@ -210,47 +325,65 @@ bool buildFigure(const Description& d, scenefile::Scene& scene) {
     const SColor legs = colourOf(d, "legs", {50, 50, 60, 255});
     const SColor hair = colourOf(d, "hair", {40, 30, 20, 255});
     const SColor metal = colourOf(d, "weapon", {200, 200, 210, 255});
-    const auto part = [](const vector3df& centre, const vector3df& size, SColor colour) {
-        Mesh m;
-        m.box(centre, size, colour);
-        return m;
-    };
-
-    Mesh pelvis = part({0, 0, 0}, vector3df(36 * w, 20 * w, 18) * s, legs);
-    b.node("Bip01", "", vector3df(0, 0, 95) * s, pelvis);
-    b.node("Bip01_Spine1", "Bip01", vector3df(0, 0, 10) * s,
-           part(vector3df(0, 0, 24) * s, vector3df(40 * w, 22 * w, 46) * s, body));
+    // The bones, in the bind pose: unturned, each at its place under its parent.
+    b.node("Bip01", "", vector3df(0, 0, 95) * s);
+    b.node("Bip01_Spine1", "Bip01", vector3df(0, 0, 10) * s);
     b.node("Bip01_Neck", "Bip01_Spine1", vector3df(0, 0, 48) * s);
-    Mesh head = part(vector3df(0, 0, 13) * s, vector3df(24, 24, 26) * s, skin);
-    if (d.head != "none") head.box(vector3df(0, 2, 25) * s, vector3df(26, 26, 6) * s, hair);  // hair, behind and above
-    head.box(vector3df(0, -13, 13) * s, vector3df(5, 4, 6) * s, {200, 120, 100, 255});        // the nose: it faces -y
-    if (d.head == "horned") {
-        head.box(vector3df(-10, 0, 30) * s, vector3df(4, 4, 14) * s, {240, 230, 200, 255});
-        head.box(vector3df(10, 0, 30) * s, vector3df(4, 4, 14) * s, {240, 230, 200, 255});
-    }
-    b.node("Bip01_Head", "Bip01_Neck", vector3df(0, 0, 4) * s, head);
+    b.node("Bip01_Head", "Bip01_Neck", vector3df(0, 0, 4) * s);
     for (const auto& [side, x] : {std::pair{"R", -1.0f}, std::pair{"L", 1.0f}}) {
         const std::string p = std::string("Bip01_") + side;
-        b.node(p + "_UpperArm", "Bip01_Spine1", vector3df(x * 26 * w, 0, 42) * s,
-               part(vector3df(0, 0, -14) * s, vector3df(10 * w, 10 * w, 30) * s, body));
-        b.node(p + "_Forearm", p + "_UpperArm", vector3df(0, 0, -28) * s,
-               part(vector3df(0, 0, -13) * s, vector3df(9 * w, 9 * w, 26) * s, skin));
-        Mesh hand = part(vector3df(0, 0, -5) * s, vector3df(8, 9, 10) * s, skin);
-        if (std::string(side) == "R" && d.weapon == "sword")
-            hand.box(vector3df(0, -30, -6) * s, vector3df(4, 56, 7) * s, metal);
-        if (std::string(side) == "R" && d.weapon == "staff")
-            hand.box(vector3df(0, 0, -6) * s, vector3df(5, 5, 110) * s, metal);
-        if (d.weapon == "claws") hand.box(vector3df(0, -8, -12) * s, vector3df(8, 10, 4) * s, metal);
-        b.node(p + "_Hand", p + "_Forearm", vector3df(0, 0, -26) * s, hand);
-        b.node(p + "_Thigh", "Bip01", vector3df(x * 10 * w, 0, -6) * s,
-               part(vector3df(0, 0, -22) * s, vector3df(14 * w, 14 * w, 44) * s, legs));
-        Mesh calf = part(vector3df(0, 0, -21) * s, vector3df(12 * w, 12 * w, 42) * s, legs);
-        calf.box(vector3df(0, -6, -42) * s, vector3df(12, 24, 7) * s, {70, 50, 40, 255});
-        b.node(p + "_Calf", p + "_Thigh", vector3df(0, 0, -44) * s, calf);
+        b.node(p + "_UpperArm", "Bip01_Spine1", vector3df(x * 26 * w, 0, 42) * s);
+        b.node(p + "_Forearm", p + "_UpperArm", vector3df(0, 0, -28) * s);
+        b.node(p + "_Hand", p + "_Forearm", vector3df(0, 0, -26) * s);
+        b.node(p + "_Thigh", "Bip01", vector3df(x * 10 * w, 0, -6) * s);
+        b.node(p + "_Calf", p + "_Thigh", vector3df(0, 0, -44) * s);
     }
     // The staff, the shield bone and the ground for the weapon to be laid down.
     b.node("Bone05", "Bip01_L_Hand", vector3df(0, 0, -10) * s);
     b.node("ground", "", {0, 0, 0});
+
+    // One mesh over them: the trunk and each limb a tube whose rings at the joints belong half to either bone, so
+    // that they bend there; the head, hands, feet and what they hold go with their bone alone.
+    SkinnedMesh mesh(b);
+    const auto bone = [&](const std::string& name) { return Influences{{name, 1}}; };
+    const auto joint = [&](const std::string& upper, const std::string& lower) {
+        return Influences{{upper, 0.5f}, {lower, 0.5f}};
+    };
+    mesh.tube({{vector3df(0, 0, 86) * s, vector3df(36 * w, 20 * w, 0) * s, bone("Bip01")},
+               {vector3df(0, 0, 104) * s, vector3df(38 * w, 21 * w, 0) * s, joint("Bip01", "Bip01_Spine1")},
+               {vector3df(0, 0, 152) * s, vector3df(40 * w, 22 * w, 0) * s, bone("Bip01_Spine1")}},
+              {legs, body});
+    mesh.box("Bip01_Neck", vector3df(0, 0, 153) * s, vector3df(12, 12, 6) * s, skin);
+    const std::string head = "Bip01_Head";
+    mesh.box(head, vector3df(0, 0, 170) * s, vector3df(24, 24, 26) * s, skin);
+    if (d.head != "none") mesh.box(head, vector3df(0, 2, 182) * s, vector3df(26, 26, 6) * s, hair);  // behind, above
+    mesh.box(head, vector3df(0, -13, 170) * s, vector3df(5, 4, 6) * s, {200, 120, 100, 255});  // the nose faces -y
+    if (d.head == "horned") {
+        mesh.box(head, vector3df(-10, 0, 187) * s, vector3df(4, 4, 14) * s, {240, 230, 200, 255});
+        mesh.box(head, vector3df(10, 0, 187) * s, vector3df(4, 4, 14) * s, {240, 230, 200, 255});
+    }
+    for (const auto& [side, x] : {std::pair{"R", -1.0f}, std::pair{"L", 1.0f}}) {
+        const std::string p = std::string("Bip01_") + side;
+        const float ax = x * 26 * w * s, lx = x * 10 * w * s;
+        mesh.tube(
+            {{vector3df(ax, 0, 149 * s), vector3df(10 * w, 10 * w, 0) * s, joint("Bip01_Spine1", p + "_UpperArm")},
+             {vector3df(ax, 0, 119 * s), vector3df(9.5f * w, 9.5f * w, 0) * s, joint(p + "_UpperArm", p + "_Forearm")},
+             {vector3df(ax, 0, 94 * s), vector3df(9 * w, 9 * w, 0) * s, joint(p + "_Forearm", p + "_Hand")}},
+            {body, skin});
+        const std::string hand = p + "_Hand";
+        mesh.box(hand, vector3df(ax, 0, 88 * s), vector3df(8, 9, 10) * s, skin);
+        if (std::string(side) == "R" && d.weapon == "sword")
+            mesh.box(hand, vector3df(ax, -30 * s, 87 * s), vector3df(4, 56, 7) * s, metal);
+        if (std::string(side) == "R" && d.weapon == "staff")
+            mesh.box(hand, vector3df(ax, 0, 87 * s), vector3df(5, 5, 110) * s, metal);
+        if (d.weapon == "claws") mesh.box(hand, vector3df(ax, -8 * s, 81 * s), vector3df(8, 10, 4) * s, metal);
+        mesh.tube({{vector3df(lx, 0, 92 * s), vector3df(14 * w, 14 * w, 0) * s, joint("Bip01", p + "_Thigh")},
+                   {vector3df(lx, 0, 45 * s), vector3df(13 * w, 13 * w, 0) * s, joint(p + "_Thigh", p + "_Calf")},
+                   {vector3df(lx, 0, 6 * s), vector3df(12 * w, 12 * w, 0) * s, bone(p + "_Calf")}},
+                  {legs, legs});
+        mesh.box(p + "_Calf", vector3df(lx, -6 * s, 3 * s), vector3df(12, 24, 7) * s, {70, 50, 40, 255});
+    }
+    mesh.finish(d.name);
 
     const std::vector<std::string>& clips = FigureClips();
     b.clips(clips);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-/// The sample's models, made from short descriptions: a kind, colours and proportions. Figures are jointed low-poly
-/// people and monsters whose parts hang from the named bones and which carry every field and battle clip; the rest
-/// are props with their own clips. Faces are shaded by one fixed light into their vertex colours.
+/// The sample's models, made from short descriptions: a kind, colours and proportions. Figures are skinned low-poly
+/// people and monsters: one mesh bound to the named bones with weights, bending at the joints, and every field and
+/// battle clip; the rest are props with their own clips. Faces are shaded by one fixed light into their vertex colours.
 namespace sample::models {
 
 struct Description {

@@ -9,10 +9,12 @@
 #include "game/world/SceneAssets.h"
 #include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
+#include "kelvor/collada/mesh/CSkinnedMesh.h"
 #include "kelvor/collada/node/NodeTypes.h"
 #include "kelvor/core/SColor.h"
 #include "kelvor/core/quaternion.h"
 #include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/IMeshSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/scene/ITimelineController.h"
 #include "kelvor/video/material/CMaterial.h"
@@ -600,8 +602,18 @@ void CCharacter::SetAmbientColor(const kelvor::video::SColor& a, const kelvor::v
         ISceneNode* node = pending.back();
         pending.pop_back();
         for (ISceneNode* child : node->getChildren()) pending.push_back(child);
-        if (!kelvor::collada::NodeType::isMesh(node->getType()) || node->getMaterialCount() == 0) continue;
-        const boost::intrusive_ptr<kelvor::video::CMaterial> material = node->getMaterial(0);
+        if (!kelvor::collada::NodeType::isMesh(node->getType())) continue;
+        boost::intrusive_ptr<kelvor::video::CMaterial> material;
+        if (node->getType() == kelvor::collada::NodeType::SkinnedMesh) {
+            // A skin's colours live in its mesh, whose buffers are prepared for the driver once more first.
+            const auto* meshNode = dynamic_cast<const kelvor::scene::IMeshSceneNode*>(node);
+            auto* skin = meshNode ? dynamic_cast<kelvor::collada::CSkinnedMesh*>(meshNode->getMesh().get()) : nullptr;
+            if (!skin) continue;
+            skin->init(m_driver, skin->isTransientOutput());
+            if (skin->getMeshBufferCount() > 0) material = skin->getMaterial(0);
+        } else if (node->getMaterialCount() > 0) {
+            material = node->getMaterial(0);
+        }
         if (!material || !material->getMaterialRenderer()) continue;
         const kelvor::video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
         const std::uint16_t ambient = renderer.getParameterID("Ambient");

@@ -152,10 +152,34 @@ bool plane_line_intersection(const triangle3df& triangle, const vector3df& point
     return true;
 }
 
+namespace {
+
+/// Like `checkPointInTriangle`, but each edge, the one from b to c too, belongs to the triangle, within a rounding's
+/// width: a line that passes through the edge two triangles share meets at least one of them.
+bool pointOnTriangle(const vector3df& point, const vector3df& a, const vector3df& b, const vector3df& c) {
+    const vector3df e0 = b - a;
+    const vector3df e1 = c - a;
+    const vector3df w = point - a;
+    const float d00 = Dot(e0, e0);
+    const float d01 = Dot(e0, e1);
+    const float d11 = Dot(e1, e1);
+    const float d20 = Dot(w, e0);
+    const float d21 = Dot(w, e1);
+    const float x = d11 * d20 - d01 * d21;
+    const float y = d00 * d21 - d01 * d20;
+    const float z = d00 * d11 - d01 * d01;
+    if (!(z > 0)) return false;  // no area
+    // x / z and y / z are the point's shares of b and c; the slack is relative, as the rounding of a hit point is.
+    const float slack = z * 1e-5f;
+    return x >= -slack && y >= -slack && x + y - z <= slack;
+}
+
+}  // namespace
+
 bool triangle_line_intersection(const triangle3df& triangle, const vector3df& point, const vector3df& direction,
                                 vector3df& hit) {
     return plane_line_intersection(triangle, point, direction, hit) &&
-           checkPointInTriangle(hit, triangle.pointA, triangle.pointB, triangle.pointC);
+           pointOnTriangle(hit, triangle.pointA, triangle.pointB, triangle.pointC);
 }
 
 bool LineIntersectLine(const vector2df& a1, const vector2df& a2, const vector2df& b1, const vector2df& b2) {

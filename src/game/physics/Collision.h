@@ -59,9 +59,11 @@ vector3df TangentPlaneNormalOfEllipsoid(const vector3df& point, const vector3df&
 /// Whether the segment that reaches `halfLength` to both sides of its centre meets the box.
 bool ray_aabb_intersection(const vector3df& centre, const vector3df& direction, const vector3df& boxMin,
                            const vector3df& boxMax, float halfLength);
-/// Where an endless line meets the triangle's plane, or the triangle itself.
+/// Where an endless line meets the triangle's plane.
 bool plane_line_intersection(const triangle3df& triangle, const vector3df& point, const vector3df& direction,
                              vector3df& hit);
+/// Where it meets the triangle itself. Every edge counts as the triangle's, within rounding, so that a line through the
+/// edge between two triangles meets at least one of them.
 bool triangle_line_intersection(const triangle3df& triangle, const vector3df& point, const vector3df& direction,
                                 vector3df& hit);
 

@@ -35,6 +35,17 @@ class IGUISkin;
 class IGUISpriteBank;
 class CGUIButton;
 class CGUICheckBox;
+class CGUIColorSelectDialog;
+class CGUIComboBox;
+class CGUIContextMenu;
+class CGUIEditBox;
+class CGUIFileOpenDialog;
+class CGUIMenu;
+class CGUISpinBox;
+class CGUITab;
+class CGUITabControl;
+class CGUITable;
+class CGUIToolBar;
 class CGUIImage;
 class CGUIInOutFader;
 class CGUIListBox;
@@ -115,6 +126,27 @@ public:
                                           bool fillBackground = false) = 0;
     virtual CGUIInOutFader* addInOutFader(const core::recti* rectangle = nullptr, IGUIElement* parent = nullptr,
                                           std::int32_t id = -1) = 0;
+    virtual CGUIFileOpenDialog* addFileOpenDialog(const wchar_t* title = nullptr, bool modal = true,
+                                                  IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
+    virtual CGUIColorSelectDialog* addColorSelectDialog(const wchar_t* title = nullptr, bool modal = true,
+                                                        IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
+    virtual CGUIEditBox* addEditBox(const wchar_t* text, const core::recti& rectangle, bool border = true,
+                                    IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
+    virtual CGUISpinBox* addSpinBox(const wchar_t* text, const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                    std::int32_t id = -1) = 0;
+    virtual CGUITabControl* addTabControl(const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                          bool fillBackground = false, bool border = true, std::int32_t id = -1) = 0;
+    /// A tab of number -1, which a tab control places when it takes it.
+    virtual CGUITab* addTab(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
+    /// The menu takes the focus and leaves the tree when it loses it.
+    virtual CGUIContextMenu* addContextMenu(const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                            std::int32_t id = -1) = 0;
+    virtual CGUIMenu* addMenu(IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
+    virtual CGUIToolBar* addToolBar(IGUIElement* parent = nullptr, std::int32_t id = -1) = 0;
+    virtual CGUIComboBox* addComboBox(const core::recti& rectangle, IGUIElement* parent = nullptr,
+                                      std::int32_t id = -1) = 0;
+    virtual CGUITable* addTable(const core::recti& rectangle, IGUIElement* parent = nullptr, std::int32_t id = -1,
+                                bool drawBackground = false) = 0;
 
     virtual IGUIElementFactory* getDefaultGUIElementFactory() const = 0;
     virtual void registerGUIElementFactory(IGUIElementFactory* factory) = 0;

@@ -3,6 +3,11 @@
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/gui/widgets/CGUIButton.h"
 #include "kelvor/gui/widgets/CGUICheckBox.h"
+#include "kelvor/gui/widgets/CGUIColorSelectDialog.h"
+#include "kelvor/gui/widgets/CGUIComboBox.h"
+#include "kelvor/gui/widgets/CGUIContextMenu.h"
+#include "kelvor/gui/widgets/CGUIEditBox.h"
+#include "kelvor/gui/widgets/CGUIFileOpenDialog.h"
 #include "kelvor/gui/widgets/CGUIImage.h"
 #include "kelvor/gui/widgets/CGUIInOutFader.h"
 #include "kelvor/gui/widgets/CGUIListBox.h"
@@ -10,7 +15,11 @@
 #include "kelvor/gui/widgets/CGUIMessageBox.h"
 #include "kelvor/gui/widgets/CGUIModalScreen.h"
 #include "kelvor/gui/widgets/CGUIScrollBar.h"
+#include "kelvor/gui/widgets/CGUISpinBox.h"
 #include "kelvor/gui/widgets/CGUIStaticText.h"
+#include "kelvor/gui/widgets/CGUITabControl.h"
+#include "kelvor/gui/widgets/CGUITable.h"
+#include "kelvor/gui/widgets/CGUIToolBar.h"
 #include "kelvor/gui/widgets/CGUIWindow.h"
 
 #include <algorithm>
@@ -20,12 +29,14 @@ namespace kelvor::gui {
 
 namespace {
 
-/// The kinds that this factory makes, in the order of their kind numbers.
-/// The kinds that this factory makes so far; the others are not built yet and make nothing.
+/// The kinds that this factory makes, in the order of their kind numbers: every kind but the root.
 constexpr std::array CreatableTypes = {
-    EGUIET_BUTTON,     EGUIET_CHECK_BOX,   EGUIET_IN_OUT_FADER, EGUIET_IMAGE,
-    EGUIET_LIST_BOX,   EGUIET_MESH_VIEWER, EGUIET_MESSAGE_BOX,  EGUIET_MODAL_SCREEN,
-    EGUIET_SCROLL_BAR, EGUIET_STATIC_TEXT, EGUIET_WINDOW,
+    EGUIET_BUTTON,       EGUIET_CHECK_BOX,    EGUIET_COMBO_BOX,        EGUIET_CONTEXT_MENU,
+    EGUIET_MENU,         EGUIET_EDIT_BOX,     EGUIET_FILE_OPEN_DIALOG, EGUIET_COLOR_SELECT_DIALOG,
+    EGUIET_IN_OUT_FADER, EGUIET_IMAGE,        EGUIET_LIST_BOX,         EGUIET_MESH_VIEWER,
+    EGUIET_MESSAGE_BOX,  EGUIET_MODAL_SCREEN, EGUIET_SCROLL_BAR,       EGUIET_SPIN_BOX,
+    EGUIET_STATIC_TEXT,  EGUIET_TAB,          EGUIET_TAB_CONTROL,      EGUIET_TABLE,
+    EGUIET_TOOL_BAR,     EGUIET_WINDOW,
 };
 
 bool isCreatable(EGUI_ELEMENT_TYPE type) {
@@ -43,6 +54,12 @@ IGUIElement* CDefaultGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IG
     switch (type) {
     case EGUIET_BUTTON: return e.addButton(r, parent, id, nullptr, nullptr);
     case EGUIET_CHECK_BOX: return e.addCheckBox(false, r, parent, id, nullptr);
+    case EGUIET_COMBO_BOX: return e.addComboBox(r, parent, id);
+    case EGUIET_CONTEXT_MENU: return e.addContextMenu(r, parent, id);
+    case EGUIET_MENU: return e.addMenu(parent, id);
+    case EGUIET_EDIT_BOX: return e.addEditBox(nullptr, r, true, parent, id);
+    case EGUIET_FILE_OPEN_DIALOG: return e.addFileOpenDialog(nullptr, false, parent, id);
+    case EGUIET_COLOR_SELECT_DIALOG: return e.addColorSelectDialog(nullptr, false, parent, id);
     case EGUIET_IN_OUT_FADER: return e.addInOutFader(nullptr, parent, id);
     case EGUIET_IMAGE: return e.addImage(nullptr, {0, 0}, true, parent, id, nullptr);
     case EGUIET_LIST_BOX: return e.addListBox(r, parent, id, false);
@@ -50,7 +67,12 @@ IGUIElement* CDefaultGUIElementFactory::addGUIElement(EGUI_ELEMENT_TYPE type, IG
     case EGUIET_MESSAGE_BOX: return e.addMessageBox(nullptr, nullptr, false, 0, parent, id);
     case EGUIET_MODAL_SCREEN: return e.addModalScreen(parent);
     case EGUIET_SCROLL_BAR: return e.addScrollBar(false, r, parent, id);
+    case EGUIET_SPIN_BOX: return e.addSpinBox(nullptr, r, parent, id);
     case EGUIET_STATIC_TEXT: return e.addStaticText(nullptr, r, false, true, parent, id, false);
+    case EGUIET_TAB: return e.addTab(r, parent, id);
+    case EGUIET_TAB_CONTROL: return e.addTabControl(r, parent, false, true, id);
+    case EGUIET_TABLE: return e.addTable(r, parent, id, false);
+    case EGUIET_TOOL_BAR: return e.addToolBar(parent, id);
     case EGUIET_WINDOW: return e.addWindow(r, false, nullptr, parent, id);
     default: return nullptr;
     }

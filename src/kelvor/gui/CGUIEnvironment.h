@@ -69,6 +69,23 @@ public:
                             bool drawBackground) override;
     CGUIMeshViewer* addMeshViewer(const core::recti& rectangle, IGUIElement* parent, std::int32_t id,
                                   const wchar_t* text) override;
+    CGUIFileOpenDialog* addFileOpenDialog(const wchar_t* title, bool modal, IGUIElement* parent,
+                                          std::int32_t id) override;
+    CGUIColorSelectDialog* addColorSelectDialog(const wchar_t* title, bool modal, IGUIElement* parent,
+                                                std::int32_t id) override;
+    CGUIEditBox* addEditBox(const wchar_t* text, const core::recti& rectangle, bool border, IGUIElement* parent,
+                            std::int32_t id) override;
+    CGUISpinBox* addSpinBox(const wchar_t* text, const core::recti& rectangle, IGUIElement* parent,
+                            std::int32_t id) override;
+    CGUITabControl* addTabControl(const core::recti& rectangle, IGUIElement* parent, bool fillBackground, bool border,
+                                  std::int32_t id) override;
+    CGUITab* addTab(const core::recti& rectangle, IGUIElement* parent, std::int32_t id) override;
+    CGUIContextMenu* addContextMenu(const core::recti& rectangle, IGUIElement* parent, std::int32_t id) override;
+    CGUIMenu* addMenu(IGUIElement* parent, std::int32_t id) override;
+    CGUIToolBar* addToolBar(IGUIElement* parent, std::int32_t id) override;
+    CGUIComboBox* addComboBox(const core::recti& rectangle, IGUIElement* parent, std::int32_t id) override;
+    CGUITable* addTable(const core::recti& rectangle, IGUIElement* parent, std::int32_t id,
+                        bool drawBackground) override;
     CGUIInOutFader* addInOutFader(const core::recti* rectangle, IGUIElement* parent, std::int32_t id) override;
     CGUIStaticText* addStaticText(const wchar_t* text, const core::recti& rectangle, bool border, bool wordWrap,
                                   IGUIElement* parent, std::int32_t id, bool fillBackground) override;

@@ -7,6 +7,11 @@
 #include "kelvor/gui/font/CGUITTFont.h"
 #include "kelvor/gui/widgets/CGUIButton.h"
 #include "kelvor/gui/widgets/CGUICheckBox.h"
+#include "kelvor/gui/widgets/CGUIColorSelectDialog.h"
+#include "kelvor/gui/widgets/CGUIComboBox.h"
+#include "kelvor/gui/widgets/CGUIContextMenu.h"
+#include "kelvor/gui/widgets/CGUIEditBox.h"
+#include "kelvor/gui/widgets/CGUIFileOpenDialog.h"
 #include "kelvor/gui/widgets/CGUIImage.h"
 #include "kelvor/gui/widgets/CGUIInOutFader.h"
 #include "kelvor/gui/widgets/CGUIListBox.h"
@@ -14,7 +19,11 @@
 #include "kelvor/gui/widgets/CGUIMessageBox.h"
 #include "kelvor/gui/widgets/CGUIModalScreen.h"
 #include "kelvor/gui/widgets/CGUIScrollBar.h"
+#include "kelvor/gui/widgets/CGUISpinBox.h"
 #include "kelvor/gui/widgets/CGUIStaticText.h"
+#include "kelvor/gui/widgets/CGUITabControl.h"
+#include "kelvor/gui/widgets/CGUITable.h"
+#include "kelvor/gui/widgets/CGUIToolBar.h"
 #include "kelvor/gui/widgets/CGUIWindow.h"
 #include "kelvor/video/driver/IRenderTarget.h"
 #include "kelvor/video/driver/IVideoDriver.h"
@@ -127,6 +136,62 @@ CGUIStaticText* CGUIEnvironment::addStaticText(const wchar_t* text, const core::
 CGUIInOutFader* CGUIEnvironment::addInOutFader(const core::recti* rectangle, IGUIElement* parent, std::int32_t id) {
     const core::recti area = rectangle ? *rectangle : renderTargetRect();
     return handOver(new CGUIInOutFader(this, parent ? parent : this, id, area));
+}
+
+CGUIFileOpenDialog* CGUIEnvironment::addFileOpenDialog(const wchar_t* title, bool modal, IGUIElement* parent,
+                                                       std::int32_t id) {
+    IGUIElement* under = parent ? parent : this;
+    if (modal) under = addModalScreen(under);
+    return handOver(new CGUIFileOpenDialog(title, this, under, id));
+}
+
+CGUIColorSelectDialog* CGUIEnvironment::addColorSelectDialog(const wchar_t* title, bool modal, IGUIElement* parent,
+                                                             std::int32_t id) {
+    IGUIElement* under = parent ? parent : this;
+    if (modal) under = addModalScreen(under);
+    return handOver(new CGUIColorSelectDialog(title, this, under, id));
+}
+
+CGUIEditBox* CGUIEnvironment::addEditBox(const wchar_t* text, const core::recti& rectangle, bool border,
+                                         IGUIElement* parent, std::int32_t id) {
+    return handOver(new CGUIEditBox(text, border, this, parent ? parent : this, id, rectangle));
+}
+
+CGUISpinBox* CGUIEnvironment::addSpinBox(const wchar_t* text, const core::recti& rectangle, IGUIElement* parent,
+                                         std::int32_t id) {
+    return handOver(new CGUISpinBox(text, this, parent ? parent : this, id, rectangle));
+}
+
+CGUITabControl* CGUIEnvironment::addTabControl(const core::recti& rectangle, IGUIElement* parent, bool fillBackground,
+                                               bool border, std::int32_t id) {
+    return handOver(new CGUITabControl(this, parent ? parent : this, rectangle, fillBackground, border, id));
+}
+
+CGUITab* CGUIEnvironment::addTab(const core::recti& rectangle, IGUIElement* parent, std::int32_t id) {
+    return handOver(new CGUITab(-1, this, parent ? parent : this, rectangle, id));
+}
+
+CGUIContextMenu* CGUIEnvironment::addContextMenu(const core::recti& rectangle, IGUIElement* parent, std::int32_t id) {
+    return handOver(new CGUIContextMenu(this, parent ? parent : this, id, rectangle, true, true));
+}
+
+CGUIMenu* CGUIEnvironment::addMenu(IGUIElement* parent, std::int32_t id) {
+    IGUIElement* under = parent ? parent : this;
+    const core::recti& area = under->getAbsolutePosition();
+    return handOver(new CGUIMenu(this, under, id, {0, 0, area.getWidth(), area.getHeight()}));
+}
+
+CGUIToolBar* CGUIEnvironment::addToolBar(IGUIElement* parent, std::int32_t id) {
+    return handOver(new CGUIToolBar(this, parent ? parent : this, id, {0, 0, 10, 10}));
+}
+
+CGUIComboBox* CGUIEnvironment::addComboBox(const core::recti& rectangle, IGUIElement* parent, std::int32_t id) {
+    return handOver(new CGUIComboBox(this, parent ? parent : this, id, rectangle));
+}
+
+CGUITable* CGUIEnvironment::addTable(const core::recti& rectangle, IGUIElement* parent, std::int32_t id,
+                                     bool drawBackground) {
+    return handOver(new CGUITable(this, parent ? parent : this, id, rectangle, true, drawBackground, false));
 }
 
 }  // namespace kelvor::gui

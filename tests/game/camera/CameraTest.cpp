@@ -14,10 +14,10 @@ using Triangle = COctree::_Triangle;
 
 namespace {
 
-/// A wall in the plane x = at, wide and tall, whose front faces +x (fronts wind clockwise). Its diagonal keeps clear
-/// of the axis, where the rays of these tests run.
+/// A wall in the plane x = at, wide and tall, whose front faces +x (fronts wind clockwise). The diagonal its two
+/// triangles share crosses the axis, where the rays of these tests run.
 std::vector<Triangle> wallFacingPlusX(float at) {
-    const float low = -5000, high = 7000;
+    const float low = -5000, high = 5000;
     return {{{at, low, low}, {at, low, high}, {at, high, low}, 0},
             {{at, high, high}, {at, high, low}, {at, low, high}, 0}};
 }

@@ -5,6 +5,7 @@
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_Option.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kiru/engine/KiruEngine.h"
 #include "support/RunningGame.h"
@@ -158,6 +159,28 @@ TEST(Keys, BackAsksToQuitFromTheTitleAndLeavesLoadingForTheBackground) {
     game.frame();
     EXPECT_EQ(isMenuExitConfirmYes, 1);
     isMenuExitConfirmYes = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SampleMenus, TheTitlesOptionsButtonOpensTheOptionsAndBackClosesThem) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    game.tap(400, 240);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+    game.frame();
+    MenuMgr& menus = *Application::m_Instance.getMenuMgr();
+    ASSERT_TRUE(menus.Get_MainMenu()->hasRoot()) << "the sample has a title movie";
+    ASSERT_TRUE(game.tapCharacter(MENU_MAIN_MENU, "btn_options"));
+    EXPECT_TRUE(menus.isEnabled(MENU_OPTION));
+    EXPECT_TRUE(menus.getOption()->isOpen());
+
+    ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_back"));
+    EXPECT_FALSE(menus.getOption()->isOpen());
+    EXPECT_TRUE(game.takeUnhandledCommands().empty());
+    EXPECT_FALSE(game.tapCharacter(MENU_OPTION, "btn_nothing"));
 }
 
 }  // namespace

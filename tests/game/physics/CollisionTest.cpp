@@ -44,6 +44,45 @@ TEST(Collision, PrimitivesAnswerAsTheirFormulasDo) {
     EXPECT_FALSE(Triangle_AABB_Intersect(floor, {8, 8, -1}, {20, 20, 1}));
 }
 
+/// A line that meets a square of two triangles on their shared diagonal, or on an outer edge or corner, hits the
+/// square: each edge belongs to at least one of the triangles it bounds.
+TEST(Collision, ALineThroughAnEdgeHitsAtLeastOneOfItsTriangles) {
+    const float half = 5000;
+    // The wall x = 100, its two triangles sharing the diagonal from (-half, half) to (half, -half) in (y, z).
+    const kelvor::core::triangle3df wall[] = {{{100, -half, -half}, {100, -half, half}, {100, half, -half}},
+                                              {{100, half, half}, {100, half, -half}, {100, -half, half}}};
+    const float diagonal[] = {0, 0.5f, -0.5f, 0.123456f, -0.987654f};
+    std::vector<vector3df> through;
+    for (float f : diagonal) through.push_back({100, f * half, -f * half});  // on the diagonal
+    for (const vector3df& edge : {vector3df(100, half, 1234), vector3df(100, -321, -half), vector3df(100, half, half),
+                                  vector3df(100, -half, -half)}) {
+        through.push_back(edge);  // on the square's outline
+    }
+    for (const vector3df& at : through) {
+        for (const vector3df& direction : {vector3df(-1, 0, 0), vector3df(1, 0, 0), vector3df(-3, 1, 2).normalize()}) {
+            const vector3df start = at - direction * 400;
+            int hits = 0;
+            for (const auto& triangle : wall) {
+                vector3df hit;
+                if (!collision::triangle_line_intersection(triangle, start, direction, hit)) continue;
+                ++hits;
+                EXPECT_NEAR(hit.x, at.x, 1e-3f);
+                EXPECT_NEAR(hit.y, at.y, 0.05f);
+                EXPECT_NEAR(hit.z, at.z, 0.05f);
+            }
+            EXPECT_GE(hits, 1) << "through (" << at.y << ", " << at.z << ") along (" << direction.x << ", "
+                               << direction.y << ", " << direction.z << ")";
+        }
+    }
+    // Just outside the outline stays a miss.
+    vector3df hit;
+    for (const vector3df& outside : {vector3df(100, half + 1, 0), vector3df(100, 0, -half - 1)}) {
+        for (const auto& triangle : wall)
+            EXPECT_FALSE(
+                collision::triangle_line_intersection(triangle, outside + vector3df(50, 0, 0), {-1, 0, 0}, hit));
+    }
+}
+
 TEST(RadixSort, RanksAsAStableSortDoesAndNoticesKeptOrder) {
     RadixSort sorter;
     const float small[] = {3, -1, 2, -5};

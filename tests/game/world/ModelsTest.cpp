@@ -1,5 +1,6 @@
 #include "game/world/IAnimatedObject.h"
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/node/NodeTypes.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -87,4 +89,57 @@ TEST(SampleModels, EachModelDrawsAndMovesInItsClip) {
         object.Clear_Animation();
         kelvor::collada::CResFileManager::Inst->unloadAll();
     }
+}
+
+/// A figure is drawn by one skinned mesh over its bones; seen from the side in mid-stride, its knees and elbows bend.
+TEST(SampleModels, AFigureIsOneSkinnedMeshThatBendsAtItsJoints) {
+    support::GlDevice device({320, 240});
+    std::vector<std::string> errors;
+    const auto people = sample::models::parse(support::readSampleFile("models/people.model"), errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_FALSE(people.empty());
+    ASSERT_EQ(people.front().kind, "figure");
+    scenefile::Scene scene;
+    std::string error;
+    ASSERT_TRUE(sample::models::build(people.front(), scene, error)) << error;
+    device.data.write("figure.zozi", scenefile::write(scene, &error));
+    ASSERT_TRUE(error.empty()) << error;
+
+    IAnimatedObject object;
+    object.LoadMeshAndAnimator(&device.driver(), nullptr, "figure.zozi", nullptr);
+    ASSERT_TRUE(object.GetMeshNode());
+    std::vector<kelvor::scene::E_SCENE_NODE_TYPE> meshes;
+    std::function<void(kelvor::scene::ISceneNode*)> walk = [&](kelvor::scene::ISceneNode* node) {
+        if (kelvor::collada::NodeType::isMesh(node->getType())) meshes.push_back(node->getType());
+        for (kelvor::scene::ISceneNode* child : node->getChildren()) walk(child);
+    };
+    walk(object.GetMeshNode());
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes.front(), kelvor::collada::NodeType::SkinnedMesh);
+    for (const char* bone :
+         {"Bip01", "Bip01_Spine1", "Bip01_Head", "Bip01_R_Hand", "Bip01_L_Calf", "Bone05", "ground"}) {
+        EXPECT_TRUE(object.GetMeshNode()->getSceneNodeFromName(bone)) << bone;
+    }
+
+    kelvor::scene::CSceneManager& scenes = device.sceneManager();
+    auto* camera = static_cast<kelvor::scene::ICameraSceneNode*>(scenes.addSceneNode("camera"));
+    ASSERT_TRUE(camera);
+    camera->setUpVector({0, 0, 1});
+    scenes.setActiveCamera(camera);
+    scenes.getRootSceneNode()->addChild(object.GetMeshNode());
+    const float height = 100 * people.front().scale;
+    camera->setPosition({300, -60, height + 20});
+    camera->setTarget({0, 0, height});
+    camera->updateAbsolutePosition();
+    object.SetAnim("run", true);
+    object.UpdateAnim(125);  // a stride at its widest
+    scenes.update(0, false);
+    device.beginFrame({40, 40, 48});
+    scenes.drawAll();
+    const support::Picture stride = device.endFrame("figure-stride");
+    EXPECT_GT(countLit(stride), 2000);
+    EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
+    object.RemoveMesh();
+    object.Clear_Animation();
+    kelvor::collada::CResFileManager::Inst->unloadAll();
 }

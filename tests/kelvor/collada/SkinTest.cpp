@@ -65,14 +65,15 @@ protected:
         return nullptr;
     }
 
-    /// The skinned positions of the group's vertices, as a draw would compute them.
-    std::vector<vector3df> skinnedPositions(CSkinnedMesh& mesh) {
+    /// The skinned positions (or normals) of the group's vertices, as a draw would compute them.
+    std::vector<vector3df> skinnedPositions(CSkinnedMesh& mesh,
+                                            video::E_VERTEX_ATTRIBUTE attribute = video::E_VERTEX_ATTRIBUTE::Position) {
         using collada::E_PREPARE_BUFFER_STEP;
         const std::uint32_t result =
             mesh.onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP::Drawing, &device.driver(), 0);
         EXPECT_EQ(result, static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Allocated));
         const auto proxy = mesh.getMeshBuffer(0);
-        const video::SVertexStream& stream = *proxy->getVertexStreams()->getStream(video::E_VERTEX_ATTRIBUTE::Position);
+        const video::SVertexStream& stream = *proxy->getVertexStreams()->getStream(attribute);
         const video::SVertexStream::SMapBuffer<const void> positions(stream);
         std::vector<vector3df> out;
         for (std::uint32_t v = 1; v <= 4; ++v) out.push_back(positions.read<vector3df>(v));
@@ -108,6 +109,28 @@ TEST_F(Skins, ATwoBoneBendMatchesClosedFormPositions) {
     expectNear(bent[1], {1, 0, 0});
     expectNear(bent[2], {0.5f * 1.5f + 0.5f * 1, 0.5f * 0.5f, 0});  // halfway between its two joints' places
     expectNear(bent[3], {1, 1, 0});
+}
+
+TEST_F(Skins, ATwoBoneBendTurnsTheNormalsWithTheirJoints) {
+    scenefile::Scene scene = arm();
+    scene.geometries[0].normals.assign(scene.geometries[0].positions.size(), {0, 1, 0});
+    std::string error;
+    data.write("arm.zozi", scenefile::write(scene, &error));
+    ASSERT_TRUE(error.empty()) << error;
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "arm.zozi", nullptr);
+    ASSERT_TRUE(root);
+    CSkinnedMesh* mesh = findSkin(root.get());
+    ASSERT_NE(mesh, nullptr);
+
+    root->getSceneNodeFromScopeID("lower")->setRotation(scenefile::turn(90, {0, 0, 1}));
+    root->updateAbsolutePosition(true);
+    mesh->onAnimate(0);
+    const std::vector<vector3df> normals = skinnedPositions(*mesh, video::E_VERTEX_ATTRIBUTE::Normal);
+    expectNear(normals[0], {0, 1, 0});
+    expectNear(normals[2], {-0.5f, 0.5f, 0});  // the sum of the two joints' turns, not renormalised
+    expectNear(normals[3], {-1, 0, 0});
+    // The positions are skinned as without normals.
+    expectNear(skinnedPositions(*mesh)[3], {1, 1, 0});
 }
 
 TEST_F(Skins, AJointThatTheSceneLacksStaysWhereItWasBound) {

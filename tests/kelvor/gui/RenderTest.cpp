@@ -41,9 +41,18 @@ TEST(GuiFrame, DrawsTheBuiltInFontAndTheSkinPanes) {
 
 #include "kelvor/gui/widgets/CGUIButton.h"
 #include "kelvor/gui/widgets/CGUICheckBox.h"
+#include "kelvor/gui/widgets/CGUIColorSelectDialog.h"
+#include "kelvor/gui/widgets/CGUIComboBox.h"
+#include "kelvor/gui/widgets/CGUIContextMenu.h"
+#include "kelvor/gui/widgets/CGUIEditBox.h"
+#include "kelvor/gui/widgets/CGUIFileOpenDialog.h"
 #include "kelvor/gui/widgets/CGUIListBox.h"
 #include "kelvor/gui/widgets/CGUIMessageBox.h"
 #include "kelvor/gui/widgets/CGUIScrollBar.h"
+#include "kelvor/gui/widgets/CGUISpinBox.h"
+#include "kelvor/gui/widgets/CGUITabControl.h"
+#include "kelvor/gui/widgets/CGUITable.h"
+#include "kelvor/gui/widgets/CGUIToolBar.h"
 
 namespace {
 
@@ -67,6 +76,57 @@ support::Picture drawEveryWidget(support::GlDevice& device, IGUIFont* font, std:
     CGUIMessageBox* box =
         gui.addMessageBox(L"Message box", L"Do you want to save?", false, EMBF_YES | EMBF_NO | EMBF_CANCEL, nullptr, 8);
     box->move({60, 330 - box->getRelativePosition().y0});  // below the window
+
+    // Right of them: a tab control whose page holds a menu bar, a tool bar and the input widgets.
+    CGUITabControl* tabs = gui.addTabControl({240, 8, 632, 330}, nullptr, true, true, 10);
+    CGUITab* page = tabs->addTab(L"Widgets");
+    tabs->addTab(L"\u00c9tats");
+    tabs->addTab(L"Third tab");
+    CGUIMenu* menu = gui.addMenu(page, 11);
+    menu->addItem(L"File", -1, true, true);
+    menu->addItem(L"Edit", -1, true, true);
+    menu->addItem(L"Disabled", -1, false);
+    CGUIToolBar* tools = gui.addToolBar(page, 12);
+    tools->addButton(13, L"Tool", L"A tool");
+    CGUIEditBox* edit = gui.addEditBox(L"Edit box, selected", {8, 50, 190, 72}, true, page, 14);
+    gui.setFocus(edit);
+    edit->onEvent(SEvent(SEvent::SKeyInput{0, EKC_END, true, true, false}));
+    gui.addSpinBox(L"12.5", {200, 50, 300, 72}, page, 15)->setDecimalPlaces(2);
+    CGUIComboBox* combo = gui.addComboBox({8, 80, 190, 100}, page, 16);
+    combo->addItem(L"Combo entry");
+    combo->addItem(L"Second entry");
+    CGUITable* table = gui.addTable({8, 110, 380, 290}, page, 17, true);
+    table->addColumn(L"Name");
+    table->addColumn(L"Description");
+    table->setColumnWidth(1, 220);
+    const wchar_t* cells[][2] = {{L"Alpha", L"The first row"},
+                                 {L"Beta", L"A second row with a text that is far too long for its cell"},
+                                 {L"Gamma \u00e9t\u00e9", L"Third"}};
+    for (std::uint32_t r = 0; r < 3; ++r) {
+        table->addRow(r);
+        table->setCellText(r, 0, cells[r][0]);
+        table->setCellText(r, 1, cells[r][1]);
+    }
+    const core::recti& at = table->getAbsolutePosition();
+    table->onEvent(
+        SEvent(SEvent::SMouseInput{0, at.x0 + 20, at.y0 + 2 * table->getItemHeight() + 4, 0, EMEK_LEFT_RELEASED}));
+
+    // A context menu with an open sub-menu (one that keeps no focus, so that it stays), and the two dialogs.
+    auto* context = new CGUIContextMenu(&gui, gui.getRootGUIElement(), 20, {650, 8, 750, 100}, false, false);
+    context->drop();
+    context->addItem(L"Open", 1);
+    context->addItem(L"Checked", 2, true, false, true);
+    context->addSeparator();
+    context->addItem(L"Disabled", 3, false);
+    context->addItem(L"More", 4, true, true);
+    context->getSubMenu(4)->addItem(L"Deeper");
+    context->getSubMenu(4)->setVisible(true);
+    context->highlight({700, 8 + context->getSubMenu(4)->getRelativePosition().y0 + 2}, true);
+    CGUIColorSelectDialog* colors = gui.addColorSelectDialog(L"Colour", false, nullptr, 18);
+    colors->move({660 - colors->getRelativePosition().x0, 450 - colors->getRelativePosition().y0});
+    CGUIFileOpenDialog* files = gui.addFileOpenDialog(L"Open a file", false, nullptr, 19);
+    files->move({260 - files->getRelativePosition().x0, 470 - files->getRelativePosition().y0});
+    gui.setFocus(edit);
     device.beginFrame({40, 60, 90});
     gui.drawAll();
     return device.endFrame(name);
@@ -75,16 +135,20 @@ support::Picture drawEveryWidget(support::GlDevice& device, IGUIFont* font, std:
 }  // namespace
 
 TEST(GuiFrame, DrawsEveryWidgetInTheBuiltInFont) {
-    support::GlDevice device({640, 480});
+    support::GlDevice device({1024, 768});
     IGUIEnvironment& gui = *device->getGUIEnvironment();
     const support::Picture picture = drawEveryWidget(device, gui.getBuiltInFont(), "gui-widgets-built-in");
     EXPECT_EQ(device.log.errors(), std::vector<std::string>{});
     // The list box's background is the skin's highlight colour, and its selected row is marked.
     EXPECT_NE(picture.at(40, 160), picture.at(40, 175));
+    // The top of the colour ring is red: hue 0 lies straight up.
+    const support::Pixel top = picture.at(680 + 64, 470 + 4 + 15);
+    EXPECT_GT(top.r, 200) << top;
+    EXPECT_LT(top.g, 80) << top;
 }
 
 TEST(GuiFrame, DrawsEveryWidgetInATrueTypeFont) {
-    support::GlDevice device({640, 480});
+    support::GlDevice device({1024, 768});
     IGUIEnvironment& gui = *device->getGUIEnvironment();
     IGUIFont* font = gui.getTTFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12);
     ASSERT_NE(font, nullptr);

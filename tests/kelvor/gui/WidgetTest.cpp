@@ -3,13 +3,19 @@
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/widgets/CGUIButton.h"
 #include "kelvor/gui/widgets/CGUICheckBox.h"
+#include "kelvor/gui/widgets/CGUIComboBox.h"
+#include "kelvor/gui/widgets/CGUIContextMenu.h"
+#include "kelvor/gui/widgets/CGUIEditBox.h"
 #include "kelvor/gui/widgets/CGUIInOutFader.h"
 #include "kelvor/gui/widgets/CGUIListBox.h"
 #include "kelvor/gui/widgets/CGUIMeshViewer.h"
 #include "kelvor/gui/widgets/CGUIMessageBox.h"
 #include "kelvor/gui/widgets/CGUIModalScreen.h"
 #include "kelvor/gui/widgets/CGUIScrollBar.h"
+#include "kelvor/gui/widgets/CGUISpinBox.h"
 #include "kelvor/gui/widgets/CGUIStaticText.h"
+#include "kelvor/gui/widgets/CGUITabControl.h"
+#include "kelvor/gui/widgets/CGUITable.h"
 #include "kelvor/gui/widgets/CGUIWindow.h"
 #include "kelvor/io/CMemoryWriteFile.h"
 #include "kelvor/io/IFileSystem.h"
@@ -69,16 +75,66 @@ TEST(GuiFiles, EveryElementTypeSurvivesSaveLoadAndSave) {
         }
         element->setText(L"\u65e5\u672c\u8a9e \u00e9t\u00e9 \U0001F600");
         element->setName("n\xc3\xa4me");
-        // A message box centres itself whenever it is laid out; the others stand where they are put.
-        if (element->getType() != EGUIET_MESSAGE_BOX) element->setRelativePosition({i, 2 * i, 50 + i, 60 + i});
+        // A message box centres itself whenever it is laid out, and menu and tool bars span their parent; the others
+        // stand where they are put.
+        const EGUI_ELEMENT_TYPE type = element->getType();
+        if (type != EGUIET_MESSAGE_BOX && type != EGUIET_MENU && type != EGUIET_TOOL_BAR)
+            element->setRelativePosition({i, 2 * i, 50 + i, 60 + i});
     }
-    for (IGUIElement* e : g.gui.getChildren())
-        if (e->getType() == EGUIET_LIST_BOX) {
+    std::vector<IGUIElement*> roots(g.gui.getChildren().begin(), g.gui.getChildren().end());
+    for (IGUIElement* e : roots) {
+        switch (e->getType()) {
+        case EGUIET_LIST_BOX: {
             auto* l = static_cast<CGUIListBox*>(e);
             l->addItem(L"\u0391\u03b2\u03b3");
             l->addItem(L"second");
             l->setItemOverrideColor(1, EGUI_LBC_TEXT, {1, 2, 3, 4});
+            break;
         }
+        case EGUIET_COMBO_BOX: {
+            auto* c = static_cast<CGUIComboBox*>(e);
+            c->addItem(L"\u4e00");
+            c->addItem(L"\u4e8c");
+            c->setSelected(1);
+            break;
+        }
+        case EGUIET_CONTEXT_MENU:
+        case EGUIET_MENU: {
+            auto* m = static_cast<CGUIContextMenu*>(e);
+            m->addItem(L"\u0424\u0430\u0439\u043b", 3, false);
+            m->addSeparator();
+            m->addItem(L"\u00c9dition", 4, true, true);
+            m->getSubMenu(2)->addItem(L"\u05e2\u05d1\u05e8\u05d9\u05ea", 41);
+            break;
+        }
+        case EGUIET_TAB_CONTROL: {
+            auto* t = static_cast<CGUITabControl*>(e);
+            t->addTab(L"\u0e44\u0e17\u0e22");
+            t->addTab(L"second")->setDrawBackground(true);
+            t->setActiveTab(1);
+            break;
+        }
+        case EGUIET_TABLE: {
+            auto* t = static_cast<CGUITable*>(e);
+            t->addColumn(L"\u540d\u524d");
+            t->addColumn(L"second");
+            t->setColumnOrdering(1, EGCO_FLIP_ASCENDING_DESCENDING);
+            t->addRow(0);
+            t->addRow(1);
+            t->setCellText(0, 0, L"\u00fcber", {9, 8, 7, 255});
+            t->setCellText(1, 1, L"\U0001F600");
+            break;
+        }
+        case EGUIET_EDIT_BOX: static_cast<CGUIEditBox*>(e)->setPasswordBox(true, L'\u2022'); break;
+        case EGUIET_SPIN_BOX: {
+            auto* spin = static_cast<CGUISpinBox*>(e);
+            spin->setRange(-5.0f, 5.0f);
+            spin->setDecimalPlaces(3);
+            break;
+        }
+        default: break;
+        }
+    }
     const std::string first = saveToMemory(g.gui);
 
     guitest::NullGui h;
@@ -93,6 +149,28 @@ TEST(GuiFiles, EveryElementTypeSurvivesSaveLoadAndSave) {
         near += " <-> ";
         for (std::size_t i = at >= 200 ? at - 200 : 0; i < std::min(second.size(), at + 200); i += 4) near += second[i];
         ADD_FAILURE() << near;
+    }
+    // The content came back, not only the same bytes.
+    for (IGUIElement* e : h.gui.getChildren()) {
+        if (e->getType() == EGUIET_TABLE) {
+            const auto* t = static_cast<CGUITable*>(e);
+            ASSERT_EQ(t->getRowCount(), 2);
+            EXPECT_STREQ(t->getCellText(0, 0), L"\u00fcber");
+            EXPECT_STREQ(t->getCellText(1, 1), L"\U0001F600");
+        } else if (e->getType() == EGUIET_MENU) {
+            const auto* m = static_cast<CGUIContextMenu*>(e);
+            ASSERT_EQ(m->getItemCount(), 3u);
+            EXPECT_FALSE(m->isItemEnabled(0));
+            ASSERT_NE(m->getSubMenu(2), nullptr);
+            EXPECT_STREQ(m->getSubMenu(2)->getItemText(0), L"\u05e2\u05d1\u05e8\u05d9\u05ea");
+        } else if (e->getType() == EGUIET_TAB_CONTROL) {
+            const auto* t = static_cast<CGUITabControl*>(e);
+            ASSERT_EQ(t->getTabCount(), 2);
+            EXPECT_EQ(t->getActiveTab(), 1);
+            EXPECT_STREQ(t->getTab(0)->getText(), L"\u0e44\u0e17\u0e22");
+        } else if (e->getType() == EGUIET_COMBO_BOX) {
+            EXPECT_STREQ(e->getText(), L"\u4e8c");
+        }
     }
     // The modal screen is not written: its button stands in its place.
     EXPECT_EQ(h.gui.getElementById(77, nullptr)->getParent(), &h.gui);

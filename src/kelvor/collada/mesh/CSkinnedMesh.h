@@ -79,6 +79,8 @@ public:
     void attach(scene::ISceneNode* root);
     void onAnimate(std::uint32_t timeMs) override;
     void init(video::IVideoDriver* driver, bool transientOutput) override;
+    /// As the last `init` was told.
+    bool isTransientOutput() const { return m_transientOutput; }
     std::uint32_t onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
                                               std::uint32_t index) override;
     void releaseProcessBuffer(video::IVideoDriver* driver, std::uint32_t index) override;

@@ -373,6 +373,22 @@ std::uint32_t CColladaSoftwareSkinTechnique::onPrepareBufferForRendering(E_PREPA
     return code;
 }
 
+namespace {
+
+// Component by component, so that the values go straight between the streams and registers, not through the stack.
+vector3df load(const std::byte* source) {
+    float components[3];
+    for (int i = 0; i < 3; ++i) std::memcpy(&components[i], source + i * sizeof(float), sizeof(float));
+    return {components[0], components[1], components[2]};
+}
+
+void store(std::byte* target, const vector3df& value) {
+    const float components[] = {value.x, value.y, value.z};
+    for (int i = 0; i < 3; ++i) std::memcpy(target + i * sizeof(float), &components[i], sizeof(float));
+}
+
+}  // namespace
+
 void CColladaSoftwareSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer* source) {
     prepareCache();
     const video::CVertexStreams& from = *source->getVertexStreams();
@@ -406,23 +422,30 @@ void CColladaSoftwareSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer
     const std::size_t positionStride = position->stride, influenceStride = influences->stride,
                       outStride = output->stride, normalStride = normals ? normal->stride : 0,
                       normalOutStride = normals ? normalOutput->stride : 0;
-    for (std::uint32_t v = primitives.vertexStart; v < primitives.vertexEnd; ++v) {
-        const auto* joints = reinterpret_cast<const std::uint8_t*>(influenceAt + v * influenceStride);
-        vector3df p, n, skinned(0, 0, 0), turned(0, 0, 0);
-        std::memcpy(&p, positionAt + v * positionStride, sizeof p);
-        if (normals) std::memcpy(&n, normalAt + v * normalStride, sizeof n);
-        for (std::uint32_t k = 0; k < influenceCount; ++k) {
-            float w;
-            std::memcpy(&w, joints + SSkin::MaxInfluences + k * sizeof(float), sizeof w);
-            if (w == 0) break;
-            // The load has proved every joint byte in range.
-            const matrix4& K = matrices[joints[k]];
-            skinned += K.transformPoint(p) * w;
-            if (normals) turned += K.transformDirection(n) * w;
+    // One loop for each case, so that the test of normals stays out of the loop.
+    const auto skinVertices = [&]<bool Normals>() {
+        for (std::uint32_t v = primitives.vertexStart; v < primitives.vertexEnd; ++v) {
+            const auto* joints = reinterpret_cast<const std::uint8_t*>(influenceAt + v * influenceStride);
+            const vector3df p = load(positionAt + v * positionStride);
+            const vector3df n = Normals ? load(normalAt + v * normalStride) : vector3df();
+            vector3df skinned(0, 0, 0), turned(0, 0, 0);
+            for (std::uint32_t k = 0; k < influenceCount; ++k) {
+                float w;
+                std::memcpy(&w, joints + SSkin::MaxInfluences + k * sizeof(float), sizeof w);
+                if (w == 0) break;
+                // The load has proved every joint byte in range.
+                const matrix4& K = matrices[joints[k]];
+                skinned += K.transformPoint(p) * w;
+                if constexpr (Normals) turned += K.transformDirection(n) * w;
+            }
+            store(positionOut + v * outStride, skinned);
+            if constexpr (Normals) store(normalOut + v * normalOutStride, turned);
         }
-        std::memcpy(positionOut + v * outStride, &skinned, sizeof skinned);
-        if (normals) std::memcpy(normalOut + v * normalOutStride, &turned, sizeof turned);
-    }
+    };
+    if (normals)
+        skinVertices.template operator()<true>();
+    else
+        skinVertices.template operator()<false>();
 }
 
 }  // namespace kelvor::collada::detail

@@ -5,6 +5,7 @@
 #include "kelvor/video/texture/ITexture.h"
 
 #include <boost/intrusive_ptr.hpp>
+#include <string>
 
 namespace kelvor::gui::attributes {
 
@@ -27,6 +28,12 @@ inline std::string indexedKey(const char* word, std::int32_t index) {
     std::string key = word;
     key += static_cast<char>(index & 0xFF);
     return key;
+}
+
+/// A key carrying an index in decimal between a word and a tail ("Text0", "Row3cell2text"). Unlike the index byte,
+/// index 0 keeps its own key, apart from the element's words and from its neighbours.
+inline std::string numberedKey(const char* word, std::int32_t index, const char* tail = "") {
+    return word + std::to_string(index) + tail;
 }
 
 inline boost::intrusive_ptr<video::ITexture> readTexture(io::IAttributes& in, const char* key) {

@@ -1,0 +1,99 @@
+#include "kelvor/gui/widgets/CGUIDialog.h"
+
+#include "kelvor/core/IGUIEnvironment.h"
+#include "kelvor/gui/IGUIFont.h"
+#include "kelvor/gui/IGUISkin.h"
+#include "kelvor/gui/IGUISpriteBank.h"
+#include "kelvor/gui/widgets/CGUIButton.h"
+
+namespace kelvor::gui {
+
+namespace {
+
+core::recti centredIn(const IGUIElement* parent, core::dimension2di size) {
+    const core::recti area = parent ? parent->getAbsolutePosition() : core::recti{0, 0, 0, 0};
+    const std::int32_t left = (area.getWidth() - size.width) / 2;
+    const std::int32_t top = (area.getHeight() - size.height) / 2;
+    return {left, top, left + size.width, top + size.height};
+}
+
+}  // namespace
+
+CGUIDialog::CGUIDialog(EGUI_ELEMENT_TYPE type, const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent,
+                       std::int32_t id, core::dimension2di size)
+    : IGUIElement(type, environment, parent, id, centredIn(parent, size)) {
+    m_text = title ? title : L"";
+    IGUISkin* skin = environment ? environment->getSkin() : nullptr;
+    if (!skin) return;
+    const std::int32_t w = m_relativeRect.getWidth();
+    const std::int32_t bw = skin->getSize(EGDS_WINDOW_BUTTON_WIDTH);
+    m_closeButton =
+        environment->addButton({w - bw - 4, 3, w - 4, 3 + bw}, this, -1, L"", skin->getDefaultText(EGDT_WINDOW_CLOSE));
+    m_closeButton->setSubElement(true);
+    m_closeButton->setTabStop(false);
+    if (IGUISpriteBank* sprites = skin->getSpriteBank()) {
+        const video::SColor color = skin->getColor(EGDC_WINDOW_SYMBOL);
+        const auto sprite = static_cast<std::int32_t>(skin->getIcon(EGDI_WINDOW_CLOSE));
+        m_closeButton->setSpriteBank(sprites);
+        m_closeButton->setSprite(EGBS_BUTTON_UP, sprite, color);
+        m_closeButton->setSprite(EGBS_BUTTON_DOWN, sprite, color);
+    }
+    m_okayButton = environment->addButton({w - 80, 30, w - 10, 50}, this, -1, skin->getDefaultText(EGDT_MSG_BOX_OK));
+    m_okayButton->setSubElement(true);
+    m_cancelButton =
+        environment->addButton({w - 80, 55, w - 10, 75}, this, -1, skin->getDefaultText(EGDT_MSG_BOX_CANCEL));
+    m_cancelButton->setSubElement(true);
+    for (CGUIButton* button : {m_closeButton.get(), m_okayButton.get(), m_cancelButton.get()})
+        button->setAlignment(EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT, EGUIA_UPPERLEFT);
+}
+
+CGUIDialog::~CGUIDialog() = default;
+
+void CGUIDialog::finish(E_GUI_EVENT_KIND report) {
+    if (m_parent) m_parent->onEvent(SEvent(SEvent::SGUIEvent{this, nullptr, report}));
+    remove();
+}
+
+bool CGUIDialog::dragWithMouse(const SEvent& event, bool releaseGivesUpFocus) {
+    const core::position2di p{event.mouse.x, event.mouse.y};
+    switch (event.mouse.mouseEventKind) {
+    case EMEK_LEFT_PRESSED:
+        m_dragAnchor = p;
+        m_dragging = true;
+        m_environment->setFocus(this);
+        return true;
+    case EMEK_LEFT_RELEASED:
+        m_dragging = false;
+        if (releaseGivesUpFocus) m_environment->removeFocus(this);
+        return true;
+    case EMEK_MOVED: {
+        if (!m_dragging) return false;
+        if (m_parent) {
+            const core::recti& area = m_parent->getAbsolutePosition();
+            if (p.x <= area.x0 || p.y <= area.y0 || p.x >= area.x1 || p.y >= area.y1) return true;
+        }
+        move({p.x - m_dragAnchor.x, p.y - m_dragAnchor.y});
+        m_dragAnchor = p;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void CGUIDialog::draw() {
+    if (!m_visible) return;
+    if (IGUISkin* skin = m_environment->getSkin()) {
+        core::recti title = skin->draw3DWindowBackground(this, true, skin->getColor(EGDC_ACTIVE_BORDER), m_absoluteRect,
+                                                         &m_absoluteClippingRect);
+        if (!m_text.empty()) {
+            title.x0 += 2;
+            title.x1 -= skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) + 5;
+            if (IGUIFont* font = skin->getFont(EGDF_WINDOW))
+                font->draw(m_text.c_str(), title, skin->getColor(EGDC_ACTIVE_CAPTION), false, true,
+                           &m_absoluteClippingRect);
+        }
+    }
+    IGUIElement::draw();
+}
+
+}  // namespace kelvor::gui
