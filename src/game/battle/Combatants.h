@@ -7,10 +7,16 @@
 
 namespace battle {
 
-inline CCharacterManager& Manager() { return *CCharacterManager::GetInstance(); }
-inline TEAM_TYPE OtherTeam(TEAM_TYPE team) { return team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER; }
+inline CCharacterManager& Manager() {
+    return *CCharacterManager::GetInstance();
+}
+inline TEAM_TYPE OtherTeam(TEAM_TYPE team) {
+    return team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER;
+}
 /// The skill record of an id; an absent id reads as the default record.
-inline SSkillInfo& SkillOf(int id) { return Manager().m_mapSkillInfo[id]; }
+inline SSkillInfo& SkillOf(int id) {
+    return Manager().m_mapSkillInfo[id];
+}
 inline unsigned short SideSize(TEAM_TYPE team) {
     return team == TEAM_PLAYER ? Manager().m_nPlayerNum : Manager().m_nEnemyNum;
 }
