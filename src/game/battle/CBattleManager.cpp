@@ -10,6 +10,8 @@
 #include "game/characters/CPlayer.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
+#include "game/items/CItem.h"
+#include "game/items/CItemManager.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
@@ -534,4 +536,30 @@ void CBattleManager::UpdateCharacterStat() {
             player->SetMP(platform::toInt<uint32_t>(hero->m_Info.m_Stat.mp));
         }
     }
+}
+
+void CBattleManager::SetCheatSkill(bool on) {
+    static constexpr const char* heroes[] = {"vuvodud", "dudod",  "zirid",     "dazev",
+                                             "zavada",  "cyborg", "riradaroz", "roredodo"};
+    static constexpr uint32_t FirstSkillItem = 30000;
+    static constexpr uint32_t LastSkillItem = 39999;
+    CCharacterManager& manager = Manager();
+    for (const char* name : heroes) {
+        const auto row = manager.m_mapCharacterInfo.find(name);
+        if (row == manager.m_mapCharacterInfo.end()) continue;
+        if (on) {
+            savedSkillLists[name] = row->second.m_listSkill;
+            row->second.m_listSkill.clear();
+            for (uint32_t id = FirstSkillItem; id <= LastSkillItem; ++id) {
+                const CItem item = CItemManager::GetInstance()->GetItem(id);
+                if (item.IsEmpty() || item.m_name == "npt") continue;
+                const auto skill = manager.m_mapSkillID.find(item.m_name);
+                if (skill != manager.m_mapSkillID.end()) row->second.m_listSkill.push_back(skill->second);
+            }
+        } else if (const auto saved = savedSkillLists.find(name); saved != savedSkillLists.end()) {
+            row->second.m_listSkill = saved->second;
+        }
+        if (CPlayer* player = PartyCharacter(name)) player->RefreshSkill();
+    }
+    if (on) CScriptManager::GetInstance()->CallFile("data/script/battlescript/setcheatskill.lua", true);
 }

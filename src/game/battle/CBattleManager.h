@@ -88,6 +88,8 @@ public:
     void SetCharacterLocation(uint16_t teamIndex, TEAM_TYPE team);
     void SetCharacterLocation(uint16_t slot, float distance, bool place);
     void UpdateCharacterStat();
+    /// The debug switch that gives every hero all item skills, in the table rows (so from the next battle on).
+    void SetCheatSkill(bool on);
 
     // Turns.
     void GaugeUpdate(CCharacterLogic* combatant, uint32_t dt);

@@ -2,6 +2,8 @@
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/CQueueChain.h"
+#include "game/items/CItem.h"
+#include "game/items/CItemManager.h"
 #include "platform/Clock.h"
 #include "tests/game/battle/BattleArena.h"
 
@@ -281,4 +283,28 @@ TEST(Approach, StopsAtTheAttackDistanceFromTheTarget) {
     hero.CharStateStart(0x06010001);
     EXPECT_FLOAT_EQ(hero.m_fApproach, 1000 - 150);
     EXPECT_NEAR(hero.GetGoalPos().y, 850, 0.01);
+}
+
+TEST(CheatSkills, GiveTheHeroesEveryItemSkillAndGiveTheirListsBack) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    manager.m_mapSkillID["quake"] = 40;
+    manager.m_mapSkillID["bolt"] = 41;
+    CItemManager& items = *CItemManager::GetInstance();
+    CItem quake, bolt, potion;
+    quake.m_id = 30002;
+    quake.m_name = "quake";
+    bolt.m_id = 30001;
+    bolt.m_name = "bolt";
+    potion.m_id = 21001;
+    potion.m_name = "potion";
+    for (const CItem& item : {quake, bolt, potion}) items.AddItemTable(item);
+    arena.Battle().SetCheatSkill(true);
+    EXPECT_EQ(manager.m_mapCharacterInfo.at("dudod").m_listSkill, (std::list<int>{41, 40}));
+    EXPECT_EQ(manager.m_mapCharacterInfo.count("wolf_a"), 1u);
+    EXPECT_EQ(manager.m_mapCharacterInfo.at("wolf_a").m_listSkill, std::list<int>{2}) << "enemies keep theirs";
+    arena.Battle().SetCheatSkill(false);
+    EXPECT_EQ(manager.m_mapCharacterInfo.at("dudod").m_listSkill, std::list<int>{2});
+    items.Clear();
 }
