@@ -16,6 +16,8 @@
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
+#include "game/world/CResourceDic.h"
+#include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Clock.h"
 #include "platform/Numbers.h"
@@ -204,6 +206,22 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     skillPopupTimer = -1;
     actionDelayLeft = 0;
     actionDelayState = 0;
+    WarmUpEffects();
+}
+
+void CBattleManager::WarmUpEffects() {
+    // Played once out of sight, so that their files are loaded before the first hit or target marker.
+    kelvor::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr;
+    for (const char* name : {"hit_crash", "critical_hit_crash01", "select_mark_upper", "select_mark_floor"}) {
+        const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(name);
+        if (!resource) continue;
+        CEffect* effect = CEffectManager::GetInstance()->PlayEffect(
+            resource->file.c_str(), scene ? scene->getRootSceneNode() : nullptr, nullptr, 1, false);
+        if (!effect) continue;
+        if (kelvor::scene::ISceneNode* node = effect->GetMeshNode()) node->setPosition({-9999, -9999, -9999});
+        effect->SetAnim(0, false);
+        effect->m_loops = 1;
+    }
 }
 
 void CBattleManager::SetCharacterLocation(uint16_t teamIndex, TEAM_TYPE team) {

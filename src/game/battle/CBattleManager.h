@@ -168,6 +168,7 @@ private:
     static inline CBattleManager* s_current = nullptr;
 
     void GamePreparationInit();
+    void WarmUpEffects();
     void GamePlayInit();
     void GamePlayUpdate(uint32_t dt);
     void CeremonyInit();

@@ -260,6 +260,8 @@ private:
     bool Affordable(const SSkillInfo& skill) const;
     float MPNeed() const;
     kelvor::scene::ISceneNode* PlacedBone(const char* name) const;
+    /// Scales a hit effect by the target model's height over `scaleDivisor` and puts it on the target's body.
+    void PlaceHitEffect(CEffect& effect, CCharacterLogic& target, float scaleDivisor) const;
     void StartLimitBreakStep();
     void EndLimitBreakStep();
     void EndRunAway();

@@ -80,6 +80,26 @@ void Shake(IAppBase* app) {
 
 }  // namespace
 
+void CCharacterLogic::PlaceHitEffect(CEffect& effect, CCharacterLogic& target, float scaleDivisor) const {
+    kelvor::scene::ISceneNode* node = effect.GetMeshNode();
+    if (!node) return;
+    if (kelvor::scene::ISceneNode* mesh = target.GetMeshNode()) {
+        const auto& box = mesh->getBoundingBox();
+        const float scale = (box.maxEdge.z - box.minEdge.z) / scaleDivisor;
+        node->setScale({scale, scale, scale});
+    }
+    if (kelvor::scene::ISceneNode* spine = target.PlacedBone("Bip01_Spine1")) {
+        node->setAbsoluteTransformation(spine->getAbsoluteTransformation());
+    } else {
+        // Toward the attacker by the body's radius, at half the target's height.
+        vector3df toAttacker(GetPos().x - target.GetPos().x, GetPos().y - target.GetPos().y, 0);
+        toAttacker.normalize();
+        effect.SetPosition(target.GetPos() + toAttacker * target.GetRadius() +
+                           vector3df(0, 0, target.GetHeight() * 0.5f));
+    }
+    effect.SetAnim(0, false);
+}
+
 SSKILL_USE CCharacterLogic::CurrentAction() const {
     for (const SSKILL_USE& use : m_CurActionList) {
         if (use.userSlot == m_nSlot) return use;
@@ -283,7 +303,8 @@ void CCharacterLogic::LimitBreakEvent(const std::string& name) {
         PlayAlias("sn_hit_" + MappedWeapon(m_Info.m_strWeaponSound) + "_" + victim->m_Info.m_strHitMaterial + Digit());
         m_nTotalDamage += damage;
         if (m_pBattleManager) m_pBattleManager->ShowTotalDamage(m_nSlot);
-        PlayResource(m_pApp, "hit_crash", nullptr, 1, false);
+        if (CEffect* crash = PlayResource(m_pApp, "hit_crash", nullptr, 1, false))
+            PlaceHitEffect(*crash, *victim, 500.0f);
         SendRecognizeToEnemy();
     }
     if (name == "final_attack") InspectDiedChar();
@@ -327,7 +348,7 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
             const int damage = ApplyHit(*target, action, skill, critical, hits);
             if (CEffect* crash =
                     PlayResource(m_pApp, critical > 1.0f ? "critical_hit_crash01" : "hit_crash", nullptr, 1, false)) {
-                crash->SetPosition(target->GetCenter());
+                PlaceHitEffect(*crash, *target, 350.0f);
             }
             if (action.skillId != NoPopupSkill) {
                 m_nTotalDamage += damage;
