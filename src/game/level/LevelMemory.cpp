@@ -17,7 +17,8 @@ constexpr int kWorldMapOpened = 2;
 
 void GameState::NoticeBoxOpened(std::string_view propertyFile, std::uint32_t boxNumber) {
     auto found = progress.openedBoxes.find(propertyFile);
-    if (found == progress.openedBoxes.end()) found = progress.openedBoxes.emplace(std::string(propertyFile), std::set<std::uint32_t>{}).first;
+    if (found == progress.openedBoxes.end())
+        found = progress.openedBoxes.emplace(std::string(propertyFile), std::set<std::uint32_t>{}).first;
     found->second.insert(boxNumber);
 }
 
@@ -37,7 +38,8 @@ int GameState::GetWorldMapState(std::string_view levelName) const {
 
 void GameState::SetRideImpossibleArea(std::string_view levelName, int groundGroup) {
     auto found = story.rideImpossibleAreas.find(levelName);
-    if (found == story.rideImpossibleAreas.end()) found = story.rideImpossibleAreas.emplace(std::string(levelName), std::set<int>{}).first;
+    if (found == story.rideImpossibleAreas.end())
+        found = story.rideImpossibleAreas.emplace(std::string(levelName), std::set<int>{}).first;
     found->second.insert(groundGroup);
 }
 

@@ -21,7 +21,7 @@ constexpr std::size_t kBoxBitBytes = kStoredBoxNumbers / 8;
 constexpr std::int16_t kLastPartySlot = static_cast<std::int16_t>(kSavedPartySlots) - 1;
 
 std::array<_VQSaveHeader::Section*, kSectionCount> sectionsOf(_VQSaveHeader& header) {
-    return {&header.completedQuests, &header.currentQuests, &header.items,     &header.races,
+    return {&header.completedQuests, &header.currentQuests, &header.items,   &header.races,
             &header.tendencies,      &header.treasureBoxes, &header.worldMap};
 }
 
@@ -183,9 +183,8 @@ bool headerNamesSound(const _VQSaveHeader& header, std::string* why) {
 std::vector<std::byte> encodeSlot(const SlotContents& contents) {
     _VQSaveHeader header = contents.header;
     const std::array<std::size_t, kSectionCount> counts = {
-        contents.completedQuests.size(), contents.currentQuests.size(), contents.items.size(),
-        contents.races.size(),           contents.tendencies.size(),    contents.treasureBoxes.size(),
-        contents.worldMap.size()};
+        contents.completedQuests.size(), contents.currentQuests.size(), contents.items.size(),   contents.races.size(),
+        contents.tendencies.size(),      contents.treasureBoxes.size(), contents.worldMap.size()};
     std::uint32_t offset = kHeaderSize;
     const auto sections = sectionsOf(header);
     for (std::size_t i = 0; i < kSectionCount; ++i) {

@@ -2,8 +2,8 @@
 #include "game/flow/GameState.h"
 #include "game/quest/QuestSystem.h"
 
-#include <boost/intrusive_ptr.hpp>
 #include <gtest/gtest.h>
+#include <boost/intrusive_ptr.hpp>
 
 namespace {
 

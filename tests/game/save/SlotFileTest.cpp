@@ -24,7 +24,9 @@ public:
     void put(std::size_t offset, T value) {
         std::memcpy(bytes.data() + offset, &value, sizeof(T));
     }
-    void putText(std::size_t offset, const std::string& text) { std::memcpy(bytes.data() + offset, text.data(), text.size()); }
+    void putText(std::size_t offset, const std::string& text) {
+        std::memcpy(bytes.data() + offset, text.data(), text.size());
+    }
 
     std::vector<std::byte> bytes;
 };
@@ -61,8 +63,8 @@ HandSlot sampleSlot() {
     s.put<std::uint32_t>(256, 33);
     s.put<std::int32_t>(260, 5001);
     s.put<std::int32_t>(264, 5002);
-    const std::uint32_t sections[7][2] = {{2, kCompleted}, {1, kCurrent}, {2, kItems}, {1, kRaces},
-                                          {0, kTendencies}, {1, kBoxes},  {1, kWorld}};
+    const std::uint32_t sections[7][2] = {{2, kCompleted},  {1, kCurrent}, {2, kItems}, {1, kRaces},
+                                          {0, kTendencies}, {1, kBoxes},   {1, kWorld}};
     for (int i = 0; i < 7; ++i) {
         s.put<std::uint32_t>(720 + 8 * i, sections[i][0]);
         s.put<std::uint32_t>(724 + 8 * i, sections[i][1]);
