@@ -1,0 +1,126 @@
+#include "game/data/VariableRes.h"
+#include "game/flow/GameState.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "game/world/CMapObject.h"
+#include "game/world/CNaviGroupManager.h"
+#include "game/world/CWorldMapManager.h"
+#include "kelvor/scene/CEmptySceneNode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+/// A marker as a level's scene gives it: an empty node with user properties.
+class Marker : public kelvor::scene::CEmptySceneNode {
+public:
+    Marker(std::string properties, kelvor::core::vector3df at)
+        : CEmptySceneNode(-1), m_properties(std::move(properties)) {
+        setPosition(at);
+        updateAbsolutePosition();
+    }
+    const void* getUserProperty() const override { return m_properties.c_str(); }
+    const char* getUserPropertyStr() const override { return m_properties.c_str(); }
+
+private:
+    std::string m_properties;
+};
+
+class LevelProperty : public ::testing::Test {
+protected:
+    LevelProperty() {
+        game.worldMap = flow::own(new CWorldMapManager());
+        game.physics = flow::own(new CPhysicalWorld());
+    }
+    ~LevelProperty() override {
+        CNaviGroupManager::GetInstance()->ClearAll();
+        VariableRes::s_DeviceCapability = VariableRes::Low;
+        GameState::FreeInstance();
+        CBaseObjectIndex::GetInstance()->ClearAll();
+    }
+
+    Marker* marker(const std::string& properties, kelvor::core::vector3df at = {}) {
+        markers.push_back(kelvor::makeRef<Marker>(properties, at));
+        return markers.back().get();
+    }
+    void add() {
+        std::vector<kelvor::scene::ISceneNode*> nodes(markers.size());
+        std::transform(markers.begin(), markers.end(), nodes.begin(), [](const auto& m) { return m.get(); });
+        game.AddLevelProperty(&nodes);
+    }
+    template <class Kind>
+    std::vector<Kind*> objects() const {
+        std::vector<Kind*> found;
+        for (CMapObject* object : game.worldMap->MapObjects())
+            if (auto* kind = dynamic_cast<Kind*>(object)) found.push_back(kind);
+        return found;
+    }
+
+    GameState& game = *GameState::GetInstance();
+    std::vector<boost::intrusive_ptr<Marker>> markers;
+};
+
+TEST_F(LevelProperty, BoxesOfAPropertySceneAreNumberedAndShowOpenedFromTheRegister) {
+    game.level.propertyFile = "boxes_a";
+    game.NoticeBoxOpened("boxes_a", 2);
+    marker("type=treasurebox\nname=box1\nresource=chest\nitem=Potion\ncount=3");
+    marker("type=treasurebox\nname=box2\nresource=chest\nitem=Cap");
+    marker("type=treasurebox\nname=nobox\nresource=xy");
+    add();
+    const auto boxes = objects<CTreasureBox>();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0]->m_boxNumber, 1u);
+    EXPECT_EQ(boxes[0]->m_itemCount, 3u);
+    EXPECT_EQ(boxes[0]->m_itemName, "Potion");
+    EXPECT_FALSE(boxes[0]->m_finished);
+    EXPECT_EQ(boxes[1]->m_boxNumber, 2u);
+    EXPECT_TRUE(boxes[1]->m_finished);
+    EXPECT_EQ(boxes[1]->m_sourceName, "boxes_a");
+    EXPECT_EQ(game.level.boxCounter, 3u);  // the box without a model still takes its number
+    for (const auto& m : markers) EXPECT_FALSE(m->isVisible());
+    EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("box1"), boxes[0]);
+}
+
+TEST_F(LevelProperty, OnlyTheFirstKeywordOfAGroupActs) {
+    marker("type=savepoint trigger\nname=rest");
+    marker("type=trigger\nname=gate", {100, 0, 0});
+    add();
+    EXPECT_EQ(objects<CSavePoint>().size(), 1u);
+    ASSERT_EQ(objects<CTrigger>().size(), 1u);
+    EXPECT_EQ(objects<CTrigger>()[0]->GetBaseName(), "gate");
+    EXPECT_TRUE(objects<CSavePoint>()[0]->HasFlags(CPhysicsObject::Solid));
+    EXPECT_FALSE(objects<CTrigger>()[0]->HasFlags(CPhysicsObject::Solid));
+}
+
+TEST_F(LevelProperty, BattleZonesSpawnPositionsAndGroups) {
+    marker("type=battlezone", {0, 0, 0});
+    marker("type=battlezone\narea=300\ndevice=2g", {5000, 0, 0});
+    marker("type=character\nname=ap\ndir=90", {20, 30, 40});
+    marker("type=trigger\nname=door\ngroup=3");
+    marker("type=aniobject\nname=short\nresource=ab");
+    VariableRes::s_DeviceCapability = 1;  // a capable device takes the nearest area, flagged or not
+    add();
+    const auto* wide = game.worldMap->GetNearBattleArea({0, 0, 0}, false);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_FLOAT_EQ(wide->area, 700);
+    EXPECT_EQ(wide->lowDevice, 0);
+    const auto* flagged = game.worldMap->GetNearBattleArea({5000, 0, 0}, false);
+    ASSERT_NE(flagged, nullptr);
+    EXPECT_FLOAT_EQ(flagged->area, 300);
+    EXPECT_EQ(flagged->lowDevice, 1);
+
+    // No collision below: the marker's height plus 10; "dir" 90 turns +x a quarter clockwise.
+    ASSERT_NE(game.level.entry, nullptr);
+    EXPECT_EQ(game.level.entry->GetBaseName(), "ap");
+    EXPECT_FLOAT_EQ(game.level.entry->m_position.z, 50);
+    EXPECT_NEAR(game.level.entry->m_direction.x, 0, 1e-5);
+    EXPECT_NEAR(game.level.entry->m_direction.y, -1, 1e-5);
+
+    EXPECT_EQ(CNaviGroupManager::GetInstance()->FindGroup("door"), 3);
+    EXPECT_EQ(game.worldMap->MapObjects().size(), 2u);  // the spawn position and the trigger
+    EXPECT_TRUE(markers[4]->isVisible());
+}
+
+}  // namespace
