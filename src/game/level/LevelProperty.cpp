@@ -1,4 +1,5 @@
 #include "game/app/Application.h"
+#include "game/characters/CCharNPC.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/UserProperties.h"
 #include "game/effects/CEffect.h"
@@ -15,6 +16,7 @@
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/node/NodeTypes.h"
+#include "kelvor/os/Randomizer.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
 
@@ -43,6 +45,30 @@ constexpr float kBoxOpenSpeed = 1000;
 constexpr float kDefaultBattleRadius = 700;
 constexpr float kLinkerMinimumSpanSq = 10000;
 const vector3df kDown{0, 0, -1};
+
+constexpr float kNpcRayHeight = 1000;
+const vector3df kNpcRadii{40, 40, 80};
+const vector3df kNpcHalfBox{80, 80, 80};
+const vector3df kMonsterHalfBox{100, 100, 80};
+const vector3df kGravity{0, 0, -9.8f};
+constexpr float kNpcSpeed = 1.2f;
+constexpr float kCharacterBodyFactor = 60;
+constexpr float kCharacterTurnRate = 0.4f;
+constexpr float kMonsterCentreHeight = 60;
+constexpr int kMonsterRangeBase = 450;
+constexpr int kMonsterRangeSpread = 111;
+constexpr int kMonsterPointSwaps = 11;
+constexpr std::uint32_t kMonsterIntervalBase = 400;
+constexpr std::uint32_t kMonsterIntervalSpread = 2100;
+
+int randomNumber() {
+    return kelvor::os::Randomizer::rand();
+}
+
+/// The level's set of characters holds the creator's reference.
+flow::Owned<CCharacter> holdCharacter(CCharacter* character) {
+    return flow::Owned<CCharacter>(character, flow::Disposer<CCharacter>{[](CCharacter* held) { held->drop(); }});
+}
 
 /// The body and the mesh, when there is one.
 void place(CMapObject& object, const vector3df& at) {
@@ -211,6 +237,29 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
     const auto addObject = [&](CMapObject* object) {
         if (worldMap) worldMap->AddMapObject(object);
     };
+    const auto makeFieldNpc = [&](const std::string& npcType, const std::string& name, std::int32_t kind,
+                                  std::int32_t search, std::int32_t control) -> CCharNPC* {
+        const _CResourceElement* resource = resources.GetResource(npcType);
+        if (!resource) return nullptr;
+        auto* npc = new CCharNPC();
+        if (!name.empty()) npc->SetRegistBaseName(name);
+        npc->SetResourceName(npcType.c_str());
+        npc->m_kind = kind;
+        npc->m_searchMode = search;
+        if (app.getDriver())
+            npc->Init(app.getDriver(), app.getColladaFactory(), app.getSceneMgr(), resource->file.c_str(),
+                      resource->animationFile.c_str(), false, true);
+        npc->InitLOD(npcType.c_str());
+        npc->m_controlType = control;
+        npc->SetCharacterName(npcType.c_str());
+        level.characters.push_back(holdCharacter(npc));
+        return npc;
+    };
+    const auto shadeCharacter = [&](CCharacter& character) {
+        const kelvor::video::SColor& tint = environment.ambient;
+        character.SetAmbientColor({255, 255, 255, 255}, tint);
+        character.UpdateShadow();
+    };
 
     for (ISceneNode* node : *nodes) {
         if (!node || !node->getUserPropertyStr()) continue;
@@ -341,6 +390,78 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
             if (!get("dir").empty()) spawn->m_direction = facingOf(get("dir"));
             node->setVisible(false);
             level.entry = spawn;
+        } else if (has(type, "npc")) {
+            if (CCharNPC* npc = makeFieldNpc(get("npctype"), name, CCharNPC::Stands, CCharNPC::Gazes, 2)) {
+                created = npc;
+                vector3df spot = at;
+                vector3df hit;
+                if (world && world->GetRayCollisionResult(at + vector3df{0, 0, kNpcRayHeight}, kDown, hit, kRayLength))
+                    spot.z = hit.z + kAboveGround;
+                npc->m_radii = kNpcRadii;
+                npc->m_cornerMin = -kNpcHalfBox;
+                npc->m_cornerMax = kNpcHalfBox;
+                npc->SetPos(spot);
+                npc->m_acceleration = kGravity;
+                npc->SetSpeed(kNpcSpeed, kNpcSpeed);
+                npc->m_turnRate = kCharacterTurnRate;
+                npc->m_bodyFactor = kCharacterBodyFactor;
+                vector3df facing;
+                if (get("dir").empty()) {
+                    facing = node->getAbsoluteTransformation().transformDirection({0, -1, 0});
+                    facing.z = 0;
+                    facing.normalize();
+                } else {
+                    facing = facingOf(get("dir"));
+                }
+                npc->SetDir(facing);
+                npc->m_restDirection = facing;
+                npc->m_flags |= CPhysicsObject::Solid;
+                if (world) world->AddPhysicsObj(npc);
+                shadeCharacter(*npc);
+            }
+        } else if (has(type, "mon")) {
+            const int areaRadius = longer(get("area"), 1) ? decimal(get("area")) : 0;
+            if (CCharNPC* monster = makeFieldNpc(get("npctype"), name, CCharNPC::WalksRoute, CCharNPC::Chases, 1)) {
+                created = monster;
+                const vector3df centre = at + vector3df{0, 0, kMonsterCentreHeight};
+                const auto reach = [] {
+                    return static_cast<float>(kMonsterRangeBase + randomNumber() % kMonsterRangeSpread);
+                };
+                std::vector<vector3df> points;
+                const float signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+                for (const auto& sign : signs) {
+                    const float a = reach(), b = reach();
+                    points.push_back({centre.x + sign[0] * a, centre.y + sign[1] * b, 0});
+                }
+                for (int swap = 0; swap < kMonsterPointSwaps; ++swap)
+                    std::swap(points[static_cast<std::size_t>(randomNumber() % 4)],
+                              points[static_cast<std::size_t>(randomNumber() % 4)]);
+                monster->NpcCreate(points);
+                monster->m_activityInterval =
+                    kMonsterIntervalBase + static_cast<std::uint32_t>(randomNumber()) % kMonsterIntervalSpread;
+                monster->m_radii = kNpcRadii;
+                monster->m_cornerMin = -kMonsterHalfBox;
+                monster->m_cornerMax = kMonsterHalfBox;
+                monster->SetPos(centre);
+                monster->m_acceleration = kGravity;
+                // Without the battle's character records the speed is the one for a record that gives none.
+                monster->SetSpeed(1, 1);
+                monster->m_turnRate = kCharacterTurnRate;
+                monster->m_bodyFactor = kCharacterBodyFactor;
+                if (areaRadius > 1 && worldMap) {
+                    CWorldMapManager::_BattleArea area;
+                    area.position = centre;
+                    area.area = static_cast<float>(areaRadius);
+                    worldMap->AddBattleArea(area);
+                }
+                auto info = std::make_unique<GameCommon::CNPCBattleInfo::SBattleInfo>();
+                info->name = get("npctype");
+                for (const char* key : {"npc_1", "npc_2", "npc_3"})
+                    if (longer(get(key), 1)) info->enemies.push_back(get(key));
+                monster->m_battleInfo = std::move(info);
+                if (world) world->AddPhysicsObj(monster);
+                shadeCharacter(*monster);
+            }
         } else if (has(type, "battlezone")) {
             CWorldMapManager::_BattleArea area;
             area.position = at;
@@ -382,4 +503,37 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
                 CNaviGroupManager::GetInstance()->RegisterGroup(created->m_groundTag, name.c_str());
         }
     }
+}
+
+CCharNPC* GameState::AddNPC(const char* name, const char* resourceName, const vector3df& position) {
+    const _CResourceElement* resource = resourceName ? CResourceDic::GetInstance()->GetResource(resourceName) : nullptr;
+    if (!resource) return nullptr;
+    auto* npc = new CCharNPC();
+    npc->SetResourceName(resourceName);
+    if (name) npc->SetRegistBaseName(name);
+    npc->m_kind = CCharNPC::Stands;
+    npc->m_searchMode = CCharNPC::Gazes;
+    if (app.getDriver())
+        npc->Init(app.getDriver(), app.getColladaFactory(), app.getSceneMgr(), resource->file.c_str(),
+                  resource->animationFile.c_str(), false, true);
+    vector3df hit;
+    int tag = 0;
+    if (physics && physics->GetRayCollisionResult(position + vector3df{0, 0, kNpcRayHeight}, kDown, hit, kRayLength,
+                                                  nullptr, nullptr, nullptr, &tag) == 0)
+        tag = 0;
+    npc->m_groundTag = tag;
+    if (tag != 0 && name) CNaviGroupManager::GetInstance()->RegisterGroup(tag, name);
+    npc->m_radii = kNpcRadii;
+    npc->m_cornerMin = -kNpcHalfBox;
+    npc->m_cornerMax = kNpcHalfBox;
+    npc->SetPos(position);
+    npc->m_acceleration = kGravity;
+    npc->SetSpeed(kNpcSpeed, kNpcSpeed);
+    npc->m_turnRate = kCharacterTurnRate;
+    npc->m_bodyFactor = kCharacterBodyFactor;
+    level.characters.push_back(holdCharacter(npc));
+    npc->m_flags |= CPhysicsObject::Solid;
+    if (physics) physics->AddPhysicsObj(npc);
+    npc->UpdateShadow();
+    return npc;
 }

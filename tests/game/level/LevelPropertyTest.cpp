@@ -1,9 +1,11 @@
+#include "game/characters/CCharNPC.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
 #include "game/world/CNaviGroupManager.h"
+#include "game/world/CResourceDic.h"
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/scene/CEmptySceneNode.h"
 
@@ -121,6 +123,54 @@ TEST_F(LevelProperty, BattleZonesSpawnPositionsAndGroups) {
     EXPECT_EQ(CNaviGroupManager::GetInstance()->FindGroup("door"), 3);
     EXPECT_EQ(game.worldMap->MapObjects().size(), 2u);  // the spawn position and the trigger
     EXPECT_TRUE(markers[4]->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelProperty, TownspeopleAndMonstersOfKnownKindsJoinTheLevel) {
+    CResourceDic::GetInstance()->AddResource({"villager", "data/3d/char/villager.zozi", "", 0, 0});
+    CResourceDic::GetInstance()->AddResource({"slime", "data/3d/char/slime.zozi", "", 0, 0});
+    marker("type=npc\nname=baker\nnpctype=villager\ndir=180", {300, 0, 0});
+    marker("type=npc\nname=ghost\nnpctype=nobody");
+    marker("type=mon\nname=m1\nnpctype=slime\narea=1\nnpc_1=slime\nnpc_2=x", {-4000, 0, 0});
+    marker("type=mon\nname=m2\nnpctype=slime\narea=900\nnpc_1=slime\nnpc_3=slime", {4000, 0, 0});
+    add();
+    ASSERT_EQ(game.level.characters.size(), 3u);
+    auto* baker = dynamic_cast<CCharNPC*>(game.level.characters[0].get());
+    ASSERT_NE(baker, nullptr);
+    EXPECT_EQ(baker->GetBaseName(), "baker");
+    EXPECT_EQ(baker->m_kind, CCharNPC::Stands);
+    EXPECT_TRUE(baker->HasFlags(CPhysicsObject::Solid));
+    EXPECT_NEAR(baker->m_restDirection.x, -1, 1e-5);
+    EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("ghost"), nullptr);
+
+    auto* near = dynamic_cast<CCharNPC*>(game.level.characters[1].get());
+    auto* far = dynamic_cast<CCharNPC*>(game.level.characters[2].get());
+    ASSERT_TRUE(near && far);
+    EXPECT_FALSE(near->HasFlags(CPhysicsObject::Solid));
+    ASSERT_NE(near->m_battleInfo, nullptr);
+    EXPECT_EQ(near->m_battleInfo->enemies, std::vector<std::string>{"slime"});
+    EXPECT_EQ(far->m_battleInfo->enemies, (std::vector<std::string>{"slime", "slime"}));
+    ASSERT_EQ(near->m_points.size(), 4u);
+    for (const auto& point : near->m_points) {
+        EXPECT_GE(std::abs(point.x + 4000), 450);
+        EXPECT_LE(std::abs(point.x + 4000), 560);
+    }
+    EXPECT_GE(near->m_activityInterval, 400u);
+    EXPECT_LT(near->m_activityInterval, 2500u);
+    // Only the monster whose area is above 1 has a battle area.
+    VariableRes::s_DeviceCapability = 1;
+    const auto* area = game.worldMap->GetNearBattleArea({-4000, 0, 0}, false);
+    ASSERT_NE(area, nullptr);
+    EXPECT_FLOAT_EQ(area->area, 900);
+    EXPECT_FLOAT_EQ(area->position.x, 4000);
+
+    CCharNPC* added = game.AddNPC("porter", "villager", {1, 2, 3});
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(game.level.characters.size(), 4u);
+    EXPECT_EQ(game.AddNPC("nobody", "unknown", {}), nullptr);
 }
 
 }  // namespace
