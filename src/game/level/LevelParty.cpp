@@ -66,7 +66,7 @@ CPlayer* GameState::AddPartyMember(const char* name, const char* resourceName, i
     if (!party) party = flow::own(new CPartySystem());
     if (CPlayer* existing = party->GetPartyMember(std::string_view(name))) return existing;
 
-    const boost::intrusive_ptr<CPlayer> member(new CPlayer());
+    const boost::intrusive_ptr<CPlayer> member = kelvor::makeRef<CPlayer>();
     member->SetName(name);
     if (const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName)) {
         member->SetResourceName(resourceName);

@@ -40,7 +40,7 @@ TEST_F(LevelMemory, OpenedBoxesAreKeptPerPropertyScene) {
 }
 
 TEST_F(LevelMemory, RidingIsRefusedOnlyOnTheForbiddenGroundsOfTheCurrentLevel) {
-    const boost::intrusive_ptr<CPlayer> rider(new CPlayer());
+    const boost::intrusive_ptr<CPlayer> rider = kelvor::makeRef<CPlayer>();
     game.level.name = "plain";
     rider->m_groundTag = 3;
     EXPECT_TRUE(game.CheckRideEnable(rider.get()));  // no restrictions at all
