@@ -174,3 +174,43 @@ TEST_F(LevelProperty, TownspeopleAndMonstersOfKnownKindsJoinTheLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelProperty, ClearingALevelLeavesNothingPointingIntoIt) {
+    CResourceDic::GetInstance()->AddResource({"villager", "data/3d/char/villager.zozi", "", 0, 0});
+    marker("type=npc\nname=vendor\nnpctype=villager");
+    marker("type=potal\nname=door\ntarget=cave\nexit=ap");
+    marker("type=character\nname=ap");
+    add();
+    auto* npc = dynamic_cast<CCharNPC*>(game.level.characters.at(0).get());
+    ASSERT_NE(npc, nullptr);
+    game.focus.object = npc;
+    game.focus.talkTarget = npc;
+    game.focus.touchedNow = {npc->GetObjectID()};
+    game.dialog.partner = npc;
+    game.dialog.pendingVendor = npc->InitVendor(4);
+    game.encounter.npc = npc;
+    game.level.portalExit = CBaseObjectIndex::GetInstance()->FindByName("door");
+    game.dialog.talkList.push_back({1, 2});
+    game.level.ready = true;
+    ASSERT_NE(game.level.entry, nullptr);
+
+    game.ClearLevel(false);
+    EXPECT_TRUE(game.level.characters.empty());
+    EXPECT_TRUE(game.worldMap->MapObjects().empty());
+    EXPECT_EQ(game.focus.object, nullptr);
+    EXPECT_EQ(game.focus.talkTarget, nullptr);
+    EXPECT_TRUE(game.focus.touchedNow.empty());
+    EXPECT_EQ(game.dialog.partner, nullptr);
+    EXPECT_EQ(game.dialog.pendingVendor, nullptr);
+    EXPECT_EQ(game.encounter.npc, nullptr);
+    EXPECT_EQ(game.level.portalExit, nullptr);
+    EXPECT_EQ(game.level.entry, nullptr);
+    EXPECT_TRUE(game.dialog.talkList.empty());
+    EXPECT_FALSE(game.level.ready);
+    EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("door"), nullptr);
+    EXPECT_TRUE(game.physics->GetBodies().empty());
+}
+
+}  // namespace
