@@ -3,6 +3,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
 #include "game/items/CItemEquipment.h"
+#include "game/level/LevelArrival.h"
 #include "game/quest/QuestSystem.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
@@ -135,6 +136,50 @@ TEST_F(SaveGame, ADamagedSlotLeavesTheRunningGameAndTheOtherSlotsAsTheyWere) {
     EXPECT_EQ(save::encodeSlot(save::gatherSlot(game, nullptr)), before);
     EXPECT_FALSE(game.loading.loadedFromSave);
     EXPECT_EQ(saves.read("VQSave_0.sav"), autosave);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveGame, ArrivingSavesSlotZeroOnlyWhereAndWhenTheGameAllowsIt) {
+    playABit();
+    GameState& game = *GameState::GetInstance();
+    CQuestProc& quests = *CQuestProc::GetInstance();
+    quests.currentQuests.clear();
+    const auto slotZero = [&] { return std::filesystem::exists(saves / "VQSave_0.sav"); };
+
+    // Without quests in progress nothing is written and the flags stay.
+    game.loading.loadedFromSave = true;
+    EXPECT_FALSE(level::saveOnArrival(game));
+    EXPECT_TRUE(game.loading.loadedFromSave);
+
+    quests.currentQuests.emplace(40, CQuest{});
+    // Right after a load: no save, and the flag is spent.
+    EXPECT_FALSE(level::saveOnArrival(game));
+    EXPECT_FALSE(game.loading.loadedFromSave);
+    EXPECT_FALSE(slotZero());
+
+    for (const char* never : {"chamber", "arena_inside", "training_room"}) {
+        game.level.name = never;
+        EXPECT_FALSE(level::saveOnArrival(game)) << never;
+    }
+    EXPECT_FALSE(slotZero());
+
+    game.level.name = "forest";
+    EXPECT_TRUE(level::saveOnArrival(game));
+    EXPECT_EQ(save::readSlot(0)->header.levelName.data(), std::string("forest"));
+    std::filesystem::remove(saves / "VQSave_0.sav");
+    quests.doneQuests.emplace(level::kForestSaveEndQuest, CQuest{});
+    EXPECT_FALSE(level::saveOnArrival(game));
+    EXPECT_FALSE(slotZero());
+
+    game.level.name = "city1";
+    game.loading.secondArrival = true;
+    EXPECT_FALSE(level::saveOnArrival(game));
+    EXPECT_FALSE(game.loading.secondArrival);
+    EXPECT_TRUE(level::saveOnArrival(game));
+    EXPECT_TRUE(slotZero());
 }
 
 }  // namespace
