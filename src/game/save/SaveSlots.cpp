@@ -4,6 +4,9 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace save {
@@ -38,6 +41,24 @@ std::optional<SlotContents> readSlot(int slot) {
     std::optional<SlotContents> contents = decodeSlot(*file, &why);
     if (!contents) gameError("%s: refused: %s", path.c_str(), why.c_str());
     return contents;
+}
+
+SlotSummary summarize(const _VQSaveHeader& header) {
+    SlotSummary summary;
+    if (header.version != _VQSaveHeader::kVersion) return summary;
+    summary.used = true;
+    summary.levelName.assign(header.levelName.data(), strnlen(header.levelName.data(), header.levelName.size()));
+    summary.chapter = header.chapter;
+    constexpr std::uint32_t kSecond = 1000, kMinute = 60, kHour = 3600;
+    const std::uint32_t seconds = header.playTime / kSecond;
+    char text[32];
+    std::snprintf(text, sizeof text, "%u:%02u:%02u", seconds / kHour, seconds % kHour / kMinute, seconds % kMinute);
+    summary.playTime = text;
+    summary.level = header.party[0].level;
+    if (summary.level == 0)
+        for (std::size_t i = 1; i < header.party.size(); ++i)
+            summary.level = std::max<int>(summary.level, header.party[i].level);
+    return summary;
 }
 
 void VQ_LoadHeader(int slot, _VQSaveHeader& header) {

@@ -3,6 +3,7 @@
 #include "game/save/SaveFile.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,16 @@ inline constexpr int kSlotCount = 4;
 [[nodiscard]] bool writeSlot(int slot, const SlotContents& contents);
 /// Nothing, with a log line naming the file, when the slot is missing, out of range or not sound.
 [[nodiscard]] std::optional<SlotContents> readSlot(int slot);
+
+/// What a save or load button shows of a slot.
+struct SlotSummary {
+    bool used = false;
+    std::string levelName;
+    std::int32_t chapter = 0;
+    std::string playTime;  ///< "h:mm:ss", the hours unbounded.
+    int level = 0;         ///< The first party record's, or the highest of the others when it has none.
+};
+[[nodiscard]] SlotSummary summarize(const _VQSaveHeader& header);
 
 /// Reads only the header into `header`: a missing file leaves it as it was; a file of another version, or one too
 /// short for a header, gives version 0.

@@ -261,3 +261,26 @@ TEST_F(SlotFiles, HeadersOfClearedMissingAndDamagedSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SlotFile, AButtonShowsTheLevelChapterHoursAndTheLeadersOrHighestLevel) {
+    const auto header = save::decodeHeader(sampleSlot().bytes);
+    const save::SlotSummary used = save::summarize(header);
+    EXPECT_TRUE(used.used);
+    EXPECT_EQ(used.levelName, "city1");
+    EXPECT_EQ(used.chapter, 3);
+    EXPECT_EQ(used.playTime, "1:02:03");  // 3,723,000 ms
+    EXPECT_EQ(used.level, 9);
+
+    _VQSaveHeader noLeader = header;
+    noLeader.party[0].level = 0;
+    noLeader.party[3].level = 12;
+    noLeader.party[5].level = 7;
+    noLeader.playTime = 360000u * 1000u;  // a hundred hours stay hours
+    EXPECT_EQ(save::summarize(noLeader).level, 12);
+    EXPECT_EQ(save::summarize(noLeader).playTime, "100:00:00");
+    EXPECT_FALSE(save::summarize(_VQSaveHeader{}).used);
+}
+
+}  // namespace
