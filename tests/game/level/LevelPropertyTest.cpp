@@ -214,3 +214,24 @@ TEST_F(LevelProperty, ClearingALevelLeavesNothingPointingIntoIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelProperty, TestTerrainsGiveGroundToStandOn) {
+    for (const bool second : {false, true}) {
+        game.physics = flow::own(new CPhysicalWorld());
+        second ? game.CreatePhysicsWorldTesting_T2() : game.CreatePhysicsWorldTesting_T1();
+        // Straight down over the middle of the grid the ray meets the terrain within its height range: the first
+        // rises to 100 a row and a column (at most 9,900), the second is low with peaks of 5,000.
+        const float middle = second ? 24500 : 7350;
+        kelvor::core::vector3df hit;
+        ASSERT_EQ(game.physics->GetRayCollisionResult({middle, middle, 20000}, {0, 0, -1}, hit, 30000), 1) << second;
+        EXPECT_GE(hit.z, 0) << second;
+        EXPECT_LE(hit.z, second ? 5000 : 9999) << second;
+        if (!second) {
+            EXPECT_GE(hit.z, 100 * 48);
+        }
+    }
+}
+
+}  // namespace
