@@ -44,6 +44,19 @@ int randomNumber() {
 
 }  // namespace
 
+void GameState::CreatePhysicsWorldTesting() {
+    if (!worldMap) return;
+    std::vector<kelvor::scene::ISceneNode*> collision;
+    for (kelvor::scene::ISceneNode*& node : worldMap->PropertyNodes()) {
+        if (!node || !node->getUserPropertyStr() || !isCollisionMesh(node)) continue;
+        collision.push_back(node);
+        node = nullptr;  // the property factory skips an empty place
+    }
+    if (collision.empty()) return;
+    if (physics) physics->CreatePhysicsWorld(CPhysicalWorld::LevelLayer, collision);
+    for (kelvor::scene::ISceneNode* node : collision) node->setVisible(false);
+}
+
 void GameState::ReleaseBMeshNodes() {
     if (!worldMap || !worldMap->LevelRoot()) return;
     std::vector<kelvor::scene::ISceneNode*> nodes;

@@ -235,3 +235,22 @@ TEST_F(LevelProperty, TestTerrainsGiveGroundToStandOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelProperty, CollisionOnlyNodesLeaveThePropertyListForThePhysicalWorld) {
+    Marker* ground = marker("type=bmesh\nname=floor");
+    Marker* box = marker("type=treasurebox\nname=b\nresource=chest");
+    auto& list = game.worldMap->PropertyNodes();
+    list = {ground, box};
+    game.CreatePhysicsWorldTesting();
+    EXPECT_EQ(list[0], nullptr);
+    EXPECT_EQ(list[1], box);
+    EXPECT_FALSE(ground->isVisible());
+    EXPECT_TRUE(box->isVisible());
+    game.AddLevelProperty(&list);  // the empty place is skipped
+    EXPECT_EQ(objects<CTreasureBox>().size(), 1u);
+    list.clear();
+}
+
+}  // namespace
