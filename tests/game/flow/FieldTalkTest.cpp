@@ -1,0 +1,30 @@
+#include "game/flow/GameState.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FieldTalk, TalkLinesAndRangesAsTheScriptsSetThem) {
+    GameState& game = *GameState::GetInstance();
+    game.Set_TalkList(101, 201);
+    game.Set_TalkList(102, 202);
+    EXPECT_EQ(game.Get_TalkList_Name(1), 102u);
+    EXPECT_EQ(game.Get_TalkList_Text(0), 201u);
+    EXPECT_EQ(game.Get_TalkList_Name(2), 0u);  // past the end
+    EXPECT_EQ(game.Get_TalkList_Text(99), 0u);
+
+    game.Set_NpcTalkList(7, 12 * 10000 + 34);
+    EXPECT_EQ(game.GetNpcTalkStart(7), 12u);
+    EXPECT_EQ(game.GetNpcTalkEnd(7), 34u);
+    game.Set_NpcTalkList(7, 5 * 10000 + 6);
+    EXPECT_EQ(game.GetNpcTalkStart(7), 5u);
+    EXPECT_EQ(game.GetNpcTalkEnd(8), 0u);
+
+    game.SetDialogNameText("Baker");
+    game.SetDialogText(nullptr);
+    EXPECT_EQ(game.dialog.speakerName, "Baker");
+    EXPECT_EQ(game.dialog.text, "");
+    GameState::FreeInstance();
+}
+
+}  // namespace
