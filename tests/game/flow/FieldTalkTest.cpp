@@ -1,4 +1,6 @@
+#include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
+#include "game/world/CResourceDic.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,28 @@ TEST(FieldTalk, TalkLinesAndRangesAsTheScriptsSetThem) {
     game.SetDialogText(nullptr);
     EXPECT_EQ(game.dialog.speakerName, "Baker");
     EXPECT_EQ(game.dialog.text, "");
+    GameState::FreeInstance();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Environment, RandomEffectsAreAddedOnlyOnCapableDevicesAndForKnownResources) {
+    GameState& game = *GameState::GetInstance();
+    CResourceDic::GetInstance()->AddResource({"leaves", "data/3d/effect/leaves.zozi", "", 0, 0});
+    VariableRes::s_DeviceCapability = VariableRes::Low;
+    game.AddRandomEnvEffect("leaves", 1000, 3000);
+    EXPECT_TRUE(game.environment.randomEffects.empty());
+    VariableRes::s_DeviceCapability = 1;
+    game.AddRandomEnvEffect("unknown", 1000, 3000);
+    game.AddRandomEnvEffect("leaves", 1000, 3000);
+    ASSERT_EQ(game.environment.randomEffects.size(), 1u);
+    EXPECT_EQ(game.environment.randomEffects[0].file, "data/3d/effect/leaves.zozi");
+    EXPECT_EQ(game.environment.randomEffects[0].minInterval, 1000u);
+    EXPECT_EQ(game.environment.randomEffects[0].maxInterval, 3000u);
+    EXPECT_EQ(game.environment.randomEffects[0].elapsed, 0u);
+    VariableRes::s_DeviceCapability = VariableRes::Low;
     GameState::FreeInstance();
 }
 
