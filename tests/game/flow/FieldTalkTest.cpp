@@ -52,3 +52,24 @@ TEST(Environment, RandomEffectsAreAddedOnlyOnCapableDevicesAndForKnownResources)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Environment, ARandomEffectFiresOnItsFirstStepAndThenWithinItsInterval) {
+    GameState& game = *GameState::GetInstance();
+    game.environment.randomEffects.push_back({"data/3d/effect/none.zozi", 1000, 3000, 0, 0});
+    game.environment.randomEffects.push_back({"data/3d/effect/none.zozi", 500, 500, 0, 0});
+    game.Update_EnvEffect(16);
+    for (const auto& entry : game.environment.randomEffects) EXPECT_EQ(entry.elapsed, 0u);
+    const auto& spread = game.environment.randomEffects[0];
+    EXPECT_GE(spread.nextInterval, 1000u);
+    EXPECT_LT(spread.nextInterval, 3000u);
+    EXPECT_EQ(game.environment.randomEffects[1].nextInterval, 500u);
+    game.Update_EnvEffect(400);
+    EXPECT_EQ(game.environment.randomEffects[1].elapsed, 400u);
+    game.Update_EnvEffect(101);
+    EXPECT_EQ(game.environment.randomEffects[1].elapsed, 0u);
+    GameState::FreeInstance();
+}
+
+}  // namespace
