@@ -1,0 +1,182 @@
+#include "SceneFixture.h"
+#include "kelvor/scene/mesh/CBatchMesh.h"
+#include "kelvor/video/driver/CDriverBinding.h"
+#include "kelvor/video/material/CMaterial.h"
+#include "kelvor/video/material/CMaterialRendererManager.h"
+#include "kelvor/video/material/shader/CNullShaderManager.h"
+#include "kelvor/video/mesh/CMeshBuffer.h"
+
+#include <set>
+
+namespace {
+
+using video::E_BUFFER_TYPE;
+using Triangle = std::array<vector3df, 3>;
+
+struct BatchMesh : SceneFixture {
+    boost::intrusive_ptr<video::CMaterial> makeMaterial(bool transparent) {
+        video::CMaterialRendererManager& renderers = *driver->getMaterialRendererManager();
+        renderers.beginMaterialRenderer(nullptr, false);
+        renderers.beginTechnique(nullptr, false);
+        video::detail::renderpass::SRenderState state;
+        state.BlendEnable = transparent;
+        renderers.addRenderPass(makeRef<video::CNullShader>(driver), state);
+        renderers.endTechnique(true);
+        return video::CMaterial::allocate(renderers.get(renderers.endMaterialRenderer()));
+    }
+
+    /// Segments of one quad each, side by side along x: four vertices and six indices a segment.
+    boost::intrusive_ptr<CMeshBuffer> quads(std::uint32_t count) {
+        std::vector<vector3df> positions;
+        std::vector<std::uint16_t> indices;
+        for (std::uint16_t q = 0; q < count; ++q) {
+            const float x = 2.0f * q;
+            positions.insert(positions.end(), {{x, 0, 0}, {x + 1, 0, 0}, {x + 1, 1, 0}, {x, 1, 0}});
+            const std::uint16_t v = 4 * q;
+            indices.insert(indices.end(), {v, std::uint16_t(v + 1), std::uint16_t(v + 2), v, std::uint16_t(v + 2),
+                                           std::uint16_t(v + 3)});
+        }
+        const auto streams = video::CVertexStreams::allocate(video::VertexMask::Position);
+        streams->setupStreams(makeBuffer(E_BUFFER_TYPE::Vertex, positions));
+        streams->setVertexCount(4 * count);
+        return makeRef<CMeshBuffer>(streams, video::CPrimitiveStream::indexed(video::E_PRIMITIVE_TYPE::Triangles,
+                                                                              makeBuffer(E_BUFFER_TYPE::Index, indices),
+                                                                              6 * count, 4 * count));
+    }
+
+    /// The triangles of a segment, by their corners.
+    static std::vector<Triangle> trianglesOf(const CBatchMesh& mesh, const CBatchMesh::SSegment& segment) {
+        const CMeshBuffer& buffer = *mesh.getBatch(segment.getBatch()).meshBuffer;
+        const video::CPrimitiveStream::SMapBuffer<const std::uint16_t> indices(buffer.getPrimitiveStream());
+        const video::SVertexStream::SMapBuffer<const void> positions(*buffer.getVertexStreams()->begin());
+        std::vector<Triangle> result;
+        for (std::uint32_t i = segment.firstIndex; i < segment.endIndex; i += 3) {
+            Triangle triangle;
+            for (std::uint32_t c = 0; c < 3; ++c) {
+                EXPECT_GE(indices[i + c], segment.firstVertex);
+                EXPECT_LT(indices[i + c], segment.endVertex);
+                triangle[c] = positions.read<vector3df>(indices[i + c]);
+            }
+            result.push_back(triangle);
+        }
+        return result;
+    }
+};
+
+TEST_F(BatchMesh, SegmentsFollowOneAnotherInTheirBatch) {
+    CBatchMesh mesh;
+    EXPECT_EQ(mesh.addBatch(), 0u);
+    EXPECT_EQ(mesh.addSegment(4, 6, 2), 0u);
+    EXPECT_EQ(mesh.addSegment(5, 9, 3), 1u);
+    EXPECT_EQ(mesh.addBatch(), 1u);
+    EXPECT_EQ(mesh.addSegment(3, 3, 0), 2u);
+    const CBatchMesh::SSegment& second = mesh.getSegment(1);
+    EXPECT_EQ(second.firstIndex, 6u);
+    EXPECT_EQ(second.endIndex, 15u);
+    EXPECT_EQ(second.reservedEndIndex, 15u);
+    EXPECT_EQ(second.firstVertex, 4u);
+    EXPECT_EQ(second.endVertex, 9u);
+    EXPECT_EQ(second.layer, 3);
+    EXPECT_TRUE(second.visible);
+    EXPECT_EQ(mesh.getSegment(2).firstVertex, 0u) << "a new batch starts again at 0";
+    EXPECT_EQ(mesh.getSegment(2).getBatch(), 1u);
+    EXPECT_EQ(mesh.getBatch(1).firstSegment, 2u);
+
+    EXPECT_EQ(mesh.clone(), nullptr);
+    mesh.setMaterial(5, makeMaterial(false), nullptr);
+    EXPECT_EQ(mesh.getMaterial(5), nullptr);
+}
+
+TEST_F(BatchMesh, ANewMeshKeepsItsBoxWhenThereIsNothingToMeasure) {
+    CBatchMesh mesh;
+    EXPECT_EQ(mesh.getBoundingBox(), core::aabbox3df(vector3df(-1), vector3df(1)));
+}
+
+TEST_F(BatchMesh, SolidBatchesComeFirst) {
+    CBatchMesh mesh;
+    const bool transparent[] = {true, false, true, false};  // T1, S1, T2, S2
+    for (const bool t : transparent) {
+        mesh.setBuffer(mesh.addBatch(), quads(1), *makeMaterial(t));
+        mesh.addSegment(4, 6, 0);
+    }
+    std::vector<std::uint32_t> permutation(4);
+    EXPECT_EQ(mesh.sortBatches(driver, permutation.data()), 2u);
+    EXPECT_THAT(permutation, ElementsAre(3, 1, 2, 0)) << "S2, S1, T2, T1";
+    EXPECT_NE(mesh.getMaterial(0)->getName(), mesh.getMaterial(1)->getName()) << "each batch has its own clone";
+
+    CBatchMesh none;
+    EXPECT_EQ(none.sortBatches(driver, nullptr), 0u);
+}
+
+TEST_F(BatchMesh, SortingPutsStaticSegmentsFirstAndKeepsEveryTriangle) {
+    CBatchMesh mesh;
+    const auto batchBuffer = quads(4);
+    mesh.setBuffer(mesh.addBatch(), batchBuffer, *makeMaterial(false));
+    for (int s = 0; s < 4; ++s) mesh.addSegment(4, 6, static_cast<std::int16_t>(s));
+    std::vector<std::vector<Triangle>> before;
+    for (std::uint32_t s = 0; s < 4; ++s) before.push_back(trianglesOf(mesh, mesh.getSegment(s)));
+
+    // [static, dynamic A, static, dynamic B]
+    const auto sourceA = quads(1), sourceB = quads(1);
+    core::aabbox3df boxA({10, 10, 10}, {11, 11, 11}), boxB({-5, 0, 0}, {-4, 1, 1});
+    mesh.getSegment(1).setSourceBuffer(sourceA.get(), &boxA);
+    mesh.getSegment(3).setSourceBuffer(sourceB.get(), &boxB);
+    // And a batch of static segments alone, and an empty one.
+    mesh.setBuffer(mesh.addBatch(), quads(1), *makeMaterial(false));
+    mesh.addSegment(4, 6, 0);
+    mesh.addBatch();
+
+    EXPECT_EQ(mesh.sort(driver), 3u);
+    EXPECT_EQ(mesh.getDynamicBatchCount(), 2u) << "the mixed batch and the empty one";
+    EXPECT_TRUE(batchBuffer->isDynamic());
+    EXPECT_FALSE(mesh.getBatch(1).meshBuffer->isDynamic());
+    EXPECT_EQ(mesh.getBatch(0).staticSegmentCount, 2u);
+
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t p = 0; p < 4; ++p) order.push_back(mesh.getSegmentRecord(p).globalIndex);
+    EXPECT_THAT(order, ElementsAre(0, 2, 1, 3));
+    std::uint16_t vertex = 0;
+    for (std::uint32_t p = 0; p < 4; ++p) {
+        const CBatchMesh::SSegment& segment = mesh.getSegmentRecord(p);
+        EXPECT_EQ(segment.firstVertex, vertex) << "packed in the new order";
+        EXPECT_EQ(segment.firstIndex, 6u * p);
+        vertex = segment.endVertex;
+        EXPECT_EQ(trianglesOf(mesh, segment), before[segment.globalIndex]) << segment.globalIndex;
+        EXPECT_EQ(mesh.getSegmentTable()[segment.globalIndex].position, p);
+    }
+    ASSERT_NE(sourceA->getDriverBinding(), nullptr);
+    EXPECT_EQ(sourceA->getDriverBinding()->getBatch(), &mesh);
+    EXPECT_EQ(sourceA->getDriverBinding()->getSegmentIndex(), 1u);
+    const auto vertices = mesh.getSegmentVertices(3);
+    EXPECT_EQ(vertices.streams, batchBuffer->getVertexStreams().get());
+    EXPECT_EQ(vertices.firstVertex, 12u);
+
+    // The box: the static quads 0 and 2 (now at x 0..1 and 4..5) and batch 1's quad, with the dynamic boxes.
+    EXPECT_EQ(mesh.getBoundingBox(), core::aabbox3df({-5, 0, 0}, {11, 11, 11}));
+    mesh.initStaticSegmentBoundingBoxes();
+    EXPECT_EQ(*mesh.getSegment(2).box, core::aabbox3df({4, 0, 0}, {5, 1, 0}));
+    EXPECT_EQ(mesh.getSegmentCenter(reinterpret_cast<const void*>(std::uintptr_t{1})), vector3df(10.5f));
+
+    mesh.clear();
+    EXPECT_EQ(sourceA->getDriverBinding()->getBatch(), nullptr);
+    EXPECT_EQ(mesh.getBatchCount(), 0u);
+}
+
+TEST_F(BatchMesh, AClonedSegmentHasItsOwnCopyOfAnOwnedBox) {
+    CBatchMesh mesh;
+    mesh.setBuffer(mesh.addBatch(), quads(1), *makeMaterial(false));
+    mesh.addSegment(4, 6, 0);
+    mesh.sort(driver);
+    mesh.getBatch(0).staticSegmentCount = 1;
+    mesh.getSegment(0).releaseBox();
+    mesh.initStaticSegmentBoundingBoxes();
+    const CBatchMesh::SSegment& original = mesh.getSegment(0);
+    ASSERT_TRUE(original.ownsBox);
+    CBatchMesh::SSegment copy;
+    copy.clone(original);
+    EXPECT_NE(copy.box, original.box);
+    EXPECT_EQ(*copy.box, *original.box);
+    copy.releaseBox();
+}
+
+}  // namespace
