@@ -104,7 +104,8 @@ void spatialGridClustering(ClusterMap& clusters, const std::vector<SClusterEleme
     for (const SClusterElement& element : elements) {
         const core::vector3d<float> center = element.second.getCenter();
         text.clear();
-        for (std::size_t axis = 0; axis < 3; ++axis) text += std::to_string(cellCoordinate(center[axis], cellSize[axis]));
+        for (std::size_t axis = 0; axis < 3; ++axis)
+            text += std::to_string(cellCoordinate(center[axis], cellSize[axis]));
         clusters[core::hashString(text)].push_back(element.first);
     }
 }
@@ -171,7 +172,8 @@ void kMeansClustering(ClusterMap& clusters, const std::vector<SClusterElement>& 
             }
             double moved = 0;
             bool settled = true;
-            std::vector<core::vector3d<float>> averages(means.begin(), means.begin() + std::min<std::size_t>(g, means.size()));
+            std::vector<core::vector3d<float>> averages(means.begin(),
+                                                        means.begin() + std::min<std::size_t>(g, means.size()));
             for (std::uint32_t m = 0; m < averages.size(); ++m) {
                 if (counts[m] == 0) continue;  // a mean without elements stays where it is
                 const core::vector3d<double> average = sums[m] / static_cast<double>(counts[m]);
@@ -280,8 +282,8 @@ void copyVertex(std::uint16_t index, const CVertexStreams& source, const CVertex
     }
 }
 
-SClusterPiece buildClusterPiece(IVideoDriver& driver, const CVertexStreams& streams,
-                                const CPrimitiveStream& primitives, const std::vector<unsigned int>& triangles) {
+SClusterPiece buildClusterPiece(IVideoDriver& driver, const CVertexStreams& streams, const CPrimitiveStream& primitives,
+                                const std::vector<unsigned int>& triangles) {
     SClusterPiece piece;
     std::int32_t smallestOffset = 0;
     const bool interleaved = isVertexStreamHomolaced(streams, smallestOffset);
@@ -346,8 +348,7 @@ SClusterPiece buildClusterPiece(IVideoDriver& driver, const CVertexStreams& stre
         }
     }
     piece.streams->setVertexCount(distinct);
-    piece.primitives = {indices,           0, 3 * triangleCount, 0, distinct, E_INDEX_TYPE::U16,
-                        E_PRIMITIVE_TYPE::Triangles};
+    piece.primitives = {indices, 0, 3 * triangleCount, 0, distinct, E_INDEX_TYPE::U16, E_PRIMITIVE_TYPE::Triangles};
     return piece;
 }
 

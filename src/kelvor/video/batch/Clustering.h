@@ -64,7 +64,7 @@ struct SClusterPiece {
     boost::intrusive_ptr<CVertexStreams> streams;
     CPrimitiveStream primitives;
 };
-SClusterPiece buildClusterPiece(IVideoDriver& driver, const CVertexStreams& streams,
-                                const CPrimitiveStream& primitives, const std::vector<unsigned int>& triangles);
+SClusterPiece buildClusterPiece(IVideoDriver& driver, const CVertexStreams& streams, const CPrimitiveStream& primitives,
+                                const std::vector<unsigned int>& triangles);
 
 }  // namespace kelvor::video

@@ -1,5 +1,5 @@
-#include "kelvor/video/batch/Clustering.h"
 #include "kelvor/core/Strings.h"
+#include "kelvor/video/batch/Clustering.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "support/NullDevice.h"
 
@@ -105,10 +105,10 @@ TEST(Clustering, NearestNeighboursPairTrianglesForATargetOfThreeVertices) {
 
 TEST(Clustering, GridCellsTruncateTowardZeroAndShareKeysWhenTheirTextsCoincide) {
     const std::vector<SClusterElement> elements = {
-        at(0, {-0.5f, 0.5f, 0}), at(1, {0.9f, -0.9f, 0.2f}),  // cell (0, 0, 0), which is two cells wide
-        at(2, {1.5f, 0, 0}),                                  // (1, 0, 0)
-        at(3, {1.5f, 23.5f, 4.5f}), at(4, {12.5f, 3.5f, 4.5f}),  // (1, 23, 4) and (12, 3, 4): "1234"
-        at(5, {-1.5f, -2.5f, 3.5f}),                             // (-1, -2, 3)
+        at(0, {-0.5f, 0.5f, 0}),     at(1, {0.9f, -0.9f, 0.2f}),  // cell (0, 0, 0), which is two cells wide
+        at(2, {1.5f, 0, 0}),                                      // (1, 0, 0)
+        at(3, {1.5f, 23.5f, 4.5f}),  at(4, {12.5f, 3.5f, 4.5f}),  // (1, 23, 4) and (12, 3, 4): "1234"
+        at(5, {-1.5f, -2.5f, 3.5f}),                              // (-1, -2, 3)
     };
     ClusterMap clusters;
     spatialGridClustering(clusters, elements, {1, 1, 1});
@@ -176,8 +176,8 @@ protected:
         const auto count = static_cast<std::uint32_t>(interleaved.size());
         if (GetParam()) {
             streams = CVertexStreams::allocate(1, VertexMask::Normal);
-            streams->setupStreams(driver.createBufferCopy(E_BUFFER_TYPE::Vertex, E_BUFFER_USAGE::Static, count * 32,
-                                                          interleaved.data()));
+            streams->setupStreams(
+                driver.createBufferCopy(E_BUFFER_TYPE::Vertex, E_BUFFER_USAGE::Static, count * 32, interleaved.data()));
         } else {
             streams = CVertexStreams::allocate(VertexMask::Normal);
             std::vector<float> positions, normals;
@@ -186,8 +186,8 @@ protected:
                 normals.insert(normals.end(), {v[5], v[6], v[7]});
             }
             const auto put = [&](E_VERTEX_ATTRIBUTE attribute, const std::vector<float>& values) {
-                const auto buffer = driver.createBufferCopy(E_BUFFER_TYPE::Vertex, E_BUFFER_USAGE::Static,
-                                                            count * 12, values.data());
+                const auto buffer =
+                    driver.createBufferCopy(E_BUFFER_TYPE::Vertex, E_BUFFER_USAGE::Static, count * 12, values.data());
                 streams->setStream(*streams->getStream(attribute),
                                    {buffer, 0, E_VERTEX_ATTRIBUTE_VALUE_TYPE::Float, 3, 12});
             };
@@ -200,8 +200,9 @@ protected:
             const std::uint16_t a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
             indices.insert(indices.end(), {a, c, d, a, d, b});
         }
-        const auto indexBuffer = driver.createBufferCopy(E_BUFFER_TYPE::Index, E_BUFFER_USAGE::Static,
-                                                         static_cast<std::uint32_t>(indices.size() * 2), indices.data());
+        const auto indexBuffer =
+            driver.createBufferCopy(E_BUFFER_TYPE::Index, E_BUFFER_USAGE::Static,
+                                    static_cast<std::uint32_t>(indices.size() * 2), indices.data());
         primitives = CPrimitiveStream::indexed(E_PRIMITIVE_TYPE::Triangles, indexBuffer,
                                                static_cast<std::uint32_t>(indices.size()), count);
     }
