@@ -1,4 +1,9 @@
 #include "SceneFixture.h"
+#include "kelvor/io/CMemoryReadFile.h"
+#include "kelvor/io/CMemoryWriteFile.h"
+#include "kelvor/io/CZipReader.h"
+#include "kelvor/io/CZipWriter.h"
+#include "kelvor/os/byteswap.h"
 #include "kelvor/scene/mesh/CBatchMesh.h"
 #include "kelvor/video/driver/CDriverBinding.h"
 #include "kelvor/video/material/CMaterial.h"
@@ -6,6 +11,12 @@
 #include "kelvor/video/material/shader/CNullShaderManager.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
 
+#include "support/Shell.h"
+#include "support/TempFolder.h"
+
+#include <functional>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -39,9 +50,9 @@ struct BatchMesh : SceneFixture {
         const auto streams = video::CVertexStreams::allocate(video::VertexMask::Position);
         streams->setupStreams(makeBuffer(E_BUFFER_TYPE::Vertex, positions));
         streams->setVertexCount(4 * count);
-        return makeRef<CMeshBuffer>(streams, video::CPrimitiveStream::indexed(video::E_PRIMITIVE_TYPE::Triangles,
-                                                                              makeBuffer(E_BUFFER_TYPE::Index, indices),
-                                                                              6 * count, 4 * count));
+        return makeRef<CMeshBuffer>(
+            streams, video::CPrimitiveStream::indexed(video::E_PRIMITIVE_TYPE::Triangles,
+                                                      makeBuffer(E_BUFFER_TYPE::Index, indices), 6 * count, 4 * count));
     }
 
     /// The triangles of a segment, by their corners.
@@ -177,6 +188,169 @@ TEST_F(BatchMesh, AClonedSegmentHasItsOwnCopyOfAnOwnedBox) {
     EXPECT_NE(copy.box, original.box);
     EXPECT_EQ(*copy.box, *original.box);
     copy.releaseBox();
+}
+
+using Bytes = std::vector<std::byte>;
+
+Bytes bytesOf(const io::CMemoryWriteFile& file) {
+    return {file.getBuffer(), file.getBuffer() + file.getBufferSize()};
+}
+
+boost::intrusive_ptr<io::IReadFile> readFile(const Bytes& bytes, const char* name = "mesh.bat") {
+    return makeRef<io::CMemoryReadFile>(bytes.data(), static_cast<std::int32_t>(bytes.size()), name, false);
+}
+
+/// The archive's members, by name.
+std::map<std::string, Bytes> membersOf(const Bytes& archive) {
+    std::map<std::string, Bytes> members;
+    io::CZipReader zip(readFile(archive), false, false);
+    for (const char* name : {"header.bin", "segments_table.bin", "segment_streaming_info.bin", "batch_info.bin",
+                             "segments_info.bin", "batch_data.bin", "materials.zozi"}) {
+        if (const auto member = zip.openFile(name)) {
+            Bytes bytes(static_cast<std::size_t>(member->getSize()));
+            member->read(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+            members[name] = std::move(bytes);
+        }
+    }
+    return members;
+}
+
+Bytes archiveOf(const std::map<std::string, Bytes>& members) {
+    const auto file = makeRef<io::CMemoryWriteFile>();
+    {
+        io::CZipWriter zip(file);
+        for (const auto& [name, bytes] : members)
+            zip.addNewFile(name.c_str(), bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    }
+    return bytesOf(*file);
+}
+
+/// Materials that the test makes, whatever the member holds.
+struct MadeMaterials : IBatchMaterialLoader {
+    std::function<boost::intrusive_ptr<video::CMaterial>()> make;
+    std::vector<std::uint16_t> asked;
+
+    bool open(io::IReadFile* file) override { return file != nullptr; }
+    boost::intrusive_ptr<video::CMaterial> getMaterial(std::uint16_t index) override {
+        asked.push_back(index);
+        return make();
+    }
+};
+
+struct BatchFile : BatchMesh {
+    /// Two batches of two quads, a segment each, sorted and boxed as a node's setup leaves them.
+    void fill(CBatchMesh& mesh) {
+        for (int b = 0; b < 2; ++b) {
+            mesh.setBuffer(mesh.addBatch(), quads(2 + b), *makeMaterial(false));
+            for (int q = 0; q < 2 + b; ++q) mesh.addSegment(4, 6, static_cast<std::int16_t>(q));
+        }
+        mesh.sort(driver);
+        mesh.initStaticSegmentBoundingBoxes();
+    }
+
+    Bytes save(const CBatchMesh& mesh, std::uint32_t order, bool streaming = false) {
+        const auto file = makeRef<io::CMemoryWriteFile>();
+        EXPECT_TRUE(mesh.save(file.get(), driver, order, streaming));
+        return bytesOf(*file);
+    }
+
+    bool load(CBatchMesh& mesh, const Bytes& archive) {
+        MadeMaterials materials;
+        materials.make = [&] { return makeMaterial(false); };
+        return mesh.load(readFile(archive).get(), driver, materials);
+    }
+
+    support::TempFolder folder;
+};
+
+TEST_F(BatchFile, ArchivesPassUnzipAndReloadInBothByteOrders) {
+    CBatchMesh mesh;
+    fill(mesh);
+    for (const std::uint32_t order : {os::EE_LITTLE, os::EE_BIG, os::EE_NATIVE}) {
+        const Bytes archive = save(mesh, order);
+        folder.write("mesh.zip", archive);
+        EXPECT_TRUE(support::shell(folder.path(), "unzip -tq mesh.zip")) << order;
+
+        std::map<std::string, Bytes> members = membersOf(archive);
+        EXPECT_FALSE(members.contains("segment_streaming_info.bin")) << "only on request";
+        ASSERT_EQ(members["header.bin"].size(), 44u);
+        EXPECT_EQ(std::to_integer<int>(members["header.bin"][3]), order == os::EE_BIG ? 1 : 0);
+        std::uint32_t batches;
+        std::memcpy(&batches, members["header.bin"].data() + 32, 4);
+        EXPECT_EQ(order == os::EE_BIG ? os::byteswap(batches) : batches, 2u);
+        EXPECT_EQ(members["segments_info.bin"].size(), 5u * 49);
+
+        CBatchMesh reloaded;
+        EXPECT_FALSE(load(reloaded, archive)) << "without materials the batches cannot be drawn";
+        members["materials.zozi"] = Bytes(8);
+        ASSERT_TRUE(load(reloaded, archiveOf(members))) << order;
+        ASSERT_EQ(reloaded.getBatchCount(), 2u);
+        ASSERT_EQ(reloaded.getSegmentCount(), 5u);
+        for (std::uint32_t s = 0; s < 5; ++s) {
+            const CBatchMesh::SSegment& segment = reloaded.getSegment(s);
+            EXPECT_TRUE(segment.ownsBox);
+            EXPECT_EQ(*segment.box, *mesh.getSegment(s).box);
+            EXPECT_EQ(segment.layer, mesh.getSegment(s).layer);
+            EXPECT_EQ(trianglesOf(reloaded, segment), trianglesOf(mesh, mesh.getSegment(s))) << s;
+        }
+        EXPECT_EQ(reloaded.getBoundingBox(), mesh.getBoundingBox());
+        EXPECT_EQ(reloaded.getBatch(1).attributeMap->get(0)->getTable(),
+                  mesh.getBatch(1).attributeMap->get(0)->getTable());
+    }
+}
+
+TEST_F(BatchFile, StreamingOffsetsPointAtEachSegmentsData) {
+    CBatchMesh mesh;
+    fill(mesh);
+    std::map<std::string, Bytes> members = membersOf(save(mesh, os::EE_BIG, true));
+    const Bytes& offsets = members["segment_streaming_info.bin"];
+    ASSERT_EQ(offsets.size(), 5u * 8);
+    std::vector<std::uint32_t> words(10);
+    std::memcpy(words.data(), offsets.data(), offsets.size());  // little-endian whatever the order
+    EXPECT_EQ(words[2] - words[0], 4u * 12) << "a quad's vertices further";
+    EXPECT_EQ(words[3] - words[1], 6u * 2) << "and its indices";
+    const Bytes& data = members["batch_data.bin"];
+    float x;
+    std::memcpy(&x, data.data() + words[2], 4);
+    EXPECT_EQ(os::byteswap(x), 2.0f) << "the second quad starts at x = 2";
+}
+
+TEST_F(BatchFile, DamagedArchivesAreRefusedAndLeaveTheMeshEmpty) {
+    CBatchMesh mesh;
+    fill(mesh);
+    std::map<std::string, Bytes> good = membersOf(save(mesh, os::EE_LITTLE));
+    good["materials.zozi"] = Bytes(8);
+    const std::vector<std::pair<const char*, std::function<void(std::map<std::string, Bytes>&)>>> damages = {
+        {"no segment records", [](auto& m) { m.erase("segments_info.bin"); }},
+        {"no batch data", [](auto& m) { m.erase("batch_data.bin"); }},
+        {"short segment records", [](auto& m) { m["segments_info.bin"].resize(49 * 4 + 10); }},
+        {"short batch records", [](auto& m) { m["batch_info.bin"].resize(20); }},
+        {"short header", [](auto& m) { m["header.bin"].resize(30); }},
+        {"a table that names another place", [](auto& m) { m["segments_table.bin"][4] = std::byte{1}; }},
+        {"a global index out of range", [](auto& m) { m["segments_info.bin"][0] = std::byte{77}; }},
+        {"an index range past the buffer", [](auto& m) { m["segments_info.bin"][36] = std::byte{200}; }},
+        {"short mesh data", [](auto& m) { m["batch_data.bin"].resize(m["batch_data.bin"].size() - 4); }},
+    };
+    for (const auto& [what, damage] : damages) {
+        std::map<std::string, Bytes> members = good;
+        damage(members);
+        CBatchMesh loaded;
+        EXPECT_FALSE(load(loaded, archiveOf(members))) << what;
+        EXPECT_EQ(loaded.getBatchCount(), 0u) << what;
+        EXPECT_EQ(loaded.getSegmentCount(), 0u) << what;
+    }
+    CBatchMesh loaded;
+    EXPECT_TRUE(load(loaded, archiveOf(good)));
+}
+
+TEST_F(BatchFile, AnEmptyMeshWritesEmptyMembers) {
+    const CBatchMesh mesh;
+    std::map<std::string, Bytes> members = membersOf(save(mesh, os::EE_LITTLE));
+    EXPECT_EQ(members["header.bin"].size(), 44u);
+    for (const char* name : {"segments_table.bin", "batch_info.bin", "segments_info.bin", "batch_data.bin"}) {
+        ASSERT_TRUE(members.contains(name)) << name;
+        EXPECT_TRUE(members[name].empty()) << name;
+    }
 }
 
 }  // namespace

@@ -221,8 +221,8 @@ void CBatchMesh::relayBatch(std::uint32_t batchIndex) {
     if (primitives.indexBuffer) {
         video::CBufferMapping<void> mapped(primitives.indexBuffer.get(), video::E_BUFFER_MAP_ACCESS::ReadWrite);
         if (mapped) {
-            auto* indices = reinterpret_cast<std::uint16_t*>(static_cast<std::byte*>(mapped.bytes()) +
-                                                             primitives.offset);
+            auto* indices =
+                reinterpret_cast<std::uint16_t*>(static_cast<std::byte*>(mapped.bytes()) + primitives.offset);
             const std::vector<std::uint16_t> before(
                 indices, indices + (primitives.indexBuffer->getSize() - primitives.offset) / IndexSize);
             std::uint32_t place = 0;

@@ -20,6 +20,18 @@ namespace kelvor::scene {
 
 class CBatchMesh;
 
+/// Makes the materials of a batch file's batches from its member "materials.zozi".
+class IBatchMaterialLoader {
+public:
+    /// Called once, before any material is asked for; false when the member cannot be read.
+    virtual bool open(io::IReadFile* materials) = 0;
+    /// Null when the file has no such material.
+    virtual boost::intrusive_ptr<video::CMaterial> getMaterial(std::uint16_t index) = 0;
+
+protected:
+    ~IBatchMaterialLoader() = default;
+};
+
 /// Told after a dynamic segment's content is updated.
 class IBatchMeshUpdateListener {
 public:
@@ -65,6 +77,10 @@ public:
         /// With a source, borrows its box; without, drops the box.
         void setSourceBuffer(CMeshBuffer* source, core::aabbox3df* sourceBox);
         void releaseBox();
+
+        /// The 49 bytes of its record in a batch file; load gives it a box of its own.
+        bool save(io::IWriteFile* file, bool swap) const;
+        bool load(io::IReadFile* file, bool swap);
     };
 
     struct SBatch {
@@ -97,6 +113,14 @@ public:
     /// Holds until the next recomputation.
     void setBoundingBox(const core::aabbox3df& box) override;
 
+    // The batch file: a zip archive of stored members, little-endian unless `byteOrder` is os::EE_BIG.
+
+    /// Every member but the materials; the streaming offsets on request. False when a write falls short.
+    virtual bool save(io::IWriteFile* file, video::IVideoDriver* driver, std::uint32_t byteOrder,
+                      bool writeStreamingInfo, bool unused = false) const;
+    /// Into this empty mesh. False, with the mesh left empty, when a member is missing, cut short or inconsistent,
+    /// or when there are no materials: the batches cannot be drawn without them.
+    virtual bool load(io::IReadFile* file, video::IVideoDriver* driver, IBatchMaterialLoader& materials);
     /// A segment's first and end index.
     virtual void getIndexRange(std::uint32_t segment, std::uint32_t& first, std::uint32_t& end) const;
     virtual void init() {}
@@ -154,6 +178,7 @@ public:
     SSegmentVertices getSegmentVertices(std::uint32_t segment) const override;
 
 protected:
+    bool loadMembers(io::IReadFile* file, video::IVideoDriver* driver, IBatchMaterialLoader& materials);
     /// The box of a segment's vertices, decoded.
     core::aabbox3df computeSegmentBox(const SBatch& batch, const SSegment& segment) const;
     /// Packs the static segments' data before the dynamic ones' in one batch.
@@ -171,5 +196,8 @@ protected:
     mutable bool m_staticBoxesDirty = true;
     IBatchMeshUpdateListener* m_listener = nullptr;
 };
+
+/// The passes of all techniques of the map: its attribute maps take 30 bytes each in a batch file.
+std::uint32_t getNbVertexAttributeMapsDataSize(const video::CMaterialVertexAttributeMap& map);
 
 }  // namespace kelvor::scene
