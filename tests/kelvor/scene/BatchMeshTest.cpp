@@ -3,9 +3,12 @@
 #include "kelvor/io/CMemoryWriteFile.h"
 #include "kelvor/io/CZipReader.h"
 #include "kelvor/io/CZipWriter.h"
+#include "kelvor/os/Timer.h"
 #include "kelvor/os/byteswap.h"
+#include "kelvor/scene/CBatchSceneNode.h"
 #include "kelvor/scene/mesh/CBatchMesh.h"
 #include "kelvor/video/driver/CDriverBinding.h"
+#include "kelvor/video/driver/CNullDriver.h"
 #include "kelvor/video/material/CMaterial.h"
 #include "kelvor/video/material/CMaterialRendererManager.h"
 #include "kelvor/video/material/shader/CNullShaderManager.h"
@@ -351,6 +354,102 @@ TEST_F(BatchFile, AnEmptyMeshWritesEmptyMembers) {
         ASSERT_TRUE(members.contains(name)) << name;
         EXPECT_TRUE(members[name].empty()) << name;
     }
+}
+
+/// Counts draws and the indices they take.
+struct CountingDriver : video::CNullDriver {
+    using CNullDriver::CNullDriver;
+    void draw(const video::CVertexStreams&, const video::CPrimitiveStream& primitives, video::CDriverBinding**,
+              const CMeshBuffer*) override {
+        ++draws;
+        indices += primitives.elementCount;
+    }
+    std::uint32_t draws = 0;
+    std::uint32_t indices = 0;
+};
+
+struct BatchNode : BatchMesh {
+    BatchNode() {
+        driver = counter.get();
+        manager = counted.get();
+        root = manager->getRootSceneNode();
+    }
+
+    boost::intrusive_ptr<CountingDriver> counter = makeRef<CountingDriver>(device.get());
+    boost::intrusive_ptr<CSceneManager> counted = makeRef<CSceneManager>(counter.get(), device->getFileSystem());
+
+    /// A solid batch of four quads along x and a transparent one of two, a segment each.
+    CBatchSceneNode* makeNode() {
+        const auto mesh = makeRef<CBatchMesh>();
+        mesh->setBuffer(mesh->addBatch(), quads(4), *makeMaterial(false));
+        for (int q = 0; q < 4; ++q) mesh->addSegment(4, 6, 0);
+        mesh->setBuffer(mesh->addBatch(), quads(2), *makeMaterial(true));
+        for (int q = 0; q < 2; ++q) mesh->addSegment(4, 6, 0);
+        CBatchSceneNode* node = add<CBatchSceneNode>(nullptr, 7, mesh, manager);
+        node->setup(false, driver);
+        return node;
+    }
+
+    /// The draws of one frame, which the device would start with a tick.
+    std::uint32_t frame() {
+        os::Timer::tick();
+        const std::uint32_t before = counter->draws;
+        runFrame();
+        return counter->draws - before;
+    }
+};
+
+TEST_F(BatchNode, SolidBatchesDrawOnceAndTransparentNeighboursMerge) {
+    CBatchSceneNode* node = makeNode();
+    EXPECT_EQ(node->getSolidBatchCount(), 1);
+    EXPECT_EQ(node->getMaxSolidIndexCount(), 24u);
+    EXPECT_EQ(node->getType(), makeNodeType("basn"));
+    EXPECT_EQ(node->getTransformedBoundingBox(), node->getBoundingBox());
+    EXPECT_EQ(node->getBoundingBox(), core::aabbox3df({0, 0, 0}, {7, 1, 0}));
+
+    for (const E_CULLING_TYPE mode : {E_CULLING_TYPE::Off, E_CULLING_TYPE::FrustumSphere}) {
+        node->setSegmentCulling(mode);
+        EXPECT_EQ(frame(), 2u) << "one solid draw and one for both transparent segments";
+        EXPECT_EQ(node->getIndexCacheEntry(0).count, 24u);
+    }
+    const std::uint32_t updates = node->getIndexUpdateCount();
+    EXPECT_EQ(frame(), 2u);
+    EXPECT_EQ(node->getIndexUpdateCount(), updates + 1) << "the solid batch kept its cached indices";
+
+    node->getBatchMesh()->getSegment(1).visible = false;
+    node->invalidateVisibleIndexCache(0);
+    frame();
+    EXPECT_EQ(node->getIndexCacheEntry(0).count, 18u) << "a hidden segment is never drawn";
+
+    node->setSegmentCulling(static_cast<E_CULLING_TYPE>(3));
+    EXPECT_EQ(frame(), 0u) << "an unknown mode draws nothing";
+}
+
+TEST_F(BatchNode, SegmentsOutsideTheFrustumAreLeftOut) {
+    CBatchSceneNode* node = makeNode();
+    node->setSegmentCulling(E_CULLING_TYPE::FrustumBox);
+    addCamera({0.5f, 0.5f, 2}, {0.5f, 0.5f, 0});
+    frame();
+    const std::uint32_t seen = node->getIndexCacheEntry(0).count;
+    EXPECT_GT(seen, 0u);
+    EXPECT_LT(seen, 24u) << "the far quads are culled";
+    node->setSegmentCulling(E_CULLING_TYPE::Box);
+    frame();
+    EXPECT_GE(node->getIndexCacheEntry(0).count, seen) << "the box test is more lenient";
+}
+
+TEST_F(BatchNode, RenderDataNamesABatchAndASegment) {
+    CBatchSceneNode* node = makeNode();
+    node->setSegmentCulling(E_CULLING_TYPE::Off);
+    manager->setAutomaticCullingEnabled(false);
+    frame();
+    const std::uint32_t before = counter->draws, indices = counter->indices;
+    node->render(1 + 2 * 0x10000);  // batch 1, position 1
+    EXPECT_EQ(counter->draws, before + 1);
+    EXPECT_EQ(counter->indices, indices + 6) << "one segment";
+    node->render(1);  // solid batch 0
+    EXPECT_EQ(counter->draws, before + 2);
+    EXPECT_EQ(counter->indices, indices + 30);
 }
 
 }  // namespace

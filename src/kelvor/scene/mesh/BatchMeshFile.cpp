@@ -23,7 +23,6 @@ namespace {
 constexpr std::uint32_t HeaderSize = 44;
 constexpr std::uint32_t TableEntrySize = 8;
 constexpr std::uint32_t BatchRecordSize = 12;
-constexpr std::uint32_t SegmentFileRecordSize = 49;
 constexpr std::uint32_t MapSize = video::VertexAttributeCount;
 
 /// Numbers in the file's byte order, one after another.
@@ -282,9 +281,9 @@ bool CBatchMesh::loadMembers(io::IReadFile* file, video::IVideoDriver* driver, I
             for (std::size_t p = 0; p < passes; ++p) {
                 video::VertexAttributeTable attributes;
                 batchIn.bytes(attributes.data(), MapSize);
-                batch.attributeMap->set(t, static_cast<std::uint8_t>(p),
-                                        boost::intrusive_ptr<video::CVertexAttributeMap>(
-                                            new video::CVertexAttributeMap(attributes)));
+                batch.attributeMap->set(
+                    t, static_cast<std::uint8_t>(p),
+                    boost::intrusive_ptr<video::CVertexAttributeMap>(new video::CVertexAttributeMap(attributes)));
             }
         }
         if (!batchIn.ok()) return false;

@@ -342,7 +342,7 @@ void CBatchMesh::updateBoundingBox() const {
         }
         if (any) m_staticBox = box;
         m_boundingBox = m_staticBox;
-        m_lastUpdateTick = os::Timer::getTime();
+        m_lastUpdateTick = os::Timer::TickCount;
         m_staticBoxesDirty = false;
     }
     if (m_dynamicBatchCount == 0) return;
@@ -354,18 +354,18 @@ void CBatchMesh::updateBoundingBox() const {
             if (segment.box) m_boundingBox.addInternalBox(*segment.box);
         }
     }
-    m_lastUpdateTick = os::Timer::getTime();
+    m_lastUpdateTick = os::Timer::TickCount;
 }
 
 const core::aabbox3df& CBatchMesh::getBoundingBox() const {
-    if (m_staticBoxesDirty || (m_dynamicBatchCount != 0 && m_lastUpdateTick != os::Timer::getTime()))
+    if (m_staticBoxesDirty || (m_dynamicBatchCount != 0 && m_lastUpdateTick != os::Timer::TickCount))
         updateBoundingBox();
     return m_boundingBox;
 }
 
 void CBatchMesh::setBoundingBox(const core::aabbox3df& box) {
     m_boundingBox = box;
-    m_lastUpdateTick = os::Timer::getTime();
+    m_lastUpdateTick = os::Timer::TickCount;
 }
 
 core::vector3df CBatchMesh::getSegmentCenter(const void* segment) const {
