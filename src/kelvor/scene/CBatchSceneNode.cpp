@@ -41,8 +41,7 @@ CBatchSceneNode::CBatchSceneNode(std::int32_t id)
     setAutomaticCulling(E_CULLING_TYPE::FrustumBox);
 }
 
-CBatchSceneNode::CBatchSceneNode(std::int32_t id, boost::intrusive_ptr<CBatchMesh> mesh,
-                                 bool registerSolidBatchesOnce)
+CBatchSceneNode::CBatchSceneNode(std::int32_t id, boost::intrusive_ptr<CBatchMesh> mesh, bool registerSolidBatchesOnce)
     : IMeshSceneNode(id), m_mesh(std::move(mesh)), m_registerSolidBatchesOnce(registerSolidBatchesOnce) {}
 
 CBatchSceneNode::CBatchSceneNode(std::int32_t id, boost::intrusive_ptr<CBatchMesh> mesh, CSceneManager* sceneManager)
@@ -70,8 +69,7 @@ void CBatchSceneNode::postCompile() {
     const std::uint32_t batches = m_mesh->getBatchCount();
     if (m_solidBatchCount < 0) {
         std::uint32_t solid = 0;
-        while (solid < batches && !(m_mesh->getMaterial(solid) && m_mesh->getMaterial(solid)->isTransparent()))
-            ++solid;
+        while (solid < batches && !(m_mesh->getMaterial(solid) && m_mesh->getMaterial(solid)->isTransparent())) ++solid;
         m_solidBatchCount = m_pendingTransparentBatch = static_cast<std::int32_t>(solid);
     }
     m_visibility.assign(batches, {});
@@ -210,8 +208,8 @@ bool CBatchSceneNode::onRegisterSceneNode() {
         manager->setAutomaticCullingEnabled(false);
     }
     // Without a camera there is nothing to cull against.
-    if (!frustum && (mode == E_CULLING_TYPE::Box || mode == E_CULLING_TYPE::FrustumBox ||
-                     mode == E_CULLING_TYPE::FrustumBox3))
+    if (!frustum &&
+        (mode == E_CULLING_TYPE::Box || mode == E_CULLING_TYPE::FrustumBox || mode == E_CULLING_TYPE::FrustumBox3))
         mode = E_CULLING_TYPE::Off;
     for (std::uint32_t b = 0; b < m_mesh->getBatchCount(); ++b) {
         switch (mode) {
@@ -271,10 +269,8 @@ void CBatchSceneNode::drawBatch(video::IVideoDriver* driver, std::uint32_t batch
                                 const boost::intrusive_ptr<video::IBuffer>& indices, std::uint32_t count) {
     const CBatchMesh::SBatch& batch = m_mesh->getBatch(batchIndex);
     const video::CPrimitiveStream& source = batch.meshBuffer->getPrimitiveStream();
-    const video::CPrimitiveStream primitives{indices,           0,
-                                             count,             source.vertexStart,
-                                             source.vertexEnd,  source.indexType,
-                                             source.primitiveType};
+    const video::CPrimitiveStream primitives{
+        indices, 0, count, source.vertexStart, source.vertexEnd, source.indexType, source.primitiveType};
     driver->setMaterial(batch.material, batch.attributeMap);
     driver->draw(*batch.meshBuffer->getVertexStreams(), primitives);
 }
@@ -297,9 +293,9 @@ void CBatchSceneNode::renderSolidBatch(video::IVideoDriver* driver, std::uint32_
             if (entry.capacity == 0) {
                 drawBatch(driver, batchIndex, nullptr, entry.count);
             } else {
-                const auto indices = driver->createBuffer(video::E_BUFFER_TYPE::Index,
-                                                          video::E_BUFFER_USAGE::SystemOnly, 2u * entry.capacity,
-                                                          m_indexCacheArea.data() + entry.offset, false);
+                const auto indices =
+                    driver->createBuffer(video::E_BUFFER_TYPE::Index, video::E_BUFFER_USAGE::SystemOnly,
+                                         2u * entry.capacity, m_indexCacheArea.data() + entry.offset, false);
                 if (visibility.changed) entry.count = updateIndices(batchIndex, indices.get(), source);
                 drawBatch(driver, batchIndex, indices, entry.count);
             }
@@ -320,8 +316,8 @@ void CBatchSceneNode::flushTransparentBatch(video::IVideoDriver* driver) {
     if (size != 0 && batch.meshBuffer) {
         void* scratch = core::allocProcessBuffer(2u * size);
         if (!m_transparentIndices)
-            m_transparentIndices = driver->createBuffer(video::E_BUFFER_TYPE::Index,
-                                                        video::E_BUFFER_USAGE::SystemOnly, 2u * size, scratch, false);
+            m_transparentIndices = driver->createBuffer(video::E_BUFFER_TYPE::Index, video::E_BUFFER_USAGE::SystemOnly,
+                                                        2u * size, scratch, false);
         else
             m_transparentIndices->reset(2u * size, scratch, false);
         const std::uint32_t count = updateIndices(batchIndex, m_transparentIndices.get(),

@@ -118,8 +118,8 @@ public:
 private:
     /// The frame's stamp, never 0, which a new segment carries.
     static std::uint32_t frameStamp();
-    void drawBatch(video::IVideoDriver* driver, std::uint32_t batch, const boost::intrusive_ptr<video::IBuffer>& indices,
-                   std::uint32_t count);
+    void drawBatch(video::IVideoDriver* driver, std::uint32_t batch,
+                   const boost::intrusive_ptr<video::IBuffer>& indices, std::uint32_t count);
     void appendVisible(std::uint32_t batch, CBatchMesh::SSegment& segment, std::uint32_t stamp);
 
     boost::intrusive_ptr<CBatchMesh> m_mesh;
