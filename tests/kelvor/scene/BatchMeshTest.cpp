@@ -40,12 +40,12 @@ struct BatchMesh : SceneFixture {
     }
 
     /// Segments of one quad each, side by side along x: four vertices and six indices a segment.
-    boost::intrusive_ptr<CMeshBuffer> quads(std::uint32_t count) {
+    boost::intrusive_ptr<CMeshBuffer> quads(std::uint32_t count, float depthStep = 0, float depth = 0) {
         std::vector<vector3df> positions;
         std::vector<std::uint16_t> indices;
         for (std::uint16_t q = 0; q < count; ++q) {
-            const float x = 2.0f * q;
-            positions.insert(positions.end(), {{x, 0, 0}, {x + 1, 0, 0}, {x + 1, 1, 0}, {x, 1, 0}});
+            const float x = 2.0f * q, z = depth - depthStep * q;
+            positions.insert(positions.end(), {{x, 0, z}, {x + 1, 0, z}, {x + 1, 1, z}, {x, 1, z}});
             const std::uint16_t v = 4 * q;
             indices.insert(indices.end(), {v, std::uint16_t(v + 1), std::uint16_t(v + 2), v, std::uint16_t(v + 2),
                                            std::uint16_t(v + 3)});
@@ -450,6 +450,25 @@ TEST_F(BatchNode, RenderDataNamesABatchAndASegment) {
     node->render(1);  // solid batch 0
     EXPECT_EQ(counter->draws, before + 2);
     EXPECT_EQ(counter->indices, indices + 30);
+}
+
+TEST_F(BatchNode, AnotherNodesSegmentBetweenTwoTransparentOnesSplitsTheirDraw) {
+    manager->setAutomaticCullingEnabled(false);
+    const auto glass = [&](float depthStep, float depth) {
+        const auto mesh = makeRef<CBatchMesh>();
+        mesh->setBuffer(mesh->addBatch(), quads(2, depthStep, depth), *makeMaterial(true));
+        for (int q = 0; q < 2; ++q) mesh->addSegment(4, 6, 0);
+        CBatchSceneNode* node = add<CBatchSceneNode>(nullptr, 7, mesh, manager);
+        node->setup(false, driver);
+        return node;
+    };
+    addCamera({1, 0.5f, 20}, {1, 0.5f, 0});
+    CBatchSceneNode* near = glass(10, 0);  // segments at z 0 and -10
+    EXPECT_EQ(frame(), 1u) << "its two segments follow one another: one draw";
+    CBatchSceneNode* between = glass(0, -5);  // both at z -5
+    EXPECT_EQ(frame(), 3u) << "-10, then the other node's two, then 0";
+    EXPECT_EQ(near->getSolidBatchCount(), 0);
+    EXPECT_EQ(between->getSolidBatchCount(), 0);
 }
 
 }  // namespace
