@@ -33,8 +33,11 @@ core::vector3df normalized(core::vector3df v) {
 
 CCoronasSceneNode::CCoronasSceneNode(const CColladaDatabase&, video::IVideoDriver* driver, const SCoronas& record,
                                      CRootSceneNode* root)
-    : ISceneNode(-1), m_rotationRate(record.rotationRate), m_rotationOffset(record.rotationOffset),
-      m_size(record.width, record.height), m_root(root) {
+    : ISceneNode(-1),
+      m_rotationRate(record.rotationRate),
+      m_rotationOffset(record.rotationOffset),
+      m_size(record.width, record.height),
+      m_root(root) {
     setName(record.name.c_str());
     initVertices(driver, {255, 255, 255, 255});
 }
@@ -82,8 +85,7 @@ bool CCoronasSceneNode::onRegisterSceneNode() {
     scene::CSceneManager* manager = getSceneManager();
     if (!manager || !isVisible()) return true;
     const scene::ICameraSceneNode* camera = manager->getActiveCamera();
-    const bool hidden =
-        m_hook && camera && m_hook(core::line3df(getAbsolutePosition(), camera->getAbsolutePosition()));
+    const bool hidden = m_hook && camera && m_hook(core::line3df(getAbsolutePosition(), camera->getAbsolutePosition()));
     if (!hidden)
         manager->registerNodeForRendering(this, m_material, 1, scene::E_SCENE_NODE_RENDER_PASS::Automatic, nullptr,
                                           scene::UseRenderingLayer);
