@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -218,6 +219,25 @@ public:
     /// A point of movie pixels in the character's own twips.
     static qbswf::point GetLocalPosition(qbswf::character* character, float x, float y);
 
+    /// The named characters of a movie by their names, each with its dotted path of named ancestors.
+    class SearchIndex {
+    public:
+        struct Entry {
+            qbswf::character* character = nullptr;
+            std::string fullPath;  ///< At most 255 characters.
+        };
+
+        /// The first character named as the path's last name whose full path holds the path's names in order.
+        qbswf::character* Find(const char* path) const;
+        void Clear() { m_entries.clear(); }
+        void Add(qbswf::character* character, std::string fullPath);
+
+    private:
+        std::unordered_map<std::string, std::vector<Entry>> m_entries;
+    };
+    /// Built anew from every named character under the context.
+    SearchIndex& GetSearchIndex();
+
     /// Search flags of FindCharacters.
     enum FindFlags : int { SkipInvisible = 1, SkipDisabled = 2, SkipUnnamed = 4 };
     /// Depth first from the start, itself included: those whose name contains the filter, or all without one.
@@ -280,6 +300,7 @@ private:
     void collect(qbswf::character* character, const char* filter, int flags);
 
     std::vector<qbswf::character*> m_found;
+    SearchIndex m_searchIndex;
     std::vector<std::pair<qbswf::character*, const char*>> m_searchLevel;
     std::vector<std::pair<qbswf::character*, const char*>> m_nextLevel;
     qbswf::smart_ptr<qbswf::player> m_player;

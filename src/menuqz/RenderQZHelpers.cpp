@@ -432,3 +432,65 @@ bool RenderQZ::PreloadGlyphs(const char* text, const char* fontName, int size, b
     PreloadGlyphs(codes.data(), static_cast<int>(codes.size()), fontName, size, bold, italic, glow, blurX, blurY);
     return true;
 }
+
+// The search index.
+
+namespace {
+
+constexpr std::size_t kLongestFullPath = 255;
+
+void indexBelow(RenderQZ::SearchIndex& index, qbswf::character* character, const std::string& parentPath) {
+    if (!character) return;
+    std::string path = parentPath;
+    const std::string name = character->get_name().c_str();
+    if (!name.empty()) {
+        path = parentPath.empty() ? name : parentPath + "." + name;
+        if (path.size() > kLongestFullPath) path.resize(kLongestFullPath);
+        index.Add(character, path);
+    }
+    if (qbswf::sprite_instance* sprite = asSprite(character)) {
+        const qbswf::display_list& children = sprite->get_display_list();
+        for (int i = 0; i < children.size(); ++i) indexBelow(index, children.get_character(i), path);
+    }
+}
+
+}  // namespace
+
+void RenderQZ::SearchIndex::Add(qbswf::character* character, std::string fullPath) {
+    const std::size_t dot = fullPath.rfind('.');
+    std::string name = dot == std::string::npos ? fullPath : fullPath.substr(dot + 1);
+    m_entries[std::move(name)].push_back({character, std::move(fullPath)});
+}
+
+qbswf::character* RenderQZ::SearchIndex::Find(const char* path) const {
+    if (!path || !*path) return nullptr;
+    std::vector<std::string> names;
+    for (const char* start = path;;) {
+        const char* dot = std::strchr(start, '.');
+        names.emplace_back(start, dot ? static_cast<std::size_t>(dot - start) : std::strlen(start));
+        if (!dot) break;
+        start = dot + 1;
+    }
+    const auto found = m_entries.find(names.back());
+    if (found == m_entries.end()) return nullptr;
+    for (const Entry& entry : found->second) {
+        std::size_t at = 0;
+        bool inOrder = true;
+        for (const std::string& name : names) {
+            const std::size_t next = entry.fullPath.find(name, at);
+            if (next == std::string::npos) {
+                inOrder = false;
+                break;
+            }
+            at = next + name.size();
+        }
+        if (inOrder) return entry.character;
+    }
+    return nullptr;
+}
+
+RenderQZ::SearchIndex& RenderQZ::GetSearchIndex() {
+    m_searchIndex.Clear();
+    indexBelow(m_searchIndex, m_context.get_ptr(), {});
+    return m_searchIndex;
+}

@@ -122,6 +122,20 @@ public:
     void DispatchKeyEvent(const kelvor::SEvent& event, int controller);
     static void LogCallback(bool isError, const char* message);
 
+    /// The item table's display name of an item's kind.
+    static std::string getItemKindName(std::uint32_t itemId);
+    /// Reverses a text in place, printing it before and after.
+    static void kStrrev(char* text);
+
+    // A counter of pending event results, which nothing in the game moves.
+    void incEventResult() { ++m_eventResults; }
+    void decEventResult() { --m_eventResults; }
+    bool checkEventResult() const { return m_eventResults != 0; }
+
+    /// Set by the race scripts, read by the race screen.
+    float raceHandlingSense = 1;
+    float raceSpeedMultiply = 1;
+
     /// Screen pixels into units of the 480 by 320 battle movie.
     static void scaleXY(int& x, int& y);
     /// The digits of an amount, grouped by three above 9999, with a currency sign when asked. Lives until the next
@@ -151,12 +165,15 @@ private:
 
     static bool hasLoadedMovie(const Slot& slot) { return slot.screen && slot.screen->hasRoot(); }
     void routeCursor(const kelvor::SEvent& event);
+    /// The developer's keys.
+    void runDebugKey(std::uint32_t keyCode);
 
     static inline MenuMgr* m_Instance = nullptr;
 
     std::unique_ptr<qbswf::FlashQZ> m_attached;
     RenderQZ::Cursor m_cursor;
     std::int32_t m_keyController = 0;
+    std::int32_t m_eventResults = 0;
     std::int32_t m_frames = 0;
     std::int32_t m_joystickPointer = -1;
     std::int32_t m_currentPointer = 0;
