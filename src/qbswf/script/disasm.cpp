@@ -10,7 +10,17 @@ namespace qbswf {
 
 namespace {
 
-enum arg_format { ARG_NONE = 0, ARG_STR, ARG_HEX, ARG_U8, ARG_U16, ARG_S16, ARG_PUSH_DATA, ARG_DECL_DICT, ARG_FUNCTION2 };
+enum arg_format {
+    ARG_NONE = 0,
+    ARG_STR,
+    ARG_HEX,
+    ARG_U8,
+    ARG_U16,
+    ARG_S16,
+    ARG_PUSH_DATA,
+    ARG_DECL_DICT,
+    ARG_FUNCTION2
+};
 
 struct inst_info {
     int32_t action_id;
@@ -142,9 +152,10 @@ void log_function2(operand_reader& in) {
     const int flags = in.u16();
     log_msg("\n\t\tname = '%s', arg_count = %d, reg_count = %d\n", name, arg_count, reg_count);
     auto bit = [flags](int mask) { return (flags & mask) ? 1 : 0; };
-    log_msg("\t\t        pg = %d\n\t\t        pp = %d\n\t\t        pr = %d\n\t\tss = %d, ps = %d\n\t\tsa = %d, pa = "
-            "%d\n\t\tst = %d, pt = %d\n",
-            bit(0x100), bit(0x80), bit(0x40), bit(0x20), bit(0x10), bit(0x08), bit(0x04), bit(0x02), bit(0x01));
+    log_msg(
+        "\t\t        pg = %d\n\t\t        pp = %d\n\t\t        pr = %d\n\t\tss = %d, ps = %d\n\t\tsa = %d, pa = "
+        "%d\n\t\tst = %d, pt = %d\n",
+        bit(0x100), bit(0x80), bit(0x40), bit(0x20), bit(0x10), bit(0x08), bit(0x04), bit(0x02), bit(0x01));
     for (int i = 0; i < arg_count; i++) {
         operand_reader probe = in;
         int arg_length = -1;
@@ -301,16 +312,22 @@ void log_disasm(const uint8_t* instruction_data) {
         log_msg("\n");
         break;
     case ARG_U8:
-        if (in.fits(1)) log_msg(" %d\n", in.u8());
-        else log_msg("\n");
+        if (in.fits(1))
+            log_msg(" %d\n", in.u8());
+        else
+            log_msg("\n");
         break;
     case ARG_U16:
-        if (in.fits(2)) log_msg(" %d\n", in.u16());
-        else log_msg("\n");
+        if (in.fits(2))
+            log_msg(" %d\n", in.u16());
+        else
+            log_msg("\n");
         break;
     case ARG_S16:
-        if (in.fits(2)) log_msg(" %d\n", int(int16_t(in.u16())));
-        else log_msg("\n");
+        if (in.fits(2))
+            log_msg(" %d\n", int(int16_t(in.u16())));
+        else
+            log_msg("\n");
         break;
     case ARG_PUSH_DATA: log_push_data(in); break;
     case ARG_DECL_DICT: log_decl_dict(in); break;

@@ -55,16 +55,16 @@ TEST(Disasm, PrintsActionsAndTheirPlainOperands) {
 
 TEST(Disasm, PrintsEachPushedItem) {
     const std::vector<uint8_t> items = {
-        0, 'h', 'i', 0,                                  // text
-        1, 0x00, 0x00, 0xC0, 0x3F,                       // float 1.5
-        2, 3,                                            // null, undefined
-        4, 7,                                            // register 7
-        5, 1,                                            // true
-        6, 0x00, 0x00, 0x04, 0x40, 0x00, 0x00, 0x00, 0x00,  // double 2.5, high word first
-        7, 0xF9, 0xFF, 0xFF, 0xFF,                       // int -7
-        8, 4,                                            // constant 4
-        12,                                              // no such type: skipped
-        9, 0x2C, 0x01,                                   // constant 300
+        0,  'h',  'i',  0,                                   // text
+        1,  0x00, 0x00, 0xC0, 0x3F,                          // float 1.5
+        2,  3,                                               // null, undefined
+        4,  7,                                               // register 7
+        5,  1,                                               // true
+        6,  0x00, 0x00, 0x04, 0x40, 0x00, 0x00, 0x00, 0x00,  // double 2.5, high word first
+        7,  0xF9, 0xFF, 0xFF, 0xFF,                          // int -7
+        8,  4,                                               // constant 4
+        12,                                                  // no such type: skipped
+        9,  0x2C, 0x01,                                      // constant 300
     };
     EXPECT_EQ(disassembled(long_action(0x96, items)),
               "push_data      \n\t\t\"hi\"\n\t\t(float) 1.500000\n\t\tNULL\n\t\tundef\n\t\treg[7]\n\t\tbool(1)\n"
@@ -84,13 +84,13 @@ TEST(Disasm, PrintsConstantPoolsAndStopsAtTheirLength) {
 
 TEST(Disasm, PrintsTheHeadOfAFunction2) {
     const std::vector<uint8_t> head = {
-        'f', 0,        // name
-        2, 0,          // two parameters
-        5,             // five registers
-        0x2A, 0x01,    // flags 0x12A: pg, ss, sa, st
-        1, 'a', 0,     // a in register 1
-        0, 'b', 0,     // b in no register
-        0x20, 0x00,    // body of 32 bytes
+        'f',  0,        // name
+        2,    0,        // two parameters
+        5,              // five registers
+        0x2A, 0x01,     // flags 0x12A: pg, ss, sa, st
+        1,    'a',  0,  // a in register 1
+        0,    'b',  0,  // b in no register
+        0x20, 0x00,     // body of 32 bytes
     };
     EXPECT_EQ(disassembled(long_action(0x8E, head)),
               "function2      \n\t\tname = 'f', arg_count = 2, reg_count = 5\n"
