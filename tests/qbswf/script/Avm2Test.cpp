@@ -7,8 +7,10 @@
 #include "qbswf/script/as_3_function.h"
 #include "qbswf/script/call_method.h"
 #include "qbswf/script/disasm.h"
+#include "qbswf/swf/movie_def_impl.h"
 #include "qbswf/swf/stream.h"
 #include "qbswf/timeline/player.h"
+#include "qbswf/timeline/root.h"
 
 #include <cstring>
 
@@ -310,6 +312,16 @@ TEST_F(Avm2, AConstructorSetsAMemberAndCallsAMethod) {
         EXPECT_EQ(s_traced, row.traced);
     }
     EXPECT_EQ(takeOutput(), "TODO opcode 0xA0");
+}
+
+TEST_F(Avm2, TheMovieKeepsEachBlockUnderItsTagsName) {
+    Bytes body = {1, 0, 0, 0, 'm', 'e', 'n', 'u', 0};
+    play({{82, body + block(kConstructor)}, swf::showFrame()});
+    const auto* movie = static_cast<const movie_def_impl*>(root->get_movie_definition());
+    const abc_def* abc = movie->get_abc(qb_string("Menu"));
+    ASSERT_NE(abc, nullptr);
+    EXPECT_EQ(abc->get_class_constructor(qb_string("Menu")), abc->get_method(0));
+    EXPECT_EQ(movie->get_abc(qb_string("other")), nullptr);
 }
 
 /// What the ActionScript 3 printer writes, its two outputs in their order.
