@@ -10,7 +10,7 @@
 namespace qbswf {
 namespace {
 
-const qb_string s_empty;
+const qb_string s_empty("");
 
 std::int32_t read_s30(stream* in) {
     return static_cast<std::int32_t>(in->read_vu32());
