@@ -8,6 +8,7 @@
 #include "qbswf/script/as_environment.h"
 #include "qbswf/script/builtin_methods.h"
 #include "qbswf/script/call_method.h"
+#include "qbswf/script/disasm.h"
 #include "qbswf/swf/tag_loaders.h"
 #include "qbswf/text/bitmap_font.h"
 #include "qbswf/text/glyph_provider.h"
@@ -138,6 +139,7 @@ void RenderQZ::Finalize() {
     s_defaultContext = nullptr;
     s_glyphProviders.clear();
     s_bitmapGlyphProviders.clear();
+    qbswf::clear_disasm();
     if (qbswf::s_render_handler == s_renderHandler.get()) qbswf::s_render_handler = nullptr;
     s_renderHandler.reset();
     qbswf::clear_standard_method_map();
