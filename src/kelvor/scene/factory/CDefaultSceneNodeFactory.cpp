@@ -4,6 +4,8 @@
 #include "kelvor/scene/CEmptySceneNode.h"
 #include "kelvor/scene/CLightSceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/animator/CSceneNodeAnimatorCameraFPS.h"
+#include "kelvor/scene/animator/CSceneNodeAnimatorCameraMaya.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +29,21 @@ NodePtr createCamera(const Services& services) {
     return camera;
 }
 
+template <class Animator, class... Speeds>
+NodePtr createAnimatedCamera(const Services& services, Speeds... speeds) {
+    auto camera = createCamera(services);
+    camera->addAnimator(makeRef<Animator>(services.cursorControl, speeds...).get());
+    return camera;
+}
+
+NodePtr createMayaCamera(const Services& services) {
+    return createAnimatedCamera<CSceneNodeAnimatorCameraMaya>(services, -1500.0f, 200.0f, 1500.0f);
+}
+
+NodePtr createFPSCamera(const Services& services) {
+    return createAnimatedCamera<CSceneNodeAnimatorCameraFPS>(services, 100.0f, 500.0f, 0.0f);
+}
+
 struct SSceneNodeTypePair {
     Type type;
     const char* name;
@@ -48,8 +65,8 @@ constexpr SSceneNodeTypePair Types[] = {
     {Type::Billboard, "billBoard", nullptr},
     {Type::AnimatedMesh, "animatedMesh", nullptr},
     {Type::ParticleSystem, "particleSystem", nullptr},
-    {Type::CameraMaya, "cameraMaya", nullptr},
-    {Type::CameraFPS, "cameraFPS", nullptr},
+    {Type::CameraMaya, "cameraMaya", createMayaCamera},
+    {Type::CameraFPS, "cameraFPS", createFPSCamera},
 };
 
 const SSceneNodeTypePair* findType(Type type) {
