@@ -46,7 +46,9 @@ SEvent mouse(E_MOUSE_EVENT_KIND kind, std::int32_t x = 0, std::int32_t y = 0) {
     return SEvent(SEvent::SMouseInput{0, x, y, 0, kind});
 }
 
-SEvent key(std::uint32_t code, bool down) { return SEvent(SEvent::SKeyInput{0, code, down, false, false}); }
+SEvent key(std::uint32_t code, bool down) {
+    return SEvent(SEvent::SKeyInput{0, code, down, false, false});
+}
 
 TEST_F(Animators, EveryTypeIsMadeByItsNameAndAttachedToItsTarget) {
     ASSERT_EQ(animatorFactory.getCreatableSceneNodeAnimatorTypeCount(), 9u);
@@ -103,8 +105,8 @@ TEST_F(Animators, ACircleKeepsItsRadiusAndPlaneAndTurnsAtItsSpeed) {
         EXPECT_NEAR(offset.getLength(), Radius, 1e-4);
         EXPECT_NEAR(offset.dotProduct(axis), 0, 1e-4);
         // The angle from the start, signed about the axis.
-        const double angle = std::atan2(double{first.crossProduct(offset).dotProduct(axis)},
-                                        double{first.dotProduct(offset)});
+        const double angle =
+            std::atan2(double{first.crossProduct(offset).dotProduct(axis)}, double{first.dotProduct(offset)});
         const double expected = std::remainder(double{Speed} * (t - 1000), 2 * std::numbers::pi);
         EXPECT_NEAR(std::abs(angle), std::abs(expected), 1e-4) << t;
     }
@@ -118,7 +120,7 @@ TEST_F(Animators, ALineRunsOnceOrOverAndOver) {
         std::uint32_t time;
         float fraction;
     };
-    const Case cases[] = {{false, 500, 0.25f}, {false, 1000, 0.5f}, {false, 2000, 1}, {false, 9000, 1},
+    const Case cases[] = {{false, 500, 0.25f}, {false, 1000, 0.5f}, {false, 2000, 1},  {false, 9000, 1},
                           {true, 500, 0.25f},  {true, 2500, 0.25f}, {true, 3000, 0.5f}};
     for (const auto& [loop, time, fraction] : cases) {
         CSceneNodeAnimatorFlyStraight line(start, end, 2000, loop, 0);
@@ -215,8 +217,7 @@ TEST_F(Animators, AnEllipsoidFallsOntoAFloorAndStaysOnIt) {
     ISceneNode* node = add();
     node->setPosition(0, 200, 0);
     const vector3df radius(30, 60, 30);
-    CSceneNodeAnimatorCollisionResponse response(manager, world.get(), node, radius, {0, -100, 0}, {0, 0, 0},
-                                                 0.0005f);
+    CSceneNodeAnimatorCollisionResponse response(manager, world.get(), node, radius, {0, -100, 0}, {0, 0, 0}, 0.0005f);
     std::uint32_t t = os::Timer::getTime();
     bool fell = false;
     for (int frame = 0; frame < 400; ++frame) {

@@ -19,12 +19,16 @@ constexpr std::int32_t ReferenceCentreY = 240;
 constexpr float DegreesToRadians = 0.017453292f;
 constexpr float LookDistance = 100;
 constexpr SKeyMap DefaultKeys[] = {
-    {CSceneNodeAnimatorCameraFPS::MoveForward, EKC_UP},    {CSceneNodeAnimatorCameraFPS::MoveBackward, EKC_DOWN},
-    {CSceneNodeAnimatorCameraFPS::StrafeLeft, EKC_LEFT},   {CSceneNodeAnimatorCameraFPS::StrafeRight, EKC_RIGHT},
+    {CSceneNodeAnimatorCameraFPS::MoveForward, EKC_UP},
+    {CSceneNodeAnimatorCameraFPS::MoveBackward, EKC_DOWN},
+    {CSceneNodeAnimatorCameraFPS::StrafeLeft, EKC_LEFT},
+    {CSceneNodeAnimatorCameraFPS::StrafeRight, EKC_RIGHT},
     {CSceneNodeAnimatorCameraFPS::Jump, 'J'},
 };
 
-core::vector2df toVector(const core::position2df& position) { return {position.x, position.y}; }
+core::vector2df toVector(const core::position2df& position) {
+    return {position.x, position.y};
+}
 
 }  // namespace
 
@@ -129,7 +133,8 @@ void CSceneNodeAnimatorCameraFPS::animateNode(ISceneNode* node, std::uint32_t ti
     moveDirection.normalize();
 
     const auto along = [&](const core::vector3df& direction, float speed) {
-        return core::vector3df(speed * (step * direction.x), speed * (step * direction.y), speed * (step * direction.z));
+        return core::vector3df(speed * (step * direction.x), speed * (step * direction.y),
+                               speed * (step * direction.z));
     };
     if (m_keysDown[MoveForward]) position += along(moveDirection, m_moveSpeed);
     if (m_keysDown[MoveBackward]) position -= along(moveDirection, m_moveSpeed);
@@ -147,9 +152,8 @@ void CSceneNodeAnimatorCameraFPS::animateNode(ISceneNode* node, std::uint32_t ti
 }
 
 boost::intrusive_ptr<ISceneNodeAnimator> CSceneNodeAnimatorCameraFPS::createClone() const {
-    return makeRef<CSceneNodeAnimatorCameraFPS>(m_cursorControl, m_rotateSpeed, m_moveSpeed * MsPerSecond,
-                                                m_jumpSpeed, m_givenKeyMap.data(),
-                                                static_cast<std::uint32_t>(m_givenKeyMap.size()),
+    return makeRef<CSceneNodeAnimatorCameraFPS>(m_cursorControl, m_rotateSpeed, m_moveSpeed * MsPerSecond, m_jumpSpeed,
+                                                m_givenKeyMap.data(), static_cast<std::uint32_t>(m_givenKeyMap.size()),
                                                 m_noVerticalMovement);
 }
 

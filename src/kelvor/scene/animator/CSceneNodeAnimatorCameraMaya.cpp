@@ -12,7 +12,9 @@ namespace {
 constexpr float MinimumZoom = 0.1f;
 constexpr std::uint32_t LastHandledMouseKind = 8;
 
-core::vector2df toVector(const core::position2df& position) { return {position.x, position.y}; }
+core::vector2df toVector(const core::position2df& position) {
+    return {position.x, position.y};
+}
 
 }  // namespace
 

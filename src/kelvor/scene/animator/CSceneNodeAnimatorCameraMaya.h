@@ -33,8 +33,8 @@ class CSceneNodeAnimatorCameraMaya final : public ISceneNodeAnimatorCameraMaya {
 public:
     enum Button : std::uint32_t { First, Third, Second };
 
-    CSceneNodeAnimatorCameraMaya(gui::ICursorControl* cursorControl, float rotateSpeed = -1500,
-                                 float zoomSpeed = 200, float translateSpeed = 1500);
+    CSceneNodeAnimatorCameraMaya(gui::ICursorControl* cursorControl, float rotateSpeed = -1500, float zoomSpeed = 200,
+                                 float translateSpeed = 1500);
     ~CSceneNodeAnimatorCameraMaya() override;
 
     float getMoveSpeed() const override { return m_translateSpeed; }

@@ -62,8 +62,8 @@ void CSceneNodeAnimatorCollisionResponse::animateNode(ISceneNode* node, std::uin
         core::triangle3df hit;
         bool falling = false;
         position = m_manager->getSceneCollisionManager()->getCollisionResultPosition(
-                       m_world.get(), m_lastPosition - m_translation, m_radius, velocity, hit, falling,
-                       m_slidingSpeed, gravity) +
+                       m_world.get(), m_lastPosition - m_translation, m_radius, velocity, hit, falling, m_slidingSpeed,
+                       gravity) +
                    m_translation;
         if (falling) {
             if (!m_falling) m_fallingStartTime = timeMs;
@@ -96,8 +96,7 @@ void CSceneNodeAnimatorCollisionResponse::serializeAttributes(io::IAttributes* o
     out->addBool("AnimateCameraTarget", m_animateCameraTarget);
 }
 
-void CSceneNodeAnimatorCollisionResponse::deserializeAttributes(io::IAttributes* in,
-                                                                io::SAttributeReadWriteOptions*) {
+void CSceneNodeAnimatorCollisionResponse::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions*) {
     m_radius = in->getVector3d("Radius");
     m_gravity = in->getVector3d("Gravity");
     m_translation = in->getVector3d("Translation");

@@ -35,8 +35,8 @@ void CSceneNodeAnimatorRotation::deserializeAttributes(io::IAttributes* in, io::
 
 // Texture
 
-CSceneNodeAnimatorTexture::CSceneNodeAnimatorTexture(const TextureList& textures, std::uint32_t timePerFrame,
-                                                     bool loop, std::uint32_t startTime)
+CSceneNodeAnimatorTexture::CSceneNodeAnimatorTexture(const TextureList& textures, std::uint32_t timePerFrame, bool loop,
+                                                     std::uint32_t startTime)
     : m_textures(textures),
       m_timePerFrame(timePerFrame),
       m_startTime(startTime),
@@ -45,7 +45,9 @@ CSceneNodeAnimatorTexture::CSceneNodeAnimatorTexture(const TextureList& textures
 
 CSceneNodeAnimatorTexture::~CSceneNodeAnimatorTexture() = default;
 
-void CSceneNodeAnimatorTexture::clearTextures() { m_textures.clear(); }
+void CSceneNodeAnimatorTexture::clearTextures() {
+    m_textures.clear();
+}
 
 std::uint32_t CSceneNodeAnimatorTexture::frameAt(std::uint32_t timeMs) const {
     const auto count = static_cast<std::uint32_t>(m_textures.size());

@@ -15,8 +15,8 @@
 namespace kelvor::scene {
 
 const char* const SceneNodeAnimatorTypeNames[] = {
-    "flyCircle", "flyStraight", "followSpline",      "rotation",   "texture",
-    "deletion",  "collisionResponse", "cameraFPS", "cameraMaya", nullptr,
+    "flyCircle", "flyStraight",       "followSpline", "rotation",   "texture",
+    "deletion",  "collisionResponse", "cameraFPS",    "cameraMaya", nullptr,
 };
 
 namespace {
@@ -25,7 +25,9 @@ using Type = E_SCENE_NODE_ANIMATOR_TYPE;
 constexpr std::uint32_t TypeCount = 9;
 constexpr std::uint32_t DeletionDelayMs = 5000;
 
-bool isListed(std::uint32_t index) { return index < TypeCount; }
+bool isListed(std::uint32_t index) {
+    return index < TypeCount;
+}
 
 }  // namespace
 
@@ -39,8 +41,8 @@ CDefaultSceneNodeAnimatorFactory::~CDefaultSceneNodeAnimatorFactory() {
     if (m_cursorControl) m_cursorControl->drop();
 }
 
-boost::intrusive_ptr<ISceneNodeAnimator> CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(
-    Type type, ISceneNode* target) {
+boost::intrusive_ptr<ISceneNodeAnimator> CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(Type type,
+                                                                                                   ISceneNode* target) {
     const std::uint32_t now = os::Timer::getTime();
     boost::intrusive_ptr<ISceneNodeAnimator> animator;
     switch (type) {
@@ -53,8 +55,8 @@ boost::intrusive_ptr<ISceneNodeAnimator> CDefaultSceneNodeAnimatorFactory::creat
                                                           10000u, true, now);
         break;
     case Type::FollowSpline:
-        animator = makeRef<CSceneNodeAnimatorFollowSpline>(
-            0u, std::vector<core::vector3df>{{0, 0, 0}, {10, 5, 10}}, 1.0f, 0.5f);
+        animator = makeRef<CSceneNodeAnimatorFollowSpline>(0u, std::vector<core::vector3df>{{0, 0, 0}, {10, 5, 10}},
+                                                           1.0f, 0.5f);
         break;
     case Type::Rotation: {
         core::quaternion step;
@@ -68,8 +70,8 @@ boost::intrusive_ptr<ISceneNodeAnimator> CDefaultSceneNodeAnimatorFactory::creat
     case Type::Deletion: animator = makeRef<CSceneNodeAnimatorDelete>(m_manager, now + DeletionDelayMs); break;
     case Type::CollisionResponse:
         animator = makeRef<CSceneNodeAnimatorCollisionResponse>(m_manager, nullptr, target, core::vector3df(30, 60, 30),
-                                                                core::vector3df(0, -100, 0),
-                                                                core::vector3df(0, 0, 0), 0.0005f);
+                                                                core::vector3df(0, -100, 0), core::vector3df(0, 0, 0),
+                                                                0.0005f);
         break;
     case Type::CameraFPS: animator = makeRef<CSceneNodeAnimatorCameraFPS>(m_cursorControl, 100.0f, 500.0f, 0.0f); break;
     case Type::CameraMaya:
@@ -81,12 +83,14 @@ boost::intrusive_ptr<ISceneNodeAnimator> CDefaultSceneNodeAnimatorFactory::creat
     return animator;
 }
 
-boost::intrusive_ptr<ISceneNodeAnimator> CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(
-    const char* typeName, ISceneNode* target) {
+boost::intrusive_ptr<ISceneNodeAnimator> CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(const char* typeName,
+                                                                                                   ISceneNode* target) {
     return createSceneNodeAnimator(getTypeFromName(typeName), target);
 }
 
-std::uint32_t CDefaultSceneNodeAnimatorFactory::getCreatableSceneNodeAnimatorTypeCount() const { return TypeCount; }
+std::uint32_t CDefaultSceneNodeAnimatorFactory::getCreatableSceneNodeAnimatorTypeCount() const {
+    return TypeCount;
+}
 
 Type CDefaultSceneNodeAnimatorFactory::getCreateableSceneNodeAnimatorType(std::uint32_t index) const {
     return isListed(index) ? static_cast<Type>(index) : Type::Unknown;

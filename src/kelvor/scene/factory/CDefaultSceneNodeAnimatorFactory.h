@@ -22,8 +22,7 @@ public:
 
     boost::intrusive_ptr<ISceneNodeAnimator> createSceneNodeAnimator(E_SCENE_NODE_ANIMATOR_TYPE type,
                                                                      ISceneNode* target) override;
-    boost::intrusive_ptr<ISceneNodeAnimator> createSceneNodeAnimator(const char* typeName,
-                                                                     ISceneNode* target) override;
+    boost::intrusive_ptr<ISceneNodeAnimator> createSceneNodeAnimator(const char* typeName, ISceneNode* target) override;
     std::uint32_t getCreatableSceneNodeAnimatorTypeCount() const override;
     E_SCENE_NODE_ANIMATOR_TYPE getCreateableSceneNodeAnimatorType(std::uint32_t index) const override;
     const char* getCreateableSceneNodeAnimatorTypeName(std::uint32_t index) const override;

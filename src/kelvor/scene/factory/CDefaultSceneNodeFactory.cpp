@@ -6,6 +6,11 @@
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/animator/CSceneNodeAnimatorCameraFPS.h"
 #include "kelvor/scene/animator/CSceneNodeAnimatorCameraMaya.h"
+#include "kelvor/scene/mesh/CMesh.h"
+#include "kelvor/scene/mesh/GeometryCreator.h"
+#include "kelvor/scene/stock/CAnimatedMeshSceneNode.h"
+#include "kelvor/scene/stock/CDummyTransformationSceneNode.h"
+#include "kelvor/scene/stock/CMeshSceneNode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,6 +49,31 @@ NodePtr createFPSCamera(const Services& services) {
     return createAnimatedCamera<CSceneNodeAnimatorCameraFPS>(services, 100.0f, 500.0f, 0.0f);
 }
 
+// The vertex attributes that the stock shapes are made with.
+constexpr std::uint32_t StockShapeAttributes = 0x60003;
+constexpr float CubeSize = 1;
+constexpr float SphereRadius = 5;
+constexpr std::uint32_t SphereSegments = 16;
+
+NodePtr createCube(const Services& services) {
+    video::IVideoDriver* driver = services.manager->getVideoDriver();
+    return makeRef<CMeshSceneNode>(createCubeMesh(StockShapeAttributes, driver, CubeSize));
+}
+
+NodePtr createSphere(const Services& services) {
+    video::IVideoDriver* driver = services.manager->getVideoDriver();
+    return makeRef<CMeshSceneNode>(
+        createSphereMesh(StockShapeAttributes, driver, SphereRadius, SphereSegments, SphereSegments));
+}
+
+NodePtr createMesh(const Services&) {
+    return makeRef<CMeshSceneNode>(nullptr);
+}
+
+NodePtr createAnimatedMesh(const Services&) {
+    return makeRef<CAnimatedMeshSceneNode>(nullptr);
+}
+
 struct SSceneNodeTypePair {
     Type type;
     const char* name;
@@ -51,19 +81,19 @@ struct SSceneNodeTypePair {
 };
 
 constexpr SSceneNodeTypePair Types[] = {
-    {Type::Cube, "cube", nullptr},
-    {Type::Sphere, "sphere", nullptr},
+    {Type::Cube, "cube", createCube},
+    {Type::Sphere, "sphere", createSphere},
     {Type::Text, "text", nullptr},
     {Type::Terrain, "terrain", nullptr},
     {Type::SkyBox, "skyBox", nullptr},
     {Type::ShadowVolume, "shadowVolume", nullptr},
-    {Type::Mesh, "mesh", nullptr},
+    {Type::Mesh, "mesh", createMesh},
     {Type::Light, "light", createPlain<CLightSceneNode>},
     {Type::Empty, "empty", createPlain<CEmptySceneNode>},
-    {Type::DummyTransformation, "dummyTransformation", nullptr},
+    {Type::DummyTransformation, "dummyTransformation", createPlain<CDummyTransformationSceneNode>},
     {Type::Camera, "camera", createCamera},
     {Type::Billboard, "billBoard", nullptr},
-    {Type::AnimatedMesh, "animatedMesh", nullptr},
+    {Type::AnimatedMesh, "animatedMesh", createAnimatedMesh},
     {Type::ParticleSystem, "particleSystem", nullptr},
     {Type::CameraMaya, "cameraMaya", createMayaCamera},
     {Type::CameraFPS, "cameraFPS", createFPSCamera},
