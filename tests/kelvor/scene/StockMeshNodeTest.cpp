@@ -37,7 +37,8 @@ struct StockMeshNodes : SceneFixture {
         for (std::size_t i = 0; i < blends.size(); ++i) {
             const auto one = makeMesh({{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}});
             mesh->addMeshBuffer(one->getMeshBuffer(0));
-            mesh->setMaterial(static_cast<std::uint32_t>(i), makeMaterial(blends[i] ? "blending probe" : "probe", blends[i]), nullptr);
+            mesh->setMaterial(static_cast<std::uint32_t>(i),
+                              makeMaterial(blends[i] ? "blending probe" : "probe", blends[i]), nullptr);
         }
         mesh->setBoundingBox({{-1, -1, 0}, {1, 1, 0}});
         return mesh;
@@ -150,10 +151,11 @@ TEST_F(StockMeshNodes, TheFactoryMakesEveryListedTypeButTheShadowVolume) {
     EXPECT_EQ(factory.getTypeFromName("billBoard"), E_SCENE_NODE_TYPE::Billboard);
     using Type = E_SCENE_NODE_TYPE;
     const std::pair<const char*, Type> made[] = {
-        {"cube", Type::Mesh},     {"sphere", Type::Mesh},        {"mesh", Type::Mesh},
-        {"light", Type::Light},   {"empty", Type::Empty},        {"dummyTransformation", Type::DummyTransformation},
-        {"camera", Type::Camera}, {"animatedMesh", Type::AnimatedMesh}, {"cameraMaya", Type::Camera},
-        {"cameraFPS", Type::Camera}};
+        {"cube", Type::Mesh},         {"sphere", Type::Mesh},
+        {"mesh", Type::Mesh},         {"light", Type::Light},
+        {"empty", Type::Empty},       {"dummyTransformation", Type::DummyTransformation},
+        {"camera", Type::Camera},     {"animatedMesh", Type::AnimatedMesh},
+        {"cameraMaya", Type::Camera}, {"cameraFPS", Type::Camera}};
     for (const auto& [name, type] : made) {
         const auto node = factory.addSceneNode(name, nullptr);
         ASSERT_TRUE(node) << name;

@@ -11,6 +11,8 @@
 #include "kelvor/scene/stock/CAnimatedMeshSceneNode.h"
 #include "kelvor/scene/stock/CDummyTransformationSceneNode.h"
 #include "kelvor/scene/stock/CMeshSceneNode.h"
+#include "kelvor/scene/stock/CSkyBoxSceneNode.h"
+#include "kelvor/video/texture/ITexture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,6 +76,11 @@ NodePtr createAnimatedMesh(const Services&) {
     return makeRef<CAnimatedMeshSceneNode>(nullptr);
 }
 
+NodePtr createSkyBox(const Services& services) {
+    return makeRef<CSkyBoxSceneNode>(services.manager->getVideoDriver(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr);
+}
+
 struct SSceneNodeTypePair {
     Type type;
     const char* name;
@@ -85,7 +92,7 @@ constexpr SSceneNodeTypePair Types[] = {
     {Type::Sphere, "sphere", createSphere},
     {Type::Text, "text", nullptr},
     {Type::Terrain, "terrain", nullptr},
-    {Type::SkyBox, "skyBox", nullptr},
+    {Type::SkyBox, "skyBox", createSkyBox},
     {Type::ShadowVolume, "shadowVolume", nullptr},
     {Type::Mesh, "mesh", createMesh},
     {Type::Light, "light", createPlain<CLightSceneNode>},

@@ -48,7 +48,9 @@ void CAnimatedMeshSceneNode::setCurrentFrame(float frame) {
     m_beginTime = os::Timer::getTime() - static_cast<std::uint32_t>(static_cast<std::int32_t>(offsetMs));
 }
 
-void CAnimatedMeshSceneNode::setAnimationSpeed(float framesPerSecond) { m_framesPerMs = framesPerSecond / MsPerSecond; }
+void CAnimatedMeshSceneNode::setAnimationSpeed(float framesPerSecond) {
+    m_framesPerMs = framesPerSecond / MsPerSecond;
+}
 
 float CAnimatedMeshSceneNode::buildFrameNr(std::uint32_t timeMs) {
     const auto start = static_cast<float>(m_startFrame);
@@ -90,8 +92,8 @@ void CAnimatedMeshSceneNode::render(RenderData) {
     video::IVideoDriver* driver = getCurrentDriver();
     if (!m_mesh || !driver) return;
     ++m_drawsThisFrame;
-    const auto frame = m_mesh->getMesh(static_cast<std::int32_t>(m_currentFrame), IAnimatedMesh::FullDetail,
-                                       m_startFrame, m_endFrame);
+    const auto frame =
+        m_mesh->getMesh(static_cast<std::int32_t>(m_currentFrame), IAnimatedMesh::FullDetail, m_startFrame, m_endFrame);
     if (!frame) return;
     driver->setTransform(video::E_TRANSFORMATION_STATE::World, getAbsoluteTransformation());
     for (std::uint32_t i = 0; i < frame->getMeshBufferCount(); ++i) {
@@ -113,7 +115,9 @@ boost::intrusive_ptr<video::CMaterial> CAnimatedMeshSceneNode::getMaterial(std::
     return m_mesh && index < m_mesh->getMeshBufferCount() ? m_mesh->getMaterial(index) : nullptr;
 }
 
-std::uint32_t CAnimatedMeshSceneNode::getMaterialCount() const { return m_mesh ? m_mesh->getMeshBufferCount() : 0; }
+std::uint32_t CAnimatedMeshSceneNode::getMaterialCount() const {
+    return m_mesh ? m_mesh->getMeshBufferCount() : 0;
+}
 
 boost::intrusive_ptr<ISceneNode> CAnimatedMeshSceneNode::clone() const {
     auto copy = makeRef<CAnimatedMeshSceneNode>(m_mesh, getID(), getPosition(), getRotation(), getScale());

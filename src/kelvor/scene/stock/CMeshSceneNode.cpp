@@ -68,11 +68,13 @@ boost::intrusive_ptr<video::CMaterial> CMeshSceneNode::getMaterial(std::uint32_t
     return m_mesh && index < m_mesh->getMeshBufferCount() ? m_mesh->getMaterial(index) : nullptr;
 }
 
-std::uint32_t CMeshSceneNode::getMaterialCount() const { return m_mesh ? m_mesh->getMeshBufferCount() : 0; }
+std::uint32_t CMeshSceneNode::getMaterialCount() const {
+    return m_mesh ? m_mesh->getMeshBufferCount() : 0;
+}
 
 boost::intrusive_ptr<ISceneNode> CMeshSceneNode::clone() const {
-    auto copy = makeRef<CMeshSceneNode>(m_mesh ? m_mesh->clone() : nullptr, getID(), getPosition(), getRotation(),
-                                        getScale());
+    auto copy =
+        makeRef<CMeshSceneNode>(m_mesh ? m_mesh->clone() : nullptr, getID(), getPosition(), getRotation(), getScale());
     copy->cloneMembers(*this);
     return copy;
 }

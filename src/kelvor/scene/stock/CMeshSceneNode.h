@@ -10,8 +10,7 @@ public:
     /// The mesh may be null: such a node draws nothing until it gets one.
     explicit CMeshSceneNode(const boost::intrusive_ptr<IMesh>& mesh, std::int32_t id = -1,
                             const core::vector3df& position = {0, 0, 0},
-                            const core::quaternion& rotation = {0, 0, 0, 1},
-                            const core::vector3df& scale = {1, 1, 1});
+                            const core::quaternion& rotation = {0, 0, 0, 1}, const core::vector3df& scale = {1, 1, 1});
 
     void setMesh(const boost::intrusive_ptr<IMesh>& mesh) override { m_mesh = mesh; }
     boost::intrusive_ptr<IMesh> getMesh() const override { return m_mesh; }
