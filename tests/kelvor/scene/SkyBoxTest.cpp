@@ -40,11 +40,11 @@ struct SkyBox : testing::Test {
 };
 
 TEST_F(SkyBox, EachFaceLiesInItsDirectionAroundTheCamera) {
-    const support::Pixel top{255, 0, 0, 255}, bottom{0, 255, 0, 255}, left{0, 0, 255, 255},
-        right{255, 255, 0, 255}, front{0, 255, 255, 255}, back{255, 0, 255, 255};
-    const auto sky = makeRef<CSkyBoxSceneNode>(&device.driver(), solid("top", top), solid("bottom", bottom),
-                                               solid("left", left), solid("right", right), solid("front", front),
-                                               solid("back", back));
+    const support::Pixel top{255, 0, 0, 255}, bottom{0, 255, 0, 255}, left{0, 0, 255, 255}, right{255, 255, 0, 255},
+        front{0, 255, 255, 255}, back{255, 0, 255, 255};
+    const auto sky =
+        makeRef<CSkyBoxSceneNode>(&device.driver(), solid("top", top), solid("bottom", bottom), solid("left", left),
+                                  solid("right", right), solid("front", front), solid("back", back));
     scenes.getRootSceneNode()->addChild(sky.get());
     scenes.getRootSceneNode()->addChild(camera.get());
     scenes.setActiveCamera(camera.get());
@@ -77,8 +77,8 @@ TEST_F(SkyBox, EachFaceLiesInItsDirectionAroundTheCamera) {
 
 TEST_F(SkyBox, OnlyFacesWithTexturesAreDrawn) {
     const support::Pixel top{255, 0, 0, 255};
-    const auto sky = makeRef<CSkyBoxSceneNode>(&device.driver(), solid("top", top), nullptr, nullptr, nullptr,
-                                               nullptr, nullptr);
+    const auto sky =
+        makeRef<CSkyBoxSceneNode>(&device.driver(), solid("top", top), nullptr, nullptr, nullptr, nullptr, nullptr);
     scenes.getRootSceneNode()->addChild(sky.get());
     scenes.getRootSceneNode()->addChild(camera.get());
     scenes.setActiveCamera(camera.get());

@@ -9,6 +9,7 @@
 #include "kelvor/scene/mesh/CMesh.h"
 #include "kelvor/scene/mesh/GeometryCreator.h"
 #include "kelvor/scene/stock/CAnimatedMeshSceneNode.h"
+#include "kelvor/scene/stock/CBillboardSceneNode.h"
 #include "kelvor/scene/stock/CDummyTransformationSceneNode.h"
 #include "kelvor/scene/stock/CMeshSceneNode.h"
 #include "kelvor/scene/stock/CSkyBoxSceneNode.h"
@@ -81,6 +82,12 @@ NodePtr createSkyBox(const Services& services) {
                                      nullptr);
 }
 
+NodePtr createBillboard(const Services& services) {
+    const video::SColor white(255, 255, 255, 255);
+    return makeRef<CBillboardSceneNode>(services.manager->getVideoDriver(), -1, core::vector3df(0, 0, 0),
+                                        core::dimension2d<float>(0, 0), white, white);
+}
+
 struct SSceneNodeTypePair {
     Type type;
     const char* name;
@@ -99,7 +106,7 @@ constexpr SSceneNodeTypePair Types[] = {
     {Type::Empty, "empty", createPlain<CEmptySceneNode>},
     {Type::DummyTransformation, "dummyTransformation", createPlain<CDummyTransformationSceneNode>},
     {Type::Camera, "camera", createCamera},
-    {Type::Billboard, "billBoard", nullptr},
+    {Type::Billboard, "billBoard", createBillboard},
     {Type::AnimatedMesh, "animatedMesh", createAnimatedMesh},
     {Type::ParticleSystem, "particleSystem", nullptr},
     {Type::CameraMaya, "cameraMaya", createMayaCamera},

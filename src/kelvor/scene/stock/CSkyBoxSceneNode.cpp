@@ -42,8 +42,7 @@ constexpr SSkyVertex FaceVertices[CSkyBoxSceneNode::FaceCount][VerticesPerFace] 
 };
 
 template <class Value>
-void fillStream(const video::CVertexStreams& streams, video::E_VERTEX_ATTRIBUTE attribute,
-                Value SSkyVertex::*member) {
+void fillStream(const video::CVertexStreams& streams, video::E_VERTEX_ATTRIBUTE attribute, Value SSkyVertex::*member) {
     const video::SVertexStream* stream = streams.getStream(attribute);
     if (!stream) return;
     const video::SVertexStream::SMapBuffer<void> values(*stream);
@@ -89,8 +88,8 @@ CSkyBoxSceneNode::CSkyBoxSceneNode(video::IVideoDriver* driver, const TexturePtr
     }
     for (std::uint32_t face = 0; face < FaceCount; ++face)
         m_faces[face] = makeRef<CMeshBuffer>(
-            m_streams, video::CPrimitiveStream::unindexed(video::E_PRIMITIVE_TYPE::TriangleFan,
-                                                          face * VerticesPerFace, (face + 1) * VerticesPerFace));
+            m_streams, video::CPrimitiveStream::unindexed(video::E_PRIMITIVE_TYPE::TriangleFan, face * VerticesPerFace,
+                                                          (face + 1) * VerticesPerFace));
     m_attributeMap = video::CMaterialVertexAttributeMap::allocate(renderer, m_streams.get());
 }
 

@@ -25,8 +25,8 @@ public:
     /// Top goes on +y, bottom on -y, left on +x, right on -x, front on -z and back on +z. A face without a
     /// texture is not drawn.
     CSkyBoxSceneNode(video::IVideoDriver* driver, const TexturePtr& top, const TexturePtr& bottom,
-                     const TexturePtr& left, const TexturePtr& right, const TexturePtr& front,
-                     const TexturePtr& back, std::int32_t id = -1);
+                     const TexturePtr& left, const TexturePtr& right, const TexturePtr& front, const TexturePtr& back,
+                     std::int32_t id = -1);
     ~CSkyBoxSceneNode() override;
 
     bool onRegisterSceneNode() override;
