@@ -17,7 +17,7 @@ TEST_F(Billboards, SizesAndColoursAreKeptAsGiven) {
     EXPECT_EQ(made->getBoundingBox().minEdge, vector3df(-1, -1, -1));
     EXPECT_EQ(made->getBoundingBox().maxEdge, vector3df(1, 1, 1));
 
-    const video::SColor red(255, 255, 0, 0), blue(255, 0, 0, 255);
+    const video::SColor red(255, 0, 0), blue(0, 0, 255);
     made->setColor(red, blue);
     video::SColor top, bottom;
     made->getColor(top, bottom);

@@ -88,6 +88,12 @@ NodePtr createBillboard(const Services& services) {
                                         core::dimension2d<float>(0, 0), white, white);
 }
 
+CDefaultSceneNodeFactory::TextNodeMaker g_textNodeMaker = nullptr;
+
+NodePtr createText(const Services& services) {
+    return g_textNodeMaker ? g_textNodeMaker(*services.manager) : nullptr;
+}
+
 struct SSceneNodeTypePair {
     Type type;
     const char* name;
@@ -97,7 +103,7 @@ struct SSceneNodeTypePair {
 constexpr SSceneNodeTypePair Types[] = {
     {Type::Cube, "cube", createCube},
     {Type::Sphere, "sphere", createSphere},
-    {Type::Text, "text", nullptr},
+    {Type::Text, "text", createText},
     {Type::Terrain, "terrain", nullptr},
     {Type::SkyBox, "skyBox", createSkyBox},
     {Type::ShadowVolume, "shadowVolume", nullptr},
@@ -119,6 +125,10 @@ const SSceneNodeTypePair* findType(Type type) {
 }
 
 }  // namespace
+
+void CDefaultSceneNodeFactory::setTextNodeMaker(TextNodeMaker maker) {
+    g_textNodeMaker = maker;
+}
 
 NodePtr CDefaultSceneNodeFactory::addSceneNode(Type type, ISceneNode* parent) {
     const SSceneNodeTypePair* row = findType(type);

@@ -18,8 +18,8 @@ using core::vector3df;
 constexpr std::uint32_t CornerCount = 4;
 // Corners 1 and 3 are the top ones.
 constexpr core::vector2df TexCoords[CornerCount] = {{1, 1}, {1, 0}, {0, 1}, {0, 0}};
-constexpr std::uint32_t Attributes = video::VertexMask::Position | video::VertexMask::TexCoord0 |
-                                     video::VertexMask::Normal | video::VertexMask::Color0;
+constexpr std::uint32_t Attributes =
+    video::VertexMask::Position | video::VertexMask::TexCoord0 | video::VertexMask::Normal | video::VertexMask::Color0;
 
 template <class Value>
 void writeStream(const video::CVertexStreams& streams, video::E_VERTEX_ATTRIBUTE attribute, const Value* values) {
@@ -32,8 +32,7 @@ void writeStream(const video::CVertexStreams& streams, video::E_VERTEX_ATTRIBUTE
 }  // namespace
 
 CBillboardSceneNode::CBillboardSceneNode(video::IVideoDriver* driver, std::int32_t id, const vector3df& position,
-                                         const core::dimension2d<float>& size, video::SColor top,
-                                         video::SColor bottom)
+                                         const core::dimension2d<float>& size, video::SColor top, video::SColor bottom)
     : IBillboardSceneNode(id, position), m_driver(driver) {
     setSize(size);
     setColor(top, bottom);
