@@ -8,7 +8,10 @@ namespace kelvor::gui {
 
 CTextSceneNode::CTextSceneNode(std::int32_t id, IGUIFont* font, scene::ISceneCollisionManager* collisions,
                                const core::vector3df& position, const wchar_t* text, video::SColor colour)
-    : ITextSceneNode(id, position), m_text(text ? text : L""), m_colour(colour), m_font(font),
+    : ITextSceneNode(id, position),
+      m_text(text ? text : L""),
+      m_colour(colour),
+      m_font(font),
       m_collisions(collisions) {
     setAutomaticCulling(scene::E_CULLING_TYPE::Off);
 }
