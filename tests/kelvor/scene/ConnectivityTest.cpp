@@ -22,14 +22,14 @@ struct Connectivity : SceneFixture {
         streams->setupStreams(makeBuffer(video::E_BUFFER_TYPE::Vertex, positions));
         streams->setVertexCount(static_cast<std::uint32_t>(positions.size()));
         return makeRef<CMeshBuffer>(
-            streams, video::CPrimitiveStream::indexed(video::E_PRIMITIVE_TYPE::Triangles,
-                                                      makeBuffer(video::E_BUFFER_TYPE::Index, indices),
-                                                      static_cast<std::uint32_t>(indices.size()),
-                                                      static_cast<std::uint32_t>(positions.size())));
+            streams, video::CPrimitiveStream::indexed(
+                         video::E_PRIMITIVE_TYPE::Triangles, makeBuffer(video::E_BUFFER_TYPE::Index, indices),
+                         static_cast<std::uint32_t>(indices.size()), static_cast<std::uint32_t>(positions.size())));
     }
 
     /// Every edge with its faces, found by comparing every face with every other.
-    static std::map<std::pair<int, int>, std::vector<std::uint32_t>> bruteForce(const std::vector<std::uint16_t>& faces) {
+    static std::map<std::pair<int, int>, std::vector<std::uint32_t>> bruteForce(
+        const std::vector<std::uint16_t>& faces) {
         std::map<std::pair<int, int>, std::vector<std::uint32_t>> edges;
         for (std::uint32_t f = 0; f * 3 < faces.size(); ++f)
             for (int side = 0; side < 3; ++side) {
@@ -73,8 +73,8 @@ TEST_F(Connectivity, EdgesMatchBruteForceWithAndWithoutWelding) {
 
 TEST_F(Connectivity, AThirdFaceOnAnEdgeIsDroppedWithAWarning) {
     support::RecordedLog log;
-    CMeshConnectivity connectivity(indexed({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}},
-                                           {0, 1, 2, 1, 0, 3, 0, 1, 4, 2, 2, 0}));
+    CMeshConnectivity connectivity(
+        indexed({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}}, {0, 1, 2, 1, 0, 3, 0, 1, 4, 2, 2, 0}));
     connectivity.creatEdgeList(false);
     const auto& first = connectivity.getEdges().front();
     EXPECT_EQ(first.faceCount, 2);

@@ -54,7 +54,9 @@ bool take(io::IReadFile& file, Value& value, std::uint32_t& total) {
     return read == static_cast<std::int32_t>(sizeof value);
 }
 
-void logError(const char* text) { os::Printer::log(text, ELL_ERROR); }
+void logError(const char* text) {
+    os::Printer::log(text, ELL_ERROR);
+}
 
 }  // namespace
 
@@ -84,7 +86,8 @@ void CMeshConnectivity::addEdgeWithFace(SEdge& edge, std::uint32_t face) {
 void CMeshConnectivity::creatEdgeList(bool weld) {
     if (!m_buffer) return;
     const video::CPrimitiveStream& primitives = m_buffer->getPrimitiveStream();
-    const video::SVertexStream* positions = m_buffer->getVertexStreams()->getStream(video::E_VERTEX_ATTRIBUTE::Position);
+    const video::SVertexStream* positions =
+        m_buffer->getVertexStreams()->getStream(video::E_VERTEX_ATTRIBUTE::Position);
     // Wider indices would not fit the tables, and other primitives have no faces to share edges.
     if (primitives.primitiveType != video::E_PRIMITIVE_TYPE::Triangles ||
         primitives.indexType != video::E_INDEX_TYPE::U16 || !positions ||
@@ -122,8 +125,8 @@ void CMeshConnectivity::creatEdgeList(bool weld) {
         for (int side = 0; side < 3; ++side) {
             const std::uint16_t a = c[side], b = c[(side + 1) % 3];
             SEdge edge{std::min(a, b), std::max(a, b)};
-            const auto [at, added] = edgeAt.try_emplace(edgeKey(edge.first, edge.second),
-                                                        static_cast<std::uint32_t>(m_edges.size()));
+            const auto [at, added] =
+                edgeAt.try_emplace(edgeKey(edge.first, edge.second), static_cast<std::uint32_t>(m_edges.size()));
             if (added) {
                 edge.addFace(face);
                 m_edges.push_back(edge);
