@@ -46,7 +46,9 @@ struct ShadowVolumes : SceneFixture {
 };
 
 using PositionEdge = std::pair<std::tuple<float, float, float>, std::tuple<float, float, float>>;
-std::tuple<float, float, float> key(const vector3df& v) { return {v.x, v.y, v.z}; }
+std::tuple<float, float, float> key(const vector3df& v) {
+    return {v.x, v.y, v.z};
+}
 
 TEST_F(ShadowVolumes, SilhouettesMatchBruteForce) {
     const auto sphere = createSphereMesh(video::VertexMask::Position, driver, 3, 9, 7);
@@ -74,7 +76,8 @@ TEST_F(ShadowVolumes, SilhouettesMatchBruteForce) {
                 for (std::size_t g = 0; g < faceCount && !sharedWithLit; ++g) {
                     if (g == f || !lit[g]) continue;
                     for (int other = 0; other < 3; ++other)
-                        sharedWithLit = sharedWithLit || (faces[g * 3 + other] == b && faces[g * 3 + (other + 1) % 3] == a);
+                        sharedWithLit =
+                            sharedWithLit || (faces[g * 3 + other] == b && faces[g * 3 + (other + 1) % 3] == a);
                 }
                 if (!sharedWithLit) expected.insert({key(a), key(b)});
             }

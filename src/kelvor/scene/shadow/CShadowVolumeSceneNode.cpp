@@ -26,7 +26,9 @@ constexpr std::uint32_t SilhouetteBits = 0xCC;
 constexpr std::uint32_t IndicesPerFace = 24;
 constexpr std::uint16_t CornerMask = 0x7FFF;
 
-std::uint16_t slotOf(std::uint16_t corner) { return static_cast<std::uint16_t>((corner & CornerMask) * 2); }
+std::uint16_t slotOf(std::uint16_t corner) {
+    return static_cast<std::uint16_t>((corner & CornerMask) * 2);
+}
 
 /// Whether the buffer is a list of triangles over 16-bit indices and float positions, which is all a volume reads.
 bool canCast(const CMeshBuffer& buffer) {
@@ -96,7 +98,9 @@ CShadowVolumeSceneNode::CShadowVolumeSceneNode(video::IVideoDriver* driver, cons
     setupMaterials(driver);
 }
 
-CShadowVolumeSceneNode::~CShadowVolumeSceneNode() { unSetupMaterials(); }
+CShadowVolumeSceneNode::~CShadowVolumeSceneNode() {
+    unSetupMaterials();
+}
 
 void CShadowVolumeSceneNode::setShadowMesh(const boost::intrusive_ptr<IMesh>& mesh) {
     m_mesh = mesh;
@@ -186,10 +190,15 @@ vector3df CShadowVolumeSceneNode::projected(const vector3df& vertex, const SLigh
 void CShadowVolumeSceneNode::addCaps(SShadowVolume& volume, const SLight& light, std::uint16_t a, std::uint16_t b,
                                      std::uint16_t c) {
     const vector3df source = light.type == E_LIGHT_TYPE::Directional ? light.vector * m_extrusion : light.vector;
-    for (const std::uint16_t slot : {a, b, c}) volume.vertices[slot + 1] = projected(volume.vertices[slot], light, true);
+    for (const std::uint16_t slot : {a, b, c})
+        volume.vertices[slot + 1] = projected(volume.vertices[slot], light, true);
     for (const std::uint16_t slot : {a, b, c})
         volume.vertices[slot] += (volume.vertices[slot] - source).getNormalized() * m_biasFactor;
-    const std::uint16_t written[] = {a, b, c, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(c + 1),
+    const std::uint16_t written[] = {a,
+                                     b,
+                                     c,
+                                     static_cast<std::uint16_t>(a + 1),
+                                     static_cast<std::uint16_t>(c + 1),
                                      static_cast<std::uint16_t>(b + 1)};
     std::copy(std::begin(written), std::end(written), volume.indices.begin() + volume.indexCount);
     volume.indexCount += 6;
@@ -230,7 +239,8 @@ void CShadowVolumeSceneNode::createSilhouetteVolume(const CMeshBuffer& buffer, s
                                                     SShadowVolume& volume) {
     // A record that comes to another buffer must not walk the edges of the one before.
     if (!volume.silhouette || volume.silhouetteOf != &buffer) {
-        volume.silhouette = std::make_unique<SSilhouette>(boost::intrusive_ptr<CMeshBuffer>(const_cast<CMeshBuffer*>(&buffer)));
+        volume.silhouette =
+            std::make_unique<SSilhouette>(boost::intrusive_ptr<CMeshBuffer>(const_cast<CMeshBuffer*>(&buffer)));
         volume.silhouette->connectivity.creatEdgeList(m_static);
         volume.silhouetteOf = &buffer;
         volume.lastLight = light.vector + vector3df(1, 1, 1);
@@ -264,8 +274,13 @@ void CShadowVolumeSceneNode::prepareDrawing(SShadowVolume& volume) {
             static_cast<std::uint32_t>(volume.indices.size() * sizeof(std::uint16_t)), volume.indices.data(), false);
     }
     volume.streams->setVertexCount(volume.vertexCapacity);
-    volume.primitives = {volume.indexBuffer,    0, volume.indexCount, volume.firstVertex, volume.endVertex,
-                         video::E_INDEX_TYPE::U16, video::E_PRIMITIVE_TYPE::Triangles};
+    volume.primitives = {volume.indexBuffer,
+                         0,
+                         volume.indexCount,
+                         volume.firstVertex,
+                         volume.endVertex,
+                         video::E_INDEX_TYPE::U16,
+                         video::E_PRIMITIVE_TYPE::Triangles};
     if (volume.indexCount == 0) volume.primitives.vertexStart = volume.primitives.vertexEnd = 0;
 }
 
@@ -319,8 +334,8 @@ std::uint32_t CShadowVolumeSceneNode::save(const char* path, bool enabled, const
     put("STSV", 4);
     value(std::uint16_t{0x1234});
     value(static_cast<std::uint8_t>(m_depthFail));
-    for (const float bound : {m_box.minEdge.x, m_box.minEdge.y, m_box.minEdge.z, m_box.maxEdge.x, m_box.maxEdge.y,
-                              m_box.maxEdge.z})
+    for (const float bound :
+         {m_box.minEdge.x, m_box.minEdge.y, m_box.minEdge.z, m_box.maxEdge.x, m_box.maxEdge.y, m_box.maxEdge.z})
         value(bound);
     value(static_cast<std::uint32_t>(positions.size()));
     for (const vector3df& p : positions) value(p.x), value(p.y), value(p.z);
