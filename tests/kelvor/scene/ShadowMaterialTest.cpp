@@ -1,6 +1,6 @@
 #include "kelvor/scene/IShadowVolumeSceneNode.h"
-#include "kelvor/scene/mesh/GeometryCreator.h"
 #include "kelvor/scene/mesh/CMesh.h"
+#include "kelvor/scene/mesh/GeometryCreator.h"
 #include "kelvor/scene/shadow/CShadowVolumeSceneNode.h"
 #include "kelvor/video/material/CMaterial.h"
 #include "support/GlDevice.h"
@@ -19,18 +19,19 @@ TEST(ShadowMaterial, TheFirstVolumeLoadsItsFiveTechniquesAndTheLastReleasesIt) {
     ASSERT_TRUE(support::installSampleEffects(device.data.path(), "ShadowVolume", &error)) << error;
     const auto cube = scene::createCubeMesh(video::VertexMask::Position, &device.driver(), 2);
     EXPECT_FALSE(IShadowVolumeSceneNode::Material);
-    auto first = makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1,
-                                                        scene::ESVT_STATIC_ZPASS_TRIANGLES, 100.0f);
+    auto first =
+        makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1, scene::ESVT_STATIC_ZPASS_TRIANGLES, 100.0f);
     ASSERT_TRUE(IShadowVolumeSceneNode::Material);
     const auto loaded = IShadowVolumeSceneNode::Material;
-    auto second = makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1,
-                                                         scene::ESVT_DYNAMIC_ZFAIL_TRIANGLES, 100.0f);
+    auto second =
+        makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1, scene::ESVT_DYNAMIC_ZFAIL_TRIANGLES, 100.0f);
     EXPECT_EQ(IShadowVolumeSceneNode::Material, loaded);
     EXPECT_EQ(IShadowVolumeSceneNode::MaterialCount, 2);
 
-    const std::uint8_t techniques[] = {IShadowVolumeSceneNode::TechniqueZPass[0], IShadowVolumeSceneNode::TechniqueZPass[1],
-                                       IShadowVolumeSceneNode::TechniqueZFail[0], IShadowVolumeSceneNode::TechniqueZFail[1],
-                                       IShadowVolumeSceneNode::TechniqueDraw};
+    const std::uint8_t techniques[] = {
+        IShadowVolumeSceneNode::TechniqueZPass[0], IShadowVolumeSceneNode::TechniqueZPass[1],
+        IShadowVolumeSceneNode::TechniqueZFail[0], IShadowVolumeSceneNode::TechniqueZFail[1],
+        IShadowVolumeSceneNode::TechniqueDraw};
     for (std::uint8_t i = 0; i < 5; ++i) EXPECT_EQ(techniques[i], i);
 
     first = nullptr;

@@ -298,7 +298,7 @@ void CShadowVolumeSceneNode::render(RenderData data) {
     driver->setTransform(video::E_TRANSFORMATION_STATE::World, parentTransformation());
     const auto& techniques = m_depthFail ? TechniqueZFail : TechniqueZPass;
     if (data == 1 || data == 2) Material->setTechnique(techniques[data - 1]);
-    driver->setMaterial(Material);
+    driver->setMaterial(Material, Material->getTechnique(), nullptr);
     for (const SShadowVolume& volume : getVolumes())
         if (volume.streams && volume.indexCount) driver->draw(*volume.streams, volume.primitives);
 }
