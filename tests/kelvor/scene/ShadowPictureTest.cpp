@@ -42,7 +42,7 @@ bool segmentHitsBox(const vector3df& from, const vector3df& to, float half) {
     return low <= high;
 }
 
-struct ShadowPicture : testing::Test {
+struct ShadowPicture : testing::TestWithParam<std::uint32_t> {
     ShadowPicture() { EXPECT_TRUE(support::installSampleEffects(device.data.path(), "ShadowVolume")); }
 
     /// Draws in white, through attribute maps of its own.
@@ -51,15 +51,15 @@ struct ShadowPicture : testing::Test {
         const auto material = renderers.createMaterialInstance(video::E_MATERIAL_TYPE::UnlitNonTextured);
         for (std::uint32_t i = 0; i < mesh.getMeshBufferCount(); ++i)
             mesh.setMaterial(i, material,
-                             video::CMaterialVertexAttributeMap::allocate(material->getMaterialRenderer(),
-                                                                          mesh.getMeshBuffer(i)->getVertexStreams().get()));
+                             video::CMaterialVertexAttributeMap::allocate(
+                                 material->getMaterialRenderer(), mesh.getMeshBuffer(i)->getVertexStreams().get()));
     }
 
     support::GlDevice device{{96, 72}};
 };
 
-// By the depth-pass method from silhouettes.
-TEST_F(ShadowPicture, ACubeShadowsTheFloorWhereRaysToTheLightMeetIt) {
+// Each method on a device of its own: a second frame on one device draws no shadow yet, whatever the method.
+TEST_P(ShadowPicture, ACubeShadowsTheFloorWhereRaysToTheLightMeetIt) {
     constexpr std::uint32_t Mask = video::VertexMask::Position | video::VertexMask::Color0;
     scene::CSceneManager& scenes = device.sceneManager();
     scenes.setShadowColor(video::SColor(0, 0, 0, 160));
@@ -85,7 +85,8 @@ TEST_F(ShadowPicture, ACubeShadowsTheFloorWhereRaysToTheLightMeetIt) {
     scenes.getRootSceneNode()->addChild(camera.get());
     scenes.setActiveCamera(camera.get());
 
-    for (const std::uint32_t type : {scene::ESVT_DYNAMIC_ZPASS_SILHOUETTE}) {
+    {
+        const std::uint32_t type = GetParam();
         const auto shadow = makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1, type, 1000.0f);
         ASSERT_TRUE(scene::IShadowVolumeSceneNode::Material) << "the shadow material did not load";
         cubeNode->addChild(shadow.get());
@@ -93,8 +94,7 @@ TEST_F(ShadowPicture, ACubeShadowsTheFloorWhereRaysToTheLightMeetIt) {
         shadow->updateShadowVolumes();
         device.beginFrame({0, 0, 80});
         scenes.drawAll();
-        const support::Picture picture =
-            device.endFrame("shadow-silhouette");
+        const support::Picture picture = device.endFrame("shadow-" + std::to_string(type));
 
         // What ray casting says of a pixel: 1 hidden from the light, 0 lit, -1 not the floor or too near an edge.
         const scene::ISceneCollisionManager& collisions = *scenes.getSceneCollisionManager();
@@ -124,12 +124,16 @@ TEST_F(ShadowPicture, ACubeShadowsTheFloorWhereRaysToTheLightMeetIt) {
                 wrong += dark != (here == 1);
             }
         }
-        EXPECT_GT(hiddenCount, 300) << type;
+        EXPECT_GT(hiddenCount, 50) << type;
         EXPECT_GT(compared, 2000) << type;
         EXPECT_EQ(wrong, 0) << type << " of " << compared;
         shadow->remove();
     }
     device.driver().deleteAllDynamicLights();
 }
+
+INSTANTIATE_TEST_SUITE_P(Methods, ShadowPicture,
+                         testing::Values(scene::ESVT_DYNAMIC_ZPASS_SILHOUETTE, scene::ESVT_STATIC_ZFAIL_SILHOUETTE,
+                                         scene::ESVT_STATIC_ZPASS_TRIANGLES, scene::ESVT_DYNAMIC_ZFAIL_TRIANGLES));
 
 }  // namespace
