@@ -139,10 +139,12 @@ TEST_F(ShadowVolumes, AClosedVolumeHoldsExactlyThePointsThatTheCubeHidesFromTheL
     const auto cube = createCubeMesh(video::VertexMask::Position, driver, 2);
     for (const std::uint32_t type : {ESVT_STATIC_ZFAIL_SILHOUETTE, ESVT_DYNAMIC_ZFAIL_TRIANGLES}) {
         CShadowVolumeSceneNode* shadow = addShadow(cube, type);
+        // The caps' offset pushes the volume's start half a unit past the cube, on purpose; here it would blur the
+        // edge.
+        shadow->SetBiasFactor(0);
         shadow->updateShadowVolumes();
         ASSERT_EQ(shadow->getVolumes().size(), 1u);
         const auto& volume = shadow->getVolumes()[0];
-        const vector3df ray = vector3df(0.123f, 0.456f, 0.789f).getNormalized();
         int checked = 0;
         for (int round = 0; round < 400; ++round) {
             const vector3df point(random(-4, 4), random(-6, -1.2f), random(-4, 4));
@@ -150,11 +152,20 @@ TEST_F(ShadowVolumes, AClosedVolumeHoldsExactlyThePointsThatTheCubeHidesFromTheL
             // Too near the edge of the shadow to call.
             if (segmentHitsBox(point, lightAt, 0.98f) != hidden || segmentHitsBox(point, lightAt, 1.02f) != hidden)
                 continue;
-            int crossings = 0;
-            for (std::uint32_t i = 0; i < volume.indexCount; i += 3)
-                crossings += crosses(point, ray, volume.vertices[volume.indices[i]],
-                                     volume.vertices[volume.indices[i + 1]], volume.vertices[volume.indices[i + 2]]);
-            EXPECT_EQ(crossings % 2 == 1, hidden) << type << " at " << point.x << ", " << point.y << ", " << point.z;
+            // A ray that grazes an edge shared by two triangles counts it twice or not at all: three rays vote.
+            const vector3df rays[] = {vector3df(0.123f, 0.456f, 0.789f).getNormalized(),
+                                      vector3df(-0.71f, 0.33f, 0.29f).getNormalized(),
+                                      vector3df(0.41f, -0.52f, -0.61f).getNormalized()};
+            int inside = 0;
+            for (const vector3df& ray : rays) {
+                int crossings = 0;
+                for (std::uint32_t i = 0; i < volume.indexCount; i += 3)
+                    crossings +=
+                        crosses(point, ray, volume.vertices[volume.indices[i]], volume.vertices[volume.indices[i + 1]],
+                                volume.vertices[volume.indices[i + 2]]);
+                inside += crossings % 2;
+            }
+            EXPECT_EQ(inside >= 2, hidden) << type << " at " << point.x << ", " << point.y << ", " << point.z;
             ++checked;
         }
         EXPECT_GT(checked, 300);
