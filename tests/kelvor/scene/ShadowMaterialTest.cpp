@@ -1,7 +1,10 @@
+#include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/IShadowVolumeSceneNode.h"
 #include "kelvor/scene/mesh/CMesh.h"
 #include "kelvor/scene/mesh/GeometryCreator.h"
+#include "kelvor/scene/mesh/SAnimatedMesh.h"
 #include "kelvor/scene/shadow/CShadowVolumeSceneNode.h"
+#include "kelvor/scene/stock/CAnimatedMeshSceneNode.h"
 #include "kelvor/video/material/CMaterial.h"
 #include "support/GlDevice.h"
 #include "support/SampleEffects.h"
@@ -39,6 +42,26 @@ TEST(ShadowMaterial, TheFirstVolumeLoadsItsFiveTechniquesAndTheLastReleasesIt) {
     second = nullptr;
     EXPECT_FALSE(IShadowVolumeSceneNode::Material);
     EXPECT_EQ(IShadowVolumeSceneNode::TechniqueDraw, 4);
+}
+
+TEST(ShadowMaterial, AnAnimatedNodeHasOneShadowAtATime) {
+    support::GlDevice device;
+    ASSERT_TRUE(support::installSampleEffects(device.data.path(), "ShadowVolume"));
+    const auto frames =
+        makeRef<scene::SAnimatedMesh>(scene::createCubeMesh(video::VertexMask::Position, &device.driver(), 2));
+    const auto node = makeRef<scene::CAnimatedMeshSceneNode>(frames);
+    device.sceneManager().getRootSceneNode()->addChild(node.get());
+    scene::IAnimatedMeshSceneNode& animated = *node;
+
+    IShadowVolumeSceneNode* shadow = animated.addShadowVolumeSceneNode();
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->getParent(), node.get());
+    EXPECT_FALSE(animated.addShadowVolumeSceneNode());
+    EXPECT_TRUE(device.log.contains("This node already has a shadow."));
+    EXPECT_TRUE(node->removeChild(shadow));
+    EXPECT_TRUE(node->getChildren().empty());
+    EXPECT_TRUE(animated.addShadowVolumeSceneNode());
+    node->remove();
 }
 
 }  // namespace

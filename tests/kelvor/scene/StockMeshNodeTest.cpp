@@ -173,3 +173,14 @@ TEST_F(StockMeshNodes, TheFactoryMakesEveryListedTypeButTheShadowVolume) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StockMeshNodes, WithoutAStencilBufferAnAnimatedNodeCastsNoShadow) {
+    ASSERT_FALSE(driver->hasFeature(video::DriverFeature::StencilBuffer));
+    IAnimatedMeshSceneNode* node = add<CAnimatedMeshSceneNode>(nullptr, frames(2));
+    EXPECT_FALSE(node->addShadowVolumeSceneNode());
+    EXPECT_TRUE(node->getChildren().empty());
+}
+
+}  // namespace

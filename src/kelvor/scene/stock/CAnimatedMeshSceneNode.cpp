@@ -1,9 +1,11 @@
 #include "kelvor/scene/stock/CAnimatedMeshSceneNode.h"
 
 #include "kelvor/io/IAttributes.h"
+#include "kelvor/os/Printer.h"
 #include "kelvor/os/Timer.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/mesh/IMeshCache.h"
+#include "kelvor/scene/shadow/CShadowVolumeSceneNode.h"
 #include "kelvor/scene/stock/CMeshSceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CMaterial.h"
@@ -52,6 +54,32 @@ void CAnimatedMeshSceneNode::setAnimationSpeed(float framesPerSecond) {
     m_framesPerMs = framesPerSecond / MsPerSecond;
 }
 
+IShadowVolumeSceneNode* CAnimatedMeshSceneNode::addShadowVolumeSceneNode(const boost::intrusive_ptr<IMesh>& shadowMesh,
+                                                                         std::int32_t id, bool zfailMethod,
+                                                                         float infinity) {
+    CSceneManager* manager = getSceneManager();
+    video::IVideoDriver* driver = manager ? manager->getVideoDriver() : nullptr;
+    if (!driver || !driver->hasFeature(video::DriverFeature::StencilBuffer)) return nullptr;
+    if (m_shadow) {
+        os::Printer::log("This node already has a shadow.", ELL_WARNING);
+        return nullptr;
+    }
+    const boost::intrusive_ptr<IMesh> mesh = shadowMesh ? shadowMesh : boost::intrusive_ptr<IMesh>(m_mesh);
+    m_shadow = makeRef<CShadowVolumeSceneNode>(
+        driver, mesh, id, zfailMethod ? ESVT_DYNAMIC_ZFAIL_TRIANGLES : ESVT_DYNAMIC_ZPASS_TRIANGLES, infinity);
+    addChild(m_shadow.get());
+    return m_shadow.get();
+}
+
+bool CAnimatedMeshSceneNode::removeChild(ISceneNode* child) {
+    if (child && child == m_shadow.get()) {
+        const boost::intrusive_ptr<IShadowVolumeSceneNode> shadow = std::move(m_shadow);
+        IAnimatedMeshSceneNode::removeChild(child);
+        return true;
+    }
+    return IAnimatedMeshSceneNode::removeChild(child);
+}
+
 float CAnimatedMeshSceneNode::buildFrameNr(std::uint32_t timeMs) {
     const auto start = static_cast<float>(m_startFrame);
     const auto end = static_cast<float>(m_endFrame);
@@ -96,6 +124,8 @@ void CAnimatedMeshSceneNode::render(RenderData) {
         m_mesh->getMesh(static_cast<std::int32_t>(m_currentFrame), IAnimatedMesh::FullDetail, m_startFrame, m_endFrame);
     if (!frame) return;
     driver->setTransform(video::E_TRANSFORMATION_STATE::World, getAbsoluteTransformation());
+    // Once a frame, on the first draw after registration.
+    if (m_shadow && m_drawsThisFrame == 1) m_shadow->updateShadowVolumes();
     for (std::uint32_t i = 0; i < frame->getMeshBufferCount(); ++i) {
         const auto buffer = frame->getMeshBuffer(i);
         const auto material = m_mesh->getMaterial(i);
@@ -130,6 +160,8 @@ boost::intrusive_ptr<ISceneNode> CAnimatedMeshSceneNode::clone() const {
     copy->m_loop = m_loop;
     copy->m_endCallback = m_endCallback;
     copy->m_renderFromIdentity = m_renderFromIdentity;
+    // Shared, as the end callback is.
+    copy->m_shadow = m_shadow;
     return copy;
 }
 

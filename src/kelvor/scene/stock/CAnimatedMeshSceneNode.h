@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/scene/ISceneNode.h"
+#include "kelvor/scene/IShadowVolumeSceneNode.h"
 #include "kelvor/scene/mesh/IAnimatedMesh.h"
 
 namespace kelvor::scene {
@@ -22,6 +22,11 @@ public:
     /// The range is put in order and clamped to the mesh's frames.
     virtual bool setFrameLoop(std::int32_t begin, std::int32_t end) = 0;
     virtual void setAnimationSpeed(float framesPerSecond) = 0;
+    /// A shadow-volume child of the given mesh, or of the node's own; null without a stencil buffer, or when the node
+    /// already has a shadow, which is logged.
+    virtual IShadowVolumeSceneNode* addShadowVolumeSceneNode(const boost::intrusive_ptr<IMesh>& shadowMesh = nullptr,
+                                                             std::int32_t id = -1, bool zfailMethod = true,
+                                                             float infinity = 10000.0f) = 0;
     virtual float getFrameNr() const = 0;
     virtual std::int32_t getStartFrame() const = 0;
     virtual std::int32_t getEndFrame() const = 0;
@@ -43,6 +48,10 @@ public:
     void setCurrentFrame(float frame) override;
     bool setFrameLoop(std::int32_t begin, std::int32_t end) override;
     void setAnimationSpeed(float framesPerSecond) override;
+    IShadowVolumeSceneNode* addShadowVolumeSceneNode(const boost::intrusive_ptr<IMesh>& shadowMesh, std::int32_t id,
+                                                     bool zfailMethod, float infinity) override;
+    /// The shadow child is forgotten as well as detached.
+    bool removeChild(ISceneNode* child) override;
     float getFrameNr() const override { return m_currentFrame; }
     std::int32_t getStartFrame() const override { return m_startFrame; }
     std::int32_t getEndFrame() const override { return m_endFrame; }
@@ -80,6 +89,7 @@ private:
     bool m_loop = true;
     boost::intrusive_ptr<IAnimationEndCallBack> m_endCallback;
     std::int32_t m_drawsThisFrame = 0;
+    boost::intrusive_ptr<IShadowVolumeSceneNode> m_shadow;
     bool m_renderFromIdentity = false;
 };
 
