@@ -123,6 +123,34 @@ TEST(Languages, TheChosenLanguageShowsAndSurvivesARestart) {
     EXPECT_STREQ(CTextManager::GetInstance()->GetStr(3), "Aide");
 }
 
+/// The text that a screen's field shows.
+std::string shownText(int screen, const char* path) {
+    IMenuBase* menu = Application::m_Instance.getMenuMgr()->getScreen(screen);
+    const char* text = menu ? menu->GetText(path) : nullptr;
+    return text ? text : "(no field)";
+}
+
+TEST(Languages, TheTitleAndTheOptionsShowTheirWordsInTheChosenLanguage) {
+    const support::TempFolder saves;
+    const struct {
+        int language;
+        const char* newGame;
+        const char* heading;
+    } cases[] = {{0, "New Game", "Settings"}, {1, "Nouvelle partie", "R\xc3\xa9glages"}};
+    for (const auto& expected : cases) {
+        RunningGame game(RunningGame::Settings{.saveFolder = saves.path()});
+        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+        Application::m_Instance.getMenuMgr()->SetLocalization(expected.language, false);
+        game.tap(400, 240);
+        ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+        game.frame();
+        EXPECT_EQ(shownText(MENU_MAIN_MENU, "btn_new.label"), expected.newGame);
+        ASSERT_TRUE(game.tapCharacter(MENU_MAIN_MENU, "btn_options"));
+        game.frame();
+        EXPECT_EQ(shownText(MENU_OPTION, "title"), expected.heading);
+    }
+}
+
 }  // namespace
 
 namespace {
