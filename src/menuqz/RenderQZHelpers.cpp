@@ -488,8 +488,8 @@ bool RenderQZ::SetTexture(const char* path, kelvor::video::ITexture* texture, bo
     const qbswf::smart_ptr<qbswf::character> instance =
         owner->create_generic_character(picture.get_ptr(), parent.get_ptr(), 0);
     qbswf::matrix placed = target->get_matrix();
-    qbswf::placement where{.ratio = target->get_ratio(), .clip_depth = target->get_clip_depth()};
-    if (keepBounds && bitmap->get_width() > 0 && bitmap->get_height() > 0) {
+    const bool fitting = keepBounds && bitmap->get_width() > 0 && bitmap->get_height() > 0;
+    if (fitting) {
         // The bound is in the parent's coordinates; the picture fills it in the character's own.
         qbswf::rect bound;
         target->get_bound(&bound);
@@ -503,9 +503,12 @@ bool RenderQZ::SetTexture(const char* path, kelvor::video::ITexture* texture, bo
         fit.m02 = local.x_min;
         fit.m12 = local.y_min;
         placed.concatenate(fit);
-        where.transform = &placed;
     }
-    parent->replace_display_object(instance.get_ptr(), target->get_name(), target->get_depth(), where);
+    // The picture takes the character's transforms; a placement only lends its matrix, so the fitted one is set
+    // afterwards, into the picture's own.
+    parent->replace_display_object(instance.get_ptr(), target->get_name(), target->get_depth(),
+                                   {.ratio = target->get_ratio(), .clip_depth = target->get_clip_depth()});
+    if (fitting) instance->set_matrix(placed);
     return true;
 }
 
