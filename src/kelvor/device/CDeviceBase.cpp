@@ -2,6 +2,7 @@
 
 #include "kelvor/collada/animation/AnimationHooks.h"
 #include "kelvor/collada/material/EffectLibrary.h"
+#include "kelvor/collada/particles/CParticleSystemSceneNode.h"
 #include "kelvor/core/ICursorControl.h"
 #include "kelvor/core/IEventReceiver.h"
 #include "kelvor/core/IGUIEnvironment.h"
@@ -83,6 +84,7 @@ void CDeviceBase::createGUIAndScene(boost::intrusive_ptr<video::IVideoDriver> dr
         factory.createSceneManager(getVideoDriver(), getFileSystem(), getCursorControl(), getGUIEnvironment());
     if (m_assetFileManager) video::EffectLibrary = &s_effectLibrary;
     collada::installAnimationHooks();
+    collada::installParticleHooks();
     setEventReceiver(m_userReceiver);
 }
 

@@ -56,6 +56,11 @@ public:
     int get_bitmap_info_count() const override { return m_bitmaps.size(); }
     bitmap_info* get_bitmap_info(int index) const override { return m_bitmaps[index].get_ptr(); }
 
+    /// The cache file: "gsc", version 6, then each character's id and its own data, ended by 0xFFFF.
+    void output_cached_data(qb_file* out, const cache_options& options) override;
+    /// Stops with a log line at the first thing that is wrong; characters keep what they read before.
+    void input_cached_data(qb_file* in) override;
+
     character_def* get_exported_resource(const qb_string& name) const override;
     void export_resource(const qb_string& name, character_def* definition) override;
     void add_import(const qb_string& source_url, int id, const qb_string& symbol) override;
