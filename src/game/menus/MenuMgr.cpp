@@ -7,6 +7,7 @@
 #include "game/items/CItemManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/UI_Loading.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
 #include "game/menus/UI_Overlays.h"
@@ -51,6 +52,7 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     table[MENU_SPLASH] = make<UI_Splash>;
     table[MENU_MAIN_MENU] = make<UI_MainMenu>;
     table[MENU_OPTION] = make<UI_Option>;
+    table[MENU_LOADING] = make<UI_Loading>;
     return table;
 }
 
@@ -143,6 +145,9 @@ UI_Transition* MenuMgr::GetTransition() const {
 }
 UI_MainMenu* MenuMgr::Get_MainMenu() const {
     return dynamic_cast<UI_MainMenu*>(getScreen(MENU_MAIN_MENU));
+}
+UI_Loading* MenuMgr::getLoading() const {
+    return dynamic_cast<UI_Loading*>(getScreen(MENU_LOADING));
 }
 UI_Option* MenuMgr::getOption() const {
     return dynamic_cast<UI_Option*>(getScreen(MENU_OPTION));

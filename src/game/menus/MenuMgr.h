@@ -7,6 +7,7 @@ namespace qbswf {
 class FlashQZ;
 }
 
+class UI_Loading;
 class UI_MainMenu;
 class UI_MapTitle;
 class UI_Option;
@@ -94,6 +95,7 @@ public:
     UI_Transition* GetTransition() const;
     UI_Splash* getSplash() const;
     UI_MainMenu* Get_MainMenu() const;
+    UI_Loading* getLoading() const;
     UI_Option* getOption() const;
 
     void Update(std::uint32_t milliseconds);

@@ -4,6 +4,7 @@
 
 #include "kelvor/collada/animation/AnimationHooks.h"
 #include "kelvor/collada/mesh/IMesh.h"
+#include "kelvor/collada/node/CCoronasSceneNode.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/node/IParticleSystemSceneNode.h"
 #include "kelvor/collada/particles/CForceSceneNode.h"
@@ -150,8 +151,9 @@ Factory::Ref<scene::ISceneNode> Factory::createParticleSystemWindForce(Database 
 Factory::Ref<scene::ISceneNode> Factory::createParticleSystemDeflectorForce(Database database, SForce* force) {
     return makeRef<particle_system::CDeflectorForceSceneNode>(database, force);
 }
-Factory::Ref<scene::ISceneNode> Factory::createCoronas(Database, Driver, SCoronas*, CRootSceneNode*) {
-    return nullptr;
+Factory::Ref<scene::ISceneNode> Factory::createCoronas(Database database, Driver driver, SCoronas* coronas,
+                                                       CRootSceneNode* root) {
+    return coronas ? makeRef<CCoronasSceneNode>(database, driver, *coronas, root) : nullptr;
 }
 Factory::Ref<scene::ISceneNodeAnimator> Factory::createAnimator(Database database, SLibraryAnimationClips* clips) {
     return makeSceneNodeAnimator(database, clips);

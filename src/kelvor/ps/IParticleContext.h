@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelvor/core/CMatrix4.h"
+#include "kelvor/core/Strings.h"
 #include "kelvor/ps/PSRandom.h"
 #include "kelvor/ps/SParticle.h"
 
@@ -23,15 +24,8 @@ class CVertexStreams;
 
 namespace kelvor::ps {
 
-/// The hash that keys parameters: that of the string hash with the golden-ratio step, over signed bytes, in 32 bits.
-constexpr std::uint32_t hashString(std::string_view name) {
-    std::uint32_t seed = 0;
-    for (const char c : name) {
-        const auto byte = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(c)));
-        seed ^= byte + 0x9E3779B9u + (seed << 6) + (seed >> 2);
-    }
-    return seed;
-}
+/// The hash that keys parameters.
+using core::hashString;
 
 /// What the models of one particle system share: the particles, the clock and the table of named parameters, each
 /// the address of a model's field. Every model derives from it virtually, and reaches the others only through the

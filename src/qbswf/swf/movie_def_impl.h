@@ -70,6 +70,9 @@ public:
     void visit_imported_movies(import_visitor* visitor) override;
 
     void add_symbol_class(int id, const qb_string& class_name) override { m_symbol_classes.set(id, class_name); }
+    void add_abc(const qb_string& name, smart_ptr<abc_def> abc) override;
+    /// The block of that DoABC name, or null.
+    abc_def* get_abc(const qb_string& name) const;
     void add_scene(int frame, const qb_string& name) override { m_scenes.set(frame, name); }
     void add_frame_label(int frame, const qb_string& label) override { m_frame_labels.set(frame, label); }
     const hash<int, qb_string>& get_symbol_classes() const { return m_symbol_classes; }
@@ -115,6 +118,7 @@ private:
     array<smart_ptr<movie_definition>> m_import_sources;
 
     hash<int, qb_string> m_symbol_classes;
+    stringi_hash<smart_ptr<abc_def>> m_abc;
     hash<int, qb_string> m_scenes;
     hash<int, qb_string> m_frame_labels;
 

@@ -80,6 +80,7 @@ constexpr loader_entry STANDARD_LOADERS[] = {
     // Scripts.
     {tag::DO_ACTION, do_action_loader},
     {tag::DO_INIT_ACTION, do_init_action_loader},
+    {tag::DO_ABC, do_abc_loader},
     {tag::SYMBOL_CLASS, symbol_class_loader},
 
     // The file as a whole.

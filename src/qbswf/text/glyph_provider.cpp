@@ -7,6 +7,7 @@
 #include "qbswf/base/qb_file.h"
 #include "qbswf/render/filter_engine.h"
 #include "qbswf/render/render.h"
+#include "qbswf/text/bitmap_font.h"
 #include "qbswf/text/font.h"
 #include "qbswf/timeline/player_context.h"
 
@@ -359,14 +360,22 @@ int preload_glyph_codes(player_context* context, const std::uint16_t* codes, int
                         glyph_texture_cache::filter_info filter) {
     glyph_provider* provider = context ? context->freetype : nullptr;
     glyph_texture_cache* cache = provider ? provider->get_glyph_cache() : nullptr;
-    if (!cache || !f) return count;
+    bitmap_glyph_texture_cache* bitmap_cache =
+        context && context->bitmap ? context->bitmap->get_glyph_cache() : nullptr;
+    if ((!cache && !bitmap_cache) || !f) return count;
     for (int i = 0; i < count; ++i) {
         glyph g;
         if (!f->get_glyph(&g, codes[i], size)) continue;
-        if (g.image.get_ptr() != cache->get_bitmap_info()) continue;
-        rect bounds;
-        cache->get_glyph_region(codes[i], const_cast<face_entity*>(static_cast<const face_entity*>(g.entity)), size,
-                                filter, &bounds);
+        if (cache && g.image.get_ptr() == cache->get_bitmap_info()) {
+            rect bounds;
+            cache->get_glyph_region(codes[i], const_cast<face_entity*>(static_cast<const face_entity*>(g.entity)), size,
+                                    filter, &bounds);
+        } else if (bitmap_cache && g.image.get_ptr() == bitmap_cache->get_bitmap_info()) {
+            rect bounds;
+            bitmap_cache->get_glyph_region(
+                codes[i], const_cast<bitmap_font_entity*>(static_cast<const bitmap_font_entity*>(g.entity)), size,
+                bounds);
+        }
     }
     return count;
 }
