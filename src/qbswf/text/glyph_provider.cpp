@@ -114,11 +114,16 @@ glyph_provider::~glyph_provider() {
 
 namespace {
 
-/// Font files lie in the data folder, like every other file of the game; packed data is read from there already.
+/// Font files lie in the data folder, like every other file of the game.
 qb_string in_data_folder(const qb_string& path) {
-    const bool packed = s_host_hooks.packed_data && s_host_hooks.packed_data();
-    if (packed || (path.size() > 0 && path[0] == '/')) return path;
+    if (path.size() > 0 && path[0] == '/') return path;
     return qb_string(platform::dataFolder() + std::string(path.view()));
+}
+
+/// The path for the file hooks, which in packed mode look in the data folder themselves.
+qb_string for_file_hooks(const qb_string& path) {
+    const bool packed = s_host_hooks.packed_data && s_host_hooks.packed_data();
+    return packed ? path : in_data_folder(path);
 }
 
 }  // namespace
@@ -126,7 +131,7 @@ qb_string in_data_folder(const qb_string& path) {
 face_entity* glyph_provider::open_face(const qb_string& path) {
     FT_Face face = nullptr;
     if (m_in_memory) {
-        qb_file file(in_data_folder(path).c_str(), "rb");
+        qb_file file(for_file_hooks(path).c_str(), "rb");
         membuf data;
         if (file.get_error() == 0) {
             file.go_to_end();
