@@ -26,6 +26,11 @@ public:
     virtual void SetHeal(int /*slot*/, int /*amount*/, int /*x*/, int /*y*/) {}
     virtual void showCritical(int /*x*/, int /*y*/, int /*slot*/) {}
     virtual void showDodge(int /*x*/, int /*y*/, int /*slot*/) {}
+    /// The paralysis marker over a combatant, placed (or moved) at a screen point.
+    virtual void setParalizeUI(int /*slot*/, int /*x*/, int /*y*/) {}
+    /// 0 gives a hero its skills back.
+    virtual void setDisableSkillChar(int /*slot*/, int /*disabled*/) {}
+    virtual void removeSilenceUI(int /*slot*/) {}
     virtual void setSkillNamePopup(const std::string& /*name*/) {}
     virtual void setSenseUI(int /*slot*/, int /*x*/, int /*y*/, int /*hp*/, unsigned /*maxHP*/, int /*mp*/,
                             unsigned /*maxMP*/) {}

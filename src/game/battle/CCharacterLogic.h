@@ -259,6 +259,7 @@ private:
     int CountClipEvents(const char* name) const;
     bool Affordable(const SSkillInfo& skill) const;
     float MPNeed() const;
+    friend class CBuff;
     kelvor::scene::ISceneNode* PlacedBone(const char* name) const;
     /// Scales a hit effect by the target model's height over `scaleDivisor` and puts it on the target's body.
     void PlaceHitEffect(CEffect& effect, CCharacterLogic& target, float scaleDivisor) const;
