@@ -176,12 +176,3 @@ private:
     /// Copies a character record into a new combatant of a slot.
     CCharacterLogic* SpawnCombatant(uint16_t index, TEAM_TYPE team, const std::string& name);
 };
-
-/// A projectile of a battle; its effect hands it the animation events of its clip.
-class CFlyingObject {
-public:
-    virtual ~CFlyingObject() = default;
-    virtual void EventsCallback(const kelvor::collada::STriggeredEvent&) {}
-    virtual void Update(unsigned /*dt*/) {}
-    virtual bool IsFinished() const { return true; }
-};

@@ -122,7 +122,8 @@ TEST(Buffs, APercentGaugeBuffGivesBackExactlyWhatItAdded) {
     for (const float speed : {10.0f, 100.0f, 37.0f}) {
         hero.m_Info.m_fGaugeSpeed = speed;
         ground.Add(0, 0, Entry(1, 20, 100, true));
-        EXPECT_EQ(hero.m_Info.m_fGaugeSpeed, static_cast<float>(static_cast<int>(speed) + static_cast<int>(speed * 0.2f)));
+        EXPECT_EQ(hero.m_Info.m_fGaugeSpeed,
+                  static_cast<float>(static_cast<int>(speed) + static_cast<int>(speed * 0.2f)));
         hero.m_Buffs.Update(100);
         hero.m_Buffs.Update(1);
         EXPECT_EQ(hero.m_Info.m_fGaugeSpeed, speed);
