@@ -48,14 +48,7 @@ void CBattleManager::OnChangeCharacter() {
 }
 void CBattleManager::ClearTotalDamage(int) {}
 void CBattleManager::ShowTotalDamage(int) {}
-void CBattleManager::SetEndScreen() {
-    endScreenShown = true;
-}
-void CBattleManager::ResultInit() {}
 void CBattleManager::ResultUpdate(uint32_t) {}
-void CBattleManager::ReleaseBattleUI() {
-    hudActive = false;
-}
 void CBattleManager::CameraAngleUpdated() {}
 void CBattleManager::SetToCinematicCamera(bool) {}
 void CBattleManager::SetToOriginalCamera() {}
@@ -71,7 +64,6 @@ void CBattleManager::EnableFog() {
 void CBattleManager::DisableFog() {
     battleFogOn = false;
 }
-void CBattleManager::GetItem(const std::vector<SDropItem>&) {}
 
 std::string CBattleManager::Text(int number) const {
     return std::to_string(number);

@@ -14,6 +14,7 @@ class CCharacterLogic;
 class CEffect;
 class IAppBase;
 class IBattleHud;
+class IBattleResultScreen;
 
 namespace kelvor::collada {
 struct STriggeredEvent;
@@ -109,6 +110,11 @@ public:
     void ShowTotalDamage(int slot);
     void SetEndScreen();
     void ResultInit();
+    /// 0 up to a minute of play, 1 up to two, 2 beyond.
+    static int TimeRank(uint32_t playMs);
+    /// 0 up to 20 per cent of the party's HP lost, 1 up to 50, 2 beyond.
+    static int HPLossRank(uint32_t lostPercent);
+    static void PrintPlayerStatus(const std::string& name, const class CCharacterInfo* info);
     void ResultUpdate(uint32_t ms);
     void ReleaseBattleUI();
     void CameraAngleUpdated();
@@ -162,7 +168,8 @@ public:
     std::string pauseMusic;
 
     SGameLink game;
-    IBattleHud* hud = nullptr;  ///< Lent by the battle screen.
+    IBattleHud* hud = nullptr;                    ///< Lent by the battle screen.
+    IBattleResultScreen* resultScreen = nullptr;  ///< Lent by the result screen.
 
 private:
     static inline CBattleManager* s_current = nullptr;

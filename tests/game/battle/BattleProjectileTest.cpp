@@ -33,8 +33,7 @@ void WriteEffect(support::TempDataFolder& data, const std::string& file, int len
     scenefile::Scene scene;
     scene.nodes = {{.id = "bolt"}};
     scenefile::Animations animations{.start = 0, .end = length, .clips = {{"fly", 0, length}}};
-    animations.animations = {
-        {.target = "bolt", .components = 3, .times = {0, length}, .values = {0, 0, 0, 0, 0, 1}}};
+    animations.animations = {{.target = "bolt", .components = 3, .times = {0, length}, .values = {0, 0, 0, 0, 0, 1}}};
     for (const int time : hits) animations.events.push_back({time, {"hit"}});
     scene.extensions.push_back(scenefile::writeAnimations(animations));
     std::string error;
@@ -91,7 +90,8 @@ TEST(Projectiles, AThrowFollowsItsBallisticArcAndLandsAtTheCastersFeet) {
         hero.SetLocation(vector3df(0, 0, 0), vector3df(0, 1, 0));
         wolf.SetLocation(vector3df(0, distance, 0), vector3df(0, -1, 0));
         wolf.m_Info.m_fBodyRadius = 40;
-        ASSERT_TRUE(range.Launcher().AddFlyingObject(range.Action({3}), OBJ_THROW, 1, 0, 0, 1, "fx/throw_bolt.zozi", ""));
+        ASSERT_TRUE(
+            range.Launcher().AddFlyingObject(range.Action({3}), OBJ_THROW, 1, 0, 0, 1, "fx/throw_bolt.zozi", ""));
         ASSERT_EQ(range.Launcher().m_objects.size(), 1u);
         CFlyingObject& thrown = *range.Launcher().m_objects.back();
         // Its effect plays once and is over long before it lands: the throw flies on by its clock.
@@ -137,8 +137,8 @@ TEST(Projectiles, ABoomerangStrikesOnceOnItsWayOutAndOnceOnItsWayBack) {
     CCharacterLogic& wolf = *range.arena.At(4);
     hero.SetLocation(vector3df(0, 0, 0), vector3df(0, 1, 0));
     wolf.SetLocation(vector3df(0, 1000, 0), vector3df(0, -1, 0));
-    ASSERT_TRUE(range.Launcher().AddFlyingObject(range.Action({4}), OBJ_BOOMERANG, 1, 500, 0, -1, "fx/fly_bolt.zozi",
-                                                 Hand));
+    ASSERT_TRUE(
+        range.Launcher().AddFlyingObject(range.Action({4}), OBJ_BOOMERANG, 1, 500, 0, -1, "fx/fly_bolt.zozi", Hand));
     CFlyingObject& boomerang = *range.Launcher().m_objects.back();
     const float out = boomerang.m_vLaunch.getDistanceFrom(wolf.GetPos());
     const auto t1 = static_cast<int>(out / 500 * 1000);
@@ -154,13 +154,15 @@ TEST(Projectiles, ABoomerangStrikesOnceOnItsWayOutAndOnceOnItsWayBack) {
     while (!boomerang.IsFinished()) {
         range.Step(10);
         farthest = std::max(farthest, boomerang.m_vCurrent.y);
-        if (range.Strikes() != seen) strikes.emplace_back(static_cast<int>(boomerang.m_nElapsed), range.Strikes() - seen);
+        if (range.Strikes() != seen)
+            strikes.emplace_back(static_cast<int>(boomerang.m_nElapsed), range.Strikes() - seen);
         seen = range.Strikes();
     }
     EXPECT_TRUE(boomerang.m_bReturning);
     EXPECT_NEAR(farthest, boomerang.m_vLaunch.y + 0, 1000 * 1.3f + 60);
     const auto near = [&](int when) {
-        return std::any_of(strikes.begin(), strikes.end(), [when](const auto& s) { return s.first == when / 10 * 10 + 10; });
+        return std::any_of(strikes.begin(), strikes.end(),
+                           [when](const auto& s) { return s.first == when / 10 * 10 + 10; });
     };
     EXPECT_TRUE(near(t1)) << t1;
     EXPECT_TRUE(near(t2)) << t2;
@@ -180,7 +182,8 @@ TEST(Projectiles, ACastStrikesEveryTargetWhileFliesGoOneToEachAndExplode) {
     std::map<int, long> after = range.arena.LedgerBySlot();
     for (const int slot : wolves) EXPECT_GT(after[slot], before[slot]) << slot;
 
-    ASSERT_TRUE(range.Launcher().AddFlyingObject(range.Action(wolves), OBJ_FLY, 1, 2000, 0, -1, "fx/fly_bolt.zozi", ""));
+    ASSERT_TRUE(
+        range.Launcher().AddFlyingObject(range.Action(wolves), OBJ_FLY, 1, 2000, 0, -1, "fx/fly_bolt.zozi", ""));
     ASSERT_EQ(range.Launcher().m_objects.size(), 3u);
     int16_t aimed = 3;
     for (const auto& fly : range.Launcher().m_objects) {
