@@ -37,6 +37,8 @@ public:
     virtual void setQueue(int /*mode*/, const std::list<GameCommon::SSKILL_USE>& /*queue*/, int /*value*/) {}
     virtual void setRunAwayVisible(bool /*visible*/) {}
     virtual void setLeftButtonDisable(bool /*disabled*/) {}
+    /// Where a tap on the battle view picked a target.
+    virtual void SetClickedPointXY(int /*x*/, int /*y*/) {}
     virtual void SetDamage(int /*slot*/, int /*amount*/, int /*x*/, int /*y*/) {}
     virtual void SetHeal(int /*slot*/, int /*amount*/, int /*x*/, int /*y*/) {}
     virtual void showCritical(int /*x*/, int /*y*/, int /*slot*/) {}

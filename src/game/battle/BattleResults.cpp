@@ -192,8 +192,8 @@ void CBattleManager::PrintPlayerStatus(const std::string& name, const CCharacter
     std::printf("MagicAttack : %4d , MagicDefence : %4d , Critical : %4d , CriticalDamage : %4d\n", s.magicAttack,
                 s.magicDefence, s.critical, s.criticalDamage);
     using E = GameCommon::Element;
-    const std::pair<const char*, E::Code> elements[] = {{"Fire", E::Fire}, {"Water", E::Water}, {"Wind", E::Wind},
-                                                        {"Earth", E::Earth}, {"Life", E::Life}, {"Void", E::Void}};
+    const std::pair<const char*, E::Code> elements[] = {{"Fire", E::Fire},   {"Water", E::Water}, {"Wind", E::Wind},
+                                                        {"Earth", E::Earth}, {"Life", E::Life},   {"Void", E::Void}};
     for (const auto& [label, code] : elements) {
         const E::Row& row = s.elements[code];
         std::printf("%s DamageUp : %3f , Halved : %3f , Absorb : %3f\n%s", label, static_cast<double>(row.damageUp),

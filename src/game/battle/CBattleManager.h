@@ -171,6 +171,41 @@ public:
     IBattleHud* hud = nullptr;                    ///< Lent by the battle screen.
     IBattleResultScreen* resultScreen = nullptr;  ///< Lent by the result screen.
 
+    // The target choice of the action being prepared on the HUD.
+    enum HUD_TARGET_MODE : int {
+        TM_NONE = 0,
+        TM_IDLE = 1,
+        TM_ENEMY = 2,
+        TM_ALL_ENEMIES = 3,
+        TM_ALLY = 4,
+        TM_ALL_ALLIES = 5,
+        TM_ONE_SIDE = 6,
+        TM_EVERYONE = 7,
+        TM_FALLEN_ENEMY = 8,
+        TM_FALLEN_ALLY = 9,
+    };
+    static constexpr size_t MarkSlots = 6;
+    /// Ends every target marker; most commands then make fresh hidden ones.
+    void ResetTargetMarkers(int command);
+    /// Proposes the default targets of a skill and marks them.
+    void OpenTargeting(int command, int skillID);
+    void SelectedTarget(std::list<short> targets);
+    void SelectTargetList(GameCommon::SKILL_TARGET_TYPE type, TEAM_TYPE team);
+    /// A tap on the battle view, in screen pixels.
+    void OnMouseLeftBtnUp(int x, int y);
+    /// Keeps the markers on their combatants; the floor markers of a confirmed choice bounce.
+    void UpdateTargetMarkers(uint32_t dt);
+    std::list<short> pendingTargets;
+    int targetMode = TM_NONE;
+    int pendingCommand = 0;
+    int pendingSkillId = 0;
+    int pendingItemId = -1;
+    CEffect* upperMarks[MarkSlots] = {};
+    CEffect* floorMarks[MarkSlots] = {};
+    bool floorMarkBouncing[MarkSlots] = {};
+    uint32_t floorMarkTimer[MarkSlots] = {};
+    float floorMarkHeight[MarkSlots] = {};
+
 private:
     static inline CBattleManager* s_current = nullptr;
 

@@ -84,8 +84,8 @@ TEST(BattleResult, TheLivingAreGradedAndPaidAndOnlyTheirOwnPartyCharactersTakeTh
     arena.At(3)->m_Info.m_Stat.exp = 100;
     arena.At(4)->m_Info.m_Stat.exp = 50;
     arena.At(3)->m_Info.m_vecDropItem = {{SDropItem::MoneyID, 30, 0, 100, 0}, {SDropItem::MoneyID, 0, 0, 100, 0}};
-    arena.At(4)->m_Info.m_vecDropItem = {{SDropItem::MoneyID, 20, 0, 100, 0}, {7, 2, 0, 100, 0}, {8, 0, 0, 100, 0},
-                                         {9, 1, 0, 0, 0}};
+    arena.At(4)->m_Info.m_vecDropItem = {
+        {SDropItem::MoneyID, 20, 0, 100, 0}, {7, 2, 0, 100, 0}, {8, 0, 0, 100, 0}, {9, 1, 0, 0, 0}};
     arena.At(5)->m_Info.m_vecDropItem.clear();
     battle.playTime = 30000;
     battle.ResultInit();
