@@ -38,6 +38,11 @@ public:
     virtual void setRunAwayVisible(bool /*visible*/) {}
     virtual void setLeftButtonDisable(bool /*disabled*/) {}
     /// Where a tap on the battle view picked a target.
+    /// 1 shows an action message, 0 hides it.
+    virtual void Battle_DisplayAction(int /*shown*/, const std::string& /*text*/) {}
+    virtual void setTotalDamage(int /*total*/) {}
+    virtual void setSkillButton(const std::string& /*name*/, int /*skill*/, int /*mp*/, int /*targetType*/,
+                                bool /*limitBreak*/, bool /*disabled*/) {}
     virtual void SetClickedPointXY(int /*x*/, int /*y*/) {}
     virtual void SetDamage(int /*slot*/, int /*amount*/, int /*x*/, int /*y*/) {}
     virtual void SetHeal(int /*slot*/, int /*amount*/, int /*x*/, int /*y*/) {}

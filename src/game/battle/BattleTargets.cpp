@@ -84,8 +84,8 @@ void CBattleManager::ResetTargetMarkers(int command) {
     const auto make = [root](const char* name) -> CEffect* {
         const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(name);
         if (!resource) return nullptr;
-        CEffect* mark = CEffectManager::GetInstance()->PlayEffect(resource->file.c_str(), root, nullptr,
-                                                                  CEffect::Endless, true);
+        CEffect* mark =
+            CEffectManager::GetInstance()->PlayEffect(resource->file.c_str(), root, nullptr, CEffect::Endless, true);
         if (!mark) return nullptr;
         mark->m_loops = CEffect::Endless;
         mark->SetAnim(0, true);
@@ -245,13 +245,12 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y) {
         box.minEdge.z = who->GetPos().z;
         if (!SegmentHitsBox(ray, box)) continue;
         const int mode = targetMode;
-        const bool candidate =
-            IsEnemy(*who) ? (mode == TM_ENEMY || mode == TM_ALL_ENEMIES || mode == TM_ONE_SIDE ||
-                             mode == TM_EVERYONE || mode == TM_FALLEN_ENEMY)
-            : who->m_eTeam == TEAM_PLAYER
-                ? (mode == TM_ALLY || mode == TM_ALL_ALLIES || mode == TM_ONE_SIDE || mode == TM_EVERYONE ||
-                   mode == TM_FALLEN_ALLY)
-                : (mode == TM_ONE_SIDE || mode == TM_EVERYONE);
+        const bool candidate = IsEnemy(*who) ? (mode == TM_ENEMY || mode == TM_ALL_ENEMIES || mode == TM_ONE_SIDE ||
+                                                mode == TM_EVERYONE || mode == TM_FALLEN_ENEMY)
+                               : who->m_eTeam == TEAM_PLAYER
+                                   ? (mode == TM_ALLY || mode == TM_ALL_ALLIES || mode == TM_ONE_SIDE ||
+                                      mode == TM_EVERYONE || mode == TM_FALLEN_ALLY)
+                                   : (mode == TM_ONE_SIDE || mode == TM_EVERYONE);
         if (!candidate) continue;
         const float distance = eye.getDistanceFrom(who->GetPos());
         if (distance < best) {

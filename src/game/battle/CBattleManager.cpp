@@ -376,6 +376,7 @@ void CBattleManager::Update(uint32_t ms) {
         playTime += dt;
         GamePlayUpdate(dt);
         UpdateTargetMarkers(dt);
+        UpdateActionMessages(dt);
         break;
     case GS_RESULT:
         SetEndScreen();

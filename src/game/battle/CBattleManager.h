@@ -106,6 +106,11 @@ public:
     void OnBattleCommand(int command, const std::list<int16_t>& arguments);
     void AddActionMessage(const std::string& text, int ms);
     void OnChangeCharacter();
+    void OnButtonAttackORSkillCommand(GameCommon::SSKILL_USE action);
+    void OnChangeTendency(short slot, int value);
+    bool IsExistLimitBreakSkill() const;
+    /// Ages the front action message and shows the next.
+    void UpdateActionMessages(uint32_t dt);
     void ClearTotalDamage(int slot);
     void ShowTotalDamage(int slot);
     void SetEndScreen();
@@ -210,6 +215,8 @@ private:
     static inline CBattleManager* s_current = nullptr;
 
     void GamePreparationInit();
+    void RunQueuedAction(short slot);
+    void SendSkillButtons(const CCharacterLogic& hero);
     void WarmUpEffects();
     void GamePlayInit();
     void GamePlayUpdate(uint32_t dt);
