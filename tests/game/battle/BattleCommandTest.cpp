@@ -79,8 +79,7 @@ TEST(HudCommands, MessagesShowOneAfterAnotherAndQueuedActionsThatCannotBePaidAre
     EXPECT_EQ(hud.shownTexts, (std::vector<std::pair<int, std::string>>{{1, "first"}}));
     battle.UpdateActionMessages(60);
     battle.UpdateActionMessages(60);
-    EXPECT_EQ(hud.shownTexts,
-              (std::vector<std::pair<int, std::string>>{{1, "first"}, {0, ""}, {1, "second"}}));
+    EXPECT_EQ(hud.shownTexts, (std::vector<std::pair<int, std::string>>{{1, "first"}, {0, ""}, {1, "second"}}));
 
     ToPlay(arena);
     CCharacterManager& manager = *CCharacterManager::GetInstance();

@@ -93,4 +93,8 @@ TEST(Targeting, AnActionTheHeroCannotPayForIsNotQueuedAndCostsNoLimitBreak) {
     EXPECT_EQ(queued.targets, std::list<int16_t>{4});
     EXPECT_EQ(hero.m_Info.m_nLimitBreak, 50);
     EXPECT_EQ(battle.targetMode, CBattleManager::TM_IDLE);
+    // Cancelling it gives the gauge back.
+    hero.CancelActionWaitListInUI(0);
+    EXPECT_TRUE(hero.IsEmptyActionWaitListInUI());
+    EXPECT_EQ(hero.m_Info.m_nLimitBreak, 80);
 }
