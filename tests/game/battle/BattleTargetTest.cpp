@@ -1,5 +1,7 @@
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ICameraSceneNode.h"
 #include "platform/Clock.h"
 #include "tests/game/battle/BattleArena.h"
 
@@ -97,4 +99,60 @@ TEST(Targeting, AnActionTheHeroCannotPayForIsNotQueuedAndCostsNoLimitBreak) {
     hero.CancelActionWaitListInUI(0);
     EXPECT_TRUE(hero.IsEmptyActionWaitListInUI());
     EXPECT_EQ(hero.m_Info.m_nLimitBreak, 80);
+}
+
+TEST(Targeting, ATapPicksTheNearestCandidateAndAFallenOneInFrontBlocksNothingButIsNotTaken) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    for (int i = 0; i < 1000 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(10);
+    ASSERT_EQ(arena.Battle().phase, GS_PLAY);
+    CBattleManager& battle = arena.Battle();
+    kelvor::scene::CSceneManager& scene = arena.device.sceneManager();
+    auto* camera = static_cast<kelvor::scene::ICameraSceneNode*>(scene.addSceneNode("camera"));
+    ASSERT_TRUE(camera);
+    camera->setUpVector({0, 0, 1});
+    camera->setPosition({0, -2000, 100});
+    camera->setTarget({0, 0, 100});
+    camera->updateAbsolutePosition();
+    camera->recalculateMatrices();
+    scene.setActiveCamera(camera);
+    // Wolf 3 stands in front of wolf 4 on the camera's line; the heroes stand aside.
+    arena.At(3)->SetLocation(kelvor::core::vector3df(0, -500, 0), kelvor::core::vector3df(0, -1, 0));
+    arena.At(4)->SetLocation(kelvor::core::vector3df(0, 500, 0), kelvor::core::vector3df(0, -1, 0));
+    arena.At(5)->SetLocation(kelvor::core::vector3df(3000, 500, 0), kelvor::core::vector3df(0, -1, 0));
+    for (int slot = 0; slot < 3; ++slot)
+        arena.At(slot)->SetLocation(kelvor::core::vector3df(-3000.0f - 200.0f * slot, 0, 0),
+                                    kelvor::core::vector3df(0, 1, 0));
+    for (int slot = 0; slot < 6; ++slot) {
+        if (auto* mesh = arena.At(slot)->GetMeshNode()) {
+            mesh->setPosition(arena.At(slot)->GetPos());
+            mesh->updateAbsolutePosition(true);
+        }
+    }
+    const auto [x, y] = arena.At(4)->ScreenPoint(arena.At(4)->GetCenter());
+    auto& skill = CCharacterManager::GetInstance()->m_mapSkillInfo[Spell];
+    skill.nTargetType = GameCommon::ONE_OPPONENT;
+    skill.nMPConsume = 0;
+    skill.fLimitBreakCost = 0;
+
+    battle.OpenTargeting(1, Spell);
+    battle.pendingTargets.clear();
+    battle.OnMouseLeftBtnUp(x, y);
+    EXPECT_EQ(battle.pendingTargets, std::list<short>{3}) << "the nearer wolf";
+    // The wolf aside, alone on its own line.
+    const auto [asideX, asideY] = arena.At(5)->ScreenPoint(arena.At(5)->GetCenter());
+    battle.OpenTargeting(1, Spell);
+    battle.OnMouseLeftBtnUp(asideX, asideY);
+    EXPECT_EQ(battle.pendingTargets, std::list<short>{5});
+
+    Fell(*arena.At(3));
+    battle.OpenTargeting(1, Spell);
+    battle.pendingTargets.clear();
+    battle.OnMouseLeftBtnUp(x, y);
+    EXPECT_TRUE(battle.pendingTargets.empty()) << "the fallen wolf wins the tap and is not taken";
+    EXPECT_EQ(battle.targetMode, CBattleManager::TM_ENEMY);
+    // An empty place picks nobody.
+    battle.OnMouseLeftBtnUp(0, 0);
+    EXPECT_TRUE(battle.pendingTargets.empty());
 }
