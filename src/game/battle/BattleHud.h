@@ -4,6 +4,21 @@
 
 #include <list>
 #include <string>
+#include <vector>
+
+struct SDropItem;
+class CCharacterInfo;
+
+namespace GameCommon {
+/// One living hero's line on the result screen.
+struct ResultChar_ {
+    std::string strName;
+    int nPrevExp = 0;
+    int nNextExp = 0;
+    int nCharID = 0;
+    int nNewExp = 0;
+};
+}  // namespace GameCommon
 
 /// The battle screen as the battle drives it. The battle screen of the menus implements it; every call is made only
 /// while the battle manager's HUD is up, and the default does nothing, so that a battle runs without a screen.
@@ -22,15 +37,41 @@ public:
     virtual void setQueue(int /*mode*/, const std::list<GameCommon::SSKILL_USE>& /*queue*/, int /*value*/) {}
     virtual void setRunAwayVisible(bool /*visible*/) {}
     virtual void setLeftButtonDisable(bool /*disabled*/) {}
+    /// Where a tap on the battle view picked a target.
+    /// 1 shows an action message, 0 hides it.
+    virtual void Battle_DisplayAction(int /*shown*/, const std::string& /*text*/) {}
+    virtual void setTotalDamage(int /*total*/) {}
+    virtual void setSkillButton(const std::string& /*name*/, int /*skill*/, int /*mp*/, int /*targetType*/,
+                                bool /*limitBreak*/, bool /*disabled*/) {}
+    virtual void SetClickedPointXY(int /*x*/, int /*y*/) {}
     virtual void SetDamage(int /*slot*/, int /*amount*/, int /*x*/, int /*y*/) {}
     virtual void SetHeal(int /*slot*/, int /*amount*/, int /*x*/, int /*y*/) {}
     virtual void showCritical(int /*x*/, int /*y*/, int /*slot*/) {}
     virtual void showDodge(int /*x*/, int /*y*/, int /*slot*/) {}
+    /// The paralysis marker over a combatant, placed (or moved) at a screen point.
+    virtual void setParalizeUI(int /*slot*/, int /*x*/, int /*y*/) {}
+    /// 0 gives a hero its skills back.
+    virtual void setDisableSkillChar(int /*slot*/, int /*disabled*/) {}
+    virtual void removeSilenceUI(int /*slot*/) {}
     virtual void setSkillNamePopup(const std::string& /*name*/) {}
+    /// A further name while the first is up.
+    virtual void setSkillNamePopupCutScean(const std::string& /*name*/, bool /*shown*/) {}
+    /// The HUD's closing layout; its movie is loaded.
+    virtual void SetEndScreen() {}
     virtual void setSenseUI(int /*slot*/, int /*x*/, int /*y*/, int /*hp*/, unsigned /*maxHP*/, int /*mp*/,
                             unsigned /*maxMP*/) {}
     virtual void removeSenseUI(int /*slot*/) {}
     /// `weakness` holds one flag for each of the nine element rows: 1 weak, -1 strong, 0 neither.
     virtual void setSenseInfoPanel(const std::string& /*name*/, int /*hp*/, unsigned /*maxHP*/, int /*mp*/,
                                    unsigned /*maxMP*/, const int* /*weakness*/) {}
+};
+
+/// The battle result screen as the battle fills it.
+class IBattleResultScreen {
+public:
+    virtual ~IBattleResultScreen() = default;
+    /// `bar` is handed through to the screen's movie; the ranks are 0 (best) to 2.
+    virtual void ShowResultVector(const std::vector<GameCommon::ResultChar_>& rows, unsigned gold, int bar,
+                                  int timeRank, int hpLossRank, const std::vector<SDropItem>& drops,
+                                  const std::vector<const CCharacterInfo*>& monsters) = 0;
 };

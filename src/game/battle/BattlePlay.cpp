@@ -1,61 +1,254 @@
-// The battle's play as the core calls it: HUD commands, action messages, results, camera and fog. The battle core
-// keeps what its own rules need here (the message queue, the fog flag, command 5 that runs a reserved action, command
-// 3 that ends the battle); the screens, the result payment and the camera moves are built on these entry points.
+// The battle's play as the HUD drives it: the command protocol, queued HUD actions, skill buttons, the controlled
+// hero, action messages and the total-damage display; and the camera and fog entry points.
 
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/characters/CPlayer.h"
 #include "game/data/CCharacterInfo.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItemManager.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
 
 namespace {
-constexpr int RunReservedAction = 5;
-constexpr int EndBattle = 3;
+
+enum BATTLE_COMMAND : int {
+    BC_SKILL = 0,
+    BC_RUN_AWAY = 1,
+    BC_TENDENCY = 2,
+    BC_LEAVE = 3,
+    BC_TARGET = 4,
+    BC_RUN_QUEUED = 5,
+    BC_CANCEL_QUEUED = 6,
+    BC_RESET_MARKS = 7,
+    BC_SKILL_BUTTONS = 8,
+    BC_PARTY_CONTROL = 9,
+    BC_NEXT_HERO = 10,
+    BC_ATTACK = 11,
+    BC_ITEM = 12,
+    BC_END_TARGETING = 13,
+};
+
+struct SSkillSort {
+    int skill = 0;
+    int sort = 0;
+};
+
+bool compare_skills(const SSkillSort& a, const SSkillSort& b) {
+    return a.sort < b.sort;
+}
+
 }  // namespace
 
 void CBattleManager::OnBattleCommand(int command, const std::list<int16_t>& arguments) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    if (command == EndBattle) {
-        if (phase == GS_RESULT || phase == GS_READY || phase == GS_PLAY) SetGameState(GS_END);
+    const int argument = arguments.empty() ? 0 : arguments.front();
+    if (phase != GS_READY && phase != GS_PLAY && phase != GS_RESULT) return;
+    if (command != BC_LEAVE && command != BC_RUN_QUEUED && command != BC_NEXT_HERO) ResetTargetMarkers(command);
+    CCharacterLogic* controlled = manager.GetCharacterLogic(manager.m_nControlIndex);
+    switch (command) {
+    case BC_SKILL:
+        pendingItemId = -1;
+        OpenTargeting(command, argument);
+        break;
+    case BC_RUN_AWAY:
+        if (argument != 0) break;
+        if (controlled && controlled->IsLiving()) controlled->m_bRunAwayRequest = 1;
+        if (IBattleHud* shown = Hud()) shown->setRunAwayVisible(true);
+        break;
+    case BC_TENDENCY:
+        if (phase == GS_PLAY && !pendingTargets.empty()) OnChangeTendency(pendingTargets.front(), argument);
+        break;
+    case BC_LEAVE: SetGameState(GS_END); break;
+    case BC_TARGET: pendingTargets = {static_cast<short>(argument)}; break;
+    case BC_RUN_QUEUED:
+        if (phase == GS_PLAY) RunQueuedAction(static_cast<short>(argument));
+        break;
+    case BC_CANCEL_QUEUED:
+        if (!controlled || controlled->IsEmptyActionWaitListInUI()) break;
+        controlled->CancelActionWaitListInUI(argument);
+        {
+            int counted = 0;
+            for (auto it = manager.m_listReadyCharacter.begin(); it != manager.m_listReadyCharacter.end(); ++it) {
+                if (*it != controlled) continue;
+                if (counted++ != argument) continue;
+                manager.m_listReadyCharacter.erase(it);
+                controlled->m_Info.m_bActionQueued = false;
+                break;
+            }
+        }
+        break;
+    case BC_RESET_MARKS: break;
+    case BC_SKILL_BUTTONS:
+        if (controlled) SendSkillButtons(*controlled);
+        break;
+    case BC_PARTY_CONTROL: game.fullPartyControl = !game.fullPartyControl; break;
+    case BC_NEXT_HERO:
+        if (game.fullPartyControl) OnChangeCharacter();
+        if (IBattleHud* shown = Hud()) shown->setLeftButtonDisable(false);
+        break;
+    case BC_ATTACK:
+        pendingItemId = -1;
+        OpenTargeting(command, controlled ? controlled->GetBasicAttack() : 0);
+        break;
+    case BC_ITEM: {
+        pendingItemId = argument;
+        const CItem item = CItemManager::GetInstance()->GetItem(static_cast<uint32_t>(argument));
+        const auto skill = manager.m_mapSkillID.find(item.m_skill);
+        OpenTargeting(command, skill == manager.m_mapSkillID.end() ? 0 : skill->second);
+        break;
+    }
+    case BC_END_TARGETING: targetMode = TM_IDLE; break;
+    default: break;
+    }
+}
+
+void CBattleManager::RunQueuedAction(short slot) {
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    CCharacterLogic* hero = manager.GetCharacterLogic(slot);
+    if (!hero || !hero->IsLiving()) return;
+    hero->m_bQueuedActionPending = 0;
+    GameCommon::SSKILL_USE action;
+    if (!hero->GetSkillUseDataInActionListInUI(0, action)) return;
+    const SSkillInfo& skill = manager.m_mapSkillInfo[action.skillId];
+    const auto held = [&action] {
+        return action.itemId > 0 && CInventory::GetInstance()->GetItemIDCount(static_cast<uint32_t>(action.itemId)) > 0;
+    };
+    const auto mpCovers = [&] { return static_cast<float>(std::max(0, skill.nMPConsume)) <= hero->m_Info.m_Stat.mp; };
+    const bool payable = action.itemId > 0 ? held() : mpCovers();
+    const bool ready = std::find(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(), hero) !=
+                       manager.m_listReadyCharacter.end();
+    if (!payable) {
+        if (!ready) return;
+        if (hero->m_nSlot == manager.m_nControlIndex) hero->ActionListInUIPopEvent();
+        hero->PopActionWaitListInUI();
+        if (hero->IsEmptyActionWaitListInUI()) hero->m_Info.m_bActionQueued = false;
         return;
     }
-    if (command != RunReservedAction || arguments.empty()) return;
-    CCharacterLogic* hero = manager.GetCharacterLogic(arguments.front());
-    if (!hero || hero->IsEmptyActionWaitListInUI()) return;
-    GameCommon::SSKILL_USE action;
-    hero->GetSkillUseDataInActionListInUI(0, action);
-    hero->PopActionWaitListInUI();
-    hero->m_bQueuedActionPending = 0;
+    const bool itemSkill = CCharacterLogic::GetSkillType(action.skillId) == 12;
+    if ((itemSkill && held()) || mpCovers()) OnButtonAttackORSkillCommand(action);
     manager.RemoveFromReadyList(hero);
-    if (!hero->IsLiving()) return;
-    hero->OnAttackORSkillCommand(action);
-    hero->OnExecuteCommand();
+    hero->PopActionWaitListInUI();
+    if (hero->IsLiving() && (mpCovers() || held())) hero->OnExecuteCommand();
+}
+
+void CBattleManager::OnButtonAttackORSkillCommand(GameCommon::SSKILL_USE action) {
+    if (CCharacterLogic* user = CCharacterManager::GetInstance()->GetCharacterLogic(action.userSlot))
+        user->OnAttackORSkillCommand(action);
+}
+
+void CBattleManager::OnChangeTendency(short slot, int value) {
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    CCharacterLogic* who = manager.GetCharacterLogic(slot);
+    if (!who) return;
+    who->m_Info.m_nTendency = value;
+    if (who->m_eTeam == TEAM_PLAYER) manager.m_mapTendency[who->m_Info.m_strName] = value;
+}
+
+bool CBattleManager::IsExistLimitBreakSkill() const {
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    const CCharacterLogic* hero = manager.GetCharacterLogic(manager.m_nControlIndex);
+    if (!hero) return false;
+    for (const int skill : hero->GetTotalSkillList()) {
+        if (skill != hero->GetBasicAttack() && manager.m_mapSkillInfo[skill].IsLimitBreak()) return true;
+    }
+    return false;
+}
+
+void CBattleManager::SendSkillButtons(const CCharacterLogic& hero) {
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    const auto send = [&](const std::vector<int>& skills) {
+        std::list<SSkillSort> sorted;
+        for (const int skill : skills) {
+            if (skill != hero.GetBasicAttack()) sorted.push_back({skill, manager.m_mapSkillInfo[skill].nColumn0});
+        }
+        sorted.sort(compare_skills);
+        IBattleHud* shown = Hud();
+        if (!shown) return;
+        for (const SSkillSort& entry : sorted) {
+            const SSkillInfo& info = manager.m_mapSkillInfo[entry.skill];
+            shown->setSkillButton(info.strName, entry.skill, info.nMPConsume, info.nTargetType, info.IsLimitBreak(),
+                                  false);
+        }
+    };
+    const auto record = manager.m_mapCharacterInfo.find(hero.m_Info.m_strName);
+    if (record != manager.m_mapCharacterInfo.end())
+        send(std::vector<int>(record->second.m_listSkill.begin(), record->second.m_listSkill.end()));
+    IGameBase* registered = CBaseObjectIndex::GetInstance()->FindByName(hero.m_Info.m_strName);
+    if (registered && registered->GetObjectType() == GOBJ_PLAYER) send(static_cast<CPlayer*>(registered)->GetSkills());
 }
 
 void CBattleManager::AddActionMessage(const std::string& text, int ms) {
     actionMessages.emplace_back(text, ms);
-}
-void CBattleManager::OnChangeCharacter() {
-    CCharacterManager& manager = *CCharacterManager::GetInstance();
-    for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
-        CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
-        if (!hero || !hero->IsLiving() || hero->m_nSlot == manager.m_nControlIndex) continue;
-        if (CCharacterLogic* old = manager.GetCharacterLogic(manager.m_nControlIndex)) old->m_eAIType = AI_AUTO;
-        manager.m_nControlIndex = hero->m_nSlot;
-        hero->m_eAIType = AI_PLAYER;
-        return;
+    if (actionMessages.size() == 1) {
+        if (IBattleHud* shown = Hud()) shown->Battle_DisplayAction(1, text);
     }
 }
-void CBattleManager::ClearTotalDamage(int) {}
-void CBattleManager::ShowTotalDamage(int) {}
-void CBattleManager::SetEndScreen() {
-    endScreenShown = true;
+
+void CBattleManager::UpdateActionMessages(uint32_t dt) {
+    IBattleHud* shown = Hud();
+    if (!shown || actionMessages.empty()) return;
+    actionMessages.front().second -= static_cast<int>(dt);
+    if (actionMessages.front().second >= 1) return;
+    shown->Battle_DisplayAction(0, "");
+    actionMessages.pop_front();
+    if (!actionMessages.empty()) shown->Battle_DisplayAction(1, actionMessages.front().first);
 }
-void CBattleManager::ResultInit() {}
+
+void CBattleManager::OnChangeCharacter() {
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    const int count = manager.m_nPlayerNum;
+    if (count == 0) {
+        manager.m_nControlIndex = 0;
+        return;
+    }
+    const int current = manager.m_nControlIndex;
+    for (int i = 1; i <= count; ++i) {
+        const int slot = (current + i) % count;
+        const CCharacterLogic* hero = manager.GetCharacterLogic(static_cast<short>(slot));
+        if (hero && hero->IsLiving()) {
+            manager.m_nControlIndex = static_cast<short>(slot);
+            break;
+        }
+    }
+    for (int slot = 0; slot < count; ++slot) {
+        if (CCharacterLogic* hero = manager.GetCharacterLogic(static_cast<short>(slot)))
+            hero->m_eAIType = slot == manager.m_nControlIndex ? AI_PLAYER : AI_AUTO;
+    }
+    CCharacterLogic* now = manager.GetCharacterLogic(manager.m_nControlIndex);
+    if (IBattleHud* shown = Hud(); shown && now) {
+        shown->setQueue(2, *now->GetActionListInUI(), now->m_nSlot);
+        shown->SetAction(platform::toInt(now->m_Info.m_fGauge));
+    }
+}
+
+void CBattleManager::ClearTotalDamage(int slot) {
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    if (slot != -1) {
+        if (CCharacterLogic* who = manager.GetCharacterLogic(static_cast<short>(slot))) who->m_nTotalDamage = 0;
+        return;
+    }
+    const int count = manager.m_nPlayerNum + manager.m_nEnemyNum;
+    for (int i = 0; i < count; ++i) {
+        if (CCharacterLogic* who = manager.GetCharacterLogic(static_cast<short>(i))) who->m_nTotalDamage = 0;
+    }
+}
+
+void CBattleManager::ShowTotalDamage(int slot) {
+    IBattleHud* shown = Hud();
+    CCharacterLogic* who = CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<short>(slot));
+    if (!shown || !who) return;
+    if (who->m_nTotalDamage != 0) shown->setTotalDamage(who->m_nTotalDamage);
+    for (const CCharacterLogic* creature : who->m_SummonList) {
+        if (creature && creature->m_nTotalDamage != 0) shown->setTotalDamage(creature->m_nTotalDamage);
+    }
+}
+// The result phase only keeps the battle camera on its way, which the battle camera does not do yet.
 void CBattleManager::ResultUpdate(uint32_t) {}
-void CBattleManager::ReleaseBattleUI() {
-    hudActive = false;
-}
 void CBattleManager::CameraAngleUpdated() {}
 void CBattleManager::SetToCinematicCamera(bool) {}
 void CBattleManager::SetToOriginalCamera() {}
@@ -71,7 +264,6 @@ void CBattleManager::EnableFog() {
 void CBattleManager::DisableFog() {
     battleFogOn = false;
 }
-void CBattleManager::GetItem(const std::vector<SDropItem>&) {}
 
 std::string CBattleManager::Text(int number) const {
     return std::to_string(number);

@@ -375,6 +375,8 @@ void CBattleManager::Update(uint32_t ms) {
     case GS_PLAY:
         playTime += dt;
         GamePlayUpdate(dt);
+        UpdateTargetMarkers(dt);
+        UpdateActionMessages(dt);
         break;
     case GS_RESULT:
         SetEndScreen();
@@ -401,6 +403,7 @@ void CBattleManager::GamePreparationInit() {
 
 void CBattleManager::GamePlayInit() {
     CameraAngleUpdated();
+    targetMode = TM_IDLE;
     CCharacterManager& manager = Manager();
     IBattleHud* screen = Hud();
     if (screen) {

@@ -14,6 +14,7 @@ class CCharacterLogic;
 class CEffect;
 class IAppBase;
 class IBattleHud;
+class IBattleResultScreen;
 
 namespace kelvor::collada {
 struct STriggeredEvent;
@@ -105,10 +106,20 @@ public:
     void OnBattleCommand(int command, const std::list<int16_t>& arguments);
     void AddActionMessage(const std::string& text, int ms);
     void OnChangeCharacter();
+    void OnButtonAttackORSkillCommand(GameCommon::SSKILL_USE action);
+    void OnChangeTendency(short slot, int value);
+    bool IsExistLimitBreakSkill() const;
+    /// Ages the front action message and shows the next.
+    void UpdateActionMessages(uint32_t dt);
     void ClearTotalDamage(int slot);
     void ShowTotalDamage(int slot);
     void SetEndScreen();
     void ResultInit();
+    /// 0 up to a minute of play, 1 up to two, 2 beyond.
+    static int TimeRank(uint32_t playMs);
+    /// 0 up to 20 per cent of the party's HP lost, 1 up to 50, 2 beyond.
+    static int HPLossRank(uint32_t lostPercent);
+    static void PrintPlayerStatus(const std::string& name, const class CCharacterInfo* info);
     void ResultUpdate(uint32_t ms);
     void ReleaseBattleUI();
     void CameraAngleUpdated();
@@ -162,12 +173,50 @@ public:
     std::string pauseMusic;
 
     SGameLink game;
-    IBattleHud* hud = nullptr;  ///< Lent by the battle screen.
+    IBattleHud* hud = nullptr;                    ///< Lent by the battle screen.
+    IBattleResultScreen* resultScreen = nullptr;  ///< Lent by the result screen.
+
+    // The target choice of the action being prepared on the HUD.
+    enum HUD_TARGET_MODE : int {
+        TM_NONE = 0,
+        TM_IDLE = 1,
+        TM_ENEMY = 2,
+        TM_ALL_ENEMIES = 3,
+        TM_ALLY = 4,
+        TM_ALL_ALLIES = 5,
+        TM_ONE_SIDE = 6,
+        TM_EVERYONE = 7,
+        TM_FALLEN_ENEMY = 8,
+        TM_FALLEN_ALLY = 9,
+    };
+    static constexpr size_t MarkSlots = 6;
+    /// Ends every target marker; most commands then make fresh hidden ones.
+    void ResetTargetMarkers(int command);
+    /// Proposes the default targets of a skill and marks them.
+    void OpenTargeting(int command, int skillID);
+    void SelectedTarget(std::list<short> targets);
+    void SelectTargetList(GameCommon::SKILL_TARGET_TYPE type, TEAM_TYPE team);
+    /// A tap on the battle view, in screen pixels.
+    void OnMouseLeftBtnUp(int x, int y);
+    /// Keeps the markers on their combatants; the floor markers of a confirmed choice bounce.
+    void UpdateTargetMarkers(uint32_t dt);
+    std::list<short> pendingTargets;
+    int targetMode = TM_NONE;
+    int pendingCommand = 0;
+    int pendingSkillId = 0;
+    int pendingItemId = -1;
+    CEffect* upperMarks[MarkSlots] = {};
+    CEffect* floorMarks[MarkSlots] = {};
+    bool floorMarkBouncing[MarkSlots] = {};
+    uint32_t floorMarkTimer[MarkSlots] = {};
+    float floorMarkHeight[MarkSlots] = {};
 
 private:
     static inline CBattleManager* s_current = nullptr;
 
     void GamePreparationInit();
+    void RunQueuedAction(short slot);
+    void SendSkillButtons(const CCharacterLogic& hero);
     void WarmUpEffects();
     void GamePlayInit();
     void GamePlayUpdate(uint32_t dt);
@@ -175,13 +224,4 @@ private:
     void GameOverInit();
     /// Copies a character record into a new combatant of a slot.
     CCharacterLogic* SpawnCombatant(uint16_t index, TEAM_TYPE team, const std::string& name);
-};
-
-/// A projectile of a battle; its effect hands it the animation events of its clip.
-class CFlyingObject {
-public:
-    virtual ~CFlyingObject() = default;
-    virtual void EventsCallback(const kelvor::collada::STriggeredEvent&) {}
-    virtual void Update(unsigned /*dt*/) {}
-    virtual bool IsFinished() const { return true; }
 };

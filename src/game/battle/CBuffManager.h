@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/battle/SSkillInfo.h"
+#include "game/effects/CEffect.h"
 
 #include <list>
 #include <memory>
@@ -8,18 +9,29 @@
 #include <vector>
 
 class CCharacterLogic;
-class CEffect;
 class IAppBase;
+namespace GameCommon {
+struct SCharStat;
+}
 
-/// One active buff of a combatant: the change it recorded in the bearer's record, and its effect.
-class CBuff {
+/// One active buff of a combatant: the change it recorded in the bearer's record, and its effect. The buff's own
+/// effect counts the buff's life in loops; a buff without one counts it in milliseconds.
+class CBuff : public CEffect {
 public:
     CBuff(IAppBase* app, CCharacterLogic* caster, CCharacterLogic* bearer, const SBuffInfo& info);
-    ~CBuff();
+    ~CBuff() override;
     CBuff(const CBuff&) = delete;
     CBuff& operator=(const CBuff&) = delete;
 
     int GetBuffID() const { return m_BuffInfo.nBuffID; }
+    bool HasEffect() const { return m_bHasEffect; }
+    void Update(int dt);
+    void OnLoop() override;
+    void EventsCallback(const kelvor::collada::STriggeredEvent& event) override;
+    /// A percentage of `base` when the entry is in per cent, else the entry's amount.
+    int GetBuffValue(int base) const;
+    /// Hides the effect, ends it and its root effect.
+    void Finish();
 
     SBuffInfo m_BuffInfo;
     CCharacterLogic* m_pCaster = nullptr;
@@ -29,7 +41,15 @@ public:
     std::string m_strRootName = "npt";
     std::string m_strBoneName = "Bip01_HeadNub";
     CEffect* m_pRootEffect = nullptr;
-    int m_nLoopsLeft = 0;
+    /// What a gauge-speed buff added, taken back exactly at its end; 0 when it changed nothing.
+    float m_fGaugeSpeedAdded = 0;
+
+private:
+    void Apply(GameCommon::SCharStat& delta);
+    void Revive();
+    void DamageOverTime(int skillID, bool drain);
+    void RequestRemoval(int first, int last);
+    bool m_bHasEffect = false;
 };
 
 /// A combatant's buffs, in creation order. Removal is asked for by id and happens at the next Update, so that a buff
@@ -50,7 +70,8 @@ public:
     void DeleteAllBuff();
     void Update(int dt);
     void VisibleAllBuff(bool visible);
-    bool HasBuff(int id) const;
+    bool IsBuffExist(int id) const;
+    bool HasBuff(int id) const { return IsBuffExist(id); }
     /// Forgets a caster that is leaving, so that no buff keeps a pointer to it.
     void ForgetCaster(const CCharacterLogic* caster);
 

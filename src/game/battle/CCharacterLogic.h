@@ -158,6 +158,8 @@ public:
     GameCommon::SSKILL_USE CurrentAction() const;
 
     // Anchor points, keyed effects and movement.
+    /// A bone of the model placed where the combatant stands; null without the model or the bone.
+    kelvor::scene::ISceneNode* PlacedBone(const char* name) const;
     vector3df GetHeadPos() const;
     float GetHeight() const;
     vector3df GetTop(bool namedOnly) const;
@@ -259,7 +261,6 @@ private:
     int CountClipEvents(const char* name) const;
     bool Affordable(const SSkillInfo& skill) const;
     float MPNeed() const;
-    kelvor::scene::ISceneNode* PlacedBone(const char* name) const;
     /// Scales a hit effect by the target model's height over `scaleDivisor` and puts it on the target's body.
     void PlaceHitEffect(CEffect& effect, CCharacterLogic& target, float scaleDivisor) const;
     void StartLimitBreakStep();

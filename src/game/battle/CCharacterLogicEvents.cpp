@@ -18,8 +18,10 @@
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Numbers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -444,10 +446,47 @@ void CCharacterLogic::LaunchProjectile(const std::string& name, const GameCommon
     }
     if (!launch && !doubleSlash) return;
     if (!m_pFlyingObjects) return;
+    const auto fileOf = [](const std::string& resource) {
+        const _CResourceElement* found = CResourceDic::GetInstance()->GetResource(resource);
+        return found ? found->file : std::string();
+    };
+    const auto hits = static_cast<unsigned short>(std::max(0, CountClipEvents(name.c_str())));
+    // Area skills fly to a point before the side they strike; the others at their targets.
+    const auto fly = [&](const GameCommon::SSKILL_USE& what, const SSkillInfo& info, OBJ_STATE kind, short loops,
+                         const std::string& file, const char* bone) {
+        const bool area = info.nTargetType == 2 || info.nTargetType == 3;
+        if (info.nProjectileMode != 0 || !area) {
+            m_pFlyingObjects->AddFlyingObject(what, kind, hits, info.fProjectileSpeed, 0, loops, file.c_str(), bone);
+            return;
+        }
+        const vector3df stage = m_pBattleManager ? m_pBattleManager->stagePosition : vector3df(0, 0, 0);
+        vector3df direction = m_pBattleManager ? m_pBattleManager->stageDirection : vector3df(0, 1, 0);
+        const bool partySide = (m_eTeam == TEAM_PLAYER) == (info.nTargetType == 2);
+        if (partySide) direction = -direction;
+        const auto spread = static_cast<float>(info.nProjectileSpread);
+        vector3df point = stage + direction * spread;
+        point.z = info.nProjectileHeight == -1
+                      ? -1.0f
+                      : static_cast<float>(info.nProjectileHeight) + stage.z + spread * direction.z;
+        m_pFlyingObjects->AddFlyingObject(what, kind, hits, point, info.fProjectileSpeed, 0, loops, file.c_str(), bone);
+    };
     if (doubleSlash) {
         if (m_State != DoubleSlashState) return;
-        // The projectiles themselves are the battle's play; the launch is recorded with its action.
-        m_pFlyingObjects->Launch({DoubleSlashSkill, 0, m_nSlot, m_TargetList, 0}, 3, -1, name);
+        const GameCommon::SSKILL_USE slash{DoubleSlashSkill, 0, m_nSlot, m_TargetList, 0};
+        const SSkillInfo& info = CCharacterManager::GetInstance()->m_mapSkillInfo[DoubleSlashSkill];
+        const char* bone = name == "double_slash2" ? "cast_point02" : "cast_point01";
+        const std::string file = fileOf("double_slash");
+        if (info.nProjectileMode != 0) {
+            // One projectile at each target, each carrying the whole slash.
+            for (const int16_t target : m_TargetList) {
+                auto projectile = std::make_unique<CFlyingObject>();
+                if (projectile->Init(slash, target, hits, OBJ_FLY, m_pApp, info.fProjectileSpeed, 0, -1, file.c_str(),
+                                     bone))
+                    m_pFlyingObjects->m_objects.push_back(std::move(projectile));
+            }
+        } else {
+            fly(slash, info, OBJ_FLY, -1, file, bone);
+        }
         return;
     }
     if (action.skillId == 0) return;
@@ -455,6 +494,7 @@ void CCharacterLogic::LaunchProjectile(const std::string& name, const GameCommon
     if (action.skillId == GetBasicAttack() && launch->kind != 1) {
         PlayFile("sfx_" + m_Info.m_strBaseName + "_attack.wav");
     }
-    (void)skill;
-    m_pFlyingObjects->Launch(action, launch->kind, launch->loops, name);
+    const auto bone = CLogicRefTable::m_mapEffectNamePosName.find(name);
+    fly(action, skill, static_cast<OBJ_STATE>(launch->kind), static_cast<short>(launch->loops), fileOf(name),
+        bone == CLogicRefTable::m_mapEffectNamePosName.end() ? "cast_point01" : bone->second.c_str());
 }

@@ -7,6 +7,9 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/CQueueChain.h"
 
+#include "platform/Numbers.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -212,7 +215,13 @@ void CCharacterLogic::CancelActionWaitListInUI(int position) {
     if (position >= 0 && static_cast<size_t>(position) < m_ActionWaitListInUI.size()) {
         auto entry = std::next(m_ActionWaitListInUI.begin(), position);
         const bool limitBreak = GetSkillType(entry->skillId) == 11;
+        // The gauge paid when the action was queued comes back with its cancellation.
+        const float cost = CCharacterManager::GetInstance()->m_mapSkillInfo[entry->skillId].fLimitBreakCost;
         m_ActionWaitListInUI.erase(entry);
+        if (cost > 0) {
+            m_Info.m_nLimitBreak = static_cast<int32_t>(std::min<int64_t>(
+                int64_t{m_Info.m_nLimitBreak} + platform::toInt(cost), int64_t{m_Info.m_nLimitBreakMax}));
+        }
         if (limitBreak) {
             if (hud) hud->setLimitBreakValue(m_nSlot, 100);
             m_nLimitBreakMode = 2;

@@ -21,9 +21,11 @@ public:
     kelvor::video::IVideoDriver* getDriver() const override;
     kelvor::scene::CSceneManager* getSceneMgr() const override;
     CPhysicalWorld* getPhysicsWorld() const override { return &m_world; }
+    CCharacter* getFieldCharacter() const override { return fieldCharacter; }
     void onQzMenuEvent(const _QzMenuEvent&) override { ++actionsEnded; }
 
     int actionsEnded = 0;
+    CCharacter* fieldCharacter = nullptr;
 
 private:
     support::NullDevice& m_device;

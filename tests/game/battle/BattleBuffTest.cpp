@@ -1,0 +1,241 @@
+#include "game/battle/BattleHud.h"
+#include "game/battle/CCharacterLogic.h"
+#include "game/battle/CCharacterManager.h"
+#include "kelvor/collada/animation/CEventsManager.h"
+#include "platform/Clock.h"
+#include "tests/game/battle/BattleArena.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+using battletest::Arena;
+using battletest::Fighter;
+
+namespace {
+
+const std::vector<Fighter> Heroes = {{"vuvodud", 140, 60}, {"dudod", 120, 45}, {"zirid", 100, 70}};
+const std::vector<Fighter> Wolves = {{"wolf_a", 90, 55}, {"wolf_b", 110, 40}, {"wolf_c", 80, 65}};
+
+SBuffInfo Entry(int id, int value, int duration, bool percent = false, bool stack = false, bool primary = true) {
+    SBuffInfo info;
+    info.nBuffID = id;
+    info.nValue = value;
+    info.nDuration = duration;
+    info.nHits = duration;
+    info.bPercent = percent;
+    info.bStack = stack;
+    info.bPrimaryQueue = primary;
+    return info;
+}
+
+struct HudLog : IBattleHud {
+    void showDodge(int, int, int slot) override { dodged.push_back(slot); }
+    void SetHeal(int slot, int amount, int, int) override { heals.emplace_back(slot, amount); }
+    void setParalizeUI(int slot, int, int) override { ++paralysisMarks[slot]; }
+    void setDisableSkillChar(int slot, int disabled) override { skillsGiven.emplace_back(slot, disabled); }
+    std::vector<int> dodged;
+    std::vector<std::pair<int, int>> heals;
+    std::map<int, int> paralysisMarks;
+    std::vector<std::pair<int, int>> skillsGiven;
+};
+
+/// A started battle whose combatants are left standing: buffs are added and stepped by hand.
+struct BuffGround {
+    BuffGround() : arena(Heroes, Wolves) {
+        arena.Start();
+        arena.Battle().hud = &hud;
+        arena.Battle().hudActive = true;
+    }
+    ~BuffGround() { arena.Battle().hudActive = false; }
+    CCharacterLogic& At(int slot) { return *arena.At(slot); }
+    void Add(int caster, int bearer, const SBuffInfo& info) {
+        At(bearer).m_Buffs.AddBuff(&arena.app, 2, caster, bearer, info, "buff_0");
+    }
+    const platform::FrozenClock clock;
+    Arena arena;
+    HudLog hud;
+};
+
+/// Equal statistics; a status that is listed as off counts as not listed.
+::testing::AssertionResult SameStats(GameCommon::SCharStat a, GameCommon::SCharStat b) {
+    for (auto* stat : {&a, &b}) std::erase_if(stat->statuses.active, [](const auto& entry) { return !entry.second; });
+    if (a == b) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the statistics differ";
+}
+
+}  // namespace
+
+TEST(Buffs, EveryStatBuffLeavesTheStatisticsAsTheyWereWhenItExpires) {
+    // Each row: a buff id and the stat it must move; all with an amount of 20 per cent or points.
+    struct Case {
+        int id;
+        bool percent;
+        std::function<float(const GameCommon::SCharStat&)> stat;
+    };
+    const std::vector<Case> cases = {
+        {2, false, [](const auto& s) { return s.hpRegen; }},
+        {3, false, [](const auto& s) { return s.mpRegen; }},
+        {6, true, [](const auto& s) { return static_cast<float>(s.maxHP); }},
+        {7, true, [](const auto& s) { return static_cast<float>(s.maxMP); }},
+        {8, false, [](const auto& s) { return s.elements[GameCommon::Element::Fire].resistance; }},
+        {12, false, [](const auto& s) { return s.elements[GameCommon::Element::Void].resistance; }},
+        {13, false, [](const auto& s) { return s.elements[GameCommon::Element::Life].resistance; }},
+        {42, false, [](const auto& s) { return s.elements[GameCommon::Element::Life].resistance; }},
+        {14, true, [](const auto& s) { return static_cast<float>(s.attack); }},
+        {49, true, [](const auto& s) { return static_cast<float>(s.attack); }},
+        {15, false, [](const auto& s) { return static_cast<float>(s.magicAttack); }},
+        {16, false, [](const auto& s) { return static_cast<float>(s.defence); }},
+        {21, false, [](const auto& s) { return static_cast<float>(s.defence); }},
+        {17, false, [](const auto& s) { return static_cast<float>(s.magicDefence); }},
+        {20, false, [](const auto& s) { return static_cast<float>(s.magicDefence); }},
+        {18, false, [](const auto& s) { return static_cast<float>(s.evade); }},
+        {19, false, [](const auto& s) { return static_cast<float>(s.accuracy); }},
+        {34, false, [](const auto& s) { return static_cast<float>(s.critical); }},
+        {48, false, [](const auto& s) { return static_cast<float>(s.accuracy); }},
+    };
+    BuffGround ground;
+    CCharacterLogic& wolf = ground.At(4);
+    wolf.m_Info.m_BaseStat.attack = 50;
+    wolf.m_Info.m_BaseStat.maxMP = 40;
+    wolf.m_Info.OnChangeStat();
+    for (const Case& c : cases) {
+        const GameCommon::SCharStat before = wolf.m_Info.m_Stat;
+        ground.Add(0, 4, Entry(c.id, 20, 500, c.percent));
+        ASSERT_TRUE(wolf.m_Buffs.IsBuffExist(c.id)) << c.id;
+        EXPECT_NE(c.stat(wolf.m_Info.m_Stat), c.stat(before)) << c.id;
+        for (int step = 0; step < 6; ++step) wolf.m_Buffs.Update(100);
+        EXPECT_FALSE(wolf.m_Buffs.IsBuffExist(c.id)) << c.id;
+        EXPECT_TRUE(SameStats(wolf.m_Info.m_Stat, before)) << c.id;
+    }
+    // Resistances are kept within 0 to 100.
+    ground.Add(0, 4, Entry(9, 150, 500));
+    EXPECT_EQ(wolf.m_Info.m_Stat.elements[GameCommon::Element::Water].resistance, 100);
+    ground.Add(0, 4, Entry(10, -20, 500));
+    EXPECT_EQ(wolf.m_Info.m_Stat.elements[GameCommon::Element::Wind].resistance, 0);
+}
+
+TEST(Buffs, APercentGaugeBuffGivesBackExactlyWhatItAdded) {
+    BuffGround ground;
+    CCharacterLogic& hero = ground.At(0);
+    for (const float speed : {10.0f, 100.0f, 37.0f}) {
+        hero.m_Info.m_fGaugeSpeed = speed;
+        ground.Add(0, 0, Entry(1, 20, 100, true));
+        EXPECT_EQ(hero.m_Info.m_fGaugeSpeed,
+                  static_cast<float>(static_cast<int>(speed) + static_cast<int>(speed * 0.2f)));
+        hero.m_Buffs.Update(100);
+        hero.m_Buffs.Update(1);
+        EXPECT_EQ(hero.m_Info.m_fGaugeSpeed, speed);
+    }
+    // On a fallen bearer the buff changes nothing, and so its end takes nothing away.
+    hero.m_Info.m_fGaugeSpeed = 100;
+    hero.m_Info.m_Stat.hp = 0;
+    ground.Add(0, 0, Entry(36, 20, 100, true));
+    EXPECT_EQ(hero.m_Info.m_fGaugeSpeed, 100);
+    hero.m_Buffs.RemoveBuff(36);
+    hero.m_Buffs.Update(1);
+    EXPECT_FALSE(hero.m_Buffs.IsBuffExist(36));
+    EXPECT_EQ(hero.m_Info.m_fGaugeSpeed, 100);
+}
+
+TEST(Buffs, RefreshStackAndRemovalFollowTheEntry) {
+    BuffGround ground;
+    CCharacterLogic& wolf = ground.At(3);
+    const int base = wolf.m_Info.m_Stat.defence;
+    // An effectless buff that does not stack is not added twice and keeps its countdown.
+    ground.Add(0, 3, Entry(16, 5, 300));
+    wolf.m_Buffs.Update(200);
+    ground.Add(0, 3, Entry(16, 5, 300));
+    EXPECT_EQ(wolf.m_Buffs.m_vecBuff.size(), 1u);
+    EXPECT_EQ(wolf.m_Info.m_Stat.defence, base + 5);
+    wolf.m_Buffs.Update(100);
+    wolf.m_Buffs.Update(1);
+    EXPECT_FALSE(wolf.m_Buffs.IsBuffExist(16));
+    // A stacking one adds a buff and an entry each time; removing the id ends both.
+    ground.Add(0, 3, Entry(16, 5, 10000, false, true));
+    ground.Add(0, 3, Entry(16, 5, 10000, false, true, false));
+    EXPECT_EQ(wolf.m_Buffs.m_vecBuff.size(), 2u);
+    EXPECT_EQ(wolf.m_Info.m_Stat.defence, base + 10);
+    wolf.m_Buffs.RemoveBuff(16);
+    wolf.m_Buffs.Update(1);
+    EXPECT_TRUE(wolf.m_Buffs.m_vecBuff.empty());
+    EXPECT_EQ(wolf.m_Info.m_Stat.defence, base);
+    // A refresh restarts the loop count of a buff with an effect.
+    ground.Add(0, 3, Entry(17, 5, 10000));
+    wolf.m_Buffs.m_vecBuff.front()->m_loops = 1;
+    EXPECT_TRUE(wolf.m_Buffs.InspectBuff(Entry(17, 5, 4)));
+    EXPECT_EQ(wolf.m_Buffs.m_vecBuff.front()->m_loops, 4);
+    EXPECT_FALSE(wolf.m_Buffs.InspectBuff(Entry(17, 5, 4, false, true)));
+}
+
+TEST(Buffs, HealingIsHalvedOnEnemiesAndCountedAgainAtEveryChange) {
+    BuffGround ground;
+    CCharacterLogic& wolf = ground.At(3);
+    wolf.m_Info.m_BaseStat.maxHP = 1000;
+    wolf.m_Info.m_Stat.hp = 500;
+    wolf.m_Info.OnChangeStat();
+    ground.Add(3, 3, Entry(4, 30, 10000, true));
+    EXPECT_EQ(wolf.m_Info.m_Stat.hp, 650);
+    ASSERT_EQ(ground.hud.heals.size(), 1u);
+    EXPECT_EQ(ground.hud.heals[0], std::make_pair(3, 150));
+    // Any further change counts the heal in again.
+    ground.Add(3, 3, Entry(16, 5, 10000));
+    EXPECT_EQ(wolf.m_Info.m_Stat.hp, 800);
+    // A hero is healed by the full per cent.
+    CCharacterLogic& hero = ground.At(0);
+    hero.m_Info.m_Stat.hp = 10;
+    ground.Add(0, 0, Entry(4, 30, 10000, true));
+    EXPECT_EQ(hero.m_Info.m_Stat.hp, 10 + static_cast<int>(hero.m_Info.m_Stat.maxHP * 0.3f));
+}
+
+TEST(Buffs, AilmentsRespectImmunityAndCuresEndThem) {
+    BuffGround ground;
+    CCharacterLogic& hero = ground.At(1);
+    hero.m_Info.m_Stat.statuses.SetImmune("Paralyze", true);
+    ground.Add(3, 1, Entry(46, 0, 10000));
+    EXPECT_FALSE(hero.m_Buffs.IsBuffExist(46));
+    EXPECT_EQ(ground.hud.dodged, std::vector<int>{1});
+
+    CCharacterLogic& other = ground.At(2);
+    ground.Add(3, 2, Entry(46, 0, 10000));
+    ground.Add(3, 2, Entry(47, 0, 10000));
+    EXPECT_TRUE(other.HasStatus("Paralyze"));
+    EXPECT_TRUE(other.HasStatus("Poison"));
+    EXPECT_EQ(ground.hud.paralysisMarks[2], 1);
+    other.m_Buffs.Update(10);
+    EXPECT_EQ(ground.hud.paralysisMarks[2], 2);
+    // Buff 30 cures paralysis alone, buff 23 every ailment.
+    ground.Add(0, 2, Entry(30, 0, 10000));
+    other.m_Buffs.Update(10);
+    EXPECT_FALSE(other.HasStatus("Paralyze"));
+    EXPECT_TRUE(other.HasStatus("Poison"));
+    EXPECT_EQ(ground.hud.skillsGiven, (std::vector<std::pair<int, int>>{{2, 0}}));
+    ground.Add(0, 2, Entry(23, 0, 10000));
+    other.m_Buffs.Update(10);
+    EXPECT_FALSE(other.HasStatus("Poison"));
+    EXPECT_FALSE(other.m_Buffs.IsBuffExist(47));
+}
+
+TEST(Buffs, PoisonAndRevivalActAtTheEffectsBuffEvent) {
+    BuffGround ground;
+    CCharacterLogic& hero = ground.At(0);
+    ground.Add(3, 0, Entry(47, 0, 10000));
+    ASSERT_TRUE(hero.m_Buffs.IsBuffExist(47));
+    CBuff& poison = *hero.m_Buffs.m_vecBuff.front();
+    const float hp = hero.m_Info.m_Stat.hp;
+    kelvor::collada::STriggeredEvent event{};
+    event.name = "buff";
+    poison.EventsCallback(event);
+    EXPECT_LT(hero.m_Info.m_Stat.hp, hp);
+    // Poison to the end: the bearer dies.
+    for (int i = 0; i < 200 && hero.IsLiving(); ++i) poison.EventsCallback(event);
+    EXPECT_EQ(hero.StateType(), CharState::Dead);
+    // A revival revives a fallen bearer at its end, with the amount of its value.
+    ground.Add(1, 0, Entry(22, 25, 100, true));
+    ASSERT_TRUE(hero.m_Buffs.IsBuffExist(22));
+    hero.m_Buffs.Update(100);
+    hero.m_Buffs.Update(1);
+    EXPECT_TRUE(hero.IsLiving());
+    EXPECT_EQ(hero.m_Info.m_Stat.hp, static_cast<int>(hero.m_Info.m_Stat.maxHP * 0.25f));
+}

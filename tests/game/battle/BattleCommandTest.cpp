@@ -1,0 +1,101 @@
+#include "game/battle/BattleHud.h"
+#include "game/battle/CCharacterLogic.h"
+#include "game/battle/CCharacterManager.h"
+#include "platform/Clock.h"
+#include "tests/game/battle/BattleArena.h"
+
+#include <gtest/gtest.h>
+
+using battletest::Arena;
+using battletest::Fighter;
+
+namespace {
+
+const std::vector<Fighter> Heroes = {{"vuvodud", 140, 60}, {"dudod", 120, 45}, {"zirid", 100, 70}};
+const std::vector<Fighter> Wolves = {{"wolf_a", 90, 55}, {"wolf_b", 110, 40}, {"wolf_c", 80, 65}};
+
+struct MessageLog : IBattleHud {
+    void Battle_DisplayAction(int shown, const std::string& text) override { shownTexts.emplace_back(shown, text); }
+    std::vector<std::pair<int, std::string>> shownTexts;
+};
+
+void ToPlay(Arena& arena) {
+    for (int i = 0; i < 1000 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(10);
+    ASSERT_EQ(arena.Battle().phase, GS_PLAY);
+}
+
+}  // namespace
+
+TEST(HudCommands, PhasesTendencyRunAwayAndTheControlledHero) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    CBattleManager& battle = arena.Battle();
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    // Before the ready phase every command is refused.
+    battle.OnBattleCommand(4, {5});
+    EXPECT_TRUE(battle.pendingTargets.empty());
+    ToPlay(arena);
+    // Tendency goes to the first pending target only, and a hero's is kept for the next battle.
+    battle.OnBattleCommand(2, {3});
+    battle.pendingTargets = {1, 2};
+    battle.OnBattleCommand(2, {3});
+    EXPECT_EQ(arena.At(1)->m_Info.m_nTendency, 3);
+    EXPECT_EQ(arena.At(2)->m_Info.m_nTendency, 0);
+    EXPECT_EQ(manager.m_mapTendency["dudod"], 3);
+    // Running away: only argument 0 asks.
+    CCharacterLogic& controlled = *arena.At(manager.m_nControlIndex);
+    battle.OnBattleCommand(1, {1});
+    EXPECT_FALSE(controlled.m_bRunAwayRequest);
+    battle.OnBattleCommand(1, {0});
+    EXPECT_TRUE(controlled.m_bRunAwayRequest);
+    controlled.m_bRunAwayRequest = 0;
+    // The next living hero takes control; with every hero fallen it stays.
+    manager.m_nControlIndex = 0;
+    arena.At(1)->m_Info.m_Stat.hp = 0;
+    arena.At(1)->CharStateStart(CharState::Dying);
+    battle.OnChangeCharacter();
+    EXPECT_EQ(manager.m_nControlIndex, 2);
+    EXPECT_EQ(arena.At(2)->m_eAIType, AI_PLAYER);
+    EXPECT_EQ(arena.At(0)->m_eAIType, AI_AUTO);
+    for (int slot : {0, 2}) {
+        arena.At(slot)->m_Info.m_Stat.hp = 0;
+        arena.At(slot)->CharStateStart(CharState::Dying);
+    }
+    battle.OnChangeCharacter();
+    EXPECT_EQ(manager.m_nControlIndex, 2);
+}
+
+TEST(HudCommands, MessagesShowOneAfterAnotherAndQueuedActionsThatCannotBePaidAreDropped) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    CBattleManager& battle = arena.Battle();
+    MessageLog hud;
+    battle.hud = &hud;
+    battle.hudActive = true;
+    battle.AddActionMessage("first", 100);
+    battle.AddActionMessage("second", 100);
+    EXPECT_EQ(hud.shownTexts, (std::vector<std::pair<int, std::string>>{{1, "first"}}));
+    battle.UpdateActionMessages(60);
+    battle.UpdateActionMessages(60);
+    EXPECT_EQ(hud.shownTexts, (std::vector<std::pair<int, std::string>>{{1, "first"}, {0, ""}, {1, "second"}}));
+
+    ToPlay(arena);
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    CCharacterLogic& hero = *arena.At(1);
+    auto& skill = manager.m_mapSkillInfo[40];
+    skill.nMPConsume = 1000;
+    std::list<int16_t> targets = {4};
+    hero.PushActionWaitListInUI(40, -1, targets);
+    if (std::find(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(), &hero) ==
+        manager.m_listReadyCharacter.end())
+        manager.m_listReadyCharacter.push_back(&hero);
+    battle.OnBattleCommand(5, {1});
+    EXPECT_TRUE(hero.IsEmptyActionWaitListInUI());
+    EXPECT_FALSE(hero.m_Info.m_bActionQueued);
+    EXPECT_NE(std::find(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(), &hero),
+              manager.m_listReadyCharacter.end())
+        << "it keeps its turn";
+    battle.hudActive = false;
+}
