@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# corpora.sh SEEDS DATA OUTPUT: makes the fuzzers' seed corpora in OUTPUT from what the writers make: fuzz_seeds
+# (the program SEEDS), the sample's data folder DATA, and the sounds' other encodings.
+set -euo pipefail
+seeds=$1 data=$2 output=$3
+
+rm -rf "$output"
+"$seeds" "$output"
+
+copy() { # FUZZER EXTENSION...
+    local fuzzer=$1 extension file
+    shift
+    mkdir -p "$output/$fuzzer"
+    for extension; do
+        find "$data" -name "*.$extension" -size -200k | while read -r file; do
+            cp "$file" "$output/$fuzzer/sample-$(basename "$file")"
+        done
+    done
+}
+copy archive pak zip
+copy pack pack
+copy table she
+copy swf swf
+copy scene zozi
+
+# The sound fuzzer's first byte chooses the decoder: 0 wave, 1 Vorbis, 2 Musepack.
+cd "$output/sound"
+tail -c +2 written.wav >plain.wav
+encode() { # BYTE COMMAND OUTPUT
+    if bash -c "$2" 2>/dev/null; then
+        { printf "\\x$1"; cat "$3"; } >"written-$3"
+    fi
+    rm -f "$3"
+}
+encode 00 "sox plain.wav -e ima-adpcm -t wav adpcm.wav" adpcm.wav
+encode 01 "oggenc -Q plain.wav -o vorbis.ogg" vorbis.ogg
+encode 02 "mpcenc --silent plain.wav musepack.mpc" musepack.mpc
+rm -f plain.wav
