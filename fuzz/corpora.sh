@@ -36,3 +36,10 @@ encode 00 "sox plain.wav -e ima-adpcm -t wav adpcm.wav" adpcm.wav
 encode 01 "oggenc -Q plain.wav -o vorbis.ogg" vorbis.ogg
 encode 02 "mpcenc --silent plain.wav musepack.mpc" musepack.mpc
 rm -f plain.wav
+
+# Inputs that once made a target fail. A codebook of the Vorbis seed damaged so that its setup header fails halfway
+# held the decoder's scratch memory.
+if [[ -f written-vorbis.ogg ]]; then
+    cp written-vorbis.ogg regression-vorbis-setup
+    printf '\x68' | dd of=regression-vorbis-setup bs=1 seek=1436 conv=notrunc status=none
+fi

@@ -11,6 +11,9 @@
 
 #include "kiru/decoders/FrameCursor.h"
 
+#include <algorithm>
+#include <vector>
+
 /// The C library's file functions, with a stream cursor in the place of the file.
 namespace kiru::cursorio {
 namespace {
@@ -40,10 +43,24 @@ int fclose(StreamCursorInterface*) {
     return 0;
 }
 
+/// The blocks that the library holds while it opens a stream on this thread, when they are watched. A damaged header
+/// can make it give up between taking its scratch memory and giving it back, so what is still held after a failed
+/// open is freed here.
+thread_local std::vector<void*>* t_opening = nullptr;
+
 /// Cleared, because the library frees the pointers of tables that a damaged header left half built.
 void* allocate(size_t size) {
     void* block = KiruAlloc(size);
+    if (block && t_opening) t_opening->push_back(block);
     return block ? memset(block, 0, size) : nullptr;
+}
+
+void release(void* block) {
+    if (t_opening && block) {
+        const auto held = std::find(t_opening->begin(), t_opening->end(), block);
+        if (held != t_opening->end()) t_opening->erase(held);
+    }
+    KiruFree(block);
 }
 
 }  // namespace
@@ -57,9 +74,27 @@ void* allocate(size_t size) {
 #define fclose kiru::cursorio::fclose
 #define fopen(name, mode) nullptr
 #define malloc kiru::cursorio::allocate
-#define free kiru::KiruFree
+#define free kiru::cursorio::release
 #define STB_VORBIS_NO_PUSHDATA_API
 #include <stb/stb_vorbis.h>
+
+namespace kiru::cursorio {
+namespace {
+
+/// Opens a stream, and frees whatever a failed open left held.
+stb_vorbis* open(StreamCursorInterface& streamCursor) {
+    std::vector<void*> held;
+    t_opening = &held;
+    stb_vorbis* const vorbis = stb_vorbis_open_file(&streamCursor, false, nullptr, nullptr);
+    t_opening = nullptr;
+    if (!vorbis) {
+        for (void* block : held) KiruFree(block);
+    }
+    return vorbis;
+}
+
+}  // namespace
+}  // namespace kiru::cursorio
 
 namespace kiru {
 namespace {
@@ -67,7 +102,7 @@ namespace {
 class DecoderStbVorbisCursor final : public FrameCursor {
 public:
     explicit DecoderStbVorbisCursor(StreamCursorInterface& streamCursor)
-        : FrameCursor(streamCursor), m_vorbis(stb_vorbis_open_file(&streamCursor, false, nullptr, nullptr)) {
+        : FrameCursor(streamCursor), m_vorbis(cursorio::open(streamCursor)) {
         if (!m_vorbis) return;
         const stb_vorbis_info info = stb_vorbis_get_info(m_vorbis);
         const unsigned int frames = std::min<unsigned int>(stb_vorbis_stream_length_in_samples(m_vorbis), INT32_MAX);
