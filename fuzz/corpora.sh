@@ -34,7 +34,7 @@ encode() { # BYTE COMMAND OUTPUT
 }
 encode 00 "sox plain.wav -e ima-adpcm -t wav adpcm.wav" adpcm.wav
 encode 01 "oggenc -Q plain.wav -o vorbis.ogg" vorbis.ogg
-encode 02 "mpcenc --silent plain.wav musepack.mpc" musepack.mpc
+encode 02 "sox plain.wav -r 44100 wide.wav && mpcenc --silent wide.wav musepack.mpc; rm -f wide.wav" musepack.mpc
 rm -f plain.wav
 
 # Inputs that once made a target fail. A codebook of the Vorbis seed damaged so that its setup header fails halfway
@@ -42,4 +42,12 @@ rm -f plain.wav
 if [[ -f written-vorbis.ogg ]]; then
     cp written-vorbis.ogg regression-vorbis-setup
     printf '\x68' | dd of=regression-vorbis-setup bs=1 seek=1436 conv=notrunc status=none
+    # A vendor name in the comment header so long that its length is negative as an int.
+    cp written-vorbis.ogg regression-vorbis-vendor
+    comment=$(grep -obUaP '\x03vorbis' written-vorbis.ogg | head -n 1 | cut -d: -f1)
+    printf '\xd4' | dd of=regression-vorbis-vendor bs=1 seek=$((comment + 10)) conv=notrunc status=none
+    # A count of comments whose list, counted in bytes, overflows an int.
+    cp written-vorbis.ogg regression-vorbis-comments
+    vendor=$(od -An -tu4 -j $((comment + 7)) -N4 written-vorbis.ogg | tr -d ' ')
+    printf '\x02\x00\x00\x20' | dd of=regression-vorbis-comments bs=1 seek=$((comment + 11 + vendor)) conv=notrunc status=none
 fi

@@ -48,8 +48,10 @@ int fclose(StreamCursorInterface*) {
 /// open is freed here.
 thread_local std::vector<void*>* t_opening = nullptr;
 
-/// Cleared, because the library frees the pointers of tables that a damaged header left half built.
+/// Cleared, because the library frees the pointers of tables that a damaged header left half built. The library
+/// counts in ints, and a damaged header can make a size negative: that is refused as memory it cannot have.
 void* allocate(size_t size) {
+    if (size > INT_MAX) return nullptr;
     void* block = KiruAlloc(size);
     if (block && t_opening) t_opening->push_back(block);
     return block ? memset(block, 0, size) : nullptr;
@@ -81,8 +83,47 @@ void release(void* block) {
 namespace kiru::cursorio {
 namespace {
 
+bool readBytes(StreamCursorInterface& cursor, unsigned char* bytes, int count) {
+    return cursor.Read(bytes, count) == count;
+}
+
+uint32_t wordAt(const unsigned char* bytes) {
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+/// Whether the comment header's vendor name and count of comments can fit in the stream. The library multiplies the
+/// count into an int, so a count that cannot be true makes it keep too small a list and walk past its end. The
+/// comment header begins the second page; a stream shaped otherwise is left to the library.
+bool commentsCanFit(StreamCursorInterface& cursor) {
+    const int size = cursor.StreamSize();
+    unsigned char header[27];
+    unsigned char lacing[255];
+    int pageEnd = 0;
+    for (int page = 0; page < 2; ++page) {
+        if (!readBytes(cursor, header, 27) || memcmp(header, "OggS", 4) != 0) return true;
+        if (!readBytes(cursor, lacing, header[26])) return true;
+        int body = 0;
+        for (int segment = 0; segment < header[26]; ++segment) body += lacing[segment];
+        pageEnd = cursor.Tell() + body;
+        if (page == 0) cursor.Seek(body, KiruFileSeekOrigin::Current);
+    }
+    unsigned char start[11];
+    if (!readBytes(cursor, start, 11) || memcmp(start, "\3vorbis", 7) != 0) return true;
+    const uint32_t vendor = wordAt(start + 7);
+    if (vendor > static_cast<uint32_t>(std::max(size - cursor.Tell(), 0))) return false;
+    if (cursor.Tell() + static_cast<int>(vendor) + 4 > pageEnd) return true;
+    cursor.Seek(static_cast<int>(vendor), KiruFileSeekOrigin::Current);
+    unsigned char count[4];
+    if (!readBytes(cursor, count, 4)) return true;
+    return wordAt(count) <= static_cast<uint32_t>(std::max(size - cursor.Tell(), 0)) / 4;
+}
+
 /// Opens a stream, and frees whatever a failed open left held.
 stb_vorbis* open(StreamCursorInterface& streamCursor) {
+    const int start = streamCursor.Tell();
+    const bool fits = commentsCanFit(streamCursor);
+    streamCursor.Seek(start, KiruFileSeekOrigin::Start);
+    if (!fits) return nullptr;
     std::vector<void*> held;
     t_opening = &held;
     stb_vorbis* const vorbis = stb_vorbis_open_file(&streamCursor, false, nullptr, nullptr);
