@@ -23,7 +23,7 @@ void readAll(Reader& reader) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto bytes = reinterpret_cast<const std::byte*>(data);
     const auto file = [&] { return createMemoryReadFile({bytes, bytes + size}, "fuzz"); };
-    // The first byte chooses the reader, so that one corpus serves both.
+    // Both readers see every input, so that one corpus serves both.
     if (CZipReader::isValid(file().get())) {
         CZipReader zip(file(), true, false);
         readAll(zip);
