@@ -50,4 +50,12 @@ if [[ -f written-vorbis.ogg ]]; then
     cp written-vorbis.ogg regression-vorbis-comments
     vendor=$(od -An -tu4 -j $((comment + 7)) -N4 written-vorbis.ogg | tr -d ' ')
     printf '\x02\x00\x00\x20' | dd of=regression-vorbis-comments bs=1 seek=$((comment + 11 + vendor)) conv=notrunc status=none
+    # One comment where there are none, in a comment packet made 8 bytes longer: the comment's length comes from the
+    # setup header's first bytes, close to two gigabytes.
+    cp written-vorbis.ogg regression-vorbis-comment-length
+    printf '\x01' | dd of=regression-vorbis-comment-length bs=1 seek=$((comment + 11 + vendor)) conv=notrunc status=none
+    lacing=$(($(grep -obUa 'OggS' written-vorbis.ogg | sed -n 2p | cut -d: -f1) + 27))
+    length=$(od -An -tu1 -j $lacing -N1 written-vorbis.ogg | tr -d ' ')
+    printf "\\x$(printf %02x $((length + 8)))" | dd of=regression-vorbis-comment-length bs=1 seek=$lacing conv=notrunc \
+        status=none
 fi

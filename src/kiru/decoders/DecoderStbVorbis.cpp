@@ -91,9 +91,9 @@ uint32_t wordAt(const unsigned char* bytes) {
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-/// Whether the comment header's vendor name and count of comments can fit in the stream. The library multiplies the
-/// count into an int, so a count that cannot be true makes it keep too small a list and walk past its end. The
-/// comment header begins the second page; a stream shaped otherwise is left to the library.
+/// Whether the comment header's vendor name, count of comments and comments can fit in the stream. The library
+/// multiplies the count into an int, so a count that cannot be true makes it keep too small a list and walk past its
+/// end. The comment header begins the second page; a stream shaped otherwise is left to the library.
 bool commentsCanFit(StreamCursorInterface& cursor) {
     const int size = cursor.StreamSize();
     unsigned char header[27];
@@ -113,9 +113,19 @@ bool commentsCanFit(StreamCursorInterface& cursor) {
     if (vendor > static_cast<uint32_t>(std::max(size - cursor.Tell(), 0))) return false;
     if (cursor.Tell() + static_cast<int>(vendor) + 4 > pageEnd) return true;
     cursor.Seek(static_cast<int>(vendor), KiruFileSeekOrigin::Current);
-    unsigned char count[4];
-    if (!readBytes(cursor, count, 4)) return true;
-    return wordAt(count) <= static_cast<uint32_t>(std::max(size - cursor.Tell(), 0)) / 4;
+    unsigned char word[4];
+    if (!readBytes(cursor, word, 4)) return true;
+    const uint32_t count = wordAt(word);
+    if (count > static_cast<uint32_t>(std::max(size - cursor.Tell(), 0)) / 4) return false;
+    // Each comment's length too, as far as the page holds them.
+    for (uint32_t comment = 0; comment < count; ++comment) {
+        if (cursor.Tell() + 4 > pageEnd || !readBytes(cursor, word, 4)) return true;
+        const uint32_t length = wordAt(word);
+        if (length > static_cast<uint32_t>(std::max(size - cursor.Tell(), 0))) return false;
+        if (cursor.Tell() + static_cast<int>(length) > pageEnd) return true;
+        cursor.Seek(static_cast<int>(length), KiruFileSeekOrigin::Current);
+    }
+    return true;
 }
 
 /// Opens a stream, and frees whatever a failed open left held.
