@@ -57,7 +57,9 @@ void setLanguage(const fn_call& call) {
 }
 
 void preloadGlyphs(const fn_call& call) {
-    // The glyphs of a text field are rendered when the field is first drawn, so there is nothing to do ahead.
+    FlashQZ* movie = callerOf(call);
+    character* start = call.arg_count == 1 ? cast_to<character>(call.arg(0).to_object()) : nullptr;
+    if (movie) movie->PreloadGlyphs(start);
     call.result->set_bool(true);
 }
 

@@ -8,7 +8,9 @@
 #include "qbswf/script/as_environment.h"
 #include "qbswf/script/builtin_methods.h"
 #include "qbswf/script/call_method.h"
+#include "qbswf/script/disasm.h"
 #include "qbswf/swf/tag_loaders.h"
+#include "qbswf/text/bitmap_font.h"
 #include "qbswf/text/glyph_provider.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/player_context.h"
@@ -28,6 +30,7 @@ qbswf::smart_ptr<qbswf::player_context> s_defaultContext;
 std::unique_ptr<qbswf::render_handler_kelvor> s_renderHandler;
 /// The glyph providers of the contexts, which the contexts only lend.
 std::vector<std::unique_ptr<qbswf::glyph_provider>> s_glyphProviders;
+std::vector<std::unique_ptr<qbswf::bitmap_glyph_provider>> s_bitmapGlyphProviders;
 
 qbswf::sprite_instance* asSprite(qbswf::character* character) {
     return qbswf::cast_to<qbswf::sprite_instance>(character);
@@ -121,6 +124,10 @@ qbswf::player_context* RenderQZ::CreateContext(const InitializationParameters& p
         context->freetype = provider.get();
         context->glyph_texture_cache = provider->get_glyph_cache();
     }
+    auto& bitmaps = s_bitmapGlyphProviders.emplace_back(std::make_unique<qbswf::default_bitmap_glyph_provider>(
+        parameters.bitmapGlyphCacheWidth, parameters.bitmapGlyphCacheHeight, parameters.fontsInMemory));
+    context->bitmap = bitmaps.get();
+    context->bitmap_glyph_texture_cache = bitmaps->get_glyph_cache();
     return context;
 }
 
@@ -131,6 +138,8 @@ void RenderQZ::DestroyContext(qbswf::player_context* context) {
 void RenderQZ::Finalize() {
     s_defaultContext = nullptr;
     s_glyphProviders.clear();
+    s_bitmapGlyphProviders.clear();
+    qbswf::clear_disasm();
     if (qbswf::s_render_handler == s_renderHandler.get()) qbswf::s_render_handler = nullptr;
     s_renderHandler.reset();
     qbswf::clear_standard_method_map();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -212,11 +213,46 @@ public:
     static int PreloadGlyphs(const std::uint16_t* codes, int count, const char* fontName, int size, bool bold,
                              bool italic, std::uint8_t glow = 0, std::uint8_t blurX = 0, std::uint8_t blurY = 0);
 
+    /// Lays out the glyphs of every text field under the character (the root clip for none) ahead of drawing.
+    bool PreloadGlyphs(qbswf::character* start);
+
+    /// The character gives its place to a picture of the texture, of the texture's size (20 twips a texel) or, with
+    /// `keepBounds`, filling the bounds that the character has now.
+    bool SetTexture(const char* path, kelvor::video::ITexture* texture, bool keepBounds);
+    /// The bitmap that the root movie exports under the name shows the texture.
+    bool ReplaceTexture(const char* name, kelvor::video::ITexture* texture);
+    /// Releases the device textures of the bitmaps of every movie of the context (null: the default).
+    static void UnloadTextures(qbswf::player_context* context = nullptr);
+    /// Makes the device textures of the glyph atlases and of every bitmap of every movie of the context now; with
+    /// `draw` each bitmap is also drawn once, so that it reaches video memory before it is needed.
+    static void ForceTexturesToVRAM(bool draw, qbswf::player_context* context = nullptr);
+    /// Renders the images of the root's filtered characters, when the filters have an engine.
+    void PreRender();
+
     /// Moves to (x, y) movie pixels in the parent, keeping scale, flip and rotation.
     static bool SetPosition(qbswf::character* character, float x, float y);
     bool SetPosition(const char* path, float x, float y) { return SetPosition(Find(path), x, y); }
     /// A point of movie pixels in the character's own twips.
     static qbswf::point GetLocalPosition(qbswf::character* character, float x, float y);
+
+    /// The named characters of a movie by their names, each with its dotted path of named ancestors.
+    class SearchIndex {
+    public:
+        struct Entry {
+            qbswf::character* character = nullptr;
+            std::string fullPath;  ///< At most 255 characters.
+        };
+
+        /// The first character named as the path's last name whose full path holds the path's names in order.
+        qbswf::character* Find(const char* path) const;
+        void Clear() { m_entries.clear(); }
+        void Add(qbswf::character* character, std::string fullPath);
+
+    private:
+        std::unordered_map<std::string, std::vector<Entry>> m_entries;
+    };
+    /// Built anew from every named character under the context.
+    SearchIndex& GetSearchIndex();
 
     /// Search flags of FindCharacters.
     enum FindFlags : int { SkipInvisible = 1, SkipDisabled = 2, SkipUnnamed = 4 };
@@ -280,6 +316,7 @@ private:
     void collect(qbswf::character* character, const char* filter, int flags);
 
     std::vector<qbswf::character*> m_found;
+    SearchIndex m_searchIndex;
     std::vector<std::pair<qbswf::character*, const char*>> m_searchLevel;
     std::vector<std::pair<qbswf::character*, const char*>> m_nextLevel;
     qbswf::smart_ptr<qbswf::player> m_player;

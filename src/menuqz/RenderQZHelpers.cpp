@@ -2,13 +2,19 @@
 
 #include "qbswf/base/log.h"
 #include "qbswf/base/utf8.h"
+#include "qbswf/render/filter_engine.h"
+#include "qbswf/render/render.h"
+#include "qbswf/render/render_handler.h"
 #include "qbswf/script/as_environment.h"
+#include "qbswf/swf/bitmap_character.h"
 #include "qbswf/swf/color.h"
 #include "qbswf/swf/effect.h"
+#include "qbswf/swf/movie_definition.h"
 #include "qbswf/text/edit_text.h"
 #include "qbswf/text/font.h"
 #include "qbswf/text/glyph_provider.h"
 #include "qbswf/text/texture_cache.h"
+#include "qbswf/timeline/generic_character.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/player_context.h"
 #include "qbswf/timeline/root.h"
@@ -431,4 +437,188 @@ bool RenderQZ::PreloadGlyphs(const char* text, const char* fontName, int size, b
     }
     PreloadGlyphs(codes.data(), static_cast<int>(codes.size()), fontName, size, bold, italic, glow, blurX, blurY);
     return true;
+}
+
+namespace {
+
+void preloadBelow(qbswf::character* character) {
+    if (!character) return;
+    if (qbswf::edit_text_character* field = asText(character)) field->preload_glyphs();
+    if (qbswf::sprite_instance* sprite = asSprite(character)) {
+        const qbswf::display_list& children = sprite->get_display_list();
+        for (int i = 0; i < children.size(); ++i) preloadBelow(children.get_character(i));
+    }
+}
+
+}  // namespace
+
+bool RenderQZ::PreloadGlyphs(qbswf::character* start) {
+    if (!start && m_root) start = m_root->get_root_movie();
+    preloadBelow(start);
+    return true;
+}
+
+// Textures.
+
+namespace {
+
+/// The movie definitions of the context's players.
+template <class Visit>
+void forEachMovie(qbswf::player_context* context, Visit visit) {
+    if (!context) context = RenderQZ::GetDefaultContext();
+    if (!context) return;
+    for (int i = 0; i < context->players.size(); ++i) {
+        qbswf::root* root = context->players[i] ? context->players[i]->get_root() : nullptr;
+        qbswf::movie_definition* movie = root ? root->get_movie_definition() : nullptr;
+        if (movie) visit(*root, *movie);
+    }
+}
+
+}  // namespace
+
+bool RenderQZ::SetTexture(const char* path, kelvor::video::ITexture* texture, bool keepBounds) {
+    qbswf::character* target = Find(path);
+    const qbswf::smart_ptr<qbswf::character> parent = target ? target->get_parent() : nullptr;
+    qbswf::player* owner = target ? target->get_player() : nullptr;
+    if (!texture || !parent || !owner) return false;
+    const qbswf::smart_ptr<qbswf::character> held = target;
+    const qbswf::smart_ptr<qbswf::bitmap_info> bitmap = qbswf::render::create_bitmap_info_texture(texture);
+    if (!bitmap) return false;
+    const qbswf::smart_ptr<qbswf::character_def> picture = new qbswf::bitmap_character(owner, bitmap.get_ptr());
+    const qbswf::smart_ptr<qbswf::character> instance =
+        owner->create_generic_character(picture.get_ptr(), parent.get_ptr(), 0);
+    qbswf::matrix placed = target->get_matrix();
+    const bool fitting = keepBounds && bitmap->get_width() > 0 && bitmap->get_height() > 0;
+    if (fitting) {
+        // The bound is in the parent's coordinates; the picture fills it in the character's own.
+        qbswf::rect bound;
+        target->get_bound(&bound);
+        qbswf::matrix inverse;
+        inverse.set_inverse(placed);
+        qbswf::rect local;
+        local.enclose_transformed_rect(inverse, bound);
+        qbswf::matrix fit;
+        fit.m00 = (local.x_max - local.x_min) / (static_cast<float>(bitmap->get_width()) * kTwipsPerPixel);
+        fit.m11 = (local.y_max - local.y_min) / (static_cast<float>(bitmap->get_height()) * kTwipsPerPixel);
+        fit.m02 = local.x_min;
+        fit.m12 = local.y_min;
+        placed.concatenate(fit);
+    }
+    // The picture takes the character's transforms; a placement only lends its matrix, so the fitted one is set
+    // afterwards, into the picture's own.
+    parent->replace_display_object(instance.get_ptr(), target->get_name(), target->get_depth(),
+                                   {.ratio = target->get_ratio(), .clip_depth = target->get_clip_depth()});
+    if (fitting) instance->set_matrix(placed);
+    return true;
+}
+
+bool RenderQZ::ReplaceTexture(const char* name, kelvor::video::ITexture* texture) {
+    qbswf::movie_definition* movie = m_root ? m_root->get_movie_definition() : nullptr;
+    if (!movie || !name || !texture) return false;
+    auto* definition = qbswf::cast_to<qbswf::movie_definition_sub>(movie);
+    auto* exported =
+        definition ? qbswf::cast_to<qbswf::bitmap_character_def>(definition->get_exported_resource(name)) : nullptr;
+    qbswf::bitmap_info* bitmap = exported ? exported->get_bitmap_info() : nullptr;
+    if (!bitmap) return false;
+    bitmap->set_texture(texture);
+    return true;
+}
+
+void RenderQZ::UnloadTextures(qbswf::player_context* context) {
+    forEachMovie(context, [](qbswf::root&, qbswf::movie_definition& movie) {
+        for (int i = 0; i < movie.get_bitmap_info_count(); ++i) {
+            if (qbswf::bitmap_info* bitmap = movie.get_bitmap_info(i)) bitmap->unlayout();
+        }
+    });
+}
+
+void RenderQZ::ForceTexturesToVRAM(bool draw, qbswf::player_context* context) {
+    if (!context) context = GetDefaultContext();
+    if (!context) return;
+    for (qbswf::texture_cache* cache : {context->glyph_texture_cache, context->bitmap_glyph_texture_cache}) {
+        if (!cache) continue;
+        cache->unlock();
+        if (qbswf::bitmap_info* atlas = cache->get_bitmap_info()) atlas->layout();
+    }
+    forEachMovie(context, [draw](qbswf::root& root, qbswf::movie_definition& movie) {
+        const bool drawing = draw && qbswf::s_render_handler;
+        if (drawing) root.begin_display();
+        for (int i = 0; i < movie.get_bitmap_info_count(); ++i) {
+            qbswf::bitmap_info* bitmap = movie.get_bitmap_info(i);
+            if (!bitmap) continue;
+            bitmap->layout();
+            // One pixel's worth of it, which is enough to bring the texture in.
+            if (drawing)
+                qbswf::s_render_handler->draw_bitmap(qbswf::matrix::identity, bitmap,
+                                                     {0, kTwipsPerPixel, 0, kTwipsPerPixel}, {0, 1, 0, 1},
+                                                     {255, 255, 255, 255});
+        }
+        if (drawing) root.end_display();
+    });
+}
+
+void RenderQZ::PreRender() {
+    if (qbswf::filter_engine::s_instance && m_root) qbswf::filter_engine::s_instance->run(m_root.get_ptr());
+}
+
+// The search index.
+
+namespace {
+
+constexpr std::size_t kLongestFullPath = 255;
+
+void indexBelow(RenderQZ::SearchIndex& index, qbswf::character* character, const std::string& parentPath) {
+    if (!character) return;
+    std::string path = parentPath;
+    const std::string name = character->get_name().c_str();
+    if (!name.empty()) {
+        path = parentPath.empty() ? name : parentPath + "." + name;
+        if (path.size() > kLongestFullPath) path.resize(kLongestFullPath);
+        index.Add(character, path);
+    }
+    if (qbswf::sprite_instance* sprite = asSprite(character)) {
+        const qbswf::display_list& children = sprite->get_display_list();
+        for (int i = 0; i < children.size(); ++i) indexBelow(index, children.get_character(i), path);
+    }
+}
+
+}  // namespace
+
+void RenderQZ::SearchIndex::Add(qbswf::character* character, std::string fullPath) {
+    const std::size_t dot = fullPath.rfind('.');
+    std::string name = dot == std::string::npos ? fullPath : fullPath.substr(dot + 1);
+    m_entries[std::move(name)].push_back({character, std::move(fullPath)});
+}
+
+qbswf::character* RenderQZ::SearchIndex::Find(const char* path) const {
+    if (!path || !*path) return nullptr;
+    std::vector<std::string> names;
+    for (const char* start = path;;) {
+        const char* dot = std::strchr(start, '.');
+        names.emplace_back(start, dot ? static_cast<std::size_t>(dot - start) : std::strlen(start));
+        if (!dot) break;
+        start = dot + 1;
+    }
+    const auto found = m_entries.find(names.back());
+    if (found == m_entries.end()) return nullptr;
+    for (const Entry& entry : found->second) {
+        std::size_t at = 0;
+        bool inOrder = true;
+        for (const std::string& name : names) {
+            const std::size_t next = entry.fullPath.find(name, at);
+            if (next == std::string::npos) {
+                inOrder = false;
+                break;
+            }
+            at = next + name.size();
+        }
+        if (inOrder) return entry.character;
+    }
+    return nullptr;
+}
+
+RenderQZ::SearchIndex& RenderQZ::GetSearchIndex() {
+    m_searchIndex.Clear();
+    indexBelow(m_searchIndex, m_context.get_ptr(), {});
+    return m_searchIndex;
 }

@@ -304,3 +304,16 @@ TEST_F(MenuLayer, FiltersAndGlyphsNeedSomethingToWorkOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuLayer, TheSearchIndexFindsNamesByTheirPathsInOrder) {
+    RenderQZ::SearchIndex& index = menu.GetSearchIndex();
+    EXPECT_EQ(index.Find("btn_two"), menu.Find("btn_two"));
+    EXPECT_EQ(index.Find("nothing"), nullptr);
+    EXPECT_EQ(index.Find(""), nullptr);
+    index.Clear();
+    EXPECT_EQ(index.Find("btn_two"), nullptr);
+}
+
+}  // namespace

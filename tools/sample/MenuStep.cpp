@@ -3,6 +3,7 @@
 #include "tools/swf/Movie.h"
 #include "tools/swf/Shapes.h"
 #include "tools/swf/Tags.h"
+#include "tools/swf/Text.h"
 
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ constexpr Color kPanel{40, 56, 112, 255};
 constexpr Color kGold{214, 170, 60, 255};
 constexpr Color kGoldPressed{150, 110, 30, 255};
 constexpr Color kShade{0, 0, 0, 255};
+constexpr Color kLight{236, 228, 200, 255};
+/// The face of every label: a font of no glyphs, so that the player draws its text from the font file of the
+/// language.
+constexpr int kFont = 100;
 
 /// The sizes that a sized screen has a movie for, with their file suffixes.
 struct Size {
@@ -53,12 +58,32 @@ bool code(const Context& context, const std::string& source, const char* name, T
     return true;
 }
 
-/// The button widget: a gold plate that darkens while pressed, as a sprite with a "pressed" label.
-void addButtonWidget(Tags& tags, int plate, int pressedPlate, int sprite, int width, int height) {
+Tag labelFont() {
+    return swf::defineFont(kFont, {.name = "Menu Sans"});
+}
+
+/// The label widget: one line of centred text in a box, showing the variable of the clip that holds it.
+Tag label(int id, int width, int height, const char* variable, Color color, int pixels = 20) {
+    return swf::defineEditText(id, {.bound = {0, width * kTwips, 0, height * kTwips},
+                                    .variable = variable,
+                                    .readOnly = true,
+                                    .fontId = kFont,
+                                    .height = pixels * kTwips,
+                                    .color = color,
+                                    .align = 2});
+}
+
+/// The button widget: a gold plate that darkens while pressed, as a sprite with a "pressed" label, and its caption,
+/// the variable "caption" of the button.
+void addButtonWidget(Tags& tags, int plate, int pressedPlate, int caption, int sprite, int width, int height) {
     tags.push_back(rectangle(plate, width, height, kGold));
     tags.push_back(rectangle(pressedPlate, width, height, kGoldPressed));
-    tags.push_back(swf::defineSprite(sprite, {swf::place({.id = plate}), swf::showFrame(), swf::frameLabel("pressed"),
-                                              swf::removeAt(1), swf::place({.id = pressedPlate}), swf::showFrame()}));
+    tags.push_back(label(caption, width, height - 12, "caption", kGround));
+    tags.push_back(swf::defineSprite(
+        sprite,
+        {swf::place({.id = plate}),
+         swf::place({.depth = 2, .id = caption, .name = "label", .matrix = Matrix::atPixel(0, 10)}), swf::showFrame(),
+         swf::frameLabel("pressed"), swf::removeAt(1), swf::place({.id = pressedPlate}), swf::showFrame()}));
 }
 
 struct Button {
@@ -86,17 +111,25 @@ std::string quietFunctions(std::initializer_list<const char*> names) {
 
 bool buildSplash(const Context& context) {
     const Size& size = kSizes[0];
-    Tags tags = {swf::backgroundColor(kGround),
-                 rectangle(1, size.width, size.height, kGround),
-                 rectangle(2, 520, 120, kPanel),
-                 rectangle(3, 320, 36, kGold),
-                 swf::defineSprite(4, {swf::place({.id = 3}), swf::showFrame()}),
-                 swf::place({.depth = 1, .id = 1}),
-                 swf::place({.depth = 2, .id = 2, .name = "title", .matrix = Matrix::atPixel(140, 120)}),
-                 swf::place({.depth = 3, .id = 4, .name = "prompt", .matrix = Matrix::atPixel(240, 360)})};
+    Tags tags = {
+        swf::backgroundColor(kGround),
+        rectangle(1, size.width, size.height, kGround),
+        rectangle(2, 520, 120, kPanel),
+        rectangle(3, 320, 36, kGold),
+        labelFont(),
+        label(5, 320, 30, "caption", kGround),
+        label(6, 520, 60, "name", kLight, 40),
+        swf::defineSprite(4, {swf::place({.id = 3}), swf::place({.depth = 2, .id = 5, .matrix = Matrix::atPixel(0, 6)}),
+                              swf::showFrame()}),
+        swf::defineSprite(7, {swf::place({.id = 2}),
+                              swf::place({.depth = 2, .id = 6, .matrix = Matrix::atPixel(0, 34)}), swf::showFrame()}),
+        swf::place({.depth = 1, .id = 1}),
+        swf::place({.depth = 2, .id = 7, .name = "title", .matrix = Matrix::atPixel(140, 120)}),
+        swf::place({.depth = 3, .id = 4, .name = "prompt", .matrix = Matrix::atPixel(240, 360)})};
     const std::string script =
         "prompt._visible = false;\n"
-        "function init(text) { _root.promptText = text; }\n"
+        "title.name = \"Sollerand\";\n"
+        "function init(text) { _root.promptText = text; prompt.caption = text; }\n"
         "function enableTouch() { prompt._visible = true; }\n"
         "function hideTouchScreen() { prompt._visible = false; }\n";
     return writeMovie(context, "splash", size, tags, script);
@@ -108,15 +141,23 @@ bool buildMainMenu(const Context& context) {
     bool ok = true;
     for (const Size& size : kSizes) {
         Tags tags = {swf::backgroundColor(kGround), rectangle(1, size.width, size.height, kGround),
-                     rectangle(2, 360, size.height - 80, kPanel)};
-        addButtonWidget(tags, 3, 4, 5, 240, 44);
+                     rectangle(2, 360, size.height - 80, kPanel), labelFont()};
+        addButtonWidget(tags, 3, 4, 6, 5, 240, 44);
         const int left = size.width / 2 - 120;
         tags.push_back(swf::place({.depth = 1, .id = 1}));
         tags.push_back(swf::place({.depth = 2, .id = 2, .matrix = Matrix::atPixel(size.width / 2 - 180, 40)}));
         std::string script =
-            quietFunctions({"setStr", "setHelpStr", "setAboutStr", "enableMQP", "hideMoreGames", "forcePressBack",
-                            "freeTga", "setInfo", "showKoreanGRB", "hideKoreanGRB", "initHelpMode"}) +
-            "function init(saved, language) { btn_continue.enabled = saved; }\n";
+            quietFunctions({"setHelpStr", "setAboutStr", "enableMQP", "hideMoreGames", "forcePressBack", "freeTga",
+                            "setInfo", "showKoreanGRB", "hideKoreanGRB", "initHelpMode"}) +
+            "function init(saved, language) { btn_continue.enabled = saved; }\n"
+            // The prompt, then a caption a button, in the order of the buttons.
+            "function setStr(prompt, newGame, continueGame, options, help, quit) {\n"
+            "    btn_new.caption = newGame;\n"
+            "    btn_continue.caption = continueGame;\n"
+            "    btn_options.caption = options;\n"
+            "    btn_help.caption = help;\n"
+            "    btn_quit.caption = quit;\n"
+            "}\n";
         int depth = 10;
         int top = 90;
         for (const Button& button : buttons) {
@@ -137,15 +178,25 @@ bool buildOption(const Context& context) {
     const char* values[] = {"", "0", "5"};
     bool ok = true;
     for (const Size& size : kSizes) {
-        Tags tags = {rectangle(1, 440, size.height - 120, kPanel)};
-        addButtonWidget(tags, 3, 4, 5, 200, 44);
+        Tags tags = {rectangle(1, 440, size.height - 120, kPanel), labelFont(),
+                     label(9, 440, 34, "heading", kLight, 22)};
+        addButtonWidget(tags, 3, 4, 10, 5, 200, 44);
         tags.push_back(swf::defineSprite(6, {swf::showFrame()}));
         tags.push_back(swf::defineSprite(7, {swf::place({.id = 6, .name = "language_select"}), swf::showFrame()}));
         tags.push_back(swf::defineSprite(8, {swf::place({.id = 7, .name = "option"}), swf::showFrame()}));
         tags.push_back(swf::place({.depth = 1, .id = 1, .matrix = Matrix::atPixel(size.width / 2 - 220, 60)}));
         tags.push_back(swf::place({.depth = 2, .id = 8, .name = "option_all"}));
+        tags.push_back(
+            swf::place({.depth = 3, .id = 9, .name = "title", .matrix = Matrix::atPixel(size.width / 2 - 220, 64)}));
+        // The labels: music, effects, voices, party control, joystick, vibration, language, back, the heading.
         std::string script =
-            "function setStr() {}\nfunction init() {}\n"
+            "function setStr(music, effects, voices, party, joystick, vibration, language, back, heading) {\n"
+            "    _root.heading = heading;\n"
+            "    btn_back.caption = back;\n"
+            "    btn_music_off.caption = music + \" 0\";\n"
+            "    btn_music_on.caption = music + \" 5\";\n"
+            "}\n"
+            "function init() {}\n"
             "option_all.option.language_select.setLanguageText = function() {};\n";
         int depth = 10;
         int top = 100;

@@ -1,6 +1,7 @@
 #include "tools/sample/Models.h"
 
 #include "tools/scenefile/Animations.h"
+#include "tools/scenefile/Particles.h"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,7 @@ using Type = kelvor::collada::SChannel::Type;
 constexpr const char* kEffectFile = "DefaultEffects.zozi";
 constexpr const char* kOpaque = "Unlit Non Textured";
 constexpr const char* kBlended = "Unlit Non Textured Blend";
+constexpr const char* kSprite = "Unlit Non Textured Blend Material Color";
 constexpr int kClipMs = 1000;
 /// Keys of a clip, each 125 ms apart (a clip of two cycles keeps its swings), the last before the next clip begins.
 constexpr int kKeyTimes[] = {0, 125, 250, 375, 500, 625, 750, 875, 999};
@@ -551,27 +553,41 @@ bool buildProp(const Description& d, scenefile::Scene& scene) {
         b.rotate("mark", clips, [](const std::string&, float t) { return about(360 * t * 0.999f, Z); });
         b.move("mark", clips, [&](const std::string&, float t) { return vector3df(0, 0, (10 + 5 * wave(t)) * s); });
     } else if (d.kind == "burst") {
-        // Sparks that fly out from the centre and shrink, for hits, glows and pickups.
-        constexpr int kSparks = 10;
+        // Sparks of the two colours, flung out of the centre in every direction, falling back and fading: two
+        // particle systems of billboards in the colours' materials, under one gravity.
+        scenefile::Scene& scene = b.scene();
+        scenefile::Particles sparks;
+        sparks.forces = {{.id = "fall", .kind = scenefile::Force::Gravity, .strength = 0.12f * s}};
         b.node("burst", "", {0, 0, 0});
+        // The gravity's node turns its z axis to point down.
+        b.node("pull", "", {0, 0, 0}).rotation = scenefile::turn(180, X);
+        for (const auto& [part, colour] : {std::pair{"body", main}, std::pair{"trim", trim}}) {
+            const std::string id = std::string("sparks_") + part;
+            scene.materials.push_back({.id = id,
+                                       .effect = kSprite,
+                                       .effectFile = kEffectFile,
+                                       .values = {{"DiffuseColor", kelvor::video::SColorf(colour)}}});
+            // Every system draws the same random numbers, so the two differ in their rates to scatter apart: the
+            // trim's sparks are fewer, smaller, faster and last longer.
+            const bool body = std::string(part) == "body";
+            sparks.emitters.push_back({.id = id,
+                                       .radiusLength = 4 * s,
+                                       .maxParticles = 24,
+                                       .birthRate = body ? 40.0f : 27.0f,
+                                       .life = body ? 0.6f : 0.8f,
+                                       .lifeVariation = 0.3f,
+                                       .targetSize = (body ? 7 : 5) * s,
+                                       .sizeVariation = 0.4f,
+                                       .sizeFadeTime = 0.3f,
+                                       .speed = (body ? 80 : 110) * s,
+                                       .speedVariation = 0.5f});
+            b.node(id, "burst", vector3df(0, 0, 10) * s).instances = {
+                scenefile::placeEmitter(id, {scenefile::Binding(id)}, {"pull"})};
+        }
+        scene.extensions.push_back(scenefile::writeParticles(std::move(sparks)));
         clips = {"idle"};
         b.clips(clips);
-        for (int i = 0; i < kSparks; ++i) {
-            Mesh spark;
-            spark.box({0, 0, 0}, vector3df(8, 8, 8) * s, i % 2 ? main : trim);
-            const std::string name = "spark" + std::to_string(i);
-            b.node(name, "burst", {0, 0, 0}, spark);
-            const float a = 2 * 3.14159265f * static_cast<float>(i) / kSparks;
-            const vector3df out(std::cos(a), std::sin(a), 0.6f + 0.4f * static_cast<float>(i % 3));
-            b.move(name, clips, [&, out](const std::string&, float t) { return out * (70 * s * t); });
-            Animation shrink{.target = name, .type = Type::Scale, .components = 3};
-            for (int key : kKeyTimes) {
-                const float k = std::max(0.05f, 1 - static_cast<float>(key) / kClipMs);
-                shrink.times.push_back(key);
-                for (int c = 0; c < 3; ++c) shrink.values.push_back(k);
-            }
-            b.add(std::move(shrink));
-        }
+        b.rotate("burst", clips, [](const std::string&, float t) { return about(360 * t * 0.999f, Z); });
     } else {
         return false;
     }

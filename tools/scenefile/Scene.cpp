@@ -628,7 +628,17 @@ private:
                               });
             return;
         }
-        default: fail("node " + node.id + ": particles and coronas are written by their own extension");
+        case Type::Emitter:
+        case Type::KNPSEmitter: {
+            // The systems themselves are written by the particle extension.
+            auto& placed = m_image.createAs<collada::SInstanceParticles>(out.record);
+            writePlaced(placed, instance);
+            std::vector<std::string> urls;
+            for (const std::string& id : instance.forceNodes) urls.push_back("#" + id);
+            m_image.setStrings(placed.forceNodeUrls, urls);
+            return;
+        }
+        default: fail("node " + node.id + ": coronas are not written yet");
         }
     }
 

@@ -58,20 +58,9 @@ void writeStyles(BitWriter& out, const std::vector<FillStyle>& fills, const std:
     }
 }
 
-}  // namespace
-
-Tag defineShape(int id, const Shape& shape) {
-    BitWriter out;
-    out.u16(id).rect(shape.bound);
-    if (shape.version == 4) out.rect(shape.bound).u8(0);
-    writeStyles(out, shape.fills, shape.lines, shape.version);
-
-    int fillBits = unsignedWidth(static_cast<int>(shape.fills.size()));
-    int lineBits = unsignedWidth(static_cast<int>(shape.lines.size()));
-    out.bits(4, fillBits).bits(4, lineBits);
-
+void writeRecords(BitWriter& out, const std::vector<ShapeRecord>& records, int fillBits, int lineBits, int version) {
     int penX = 0, penY = 0;
-    for (const ShapeRecord& record : shape.records) {
+    for (const ShapeRecord& record : records) {
         switch (record.kind) {
         case ShapeRecord::MoveTo: {
             const int width = std::max(1, BitWriter::signedWidth({record.x, record.y}));
@@ -90,7 +79,7 @@ Tag defineShape(int id, const Shape& shape) {
         }
         case ShapeRecord::NewStyles: {
             out.flag(false).bits(5, 0x10);
-            writeStyles(out, record.newFills, record.newLines, shape.version);
+            writeStyles(out, record.newFills, record.newLines, version);
             fillBits = unsignedWidth(static_cast<int>(record.newFills.size()));
             lineBits = unsignedWidth(static_cast<int>(record.newLines.size()));
             out.bits(4, fillBits).bits(4, lineBits);
@@ -116,8 +105,58 @@ Tag defineShape(int id, const Shape& shape) {
         }
         }
     }
+}
+
+}  // namespace
+
+Tag defineShape(int id, const Shape& shape) {
+    BitWriter out;
+    out.u16(id).rect(shape.bound);
+    if (shape.version == 4) out.rect(shape.bound).u8(0);
+    writeStyles(out, shape.fills, shape.lines, shape.version);
+
+    int fillBits = unsignedWidth(static_cast<int>(shape.fills.size()));
+    int lineBits = unsignedWidth(static_cast<int>(shape.lines.size()));
+    out.bits(4, fillBits).bits(4, lineBits);
+
+    writeRecords(out, shape.records, fillBits, lineBits, shape.version);
     out.flag(false).bits(5, 0).align();
     return {kCodes[std::clamp(shape.version, 1, 4)], out.bytes()};
+}
+
+Tag defineMorphShape(int id, const MorphShape& morph) {
+    BitWriter out;
+    out.u16(id).rect(morph.startBound).rect(morph.endBound);
+    if (morph.version2) out.rect(morph.startBound).rect(morph.endBound).u8(0);
+    BitWriter edges;
+    const int fillBits = unsignedWidth(static_cast<int>(morph.fills.size()));
+    const int lineBits = unsignedWidth(static_cast<int>(morph.lines.size()));
+    edges.bits(4, fillBits).bits(4, lineBits);
+    writeRecords(edges, morph.startRecords, fillBits, lineBits, 3);
+    edges.flag(false).bits(5, 0).align();
+
+    BitWriter styles;
+    writeCount(styles, morph.fills.size());
+    for (const auto& [from, to] : morph.fills) styles.u8(0).rgba(from).rgba(to);
+    writeCount(styles, morph.lines.size());
+    for (const MorphLine& line : morph.lines) {
+        styles.u16(line.startWidth).u16(line.endWidth);
+        if (morph.version2) {
+            styles.bits(2, 0).bits(2, 0).flag(line.filled).bits(11, 0);
+            if (line.filled) {
+                styles.u8(0).rgba(line.startColor).rgba(line.endColor);
+                continue;
+            }
+        }
+        styles.rgba(line.startColor).rgba(line.endColor);
+    }
+    out.u32(styles.size() + edges.size()).append(styles.bytes()).append(edges.bytes());
+    BitWriter end;
+    end.bits(4, fillBits).bits(4, lineBits);
+    writeRecords(end, morph.endRecords, fillBits, lineBits, 3);
+    end.flag(false).bits(5, 0).align();
+    out.append(end.bytes());
+    return {morph.version2 ? 84 : 46, out.bytes()};
 }
 
 std::vector<ShapeRecord> polygon(const std::vector<std::pair<int, int>>& points, bool stroked) {

@@ -60,6 +60,24 @@ struct Shape {
 
 Tag defineShape(int id, const Shape& shape);
 
+struct MorphLine {
+    int startWidth = 20, endWidth = 20;
+    Color startColor = {}, endColor = {};
+    bool filled = false;  ///< DefineMorphShape2 only: a fill in place of the colours.
+};
+
+/// Solid fills only. The end records repeat the start's edges with other points, and carry no styles.
+struct MorphShape {
+    bool version2 = false;
+    Rect startBound = {}, endBound = {};
+    std::vector<std::pair<Color, Color>> fills = {};
+    std::vector<MorphLine> lines = {};
+    std::vector<ShapeRecord> startRecords = {};
+    std::vector<ShapeRecord> endRecords = {};
+};
+
+Tag defineMorphShape(int id, const MorphShape& morph);
+
 /// A closed polygon filled from its right side with fill 1, and optionally stroked with line 1.
 std::vector<ShapeRecord> polygon(const std::vector<std::pair<int, int>>& points, bool stroked = false);
 

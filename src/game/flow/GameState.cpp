@@ -1,7 +1,9 @@
 #include "game/flow/GameState.h"
 
 #include "game/app/Application.h"
+#include "game/characters/CPartySystem.h"
 #include "game/menus/MenuMgr.h"
+#include "game/physics/CPhysicalWorld.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -40,7 +42,7 @@ void GameState::FreeInstance() {
     m_pInstance = nullptr;
 }
 
-GameState::GameState() : app(Application::m_Instance) {}
+GameState::GameState() : app(Application::m_Instance), party(flow::own(new CPartySystem())) {}
 
 GameState::~GameState() = default;
 

@@ -204,7 +204,7 @@ public:
     flow::Race race;
     std::string musicBeforeMenu;  ///< What played when the in-game menu opened.
 
-    /// It has the leader and the slot table; made with the party's own code.
+    /// Never null. It has the leader and the slot table.
     flow::Owned<CPartySystem> party;
     // From global loading until Finalize.
     flow::Owned<CWorldMapManager> worldMap;

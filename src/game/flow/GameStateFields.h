@@ -211,6 +211,8 @@ struct Dialog {
 struct Navigation {
     Owned<CNaviArrow> arrow;
     bool recompute = false;
+    bool arrowShown = false;  ///< The arrow points at a target.
+    vector3df arrowTarget;
     std::vector<std::string> path;
     int chBeforGroup = 0;                          ///< The leader's navigation group at the last update.
     std::map<std::uint32_t, CEffect*> questMarks;  ///< By the marked character's object id.

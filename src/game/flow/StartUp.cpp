@@ -1,14 +1,21 @@
 #include "game/app/Application.h"
 #include "game/app/Host.h"
 #include "game/app/HostBridge.h"
+#include "game/characters/CAbilityLevelManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/KResource.h"
 #include "game/data/VariableRes.h"
+#include "game/effects/CEffectManager.h"
 #include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItemManager.h"
+#include "game/items/CItemShardManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Overlays.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/quest/TrophySystem.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/video/driver/C2DDriver.h"
@@ -119,7 +126,10 @@ void GameState::Update_Global_Loading() {
         if (menus)
             for (int id : kScreenOrder) menus->LoadSwf(id);
     } else if (step == kStepLanguage) {
-        if (menus) menus->SetLocalization(startLanguage(), true);
+        const int language = startLanguage();
+        CItemManager::GetInstance()->Init(&app);
+        CItemManager::GetInstance()->Set("data/odsbinary/ITEM_VALUE.she");
+        if (menus) menus->SetLocalization(language, true);
     } else if (step == kStepOptionsAndMusic) {
         if (sounds) {
             sounds->Ipod_GlobalLoading();
@@ -152,17 +162,25 @@ void GameState::Update_Global_Loading() {
     } else if (step == kStepDeviceTextures) {
         loadDeviceTextures();
         loadVersionText();
+    } else if (step == kStepWorld) {
+        // The world map and the battle manager join this step with their code.
+        physics = flow::own(new CPhysicalWorld());
+        CEffectManager::GetInstance()->Init(&app);
+        CAbilityLevelManager::GetInstance()->Init(&app);
+        CAbilityLevelManager::GetInstance()->Set("data/odsbinary/CHAR_EXP.she");
+        CInventory::GetInstance()->Init(&app);
+        CItemShardManager::GetInstance()->Init(&app);
     } else if (step == kStepMainMenu) {
         if (menus) menus->setUIProcessEnable(MENU_MAIN_MENU, true);
     } else if (step == kStepFirstLevel) {
         if (level.name.empty()) level.name = kFirstLevel;
+        if (CTrophyProc* trophies = CTrophyProc::GetInstance()) trophies->DoThophLoad();
     } else if (step == kStepSplash) {
         if (UI_Splash* splash = menus ? menus->getSplash() : nullptr) {
             splash->init();
             splash->setEnableTouch();
         }
     }
-    // Step 19 makes the world's services (world map, physics, effects, battle, levels, bag, shards) as each lands.
 
     if (step == kStepChooseWait) {
         loading.step = VariableRes::s_DeviceCapability != 0 ? kStepDone : kStepSlowWait;
@@ -172,7 +190,6 @@ void GameState::Update_Global_Loading() {
     } else {
         ++loading.step;
     }
-    static_cast<void>(kStepWorld);
 }
 
 void GameState::loadVoiceFiles() {

@@ -4,8 +4,10 @@
 #include "game/app/Host.h"
 #include "game/app/MenuEvent.h"
 #include "game/data/DataFiles.h"
+#include "game/items/CItemManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/UI_Loading.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
 #include "game/menus/UI_Overlays.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -49,6 +52,7 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     table[MENU_SPLASH] = make<UI_Splash>;
     table[MENU_MAIN_MENU] = make<UI_MainMenu>;
     table[MENU_OPTION] = make<UI_Option>;
+    table[MENU_LOADING] = make<UI_Loading>;
     return table;
 }
 
@@ -142,6 +146,9 @@ UI_Transition* MenuMgr::GetTransition() const {
 UI_MainMenu* MenuMgr::Get_MainMenu() const {
     return dynamic_cast<UI_MainMenu*>(getScreen(MENU_MAIN_MENU));
 }
+UI_Loading* MenuMgr::getLoading() const {
+    return dynamic_cast<UI_Loading*>(getScreen(MENU_LOADING));
+}
 UI_Option* MenuMgr::getOption() const {
     return dynamic_cast<UI_Option*>(getScreen(MENU_OPTION));
 }
@@ -197,6 +204,7 @@ void MenuMgr::Render() {
 bool MenuMgr::onEvent(const kelvor::SEvent& event) {
     if (event.kind == kelvor::EEK_MOUSE) routeCursor(event);
     if (event.kind == kelvor::EEK_KEY) {
+        if (event.key.pressedDown) runDebugKey(event.key.keyCode);
         DispatchKeyEvent(event, m_keyController);
         return false;
     }
@@ -280,6 +288,8 @@ void MenuMgr::SetLocalization(int language, bool force) {
     if (language >= 0 && language < GameOption::kLanguageCount)
         texts.Set(GameCommon::getTablePath("TEXT_VALUE", language).c_str());
     options.setLanguage(language);
+    // The character manager switches with the battle's code.
+    CItemManager::GetInstance()->SetLanguage(language);
 }
 
 kelvor::video::ITexture* MenuMgr::SwfTextureLoader(const char* fileName, int, int) {
@@ -361,4 +371,26 @@ std::string MenuMgr::debugOverlayText() const {
         text += ' ';
     }
     return text;
+}
+
+std::string MenuMgr::getItemKindName(std::uint32_t itemId) {
+    return CItemManager::GetInstance()->GetItemUIName(itemId);
+}
+
+void MenuMgr::kStrrev(char* text) {
+    if (!text) return;
+    std::printf("%s\n", text);
+    std::reverse(text, text + std::strlen(text));
+    std::printf("%s\n", text);
+}
+
+void MenuMgr::runDebugKey(std::uint32_t keyCode) {
+    // Keys 73, 75, 79 and 80 show texts in the conversation box and the chapter result, as those screens arrive.
+    constexpr std::uint32_t kOldFilm = 74;
+    constexpr std::uint32_t kMapTitle = 76;
+    constexpr std::int64_t kMapTitleText = 2377;
+    UI_MapTitle* title = Get_MapTitle();
+    if (!title) return;
+    if (keyCode == kOldFilm) title->setOldEffect(true);
+    if (keyCode == kMapTitle) title->showMapTitle(kMapTitleText);
 }

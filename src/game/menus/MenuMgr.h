@@ -7,6 +7,7 @@ namespace qbswf {
 class FlashQZ;
 }
 
+class UI_Loading;
 class UI_MainMenu;
 class UI_MapTitle;
 class UI_Option;
@@ -94,6 +95,7 @@ public:
     UI_Transition* GetTransition() const;
     UI_Splash* getSplash() const;
     UI_MainMenu* Get_MainMenu() const;
+    UI_Loading* getLoading() const;
     UI_Option* getOption() const;
 
     void Update(std::uint32_t milliseconds);
@@ -121,6 +123,20 @@ public:
     /// A key into the attached movie, as its key code: backspace 2, return and space 1, the arrows 64 to 67.
     void DispatchKeyEvent(const kelvor::SEvent& event, int controller);
     static void LogCallback(bool isError, const char* message);
+
+    /// The item table's display name of an item's kind.
+    static std::string getItemKindName(std::uint32_t itemId);
+    /// Reverses a text in place, printing it before and after.
+    static void kStrrev(char* text);
+
+    // A counter of pending event results, which nothing in the game moves.
+    void incEventResult() { ++m_eventResults; }
+    void decEventResult() { --m_eventResults; }
+    bool checkEventResult() const { return m_eventResults != 0; }
+
+    /// Set by the race scripts, read by the race screen.
+    float raceHandlingSense = 1;
+    float raceSpeedMultiply = 1;
 
     /// Screen pixels into units of the 480 by 320 battle movie.
     static void scaleXY(int& x, int& y);
@@ -151,12 +167,15 @@ private:
 
     static bool hasLoadedMovie(const Slot& slot) { return slot.screen && slot.screen->hasRoot(); }
     void routeCursor(const kelvor::SEvent& event);
+    /// The developer's keys.
+    void runDebugKey(std::uint32_t keyCode);
 
     static inline MenuMgr* m_Instance = nullptr;
 
     std::unique_ptr<qbswf::FlashQZ> m_attached;
     RenderQZ::Cursor m_cursor;
     std::int32_t m_keyController = 0;
+    std::int32_t m_eventResults = 0;
     std::int32_t m_frames = 0;
     std::int32_t m_joystickPointer = -1;
     std::int32_t m_currentPointer = 0;

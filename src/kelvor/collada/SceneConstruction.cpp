@@ -7,6 +7,7 @@
 #include "kelvor/collada/mesh/CMorphingMesh.h"
 #include "kelvor/collada/mesh/CSkinnedMesh.h"
 #include "kelvor/collada/node/CCameraSceneNode.h"
+#include "kelvor/collada/node/CCoronasSceneNode.h"
 #include "kelvor/collada/node/CLightSceneNode.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/node/IParticleSystemSceneNode.h"
@@ -462,7 +463,13 @@ Ref<scene::ISceneNode> Database::constructCoronas(const char* id, Driver driver,
     return constructCoronas(getCoronas(id), driver, root);
 }
 Ref<scene::ISceneNode> Database::constructCoronas(SInstanceCoronas* instance, Driver driver, Root root) const {
-    return instance ? constructCoronas(instance->url.urlId(), driver, root) : nullptr;
+    if (!instance) return nullptr;
+    Ref<scene::ISceneNode> node = constructCoronas(instance->url.urlId(), driver, root);
+    // Each binding in turn: the last material found wins.
+    if (auto* coronas = dynamic_cast<CCoronasSceneNode*>(node.get())) {
+        for (const SInstanceMaterial& binding : instance->bindings) coronas->setMaterial(getMaterial(binding), driver);
+    }
+    return node;
 }
 
 Ref<IParticleSystemSceneNode> Database::constructEmitter(SEmitter* emitter, Driver driver, ForceNames names,

@@ -24,6 +24,17 @@ stringw int2stringw(std::int32_t value);
 /// Six decimals, as "%f" prints them, whatever the locale; at most 32 characters.
 stringc float2stringc(float value);
 
+/// The string hash with the golden-ratio step, over signed bytes, in 32 bits: what keys particle parameters and
+/// clusters of triangles.
+constexpr std::uint32_t hashString(std::string_view text) {
+    std::uint32_t seed = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(c)));
+        seed ^= byte + 0x9E3779B9u + (seed << 6) + (seed >> 2);
+    }
+    return seed;
+}
+
 /// Random digits and letters, for names that only need to differ.
 stringc randomString(int count);
 

@@ -52,6 +52,16 @@ struct vector2d {
         return lengthSQ == 0 ? *this : *this *= static_cast<T>(1 / std::sqrt(lengthSQ));
     }
 
+    /// The angle in degrees, measured clockwise from +x in a y-down picture: (0, -1) is 90, (0, 1) is 270.
+    double getAngle() const {
+        if (y == 0) return x < 0 ? 180 : 0;
+        if (x == 0) return y < 0 ? 90 : 270;
+        const double t = double{y} / std::sqrt(double{x} * x + double{y} * y);
+        const double a = std::atan(std::sqrt(1 - t * t) / t) * RADTODEG64;
+        if (x > 0) return y > 0 ? a + 270 : a + 90;
+        return y > 0 ? 270 - a : 90 - a;
+    }
+
     /// Turns from +x towards +y.
     void rotateBy(double degrees, const vector2d& centre = {}) {
         detail::rotateInPlane(x, y, centre.x, centre.y, degrees);

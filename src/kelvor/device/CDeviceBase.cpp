@@ -1,7 +1,9 @@
 #include "kelvor/device/CDeviceBase.h"
 
+#include "kelvor/collada/CColladaBinaryFileLoader.h"
 #include "kelvor/collada/animation/AnimationHooks.h"
 #include "kelvor/collada/material/EffectLibrary.h"
+#include "kelvor/collada/particles/CParticleSystemSceneNode.h"
 #include "kelvor/core/ICursorControl.h"
 #include "kelvor/core/IEventReceiver.h"
 #include "kelvor/core/IGUIEnvironment.h"
@@ -79,10 +81,12 @@ void CDeviceBase::createGUIAndScene(boost::intrusive_ptr<video::IVideoDriver> dr
     VAriDoveded& factory = VAriDoveded::getInstance();
     m_2DDriver = makeRef<video::C2DDriver>(getVideoDriver());
     m_guiEnvironment = factory.createGUIEnvironment(getFileSystem(), getVideoDriver(), /*osOperator=*/nullptr);
+    collada::installSceneManagerHooks();
     m_sceneManager =
         factory.createSceneManager(getVideoDriver(), getFileSystem(), getCursorControl(), getGUIEnvironment());
     if (m_assetFileManager) video::EffectLibrary = &s_effectLibrary;
     collada::installAnimationHooks();
+    collada::installParticleHooks();
     setEventReceiver(m_userReceiver);
 }
 

@@ -1,10 +1,14 @@
 #include "kelvor/device/VAriDoveded.h"
 
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/material/ShadowMaterial.h"
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/gui/CGUIEnvironment.h"
+#include "kelvor/gui/scene/CTextSceneNode.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/IShadowVolumeSceneNode.h"
+#include "kelvor/scene/factory/CDefaultSceneNodeFactory.h"
 
 namespace kelvor {
 namespace {
@@ -43,6 +47,8 @@ boost::intrusive_ptr<scene::CSceneManager> VAriDoveded::createSceneManager(video
                                                                            io::IFileSystem* fileSystem,
                                                                            gui::ICursorControl* cursorControl,
                                                                            gui::IGUIEnvironment* guiEnvironment) {
+    scene::CDefaultSceneNodeFactory::setTextNodeMaker(&gui::makeStockTextNode);
+    scene::IShadowVolumeSceneNode::LoadMaterial = &collada::loadShadowMaterial;
     return makeRef<scene::CSceneManager>(driver, fileSystem, cursorControl, nullptr, guiEnvironment);
 }
 

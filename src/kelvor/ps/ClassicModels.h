@@ -79,7 +79,7 @@ public:
     void initPColorModel() override {}
     void initPColor(SParticle* first, SParticle* last) override;
     void applyPColor(SParticle* first, SParticle* last) override;
-    bool hasColorAnimationTrack() const { return m_colorTrack != nullptr; }
+    bool hasColorAnimationTrack() const override { return m_colorTrack != nullptr; }
     /// In milliseconds, the time of the track at which a particle stands.
     int trackTime(const SParticle& p) const;
 

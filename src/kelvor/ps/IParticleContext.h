@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelvor/core/CMatrix4.h"
+#include "kelvor/core/Strings.h"
 #include "kelvor/ps/PSRandom.h"
 #include "kelvor/ps/SParticle.h"
 
@@ -13,16 +14,18 @@ namespace kelvor::ps {
 
 template <class P>
 class PForce;
+struct SRenderData;
 
-/// The hash that keys parameters: that of the string hash with the golden-ratio step, over signed bytes, in 32 bits.
-constexpr std::uint32_t hashString(std::string_view name) {
-    std::uint32_t seed = 0;
-    for (const char c : name) {
-        const auto byte = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(c)));
-        seed ^= byte + 0x9E3779B9u + (seed << 6) + (seed >> 2);
-    }
-    return seed;
+}  // namespace kelvor::ps
+
+namespace kelvor::video {
+class CVertexStreams;
 }
+
+namespace kelvor::ps {
+
+/// The hash that keys parameters.
+using core::hashString;
 
 /// What the models of one particle system share: the particles, the clock and the table of named parameters, each
 /// the address of a model's field. Every model derives from it virtually, and reaches the others only through the
@@ -47,6 +50,15 @@ public:
         (axis == 0 ? m_axisAFixed : m_axisBFixed) = true;
         (axis == 0 ? m_axisA : m_axisB) = vector3df(v).normalize() * 0.5f;
     }
+
+    /// Quads stand along the motion: axis B follows the velocity, axis A is free.
+    void alignToMotion() {
+        m_alignToMotion = true;
+        m_axisAFixed = false;
+        m_axisBFixed = true;
+    }
+    /// Whether the stored axes turn with the world matrix.
+    void setAxesFollowWorld(bool follow) { m_axesFollowWorld = follow; }
 
     std::vector<P>& getParticles() { return m_particles; }
     float getTime() const { return m_time; }
@@ -86,6 +98,15 @@ public:
     virtual void initPRenderData(P* first, P* last) = 0;
     virtual void applyPRenderData(P* first, P* last) = 0;
 
+    // What the render-data model gives the scene node; a system without one draws nothing.
+
+    /// Bakes the particles' vertices into the render streams' buffer; null without render data.
+    virtual SRenderData* getRenderData(int) { return nullptr; }
+    virtual video::CVertexStreams* getRenderVertexStreams() { return nullptr; }
+    virtual std::uint32_t getRenderBufferSizeNeeded() const { return 0; }
+    virtual void setRenderBuffer(void* /*block*/, std::uint32_t /*size*/) {}
+    virtual bool hasColorAnimationTrack() const { return false; }
+
 protected:
     IParticleContext() { registerParameter("AnimationDatabase", &m_animationDatabase); }
 
@@ -117,6 +138,8 @@ public:
     virtual PSRandom& getPRand() { return m_random; }
     virtual ~IParticleSystem() = default;
     virtual void init() = 0;
+    /// The models' shared state: parameters, particles, render data.
+    virtual IParticleContext<P>& getContext() = 0;
     /// The scene time, in seconds.
     virtual void update(float time) = 0;
     virtual const core::matrix4* getWorldMatrixPtr() const { return m_worldMatrix; }
@@ -139,6 +162,10 @@ public:
 
     /// A system made of nine models (generation, size, colour, emitter, motion, forces, spin, life, render data), each
     /// deriving virtually from IParticleContext<P>. Not initialised yet.
+    /// The classic and the KNPS systems, of billboards or of copies of a mesh. Not initialised yet.
+    static IParticleSystem<SParticle>* createPCloudSystem(bool billboard);
+    static IParticleSystem<KNPSParticle>* createKNPSSystem(bool billboard);
+
     template <class P, class... Models>
     static IParticleSystem<P>* createParticleSystem() {
         static_assert(sizeof...(Models) == 9);
@@ -147,6 +174,7 @@ public:
         public:
             PSRandom& getPRand() override { return this->m_random; }
             const core::matrix4* getWorldMatrixPtr() const override { return this->m_worldMatrix; }
+            IParticleContext<P>& getContext() override { return *this; }
 
             void init() override {
                 this->m_random.setState(this->m_seed);

@@ -77,7 +77,7 @@ public:
     void initPColorModel() override {}
     void initPColor(KNPSParticle* first, KNPSParticle* last) override;
     void applyPColor(KNPSParticle* first, KNPSParticle* last) override;
-    bool hasColorAnimationTrack() const { return m_colorTrack != nullptr; }
+    bool hasColorAnimationTrack() const override { return m_colorTrack != nullptr; }
 
 private:
     collada::SAnimation* m_textureTrack = nullptr;

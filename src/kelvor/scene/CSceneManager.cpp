@@ -13,6 +13,7 @@
 #include "kelvor/scene/RenderLists.h"
 #include "kelvor/scene/SceneWalk.h"
 #include "kelvor/scene/collision/CSceneCollisionManager.h"
+#include "kelvor/scene/factory/CDefaultSceneNodeAnimatorFactory.h"
 #include "kelvor/scene/factory/CDefaultSceneNodeFactory.h"
 #include "kelvor/scene/factory/ISceneNodeAnimatorFactory.h"
 #include "kelvor/scene/mesh/CMeshCache.h"
@@ -67,6 +68,7 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fileS
     setShadowColor(video::SColor(0, 0, 0, ShadowAlpha));
     if (!m_meshCache) m_meshCache = makeRef<CMeshCache>(driver);
     m_nodeFactories.push_back(makeRef<CDefaultSceneNodeFactory>(this, cursorControl, fileSystem));
+    m_animatorFactories.push_back(makeRef<CDefaultSceneNodeAnimatorFactory>(this, cursorControl));
     for (const SHooks& hooks : installedHooks())
         if (hooks.onCreated) hooks.onCreated(*this);
 }

@@ -2,9 +2,16 @@
 
 #include "kelvor/scene/ISceneNode.h"
 
+#include <array>
 #include <cstdint>
 
+namespace kelvor::io {
+class IReadFile;
+}
+
 namespace kelvor::scene {
+
+class IMesh;
 
 /// The base of nodes that draw stencil shadow volumes. They share one material with the scene manager, which uses it
 /// to darken the stencilled area.
@@ -14,9 +21,33 @@ public:
 
     explicit IShadowVolumeSceneNode(std::int32_t id) : ISceneNode(id) {}
 
+    /// The mesh whose shadow is cast.
+    virtual void setShadowMesh(const boost::intrusive_ptr<IMesh>& mesh) = 0;
+    /// Rebuilds the volumes for the current lights.
+    virtual void updateShadowVolumes() = 0;
+    virtual std::uint32_t load(io::IReadFile* file) = 0;
+    virtual std::uint32_t save(const char* path, bool enabled, const core::matrix4& matrix) = 0;
+
+    /// Counts one more user of the shared material, which the first one loads.
+    static void setupMaterials(video::IVideoDriver* driver);
+    /// Counts one user less; the last one releases the material. The technique ids stay.
+    static void unSetupMaterials();
+
+    /// Makes the shared material for a driver; filled in by the layer that reads scene files. Without it the volumes
+    /// have no material and are not drawn.
+    using MaterialLoader = boost::intrusive_ptr<video::CMaterial> (*)(video::IVideoDriver* driver);
+    static inline MaterialLoader LoadMaterial = nullptr;
+
     /// Null while no shadow volume exists.
     static boost::intrusive_ptr<video::CMaterial> Material;
+    static inline std::int32_t MaterialCount = 0;
+    static inline std::array<std::uint8_t, 2> TechniqueZPass = {NoTechnique, NoTechnique};
+    static inline std::array<std::uint8_t, 2> TechniqueZFail = {NoTechnique, NoTechnique};
     static inline std::uint8_t TechniqueDraw = NoTechnique;
+
+protected:
+    /// Set when one stencil pass is enough.
+    bool m_singlePass = false;
 };
 
 }  // namespace kelvor::scene

@@ -7,17 +7,8 @@
 namespace kelvor::scene {
 namespace {
 
-/// In the order of AutomaticCullingNames.
-constexpr std::array CullingModes = {E_CULLING_TYPE::Off, E_CULLING_TYPE::Box, E_CULLING_TYPE::FrustumBox,
-                                     E_CULLING_TYPE::FrustumSphere, E_CULLING_TYPE::FrustumBox3};
-
 bool isForEditor(const io::SAttributeReadWriteOptions* options) {
     return options && options->flags == io::ATTRIBUTES_FOR_EDITOR;
-}
-
-std::int32_t positionOf(E_CULLING_TYPE mode) {
-    const auto found = std::ranges::find(CullingModes, mode);
-    return found == CullingModes.end() ? -1 : static_cast<std::int32_t>(found - CullingModes.begin());
 }
 
 core::quaternion readRotation(const io::IAttributes& in) {
@@ -39,7 +30,7 @@ void ISceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWri
     out->addQuaternion("Rotation", getRotation());
     out->addVector3d("Scale", getScale());
     out->addBool("Visible", isVisible());
-    out->addEnum("AutomaticCulling", positionOf(m_culling), AutomaticCullingNames);
+    out->addEnum("AutomaticCulling", cullingNamePosition(m_culling), AutomaticCullingNames);
     out->addBool("IsDebugObject", isDebugObject());
     if (isForEditor(options)) {
         out->addFloat("Camera Offset", getCameraOffset());
@@ -56,7 +47,7 @@ void ISceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWr
     setScale(in->getVector3d("Scale"));
     setVisible(in->getBool("Visible"));
     const std::int32_t culling = in->getEnum("AutomaticCulling", AutomaticCullingNames);
-    m_culling = culling < 0 ? E_CULLING_TYPE::Unknown : CullingModes[static_cast<std::size_t>(culling)];
+    m_culling = cullingModeAt(culling);
     setIsDebugObject(in->getBool("IsDebugObject"));
     if (isForEditor(options)) {
         setCameraOffset(in->getFloat("Camera Offset"));

@@ -52,6 +52,21 @@ enum class E_CULLING_TYPE : std::int32_t {
 /// The attribute names of the culling modes from Off on, ended by null.
 inline constexpr const char* AutomaticCullingNames[] = {"false",          "box",           "frustum_box",
                                                         "frustum_sphere", "frustum_box_3", nullptr};
+/// The modes in the order of their names.
+inline constexpr E_CULLING_TYPE AutomaticCullingModes[] = {E_CULLING_TYPE::Off, E_CULLING_TYPE::Box,
+                                                           E_CULLING_TYPE::FrustumBox, E_CULLING_TYPE::FrustumSphere,
+                                                           E_CULLING_TYPE::FrustumBox3};
+
+/// The position of a mode among the names; -1 for one that has no name.
+constexpr std::int32_t cullingNamePosition(E_CULLING_TYPE mode) {
+    for (std::int32_t i = 0; i < 5; ++i)
+        if (AutomaticCullingModes[i] == mode) return i;
+    return -1;
+}
+/// The mode at a position among the names; Unknown outside them.
+constexpr E_CULLING_TYPE cullingModeAt(std::int32_t position) {
+    return position >= 0 && position < 5 ? AutomaticCullingModes[position] : E_CULLING_TYPE::Unknown;
+}
 
 enum class E_SCENE_NODE_RENDER_PASS : std::int32_t {
     Camera = 0,

@@ -34,6 +34,12 @@ public:
         delete removed;
     }
 
+    /// Visits the elements from the head.
+    template <class Visit>
+    void for_each(Visit visit) {
+        for (node* at = m_head; at; at = at->next) visit(at->value);
+    }
+
 private:
     struct node : qbswf::swf_allocated {
         explicit node(const T& initial) : value(initial) {}

@@ -36,4 +36,19 @@ void sprite_attach_movie(const fn_call& call);
 void sprite_set_fps(const fn_call& call);
 void sprite_add_script(const fn_call& call);
 
+// Drawing, geometry and dragging.
+void sprite_hit_test(const fn_call& call);
+void sprite_get_bounds(const fn_call& call);
+void sprite_local_global(const fn_call& call);
+void sprite_global_local(const fn_call& call);
+void sprite_start_drag(const fn_call& call);
+void sprite_stop_drag(const fn_call& call);
+void sprite_begin_fill(const fn_call& call);
+void sprite_end_fill(const fn_call& call);
+void sprite_line_to(const fn_call& call);
+void sprite_move_to(const fn_call& call);
+void sprite_curve_to(const fn_call& call);
+void sprite_clear(const fn_call& call);
+void sprite_line_style(const fn_call& call);
+
 }  // namespace qbswf

@@ -3,9 +3,14 @@
 #include "qbswf/classes/registry.h"
 
 #include "qbswf/classes/as_array.h"
+#include "qbswf/classes/as_broadcaster.h"
+#include "qbswf/classes/as_geom.h"
+#include "qbswf/classes/as_key.h"
 #include "qbswf/classes/as_math.h"
+#include "qbswf/classes/as_mcloader.h"
 #include "qbswf/classes/as_movieclip.h"
 #include "qbswf/classes/as_number.h"
+#include "qbswf/classes/as_sound.h"
 #include "qbswf/classes/as_string_methods.h"
 #include "qbswf/classes/as_textformat.h"
 #include "qbswf/classes/global_functions.h"
@@ -46,6 +51,18 @@ constexpr global_entry GLOBALS[] = {
     {"getActiveController", as_global_get_active_controller},
     {"TextField", as_global_textfield_ctor},
     {"TextFormat", as_global_textformat_ctor},
+    {"Color", as_global_color_ctor},
+    {"flash", flash_init},
+    {"AsBroadcaster", broadcaster_init},
+    {"setInterval", as_global_setinterval},
+    {"clearInterval", as_global_clearinterval},
+    {"Key", key_init},
+    {"Selection", selection_init},
+    {"Date", as_global_date_ctor},
+    {"MovieClipLoader", as_global_mcloader_ctor},
+    {"Sound", as_global_sound_ctor},
+    {"NetConnection", as_global_netconnection_ctor},
+    {"NetStream", as_global_netstream_ctor},
 };
 
 enum class entry_kind { method, getter };
@@ -109,6 +126,19 @@ constexpr method_entry METHODS[] = {
     {METHODS_MOVIECLIP, "attachMovie", sprite_attach_movie},
     {METHODS_MOVIECLIP, "setFPS", sprite_set_fps},
     {METHODS_MOVIECLIP, "addFrameScript", sprite_add_script},
+    {METHODS_MOVIECLIP, "hitTest", sprite_hit_test},
+    {METHODS_MOVIECLIP, "getBounds", sprite_get_bounds},
+    {METHODS_MOVIECLIP, "localToGlobal", sprite_local_global},
+    {METHODS_MOVIECLIP, "globalToLocal", sprite_global_local},
+    {METHODS_MOVIECLIP, "startDrag", sprite_start_drag},
+    {METHODS_MOVIECLIP, "stopDrag", sprite_stop_drag},
+    {METHODS_MOVIECLIP, "beginFill", sprite_begin_fill},
+    {METHODS_MOVIECLIP, "endFill", sprite_end_fill},
+    {METHODS_MOVIECLIP, "lineTo", sprite_line_to},
+    {METHODS_MOVIECLIP, "moveTo", sprite_move_to},
+    {METHODS_MOVIECLIP, "curveTo", sprite_curve_to},
+    {METHODS_MOVIECLIP, "clear", sprite_clear},
+    {METHODS_MOVIECLIP, "lineStyle", sprite_line_style},
 
     {METHODS_TEXTFIELD, "setTextFormat", set_textformat},
     {METHODS_TEXTFIELD, "getTextFormat", get_textformat},

@@ -24,6 +24,8 @@ vertex_record* take_record() {
     return &s_tesselator_accepter_allocator[POOL_SIZE - 1];
 }
 
+constexpr GLenum GL_LINE_LOOP_TYPE = 0x0002;
+constexpr GLenum GL_LINE_STRIP_TYPE = 0x0003;
 constexpr GLenum GL_TRIANGLES_TYPE = 0x0004;
 constexpr GLenum GL_TRIANGLE_STRIP_TYPE = 0x0005;
 constexpr GLenum GL_TRIANGLE_FAN_TYPE = 0x0006;
@@ -48,6 +50,42 @@ struct tesselator_accepter::callbacks {
         *out = record;
     }
     static void GLAPIENTRY error(GLenum /*code*/, void* /*data*/) {}
+
+    /// Appends the primitive that ended to the output points, with indices for its triangles.
+    static void GLAPIENTRY end_list(void* data) {
+        auto* self = static_cast<tesselator_accepter*>(data);
+        const array<point>& q = self->m_primitive;
+        array<point>& out = self->m_output_points;
+        array<std::uint16_t>& indices = self->m_output_indices;
+        const int base = out.size();
+        const int count = q.size();
+        for (const point& p : q) out.push_back(p);
+        const auto index = [&](int k) { indices.push_back(static_cast<std::uint16_t>(base + k)); };
+        switch (static_cast<GLenum>(self->m_primitive_type)) {
+        case GL_LINE_LOOP_TYPE:
+            if (count > 0) out.push_back(q[0]);
+            break;
+        case GL_LINE_STRIP_TYPE: break;
+        case GL_TRIANGLES_TYPE:
+            for (int k = 0; k < count; ++k) index(k);
+            break;
+        case GL_TRIANGLE_STRIP_TYPE:
+            for (int k = 0; k + 2 < count; ++k) {
+                index(k);
+                index(k + 1);
+                index(k + 2);
+            }
+            break;
+        case GL_TRIANGLE_FAN_TYPE:
+            for (int k = 2; k < count; ++k) {
+                index(0);
+                index(k - 1);
+                index(k);
+            }
+            break;
+        default: break;
+        }
+    }
 
     /// Appends the primitive that ended to the output strip.
     static void GLAPIENTRY end_strip(void* data) {
@@ -114,8 +152,8 @@ tesselator_accepter::tesselator_accepter(bool strip_mode, bool boundary_only, bo
     gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<callback>(&callbacks::vertex));
     gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<callback>(&callbacks::combine));
     gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<callback>(&callbacks::error));
-    // The list mode serves only fills that this player tessellates otherwise; strips are all it needs.
-    gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<callback>(&callbacks::end_strip));
+    gluTessCallback(tess, GLU_TESS_END_DATA,
+                    reinterpret_cast<callback>(strip_mode ? &callbacks::end_strip : &callbacks::end_list));
 }
 
 tesselator_accepter::~tesselator_accepter() {
@@ -151,11 +189,19 @@ void tesselator_accepter::end_contour() {
     gluTessEndContour(static_cast<GLUtesselator*>(m_tesselator));
 }
 
+void tesselator_accepter::start_line_strip() {
+    m_primitive_type = static_cast<int>(GL_LINE_STRIP_TYPE);
+    m_primitive.truncate(0);
+}
+
 void tesselator_accepter::end_shape(array<point>* points, array<std::uint16_t>* indices) {
+    // The outline is collected here; the GLU tessellator never saw its points.
+    if (m_boundary_only) callbacks::end_list(this);
     gluTessEndPolygon(static_cast<GLUtesselator*>(m_tesselator));
     *points = m_output_points;
     if (!m_strip_mode && indices) *indices = m_output_indices;
     m_output_points.truncate(0);
+    m_output_indices.truncate(0);
 }
 
 triangle_intersector::triangle_intersector() : m_accepter(new tesselator_accepter(true, false, true)) {}

@@ -23,6 +23,8 @@ public:
     void begin_contour();
     void add_point(const point& p);
     void end_contour();
+    /// For an accepter that keeps the boundary only: what follows is one line strip.
+    void start_line_strip();
     /// Ends the polygon; the output replaces `points` (and `indices` in list mode).
     void end_shape(array<point>* points, array<std::uint16_t>* indices);
 

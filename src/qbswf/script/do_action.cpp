@@ -1,5 +1,6 @@
 #include "qbswf/script/do_action.h"
 
+#include "qbswf/script/abc_def.h"
 #include "qbswf/script/action_buffer.h"
 #include "qbswf/swf/execute_tag.h"
 #include "qbswf/swf/movie_definition.h"
@@ -28,6 +29,15 @@ private:
 
 void do_action_loader(stream* in, int /*tag_type*/, movie_definition_sub* movie) {
     movie->add_execute_tag(std::make_unique<do_action>(in));
+}
+
+void do_abc_loader(stream* in, int /*tag_type*/, movie_definition_sub* movie) {
+    in->read_u32();  // flags
+    qb_string name;
+    in->read_string(&name);
+    const smart_ptr<abc_def> abc = new abc_def(movie->get_player());
+    abc->read(in, movie);
+    movie->add_abc(name, abc);
 }
 
 void do_init_action_loader(stream* in, int /*tag_type*/, movie_definition_sub* movie) {

@@ -40,6 +40,18 @@ int read_style_count(stream* in, bool wide_allowed) {
 
 }  // namespace
 
+void fill_style::set_gradient_matrix(const matrix& file_matrix) {
+    const gradient_placement& place = type == LINEAR_GRADIENT ? LINEAR_PLACEMENT : RADIAL_PLACEMENT;
+    gradient_matrix = matrix::identity;
+    gradient_matrix.set_translation(place.x, place.y);
+    gradient_matrix.concatenate_scale(place.scale);
+    matrix inverse;
+    inverse.set_inverse(file_matrix);
+    gradient_matrix.concatenate(inverse);
+    gradient_matrix.m02 = finite_or_zero(gradient_matrix.m02);
+    gradient_matrix.m12 = finite_or_zero(gradient_matrix.m12);
+}
+
 void fill_style::read(stream* in, int tag_type, movie_definition_sub* movie) {
     type = in->read_u8();
     if (type == SOLID) {
@@ -55,15 +67,7 @@ void fill_style::read(stream* in, int tag_type, movie_definition_sub* movie) {
         }
         if (!gradients.empty()) color = gradients[0].color;
 
-        const gradient_placement& place = type == LINEAR_GRADIENT ? LINEAR_PLACEMENT : RADIAL_PLACEMENT;
-        gradient_matrix = matrix::identity;
-        gradient_matrix.set_translation(place.x, place.y);
-        gradient_matrix.concatenate_scale(place.scale);
-        matrix inverse;
-        inverse.set_inverse(file_matrix);
-        gradient_matrix.concatenate(inverse);
-        gradient_matrix.m02 = finite_or_zero(gradient_matrix.m02);
-        gradient_matrix.m12 = finite_or_zero(gradient_matrix.m12);
+        set_gradient_matrix(file_matrix);
 
         gradient_bitmap = movie->get_create_bitmaps() == DO_LOAD_BITMAPS ? create_gradient_bitmap()
                                                                          : render::create_bitmap_info_empty();

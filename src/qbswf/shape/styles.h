@@ -50,6 +50,8 @@ public:
     /// `tag_type` is the code of the shape tag, which decides whether colours carry alpha.
     void read(stream* in, int tag_type, movie_definition_sub* movie);
     void apply(int side, float ratio) const override;
+    /// From the file's matrix of a linear or radial gradient, by the style's type.
+    void set_gradient_matrix(const matrix& file_matrix);
 
     /// The colour at `ratio` (0 to 255) along the gradient.
     rgba sample_gradient(int ratio) const;

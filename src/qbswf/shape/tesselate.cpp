@@ -19,9 +19,6 @@ struct fill_segment {
     float height() const { return end.y - begin.y; }
 };
 
-/// Beyond this many halvings a curve is taken as straight; only coordinates that are not finite get there.
-constexpr int MAX_CURVE_DEPTH = 16;
-
 trapezoid_accepter* s_accepter = nullptr;
 float s_tolerance = 1.0f;
 array<fill_segment> s_current_segments;
@@ -44,22 +41,6 @@ bool compare_segment_y(const fill_segment& a, const fill_segment& b) {
 bool compare_segment_x(const fill_segment& a, const fill_segment& b) {
     if (a.begin.x != b.begin.x) return a.begin.x < b.begin.x;
     return a.end.x < b.end.x;
-}
-
-void flatten_curve(point p0, point p1, point p2, int depth) {
-    for (;;) {
-        const point chord_middle{(p0.x + p2.x) * 0.5f, (p0.y + p2.y) * 0.5f};
-        const point middle{(chord_middle.x + p1.x) * 0.5f, (chord_middle.y + p1.y) * 0.5f};
-        const float deviation = std::fabs(chord_middle.x - middle.x) + std::fabs(chord_middle.y - middle.y);
-        if (deviation < s_tolerance || depth >= MAX_CURVE_DEPTH) {
-            add_line_segment(p2.x, p2.y);
-            return;
-        }
-        ++depth;
-        flatten_curve(p0, {(p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f}, middle, depth);
-        p0 = middle;
-        p1 = {(p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f};
-    }
 }
 
 /// Untangles pieces that cross inside the slab and drops coincident pairs that cancel.
@@ -189,7 +170,8 @@ void add_curve_segment(float control_x, float control_y, float anchor_x, float a
         add_line_segment(anchor_x, anchor_y);
         return;
     }
-    flatten_curve(s_last_point, {control_x, control_y}, {anchor_x, anchor_y}, 0);
+    flatten_curve(s_last_point, {control_x, control_y}, {anchor_x, anchor_y}, s_tolerance,
+                  [](point p) { add_line_segment(p.x, p.y); });
 }
 
 void end_path() {

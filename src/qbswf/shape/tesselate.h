@@ -2,6 +2,8 @@
 
 #include "qbswf/swf/geometry.h"
 
+#include <cmath>
+
 /// Turns the paths of a shape into horizontal trapezoids for each fill style and polylines for each line style.
 ///
 /// A scan-line sweep with no winding rule: between two neighbouring edges of a slab lies the fill style that one of
@@ -31,6 +33,28 @@ public:
     /// Curves deviate from the true outline by less than `tolerance`, in shape units.
     virtual void tesselate(float tolerance, trapezoid_accepter* accepter) const = 0;
 };
+
+/// Beyond this many halvings a curve is taken as straight; only coordinates that are not finite get there.
+inline constexpr int MAX_CURVE_DEPTH = 16;
+
+/// Halves a quadratic curve from `p0` until each piece is within `tolerance` of its chord, and passes `emit` every
+/// point after the start, the anchor `p2` last.
+template <class Emit>
+void flatten_curve(point p0, point p1, point p2, float tolerance, Emit emit, int depth = 0) {
+    for (;;) {
+        const point chord_middle{(p0.x + p2.x) * 0.5f, (p0.y + p2.y) * 0.5f};
+        const point middle{(chord_middle.x + p1.x) * 0.5f, (chord_middle.y + p1.y) * 0.5f};
+        const float deviation = std::fabs(chord_middle.x - middle.x) + std::fabs(chord_middle.y - middle.y);
+        if (deviation < tolerance || depth >= MAX_CURVE_DEPTH) {
+            emit(p2);
+            return;
+        }
+        ++depth;
+        flatten_curve(p0, {(p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f}, middle, tolerance, emit, depth);
+        p0 = middle;
+        p1 = {(p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f};
+    }
+}
 
 /// Zero or a negative tolerance means 1.
 void begin_shape(trapezoid_accepter* accepter, float tolerance);

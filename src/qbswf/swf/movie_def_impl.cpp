@@ -188,6 +188,15 @@ void movie_def_impl::export_resource(const qb_string& name, character_def* defin
     m_exports.set(name, definition);
 }
 
+void movie_def_impl::add_abc(const qb_string& name, smart_ptr<abc_def> abc) {
+    m_abc.set(qb_stringi(name), std::move(abc));
+}
+
+abc_def* movie_def_impl::get_abc(const qb_string& name) const {
+    smart_ptr<abc_def> found;
+    return m_abc.get(qb_stringi(name), &found) ? found.get_ptr() : nullptr;
+}
+
 void movie_def_impl::add_import(const qb_string& source_url, int id, const qb_string& symbol) {
     m_imports.push_back(import_info{source_url, id, symbol});
 }

@@ -56,6 +56,11 @@ public:
     int get_bitmap_info_count() const override { return m_bitmaps.size(); }
     bitmap_info* get_bitmap_info(int index) const override { return m_bitmaps[index].get_ptr(); }
 
+    /// The cache file: "gsc", version 6, then each character's id and its own data, ended by 0xFFFF.
+    void output_cached_data(qb_file* out, const cache_options& options) override;
+    /// Stops with a log line at the first thing that is wrong; characters keep what they read before.
+    void input_cached_data(qb_file* in) override;
+
     character_def* get_exported_resource(const qb_string& name) const override;
     void export_resource(const qb_string& name, character_def* definition) override;
     void add_import(const qb_string& source_url, int id, const qb_string& symbol) override;
@@ -65,6 +70,9 @@ public:
     void visit_imported_movies(import_visitor* visitor) override;
 
     void add_symbol_class(int id, const qb_string& class_name) override { m_symbol_classes.set(id, class_name); }
+    void add_abc(const qb_string& name, smart_ptr<abc_def> abc) override;
+    /// The block of that DoABC name, or null.
+    abc_def* get_abc(const qb_string& name) const;
     void add_scene(int frame, const qb_string& name) override { m_scenes.set(frame, name); }
     void add_frame_label(int frame, const qb_string& label) override { m_frame_labels.set(frame, label); }
     const hash<int, qb_string>& get_symbol_classes() const { return m_symbol_classes; }
@@ -110,6 +118,7 @@ private:
     array<smart_ptr<movie_definition>> m_import_sources;
 
     hash<int, qb_string> m_symbol_classes;
+    stringi_hash<smart_ptr<abc_def>> m_abc;
     hash<int, qb_string> m_scenes;
     hash<int, qb_string> m_frame_labels;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qbswf/base/string_hash.h"
+#include "qbswf/script/abc_def.h"
 #include "qbswf/swf/character_def.h"
 #include "qbswf/swf/execute_tag.h"
 #include "qbswf/swf/placement.h"
@@ -106,6 +107,8 @@ public:
     virtual void add_import_source(movie_definition* source) = 0;
 
     virtual void add_symbol_class(int id, const qb_string& class_name) = 0;
+    /// An ActionScript 3 block under the name of its DoABC tag.
+    virtual void add_abc(const qb_string& name, smart_ptr<abc_def> abc) = 0;
     virtual void add_scene(int frame, const qb_string& name) = 0;
     virtual void add_frame_label(int frame, const qb_string& label) = 0;
 

@@ -49,6 +49,7 @@ public:
     void add_import_source(movie_definition*) override {}
     void visit_imported_movies(import_visitor*) override {}
     void add_symbol_class(int, const qb_string&) override {}
+    void add_abc(const qb_string&, smart_ptr<abc_def>) override {}
     void add_scene(int, const qb_string&) override {}
     void add_frame_label(int, const qb_string&) override {}
     void set_jpeg_loader(std::unique_ptr<jpeg::input> loader) override;

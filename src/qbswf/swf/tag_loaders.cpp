@@ -2,6 +2,7 @@
 
 #include "qbswf/base/hash.h"
 #include "qbswf/script/do_action.h"
+#include "qbswf/shape/morph2_character_def.h"
 #include "qbswf/shape/shape_character_def.h"
 #include "qbswf/swf/button_character_definition.h"
 #include "qbswf/swf/sprite_definition.h"
@@ -9,6 +10,7 @@
 #include "qbswf/swf/tags/bitmap_tags.h"
 #include "qbswf/swf/tags/control_tags.h"
 #include "qbswf/swf/tags/display_list_tags.h"
+#include "qbswf/swf/tags/sound_tags.h"
 #include "qbswf/swf/tags/symbol_tags.h"
 #include "qbswf/text/edit_text.h"
 #include "qbswf/text/font.h"
@@ -39,8 +41,12 @@ constexpr loader_entry STANDARD_LOADERS[] = {
     {tag::DEFINE_BUTTON, button_character_loader},
     {tag::DEFINE_BUTTON2, button_character_loader},
     {tag::DEFINE_BUTTON_SOUND, button_sound_loader},
+    {tag::DEFINE_SOUND, define_sound_loader},
+    {tag::START_SOUND, start_sound_loader},
 
     // Shapes and bitmaps.
+    {tag::DEFINE_MORPH_SHAPE, define_morph_shape_loader},
+    {tag::DEFINE_MORPH_SHAPE2, define_morph_shape_loader},
     {tag::DEFINE_SHAPE, define_shape_loader},
     {tag::DEFINE_SHAPE2, define_shape_loader},
     {tag::DEFINE_SHAPE3, define_shape_loader},
@@ -74,6 +80,7 @@ constexpr loader_entry STANDARD_LOADERS[] = {
     // Scripts.
     {tag::DO_ACTION, do_action_loader},
     {tag::DO_INIT_ACTION, do_init_action_loader},
+    {tag::DO_ABC, do_abc_loader},
     {tag::SYMBOL_CLASS, symbol_class_loader},
 
     // The file as a whole.

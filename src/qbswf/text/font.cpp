@@ -4,6 +4,7 @@
 #include "qbswf/shape/shape_character_def.h"
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/swf/stream.h"
+#include "qbswf/text/bitmap_font.h"
 #include "qbswf/text/glyph_provider.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/player_context.h"
@@ -27,6 +28,12 @@ glyph_provider* provider_of(const font& f) {
     const player* owner = f.get_player();
     const player_context* context = owner ? owner->get_context() : nullptr;
     return context ? context->freetype : nullptr;
+}
+
+bitmap_glyph_provider* bitmap_provider_of(const font& f) {
+    const player* owner = f.get_player();
+    const player_context* context = owner ? owner->get_context() : nullptr;
+    return context ? context->bitmap : nullptr;
 }
 
 font* find_font(stream* in, movie_definition_sub* movie, const char* tag) {
@@ -187,6 +194,18 @@ bool font::get_glyph(glyph* out, std::uint16_t code, int size) const {
     out->advance = 512;
     out->code = code;
     out->size = static_cast<std::uint16_t>(std::max(size, 0));
+    if (bitmap_glyph_provider* bitmaps = bitmap_provider_of(*this)) {
+        out->kind = glyph::FONT_GLYPH;
+        bitmap_font_entity* entity = bitmaps->get_font_entity(m_name, m_bold, m_italic);
+        out->entity = entity;
+        if (entity) {
+            if (bitmap_info* image = entity->get_char_image(code, size, &out->bounds, &out->advance)) {
+                out->image = image;
+                if (has_zone_records()) out->advance *= ZONE_SCALE;
+                return true;
+            }
+        }
+    }
     if (glyph_provider* provider = provider_of(*this)) {
         out->kind = glyph::FONT_GLYPH;
         out->image = provider->get_char_image(code, m_name, m_bold, m_italic, size, &out->bounds, &out->advance);
@@ -219,12 +238,20 @@ float font::get_kerning_adjustment(int left_code, int right_code) const {
 }
 
 float font::get_units_per_em() const {
+    if (bitmap_glyph_provider* bitmaps = bitmap_provider_of(*this)) {
+        if (bitmaps->get_font_entity(m_name, m_bold, m_italic)) return 1024.0f;
+    }
     glyph_provider* provider = provider_of(*this);
     const face_entity* face = provider ? provider->get_face_entity(m_name, m_bold, m_italic) : nullptr;
     return face ? face->get_units_per_em() : 1.0f;
 }
 
 float font::get_height() const {
+    if (bitmap_glyph_provider* bitmaps = bitmap_provider_of(*this)) {
+        if (const bitmap_font_entity* entity = bitmaps->get_font_entity(m_name, m_bold, m_italic)) {
+            return entity->get_scale() * 20.0f;
+        }
+    }
     glyph_provider* provider = provider_of(*this);
     const face_entity* face = provider ? provider->get_face_entity(m_name, m_bold, m_italic) : nullptr;
     return face ? face->get_height() : 0.0f;

@@ -7,6 +7,7 @@
 #include "qbswf/base/qb_file.h"
 #include "qbswf/render/filter_engine.h"
 #include "qbswf/render/render.h"
+#include "qbswf/text/bitmap_font.h"
 #include "qbswf/text/font.h"
 #include "qbswf/timeline/player_context.h"
 
@@ -113,11 +114,16 @@ glyph_provider::~glyph_provider() {
 
 namespace {
 
-/// Font files lie in the data folder, like every other file of the game; packed data is read from there already.
+/// Font files lie in the data folder, like every other file of the game.
 qb_string in_data_folder(const qb_string& path) {
-    const bool packed = s_host_hooks.packed_data && s_host_hooks.packed_data();
-    if (packed || (path.size() > 0 && path[0] == '/')) return path;
+    if (path.size() > 0 && path[0] == '/') return path;
     return qb_string(platform::dataFolder() + std::string(path.view()));
+}
+
+/// The path for the file hooks, which in packed mode look in the data folder themselves.
+qb_string for_file_hooks(const qb_string& path) {
+    const bool packed = s_host_hooks.packed_data && s_host_hooks.packed_data();
+    return packed ? path : in_data_folder(path);
 }
 
 }  // namespace
@@ -125,7 +131,7 @@ qb_string in_data_folder(const qb_string& path) {
 face_entity* glyph_provider::open_face(const qb_string& path) {
     FT_Face face = nullptr;
     if (m_in_memory) {
-        qb_file file(in_data_folder(path).c_str(), "rb");
+        qb_file file(for_file_hooks(path).c_str(), "rb");
         membuf data;
         if (file.get_error() == 0) {
             file.go_to_end();
@@ -354,14 +360,22 @@ int preload_glyph_codes(player_context* context, const std::uint16_t* codes, int
                         glyph_texture_cache::filter_info filter) {
     glyph_provider* provider = context ? context->freetype : nullptr;
     glyph_texture_cache* cache = provider ? provider->get_glyph_cache() : nullptr;
-    if (!cache || !f) return count;
+    bitmap_glyph_texture_cache* bitmap_cache =
+        context && context->bitmap ? context->bitmap->get_glyph_cache() : nullptr;
+    if ((!cache && !bitmap_cache) || !f) return count;
     for (int i = 0; i < count; ++i) {
         glyph g;
         if (!f->get_glyph(&g, codes[i], size)) continue;
-        if (g.image.get_ptr() != cache->get_bitmap_info()) continue;
-        rect bounds;
-        cache->get_glyph_region(codes[i], const_cast<face_entity*>(static_cast<const face_entity*>(g.entity)), size,
-                                filter, &bounds);
+        if (cache && g.image.get_ptr() == cache->get_bitmap_info()) {
+            rect bounds;
+            cache->get_glyph_region(codes[i], const_cast<face_entity*>(static_cast<const face_entity*>(g.entity)), size,
+                                    filter, &bounds);
+        } else if (bitmap_cache && g.image.get_ptr() == bitmap_cache->get_bitmap_info()) {
+            rect bounds;
+            bitmap_cache->get_glyph_region(
+                codes[i], const_cast<bitmap_font_entity*>(static_cast<const bitmap_font_entity*>(g.entity)), size,
+                bounds);
+        }
     }
     return count;
 }

@@ -5,6 +5,7 @@
 #include "qbswf/shape/shape_character_def.h"
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/swf/stream.h"
+#include "qbswf/text/bitmap_font.h"
 #include "qbswf/text/glyph_provider.h"
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/player.h"
@@ -111,6 +112,8 @@ void display_glyph_records(const matrix* extra, character* instance, array<text_
     glyph_provider* provider = context ? context->freetype : nullptr;
     const float scale = provider ? provider->get_scale() : 1.0f;
     glyph_texture_cache* atlas = provider ? provider->get_glyph_cache() : nullptr;
+    bitmap_glyph_texture_cache* bitmap_atlas =
+        context && context->bitmap ? context->bitmap->get_glyph_cache() : nullptr;
     const float units = GLYPH_UNITS * scale;
     const float mx = 2.0f * static_cast<float>(blur_x) * scale;
     const float my = 2.0f * static_cast<float>(blur_y) * scale;
@@ -183,7 +186,24 @@ void display_glyph_records(const matrix* extra, character* instance, array<text_
                 rect r;
                 float w = 0, h = 0;
                 const bool in_atlas = atlas && image == atlas->get_bitmap_info();
-                if (!in_atlas) {
+                const bool in_bitmap_atlas = !in_atlas && bitmap_atlas && image == bitmap_atlas->get_bitmap_info();
+                if (in_bitmap_atlas) {
+                    auto* entity = const_cast<bitmap_font_entity*>(static_cast<const bitmap_font_entity*>(g.entity));
+                    r = {0, 0, 0, 0};
+                    bitmap_atlas->get_glyph_region(g.code, entity, g.size, r);
+                    const float rw = r.width(), rh = r.height();
+                    if (rw <= 0 || rh <= 0) {
+                        pen_x += g.advance;
+                        continue;
+                    }
+                    w = rw * t;
+                    h = rh * t;
+                    r.x_max -= (1 - g.bounds.x_max) * rw;
+                    r.y_max -= (1 - g.bounds.y_max) * rh;
+                    const float iw = static_cast<float>(image->get_width());
+                    const float ih = static_cast<float>(image->get_height());
+                    r = {r.x_min / iw, r.x_max / iw, r.y_min / ih, r.y_max / ih};
+                } else if (!in_atlas) {
                     r = {0, g.bounds.x_max, 0, g.bounds.y_max};
                     w = static_cast<float>(image->get_width()) * t;
                     h = static_cast<float>(image->get_height()) * t;

@@ -11,6 +11,7 @@ namespace qbswf {
 
 class player;
 class glyph_provider;
+class bitmap_glyph_provider;
 class texture_cache;
 
 /// What all players of the game share. The host fills it in, and keeps it until its last player is gone.
@@ -22,6 +23,8 @@ public:
     kelvor::video::IVideoDriver* video_driver = nullptr;
     /// Renders the glyphs of text; not owned.
     glyph_provider* freetype = nullptr;
+    /// Pre-rendered bitmap fonts, asked before `freetype`; not owned.
+    bitmap_glyph_provider* bitmap = nullptr;
     /// The atlases of the glyph providers, which own them; unlocked before each batch is drawn.
     texture_cache* glyph_texture_cache = nullptr;
     texture_cache* bitmap_glyph_texture_cache = nullptr;

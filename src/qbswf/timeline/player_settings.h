@@ -10,6 +10,7 @@
 namespace qbswf {
 
 class character;
+class movie_def_impl;
 
 /// May give null, or a file whose get_error() is set.
 using file_opener_callback = std::unique_ptr<qb_file> (*)(const char* path);
@@ -24,6 +25,9 @@ fscommand_callback get_fscommand_callback();
 /// Whether a ".gsc" file beside a movie is read with it. Off at first.
 void set_use_cache_files(bool on);
 bool get_use_cache_files();
+/// Plays a movie through once, with neither renderer nor sound, so that what its characters build lazily is there
+/// to be written to a cache file.
+void precompute_cached_data(movie_def_impl* movie);
 
 /// Whether a player keeps its definitions by path. On at first.
 void set_use_cached_movie_definitions(bool on);

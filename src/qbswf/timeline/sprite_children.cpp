@@ -1,4 +1,5 @@
 #include "qbswf/base/log.h"
+#include "qbswf/shape/canvas.h"
 #include "qbswf/swf/sprite_definition.h"
 #include "qbswf/swf/swf_event.h"
 #include "qbswf/text/edit_text.h"
@@ -137,6 +138,25 @@ character* sprite_instance::create_text_field(const qb_string& name, int depth, 
     moved.set_translation(static_cast<float>(x) * 20.0f, static_cast<float>(y) * 20.0f);
     field->set_matrix(moved);
     return if_listed(field.get_ptr());
+}
+
+canvas* sprite_instance::get_canvas() {
+    if (!m_canvas) {
+        const hold held(this);
+        if (!held.owner) return nullptr;
+        const smart_ptr<canvas> drawing = new canvas(held.owner.get_ptr());
+        m_canvas = drawing->create_character_instance(this, NO_ID);
+        if (!m_canvas) return nullptr;
+        m_display_list.add_display_object(m_canvas.get_ptr(), get_highest_depth(), true);
+    }
+    return cast_to<canvas>(m_canvas->get_character_def());
+}
+
+void sprite_instance::clear_canvas() {
+    if (!m_canvas) return;
+    const smart_ptr<character> drawing = m_canvas;
+    m_canvas = nullptr;
+    remove_display_object(drawing.get_ptr());
 }
 
 character* sprite_instance::clone_display_object(const qb_string& name, int depth) {

@@ -1,6 +1,7 @@
 #include "qbswf/timeline/sprite_instance.h"
 
 #include "qbswf/base/host_hooks.h"
+#include "qbswf/classes/as_geom.h"
 #include "qbswf/render/render_handler.h"
 #include "qbswf/script/as_function.h"
 #include "qbswf/timeline/player.h"
@@ -52,6 +53,8 @@ void sprite_instance::retire() {
     m_environment.reset();
     m_frame_scripts.clear();
     m_pending_frame_script = nullptr;
+    m_transform = nullptr;
+    m_canvas = nullptr;
     m_current_frame = 0;
     m_play_state = PLAY;
     m_has_enter_frame_handler = false;

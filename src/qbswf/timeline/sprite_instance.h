@@ -5,6 +5,9 @@
 
 namespace qbswf {
 
+class as_transform;
+class canvas;
+
 /// A running movie clip: a play head over a definition's frames, the children that those place, and an environment for
 /// its scripts. A frame's tags run when the frame is entered; its actions are queued and run by advance().
 ///
@@ -110,6 +113,12 @@ public:
     bool on_event(const event_id& event) override;
     /// Made on first use.
     as_environment* get_environment() override;
+    /// The shape that drawing methods add to, made on first use at the next free depth.
+    canvas* get_canvas();
+    /// Takes the canvas off the display list and forgets it, so that drawing starts afresh.
+    void clear_canvas();
+    /// The clip's Transform object, made on first use and handed out again after.
+    as_transform* get_transform();
 
     /// The name is looked up as a variable. The result is the text of a string, and empty for anything else.
     qb_string call_method(const char* name, const as_value* arguments, int count) override;
@@ -202,6 +211,8 @@ private:
     std::unique_ptr<as_environment> m_environment;
     hash<int, smart_ptr<as_function>> m_frame_scripts;
     smart_ptr<as_function> m_pending_frame_script;
+    smart_ptr<as_transform> m_transform;
+    smart_ptr<character> m_canvas;
 
     int m_current_frame = 0;
     play_state m_play_state = PLAY;

@@ -1,4 +1,5 @@
 #include "qbswf/base/log.h"
+#include "qbswf/classes/as_geom.h"
 #include "qbswf/script/as_function.h"
 #include "qbswf/script/builtin_methods.h"
 #include "qbswf/script/call_method.h"
@@ -34,6 +35,12 @@ bool sprite_instance::get_member(const qb_string& name, as_value* out) {
     case M_TOTALFRAMES: out->set_int(get_frame_count()); break;
     case M_FRAMESLOADED: out->set_int(get_loading_frame()); break;
     case M_ENABLED: out->set_bool(m_enabled); break;
+    case M_TRANSFORM: {
+        as_transform* transform = get_transform();
+        transform->init();
+        out->set_as_object(transform);
+        break;
+    }
     default: return false;
     }
     return true;
@@ -42,6 +49,21 @@ bool sprite_instance::get_member(const qb_string& name, as_value* out) {
 bool sprite_instance::set_member(const qb_string& name, const as_value& value) {
     switch (get_standard_member(name)) {
     case M_ENABLED: m_enabled = value.to_bool(); return true;
+    case M_TRANSFORM: {
+        auto* given = cast_to<as_transform>(value.to_object());
+        if (!given) return true;
+        const smart_ptr<as_transform> own = get_transform();
+        given->copy_to(own.get_ptr());
+        own->set_target(this);
+        as_value member;
+        if (own->get_member("matrix", &member)) {
+            if (auto* m = cast_to<as_matrix>(member.to_object())) set_matrix(m->m_matrix);
+        }
+        if (own->get_member("colorTransform", &member)) {
+            if (auto* cx = cast_to<as_color_transform>(member.to_object())) set_cxform(cx->m_transform);
+        }
+        return true;
+    }
     default: return character::set_member(name, value);
     }
 }
@@ -70,6 +92,11 @@ bool sprite_instance::on_event(const event_id& event) {
     if (event.arguments) arguments = {event.arguments->begin(), event.arguments->end()};
     call_with_arguments(handler, get_environment(), this, arguments, event.get_function_name().c_str());
     return true;
+}
+
+as_transform* sprite_instance::get_transform() {
+    if (!m_transform) m_transform = new as_transform(get_player(), this);
+    return m_transform.get_ptr();
 }
 
 as_environment* sprite_instance::get_environment() {
@@ -126,6 +153,8 @@ void sprite_instance::this_alive() {
     for (const auto& [frame, script] : m_frame_scripts) {
         if (script) script->this_alive();
     }
+    if (m_transform) m_transform->this_alive();
+    if (m_canvas) m_canvas->this_alive();
 }
 
 void sprite_instance::clear_refs(visited_set* visited, as_object* target) {
@@ -135,6 +164,8 @@ void sprite_instance::clear_refs(visited_set* visited, as_object* target) {
     if (m_environment) m_environment->clear_refs(visited, target);
     for (auto& [frame, script] : m_frame_scripts) clear_link(script, visited, target);
     clear_link(m_pending_frame_script, visited, target);
+    clear_link(m_transform, visited, target);
+    clear_link(m_canvas, visited, target);
 }
 
 void sprite_instance::dump(qb_string& indent) {

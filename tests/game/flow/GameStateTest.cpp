@@ -7,6 +7,7 @@
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
 #include "game/sound/KiruSoundManager.h"
+#include "kelvor/video/texture/CTextureManager.h"
 #include "kiru/engine/KiruEngine.h"
 #include "support/RunningGame.h"
 #include "support/TempFolder.h"
@@ -123,6 +124,34 @@ TEST(Languages, TheChosenLanguageShowsAndSurvivesARestart) {
     EXPECT_STREQ(CTextManager::GetInstance()->GetStr(3), "Aide");
 }
 
+/// The text that a screen's field shows.
+std::string shownText(int screen, const char* path) {
+    IMenuBase* menu = Application::m_Instance.getMenuMgr()->getScreen(screen);
+    const char* text = menu ? menu->GetText(path) : nullptr;
+    return text ? text : "(no field)";
+}
+
+TEST(Languages, TheTitleAndTheOptionsShowTheirWordsInTheChosenLanguage) {
+    const support::TempFolder saves;
+    const struct {
+        int language;
+        const char* newGame;
+        const char* heading;
+    } cases[] = {{0, "New Game", "Settings"}, {1, "Nouvelle partie", "R\xc3\xa9glages"}};
+    for (const auto& expected : cases) {
+        RunningGame game(RunningGame::Settings{.saveFolder = saves.path()});
+        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+        Application::m_Instance.getMenuMgr()->SetLocalization(expected.language, false);
+        game.tap(400, 240);
+        ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+        game.frame();
+        EXPECT_EQ(shownText(MENU_MAIN_MENU, "btn_new.label"), expected.newGame);
+        ASSERT_TRUE(game.tapCharacter(MENU_MAIN_MENU, "btn_options"));
+        game.frame();
+        EXPECT_EQ(shownText(MENU_OPTION, "title"), expected.heading);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -164,6 +193,49 @@ TEST(Keys, BackAsksToQuitFromTheTitleAndLeavesLoadingForTheBackground) {
 }  // namespace
 
 namespace {
+
+TEST(SampleMenus, APictureTakesAButtonsPlaceAtItsOwnSizeOrFillingTheButton) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    game.tap(400, 240);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+    game.frame();
+    IMenuBase& title = *Application::m_Instance.getMenuMgr()->getScreen(MENU_MAIN_MENU);
+    const auto texture = Application::m_Instance.getTextureMgr()->addTexture({16, 8}, "picture",
+                                                                             kelvor::video::E_PIXEL_FORMAT::R8G8B8A8);
+    ASSERT_TRUE(texture);
+    const auto boundOf = [&](const char* path) {
+        qbswf::rect bound;
+        qbswf::character* character = title.Find(path);
+        if (character) character->get_bound(&bound);
+        return bound;
+    };
+    const qbswf::rect button = boundOf("btn_help");
+    qbswf::character* before = title.Find("btn_help");
+
+    ASSERT_TRUE(title.SetTexture("btn_help", texture.get(), true));
+    EXPECT_NE(title.Find("btn_help"), before) << "the picture stands in its place, under its name";
+    const qbswf::rect filled = boundOf("btn_help");
+    EXPECT_NEAR(filled.x_min, button.x_min, 1);
+    EXPECT_NEAR(filled.x_max, button.x_max, 1);
+    EXPECT_NEAR(filled.y_min, button.y_min, 1);
+    EXPECT_NEAR(filled.y_max, button.y_max, 1);
+
+    const qbswf::rect quit = boundOf("btn_quit");
+    ASSERT_TRUE(title.SetTexture("btn_quit", texture.get(), false));
+    const qbswf::rect natural = boundOf("btn_quit");
+    EXPECT_NEAR(natural.x_max - natural.x_min, 16 * 20, 1);
+    EXPECT_NEAR(natural.y_max - natural.y_min, 8 * 20, 1);
+    EXPECT_NEAR(natural.x_min, quit.x_min, 1) << "at the button's own place";
+
+    EXPECT_FALSE(title.SetTexture("btn_nothing", texture.get(), true));
+    EXPECT_FALSE(title.ReplaceTexture("nothing_exported", texture.get()));
+    EXPECT_TRUE(title.PreloadGlyphs(nullptr));
+    // Both ways of bringing textures in and out leave the screen drawable.
+    RenderQZ::UnloadTextures();
+    RenderQZ::ForceTexturesToVRAM(true);
+    game.frame();
+}
 
 TEST(SampleMenus, TheTitlesOptionsButtonOpensTheOptionsAndBackClosesThem) {
     RunningGame game;

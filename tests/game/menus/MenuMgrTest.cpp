@@ -151,6 +151,15 @@ TEST_F(MenuManager, PicksTheMovieMadeForTheDisplayWidth) {
     }
 }
 
+TEST(MenuTexts, ReversesATextInPlace) {
+    char text[] = "abc\xC3";
+    MenuMgr::kStrrev(text);
+    EXPECT_STREQ(text,
+                 "\xC3"
+                 "cba");
+    MenuMgr::kStrrev(nullptr);
+}
+
 TEST(MenuAmounts, GroupsDigitsByThreeAbove9999) {
     const struct {
         std::int64_t amount;

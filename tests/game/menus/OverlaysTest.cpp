@@ -1,5 +1,6 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_Overlays.h"
+#include "kelvor/core/SEvent.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/support/FlashFixture.h"
 #include "qbswf/timeline/player_settings.h"
@@ -96,6 +97,24 @@ TEST_F(Overlays, TheSplashShowsItsPromptAndHidesIt) {
     splash.setEnableTouch();
     splash.hideTouchScreenStr();
     EXPECT_EQ(takeLog(splash), "init(),enableTouch,hideTouchScreen,");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Overlays, TheDeveloperKeysShowTheOldFilmAndAMapTitle) {
+    menus->LoadSwf(MENU_MAP_TITLE);
+    kelvor::SEvent::SKeyInput key{};
+    key.pressedDown = true;
+    key.keyCode = 74;
+    EXPECT_FALSE(menus->onEvent(kelvor::SEvent(key)));
+    EXPECT_TRUE(menus->Get_MapTitle()->hasOldEffect());
+    EXPECT_TRUE(menus->isEnabled(MENU_MAP_TITLE));
+    takeLog(*menus->Get_MapTitle());
+    key.keyCode = 76;
+    menus->onEvent(kelvor::SEvent(key));
+    EXPECT_EQ(takeLog(*menus->Get_MapTitle()), "setMaptitle(),");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/world/IAnimatedObject.h"
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/node/CRootSceneNode.h"
+#include "kelvor/collada/node/IParticleSystemSceneNode.h"
 #include "kelvor/collada/node/NodeTypes.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
@@ -75,12 +77,23 @@ TEST(SampleModels, EachModelDrawsAndMovesInItsClip) {
         support::Picture pictures[2];
         for (int shot = 0; shot < 2; ++shot) {
             object.UpdateAnim(shot == 0 ? 120 : 250);
-            scenes.update(0, false);
+            // Particle systems run on the scene's clock, which this advances by 120 ms, then 130 ms.
+            scenes.update(d.kind == "burst" ? (shot == 0 ? 120 : 130) : 0, false);
             device.beginFrame({40, 40, 48});
             scenes.drawAll();
             pictures[shot] = device.endFrame("model-" + d.name + "-" + std::to_string(shot));
         }
         EXPECT_GT(countLit(pictures[0]), 0) << d.name;
+        if (d.kind == "burst") {
+            // The sparks are the file's two particle systems, and they are flying.
+            auto* root = dynamic_cast<kelvor::collada::CRootSceneNode*>(object.GetMeshNode());
+            ASSERT_TRUE(root) << d.name;
+            for (const char* id : {"sparks_body", "sparks_trim"}) {
+                kelvor::collada::IParticleSystemSceneNode* sparks = root->getParticleSystem(id);
+                ASSERT_TRUE(sparks) << d.name << " " << id;
+                EXPECT_GT(sparks->getParticleCount(), 4u) << d.name << " " << id;
+            }
+        }
         if (d.kind != "shadow") {
             EXPECT_NE(pictures[0], pictures[1]) << d.name << " does not move";
         }
@@ -142,4 +155,58 @@ TEST(SampleModels, AFigureIsOneSkinnedMeshThatBendsAtItsJoints) {
     object.RemoveMesh();
     object.Clear_Animation();
     kelvor::collada::CResFileManager::Inst->unloadAll();
+}
+
+/// The spark effects are particle systems: seen close after most of a second, both colours fly out and fall.
+TEST(SampleModels, TheSparkEffectsAreParticleSystemsInTheirTwoColours) {
+    support::GlDevice device({320, 240});
+    std::vector<std::string> errors;
+    const auto objects = sample::models::parse(support::readSampleFile("models/objects.model"), errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    kelvor::scene::CSceneManager& scenes = device.sceneManager();
+    auto* camera = static_cast<kelvor::scene::ICameraSceneNode*>(scenes.addSceneNode("camera"));
+    ASSERT_TRUE(camera);
+    camera->setUpVector({0, 0, 1});
+    scenes.setActiveCamera(camera);
+    int bursts = 0;
+    for (const sample::models::Description& d : objects) {
+        if (d.kind != "burst") continue;
+        ++bursts;
+        scenefile::Scene scene;
+        std::string error;
+        ASSERT_TRUE(sample::models::build(d, scene, error)) << error;
+        device.data.write(d.name + ".zozi", scenefile::write(scene, &error));
+        ASSERT_TRUE(error.empty()) << error;
+        IAnimatedObject object;
+        object.LoadMeshAndAnimator(&device.driver(), nullptr, (d.name + ".zozi").c_str(), nullptr);
+        ASSERT_TRUE(object.GetMeshNode()) << d.name;
+        object.SetAnim("idle", true);
+        scenes.getRootSceneNode()->addChild(object.GetMeshNode());
+        camera->setPosition({0, -120, 20});
+        camera->setTarget({0, 0, 10});
+        camera->updateAbsolutePosition();
+        support::Picture picture;
+        for (std::uint32_t time = 16; time <= 800; time += 16) {
+            object.UpdateAnim(16);
+            scenes.update(16, false);  // the scene's clock takes steps
+            device.beginFrame({40, 40, 48});
+            scenes.drawAll();
+            picture = device.endFrame(time == 800 ? "sparks-" + d.name : "");
+        }
+        // Sparks of each of the two colours show.
+        const auto near = [&](kelvor::video::SColor colour) {
+            int count = 0;
+            for (const support::Pixel& p : picture.pixels) {
+                count += p.isNear({colour.r, colour.g, colour.b}, 24) ? 1 : 0;
+            }
+            return count;
+        };
+        EXPECT_GT(near(d.colours.at("body")), 20) << d.name;
+        EXPECT_GT(near(d.colours.at("trim")), 20) << d.name;
+        EXPECT_TRUE(device.log.errors().empty()) << d.name << ": " << device.log.errors().front();
+        object.RemoveMesh();
+        object.Clear_Animation();
+        kelvor::collada::CResFileManager::Inst->unloadAll();
+    }
+    EXPECT_EQ(bursts, 2);
 }

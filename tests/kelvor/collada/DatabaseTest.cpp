@@ -1,6 +1,10 @@
+#include "kelvor/collada/CColladaBinaryFileLoader.h"
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/records/SCollada.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ISceneNode.h"
+#include "kelvor/scene/mesh/IMeshCache.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "tools/scenefile/Scene.h"
@@ -113,6 +117,23 @@ TEST_F(Database, AHandleKeepsItsFileUntilTheLastCopyGoes) {
     EXPECT_TRUE(cache.get("scene.zozi", false)) << "auto-unload off leaves it cached";
     cache.setAutoUnload(true);
     EXPECT_EQ(cache.unloadAll(), 1);
+}
+
+TEST_F(Database, TheSceneManagerPutsASceneFileUnderItsRootAndReportsNoMesh) {
+    kelvor::scene::CSceneManager& scenes = device.sceneManager();
+    const CColladaBinaryFileLoader loader(&scenes, &device.fileSystem());
+    EXPECT_TRUE(loader.isALoadableFileExtension("media/scene.zozi.bak"));
+    EXPECT_FALSE(loader.isALoadableFileExtension("media/scene.zoz"));
+
+    const std::size_t before = scenes.getRootSceneNode()->getChildren().size();
+    EXPECT_EQ(scenes.getMesh("scene.zozi"), nullptr);
+    ASSERT_EQ(scenes.getRootSceneNode()->getChildren().size(), before + 1);
+    kelvor::scene::ISceneNode* hero = scenes.getSceneNodeFromUID("hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_FLOAT_EQ(hero->getPosition().y, 2);
+    EXPECT_FALSE(scenes.getRootSceneNode()->getChildren().back()->getAnimators().empty()) << "the file's animator";
+    EXPECT_EQ(scenes.getMeshCache()->getMeshCount(), 0u);
+    EXPECT_TRUE(device.log.contains("Could not load mesh, file format seems to be unsupported"));
 }
 
 }  // namespace

@@ -119,4 +119,17 @@ TEST_F(TextTest, GlyphsStayRightWhenTheAtlasOverflows) {
     EXPECT_EQ(differing, 0);
 }
 
+TEST_F(TextTest, FindsTheFontFileInTheDataFolderInEitherDataMode) {
+    const auto packed = qbswf::s_host_hooks.packed_data;
+    for (const bool packedData : {false, true}) {
+        qbswf::s_host_hooks.packed_data = packedData ? [] { return true; } : [] { return false; };
+        for (const bool inMemory : {false, true}) {
+            qbswf::glyph_provider reader(64, 64, inMemory, 1.0f);
+            EXPECT_NE(reader.get_face_entity(qbswf::qb_string("Menu Sans"), false, false), nullptr)
+                << "packed " << packedData << ", in memory " << inMemory;
+        }
+    }
+    qbswf::s_host_hooks.packed_data = packed;
+}
+
 }  // namespace

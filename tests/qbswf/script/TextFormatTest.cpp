@@ -85,5 +85,12 @@ TEST_F(TextFormats, NameTheMoviesExportedFontsAndChangeThemInPlace) {
     EXPECT_EQ(run("trace(t.getTextFormat().font + ' ' + t.getTextFormat().italic);"), "menufont true");
 }
 
+TEST_F(TextFormats, EventConstantsAreHidden) {
+    expectScripts({{"trace(flash.Events.MouseEvent.CLICK);", "click"},
+                   {"n = 0; for (k in flash.Events) n++; for (k in flash.Events.MouseEvent) n++; for (k in flash) n++; "
+                    "trace(n);",
+                    "0"}});
+}
+
 }  // namespace
 }  // namespace qbswf

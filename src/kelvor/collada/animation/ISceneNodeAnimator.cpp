@@ -157,6 +157,9 @@ void ISceneNodeAnimator::bindTarget(int i) {
         if (root) target = root->hasMaterial(uid).get();
     } else if (type >= FirstParticleType && type <= 70) {
         IParticleSystemSceneNode* system = root ? root->getParticleSystem(uid) : nullptr;
+        // Type 58 drives the three-float direction variation of a KNPS system; a classic system's is one float.
+        constexpr auto KNPSNodeType = scene::makeNodeType("daeg");
+        if (system && type == 58 && system->getType() != KNPSNodeType) system = nullptr;
         const char* name = getParticleParameterName(channel->type);
         if (system && isOverLifeScale(type) && system->isScaledOverLife(name)) return;
         if (system) target = system->getParticleSystemParameter(name);

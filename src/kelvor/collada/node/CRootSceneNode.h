@@ -75,7 +75,11 @@ public:
 
     scene::E_SCENE_NODE_TYPE getType() const override { return NodeType::Root; }
     /// The file's name.
-    const char* getUID() const override { return getDatabase().getFileName(); }
+    /// The file's name; empty for a root without a file.
+    const char* getUID() const override {
+        const char* name = getDatabase().getFileName();
+        return name ? name : "";
+    }
     void onAnimate(std::uint32_t timeMs) override;
     bool onRegisterSceneNode() override;
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;

@@ -5,12 +5,28 @@
 namespace kelvor::collada {
 
 class CRootSceneNode;
+}  // namespace kelvor::collada
+
+namespace kelvor::scene {
+class CMeshBuffer;
+}
+namespace kelvor::video {
+class IVideoDriver;
+}
+
+namespace kelvor::collada {
 
 /// What scene construction needs of a particle system. The calls come in the order of their declarations.
 class IParticleSystemSceneNode : public scene::ISceneNode {
 public:
     using ISceneNode::ISceneNode;
 
+    /// Makes the system, of billboards or of copies of a mesh, and fills its parameters from the record.
+    virtual void initParticleSystem(video::IVideoDriver* /*driver*/, bool /*billboard*/) {}
+    /// The live particles.
+    virtual std::uint32_t getParticleCount() const { return 0; }
+    /// What a system that is not of billboards copies for each particle.
+    virtual void setParticleMesh(const boost::intrusive_ptr<scene::CMeshBuffer>& /*mesh*/) {}
     /// Once for each material binding of the instance.
     virtual void addMaterial(const boost::intrusive_ptr<video::CMaterial>& material) = 0;
     virtual void init() = 0;

@@ -1,5 +1,6 @@
 #include "kelvor/collada/particles/CForceSceneNode.h"
 
+#include "kelvor/collada/particles/CParticleSystemSceneNode.h"
 #include "kelvor/io/IAttributes.h"
 
 #include <cstring>
@@ -20,6 +21,17 @@ std::uint32_t wordOf(const float* values, int i) {
 /// A float read back only when the attributes hold it.
 void readFloat(io::IAttributes* in, const char* name, float& value) {
     if (in && in->existsAttribute(name)) value = in->getFloat(name);
+}
+
+/// Adds to the system of either generation an entry that the maker builds over the node's parameter block.
+void addEntry(IParticleSystemSceneNode* node, auto make) {
+    if (auto* classic = dynamic_cast<CParticleSystemSceneNode*>(node)) {
+        if (auto* system = classic->getParticleSystem())
+            system->getContext().addPForce(make.template operator()<ps::SParticle>().release());
+    } else if (auto* knps = dynamic_cast<CKelvorNewParticleSystemSceneNode*>(node)) {
+        if (auto* system = knps->getParticleSystem())
+            system->getContext().addPForce(make.template operator()<ps::KNPSParticle>().release());
+    }
 }
 
 }  // namespace
@@ -104,6 +116,16 @@ void CDeflectorForceSceneNode::deserializeAttributes(io::IAttributes* in, io::SA
     readFloat(in, "inheritVelocity", m_parameters.inheritVelocity);
     readFloat(in, "width", m_parameters.width);
     readFloat(in, "length", m_parameters.length);
+}
+
+void CGravityForceSceneNode::bind(IParticleSystemSceneNode* system) {
+    addEntry(system, [this]<class P>() { return ps::makeGravity<P>(&m_parameters); });
+}
+void CWindForceSceneNode::bind(IParticleSystemSceneNode* system) {
+    addEntry(system, [this]<class P>() { return ps::makeWind<P>(&m_parameters); });
+}
+void CDeflectorForceSceneNode::bind(IParticleSystemSceneNode* system) {
+    addEntry(system, [this]<class P>() { return ps::makeDeflector<P>(&m_parameters); });
 }
 
 }  // namespace kelvor::collada::particle_system

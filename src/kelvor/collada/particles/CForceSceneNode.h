@@ -39,6 +39,7 @@ public:
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
     const ps::SGravityParameters& getParameters() const { return m_parameters; }
+    void bind(IParticleSystemSceneNode* system) override;
 
 private:
     ps::SGravityParameters m_parameters;
@@ -50,6 +51,7 @@ public:
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
     const ps::SWindParameters& getParameters() const { return m_parameters; }
+    void bind(IParticleSystemSceneNode* system) override;
 
 private:
     ps::SWindParameters m_parameters;
@@ -61,6 +63,7 @@ public:
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
     const ps::SDeflectorParameters& getParameters() const { return m_parameters; }
+    void bind(IParticleSystemSceneNode* system) override;
 
 private:
     ps::SDeflectorParameters m_parameters;

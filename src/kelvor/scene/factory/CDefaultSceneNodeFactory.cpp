@@ -4,6 +4,16 @@
 #include "kelvor/scene/CEmptySceneNode.h"
 #include "kelvor/scene/CLightSceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/animator/CSceneNodeAnimatorCameraFPS.h"
+#include "kelvor/scene/animator/CSceneNodeAnimatorCameraMaya.h"
+#include "kelvor/scene/mesh/CMesh.h"
+#include "kelvor/scene/mesh/GeometryCreator.h"
+#include "kelvor/scene/stock/CAnimatedMeshSceneNode.h"
+#include "kelvor/scene/stock/CBillboardSceneNode.h"
+#include "kelvor/scene/stock/CDummyTransformationSceneNode.h"
+#include "kelvor/scene/stock/CMeshSceneNode.h"
+#include "kelvor/scene/stock/CSkyBoxSceneNode.h"
+#include "kelvor/video/texture/ITexture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,6 +37,63 @@ NodePtr createCamera(const Services& services) {
     return camera;
 }
 
+template <class Animator, class... Speeds>
+NodePtr createAnimatedCamera(const Services& services, Speeds... speeds) {
+    auto camera = createCamera(services);
+    camera->addAnimator(makeRef<Animator>(services.cursorControl, speeds...).get());
+    return camera;
+}
+
+NodePtr createMayaCamera(const Services& services) {
+    return createAnimatedCamera<CSceneNodeAnimatorCameraMaya>(services, -1500.0f, 200.0f, 1500.0f);
+}
+
+NodePtr createFPSCamera(const Services& services) {
+    return createAnimatedCamera<CSceneNodeAnimatorCameraFPS>(services, 100.0f, 500.0f, 0.0f);
+}
+
+// The vertex attributes that the stock shapes are made with.
+constexpr std::uint32_t StockShapeAttributes = 0x60003;
+constexpr float CubeSize = 1;
+constexpr float SphereRadius = 5;
+constexpr std::uint32_t SphereSegments = 16;
+
+NodePtr createCube(const Services& services) {
+    video::IVideoDriver* driver = services.manager->getVideoDriver();
+    return makeRef<CMeshSceneNode>(createCubeMesh(StockShapeAttributes, driver, CubeSize));
+}
+
+NodePtr createSphere(const Services& services) {
+    video::IVideoDriver* driver = services.manager->getVideoDriver();
+    return makeRef<CMeshSceneNode>(
+        createSphereMesh(StockShapeAttributes, driver, SphereRadius, SphereSegments, SphereSegments));
+}
+
+NodePtr createMesh(const Services&) {
+    return makeRef<CMeshSceneNode>(nullptr);
+}
+
+NodePtr createAnimatedMesh(const Services&) {
+    return makeRef<CAnimatedMeshSceneNode>(nullptr);
+}
+
+NodePtr createSkyBox(const Services& services) {
+    return makeRef<CSkyBoxSceneNode>(services.manager->getVideoDriver(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr);
+}
+
+NodePtr createBillboard(const Services& services) {
+    const video::SColor white(255, 255, 255, 255);
+    return makeRef<CBillboardSceneNode>(services.manager->getVideoDriver(), -1, core::vector3df(0, 0, 0),
+                                        core::dimension2d<float>(0, 0), white, white);
+}
+
+CDefaultSceneNodeFactory::TextNodeMaker g_textNodeMaker = nullptr;
+
+NodePtr createText(const Services& services) {
+    return g_textNodeMaker ? g_textNodeMaker(*services.manager) : nullptr;
+}
+
 struct SSceneNodeTypePair {
     Type type;
     const char* name;
@@ -34,22 +101,22 @@ struct SSceneNodeTypePair {
 };
 
 constexpr SSceneNodeTypePair Types[] = {
-    {Type::Cube, "cube", nullptr},
-    {Type::Sphere, "sphere", nullptr},
-    {Type::Text, "text", nullptr},
+    {Type::Cube, "cube", createCube},
+    {Type::Sphere, "sphere", createSphere},
+    {Type::Text, "text", createText},
     {Type::Terrain, "terrain", nullptr},
-    {Type::SkyBox, "skyBox", nullptr},
+    {Type::SkyBox, "skyBox", createSkyBox},
     {Type::ShadowVolume, "shadowVolume", nullptr},
-    {Type::Mesh, "mesh", nullptr},
+    {Type::Mesh, "mesh", createMesh},
     {Type::Light, "light", createPlain<CLightSceneNode>},
     {Type::Empty, "empty", createPlain<CEmptySceneNode>},
-    {Type::DummyTransformation, "dummyTransformation", nullptr},
+    {Type::DummyTransformation, "dummyTransformation", createPlain<CDummyTransformationSceneNode>},
     {Type::Camera, "camera", createCamera},
-    {Type::Billboard, "billBoard", nullptr},
-    {Type::AnimatedMesh, "animatedMesh", nullptr},
+    {Type::Billboard, "billBoard", createBillboard},
+    {Type::AnimatedMesh, "animatedMesh", createAnimatedMesh},
     {Type::ParticleSystem, "particleSystem", nullptr},
-    {Type::CameraMaya, "cameraMaya", nullptr},
-    {Type::CameraFPS, "cameraFPS", nullptr},
+    {Type::CameraMaya, "cameraMaya", createMayaCamera},
+    {Type::CameraFPS, "cameraFPS", createFPSCamera},
 };
 
 const SSceneNodeTypePair* findType(Type type) {
@@ -58,6 +125,10 @@ const SSceneNodeTypePair* findType(Type type) {
 }
 
 }  // namespace
+
+void CDefaultSceneNodeFactory::setTextNodeMaker(TextNodeMaker maker) {
+    g_textNodeMaker = maker;
+}
 
 NodePtr CDefaultSceneNodeFactory::addSceneNode(Type type, ISceneNode* parent) {
     const SSceneNodeTypePair* row = findType(type);

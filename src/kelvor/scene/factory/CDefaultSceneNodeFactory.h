@@ -21,6 +21,10 @@ public:
         io::IFileSystem* fileSystem;
     };
 
+    /// Text nodes draw with fonts, which a higher layer has: it fills this in. Until then "text" makes nothing.
+    using TextNodeMaker = boost::intrusive_ptr<ISceneNode> (*)(CSceneManager& manager);
+    static void setTextNodeMaker(TextNodeMaker maker);
+
     CDefaultSceneNodeFactory(CSceneManager* manager, gui::ICursorControl* cursorControl, io::IFileSystem* fileSystem)
         : m_services{manager, cursorControl, fileSystem} {}
 

@@ -1,5 +1,6 @@
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/animation/BlendingScenes.h"
 #include "kelvor/collada/animation/CSceneNodeAnimatorSet.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/records/SCollada.h"
@@ -18,54 +19,8 @@ using core::vector3df;
 using scenefile::Animation;
 using scenefile::Animations;
 using Type = SChannel::Type;
-
-/// A node "n" and a material "m" whose effect has a float "glow" and four floats "tint".
-scenefile::Scene sceneWithMaterial() {
-    scenefile::Scene scene;
-    using enum video::E_SHADER_PARAMETER_VALUE_TYPE;
-    effects::Pass pass{.vertexShader = "void main() { gl_Position = vec4(0.0); }",
-                       .fragmentShader =
-                           "precision mediump float; uniform float uGlow; uniform vec4 uTint;\n"
-                           "void main() { gl_FragColor = uTint * uGlow; }",
-                       .bindings = {{"uGlow", "glow"}, {"uTint", "tint"}}};
-    scene.effects = {{.name = "Glow",
-                      .parameters = {{.name = "glow", .valueType = Float, .defaults = {0}},
-                                     {.name = "tint", .valueType = Float4, .defaults = {0, 0, 0, 0}}},
-                      .techniques = {{.name = "main", .passes = {pass}}}}};
-    scene.materials = {{.id = "m", .effect = "Glow"}};
-    scene.nodes = {{.id = "n"}};
-    return scene;
-}
-
-/// One move: the node at x and both parameters at constant values over a second.
-Animations move(float x, float glow, float tint) {
-    Animations animations{.start = 0, .end = 1000};
-    const std::vector<std::int32_t> times = {0, 1000};
-    animations.animations = {
-        {.target = "n", .components = 3, .times = times, .values = {x, 0, 0, x, 0, 0}},
-        {.target = "m",
-         .type = Type::MaterialParameter,
-         .parameter = "tint",
-         .components = 4,
-         .times = times,
-         .values = {tint, tint, tint, tint, tint, tint, tint, tint}},
-        {.target = "m",
-         .type = Type::MaterialParameter,
-         .parameter = "glow",
-         .components = 1,
-         .times = times,
-         .values = {glow, glow},
-         .defaultValue = {0},
-         .defaultMask = 1},
-        {.target = "n",
-         .type = Type::ScaleY,
-         .components = 1,
-         .times = times,
-         .values = {2, 2},
-         .defaultValue = {1, 1, 1}},
-    };
-    return animations;
-}
+using blending_scenes::move;
+using blending_scenes::sceneWithMaterial;
 
 class Blending : public testing::Test {
 protected:

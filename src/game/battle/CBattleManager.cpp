@@ -1,0 +1,583 @@
+// The battle's life cycle: set-up, the phases, the frame step, the formation and the end.
+
+#include "game/battle/CBattleManager.h"
+
+#include "game/app/IAppBase.h"
+#include "game/battle/BattleHud.h"
+#include "game/battle/CCharacterLogic.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/characters/CAbilityLevelManager.h"
+#include "game/characters/CPlayer.h"
+#include "game/effects/CEffect.h"
+#include "game/effects/CEffectManager.h"
+#include "game/items/CItem.h"
+#include "game/items/CItemManager.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/script/CScriptManager.h"
+#include "game/sound/KiruSoundManager.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "game/world/CResourceDic.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ISceneNode.h"
+#include "platform/Clock.h"
+#include "platform/Numbers.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* BattleScripts[] = {
+    "data/script/battlescript/element_info.lua",     "data/script/battlescript/char_info.lua",
+    "data/script/battlescript/skill_info.lua",       "data/script/battlescript/setcharinfo.lua",
+    "data/script/battlescript/statedef.lua",         "data/script/battlescript/cameraangle.lua",
+    "data/script/battlescript/seteffects.lua",       "data/script/battlescript/stateaninamedic.lua",
+    "data/script/battlescript/setskillinfo.lua",     "data/script/battlescript/ai_script/common_ai.lua",
+    "data/script/battlescript/balance/damage.lua",   "data/script/battlescript/balance/evade.lua",
+    "data/script/battlescript/balance/critical.lua", "data/script/BattleMacro.lua",
+};
+
+constexpr float Gravity = -9.8f;
+constexpr float LateralStep = 250.0f;
+constexpr float GroundRay = 10000.0f;
+constexpr float RayRaise = 3000.0f;
+constexpr int MaxGroundCasts = 999;
+constexpr float DownedHP = 1.0f;
+
+CCharacterManager& Manager() {
+    return *CCharacterManager::GetInstance();
+}
+
+CPlayer* PartyCharacter(const std::string& name) {
+    IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(name);
+    return object && object->GetObjectType() == GOBJ_PLAYER ? static_cast<CPlayer*>(object) : nullptr;
+}
+
+/// The number of a side's combatants that have left the battle.
+int CountOut(TEAM_TYPE team) {
+    int out = 0;
+    const unsigned short count = team == TEAM_PLAYER ? Manager().m_nPlayerNum : Manager().m_nEnemyNum;
+    for (unsigned short i = 0; i < count; ++i) {
+        const CCharacterLogic* member = Manager().GetCharacterLogic(i, team);
+        if (member && member->StateType() == CharState::Out) ++out;
+    }
+    return out;
+}
+
+KiruSoundManager* Sound() {
+    return KiruSoundManager::s_instance;
+}
+
+}  // namespace
+
+CBattleManager::CBattleManager(IAppBase* application, bool runScripts) : app(application) {
+    s_current = this;
+    for (unsigned short index = 0; index < 3; ++index) {
+        Manager().ClearCharacterLogic(index, TEAM_PLAYER);
+        Manager().ClearCharacterLogic(index, TEAM_ENEMY);
+    }
+    srand48(static_cast<long>(platform::Clock::milliseconds()));
+    if (runScripts) ScriptInit();
+}
+
+CBattleManager::~CBattleManager() {
+    Release();
+    if (s_current == this) s_current = nullptr;
+}
+
+void CBattleManager::ScriptInit() {
+    CScriptManager* scripts = CScriptManager::GetInstance();
+    scripts->BattleInit();
+    for (const char* file : BattleScripts) scripts->CallFile(file, false);
+}
+
+CCharacterLogic* CBattleManager::SpawnCombatant(uint16_t index, TEAM_TYPE team, const std::string& name) {
+    const CCharacterInfo info = Manager().m_mapCharacterInfo[name];
+    auto* combatant = new CCharacterLogic(app, name.c_str());
+    combatant->m_pBattleManager = this;
+    Manager().SetCharacterLogic(index, team, combatant);
+    if (CPhysicalWorld* world = app ? app->getPhysicsWorld() : nullptr) {
+        world->AddPhysicsObj(combatant);
+        Manager().SetPhysicalWorld(world);
+    }
+    combatant->m_acceleration = vector3df(0, 0, Gravity);
+    combatant->m_Info = info;
+    // Whatever is made outside the party keeps the table's statistics as its base, so that buffs add to them.
+    combatant->m_Info.m_BaseStat = combatant->m_Info.m_Stat;
+    return combatant;
+}
+
+void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& heroes, uint16_t enemyCount,
+                          const std::vector<std::string>& enemies, const vector3df& position,
+                          const vector3df& direction, float area, bool allowEscape,
+                          GameCommon::ENCOUNT_TYPE encounter) {
+    // At most three on a side, and never more names than given.
+    heroCount = static_cast<uint16_t>(std::min<size_t>({heroCount, heroes.size(), 3}));
+    enemyCount = static_cast<uint16_t>(std::min<size_t>({enemyCount, enemies.size(), 3}));
+    hudActive = true;
+    inBattle = true;
+    scriptSwitches.clear();
+    CCharacterManager& manager = Manager();
+    manager.m_nControlIndex = 0;
+    manager.Init();
+    manager.m_nPlayerNum = heroCount;
+    manager.m_nEnemyNum = enemyCount;
+    encountType = encounter;
+    stagePosition = position;
+    stageDirection = direction;
+    stageDirection.normalize();
+    stageArea = area;
+    manager.InitLocationInfo();
+
+    bool allDowned = heroCount > 0;
+    for (uint16_t i = 0; i < heroCount; ++i) {
+        const std::string& name = heroes[i];
+        CCharacterLogic* hero = SpawnCombatant(i, TEAM_PLAYER, name);
+        if (IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(name); !object) {
+            hero->m_Info.m_nLevel = 1;
+            hero->m_Info.m_Stat = CAbilityLevelManager::GetInstance()->GetAbilityLevel(name, 1);
+            hero->m_Info.m_Stat.hp = static_cast<float>(hero->m_Info.m_Stat.maxHP);
+            hero->m_Info.m_Stat.mp = static_cast<float>(hero->m_Info.m_Stat.maxMP);
+            hero->m_Info.m_BaseStat = hero->m_Info.m_Stat;
+        } else if (CPlayer* player = PartyCharacter(name)) {
+            hero->m_Info.m_nLevel = static_cast<int32_t>(player->GetLevel());
+            hero->m_Info.m_Stat = player->GetAbility();
+            hero->m_Info.m_BaseStat = hero->m_Info.m_Stat;
+            hero->SetWeaponName(player->GetWeaponName().c_str());
+        }
+        if (hero->m_Info.m_Stat.hp >= DownedHP) allDowned = false;
+        hero->m_Info.m_nTendency = manager.m_mapTendency[hero->m_Info.m_strName];
+        hero->Init(i == manager.m_nControlIndex ? AI_PLAYER : AI_AUTO, TEAM_PLAYER, stagePosition, stageArea,
+                   encounter != GameCommon::ENCOUNT_ENEMY_FIRST, false);
+        hero->SetRegistBaseName("PLAYER" + std::to_string(i));
+    }
+    if (allDowned) {
+        for (uint16_t i = 0; i < heroCount; ++i) {
+            GameCommon::SCharStat& stat = manager.GetCharacterLogic(i, TEAM_PLAYER)->m_Info.m_Stat;
+            stat.hp = static_cast<float>(stat.maxHP / 2);
+            stat.mp = static_cast<float>(stat.maxMP / 2);
+        }
+    }
+
+    bossBattle = false;
+    musicKind = 0;
+    for (uint16_t i = 0; i < enemyCount; ++i) {
+        CCharacterLogic* enemy = SpawnCombatant(i, TEAM_ENEMY, enemies[i]);
+        enemy->Init(AI_AUTO, TEAM_ENEMY, stagePosition, stageArea, encounter != GameCommon::ENCOUNT_PLAYER_FIRST,
+                    false);
+        const int id = enemy->m_Info.m_nCharID;
+        if (id == 30 || (id >= 81 && id <= 109)) bossBattle = true;
+        if (id == 105) musicKind = 1;
+        if (id >= 106 && id <= 108) musicKind = 2;
+        if (id == 109) musicKind = 3;
+        enemy->SetRegistBaseName("ENEMY" + std::to_string(i));
+    }
+
+    if (!bossBattle) {
+        music = "Bgm_Fight";
+    } else {
+        static constexpr const char* boss[] = {"Bgm_Boss", "Bgm_FinalBattle1", "Bgm_FinalBattle2", "Bgm_FinalBattle3"};
+        music = boss[musicKind];
+    }
+    if (KiruSoundManager* sound = Sound()) {
+        if (!sound->GetCurrentMusicName().empty()) fieldMusic = sound->GetCurrentMusicName();
+        sound->StopAmbient();
+        sound->PlayMusicName(music, true, false);
+    }
+
+    for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
+        CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
+        if (!combatant) continue;
+        SetCharacterLocation(static_cast<uint16_t>(combatant->GetTeamIndex()), combatant->m_eTeam);
+        if ((encounter == GameCommon::ENCOUNT_ENEMY_FIRST && combatant->m_eTeam == TEAM_ENEMY) ||
+            (encounter == GameCommon::ENCOUNT_PLAYER_FIRST && combatant->m_eTeam == TEAM_PLAYER)) {
+            combatant->m_Info.m_fGauge = combatant->m_Info.m_fGaugeMax * 0.5f;
+        }
+    }
+    SetGameState(GS_PREPARATION);
+    paused = false;
+    playTime = 0;
+    endScreenShown = false;
+    timeScale = 1.0f;
+    sweepDirection = 1;
+    CScriptManager::GetInstance()->CallFunction("CameraAngleInitialize", false, 0);
+    escapeAllowed = allowEscape;
+    canEvade = true;
+    synergyCutIn = false;
+    skillPopupTimer = -1;
+    actionDelayLeft = 0;
+    actionDelayState = 0;
+    WarmUpEffects();
+}
+
+void CBattleManager::WarmUpEffects() {
+    // Played once out of sight, so that their files are loaded before the first hit or target marker.
+    kelvor::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr;
+    for (const char* name : {"hit_crash", "critical_hit_crash01", "select_mark_upper", "select_mark_floor"}) {
+        const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(name);
+        if (!resource) continue;
+        CEffect* effect = CEffectManager::GetInstance()->PlayEffect(
+            resource->file.c_str(), scene ? scene->getRootSceneNode() : nullptr, nullptr, 1, false);
+        if (!effect) continue;
+        if (kelvor::scene::ISceneNode* node = effect->GetMeshNode()) node->setPosition({-9999, -9999, -9999});
+        effect->SetAnim(0, false);
+        effect->m_loops = 1;
+    }
+}
+
+void CBattleManager::SetCharacterLocation(uint16_t teamIndex, TEAM_TYPE team) {
+    const int slot = team == TEAM_PLAYER ? teamIndex : teamIndex + Manager().m_nPlayerNum;
+    CCharacterLogic* combatant = Manager().GetCharacterLogic(static_cast<short>(slot));
+    if (!combatant) return;
+    SetCharacterLocation(static_cast<uint16_t>(slot), FormationDistance, true);
+    if (!combatant->m_bAware) combatant->SetDir(-combatant->GetDir());
+}
+
+void CBattleManager::SetCharacterLocation(uint16_t slot, float distance, bool place) {
+    CCharacterManager& manager = Manager();
+    CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
+    if (!combatant) return;
+    const bool hero = slot < manager.m_nPlayerNum;
+    const int teamIndex = hero ? slot : slot - manager.m_nPlayerNum;
+    vector3df facing = stageDirection;
+    facing.normalize();
+    if (!hero) facing = -facing;
+    const vector3df outward = hero ? -facing : stageDirection;
+    vector3df side = facing;
+    side.rotateXYBy(90.0, vector3df(0, 0, 0));
+    float lateral = static_cast<float>(teamIndex) * LateralStep - LateralStep;
+    if (!hero && manager.m_nEnemyNum == 2) lateral = static_cast<float>(teamIndex) * 2 * LateralStep - LateralStep;
+    vector3df spot = stagePosition + outward * distance + side * lateral;
+
+    vector3df normal(0, 0, 1);
+    CPhysicalWorld* world = app ? app->getPhysicsWorld() : nullptr;
+    bool grounded = false;
+    if (world) {
+        vector3df start = spot;
+        for (int cast = 0; cast < MaxGroundCasts && !grounded; ++cast) {
+            vector3df hit;
+            if (world->GetRayCollisionResult(start, vector3df(0, 0, -1), hit, GroundRay, &normal) == 1) {
+                spot.z = hit.z;
+                grounded = true;
+            }
+            start.z += RayRaise;
+        }
+    }
+    if (!grounded) spot.z = 0;
+    if (place) {
+        combatant->SetLocation(spot, normal);
+        combatant->SetDirection(facing, true);
+        combatant->CharStateStart(combatant->m_Info.m_Stat.hp > 0 ? CharState::Standing : CharState::PlacedFallen);
+    }
+    combatant->SetStageLocation(spot);
+    combatant->m_vStageDirection = facing;
+}
+
+void CBattleManager::CreatePlayer(TEAM_TYPE team, int index, const std::string& name) {
+    // A summoned hero goes to a free index of its side; indices past three, or taken by a living one, are refused.
+    if (index < 0 || index > 2) return;
+    CCharacterManager& manager = Manager();
+    if (team == TEAM_PLAYER && manager.m_nEnemyNum > 0 && index >= manager.m_nPlayerNum) {
+        // Heroes come first: a new hero index would take an enemy's slot, so the enemies move up one slot.
+        if (manager.m_nPlayerNum + manager.m_nEnemyNum >= CCharacterManager::SlotCount) return;
+        for (int slot = manager.m_nPlayerNum + manager.m_nEnemyNum - 1; slot >= manager.m_nPlayerNum; --slot) {
+            CCharacterLogic* enemy = manager.m_pCharacterLogic[static_cast<size_t>(slot)];
+            manager.m_pCharacterLogic[static_cast<size_t>(slot + 1)] = enemy;
+            manager.m_pCharacterLogic[static_cast<size_t>(slot)] = nullptr;
+            if (enemy) enemy->m_nSlot = static_cast<int16_t>(slot + 1);
+        }
+        index = manager.m_nPlayerNum;
+    }
+    const CCharacterLogic* existing = manager.GetCharacterLogic(static_cast<unsigned short>(index), team);
+    if (existing && existing->IsLiving()) return;
+    if (team == TEAM_PLAYER)
+        manager.m_nPlayerNum = std::max<uint16_t>(manager.m_nPlayerNum, static_cast<uint16_t>(index + 1));
+    if (team == TEAM_ENEMY)
+        manager.m_nEnemyNum = std::max<uint16_t>(manager.m_nEnemyNum, static_cast<uint16_t>(index + 1));
+    CCharacterLogic* combatant = SpawnCombatant(static_cast<uint16_t>(index), team, name);
+    if (CPlayer* player = PartyCharacter(name)) {
+        combatant->m_Info.m_nLevel = static_cast<int32_t>(player->GetLevel());
+        combatant->m_Info.m_Stat = player->GetAbility();
+        combatant->m_Info.m_BaseStat = combatant->m_Info.m_Stat;
+    }
+    if (team == TEAM_PLAYER) {
+        combatant->m_Info.m_nTendency = manager.m_mapTendency[combatant->m_Info.m_strName];
+        combatant->Init(index == manager.m_nControlIndex ? AI_PLAYER : AI_AUTO, TEAM_PLAYER, stagePosition, stageArea,
+                        true, false);
+    } else {
+        combatant->Init(AI_AUTO, TEAM_ENEMY, stagePosition, stageArea, true, false);
+    }
+    SetCharacterLocation(static_cast<uint16_t>(index), team);
+}
+
+void CBattleManager::SetGameState(GAME_STATE next) {
+    phaseTime = 0;
+    phase = next;
+    switch (next) {
+    case GS_PREPARATION: GamePreparationInit(); break;
+    case GS_PLAY: GamePlayInit(); break;
+    case GS_CEREMONY: CeremonyInit(); break;
+    case GS_RESULT: ResultInit(); break;
+    case GS_GAMEOVER: GameOverInit(); break;
+    default: break;
+    }
+}
+
+void CBattleManager::SetBattleWin() {
+    CCharacterManager& manager = Manager();
+    for (unsigned short i = 0; i < manager.m_nEnemyNum; ++i) {
+        if (CCharacterLogic* enemy = manager.GetCharacterLogic(i, TEAM_ENEMY)) {
+            enemy->m_State = (enemy->m_State & 0x00FFFFFFu) | (CharState::Out << 24);
+        }
+    }
+    SetGameState(GS_CEREMONY);
+    battleResult = static_cast<int>(BattleResult::Won);
+}
+
+void CBattleManager::SetPause(bool pause, bool keepMusic) {
+    if (paused == pause) return;
+    paused = pause;
+    if (pause) UpdateCharacterStat();
+    KiruSoundManager* sound = Sound();
+    if (keepMusic || !sound) return;
+    if (pause) {
+        pauseMusic = sound->GetCurrentMusicName();
+        sound->StopMusicName();
+        sound->PlayMusicName("bgm_ingame_menu", true, false);
+    } else {
+        sound->StopMusicName();
+        sound->PlayMusicName(pauseMusic, true, false);
+    }
+}
+
+void CBattleManager::Update(uint32_t ms) {
+    const auto dt = platform::toInt<uint32_t>(static_cast<float>(ms) * timeScale);
+    if (actionDelayState == 1) {
+        actionDelayLeft -= static_cast<float>(dt);
+        if (actionDelayLeft <= 0) actionDelayState = 2;
+    }
+    if (skillPopupTimer > 0) {
+        skillPopupTimer -= static_cast<int>(dt);
+    } else if (skillPopupTimer != -1) {
+        skillPopupTimer = -1;
+    }
+    if (paused) return;
+    phaseTime += dt;
+    switch (phase) {
+    case GS_PREPARATION:
+        if (phaseTime >= PreparationMs) SetGameState(GS_CUTSCENE);
+        break;
+    case GS_CUTSCENE:
+        if (phaseTime >= ShortPhaseMs) SetGameState(GS_READY);
+        break;
+    case GS_READY:
+        if (phaseTime >= ShortPhaseMs) SetGameState(GS_PLAY);
+        break;
+    case GS_PLAY:
+        playTime += dt;
+        GamePlayUpdate(dt);
+        break;
+    case GS_RESULT:
+        SetEndScreen();
+        ResultUpdate(phaseTime);
+        break;
+    case GS_GAMEOVER:
+        SetEndScreen();
+        SetGameState(GS_END);
+        break;
+    default: break;
+    }
+    CCharacterManager& manager = Manager();
+    for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
+        if (CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER)) hero->Update(dt);
+    }
+    for (unsigned short i = 0; i < manager.m_nEnemyNum; ++i) {
+        if (CCharacterLogic* enemy = manager.GetCharacterLogic(i, TEAM_ENEMY)) enemy->Update(dt);
+    }
+}
+
+void CBattleManager::GamePreparationInit() {
+    if (encountType == GameCommon::ENCOUNT_ENEMY_FIRST) AddActionMessage(Text(1847), 3000);
+}
+
+void CBattleManager::GamePlayInit() {
+    CameraAngleUpdated();
+    CCharacterManager& manager = Manager();
+    IBattleHud* screen = Hud();
+    if (screen) {
+        const CCharacterLogic* controlled = manager.GetCharacterLogic(manager.m_nControlIndex);
+        screen->SetFirstScreen(controlled ? platform::toInt(controlled->m_Info.m_fGauge) : 0, game.fullPartyControl);
+    }
+    bool anyLiving = false;
+    for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
+        const CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
+        if (hero && hero->IsLiving()) anyLiving = true;
+    }
+    for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
+        CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
+        if (!hero) continue;
+        if (screen) {
+            hero->UpdateStatusUI();
+            screen->setAIType(i, hero->m_Info.m_nTendency);
+            screen->setLimitBreakValue(hero->m_nSlot, hero->m_Info.m_nLimitBreak);
+        }
+        if (i == manager.m_nControlIndex && !hero->IsLiving() && anyLiving) {
+            OnChangeCharacter();
+            CameraAngleUpdated();
+        }
+    }
+    for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
+        CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
+        if (!combatant) continue;
+        if (combatant->HasStatus("sneak attack")) combatant->m_Info.m_fGauge = combatant->m_Info.m_fGaugeMax;
+        if (combatant->HasStatus("cover all")) {
+            std::list<int16_t> targets;
+            combatant->GetTargetID(
+                87, targets, combatant->m_eTeam,
+                manager.m_mapSkillInfo[87].nTargetType != 0 ? CCharacterLogic::TT_TEAM : CCharacterLogic::TT_SELF);
+            combatant->ExcuteSkillRightNow(targets, 87);
+        }
+    }
+}
+
+void CBattleManager::GamePlayUpdate(uint32_t dt) {
+    CCharacterManager& manager = Manager();
+    WaitQueueCheck();
+    bool heroInLimitBreak = false, heroHidden = false;
+    for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
+        CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
+        if (!hero) continue;
+        GaugeUpdate(hero, dt);
+        if (hero->StateType() == CharState::LimitBreak) heroInLimitBreak = true;
+        if (hero->GetMeshNode() && !hero->GetMeshNode()->isVisible()) heroHidden = true;
+    }
+    // Defeat comes first: with nobody standing, no hero could end the ceremony.
+    if (CountOut(TEAM_PLAYER) == manager.m_nPlayerNum) {
+        battleResult = static_cast<int>(BattleResult::Lost);
+        SetGameState(GS_GAMEOVER);
+        return;
+    }
+    for (unsigned short i = 0; i < manager.m_nEnemyNum; ++i) {
+        if (CCharacterLogic* enemy = manager.GetCharacterLogic(i, TEAM_ENEMY)) GaugeUpdate(enemy, dt);
+    }
+    if (CountOut(TEAM_ENEMY) == manager.m_nEnemyNum && !heroInLimitBreak && !heroHidden) {
+        SetGameState(GS_CEREMONY);
+        battleResult = static_cast<int>(BattleResult::Won);
+    }
+}
+
+void CBattleManager::CeremonyInit() {
+    SetEndScreen();
+    CCharacterManager& manager = Manager();
+    for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
+        CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
+        if (!combatant) continue;
+        if (combatant->m_eTeam == TEAM_PLAYER) {
+            if (combatant->IsLiving()) combatant->CharStateStart(CharState::CeremonyPose);
+        } else if (kelvor::scene::ISceneNode* node = combatant->GetMeshNode()) {
+            node->setVisible(false);
+        }
+        combatant->m_Buffs.RemoveAllBuff();
+    }
+    if (KiruSoundManager* sound = Sound()) {
+        sound->StopMusicName();
+        sound->PlayMusicName("Bgm_BattleWin", false, false);
+    }
+}
+
+void CBattleManager::GameOverInit() {
+    ReleaseBattleUI();
+    if (synergyCutIn) {
+        CCharacterManager& manager = Manager();
+        for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
+            if (CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot))) {
+                combatant->UnBindSynergyCharacter();
+            }
+        }
+    }
+    SetToOriginalCamera();
+    synergyCutIn = false;
+    actionMessages.clear();
+    if (battleResult == static_cast<int>(BattleResult::Lost)) {
+        if (KiruSoundManager* sound = Sound()) {
+            sound->StopMusicName();
+            sound->PlayMusicName("Bgm_BattleLose", false, false);
+        }
+    }
+}
+
+void CBattleManager::UnInit() {
+    inBattle = false;
+    Release();
+    DisableFog();
+    SetEndScreen();
+    for (auto& [key, effect] : namedEffects) {
+        if (effect) effect->Stop();
+    }
+    namedEffects.clear();
+    if (!fieldMusic.empty()) {
+        if (KiruSoundManager* sound = Sound()) {
+            sound->StopMusicName();
+            sound->PlayMusicName(fieldMusic, true, false);
+            sound->PlayAmbient(sound->GetPreviousAmbientName(), true, false);
+        }
+    }
+}
+
+void CBattleManager::Release() {
+    CCharacterManager& manager = Manager();
+    const int total = manager.m_nPlayerNum + manager.m_nEnemyNum;
+    // Buffs go first, while every caster still exists: a dying combatant's buffs may name another as caster.
+    for (int slot = 0; slot < CCharacterManager::SlotCount; ++slot) {
+        CCharacterLogic* combatant = manager.m_pCharacterLogic[static_cast<size_t>(slot)];
+        if (!combatant) continue;
+        combatant->m_Buffs.DeleteAllBuff();
+        for (CCharacterLogic* creature : combatant->m_SummonList) creature->m_Buffs.DeleteAllBuff();
+    }
+    for (int slot = 0; slot < CCharacterManager::SlotCount; ++slot) {
+        CCharacterLogic* combatant = manager.m_pCharacterLogic[static_cast<size_t>(slot)];
+        if (!combatant) continue;
+        combatant->UnInit();
+        manager.m_pCharacterLogic[static_cast<size_t>(slot)] = nullptr;
+        manager.DestroyCombatant(combatant);
+    }
+    (void)total;
+    manager.m_listReadyCharacter.clear();
+}
+
+void CBattleManager::UpdateCharacterStat() {
+    CCharacterManager& manager = Manager();
+    for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
+        const CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
+        if (!hero) continue;
+        if (CPlayer* player = PartyCharacter(hero->m_Info.m_strName)) {
+            player->SetHP(platform::toInt<uint32_t>(hero->m_Info.m_Stat.hp));
+            player->SetMP(platform::toInt<uint32_t>(hero->m_Info.m_Stat.mp));
+        }
+    }
+}
+
+void CBattleManager::SetCheatSkill(bool on) {
+    static constexpr const char* heroes[] = {"vuvodud", "dudod",  "zirid",     "dazev",
+                                             "zavada",  "cyborg", "riradaroz", "roredodo"};
+    static constexpr uint32_t FirstSkillItem = 30000;
+    static constexpr uint32_t LastSkillItem = 39999;
+    CCharacterManager& manager = Manager();
+    for (const char* name : heroes) {
+        const auto row = manager.m_mapCharacterInfo.find(name);
+        if (row == manager.m_mapCharacterInfo.end()) continue;
+        if (on) {
+            savedSkillLists[name] = row->second.m_listSkill;
+            row->second.m_listSkill.clear();
+            for (uint32_t id = FirstSkillItem; id <= LastSkillItem; ++id) {
+                const CItem item = CItemManager::GetInstance()->GetItem(id);
+                if (item.IsEmpty() || item.m_name == "npt") continue;
+                const auto skill = manager.m_mapSkillID.find(item.m_name);
+                if (skill != manager.m_mapSkillID.end()) row->second.m_listSkill.push_back(skill->second);
+            }
+        } else if (const auto saved = savedSkillLists.find(name); saved != savedSkillLists.end()) {
+            row->second.m_listSkill = saved->second;
+        }
+        if (CPlayer* player = PartyCharacter(name)) player->RefreshSkill();
+    }
+    if (on) CScriptManager::GetInstance()->CallFile("data/script/battlescript/setcheatskill.lua", true);
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "game/battle/BattleTypes.h"
+#include "game/battle/SSkillInfo.h"
+#include "game/battle/StateFileData.h"
+#include "game/data/CCharacterInfo.h"
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+class CCharacterLogic;
+class CPhysicalWorld;
+class TiXmlNode;
+
+/// A pair of values of the quest-item table.
+struct SQuestItem {
+    int32_t nFirst = 0;
+    int32_t nSecond = 0;
+};
+
+/// One cell of a side's formation grid.
+struct SLocationSlot {
+    CCharacterLogic* pOccupant = nullptr;
+    float fRatio = 0;
+    float fOffset = 0;
+};
+
+/// The battle's registry and data store: the six combatant slots (heroes first, then enemies), and every table the
+/// battle reads, loaded once when the manager is first used. The slots own their combatants: storing over one, or
+/// clearing the slots at battle start, destroys the one that was there after taking it out of the ready list and the
+/// physical world.
+class CCharacterManager {
+public:
+    static constexpr unsigned short SlotCount = 6;
+    static constexpr int TeamCount = 2;
+    static constexpr int LocationRows = 6;
+    static constexpr int LocationCells = 5;
+    /// Display names of characters start at this row of the text-value table.
+    static constexpr int DisplayNameRow = 1873;
+    /// Rows of the character table whose tendency the HUD keeps.
+    static constexpr int HeroRows = 8;
+
+    static CCharacterManager* GetInstance();
+
+    /// Empties the ready list and destroys every combatant still in a slot. Counts and control index stay.
+    void Init();
+
+    CCharacterLogic* GetCharacterLogic(short slot) const;
+    /// The bound is the count of both sides together, as the callers expect.
+    CCharacterLogic* GetCharacterLogic(unsigned short index, TEAM_TYPE team) const;
+    void SetCharacterLogic(unsigned short slot, CCharacterLogic* combatant);
+    /// Also writes the slot into the combatant.
+    void SetCharacterLogic(unsigned short index, TEAM_TYPE team, CCharacterLogic* combatant);
+    /// Drops the slot's reference to its combatant and clears the slot.
+    void ReleaseCharacterLogic(unsigned short index, TEAM_TYPE team);
+    /// Clears the slot and leaves the combatant alone.
+    void ClearCharacterLogic(unsigned short index, TEAM_TYPE team);
+    unsigned short GetOtherTeamNum(TEAM_TYPE team) const;
+
+    void InitLocationInfo();
+    short SetLocationInfo(int row, CCharacterLogic* combatant, short cell);
+    short GetLocationInfo(int row, CCharacterLogic* combatant, short cell) const;
+
+    /// Reloads the display names of characters and skills for a language; combatants keep their copies.
+    void SetLocalization(int language);
+    static const char* LanguageSuffix(int language);
+
+    /// Reads every table again, as the constructor does. The game never calls it; tests change the tables.
+    void LoadTables();
+
+    // State files.
+    void LoadLimitBreakData();
+    void LoadScriptData(TiXmlNode* node, SSCRIPT_DATA& step);
+    void LoadEventData(TiXmlNode* node, SANIMEVENT_DATA& event);
+    void LoadEffectList(TiXmlNode* node, std::list<SEFFECT_DATA>& effects);
+    /// True when the element asks to stand behind the character ("method" = "back").
+    bool GetCharacterInfoInScript(TiXmlNode* node, TEAM_TYPE& team, int& characterID, bool unused);
+
+    /// The physical world that combatants' bodies live in, so that destroying one takes it out first.
+    void SetPhysicalWorld(CPhysicalWorld* world) { m_pPhysicalWorld = world; }
+    /// Takes a combatant out of the ready list and the physical world and drops one reference to it.
+    void DestroyCombatant(CCharacterLogic* combatant);
+    /// The slot of a combatant in the slots, or -1.
+    short FindSlot(const CCharacterLogic* combatant) const;
+    void RemoveFromReadyList(const CCharacterLogic* combatant);
+
+    std::array<CCharacterLogic*, SlotCount> m_pCharacterLogic{};
+    SLocationSlot m_LocationInfo[TeamCount][LocationRows][LocationCells]{};
+    short m_nControlIndex = 0;
+    short m_nPickedIndex[TeamCount] = {0, 0};
+    uint16_t m_nPlayerNum = 0;
+    uint16_t m_nEnemyNum = 0;
+    std::map<std::string, CCharacterInfo> m_mapCharacterInfo;
+    std::map<int, SSkillInfo> m_mapSkillInfo;
+    std::map<std::string, int> m_mapSkillID;
+    std::map<int, std::string> m_mapDisplayName;
+    std::map<std::string, ScriptStepMap> m_mapScriptData;
+    std::map<std::string, AnimEventMap> m_mapAnimEventData;
+    std::map<int, std::vector<SQuestItem>> m_mapQuestItem;
+    std::map<int, std::string> m_mapLimitBreakName;
+    std::vector<int> m_vecBuffCandidate;
+    std::list<CCharacterLogic*> m_listReadyCharacter;
+    std::map<std::string, int> m_mapTendency;
+    std::map<int, bool> m_mapTotalDamageShow;
+
+private:
+    CCharacterManager();
+    ~CCharacterManager();
+    CCharacterManager(const CCharacterManager&) = delete;
+    CCharacterManager& operator=(const CCharacterManager&) = delete;
+
+    /// The global slot of a side's index, or -1 when it lies beyond the six.
+    int SlotOf(unsigned short index, TEAM_TYPE team) const;
+
+    void LoadCharacterTable(const char* textValuePath);
+    void LoadSkillTable(const char* skillNamePath);
+    void LoadQuestItemTable();
+    void LoadBuffTable();
+
+    CPhysicalWorld* m_pPhysicalWorld = nullptr;
+};

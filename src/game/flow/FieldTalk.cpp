@@ -1,0 +1,46 @@
+#include "game/flow/GameState.h"
+
+// What the scripts tell the field about talking: the texts of the dialogue box, the list of talk lines and each
+// NPC's range of lines in it.
+
+namespace {
+
+/// A talk range is stored as first line * kRangeBase + last line.
+constexpr std::uint32_t kRangeBase = 10000;
+
+}  // namespace
+
+void GameState::SetDialogNameText(const char* name) {
+    dialog.speakerName = name ? name : "";
+}
+
+void GameState::SetDialogText(const char* text) {
+    dialog.text = text ? text : "";
+}
+
+void GameState::Set_TalkList(std::uint32_t nameTextId, std::uint32_t dialogTextId) {
+    dialog.talkList.push_back({nameTextId, dialogTextId});
+}
+
+// A script may ask past the end of the list; it gets 0, which names no text.
+std::uint32_t GameState::Get_TalkList_Name(std::uint32_t index) const {
+    return index < dialog.talkList.size() ? dialog.talkList[index].nameTextId : 0;
+}
+
+std::uint32_t GameState::Get_TalkList_Text(std::uint32_t index) const {
+    return index < dialog.talkList.size() ? dialog.talkList[index].dialogTextId : 0;
+}
+
+void GameState::Set_NpcTalkList(std::uint32_t npcId, std::uint32_t range) {
+    dialog.npcTalkRanges.insert_or_assign(npcId, range);
+}
+
+std::uint32_t GameState::GetNpcTalkStart(std::uint32_t npcId) const {
+    const auto found = dialog.npcTalkRanges.find(npcId);
+    return found == dialog.npcTalkRanges.end() ? 0 : found->second / kRangeBase;
+}
+
+std::uint32_t GameState::GetNpcTalkEnd(std::uint32_t npcId) const {
+    const auto found = dialog.npcTalkRanges.find(npcId);
+    return found == dialog.npcTalkRanges.end() ? 0 : found->second % kRangeBase;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+class GameState;
+
+/// What happens when the party has arrived in a level, step by step as level loading calls them.
+namespace level {
+
+/// The quest that, once done, stops the forest from saving on arrival.
+inline constexpr unsigned kForestSaveEndQuest = 60130;
+
+/// Whether arriving in this level writes the automatic save at all: never in the arenas and the training room,
+/// and in the forest only until its quest is done.
+[[nodiscard]] bool levelAutosaves(std::string_view levelName);
+
+/// Writes slot 0 on arrival while quests are in progress, unless the arrival follows a load or is a second one;
+/// both of those flags are then cleared. Without quests in progress nothing happens. True when slot 0 was written.
+bool saveOnArrival(GameState& game);
+
+}  // namespace level

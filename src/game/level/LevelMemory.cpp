@@ -1,0 +1,59 @@
+#include "game/characters/CCharacter.h"
+#include "game/flow/GameState.h"
+#include "game/quest/QuestSystem.h"
+#include "game/sound/KiruSoundManager.h"
+
+// What the game remembers of its levels between visits: opened boxes, world-map states and where riding is not
+// allowed; and the move that the world map chooses.
+
+namespace {
+
+/// The spawn position that every level gives its arrival from the world map.
+constexpr char kWorldMapArrival[] = "ap";
+/// The world-map state of a level that the player may travel to.
+constexpr int kWorldMapOpened = 2;
+
+}  // namespace
+
+void GameState::NoticeBoxOpened(std::string_view propertyFile, std::uint32_t boxNumber) {
+    auto found = progress.openedBoxes.find(propertyFile);
+    if (found == progress.openedBoxes.end())
+        found = progress.openedBoxes.emplace(std::string(propertyFile), std::set<std::uint32_t>{}).first;
+    found->second.insert(boxNumber);
+}
+
+void GameState::SetWorldMapState(std::string_view levelName, int state) {
+    progress.worldMapStates.insert_or_assign(std::string(levelName), state);
+}
+
+int GameState::GetWorldMapState(std::string_view levelName) const {
+    // A level whose opening quest is done is open, whatever was stored.
+    const auto& openers = CQuestDictoinary::GetInstance()->mapOpenQuests;
+    if (const auto opener = openers.find(levelName);
+        opener != openers.end() && CQuestProc::GetInstance()->IsDone(opener->second))
+        return kWorldMapOpened;
+    const auto stored = progress.worldMapStates.find(levelName);
+    return stored == progress.worldMapStates.end() ? 0 : stored->second;
+}
+
+void GameState::SetRideImpossibleArea(std::string_view levelName, int groundGroup) {
+    auto found = story.rideImpossibleAreas.find(levelName);
+    if (found == story.rideImpossibleAreas.end())
+        found = story.rideImpossibleAreas.emplace(std::string(levelName), std::set<int>{}).first;
+    found->second.insert(groundGroup);
+}
+
+bool GameState::CheckRideEnable(const CCharacter* character) const {
+    const auto found = story.rideImpossibleAreas.find(level.name);
+    if (found == story.rideImpossibleAreas.end() || !character) return true;
+    return found->second.count(character->m_groundTag) == 0;
+}
+
+void GameState::OnMapMove(std::string_view levelName) {
+    level.name = levelName;
+    level.portalExitName = kWorldMapArrival;
+    navigation.arrowShown = false;
+    loading.resetParty = false;
+    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->StopAmbient();
+    Set_Child_State(GAME_LEVEL_LEAVING);
+}

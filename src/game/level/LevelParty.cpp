@@ -1,0 +1,147 @@
+#include "game/app/Application.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameState.h"
+#include "game/items/CItemEquipment.h"
+#include "game/items/CItemManager.h"
+#include "game/items/CItemShardManager.h"
+#include "game/items/ItemKinds.h"
+#include "game/world/CResourceDic.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
+
+// The party as the levels make it: members come from the resource dictionary and take their saved progress from
+// the save-header mirror; a member who leaves keeps it there, with the equipment it wore.
+
+namespace {
+
+constexpr char kStartingHero[] = "vuvodud";
+/// A field party member is told apart from other bodies by this physics flag.
+constexpr std::uint32_t kPartyBodyFlag = 8;
+const kelvor::core::vector3df kMemberRadii{80, 80, 160};
+const kelvor::core::vector3df kMemberHalfBox{320, 320, 160};
+const kelvor::core::vector3df kGravity{0, 0, -9.8f};
+constexpr float kMemberSpeed = 3.4f;
+constexpr float kMemberBaseSpeed = 4.3f;
+constexpr float kMemberTurnRate = 0.4f;
+constexpr float kMemberBodyFactor = 60;
+
+void buildBody(CPlayer& member) {
+    member.m_flags |= kPartyBodyFlag;
+    member.m_radii = kMemberRadii;
+    member.m_acceleration = kGravity;
+    member.SetSpeed(kMemberSpeed, kMemberBaseSpeed);
+    member.m_turnRate = kMemberTurnRate;
+    member.m_bodyFactor = kMemberBodyFactor;
+    member.m_cornerMin = -kMemberHalfBox;
+    member.m_cornerMax = kMemberHalfBox;
+}
+
+/// Puts on what a member wore when last saved or when it left, and the shards in it.
+void putOnStored(CPlayer& member, std::vector<_SaveItem>& stored) {
+    auto* shards = CItemShardManager::GetInstance();
+    for (const _SaveItem& record : stored) {
+        if (record.id == 0 || !member.AddItemToEquipment_Load(record.id, record.serial)) continue;
+        const CItem piece = CItemManager::GetInstance()->GetItem(record.id);
+        if (piece.m_shardSlots == 0) continue;
+        const std::uint32_t serial = member.Equipment().GetEquipmentSerial(item::classOf(record.id));
+        for (std::uint32_t slot = 0; slot < record.shards.size(); ++slot) {
+            if (record.shards[slot] == 0) continue;
+            if (!shards->IsFindItem(serial)) {
+                CItem withSerial = piece;
+                withSerial.m_serial = serial;
+                shards->AddItem(withSerial);
+            }
+            shards->AddShardToSlot(serial, slot, CItemManager::GetInstance()->GetItem(record.shards[slot]));
+        }
+    }
+    stored.clear();
+}
+
+}  // namespace
+
+CPlayer* GameState::AddPartyMember(const char* name, const char* resourceName, int memberLevel) {
+    if (!name || !resourceName) return nullptr;
+    if (!party) party = flow::own(new CPartySystem());
+    if (CPlayer* existing = party->GetPartyMember(std::string_view(name))) return existing;
+
+    const boost::intrusive_ptr<CPlayer> member = kelvor::makeRef<CPlayer>();
+    member->SetName(name);
+    if (const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName)) {
+        member->SetResourceName(resourceName);
+        if (app.getDriver())
+            member->Init(app.getDriver(), app.getColladaFactory(), app.getSceneMgr(), resource->file.c_str(),
+                         resource->animationFile.c_str(), false);
+        member->InitLOD(resourceName);
+    }
+    member->SetRegistBaseName(name);
+    buildBody(*member);
+
+    const int index = CPartySystem::GetCharIndex(name);
+    if (index >= 0) {
+        const _SavePartyRecord& record = progress.saveHeader.party[static_cast<std::size_t>(index)];
+        const CPlayer* leader = party->GetLeader();
+        std::uint32_t statusLevel = memberLevel > 0 ? static_cast<std::uint32_t>(memberLevel) : record.level;
+        if (record.level == 0 && memberLevel <= 0) statusLevel = leader ? leader->GetLevel() : 1;
+        member->InitStatus(std::max<std::uint32_t>(statusLevel, 1));
+        // Equipment first, so that the saved HP and MP are held against the maxima that it grants.
+        putOnStored(*member, progress.storedEquipment[static_cast<std::size_t>(index)]);
+        if (record.level != 0) {
+            member->SetHP(record.hp);
+            member->SetMP(record.mp);
+            if (record.experience > member->GetAbility().exp)
+                member->SetEXP(static_cast<std::uint32_t>(record.experience), true);
+        }
+    }
+    party->AddPartyMembers(name, member);
+    return member.get();
+}
+
+void GameState::DeletePartyMember(const char* name) {
+    if (!party || !name) return;
+    CPlayer* member = party->GetPartyMember(std::string_view(name));
+    const int index = CPartySystem::GetCharIndex(name);
+    if (!member || index < 0) return;
+
+    _SavePartyRecord& record = progress.saveHeader.party[static_cast<std::size_t>(index)];
+    const GameCommon::SCharStat ability = member->GetAbility();
+    record.index = index;
+    record.level = static_cast<std::uint8_t>(std::min<std::uint32_t>(member->GetLevel(), UINT8_MAX));
+    record.experience = ability.exp;
+    record.hp = platform::toInt<std::uint32_t>(ability.hp);
+    record.mp = platform::toInt<std::uint32_t>(ability.mp);
+
+    std::vector<_SaveItem>& stored = progress.storedEquipment[static_cast<std::size_t>(index)];
+    stored.clear();
+    const auto* shards = CItemShardManager::GetInstance();
+    for (std::uint32_t equipmentClass = 0; equipmentClass < item::EquipmentClassCount; ++equipmentClass) {
+        const CItem& piece = member->Equipment().GetPiece(equipmentClass);
+        if (piece.IsEmpty()) continue;
+        _SaveItem saved;
+        saved.id = piece.m_id;
+        saved.serial = piece.m_serial;
+        saved.owner = static_cast<std::int16_t>(index);
+        saved.count = static_cast<std::uint16_t>(std::min<std::uint32_t>(piece.m_count, UINT16_MAX));
+        for (std::uint32_t slot = 0; slot < saved.shards.size(); ++slot)
+            saved.shards[slot] = shards->GetShardSlotItemID(piece.m_serial, slot);
+        stored.push_back(saved);
+    }
+    party->DeletePartyMembers(name);
+}
+
+void GameState::ResetPartySystem() {
+    if (progress.saveHeader.version == 0) {
+        AddPartyMember(kStartingHero, kStartingHero, 1);
+        party->SetLeader(kStartingHero, true);
+        return;
+    }
+    for (const auto& field : progress.saveHeader.partyNames) {
+        const std::string name(field.data(), std::find(field.begin(), field.end(), '\0'));
+        if (!name.empty()) AddPartyMember(name.c_str(), name.c_str(), 1);
+    }
+}
+
+CPlayer* GameState::getLeader() const {
+    return party ? party->GetLeader() : nullptr;
+}

@@ -1,0 +1,224 @@
+#include "game/save/SaveGame.h"
+
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/data/GameLog.h"
+#include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItemEquipment.h"
+#include "game/items/CItemManager.h"
+#include "game/items/CItemShardManager.h"
+#include "game/items/ItemKinds.h"
+#include "game/quest/QuestSystem.h"
+#include "game/save/SaveSlots.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace save {
+namespace {
+
+template <std::size_t N>
+void copyName(std::array<char, N>& field, std::string_view text) {
+    field.fill('\0');
+    text = text.substr(0, N - 1);
+    std::memcpy(field.data(), text.data(), text.size());
+}
+
+template <std::size_t N>
+std::string textOf(const std::array<char, N>& field) {
+    return std::string(field.data(), std::find(field.begin(), field.end(), '\0'));
+}
+
+std::int32_t truncated(float value) {
+    return platform::toInt<std::int32_t>(value);
+}
+
+_SavePartyRecord recordOf(const CPlayer& member, int index) {
+    _SavePartyRecord record;
+    const GameCommon::SCharStat ability = member.GetAbility();
+    record.index = index;
+    record.level = static_cast<std::uint8_t>(std::min<std::uint32_t>(member.GetLevel(), UINT8_MAX));
+    record.experience = ability.exp;
+    record.hp = platform::toInt<std::uint32_t>(ability.hp);
+    record.mp = platform::toInt<std::uint32_t>(ability.mp);
+    return record;
+}
+
+/// Shard ids come from the shard records where the serial has one; otherwise a record keeps what it holds.
+void takeShards(_SaveItem& item) {
+    const auto* shards = CItemShardManager::GetInstance();
+    if (!shards->IsFindItem(item.serial)) return;
+    for (std::uint32_t slot = 0; slot < item.shards.size(); ++slot)
+        item.shards[slot] = shards->GetShardSlotItemID(item.serial, slot);
+}
+
+void gatherItems(const GameState& game, SlotContents& contents) {
+    for (std::size_t index = 0; index < kSavedPartySlots; ++index) {
+        const CPlayer* member = game.party ? game.party->GetPartyMember(static_cast<unsigned>(index)) : nullptr;
+        if (!member) {
+            for (const _SaveItem& stored : game.progress.storedEquipment[index])
+                if (stored.id != 0) contents.items.push_back(stored);
+            continue;
+        }
+        for (std::uint32_t equipmentClass = 0; equipmentClass < item::EquipmentClassCount; ++equipmentClass) {
+            const CItem& piece = member->Equipment().GetPiece(equipmentClass);
+            if (piece.IsEmpty()) continue;
+            _SaveItem worn;
+            worn.id = piece.m_id;
+            worn.serial = piece.m_serial;
+            worn.owner = static_cast<std::int16_t>(index);
+            worn.count = static_cast<std::uint16_t>(std::min<std::uint32_t>(piece.m_count, UINT16_MAX));
+            contents.items.push_back(worn);
+        }
+    }
+    for (const CItem& held : CInventory::GetInstance()->GetSlots()) {
+        if (held.IsEmpty()) continue;
+        _SaveItem carried;
+        carried.id = held.m_id;
+        carried.serial = held.m_serial;
+        carried.owner = _SaveItem::kInInventory;
+        carried.count = static_cast<std::uint16_t>(std::min<std::uint32_t>(held.m_count, UINT16_MAX));
+        contents.items.push_back(carried);
+    }
+    for (_SaveItem& item : contents.items) takeShards(item);
+}
+
+void applyParty(GameState& game, const SlotContents& contents) {
+    if (game.party) game.party->ReleaseAll();
+    for (auto& stored : game.progress.storedEquipment) stored.clear();
+    // Worn equipment waits in the stored lists; each member puts its own on as it joins, before its HP and MP.
+    for (const _SaveItem& item : contents.items)
+        if (item.owner != _SaveItem::kInInventory)
+            game.progress.storedEquipment[static_cast<std::size_t>(item.owner)].push_back(item);
+    for (const auto& field : contents.header.partyNames) {
+        const std::string name = textOf(field);
+        const int index = CPartySystem::GetCharIndex(name);
+        if (name.empty() || index < 0) continue;
+        game.AddPartyMember(name.c_str(), name.c_str(), contents.header.party[static_cast<std::size_t>(index)].level);
+    }
+}
+
+void applyBag(const SlotContents& contents) {
+    CInventory* bag = CInventory::GetInstance();
+    bag->Clear_All();
+    bag->SetGold(contents.header.gold);
+    auto* shards = CItemShardManager::GetInstance();
+    for (const _SaveItem& item : contents.items) {
+        if (item.owner != _SaveItem::kInInventory) continue;
+        bag->AddItem_Load(item.id, item.count, item.serial);
+        const int slot = item.serial != 0 ? bag->FindItemSlotFromSerial(item.serial) : CInventory::AnySlot;
+        if (slot == CInventory::AnySlot) continue;
+        const CItem placed = bag->GetInventoryItem(static_cast<std::uint32_t>(slot));
+        if (placed.m_shardSlots == 0) continue;
+        for (std::uint32_t shardSlot = 0; shardSlot < item.shards.size(); ++shardSlot) {
+            if (item.shards[shardSlot] == 0) continue;
+            if (!shards->IsFindItem(placed.m_serial)) shards->AddItem(placed);
+            shards->AddShardToSlot(placed.m_serial, shardSlot,
+                                   CItemManager::GetInstance()->GetItem(item.shards[shardSlot]));
+        }
+    }
+}
+
+}  // namespace
+
+SlotContents gatherSlot(const GameState& game, const _VQSaveHeader* previous) {
+    SlotContents contents;
+    _VQSaveHeader& h = contents.header;
+    h.version = _VQSaveHeader::kVersion;
+    h.gameSerial = game.progress.gameSerial;
+    copyName(h.levelName, game.level.name);
+    if (const CPlayer* leader = game.getLeader()) {
+        const auto& position = leader->GetPos();
+        h.leaderPosition =
+            std::array<std::int32_t, 3>{truncated(position.x), truncated(position.y), truncated(position.z)};
+        h.leaderDirection = std::array<float, 2>{leader->GetDir().x, leader->GetDir().y};
+        h.riding = leader->IsMounted() ? 1 : 0;
+    }
+    h.arrowShown = game.navigation.arrowShown ? 1 : 0;
+    const auto& target = game.navigation.arrowTarget;
+    h.arrowTarget = std::array<std::int32_t, 3>{truncated(target.x), truncated(target.y), truncated(target.z)};
+    h.gold = CInventory::GetInstance()->GetGold();
+    const flow::Counters& counters = game.progress.counters;
+    h.battlesStarted = counters.battlesStarted;
+    h.spareCounter = counters.spare;
+    h.battlesWon = counters.battlesWon;
+    h.racesWon = counters.racesWon;
+    h.enemiesDefeated = counters.enemiesDefeated;
+    h.chapter = CQuestProc::GetInstance()->currentChapter;
+    if (game.party) {
+        const CPartySystem::Slots& slots = game.party->GetSlots();
+        for (std::size_t slot = 0; slot < kSavedPartySlots; ++slot)
+            if (slots[slot]) copyName(h.partyNames[slot], slots[slot]->GetName());
+    }
+    for (std::size_t index = 0; index < kSavedPartySlots; ++index) {
+        const CPlayer* member = game.party ? game.party->GetPartyMember(static_cast<unsigned>(index)) : nullptr;
+        if (member) {
+            h.party[index] = recordOf(*member, static_cast<int>(index));
+        } else if (previous) {
+            h.party[index] = previous->party[index];
+            h.party[index].index = static_cast<std::int32_t>(index);
+        }
+    }
+    h.playTime = game.progress.playTime;
+
+    const CQuestProc::Saved quests = CQuestProc::GetInstance()->Save();
+    contents.completedQuests = quests.finished;
+    contents.currentQuests = quests.current;
+    gatherItems(game, contents);
+    for (const auto& [name, time] : game.progress.raceBestTimes) contents.races.push_back({name, time});
+    for (const auto& [source, numbers] : game.progress.openedBoxes) contents.treasureBoxes.push_back({source, numbers});
+    for (const auto& [name, state] : game.progress.worldMapStates) contents.worldMap.push_back({name, state});
+    return contents;
+}
+
+bool mayLoad(const SlotContents& contents, std::string* why) {
+    for (const auto& field : contents.header.partyNames) {
+        const std::string name = textOf(field);
+        if (!name.empty() && CPartySystem::GetCharIndex(name) < 0) {
+            if (why) *why = "\"" + name + "\" is nobody of the party";
+            return false;
+        }
+    }
+    return true;
+}
+
+void applySlot(GameState& game, const SlotContents& contents) {
+    const _VQSaveHeader& h = contents.header;
+    game.progress.saveHeader = h;
+    game.progress.playTime = h.playTime;
+    game.progress.gameSerial = h.gameSerial;
+    game.progress.counters = {h.battlesStarted, h.spareCounter, h.battlesWon, h.racesWon, h.enemiesDefeated};
+
+    CQuestProc::GetInstance()->Restore({h.chapter, contents.completedQuests, contents.currentQuests});
+    applyBag(contents);
+    applyParty(game, contents);
+
+    game.progress.raceBestTimes.clear();
+    for (const NamedValue& race : contents.races) game.progress.raceBestTimes.insert_or_assign(race.name, race.value);
+    game.progress.openedBoxes.clear();
+    for (const OpenedBoxes& boxes : contents.treasureBoxes)
+        for (const std::uint32_t number : boxes.numbers) game.NoticeBoxOpened(boxes.source, number);
+    game.progress.worldMapStates.clear();
+    for (const NamedValue& level : contents.worldMap) game.SetWorldMapState(level.name, level.value);
+    game.loading.loadedFromSave = true;
+}
+
+bool VQ_DoSave(int slot, const _VQSaveHeader* previous) {
+    return writeSlot(slot, gatherSlot(*GameState::GetInstance(), previous));
+}
+
+bool VQ_DoLoad(int slot) {
+    const std::optional<SlotContents> contents = readSlot(slot);
+    if (!contents) return false;
+    std::string why;
+    if (!mayLoad(*contents, &why)) {
+        gameError("%s: refused: %s", slotPath(slot).c_str(), why.c_str());
+        return false;
+    }
+    applySlot(*GameState::GetInstance(), *contents);
+    return true;
+}
+
+}  // namespace save

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "game/save/SaveFile.h"
+
+#include <string>
+
+class GameState;
+
+/// A save slot and the running game: what a slot takes from the game, and the game that a slot gives back.
+namespace save {
+
+/// The game as a slot keeps it. `previous` (the save-header mirror, may be null) gives the party records of the
+/// party slots that hold nobody now.
+[[nodiscard]] SlotContents gatherSlot(const GameState& game, const _VQSaveHeader* previous);
+
+/// Everything that must hold before a slot may replace the running game, beyond what decodeSlot checks: each
+/// party name is one of the roster's.
+[[nodiscard]] bool mayLoad(const SlotContents& contents, std::string* why = nullptr);
+
+/// Replaces the running game's progress, party and bag with the slot's; the level is built afterwards by level
+/// loading from the save-header mirror. Call only with contents that mayLoad accepts.
+void applySlot(GameState& game, const SlotContents& contents);
+
+/// Writes the slot. False when nothing was written; the old slot then stays as it was.
+[[nodiscard]] bool VQ_DoSave(int slot, const _VQSaveHeader* previous);
+/// Restores the game from the slot. False, with the game untouched, when the slot is missing, out of range or
+/// not sound.
+[[nodiscard]] bool VQ_DoLoad(int slot);
+
+}  // namespace save

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "game/save/SaveFile.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// The four save slot files in the player's folder, "VQSave_<slot>.sav". Slot 0 is also the automatic save.
+/// Every write replaces its file whole, so a failed or interrupted write leaves the old slot as it was.
+namespace save {
+
+inline constexpr int kSlotCount = 4;
+
+/// The save folder, a slash and the file name.
+[[nodiscard]] std::string GetSaveFilePath(std::string_view fileName);
+/// Empty for a slot outside 0 to 3.
+[[nodiscard]] std::string slotPath(int slot);
+
+/// Writes the slot; false, with a log line, when nothing was replaced (or the slot is out of range).
+[[nodiscard]] bool writeSlot(int slot, const SlotContents& contents);
+/// Nothing, with a log line naming the file, when the slot is missing, out of range or not sound.
+[[nodiscard]] std::optional<SlotContents> readSlot(int slot);
+
+/// What a save or load button shows of a slot.
+struct SlotSummary {
+    bool used = false;
+    std::string levelName;
+    std::int32_t chapter = 0;
+    std::string playTime;  ///< "h:mm:ss", the hours unbounded.
+    int level = 0;         ///< The first party record's, or the highest of the others when it has none.
+};
+[[nodiscard]] SlotSummary summarize(const _VQSaveHeader& header);
+
+/// Reads only the header into `header`: a missing file leaves it as it was; a file of another version, or one too
+/// short for a header, gives version 0.
+void VQ_LoadHeader(int slot, _VQSaveHeader& header);
+/// Replaces the slot with a zero header, so that it reads as empty. False when nothing was replaced.
+bool VQ_ClearSaveFile(int slot);
+/// The slot's file exists and can be read.
+[[nodiscard]] bool VQ_IsSaveSlotUsed(int slot);
+/// VQ_IsSaveSlotUsed for each of the four slots.
+void VQ_GetSaveFileLen(std::array<bool, kSlotCount>& used);
+
+}  // namespace save

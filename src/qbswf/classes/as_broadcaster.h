@@ -1,0 +1,75 @@
+#pragma once
+
+#include "qbswf/base/qb_queue.h"
+#include "qbswf/script/as_object.h"
+#include "qbswf/timeline/listener.h"
+
+#include <span>
+
+/// AsBroadcaster, which makes any object a source of named messages, and setInterval's timers.
+namespace qbswf {
+
+/// The "_listeners" member of a broadcasting object. A message sent while one is being delivered waits its turn.
+class as_listener : public as_object {
+public:
+    static constexpr as_class_id CLASS_ID = AS_LISTENER;
+    explicit as_listener(player* owner) : as_object(owner) {}
+    bool is(int class_id) const override { return class_id == CLASS_ID || class_id == AS_OBJECT; }
+
+    void add(as_object* object) { m_listeners.add(object); }
+    void remove(as_object* object) { m_listeners.remove(object); }
+    int size() const { return m_listeners.size(); }
+    void enumerate(as_environment* env) override { m_listeners.enumerate(env); }
+    /// "length", or a listener by its index (null past the end); always found.
+    using as_object::get_member;
+    bool get_member(const qb_string& name, as_value* out) override;
+    bool get_member(int index, as_value* out) override;
+    /// Argument 0 names the method; the rest are its arguments.
+    void broadcast(const fn_call& call);
+
+    void this_alive() override;
+    void clear_refs(visited_set* visited, as_object* target) override;
+
+private:
+    void deliver(as_environment* env, const as_value* values, int count);
+
+    listener m_listeners;
+    bool m_busy = false;
+    qb_queue<array<as_value>> m_pending;
+};
+
+/// Calls a function every so many milliseconds of the root's time, until cleared.
+class as_timer : public as_object {
+public:
+    static constexpr as_class_id CLASS_ID = AS_TIMER;
+    as_timer(player* owner, const as_value& this_value, const as_value& function, float milliseconds,
+             std::span<const as_value> arguments);
+    bool is(int class_id) const override { return class_id == CLASS_ID || class_id == AS_OBJECT; }
+
+    void advance(float seconds) override;
+    /// Stops the calls.
+    void clear();
+
+    void this_alive() override;
+    void clear_refs(visited_set* visited, as_object* target) override;
+
+private:
+    float m_interval;
+    as_value m_this;
+    as_value m_function;
+    float m_elapsed = 0;
+    array<as_value> m_arguments;
+};
+
+as_object* broadcaster_init(player* owner);
+void as_broadcaster_initialize(const fn_call& call);
+void as_broadcast_addlistener(const fn_call& call);
+void as_broadcast_removelistener(const fn_call& call);
+void as_broadcast_sendmessage(const fn_call& call);
+
+/// setInterval(function, milliseconds, arguments...) or setInterval(object, method name, milliseconds, arguments...):
+/// the timer, or null.
+void as_global_setinterval(const fn_call& call);
+void as_global_clearinterval(const fn_call& call);
+
+}  // namespace qbswf

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "game/app/IAppBase.h"
+#include "game/battle/CBattleManager.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "support/NullDevice.h"
+#include "support/TempFolder.h"
+#include "tests/game/battle/BattleTables.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace battletest {
+
+/// The application as a battle sees it: a null driver and scene, a flat floor, and the menu events it was sent.
+class ArenaApp : public IAppBase {
+public:
+    ArenaApp(support::NullDevice& device, CPhysicalWorld& world) : m_device(device), m_world(world) {}
+    kelvor::video::IVideoDriver* getDriver() const override;
+    kelvor::scene::CSceneManager* getSceneMgr() const override;
+    CPhysicalWorld* getPhysicsWorld() const override { return &m_world; }
+    void onQzMenuEvent(const _QzMenuEvent&) override { ++actionsEnded; }
+
+    int actionsEnded = 0;
+
+private:
+    support::NullDevice& m_device;
+    CPhysicalWorld& m_world;
+};
+
+/// One side's member: a row of the character table.
+struct Fighter {
+    std::string name;
+    int hp = 100;
+    float gaugeSpeed = 50;
+    int attack = 10;
+};
+
+/// A battle ground: the sample figure as every combatant's model, a floor, the battle tables, the battle scripts with
+/// the formulas below, and the state clips a melee attack runs through. "CalculateDamage" records each hit it is asked
+/// for in the Lua table "ledger" as {target team, target index, damage}.
+class Arena {
+public:
+    /// `damageLua` is the body of "CalculateDamage"(at, ai, tt, ti, skill, crit, hits), which returns the damage.
+    explicit Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& enemies,
+                   const std::string& damageLua = "return 11 + (ai * 7 + ti * 3 + #ledger) % 9",
+                   const std::string& evadeLua = "return 0");
+    ~Arena();
+
+    /// Starts the battle; the controlled hero fights on its own.
+    void Start(GameCommon::ENCOUNT_TYPE encounter = GameCommon::ENCOUNT_NORMAL, bool escapeAllowed = true);
+    /// Steps frames until the battle phase is the end (closing the result screen as its command would), or until
+    /// `limitMs` of battle time; the frames stepped.
+    int RunToEnd(uint32_t limitMs = 30 * 60 * 1000, uint32_t frameMs = 33);
+    void Frame(uint32_t ms = 33);
+
+    /// The ledger's damage summed by global slot.
+    std::map<int, long> LedgerBySlot() const;
+    size_t LedgerSize() const;
+
+    CCharacterLogic* At(int slot) const;
+    CBattleManager& Battle() { return *m_battle; }
+
+    support::NullDevice device;
+    support::TempDataFolder data;
+    CPhysicalWorld world;
+    ArenaApp app{device, world};
+
+private:
+    std::vector<Fighter> m_heroes, m_enemies;
+    std::unique_ptr<CBattleManager> m_battle;
+};
+
+}  // namespace battletest

@@ -1,0 +1,181 @@
+#include "game/battle/BattleRandom.h"
+#include "game/battle/CCharacterLogic.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/CLogicRefTable.h"
+#include "kelvor/collada/animation/CEventsManager.h"
+#include "platform/Clock.h"
+#include "tests/game/battle/BattleArena.h"
+
+#include <gtest/gtest.h>
+
+using battletest::Arena;
+using battletest::Fighter;
+
+namespace {
+
+const std::vector<Fighter> Heroes = {{"vuvodud", 140, 60}, {"dudod", 120, 45}, {"zirid", 100, 70}};
+const std::vector<Fighter> Wolves = {{"wolf_a", 90, 55}, {"wolf_b", 110, 40}, {"wolf_c", 80, 65}};
+
+void ToPlay(Arena& arena) {
+    for (int i = 0; i < 1000 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(10);
+    ASSERT_EQ(arena.Battle().phase, GS_PLAY);
+}
+
+constexpr CHARACTER_STATE LimitBreakState = 0x02010001;
+
+/// A limit break of the given steps, started on hero 0 with wolf 0 as every step's target.
+void StartLimitBreak(CCharacterLogic& hero, const std::vector<SSCRIPT_DATA>& steps) {
+    hero.m_mapScriptStep.clear();
+    for (SSCRIPT_DATA step : steps) {
+        step.target = {TEAM_ENEMY, ScriptEnemy::First};
+        hero.m_mapScriptStep[step.strStepName] = step;
+    }
+    hero.m_CurStep = hero.m_mapScriptStep["start"];
+    hero.m_CurStateQueue = {LimitBreakState};
+    hero.CharStateStart(LimitBreakState);
+}
+
+SSCRIPT_DATA Step(const std::string& name, const std::string& next, int delay) {
+    SSCRIPT_DATA step;
+    step.strStepName = name;
+    step.strNextState = next;
+    step.nDelay = delay;
+    step.strAnim = "none";
+    return step;
+}
+
+}  // namespace
+
+TEST(LimitBreakSteps, AnUnknownNextStepEndsTheLimitBreakInsteadOfHanging) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    ToPlay(arena);
+    CCharacterLogic& hero = *arena.At(0);
+    StartLimitBreak(hero, {Step("start", "nowhere", 100)});
+    EXPECT_EQ(hero.StateType(), CharState::LimitBreak);
+    for (int frame = 0; frame < 50 && hero.StateType() == CharState::LimitBreak; ++frame) arena.Frame(10);
+    EXPECT_EQ(hero.StateType(), CharState::Idle);
+}
+
+TEST(LimitBreakSteps, ARingOfStepsThatEndAtOnceIsCut) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    ToPlay(arena);
+    // The target has fallen: every step ends as it starts, and the two name each other.
+    arena.At(3)->m_State = CharState::Gone;
+    CCharacterLogic& hero = *arena.At(0);
+    StartLimitBreak(hero, {Step("start", "a", 0), Step("a", "b", 0), Step("b", "a", 0)});
+    EXPECT_EQ(hero.StateType(), CharState::Idle);
+}
+
+TEST(AnimationEvents, ACycleOfAliasesIsCut) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    ToPlay(arena);
+    CCharacterLogic& hero = *arena.At(0);
+    hero.m_CurActionList = {{2, 0, hero.m_nSlot, {3}, 0}};
+    CLogicRefTable::m_mapAnimationEventMap[2] = {{"ping", "pong"}, {"pong", "ping"}};
+    hero.EventsCallback({0, "ping"});
+    CLogicRefTable::m_mapAnimationEventMap.clear();
+    SUCCEED() << "the dispatch returned";
+}
+
+TEST(Revival, AHeroBroughtBackAfterFallingStaysInTheBattle) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    ToPlay(arena);
+    CCharacterLogic& hero = *arena.At(1);
+    hero.m_Info.m_Stat.hp = 0;
+    CCharacterLogic::InspectDiedChar();
+    ASSERT_EQ(hero.StateType(), CharState::Dead);
+    // The death clip ends and the hero is to leave a second later; it is revived before that.
+    for (int frame = 0; frame < 300 && hero.m_TimedStates.empty(); ++frame) arena.Frame(10);
+    ASSERT_FALSE(hero.m_TimedStates.empty());
+    hero.m_Info.m_Stat.hp = 60;
+    hero.CharStateStart(CharState::Standing);
+    for (int frame = 0; frame < 300; ++frame) arena.Frame(10);
+    EXPECT_NE(hero.StateType(), CharState::Out);
+    EXPECT_TRUE(hero.IsLiving());
+}
+
+TEST(Summoning, AHeroJoinsBehindTheHeroesAndNoEnemyIsLost) {
+    const platform::FrozenClock clock;
+    Arena arena({Heroes[0], Heroes[1], Heroes[2]}, Wolves);
+    std::vector<std::string> two = {"vuvodud", "dudod"};
+    std::vector<std::string> wolves = {"wolf_a", "wolf_b", "wolf_c"};
+    arena.Battle().Init(2, two, 3, wolves, {0, 0, 0}, {0, 1, 0}, 1000, true, GameCommon::ENCOUNT_NORMAL);
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    std::vector<CCharacterLogic*> enemies;
+    for (unsigned short i = 0; i < 3; ++i) enemies.push_back(manager.GetCharacterLogic(i, TEAM_ENEMY));
+    arena.Battle().CreatePlayer(TEAM_PLAYER, 2, "zirid");
+    EXPECT_EQ(manager.m_nPlayerNum, 3);
+    ASSERT_NE(manager.GetCharacterLogic(2, TEAM_PLAYER), nullptr);
+    EXPECT_EQ(manager.GetCharacterLogic(2, TEAM_PLAYER)->m_Info.m_strName, "zirid");
+    for (unsigned short i = 0; i < 3; ++i) {
+        EXPECT_EQ(manager.GetCharacterLogic(i, TEAM_ENEMY), enemies[i]) << i;
+        EXPECT_EQ(enemies[i]->m_nSlot, 3 + i);
+        EXPECT_EQ(enemies[i]->GetTeamIndex(), i);
+    }
+    // No room is left, and an index past three is refused.
+    arena.Battle().CreatePlayer(TEAM_PLAYER, 3, "vuvodud");
+    arena.Battle().CreatePlayer(TEAM_ENEMY, 7, "wolf_a");
+    arena.Battle().CreatePlayer(TEAM_ENEMY, -1, "wolf_a");
+    EXPECT_EQ(manager.m_nPlayerNum, 3);
+    EXPECT_EQ(manager.m_nEnemyNum, 3);
+}
+
+TEST(CombatantStats, EnemiesKeepTheTableAsTheirBaseSoThatBuffsAddToIt) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    CCharacterLogic& wolf = *arena.At(4);
+    EXPECT_EQ(wolf.m_Info.m_BaseStat.maxHP, 110u);
+    GameCommon::SCharStat guard;
+    guard.defence = 5;
+    wolf.m_Info.AddStatusBuff(16, guard, true, false);
+    EXPECT_EQ(wolf.m_Info.m_Stat.maxHP, 110u);
+    EXPECT_EQ(wolf.m_Info.m_Stat.hp, 110.0f);
+    EXPECT_EQ(wolf.m_Info.m_Stat.defence, wolf.m_Info.m_BaseStat.defence + 5);
+}
+
+TEST(SkillStates, ASkillWithoutStatesLeavesTheTurnEmptyAndTheBattleGoesOn) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    CCharacterManager::GetInstance()->m_mapSkillInfo[2].listState.clear();
+    arena.Start();
+    ToPlay(arena);
+    for (int frame = 0; frame < 1000; ++frame) arena.Frame(10);
+    EXPECT_EQ(arena.LedgerSize(), 0u);
+    EXPECT_EQ(arena.Battle().phase, GS_PLAY);
+    for (int slot = 0; slot < 6; ++slot) {
+        EXPECT_TRUE(arena.At(slot)->m_CurStateQueue.empty()) << slot;
+        EXPECT_EQ(arena.At(slot)->StateType(), CharState::Idle) << slot;
+    }
+}
+
+TEST(HitArithmetic, FriendlyFireChainsAndEmptyMaximaFollowTheRules) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves, "return 25");
+    arena.Start();
+    ToPlay(arena);
+    CCharacterLogic& hero = *arena.At(0);
+    hero.m_CurActionList = {{7, 0, hero.m_nSlot, {1}, 0}};
+    GameCommon::SSKILL_USE friendly{7, 0, hero.m_nSlot, {1}, 0};
+    hero.EventHit(friendly, false, 1);
+    EXPECT_EQ(arena.At(1)->m_Info.m_Stat.hp, 120.0f - 2) << "25 x 0.1 truncated";
+    GameCommon::SSKILL_USE chained{7, 0, hero.m_nSlot, {3}, 40};
+    hero.EventHit(chained, false, 1);
+    EXPECT_EQ(arena.At(3)->m_Info.m_Stat.hp, 90.0f - 35) << "25 + 25 x 40 / 100";
+    // A target without a maximum gives the attacker no gauge, and nothing divides by it.
+    CCharacterLogic& wolf = *arena.At(4);
+    wolf.m_Info.m_Stat.maxHP = 0;
+    const int gauge = hero.m_Info.m_nLimitBreak;
+    GameCommon::SSKILL_USE empty{7, 0, hero.m_nSlot, {4}, 0};
+    hero.EventHit(empty, false, 1);
+    EXPECT_EQ(wolf.m_Info.m_Stat.hp, 0.0f);
+    EXPECT_EQ(hero.m_Info.m_nLimitBreak, gauge);
+}

@@ -1,0 +1,67 @@
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameState.h"
+#include "game/quest/QuestSystem.h"
+
+#include <gtest/gtest.h>
+#include <boost/intrusive_ptr.hpp>
+
+namespace {
+
+class LevelMemory : public ::testing::Test {
+protected:
+    ~LevelMemory() override {
+        GameState::FreeInstance();
+        CQuestDictoinary::GetInstance()->Clear();
+        CQuestProc::GetInstance()->ClearAll();
+    }
+
+    GameState& game = *GameState::GetInstance();
+};
+
+TEST_F(LevelMemory, AWorldMapStateIsStoredUnlessTheLevelsOpeningQuestIsDone) {
+    EXPECT_EQ(game.GetWorldMapState("plain"), 0);
+    game.SetWorldMapState("plain", 1);
+    game.SetWorldMapState("plain", 3);
+    EXPECT_EQ(game.GetWorldMapState("plain"), 3);
+
+    CQuestDictoinary::GetInstance()->SetMapOpenQuest("plain", 700);
+    EXPECT_EQ(game.GetWorldMapState("plain"), 3);  // not done yet
+    CQuestProc::GetInstance()->doneQuests.emplace(700, CQuest{});
+    EXPECT_EQ(game.GetWorldMapState("plain"), 2);
+    EXPECT_EQ(game.GetWorldMapState("cave"), 0);
+}
+
+TEST_F(LevelMemory, OpenedBoxesAreKeptPerPropertyScene) {
+    game.NoticeBoxOpened("boxes_a", 2);
+    game.NoticeBoxOpened("boxes_a", 2);
+    game.NoticeBoxOpened("boxes_b", 1);
+    EXPECT_EQ(game.progress.openedBoxes.at("boxes_a"), (std::set<std::uint32_t>{2}));
+    EXPECT_EQ(game.progress.openedBoxes.at("boxes_b"), (std::set<std::uint32_t>{1}));
+}
+
+TEST_F(LevelMemory, RidingIsRefusedOnlyOnTheForbiddenGroundsOfTheCurrentLevel) {
+    const boost::intrusive_ptr<CPlayer> rider = kelvor::makeRef<CPlayer>();
+    game.level.name = "plain";
+    rider->m_groundTag = 3;
+    EXPECT_TRUE(game.CheckRideEnable(rider.get()));  // no restrictions at all
+    game.SetRideImpossibleArea("plain", 3);
+    game.SetRideImpossibleArea("cave", 4);
+    EXPECT_FALSE(game.CheckRideEnable(rider.get()));
+    rider->m_groundTag = 4;
+    EXPECT_TRUE(game.CheckRideEnable(rider.get()));
+    game.level.name = "city1";
+    EXPECT_TRUE(game.CheckRideEnable(rider.get()));
+}
+
+TEST_F(LevelMemory, AMoveOnTheWorldMapLeavesForTheLevelsArrivalPoint) {
+    game.navigation.arrowShown = true;
+    game.loading.resetParty = true;
+    game.OnMapMove("cave");
+    EXPECT_EQ(game.level.name, "cave");
+    EXPECT_EQ(game.level.portalExitName, "ap");
+    EXPECT_FALSE(game.navigation.arrowShown);
+    EXPECT_FALSE(game.loading.resetParty);
+    EXPECT_EQ(game.machine.pending, GAME_LEVEL_LEAVING);
+}
+
+}  // namespace

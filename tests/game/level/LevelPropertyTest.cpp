@@ -1,0 +1,256 @@
+#include "game/characters/CCharNPC.h"
+#include "game/data/VariableRes.h"
+#include "game/flow/GameState.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "game/world/CMapObject.h"
+#include "game/world/CNaviGroupManager.h"
+#include "game/world/CResourceDic.h"
+#include "game/world/CWorldMapManager.h"
+#include "kelvor/scene/CEmptySceneNode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+/// A marker as a level's scene gives it: an empty node with user properties.
+class Marker : public kelvor::scene::CEmptySceneNode {
+public:
+    Marker(std::string properties, kelvor::core::vector3df at)
+        : CEmptySceneNode(-1), m_properties(std::move(properties)) {
+        setPosition(at);
+        updateAbsolutePosition();
+    }
+    const void* getUserProperty() const override { return m_properties.c_str(); }
+    const char* getUserPropertyStr() const override { return m_properties.c_str(); }
+
+private:
+    std::string m_properties;
+};
+
+class LevelProperty : public ::testing::Test {
+protected:
+    LevelProperty() {
+        game.worldMap = flow::own(new CWorldMapManager());
+        game.physics = flow::own(new CPhysicalWorld());
+    }
+    ~LevelProperty() override {
+        CNaviGroupManager::GetInstance()->ClearAll();
+        VariableRes::s_DeviceCapability = VariableRes::Low;
+        GameState::FreeInstance();
+        CBaseObjectIndex::GetInstance()->ClearAll();
+    }
+
+    Marker* marker(const std::string& properties, kelvor::core::vector3df at = {}) {
+        markers.push_back(kelvor::makeRef<Marker>(properties, at));
+        return markers.back().get();
+    }
+    void add() {
+        std::vector<kelvor::scene::ISceneNode*> nodes(markers.size());
+        std::transform(markers.begin(), markers.end(), nodes.begin(), [](const auto& m) { return m.get(); });
+        game.AddLevelProperty(&nodes);
+    }
+    template <class Kind>
+    std::vector<Kind*> objects() const {
+        std::vector<Kind*> found;
+        for (CMapObject* object : game.worldMap->MapObjects())
+            if (auto* kind = dynamic_cast<Kind*>(object)) found.push_back(kind);
+        return found;
+    }
+
+    GameState& game = *GameState::GetInstance();
+    std::vector<boost::intrusive_ptr<Marker>> markers;
+};
+
+TEST_F(LevelProperty, BoxesOfAPropertySceneAreNumberedAndShowOpenedFromTheRegister) {
+    game.level.propertyFile = "boxes_a";
+    game.NoticeBoxOpened("boxes_a", 2);
+    marker("type=treasurebox\nname=box1\nresource=chest\nitem=Potion\ncount=3");
+    marker("type=treasurebox\nname=box2\nresource=chest\nitem=Cap");
+    marker("type=treasurebox\nname=nobox\nresource=xy");
+    add();
+    const auto boxes = objects<CTreasureBox>();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0]->m_boxNumber, 1u);
+    EXPECT_EQ(boxes[0]->m_itemCount, 3u);
+    EXPECT_EQ(boxes[0]->m_itemName, "Potion");
+    EXPECT_FALSE(boxes[0]->m_finished);
+    EXPECT_EQ(boxes[1]->m_boxNumber, 2u);
+    EXPECT_TRUE(boxes[1]->m_finished);
+    EXPECT_EQ(boxes[1]->m_sourceName, "boxes_a");
+    EXPECT_EQ(game.level.boxCounter, 3u);  // the box without a model still takes its number
+    for (const auto& m : markers) EXPECT_FALSE(m->isVisible());
+    EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("box1"), boxes[0]);
+}
+
+TEST_F(LevelProperty, OnlyTheFirstKeywordOfAGroupActs) {
+    marker("type=savepoint trigger\nname=rest");
+    marker("type=trigger\nname=gate", {100, 0, 0});
+    add();
+    EXPECT_EQ(objects<CSavePoint>().size(), 1u);
+    ASSERT_EQ(objects<CTrigger>().size(), 1u);
+    EXPECT_EQ(objects<CTrigger>()[0]->GetBaseName(), "gate");
+    EXPECT_TRUE(objects<CSavePoint>()[0]->HasFlags(CPhysicsObject::Solid));
+    EXPECT_FALSE(objects<CTrigger>()[0]->HasFlags(CPhysicsObject::Solid));
+}
+
+TEST_F(LevelProperty, BattleZonesSpawnPositionsAndGroups) {
+    marker("type=battlezone", {0, 0, 0});
+    marker("type=battlezone\narea=300\ndevice=2g", {5000, 0, 0});
+    marker("type=character\nname=ap\ndir=90", {20, 30, 40});
+    marker("type=trigger\nname=door\ngroup=3");
+    marker("type=aniobject\nname=short\nresource=ab");
+    VariableRes::s_DeviceCapability = 1;  // a capable device takes the nearest area, flagged or not
+    add();
+    const auto* wide = game.worldMap->GetNearBattleArea({0, 0, 0}, false);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_FLOAT_EQ(wide->area, 700);
+    EXPECT_EQ(wide->lowDevice, 0);
+    const auto* flagged = game.worldMap->GetNearBattleArea({5000, 0, 0}, false);
+    ASSERT_NE(flagged, nullptr);
+    EXPECT_FLOAT_EQ(flagged->area, 300);
+    EXPECT_EQ(flagged->lowDevice, 1);
+
+    // No collision below: the marker's height plus 10; "dir" 90 turns +x a quarter clockwise.
+    ASSERT_NE(game.level.entry, nullptr);
+    EXPECT_EQ(game.level.entry->GetBaseName(), "ap");
+    EXPECT_FLOAT_EQ(game.level.entry->m_position.z, 50);
+    EXPECT_NEAR(game.level.entry->m_direction.x, 0, 1e-5);
+    EXPECT_NEAR(game.level.entry->m_direction.y, -1, 1e-5);
+
+    EXPECT_EQ(CNaviGroupManager::GetInstance()->FindGroup("door"), 3);
+    EXPECT_EQ(game.worldMap->MapObjects().size(), 2u);  // the spawn position and the trigger
+    EXPECT_TRUE(markers[4]->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelProperty, TownspeopleAndMonstersOfKnownKindsJoinTheLevel) {
+    CResourceDic::GetInstance()->AddResource({"villager", "data/3d/char/villager.zozi", "", 0, 0});
+    CResourceDic::GetInstance()->AddResource({"slime", "data/3d/char/slime.zozi", "", 0, 0});
+    marker("type=npc\nname=baker\nnpctype=villager\ndir=180", {300, 0, 0});
+    marker("type=npc\nname=ghost\nnpctype=nobody");
+    marker("type=mon\nname=m1\nnpctype=slime\narea=1\nnpc_1=slime\nnpc_2=x", {-4000, 0, 0});
+    marker("type=mon\nname=m2\nnpctype=slime\narea=900\nnpc_1=slime\nnpc_3=slime", {4000, 0, 0});
+    add();
+    ASSERT_EQ(game.level.characters.size(), 3u);
+    auto* baker = dynamic_cast<CCharNPC*>(game.level.characters[0].get());
+    ASSERT_NE(baker, nullptr);
+    EXPECT_EQ(baker->GetBaseName(), "baker");
+    EXPECT_EQ(baker->m_kind, CCharNPC::Stands);
+    EXPECT_TRUE(baker->HasFlags(CPhysicsObject::Solid));
+    EXPECT_NEAR(baker->m_restDirection.x, -1, 1e-5);
+    EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("ghost"), nullptr);
+
+    auto* near = dynamic_cast<CCharNPC*>(game.level.characters[1].get());
+    auto* far = dynamic_cast<CCharNPC*>(game.level.characters[2].get());
+    ASSERT_TRUE(near && far);
+    EXPECT_FALSE(near->HasFlags(CPhysicsObject::Solid));
+    ASSERT_NE(near->m_battleInfo, nullptr);
+    EXPECT_EQ(near->m_battleInfo->enemies, std::vector<std::string>{"slime"});
+    EXPECT_EQ(far->m_battleInfo->enemies, (std::vector<std::string>{"slime", "slime"}));
+    ASSERT_EQ(near->m_points.size(), 4u);
+    for (const auto& point : near->m_points) {
+        EXPECT_GE(std::abs(point.x + 4000), 450);
+        EXPECT_LE(std::abs(point.x + 4000), 560);
+    }
+    EXPECT_GE(near->m_activityInterval, 400u);
+    EXPECT_LT(near->m_activityInterval, 2500u);
+    // Only the monster whose area is above 1 has a battle area.
+    VariableRes::s_DeviceCapability = 1;
+    const auto* area = game.worldMap->GetNearBattleArea({-4000, 0, 0}, false);
+    ASSERT_NE(area, nullptr);
+    EXPECT_FLOAT_EQ(area->area, 900);
+    EXPECT_FLOAT_EQ(area->position.x, 4000);
+
+    CCharNPC* added = game.AddNPC("porter", "villager", {1, 2, 3});
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(game.level.characters.size(), 4u);
+    EXPECT_EQ(game.AddNPC("nobody", "unknown", {}), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelProperty, ClearingALevelLeavesNothingPointingIntoIt) {
+    CResourceDic::GetInstance()->AddResource({"villager", "data/3d/char/villager.zozi", "", 0, 0});
+    marker("type=npc\nname=vendor\nnpctype=villager");
+    marker("type=potal\nname=door\ntarget=cave\nexit=ap");
+    marker("type=character\nname=ap");
+    add();
+    auto* npc = dynamic_cast<CCharNPC*>(game.level.characters.at(0).get());
+    ASSERT_NE(npc, nullptr);
+    game.focus.object = npc;
+    game.focus.talkTarget = npc;
+    game.focus.touchedNow = {npc->GetObjectID()};
+    game.dialog.partner = npc;
+    game.dialog.pendingVendor = npc->InitVendor(4);
+    game.encounter.npc = npc;
+    game.level.portalExit = CBaseObjectIndex::GetInstance()->FindByName("door");
+    game.dialog.talkList.push_back({1, 2});
+    game.level.ready = true;
+    ASSERT_NE(game.level.entry, nullptr);
+
+    game.ClearLevel(false);
+    EXPECT_TRUE(game.level.characters.empty());
+    EXPECT_TRUE(game.worldMap->MapObjects().empty());
+    EXPECT_EQ(game.focus.object, nullptr);
+    EXPECT_EQ(game.focus.talkTarget, nullptr);
+    EXPECT_TRUE(game.focus.touchedNow.empty());
+    EXPECT_EQ(game.dialog.partner, nullptr);
+    EXPECT_EQ(game.dialog.pendingVendor, nullptr);
+    EXPECT_EQ(game.encounter.npc, nullptr);
+    EXPECT_EQ(game.level.portalExit, nullptr);
+    EXPECT_EQ(game.level.entry, nullptr);
+    EXPECT_TRUE(game.dialog.talkList.empty());
+    EXPECT_FALSE(game.level.ready);
+    EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("door"), nullptr);
+    EXPECT_TRUE(game.physics->GetBodies().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelProperty, TestTerrainsGiveGroundToStandOn) {
+    for (const bool second : {false, true}) {
+        game.physics = flow::own(new CPhysicalWorld());
+        second ? game.CreatePhysicsWorldTesting_T2() : game.CreatePhysicsWorldTesting_T1();
+        // Straight down over the middle of the grid the ray meets the terrain within its height range: the first
+        // rises to 100 a row and a column (at most 9,900), the second is low with peaks of 5,000.
+        const float middle = second ? 24500 : 7350;
+        kelvor::core::vector3df hit;
+        ASSERT_EQ(game.physics->GetRayCollisionResult({middle, middle, 20000}, {0, 0, -1}, hit, 30000), 1) << second;
+        EXPECT_GE(hit.z, 0) << second;
+        EXPECT_LE(hit.z, second ? 5000 : 9999) << second;
+        if (!second) {
+            EXPECT_GE(hit.z, 100 * 48);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelProperty, CollisionOnlyNodesLeaveThePropertyListForThePhysicalWorld) {
+    Marker* ground = marker("type=bmesh\nname=floor");
+    Marker* box = marker("type=treasurebox\nname=b\nresource=chest");
+    auto& list = game.worldMap->PropertyNodes();
+    list = {ground, box};
+    game.CreatePhysicsWorldTesting();
+    EXPECT_EQ(list[0], nullptr);
+    EXPECT_EQ(list[1], box);
+    EXPECT_FALSE(ground->isVisible());
+    EXPECT_TRUE(box->isVisible());
+    game.AddLevelProperty(&list);  // the empty place is skipped
+    EXPECT_EQ(objects<CTreasureBox>().size(), 1u);
+    list.clear();
+}
+
+}  // namespace

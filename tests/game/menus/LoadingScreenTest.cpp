@@ -1,0 +1,66 @@
+#include "game/app/Application.h"
+#include "game/app/M_State.h"
+#include "game/menus/UI_Loading.h"
+#include "support/NullDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+/// Takes the events that the screen posts, in the game state's place.
+struct RecordingState final : M_State {
+    std::vector<int> events;
+    void Initialize() override {}
+    void Finalize() override {}
+    void Set_Child_State(StateCode) override {}
+    void Update() override {}
+    void Render() override {}
+    void onQzMenuEvent(const _QzMenuEvent& event) override { events.push_back(static_cast<int>(event.id)); }
+};
+
+class LoadingScreen : public ::testing::Test {
+protected:
+    LoadingScreen() {
+        Application::installStateMachine(&state);
+        EXPECT_TRUE(Application::m_Instance.Init(device.get()));
+    }
+    ~LoadingScreen() override {
+        Application::m_Instance.Release();
+        Application::installStateMachine(nullptr);
+    }
+
+    support::NullDevice device;
+    RecordingState state;
+    UI_Loading screen{"data/swf/Menus/loading.swf"};
+};
+
+TEST_F(LoadingScreen, ReportsReadyAndThenThePlayersGoingOn) {
+    screen.OnFSCommand("3", "");
+    EXPECT_EQ(state.events, (std::vector<int>{25}));
+    screen.OnFSCommand("2", "");
+    screen.OnFSCommand("x", "");
+    EXPECT_EQ(state.events, (std::vector<int>{25}));
+    screen.OnFSCommand("1", "");
+    EXPECT_EQ(state.events, (std::vector<int>{25, 26}));
+}
+
+TEST_F(LoadingScreen, TheTipIsTheSecondDrawOfTheGeneratorAmongTheTwentySixTips) {
+    for (long seed : {1L, 7L, 1234567L, 99999999L}) {
+        srand48(seed);
+        lrand48();
+        const long expected = 2151 + lrand48() % 26;
+        srand48(seed);
+        screen.init(0);
+        EXPECT_EQ(screen.tip(), expected) << seed;
+    }
+    for (int draw = 0; draw < 200; ++draw) {
+        screen.init(1);
+        EXPECT_GE(screen.tip(), UI_Loading::kFirstTip);
+        EXPECT_LT(screen.tip(), UI_Loading::kFirstTip + UI_Loading::kTipCount);
+    }
+}
+
+}  // namespace

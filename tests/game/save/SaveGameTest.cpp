@@ -1,0 +1,185 @@
+#include "../items/ItemFixture.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameState.h"
+#include "game/items/CItemEquipment.h"
+#include "game/level/LevelArrival.h"
+#include "game/quest/QuestSystem.h"
+#include "game/save/SaveGame.h"
+#include "game/save/SaveSlots.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t kCap = 10001;  // grants 10 HP and 5 MP
+constexpr std::uint32_t kPotion = 21001;
+constexpr std::size_t kPlayTimeOffset = 236;
+
+class SaveGame : public gametest::ItemTest {
+protected:
+    void SetUp() override {
+        ItemTest::SetUp();
+        CQuestProc::GetInstance()->ClearAll();
+    }
+    void TearDown() override {
+        GameState::FreeInstance();
+        ItemTest::TearDown();
+    }
+
+    /// A game in the town with a hero who wears a cap, some potions, an opened box and a seen plain.
+    void playABit() {
+        GameState& game = *GameState::GetInstance();
+        CPlayer* hero = game.AddPartyMember("vuvodud", "vuvodud", 3);
+        ASSERT_NE(hero, nullptr);
+        ASSERT_TRUE(hero->AddItemToEquipment_Load(kCap, 0));
+        hero->SetHP(10);
+        hero->SetMP(4);
+        ASSERT_TRUE(bag.AddItemID(kPotion, CInventory::AnySlot, 4));
+        bag.SetGold(250);
+        game.level.name = "city1";
+        game.progress.gameSerial = 4242;
+        game.progress.playTime = 5000;
+        game.progress.counters.battlesWon = 3;
+        game.progress.raceBestTimes["course1"] = 81000;
+        game.NoticeBoxOpened("city1_boxes", 2);
+        game.SetWorldMapState("plain", 1);
+    }
+
+    static std::vector<std::byte> withoutPlayTime(std::vector<std::byte> bytes) {
+        std::memset(bytes.data() + kPlayTimeOffset, 0, 4);
+        return bytes;
+    }
+
+    support::TempSaveFolder saves;
+};
+
+TEST_F(SaveGame, SaveRestartLoadAndSaveGiveTheSameSlotButForPlayTime) {
+    playABit();
+    // As the game saves: with its save-header mirror, empty at first.
+    ASSERT_TRUE(save::VQ_DoSave(1, &GameState::GetInstance()->progress.saveHeader));
+    const auto first = save::encodeSlot(*save::readSlot(1));
+
+    // A restart: a fresh game state, an empty bag.
+    GameState::FreeInstance();
+    bag.Clear_All();
+    ASSERT_TRUE(save::VQ_DoLoad(1));
+    GameState& game = *GameState::GetInstance();
+    CPlayer* hero = game.getLeader();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->GetName(), "vuvodud");
+    EXPECT_EQ(hero->Equipment().GetEquipmentID(item::Helmet), kCap);
+    // What the cap grants is kept: equipment goes on before the saved HP and MP are set.
+    EXPECT_FLOAT_EQ(hero->GetAbility().hp, 10);
+    EXPECT_FLOAT_EQ(hero->GetAbility().mp, 4);
+    EXPECT_EQ(bag.GetItemIDCount(kPotion), 4u);
+    EXPECT_EQ(bag.GetGold(), 250u);
+    EXPECT_EQ(game.progress.openedBoxes.at("city1_boxes"), (std::set<std::uint32_t>{2}));
+    EXPECT_EQ(game.GetWorldMapState("plain"), 1);
+    EXPECT_EQ(game.progress.raceBestTimes.at("course1"), 81000);
+    EXPECT_EQ(game.progress.gameSerial, 4242u);
+    EXPECT_TRUE(game.loading.loadedFromSave);
+    EXPECT_STREQ(game.progress.saveHeader.levelName.data(), "city1");
+
+    game.level.name = "city1";
+    game.progress.playTime += 60000;
+    ASSERT_TRUE(save::VQ_DoSave(1, &game.progress.saveHeader));
+    const auto second = save::encodeSlot(*save::readSlot(1));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(withoutPlayTime(first), withoutPlayTime(second));
+}
+
+TEST_F(SaveGame, AnAbsentMemberKeepsItsRecordAndItsEquipmentThroughASave) {
+    playABit();
+    GameState& game = *GameState::GetInstance();
+    CPlayer* friendMember = game.AddPartyMember("zirid", "zirid", 5);
+    ASSERT_TRUE(friendMember->AddItemToEquipment_Load(kCap, 0));
+    friendMember->SetHP(7);
+    game.DeletePartyMember("zirid");
+    ASSERT_EQ(game.party->GetPartyMember(std::string_view("zirid")), nullptr);
+
+    const save::SlotContents slot = save::gatherSlot(game, &game.progress.saveHeader);
+    EXPECT_EQ(slot.header.party[2].level, 5);
+    EXPECT_EQ(slot.header.party[2].hp, 7u);
+    EXPECT_EQ(slot.header.party[2].index, 2);
+    const auto stored = std::count_if(slot.items.begin(), slot.items.end(),
+                                      [](const _SaveItem& item) { return item.owner == 2 && item.id == kCap; });
+    EXPECT_EQ(stored, 1);
+
+    // Rejoining puts the cap back on before the HP.
+    CPlayer* back = game.AddPartyMember("zirid", "zirid", 0);
+    EXPECT_EQ(back->GetLevel(), 5u);
+    EXPECT_EQ(back->Equipment().GetEquipmentID(item::Helmet), kCap);
+    EXPECT_FLOAT_EQ(back->GetAbility().hp, 7);
+}
+
+TEST_F(SaveGame, ADamagedSlotLeavesTheRunningGameAndTheOtherSlotsAsTheyWere) {
+    playABit();
+    ASSERT_TRUE(save::VQ_DoSave(0, nullptr));
+    const std::string autosave = saves.read("VQSave_0.sav");
+    GameState& game = *GameState::GetInstance();
+    const auto before = save::encodeSlot(save::gatherSlot(game, nullptr));
+
+    save::SlotContents stranger = save::gatherSlot(game, nullptr);
+    std::memcpy(stranger.header.partyNames[1].data(), "nobody", 6);
+    ASSERT_TRUE(save::writeSlot(2, stranger));
+    auto cut = save::encodeSlot(stranger);
+    cut.resize(cut.size() - 10);
+    saves.write("VQSave_3.sav", cut);
+
+    EXPECT_FALSE(save::VQ_DoLoad(2));
+    EXPECT_FALSE(save::VQ_DoLoad(3));
+    EXPECT_FALSE(save::VQ_DoLoad(1));  // missing
+    EXPECT_EQ(save::encodeSlot(save::gatherSlot(game, nullptr)), before);
+    EXPECT_FALSE(game.loading.loadedFromSave);
+    EXPECT_EQ(saves.read("VQSave_0.sav"), autosave);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveGame, ArrivingSavesSlotZeroOnlyWhereAndWhenTheGameAllowsIt) {
+    playABit();
+    GameState& game = *GameState::GetInstance();
+    CQuestProc& quests = *CQuestProc::GetInstance();
+    quests.currentQuests.clear();
+    const auto slotZero = [&] { return std::filesystem::exists(saves / "VQSave_0.sav"); };
+
+    // Without quests in progress nothing is written and the flags stay.
+    game.loading.loadedFromSave = true;
+    EXPECT_FALSE(level::saveOnArrival(game));
+    EXPECT_TRUE(game.loading.loadedFromSave);
+
+    quests.currentQuests.emplace(40, CQuest{});
+    // Right after a load: no save, and the flag is spent.
+    EXPECT_FALSE(level::saveOnArrival(game));
+    EXPECT_FALSE(game.loading.loadedFromSave);
+    EXPECT_FALSE(slotZero());
+
+    for (const char* never : {"chamber", "arena_inside", "training_room"}) {
+        game.level.name = never;
+        EXPECT_FALSE(level::saveOnArrival(game)) << never;
+    }
+    EXPECT_FALSE(slotZero());
+
+    game.level.name = "forest";
+    EXPECT_TRUE(level::saveOnArrival(game));
+    EXPECT_EQ(save::readSlot(0)->header.levelName.data(), std::string("forest"));
+    std::filesystem::remove(saves / "VQSave_0.sav");
+    quests.doneQuests.emplace(level::kForestSaveEndQuest, CQuest{});
+    EXPECT_FALSE(level::saveOnArrival(game));
+    EXPECT_FALSE(slotZero());
+
+    game.level.name = "city1";
+    game.loading.secondArrival = true;
+    EXPECT_FALSE(level::saveOnArrival(game));
+    EXPECT_FALSE(game.loading.secondArrival);
+    EXPECT_TRUE(level::saveOnArrival(game));
+    EXPECT_TRUE(slotZero());
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/node/CRootSceneNode.h"
+#include "kelvor/collada/particles/CForceSceneNode.h"
+#include "kelvor/collada/particles/CParticleSystemSceneNode.h"
+#include "kelvor/ps/PForce.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "support/NullDevice.h"
+#include "support/TempFolder.h"
+#include "tools/effects/Parser.h"
+#include "tools/scenefile/Particles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kelvor;
+using collada::CKelvorNewParticleSystemSceneNode;
+using collada::CParticleSystemSceneNode;
+
+/// Sparks flung out of a node at (5, 0, 0) under a gravity placed elsewhere and turned to pull down z, and a newer
+/// system of smoke beside them under a wind and a deflector.
+scenefile::Scene sparksAndSmoke() {
+    scenefile::Scene scene;
+    scene.effects = effects::parse(R"(
+shaders Unlit.vert Unlit.frag
+effect "Sprites"
+    define VERTEX_COLOR
+)",
+                                   "sprites.effects")
+                        .effects;
+    scene.materials = {{.id = "sprite", .effect = "Sprites"}};
+    scenefile::Particles particles;
+    particles.emitters = {{.id = "sparks",
+                           .emission = scenefile::EmissionShape::Sphere,
+                           .maxParticles = 20,
+                           .birthRate = 100,
+                           .life = 10,
+                           .targetSize = 0.5f,
+                           .speed = 2}};
+    particles.knpsEmitters = {{.id = "smoke", .birthRate = 50, .maxParticles = 4, .life = 10}};
+    particles.forces = {
+        {.id = "fall", .kind = scenefile::Force::Gravity, .strength = 0.0098f},
+        {.id = "draught", .kind = scenefile::Force::Wind, .strength = 0.001f, .spherical = true, .turbulence = 0.5f},
+        {.id = "floor",
+         .kind = scenefile::Force::Deflector,
+         .bounce = 0.5f,
+         .friction = 0.25f,
+         .width = 8,
+         .length = 6}};
+    scene.nodes = {
+        {.id = "pull", .rotation = scenefile::turn(180, {1, 0, 0}), .instances = {scenefile::placeForce("fall")}},
+        {.id = "burst", .position = {5, 0, 0}, .instances = {scenefile::placeEmitter("sparks", {"sprite"}, {"pull"})}},
+        {.id = "screen", .instances = {scenefile::placeForce("draught"), scenefile::placeForce("floor")}},
+        {.id = "chimney", .instances = {scenefile::placeKNPSEmitter("smoke", {"sprite"}, {"screen"})}}};
+    scene.extensions.push_back(scenefile::writeParticles(std::move(particles)));
+    return scene;
+}
+
+TEST(WrittenParticles, LoadThroughTheCheckBindTheirForcesAndAreBornWhereTheirNodeIs) {
+    support::TempDataFolder data;
+    support::NullDevice device;
+    std::string error;
+    data.write("sparks.zozi", scenefile::write(sparksAndSmoke(), &error));
+    ASSERT_TRUE(error.empty()) << error;
+    {
+        const auto root = collada::CColladaDatabase::constructScene(&device.driver(), "sparks.zozi", nullptr);
+        ASSERT_TRUE(root);
+        auto* sparks = dynamic_cast<CParticleSystemSceneNode*>(root->getParticleSystem("sparks"));
+        auto* smoke = dynamic_cast<CKelvorNewParticleSystemSceneNode*>(root->getParticleSystem("smoke"));
+        ASSERT_TRUE(sparks && sparks->getParticleSystem());
+        ASSERT_TRUE(smoke && smoke->getParticleSystem());
+        ASSERT_EQ(sparks->getMaterialCount(), 1u);
+        EXPECT_EQ(*static_cast<std::int32_t*>(sparks->getParticleSystemParameter("MaxParticles")), 20);
+        EXPECT_EQ(*static_cast<float*>(sparks->getParticleSystemParameter("Speed")), 2.0f);
+        EXPECT_EQ(*static_cast<float*>(smoke->getParticleSystemParameter("BirthRate")), 50.0f);
+        // Each force is a node under the node that places it, with the values written.
+        kelvor::scene::ISceneNode* screen = root->getSceneNodeFromName("screen");
+        ASSERT_TRUE(screen);
+        const collada::particle_system::CWindForceSceneNode* wind = nullptr;
+        const collada::particle_system::CDeflectorForceSceneNode* deflector = nullptr;
+        for (kelvor::scene::ISceneNode* child : screen->getChildren()) {
+            if (!wind) wind = dynamic_cast<const collada::particle_system::CWindForceSceneNode*>(child);
+            if (!deflector) deflector = dynamic_cast<const collada::particle_system::CDeflectorForceSceneNode*>(child);
+        }
+        ASSERT_TRUE(wind && deflector);
+        EXPECT_EQ(wind->getParameters().shape, 1u);
+        EXPECT_EQ(wind->getParameters().strength, 0.001f);
+        EXPECT_EQ(wind->getParameters().turbulence, 0.5f);
+        EXPECT_EQ(deflector->getParameters().bounce, 0.5f);
+        EXPECT_EQ(deflector->getParameters().friction, 0.25f);
+        EXPECT_EQ(deflector->getParameters().width, 8.0f);
+        EXPECT_EQ(deflector->getParameters().length, 6.0f);
+        // The gravity is bound to the sparks, which name its node, and the wind and the deflector to the smoke.
+        auto& sparkContext = sparks->getParticleSystem()->getContext();
+        const auto* forces = dynamic_cast<ps::PForcesModel<ps::SParticle>*>(&sparkContext);
+        ASSERT_TRUE(forces);
+        EXPECT_EQ(forces->getForceCount(), 1u);
+        EXPECT_EQ(dynamic_cast<ps::PForcesModel<ps::KNPSParticle>*>(&smoke->getParticleSystem()->getContext())
+                      ->getForceCount(),
+                  2u);
+
+        scene::CSceneManager& scenes = device.sceneManager();
+        scenes.getRootSceneNode()->addChild(root.get());
+        // 100 a second: 10 in the first tenth, 20 by the second, and no more than the maximum after.
+        const std::pair<std::uint32_t, std::uint32_t> steps[] = {{100, 10}, {200, 20}, {400, 20}};
+        for (const auto& [time, count] : steps) {
+            scenes.update(time, false);
+            EXPECT_EQ(sparks->getParticleCount(), count) << time;
+        }
+        EXPECT_EQ(smoke->getParticleCount(), 4u);
+        // Each spark left (5, 0, 0) at speed 2 and has fallen under 9.8 ever since.
+        for (const ps::SParticle& p : sparkContext.getParticles()) {
+            const core::vector3df fallen = p.velocity + core::vector3df(0, 0, 9.8f * p.age);
+            EXPECT_NEAR(fallen.getLength(), 2.0f, 1e-3f) << p.age;
+            const float reach = p.age * (2 + 9.8f * p.age);
+            EXPECT_LE(p.position.getDistanceFrom({5, 0, 0}), reach + 1e-3f);
+            EXPECT_GT(p.age, 0.0f);
+        }
+        root->remove();
+        CParticleSystemSceneNode::deleteSharedBuffer();
+        CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
+    }
+    collada::CResFileManager::Inst->unloadAll();
+}
+
+}  // namespace

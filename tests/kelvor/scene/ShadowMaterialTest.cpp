@@ -1,0 +1,67 @@
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/IShadowVolumeSceneNode.h"
+#include "kelvor/scene/mesh/CMesh.h"
+#include "kelvor/scene/mesh/GeometryCreator.h"
+#include "kelvor/scene/mesh/SAnimatedMesh.h"
+#include "kelvor/scene/shadow/CShadowVolumeSceneNode.h"
+#include "kelvor/scene/stock/CAnimatedMeshSceneNode.h"
+#include "kelvor/video/material/CMaterial.h"
+#include "support/GlDevice.h"
+#include "support/SampleEffects.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kelvor;
+using scene::IShadowVolumeSceneNode;
+
+TEST(ShadowMaterial, TheFirstVolumeLoadsItsFiveTechniquesAndTheLastReleasesIt) {
+    support::GlDevice device;
+    std::string error;
+    ASSERT_TRUE(support::installSampleEffects(device.data.path(), "ShadowVolume", &error)) << error;
+    const auto cube = scene::createCubeMesh(video::VertexMask::Position, &device.driver(), 2);
+    EXPECT_FALSE(IShadowVolumeSceneNode::Material);
+    auto first =
+        makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1, scene::ESVT_STATIC_ZPASS_TRIANGLES, 100.0f);
+    ASSERT_TRUE(IShadowVolumeSceneNode::Material);
+    const auto loaded = IShadowVolumeSceneNode::Material;
+    auto second =
+        makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1, scene::ESVT_DYNAMIC_ZFAIL_TRIANGLES, 100.0f);
+    EXPECT_EQ(IShadowVolumeSceneNode::Material, loaded);
+    EXPECT_EQ(IShadowVolumeSceneNode::MaterialCount, 2);
+
+    const std::uint8_t techniques[] = {
+        IShadowVolumeSceneNode::TechniqueZPass[0], IShadowVolumeSceneNode::TechniqueZPass[1],
+        IShadowVolumeSceneNode::TechniqueZFail[0], IShadowVolumeSceneNode::TechniqueZFail[1],
+        IShadowVolumeSceneNode::TechniqueDraw};
+    for (std::uint8_t i = 0; i < 5; ++i) EXPECT_EQ(techniques[i], i);
+
+    first = nullptr;
+    EXPECT_TRUE(IShadowVolumeSceneNode::Material);
+    second = nullptr;
+    EXPECT_FALSE(IShadowVolumeSceneNode::Material);
+    EXPECT_EQ(IShadowVolumeSceneNode::TechniqueDraw, 4);
+}
+
+TEST(ShadowMaterial, AnAnimatedNodeHasOneShadowAtATime) {
+    support::GlDevice device;
+    ASSERT_TRUE(support::installSampleEffects(device.data.path(), "ShadowVolume"));
+    const auto frames =
+        makeRef<scene::SAnimatedMesh>(scene::createCubeMesh(video::VertexMask::Position, &device.driver(), 2));
+    const auto node = makeRef<scene::CAnimatedMeshSceneNode>(frames);
+    device.sceneManager().getRootSceneNode()->addChild(node.get());
+    scene::IAnimatedMeshSceneNode& animated = *node;
+
+    IShadowVolumeSceneNode* shadow = animated.addShadowVolumeSceneNode();
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->getParent(), node.get());
+    EXPECT_FALSE(animated.addShadowVolumeSceneNode());
+    EXPECT_TRUE(device.log.contains("This node already has a shadow."));
+    EXPECT_TRUE(node->removeChild(shadow));
+    EXPECT_TRUE(node->getChildren().empty());
+    EXPECT_TRUE(animated.addShadowVolumeSceneNode());
+    node->remove();
+}
+
+}  // namespace

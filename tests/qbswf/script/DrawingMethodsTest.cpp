@@ -1,0 +1,93 @@
+// The clip methods that draw, measure, hit-test, convert points and drag.
+
+#include "ScriptFixture.h"
+#include "qbswf/shape/canvas.h"
+#include "qbswf/timeline/root.h"
+#include "qbswf/timeline/sprite_instance.h"
+
+namespace qbswf {
+namespace {
+
+/// The root has one child, "c", moved to (100, 50) pixels and scaled by 2.
+class DrawingMethods : public ScriptFixture {
+protected:
+    DrawingMethods() {
+        play({swf::defineSprite(1, {swf::showFrame()}), swf::place({.id = 1, .name = "c"}), swf::showFrame()});
+        run("c._x = 100; c._y = 50; c._xscale = 200; c._yscale = 200;");
+    }
+    sprite_instance* clip() { return cast_to<sprite_instance>(find("c")); }
+    canvas* drawing() { return clip()->get_canvas(); }
+};
+
+TEST_F(DrawingMethods, FillsTakeTheirAlphaAsAPercentage) {
+    const std::pair<const char*, int> cases[] = {
+        {"c.beginFill(0x102030, 50);", 127}, {"c.beginFill(0x102030, 100);", 255}, {"c.beginFill(0x102030, 150);", 255},
+        {"c.beginFill(0x102030, -5);", 0},   {"c.beginFill(0x102030);", 255},
+    };
+    for (const auto& [source, alpha] : cases) {
+        run(source);
+        const fill_style& fill = drawing()->get_fill_styles().back();
+        EXPECT_EQ(fill.color.a, alpha) << source;
+        EXPECT_EQ((std::vector<int>{fill.color.r, fill.color.g, fill.color.b}), (std::vector<int>{0x10, 0x20, 0x30}));
+    }
+}
+
+TEST_F(DrawingMethods, LineWidthsAreClampedToTwoHundredAndFiftyFivePixels) {
+    const std::pair<const char*, int> cases[] = {
+        {"c.lineStyle(0);", 0},      {"c.lineStyle(300);", 5100},       {"c.lineStyle(0.1);", 2},
+        {"c.lineStyle(NaN);", 5100}, {"c.lineStyle(3, 0xff, 50);", 60},
+    };
+    for (const auto& [source, width] : cases) {
+        run(source);
+        EXPECT_EQ(drawing()->get_line_styles().back().width, width) << source;
+    }
+    EXPECT_EQ(drawing()->get_line_styles().back().color.a, 127);
+    EXPECT_EQ(drawing()->get_line_styles().back().color.b, 255);
+}
+
+TEST_F(DrawingMethods, DrawnShapesHaveBoundsAndAreStartedAfreshByClear) {
+    run("c.beginFill(0xff0000); c.moveTo(0, 0); c.lineTo(10, 0); c.lineTo(0, 10); c.lineTo(0, 0); "
+        "c.endFill();");
+    expectScripts({
+        {"b = c.getBounds(); trace(b.xMin + ' ' + b.yMin + ' ' + b.xMax + ' ' + b.yMax);", "0 0 10 10"},
+        {"b = c.getBounds(_root); trace(b.xMin + ' ' + b.yMin + ' ' + b.xMax + ' ' + b.yMax);", "100 50 120 70"},
+        {"trace(c.hitTest(104, 54, true) + ' ' + c.hitTest(116, 66, true) + ' ' + c.hitTest('104', '54'));",
+         "true false false"},
+        {"trace(c.hitTest(116, 66, true, 1) + ' ' + c.hitTest(c));", "true true"},
+    });
+    const canvas* first = drawing();
+    run("c.clear(); c.lineTo(5, 5);");
+    EXPECT_NE(drawing(), first);
+    EXPECT_EQ(clip()->get_display_list().size(), 1);
+    expectErrors(
+        {{"c.hitTest();", "hitTest() wrong parameters\n"}, {"c.hitTest('nowhere');", "hitTest: can't find target\n"}});
+}
+
+TEST_F(DrawingMethods, PointsConvertBetweenTheClipAndTheStage) {
+    expectScripts({
+        {"p = {x: 5, y: 10}; c.localToGlobal(p); trace(p.x + ' ' + p.y);", "110 70"},
+        {"c.globalToLocal(p); trace(p.x + ' ' + p.y);", "5 10"},
+        {"p = {}; c.localToGlobal(p); trace(p.x + ' ' + p.y);", "100 50"},
+        {"trace(c.localToGlobal(p));", "undefined"},
+    });
+}
+
+TEST_F(DrawingMethods, DragsWithinTheBoundsGiven) {
+    run("c.startDrag(false, 10);");
+    const character::drag_state& drag = root->get_drag_state();
+    EXPECT_EQ(drag.dragged.get_ptr(), clip());
+    EXPECT_TRUE(drag.bounded);
+    EXPECT_FALSE(drag.lock_center);
+    EXPECT_EQ((std::vector<float>{drag.bound.x_min, drag.bound.y_min, drag.bound.x_max, drag.bound.y_max}),
+              (std::vector<float>{10, -199980, 199980, 199980}));
+    run("c.startDrag(true, 1, 2, 3, 4);");
+    EXPECT_EQ((std::vector<float>{drag.bound.x_min, drag.bound.y_min, drag.bound.x_max, drag.bound.y_max}),
+              (std::vector<float>{1, 2, 3, 4}));
+    run("_root.stopDrag();");
+    EXPECT_EQ(drag.dragged.get_ptr(), clip());
+    run("c.stopDrag();");
+    EXPECT_EQ(drag.dragged.get_ptr(), nullptr);
+}
+
+}  // namespace
+}  // namespace qbswf
