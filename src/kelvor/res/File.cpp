@@ -352,7 +352,7 @@ bool File::relocateResident(std::size_t size) {
 
     // The table is read from a copy: relocation may not change it under the walk.
     std::vector<std::uint32_t> table(header.relocationCount);
-    std::memcpy(table.data(), m_data + header.tableOffset, table.size() * WordSize);
+    if (!table.empty()) std::memcpy(table.data(), m_data + header.tableOffset, table.size() * WordSize);
     for (std::size_t i = 1; i < table.size(); ++i) {
         const std::uint32_t offset = table[i];
         if (std::uint64_t{offset} + WordSize > size || offset % WordSize != 0 ||

@@ -11,6 +11,9 @@
 
 #include "kiru/decoders/FrameCursor.h"
 
+#include <algorithm>
+#include <vector>
+
 /// The C library's file functions, with a stream cursor in the place of the file.
 namespace kiru::cursorio {
 namespace {
@@ -40,10 +43,26 @@ int fclose(StreamCursorInterface*) {
     return 0;
 }
 
-/// Cleared, because the library frees the pointers of tables that a damaged header left half built.
+/// The blocks that the library holds while it opens a stream on this thread, when they are watched. A damaged header
+/// can make it give up between taking its scratch memory and giving it back, so what is still held after a failed
+/// open is freed here.
+thread_local std::vector<void*>* t_opening = nullptr;
+
+/// Cleared, because the library frees the pointers of tables that a damaged header left half built. The library
+/// counts in ints, and a damaged header can make a size negative: that is refused as memory it cannot have.
 void* allocate(size_t size) {
+    if (size > INT_MAX) return nullptr;
     void* block = KiruAlloc(size);
+    if (block && t_opening) t_opening->push_back(block);
     return block ? memset(block, 0, size) : nullptr;
+}
+
+void release(void* block) {
+    if (t_opening && block) {
+        const auto held = std::find(t_opening->begin(), t_opening->end(), block);
+        if (held != t_opening->end()) t_opening->erase(held);
+    }
+    KiruFree(block);
 }
 
 }  // namespace
@@ -57,9 +76,76 @@ void* allocate(size_t size) {
 #define fclose kiru::cursorio::fclose
 #define fopen(name, mode) nullptr
 #define malloc kiru::cursorio::allocate
-#define free kiru::KiruFree
+#define free kiru::cursorio::release
 #define STB_VORBIS_NO_PUSHDATA_API
 #include <stb/stb_vorbis.h>
+
+namespace kiru::cursorio {
+namespace {
+
+bool readBytes(StreamCursorInterface& cursor, unsigned char* bytes, int count) {
+    return cursor.Read(bytes, count) == count;
+}
+
+uint32_t wordAt(const unsigned char* bytes) {
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+/// Whether the comment header's vendor name, count of comments and comments can fit in the stream. The library
+/// multiplies the count into an int, so a count that cannot be true makes it keep too small a list and walk past its
+/// end. The comment header begins the second page; a stream shaped otherwise is left to the library.
+bool commentsCanFit(StreamCursorInterface& cursor) {
+    const int size = cursor.StreamSize();
+    unsigned char header[27];
+    unsigned char lacing[255];
+    int pageEnd = 0;
+    for (int page = 0; page < 2; ++page) {
+        if (!readBytes(cursor, header, 27) || memcmp(header, "OggS", 4) != 0) return true;
+        if (!readBytes(cursor, lacing, header[26])) return true;
+        int body = 0;
+        for (int segment = 0; segment < header[26]; ++segment) body += lacing[segment];
+        pageEnd = cursor.Tell() + body;
+        if (page == 0) cursor.Seek(body, KiruFileSeekOrigin::Current);
+    }
+    unsigned char start[11];
+    if (!readBytes(cursor, start, 11) || memcmp(start, "\3vorbis", 7) != 0) return true;
+    const uint32_t vendor = wordAt(start + 7);
+    if (vendor > static_cast<uint32_t>(std::max(size - cursor.Tell(), 0))) return false;
+    if (cursor.Tell() + static_cast<int>(vendor) + 4 > pageEnd) return true;
+    cursor.Seek(static_cast<int>(vendor), KiruFileSeekOrigin::Current);
+    unsigned char word[4];
+    if (!readBytes(cursor, word, 4)) return true;
+    const uint32_t count = wordAt(word);
+    if (count > static_cast<uint32_t>(std::max(size - cursor.Tell(), 0)) / 4) return false;
+    // Each comment's length too, as far as the page holds them.
+    for (uint32_t comment = 0; comment < count; ++comment) {
+        if (cursor.Tell() + 4 > pageEnd || !readBytes(cursor, word, 4)) return true;
+        const uint32_t length = wordAt(word);
+        if (length > static_cast<uint32_t>(std::max(size - cursor.Tell(), 0))) return false;
+        if (cursor.Tell() + static_cast<int>(length) > pageEnd) return true;
+        cursor.Seek(static_cast<int>(length), KiruFileSeekOrigin::Current);
+    }
+    return true;
+}
+
+/// Opens a stream, and frees whatever a failed open left held.
+stb_vorbis* open(StreamCursorInterface& streamCursor) {
+    const int start = streamCursor.Tell();
+    const bool fits = commentsCanFit(streamCursor);
+    streamCursor.Seek(start, KiruFileSeekOrigin::Start);
+    if (!fits) return nullptr;
+    std::vector<void*> held;
+    t_opening = &held;
+    stb_vorbis* const vorbis = stb_vorbis_open_file(&streamCursor, false, nullptr, nullptr);
+    t_opening = nullptr;
+    if (!vorbis) {
+        for (void* block : held) KiruFree(block);
+    }
+    return vorbis;
+}
+
+}  // namespace
+}  // namespace kiru::cursorio
 
 namespace kiru {
 namespace {
@@ -67,7 +153,7 @@ namespace {
 class DecoderStbVorbisCursor final : public FrameCursor {
 public:
     explicit DecoderStbVorbisCursor(StreamCursorInterface& streamCursor)
-        : FrameCursor(streamCursor), m_vorbis(stb_vorbis_open_file(&streamCursor, false, nullptr, nullptr)) {
+        : FrameCursor(streamCursor), m_vorbis(cursorio::open(streamCursor)) {
         if (!m_vorbis) return;
         const stb_vorbis_info info = stb_vorbis_get_info(m_vorbis);
         const unsigned int frames = std::min<unsigned int>(stb_vorbis_stream_length_in_samples(m_vorbis), INT32_MAX);

@@ -43,7 +43,7 @@ std::uint32_t overridePrimitiveStream(const video::CPrimitiveStream& source, std
 
     const video::CPrimitiveStream::SMapBuffer<void> target(destination, video::E_BUFFER_MAP_ACCESS::WriteDirect);
     if (!target) return 0;
-    std::byte* const out = target.bytes(std::ptrdiff_t{destinationTriangle} * TriangleBytes);
+    std::byte* const out = target.bytes(static_cast<std::ptrdiff_t>(destinationTriangle) * TriangleBytes);
 
     if (!source.isIndexed()) {
         const std::uint32_t vertices = source.getVertexCount();

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# corpora.sh SEEDS DATA OUTPUT: makes the fuzzers' seed corpora in OUTPUT from what the writers make: fuzz_seeds
+# (the program SEEDS), the sample's data folder DATA, and the sounds' other encodings.
+set -euo pipefail
+seeds=$1 data=$2 output=$3
+
+rm -rf "$output"
+"$seeds" "$output"
+
+copy() { # FUZZER EXTENSION...
+    local fuzzer=$1 extension file
+    shift
+    mkdir -p "$output/$fuzzer"
+    for extension; do
+        find "$data" -name "*.$extension" -size -200k | while read -r file; do
+            cp "$file" "$output/$fuzzer/sample-$(basename "$file")"
+        done
+    done
+}
+copy archive pak zip
+copy pack pack
+copy table she
+copy swf swf
+copy scene zozi
+
+# The sound fuzzer's first byte chooses the decoder: 0 wave, 1 Vorbis, 2 Musepack.
+cd "$output/sound"
+tail -c +2 written.wav >plain.wav
+encode() { # BYTE COMMAND OUTPUT
+    if bash -c "$2" 2>/dev/null; then
+        { printf "\\x$1"; cat "$3"; } >"written-$3"
+    fi
+    rm -f "$3"
+}
+encode 00 "sox plain.wav -e ima-adpcm -t wav adpcm.wav" adpcm.wav
+encode 01 "oggenc -Q plain.wav -o vorbis.ogg" vorbis.ogg
+encode 02 "sox plain.wav -r 44100 wide.wav && mpcenc --silent wide.wav musepack.mpc; rm -f wide.wav" musepack.mpc
+rm -f plain.wav
+
+# Inputs that once made a target fail. A codebook of the Vorbis seed damaged so that its setup header fails halfway
+# held the decoder's scratch memory.
+if [[ -f written-vorbis.ogg ]]; then
+    cp written-vorbis.ogg regression-vorbis-setup
+    printf '\x68' | dd of=regression-vorbis-setup bs=1 seek=1436 conv=notrunc status=none
+    # A vendor name in the comment header so long that its length is negative as an int.
+    cp written-vorbis.ogg regression-vorbis-vendor
+    comment=$(grep -obUaP '\x03vorbis' written-vorbis.ogg | head -n 1 | cut -d: -f1)
+    printf '\xd4' | dd of=regression-vorbis-vendor bs=1 seek=$((comment + 10)) conv=notrunc status=none
+    # A count of comments whose list, counted in bytes, overflows an int.
+    cp written-vorbis.ogg regression-vorbis-comments
+    vendor=$(od -An -tu4 -j $((comment + 7)) -N4 written-vorbis.ogg | tr -d ' ')
+    printf '\x02\x00\x00\x20' | dd of=regression-vorbis-comments bs=1 seek=$((comment + 11 + vendor)) conv=notrunc status=none
+    # One comment where there are none, in a comment packet made 8 bytes longer: the comment's length comes from the
+    # setup header's first bytes, close to two gigabytes.
+    cp written-vorbis.ogg regression-vorbis-comment-length
+    printf '\x01' | dd of=regression-vorbis-comment-length bs=1 seek=$((comment + 11 + vendor)) conv=notrunc status=none
+    lacing=$(($(grep -obUa 'OggS' written-vorbis.ogg | sed -n 2p | cut -d: -f1) + 27))
+    length=$(od -An -tu1 -j $lacing -N1 written-vorbis.ogg | tr -d ' ')
+    printf "\\x$(printf %02x $((length + 8)))" | dd of=regression-vorbis-comment-length bs=1 seek=$lacing conv=notrunc \
+        status=none
+fi

@@ -1,0 +1,124 @@
+// fuzz_seeds OUTPUT: writes the seeds that the engine's and the tools' writers make, one folder per fuzzer. The
+// sample's data files and the other encodings of the sounds are added by corpora.sh.
+#include "kelvor/io/CMemoryWriteFile.h"
+#include "kelvor/io/CZipWriter.h"
+#include "kelvor/res/FileHeader.h"
+#include "kelvor/video/image/CImage.h"
+#include "kelvor/video/image/IImageWriter.h"
+#include "tools/pack/PackWriter.h"
+#include "tools/synth/Synthesizer.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace kelvor;
+
+namespace {
+
+std::filesystem::path s_output;
+bool s_ok = true;
+
+void save(const std::string& fuzzer, const std::string& name, std::string_view bytes) {
+    std::filesystem::create_directories(s_output / fuzzer);
+    std::ofstream file(s_output / fuzzer / name, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    s_ok = s_ok && file.good();
+}
+
+std::string textOf(const io::CMemoryWriteFile& file) {
+    return {reinterpret_cast<const char*>(file.getBuffer()), static_cast<size_t>(file.getBufferSize())};
+}
+
+std::string textOf(std::span<const std::byte> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::span<const std::byte> bytesOf(std::string_view text) {
+    return std::as_bytes(std::span(text));
+}
+
+void archives() {
+    const auto file = makeRef<io::CMemoryWriteFile>();
+    io::CZipWriter writer(file);
+    const std::string text(600, 'a');
+    writer.addNewFile("maps/first.txt", text.data(), static_cast<int32_t>(text.size()));
+    writer.addNewFile("empty", "", 0);
+    writer.addNewFile("Last.bin", "\1\2\3\4", 4);
+    s_ok = s_ok && writer.close();
+    save("archive", "written.zip", textOf(*file));
+}
+
+void images() {
+    video::CImage pattern(video::E_PIXEL_FORMAT::R8G8B8A8, {5, 3});
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) pattern.setPixel(x, y, video::SColor(255 - 40 * x, 60 * x, 100 * y, 200));
+    }
+    const struct {
+        const char* name;
+        boost::intrusive_ptr<video::IImageWriter> writer;
+    } writers[] = {{"written.png", video::createImageWriterPNG()},
+                   {"written.jpg", video::createImageWriterJPG()},
+                   {"written.tga", video::createImageWriterTGA()}};
+    for (const auto& [name, writer] : writers) {
+        io::CMemoryWriteFile file;
+        s_ok = s_ok && writer->writeImage(&file, &pattern, 0);
+        save("image", name, textOf(file));
+    }
+}
+
+void xml() {
+    save("xml", "attributes.xml",
+         "<?xml version=\"1.0\"?>\n<attributes>\n\t<string name=\"Name\" value=\"a &amp; b\" />\n"
+         "\t<int name=\"Id\" value=\"-7\" />\n\t<float name=\"Scale\" value=\"1.5\" />\n"
+         "\t<bool name=\"Visible\" value=\"true\" />\n\t<vector3d name=\"Position\" value=\"1, 2, 3\" />\n"
+         "\t<colorf name=\"Colour\" value=\"0.5, 0.25, 1, 1\" />\n"
+         "\t<attributes name=\"Inner\"><int name=\"Depth\" value=\"2\" /></attributes>\n</attributes>\n");
+    save("xml", "level.xml",
+         "<level name='start'><!-- c --><![CDATA[raw <text>]]><node id=\"1\">t&#x41;&#66;</node><empty/></level>");
+    // UTF-16, little-endian with its mark, as the wide writer writes.
+    std::u16string wide = u"\xFEFF<attributes><string name=\"N\" value=\"\u00E9\" /></attributes>";
+    save("xml", "wide.xml", {reinterpret_cast<const char*>(wide.data()), wide.size() * 2});
+}
+
+void packs() {
+    const std::string poem = "The tide comes in.\nThe tide goes out.\n";
+    const pack::Member members[] = {pack::compress("first", bytesOf(poem)), pack::compress("last", bytesOf("x")),
+                                    pack::compress("Levels/Start.xml", bytesOf("<level/>"))};
+    save("pack", "written.pack", textOf(pack::writePack(members)));
+}
+
+void sounds() {
+    synth::Sound sound{.fileName = "bell.wav", .tempo = 1200};
+    sound.voices.push_back({.wave = synth::Wave::Square, .notes = {{1, 440, 440}, {1, 0, 0}, {0.5, 220, 880}}});
+    // The first byte chooses the decoder: 0 for wave files.
+    save("sound", "written.wav", std::string(1, '\0') + textOf(synth::renderWav(sound)));
+}
+
+/// Inputs that once failed, each as small as shows the fault.
+void regressions() {
+    // A resident scene file whose relocation table is empty: the table's copy came from no memory at all.
+    const res::SFileHeader empty{.fileSize = sizeof(res::SFileHeader)};
+    save("scene", "regression-no-relocations", {reinterpret_cast<const char*>(&empty), sizeof empty});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT\n", argv[0]);
+        return 2;
+    }
+    s_output = argv[1];
+    archives();
+    images();
+    xml();
+    packs();
+    sounds();
+    regressions();
+    if (!s_ok) std::fprintf(stderr, "a seed could not be written\n");
+    return s_ok ? 0 : 1;
+}

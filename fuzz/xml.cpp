@@ -1,0 +1,34 @@
+// XML text in every encoding the reader takes, read node by node and then as attributes.
+#include "kelvor/io/CAttributes.h"
+#include "kelvor/io/CXMLAttributesReader.h"
+#include "kelvor/io/IReadFile.h"
+#include "kelvor/io/IVuvARUReader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace kelvor::io;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto bytes = reinterpret_cast<const std::byte*>(data);
+    const auto file = [&] { return createMemoryReadFile({bytes, bytes + size}, "fuzz.xml"); };
+    if (const auto reader = createIXMLReaderUTF8(file().get())) {
+        while (reader->read()) {
+            (void)reader->getNodeType();
+            (void)reader->getNodeName();
+            (void)reader->getNodeData();
+            for (int index = 0; index < reader->getAttributeCount(); ++index) {
+                (void)reader->getAttributeName(index);
+                (void)reader->getAttributeValue(index);
+            }
+        }
+    }
+    if (auto reader = createIXMLReader(file().get())) {
+        const auto attributes = kelvor::makeRef<CAttributes>();
+        CXMLAttributesReader(reader, false).read(attributes.get());
+        for (uint32_t index = 0; index < attributes->getAttributeCount(); ++index) {
+            (void)attributes->getAttributeName(static_cast<int32_t>(index));
+        }
+    }
+    return 0;
+}
