@@ -62,8 +62,12 @@ scene_node::scene_node(player* owner, kelvor::scene::ISceneNode* target, const k
     if (driver && size.width > 0 && size.height > 0) {
         {
             const video::CScopedDriverOption no_mipmaps(*driver, video::DriverOption::Mipmaps, false);
-            m_texture = driver->getTextureManager()->addTexture(size, target->getName(),
-                                                                video::E_PIXEL_FORMAT::R8G8B8A8, false);
+            m_texture = driver->getTextureManager()->addTexture(target->getName(),
+                                                                {.format = video::E_PIXEL_FORMAT::R8G8B8A8,
+                                                                 .width = static_cast<std::uint32_t>(size.width),
+                                                                 .height = static_cast<std::uint32_t>(size.height),
+                                                                 .isRenderTarget = true},
+                                                                false);
         }
         if (m_texture) m_render_target = driver->createRenderTarget(m_texture, 0);
     }
