@@ -151,7 +151,18 @@ TEST_F(SceneNodeFrame, AMovieShowsOnAMeshAndARayPicksItsClip) {
     EXPECT_EQ(evaluate("left.hitTest(" + at), "false");
     // A clip on the panel takes its mouse from the ray.
     EXPECT_NEAR(std::stof(evaluate("right._xmouse")), static_cast<float>(x), 1.0f) << evaluate("right._xmouse");
+    // Neither the mouse nor the panel moved: no ray is cast, though the camera now looks elsewhere.
+    camera->setTarget({0, 50, 0});
+    camera->recalculateMatrices();
+    int again_x = 0, again_y = 0;
+    node->get_world_mouse(&again_x, &again_y);
+    EXPECT_EQ(again_x, x);
+    EXPECT_EQ(again_y, y);
     root->notify_mouse_state(2, 2, 0);
     node->get_world_mouse(&x, &y);
     EXPECT_EQ(x, -100000);
+
+    // With every shown clip hidden, registration draws nothing.
+    execute("left._visible = false; right._visible = false;");
+    EXPECT_FALSE(node->onRegisterSceneNode());
 }
