@@ -83,15 +83,14 @@ scene_node::~scene_node() {
     clear_characters();
     m_render_target = nullptr;
     m_texture = nullptr;
-    m_target = nullptr;
 }
 
 void scene_node::init_corners() {
-    kelvor::scene::IMesh* mesh = mesh_of(m_target.get());
+    kelvor::scene::IMesh* mesh = mesh_of(m_target);
     if (!mesh) return;
     // The selector gives the triangles in the mesh's own space when it follows no node.
-    const boost::intrusive_ptr<kelvor::scene::CTriangleSelector> selector(
-        new kelvor::scene::CTriangleSelector(boost::intrusive_ptr<const kelvor::scene::IMesh>(mesh), nullptr, false));
+    const auto selector = kelvor::makeRef<kelvor::scene::CTriangleSelector>(
+        boost::intrusive_ptr<const kelvor::scene::IMesh>(mesh), nullptr, false);
     std::int32_t count = 0;
     selector->getTriangles(m_corners, 2, count);
     std::copy(std::begin(m_corners), std::end(m_corners), std::begin(m_corner_copies));
@@ -195,8 +194,9 @@ bool scene_node::onRegisterSceneNode() {
 }
 
 bool scene_node::get_collision_uv(const line3df& segment, float uv[2]) const {
-    if (!m_target) return false;
-    const matrix4& to_world = m_target->getAbsoluteTransformation();
+    kelvor::scene::ISceneNode* panel = target();
+    if (!panel) return false;
+    const matrix4& to_world = panel->getAbsoluteTransformation();
     triangle3df world[2];
     for (int i = 0; i < 6; ++i)
         vertex(world, i) = to_world.transformPoint(vertex(const_cast<triangle3df*>(m_corners), i));
@@ -250,10 +250,11 @@ bool scene_node::get_collision_uv(const line3df& segment, float uv[2]) const {
 void scene_node::update_inverse_transform() {
     player* owner = m_player.get_ptr();
     root* movie = owner ? owner->get_root() : nullptr;
-    if (!movie || !m_target) return;
+    kelvor::scene::ISceneNode* panel = target();
+    if (!movie || !panel) return;
     int mx = 0, my = 0, buttons = 0;
     movie->get_mouse_state(&mx, &my, &buttons);
-    const matrix4& transform = m_target->getAbsoluteTransformation();
+    const matrix4& transform = panel->getAbsoluteTransformation();
     const bool identity = transform.getDefinitelyIdentityMatrix();
     const bool same_transform = (identity && m_last_transform_identity) || (m_mapped && transform == m_last_transform);
     if (m_mapped && static_cast<float>(mx) == m_last_mouse[0] && static_cast<float>(my) == m_last_mouse[1] &&
@@ -261,7 +262,7 @@ void scene_node::update_inverse_transform() {
         return;
 
     m_local_mouse[0] = m_local_mouse[1] = MISSED;
-    kelvor::scene::CSceneManager* scene = m_target->getSceneManager();
+    kelvor::scene::CSceneManager* scene = panel->getSceneManager();
     kelvor::scene::ISceneCollisionManager* collisions = scene ? scene->getSceneCollisionManager() : nullptr;
     float uv[2];
     if (collisions && get_collision_uv(collisions->getRayFromScreenCoordinates({mx, my}), uv)) {

@@ -68,7 +68,10 @@ private:
     void init_corners();
     void build_dlist(character* ch);
 
-    boost::intrusive_ptr<kelvor::scene::ISceneNode> m_target;
+    /// The target while this node is its child. The target holds this node, so this node holds it by no reference.
+    kelvor::scene::ISceneNode* target() const { return getParent() == m_target ? m_target : nullptr; }
+
+    kelvor::scene::ISceneNode* m_target;
     boost::intrusive_ptr<kelvor::video::ITexture> m_texture;
     boost::intrusive_ptr<kelvor::video::IRenderTarget> m_render_target;
     std::uint16_t m_texture_parameter = NO_PARAMETER;

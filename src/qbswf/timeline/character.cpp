@@ -374,7 +374,7 @@ void character::attach_scene_node(kelvor::scene::ISceneNode* target, const kelvo
         if (std::string_view(child->getName()) == scene_node::NODE_NAME)
             if ((node = dynamic_cast<scene_node*>(child))) break;
     if (!node) {
-        const boost::intrusive_ptr<scene_node> made(new scene_node(get_player(), target, size));
+        const auto made = kelvor::makeRef<scene_node>(get_player(), target, size);
         target->addChild(made.get());
         node = made.get();
     } else if (replace) {

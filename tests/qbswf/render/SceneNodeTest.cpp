@@ -78,6 +78,7 @@ TEST(SceneNode, FindsTheCornersAndMapsSegmentsToTextureCoordinates) {
     }
 
     const auto node = kelvor::makeRef<qbswf::scene_node>(nullptr, target, kelvor::core::dimension2di{0, 0});
+    target->addChild(node.get());
     EXPECT_STREQ(node->getName(), "qbswf_render_node");
     // (u < 1/2, v > 1/2) is the last of the two (0, 1) corners; (u < 1/2, v <= 1/2) the origin; and so on.
     const std::uint16_t* corners = node->get_corner_indices();
@@ -117,4 +118,7 @@ TEST(SceneNode, FindsTheCornersAndMapsSegmentsToTextureCoordinates) {
     EXPECT_NEAR(uv[1], 0.5f, 0.01f);
     // With no character, registration draws nothing.
     EXPECT_FALSE(node->onRegisterSceneNode());
+    // Taken off its target, the node maps nothing.
+    target->removeChild(node.get());
+    EXPECT_FALSE(node->get_collision_uv({{100, 0, -5}, {100, 0, 15}}, uv));
 }
