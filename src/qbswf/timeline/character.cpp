@@ -3,6 +3,7 @@
 #include "platform/Numbers.h"
 #include "qbswf/base/log.h"
 #include "qbswf/render/render_handler.h"
+#include "qbswf/render/scene_node.h"
 #include "qbswf/script/standard_members.h"
 #include "qbswf/swf/character_def.h"
 #include "qbswf/timeline/display_list.h"
@@ -363,6 +364,23 @@ void character::set_scene_node(scene_binding* node) {
 
 void character::detach_scene_node() {
     if (get_scene_node()) std::exchange(m_custom->scene_node, nullptr)->remove_character(this);
+}
+
+void character::attach_scene_node(kelvor::scene::ISceneNode* target, const kelvor::core::dimension2di& size,
+                                  bool replace) {
+    if (!target) return;
+    scene_node* node = nullptr;
+    for (kelvor::scene::ISceneNode* child : target->getChildren())
+        if (std::string_view(child->getName()) == scene_node::NODE_NAME)
+            if ((node = dynamic_cast<scene_node*>(child))) break;
+    if (!node) {
+        const auto made = kelvor::makeRef<scene_node>(get_player(), target, size);
+        target->addChild(made.get());
+        node = made.get();
+    } else if (replace) {
+        node->clear_characters();
+    }
+    node->add_character(this);
 }
 
 void character::get_mouse_state(int* x, int* y, int* buttons) {

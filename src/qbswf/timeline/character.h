@@ -7,10 +7,16 @@
 #include "qbswf/swf/geometry.h"
 #include "qbswf/swf/placement.h"
 
+#include "kelvor/core/dimension2d.h"
+
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <span>
+
+namespace kelvor::scene {
+class ISceneNode;
+}
 
 namespace qbswf {
 
@@ -145,6 +151,9 @@ public:
     /// The node must unbind its characters, with null, before it dies.
     void set_scene_node(scene_binding* node);
     void detach_scene_node();
+    /// Shows this character on the target's mesh, through the target's child scene node of that name (made when there
+    /// is none). With `replace` the node drops the characters that it showed before.
+    void attach_scene_node(kelvor::scene::ISceneNode* target, const kelvor::core::dimension2di& size, bool replace);
 
     // The mouse and keys. Points are in the parent's twips.
 
