@@ -10,9 +10,11 @@
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -188,10 +190,336 @@ int trace(lua_State* L) {
     return 0;
 }
 
+// Skills and the AI.
+
+/// The library's own random numbers, apart from the battle's: seeded with the milliseconds of the time of day.
+std::uint32_t g_nRandomSeed = static_cast<std::uint32_t>(
+    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count() %
+    1000);
+
+std::uint32_t randomBelow(std::uint32_t n) {
+    g_nRandomSeed = g_nRandomSeed * 1664525u + 1013904223u;
+    return (g_nRandomSeed >> 16) % n;
+}
+
+/// The combatant of a global slot from a script, or null; the slot is bounded by both sides' counts.
+CCharacterLogic* combatantInSlot(std::int32_t slot) {
+    if (slot < 0 || slot >= CCharacterManager::SlotCount ||
+        slot >= battle::Manager().m_nPlayerNum + battle::Manager().m_nEnemyNum) {
+        return nullptr;
+    }
+    return battle::Manager().GetCharacterLogic(static_cast<short>(slot));
+}
+
+/// Reads `count` target slots from argument `first` on; a count below 1 reads none.
+std::vector<std::int32_t> checkSlots(lua_State* L, int first, std::int32_t count) {
+    std::vector<std::int32_t> slots;
+    for (std::int32_t i = 0; i < count; ++i) slots.push_back(checkInt(L, first + i));
+    return slots;
+}
+
+int GetAIType(lua_State* L) {
+    const CCharacterLogic* combatant = checkCombatant(L, 1);
+    lua_pushinteger(L, combatant ? combatant->m_Info.m_nTendency : -1);
+    return 1;
+}
+
+int SetNextSkill(lua_State* L) {
+    const std::int32_t skill = checkInt(L, 1);
+    const std::int32_t user = checkInt(L, 2);
+    const std::int32_t count = checkInt(L, 3);
+    const std::vector<std::int32_t> slots = checkSlots(L, 4, count);
+    CCharacterLogic* combatant = combatantInSlot(user);
+    if (!combatant) return 0;
+    GameCommon::SSKILL_USE next;
+    next.skillId = skill;
+    next.userSlot = static_cast<std::int16_t>(user);
+    // Only slots that can hold a combatant are kept: the turn reads them as slots.
+    for (const std::int32_t slot : slots) {
+        if (slot >= 0 && slot < CCharacterManager::SlotCount) next.targets.push_back(static_cast<std::int16_t>(slot));
+    }
+    combatant->m_NextSkill = next;
+    return 0;
+}
+
+int GetNextSkill(lua_State* L) {
+    const CCharacterLogic* combatant = combatantInSlot(checkInt(L, 1));
+    lua_pushnumber(L, combatant ? combatant->m_NextSkill.skillId : 0);
+    return 1;
+}
+
+int SetNextAIAction(lua_State* L) {
+    std::int32_t skill = checkInt(L, 1);
+    CCharacterLogic* combatant = checkCombatant(L, 2);
+    const std::int32_t count = checkInt(L, 4);
+    const std::vector<std::int32_t> slots = checkSlots(L, 5, count == -1 ? 0 : count);
+    if (!combatant) return 0;
+    if (skill == 0) skill = combatant->GetBasicAttack();
+    GameCommon::SSKILL_USE action;
+    action.skillId = skill;
+    action.userSlot = combatant->m_nSlot;
+    for (const std::int32_t slot : slots) {
+        if (combatantInSlot(slot)) action.targets.push_back(static_cast<std::int16_t>(slot));
+    }
+    if (action.targets.empty()) combatant->GetAutoTargetID(action.targets, skill);
+    combatant->m_NextAIAction = action;
+    return 0;
+}
+
+int GetGreatestDamageSkill(lua_State* L) {
+    CCharacterLogic* combatant = checkCombatant(L, 1);
+    const std::int32_t targetType = checkInt(L, 3);
+    lua_pushinteger(L, combatant ? combatant->GetGreatestDamageSkillForScript(targetType) : 0);
+    return 1;
+}
+
+int GetBuffSkill(lua_State* L) {
+    CCharacterLogic* combatant = checkCombatant(L, 1);
+    const std::int32_t buffType = checkInt(L, 3);
+    checkInt(L, 4);
+    lua_pushinteger(L, combatant ? combatant->GetBuffSkillForScript(buffType, 0) : 0);
+    return 1;
+}
+
+int GetKillImmediatlySkill(lua_State* L) {
+    CCharacterLogic* combatant = checkCombatant(L, 1);
+    const std::int32_t victimTeam = checkInt(L, 3);
+    const std::int32_t victimIndex = checkInt(L, 4);
+    const bool victim = combatantOf(victimTeam, victimIndex) != nullptr;
+    lua_pushinteger(L,
+                    combatant && victim ? combatant->CanKillImmediatlyForScript(teamOf(victimTeam), victimIndex) : 0);
+    return 1;
+}
+
+/// Reads the skill id of a skill-record query; an id without a record gets the default one.
+const SSkillInfo& checkSkill(lua_State* L) {
+    return battle::SkillOf(checkInt(L, 1));
+}
+
+int GetSkillAttack(lua_State* L) {
+    lua_pushinteger(L, checkSkill(L).nAttack);
+    return 1;
+}
+
+int GetSkillDamage(lua_State* L) {
+    lua_pushinteger(L, checkSkill(L).nDamage);
+    return 1;
+}
+
+int GetSkillMagicAttack(lua_State* L) {
+    lua_pushinteger(L, checkSkill(L).nMagicAttack);
+    return 1;
+}
+
+int GetSkillMagicDamage(lua_State* L) {
+    lua_pushinteger(L, checkSkill(L).nMagicDamage);
+    return 1;
+}
+
+int GetSkillElementType(lua_State* L) {
+    lua_pushinteger(L, checkSkill(L).nElementType);
+    return 1;
+}
+
+int GetSkillElementValue(lua_State* L) {
+    lua_pushinteger(L, checkSkill(L).nElementValue);
+    return 1;
+}
+
+int GetSkillTargetType(lua_State* L) {
+    lua_pushinteger(L, checkSkill(L).nTargetType);
+    return 1;
+}
+
+int GetCharSkillType(lua_State* L) {
+    lua_pushinteger(L, CCharacterLogic::GetSkillType(checkInt(L, 1)));
+    return 1;
+}
+
+int GetIsBuffExist(lua_State* L) {
+    const CCharacterLogic* combatant = checkCombatant(L, 1);
+    const std::int32_t buffType = checkInt(L, 3);
+    lua_pushinteger(L, combatant && combatant->m_Buffs.IsBuffExist(buffType) ? 1 : 0);
+    return 1;
+}
+
+int GetSkillMPConsume(lua_State* L) {
+    const std::int32_t skill = checkInt(L, 1);
+    lua_pushnumber(L, skill == 0 ? 0 : battle::SkillOf(skill).nMPConsume);
+    return 1;
+}
+
+int PushBuffCandidate(lua_State* L) {
+    battle::Manager().m_vecBuffCandidate.push_back(checkInt(L, 1));
+    return 0;
+}
+
+int ClearBuffCandidate(lua_State*) {
+    battle::Manager().m_vecBuffCandidate.clear();
+    return 0;
+}
+
+int GetInBuffCandidate(lua_State* L) {
+    CCharacterLogic* caster = checkCombatant(L, 1);
+    const CCharacterLogic* target = checkCombatant(L, 3);
+    if (!caster || !target) {
+        lua_pushnumber(L, 0);
+        return 1;
+    }
+    // A type the caster cannot give, or that the target already carries, leaves the shared list for good.
+    std::vector<int>& candidates = battle::Manager().m_vecBuffCandidate;
+    std::erase_if(candidates, [caster, target](int type) {
+        return caster->GetBuffSkillForScript(type, 0) == 0 || target->m_Buffs.IsBuffExist(type);
+    });
+    const double chosen =
+        candidates.empty() ? 0 : candidates[randomBelow(static_cast<std::uint32_t>(candidates.size()))];
+    lua_pushnumber(L, chosen);
+    return 1;
+}
+
+int GetRandomSkill(lua_State* L) {
+    CCharacterLogic* combatant = checkCombatant(L, 1);
+    lua_pushnumber(L, combatant ? combatant->GetRandomSkillForScript() : 0);
+    return 1;
+}
+
+int GetQueueChainBonus(lua_State* L) {
+    const CCharacterLogic* combatant = checkCombatant(L, 1);
+    const bool running = combatant && !combatant->m_CurActionList.empty();
+    lua_pushinteger(L, running ? combatant->m_CurActionList.front().chainEffect : 0);
+    return 1;
+}
+
+int SelectBuffSkill(lua_State* L) {
+    CCharacterLogic* combatant = checkCombatant(L, 1);
+    const std::int32_t buffType = checkInt(L, 3);
+    checkInt(L, 4);
+    lua_pushinteger(L, combatant ? combatant->SelectBuffSkillForScript(buffType, 0) : 0);
+    return 1;
+}
+
+// Battle data set-up: shared records, read by combatants made afterwards.
+
+CCharacterInfo* characterRecord(std::string_view name) {
+    auto& records = battle::Manager().m_mapCharacterInfo;
+    const auto found = records.find(std::string(name));
+    return found == records.end() ? nullptr : &found->second;
+}
+
+int SetBasicAttack(lua_State* L) {
+    const std::string_view name = checkString(L, 1);
+    const std::int32_t skill = checkInt(L, 2);
+    if (CCharacterInfo* record = characterRecord(name)) record->m_nBasicAttack = skill;
+    return 0;
+}
+
+int SetBasicAttackByCharacterID(lua_State* L) {
+    CCharacterLogic* combatant = checkCombatant(L, 1);
+    const std::int32_t skill = checkInt(L, 3);
+    if (combatant) combatant->m_Info.m_nBasicAttack = skill;
+    return 0;
+}
+
+int AddCharSkill(lua_State* L) {
+    const std::string_view name = checkString(L, 1);
+    const std::int32_t skill = checkInt(L, 2);
+    if (CCharacterInfo* record = characterRecord(name)) record->m_listSkill.push_back(skill);
+    return 0;
+}
+
+int AddLimitBreakSkill(lua_State* L) {
+    const std::string_view name = checkString(L, 1);
+    const std::int32_t skill = checkInt(L, 2);
+    const std::string_view key = checkString(L, 3);
+    if (CCharacterInfo* record = characterRecord(name)) record->m_listSkill.push_back(skill);
+    battle::Manager().m_mapLimitBreakName[skill] = std::string(key);
+    return 0;
+}
+
+int AddXMLLimitBreakName(lua_State* L) {
+    const std::int32_t skill = checkInt(L, 1);
+    const std::string_view key = checkString(L, 2);
+    battle::Manager().m_mapLimitBreakName[skill] = std::string(key);
+    return 0;
+}
+
+int AddCharStateToSkillInfo(lua_State* L) {
+    const std::int32_t skill = checkInt(L, 1);
+    const CHARACTER_STATE code = stateCode(checkString(L, 2));
+    battle::SkillOf(skill).listState.push_back(code);
+    return 0;
+}
+
+int SetTotalDamageShowSkill(lua_State* L) {
+    const std::int32_t skill = checkInt(L, 1);
+    const std::int32_t flag = checkInt(L, 2);
+    battle::Manager().m_mapTotalDamageShow[skill] = flag != 0;
+    return 0;
+}
+
+int SetBuffEffect(lua_State* L) {
+    const std::int32_t buff = checkInt(L, 1);
+    const std::string_view name = checkString(L, 2);
+    CLogicRefTable::m_mapBuffIndexEffectName[buff] = std::string(name);
+    return 0;
+}
+
+int SetStateTypeAnimation(lua_State* L) {
+    const CHARACTER_STATE code = stateCode(checkString(L, 1));
+    const std::string_view name = checkString(L, 2);
+    CLogicRefTable::m_mapStateTypeAnimation[code] = std::string(name);
+    return 0;
+}
+
+// Animation events and effects.
+
+int AddAnimationEventTrans(lua_State* L) {
+    const std::int32_t key = checkInt(L, 1);
+    const std::string event(checkString(L, 2));
+    const std::string_view transition = checkString(L, 3);
+    CLogicRefTable::m_mapAnimationEventMap[key][event] = std::string(transition);
+    return 0;
+}
+
+int AddAnimationEventTransWithName(lua_State* L) {
+    SEVENT_TRANS rule;
+    rule.nSkillID = checkInt(L, 1);
+    rule.strEvent = checkString(L, 2);
+    rule.strReplacement = checkString(L, 3);
+    rule.strCharacterName = checkString(L, 4);
+    CLogicRefTable::m_EventTransList.push_back(rule);
+    return 0;
+}
+
+int SetEventEffectInfo(lua_State* L) {
+    const std::string event(checkString(L, 1));
+    SCRIPT_EFFECT_INFO effect;
+    effect.strEffect = checkString(L, 2);
+    effect.nKind = checkInt(L, 3);
+    effect.nLoops = checkInt(L, 4);
+    CLogicRefTable::m_mapEventNameScriptEffectInfo[event].push_back(effect);
+    return 0;
+}
+
+int SetEffectPosName(lua_State* L) {
+    const std::string effect(checkString(L, 1));
+    const std::string_view position = checkString(L, 2);
+    CLogicRefTable::m_mapEffectNamePosName[effect] = std::string(position);
+    return 0;
+}
+
 // In the order of the library's table; the names not built yet are absent.
 constexpr luaL_Reg kRows[] = {
+    {"GetAIType", GetAIType},
     {"GetTeamNum", GetTeamNum},
     {"GetTotalNum", GetTotalNum},
+    {"SetStateTypeAnimation", SetStateTypeAnimation},
+    {"SetEffectPosName", SetEffectPosName},
+    {"SetEventEffectInfo", SetEventEffectInfo},
+    {"AddCharStateToSkillInfo", AddCharStateToSkillInfo},
+    {"AddCharSkill", AddCharSkill},
+    {"SetBasicAttack", SetBasicAttack},
+    {"SetBasicAttackByCharacterID", SetBasicAttackByCharacterID},
     {"BattlePause", BattlePause},
     {"BattleResume", BattleResume},
     {"KillCharacter", KillCharacter},
@@ -207,9 +535,37 @@ constexpr luaL_Reg kRows[] = {
     {"SetScriptTimer", SetScriptTimer},
     {"SetImmortal", SetImmortal},
     {"trace", trace},
+    {"SetNextSkill", SetNextSkill},
+    {"GetNextSkill", GetNextSkill},
     {"GetAliveTeamNum", GetAliveTeamNum},
+    {"AddLimitBreakSkill", AddLimitBreakSkill},
+    {"AddAnimationEventTrans", AddAnimationEventTrans},
+    {"AddXMLLimitBreakName", AddXMLLimitBreakName},
+    {"SetNextAIAction", SetNextAIAction},
+    {"GetGreatestDamageSkill", GetGreatestDamageSkill},
+    {"GetBuffSkill", GetBuffSkill},
+    {"GetKillImmediatlySkill", GetKillImmediatlySkill},
+    {"SetTotalDamageShowSkill", SetTotalDamageShowSkill},
+    {"GetSkillAttack", GetSkillAttack},
+    {"GetSkillDamage", GetSkillDamage},
+    {"GetSkillMagicAttack", GetSkillMagicAttack},
+    {"GetSkillMagicDamage", GetSkillMagicDamage},
+    {"GetSkillElementType", GetSkillElementType},
+    {"GetSkillElementValue", GetSkillElementValue},
+    {"SetBuffEffect", SetBuffEffect},
+    {"GetCharSkillType", GetCharSkillType},
     {"GetPlayerID", GetPlayerID},
+    {"GetIsBuffExist", GetIsBuffExist},
+    {"GetSkillMPConsume", GetSkillMPConsume},
+    {"PushBuffCandidate", PushBuffCandidate},
+    {"ClearBuffCandidate", ClearBuffCandidate},
+    {"GetInBuffCandidate", GetInBuffCandidate},
     {"GetIsBossStage", GetIsBossStage},
+    {"GetRandomSkill", GetRandomSkill},
+    {"GetSkillTargetType", GetSkillTargetType},
+    {"AddAnimationEventTransWithName", AddAnimationEventTransWithName},
+    {"GetQueueChainBonus", GetQueueChainBonus},
+    {"SelectBuffSkill", SelectBuffSkill},
     {"IsBossMonster", IsBossMonster},
     {nullptr, nullptr},
 };

@@ -153,3 +153,130 @@ TEST(BattleLibrary, BadArgumentsRaiseALuaErrorAndChangeNothing) {
     // Registered once, the table survives later battles.
     EXPECT_EQ(RunLua("return BL.GetTotalNum()"), "5");
 }
+
+TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatants) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    const std::string buff12 = CLogicRefTable::m_mapBuffIndexEffectName[12];
+    RunLua(
+        "BL.SetBasicAttack('wolf_a', 77) BL.SetBasicAttack('nobody', 78) BL.AddCharSkill('wolf_a', 901)"
+        " BL.AddLimitBreakSkill('dudod', 902, 'lb_dudod') BL.AddXMLLimitBreakName(903, 'lb_x')"
+        " BL.AddCharStateToSkillInfo(904, '-5') BL.AddCharStateToSkillInfo(904, '218169345')"
+        " BL.SetTotalDamageShowSkill(905, 0.5) BL.SetBuffEffect(12, 'fx_b12') BL.SetStateTypeAnimation('65537', 'hop')"
+        " BL.AddAnimationEventTrans(3.9, 'hit', 'hit2') BL.AddAnimationEventTransWithName(7, 'a', 'b', 'c')"
+        " BL.SetEventEffectInfo('boom', 'fx_boom', 2.7, 3) BL.SetEffectPosName('fx_boom', 'Bip01')"
+        " BL.SetBasicAttackByCharacterID(1, 2, 79)");
+    EXPECT_EQ(manager.m_mapCharacterInfo["wolf_a"].m_nBasicAttack, 77);
+    EXPECT_EQ(manager.m_mapCharacterInfo.count("nobody"), 0u);
+    EXPECT_EQ(manager.m_mapCharacterInfo["wolf_a"].m_listSkill.back(), 901);
+    EXPECT_EQ(manager.m_mapCharacterInfo["dudod"].m_listSkill.back(), 902);
+    EXPECT_EQ(manager.m_mapLimitBreakName[902], "lb_dudod");
+    EXPECT_EQ(manager.m_mapLimitBreakName[903], "lb_x");
+    EXPECT_EQ(manager.m_mapSkillInfo[904].listState,
+              (std::list<CHARACTER_STATE>{static_cast<CHARACTER_STATE>(-5), 0x0D010001}));
+    EXPECT_TRUE(manager.m_mapTotalDamageShow[905] == false);  // 0.5 is cut to 0
+    EXPECT_EQ(CLogicRefTable::m_mapBuffIndexEffectName[12], "fx_b12");
+    EXPECT_EQ(CLogicRefTable::m_mapStateTypeAnimation[65537], "hop");
+    EXPECT_EQ(CLogicRefTable::m_mapAnimationEventMap[3]["hit"], "hit2");
+    EXPECT_EQ(CLogicRefTable::m_EventTransList.back().strCharacterName, "c");
+    EXPECT_EQ(CLogicRefTable::m_mapEventNameScriptEffectInfo["boom"].back().nKind, 2);
+    EXPECT_EQ(CLogicRefTable::m_mapEffectNamePosName["fx_boom"], "Bip01");
+    EXPECT_EQ(arena.At(4)->m_Info.m_nBasicAttack, 79);
+    // Skill records: an id without one reads the default record.
+    manager.m_mapSkillInfo[906].nMagicDamage = 33;
+    manager.m_mapSkillInfo[906].nMPConsume = 12;
+    EXPECT_EQ(RunLua("return BL.GetSkillMagicDamage(906)"), "33");
+    EXPECT_EQ(RunLua("return BL.GetSkillMPConsume(906)"), "12");
+    EXPECT_EQ(RunLua("return BL.GetSkillMPConsume(0)"), "0");
+    EXPECT_EQ(RunLua("return BL.GetSkillTargetType(907)"), std::to_string(GameCommon::ONE_OPPONENT));
+    EXPECT_EQ(manager.m_mapSkillInfo.count(907), 1u);
+
+    // The AI's answer: count -1, or only slots that hold nobody, take the automatic targets.
+    CCharacterLogic& wolf = *arena.At(2);
+    std::list<int16_t> automatic;
+    wolf.GetAutoTargetID(automatic, wolf.GetBasicAttack());
+    ASSERT_FALSE(automatic.empty());
+    RunLua("BL.SetNextAIAction(0, 1, 0, -1)");
+    EXPECT_EQ(wolf.m_NextAIAction.skillId, wolf.GetBasicAttack());
+    EXPECT_EQ(wolf.m_NextAIAction.userSlot, 2);
+    EXPECT_EQ(wolf.m_NextAIAction.targets, automatic);
+    RunLua("BL.SetNextAIAction(5, 1, 0, 2, 5, -3)");
+    EXPECT_EQ(wolf.m_NextAIAction.skillId, 5);
+    EXPECT_EQ(wolf.m_NextAIAction.targets.size(), automatic.size());
+    RunLua("BL.SetNextAIAction(5, 1, 0, 2, 1, 0)");
+    EXPECT_EQ(wolf.m_NextAIAction.targets, (std::list<int16_t>{1, 0}));
+    RunLua("BL.SetNextSkill(8, 3, 2, 0, 9) BL.SetNextSkill(8, 5, 1, 0)");
+    EXPECT_EQ(arena.At(3)->m_NextSkill.skillId, 8);
+    EXPECT_EQ(arena.At(3)->m_NextSkill.targets, (std::list<int16_t>{0}));
+    EXPECT_EQ(RunLua("return BL.GetNextSkill(3)"), "8");
+    EXPECT_EQ(RunLua("return BL.GetNextSkill(5)"), "0");
+    EXPECT_EQ(RunLua("return BL.GetNextSkill(-40000)"), "0");
+
+    // Buff candidates: a type the caster cannot give leaves the shared list, also when another is chosen.
+    SSkillInfo& shield = manager.m_mapSkillInfo[908];
+    shield.vecBuff.push_back(SBuffInfo{});
+    shield.vecBuff.back().nBuffID = 5;
+    arena.At(0)->m_Info.m_listSkill.push_back(908);
+    RunLua("BL.ClearBuffCandidate() BL.PushBuffCandidate(6) BL.PushBuffCandidate(5) BL.PushBuffCandidate(7)");
+    EXPECT_EQ(RunLua("return BL.GetInBuffCandidate(0, 0, 0, 1)"), "5");
+    EXPECT_EQ(manager.m_vecBuffCandidate, std::vector<int>{5});
+    EXPECT_EQ(RunLua("return BL.GetInBuffCandidate(0, 0, 0, 2)"), "0");
+    EXPECT_EQ(manager.m_vecBuffCandidate, std::vector<int>{5});
+
+    // The shared tables outlive the battle: what this test wrote leaves with it.
+    CLogicRefTable::m_mapBuffIndexEffectName[12] = buff12;
+    CLogicRefTable::m_mapStateTypeAnimation.erase(65537);
+    CLogicRefTable::m_mapAnimationEventMap[3].erase("hit");
+    CLogicRefTable::m_EventTransList.pop_back();
+    CLogicRefTable::m_mapEventNameScriptEffectInfo.erase("boom");
+    CLogicRefTable::m_mapEffectNamePosName.erase("fx_boom");
+    manager.m_vecBuffCandidate.clear();
+}
+
+TEST(BattleLibrary, SetUpAndAIRowsRaiseALuaErrorOnBadArguments) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    const char* calls[] = {
+        "BL.SetBasicAttack('wolf_a')",
+        "BL.AddCharSkill(1, {})",
+        "BL.AddLimitBreakSkill('dudod', 1)",
+        "BL.AddXMLLimitBreakName(1)",
+        "BL.AddCharStateToSkillInfo(1)",
+        "BL.SetTotalDamageShowSkill(1)",
+        "BL.SetBuffEffect('x', 'y')",
+        "BL.SetStateTypeAnimation('1')",
+        "BL.AddAnimationEventTrans(1, 'a')",
+        "BL.AddAnimationEventTransWithName(1, 'a', 'b')",
+        "BL.SetEventEffectInfo('a', 'b', 1)",
+        "BL.SetEffectPosName('a')",
+        "BL.SetBasicAttackByCharacterID(1, 0)",
+        "BL.GetAIType(1)",
+        "BL.SetNextAIAction(1, 1, 0, 2, 1)",
+        "BL.SetNextSkill(1, 0, 1)",
+        "BL.GetNextSkill()",
+        "BL.GetGreatestDamageSkill(1, 0)",
+        "BL.GetBuffSkill(1, 0, 5)",
+        "BL.SelectBuffSkill(1, 0, 5, 'x')",
+        "BL.GetKillImmediatlySkill(1, 0, 0)",
+        "BL.GetSkillAttack()",
+        "BL.GetCharSkillType({})",
+        "BL.GetIsBuffExist(0, 0)",
+        "BL.GetSkillMPConsume('x')",
+        "BL.PushBuffCandidate()",
+        "BL.GetInBuffCandidate(0, 0, 0)",
+        "BL.GetRandomSkill(1)",
+        "BL.GetQueueChainBonus(0)",
+    };
+    for (const char* call : calls) {
+        const std::string answer = RunLua(call);
+        EXPECT_NE(answer.find("bad argument"), std::string::npos) << call << " answered " << answer;
+    }
+    EXPECT_EQ(arena.At(2)->m_NextAIAction.skillId, 0);
+    EXPECT_EQ(arena.At(0)->m_NextSkill.skillId, 0);
+    EXPECT_TRUE(CCharacterManager::GetInstance()->m_vecBuffCandidate.empty());
+    EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo["wolf_a"].m_nBasicAttack,
+              arena.At(2)->m_Info.m_nBasicAttack);
+}
