@@ -7,6 +7,7 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/battle/Combatants.h"
+#include "game/effects/CEffect.h"
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 
@@ -508,6 +509,41 @@ int SetEffectPosName(lua_State* L) {
     return 0;
 }
 
+// Effects and statuses.
+
+int ScriptPlayEffect(lua_State* L) {
+    const std::string key(checkString(L, 1));
+    CCharacterLogic* combatant = checkCombatant(L, 2);
+    const std::string effect(checkString(L, 4));
+    const std::string bone(checkString(L, 5));
+    const std::int32_t loops = checkInt(L, 6);
+    if (combatant) combatant->PlayEffect(key.c_str(), effect.c_str(), bone.c_str(), loops);
+    return 0;
+}
+
+int ScriptStopEffect(lua_State* L) {
+    const std::string key(checkString(L, 1));
+    CBattleManager* manager = CBattleManager::Current();
+    if (!manager) return 0;
+    const auto found = manager->namedEffects.find(key);
+    if (found == manager->namedEffects.end()) return 0;
+    if (found->second) found->second->Stop();
+    manager->namedEffects.erase(found);
+    return 0;
+}
+
+int GetIsDebuff(lua_State* L) {
+    const CCharacterLogic* combatant = checkCombatant(L, 1);
+    const std::string name(checkString(L, 3));
+    lua_pushnumber(L, combatant && combatant->HasStatus(name.c_str()) ? 1.0 : 0.0);
+    return 1;
+}
+
+/// The table's entries that do nothing: they take any arguments and answer nothing.
+int Ignored(lua_State*) {
+    return 0;
+}
+
 // In the order of the library's table; the names not built yet are absent.
 constexpr luaL_Reg kRows[] = {
     {"GetAIType", GetAIType},
@@ -516,28 +552,36 @@ constexpr luaL_Reg kRows[] = {
     {"SetStateTypeAnimation", SetStateTypeAnimation},
     {"SetEffectPosName", SetEffectPosName},
     {"SetEventEffectInfo", SetEventEffectInfo},
+    {"SetSkillInfo", Ignored},
     {"AddCharStateToSkillInfo", AddCharStateToSkillInfo},
+    {"SetCharacterInfo", Ignored},
     {"AddCharSkill", AddCharSkill},
     {"SetBasicAttack", SetBasicAttack},
     {"SetBasicAttackByCharacterID", SetBasicAttackByCharacterID},
     {"BattlePause", BattlePause},
     {"BattleResume", BattleResume},
+    {"PlayCutscene", Ignored},
     {"KillCharacter", KillCharacter},
     {"ReviveCharacter", ReviveCharacter},
     {"StopAttack", StopAttack},
     {"ResumeAttack", ResumeAttack},
     {"ChangeState", ChangeState},
+    {"ChangeTargetCharacter", Ignored},
     {"SetSwitch", SetSwitch},
     {"GetSwitch", GetSwitch},
     {"ClearSwitch", ClearSwitch},
     {"GetCharName", GetCharName},
     {"GetCharState", GetCharState},
+    {"ScriptPlayEffect", ScriptPlayEffect},
+    {"ScriptStopEffect", ScriptStopEffect},
     {"SetScriptTimer", SetScriptTimer},
     {"SetImmortal", SetImmortal},
     {"trace", trace},
+    {"AddCooperationSkillInfo", Ignored},
     {"SetNextSkill", SetNextSkill},
     {"GetNextSkill", GetNextSkill},
     {"GetAliveTeamNum", GetAliveTeamNum},
+    {"SetAmbientColor", Ignored},
     {"AddLimitBreakSkill", AddLimitBreakSkill},
     {"AddAnimationEventTrans", AddAnimationEventTrans},
     {"AddXMLLimitBreakName", AddXMLLimitBreakName},
@@ -552,6 +596,7 @@ constexpr luaL_Reg kRows[] = {
     {"GetSkillMagicDamage", GetSkillMagicDamage},
     {"GetSkillElementType", GetSkillElementType},
     {"GetSkillElementValue", GetSkillElementValue},
+    {"GetIsDebuff", GetIsDebuff},
     {"SetBuffEffect", SetBuffEffect},
     {"GetCharSkillType", GetCharSkillType},
     {"GetPlayerID", GetPlayerID},

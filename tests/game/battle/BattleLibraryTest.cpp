@@ -45,6 +45,8 @@ TEST(BattleLibrary, QueriesAnswerForTheNamedCombatantAndAsMissingOutsideTheSides
     arena.At(2)->CharStateStart(CharState::Dying);
     arena.At(3)->m_Info.m_nCharID = 95;  // the enemies follow the two heroes
     arena.Battle().bossBattle = true;
+    arena.At(1)->m_Info.m_Stat.statuses.active["Poison"] = true;
+    arena.At(1)->m_Info.m_Stat.statuses.active["Curse"] = false;
     const std::string dying = std::to_string(static_cast<int32_t>(CharState::Dying));
     const struct {
         const char* chunk;
@@ -63,6 +65,13 @@ TEST(BattleLibrary, QueriesAnswerForTheNamedCombatantAndAsMissingOutsideTheSides
         {"return BL.IsBossMonster(1, 1)", "1"},
         {"return BL.IsBossMonster(1, 2)", "0"},
         {"return BL.GetIsBossStage()", "1"},
+        {"return BL.GetIsDebuff(0, 1, 'Poison')", "1"},
+        {"return BL.GetIsDebuff(0, 1, 'Curse')", "0"},
+        {"return BL.GetIsDebuff(0, 0, 'Poison')", "0"},
+        {"return BL.GetIsDebuff(0, 2, 'Poison')", "0"},
+        // The entries without effect take anything.
+        {"return BL.SetSkillInfo(1, {}, 'x')", "nil"},
+        {"return BL.SetAmbientColor()", "nil"},
         // Outside the sides: the hero side has two, and no side has more than three places.
         {"return BL.GetCharName(0, 2)", ""},
         {"return BL.GetCharName(0, -1)", ""},
@@ -103,6 +112,9 @@ TEST(BattleLibrary, CombatantRowsChangeOnlyTheNamedCombatant) {
     RunLua("BL.ResumeAttack(0, 1) BL.SetScriptTimer('wave', 12.7)");
     EXPECT_FALSE(arena.At(1)->m_bStopAttack);
     EXPECT_EQ(arena.Battle().scriptTimers["wave"], 12);
+    arena.Battle().namedEffects["aura"] = nullptr;
+    RunLua("BL.ScriptStopEffect('aura') BL.ScriptStopEffect('never')");
+    EXPECT_EQ(arena.Battle().namedEffects.count("aura"), 0u);
     RunLua("BL.BattlePause()");
     EXPECT_TRUE(arena.Battle().paused);
     RunLua("BL.BattleResume()");
@@ -137,6 +149,9 @@ TEST(BattleLibrary, BadArgumentsRaiseALuaErrorAndChangeNothing) {
         "BL.SetScriptTimer('wave')",
         "BL.trace()",
         "BL.trace({})",
+        "BL.ScriptPlayEffect('k', 0, 0, 'fx', 'Bip01')",
+        "BL.ScriptStopEffect()",
+        "BL.GetIsDebuff(0, 1)",
     };
     for (const char* call : calls) {
         const std::string answer = RunLua(call);
