@@ -295,3 +295,38 @@ TEST(BattleLibrary, SetUpAndAIRowsRaiseALuaErrorOnBadArguments) {
     EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo["wolf_a"].m_nBasicAttack,
               arena.At(2)->m_Info.m_nBasicAttack);
 }
+
+TEST(BattleLibrary, StatCodesReadAndWriteTheirValuesAndTheReadOnlyOnesStay) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    CCharacterInfo& info = arena.At(1)->m_Info;
+    info.m_Stat.statuses.immune["Poison"] = false;  // an entry counts whatever its value
+    info.m_Stat.elements[GameCommon::Element::Void].resistance = 35;
+    info.m_Stat.magicAttack = -2;
+    const GameCommon::SCharStat before = info.m_Stat;
+    RunLua("for code = 7, 34 do BL.SetStat(0, 1, code, 99) end BL.SetStat(0, 1, 54, 5) BL.SetStat(0, 1, -1, 5)");
+    EXPECT_TRUE(info.m_Stat == before);
+    const struct {
+        const char* chunk;
+        std::string expected;
+    } cases[] = {
+        {"return BL.GetStat(0, 1, 32)", "1"},
+        {"return BL.GetStat(0, 1, 33)", "0"},
+        {"return BL.GetStat(0, 1, 15)", "35"},
+        {"return BL.GetStat(0, 1, 7)", "65534"},
+        {"return BL.GetStat(0, 1, 54)", "-1"},
+        {"return BL.GetStat(0, 2, 1)", "-1"},
+        {"BL.SetStat(0, 1, 1, 42.8) return BL.GetStat(0, 1, 1)", "42"},
+        {"BL.SetStat(0, 1, 5, 65535) return BL.GetStat(0, 1, 5)", "65535"},
+        {"BL.SetStat(0, 1, 40, 7.5) return BL.GetMovementStat(0, 1)", "7.5"},
+        {"BL.SetStat(0, 1, 48, 2) return BL.GetAIType(0, 1)", "2"},
+        {"BL.SetStat(0, 1, 53, 0.25) return BL.GetStat(0, 1, 53)", "0.25"},
+        {"return BL.GetAIType(0, 2)", "-1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RunLua(c.chunk), c.expected) << c.chunk;
+    EXPECT_EQ(info.m_Stat.attack, -1);
+    for (const char* call : {"BL.GetStat(0, 1)", "BL.SetStat(0, 1, 1)", "BL.GetMovementStat(0)"}) {
+        EXPECT_NE(RunLua(call).find("bad argument"), std::string::npos) << call;
+    }
+}
