@@ -655,6 +655,29 @@ int GetMovementStat(lua_State* L) {
     return 1;
 }
 
+int SummonCharacter(lua_State* L) {
+    const std::int32_t team = checkInt(L, 1);
+    std::int32_t index = checkInt(L, 2);
+    const std::string name(checkString(L, 3));
+    CBattleManager* manager = CBattleManager::Current();
+    if (!manager) return 0;
+    const TEAM_TYPE side = teamOf(team);
+    if (index == -1) {
+        if (battle::SideSize(side) >= 3) return 0;
+        index = battle::SideSize(side);
+    }
+    // A side has three places.
+    if (index < 0 || index >= 3) return 0;
+    manager->CreatePlayer(side, index, name);
+    return 0;
+}
+
+int GetRound(lua_State* L) {
+    CCharacterLogic* combatant = checkCombatant(L, 1);
+    lua_pushnumber(L, combatant ? combatant->m_nRound++ : 0);
+    return 1;
+}
+
 // In the order of the library's table; the names not built yet are absent.
 constexpr luaL_Reg kRows[] = {
     {"GetAIType", GetAIType},
@@ -694,6 +717,7 @@ constexpr luaL_Reg kRows[] = {
     {"SetNextSkill", SetNextSkill},
     {"GetNextSkill", GetNextSkill},
     {"GetAliveTeamNum", GetAliveTeamNum},
+    {"SummonCharacter", SummonCharacter},
     {"SetAmbientColor", Ignored},
     {"AddLimitBreakSkill", AddLimitBreakSkill},
     {"AddAnimationEventTrans", AddAnimationEventTrans},
@@ -721,6 +745,7 @@ constexpr luaL_Reg kRows[] = {
     {"GetInBuffCandidate", GetInBuffCandidate},
     {"GetIsBossStage", GetIsBossStage},
     {"GetRandomSkill", GetRandomSkill},
+    {"GetRound", GetRound},
     {"GetSkillTargetType", GetSkillTargetType},
     {"AddAnimationEventTransWithName", AddAnimationEventTransWithName},
     {"GetQueueChainBonus", GetQueueChainBonus},

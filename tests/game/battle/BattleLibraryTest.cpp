@@ -65,6 +65,12 @@ TEST(BattleLibrary, QueriesAnswerForTheNamedCombatantAndAsMissingOutsideTheSides
         {"return BL.IsBossMonster(1, 1)", "1"},
         {"return BL.IsBossMonster(1, 2)", "0"},
         {"return BL.GetIsBossStage()", "1"},
+        {"return BL.GetRound(1, 1)", "0"},
+        {"return BL.GetRound(1, 1) + BL.GetRound(1, 1) * 10", "21"},
+        {"return BL.GetRound(1, 2)", "0"},
+        {"return BL.GetRound(1, 5)", "0"},
+        // Summoning: a full side takes nobody, and no place beyond the third exists.
+        {"BL.SummonCharacter(1, -1, 'wolf_a') BL.SummonCharacter(1, 3, 'wolf_a') return BL.GetTeamNum(1)", "3"},
         {"return BL.GetIsDebuff(0, 1, 'Poison')", "1"},
         {"return BL.GetIsDebuff(0, 1, 'Curse')", "0"},
         {"return BL.GetIsDebuff(0, 0, 'Poison')", "0"},
@@ -119,6 +125,8 @@ TEST(BattleLibrary, CombatantRowsChangeOnlyTheNamedCombatant) {
     EXPECT_TRUE(arena.Battle().paused);
     RunLua("BL.BattleResume()");
     EXPECT_FALSE(arena.Battle().paused);
+    // Index -1 appends to a side with room.
+    EXPECT_EQ(RunLua("BL.SummonCharacter(0, -1, 'wolf_c') return BL.GetCharName(0, 2)"), "wolf_c");
     // A missing combatant is left alone.
     RunLua("BL.KillCharacter(0, 2) BL.KillCharacter(0, -1) BL.ReviveCharacter(1, 9, 100)");
     EXPECT_TRUE(arena.At(0)->IsLiving());
@@ -152,6 +160,8 @@ TEST(BattleLibrary, BadArgumentsRaiseALuaErrorAndChangeNothing) {
         "BL.ScriptPlayEffect('k', 0, 0, 'fx', 'Bip01')",
         "BL.ScriptStopEffect()",
         "BL.GetIsDebuff(0, 1)",
+        "BL.GetRound(0)",
+        "BL.SummonCharacter(0, -1)",
     };
     for (const char* call : calls) {
         const std::string answer = RunLua(call);
