@@ -3,6 +3,7 @@
 #include "game/battle/CBattleManager.h"
 
 #include "game/app/IAppBase.h"
+#include "game/battle/BattleGlue.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
@@ -86,6 +87,7 @@ CBattleManager::~CBattleManager() {
 
 void CBattleManager::ScriptInit() {
     CScriptManager* scripts = CScriptManager::GetInstance();
+    CScriptManager::SetBattleLibrary(BattleGlue::Library());
     scripts->BattleInit();
     for (const char* file : BattleScripts) scripts->CallFile(file, false);
 }

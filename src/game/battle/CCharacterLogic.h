@@ -240,6 +240,7 @@ public:
     uint8_t m_bBuff33 = 0;
     uint8_t m_bHiddenBySummon = 0;
     uint8_t m_bHasModel = 0;
+    int32_t m_nRound = 0;  ///< How often a script asked for the round.
 
 private:
     void StartStateOfType(CHARACTER_STATE state);
