@@ -1,5 +1,7 @@
 #include "tools/sample/Models.h"
 
+#include "game/characters/AnimationNames.h"
+
 #include "tools/scenefile/Animations.h"
 #include "tools/scenefile/Particles.h"
 
@@ -607,27 +609,13 @@ SColor parseColour(std::istringstream& in, bool& ok) {
 }  // namespace
 
 const std::vector<std::string>& FigureClips() {
-    static const std::vector<std::string> clips = {"attack",
-                                                   "backdash",
-                                                   "battle_dobal",
-                                                   "battle_idle",
-                                                   "bstep",
-                                                   "dash",
-                                                   "defence",
-                                                   "die",
-                                                   "evade",
-                                                   "fstep",
-                                                   "hurt",
-                                                   "lstep",
-                                                   "move",
-                                                   "normal_idle",
-                                                   "rstep",
-                                                   "skill01",
-                                                   "skill02",
-                                                   "talk",
-                                                   "attack_ready_idle",
-                                                   "run",
-                                                   "walk"};
+    // The clips that the game plays by number, then a plain walk.
+    static const std::vector<std::string> clips = [] {
+        std::vector<std::string> names(CharacterDefine::Animation_NumToName.begin(),
+                                       CharacterDefine::Animation_NumToName.end());
+        names.emplace_back("walk");
+        return names;
+    }();
     return clips;
 }
 

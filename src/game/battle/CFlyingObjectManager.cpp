@@ -95,6 +95,34 @@ bool CFlyingObject::PlayEffect() {
     return m_pEffect != nullptr;
 }
 
+void CFlyingObject::LaunchBallistic(float distance, float height) {
+    const float d = distance;
+    m_fGravity = Gravity;
+    m_fSpeed = std::sqrt(d * d * Gravity / ((d * Tan30 + height) * 2)) * InvCos30;
+    m_fFlightTime = d / (m_fSpeed * Cos30) * 1000;
+    m_vDirection = (m_vEnd - m_vLaunch).normalize();
+}
+
+void CFlyingObject::LaunchStraight(const GameCommon::SSKILL_USE& action, OBJ_STATE kind, float speed) {
+    m_vDirection = (m_vEnd - m_vLaunch).normalize();
+    if (kind == OBJ_EXPLODE && action.skillId == ReversedExplosion) m_vDirection = -m_vDirection;
+    m_fSpeed = speed;
+    m_fFlightTime = speed > 0 ? m_vLaunch.getDistanceFrom(m_vEnd) / speed * 1000 : 0;
+}
+
+void CFlyingObject::PlaceUnboundEffect(OBJ_STATE kind) {
+    if (kind == OBJ_THROW) {
+        MoveEffect(m_vLaunch);
+    } else if (kelvor::scene::ISceneNode* node = m_pEffect->GetMeshNode()) {
+        const float angle = Heading(vector3df(m_vDirection.x, m_vDirection.y, 0).normalize());
+        if (!std::isnan(angle)) {
+            kelvor::core::quaternion turn;
+            turn.fromAngleAxis(angle, vector3df(0, 0, 1));
+            node->setRotation(turn);
+        }
+    }
+}
+
 void CFlyingObject::Aim(unsigned short clip, short loops) {
     m_pEffect->m_loops = loops;
     m_nLoops = loops;
@@ -117,7 +145,6 @@ bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, short target, uns
     if (kind == OBJ_THROW) {
         const float distance = m_vLaunch.getDistanceFrom(m_vEnd) - (aimed->m_Info.m_fBodyRadius + PullBack);
         const float d = std::max(distance, 100.0f);
-        m_fGravity = Gravity;
         float h = 0;
         if (launchBone) {
             h = launchBone->getAbsolutePosition().z - caster->GetPos().z;
@@ -125,14 +152,9 @@ bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, short target, uns
             h = caster->GetHeight() * 2 / 3;
             m_vLaunch.z += h;
         }
-        m_fSpeed = std::sqrt(d * d * Gravity / ((d * Tan30 + h) * 2)) * InvCos30;
-        m_fFlightTime = d / (m_fSpeed * Cos30) * 1000;
-        m_vDirection = (m_vEnd - m_vLaunch).normalize();
+        LaunchBallistic(d, h);
     } else {
-        m_vDirection = (m_vEnd - m_vLaunch).normalize();
-        if (kind == OBJ_EXPLODE && action.skillId == ReversedExplosion) m_vDirection = -m_vDirection;
-        m_fSpeed = speed;
-        m_fFlightTime = speed > 0 ? m_vLaunch.getDistanceFrom(m_vEnd) / speed * 1000 : 0;
+        LaunchStraight(action, kind, speed);
     }
     if (!PlayEffect()) return false;
     if (launchBone) {
@@ -166,15 +188,8 @@ bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, short target, uns
         } else if (action.skillId != ItemSkill) {
             m_vEnd = m_vLaunch + m_vDirection * (m_vLaunch.getDistanceFrom(m_vEnd) - PullBack);
         }
-    } else if (kind == OBJ_THROW) {
-        MoveEffect(m_vLaunch);
-    } else if (kelvor::scene::ISceneNode* node = m_pEffect->GetMeshNode()) {
-        const float angle = Heading(vector3df(m_vDirection.x, m_vDirection.y, 0).normalize());
-        if (!std::isnan(angle)) {
-            kelvor::core::quaternion turn;
-            turn.fromAngleAxis(angle, vector3df(0, 0, 1));
-            node->setRotation(turn);
-        }
+    } else {
+        PlaceUnboundEffect(kind);
     }
     Aim(clip, loops);
     return true;
@@ -198,7 +213,6 @@ bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, OBJ_STATE kind, u
     }
     if (kind == OBJ_THROW) {
         const float d = vector3df(m_vEnd.x - m_vLaunch.x, m_vEnd.y - m_vLaunch.y, 0).getLength() - PullBack;
-        m_fGravity = Gravity;
         // Without a launch bone the throw leaves from two thirds of the caster's height, as a targeted throw does.
         float launchHeight = 0;
         if (launchBone) {
@@ -207,15 +221,9 @@ bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, OBJ_STATE kind, u
             launchHeight = caster->GetPos().z + caster->GetHeight() * 2 / 3;
             m_vLaunch.z = launchHeight;
         }
-        const float h = launchHeight - m_vEnd.z;
-        m_fSpeed = std::sqrt(d * d * Gravity / ((d * Tan30 + h) * 2)) * InvCos30;
-        m_fFlightTime = d / (m_fSpeed * Cos30) * 1000;
-        m_vDirection = (m_vEnd - m_vLaunch).normalize();
+        LaunchBallistic(d, launchHeight - m_vEnd.z);
     } else {
-        m_vDirection = (m_vEnd - m_vLaunch).normalize();
-        if (kind == OBJ_EXPLODE && action.skillId == ReversedExplosion) m_vDirection = -m_vDirection;
-        m_fSpeed = speed;
-        m_fFlightTime = speed > 0 ? m_vLaunch.getDistanceFrom(m_vEnd) / speed * 1000 : 0;
+        LaunchStraight(action, kind, speed);
     }
     if (!PlayEffect()) return false;
     if (launchBone) {
@@ -226,15 +234,8 @@ bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, OBJ_STATE kind, u
         if (kind == OBJ_EXPLODE && action.skillId == ReversedExplosion) m_vDirection = -m_vDirection;
         if (kind != OBJ_EXPLODE && action.skillId != ItemSkill)
             m_vEnd = m_vLaunch + m_vDirection * (m_vLaunch.getDistanceFrom(m_vEnd) - PullBack);
-    } else if (kind == OBJ_THROW) {
-        MoveEffect(m_vLaunch);
-    } else if (kelvor::scene::ISceneNode* node = m_pEffect->GetMeshNode()) {
-        const float angle = Heading(vector3df(m_vDirection.x, m_vDirection.y, 0).normalize());
-        if (!std::isnan(angle)) {
-            kelvor::core::quaternion turn;
-            turn.fromAngleAxis(angle, vector3df(0, 0, 1));
-            node->setRotation(turn);
-        }
+    } else {
+        PlaceUnboundEffect(kind);
     }
     Aim(clip, loops);
     return true;

@@ -78,6 +78,13 @@ private:
     bool Begin(const GameCommon::SSKILL_USE& action, unsigned short hits, OBJ_STATE kind, IAppBase* app,
                const char* file, const char* bone);
     bool PlayEffect();
+    /// A throw over `distance` from `height` above its end: the launch speed at 30 degrees, the flight time and the
+    /// heading.
+    void LaunchBallistic(float distance, float height);
+    /// Any other flight: straight at `speed`, an explosion of the reversed kind pointing back.
+    void LaunchStraight(const GameCommon::SSKILL_USE& action, OBJ_STATE kind, float speed);
+    /// Without a launch bone the effect starts at the launch point (a throw) or turns to its heading.
+    void PlaceUnboundEffect(OBJ_STATE kind);
     void Aim(unsigned short clip, short loops);
     void Finish();
     void Release();

@@ -30,27 +30,6 @@ using kelvor::scene::ISceneNode;
 
 namespace CharacterDefine {
 
-const char* const Animation_NumToName[AnimationCount] = {"attack",
-                                                         "backdash",
-                                                         "battle_dobal",
-                                                         "battle_idle",
-                                                         "bstep",
-                                                         "dash",
-                                                         "defence",
-                                                         "die",
-                                                         "evade",
-                                                         "fstep",
-                                                         "hurt",
-                                                         "lstep",
-                                                         "move",
-                                                         "normal_idle",
-                                                         "rstep",
-                                                         "skill01",
-                                                         "skill02",
-                                                         "talk",
-                                                         "attack_ready_idle",
-                                                         "run"};
-
 const char* const Animation_CutScene[3] = {"test", "normal_idle", "move"};
 
 const char* GetAnimationName(std::uint32_t index) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/characters/AnimationNames.h"
 #include "game/characters/CMovement.h"
 #include "game/physics/CPhysicsObject.h"
 #include "game/world/IAnimatedObject.h"
@@ -16,8 +17,6 @@ struct SColor;
 
 /// The names of the field and battle animations, and which of them loop.
 namespace CharacterDefine {
-inline constexpr std::size_t AnimationCount = 20;
-extern const char* const Animation_NumToName[AnimationCount];
 extern const char* const Animation_CutScene[3];
 
 enum E_ANIMATION : std::uint32_t {

@@ -1,3 +1,4 @@
+#include "SegmentHitsBox.h"
 #include "kelvor/scene/CCameraSceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/collision/ISceneCollisionManager.h"
@@ -24,23 +25,7 @@ namespace {
 using namespace kelvor;
 using core::vector3df;
 
-/// Whether the segment meets the box around the origin of that half size.
-bool segmentHitsBox(const vector3df& from, const vector3df& to, float half) {
-    double low = 0, high = 1;
-    const float start[] = {from.x, from.y, from.z}, end[] = {to.x, to.y, to.z};
-    for (int axis = 0; axis < 3; ++axis) {
-        const double d = end[axis] - start[axis];
-        if (std::abs(d) < 1e-12) {
-            if (std::abs(start[axis]) > half) return false;
-            continue;
-        }
-        double t0 = (-half - start[axis]) / d, t1 = (half - start[axis]) / d;
-        if (t0 > t1) std::swap(t0, t1);
-        low = std::max(low, t0);
-        high = std::min(high, t1);
-    }
-    return low <= high;
-}
+using support::segmentHitsBox;
 
 struct ShadowPicture : testing::TestWithParam<std::uint32_t> {
     ShadowPicture() { EXPECT_TRUE(support::installSampleEffects(device.data.path(), "ShadowVolume")); }

@@ -1,4 +1,5 @@
 #include "SceneFixture.h"
+#include "SegmentHitsBox.h"
 
 #include "kelvor/scene/mesh/GeometryCreator.h"
 #include "kelvor/scene/shadow/CShadowVolumeSceneNode.h"
@@ -115,23 +116,7 @@ bool crosses(const vector3df& from, const vector3df& direction, const vector3df&
     return ac.dotProduct(q) / det > 0;
 }
 
-/// Whether the segment meets the box (slabs).
-bool segmentHitsBox(const vector3df& from, const vector3df& to, float half) {
-    double low = 0, high = 1;
-    const float start[] = {from.x, from.y, from.z}, end[] = {to.x, to.y, to.z};
-    for (int axis = 0; axis < 3; ++axis) {
-        const double d = end[axis] - start[axis];
-        if (std::abs(d) < 1e-12) {
-            if (std::abs(start[axis]) > half) return false;
-            continue;
-        }
-        double t0 = (-half - start[axis]) / d, t1 = (half - start[axis]) / d;
-        if (t0 > t1) std::swap(t0, t1);
-        low = std::max(low, t0);
-        high = std::min(high, t1);
-    }
-    return low <= high;
-}
+using support::segmentHitsBox;
 
 TEST_F(ShadowVolumes, AClosedVolumeHoldsExactlyThePointsThatTheCubeHidesFromTheLight) {
     const vector3df lightAt(1.5f, 9, -2);

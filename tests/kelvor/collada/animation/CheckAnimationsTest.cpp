@@ -10,7 +10,7 @@ struct CheckAnimations : testing::Test {
     RecordArena arena;
     SCollada* root = arena.make<SCollada>();
 
-    /// A root whose one animation is built as the spec says.
+    /// A root whose one animation is built from the given description.
     SAnimation& withAnimation(const AnimationSpec& spec) {
         BuiltAnimation built = build(arena, spec);
         root->animations.count = 1;
