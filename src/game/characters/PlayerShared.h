@@ -1,0 +1,97 @@
+#pragma once
+
+// What the player's source files share: the numbers of the texts and trophies they use, the two shapes of the party
+// leader, and small look-ups into the bag, the shard records and the level table. Not part of the class's interface.
+
+#include "game/characters/CAbilityLevelManager.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItemShard.h"
+#include "game/items/CItemShardManager.h"
+#include "kelvor/core/vector3d.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace player_detail {
+
+using kelvor::core::vector3df;
+
+// Texts of the text table.
+inline constexpr std::uint32_t kTextDisplayName = 1873;
+inline constexpr std::uint32_t kTextPopupButton = 1082;
+inline constexpr std::uint32_t kTextOnlyVuvodudRides = 2192;
+inline constexpr std::uint32_t kTextNotTheLeader = 2193;
+inline constexpr std::uint32_t kTextNoRidingHere = 2194;
+inline constexpr std::uint32_t kTextRideRequested = 2195;
+inline constexpr std::uint32_t kTextRideWithdrawn = 2196;
+inline constexpr std::uint32_t kTextItemUsed = 2200;
+inline constexpr std::uint32_t kTextItemFailed = 2201;
+inline constexpr std::uint32_t kTextSkillItemFailed = 2208;
+inline constexpr std::uint32_t kTextPercentSkillFailed = 2330;
+inline constexpr std::uint32_t kTextKeepsakeFailed = 2209;
+
+inline constexpr const char* kRider = "vuvodud";
+inline constexpr std::uint32_t kMountTrophy = 26001;
+inline constexpr std::uint32_t kTrophyItemUsed = 4;
+inline constexpr int kShopScreenClosed = 28;
+inline constexpr int kSkillMenuEvent = 23;
+inline constexpr float kReviveShare = 0.2f;
+
+inline constexpr const char* kRideLevels[] = {"plain",     "dry_area", "volcano_entrance", "desert", "ice_mountain",
+                                              "ice_gorge", "forest"};
+
+struct MountShape {
+    vector3df radii;
+    vector3df halfExtents;
+    float speed;
+    float baseSpeed;
+};
+inline constexpr MountShape kRiding{{200, 200, 400}, {400, 400, 600}, 6.8f, 3.0f};
+inline constexpr MountShape kOnFoot{{80, 80, 160}, {320, 320, 160}, 3.4f, 4.3f};
+
+inline std::uint32_t wholeHP(float hp) {
+    return hp <= 0 ? 0u : static_cast<std::uint32_t>(hp);
+}
+
+inline GameCommon::SCharStat levelRecord(const std::string& name, std::uint32_t level) {
+    return CAbilityLevelManager::GetInstance()->GetAbilityLevel(name, level);
+}
+
+/// trunc(base * value %), in double precision.
+template <class T>
+inline T percentOf(double base, double value) {
+    return static_cast<T>(std::trunc(base * (value * 0.01)));
+}
+
+inline std::uint32_t shardKind(std::uint32_t id) {
+    return id % 10000 / 1000;
+}
+
+/// The option digit of an accessory: what it does besides its columns.
+inline std::uint32_t accessoryOption(std::uint32_t id) {
+    return id % 1000 / 100;
+}
+
+inline CInventory& bag() {
+    return *CInventory::GetInstance();
+}
+
+inline CItemShardManager& shards() {
+    return *CItemShardManager::GetInstance();
+}
+
+/// The shards mounted in a piece's record.
+inline std::vector<std::uint32_t> mountedShards(std::uint32_t serial) {
+    std::vector<std::uint32_t> ids;
+    if (serial == 0) return ids;
+    if (const CItemShard* record = shards().GetItemShard(serial)) {
+        for (std::uint32_t slot = 0; slot < CItemShard::MaxSlots; ++slot) {
+            if (const std::uint32_t id = record->GetShard(slot).id; id != 0) ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+}  // namespace player_detail
