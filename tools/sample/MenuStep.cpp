@@ -1,113 +1,13 @@
-#include "tools/actionscript/Compiler.h"
-#include "tools/sample/Step.h"
-#include "tools/swf/Movie.h"
-#include "tools/swf/Shapes.h"
-#include "tools/swf/Tags.h"
-#include "tools/swf/Text.h"
+#include "tools/sample/MenuWidgets.h"
 
 #include <string>
-#include <vector>
 
-// The sample's menu movies, drawn from one set of widgets with one look: a night-blue ground, gold panels and
-// buttons. Each movie offers the functions that its screen calls and sends the commands that the screen takes.
+// The movies of the screens that start the game: the splash, the title, the options, the transition and the map
+// title. Each movie offers the functions that its screen calls and sends the commands that the screen takes.
 
 namespace sample {
+namespace menus {
 namespace {
-
-using swf::Color;
-using swf::Matrix;
-using swf::Tag;
-using swf::Tags;
-
-constexpr int kTwips = swf::kTwipsPerPixel;
-constexpr Color kGround{16, 24, 56, 255};
-constexpr Color kPanel{40, 56, 112, 255};
-constexpr Color kGold{214, 170, 60, 255};
-constexpr Color kGoldPressed{150, 110, 30, 255};
-constexpr Color kShade{0, 0, 0, 255};
-constexpr Color kLight{236, 228, 200, 255};
-/// The face of every label: a font of no glyphs, so that the player draws its text from the font file of the
-/// language.
-constexpr int kFont = 100;
-
-/// The sizes that a sized screen has a movie for, with their file suffixes.
-struct Size {
-    int width;
-    int height;
-    const char* suffix;
-};
-constexpr Size kSizes[] = {{800, 480, ""}, {854, 480, "_854"}, {960, 640, "_960"}};
-
-Tag rectangle(int id, int width, int height, Color color) {
-    swf::Shape shape;
-    shape.bound = {0, width * kTwips, 0, height * kTwips};
-    shape.fills = {{.color = color}};
-    shape.records =
-        swf::polygon({{0, 0}, {width * kTwips, 0}, {width * kTwips, height * kTwips}, {0, height * kTwips}});
-    return swf::defineShape(id, shape);
-}
-
-/// Compiles a script; an error fails the step.
-bool code(const Context& context, const std::string& source, const char* name, Tag& tag) {
-    const actionscript::Compilation compiled = actionscript::compile(source, name);
-    if (!compiled.error.empty()) {
-        context.error(std::string(name) + ": " + compiled.error);
-        return false;
-    }
-    tag = swf::doAction(compiled.code);
-    return true;
-}
-
-Tag labelFont() {
-    return swf::defineFont(kFont, {.name = "Menu Sans"});
-}
-
-/// The label widget: one line of centred text in a box, showing the variable of the clip that holds it.
-Tag label(int id, int width, int height, const char* variable, Color color, int pixels = 20) {
-    return swf::defineEditText(id, {.bound = {0, width * kTwips, 0, height * kTwips},
-                                    .variable = variable,
-                                    .readOnly = true,
-                                    .fontId = kFont,
-                                    .height = pixels * kTwips,
-                                    .color = color,
-                                    .align = 2});
-}
-
-/// The button widget: a gold plate that darkens while pressed, as a sprite with a "pressed" label, and its caption,
-/// the variable "caption" of the button.
-void addButtonWidget(Tags& tags, int plate, int pressedPlate, int caption, int sprite, int width, int height) {
-    tags.push_back(rectangle(plate, width, height, kGold));
-    tags.push_back(rectangle(pressedPlate, width, height, kGoldPressed));
-    tags.push_back(label(caption, width, height - 12, "caption", kGround));
-    tags.push_back(swf::defineSprite(
-        sprite,
-        {swf::place({.id = plate}),
-         swf::place({.depth = 2, .id = caption, .name = "label", .matrix = Matrix::atPixel(0, 10)}), swf::showFrame(),
-         swf::frameLabel("pressed"), swf::removeAt(1), swf::place({.id = pressedPlate}), swf::showFrame()}));
-}
-
-struct Button {
-    const char* name;
-    const char* command;
-};
-
-bool writeMovie(const Context& context, const std::string& name, const Size& size, Tags tags,
-                const std::string& script) {
-    Tag action;
-    if (!code(context, script, name.c_str(), action)) return false;
-    tags.push_back(action);
-    tags.push_back(swf::showFrame());
-    const swf::Bytes bytes = swf::write(swf::Movie{.tags = tags, .width = size.width, .height = size.height});
-    return context.write("data/swf/Menus/" + name + size.suffix + ".swf",
-                         std::as_bytes(std::span(bytes.data(), bytes.size())));
-}
-
-/// Functions that only note their call, for a movie that has nothing to show for them yet.
-std::string quietFunctions(std::initializer_list<const char*> names) {
-    std::string source;
-    for (const char* name : names) source += std::string("function ") + name + "() {}\n";
-    return source;
-}
 
 bool buildSplash(const Context& context) {
     const Size& size = kSizes[0];
@@ -247,13 +147,18 @@ bool buildMapTitle(const Context& context) {
 
 }  // namespace
 
-/// The movies of the splash, the title, the options, the transition and the map title.
-bool buildMenus(const Context& context) {
+bool buildStartMovies(const Context& context) {
     bool ok = buildSplash(context);
     ok = buildMainMenu(context) && ok;
     ok = buildOption(context) && ok;
     ok = buildTransition(context) && ok;
     return buildMapTitle(context) && ok;
+}
+
+}  // namespace menus
+
+bool buildMenus(const Context& context) {
+    return menus::buildStartMovies(context);
 }
 
 }  // namespace sample

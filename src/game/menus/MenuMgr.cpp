@@ -44,15 +44,15 @@ std::unique_ptr<IMenuBase> make(const std::string& path) {
     return std::make_unique<Screen>(path);
 }
 
-/// The class of each screen, as each arrives; the others cannot be made yet.
+/// The class of each screen, in the order of their ids, as each arrives; the others cannot be made yet.
 std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
     table[MENU_MAP_TITLE] = make<UI_MapTitle>;
     table[MENU_TRANSITION] = make<UI_Transition>;
-    table[MENU_SPLASH] = make<UI_Splash>;
     table[MENU_MAIN_MENU] = make<UI_MainMenu>;
     table[MENU_OPTION] = make<UI_Option>;
     table[MENU_LOADING] = make<UI_Loading>;
+    table[MENU_SPLASH] = make<UI_Splash>;
     return table;
 }
 

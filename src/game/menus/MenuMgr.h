@@ -7,12 +7,32 @@ namespace qbswf {
 class FlashQZ;
 }
 
+class DebugDialog;
+class UI_Battle;
+class UI_BattleResult;
+class UI_ChapterResult;
+class UI_CharTab;
+class UI_Cheat;
+class UI_Dialog;
+class UI_GetItem;
+class UI_InGameMenu;
+class UI_Inven;
+class UI_Joystick;
+class UI_LeaderChange;
 class UI_Loading;
 class UI_MainMenu;
 class UI_MapTitle;
+class UI_MiniMap;
 class UI_Option;
+class UI_Race;
+class UI_SaveLoad;
+class UI_Shard;
 class UI_Splash;
+class UI_SubQuest;
 class UI_Transition;
+class UI_Tutorial;
+class UI_Vender;
+class UI_WorldMap;
 
 namespace kelvor::video {
 class ITexture;
@@ -90,13 +110,34 @@ public:
     /// Null before LoadSwf, or while the screen's class has not arrived.
     IMenuBase* getScreen(int id) const;
 
-    // The screens by class; null before LoadSwf.
+    // The screens by class, in the order of their ids; null before LoadSwf, or while the screen's class has not
+    // arrived. A screen's getter and maker are defined in MenuMgr.cpp when its class arrives.
+    UI_Joystick* Get_Joystic() const;
     UI_MapTitle* Get_MapTitle() const;
+    UI_Battle* Get_UIBattle() const;
+    UI_BattleResult* GetBattleResult() const;
     UI_Transition* GetTransition() const;
-    UI_Splash* getSplash() const;
+    UI_Dialog* Get_Dialog() const;
+    DebugDialog* Get_DebugDialog() const;
+    UI_Inven* Get_Inven() const;
+    UI_Shard* Get_Shard() const;
+    UI_Vender* Get_Vender() const;
+    UI_InGameMenu* Get_InGameMenu() const;
     UI_MainMenu* Get_MainMenu() const;
-    UI_Loading* getLoading() const;
+    UI_LeaderChange* Get_LeaderChange() const;
+    UI_MiniMap* getMiniMap() const;
+    UI_SubQuest* getSubQuest() const;
+    UI_SaveLoad* getSaveLoad() const;
     UI_Option* getOption() const;
+    UI_WorldMap* getWorldMap() const;
+    UI_Tutorial* getTutorial() const;
+    UI_Loading* getLoading() const;
+    UI_Race* getRace() const;
+    UI_GetItem* Get_GetItem() const;
+    UI_Cheat* getCheat() const;
+    UI_Splash* getSplash() const;
+    UI_CharTab* getCharTab() const;
+    UI_ChapterResult* getChapterResult() const;
 
     void Update(std::uint32_t milliseconds);
     void Render();

@@ -1,0 +1,71 @@
+#include "tools/sample/MenuWidgets.h"
+
+#include "tools/actionscript/Compiler.h"
+
+#include <span>
+#include <vector>
+
+namespace sample::menus {
+
+Tag rectangle(int id, int width, int height, Color color) {
+    swf::Shape shape;
+    shape.bound = {0, width * kTwips, 0, height * kTwips};
+    shape.fills = {{.color = color}};
+    shape.records =
+        swf::polygon({{0, 0}, {width * kTwips, 0}, {width * kTwips, height * kTwips}, {0, height * kTwips}});
+    return swf::defineShape(id, shape);
+}
+
+bool code(const Context& context, const std::string& source, const char* name, Tag& tag) {
+    const actionscript::Compilation compiled = actionscript::compile(source, name);
+    if (!compiled.error.empty()) {
+        context.error(std::string(name) + ": " + compiled.error);
+        return false;
+    }
+    tag = swf::doAction(compiled.code);
+    return true;
+}
+
+Tag labelFont() {
+    return swf::defineFont(kFont, {.name = "Menu Sans"});
+}
+
+Tag label(int id, int width, int height, const char* variable, Color color, int pixels) {
+    return swf::defineEditText(id, {.bound = {0, width * kTwips, 0, height * kTwips},
+                                    .variable = variable,
+                                    .readOnly = true,
+                                    .fontId = kFont,
+                                    .height = pixels * kTwips,
+                                    .color = color,
+                                    .align = 2});
+}
+
+void addButtonWidget(Tags& tags, int plate, int pressedPlate, int caption, int sprite, int width, int height) {
+    tags.push_back(rectangle(plate, width, height, kGold));
+    tags.push_back(rectangle(pressedPlate, width, height, kGoldPressed));
+    tags.push_back(label(caption, width, height - 12, "caption", kGround));
+    tags.push_back(swf::defineSprite(
+        sprite,
+        {swf::place({.id = plate}),
+         swf::place({.depth = 2, .id = caption, .name = "label", .matrix = Matrix::atPixel(0, 10)}), swf::showFrame(),
+         swf::frameLabel("pressed"), swf::removeAt(1), swf::place({.id = pressedPlate}), swf::showFrame()}));
+}
+
+bool writeMovie(const Context& context, const std::string& name, const Size& size, Tags tags,
+                const std::string& script) {
+    Tag action;
+    if (!code(context, script, name.c_str(), action)) return false;
+    tags.push_back(action);
+    tags.push_back(swf::showFrame());
+    const swf::Bytes bytes = swf::write(swf::Movie{.tags = tags, .width = size.width, .height = size.height});
+    return context.write("data/swf/Menus/" + name + size.suffix + ".swf",
+                         std::as_bytes(std::span(bytes.data(), bytes.size())));
+}
+
+std::string quietFunctions(std::initializer_list<const char*> names) {
+    std::string source;
+    for (const char* name : names) source += std::string("function ") + name + "() {}\n";
+    return source;
+}
+
+}  // namespace sample::menus

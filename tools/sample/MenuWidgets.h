@@ -1,0 +1,65 @@
+#pragma once
+
+#include "tools/sample/Step.h"
+#include "tools/swf/Movie.h"
+#include "tools/swf/Shapes.h"
+#include "tools/swf/Tags.h"
+#include "tools/swf/Text.h"
+
+#include <initializer_list>
+#include <string>
+
+/// The widgets of the sample's menu movies, with one look: a night-blue ground, gold panels and buttons. Each group of
+/// screens writes its movies in a file of its own from these, and `buildMenus` calls every group.
+namespace sample::menus {
+
+using swf::Color;
+using swf::Matrix;
+using swf::Tag;
+using swf::Tags;
+
+constexpr int kTwips = swf::kTwipsPerPixel;
+constexpr Color kGround{16, 24, 56, 255};
+constexpr Color kPanel{40, 56, 112, 255};
+constexpr Color kGold{214, 170, 60, 255};
+constexpr Color kGoldPressed{150, 110, 30, 255};
+constexpr Color kShade{0, 0, 0, 255};
+constexpr Color kLight{236, 228, 200, 255};
+/// The face of every label: a font of no glyphs, so that the player draws its text from the font file of the
+/// language.
+constexpr int kFont = 100;
+
+/// The sizes that a sized screen has a movie for, with their file suffixes.
+struct Size {
+    int width;
+    int height;
+    const char* suffix;
+};
+inline constexpr Size kSizes[] = {{800, 480, ""}, {854, 480, "_854"}, {960, 640, "_960"}};
+
+Tag rectangle(int id, int width, int height, Color color);
+/// Compiles a script; an error fails the step.
+bool code(const Context& context, const std::string& source, const char* name, Tag& tag);
+Tag labelFont();
+/// The label widget: one line of centred text in a box, showing the variable of the clip that holds it.
+Tag label(int id, int width, int height, const char* variable, Color color, int pixels = 20);
+/// The button widget: a gold plate that darkens while pressed, as a sprite with a "pressed" label, and its caption,
+/// the variable "caption" of the button.
+void addButtonWidget(Tags& tags, int plate, int pressedPlate, int caption, int sprite, int width, int height);
+
+struct Button {
+    const char* name;
+    const char* command;
+};
+
+/// Writes "data/swf/Menus/" + name + the size's suffix + ".swf": the tags, then the script in the first frame.
+bool writeMovie(const Context& context, const std::string& name, const Size& size, Tags tags,
+                const std::string& script);
+/// Functions that do nothing, for a movie that has nothing to show for them.
+std::string quietFunctions(std::initializer_list<const char*> names);
+
+// The groups of movies, each in its own file; `buildMenus` runs them all.
+/// The splash, the title, the options, the transition and the map title.
+bool buildStartMovies(const Context& context);
+
+}  // namespace sample::menus
