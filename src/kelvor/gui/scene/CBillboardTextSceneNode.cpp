@@ -38,8 +38,8 @@ boost::intrusive_ptr<scene::CMesh> makeGlyphMesh(video::CMaterialRendererManager
         const auto material = renderers.createMaterialInstance(GlyphMaterial);
         if (material) material->setParameter(textureParameter, 0, sprites.getTexture(i));
         const auto streams = video::CVertexStreams::allocate(attributes);
-        const auto buffer =
-            makeRef<scene::CMeshBuffer>(streams, video::CPrimitiveStream::unindexed(video::E_PRIMITIVE_TYPE::Triangles, 0, 0));
+        const auto buffer = makeRef<scene::CMeshBuffer>(
+            streams, video::CPrimitiveStream::unindexed(video::E_PRIMITIVE_TYPE::Triangles, 0, 0));
         mesh->addMeshBuffer(buffer, material,
                             material ? video::CMaterialVertexAttributeMap::allocate(renderer, streams.get()) : nullptr);
     }

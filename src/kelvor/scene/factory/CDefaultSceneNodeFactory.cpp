@@ -13,6 +13,8 @@
 #include "kelvor/scene/stock/CDummyTransformationSceneNode.h"
 #include "kelvor/scene/stock/CMeshSceneNode.h"
 #include "kelvor/scene/stock/CSkyBoxSceneNode.h"
+#include "kelvor/scene/stock/CTerrainSceneNode.h"
+#include "kelvor/video/buffer/VertexAttributes.h"
 #include "kelvor/video/texture/ITexture.h"
 
 #include <algorithm>
@@ -88,6 +90,12 @@ NodePtr createBillboard(const Services& services) {
                                         core::dimension2d<float>(0, 0), white, white);
 }
 
+NodePtr createTerrain(const Services& services) {
+    constexpr std::uint32_t SecondTexCoords = video::VertexMask::TexCoord1;
+    constexpr std::int32_t MaxLOD = 17;
+    return makeRef<CTerrainSceneNode>(services.fileSystem, -1, SecondTexCoords, MaxLOD, E_TERRAIN_PATCH_SIZE::ETPS_17);
+}
+
 CDefaultSceneNodeFactory::TextNodeMaker g_textNodeMaker = nullptr;
 
 NodePtr createText(const Services& services) {
@@ -104,7 +112,7 @@ constexpr SSceneNodeTypePair Types[] = {
     {Type::Cube, "cube", createCube},
     {Type::Sphere, "sphere", createSphere},
     {Type::Text, "text", createText},
-    {Type::Terrain, "terrain", nullptr},
+    {Type::Terrain, "terrain", createTerrain},
     {Type::SkyBox, "skyBox", createSkyBox},
     {Type::ShadowVolume, "shadowVolume", nullptr},
     {Type::Mesh, "mesh", createMesh},
