@@ -1,3 +1,4 @@
+#include "kelvor/io/IFileSystem.h"
 #include "kelvor/scene/CCameraSceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/mesh/CMesh.h"
@@ -7,7 +8,6 @@
 #include "kelvor/video/material/CMaterialVertexAttributeMap.h"
 #include "kelvor/video/material/MaterialTypes.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
-#include "kelvor/io/IFileSystem.h"
 #include "support/GlDevice.h"
 #include "support/Png.h"
 
@@ -43,10 +43,10 @@ TEST(TerrainPicture, ARidgeStandsAboveTheGroundWhereTheHeightmapRises) {
                                        video::SColor(40, 160, 60, 255)));
     video::CMaterialRendererManager& renderers = *device.driver().getMaterialRendererManager();
     const auto material = renderers.createMaterialInstance(video::E_MATERIAL_TYPE::UnlitNonTextured);
-    terrain->getMesh()->setMaterial(0, material,
-                                    video::CMaterialVertexAttributeMap::allocate(
-                                        material->getMaterialRenderer(),
-                                        terrain->getRenderBuffer()->getVertexStreams().get()));
+    terrain->getMesh()->setMaterial(
+        0, material,
+        video::CMaterialVertexAttributeMap::allocate(material->getMaterialRenderer(),
+                                                     terrain->getRenderBuffer()->getVertexStreams().get()));
 
     const auto camera = makeRef<scene::CCameraSceneNode>(-1, vector3df(0, 250, -420), vector3df(0, 0, -60));
     camera->setFarValue(5000);

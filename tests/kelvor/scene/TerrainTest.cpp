@@ -2,12 +2,12 @@
 #include "kelvor/io/CMemoryWriteFile.h"
 #include "kelvor/io/IAttributes.h"
 #include "kelvor/io/IFileSystem.h"
+#include "kelvor/scene/mesh/CMesh.h"
 #include "kelvor/scene/stock/CTerrainSceneNode.h"
 #include "kelvor/video/buffer/CVertexStreams.h"
 #include "kelvor/video/image/CImage.h"
 #include "kelvor/video/image/IImageWriter.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
-#include "kelvor/scene/mesh/CMesh.h"
 #include "support/NullScene.h"
 #include "support/RecordedLog.h"
 #include "support/TempFolder.h"
@@ -45,8 +45,7 @@ boost::intrusive_ptr<io::IReadFile> fileOf(const std::vector<std::byte>& bytes, 
 }
 
 vector3df loadedPosition(const CTerrainSceneNode& terrain, std::uint32_t index, video::E_VERTEX_ATTRIBUTE attribute) {
-    const video::SVertexStream& stream =
-        *terrain.getMesh()->getMeshBuffer(0)->getVertexStreams()->getStream(attribute);
+    const video::SVertexStream& stream = *terrain.getMesh()->getMeshBuffer(0)->getVertexStreams()->getStream(attribute);
     return video::SVertexStream::SMapBuffer<const void>(stream).read<vector3df>(index);
 }
 
@@ -76,8 +75,8 @@ TEST_F(Terrain, TheGridFollowsTheImageAndSplitsIntoPatchesThatLeaveTheSurplusOut
         EXPECT_EQ(node.getPatchCount(), patches);
         EXPECT_EQ(node.getMaxLOD(), 4);  // at most 4 levels for patches of 17
         for (const auto& [i, j] : {std::pair{0, 0}, {5, 9}, {width - 1, width - 1}}) {
-            const vector3df at = loadedPosition(node, static_cast<std::uint32_t>(i * width + j),
-                                                video::E_VERTEX_ATTRIBUTE::Position);
+            const vector3df at =
+                loadedPosition(node, static_cast<std::uint32_t>(i * width + j), video::E_VERTEX_ATTRIBUTE::Position);
             EXPECT_EQ(at.x, i);
             EXPECT_EQ(at.z, j);
             EXPECT_NEAR(at.y, grey(width - 1 - i, j), 1e-3) << width;
@@ -103,7 +102,7 @@ TEST_F(Terrain, AHeightmapNarrowerThanTwoPixelsIsRefusedAndTheTerrainStaysAsItWa
     EXPECT_EQ(node.getSize(), 17);
     EXPECT_NEAR(node.getHeight(3, 3), 9, 1e-3);
     EXPECT_EQ(log.warnings(), (std::vector<std::string>{"Unable to load heightmap: it is narrower than two pixels.",
-                                                         "Unable to load heightmap."}));
+                                                        "Unable to load heightmap."}));
 }
 
 TEST_F(Terrain, TheHeightIsInterpolatedOnTheTrianglesAndNoneOffTheGrid) {

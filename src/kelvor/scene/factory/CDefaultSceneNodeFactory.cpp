@@ -8,6 +8,7 @@
 #include "kelvor/scene/animator/CSceneNodeAnimatorCameraMaya.h"
 #include "kelvor/scene/mesh/CMesh.h"
 #include "kelvor/scene/mesh/GeometryCreator.h"
+#include "kelvor/scene/particle/CParticleSystemSceneNode.h"
 #include "kelvor/scene/stock/CAnimatedMeshSceneNode.h"
 #include "kelvor/scene/stock/CBillboardSceneNode.h"
 #include "kelvor/scene/stock/CDummyTransformationSceneNode.h"
@@ -96,6 +97,10 @@ NodePtr createTerrain(const Services& services) {
     return makeRef<CTerrainSceneNode>(services.fileSystem, -1, SecondTexCoords, MaxLOD, E_TERRAIN_PATCH_SIZE::ETPS_17);
 }
 
+NodePtr createParticleSystem(const Services&) {
+    return makeRef<CParticleSystemSceneNode>(true);
+}
+
 CDefaultSceneNodeFactory::TextNodeMaker g_textNodeMaker = nullptr;
 
 NodePtr createText(const Services& services) {
@@ -122,7 +127,7 @@ constexpr SSceneNodeTypePair Types[] = {
     {Type::Camera, "camera", createCamera},
     {Type::Billboard, "billBoard", createBillboard},
     {Type::AnimatedMesh, "animatedMesh", createAnimatedMesh},
-    {Type::ParticleSystem, "particleSystem", nullptr},
+    {Type::ParticleSystem, "particleSystem", createParticleSystem},
     {Type::CameraMaya, "cameraMaya", createMayaCamera},
     {Type::CameraFPS, "cameraFPS", createFPSCamera},
 };

@@ -87,9 +87,9 @@ CTerrainSceneNode::CTerrainSceneNode(io::IFileSystem* fileSystem, std::int32_t i
     m_terrain.calcPatchSize = m_terrain.patchSize - 1;
     m_terrain.maxLOD = maxLOD;
     m_mesh = makeRef<CMesh>();
-    m_mesh->addMeshBuffer(makeRef<CMeshBuffer>(video::CVertexStreams::allocate(m_attributes),
-                                               video::CPrimitiveStream::unindexed(video::E_PRIMITIVE_TYPE::Triangles,
-                                                                                  0, 0)));
+    m_mesh->addMeshBuffer(
+        makeRef<CMeshBuffer>(video::CVertexStreams::allocate(m_attributes),
+                             video::CPrimitiveStream::unindexed(video::E_PRIMITIVE_TYPE::Triangles, 0, 0)));
     m_renderBuffer = makeRef<CMeshBuffer>(video::CVertexStreams::allocate(m_attributes),
                                           video::CPrimitiveStream::unindexed(video::E_PRIMITIVE_TYPE::Triangles, 0, 0));
     setAutomaticCulling(E_CULLING_TYPE::Off);
@@ -302,8 +302,8 @@ void CTerrainSceneNode::applyTransformation() {
 void CTerrainSceneNode::calculateDistanceThresholds() {
     if (m_overrideDistanceThreshold) return;
     m_terrain.lodDistanceThreshold.clear();
-    const double area = static_cast<double>(m_terrain.patchSize) * m_terrain.patchSize * m_terrain.scale.x *
-                        m_terrain.scale.z;
+    const double area =
+        static_cast<double>(m_terrain.patchSize) * m_terrain.patchSize * m_terrain.scale.x * m_terrain.scale.z;
     for (std::int32_t k = 0; k < m_terrain.maxLOD; ++k) {
         const double steps = k + 1 + k / 2;
         m_terrain.lodDistanceThreshold.push_back(steps * steps * area);
@@ -441,8 +441,8 @@ std::int32_t CTerrainSceneNode::getIndicesForPatch(std::vector<std::uint32_t>& i
     if (m_terrain.patches[static_cast<std::size_t>(row * count + column)].currentLOD >= 0) {
         const auto side = static_cast<std::size_t>(m_terrain.patchSize);
         indices.assign(side * side * 6, 0);
-        result = static_cast<std::int32_t>(forEachPatchIndex(
-            row, column, [&indices](std::uint32_t at, std::uint32_t index) { indices[at] = index; }));
+        result = static_cast<std::int32_t>(
+            forEachPatchIndex(row, column, [&indices](std::uint32_t at, std::uint32_t index) { indices[at] = index; }));
     }
     if (lod != -1) setCurrentLODOfPatches(kept);
     return result;
@@ -521,8 +521,7 @@ void CTerrainSceneNode::preRenderIndicesCalculations() {
 void CTerrainSceneNode::render(RenderData data) {
     CSceneManager* manager = getSceneManager();
     video::IVideoDriver* driver = getCurrentDriver();
-    if (!isVisible() || !manager || !manager->getActiveCamera() || !driver || m_mesh->getMeshBufferCount() == 0)
-        return;
+    if (!isVisible() || !manager || !manager->getActiveCamera() || !driver || m_mesh->getMeshBufferCount() == 0) return;
     driver->setTransform(video::E_TRANSFORMATION_STATE::World, core::matrix4());
     if (data == 0 || m_indicesToRender == 0) return;
     driver->setMaterial(m_mesh->getMaterial(0), m_mesh->getMaterialVertexAttributeMap(0));
@@ -609,9 +608,9 @@ void CTerrainSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttribut
 }
 
 boost::intrusive_ptr<ISceneNode> CTerrainSceneNode::clone() const {
-    auto copy = makeRef<CTerrainSceneNode>(m_fileSystem, getID(), m_renderBuffer->getVertexStreams()->getAttributeMask(),
-                                           4, E_TERRAIN_PATCH_SIZE::ETPS_17, m_terrain.position, m_terrain.rotation,
-                                           m_terrain.scale);
+    auto copy = makeRef<CTerrainSceneNode>(
+        m_fileSystem, getID(), m_renderBuffer->getVertexStreams()->getAttributeMask(), 4, E_TERRAIN_PATCH_SIZE::ETPS_17,
+        m_terrain.position, m_terrain.rotation, m_terrain.scale);
     copy->cloneMembers(*this);
     // The copy has no scene manager yet, so it loads through this node's driver.
     if (const auto file = m_fileSystem && !m_heightmapName.empty()

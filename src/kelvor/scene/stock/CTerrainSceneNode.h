@@ -43,8 +43,7 @@ public:
     /// as asked.
     CTerrainSceneNode(io::IFileSystem* fileSystem, std::int32_t id, std::uint32_t attributes, std::int32_t maxLOD,
                       E_TERRAIN_PATCH_SIZE patchSize, const core::vector3df& position = {0, 0, 0},
-                      const core::quaternion& rotation = {},
-                      const core::vector3df& scale = {1, 1, 1});
+                      const core::quaternion& rotation = {}, const core::vector3df& scale = {1, 1, 1});
     ~CTerrainSceneNode() override;
 
     /// Needs a scene manager with a driver, which decodes the image. An image narrower than 2 pixels is refused.
@@ -142,7 +141,7 @@ private:
         core::vector3df scale;
         core::vector3df centre;
         std::int32_t patchSize;
-        std::int32_t calcPatchSize;  ///< Grid steps along a patch side.
+        std::int32_t calcPatchSize;   ///< Grid steps along a patch side.
         std::int32_t patchCount = 0;  ///< Along a side.
         std::int32_t maxLOD;
         core::aabbox3df box{{99999.9f, 99999.9f, 99999.9f}, {-99999.9f, -99999.9f, -99999.9f}};
