@@ -42,8 +42,10 @@ void CParticleSystemSceneNode::addAffector(IParticleAffector* affector) {
 
 // Makers
 
-boost::intrusive_ptr<CParticleAnimatedMeshSceneNodeEmitter> CParticleSystemSceneNode::createAnimatedMeshSceneNodeEmitter(
-    IAnimatedMeshSceneNode* node, const SMeshEmitterSettings& meshSettings, const SEmitterSettings& settings) {
+boost::intrusive_ptr<CParticleAnimatedMeshSceneNodeEmitter>
+CParticleSystemSceneNode::createAnimatedMeshSceneNodeEmitter(IAnimatedMeshSceneNode* node,
+                                                             const SMeshEmitterSettings& meshSettings,
+                                                             const SEmitterSettings& settings) {
     return makeRef<CParticleAnimatedMeshSceneNodeEmitter>(node, meshSettings, settings);
 }
 
@@ -201,8 +203,8 @@ boost::intrusive_ptr<ISceneNode> CParticleSystemSceneNode::clone() const {
         const auto& source = static_cast<const CParticleAnimatedMeshSceneNodeEmitter&>(*emitter);
         IAnimatedMeshSceneNode* node = source.getAnimatedMeshSceneNode();
         copy->m_emitterNode = node ? node->clone() : nullptr;
-        made = copy->createAnimatedMeshSceneNodeEmitter(dynamic_cast<IAnimatedMeshSceneNode*>(copy->m_emitterNode.get()),
-                                                        source.getMeshSettings(), same(source));
+        made = copy->createAnimatedMeshSceneNodeEmitter(
+            dynamic_cast<IAnimatedMeshSceneNode*>(copy->m_emitterNode.get()), source.getMeshSettings(), same(source));
         break;
     }
     case EPET_BOX: {
@@ -223,8 +225,7 @@ boost::intrusive_ptr<ISceneNode> CParticleSystemSceneNode::clone() const {
     }
     case EPET_RING: {
         const auto& source = static_cast<const CParticleRingEmitter&>(*emitter);
-        made = copy->createRingEmitter(source.getCenter(), source.getRadius(), source.getRingThickness(),
-                                       same(source));
+        made = copy->createRingEmitter(source.getCenter(), source.getRadius(), source.getRingThickness(), same(source));
         break;
     }
     case EPET_SPHERE: {
@@ -240,7 +241,8 @@ boost::intrusive_ptr<ISceneNode> CParticleSystemSceneNode::clone() const {
 
 // Attributes
 
-void CParticleSystemSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const {
+void CParticleSystemSceneNode::serializeAttributes(io::IAttributes* out,
+                                                   io::SAttributeReadWriteOptions* options) const {
     if (!out) return;
     IParticleSystemSceneNode::serializeAttributes(out, options);
     out->addBool("GlobalParticles", m_particlesAreGlobal);

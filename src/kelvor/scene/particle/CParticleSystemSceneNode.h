@@ -63,8 +63,7 @@ public:
     virtual boost::intrusive_ptr<CParticleSizeAffector> createSizeAffector(float targetSize, float variation,
                                                                            std::uint32_t growTime,
                                                                            std::uint32_t fadeTime) = 0;
-    virtual boost::intrusive_ptr<CParticleSpinAffector> createSpinAffector(std::uint32_t spinTime,
-                                                                           float variation) = 0;
+    virtual boost::intrusive_ptr<CParticleSpinAffector> createSpinAffector(std::uint32_t spinTime, float variation) = 0;
 
     virtual std::uint32_t getNumberOfParticles() const = 0;
     virtual void setBillboardType(E_PARTICLE_BILLBOARD_TYPE type) = 0;
@@ -79,8 +78,7 @@ public:
 
     /// The first argument asks for a default emitter, which is never made.
     CParticleSystemSceneNode(bool createDefaultEmitter, std::int32_t id = -1,
-                             const core::vector3df& position = {0, 0, 0},
-                             const core::vector3df& rotation = {0, 0, 0},
+                             const core::vector3df& position = {0, 0, 0}, const core::vector3df& rotation = {0, 0, 0},
                              const core::vector3df& scale = {1, 1, 1});
     ~CParticleSystemSceneNode() override;
 

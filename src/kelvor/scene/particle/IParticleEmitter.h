@@ -15,16 +15,16 @@ namespace kelvor::scene {
 
 /// One living particle. A fresh record is all zero; emitters fill all but the size and spin fields.
 struct SParticle {
-    core::vector3df pos;  ///< In node space, or in world space when the node's particles are global.
-    core::vector3df vector;  ///< Displacement per millisecond.
+    core::vector3df pos;          ///< In node space, or in world space when the node's particles are global.
+    core::vector3df vector;       ///< Displacement per millisecond.
     std::uint32_t startTime = 0;  ///< Virtual time of emission, in ms.
-    std::uint32_t endTime = 0;  ///< Removed once the virtual time passes this.
+    std::uint32_t endTime = 0;    ///< Removed once the virtual time passes this.
     video::SColor color;
     video::SColor startColor;
     core::vector3df startVector;
-    float size = 0;  ///< Written by the size affector.
+    float size = 0;           ///< Written by the size affector.
     float sizeVariation = 0;  ///< Per cent off the size, drawn at birth by the size affector.
-    float spinAngle = 0;  ///< Radians, written by the spin affector.
+    float spinAngle = 0;      ///< Radians, written by the spin affector.
     float spinVariation = 0;  ///< Per cent off the spin period, drawn at birth by the spin affector.
 };
 static_assert(sizeof(SParticle) == 68);
@@ -41,8 +41,8 @@ enum E_PARTICLE_EMITTER_TYPE : std::int32_t {
 };
 
 /// By type, ending in null.
-inline constexpr const char* ParticleEmitterTypeNames[] = {"Point", "AnimatedMesh", "Box", "Cylinder", "Mesh",
-                                                          "Ring",  "Sphere",       nullptr};
+inline constexpr const char* ParticleEmitterTypeNames[] = {"Point", "AnimatedMesh", "Box",    "Cylinder",
+                                                           "Mesh",  "Ring",         "Sphere", nullptr};
 
 enum E_PARTICLE_AFFECTOR_TYPE : std::int32_t {
     EPAT_NONE = 0,
@@ -56,8 +56,8 @@ enum E_PARTICLE_AFFECTOR_TYPE : std::int32_t {
 };
 
 /// By type, ending in null.
-inline constexpr const char* ParticleAffectorTypeNames[] = {"None", "Attract", "FadeOut", "Gravity", "Rotate",
-                                                           "Size", "Spin",    nullptr};
+inline constexpr const char* ParticleAffectorTypeNames[] = {"None",   "Attract", "FadeOut", "Gravity",
+                                                            "Rotate", "Size",    "Spin",    nullptr};
 
 /// Makes particles, a few at each step of the particle system.
 class IParticleEmitter : public io::IAttributeExchangingObject {

@@ -35,7 +35,11 @@ class CParticleAttractionAffector final : public IParticleAttractionAffector {
 public:
     CParticleAttractionAffector(const core::vector3df& point, float speed, bool attract, bool affectX, bool affectY,
                                 bool affectZ)
-        : m_point(point), m_speed(speed), m_affectX(affectX), m_affectY(affectY), m_affectZ(affectZ),
+        : m_point(point),
+          m_speed(speed),
+          m_affectX(affectX),
+          m_affectY(affectY),
+          m_affectZ(affectZ),
           m_attract(attract) {}
 
     /// The first call only notes the time.
