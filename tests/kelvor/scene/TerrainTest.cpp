@@ -149,6 +149,82 @@ TEST_F(Terrain, EdgesTowardsACoarserPatchSnapToItsGrid) {
     EXPECT_EQ(node.getIndicesForPatch(indices, 1, 0), -2);
 }
 
+TEST_F(Terrain, NeighboursOfAnyLevelsShareTheirEdgeVerticesSoThatNoCrackOpens) {
+    CTerrainSceneNode& node = *terrain(video::VertexMask::Normal, 5);
+    ASSERT_TRUE(node.loadHeightMap(fileOf(heightmap(129, 129, [](int x, int y) { return (x * y) % 200; })).get()));
+    ASSERT_EQ(node.getPatchCount(), 8);
+    std::vector<std::int32_t> lods(64);
+    std::uint32_t seed = 7;
+    for (std::int32_t& lod : lods) lod = static_cast<std::int32_t>((seed = seed * 1103515245 + 12345) >> 16) % 4;
+    node.setCurrentLODOfPatches(lods);
+
+    // The vertices of each patch's triangles that lie on one grid line.
+    const auto onLine = [&](std::int32_t row, std::int32_t column, bool alongRow, std::uint32_t line) {
+        std::vector<std::uint32_t> indices;
+        const std::int32_t count = node.getIndicesForPatch(indices, row, column);
+        std::set<std::uint32_t> found;
+        for (std::int32_t k = 0; k < count; ++k) {
+            const std::uint32_t index = indices[static_cast<std::size_t>(k)];
+            if ((alongRow ? index / 129 : index % 129) == line) found.insert(index);
+        }
+        return found;
+    };
+    for (std::int32_t r = 0; r < 8; ++r) {
+        for (std::int32_t c = 0; c < 8; ++c) {
+            if (c + 1 < 8) {
+                const auto line = static_cast<std::uint32_t>((c + 1) * 16);
+                EXPECT_EQ(onLine(r, c, false, line), onLine(r, c + 1, false, line)) << r << ", " << c;
+            }
+            if (r + 1 < 8) {
+                const auto line = static_cast<std::uint32_t>((r + 1) * 16);
+                EXPECT_EQ(onLine(r, c, true, line), onLine(r + 1, c, true, line)) << r << ", " << c;
+            }
+        }
+    }
+}
+
+TEST_F(Terrain, HeightsMatchAVerticalRayThroughTheDrawnTriangles) {
+    CTerrainSceneNode& node = *terrain();
+    ASSERT_TRUE(
+        node.loadHeightMap(fileOf(heightmap(129, 129, [](int x, int y) { return (x * 7 + y * y) % 256; })).get()));
+    node.setScale({2, 0.25f, 3});
+    node.setPosition({-50, 4, 20});
+    node.setCurrentLODOfPatches(0);
+    std::vector<vector3df> triangles;
+    {
+        const video::SVertexStream::SMapBuffer<const void> placed(
+            *node.getRenderBuffer()->getVertexStreams()->getStream(video::E_VERTEX_ATTRIBUTE::Position));
+        std::vector<std::uint32_t> indices;
+        for (std::int32_t r = 0; r < 8; ++r) {
+            for (std::int32_t c = 0; c < 8; ++c) {
+                const std::int32_t count = node.getIndicesForPatch(indices, r, c);
+                for (std::int32_t k = 0; k < count; ++k)
+                    triangles.push_back(placed.read<vector3df>(indices[static_cast<std::size_t>(k)]));
+            }
+        }
+    }
+    // The height where a vertical line meets the first triangle whose shadow on the ground holds the point.
+    const auto ray = [&](float x, float z) {
+        for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            const vector3df& a = triangles[t];
+            const vector3df& b = triangles[t + 1];
+            const vector3df& c = triangles[t + 2];
+            const float area = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+            const float u = ((x - a.x) * (c.z - a.z) - (c.x - a.x) * (z - a.z)) / area;
+            const float v = ((b.x - a.x) * (z - a.z) - (x - a.x) * (b.z - a.z)) / area;
+            if (u >= -1e-5f && v >= -1e-5f && u + v <= 1 + 1e-5f) return a.y + u * (b.y - a.y) + v * (c.y - a.y);
+        }
+        return CTerrainSceneNode::NoHeight;
+    };
+    std::uint32_t seed = 3;
+    const auto next = [&seed] { return static_cast<float>((seed = seed * 1103515245 + 12345) >> 8 & 0xFFFF) / 65536; };
+    for (int probe = 0; probe < 200; ++probe) {
+        const float x = -50 + next() * 255.9f;
+        const float z = 20 + next() * 383.9f;
+        EXPECT_NEAR(node.getHeight(x, z), ray(x, z), 1e-3) << x << ", " << z;
+    }
+}
+
 TEST_F(Terrain, NearPatchesAreFinerThanFarOnesAndASmallCameraMoveChangesNothing) {
     CTerrainSceneNode& node = *terrain(video::VertexMask::Normal, 5, E_TERRAIN_PATCH_SIZE::ETPS_9);
     ASSERT_TRUE(node.loadHeightMap(fileOf(heightmap(129, 129, [](int, int) { return 0; })).get()));
