@@ -181,18 +181,18 @@ void CSceneManager::readSceneNodeBody(io::IXMLReader& reader, ISceneNode* node, 
                     if (node) (void)node->getMaterialCount();
                 });
             } else if (isNamed(reader, AnimatorsTag)) {
-                readAttributeSets(reader, *m_fileSystem, m_videoDriver.get(), AnimatorsTag,
-                                  [this, node](io::IAttributes& attributes) {
-                                      if (!node) return;
-                                      const std::string type = attributes.getString("Type");
-                                      for (const auto& factory : m_animatorFactories) {
-                                          if (const auto animator =
-                                                  factory->createSceneNodeAnimator(type.c_str(), node)) {
-                                              animator->deserializeAttributes(&attributes);
-                                              break;
-                                          }
-                                      }
-                                  });
+                readAttributeSets(
+                    reader, *m_fileSystem, m_videoDriver.get(), AnimatorsTag,
+                    [this, node](io::IAttributes& attributes) {
+                        if (!node) return;
+                        const std::string type = attributes.getString("Type");
+                        for (const auto& factory : m_animatorFactories) {
+                            if (const auto animator = factory->createSceneNodeAnimator(type.c_str(), node)) {
+                                animator->deserializeAttributes(&attributes);
+                                break;
+                            }
+                        }
+                    });
             } else if (isNamed(reader, UserDataTag)) {
                 readAttributeSets(reader, *m_fileSystem, m_videoDriver.get(), UserDataTag,
                                   [node, userData](io::IAttributes& attributes) {

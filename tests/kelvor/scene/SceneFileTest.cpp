@@ -5,8 +5,8 @@
 #include "kelvor/io/IAttributes.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/scene/ISceneNodeAnimator.h"
-#include "kelvor/scene/factory/CDefaultSceneNodeAnimatorFactory.h"
 #include "kelvor/scene/ISceneUserDataSerializer.h"
+#include "kelvor/scene/factory/CDefaultSceneNodeAnimatorFactory.h"
 #include "support/RecordedLog.h"
 
 #include <string>
