@@ -384,4 +384,36 @@ TEST_F(Scenes, ModulesOfOneMaterialDrawInOneMergedBufferAsTheirSkinDoesAndSwitch
     EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
 }
 
+TEST_F(Scenes, ModulesTooLargeToShareSixteenBitIndicesMergeIntoSeparateBuffers) {
+    ASSERT_TRUE(support::writePng(device.data / "halves.png", halves()));
+    // A skin whose triangles span 40,000 vertices: two of them cannot share 16-bit indices.
+    scenefile::Scene scene = skinnedQuad("Textured");
+    constexpr std::uint32_t Count = 40000;
+    scenefile::Geometry big{.id = "big",
+                            .positions = std::vector<core::vector3df>(Count, {0, 0, 0}),
+                            .texCoords = {std::vector<core::vector2df>(Count, {0, 0})},
+                            .groups = {{{0, 1, Count - 1}}}};
+    scene.geometries.push_back(big);
+    scene.skins.push_back(scene.skins[0]);
+    scene.skins.back().id = "bigSkin";
+    scene.skins.back().source = "big";
+    scene.skins.back().influences.assign(Count, {{0, 1}});
+    const scenefile::Instance module = scenefile::placeController("bigSkin", {"picture"});
+    scene.nodes[0].instances = {{.type = collada::SInstance::Type::ModularSkin,
+                                 .categories = {{"one", "#bigSkin", {module}}, {"two", "#bigSkin", {module}}}}};
+    write("big.zozi", scene);
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "big.zozi", nullptr);
+    ASSERT_TRUE(root);
+    auto* node = dynamic_cast<collada::CModularSkinnedMeshSceneNode*>(firstGrandchild(*root));
+    ASSERT_TRUE(node);
+    const collada::CModularSkinnedMesh& mesh = *node->getModularMesh();
+    ASSERT_EQ(mesh.getMeshBufferCount(), 2u);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(mesh.isMerged(i));
+        EXPECT_EQ(mesh.getMeshBuffer(i)->getPrimitiveStream().getVertexCount(), Count);
+    }
+    draw(root, "modules-big");
+    EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
+}
+
 }  // namespace
