@@ -7,6 +7,7 @@
 #include "game/items/CItemManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_Loading.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
@@ -49,6 +50,8 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
     table[MENU_MAP_TITLE] = make<UI_MapTitle>;
     table[MENU_TRANSITION] = make<UI_Transition>;
+    table[MENU_DIALOG] = make<UI_Dialog>;
+    table[MENU_DIALOG_DEBUG] = make<DebugDialog>;
     table[MENU_MAIN_MENU] = make<UI_MainMenu>;
     table[MENU_OPTION] = make<UI_Option>;
     table[MENU_LOADING] = make<UI_Loading>;
@@ -143,6 +146,12 @@ UI_MapTitle* MenuMgr::Get_MapTitle() const {
 UI_Transition* MenuMgr::GetTransition() const {
     return dynamic_cast<UI_Transition*>(getScreen(MENU_TRANSITION));
 }
+UI_Dialog* MenuMgr::Get_Dialog() const {
+    return dynamic_cast<UI_Dialog*>(getScreen(MENU_DIALOG));
+}
+DebugDialog* MenuMgr::Get_DebugDialog() const {
+    return dynamic_cast<DebugDialog*>(getScreen(MENU_DIALOG_DEBUG));
+}
 UI_MainMenu* MenuMgr::Get_MainMenu() const {
     return dynamic_cast<UI_MainMenu*>(getScreen(MENU_MAIN_MENU));
 }
@@ -187,6 +196,8 @@ void MenuMgr::Update(std::uint32_t milliseconds) {
         slot.screen->Update(milliseconds, true);
         if (slot.counter++ == kCloseFrames - 1) {
             slot.enabled = false;
+            if (id == MENU_DIALOG)
+                if (UI_Dialog* box = Get_Dialog()) box->clearPopupFlag();
             slot.screen->Unload();
         }
     }
@@ -385,10 +396,22 @@ void MenuMgr::kStrrev(char* text) {
 }
 
 void MenuMgr::runDebugKey(std::uint32_t keyCode) {
-    // Keys 73, 75, 79 and 80 show texts in the conversation box and the chapter result, as those screens arrive.
+    // Key 75 shows the chapter result, as that screen arrives.
+    constexpr std::uint32_t kDialogText = 73;
     constexpr std::uint32_t kOldFilm = 74;
     constexpr std::uint32_t kMapTitle = 76;
+    constexpr std::uint32_t kOtherDialogText = 79;
+    constexpr std::uint32_t kLastDialogText = 80;
     constexpr std::int64_t kMapTitleText = 2377;
+    const auto showDialogText = [this](std::int64_t textId) {
+        if (!getScreen(MENU_DIALOG)) LoadSwf(MENU_DIALOG);
+        if (UI_Dialog* box = Get_Dialog()) {
+            box->initPage(CTextManager::GetInstance()->GetStr(textId));
+            box->setShow(true);
+        }
+    };
+    if (keyCode == kDialogText) showDialogText(500);
+    if (keyCode == kOtherDialogText || keyCode == kLastDialogText) showDialogText(501);
     UI_MapTitle* title = Get_MapTitle();
     if (!title) return;
     if (keyCode == kOldFilm) title->setOldEffect(true);
