@@ -41,8 +41,8 @@ void UI_Dialog::initPage(const char* text) {
     cleanText();
 
     const bool everyCharacterDivides = GameOption::GetInstance()->getLanguage() == kJapanese;
-    const auto lines =
-        dialog::splitLines(text, [this](std::string_view part) { return getStrWidth(part); }, everyCharacterDivides);
+    const auto lines = dialog::splitLines(
+        text, [this](std::string_view part) { return getStrWidth(part); }, everyCharacterDivides);
     for (const dialog::Page& page : dialog::paginate(lines)) m_pages.push_back({{page.first, page.second}});
     m_lineCounter = static_cast<std::int32_t>(lines.size());
     startTyping();
@@ -63,7 +63,8 @@ void UI_Dialog::advanceTyping() {
     const std::string& line = page.lines[m_typingLine - 1];
     if (static_cast<std::size_t>(m_typedLength) < line.size()) {
         // Whole characters only, so that the box never shows half of one.
-        m_typedLength = static_cast<std::int32_t>(dialog::nextTypedLength(line, static_cast<std::size_t>(m_typedLength)));
+        m_typedLength =
+            static_cast<std::int32_t>(dialog::nextTypedLength(line, static_cast<std::size_t>(m_typedLength)));
     } else if (m_typingLine < m_pageLines) {
         m_typingLine = 2;
         m_typedLength = 0;
