@@ -88,4 +88,10 @@ kelvor::core::vector3df nextRaceCheckpoint(const kelvor::core::vector3df& curren
 
 void retireTutorialsForChapter(int) {}
 
+void resetTutorials() {}
+
+void stopTutorials() {}
+
+void finishAllTutorials() {}
+
 }  // namespace flow::screens

@@ -201,5 +201,3 @@ void GameState::Finalize() {
     battle.reset();
     KiruSoundManager::DeleteInstance();
 }
-
-void GameState::onQzMenuEvent(const _QzMenuEvent&) {}
