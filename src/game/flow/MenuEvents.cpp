@@ -212,8 +212,7 @@ void interact(GameState& game) {
 }
 
 void talk(GameState& game) {
-    if (game.getState() != GAME_FIELD_SCENE || game.dialog.shown || game.isStateChangePending() ||
-        game.pause.byUser)
+    if (game.getState() != GAME_FIELD_SCENE || game.dialog.shown || game.isStateChangePending() || game.pause.byUser)
         return;
     CCharacter* target = game.focus.talkTarget;
     game.dialog.partner = target;
@@ -436,7 +435,8 @@ void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
     default: break;
     }
     const auto id = static_cast<std::uint32_t>(event.id);
-    if (id >= static_cast<std::uint32_t>(Id::FirstLevelSelect) && id <= static_cast<std::uint32_t>(Id::LastLevelSelect)) {
+    if (id >= static_cast<std::uint32_t>(Id::FirstLevelSelect) &&
+        id <= static_cast<std::uint32_t>(Id::LastLevelSelect)) {
         OnSelectLevel(id);
         SetFade(true, 0);
     }
