@@ -73,7 +73,8 @@ UI_InGameMenu* theMenu() {
 }
 
 void askYesNo(UI_GetItem::YesNoCallback answer, int question) {
-    if (UI_GetItem* hud = screenOf<UI_GetItem>(MENU_GET_ITEM)) hud->setPopup(answer, text(question), text(kYes), text(kNo));
+    if (UI_GetItem* hud = screenOf<UI_GetItem>(MENU_GET_ITEM))
+        hud->setPopup(answer, text(question), text(kYes), text(kNo));
 }
 
 }  // namespace
@@ -127,9 +128,8 @@ void UI_InGameMenu::setStr() {
 
 void UI_InGameMenu::setCharList(bool shown, int slot, int partyIndex, int hp, int maxHp, int mp, int maxMp, int level,
                                 const char* name, const char* second, bool flag) {
-    const qbswf::as_value values[] = {shown, slot,  partyIndex,          hp,
-                                      maxHp, mp,    maxMp,               level,
-                                      name ? name : "", second ? second : "", flag};
+    const qbswf::as_value values[] = {
+        shown, slot, partyIndex, hp, maxHp, mp, maxMp, level, name ? name : "", second ? second : "", flag};
     InvokeASCallback(kRoot, "setCharList", values, static_cast<int>(std::size(values)));
 }
 
