@@ -68,6 +68,8 @@ public:
     void StateStart(ERaceState state);
     /// Lua "ZedireUnInit".
     void UnInit();
+    /// Back to the state at construction.
+    void Clear();
 
     int flagsTaken = 0;
     int timeLeft = 0;  ///< Milliseconds; counts down while racing.
