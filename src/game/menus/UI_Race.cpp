@@ -4,6 +4,9 @@
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCommands.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_Joystick.h"
 #include "game/race/CZedireRaceManager.h"
 
 #include <array>
@@ -18,6 +21,18 @@ constexpr std::array<std::int64_t, 11> kTexts{1047, 1048, 1049, 1050, 1051, 1052
 constexpr std::int32_t kNoBestOther = -10;
 
 enum class RaceCommand { Close = 1, Boost = 2, StartRacing = 3, Leave = 4, Pause = 5 };
+
+MenuMgr* menus() {
+    return MenuMgr::getInstance();
+}
+
+void showJoystick(bool show) {
+    if (UI_Joystick* joystick = menus() ? menus()->Get_Joystic() : nullptr) joystick->setShow(show);
+}
+
+UI_GetItem* fieldHud() {
+    return menus() ? menus()->Get_GetItem() : nullptr;
+}
 
 void enable(int screen, bool on) {
     if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(screen, on);
@@ -54,9 +69,9 @@ Split split(std::int32_t milliseconds) {
 }  // namespace
 
 void UI_Race::init() {
-    if (s_fieldScreens.showJoystick) s_fieldScreens.showJoystick(false);
+    showJoystick(false);
     enable(MENU_JOYSTICK, false);
-    if (s_fieldScreens.hideFieldHud) s_fieldScreens.hideFieldHud();
+    if (UI_GetItem* hud = fieldHud()) hud->hideAll();
     enable(MENU_GET_ITEM, false);
     enable(MENU_RACE, true);
     setStr();
@@ -80,8 +95,11 @@ void UI_Race::setExit() {
     enable(MENU_RACE, false);
     InvokeASCallback("_root", "setExit");
     enable(MENU_JOYSTICK, true);
-    if (s_fieldScreens.showJoystick) s_fieldScreens.showJoystick(true);
-    if (s_fieldScreens.restoreFieldHud) s_fieldScreens.restoreFieldHud();
+    showJoystick(true);
+    if (UI_GetItem* hud = fieldHud()) {
+        hud->setState(UI_GetItem::DisabledButton);
+        hud->showPauseButton(true);
+    }
 }
 
 void UI_Race::setStart() {
@@ -118,10 +136,9 @@ void UI_Race::displayResult(std::int32_t time, std::int32_t best, std::int32_t l
     const Split allowed = split(limit);
     const std::string rewardName = MenuMgr::getItemKindName(static_cast<std::uint32_t>(reward));
     const qbswf::as_value values[] = {
-        reward,           rewardName.c_str(),  qbswf::as_value(newRecord), qbswf::as_value(inTime),
-        used.minutes,     used.seconds,        used.hundredths,                  bestTime.minutes,
-        bestTime.seconds, bestTime.hundredths, allowed.minutes,                  allowed.seconds,
-        allowed.hundredths,
+        reward,          rewardName.c_str(), qbswf::as_value(newRecord), qbswf::as_value(inTime), used.minutes,
+        used.seconds,    used.hundredths,    bestTime.minutes,           bestTime.seconds,        bestTime.hundredths,
+        allowed.minutes, allowed.seconds,    allowed.hundredths,
     };
     InvokeASCallback("_root", "setResult", values, 13);
 }
@@ -167,22 +184,19 @@ void UI_Race::OnFSCommand(const char* command, const char* arguments) {
     if (playsSoundCommand(command, arguments)) return;
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     switch (static_cast<RaceCommand>(commandNumber(command))) {
-    case RaceCommand::Close:
-        enable(MENU_RACE, false);
-        return;
-    case RaceCommand::Boost:
-        races.SpeedButtonPressed();
-        return;
+    case RaceCommand::Close: enable(MENU_RACE, false); return;
+    case RaceCommand::Boost: races.SpeedButtonPressed(); return;
     case RaceCommand::StartRacing:
         // The countdown ends the start state only; a late or repeated end must not restart the clock.
         if (races.race.curState == RACE_START) races.race.StateStart(RACE_RACING);
         return;
-    case RaceCommand::Leave:
-        races.race.StateStart(RACE_EXIT);
-        return;
+    case RaceCommand::Leave: races.race.StateStart(RACE_EXIT); return;
     case RaceCommand::Pause:
         races.SetPause(true);
-        if (s_fieldScreens.openInGameMenuForRace) s_fieldScreens.openInGameMenuForRace();
+        if (MenuMgr* all = menus()) {
+            if (!all->getScreen(MENU_IN_GAME_MENU)) all->LoadSwf(MENU_IN_GAME_MENU);
+            if (UI_InGameMenu* menu = all->Get_InGameMenu()) menu->initFromRace();
+        }
         return;
     }
 }

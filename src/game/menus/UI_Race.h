@@ -4,25 +4,11 @@
 
 #include <cstdint>
 
-/// What the race screen asks of the field's own screens (the joystick, the field HUD, the in-game menu). Their
-/// classes fill it; an empty entry asks nothing.
-struct RaceFieldScreens {
-    void (*showJoystick)(bool show) = nullptr;
-    /// Hides every part of the field HUD.
-    void (*hideFieldHud)() = nullptr;
-    /// The field HUD's button mode back to 0, and its pause button shown.
-    void (*restoreFieldHud)() = nullptr;
-    /// Opens the in-game menu in its race mode.
-    void (*openInGameMenuForRace)() = nullptr;
-};
-
 /// The riding race's HUD (screen 20): the countdown, the time left, the flags passed, the mount's speed and steering,
 /// the finish banner and the result table, with the boost, start, leave and pause buttons. The race and the game
 /// state's race scene drive it; its commands go back to the race manager.
 class UI_Race final : public IMenuBase {
 public:
-    static inline RaceFieldScreens s_fieldScreens{};
-
     /// The steering the movie centres on, and its range.
     static constexpr float kHandleCentre = 50;
     static constexpr int kHandleMinimum = 1;

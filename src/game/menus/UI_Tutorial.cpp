@@ -4,6 +4,7 @@
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCommands.h"
+#include "game/menus/UI_InGameMenu.h"
 
 #include <charconv>
 #include <cstring>
@@ -153,21 +154,17 @@ void UI_Tutorial::OnFSCommand(const char* command, const char* arguments) {
     switch (static_cast<TutorialCommand>(commandNumber(command))) {
     case TutorialCommand::Close:
         enable(MENU_TUTORIAL, false);
-        if (s_reopenInGameMenu) s_reopenInGameMenu();
+        if (MenuMgr* menus = MenuMgr::getInstance()) {
+            if (UI_InGameMenu* menu = menus->Get_InGameMenu()) menu->initCreatedMode();
+        }
         return;
     case TutorialCommand::PopupAnswered:
         // Cleared first, so that a script woken by the event sees the popup gone.
         m_visible[PopupShown] = false;
         post(MenuEventId::TutorialPopupAnswered);
         return;
-    case TutorialCommand::Answered:
-        post(MenuEventId::TutorialAnswered);
-        return;
-    case TutorialCommand::CursorPosition:
-        parsePosition(arguments, m_cursorX, m_cursorY);
-        return;
-    case TutorialCommand::Skip:
-        post(MenuEventId::SkipTutorial);
-        return;
+    case TutorialCommand::Answered: post(MenuEventId::TutorialAnswered); return;
+    case TutorialCommand::CursorPosition: parsePosition(arguments, m_cursorX, m_cursorY); return;
+    case TutorialCommand::Skip: post(MenuEventId::SkipTutorial); return;
     }
 }

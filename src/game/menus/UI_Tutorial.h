@@ -18,9 +18,6 @@ public:
     static constexpr int kFirstPart = 1;
     static constexpr int kLastPart = 4;
 
-    /// Reopens the in-game menu in the mode it was made in; the in-game menu's class fills it.
-    static inline void (*s_reopenInGameMenu)() = nullptr;
-
     using IMenuBase::IMenuBase;
 
     /// Switches the layer on with its popup hidden.

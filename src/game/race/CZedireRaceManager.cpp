@@ -34,8 +34,8 @@ constexpr int kMillisecondsPerSecond = 1000;
 constexpr int kMillisecondsPerHundredth = 10;
 
 /// The next state of each timed state.
-constexpr ERaceState kNextState[kRaceStateCount] = {RACE_NONE,     RACE_START, RACE_RACING, RACE_FINISH,
-                                                    RACE_CEREMONY, RACE_RESULT, RACE_EXIT,  RACE_EXIT};
+constexpr ERaceState kNextState[kRaceStateCount] = {RACE_NONE,     RACE_START,  RACE_RACING, RACE_FINISH,
+                                                    RACE_CEREMONY, RACE_RESULT, RACE_EXIT,   RACE_EXIT};
 
 KiruSoundManager* sound() {
     return KiruSoundManager::s_instance;
@@ -173,14 +173,9 @@ void CZedireRace::enter(ERaceState state) {
         if (UI_Race* screen = hud()) screen->displayFinish();
         callLua("ZedireFinishInit");
         break;
-    case RACE_CEREMONY:
-        callLua("ZedireCeremonyInit");
-        break;
-    case RACE_RESULT:
-        result();
-        break;
-    default:
-        break;
+    case RACE_CEREMONY: callLua("ZedireCeremonyInit"); break;
+    case RACE_RESULT: result(); break;
+    default: break;
     }
 }
 
@@ -215,8 +210,7 @@ void CZedireRace::Update(int dt) {
             StateStart(RACE_FINISH);
         }
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -425,7 +419,7 @@ void CZedireRaceManager::takeFlags(int dt, const vector3df& rider) {
             const _CResourceElement* effect = CResourceDic::GetInstance()->GetResource(flagEffectName);
             if (effect && !flagEffectName.empty()) {
                 if (CEffect* played = CEffectManager::GetInstance()->PlayEffect(effect->file.c_str(), sceneRoot(app),
-                                                                                 nullptr, 1, true))
+                                                                                nullptr, 1, true))
                     played->SetPosition(at);
             }
         }

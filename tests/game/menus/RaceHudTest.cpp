@@ -9,9 +9,9 @@ namespace {
 class RaceHud : public support::RecordingScreens {
 protected:
     RaceHud() {
-        movie(MenuMgr::moviePath(MENU_RACE), {"init", "setStr", "setLanguage", "setExit", "startCountdown",
-                                              "displayTime", "displayFlag", "displayFinish", "setResult", "setSpeed",
-                                              "setHandle", "setPause", "hideAll"});
+        movie(MenuMgr::moviePath(MENU_RACE),
+              {"init", "setStr", "setLanguage", "setExit", "startCountdown", "displayTime", "displayFlag",
+               "displayFinish", "setResult", "setSpeed", "setHandle", "setPause", "hideAll"});
         menus->setUIProcessEnable(MENU_RACE, true);
         CZedireRaceManager::GetInstance()->Reset();
     }
@@ -41,8 +41,8 @@ TEST_F(RaceHud, TimesAreSecondsBelowAMinuteAndMinutesAbove) {
 
 TEST_F(RaceHud, SteeringIsCentredOn50AndHeldBetween1And100) {
     menus->raceHandlingSense = 2;
-    const std::pair<float, int> cases[] = {{0, 50}, {10, 70}, {-25, 1}, {-24.9f, 1}, {-24.4f, 1}, {24.9f, 99},
-                                           {30, 100}, {-100, 1}};
+    const std::pair<float, int> cases[] = {{0, 50},     {10, 70},    {-25, 1},  {-24.9f, 1},
+                                           {-24.4f, 1}, {24.9f, 99}, {30, 100}, {-100, 1}};
     for (const auto& [steering, sent] : cases) {
         hud().setHandle(steering);
         EXPECT_EQ(takeLog(hud()), "setHandle(" + std::to_string(sent) + ");") << steering;
@@ -87,11 +87,8 @@ TEST_F(RaceHud, CommandsDriveTheRaceAndCloseTheScreen) {
 }
 
 TEST_F(RaceHud, OpeningAndLeavingSwapTheFieldsScreens) {
-    // Plain screens in place of the field's joystick and HUD.
-    for (int id : {MENU_JOYSTICK, MENU_GET_ITEM}) {
-        MenuMgr::registerScreen(id, [](const std::string& path) { return std::make_unique<IMenuBase>(path); });
-        movie(MenuMgr::moviePath(id), {});
-    }
+    movie(MenuMgr::moviePath(MENU_JOYSTICK), {"setShow"});
+    movie(MenuMgr::moviePath(MENU_GET_ITEM), {"setState", "showPauseButton", "hideAll"});
     menus->setUIProcessEnable(MENU_JOYSTICK, true);
     menus->setUIProcessEnable(MENU_GET_ITEM, true);
     hud().init();

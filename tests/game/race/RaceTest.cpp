@@ -44,9 +44,9 @@ protected:
         CTrophyProc::GetInstance()->Clear();
         CTrophyProc::GetInstance()->SetTrophySubject(0, TT_RACES_WON, {2});
 
-        movie(MenuMgr::moviePath(MENU_RACE), {"init", "setStr", "setLanguage", "setExit", "startCountdown",
-                                              "displayTime", "displayFlag", "displayFinish", "setResult", "setSpeed",
-                                              "setHandle", "setPause", "hideAll"});
+        movie(MenuMgr::moviePath(MENU_RACE),
+              {"init", "setStr", "setLanguage", "setExit", "startCountdown", "displayTime", "displayFlag",
+               "displayFinish", "setResult", "setSpeed", "setHandle", "setPause", "hideAll"});
         menus->setUIProcessEnable(MENU_RACE, true);
 
         rider = kelvor::makeRef<CPlayer>();
@@ -150,7 +150,8 @@ TEST_F(Race, ARaceLostOnTimeThenWonPaysOnce) {
     races.UnInit();
     startRacing();
     takeEveryFlagAndTheGoal();
-    EXPECT_EQ(finish(), "setResult(-1," + kindName(-1) + ",true,true,0,0,20,0,2,20,0,10,0);") << "a better time pays nothing";
+    EXPECT_EQ(finish(), "setResult(-1," + kindName(-1) + ",true,true,0,0,20,0,2,20,0,10,0);")
+        << "a better time pays nothing";
     EXPECT_EQ(bagCount(kRewardA), 1u);
     EXPECT_EQ(game.progress.counters.racesWon, 2u) << "but counts as a win";
     EXPECT_TRUE(CTrophyProc::GetInstance()->GetTrophy(0)->subjects[0].done) << "two wins for the trophy";
