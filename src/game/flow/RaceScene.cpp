@@ -179,9 +179,9 @@ int GameState::Update_UseZedireItemScene() {
     const vector3df eye = base + direction * kRidingCutSceneDistance;
     const vector3df ground = GetSaftyZPos(eye);
     const auto d = [](float value) { return static_cast<double>(value); };
-    CScriptManager::GetInstance()->CallFunction_va(
-        "ZedireCutScene", true, "ddddddddddddddd>", d(base.x), d(base.y), d(ground.z), d(direction.x),
-        d(direction.y), d(direction.z), d(eye.x), d(eye.y), d(ground.z), 0.0, -1.0, 0.0, d(base.x),
-        d(base.y - kRidingCutSceneRunOut), d(ground.z));
+    CScriptManager::GetInstance()->CallFunction_va("ZedireCutScene", true, "ddddddddddddddd>", d(base.x), d(base.y),
+                                                   d(ground.z), d(direction.x), d(direction.y), d(direction.z),
+                                                   d(eye.x), d(eye.y), d(ground.z), 0.0, -1.0, 0.0, d(base.x),
+                                                   d(base.y - kRidingCutSceneRunOut), d(ground.z));
     return 1;
 }
