@@ -100,7 +100,8 @@ int AddNPC(lua_State* L) {
 bool isPartyMember(const GameState& game, const CCharacter* character) {
     if (!game.party) return false;
     const auto& members = game.party->GetMembers();
-    return std::any_of(members.begin(), members.end(), [&](const auto& entry) { return entry.second.get() == character; });
+    return std::any_of(members.begin(), members.end(),
+                       [&](const auto& entry) { return entry.second.get() == character; });
 }
 
 int DeleteNPC(lua_State* L) {
@@ -110,8 +111,8 @@ int DeleteNPC(lua_State* L) {
     GameState& game = *GameState::GetInstance();
 
     if (CPlayer* leader = game.getLeader()) {
-        std::replace(leader->m_overlaps.begin(), leader->m_overlaps.end(),
-                     static_cast<CAxisCollideObject*>(character), static_cast<CAxisCollideObject*>(nullptr));
+        std::replace(leader->m_overlaps.begin(), leader->m_overlaps.end(), static_cast<CAxisCollideObject*>(character),
+                     static_cast<CAxisCollideObject*>(nullptr));
     }
     if (game.dialog.partner == character) game.dialog.partner = nullptr;
     const bool member = isPartyMember(game, character);

@@ -133,8 +133,8 @@ int DeleteObject(lua_State* L) {
         if (leader) leader->m_overlaps.clear();
         game.SetFocusEffect(false, {0, 0, 0}, 1);
     } else if (leader) {
-        std::replace(leader->m_overlaps.begin(), leader->m_overlaps.end(),
-                     static_cast<CAxisCollideObject*>(mapObject), static_cast<CAxisCollideObject*>(nullptr));
+        std::replace(leader->m_overlaps.begin(), leader->m_overlaps.end(), static_cast<CAxisCollideObject*>(mapObject),
+                     static_cast<CAxisCollideObject*>(nullptr));
     }
     // The level's reference may be the last one, so the physical world lets go first.
     if (game.physics) game.physics->RemovePhysicsObj(mapObject);

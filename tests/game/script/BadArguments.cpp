@@ -40,8 +40,8 @@ std::vector<BadCallOutcome> callEveryRowBadly(std::string_view tableName, std::s
                                               const std::function<void()>& frame, std::string_view wait) {
     CScriptManager& host = *CScriptManager::GetInstance();
     lua_State* const L = host.luaState();
-    const std::string bystander = std::string("while true do ") + kCounter + " = (" + kCounter + " or 0) + 1 " +
-                                  std::string(wait) + " end";
+    const std::string bystander =
+        std::string("while true do ") + kCounter + " = (" + kCounter + " or 0) + 1 " + std::string(wait) + " end";
     host.CallString(bystander.c_str(), "bystander", true);
 
     std::vector<BadCallOutcome> outcomes;
