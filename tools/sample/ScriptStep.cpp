@@ -1,29 +1,43 @@
 #include "tools/sample/Step.h"
 
 #include <algorithm>
-#include <system_error>
+#include <map>
 
 namespace sample {
 
-/// sample/script/PATH.lua becomes data/script/PATH.lua, folders and all: the start-up scripts, the story and the
-/// levels' scripts, which the game runs by those names.
+/// The Lua scripts under sample/scripts/, in folders by concern, are read by the game from the data folder by their
+/// file names alone, so two of them may not share a name. A weak device reads "resourcedic_low.lua"; without one of
+/// its own it gets a copy of "resourcedic.lua".
 bool buildScripts(const Context& context) {
-    const std::filesystem::path folder = context.source / "script";
-    std::vector<std::filesystem::path> files;
+    std::map<std::string, std::filesystem::path> written;
+    bool ok = true;
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".lua") files.push_back(entry.path());
+    const std::filesystem::path root = context.source / "scripts";
+    std::vector<std::filesystem::path> files;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        if (it->is_regular_file() && it->path().extension() == ".lua") files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
-    bool ok = true;
     for (const auto& path : files) {
+        const std::string name = path.filename().string();
+        if (const auto [place, fresh] = written.emplace(name, path); !fresh) {
+            context.error(path.string() + ": has the name of " + place->second.string());
+            ok = false;
+            continue;
+        }
         std::string text;
         if (!context.read(path, text)) {
             ok = false;
             continue;
         }
-        const auto bytes = std::as_bytes(std::span(text.data(), text.size()));
-        ok = context.write(std::filesystem::path("data/script") / path.lexically_relative(folder), bytes) && ok;
+        ok = context.write(name, std::as_bytes(std::span(text))) && ok;
+    }
+    if (const auto dictionary = written.find("resourcedic.lua");
+        dictionary != written.end() && !written.contains("resourcedic_low.lua")) {
+        std::string text;
+        ok = context.read(dictionary->second, text) && context.write("resourcedic_low.lua", std::as_bytes(std::span(text))) &&
+             ok;
     }
     return ok;
 }

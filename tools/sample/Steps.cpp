@@ -17,15 +17,16 @@ bool buildTexts(const Context& context);
 bool buildMenus(const Context& context);
 bool buildModels(const Context& context);
 bool buildFonts(const Context& context);
+bool buildLevels(const Context& context);
 bool buildScripts(const Context& context);
 
 namespace {
 
 // A new step goes into a file of its own and into this list.
 constexpr Step Steps[] = {
-    {"tables", buildTables}, {"shaders", buildShaders}, {"effects", buildEffects},
-    {"sounds", buildSounds}, {"texts", buildTexts},     {"menus", buildMenus},
-    {"models", buildModels}, {"fonts", buildFonts},     {"scripts", buildScripts},
+    {"tables", buildTables}, {"shaders", buildShaders}, {"effects", buildEffects}, {"sounds", buildSounds},
+    {"texts", buildTexts},   {"menus", buildMenus},     {"models", buildModels},   {"fonts", buildFonts},
+    {"levels", buildLevels}, {"scripts", buildScripts},
 };
 
 }  // namespace

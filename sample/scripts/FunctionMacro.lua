@@ -59,8 +59,9 @@ end
 
 -- What each character wears when it first joins.
 local FirstEquipment = {
-    vuvodud = {"Wooden Sword", "Leather Cap"},
-    dudod = {"Oak Staff"},
+    vuvodud = {"Harbour Blade", "Reed Cap"},
+    dudod = {"Tide Mail"},
+    zirid = {"Driftwood Staff"},
 }
 
 function PlayerInitEquipment(name)
@@ -81,15 +82,13 @@ function Skill_Level_Inspection(name, level, announce)
     end
 end
 
--- Footsteps by the ground of the level.
-local StepSounds = {city1 = "step_stone", plain1 = "step_grass", cave1 = "step_stone"}
-
+-- Footsteps: one sound for every ground of the sample.
 function PlayerStepSound(levelName, eventName)
-    VQ.PlayStepSound_Script(StepSounds[levelName] or "step_stone")
+    VQ.PlayStepSound_Script("step")
 end
 
 function NpcStepSound(levelName, eventName)
-    VQ.PlayStepSound_Script(StepSounds[levelName] or "step_stone")
+    VQ.PlayStepSound_Script("step")
 end
 
 -- The mount: the leader gets on and off its ride where the race rows allow it.

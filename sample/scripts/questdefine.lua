@@ -3,7 +3,7 @@
 --   100 Arrival        enter city1 (the opening cut scene plays)
 --   110 The elder      talk to the elder                       gold and a potion
 --   120 The plain      cross the plain and enter the cave      experience for everyone
---   130 The keeper     open the gate and defeat the keeper     experience for the party, an item
+--   130 The keeper     open the gate and defeat the cave's boss   experience for the party, an item
 --   140 Home           come back to city1 (the ending plays)
 
 -- Trigger kinds.
@@ -16,12 +16,12 @@ Story = {
     plain = "plain1",
     cave = "cave1",
     elder = "elder",
-    boss = "cave_keeper",
-    lever = "cave_lever",
+    smith = "smith",
+    boss = "cave_boss",
+    lever = "gate_switch",
     gate = "cave_gate",
 }
 
-VQ.SetStartMap(Story.town)
 VQ.AddStartQuest(100)
 
 -- Quests 1 and 2 are always current: their events are the levels' own scripts.
@@ -39,12 +39,12 @@ VQ.QuestDic_AddTarget(110, TALK_END, Story.elder, 1)
 VQ.QuestDic_RegEvent(110, TALK_START, Story.elder, "data/script/story/elder.lua")
 VQ.QuestDic_SetNaviTarget(110, Story.town, Story.elder, 0, 0, 0)
 VQ.SetQuestReward(110, GOLD, 300)
-VQ.SetQuestReward(110, ITEM, 1001)
+VQ.SetQuestReward(110, ITEM, 21001)  -- a potion
 
 VQ.QuestDic_Add(120)
 VQ.QuestDic_AddTarget(120, LEVEL_ENTER, Story.cave, 1)
 VQ.QuestDic_RegEvent(120, LEVEL_ENTER, Story.plain, "data/script/story/plain.lua")
-VQ.QuestDic_SetNaviTarget(120, Story.plain, "portal_cave", 0, 0, 0)
+VQ.QuestDic_SetNaviTarget(120, Story.plain, "to_cave1", 0, 0, 0)
 VQ.SetQuestReward(120, EXP_ALL, 120)
 
 VQ.QuestDic_Add(130)
@@ -54,15 +54,16 @@ VQ.QuestDic_AddTarget(130, BATTLE_WON, Story.boss, 1)
 VQ.QuestDic_RegEvent(130, QUEST_ADDED, 130, "data/script/story/cave.lua")
 VQ.QuestDic_RegEvent(130, LEVEL_ENTER, Story.cave, "data/script/story/cave.lua")
 VQ.QuestDic_RegEvent(130, OBJECT_USED, Story.lever, "data/script/story/lever.lua")
+VQ.QuestDic_RegEvent(130, TALK_START, Story.boss, "data/script/story/boss.lua")
 VQ.QuestDic_SetNaviTarget(130, Story.cave, Story.boss, 0, 0, 0)
 VQ.SetQuestReward(130, EXP_PARTY, 400)
-VQ.SetQuestReward(130, ITEM, 1002)
+VQ.SetQuestReward(130, ITEM, 22001)  -- a tonic
 
 VQ.QuestDic_Add(140)
 VQ.QuestDic_AddTarget(140, LEVEL_ENTER, Story.town, 1)
 VQ.QuestDic_RegEvent(140, QUEST_ADDED, 140, "data/script/story/homeward.lua")
 VQ.QuestDic_RegEvent(140, LEVEL_ENTER, Story.town, "data/script/story/ending.lua")
-VQ.QuestDic_SetNaviTarget(140, Story.cave, "portal_plain", 0, 0, 0)
+VQ.QuestDic_SetNaviTarget(140, Story.cave, "to_plain1", 0, 0, 0)
 
 VQ.QuestDic_Link(100, 110)
 VQ.QuestDic_Link(110, 120)
@@ -75,8 +76,8 @@ VQ.QuestDic_ChapterMove(2, 130)
 VQ.QuestDic_MapOpen(Story.plain, 110)
 VQ.QuestDic_MapOpen(Story.cave, 120)
 
--- Each portal: its level, its name, and the level and portal it leads to.
-VQ.RegLevelLink(Story.town, "portal_plain", Story.plain, "portal_town")
-VQ.RegLevelLink(Story.plain, "portal_town", Story.town, "portal_plain")
-VQ.RegLevelLink(Story.plain, "portal_cave", Story.cave, "portal_plain")
-VQ.RegLevelLink(Story.cave, "portal_plain", Story.plain, "portal_cave")
+-- Each portal: its level, its name, and the level it leads to with that level's portal back.
+VQ.RegLevelLink(Story.town, "to_plain1", Story.plain, "to_city1")
+VQ.RegLevelLink(Story.plain, "to_city1", Story.town, "to_plain1")
+VQ.RegLevelLink(Story.plain, "to_cave1", Story.cave, "to_plain1")
+VQ.RegLevelLink(Story.cave, "to_plain1", Story.plain, "to_cave1")
