@@ -351,7 +351,10 @@ void openInGameMenu(GameState& game) {
 
 void closeInGameMenu(GameState& game) {
     game.SetPauseByButton(false, true);
-    // The mount scene that the leader's use-mount request asks for starts here once the race's scenes exist.
+    if (CPlayer* leader = game.getLeader(); leader && leader->m_useMountRequest) {
+        leader->m_useMountRequest = false;
+        game.Update_UseZedireItemScene();
+    }
     if (game.musicBeforeMenu.empty()) return;
     if (KiruSoundManager* s = sound()) {
         s->StopBeatName(kMenuMusic);
