@@ -8,6 +8,7 @@
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_InGameMenu.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/collada/CColladaFactory.h"
@@ -120,9 +121,7 @@ void Application::Init_Followup(std::uint32_t step) {
         m_device->setEventReceiver(this);
         m_colladaFactory = flow::own(new kelvor::collada::CColladaFactory());
         break;
-    // Step 6 makes the script host on "./data/script"; its general library reaches game-state operations of the
-    // field, the dialogue and the level (talk lists, fades, fog, post effects, level properties, the party), and it
-    // joins when those link.
+    case 6: CScriptManager::GetInstance()->Create("./data/script"); break;
     case 7:
         if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->SetSoundMapTable();
         m_battleIdle = false;
@@ -199,8 +198,15 @@ void Application::Update() {
 }
 
 void Application::openRequestedMenu() {
-    // The in-game menu's screen opens the request when it arrives; until then the request is dropped.
+    const InGameMenuRequest request = loadfromSwf;
     loadfromSwf = InGameMenuRequest::None;
+    if (request == InGameMenuRequest::None || !m_menuManager) return;
+    if (!m_menuManager->getScreen(MENU_IN_GAME_MENU)) m_menuManager->LoadSwf(MENU_IN_GAME_MENU);
+    UI_InGameMenu* menu = m_menuManager->Get_InGameMenu();
+    if (!menu) return;
+    if (request == InGameMenuRequest::Field) menu->initFromField();
+    if (request == InGameMenuRequest::Battle) menu->initFromBattle();
+    if (request == InGameMenuRequest::Race) menu->initFromRace();
 }
 
 void Application::drawSplashFrame() {
