@@ -18,11 +18,12 @@ constexpr const char* kEffectFile = "LevelEffects.zozi";
 constexpr const char* kSurfaceEffect = "Level Surface";
 /// The file names of the engine's indices are 16 bits wide.
 constexpr std::size_t kMaxVertices = 65536;
-const vector3df kLight = vector3df(0.35f, -0.6f, 0.72f).normalize();
+const vector3df kLight = vector3df(0.35f, 0.5f, 0.8f).normalize();
 
-/// A face's colour under the level's one light, with some light from everywhere.
+/// A face's colour under the level's one light from the north-east, with much light from everywhere, so that no wall
+/// is black.
 SColor shade(SColor colour, const vector3df& normal) {
-    const float lit = 0.45f + 0.55f * std::max(0.0f, normal.dotProduct(kLight));
+    const float lit = 0.62f + 0.38f * std::abs(normal.dotProduct(kLight));
     const auto channel = [&](std::uint8_t c) { return static_cast<std::uint8_t>(std::min(255.0f, c * lit)); };
     return {channel(colour.r), channel(colour.g), channel(colour.b), colour.a};
 }
@@ -31,7 +32,8 @@ SColor shade(SColor colour, const vector3df& normal) {
 struct Mesh {
     scenefile::Geometry geometry;
 
-    /// A box between two corners; its faces wind clockwise seen from outside, the engine's front faces.
+    /// A box between two corners. Its faces wind counter-clockwise seen from outside: the front faces of the drawing
+    /// and of the physical world, which lets bodies through a face from behind.
     void box(const vector3df& low, const vector3df& high, SColor colour, bool withBottom) {
         const vector3df centre = (low + high) * 0.5f;
         const vector3df h = (high - low) * 0.5f;
@@ -57,7 +59,7 @@ struct Mesh {
             geometry.colors.push_back(shade(colour, normal));
         }
         if (geometry.groups.empty()) geometry.groups.push_back({});
-        for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) geometry.groups.front().indices.push_back(base + i);
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) geometry.groups.front().indices.push_back(base + i);
     }
     /// The same triangles about a new origin, as a node placed there holds them.
     Mesh around(const vector3df& origin) const {
@@ -102,11 +104,11 @@ public:
         }
         scene.nodes = std::move(nodes);
         finishScene(scene);
-        ok = save(scene, "3d/level/" + m_level + ".zozi") && ok;
+        ok = save(scene, "data/3d/level/" + m_level + ".zozi") && ok;
         for (const auto& [name, markers] : m_propertyScenes) {
             scenefile::Scene props = newScene(name);
             props.nodes = markers;
-            ok = save(props, "3d/level/" + name + ".zozi") && ok;
+            ok = save(props, "data/3d/level/" + name + ".zozi") && ok;
         }
         return ok;
     }
@@ -146,7 +148,8 @@ private:
             Mesh quad;
             quad.quad({-side, side, side + vector3df{0, 0, height}, -side + vector3df{0, 0, height}},
                       acrossX ? vector3df{0, 1, 0} : vector3df{1, 0, 0}, {255, 255, 255, 255});
-            scenefile::Node node{.id = "portal_" + std::to_string(m_portals++), .position = centre,
+            scenefile::Node node{.id = "portal_" + std::to_string(m_portals++),
+                                 .position = centre,
                                  .userProperty = "type=frustumpotal\nroom1=" + w[1] + "\nroom2=" + w[2]};
             node.children.push_back(meshNode(m_scratch, node.id + "_quad", quad, {}, ""));
             m_nodes.push_back(std::move(node));
@@ -158,8 +161,7 @@ private:
             Mesh box;
             box.box(low, high, colour(w, 8), true);
             const vector3df centre = (low + high) * 0.5f;
-            m_nodes.push_back(meshNode(m_scratch, w[1], box.around(centre), centre,
-                                       "type=obstacle\nname=" + w[1]));
+            m_nodes.push_back(meshNode(m_scratch, w[1], box.around(centre), centre, "type=obstacle\nname=" + w[1]));
             Mesh look;
             look.box(low, high, colour(w, 8), false);
             add(meshNode(m_scratch, w[1] + "_gate", look.around(centre), centre, ""));
@@ -171,7 +173,8 @@ private:
                 if (w[i].find('=') == std::string::npos) return fail("'" + w[i] + "' is no key=value");
                 properties += (properties.empty() ? "" : "\n") + w[i];
             }
-            scenefile::Node marker{.id = "marker_" + std::to_string(m_markers++), .position = {n[0], n[1], n[2]},
+            scenefile::Node marker{.id = "marker_" + std::to_string(m_markers++),
+                                   .position = {n[0], n[1], n[2]},
                                    .userProperty = properties};
             if (m_props.empty())
                 add(std::move(marker));
@@ -200,9 +203,7 @@ private:
         return room;
     }
 
-    void add(scenefile::Node node) {
-        m_nodes.push_back(std::move(node));
-    }
+    void add(scenefile::Node node) { m_nodes.push_back(std::move(node)); }
 
     /// A node holding a mesh; its geometry waits in the scratch scene until the level's scene is written.
     scenefile::Node meshNode(scenefile::Scene&, const std::string& id, const Mesh& mesh, const vector3df& at,
@@ -299,7 +300,7 @@ bool buildPostEffects(const Context& context) {
             ok = false;
             continue;
         }
-        ok = context.write("3d/posteffect/" + path.stem().string() + ".zozi", file) && ok;
+        ok = context.write("data/3d/posteffect/" + path.stem().string() + ".zozi", file) && ok;
     }
     return ok;
 }
