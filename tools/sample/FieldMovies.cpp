@@ -111,7 +111,8 @@ bool buildLoading(const Context& context) {
         "_root.readySent = false;\n"
         "_root.progress = 0;\n"
         "_root.gone = false;\n"
-        "function init(kind) { badge.number = \"\" + kind; _root.progress = 0; _root.gone = false; btn_go._visible = false; "
+        "function init(kind) { badge.number = \"\" + kind; _root.progress = 0; _root.gone = false; btn_go._visible = "
+        "false; "
         "}\n"
         "function setTextFieldVal(title, tip, progressLabel, goOn) {\n"
         "    _root.title = title;\n"
@@ -144,16 +145,19 @@ bool buildJoystick(const Context& context) {
     bool ok = true;
     for (const Size& size : kSizes) {
         const int radius = 70;
-        Tags tags = {disc(1, radius, kStick), disc(2, radius - 6, Color{16, 24, 56, 120}), disc(3, 32, kRim),
-                     disc(4, 26, kGold), sprite(5, {at(1, 3, "", 0, 0), at(2, 4, "", 0, 0)}),
+        Tags tags = {disc(1, radius, kStick),
+                     disc(2, radius - 6, Color{16, 24, 56, 120}),
+                     disc(3, 32, kRim),
+                     disc(4, 26, kGold),
+                     sprite(5, {at(1, 3, "", 0, 0), at(2, 4, "", 0, 0)}),
                      sprite(6, {at(1, 1, "", 0, 0), at(2, 2, "", 0, 0), at(3, 5, "knob", 0, 0)})};
         tags.push_back(at(1, 6, "pad", 0, 0));
         // Where the menu manager puts the first touch: the stick's centre on the left or, when customised, the right.
         const int leftX = static_cast<int>(size.width * 0.14791666);
         const int rightX = static_cast<int>(size.width * 0.8520833);
         const int centreY = static_cast<int>(size.height * 0.775);
-        std::string script = "_root.leftX = " + std::to_string(leftX) + ";\n_root.rightX = " +
-                             std::to_string(rightX) + ";\n_root.centreY = " + std::to_string(centreY) +
+        std::string script = "_root.leftX = " + std::to_string(leftX) + ";\n_root.rightX = " + std::to_string(rightX) +
+                             ";\n_root.centreY = " + std::to_string(centreY) +
                              ";\n_root.radius = " + std::to_string(radius) + ";\n";
         // The deflection goes out as x|y, each from -1 to 1, x to the right and y downwards.
         script +=
@@ -295,14 +299,14 @@ bool buildDebugText(const Context& context) {
 bool buildFieldHud(const Context& context) {
     bool ok = true;
     for (const Size& size : kSizes) {
-        Tags tags = {labelFont(), disc(1, 48, kGold), disc(2, 48, kGrey), disc(3, 48, kGoldPressed),
-                     // The icons of the action: a speech bubble, a hand's diamond, a look, getting off.
-                     polygonShape(4, {{-24, -18}, {24, -18}, {24, 10}, {-4, 10}, {-16, 22}, {-12, 10}, {-24, 10}},
-                                  kGround),
-                     polygonShape(5, {{0, -24}, {22, 0}, {0, 24}, {-22, 0}}, kGround),
-                     polygonShape(6, {{-26, 0}, {0, -16}, {26, 0}, {0, 16}}, kGround),
-                     polygonShape(7, {{-10, -22}, {10, -22}, {10, 2}, {22, 2}, {0, 24}, {-22, 2}, {-10, 2}}, kGround),
-                     disc(8, 26, kPanelSeen), rectangle(9, 8, 24, kGold)};
+        Tags tags = {
+            labelFont(), disc(1, 48, kGold), disc(2, 48, kGrey), disc(3, 48, kGoldPressed),
+            // The icons of the action: a speech bubble, a hand's diamond, a look, getting off.
+            polygonShape(4, {{-24, -18}, {24, -18}, {24, 10}, {-4, 10}, {-16, 22}, {-12, 10}, {-24, 10}}, kGround),
+            polygonShape(5, {{0, -24}, {22, 0}, {0, 24}, {-22, 0}}, kGround),
+            polygonShape(6, {{-26, 0}, {0, -16}, {26, 0}, {0, 16}}, kGround),
+            polygonShape(7, {{-10, -22}, {10, -22}, {10, 2}, {22, 2}, {0, 24}, {-22, 2}, {-10, 2}}, kGround),
+            disc(8, 26, kPanelSeen), rectangle(9, 8, 24, kGold)};
         tags.push_back(swf::defineSprite(
             10, {at(1, 1, "", 0, 0), at(2, 4, "talk", 0, 0), at(3, 5, "use", 0, 0), at(4, 6, "look", 0, 0),
                  at(5, 7, "off", 0, 0), at(6, 2, "disabled", 0, 0), swf::showFrame(), swf::frameLabel("pressed"),
@@ -313,9 +317,9 @@ bool buildFieldHud(const Context& context) {
         tags.push_back(rectangle(13, 560, 200, kPanel));
         tags.push_back(label(14, 520, 60, "text", kLight, 22));
         addButtonWidget(tags, 15, 16, 17, 18, 160, 44);
-        tags.push_back(sprite(19, {at(1, 12, "", -(size.width - 560) / 2, -(size.height - 200) / 2),
-                                   at(2, 13, "", 0, 0), at(3, 14, "", 20, 40), at(4, 18, "btn_yes", 90, 130),
-                                   at(5, 18, "btn_no", 310, 130)}));
+        tags.push_back(
+            sprite(19, {at(1, 12, "", -(size.width - 560) / 2, -(size.height - 200) / 2), at(2, 13, "", 0, 0),
+                        at(3, 14, "", 20, 40), at(4, 18, "btn_yes", 90, 130), at(5, 18, "btn_no", 310, 130)}));
         tags.push_back(sprite(20, {at(1, 12, "", -(size.width - 560) / 2, -(size.height - 200) / 2),
                                    at(2, 13, "", 0, 0), at(3, 14, "", 20, 40), at(4, 18, "btn_ok", 200, 130)}));
         const int popupX = (size.width - 560) / 2;
@@ -389,9 +393,14 @@ struct Entry {
 
 bool buildInGameMenu(const Context& context) {
     const Size& size = kSizes[0];
-    Tags tags = {swf::backgroundColor(kGround), labelFont(), rectangle(1, size.width, size.height, kGround),
-                 rectangle(2, 330, 104, kPanel), rectangle(3, 200, 10, kShade), rectangle(4, 200, 10, kHp),
-                 rectangle(5, 200, 10, kMp), label(6, 300, 28, "heading", kLight, 26)};
+    Tags tags = {swf::backgroundColor(kGround),
+                 labelFont(),
+                 rectangle(1, size.width, size.height, kGround),
+                 rectangle(2, 330, 104, kPanel),
+                 rectangle(3, 200, 10, kShade),
+                 rectangle(4, 200, 10, kHp),
+                 rectangle(5, 200, 10, kMp),
+                 label(6, 300, 28, "heading", kLight, 26)};
     addButtonWidget(tags, 7, 8, 9, 10, 190, 40);
     tags.push_back(field(11, 220, 28, "name", kLight, 20));
     tags.push_back(field(12, 90, 28, "level", kGold, 18, 1));
@@ -406,12 +415,11 @@ bool buildInGameMenu(const Context& context) {
     tags.push_back(at(2, 6, "", 40, 24));
     for (int slot = 0; slot < 3; ++slot)
         tags.push_back(at(3 + slot, 17, ("member" + std::to_string(slot)).c_str(), 40, 70 + 120 * slot));
-    const Entry entries[] = {{"btn_items", "10", "items"},      {"btn_equipment", "14", "equipment"},
-                             {"btn_shards", "11", "shards"},    {"btn_use", "12", "useItem"},
-                             {"btn_leader", "13", "leader"},    {"btn_map", "15", "map"},
-                             {"btn_quests", "16", "quests"},    {"btn_settings", "18", "settings"},
-                             {"btn_load", "19", "load"},        {"btn_help", "21", "help"},
-                             {"btn_quit", "20", "quitToTitle"}, {"btn_back", "3", "back"}};
+    const Entry entries[] = {
+        {"btn_items", "10", "items"},   {"btn_equipment", "14", "equipment"}, {"btn_shards", "11", "shards"},
+        {"btn_use", "12", "useItem"},   {"btn_leader", "13", "leader"},       {"btn_map", "15", "map"},
+        {"btn_quests", "16", "quests"}, {"btn_settings", "18", "settings"},   {"btn_load", "19", "load"},
+        {"btn_help", "21", "help"},     {"btn_quit", "20", "quitToTitle"},    {"btn_back", "3", "back"}};
     std::string script =
         // The sixteen labels: the eight entries, the settings, load and help, quitting, going back, quitting the
         // race, the heading and the level's mark.
@@ -477,18 +485,21 @@ bool buildCharTab(const Context& context) {
 
 bool buildSaveLoad(const Context& context) {
     const Size& size = kSizes[0];
-    Tags tags = {swf::backgroundColor(kGround), labelFont(), rectangle(1, size.width, size.height, kGround),
-                 rectangle(2, 600, 78, kGold), rectangle(3, 600, 78, kGoldPressed), label(4, 600, 40, "heading", kLight,
-                                                                                           30)};
+    Tags tags = {swf::backgroundColor(kGround),
+                 labelFont(),
+                 rectangle(1, size.width, size.height, kGround),
+                 rectangle(2, 600, 78, kGold),
+                 rectangle(3, 600, 78, kGoldPressed),
+                 label(4, 600, 40, "heading", kLight, 30)};
     tags.push_back(field(5, 120, 30, "chapterText", kGround, 20));
     tags.push_back(field(6, 300, 30, "map", kGround, 22));
     tags.push_back(field(7, 260, 26, "timeText", kGround, 16));
     tags.push_back(field(8, 160, 26, "levelText", kGround, 16, 1));
     tags.push_back(field(9, 560, 30, "emptyText", kShade, 22, 2));
-    tags.push_back(swf::defineSprite(
-        10, {at(1, 2, "", 0, 0), at(2, 5, "", 16, 8), at(3, 6, "", 150, 8), at(4, 7, "", 150, 44),
-             at(5, 8, "", 424, 44), at(6, 9, "", 20, 24), swf::showFrame(), swf::frameLabel("pressed"), swf::removeAt(1),
-             at(1, 3, "", 0, 0), swf::showFrame()}));
+    tags.push_back(
+        swf::defineSprite(10, {at(1, 2, "", 0, 0), at(2, 5, "", 16, 8), at(3, 6, "", 150, 8), at(4, 7, "", 150, 44),
+                               at(5, 8, "", 424, 44), at(6, 9, "", 20, 24), swf::showFrame(),
+                               swf::frameLabel("pressed"), swf::removeAt(1), at(1, 3, "", 0, 0), swf::showFrame()}));
     addButtonWidget(tags, 11, 12, 13, 14, 180, 40);
     tags.push_back(at(1, 1, "", 0, 0));
     tags.push_back(at(2, 4, "", 100, 20));

@@ -20,8 +20,8 @@
 
 namespace {
 
-using support::Pixel;
 using support::Picture;
+using support::Pixel;
 using support::RunningGame;
 
 constexpr Pixel kGold{214, 170, 60};
