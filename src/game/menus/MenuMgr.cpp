@@ -3,10 +3,14 @@
 #include "game/app/Application.h"
 #include "game/app/Host.h"
 #include "game/app/MenuEvent.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/data/DataFiles.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/UI_Battle.h"
+#include "game/menus/UI_BattleResult.h"
+#include "game/menus/UI_ChapterResult.h"
 #include "game/menus/UI_Loading.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
@@ -48,11 +52,14 @@ std::unique_ptr<IMenuBase> make(const std::string& path) {
 std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
     table[MENU_MAP_TITLE] = make<UI_MapTitle>;
+    table[MENU_BATTLE] = make<UI_Battle>;
+    table[MENU_BATTLE_RESULT] = make<UI_BattleResult>;
     table[MENU_TRANSITION] = make<UI_Transition>;
     table[MENU_MAIN_MENU] = make<UI_MainMenu>;
     table[MENU_OPTION] = make<UI_Option>;
     table[MENU_LOADING] = make<UI_Loading>;
     table[MENU_SPLASH] = make<UI_Splash>;
+    table[MENU_CHAPTER_RESULT] = make<UI_ChapterResult>;
     return table;
 }
 
@@ -140,6 +147,12 @@ void MenuMgr::restoreScreenMakers() {
 UI_MapTitle* MenuMgr::Get_MapTitle() const {
     return dynamic_cast<UI_MapTitle*>(getScreen(MENU_MAP_TITLE));
 }
+UI_Battle* MenuMgr::Get_UIBattle() const {
+    return dynamic_cast<UI_Battle*>(getScreen(MENU_BATTLE));
+}
+UI_BattleResult* MenuMgr::GetBattleResult() const {
+    return dynamic_cast<UI_BattleResult*>(getScreen(MENU_BATTLE_RESULT));
+}
 UI_Transition* MenuMgr::GetTransition() const {
     return dynamic_cast<UI_Transition*>(getScreen(MENU_TRANSITION));
 }
@@ -154,6 +167,9 @@ UI_Option* MenuMgr::getOption() const {
 }
 UI_Splash* MenuMgr::getSplash() const {
     return dynamic_cast<UI_Splash*>(getScreen(MENU_SPLASH));
+}
+UI_ChapterResult* MenuMgr::getChapterResult() const {
+    return dynamic_cast<UI_ChapterResult*>(getScreen(MENU_CHAPTER_RESULT));
 }
 
 bool MenuMgr::isEnabled(int id) const {
@@ -375,6 +391,13 @@ std::string MenuMgr::debugOverlayText() const {
 
 std::string MenuMgr::getItemKindName(std::uint32_t itemId) {
     return CItemManager::GetInstance()->GetItemUIName(itemId);
+}
+
+const char* MenuMgr::getCharUIName(const char* name) {
+    if (!name) return nullptr;
+    const auto& table = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto found = table.find(name);
+    return found == table.end() ? nullptr : found->second.m_strDisplayName.c_str();
 }
 
 void MenuMgr::kStrrev(char* text) {
