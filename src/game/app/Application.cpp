@@ -7,6 +7,7 @@
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_InGameMenu.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/collada/CColladaFactory.h"
@@ -198,8 +199,15 @@ void Application::Update() {
 }
 
 void Application::openRequestedMenu() {
-    // The in-game menu's screen opens the request when it arrives; until then the request is dropped.
+    const InGameMenuRequest request = loadfromSwf;
     loadfromSwf = InGameMenuRequest::None;
+    if (request == InGameMenuRequest::None || !m_menuManager) return;
+    if (!m_menuManager->getScreen(MENU_IN_GAME_MENU)) m_menuManager->LoadSwf(MENU_IN_GAME_MENU);
+    UI_InGameMenu* menu = m_menuManager->Get_InGameMenu();
+    if (!menu) return;
+    if (request == InGameMenuRequest::Field) menu->initFromField();
+    if (request == InGameMenuRequest::Battle) menu->initFromBattle();
+    if (request == InGameMenuRequest::Race) menu->initFromRace();
 }
 
 void Application::drawSplashFrame() {

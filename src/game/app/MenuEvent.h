@@ -10,6 +10,7 @@ enum class MenuEventId : std::uint32_t {
     DialogNextReleased = 3,
     NewGame = 4,
     Continue = 5,
+    PopupClosed = 7,
     ReturnToMainMenu = 8,
     SkipCutScene = 9,
     PartyScreenOpened = 10,
