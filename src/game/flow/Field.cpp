@@ -36,8 +36,8 @@ using kelvor::core::vector3df;
 enum class HandButton : std::int32_t { Idle = 0, Use = 1, Talk = 2, Riding = 4, Hidden = 5 };
 
 /// Stepped, pushable, yielding and solid: how a shown character collides.
-constexpr std::uint32_t kEnabledCollision = CPhysicsObject::Stepped | CPhysicsObject::Pushable |
-                                            CPhysicsObject::Yields | CPhysicsObject::Solid;
+constexpr std::uint32_t kEnabledCollision =
+    CPhysicsObject::Stepped | CPhysicsObject::Pushable | CPhysicsObject::Yields | CPhysicsObject::Solid;
 const vector3df kDown{0, 0, -1};
 const vector3df kUp{0, 0, 1};
 /// A body that the level hides sinks at this speed, so that it stays on the ground when it is shown again.
@@ -151,8 +151,8 @@ void GameState::SetFocusEffect(bool show, const vector3df& position, float scale
         const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(kFocusMarker);
         kelvor::scene::CSceneManager* scene = app.getSceneMgr();
         if (!resource || !scene) return;
-        CEffect* marker =
-            CEffectManager::GetInstance()->PlayEffect(resource->file.c_str(), scene->getRootSceneNode(), nullptr, 1, false);
+        CEffect* marker = CEffectManager::GetInstance()->PlayEffect(resource->file.c_str(), scene->getRootSceneNode(),
+                                                                    nullptr, 1, false);
         if (!marker) return;
         marker->SetAnim("idle", true);
         marker->m_loops = CEffect::Endless;
@@ -180,7 +180,8 @@ void followGround(kelvor::scene::ISceneNode& marker, const IGameBase& object, CP
     if (world->GetRayCollisionResult(start, kDown, hit, kMarkerRayLength, &normal) == 0) return;
     kelvor::core::quaternion rotation;
     const float upright = normal.dotProduct(kUp);
-    if (upright < kFlatGround) rotation.fromAngleAxis(std::acos(upright), vector3df(normal.y, -normal.x, 0).normalize());
+    if (upright < kFlatGround)
+        rotation.fromAngleAxis(std::acos(upright), vector3df(normal.y, -normal.x, 0).normalize());
     marker.setRotation(rotation);
     marker.setPosition(hit + vector3df{0, 0, kMarkerLift});
 }
@@ -377,8 +378,7 @@ IGameBase* scanLeaderContacts(GameState& game, CPlayer& leader, bool& ended) {
 void showFocus(GameState& game, FocusKind kind) {
     const bool joystick = flow::screens::joystickShown();
     const auto* body = dynamic_cast<const CPhysicsObject*>(game.focus.object);
-    const vector3df feet =
-        body ? body->m_position - vector3df{0, 0, body->m_radii.z - kMarkerAboveFeet} : vector3df{};
+    const vector3df feet = body ? body->m_position - vector3df{0, 0, body->m_radii.z - kMarkerAboveFeet} : vector3df{};
     const auto apply = [&](HandButton state) {
         if (joystick) game.SetFocusUI(button(state));
     };

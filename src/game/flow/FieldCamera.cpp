@@ -129,17 +129,20 @@ void GameState::UpdateCamera(std::uint32_t dt) {
         updateFollowCamera(*this, *leader);
     }
 
-    if (state != GAME_BATTLE && cameras.follow && physics && physics->HasGeometry()) cameras.follow->Update(physics.get());
+    if (state != GAME_BATTLE && cameras.follow && physics && physics->HasGeometry())
+        cameras.follow->Update(physics.get());
 
     kelvor::scene::CSceneManager* scene = app.getSceneMgr();
     kelvor::scene::ICameraSceneNode* node = scene ? scene->getActiveCamera() : nullptr;
     if (node) {
-        const bool combination = state == GAME_CINEMATIC && level.combinationCameraActive && followCombinationCamera(*this, *node);
+        const bool combination =
+            state == GAME_CINEMATIC && level.combinationCameraActive && followCombinationCamera(*this, *node);
         if (!combination && cameras.current) placeSceneCamera(*node, *cameras.current);
     }
 
     if (state != GAME_FIELD_SCENE && state != GAME_CINEMATIC) return;
-    const vector3df eye = node ? node->getAbsolutePosition() : (cameras.current ? cameras.current->GetPos() : vector3df{});
+    const vector3df eye =
+        node ? node->getAbsolutePosition() : (cameras.current ? cameras.current->GetPos() : vector3df{});
     applyDistanceDetail(*this, eye);
     if (state == GAME_FIELD_SCENE) {
         if (worldMap) worldMap->UpdateCameraClipping(eye);

@@ -143,7 +143,8 @@ void addMark(GameState& game, CCharacter& character, const char* markName) {
     kelvor::scene::CSceneManager* scene = game.app.getSceneMgr();
     if (!mark || !scene) return;
     CEffectManager& effects = *CEffectManager::GetInstance();
-    CEffect* effect = effects.PlayEffect(mark->file.c_str(), scene->getRootSceneNode(), nullptr, CEffect::Endless, true);
+    CEffect* effect =
+        effects.PlayEffect(mark->file.c_str(), scene->getRootSceneNode(), nullptr, CEffect::Endless, true);
     if (!effect) return;
     effects.AdjustEffectBind(effect, character.GetObjectID(), {0, 0, markHeight(character)});
     game.navigation.questMarks.emplace(character.GetObjectID(), effect);
