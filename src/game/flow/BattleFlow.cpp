@@ -54,7 +54,8 @@ constexpr const char* kMoonObjects[] = {"dal", "rdal", "ldal"};
 // "No battle can be fought here." and "The character or NPC list is wrong, so the battle cannot go on.", in the
 // game's own encoding.
 constexpr char kNoBattleArea[] =
-    "\xc0\xcc\xb0\xf7\xbf\xa1\xbc\xad\xb4\xc2 \xc0\xfc\xc5\xf5\xb8\xa6 \xc7\xd2 \xbc\xf6 \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.";
+    "\xc0\xcc\xb0\xf7\xbf\xa1\xbc\xad\xb4\xc2 \xc0\xfc\xc5\xf5\xb8\xa6 \xc7\xd2 \xbc\xf6 "
+    "\xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.";
 constexpr char kBadNameLists[] =
     "\xc4\xb3\xb8\xaf\xc5\xcd \xb6\xc7\xb4\xc2 NPC \xb9\xe8\xbf\xad\xc0\xcc \xc0\xdf\xb8\xf8\xb5\xc7\xbe\xee\xbc\xad "
     "\xc0\xfc\xc5\xf5\xb8\xa6 \xc1\xf8\xc7\xe0 \xc7\xd2 \xbc\xf6 \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.";
@@ -168,7 +169,8 @@ void GameState::Update_BattleScene_Loading() {
 
     if (MenuMgr* menus = app.getMenuMgr()) {
         menus->setUIProcessEnable(MENU_BATTLE, true);
-        for (int off : {MENU_BATTLE_RESULT, MENU_JOYSTICK, MENU_GET_ITEM, MENU_DIALOG}) menus->setUIProcessEnable(off, false);
+        for (int off : {MENU_BATTLE_RESULT, MENU_JOYSTICK, MENU_GET_ITEM, MENU_DIALOG})
+            menus->setUIProcessEnable(off, false);
         // The battle borrows its two screens for as long as it runs.
         if (!menus->GetBattleResult()) menus->LoadSwf(MENU_BATTLE_RESULT);
         if (battle) {
@@ -310,8 +312,8 @@ void GameState::Update_GameOver() {
             MenuMgr* menus = app.getMenuMgr();
             if (UI_GetItem* popup = menus ? menus->Get_GetItem() : nullptr) {
                 const CTextManager& texts = *CTextManager::GetInstance();
-                popup->setPopup(PopupCallback_GameContinue, texts.GetStr(kContinueQuestion),
-                                texts.GetStr(kContinueYes), texts.GetStr(kContinueNo));
+                popup->setPopup(PopupCallback_GameContinue, texts.GetStr(kContinueQuestion), texts.GetStr(kContinueYes),
+                                texts.GetStr(kContinueNo));
             }
         }
         break;

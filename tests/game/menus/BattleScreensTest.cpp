@@ -39,13 +39,42 @@ protected:
     void sendCommand(int code, std::list<int16_t> arguments) override { commands.emplace_back(code, arguments); }
 };
 
-constexpr const char* kHudFunctions[] = {
-    "setTotTapScrollItem", "setTotTapScroll", "setSkillEnd", "updateMonsterList", "setQueue", "setCurrentCharIndex",
-    "setStateCommandBtn", "initTabButton", "completeSetItemButton", "completeSetSkillButton", "setItemEnd",
-    "setLanguage", "setStr", "initSWF", "setWindButton", "SetAction", "visibleCharUI", "setCharLimitBreakGauge",
-    "setCharHp", "setCharMp", "setAiTypeStr", "SetDamage", "setHeal", "showDodge", "showCritical", "setParalizeUI",
-    "setDamageTotal", "setINC_EXP_VAL", "setItemSingle", "setItemMulti", "ShowResult_single", "ShowResult_multi2",
-    "ShowResult_multi3", "ShowResult_single_monster", "ShowResult_multi_monster", "allhideCommond"};
+constexpr const char* kHudFunctions[] = {"setTotTapScrollItem",
+                                         "setTotTapScroll",
+                                         "setSkillEnd",
+                                         "updateMonsterList",
+                                         "setQueue",
+                                         "setCurrentCharIndex",
+                                         "setStateCommandBtn",
+                                         "initTabButton",
+                                         "completeSetItemButton",
+                                         "completeSetSkillButton",
+                                         "setItemEnd",
+                                         "setLanguage",
+                                         "setStr",
+                                         "initSWF",
+                                         "setWindButton",
+                                         "SetAction",
+                                         "visibleCharUI",
+                                         "setCharLimitBreakGauge",
+                                         "setCharHp",
+                                         "setCharMp",
+                                         "setAiTypeStr",
+                                         "SetDamage",
+                                         "setHeal",
+                                         "showDodge",
+                                         "showCritical",
+                                         "setParalizeUI",
+                                         "setDamageTotal",
+                                         "setINC_EXP_VAL",
+                                         "setItemSingle",
+                                         "setItemMulti",
+                                         "ShowResult_single",
+                                         "ShowResult_multi2",
+                                         "ShowResult_multi3",
+                                         "ShowResult_single_monster",
+                                         "ShowResult_multi_monster",
+                                         "allhideCommond"};
 
 /// Without a text table every text is empty, and an unknown item's name is "npt".
 /// Movies whose functions write their names and arguments into _root.log as "name(a,b,...);".
@@ -125,10 +154,10 @@ TEST_F(BattleScreens, TheMoviesCommandsBecomeTheBattlesCommands) {
         const char* argument;
         int code;
         std::list<int16_t> list;
-    } cases[] = {{"0", "", 11, {}},        {"3", "", 1, {0}},        {"4", "", 1, {1}},   {"5", "57", 0, {57}},
-                 {"7", "20301", 12, {20301}}, {"8", "", 2, {0}},     {"12", "", 2, {4}},  {"13", "2", 4, {2}},
-                 {"15", "1", 6, {1}},      {"16", "", 7, {145}},     {"26", "", 10, {}},  {"28", "", 13, {}},
-                 {"999", "", 9, {}},       {"14", "", 5, {-1}}};
+    } cases[] = {{"0", "", 11, {}},           {"3", "", 1, {0}},    {"4", "", 1, {1}},  {"5", "57", 0, {57}},
+                 {"7", "20301", 12, {20301}}, {"8", "", 2, {0}},    {"12", "", 2, {4}}, {"13", "2", 4, {2}},
+                 {"15", "1", 6, {1}},         {"16", "", 7, {145}}, {"26", "", 10, {}}, {"28", "", 13, {}},
+                 {"999", "", 9, {}},          {"14", "", 5, {-1}}};
     for (const auto& [command, argument, code, list] : cases) {
         hud.commands.clear();
         hud.OnFSCommand(command, argument);
@@ -197,7 +226,8 @@ TEST_F(BattleScreens, TheLimitBreakQuestionIsAskedOfTheFunctionWithTheTrailingBl
 TEST_F(BattleScreens, SkillButtonsCarryTheirTabAndAnEmptyItemPanelStillOpensAndCloses) {
     hud.setSkillButton("Tide", 57, 12, 6, true, false);
     hud.setSkillButton("Gust", 58, 4, 1, false, false);
-    EXPECT_EQ(takeLog(hud), "setTotTapScroll(5,Tide,57,12,6,true,false,2);setTotTapScroll(5,Gust,58,4,1,false,false,1);");
+    EXPECT_EQ(takeLog(hud),
+              "setTotTapScroll(5,Tide,57,12,6,true,false,2);setTotTapScroll(5,Gust,58,4,1,false,false,1);");
     hud.OnFSCommand("2", "");
     EXPECT_EQ(takeLog(hud), "initTabButton();setItemEnd();completeSetItemButton();");
     hud.OnFSCommand("24", "");
