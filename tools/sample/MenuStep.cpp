@@ -158,7 +158,8 @@ bool buildStartMovies(const Context& context) {
 }  // namespace menus
 
 bool buildMenus(const Context& context) {
-    return menus::buildStartMovies(context);
+    bool ok = menus::buildStartMovies(context);
+    return menus::buildBattleMovies(context) && ok;
 }
 
 }  // namespace sample
