@@ -159,7 +159,8 @@ bool buildStartMovies(const Context& context) {
 
 bool buildMenus(const Context& context) {
     bool ok = menus::buildStartMovies(context);
-    return menus::buildFieldMovies(context) && ok;
+    ok = menus::buildFieldMovies(context) && ok;
+    return menus::buildBattleMovies(context) && ok;
 }
 
 }  // namespace sample

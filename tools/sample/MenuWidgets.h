@@ -64,5 +64,7 @@ bool buildStartMovies(const Context& context);
 /// Loading, the joystick, the conversation box, the debug text, the field HUD, the in-game menu, the character tab
 /// and the save and load list.
 bool buildFieldMovies(const Context& context);
+/// The battle HUD, the battle result and the chapter result.
+bool buildBattleMovies(const Context& context);
 
 }  // namespace sample::menus
