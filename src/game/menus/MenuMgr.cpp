@@ -3,10 +3,14 @@
 #include "game/app/Application.h"
 #include "game/app/Host.h"
 #include "game/app/MenuEvent.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/data/DataFiles.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/UI_Battle.h"
+#include "game/menus/UI_BattleResult.h"
+#include "game/menus/UI_ChapterResult.h"
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
@@ -56,6 +60,8 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
     table[MENU_JOYSTICK] = make<UI_Joystick>;
     table[MENU_MAP_TITLE] = make<UI_MapTitle>;
+    table[MENU_BATTLE] = make<UI_Battle>;
+    table[MENU_BATTLE_RESULT] = make<UI_BattleResult>;
     table[MENU_TRANSITION] = make<UI_Transition>;
     table[MENU_DIALOG] = make<UI_Dialog>;
     table[MENU_DIALOG_DEBUG] = make<DebugDialog>;
@@ -69,6 +75,7 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     table[MENU_GET_ITEM] = make<UI_GetItem>;
     table[MENU_SPLASH] = make<UI_Splash>;
     table[MENU_CHAR_TAB] = make<UI_CharTab>;
+    table[MENU_CHAPTER_RESULT] = make<UI_ChapterResult>;
     return table;
 }
 
@@ -167,6 +174,12 @@ float MenuMgr::GetMovedJoysticY() const {
 UI_MapTitle* MenuMgr::Get_MapTitle() const {
     return dynamic_cast<UI_MapTitle*>(getScreen(MENU_MAP_TITLE));
 }
+UI_Battle* MenuMgr::Get_UIBattle() const {
+    return dynamic_cast<UI_Battle*>(getScreen(MENU_BATTLE));
+}
+UI_BattleResult* MenuMgr::GetBattleResult() const {
+    return dynamic_cast<UI_BattleResult*>(getScreen(MENU_BATTLE_RESULT));
+}
 UI_Transition* MenuMgr::GetTransition() const {
     return dynamic_cast<UI_Transition*>(getScreen(MENU_TRANSITION));
 }
@@ -205,6 +218,9 @@ UI_Splash* MenuMgr::getSplash() const {
 }
 UI_CharTab* MenuMgr::getCharTab() const {
     return dynamic_cast<UI_CharTab*>(getScreen(MENU_CHAR_TAB));
+}
+UI_ChapterResult* MenuMgr::getChapterResult() const {
+    return dynamic_cast<UI_ChapterResult*>(getScreen(MENU_CHAPTER_RESULT));
 }
 
 bool MenuMgr::isEnabled(int id) const {
@@ -434,6 +450,13 @@ std::string MenuMgr::debugOverlayText() const {
 
 std::string MenuMgr::getItemKindName(std::uint32_t itemId) {
     return CItemManager::GetInstance()->GetItemUIName(itemId);
+}
+
+const char* MenuMgr::getCharUIName(const char* name) {
+    if (!name) return nullptr;
+    const auto& table = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto found = table.find(name);
+    return found == table.end() ? nullptr : found->second.m_strDisplayName.c_str();
 }
 
 void MenuMgr::kStrrev(char* text) {

@@ -10,6 +10,7 @@
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Joystick.h"
+#include "game/menus/UI_Loading.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_SaveLoad.h"
 #include "game/save/SaveFile.h"
@@ -19,12 +20,15 @@
 #include "qbswf/support/FlashFixture.h"
 #include "qbswf/timeline/root.h"
 #include "support/NullDevice.h"
+#include "support/RunningGame.h"
 #include "support/TempFolder.h"
 #include "tools/swf/Movie.h"
 #include "tools/swf/Tags.h"
 #include "tools/swf/Text.h"
 #include "tools/tables/TableWriter.h"
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -100,16 +104,16 @@ protected:
               {measuringFont(), swf::defineEditText(1, {.bound = {0, 20000, 0, 400}, .fontId = 2, .height = 200}),
                swf::place({.depth = 1, .id = 1, .name = "widthTool"})});
         movie("dialog_debug", loggingScript({"setText"}));
-        movie("getItem", loggingScript({"setm_nLeftRightMode", "setButton", "setPauseBtn", "setPopup",
-                                        "setsinglePopup", "hidePopup", "hideSinglePopup", "setInfoPopup"}));
+        movie("getItem", loggingScript({"setm_nLeftRightMode", "setButton", "setPauseBtn", "setPopup", "setsinglePopup",
+                                        "hidePopup", "hideSinglePopup", "setInfoPopup"}));
         movie("joystick", loggingScript({"SetJoystickShow", "SetJoystickHide", "initJoystickMode"}));
         movie("saveLoad", loggingScript({"setStr", "init", "setSaveLoadButton", "hideSaveLoad"}));
         movie("inGameMenu", loggingScript({"setStr", "init", "setCharList", "visibleInGameMenu"}));
-        movie("mainMenu", loggingScript({"setStr", "setHelpStr", "setAboutStr", "init", "enableMQP", "freeTga",
-                                         "initHelpMode"}));
+        movie("mainMenu",
+              loggingScript({"setStr", "setHelpStr", "setAboutStr", "init", "enableMQP", "freeTga", "initHelpMode"}));
         movie("option", loggingScript({"setStr", "init"}));
-        for (int id : {MENU_JOYSTICK, MENU_DIALOG, MENU_DIALOG_DEBUG, MENU_IN_GAME_MENU, MENU_MAIN_MENU,
-                       MENU_SAVE_LOAD, MENU_OPTION, MENU_GET_ITEM})
+        for (int id : {MENU_JOYSTICK, MENU_DIALOG, MENU_DIALOG_DEBUG, MENU_IN_GAME_MENU, MENU_MAIN_MENU, MENU_SAVE_LOAD,
+                       MENU_OPTION, MENU_GET_ITEM})
             menus->LoadSwf(id);
     }
     ~FieldScreens() override {
@@ -265,8 +269,9 @@ TEST_F(FieldScreens, TheBoxShowsNamesAndColoursAsHtmlAndRemembersWhatItShows) {
     box.setCharName("::Mira::");
     box.setDialogMode(1);
     box.setShow(true);
-    EXPECT_EQ(takeLog(box),
-              "showNameDialog(false);setNameText(<font color='#00ffff'>Mira</font>);setDialogMode(1);showDialog(true);");
+    EXPECT_EQ(
+        takeLog(box),
+        "showNameDialog(false);setNameText(<font color='#00ffff'>Mira</font>);setDialogMode(1);showDialog(true);");
     EXPECT_TRUE(box.isShown(1));
     EXPECT_FALSE(box.isShown(0));
     EXPECT_EQ(UI_Dialog::convertHtmlText2("Time: 10, Score: 5"), "Time: 10, Score: 5");
@@ -316,7 +321,7 @@ TEST_F(FieldScreens, TheJoystickKeepsTheDeflectionThatTheMovieReports) {
         float x;
         float y;
     } cases[] = {{"-0.5|1", -0.5f, 1.0f}, {"0.25|-0.75", 0.25f, -0.75f}, {"1", 0.25f, -0.75f},
-                 {"a|b", 0.25f, -0.75f},  {"1|2|3", 0.25f, -0.75f},    {"nan|0", 0.25f, -0.75f}};
+                 {"a|b", 0.25f, -0.75f},  {"1|2|3", 0.25f, -0.75f},      {"nan|0", 0.25f, -0.75f}};
     for (const auto& [arguments, x, y] : cases) {
         stick.OnFSCommand("Joystick", arguments);
         EXPECT_EQ(menus->GetMovedJoysticX(), x) << arguments;
@@ -472,7 +477,7 @@ TEST_F(FieldScreens, SlotButtonsShowTheFilesAndTheSlotLabelIsNeverAFormat) {
     const std::string level = "city1";
     std::copy(level.begin(), level.end(), contents.header.levelName.begin());
     contents.header.chapter = 3;
-    contents.header.playTime = 3 * 3600 + 4 * 60 + 5;
+    contents.header.playTime = (3 * 3600 + 4 * 60 + 5) * 1000;
     contents.header.party[0].level = 12;
     ASSERT_TRUE(save::writeSlot(1, contents));
 
@@ -480,8 +485,9 @@ TEST_F(FieldScreens, SlotButtonsShowTheFilesAndTheSlotLabelIsNeverAFormat) {
     UI_SaveLoad::setMapNameSource([](const std::string& name) { return "Town of " + name; });
     slots.SetSaveUISetting();
     UI_SaveLoad::setMapNameSource(nullptr);
-    EXPECT_EQ(takeLog(slots), "setSaveLoadButton(false,0);setSaveLoadButton(true,1);setSaveLoadButton(false,2);"
-                              "setSaveLoadButton(false,3);");
+    EXPECT_EQ(takeLog(slots),
+              "setSaveLoadButton(false,0);setSaveLoadButton(true,1);setSaveLoadButton(false,2);"
+              "setSaveLoadButton(false,3);");
     // The other five values, read back from the movie's last call.
     slots.GetRoot()->set_variable("log", "");
     slots.setSaveLoadButton(true, 1, "Town of city1", 3, "3:04:05", 12);
@@ -591,6 +597,50 @@ TEST_F(FieldScreens, TheTitleAsksBeforeQuittingAndBeforeANewGameOverASave) {
     EXPECT_TRUE(menus->isEnabled(MENU_SAVE_LOAD));
     EXPECT_EQ(state.takeIds(), std::vector<int>{18});
     EXPECT_EQ(menus->getSaveLoad()->getEntryMode(), UI_SaveLoad::FromMainMenu);
+}
+
+}  // namespace
+
+namespace {
+
+/// The sample's own movies under the screens, with the events they post recorded.
+class SampleMovies : public FieldScreens {
+protected:
+    SampleMovies() {
+        for (const char* name : {"loading", "dialog"}) {
+            const std::string path = std::string("data/swf/Menus/") + name + ".swf";
+            std::ifstream file(support::RunningGame::sampleData() / path, std::ios::binary);
+            files[path] = swf::Bytes(std::istreambuf_iterator<char>(file), {});
+            EXPECT_FALSE(files[path].empty()) << path;
+        }
+    }
+
+    /// Presses and lets go at a point of the 800 by 480 movie.
+    static void tap(IMenuBase& screen, float x, float y) {
+        screen.UpdateCursor({x, y, 0, 1}, 0);
+        screen.UpdateCursor({x, y, 0, 0}, 0);
+    }
+};
+
+TEST_F(SampleMovies, TheLoadingMovieSaysReadyOnceAndGoesOnOnlyAfterAHundred) {
+    menus->LoadSwf(MENU_LOADING);
+    UI_Loading& loading = *menus->getLoading();
+    loading.init(2);
+    loading.SetViewport(0, 0, 800, 480);
+    for (int frame = 0; frame < 30; ++frame) menus->Update(16);
+    EXPECT_EQ(state.takeIds(), std::vector<int>{25}) << "ready, once";
+    for (int percent : {0, 50, 99}) {
+        loading.setProgress(percent);
+        menus->Update(16);
+        tap(loading, 400, 372);
+        menus->Update(16);
+    }
+    EXPECT_TRUE(state.events.empty()) << "not before a hundred";
+    loading.setProgress(100);
+    menus->Update(16);
+    tap(loading, 400, 372);
+    tap(loading, 400, 372);
+    EXPECT_EQ(state.takeIds(), std::vector<int>{26}) << "going on, once";
 }
 
 }  // namespace
