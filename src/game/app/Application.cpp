@@ -4,9 +4,11 @@
 #include "game/app/HostBridge.h"
 #include "game/app/M_State.h"
 #include "game/app/MenuEvent.h"
+#include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_InGameMenu.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/collada/CColladaFactory.h"
@@ -119,9 +121,7 @@ void Application::Init_Followup(std::uint32_t step) {
         m_device->setEventReceiver(this);
         m_colladaFactory = flow::own(new kelvor::collada::CColladaFactory());
         break;
-    // Step 6 makes the script host on "./data/script"; its general library reaches game-state operations of the
-    // field, the dialogue and the level (talk lists, fades, fog, post effects, level properties, the party), and it
-    // joins when those link.
+    case 6: CScriptManager::GetInstance()->Create("./data/script"); break;
     case 7:
         if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->SetSoundMapTable();
         m_battleIdle = false;
@@ -198,8 +198,15 @@ void Application::Update() {
 }
 
 void Application::openRequestedMenu() {
-    // The in-game menu's screen opens the request when it arrives; until then the request is dropped.
+    const InGameMenuRequest request = loadfromSwf;
     loadfromSwf = InGameMenuRequest::None;
+    if (request == InGameMenuRequest::None || !m_menuManager) return;
+    if (!m_menuManager->getScreen(MENU_IN_GAME_MENU)) m_menuManager->LoadSwf(MENU_IN_GAME_MENU);
+    UI_InGameMenu* menu = m_menuManager->Get_InGameMenu();
+    if (!menu) return;
+    if (request == InGameMenuRequest::Field) menu->initFromField();
+    if (request == InGameMenuRequest::Battle) menu->initFromBattle();
+    if (request == InGameMenuRequest::Race) menu->initFromRace();
 }
 
 void Application::drawSplashFrame() {
@@ -252,14 +259,26 @@ void Application::onAniEventCallback(const kelvor::collada::STriggeredEvent& eve
     if (m_state) m_state->onAniEventCallback(event, object, time);
 }
 
+// The world's objects reach the game state's cameras, physical world and leader through these; null while another
+// machine runs (a test's) or before the game state has them.
+namespace {
+GameState* runningGame(const M_State* state) {
+    GameState* game = GameState::GetInstanceIfAny();
+    return game && state == game ? game : nullptr;
+}
+}  // namespace
+
 CCustomCamera* Application::getCurrentCamera() const {
-    return nullptr;
+    const GameState* game = runningGame(m_state);
+    return game ? game->cameras.current : nullptr;
 }
 CPhysicalWorld* Application::getPhysicsWorld() const {
-    return nullptr;
+    const GameState* game = runningGame(m_state);
+    return game ? game->physics.get() : nullptr;
 }
 CCharacter* Application::getFieldCharacter() const {
-    return nullptr;
+    const GameState* game = runningGame(m_state);
+    return game ? game->getLeader() : nullptr;
 }
 
 void Application::UpdateInput() {}

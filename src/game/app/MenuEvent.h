@@ -10,6 +10,7 @@ enum class MenuEventId : std::uint32_t {
     DialogNextReleased = 3,
     NewGame = 4,
     Continue = 5,
+    PopupClosed = 7,
     ReturnToMainMenu = 8,
     SkipCutScene = 9,
     PartyScreenOpened = 10,
@@ -24,6 +25,8 @@ enum class MenuEventId : std::uint32_t {
     SaveSlotChosen = 19,  ///< The slot is in x.
     LoadSlotChosen = 20,  ///< The slot is in x.
     OptionsClosed = 22,
+    TutorialPopupAnswered = 23,
+    TutorialAnswered = 24,
     LoadingScreenReady = 25,
     LoadingScreenDone = 26,
     InGameMenuOpened = 27,

@@ -3,14 +3,25 @@
 #include "game/app/Application.h"
 #include "game/app/Host.h"
 #include "game/app/MenuEvent.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/data/DataFiles.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/UI_Battle.h"
+#include "game/menus/UI_BattleResult.h"
+#include "game/menus/UI_ChapterResult.h"
+#include "game/menus/UI_Dialog.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_Joystick.h"
 #include "game/menus/UI_Loading.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
 #include "game/menus/UI_Overlays.h"
+#include "game/menus/UI_Race.h"
+#include "game/menus/UI_SaveLoad.h"
+#include "game/menus/UI_Tutorial.h"
 #include "kelvor/core/SEvent.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/texture/CTextureManager.h"
@@ -47,12 +58,24 @@ std::unique_ptr<IMenuBase> make(const std::string& path) {
 /// The class of each screen, in the order of their ids, as each arrives; the others cannot be made yet.
 std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
+    table[MENU_JOYSTICK] = make<UI_Joystick>;
     table[MENU_MAP_TITLE] = make<UI_MapTitle>;
+    table[MENU_BATTLE] = make<UI_Battle>;
+    table[MENU_BATTLE_RESULT] = make<UI_BattleResult>;
     table[MENU_TRANSITION] = make<UI_Transition>;
+    table[MENU_DIALOG] = make<UI_Dialog>;
+    table[MENU_DIALOG_DEBUG] = make<DebugDialog>;
+    table[MENU_IN_GAME_MENU] = make<UI_InGameMenu>;
     table[MENU_MAIN_MENU] = make<UI_MainMenu>;
+    table[MENU_SAVE_LOAD] = make<UI_SaveLoad>;
     table[MENU_OPTION] = make<UI_Option>;
+    table[MENU_TUTORIAL] = make<UI_Tutorial>;
     table[MENU_LOADING] = make<UI_Loading>;
+    table[MENU_RACE] = make<UI_Race>;
+    table[MENU_GET_ITEM] = make<UI_GetItem>;
     table[MENU_SPLASH] = make<UI_Splash>;
+    table[MENU_CHAR_TAB] = make<UI_CharTab>;
+    table[MENU_CHAPTER_RESULT] = make<UI_ChapterResult>;
     return table;
 }
 
@@ -137,27 +160,75 @@ void MenuMgr::restoreScreenMakers() {
     makers() = defaultMakers();
 }
 
+UI_Joystick* MenuMgr::Get_Joystic() const {
+    return dynamic_cast<UI_Joystick*>(getScreen(MENU_JOYSTICK));
+}
+float MenuMgr::GetMovedJoysticX() const {
+    const UI_Joystick* joystick = Get_Joystic();
+    return joystick ? joystick->GetMovedJoysticX() : 0.0f;
+}
+float MenuMgr::GetMovedJoysticY() const {
+    const UI_Joystick* joystick = Get_Joystic();
+    return joystick ? joystick->GetMovedJoysticY() : 0.0f;
+}
 UI_MapTitle* MenuMgr::Get_MapTitle() const {
     return dynamic_cast<UI_MapTitle*>(getScreen(MENU_MAP_TITLE));
+}
+UI_Battle* MenuMgr::Get_UIBattle() const {
+    return dynamic_cast<UI_Battle*>(getScreen(MENU_BATTLE));
+}
+UI_BattleResult* MenuMgr::GetBattleResult() const {
+    return dynamic_cast<UI_BattleResult*>(getScreen(MENU_BATTLE_RESULT));
 }
 UI_Transition* MenuMgr::GetTransition() const {
     return dynamic_cast<UI_Transition*>(getScreen(MENU_TRANSITION));
 }
+UI_Dialog* MenuMgr::Get_Dialog() const {
+    return dynamic_cast<UI_Dialog*>(getScreen(MENU_DIALOG));
+}
+DebugDialog* MenuMgr::Get_DebugDialog() const {
+    return dynamic_cast<DebugDialog*>(getScreen(MENU_DIALOG_DEBUG));
+}
+UI_InGameMenu* MenuMgr::Get_InGameMenu() const {
+    return dynamic_cast<UI_InGameMenu*>(getScreen(MENU_IN_GAME_MENU));
+}
 UI_MainMenu* MenuMgr::Get_MainMenu() const {
     return dynamic_cast<UI_MainMenu*>(getScreen(MENU_MAIN_MENU));
+}
+UI_SaveLoad* MenuMgr::getSaveLoad() const {
+    return dynamic_cast<UI_SaveLoad*>(getScreen(MENU_SAVE_LOAD));
+}
+UI_Tutorial* MenuMgr::getTutorial() const {
+    return dynamic_cast<UI_Tutorial*>(getScreen(MENU_TUTORIAL));
 }
 UI_Loading* MenuMgr::getLoading() const {
     return dynamic_cast<UI_Loading*>(getScreen(MENU_LOADING));
 }
+UI_Race* MenuMgr::getRace() const {
+    return dynamic_cast<UI_Race*>(getScreen(MENU_RACE));
+}
 UI_Option* MenuMgr::getOption() const {
     return dynamic_cast<UI_Option*>(getScreen(MENU_OPTION));
+}
+UI_GetItem* MenuMgr::Get_GetItem() const {
+    return dynamic_cast<UI_GetItem*>(getScreen(MENU_GET_ITEM));
 }
 UI_Splash* MenuMgr::getSplash() const {
     return dynamic_cast<UI_Splash*>(getScreen(MENU_SPLASH));
 }
+UI_CharTab* MenuMgr::getCharTab() const {
+    return dynamic_cast<UI_CharTab*>(getScreen(MENU_CHAR_TAB));
+}
+UI_ChapterResult* MenuMgr::getChapterResult() const {
+    return dynamic_cast<UI_ChapterResult*>(getScreen(MENU_CHAPTER_RESULT));
+}
 
 bool MenuMgr::isEnabled(int id) const {
     return validId(id) && m_slots[static_cast<std::size_t>(id)].enabled;
+}
+
+void MenuMgr::setEnabledFlag(int id, bool on) {
+    if (validId(id)) m_slots[static_cast<std::size_t>(id)].enabled = on;
 }
 
 void MenuMgr::setUIProcessEnable(int id, bool on) {
@@ -187,6 +258,10 @@ void MenuMgr::Update(std::uint32_t milliseconds) {
         slot.screen->Update(milliseconds, true);
         if (slot.counter++ == kCloseFrames - 1) {
             slot.enabled = false;
+            if (id == MENU_DIALOG)
+                if (UI_Dialog* box = Get_Dialog()) box->clearPopupFlag();
+            if (id == MENU_IN_GAME_MENU)
+                if (UI_InGameMenu* menu = Get_InGameMenu()) menu->clearOpenFlag();
             slot.screen->Unload();
         }
     }
@@ -377,6 +452,13 @@ std::string MenuMgr::getItemKindName(std::uint32_t itemId) {
     return CItemManager::GetInstance()->GetItemUIName(itemId);
 }
 
+const char* MenuMgr::getCharUIName(const char* name) {
+    if (!name) return nullptr;
+    const auto& table = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto found = table.find(name);
+    return found == table.end() ? nullptr : found->second.m_strDisplayName.c_str();
+}
+
 void MenuMgr::kStrrev(char* text) {
     if (!text) return;
     std::printf("%s\n", text);
@@ -385,10 +467,22 @@ void MenuMgr::kStrrev(char* text) {
 }
 
 void MenuMgr::runDebugKey(std::uint32_t keyCode) {
-    // Keys 73, 75, 79 and 80 show texts in the conversation box and the chapter result, as those screens arrive.
+    // Key 75 shows the chapter result, as that screen arrives.
+    constexpr std::uint32_t kDialogText = 73;
     constexpr std::uint32_t kOldFilm = 74;
     constexpr std::uint32_t kMapTitle = 76;
+    constexpr std::uint32_t kOtherDialogText = 79;
+    constexpr std::uint32_t kLastDialogText = 80;
     constexpr std::int64_t kMapTitleText = 2377;
+    const auto showDialogText = [this](std::int64_t textId) {
+        if (!getScreen(MENU_DIALOG)) LoadSwf(MENU_DIALOG);
+        if (UI_Dialog* box = Get_Dialog()) {
+            box->initPage(CTextManager::GetInstance()->GetStr(textId));
+            box->setShow(true);
+        }
+    };
+    if (keyCode == kDialogText) showDialogText(500);
+    if (keyCode == kOtherDialogText || keyCode == kLastDialogText) showDialogText(501);
     UI_MapTitle* title = Get_MapTitle();
     if (!title) return;
     if (keyCode == kOldFilm) title->setOldEffect(true);

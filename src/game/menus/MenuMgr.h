@@ -107,6 +107,8 @@ public:
     void LoadSwf(int id);
     void setUIProcessEnable(int id, bool on);
     bool isEnabled(int id) const;
+    /// Sets the enabled flag alone, without loading, counting or closing: a screen so hidden shows again at once.
+    void setEnabledFlag(int id, bool on);
     /// Null before LoadSwf, or while the screen's class has not arrived.
     IMenuBase* getScreen(int id) const;
 
@@ -149,6 +151,15 @@ public:
     void setJoystickEventID() { m_joystickPointer = m_currentPointer; }
     void initJoystickEventID() { m_joystickPointer = -1; }
     int getJoystickEventID() const { return m_joystickPointer; }
+    /// The joystick gave up its pointer: this one.
+    void releaseJoystickEventID() {
+        m_releasedJoystickPointer = m_joystickPointer;
+        m_joystickPointer = -1;
+    }
+    int getReleasedJoystickEventID() const { return m_releasedJoystickPointer; }
+    /// The joystick's last deflection; 0 while it has no screen.
+    float GetMovedJoysticX() const;
+    float GetMovedJoysticY() const;
     std::int32_t getFrameCounter() const { return m_frames; }
     const RenderQZ::Cursor& getCursor() const { return m_cursor; }
 
@@ -167,6 +178,8 @@ public:
 
     /// The item table's display name of an item's kind.
     static std::string getItemKindName(std::uint32_t itemId);
+    /// A character's display name from the battle's character table; null for a null name or one not in the table.
+    static const char* getCharUIName(const char* name);
     /// Reverses a text in place, printing it before and after.
     static void kStrrev(char* text);
 
@@ -219,6 +232,7 @@ private:
     std::int32_t m_eventResults = 0;
     std::int32_t m_frames = 0;
     std::int32_t m_joystickPointer = -1;
+    std::int32_t m_releasedJoystickPointer = -1;
     std::int32_t m_currentPointer = 0;
     bool m_modal = false;
     std::array<Slot, MENU_COUNT> m_slots;

@@ -4,8 +4,13 @@
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCommands.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Option.h"
+#include "game/menus/UI_SaveLoad.h"
+#include "game/save/SaveSlots.h"
 #include "platform/AppLog.h"
 
 #include <array>
@@ -24,6 +29,10 @@ constexpr int kLastAboutText = 2450;
 constexpr char kWrittenVersion[] = "V1.0.0";
 constexpr char kBuildVersion[] = "V1.0.8";
 constexpr int kKoreanLanguage = 6;
+constexpr int kExitQuestion = 2584;
+constexpr int kNewGameQuestion = 2210;
+constexpr int kYes = 377;
+constexpr int kNo = 378;
 /// The cross-promotion portal's build type; this build has none.
 constexpr int MQP_TYPE = 0;
 
@@ -57,6 +66,33 @@ void enable(int screen, bool on) {
     if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(screen, on);
 }
 
+template <class Screen>
+Screen* screenOf(int id) {
+    MenuMgr* menus = MenuMgr::getInstance();
+    if (!menus) return nullptr;
+    if (!menus->getScreen(id)) menus->LoadSwf(id);
+    return dynamic_cast<Screen*>(menus->getScreen(id));
+}
+
+UI_MainMenu* theTitle() {
+    MenuMgr* menus = MenuMgr::getInstance();
+    return menus ? menus->Get_MainMenu() : nullptr;
+}
+
+/// The field HUD's question, answered through the title screen that is there when the player answers.
+void ask(int question, UI_GetItem::YesNoCallback answer) {
+    if (UI_GetItem* hud = screenOf<UI_GetItem>(MENU_GET_ITEM))
+        hud->setPopup(answer, text(question), text(kYes), text(kNo));
+}
+
+void answerExit(bool yes) {
+    if (UI_MainMenu* title = theTitle()) title->onExitAnswer(yes);
+}
+
+void answerNewGame(bool yes) {
+    if (UI_MainMenu* title = theTitle()) title->onNewGameAnswer(yes);
+}
+
 }  // namespace
 
 void UI_MainMenu::call(const char* function) {
@@ -80,8 +116,11 @@ void UI_MainMenu::init() {
 }
 
 bool UI_MainMenu::getIsSaved() const {
-    // The save slots' headers are read by the save files' reader, which is still to come; until it is, no slot
-    // counts as used.
+    for (int slot = 0; slot < save::kSlotCount; ++slot) {
+        _VQSaveHeader header{};
+        save::VQ_LoadHeader(slot, header);
+        if (header.version != 0) return true;
+    }
     return false;
 }
 
@@ -180,14 +219,19 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* arguments) {
     const int number = commandNumber(command);
     switch (number) {
     case AskExit:
-        // The question is the field HUD's yes-or-no popup, which answers onExitAnswer.
+        ask(kExitQuestion, &answerExit);
         isMenuExitConfirmYes = 1;
         break;
     case NewGame:
-        // With a saved game the field HUD's popup asks first, and answers onNewGameAnswer.
-        if (!getIsSaved()) post(MenuEventId::NewGame);
+        if (getIsSaved())
+            ask(kNewGameQuestion, &answerNewGame);
+        else
+            post(MenuEventId::NewGame);
         break;
-    case Continue: enable(MENU_SAVE_LOAD, true); break;
+    case Continue:
+        enable(MENU_SAVE_LOAD, true);
+        if (UI_SaveLoad* slots = screenOf<UI_SaveLoad>(MENU_SAVE_LOAD)) slots->initLoad(UI_SaveLoad::FromMainMenu);
+        break;
     case Options:
         if (UI_Option* options = menus ? dynamic_cast<UI_Option*>(menus->getScreen(MENU_OPTION)) : nullptr)
             options->init(UI_Option::FromMainMenu);
@@ -207,15 +251,14 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* arguments) {
         call(language == kKoreanLanguage ? "showKoreanGRB" : "hideKoreanGRB");
         break;
     case HelpCommand: m_page = Help; break;
-    case InGameMenu: enable(MENU_MAIN_MENU, false); break;
-    case SyntheticCursor: {
-        int x = 0;
-        int y = 0;
-        int buttons = 0;
-        if (arguments && std::sscanf(arguments, "%d|%d|%d", &x, &y, &buttons) == 3)
-            UpdateCursor({static_cast<float>(x), static_cast<float>(y), 0, buttons}, 0);
+    case InGameMenu:
+        enable(MENU_MAIN_MENU, false);
+        if (UI_InGameMenu* menu = screenOf<UI_InGameMenu>(MENU_IN_GAME_MENU)) menu->initCreatedMode();
         break;
-    }
+    case SyntheticCursor:
+        if (const auto values = screen_arguments::numbers(arguments, 3))
+            UpdateCursor({static_cast<float>((*values)[0]), static_cast<float>((*values)[1]), 0, (*values)[2]}, 0);
+        break;
     default: reportUnhandled(command, arguments); return;
     }
     if (number == Portal || number == OnlineService || number == Info || (number >= 10 && number <= 13))

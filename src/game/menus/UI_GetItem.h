@@ -1,0 +1,52 @@
+#pragma once
+
+#include "game/menus/IMenuBase.h"
+
+#include <cstdint>
+
+/// The field HUD (screen 21): the context action button (talk, use, dismount), the pause button and the game's shared
+/// popups, a question with yes and no, a notice with one button and the item information popup. Whoever opens a
+/// popup hands in the function that its answer calls, at most once.
+class UI_GetItem final : public IMenuBase {
+public:
+    using YesNoCallback = void (*)(bool yes);
+    using SingleCallback = void (*)();
+
+    /// The button modes of setState; the game state picks one from what the leader faces.
+    enum ButtonMode : std::int32_t {
+        DisabledButton = 0,
+        TalkButton = 1,
+        UseButton = 2,
+        ModeThree = 3,
+        RidingButton = 4,
+        NoButton = 5,
+    };
+
+    using IMenuBase::IMenuBase;
+
+    /// The same mode again changes nothing; another is shown with its action button.
+    void setState(int mode) override;
+    void showDisableButton();
+    /// Hides the action and pause buttons, keeping the mode.
+    void hideAll();
+    void showPauseButton(bool show);
+    /// Back to field play: the joystick, no action and the pause button, and the button pause left.
+    void setFieldUI();
+    void setPopup(YesNoCallback answer, const char* text, const char* yesLabel, const char* noLabel);
+    void setsinglePopup(SingleCallback answer, const char* text, const char* buttonLabel);
+    void hideMultiPopup();
+    void hideSinglePopup();
+    void setItemInfoPopup(bool shown, const char* text);
+
+    bool isPauseButtonShown() const { return m_pauseButton; }
+    bool hasYesNoCallback() const { return m_yesNo != nullptr; }
+    bool hasSingleCallback() const { return m_single != nullptr; }
+
+    void OnEvent(Event&) override {}
+    void OnFSCommand(const char* command, const char* arguments) override;
+
+private:
+    YesNoCallback m_yesNo = nullptr;
+    SingleCallback m_single = nullptr;
+    bool m_pauseButton = false;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "game/menus/IMenuBase.h"
+
+#include <cstdint>
+#include <string>
+
+/// The list of the four save slots (screen 15), opened to save or to load. It only asks and reports: the game state
+/// fills the slot buttons on events 17 and 18 and saves or loads on events 19 and 20, the slot in x.
+class UI_SaveLoad final : public IMenuBase {
+public:
+    /// Where the screen was opened from.
+    enum Entry : std::int32_t { FromMainMenu = 0, FromInGameMenu = 1, FromField = 2 };
+
+    using IMenuBase::IMenuBase;
+
+    /// Neither switches the screen on: the caller does.
+    void initSave(int mode);
+    void initLoad(int mode);
+    void setStr();
+    void setSaveLoadButton(bool used, int slot, const char* mapName, int chapter, const char* playTime, int level);
+    /// Every slot's button from its file: the map's display name, the chapter, the play time and the level.
+    void SetSaveUISetting();
+    /// The display name of a level, from the world map's name table. Without one a level shows its own name.
+    using MapNameOf = std::string (*)(const std::string& level);
+    static void setMapNameSource(MapNameOf source) { s_mapName = source; }
+    void hideSaveLoad();
+    void saveData(int slot);
+    void loadData(int slot);
+
+    bool isOpen() const { return m_open != 0; }
+    std::int32_t getEntryMode() const { return m_entry; }
+    std::int32_t getSelectedSlot() const { return m_selected; }
+
+    void OnEvent(Event&) override {}
+    void OnFSCommand(const char* command, const char* arguments) override;
+
+    /// The answers to the questions of commands 2 and 3.
+    static void onSaveAnswer(bool yes);
+    static void onLoadAnswer(bool yes);
+
+private:
+    static inline MapNameOf s_mapName = nullptr;
+
+    std::uint8_t m_open = 0;
+    std::int32_t m_entry = FromMainMenu;
+    std::int32_t m_selected = 0;
+};
