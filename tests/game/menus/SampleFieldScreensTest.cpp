@@ -7,8 +7,10 @@
 #include "game/menus/UI_Joystick.h"
 #include "game/menus/UI_Loading.h"
 #include "game/menus/UI_SaveLoad.h"
+#include "game/quest/TrophySystem.h"
 #include "game/save/SaveFile.h"
 #include "game/save/SaveSlots.h"
+#include "game/world/WorldServices.h"
 #include "qbswf/timeline/root.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
@@ -151,8 +153,14 @@ TEST_F(SampleFieldScreens, TheHudShowsItsButtonsAndAsksThroughItsPopups) {
     ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "yesNo.btn_yes"));
     EXPECT_EQ(g_answers, 1);
 
-    hud.setItemInfoPopup(true, "Trophy: First Steps");
+    // The world's notices and the trophies reach the player through the HUD.
+    WorldServices().SinglePopup("The bag is full.", "OK", [] { g_answers += 100; });
+    ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "single.btn_ok"));
+    EXPECT_EQ(g_answers, 101);
+    ASSERT_TRUE(CTrophyProc::GetInstance()->showPopup);
+    CTrophyProc::GetInstance()->showPopup("Trophy: First Steps");
     shoot("hud_info");
+    EXPECT_TRUE(hud.Find("info")->get_visible());
     EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
 }
 
