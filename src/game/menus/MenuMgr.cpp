@@ -457,9 +457,10 @@ void MenuMgr::kStrrev(char* text) {
 }
 
 void MenuMgr::runDebugKey(std::uint32_t keyCode) {
-    // Key 75 shows the chapter result, as that screen arrives.
     constexpr std::uint32_t kDialogText = 73;
     constexpr std::uint32_t kOldFilm = 74;
+    constexpr std::uint32_t kChapterResult = 75;
+    constexpr int kShownChapter = 6;
     constexpr std::uint32_t kMapTitle = 76;
     constexpr std::uint32_t kOtherDialogText = 79;
     constexpr std::uint32_t kLastDialogText = 80;
@@ -473,6 +474,10 @@ void MenuMgr::runDebugKey(std::uint32_t keyCode) {
     };
     if (keyCode == kDialogText) showDialogText(500);
     if (keyCode == kOtherDialogText || keyCode == kLastDialogText) showDialogText(501);
+    if (keyCode == kChapterResult) {
+        if (!getScreen(MENU_CHAPTER_RESULT)) LoadSwf(MENU_CHAPTER_RESULT);
+        if (UI_ChapterResult* result = getChapterResult()) result->init(kShownChapter);
+    }
     UI_MapTitle* title = Get_MapTitle();
     if (!title) return;
     if (keyCode == kOldFilm) title->setOldEffect(true);

@@ -15,6 +15,7 @@
 #include "game/menus/UI_SaveLoad.h"
 #include "game/save/SaveFile.h"
 #include "game/save/SaveSlots.h"
+#include "kelvor/core/SEvent.h"
 #include "platform/Bytes.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/support/FlashFixture.h"
@@ -641,6 +642,29 @@ TEST_F(SampleMovies, TheLoadingMovieSaysReadyOnceAndGoesOnOnlyAfterAHundred) {
     tap(loading, 400, 372);
     tap(loading, 400, 372);
     EXPECT_EQ(state.takeIds(), std::vector<int>{26}) << "going on, once";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldScreens, TheDevelopersKeysShowTheirTextsInTheConversationBox) {
+    support::TempDataFolder data;
+    useTexts({{500, "First|Second"}, {501, "Other"}}, data);
+    const struct {
+        std::uint32_t key;
+        const char* first;
+    } cases[] = {{73, "First"}, {79, "Other"}, {80, "Other"}};
+    for (const auto& [key, first] : cases) {
+        kelvor::SEvent event{};
+        event.kind = kelvor::EEK_KEY;
+        event.key.keyCode = key;
+        event.key.pressedDown = true;
+        menus->onEvent(event);
+        ASSERT_GT(menus->Get_Dialog()->getPageCount(), 0) << key;
+        EXPECT_EQ(menus->Get_Dialog()->pages()[0].lines[0], first) << key;
+        EXPECT_TRUE(menus->Get_Dialog()->isShown(0));
+    }
 }
 
 }  // namespace
