@@ -5,6 +5,7 @@
 #include "game/app/MenuEvent.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/data/DataFiles.h"
+#include "game/flow/GameState.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
@@ -85,6 +86,10 @@ bool validId(int id) {
 }
 
 constexpr int kTutorialScreen = MENU_TUTORIAL;
+/// The joystick's centre, in parts of the longer and the shorter side of the display.
+constexpr float kJoystickLeftX = 0.14791666f;
+constexpr float kJoystickRightX = 0.8520833f;
+constexpr float kJoystickY = 0.775f;
 
 }  // namespace
 
@@ -287,6 +292,18 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     case kelvor::EMEK_LEFT_PRESSED:
         m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 1};
         m_currentPointer = mouse.touchId;
+        if (const GameState* game = GameState::GetInstanceIfAny(); game && game->IsInJoystickArea(mouse.x, mouse.y)) {
+            // The first touch in the stick's corner takes the stick, at its centre; the finger's moves follow.
+            if (m_joystickPointer == -1 && isEnabled(MENU_JOYSTICK)) {
+                const auto& app = Application::m_Instance;
+                const float longer = static_cast<float>(std::max(app.getWidth(), app.getHeight()));
+                const float shorter = static_cast<float>(std::min(app.getWidth(), app.getHeight()));
+                const bool right = GameOption::GetInstance()->getCustomizeJoystic() != 0;
+                m_cursor.x = longer * (right ? kJoystickRightX : kJoystickLeftX);
+                m_cursor.y = shorter * kJoystickY;
+            }
+            m_joystickPointer = m_currentPointer;
+        }
         post(kTouchPressed);
         break;
     case kelvor::EMEK_LEFT_RELEASED:

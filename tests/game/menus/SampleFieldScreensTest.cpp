@@ -92,10 +92,10 @@ TEST_F(SampleFieldScreens, TheJoystickShowsWhereTheFirstTouchGoesAndReportsItsDe
     EXPECT_TRUE(near(picture, 118, 372, kGold)) << picture.at(118, 372) << ": the knob at the stick's centre";
     EXPECT_TRUE(menus().Get_GetItem()->isPauseButtonShown());
 
-    // The first touch in the stick's area is the stick's (the game state tells the manager so).
-    menus().setJoystickEventID();
-    game.press(118, 372);
+    // The first touch in the stick's corner is the stick's, at its centre, wherever the finger landed there.
+    game.press(90, 400);
     game.frame();
+    EXPECT_EQ(menus().getJoystickEventID(), 0);
     game.move(178, 372);
     // The movie's frames are slower than the game's.
     for (int frame = 0; frame < 10; ++frame) game.frame();
