@@ -6,6 +6,7 @@
 #include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Joystick.h"
 #include "game/menus/UI_Loading.h"
+#include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_SaveLoad.h"
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveFile.h"
@@ -188,6 +189,16 @@ TEST_F(SampleFieldScreens, TheInGameMenuListsThePartyAndTheSaveListShowsTheSlots
     shoot("save_load", 10);
     ASSERT_TRUE(game.tapCharacter(MENU_SAVE_LOAD, "btn_back"));
     EXPECT_FALSE(slots.isOpen());
+
+    // The help is the title's, and hands back to the menu.
+    ASSERT_TRUE(game.tapCharacter(MENU_IN_GAME_MENU, "btn_help"));
+    EXPECT_EQ(menus().Get_MainMenu()->getPageState(), UI_MainMenu::Help);
+    shoot("help_from_menu", 10);
+    ASSERT_TRUE(game.tapCharacter(MENU_MAIN_MENU, "help.btn_help_back"));
+    EXPECT_TRUE(menu.isOpen());
+    for (int frame = 0; frame < MenuMgr::kCloseFrames + 1; ++frame) game.frame();
+    EXPECT_FALSE(menus().isEnabled(MENU_MAIN_MENU));
+    EXPECT_TRUE(menus().isEnabled(MENU_IN_GAME_MENU));
 
     close(MENU_IN_GAME_MENU);
     menus().setUIProcessEnable(MENU_CHAR_TAB, true);
