@@ -61,5 +61,7 @@ std::string quietFunctions(std::initializer_list<const char*> names);
 // The groups of movies, each in its own file; `buildMenus` runs them all.
 /// The splash, the title, the options, the transition and the map title.
 bool buildStartMovies(const Context& context);
+/// The inventory, the shards, the shop and item use, the party order, the maps, the quests and the level select.
+bool buildPartyMovies(const Context& context);
 
 }  // namespace sample::menus
