@@ -158,8 +158,9 @@ bool buildStartMovies(const Context& context) {
 }  // namespace menus
 
 bool buildMenus(const Context& context) {
-    const bool start = menus::buildStartMovies(context);
-    return menus::buildPartyMovies(context) && start;
+    bool ok = menus::buildStartMovies(context);
+    ok = menus::buildBattleMovies(context) && ok;
+    return menus::buildPartyMovies(context) && ok;
 }
 
 }  // namespace sample

@@ -4,6 +4,7 @@
 #include "game/app/HostBridge.h"
 #include "game/app/M_State.h"
 #include "game/app/MenuEvent.h"
+#include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
@@ -260,14 +261,26 @@ void Application::onAniEventCallback(const kelvor::collada::STriggeredEvent& eve
     if (m_state) m_state->onAniEventCallback(event, object, time);
 }
 
+// The world's objects reach the game state's cameras, physical world and leader through these; null while another
+// machine runs (a test's) or before the game state has them.
+namespace {
+GameState* runningGame(const M_State* state) {
+    GameState* game = GameState::GetInstanceIfAny();
+    return game && state == game ? game : nullptr;
+}
+}  // namespace
+
 CCustomCamera* Application::getCurrentCamera() const {
-    return nullptr;
+    const GameState* game = runningGame(m_state);
+    return game ? game->cameras.current : nullptr;
 }
 CPhysicalWorld* Application::getPhysicsWorld() const {
-    return nullptr;
+    const GameState* game = runningGame(m_state);
+    return game ? game->physics.get() : nullptr;
 }
 CCharacter* Application::getFieldCharacter() const {
-    return nullptr;
+    const GameState* game = runningGame(m_state);
+    return game ? game->getLeader() : nullptr;
 }
 
 void Application::UpdateInput() {}

@@ -2,6 +2,7 @@
 #include "game/app/Host.h"
 #include "game/app/M_State.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Cheat.h"
 #include "game/menus/UI_Inven.h"
 #include "game/menus/UI_LeaderChange.h"
 #include "game/menus/UI_MainMenu.h"
@@ -22,9 +23,14 @@ void send(IMenuBase* screen, const char* command) {
     if (screen) screen->OnFSCommand(command, "");
 }
 
-/// The screens of the party, top first; true when one of them took BACK. The world map lies over the shop that
-/// opened it, so it goes first, and each screen leaves the way its own back button does.
+/// The screens of the party and the developer's screen, top first; true when one of them took BACK. The world map
+/// lies over the shop that opened it, so it goes before the shop, and each screen leaves the way its own back button
+/// does.
 bool leavePartyScreen(MenuMgr& menus) {
+    if (UI_Cheat* cheat = menus.getCheat(); cheat && cheat->isOpen()) {
+        send(cheat, "5");
+        return true;
+    }
     if (UI_WorldMap* map = menus.getWorldMap(); map && map->isOpen()) {
         send(map, "1");
         return true;

@@ -1,4 +1,6 @@
 #include "game/flow/GameState.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Dialog.h"
 
 // What the scripts tell the field about talking: the texts of the dialogue box, the list of talk lines and each
 // NPC's range of lines in it.
@@ -43,4 +45,20 @@ std::uint32_t GameState::GetNpcTalkStart(std::uint32_t npcId) const {
 std::uint32_t GameState::GetNpcTalkEnd(std::uint32_t npcId) const {
     const auto found = dialog.npcTalkRanges.find(npcId);
     return found == dialog.npcTalkRanges.end() ? 0 : found->second % kRangeBase;
+}
+
+void GameState::ShowDialogUI(bool show, int mode, const char* text, const char* speakerName) {
+    dialog.shown = show;
+    MenuMgr* menus = MenuMgr::getInstance();
+    UI_Dialog* box = menus ? menus->Get_Dialog() : nullptr;
+    if (box && mode >= 0) box->setDialogMode(mode);
+    if (show) {
+        if (text) dialog.text = text;
+        if (speakerName) dialog.speakerName = speakerName;
+        if (box) {
+            box->setCharName(dialog.speakerName.c_str());
+            box->initPage(dialog.text.c_str());
+        }
+    }
+    if (box) box->setShow(show);
 }

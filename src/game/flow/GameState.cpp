@@ -1,10 +1,18 @@
 #include "game/flow/GameState.h"
 
 #include "game/app/Application.h"
+#include "game/camera/CBoundCamera.h"
+#include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPartySystem.h"
+#include "game/effects/CEffectManager.h"
+#include "game/effects/MrtManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/quest/QuestSystem.h"
+#include "game/quest/TrophySystem.h"
+#include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
+#include "game/world/CWorldMapManager.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/video/driver/IVideoDriver.h"
@@ -14,6 +22,8 @@
 namespace {
 
 constexpr char kTitleMusic[] = "Bgm_Main";
+/// How much faster than play a skipped scene runs behind its curtain.
+constexpr std::uint32_t kSkipSpeed = 1000;
 
 /// States whose update runs whether or not a level is ready.
 bool runsWithoutLevel(StateCode state) {
@@ -31,6 +41,10 @@ bool runsWithoutLevel(StateCode state) {
 }
 
 }  // namespace
+
+namespace {
+void runLevelServices(GameState& game);
+}
 
 GameState* GameState::GetInstance() {
     if (!m_pInstance) m_pInstance = new GameState();
@@ -57,14 +71,16 @@ void GameState::setProcMode(StateCode mode) {
         KiruSoundManager::s_instance->Update();
         KiruSoundManager::s_instance->PlayMusicName(kTitleMusic, true, false);
     }
-    // The cameras switch here once the field's cameras exist.
+    if (mode == GAME_FIELD_SCENE || mode == GAME_RACE_END) {
+        if (cameras.follow) SwitchCamera(cameras.follow.get());
+    } else if (mode == GAME_CINEMATIC || mode == GAME_RACE_LOADING) {
+        if (cameras.cinematic) SwitchCamera(cameras.cinematic.get());
+    } else if (mode == GAME_BATTLE_LOADING) {
+        if (cameras.plain) SwitchCamera(cameras.plain.get());
+    }
     app.setStateTime(0);
     machine.pending = GAME_NO_REQUEST;
     machine.current = mode;
-}
-
-void GameState::SetPauseBySystem(bool on) {
-    pause.bySystem = on;
 }
 
 void GameState::Update() {
@@ -86,6 +102,7 @@ void GameState::Update() {
             menus->setUIProcessEnable(MENU_BATTLE, false);
             menus->setUIProcessEnable(MENU_BATTLE_RESULT, false);
         }
+        if (machine.current == GAME_CINEMATIC) SetFocusEffect(false);
     }
 
     if (!pause.any() && (runsWithoutLevel(machine.current) || level.ready)) {
@@ -94,7 +111,15 @@ void GameState::Update() {
         case GAME_GLOBAL_LOADING: Update_Global_Loading(); break;
         case GAME_SPLASH: Update_Splash(); break;
         case GAME_MAIN_MENU: Update_Main_Menu(); break;
+        case GAME_LEVEL_LOADING: Update_Level_Loading(); break;
         case GAME_MQP: Update_MQP(); break;
+        case GAME_LEVEL_LEAVING: Update_Level_Leaving(); break;
+        case GAME_FIELD_SCENE: Update_Field(); break;
+        case GAME_CINEMATIC: Update_Cinematic(); break;
+        case GAME_BATTLE_LOADING: Update_BattleScene_Loading(); break;
+        case GAME_BATTLE: Update_BattleScene_Prog(); break;
+        case GAME_BATTLE_END: Update_BattleScene_End(); break;
+        case GAME_OVER: Update_GameOver(); break;
         case GAME_ENDING: Update_Ending_Scene(); break;
         case GAME_CLOSE: Update_GameClose(); break;
         default: break;
@@ -103,8 +128,57 @@ void GameState::Update() {
     if (machine.current == GAME_LOGO) return;
     if (menus) menus->Update(app.getFrameTime());
     if (machine.current < GAME_MAIN_MENU) return;
-    if (level.ready) progress.playTime += app.getFrameTime();
+    runLevelServices(*this);
 }
+
+namespace {
+
+/// The part of a frame that belongs to the level: scripts, the field's control, objects, physics, effects, cameras,
+/// the world, the arrow, the quests and the cut-scene skip.
+void runLevelServices(GameState& game) {
+    Application& app = game.app;
+    const auto& level = game.level;
+    const auto& pause = game.pause;
+    auto& skip = game.skip;
+    const std::uint32_t frame = app.getFrameTime();
+    if (level.ready && !pause.bySystem) CScriptManager::GetInstance()->Update(frame);
+    std::uint32_t dt = frame;
+    if (skip.done) dt *= kSkipSpeed;
+    const StateCode state = game.machine.current;
+
+    if (pause.any()) {
+        game.input = {};
+    } else if (level.ready && game.display.scene3D && state != GAME_BATTLE_LOADING) {
+        game.Update_CharControl();
+        game.Update_CameraControl();
+        game.UpdateObject(dt);
+        if (state != GAME_BATTLE) {
+            game.UpdatePhysics(dt);
+            CEffectManager::GetInstance()->Update(static_cast<int>(dt));
+        }
+        if (state != GAME_BATTLE) game.UpdateCamera(dt);
+        if (game.worldMap) game.worldMap->UpdateWorld(static_cast<int>(dt));
+        game.UpdateNaviArrow(frame);
+        game.UpdateQuest(frame);
+        if (state != GAME_BATTLE) game.Update_EnvEffect(dt);
+    }
+    if (level.ready && state >= GAME_FIELD_SCENE) game.progress.playTime += frame;
+
+    if (skip.done && state != GAME_CINEMATIC) game.StopCutSceneSkip();
+    if (skip.countdown >= 0) {
+        skip.countdown -= static_cast<int>(frame);
+        if (skip.countdown < 0) {
+            skip.done = true;
+            CScriptManager::GetInstance()->StartCutSceneSkip();
+            game.ShowDialogUI(false, 0, nullptr, nullptr);
+            game.ShowDialogUI(false, 1, nullptr, nullptr);
+        }
+    }
+    if (level.ready) CTrophyProc::GetInstance()->Update(frame);
+    CQuestProc::GetInstance()->Update();
+}
+
+}  // namespace
 
 void GameState::Render() {
     if (skip.done || app.getStateTime() == 0) return;
@@ -116,7 +190,12 @@ void GameState::Render() {
     if (scene && !pause.any() && display.scene3D) scene->update(kelvor::scene::CSceneManager::UseEngineTimer, false);
     const bool titleState =
         machine.current == GAME_MAIN_MENU || machine.current == GAME_LEVEL_LOADING || machine.current == GAME_ENDING;
-    if (scene && display.scene3D && !titleState) scene->drawAll(nullptr);
+    if (scene && display.scene3D && !titleState) {
+        MrtManager* post = environment.postEffect;
+        if (post) post->PreDraw();
+        scene->drawAll(nullptr);
+        if (post) post->PostDraw();
+    }
     // The device's GUI environment holds no elements in this game, so there is nothing of it to draw.
     driver->endScene();
 }
@@ -128,12 +207,13 @@ void GameState::Set3DRenderEnable(bool on) {
 }
 
 void GameState::Finalize() {
+    // The post effects hold the driver's resources, which go before the game state does.
+    environment.postEffect = nullptr;
+    environment.postEffects.clear();
     worldMap.reset();
     physics.reset();
     battle.reset();
     KiruSoundManager::DeleteInstance();
 }
-
-void GameState::onEvent(const kelvor::SEvent&) {}
 
 void GameState::onQzMenuEvent(const _QzMenuEvent&) {}

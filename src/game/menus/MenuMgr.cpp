@@ -3,10 +3,15 @@
 #include "game/app/Application.h"
 #include "game/app/Host.h"
 #include "game/app/MenuEvent.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/data/DataFiles.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/UI_Battle.h"
+#include "game/menus/UI_BattleResult.h"
+#include "game/menus/UI_ChapterResult.h"
+#include "game/menus/UI_Cheat.h"
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
@@ -61,6 +66,8 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
     table[MENU_JOYSTICK] = make<UI_Joystick>;
     table[MENU_MAP_TITLE] = make<UI_MapTitle>;
+    table[MENU_BATTLE] = make<UI_Battle>;
+    table[MENU_BATTLE_RESULT] = make<UI_BattleResult>;
     table[MENU_TRANSITION] = make<UI_Transition>;
     table[MENU_DIALOG] = make<UI_Dialog>;
     table[MENU_DIALOG_DEBUG] = make<DebugDialog>;
@@ -77,8 +84,10 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     table[MENU_WORLD_MAP] = make<UI_WorldMap>;
     table[MENU_LOADING] = make<UI_Loading>;
     table[MENU_GET_ITEM] = make<UI_GetItem>;
+    table[MENU_CHEAT] = make<UI_Cheat>;
     table[MENU_SPLASH] = make<UI_Splash>;
     table[MENU_CHAR_TAB] = make<UI_CharTab>;
+    table[MENU_CHAPTER_RESULT] = make<UI_ChapterResult>;
     return table;
 }
 
@@ -177,6 +186,12 @@ float MenuMgr::GetMovedJoysticY() const {
 UI_MapTitle* MenuMgr::Get_MapTitle() const {
     return dynamic_cast<UI_MapTitle*>(getScreen(MENU_MAP_TITLE));
 }
+UI_Battle* MenuMgr::Get_UIBattle() const {
+    return dynamic_cast<UI_Battle*>(getScreen(MENU_BATTLE));
+}
+UI_BattleResult* MenuMgr::GetBattleResult() const {
+    return dynamic_cast<UI_BattleResult*>(getScreen(MENU_BATTLE_RESULT));
+}
 UI_Transition* MenuMgr::GetTransition() const {
     return dynamic_cast<UI_Transition*>(getScreen(MENU_TRANSITION));
 }
@@ -225,11 +240,17 @@ UI_Option* MenuMgr::getOption() const {
 UI_GetItem* MenuMgr::Get_GetItem() const {
     return dynamic_cast<UI_GetItem*>(getScreen(MENU_GET_ITEM));
 }
+UI_Cheat* MenuMgr::getCheat() const {
+    return dynamic_cast<UI_Cheat*>(getScreen(MENU_CHEAT));
+}
 UI_Splash* MenuMgr::getSplash() const {
     return dynamic_cast<UI_Splash*>(getScreen(MENU_SPLASH));
 }
 UI_CharTab* MenuMgr::getCharTab() const {
     return dynamic_cast<UI_CharTab*>(getScreen(MENU_CHAR_TAB));
+}
+UI_ChapterResult* MenuMgr::getChapterResult() const {
+    return dynamic_cast<UI_ChapterResult*>(getScreen(MENU_CHAPTER_RESULT));
 }
 
 bool MenuMgr::isEnabled(int id) const {
@@ -459,6 +480,13 @@ std::string MenuMgr::debugOverlayText() const {
 
 std::string MenuMgr::getItemKindName(std::uint32_t itemId) {
     return CItemManager::GetInstance()->GetItemUIName(itemId);
+}
+
+const char* MenuMgr::getCharUIName(const char* name) {
+    if (!name) return nullptr;
+    const auto& table = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto found = table.find(name);
+    return found == table.end() ? nullptr : found->second.m_strDisplayName.c_str();
 }
 
 void MenuMgr::kStrrev(char* text) {

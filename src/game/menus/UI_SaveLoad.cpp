@@ -81,8 +81,8 @@ void UI_SaveLoad::setSaveLoadButton(bool used, int slot, const char* mapName, in
     // The table's text is filled as data: a "%" in it can only ever take the chapter's digit.
     const char digit[] = {static_cast<char>('0' + chapter), '\0'};
     const std::string slotLabel = used ? formatText(text(kSlotLabel), {digit}) : std::string();
-    const qbswf::as_value values[] = {used,       slot,  mapName ? mapName : "", slotLabel.c_str(),
-                                      playTime ? playTime : "", level, chapter};
+    const qbswf::as_value values[] = {
+        used, slot, mapName ? mapName : "", slotLabel.c_str(), playTime ? playTime : "", level, chapter};
     InvokeASCallback(kRoot, "setSaveLoadButton", values, static_cast<int>(std::size(values)));
 }
 

@@ -30,6 +30,8 @@ public:
     void CreatePhysicsWorld(int id, const std::vector<kelvor::scene::ISceneNode*>& nodes);
     void CreatePhysicsWorld(int id, kelvor::video::IVideoDriver* driver, const char* file);
     void CreatePhysicsWorld(int id, std::span<const COctree::_Triangle> triangles);
+    /// Some layer holds geometry.
+    bool HasGeometry() const { return !m_octrees.empty(); }
     /// Deletes one layer or all of them, and in either case lets go of every body.
     void DestoryWorld(int id);
 

@@ -8,6 +8,7 @@
 #include "game/items/CNpcVendor.h"
 #include "game/items/ItemKinds.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Cheat.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Inven.h"
@@ -345,6 +346,7 @@ TEST_F(PartyScreens, BackLeavesEveryScreen) {
          [&] { return menus->getMiniMap()->isOpen(); }},
         {MENU_SUB_QUEST, [&] { menus->getSubQuest()->init(); }, [&] { return menus->getSubQuest()->isOpen(); }},
         {MENU_WORLD_MAP, [&] { menus->getWorldMap()->init(); }, [&] { return menus->getWorldMap()->isOpen(); }},
+        {MENU_CHEAT, [&] { menus->getCheat()->init(); }, [&] { return menus->getCheat()->isOpen(); }},
     };
     for (const auto& [screen, open, isOpen] : cases) {
         open();
@@ -355,6 +357,32 @@ TEST_F(PartyScreens, BackLeavesEveryScreen) {
         for (int frame = 0; frame < MenuMgr::kCloseFrames + 1; ++frame) game.frame();
         EXPECT_FALSE(menus->isEnabled(screen)) << screen;
     }
+}
+
+TEST_F(PartyScreens, TheLevelSelectSetsGoldAndTheLeadersLevelAndListsTheLevelsByPage) {
+    UI_Cheat& cheat = *menus->getCheat();
+    cheat.init();
+    settle();
+    EXPECT_EQ(line(MENU_CHEAT, "values"), "Gold 1000  Level 5");
+    EXPECT_STREQ(cheat.GetText("level0.label"), "(ch0)arena_out");
+    tap(MENU_CHEAT, "btn_page");
+    tap(MENU_CHEAT, "btn_page");
+    tap(MENU_CHEAT, "btn_page");
+    EXPECT_STREQ(cheat.GetText("level5.label"), "(spe)airship") << "the 42nd entry, on the last page";
+    shoot("level_select");
+    tap(MENU_CHEAT, "btn_gold");
+    EXPECT_EQ(bag().GetGold(), 99999u);
+    cheat.OnFSCommand("2", "7");
+    EXPECT_EQ(leader().GetLevel(), 7u);
+    for (const char* value : {"0", "-3", "x"}) cheat.OnFSCommand("2", value);
+    EXPECT_EQ(leader().GetLevel(), 7u) << "a level is 1 or more";
+    cheat.OnFSCommand("99", "");
+    EXPECT_TRUE(cheat.isOpen());
+    EXPECT_EQ(game.takeUnhandledCommands().size(), 1u) << "99 is no command";
+    GameState::GetInstance()->party->ReleaseAll();
+    cheat.OnFSCommand("2", "9");
+    tap(MENU_CHEAT, "back");
+    EXPECT_FALSE(cheat.isOpen());
 }
 
 TEST(PartyScreenRules, APictureShowsTheMiddleOfItsRectangleWithTheTopEdgeAtRowZero) {

@@ -1,0 +1,481 @@
+#include "game/app/Application.h"
+#include "game/battle/CBattleManager.h"
+#include "game/camera/CBoundCamera.h"
+#include "game/characters/CCharNPC.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/effects/CEffect.h"
+#include "game/effects/CEffectManager.h"
+#include "game/flow/FieldCamera.h"
+#include "game/flow/FieldScreens.h"
+#include "game/flow/GameState.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/quest/QuestSystem.h"
+#include "game/script/CScriptManager.h"
+#include "game/sound/KiruSoundManager.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "game/world/CMapObject.h"
+#include "game/world/CNaviGroupManager.h"
+#include "game/world/CResourceDic.h"
+#include "kelvor/core/quaternion.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ISceneNode.h"
+
+#include <cmath>
+#include <cstdio>
+
+// The field: the handlers of the field, the cinematic and the level leaving, the pass over the level's objects each
+// frame (monsters that start battles, portals, touch triggers, and what the hand button acts on), the physics step,
+// and showing characters and the focus marker.
+
+namespace {
+
+using kelvor::core::vector3df;
+
+/// The hand button's states, as the field HUD draws them.
+enum class HandButton : std::int32_t { Idle = 0, Use = 1, Talk = 2, Riding = 4, Hidden = 5 };
+
+/// Stepped, pushable, yielding and solid: how a shown character collides.
+constexpr std::uint32_t kEnabledCollision =
+    CPhysicsObject::Stepped | CPhysicsObject::Pushable | CPhysicsObject::Yields | CPhysicsObject::Solid;
+const vector3df kDown{0, 0, -1};
+const vector3df kUp{0, 0, 1};
+/// A body that the level hides sinks at this speed, so that it stays on the ground when it is shown again.
+const vector3df kSinking{0, 0, -30};
+
+constexpr float kMarkerRayHeight = 200;
+constexpr float kMarkerRayLength = 10000;
+constexpr float kMarkerLift = 5;
+/// Below this cosine the ground is tilted enough for the marker to lean with it.
+constexpr float kFlatGround = 0.99999f;
+constexpr float kMarkerAboveFeet = 0.1f;
+
+/// How long the field keeps a transition before it lifts it, and how long the party takes to leave a level.
+constexpr std::uint32_t kFadeHold = 300;
+constexpr std::uint32_t kLeavingTime = 1000;
+/// The arrow's update on entry, and after a cut scene.
+constexpr std::uint32_t kEntryArrowStep = 1;
+constexpr std::uint32_t kAfterSceneArrowStep = 50;
+constexpr std::uint32_t kAfterSceneCameraStep = 30;
+/// The clearest view after a scene is looked for within this many degrees, in steps of this many.
+constexpr float kViewSearchRange = 120;
+constexpr float kViewSearchStep = 5;
+constexpr float kViewSearchLowering = 0.3f;
+
+/// A facing score must exceed this for an object to take the focus.
+constexpr float kFacingThreshold = 0.1f;
+constexpr float kNoScore = -100;
+constexpr float kPortalLift = 1000;
+
+constexpr char kFocusMarker[] = "select_mark_floor";
+constexpr char kPortalPassScript[] = "PlayPotalPass";
+
+GameCommon::UI_BUTTON_STATE button(HandButton state) {
+    return static_cast<GameCommon::UI_BUTTON_STATE>(state);
+}
+
+vector3df horizontal(const vector3df& v) {
+    return {v.x, v.y, 0};
+}
+
+kelvor::scene::ISceneNode* nodeOf(const IAnimatedObject* object) {
+    return object ? object->GetMeshNode() : nullptr;
+}
+
+bool nodeVisible(const IAnimatedObject* object) {
+    const kelvor::scene::ISceneNode* node = nodeOf(object);
+    return node && node->isVisible();
+}
+
+bool isRoamingMonster(const CCharacter& character) {
+    return character.m_battleInfo != nullptr;
+}
+
+void raise(std::uint8_t kind, std::string_view name) {
+    CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(kind, name));
+}
+
+/// What the hand button acts on, once the candidate is known.
+enum class FocusKind { None, Npc, Box, Switch, SavePoint };
+
+FocusKind classify(const IGameBase* candidate) {
+    if (!candidate) return FocusKind::None;
+    switch (candidate->GetObjectType()) {
+    case GOBJ_NPC: return FocusKind::Npc;
+    case GOBJ_TREASUREBOX:
+        return static_cast<const CTreasureBox*>(candidate)->m_finished ? FocusKind::None : FocusKind::Box;
+    case GOBJ_SWITCHOBJECT: return FocusKind::Switch;
+    case GOBJ_SAVEPOINT: return FocusKind::SavePoint;
+    default: return FocusKind::None;
+    }
+}
+
+bool mayBeFocused(const IGameBase& object) {
+    const GAME_OBJECT_TYPE type = object.GetObjectType();
+    return object.IsCharacter() || type == GOBJ_TREASUREBOX || type == GOBJ_SWITCHOBJECT || type == GOBJ_SAVEPOINT;
+}
+
+/// A portal whose quest is neither done nor the only thing left open is shut.
+bool portalLocked(const CPotal& portal) {
+    const CQuestProc& quests = *CQuestProc::GetInstance();
+    return portal.m_quest != 0 && !quests.IsDone(portal.m_quest) && !quests.currentQuests.empty();
+}
+
+}  // namespace
+
+// Showing characters.
+
+void GameState::SetCharEnable(CCharacter* character, bool on) {
+    if (!character) return;
+    character->m_flags = on ? kEnabledCollision : 0;
+    if (kelvor::scene::ISceneNode* node = character->GetMeshNode()) node->setVisible(on);
+    if (display.shadows) {
+        if (kelvor::scene::ISceneNode* shadow = nodeOf(character->GetShadow())) shadow->setVisible(on);
+    }
+}
+
+// The hand button and the focus marker.
+
+void GameState::SetFocusUI(GameCommon::UI_BUTTON_STATE state) {
+    const int wanted = static_cast<int>(state);
+    if (flow::screens::handButton() != wanted) flow::screens::setHandButton(wanted);
+}
+
+void GameState::SetFocusEffect(bool show, const vector3df& position, float scale) {
+    if (!show) {
+        if (focus.marker) focus.marker->Stop();
+        focus.marker = nullptr;
+        return;
+    }
+    if (!focus.marker) {
+        const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(kFocusMarker);
+        kelvor::scene::CSceneManager* scene = app.getSceneMgr();
+        if (!resource || !scene) return;
+        CEffect* marker = CEffectManager::GetInstance()->PlayEffect(resource->file.c_str(), scene->getRootSceneNode(),
+                                                                    nullptr, 1, false);
+        if (!marker) return;
+        marker->SetAnim("idle", true);
+        marker->m_loops = CEffect::Endless;
+        focus.marker = marker;
+    }
+    focus.marker->SetPosition(position);
+    if (kelvor::scene::ISceneNode* node = focus.marker->GetMeshNode()) node->setScale({scale, scale, scale});
+}
+
+// The handlers.
+
+namespace {
+
+/// The marker under a focused character leans with the ground under it.
+void followGround(kelvor::scene::ISceneNode& marker, const IGameBase& object, CPhysicalWorld* world) {
+    const auto* character = dynamic_cast<const CCharacter*>(&object);
+    if (!character) {
+        marker.setRotation(kelvor::core::quaternion());
+        return;
+    }
+    if (!world) return;
+    vector3df hit;
+    vector3df normal;
+    const vector3df start = character->CMovement::m_position + vector3df{0, 0, kMarkerRayHeight};
+    if (world->GetRayCollisionResult(start, kDown, hit, kMarkerRayLength, &normal) == 0) return;
+    kelvor::core::quaternion rotation;
+    const float upright = normal.dotProduct(kUp);
+    if (upright < kFlatGround)
+        rotation.fromAngleAxis(std::acos(upright), vector3df(normal.y, -normal.x, 0).normalize());
+    marker.setRotation(rotation);
+    marker.setPosition(hit + vector3df{0, 0, kMarkerLift});
+}
+
+}  // namespace
+
+namespace {
+
+void afterSceneView(GameState& game) {
+    game.UpdateCamera(kAfterSceneCameraStep);
+    if (!game.cameras.follow) return;
+    game.cameras.follow->OnChanged();
+    game.cameras.follow->Update(game.physics.get());
+}
+
+void enterField(GameState& game, CPlayer* leader) {
+    if (leader) leader->StopMove();
+    game.UpdateNaviArrow(kEntryArrowStep);
+    const bool afterScene = game.machine.previous == GAME_CINEMATIC;
+    CNaviArrow* arrow = game.navigation.arrow.get();
+    const bool arrowShown = arrow && arrow->IsVisible();
+    if (game.dialog.pendingVendor) {
+        flow::screens::openVendor(game.dialog.pendingVendor);
+        game.SetFocusUI(button(HandButton::Hidden));
+        flow::screens::showJoystick(false);
+        game.SetPauseByButton(true, false);
+        game.dialog.pendingVendor = nullptr;
+    } else if (afterScene && game.dialog.npcTalk) {
+        if (arrowShown) {
+            game.navigation.recompute = true;
+            game.UpdateNaviArrow(kAfterSceneArrowStep);
+        }
+        afterSceneView(game);
+    } else if (afterScene && arrowShown && leader) {
+        game.navigation.recompute = true;
+        game.UpdateNaviArrow(kAfterSceneArrowStep);
+        vector3df towards = horizontal(arrow->GetTargetPos() - leader->CMovement::m_position).normalize();
+        leader->SetDir(towards);
+        towards.z -= kViewSearchLowering;
+        towards.normalize();
+        afterSceneView(game);
+        if (game.cameras.follow) {
+            vector3df unused;
+            GetOptimalVectorFromOrigin(*game.cameras.follow, -towards, kViewSearchRange, kViewSearchStep, unused);
+        }
+    }
+
+    // The party walks as one, so only its leader is seen; the level's own people stay as they are.
+    for (const auto& [name, member] : game.party->GetMembers()) game.SetCharEnable(member.get(), false);
+    game.SetCharEnable(leader, true);
+
+    game.input.drag = {};
+    if (leader) leader->m_resting = false;
+}
+
+}  // namespace
+
+void GameState::Update_Field() {
+    const std::uint32_t time = app.getStateTime();
+    CPlayer* leader = getLeader();
+
+    if (focus.marker && focus.object && nodeVisible(focus.marker))
+        followGround(*focus.marker->GetMeshNode(), *focus.object, physics.get());
+
+    if (time == 0) enterField(*this, leader);
+
+    if (!IsFadeVisible(0) && IsFadeVisible(1) && time > kFadeHold) SetFade(false, 1);
+    if (IsFadeVisible(0) && time > kFadeHold) SetFade(false, 0);
+
+    if (!flow::screens::joystickShown() && time > kFadeHold && !flow::screens::dialogActive() &&
+        !flow::screens::vendorShown() && !dialog.shown && !IsFadeVisible(-1) && !flow::screens::worldMapActive() &&
+        !isStateChangePending())
+        flow::screens::showJoystick(true);
+}
+
+void GameState::Update_Cinematic() {
+    if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
+    SetFocusUI(button(HandButton::Hidden));
+}
+
+void GameState::Update_Level_Leaving() {
+    const std::uint32_t time = app.getStateTime();
+    if (time == 0) SetFade(true, 0);
+    if (time > kLeavingTime) Set_Child_State(GAME_LEVEL_LOADING);
+}
+
+// The object pass.
+
+namespace {
+
+void hideShadow(GameState& game, const CCharacter& character) {
+    if (!game.display.shadows) return;
+    if (kelvor::scene::ISceneNode* shadow = nodeOf(character.GetShadow())) shadow->setVisible(false);
+}
+
+void leaveByPortal(GameState& game, const CPotal& portal) {
+    game.level.name = portal.m_targetName;
+    game.level.portalExitName = portal.m_exitName;
+    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->StopAmbient();
+    game.Set_Child_State(GAME_LEVEL_LEAVING);
+    game.loading.slotToLoad = flow::kNoSlot;
+    flow::screens::showJoystick(false);
+    game.SetFocusUI(button(HandButton::Hidden));
+}
+
+void passPortalWithinLevel(GameState& game, const CPotal& portal, const CPlayer& leader) {
+    auto* exit = dynamic_cast<CGenPosition*>(CBaseObjectIndex::GetInstance()->FindByName(portal.m_exitName));
+    if (!exit || exit->GetObjectType() != GOBJ_GENPOSITION) return;
+    const vector3df p = leader.CMovement::m_position;
+    const vector3df at = portal.CPhysicsObject::m_position;
+    const vector3df u = horizontal(at - p).normalize();
+    const vector3df g = game.GetSaftyZPos(exit->m_position) + vector3df{0, 0, kPortalLift};
+    CScriptManager::GetInstance()->CallFunction_va(kPortalPassScript, true, "dddddddddd>", double(at.x), double(at.y),
+                                                   double(p.z), double(u.x), double(u.y), double(g.x), double(g.y),
+                                                   double(g.z + leader.m_radii.z), double(exit->m_direction.x),
+                                                   double(exit->m_direction.y));
+    game.level.portalExit = exit;
+}
+
+void startEncounter(GameState& game, CCharacter& monster) {
+    game.encounter.npc = &monster;
+    game.encounter.npcPosition = monster.CMovement::m_position;
+    game.encounter.npcDirection = monster.CMovement::GetDir();
+    game.Set_Child_State(GAME_BATTLE_LOADING);
+    CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_ENEMY_CONTACT, monster.GetBaseName()));
+}
+
+/// The walk over the leader's contacts: battles, portals, touches, and the object that the leader faces best.
+/// `ended` is set when the pass must end at once (a level change, a battle, or a state change that a touch asked for).
+IGameBase* scanLeaderContacts(GameState& game, CPlayer& leader, bool& ended) {
+    const vector3df p = leader.CMovement::m_position;
+    const vector3df facing = leader.CMovement::GetDir();
+    const float leaderRadius = leader.GetRadius();
+    float bestScore = kNoScore;
+    IGameBase* best = nullptr;
+
+    // A script that a touch starts may change the leader's list, so the walk goes over the list as it was.
+    const std::vector<CAxisCollideObject*> contacts = leader.m_overlaps;
+    for (CAxisCollideObject* object : contacts) {
+        if (!object) continue;
+        auto* character = dynamic_cast<CCharacter*>(object);
+        if (character && character->m_flags == 0) continue;
+        vector3df d = horizontal(object->m_boxCentre - p);
+        const float distance = d.getLength();
+        const float reach = object->GetRadius() + leaderRadius;
+        const GAME_OBJECT_TYPE type = object->GetObjectType();
+
+        if (type == GOBJ_POTAL) {
+            const auto& portal = static_cast<const CPotal&>(*object);
+            if (portalLocked(portal)) continue;
+            if (reach >= distance) {
+                if (portal.m_targetName.size() > 1) {
+                    leaveByPortal(game, portal);
+                    ended = true;
+                    return nullptr;
+                }
+                passPortalWithinLevel(game, portal, leader);
+            }
+        } else if (type == GOBJ_NPC && character && !game.isStateChangePending()) {
+            if (game.encounter.leaderDisregarded) continue;
+            if (isRoamingMonster(*character)) {
+                startEncounter(game, *character);
+                ended = true;
+                return nullptr;
+            }
+        }
+
+        if (distance > 0 && (reach > distance || type == GOBJ_TRIGGER)) {
+            const std::uint32_t id = object->GetObjectID();
+            game.focus.touchedNow.insert(id);
+            if (!game.focus.touchedLastFrame.count(id)) {
+                raise(QT_OBJECT_NEAR, object->GetBaseName());
+                std::printf("ON_QUEST_TOUCH_TRIGGER = %s \n", object->GetBaseName().c_str());
+                if (game.isStateChangePending()) {
+                    ended = true;
+                    return nullptr;
+                }
+            }
+        }
+
+        d.normalize();
+        if (mayBeFocused(*object)) {
+            const float score = facing.dotProduct(d);
+            if (score > kFacingThreshold && score > bestScore) {
+                best = object;
+                bestScore = score;
+            }
+        }
+    }
+    return best;
+}
+
+/// The hand button and the marker for what the leader faces.
+void showFocus(GameState& game, FocusKind kind) {
+    const bool joystick = flow::screens::joystickShown();
+    const auto* body = dynamic_cast<const CPhysicsObject*>(game.focus.object);
+    const vector3df feet = body ? body->m_position - vector3df{0, 0, body->m_radii.z - kMarkerAboveFeet} : vector3df{};
+    const auto apply = [&](HandButton state) {
+        if (joystick) game.SetFocusUI(button(state));
+    };
+    switch (kind) {
+    case FocusKind::Npc:
+        game.focus.talkTarget = static_cast<CCharacter*>(game.focus.object);
+        apply(HandButton::Talk);
+        game.SetFocusEffect(true, feet, 1);
+        break;
+    case FocusKind::Box:
+        apply(HandButton::Use);
+        game.SetFocusEffect(true, feet, 1);
+        break;
+    case FocusKind::Switch: {
+        const auto* lever = static_cast<const CSwitchObject*>(game.focus.object);
+        if (lever->m_quest != 0 && !CQuestProc::GetInstance()->IsCurrent(lever->m_quest)) {
+            apply(HandButton::Idle);
+            game.SetFocusEffect(false);
+        } else {
+            apply(HandButton::Use);
+            game.SetFocusEffect(true, feet, lever->m_effectSize);
+        }
+        break;
+    }
+    case FocusKind::SavePoint:
+        apply(HandButton::Use);
+        game.SetFocusEffect(true, feet, static_cast<const CSavePoint*>(game.focus.object)->m_effectSize);
+        break;
+    case FocusKind::None:
+        if (!joystick) break;
+        if (!game.dialog.shown && !game.isStateChangePending() && flow::screens::handButton() != 0 &&
+            !flow::screens::dialogActive()) {
+            const CPlayer* leader = game.getLeader();
+            game.SetFocusUI(button(leader && leader->IsMounted() ? HandButton::Riding : HandButton::Idle));
+        }
+        game.SetFocusEffect(false);
+        break;
+    }
+}
+
+}  // namespace
+
+void GameState::UpdateObject(std::uint32_t dt) {
+    if (isStateChangePending()) return;
+    const StateCode state = machine.current;
+    CPlayer* leader = getLeader();
+    if (leader) {
+        if (state == GAME_BATTLE) return;
+        leader->Update(dt);
+    }
+
+    if (state == GAME_CINEMATIC) {
+        for (const auto& character : level.characters) {
+            character->Update(dt);
+            if (isRoamingMonster(*character) && !nodeVisible(character.get())) {
+                character->CPhysicsObject::m_velocity = kSinking;
+                hideShadow(*this, *character);
+            }
+        }
+        return;
+    }
+    if (state != GAME_FIELD_SCENE) return;
+
+    focus.talkTarget = nullptr;
+    focus.touchedNow.clear();
+    for (const auto& character : level.characters) character->Update(dt);
+    for (const auto& character : level.characters) {
+        if (character->GetObjectType() != GOBJ_NPC) continue;
+        if (nodeVisible(character.get()))
+            static_cast<CCharNPC*>(character.get())->UpdateAI(dt);
+        else
+            character->CPhysicsObject::m_velocity = kSinking;
+    }
+
+    FocusKind kind = classify(focus.object);
+    if (leader && !level.combinationCameraActive && !flow::screens::vendorShown() && !isStateChangePending()) {
+        bool ended = false;
+        IGameBase* best = scanLeaderContacts(*this, *leader, ended);
+        if (ended) return;
+        if (best != focus.object) {
+            focus.object = best;
+            if (!best) SetFocusEffect(false);
+        }
+        kind = classify(best);
+    }
+    showFocus(*this, kind);
+    focus.touchedLastFrame = focus.touchedNow;
+}
+
+// Physics.
+
+void GameState::UpdatePhysics(std::uint32_t dt) {
+    if (!physics || (battle && battle->paused)) return;
+    physics->UpdateWorld(dt);
+    if (machine.current == GAME_FIELD_SCENE) return;
+    if (CPlayer* leader = getLeader()) {
+        leader->CPhysicsObject::m_velocity = {};
+        leader->m_impulse = {};
+    }
+}

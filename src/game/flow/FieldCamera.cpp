@@ -1,0 +1,210 @@
+#include "game/flow/FieldCamera.h"
+
+#include "game/app/Application.h"
+#include "game/camera/CBattleCamera.h"
+#include "game/camera/CBoundCamera.h"
+#include "game/camera/CCinematicCamera.h"
+#include "game/characters/CPlayer.h"
+#include "game/effects/CEffect.h"
+#include "game/flow/GameState.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/world/CAnimationHelper.h"
+#include "game/world/CWorldMapManager.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ICameraSceneNode.h"
+#include "kelvor/scene/ISceneNode.h"
+
+#include <numbers>
+
+// The cameras: which one is current, how each follows its subject every frame, how the engine's scene camera follows
+// the current one, and how far away the level's people are drawn in less detail or not at all.
+
+namespace {
+
+using kelvor::core::vector3df;
+
+/// How far ahead of a camera its target lies.
+constexpr float kLookAhead = 1000;
+/// The follow camera looks over a riding leader's head from this much lower.
+constexpr float kRidingDrop = 300;
+/// Nearer than this the camera would look through the leader, so the leader is not drawn.
+constexpr float kInsideLeader = 50;
+/// Beyond this the level's people are drawn in less detail, and beyond the second not at all.
+constexpr float kHiddenDistance = 7000;
+
+vector3df horizontal(const vector3df& v) {
+    return {v.x, v.y, 0};
+}
+
+void setVisible(IAnimatedObject* object, bool on) {
+    if (!object) return;
+    if (kelvor::scene::ISceneNode* node = object->GetMeshNode()) node->setVisible(on);
+}
+
+void updateFollowCamera(GameState& game, CPlayer& leader) {
+    CBoundCamera& follow = *game.cameras.follow;
+    vector3df target = leader.CMovement::m_position + vector3df{0, 0, leader.m_radii.z};
+    if (leader.IsMounted()) target.z -= kRidingDrop;
+    follow.SetTargetPos(target);
+    if (!leader.m_resting) follow.OnChanged();
+    if (game.machine.current == GAME_FIELD_SCENE) {
+        const float away = horizontal(follow.GetPos() - leader.CMovement::m_position).getLength();
+        setVisible(&leader, away >= kInsideLeader);
+    }
+}
+
+void placeSceneCamera(kelvor::scene::ICameraSceneNode& node, const CCustomCamera& camera) {
+    node.setTarget(camera.GetPos() + camera.GetFrontVec() * kLookAhead);
+    node.setPosition(camera.GetPos());
+    node.setUpVector(camera.GetUpVec());
+    node.updateAbsolutePosition();
+}
+
+/// A running combination animation with a camera of its own drives the view; false when none has one.
+bool followCombinationCamera(GameState& game, kelvor::scene::ICameraSceneNode& node) {
+    for (CAnimationHelper* animation : game.level.combinationAnimations) {
+        if (!animation || !animation->m_cameraNode) continue;
+        const float* m = animation->m_cameraNode->getAbsoluteTransformation().pointer();
+        const vector3df right{m[0], m[1], m[2]};
+        const vector3df up{m[4], m[5], m[6]};
+        const vector3df direction{-m[8], -m[9], -m[10]};
+        const vector3df position{m[12], m[13], m[14]};
+        const auto take = [&](CCustomCamera& camera) {
+            camera.SetDir(direction);
+            camera.SetRight(right);
+            camera.SetUp(up);
+        };
+        if (CCinematicCamera* cinematic = game.cameras.cinematic.get()) {
+            take(*cinematic);
+            cinematic->SetPosImmediate(position);
+            // Stopping puts the look targets straight ahead of the new eye and ends the camera's own animation.
+            cinematic->StopAnimation();
+            node.setTarget(position + cinematic->GetFrontVec() * kLookAhead);
+            node.setPosition(position);
+            node.updateAbsolutePosition();
+            node.setUpVector(cinematic->GetUpVec());
+        }
+        CCustomCamera* current = game.cameras.current;
+        if (current && current != game.cameras.cinematic.get()) {
+            take(*current);
+            current->SetPos(position);
+            current->SetTargetPos(position + direction * kLookAhead);
+        }
+        return true;
+    }
+    return false;
+}
+
+/// Near people in full detail, farther ones in less, the farthest not drawn.
+void applyDistanceDetail(GameState& game, const vector3df& eye) {
+    const float nearSquared = GameState::g_CLIP_DISTANCE * GameState::g_CLIP_DISTANCE;
+    for (const auto& character : game.level.characters) {
+        // A character that the level or a script has switched off stays as it is.
+        if (character->m_flags == 0 || !character->GetMeshNode()) continue;
+        const float d2 = (character->CMovement::m_position - eye).getLengthSQ();
+        const bool shown = d2 < kHiddenDistance * kHiddenDistance;
+        if (shown) character->SetDetails(d2 < nearSquared ? 0 : 1);
+        setVisible(character.get(), shown);
+        if (game.display.shadows) setVisible(character->GetShadow(), shown);
+    }
+}
+
+}  // namespace
+
+void GameState::UpdateCamera(std::uint32_t dt) {
+    const StateCode state = machine.current;
+    if (cameras.plain) cameras.plain->ResetRot();
+    CPlayer* leader = getLeader();
+    if (state == GAME_CINEMATIC || state == GAME_RACE) {
+        if (cameras.cinematic) {
+            cameras.cinematic->Update(static_cast<int>(dt));
+            cameras.cinematic->ResetRot();
+        }
+    } else if (state == GAME_BATTLE) {
+        if (cameras.battle) {
+            cameras.battle->Update(static_cast<float>(dt));
+            cameras.battle->ResetRot();
+        }
+    } else if (leader && cameras.follow) {
+        updateFollowCamera(*this, *leader);
+    }
+
+    if (state != GAME_BATTLE && cameras.follow && physics && physics->HasGeometry())
+        cameras.follow->Update(physics.get());
+
+    kelvor::scene::CSceneManager* scene = app.getSceneMgr();
+    kelvor::scene::ICameraSceneNode* node = scene ? scene->getActiveCamera() : nullptr;
+    if (node) {
+        const bool combination =
+            state == GAME_CINEMATIC && level.combinationCameraActive && followCombinationCamera(*this, *node);
+        if (!combination && cameras.current) placeSceneCamera(*node, *cameras.current);
+    }
+
+    if (state != GAME_FIELD_SCENE && state != GAME_CINEMATIC) return;
+    const vector3df eye =
+        node ? node->getAbsolutePosition() : (cameras.current ? cameras.current->GetPos() : vector3df{});
+    applyDistanceDetail(*this, eye);
+    if (state == GAME_FIELD_SCENE) {
+        if (worldMap) worldMap->UpdateCameraClipping(eye);
+        return;
+    }
+    for (const auto& character : level.characters) {
+        if (character->GetObjectType() != GOBJ_NPC || !character->m_battleInfo) continue;
+        setVisible(character.get(), false);
+        setVisible(character->GetShadow(), false);
+    }
+}
+
+void GameState::SwitchCamera(CCustomCamera* camera) {
+    CCustomCamera* current = cameras.current;
+    if (camera == current) return;
+    if (current && current == cameras.cinematic.get()) {
+        cameras.cinematic->StopAnimation();
+        cameras.cinematic->Animation().m_anchor = nullptr;
+    }
+    if (camera && current) {
+        if (camera == cameras.plain.get() || camera == cameras.battle.get()) {
+            camera->SetPos(current->GetPos());
+            camera->SetDir(current->GetFrontVec());
+            if (camera == cameras.battle.get()) camera->ResetRot();
+        } else if (camera == cameras.cinematic.get() && getLeader()) {
+            cameras.cinematic->SetPosImmediate(current->GetPos());
+            cameras.cinematic->SetDir(current->GetFrontVec());
+            cameras.cinematic->StopAnimation();
+        }
+    }
+    cameras.current = camera;
+}
+
+kelvor::core::vector3df GetOptimalVectorFromOrigin(CBoundCamera& camera, const vector3df& direction, float rangeDegrees,
+                                                   float stepDegrees, vector3df&) {
+    constexpr float kToRadians = std::numbers::pi_v<float> / 180;
+    constexpr float kFacingWeight = 100;
+    const vector3df up{0, 0, 1};
+    CPhysicalWorld* world = GameState::HasInstance() ? GameState::GetInstance()->physics.get() : nullptr;
+    const float range = rangeDegrees * kToRadians;
+    const float step = stepDegrees * kToRadians;
+    const auto apply = [&](const vector3df& candidate) {
+        camera.SetViewDirection_Immediate(candidate);
+        camera.OnChanged();
+        camera.Update(world);
+    };
+
+    const int candidates = stepDegrees > 0 ? static_cast<int>(rangeDegrees / stepDegrees) + 1 : 1;
+    vector3df candidate = RotateAbout(direction, -range / 2, up);
+    vector3df best;
+    float bestScore = 0;
+    for (int index = 0; index < candidates; ++index) {
+        apply(candidate);
+        const float score = kFacingWeight * candidate.dotProduct(direction) + camera.GetCurrentDistance();
+        if (score > bestScore) {
+            bestScore = score;
+            best = candidate;
+        }
+        candidate = RotateAbout(candidate, step, up).normalize();
+    }
+    // A zero direction is no view at all: with nothing better, the camera looks the way it was asked to.
+    if (bestScore <= 0) best = direction;
+    apply(best);
+    return best;
+}

@@ -1,0 +1,204 @@
+#include "game/app/Application.h"
+#include "game/camera/CBoundCamera.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/FieldScreens.h"
+#include "game/flow/GameState.h"
+#include "game/menus/GameOption.h"
+#include "game/menus/MenuMgr.h"
+#include "game/sound/KiruSoundManager.h"
+#include "kelvor/core/SEvent.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ICameraSceneNode.h"
+#include "kelvor/scene/ISceneNode.h"
+#include "kelvor/scene/collision/ISceneCollisionManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The player's fingers in the field: the drag that turns the camera, the tap on a person to talk, the joystick that
+// walks the leader, and the two pause switches.
+
+namespace {
+
+using kelvor::core::vector3df;
+
+/// The controls take the lower half of the screen, a quarter of its width each, at the two ends.
+constexpr float kControlWidth = 0.25f;
+constexpr float kControlTop = 0.5f;
+/// The joystick option that puts the joystick on the right.
+constexpr int kJoystickOnTheRight = 1;
+
+/// The joystick's dead zone on each axis.
+constexpr float kDeadZone = 0.3f;
+/// On ground flatter than this the leader walks faster.
+constexpr float kFlatGround = 0.7f;
+constexpr float kFlatPush = 2;
+constexpr float kSlopePush = 1.5f;
+
+/// Pixels of drag per radian of turn, and the pitch limits of one turn.
+constexpr float kPixelsPerRadian = 100;
+constexpr float kPitchStep = 0.2f;
+constexpr float kGentlePitch = 0.1f;
+constexpr float kLevelView = -0.1f;
+constexpr float kSteepView = -0.5f;
+constexpr float kLowView = -0.4f;
+
+bool inside(float value, float low, float high) {
+    return value > low && value < high;
+}
+
+/// Whether the point lies in the quarter at the right end (or the left) of the lower half.
+bool inCorner(int x, int y, bool right) {
+    const Application& app = Application::m_Instance;
+    const float longer = static_cast<float>(std::max(app.getWidth(), app.getHeight()));
+    const float shorter = static_cast<float>(std::min(app.getWidth(), app.getHeight()));
+    if (longer <= 0 || shorter <= 0) return false;
+    const float u = static_cast<float>(x) / longer;
+    const float v = static_cast<float>(y) / shorter;
+    const bool across = right ? inside(u, 1 - kControlWidth, 1) : inside(u, 0, kControlWidth);
+    return across && inside(v, kControlTop, 1);
+}
+
+bool joystickOnTheRight() {
+    return GameOption::GetInstance()->getCustomizeJoystic() == kJoystickOnTheRight;
+}
+
+/// The tap's ray meets the talk target's body, from its feet up.
+bool tapsTalkTarget(const CCharacter& target, int x, int y) {
+    const kelvor::scene::CSceneManager* scene = Application::m_Instance.getSceneMgr();
+    const kelvor::scene::ISceneNode* node = target.GetMeshNode();
+    if (!scene || !node || !scene->getSceneCollisionManager() || !scene->getActiveCamera()) return false;
+    const kelvor::core::line3df ray =
+        scene->getSceneCollisionManager()->getRayFromScreenCoordinates({x, y}, scene->getActiveCamera());
+    kelvor::core::aabbox3df box = node->getBoundingBox();
+    box.minEdge += node->getPosition();
+    box.maxEdge += node->getPosition();
+    box.minEdge.z = target.CMovement::m_position.z;
+    return box.intersectsWithSegment(ray);
+}
+
+}  // namespace
+
+bool GameState::IsInJoystickArea(int x, int y) const {
+    return inCorner(x, y, joystickOnTheRight());
+}
+
+bool GameState::IsInHandButtonArea(int x, int y) const {
+    return focus.object && inCorner(x, y, !joystickOnTheRight());
+}
+
+void GameState::onEvent(const kelvor::SEvent& event) {
+    if (event.kind != kelvor::EEK_MOUSE) return;
+    const kelvor::SEvent::SMouseInput& touch = event.mouse;
+    const MenuMgr* menus = app.getMenuMgr();
+    const int onControl = menus ? menus->getJoystickEventID() : flow::CameraDrag::kNoTouch;
+    if (touch.touchId == onControl) return;
+
+    const bool pressed = touch.mouseEventKind == kelvor::EMEK_LEFT_PRESSED;
+    const bool released = touch.mouseEventKind == kelvor::EMEK_LEFT_RELEASED;
+    const bool inControl = IsInHandButtonArea(touch.x, touch.y) || IsInJoystickArea(touch.x, touch.y);
+    flow::CameraDrag& drag = input.drag;
+
+    if (pressed && drag.touchId == flow::CameraDrag::kNoTouch && !pause.byUser) {
+        if (!flow::screens::tutorialRunning() && !inControl) {
+            drag.touchId = touch.touchId;
+            drag.dragging = true;
+            input.nCursorX = touch.x;
+            input.nCursorY = touch.y;
+        }
+        if (focus.talkTarget && !dialog.shown && flow::screens::joystickShown() &&
+            tapsTalkTarget(*focus.talkTarget, touch.x, touch.y))
+            onQzMenuEvent(_QzMenuEvent{MenuEventId::Talk, 0, 0});
+    }
+
+    if (touch.touchId != drag.touchId) {
+        if (onControl == drag.touchId) return;
+        if (released && !inControl) {
+            drag.touchId = flow::CameraDrag::kNoTouch;
+            drag.dragging = false;
+        } else if (pressed && !inControl) {
+            // The new finger takes the drag over from where it is, so the camera does not jump between the two.
+            drag.touchId = touch.touchId;
+            input.nCursorX = touch.x;
+            input.nCursorY = touch.y;
+        }
+        return;
+    }
+
+    if (released) {
+        drag.touchId = flow::CameraDrag::kNoTouch;
+        drag.dragging = false;
+    }
+    drag.deltaX = touch.x - input.nCursorX;
+    drag.deltaY = touch.y - input.nCursorY;
+    input.nCursorX = touch.x;
+    input.nCursorY = touch.y;
+}
+
+void GameState::Update_CharControl() {
+    if (machine.current != GAME_FIELD_SCENE || !app.getMenuMgr()) return;
+    const float jx = flow::screens::joystickX();
+    const float jy = flow::screens::joystickY();
+    if (std::fabs(jx) <= kDeadZone && std::fabs(jy) <= kDeadZone) return;
+    CPlayer* leader = getLeader();
+    if (!leader || !cameras.current) return;
+    vector3df front = cameras.current->GetFrontVec();
+    vector3df right = cameras.current->GetRightVec();
+    front.z = 0;
+    right.z = 0;
+    front.normalize();
+    right.normalize();
+    vector3df push = (front * -jy + right * jx).normalize();
+    push *= leader->m_contactNormal.z > kFlatGround ? kFlatPush : kSlopePush;
+    leader->SetPosAdd(push);
+}
+
+void GameState::Update_CameraControl() {
+    if (!cameras.current) return;
+    flow::CameraDrag& drag = input.drag;
+    if (!flow::screens::joystickShown()) {
+        drag = {};
+        return;
+    }
+    if (machine.current == GAME_FIELD_SCENE && drag.dragging && (drag.deltaX != 0 || drag.deltaY != 0) &&
+        cameras.follow) {
+        const float yaw = static_cast<float>(drag.deltaX) / kPixelsPerRadian;
+        float pitch = std::clamp(static_cast<float>(drag.deltaY) / kPixelsPerRadian, -kPitchStep, kPitchStep);
+        const float fz = cameras.follow->GetFrontVec().z;
+        // The camera neither turns over the top nor dives under the ground.
+        if (fz > 0 && pitch < 0)
+            pitch = 0;
+        else if (fz > kLevelView && pitch < -kGentlePitch)
+            pitch = -kGentlePitch;
+        else if (fz < kSteepView && pitch > 0)
+            pitch = 0;
+        else if (fz < kLowView && pitch > kGentlePitch)
+            pitch = kGentlePitch;
+        cameras.follow->AddDirectionValue(yaw, pitch);
+    }
+    drag.deltaX = 0;
+    drag.deltaY = 0;
+}
+
+void GameState::SetPauseBySystem(bool on) {
+    pause.bySystem = on;
+    KiruSoundManager* sound = KiruSoundManager::s_instance;
+    if (!sound) return;
+    if (on)
+        sound->PauseAllSounds();
+    else
+        sound->ResumeAllSounds();
+}
+
+void GameState::SetPauseByButton(bool on, bool allSounds) {
+    pause.byUser = on;
+    KiruSoundManager* sound = KiruSoundManager::s_instance;
+    if (!sound) return;
+    if (on) {
+        if (allSounds) sound->PauseAllSounds();
+        sound->PauseAmbient();
+    } else {
+        sound->ResumeAllSounds();
+        sound->ResumeAmbient();
+    }
+}
