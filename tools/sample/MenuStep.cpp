@@ -189,7 +189,8 @@ bool buildStartMovies(const Context& context) {
 bool buildMenus(const Context& context) {
     bool ok = menus::buildStartMovies(context);
     ok = menus::buildFieldMovies(context) && ok;
-    return menus::buildBattleMovies(context) && ok;
+    ok = menus::buildBattleMovies(context) && ok;
+    return menus::buildPartyMovies(context) && ok;
 }
 
 }  // namespace sample

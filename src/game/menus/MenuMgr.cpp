@@ -12,15 +12,23 @@
 #include "game/menus/UI_Battle.h"
 #include "game/menus/UI_BattleResult.h"
 #include "game/menus/UI_ChapterResult.h"
+#include "game/menus/UI_Cheat.h"
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_Inven.h"
 #include "game/menus/UI_Joystick.h"
+#include "game/menus/UI_LeaderChange.h"
 #include "game/menus/UI_Loading.h"
 #include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_MiniMap.h"
 #include "game/menus/UI_Option.h"
 #include "game/menus/UI_Overlays.h"
 #include "game/menus/UI_SaveLoad.h"
+#include "game/menus/UI_Shard.h"
+#include "game/menus/UI_SubQuest.h"
+#include "game/menus/UI_Vender.h"
+#include "game/menus/UI_WorldMap.h"
 #include "kelvor/core/SEvent.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/texture/CTextureManager.h"
@@ -64,12 +72,20 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     table[MENU_TRANSITION] = make<UI_Transition>;
     table[MENU_DIALOG] = make<UI_Dialog>;
     table[MENU_DIALOG_DEBUG] = make<DebugDialog>;
+    table[MENU_INVEN] = make<UI_Inven>;
+    table[MENU_SHARD] = make<UI_Shard>;
+    table[MENU_VENDER] = make<UI_Vender>;
     table[MENU_IN_GAME_MENU] = make<UI_InGameMenu>;
     table[MENU_MAIN_MENU] = make<UI_MainMenu>;
+    table[MENU_LEADER_CHANGE] = make<UI_LeaderChange>;
+    table[MENU_MINI_MAP] = make<UI_MiniMap>;
+    table[MENU_SUB_QUEST] = make<UI_SubQuest>;
     table[MENU_SAVE_LOAD] = make<UI_SaveLoad>;
     table[MENU_OPTION] = make<UI_Option>;
+    table[MENU_WORLD_MAP] = make<UI_WorldMap>;
     table[MENU_LOADING] = make<UI_Loading>;
     table[MENU_GET_ITEM] = make<UI_GetItem>;
+    table[MENU_CHEAT] = make<UI_Cheat>;
     table[MENU_SPLASH] = make<UI_Splash>;
     table[MENU_CHAR_TAB] = make<UI_CharTab>;
     table[MENU_CHAPTER_RESULT] = make<UI_ChapterResult>;
@@ -190,14 +206,35 @@ UI_Dialog* MenuMgr::Get_Dialog() const {
 DebugDialog* MenuMgr::Get_DebugDialog() const {
     return dynamic_cast<DebugDialog*>(getScreen(MENU_DIALOG_DEBUG));
 }
+UI_Inven* MenuMgr::Get_Inven() const {
+    return dynamic_cast<UI_Inven*>(getScreen(MENU_INVEN));
+}
+UI_Shard* MenuMgr::Get_Shard() const {
+    return dynamic_cast<UI_Shard*>(getScreen(MENU_SHARD));
+}
+UI_Vender* MenuMgr::Get_Vender() const {
+    return dynamic_cast<UI_Vender*>(getScreen(MENU_VENDER));
+}
 UI_InGameMenu* MenuMgr::Get_InGameMenu() const {
     return dynamic_cast<UI_InGameMenu*>(getScreen(MENU_IN_GAME_MENU));
 }
 UI_MainMenu* MenuMgr::Get_MainMenu() const {
     return dynamic_cast<UI_MainMenu*>(getScreen(MENU_MAIN_MENU));
 }
+UI_LeaderChange* MenuMgr::Get_LeaderChange() const {
+    return dynamic_cast<UI_LeaderChange*>(getScreen(MENU_LEADER_CHANGE));
+}
+UI_MiniMap* MenuMgr::getMiniMap() const {
+    return dynamic_cast<UI_MiniMap*>(getScreen(MENU_MINI_MAP));
+}
+UI_SubQuest* MenuMgr::getSubQuest() const {
+    return dynamic_cast<UI_SubQuest*>(getScreen(MENU_SUB_QUEST));
+}
 UI_SaveLoad* MenuMgr::getSaveLoad() const {
     return dynamic_cast<UI_SaveLoad*>(getScreen(MENU_SAVE_LOAD));
+}
+UI_WorldMap* MenuMgr::getWorldMap() const {
+    return dynamic_cast<UI_WorldMap*>(getScreen(MENU_WORLD_MAP));
 }
 UI_Loading* MenuMgr::getLoading() const {
     return dynamic_cast<UI_Loading*>(getScreen(MENU_LOADING));
@@ -207,6 +244,9 @@ UI_Option* MenuMgr::getOption() const {
 }
 UI_GetItem* MenuMgr::Get_GetItem() const {
     return dynamic_cast<UI_GetItem*>(getScreen(MENU_GET_ITEM));
+}
+UI_Cheat* MenuMgr::getCheat() const {
+    return dynamic_cast<UI_Cheat*>(getScreen(MENU_CHEAT));
 }
 UI_Splash* MenuMgr::getSplash() const {
     return dynamic_cast<UI_Splash*>(getScreen(MENU_SPLASH));

@@ -8,6 +8,8 @@
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_Vender.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
@@ -103,6 +105,12 @@ public:
     }
     void SinglePopup(const std::string& text, const std::string& button, PopupButton answer) override {
         if (UI_GetItem* hud = fieldHud()) hud->setsinglePopup(answer, text.c_str(), button.c_str());
+    }
+    void CloseShopFromPopup() override {
+        MenuMgr* menus = MenuMgr::getInstance();
+        if (UI_Vender* shop = menus ? menus->Get_Vender() : nullptr) shop->closeFromOutside();
+        if (UI_InGameMenu* menu = menus ? menus->Get_InGameMenu() : nullptr) menu->clearOpenFlags();
+        if (menus) menus->setUIProcessEnable(MENU_IN_GAME_MENU, false);
     }
     void PostMenuEvent(int id) override {
         IAppBase::getApp()->onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), 0, 0});
