@@ -433,7 +433,7 @@ bool buildInGameMenu(const Context& context) {
     int depth = 10;
     for (std::size_t i = 0; i < std::size(entries); ++i) {
         const Entry& entry = entries[i];
-        const int x = 420 + 200 * static_cast<int>(i % 2);
+        const int x = 400 + 200 * static_cast<int>(i % 2);
         const int y = 70 + 58 * static_cast<int>(i / 2);
         tags.push_back(at(depth++, 10, entry.name, x, y));
         script += std::string("    ") + entry.name + ".caption = " + entry.label + ";\n";
