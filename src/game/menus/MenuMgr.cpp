@@ -409,6 +409,8 @@ void MenuMgr::SetLocalization(int language, bool force) {
     texts.Clear();
     if (language >= 0 && language < GameOption::kLanguageCount)
         texts.Set(GameCommon::getTablePath("TEXT_VALUE", language).c_str());
+    if (!getScreen(MENU_WORLD_MAP)) LoadSwf(MENU_WORLD_MAP);
+    if (UI_WorldMap* map = getWorldMap()) map->initMapUiName();
     options.setLanguage(language);
     // The character manager switches with the battle's code.
     CItemManager::GetInstance()->SetLanguage(language);

@@ -13,6 +13,7 @@
 #include "game/menus/UI_Loading.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_SaveLoad.h"
+#include "game/menus/UI_WorldMap.h"
 #include "game/save/SaveFile.h"
 #include "game/save/SaveSlots.h"
 #include "kelvor/core/SEvent.h"
@@ -108,7 +109,14 @@ protected:
         movie("getItem", loggingScript({"setm_nLeftRightMode", "setButton", "setPauseBtn", "setPopup", "setsinglePopup",
                                         "hidePopup", "hideSinglePopup", "setInfoPopup"}));
         movie("joystick", loggingScript({"SetJoystickShow", "SetJoystickHide", "initJoystickMode"}));
-        movie("saveLoad", loggingScript({"setStr", "init", "setSaveLoadButton", "hideSaveLoad"}));
+        movie("saveLoad",
+              loggingScript({"setStr", "init", "setSaveLoadButton", "hideSaveLoad"}) +
+                  // A used slot's texts, as the last button showed them.
+                  "var logButton = setSaveLoadButton;\n"
+                  "setSaveLoadButton = function(used, slot, map, label, time, level, chapter) {\n"
+                  "    logButton(used, slot);\n"
+                  "    if (used) _root.shown = map + \"/\" + label + \"/\" + time + \"/\" + level + \"/\" + chapter;\n"
+                  "};\n");
         movie("inGameMenu", loggingScript({"setStr", "init", "setCharList", "visibleInGameMenu"}));
         movie("mainMenu",
               loggingScript({"setStr", "setHelpStr", "setAboutStr", "init", "enableMQP", "freeTga", "initHelpMode"}));
@@ -483,18 +491,14 @@ TEST_F(FieldScreens, SlotButtonsShowTheFilesAndTheSlotLabelIsNeverAFormat) {
     ASSERT_TRUE(save::writeSlot(1, contents));
 
     UI_SaveLoad& slots = open<UI_SaveLoad>(MENU_SAVE_LOAD);
-    UI_SaveLoad::setMapNameSource([](const std::string& name) { return "Town of " + name; });
+    menus->LoadSwf(MENU_WORLD_MAP);
+    menus->getWorldMap()->setUiMapName("city1", "Town of city1");
     slots.SetSaveUISetting();
-    UI_SaveLoad::setMapNameSource(nullptr);
     EXPECT_EQ(takeLog(slots),
               "setSaveLoadButton(false,0);setSaveLoadButton(true,1);setSaveLoadButton(false,2);"
               "setSaveLoadButton(false,3);");
-    // The other five values, read back from the movie's last call.
-    slots.GetRoot()->set_variable("log", "");
-    slots.setSaveLoadButton(true, 1, "Town of city1", 3, "3:04:05", 12);
-    EXPECT_EQ(takeLog(slots), "setSaveLoadButton(true,1);");
-    EXPECT_EQ(formatText(CTextManager::GetInstance()->GetStr(2375), {"3"}), "Chapter 3 %n%s%d")
-        << "only the one text argument is filled";
+    EXPECT_EQ(std::string(slots.GetRoot()->get_variable("shown")), "Town of city1/Chapter 3 %n%s%d/3:04:05/12/3")
+        << "the map's display name, and the label with only its one text filled";
 }
 
 // The in-game menu.

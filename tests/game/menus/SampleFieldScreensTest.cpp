@@ -189,6 +189,8 @@ TEST_F(SampleFieldScreens, TheInGameMenuListsThePartyAndTheSaveListShowsTheSlots
     shoot("save_load", 10);
     ASSERT_TRUE(game.tapCharacter(MENU_SAVE_LOAD, "btn_back"));
     EXPECT_FALSE(slots.isOpen());
+    // A closing screen still takes touches until it has gone.
+    for (int frame = 0; frame < MenuMgr::kCloseFrames + 1; ++frame) game.frame();
 
     // The help is the title's, and hands back to the menu.
     ASSERT_TRUE(game.tapCharacter(MENU_IN_GAME_MENU, "btn_help"));
