@@ -17,7 +17,8 @@ GameState& state() {
     return *GameState::GetInstance();
 }
 
-/// Loads the level from the title, as a new game does, and enters the field, standing in for the loading screen's two events.
+/// Loads the level from the title, as a new game does, and enters the field, standing in for the loading screen's two
+/// events.
 bool enter(RunningGame& game, const std::string& level) {
     if (!game.stepUntilState(GAME_SPLASH)) return false;
     state().leaveSplash();
@@ -81,6 +82,18 @@ TEST(LevelLook, EachLevelIsDrawnPlainFoggedAndInSepia) {
         EXPECT_GT(meanBrightness(sepia), 0.6 * meanBrightness(plain)) << "the scene, not a dark target, is shown";
         EXPECT_GT(colourCount(sepia), 20u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The field draws in batches, whose state lives in the device's memory; the game must give it back before the
+// device goes, or the driver's last release reads freed memory.
+TEST(LevelLook, AGameThatHasDrawnTheFieldShutsDownCleanly) {
+    RunningGame game;
+    ASSERT_TRUE(enter(game, "plain1"));
+    for (int i = 0; i < 20; ++i) game.frame();
 }
 
 }  // namespace
