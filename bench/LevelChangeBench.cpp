@@ -1,4 +1,5 @@
 #include "game/flow/GameState.h"
+#include "game/menus/MenuMgr.h"
 #include "support/AllocationCounter.h"
 #include "support/RunningGame.h"
 
@@ -16,17 +17,14 @@ GameState& state() {
 
 constexpr std::array<const char*, 3> kTour = {"plain1", "cave1", "city1"};
 
-/// One level change as a portal makes it: the loading sequence to its end (the loading screen's events stood in
-/// for) and a second of play in the new level.
+/// One level change as a portal makes it: the loading sequence to its end, the loading screen's button, and a second
+/// of play in the new level.
 bool changeLevel(RunningGame& game, const char* level) {
     state().level.name = level;
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
-    state().loading.step = 1;
-    state().loading.screenShown = false;
-    if (!game.stepUntil([] { return state().loading.step == 10; }, 30)) return false;
-    state().level.ready = true;
-    state().Set_Child_State(GAME_FIELD_SCENE);
+    if (!game.stepUntil([] { return state().loading.step == 10; }, 60)) return false;
+    if (!game.tapCharacter(MENU_LOADING, "btn_go") || !game.stepUntilState(GAME_FIELD_SCENE, 10)) return false;
     for (int i = 0; i < 60; ++i) game.frame();
     return true;
 }

@@ -158,7 +158,9 @@ bool buildStartMovies(const Context& context) {
 }  // namespace menus
 
 bool buildMenus(const Context& context) {
-    return menus::buildStartMovies(context);
+    bool ok = menus::buildStartMovies(context);
+    ok = menus::buildFieldMovies(context) && ok;
+    return menus::buildBattleMovies(context) && ok;
 }
 
 }  // namespace sample

@@ -116,6 +116,10 @@ void GameState::Update() {
         case GAME_LEVEL_LEAVING: Update_Level_Leaving(); break;
         case GAME_FIELD_SCENE: Update_Field(); break;
         case GAME_CINEMATIC: Update_Cinematic(); break;
+        case GAME_BATTLE_LOADING: Update_BattleScene_Loading(); break;
+        case GAME_BATTLE: Update_BattleScene_Prog(); break;
+        case GAME_BATTLE_END: Update_BattleScene_End(); break;
+        case GAME_OVER: Update_GameOver(); break;
         case GAME_ENDING: Update_Ending_Scene(); break;
         case GAME_CLOSE: Update_GameClose(); break;
         default: break;
@@ -211,5 +215,3 @@ void GameState::Finalize() {
     battle.reset();
     KiruSoundManager::DeleteInstance();
 }
-
-void GameState::onQzMenuEvent(const _QzMenuEvent&) {}

@@ -3,10 +3,14 @@
 #include "game/app/Application.h"
 #include "game/app/Host.h"
 #include "game/app/MenuEvent.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/data/DataFiles.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/UI_Battle.h"
+#include "game/menus/UI_BattleResult.h"
+#include "game/menus/UI_ChapterResult.h"
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
@@ -15,7 +19,9 @@
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
 #include "game/menus/UI_Overlays.h"
+#include "game/menus/UI_Race.h"
 #include "game/menus/UI_SaveLoad.h"
+#include "game/menus/UI_Tutorial.h"
 #include "kelvor/core/SEvent.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/texture/CTextureManager.h"
@@ -54,6 +60,8 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
     table[MENU_JOYSTICK] = make<UI_Joystick>;
     table[MENU_MAP_TITLE] = make<UI_MapTitle>;
+    table[MENU_BATTLE] = make<UI_Battle>;
+    table[MENU_BATTLE_RESULT] = make<UI_BattleResult>;
     table[MENU_TRANSITION] = make<UI_Transition>;
     table[MENU_DIALOG] = make<UI_Dialog>;
     table[MENU_DIALOG_DEBUG] = make<DebugDialog>;
@@ -61,10 +69,13 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     table[MENU_MAIN_MENU] = make<UI_MainMenu>;
     table[MENU_SAVE_LOAD] = make<UI_SaveLoad>;
     table[MENU_OPTION] = make<UI_Option>;
+    table[MENU_TUTORIAL] = make<UI_Tutorial>;
     table[MENU_LOADING] = make<UI_Loading>;
+    table[MENU_RACE] = make<UI_Race>;
     table[MENU_GET_ITEM] = make<UI_GetItem>;
     table[MENU_SPLASH] = make<UI_Splash>;
     table[MENU_CHAR_TAB] = make<UI_CharTab>;
+    table[MENU_CHAPTER_RESULT] = make<UI_ChapterResult>;
     return table;
 }
 
@@ -163,6 +174,12 @@ float MenuMgr::GetMovedJoysticY() const {
 UI_MapTitle* MenuMgr::Get_MapTitle() const {
     return dynamic_cast<UI_MapTitle*>(getScreen(MENU_MAP_TITLE));
 }
+UI_Battle* MenuMgr::Get_UIBattle() const {
+    return dynamic_cast<UI_Battle*>(getScreen(MENU_BATTLE));
+}
+UI_BattleResult* MenuMgr::GetBattleResult() const {
+    return dynamic_cast<UI_BattleResult*>(getScreen(MENU_BATTLE_RESULT));
+}
 UI_Transition* MenuMgr::GetTransition() const {
     return dynamic_cast<UI_Transition*>(getScreen(MENU_TRANSITION));
 }
@@ -181,8 +198,14 @@ UI_MainMenu* MenuMgr::Get_MainMenu() const {
 UI_SaveLoad* MenuMgr::getSaveLoad() const {
     return dynamic_cast<UI_SaveLoad*>(getScreen(MENU_SAVE_LOAD));
 }
+UI_Tutorial* MenuMgr::getTutorial() const {
+    return dynamic_cast<UI_Tutorial*>(getScreen(MENU_TUTORIAL));
+}
 UI_Loading* MenuMgr::getLoading() const {
     return dynamic_cast<UI_Loading*>(getScreen(MENU_LOADING));
+}
+UI_Race* MenuMgr::getRace() const {
+    return dynamic_cast<UI_Race*>(getScreen(MENU_RACE));
 }
 UI_Option* MenuMgr::getOption() const {
     return dynamic_cast<UI_Option*>(getScreen(MENU_OPTION));
@@ -195,6 +218,9 @@ UI_Splash* MenuMgr::getSplash() const {
 }
 UI_CharTab* MenuMgr::getCharTab() const {
     return dynamic_cast<UI_CharTab*>(getScreen(MENU_CHAR_TAB));
+}
+UI_ChapterResult* MenuMgr::getChapterResult() const {
+    return dynamic_cast<UI_ChapterResult*>(getScreen(MENU_CHAPTER_RESULT));
 }
 
 bool MenuMgr::isEnabled(int id) const {
@@ -424,6 +450,13 @@ std::string MenuMgr::debugOverlayText() const {
 
 std::string MenuMgr::getItemKindName(std::uint32_t itemId) {
     return CItemManager::GetInstance()->GetItemUIName(itemId);
+}
+
+const char* MenuMgr::getCharUIName(const char* name) {
+    if (!name) return nullptr;
+    const auto& table = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto found = table.find(name);
+    return found == table.end() ? nullptr : found->second.m_strDisplayName.c_str();
 }
 
 void MenuMgr::kStrrev(char* text) {
