@@ -2,6 +2,7 @@
 
 #include "game/app/IAppBase.h"
 #include "game/battle/CBattleManager.h"
+#include "game/camera/CBattleCamera.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
@@ -11,6 +12,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace kelvor::scene {
+class ICameraSceneNode;
+}
 
 namespace battletest {
 
@@ -22,10 +27,12 @@ public:
     kelvor::scene::CSceneManager* getSceneMgr() const override;
     CPhysicalWorld* getPhysicsWorld() const override { return &m_world; }
     CCharacter* getFieldCharacter() const override { return fieldCharacter; }
+    CCustomCamera* getCurrentCamera() const override { return currentCamera; }
     void onQzMenuEvent(const _QzMenuEvent&) override { ++actionsEnded; }
 
     int actionsEnded = 0;
     CCharacter* fieldCharacter = nullptr;
+    CCustomCamera* currentCamera = nullptr;
 
 private:
     support::NullDevice& m_device;
@@ -56,6 +63,7 @@ public:
     /// Steps frames until the battle phase is the end (closing the result screen as its command would), or until
     /// `limitMs` of battle time; the frames stepped.
     int RunToEnd(uint32_t limitMs = 30 * 60 * 1000, uint32_t frameMs = 33);
+    /// One frame of the battle, then of the physical world and of the current camera, as the game state steps them.
     void Frame(uint32_t ms = 33);
 
     /// The ledger's damage summed by global slot.
@@ -69,6 +77,9 @@ public:
     support::TempDataFolder data;
     CPhysicalWorld world;
     ArenaApp app{device, world};
+    /// The game state's battle camera, made current by the set-up; the scene's camera follows it each frame.
+    CBattleCamera camera;
+    kelvor::scene::ICameraSceneNode* sceneCamera = nullptr;
 
 private:
     std::vector<Fighter> m_heroes, m_enemies;
