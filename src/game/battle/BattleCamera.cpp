@@ -162,8 +162,8 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool s
         nearValue = node->getNearValue();
         farValue = node->getFarValue();
     }
-    const matrix4 projection = kelvor::core::buildProjectionMatrixPerspectiveFov(
-        fov, height > 0 ? width / height : 1.0f, nearValue, farValue);
+    const matrix4 projection =
+        kelvor::core::buildProjectionMatrixPerspectiveFov(fov, height > 0 ? width / height : 1.0f, nearValue, farValue);
 
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     struct SPoints {
@@ -176,8 +176,9 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool s
     for (int slot = 0; live && slot < total; ++slot) {
         const CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
         if (!combatant || (skipFallen && !combatant->IsLiving())) continue;
-        const SPoints points{getScreenCoordinatesFrom3DPositionByProjection(combatant->m_vStageLocation, projection, view),
-                             getScreenCoordinatesFrom3DPositionByProjection(combatant->GetTop(true), projection, view)};
+        const SPoints points{
+            getScreenCoordinatesFrom3DPositionByProjection(combatant->m_vStageLocation, projection, view),
+            getScreenCoordinatesFrom3DPositionByProjection(combatant->GetTop(true), projection, view)};
         const auto y0 = static_cast<float>(points.stage.second), y1 = static_cast<float>(points.top.second);
         if (slot == 0) {
             minY = std::min(y0, y1);
@@ -402,9 +403,9 @@ void CBattleManager::PlayCinematicCamera(TEAM_TYPE team, int index, const std::s
     }
     if (cinematicCamera->Animation().GetAnimIndexFromName(clip.c_str()) < 0) return;
     SetToCinematicCamera(flag);
-    CCharacterLogic* combatant = index >= 0 && index < 3
-                                     ? CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<uint16_t>(index), team)
-                                     : nullptr;
+    CCharacterLogic* combatant = index >= 0 && index < 3 ? CCharacterManager::GetInstance()->GetCharacterLogic(
+                                                               static_cast<uint16_t>(index), team)
+                                                         : nullptr;
     SetAnimToCinematicCamera(combatant ? combatant->GetMeshNode() : nullptr, clip, 1.0f);
 }
 
@@ -456,7 +457,8 @@ void CBattleManager::SetFogColor(SColor color) {
     kelvor::video::IVideoDriver* driver = app ? app->getDriver() : nullptr;
     if (!driver || !driver->getGlobalMaterialParameterManager()) return;
     const std::uint16_t id = driver->getFogColorParameterId();
-    if (id != kelvor::video::IVideoDriver::NoParameter) driver->getGlobalMaterialParameterManager()->setParameter(id, 0, color);
+    if (id != kelvor::video::IVideoDriver::NoParameter)
+        driver->getGlobalMaterialParameterManager()->setParameter(id, 0, color);
 }
 
 void CBattleManager::SetFogDensity(float density) {
@@ -520,7 +522,8 @@ void CBattleManager::SetToOriginalFog() {
     SetFogColor(game.levelFogColor);
     SetFogStartEnd(game.levelFogStart, game.levelFogEnd);
     SetFogDensity(1.0f);
-    if (kelvor::video::IVideoDriver* driver = app ? app->getDriver() : nullptr) driver->setClearColor(game.levelFogColor);
+    if (kelvor::video::IVideoDriver* driver = app ? app->getDriver() : nullptr)
+        driver->setClearColor(game.levelFogColor);
 }
 
 void CBattleManager::RestoreMapFog() {
