@@ -170,6 +170,9 @@ public:
     void SetEffectPos(CEffect* effect, const char* effectName);
     CEffect* PlayEffect(const char* key, const char* resourceName, const char* bone, int loops);
     void PlayAnimation(const std::string& name, int16_t target);
+    /// The model of one resource with the clips of another, in place of the present one; without either resource the
+    /// combatant is left without a model.
+    void ReloadMeshAndAnimator(const char* meshKey, const char* animationKey);
 
     GameCommon::SSKILL_USE m_NextSkill;
     GameCommon::SSKILL_USE m_NextAIAction;

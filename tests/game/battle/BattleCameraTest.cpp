@@ -138,14 +138,13 @@ TEST(BattleCamera, TheProjectionCountsPointsOnTheCameraPlaneAndRefusesThoseBehin
         const kelvor::core::matrix4& projection;
         int x, y;
     } cases[] = {
-        {{0.5f, 0.5f, 0}, identity, 320 + 160, 240 - 120},
-        {{-1, 1, 0}, identity, 0, 0},
+        {{0.5f, 0.5f, 0}, identity, 320 + 160, 240 - 120}, {{-1, 1, 0}, identity, 0, 0},
         {{0.25f, -0.5f, 0}, planeW, 320 + 80, 240 + 120},  // w = 0 divides by 1
-        {{0.25f, -0.5f, 2}, planeW, 320 + 40, 240 + 60},
-        {{0.25f, -0.5f, -2}, planeW, -10000, -10000},  // behind
+        {{0.25f, -0.5f, 2}, planeW, 320 + 40, 240 + 60},   {{0.25f, -0.5f, -2}, planeW, -10000, -10000},  // behind
     };
     for (const auto& c : cases) {
-        const auto [x, y] = arena.Battle().getScreenCoordinatesFrom3DPositionByProjection(c.point, c.projection, identity);
+        const auto [x, y] =
+            arena.Battle().getScreenCoordinatesFrom3DPositionByProjection(c.point, c.projection, identity);
         EXPECT_EQ(x, c.x) << c.point.x << " " << c.point.y << " " << c.point.z;
         EXPECT_EQ(y, c.y) << c.point.x << " " << c.point.y << " " << c.point.z;
     }
