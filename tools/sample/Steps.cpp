@@ -17,13 +17,15 @@ bool buildTexts(const Context& context);
 bool buildMenus(const Context& context);
 bool buildModels(const Context& context);
 bool buildFonts(const Context& context);
+bool buildScripts(const Context& context);
 
 namespace {
 
 // A new step goes into a file of its own and into this list.
 constexpr Step Steps[] = {
-    {"tables", buildTables}, {"shaders", buildShaders}, {"effects", buildEffects}, {"sounds", buildSounds},
-    {"texts", buildTexts},   {"menus", buildMenus},     {"models", buildModels},   {"fonts", buildFonts},
+    {"tables", buildTables}, {"shaders", buildShaders}, {"effects", buildEffects},
+    {"sounds", buildSounds}, {"texts", buildTexts},     {"menus", buildMenus},
+    {"models", buildModels}, {"fonts", buildFonts},     {"scripts", buildScripts},
 };
 
 }  // namespace
