@@ -42,6 +42,23 @@ void AddLevelOne(const std::string& name, const Fighter& fighter, int rosterInde
 
 }  // namespace
 
+std::string RunLua(const std::string& chunk) {
+    lua_State* L = CScriptManager::GetInstance()->luaState();
+    const int top = lua_gettop(L);
+    std::string answer;
+    if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+        answer = std::string("error: ") + lua_tostring(L, -1);
+    } else if (lua_isnil(L, -1)) {
+        answer = "nil";
+    } else {
+        lua_pushvalue(L, -1);
+        answer = lua_tostring(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_settop(L, top);
+    return answer;
+}
+
 kelvor::video::IVideoDriver* ArenaApp::getDriver() const {
     return &m_device.driver();
 }

@@ -39,6 +39,9 @@ private:
     CPhysicalWorld& m_world;
 };
 
+/// Runs a chunk on the battle's Lua state; its first result as text, "nil", or "error: " and the message.
+std::string RunLua(const std::string& chunk);
+
 /// One side's member: a row of the character table.
 struct Fighter {
     std::string name;
