@@ -12,6 +12,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
+#include "game/flow/GameState.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -395,7 +396,10 @@ void CBattleManager::Update(uint32_t ms) {
         }
     }
     if (paused) return;
-    if (CEffectManager* effects = CEffectManager::GetInstance()) effects->Update(dt);
+    if (game.updatePhysics) game.updatePhysics(dt);
+    if (CEffectManager* effects = CEffectManager::GetInstance()) effects->Update(static_cast<int>(dt));
+    if (game.updateCamera) game.updateCamera(dt);
+    if (GameState* state = GameState::GetInstanceIfAny()) state->Update_EnvEffect(dt);
     if (cinematicCamera && CurrentCamera() == cinematicCamera.get()) {
         cinematicCamera->Update(static_cast<int>(dt));
         cinematicCamera->ResetRot();

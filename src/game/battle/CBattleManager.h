@@ -74,8 +74,12 @@ public:
         bool shadowsOn = false;
         /// The game state's battle camera, made current at set-up; without it the set-up keeps the current camera.
         CBattleCamera* battleCamera = nullptr;
-        /// Makes a camera the game state's current one.
+        /// Makes a camera the game state's current one (`GameState::SwitchCamera`).
         std::function<void(CCustomCamera*)> switchCamera;
+        /// The game state's physics step and camera step (`GameState::UpdatePhysics`, `GameState::UpdateCamera`),
+        /// which the battle's frame runs in its place while a battle is on.
+        std::function<void(uint32_t)> updatePhysics;
+        std::function<void(uint32_t)> updateCamera;
         /// The level: its scene root, sky box and map objects, and its own fog.
         CWorldMapManager* level = nullptr;
         bool levelFogOn = false;

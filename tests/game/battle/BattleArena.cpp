@@ -166,6 +166,8 @@ Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& ene
     ::testing::internal::GetCapturedStdout();
     m_battle->game.battleCamera = &camera;
     m_battle->game.switchCamera = [this](CCustomCamera* next) { app.currentCamera = next; };
+    m_battle->game.updatePhysics = [this](uint32_t dt) { world.UpdateWorld(dt); };
+    m_battle->game.updateCamera = [this](uint32_t dt) { StepCamera(dt); };
 }
 
 Arena::~Arena() {
@@ -186,8 +188,9 @@ void Arena::Start(GameCommon::ENCOUNT_TYPE encounter, bool escapeAllowed) {
 
 void Arena::Frame(uint32_t ms) {
     m_battle->Update(ms);
-    const auto dt = static_cast<unsigned>(static_cast<float>(ms) * m_battle->timeScale);
-    world.UpdateWorld(dt);
+}
+
+void Arena::StepCamera(uint32_t dt) {
     if (app.currentCamera == &camera) camera.Update(static_cast<float>(dt));
     if (sceneCamera && app.currentCamera) {
         sceneCamera->setPosition(app.currentCamera->GetPos());

@@ -66,8 +66,10 @@ public:
     /// Steps frames until the battle phase is the end (closing the result screen as its command would), or until
     /// `limitMs` of battle time; the frames stepped.
     int RunToEnd(uint32_t limitMs = 30 * 60 * 1000, uint32_t frameMs = 33);
-    /// One frame of the battle, then of the physical world and of the current camera, as the game state steps them.
+    /// One frame of the battle; its frame steps the physical world and the camera as the game state's would.
     void Frame(uint32_t ms = 33);
+    /// What the game state's camera step does: the battle camera eases, and the scene's camera takes the current one.
+    void StepCamera(uint32_t dt);
 
     /// The ledger's damage summed by global slot.
     std::map<int, long> LedgerBySlot() const;
