@@ -1,14 +1,19 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/camera/CCinematicCamera.h"
 #include "game/data/VariableRes.h"
+#include "game/world/WorldServices.h"
 #include "kelvor/core/CMatrix4.h"
 #include "kelvor/core/quaternion.h"
 #include "kelvor/scene/ICameraSceneNode.h"
+#include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
 #include "platform/Clock.h"
 #include "tests/game/battle/BattleArena.h"
+#include "tools/sample/Models.h"
+#include "tools/scenefile/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -287,4 +292,77 @@ TEST(BattleFog, ClosesInBySteadyStepsHoldsItsLastBandAndOpensBackOnlyAfterItWasO
     EXPECT_EQ(band(), kelvor::core::vector2df(1200, 9000));
     ASSERT_TRUE(globals.getParameter(driver.getFogColorParameterId(), 0, colour));
     EXPECT_EQ(colour, kelvor::video::SColor(90, 80, 70, 255));
+}
+
+namespace {
+
+/// The game state as the cinematic camera asks it: in a battle, so that the camera's end reaches the battle.
+class BattleServices : public IWorldServices {
+public:
+    explicit BattleServices(CBattleManager& battle) : m_battle(battle) { SetWorldServices(this); }
+    ~BattleServices() override { SetWorldServices(nullptr); }
+    bool IsBattleState() const override { return true; }
+    CBattleManager* Battle() const override { return &m_battle; }
+
+private:
+    CBattleManager& m_battle;
+};
+
+}  // namespace
+
+TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBackAtItsEnd) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud", "dudod"}), Still({"wolf_a"}));
+    scenefile::Scene scene;
+    std::string error;
+    ASSERT_TRUE(sample::models::build({.kind = "camera", .name = "pc_vuvodud_cam"}, scene, error)) << error;
+    arena.data.write(CBattleManager::CameraFile, scenefile::write(scene, &error));
+    RunToPlay(arena);
+    CBattleManager& battle = arena.Battle();
+    BattleServices services(battle);
+    ASSERT_TRUE(battle.cinematicCamera->Animation().m_loaded);
+
+    // A clip that the file lacks changes nothing; a state camera without either name says so.
+    battle.PlayCinematicCamera(TEAM_PLAYER, 1, "cam_nothing", true);
+    EXPECT_EQ(arena.app.currentCamera, &arena.camera);
+    EXPECT_FALSE(battle.PlayStateCamera(arena.At(1)->GetMeshNode(), "cam_a", "cam_b"));
+    EXPECT_EQ(arena.app.currentCamera, &arena.camera);
+
+    const vector3df before = arena.camera.GetPos();
+    CCharacterLogic& hero = *arena.At(1);
+    battle.PlayCinematicCamera(TEAM_PLAYER, 1, "cam_skill01", true);
+    ASSERT_EQ(arena.app.currentCamera, battle.cinematicCamera.get());
+    EXPECT_EQ(battle.battleCamera, &arena.camera);
+    EXPECT_TRUE(battle.CinematicCameraFollows(hero.GetMeshNode()));
+    EXPECT_FALSE(battle.CinematicCameraFollows(arena.At(0)->GetMeshNode()));
+    // A second shot while one plays is ignored.
+    battle.PlayCinematicCamera(TEAM_PLAYER, 0, "cam_limitbreak", true);
+    EXPECT_EQ(battle.GetCurCinematicCamTarget(), hero.GetMeshNode());
+
+    // Through the shot the camera orbits the combatant, turned with it, and looks at its chest.
+    const vector3df chest = hero.GetMeshNode()->getPosition() + vector3df(0, 0, 110);
+    vector3df first;
+    for (int frame = 0; frame < 25; ++frame) {
+        arena.Frame(33);
+        const CCinematicCamera& shot = *battle.cinematicCamera;
+        if (frame == 0) first = shot.GetPos();
+        const vector3df toChest = (chest - shot.GetPos()).normalize();
+        EXPECT_GT(shot.GetFrontVec().dotProduct(toChest), 0.999f) << "frame " << frame;
+        EXPECT_NEAR(shot.GetPos().getDistanceFrom(chest), std::sqrt(450.0f * 450 + 70 * 70), 5.0f)
+            << "frame " << frame;  // keys 125 ms apart cut the arc
+        EXPECT_NEAR(shot.GetUpVec().z, std::sqrt(1 - shot.GetFrontVec().z * shot.GetFrontVec().z), 0.01f);
+    }
+    EXPECT_GT(battle.cinematicCamera->GetPos().getDistanceFrom(first), 300.0f);
+
+    // The clip's end hands the view back to the battle camera where it was.
+    for (int frame = 0; frame < 40 && arena.app.currentCamera != &arena.camera; ++frame) arena.Frame(33);
+    EXPECT_EQ(arena.app.currentCamera, &arena.camera);
+    EXPECT_LT(arena.camera.GetPos().getDistanceFrom(before), 1.0f);
+    EXPECT_EQ(battle.GetCurCinematicCamTarget(), nullptr);
+
+    // A state camera plays the second name when the file lacks the first.
+    EXPECT_TRUE(battle.PlayStateCamera(hero.GetMeshNode(), "cam_dash", "cam_vuvodud_skill02"));
+    EXPECT_EQ(arena.app.currentCamera, battle.cinematicCamera.get());
+    battle.SetToOriginalCamera();
+    EXPECT_EQ(arena.app.currentCamera, &arena.camera);
 }

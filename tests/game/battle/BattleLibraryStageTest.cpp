@@ -43,7 +43,8 @@ constexpr const char* TableNames =
     "ClearSwitch GetCharName GetCharState ScriptPlayEffect ScriptStopEffect SetScriptTimer ChangeCharacter SetImmortal "
     "trace AddCooperationSkillInfo SetNextSkill GetNextSkill GetAliveTeamNum SetCinematicCamera SummonCharacter "
     "ShowMessage SetAmbientColor EnableBattleFog SetBattleFogColor SetBattleFogStartEnd SetBattleFogDensity "
-    "DisableBattleFog AddLimitBreakSkill AddAnimationEventTrans SetCameraMargin SetCameraInitialPos AddXMLLimitBreakName "
+    "DisableBattleFog AddLimitBreakSkill AddAnimationEventTrans SetCameraMargin SetCameraInitialPos "
+    "AddXMLLimitBreakName "
     "SetNextAIAction GetGreatestDamageSkill GetBuffSkill GetKillImmediatlySkill SetTotalDamageShowSkill GetSkillAttack "
     "GetSkillDamage GetSkillMagicAttack GetSkillMagicDamage GetSkillElementType GetSkillElementValue GetMovementStat "
     "GetMovedDistance GetIsDebuff SetBuffEffect GetCharSkillType GetPlayerID GetIsBuffExist GetSkillMPConsume "
@@ -96,12 +97,15 @@ TEST(BattleLibrary, CameraAndFogRowsSetWhatTheyName) {
     arena.Start();
     CBattleManager& battle = arena.Battle();
     const auto base = battle.baseCameraLocation, target = battle.baseCameraTarget;
-    RunLua("BL.SetCameraAngle(70000.9, -12.7) BL.AddCameraAngle(10.9, 20) BL.AddCameraAngle(30, -40)"
-           " BL.SetCameraLocatioOffset(1, 2, 3) BL.SetCameraTargetOffset(-4, 5.5, 6)"
-           " BL.SetPlayerAttackCameraPosBack(510) BL.SetPlayerHittedCameraPosBack(1020) BL.SetCommonAttackCameraPosSide(310)"
-           " BL.SetCommonAttackCameraPosHeight(180) BL.SetAttackCameraRotateSpeed(0.5) BL.SetIdleCameraLRRotateSpeed(0.07)"
-           " BL.SetIdleCameraUDRotateSpeed(0.08) BL.SetCameraInterPolatePosSpeed(0.2) BL.SetCameraInterPolateTargetPosSpeed(0.3)"
-           " BL.SetCameraMargin(90.9, 40, 30, 20.5) BL.SetCameraInitialPos(1.9, -2.9, 3)");
+    RunLua(
+        "BL.SetCameraAngle(70000.9, -12.7) BL.AddCameraAngle(10.9, 20) BL.AddCameraAngle(30, -40)"
+        " BL.SetCameraLocatioOffset(1, 2, 3) BL.SetCameraTargetOffset(-4, 5.5, 6)"
+        " BL.SetPlayerAttackCameraPosBack(510) BL.SetPlayerHittedCameraPosBack(1020) "
+        "BL.SetCommonAttackCameraPosSide(310)"
+        " BL.SetCommonAttackCameraPosHeight(180) BL.SetAttackCameraRotateSpeed(0.5) BL.SetIdleCameraLRRotateSpeed(0.07)"
+        " BL.SetIdleCameraUDRotateSpeed(0.08) BL.SetCameraInterPolatePosSpeed(0.2) "
+        "BL.SetCameraInterPolateTargetPosSpeed(0.3)"
+        " BL.SetCameraMargin(90.9, 40, 30, 20.5) BL.SetCameraInitialPos(1.9, -2.9, 3)");
     EXPECT_EQ(battle.currentPitch, static_cast<int16_t>(70000));
     EXPECT_EQ(battle.currentYaw, -12);
     ASSERT_EQ(battle.cameraAngles.size(), 2u);
@@ -227,17 +231,28 @@ TEST(BattleLibrary, TheNewRowsRaiseALuaErrorOnBadArgumentsAndChangeNothing) {
     CBattleManager& battle = arena.Battle();
     const float margin = battle.marginLeft;
     const char* calls[] = {
-        "BL.GetHighestHeight()",          "BL.SetCameraAngle(1)",
-        "BL.AddCameraAngle({}, 2)",       "BL.SetCameraLocatioOffset(1, 2)",
-        "BL.SetCameraTargetOffset('x')",  "BL.SetPlayerAttackCameraPosBack()",
-        "BL.SetIdleCameraUDRotateSpeed({})", "BL.SetCameraInterPolatePosSpeed()",
-        "BL.SetCinematicCamera(0, 0, 'cam_x')", "BL.SetCinematicCamera(0, 0, {}, 1)",
-        "BL.SetBattleFogColor(1, 2)",     "BL.SetBattleFogStartEnd(1)",
-        "BL.SetBattleFogDensity('thick')", "BL.SetCameraMargin(1, 2, 3)",
-        "BL.SetCameraInitialPos(1, 2)",   "BL.HideCharacter(1)",
-        "BL.ShowCharacter(nil, 0)",       "BL.ChangeCharacter(1, 0, 'dudod')",
-        "BL.ShowMessage('x')",            "BL.PlaySound()",
-        "BL.GetMovedDistance(1)",         "BL.GetIsPerfectMove({}, 0)",
+        "BL.GetHighestHeight()",
+        "BL.SetCameraAngle(1)",
+        "BL.AddCameraAngle({}, 2)",
+        "BL.SetCameraLocatioOffset(1, 2)",
+        "BL.SetCameraTargetOffset('x')",
+        "BL.SetPlayerAttackCameraPosBack()",
+        "BL.SetIdleCameraUDRotateSpeed({})",
+        "BL.SetCameraInterPolatePosSpeed()",
+        "BL.SetCinematicCamera(0, 0, 'cam_x')",
+        "BL.SetCinematicCamera(0, 0, {}, 1)",
+        "BL.SetBattleFogColor(1, 2)",
+        "BL.SetBattleFogStartEnd(1)",
+        "BL.SetBattleFogDensity('thick')",
+        "BL.SetCameraMargin(1, 2, 3)",
+        "BL.SetCameraInitialPos(1, 2)",
+        "BL.HideCharacter(1)",
+        "BL.ShowCharacter(nil, 0)",
+        "BL.ChangeCharacter(1, 0, 'dudod')",
+        "BL.ShowMessage('x')",
+        "BL.PlaySound()",
+        "BL.GetMovedDistance(1)",
+        "BL.GetIsPerfectMove({}, 0)",
         "BL.TryToLoadEffects()",
     };
     for (const char* call : calls) {
