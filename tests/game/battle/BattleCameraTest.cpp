@@ -1,3 +1,4 @@
+#include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
@@ -365,4 +366,60 @@ TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBac
     EXPECT_EQ(arena.app.currentCamera, battle.cinematicCamera.get());
     battle.SetToOriginalCamera();
     EXPECT_EQ(arena.app.currentCamera, &arena.camera);
+}
+
+namespace {
+
+struct AgeingHud : IBattleHud {
+    void AgePopups(uint32_t dt) override { popupAges.push_back(dt); }
+    void AgeNumber(int slot, uint32_t dt) override { numberAges.emplace_back(slot, dt); }
+    void setSkillNamePopupCutScean(const std::string& name, bool shown) override {
+        if (!shown && name.empty()) ++popupsClosed;
+    }
+    std::vector<uint32_t> popupAges;
+    std::vector<std::pair<int, uint32_t>> numberAges;
+    int popupsClosed = 0;
+};
+
+}  // namespace
+
+TEST(BattleFrame, TheHudsPopupsAndNumbersAgeByTheScaledFrameAndTheSkillNameCloses) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud"}), Still({"wolf_a", "wolf_b"}));
+    RunToPlay(arena);
+    CBattleManager& battle = arena.Battle();
+    AgeingHud hud;
+    battle.hud = &hud;
+    battle.timeScale = 0.5f;
+    battle.skillPopupTimer = 10;
+    arena.Frame(40);
+    EXPECT_EQ(hud.popupAges, (std::vector<uint32_t>{20}));
+    EXPECT_EQ(hud.numberAges, (std::vector<std::pair<int, uint32_t>>{{0, 20}, {1, 20}, {2, 20}}));
+    EXPECT_EQ(hud.popupsClosed, 0);
+    arena.Frame(40);  // the timer ran out: the next frame closes the popup
+    EXPECT_EQ(hud.popupsClosed, 1);
+    EXPECT_EQ(battle.skillPopupTimer, -1);
+    // With the HUD taken down nothing reaches it.
+    battle.hudActive = false;
+    arena.Frame(40);
+    EXPECT_EQ(hud.popupAges.size(), 2u);
+    battle.hud = nullptr;
+}
+
+TEST(BattleFrame, ABoundSynergyPartnerStandsOnTheGroundUnderItsPointAndGoesHomeWhenUnbound) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud", "dudod"}), Still({"wolf_a"}));
+    RunToPlay(arena);
+    CCharacterLogic& partner = *arena.At(1);
+    partner.GetMeshNode()->setVisible(false);
+    partner.BindSynergyCharacter({40, 300, 250});
+    EXPECT_NEAR(partner.GetPos().x, 40, 0.01f);
+    EXPECT_NEAR(partner.GetPos().y, 300, 0.01f);
+    EXPECT_NEAR(partner.GetPos().z, 0, 0.01f);  // the floor
+    EXPECT_TRUE(partner.GetMeshNode()->isVisible());
+    EXPECT_TRUE(partner.m_bSynergyBound);
+    EXPECT_TRUE(arena.Battle().synergyCutIn);
+    partner.UnBindSynergyCharacter();
+    EXPECT_FALSE(partner.m_bSynergyBound);
+    EXPECT_LT(partner.GetPos().getDistanceFrom(partner.m_vStageLocation), 0.01f);
 }
