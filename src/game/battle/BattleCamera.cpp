@@ -402,11 +402,15 @@ void CBattleManager::PlayCinematicCamera(TEAM_TYPE team, int index, const std::s
         cinematicCamera->LoadCameraAnim(CameraFile, app->getSceneMgr(), app->getDriver(), app->getColladaFactory());
     }
     if (cinematicCamera->Animation().GetAnimIndexFromName(clip.c_str()) < 0) return;
+    // The index counts within its side only; a shot needs a combatant to follow.
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    const int sideSize = team == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
+    CCharacterLogic* combatant = index >= 0 && index < 3 && index < sideSize
+                                     ? manager.GetCharacterLogic(static_cast<uint16_t>(index), team)
+                                     : nullptr;
+    if (!combatant || !combatant->GetMeshNode()) return;
     SetToCinematicCamera(flag);
-    CCharacterLogic* combatant = index >= 0 && index < 3 ? CCharacterManager::GetInstance()->GetCharacterLogic(
-                                                               static_cast<uint16_t>(index), team)
-                                                         : nullptr;
-    SetAnimToCinematicCamera(combatant ? combatant->GetMeshNode() : nullptr, clip, 1.0f);
+    SetAnimToCinematicCamera(combatant->GetMeshNode(), clip, 1.0f);
 }
 
 bool CBattleManager::PlayStateCamera(kelvor::scene::ISceneNode* node, const std::string& name,

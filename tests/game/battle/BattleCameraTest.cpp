@@ -326,6 +326,10 @@ TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBac
     // A clip that the file lacks changes nothing; a state camera without either name says so.
     battle.PlayCinematicCamera(TEAM_PLAYER, 1, "cam_nothing", true);
     EXPECT_EQ(arena.app.currentCamera, &arena.camera);
+    // Nor does a shot of nobody: the third hero of two, or an enemy index past its side.
+    battle.PlayCinematicCamera(TEAM_PLAYER, 2, "cam_skill01", true);
+    battle.PlayCinematicCamera(TEAM_ENEMY, 1, "cam_skill01", true);
+    EXPECT_EQ(arena.app.currentCamera, &arena.camera);
     EXPECT_FALSE(battle.PlayStateCamera(arena.At(1)->GetMeshNode(), "cam_a", "cam_b"));
     EXPECT_EQ(arena.app.currentCamera, &arena.camera);
 
