@@ -23,6 +23,7 @@
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
+#include "platform/Numbers.h"
 
 #include <cmath>
 
@@ -143,8 +144,10 @@ std::pair<int, int> CBattleManager::getScreenCoordinatesFrom3DPositionByProjecti
     (projection * view).multiplyWith1x4Matrix(clip);
     if (clip[3] < 0) return {-10000, -10000};
     const float k = clip[3] == 0 ? 1 : 1 / clip[3];
-    return {hw + static_cast<int>(std::floor(static_cast<float>(hw) * clip[0] * k + 0.5f)),
-            hh - static_cast<int>(std::floor(static_cast<float>(hh) * clip[1] * k + 0.5f))};
+    // A camera or a point that scripts have sent to infinity saturates instead of overflowing.
+    const auto half = [](int extent) { return static_cast<float>(extent); };
+    return {platform::toInt(half(hw) + std::floor(half(hw) * clip[0] * k + 0.5f)),
+            platform::toInt(half(hh) - std::floor(half(hh) * clip[1] * k + 0.5f))};
 }
 
 bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool skipFallen) {
@@ -248,8 +251,8 @@ void CBattleManager::RandCameraAngleRange() {
         return;
     }
     const SCameraAngle& chosen = cameraAngles[s_random.Below(static_cast<uint32_t>(cameraAngles.size()))];
-    currentPitch = static_cast<int16_t>(chosen.pitch);
-    currentYaw = static_cast<int16_t>(chosen.yaw);
+    currentPitch = static_cast<int16_t>(platform::toInt(chosen.pitch));
+    currentYaw = static_cast<int16_t>(platform::toInt(chosen.yaw));
 }
 
 void CBattleManager::SelectNearestCameraAngle() {
@@ -264,14 +267,14 @@ void CBattleManager::SelectNearestCameraAngle() {
     size_t best = 0;
     int bestDifference = 0;
     for (size_t i = 0; i < cameraAngles.size(); ++i) {
-        const int difference = static_cast<int>(std::fabs(cameraAngles[i].yaw - yaw));
+        const int difference = platform::toInt(std::fabs(cameraAngles[i].yaw - yaw));
         if (i == 0 || difference < bestDifference) {
             best = i;
             bestDifference = difference;
         }
     }
-    currentPitch = static_cast<int16_t>(cameraAngles[best].pitch);
-    currentYaw = static_cast<int16_t>(cameraAngles[best].yaw);
+    currentPitch = static_cast<int16_t>(platform::toInt(cameraAngles[best].pitch));
+    currentYaw = static_cast<int16_t>(platform::toInt(cameraAngles[best].yaw));
 }
 
 void CBattleManager::SetCameraLocationOffset(float x, float y, float z) {
@@ -539,11 +542,11 @@ void CBattleManager::RestoreMapFog() {
 }
 
 void CBattleManager::UpdateFog(uint32_t dt) {
-    const int step = FogStepPerMs * static_cast<int>(dt);
+    const std::int64_t step = std::int64_t{FogStepPerMs} * dt;
     if (fogClosing && !fogOpening) {
-        const int distance = fogDistance - step;
+        const std::int64_t distance = fogDistance - step;
         if (distance > FogNear) {
-            fogDistance = distance;
+            fogDistance = static_cast<int>(distance);
             SetFogStartEnd(static_cast<float>(distance - FogBand), static_cast<float>(distance));
         } else {
             fogClosing = false;
@@ -554,9 +557,9 @@ void CBattleManager::UpdateFog(uint32_t dt) {
             }
         }
     } else if (fogOpening) {
-        const int distance = fogDistance + step;
+        const std::int64_t distance = fogDistance + step;
         if (distance < FogFar) {
-            fogDistance = distance;
+            fogDistance = static_cast<int>(distance);
             SetFogStartEnd(static_cast<float>(distance), static_cast<float>(distance + FogBand));
         } else {
             fogOpening = false;

@@ -10,6 +10,7 @@
 #include "game/script/Lua.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "platform/Numbers.h"
 
 #include <string>
 
@@ -43,7 +44,7 @@ int GetHighestHeight(lua_State* L) {
     battle::ForTeam(teamOf(team), [&](CCharacterLogic& member) {
         const kelvor::scene::ISceneNode* node = member.GetMeshNode();
         if (!node) return;
-        const auto top = static_cast<std::int32_t>(node->getBoundingBox().maxEdge.z);
+        const std::int32_t top = platform::toInt(node->getBoundingBox().maxEdge.z);
         if (first || top > highest) highest = top;
         first = false;
     });
