@@ -23,6 +23,7 @@ class IFileSystem;
 class IReadFile;
 }  // namespace io
 namespace video {
+class CBatchDriver;
 class ITexture;
 class IVideoDriver;
 }  // namespace video
@@ -30,6 +31,7 @@ class IVideoDriver;
 
 namespace kelvor::scene {
 
+class CBatchSceneNode;
 class IAnimatedMesh;
 class ICameraSceneNode;
 class IMeshCache;
@@ -38,7 +40,9 @@ class IMeshWriter;
 class ISceneCollisionManager;
 class ISceneNodeAnimatorFactory;
 class ISceneNodeFactory;
+class ISegmentCompileCallback;
 class IShadowReceiverTarget;
+class ISplitSegmentChoiceCallback;
 enum class E_SCENE_NODE_ANIMATOR_TYPE : std::int32_t;
 enum class EMESH_WRITER_TYPE : std::int32_t {};
 
@@ -99,6 +103,38 @@ public:
     /// Registration without culling.
     virtual void registerSceneNodesCompile(ISceneNode* start);
     virtual void registerSceneNodesCompile(const std::vector<ISceneNode*>& starts);
+
+    // Compilation: a subtree, or a list of them, drawn once through the recording driver into the batches of a batch
+    // node, split on a grid of that cell size or into segments of that many vertex bytes ((0, 0, 0) and 0 split
+    // nothing). Without a target a new batch node is made, not attached; a target keeps its batches and gets the new
+    // ones after them. `defer` leaves the node's post-compile step to the caller. The compiled nodes stay as they are.
+
+    virtual boost::intrusive_ptr<CBatchSceneNode> compile(const std::vector<ISceneNode*>& nodes,
+                                                          CBatchSceneNode* target, bool defer,
+                                                          ISegmentCompileCallback* segmentCallback,
+                                                          ISplitSegmentChoiceCallback* splitCallback,
+                                                          const core::vector3df& cellSize);
+    virtual boost::intrusive_ptr<CBatchSceneNode> compile(const std::vector<ISceneNode*>& nodes,
+                                                          CBatchSceneNode* target, bool defer,
+                                                          ISegmentCompileCallback* segmentCallback,
+                                                          ISplitSegmentChoiceCallback* splitCallback,
+                                                          std::uint32_t byteBudget);
+    virtual boost::intrusive_ptr<CBatchSceneNode> compile(ISceneNode* root, CBatchSceneNode* target, bool defer,
+                                                          ISegmentCompileCallback* segmentCallback,
+                                                          ISplitSegmentChoiceCallback* splitCallback,
+                                                          const core::vector3df& cellSize);
+    virtual boost::intrusive_ptr<CBatchSceneNode> compile(ISceneNode* root, CBatchSceneNode* target, bool defer,
+                                                          ISegmentCompileCallback* segmentCallback,
+                                                          ISplitSegmentChoiceCallback* splitCallback,
+                                                          std::uint32_t byteBudget);
+    /// The recording driver's append buffer, in bytes; the device sets it from its creation parameters before the
+    /// first compilation.
+    void setBatchBufferSizes(std::uint32_t vertexBytes, std::uint32_t indexBytes) {
+        m_batchVertexBytes = vertexBytes;
+        m_batchIndexBytes = indexBytes;
+    }
+    /// Made on first use, with the present sizes.
+    video::CBatchDriver& getBatchDriver();
 
     // For nodes
 
@@ -203,6 +239,9 @@ private:
     boost::intrusive_ptr<IAnimatedMesh> loadMesh(io::IReadFile& file, const char* name);
 
     boost::intrusive_ptr<video::IVideoDriver> m_videoDriver;
+    boost::intrusive_ptr<video::CBatchDriver> m_batchDriver;
+    std::uint32_t m_batchVertexBytes = 0x500000;
+    std::uint32_t m_batchIndexBytes = 0xA0000;
     video::IVideoDriver* m_currentDriver;
     io::IFileSystem* m_fileSystem;
     boost::intrusive_ptr<gui::IGUIEnvironment> m_guiEnvironment;
