@@ -46,14 +46,14 @@ struct Tiles {
         for (video::E_MATERIAL_TYPE type : Materials) materials.push_back(renderers.createMaterialInstance(type));
         for (int i = 0; i < Columns * Rows; ++i) {
             const auto& material = materials[static_cast<std::size_t>(i) * materials.size() / (Columns * Rows)];
-            const auto mesh = scene::createPlaneMesh(Mask, &device.driver(), 1.5f,
-                                                     video::SColor(i % 256, (i / 7) % 256, 200, 255));
+            const auto mesh =
+                scene::createPlaneMesh(Mask, &device.driver(), 1.5f, video::SColor(i % 256, (i / 7) % 256, 200, 255));
             mesh->setMaterial(0, material,
                               video::CMaterialVertexAttributeMap::allocate(
                                   material->getMaterialRenderer(), mesh->getMeshBuffer(0)->getVertexStreams().get()));
-            const auto node = makeRef<scene::CMeshSceneNode>(
-                mesh, -1, vector3df(static_cast<float>(i % Columns) * 2 - Columns, 0,
-                                    static_cast<float>(i / Columns) * 2 - Rows));
+            const auto node = makeRef<scene::CMeshSceneNode>(mesh, -1,
+                                                             vector3df(static_cast<float>(i % Columns) * 2 - Columns, 0,
+                                                                       static_cast<float>(i / Columns) * 2 - Rows));
             group->addChild(node.get());
         }
     }

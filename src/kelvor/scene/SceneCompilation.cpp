@@ -94,9 +94,13 @@ void SDefaultEndOfBatchCallback::operator()(const CAppendMeshBuffer& buffer,
         buffer.copyIndexData(to);
         indices->unmap();
     }
-    const video::CPrimitiveStream primitives{
-        indices, 0, indexBytes / CAppendMeshBuffer::IndexSize, 0, vertexBytes / buffer.getStride(),
-        video::E_INDEX_TYPE::U16, video::E_PRIMITIVE_TYPE::Triangles};
+    const video::CPrimitiveStream primitives{indices,
+                                             0,
+                                             indexBytes / CAppendMeshBuffer::IndexSize,
+                                             0,
+                                             vertexBytes / buffer.getStride(),
+                                             video::E_INDEX_TYPE::U16,
+                                             video::E_PRIMITIVE_TYPE::Triangles};
     SBatchConfig config;
     config.material = material->clone(core::randomString(14).c_str());
     config.renderState = material->getMaterialRenderer()->getPass(material->getTechnique(), 0).RenderState;

@@ -80,7 +80,8 @@ TEST_F(Compile, ACompiledSceneLooksAsTheNodesDidInFewerDraws) {
     const auto blended = material(video::E_MATERIAL_TYPE::UnlitNonTexturedBlend);
     for (int row = 0; row < 8; ++row)
         for (int column = 0; column < 8; ++column)
-            tile(column, row, video::SColor(30 * column, 30 * row, 200, row < 7 ? 255 : 128), row < 7 ? opaque : blended);
+            tile(column, row, video::SColor(30 * column, 30 * row, 200, row < 7 ? 255 : 128),
+                 row < 7 ? opaque : blended);
     std::uint32_t nodeDraws = 0, batchDraws = 0;
     const support::Picture nodes = frame("compile-nodes", nodeDraws);
 
@@ -149,8 +150,8 @@ struct Counting final : scene::ISegmentCompileCallback {
 
 TEST_F(Compile, BudgetsAndGridsSplitLargeDrawsUnlessTheCallerSaysNo) {
     // One large tiled floor of 16 by 16 quads in one draw.
-    const auto floor = scene::createHillPlaneMesh(Mask, &device.driver(), {2, 2}, {16, 16}, nullptr, nullptr, 0, {1, 1},
-                                                  {1, 1});
+    const auto floor =
+        scene::createHillPlaneMesh(Mask, &device.driver(), {2, 2}, {16, 16}, nullptr, nullptr, 0, {1, 1}, {1, 1});
     ASSERT_TRUE(floor);
     const auto opaque = material(video::E_MATERIAL_TYPE::UnlitNonTextured);
     floor->setMaterial(0, opaque,

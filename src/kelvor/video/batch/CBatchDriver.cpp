@@ -2,9 +2,9 @@
 
 #include "kelvor/video/batch/Clustering.h"
 #include "kelvor/video/batch/IBatchBaker.h"
+#include "kelvor/video/buffer/CVertexAttributeMap.h"
 #include "kelvor/video/buffer/CVertexStreams.h"
 #include "kelvor/video/material/CMaterial.h"
-#include "kelvor/video/buffer/CVertexAttributeMap.h"
 #include "kelvor/video/mesh/CAppendMeshBuffer.h"
 
 #include <vector>
@@ -112,13 +112,12 @@ void CBatchDriver::thisAppendBatch(const CVertexStreams& streams, const CPrimiti
             if (vertexCount > 0xFFFF || !buffer->hasEnoughSpace(vertexCount, indexCount)) continue;
             buffer->beginAppend();
         }
-        m_batch.baker->bake(
-            {*piece.streams, drawn, getAttributeTable(*piece.streams, 0), *m_batch.clone, m_batch.cloneTechnique,
-             drawn.vertexStart, drawn.vertexEnd, 0, triangleCount},
-            {*buffer->getVertexStreams(), buffer->getPrimitiveStream(),
-             (*m_batch.baker->getVertexAttributeMap())->getTable(), buffer->getVertexCount(),
-             buffer->getIndexCount() / IndicesPerTriangle},
-            *this);
+        m_batch.baker->bake({*piece.streams, drawn, getAttributeTable(*piece.streams, 0), *m_batch.clone,
+                             m_batch.cloneTechnique, drawn.vertexStart, drawn.vertexEnd, 0, triangleCount},
+                            {*buffer->getVertexStreams(), buffer->getPrimitiveStream(),
+                             (*m_batch.baker->getVertexAttributeMap())->getTable(), buffer->getVertexCount(),
+                             buffer->getIndexCount() / IndicesPerTriangle},
+                            *this);
         buffer->grow(static_cast<std::uint16_t>(vertexCount), indexCount);
         if (m_segmentCallback) {
             m_info = {piece.streams, &drawn, sourceBuffer, nullptr};
