@@ -427,3 +427,35 @@ TEST(BattleFrame, ABoundSynergyPartnerStandsOnTheGroundUnderItsPointAndGoesHomeW
     EXPECT_FALSE(partner.m_bSynergyBound);
     EXPECT_LT(partner.GetPos().getDistanceFrom(partner.m_vStageLocation), 0.01f);
 }
+
+TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakesTheAreaUpTo600) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud", "dudod"}), Still({"wolf_a", "wolf_b"}));
+    arena.Start();
+    CBattleManager& battle = arena.Battle();
+    const auto placedWith = [&](float area) {
+        battle.stageArea = area;
+        battle.SetCameraLocation();
+        return battle.cameraLocation;
+    };
+    const vector3df at699 = placedWith(699), at700 = placedWith(700), at5000 = placedWith(5000);
+    EXPECT_EQ(at700, at5000);  // from 700 on the point behind the stage stays 600 away
+    EXPECT_GT(at699.getDistanceFrom(at700), 0.5f);
+    const vector3df at600 = placedWith(600), at500 = placedWith(500);
+    // Below 700 the point behind the stage goes back with the area, and the camera about as far (its slant towards
+    // the first enemy changes a little with it).
+    EXPECT_NEAR((at600 - at500).dotProduct(battle.stageDirection), -100, 10.0f);
+
+    placedWith(1000);
+    const vector3df hero = arena.At(0)->GetPos(), enemy = arena.At(2)->GetPos();
+    EXPECT_GT(battle.cameraLocation.getDistanceFrom(enemy), hero.getDistanceFrom(enemy));
+    EXPECT_EQ(battle.viewVector, battle.stagePosition - battle.cameraLocation);
+    EXPECT_LT(
+        battle.cameraTarget.getDistanceFrom(battle.cameraLocation + vector3df(battle.viewVector).normalize() * 1000),
+        0.01f);
+    EXPECT_EQ(battle.baseCameraLocation, battle.cameraLocation);
+    // The live battle camera takes the placement at once, turning about the stage.
+    EXPECT_EQ(arena.camera.GetPos(), battle.cameraLocation);
+    EXPECT_EQ(arena.camera.GetDestination(), battle.cameraLocation);
+    EXPECT_EQ(arena.camera.GetLookTarget(), battle.cameraTarget);
+}
