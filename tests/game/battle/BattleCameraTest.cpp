@@ -4,6 +4,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/data/VariableRes.h"
+#include "game/world/CWorldMapManager.h"
 #include "game/world/WorldServices.h"
 #include "kelvor/core/CMatrix4.h"
 #include "kelvor/core/quaternion.h"
@@ -458,4 +459,61 @@ TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakes
     EXPECT_EQ(arena.camera.GetPos(), battle.cameraLocation);
     EXPECT_EQ(arena.camera.GetDestination(), battle.cameraLocation);
     EXPECT_EQ(arena.camera.GetLookTarget(), battle.cameraTarget);
+}
+
+namespace {
+
+class LevelServices : public IWorldServices {
+public:
+    explicit LevelServices(support::NullDevice& device) : m_device(device) { SetWorldServices(this); }
+    ~LevelServices() override { SetWorldServices(nullptr); }
+    kelvor::video::IVideoDriver* Driver() const override { return &m_device.driver(); }
+    kelvor::scene::CSceneManager* SceneManager() const override { return &m_device.sceneManager(); }
+
+private:
+    support::NullDevice& m_device;
+};
+
+}  // namespace
+
+TEST(BattleFog, ALevelWithoutFogOfItsOwnIsHiddenBehindTheClosedFogAndShownWhenItOpens) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud"}), Still({"wolf_a"}));
+    RunToPlay(arena);
+    LevelServices services(arena.device);
+    scenefile::Scene scene;
+    scene.geometries = {{.id = "ground",
+                         .positions = {{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}},
+                         .groups = {{{0, 1, 2, 0, 2, 3}}}},
+                        {.id = "dome",
+                         .positions = {{-400, -400, -400}, {400, -400, -400}, {400, 400, 400}, {-400, 400, 400}},
+                         .groups = {{{0, 1, 2, 0, 2, 3}}}}};
+    scene.nodes = {{.id = "floor", .instances = {scenefile::placeGeometry("ground")}},
+                   {.id = "sky", .userProperty = "type=skybox", .instances = {scenefile::placeGeometry("dome")}}};
+    std::string error;
+    arena.data.write("arena_level.zozi", scenefile::write(scene, &error));
+    ASSERT_TRUE(error.empty()) << error;
+    CWorldMapManager level;
+    level.SetWorldMap("arena_level.zozi", nullptr);
+    ASSERT_TRUE(level.LevelRoot());
+    ASSERT_TRUE(level.SkyNode());
+    CBattleManager& battle = arena.Battle();
+    battle.game.level = &level;
+    battle.game.levelFogOn = false;
+    battle.game.viewDistance = 50000;
+
+    battle.EnableFog();
+    const float scale = (50000.0f - 10000.0f) / level.SkyRadius();
+    EXPECT_NEAR(level.SkyNode()->getScale().x, scale, 1e-3f);
+    EXPECT_NEAR(level.SkyNode()->getScale().z, scale, 1e-3f);
+    for (int i = 0; i < 100 && battle.fogClosing; ++i) battle.UpdateFog(33);
+    EXPECT_FALSE(level.LevelRoot()->isVisible());
+    EXPECT_FALSE(level.SkyNode()->isVisible());
+    battle.DisableFog();
+    EXPECT_TRUE(level.LevelRoot()->isVisible());
+    EXPECT_TRUE(level.SkyNode()->isVisible());
+    for (int i = 0; i < 100 && battle.fogOpening; ++i) battle.UpdateFog(33);
+    EXPECT_FALSE(battle.fogOpening);
+    battle.game.level = nullptr;
+    level.ClearWorld(false);
 }
