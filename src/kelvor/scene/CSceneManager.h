@@ -4,6 +4,7 @@
 #include "kelvor/core/IReferenceCounted.h"
 #include "kelvor/core/SColor.h"
 #include "kelvor/io/IAttributeExchangingObject.h"
+#include "kelvor/io/IVuvARUReader.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/scene/SceneTypes.h"
 
@@ -21,6 +22,8 @@ class IGUIEnvironment;
 namespace io {
 class IFileSystem;
 class IReadFile;
+class IWriteFile;
+class IXMLWriter;
 }  // namespace io
 namespace video {
 class CBatchDriver;
@@ -40,6 +43,7 @@ class IMeshWriter;
 class ISceneCollisionManager;
 class ISceneNodeAnimatorFactory;
 class ISceneNodeFactory;
+class ISceneUserDataSerializer;
 class ISegmentCompileCallback;
 class IShadowReceiverTarget;
 class ISplitSegmentChoiceCallback;
@@ -205,6 +209,19 @@ public:
     /// Always null: the engine writes no mesh format.
     virtual IMeshWriter* createMeshWriter(EMESH_WRITER_TYPE) { return nullptr; }
 
+    // Scene description files
+
+    /// Nodes nested deeper in a file than this are skipped.
+    static constexpr std::uint32_t MaxSceneFileNesting = 256;
+
+    /// Writes the tree, but for debug objects and what lies under them. False when the file cannot be written.
+    virtual bool saveScene(const char* fileName, ISceneUserDataSerializer* userData = nullptr);
+    virtual bool saveScene(io::IWriteFile* file, ISceneUserDataSerializer* userData = nullptr);
+    /// Builds the file's tree under the root, with the factories; unknown types and elements are skipped. False only
+    /// when the file cannot be opened or read as XML.
+    virtual bool loadScene(const char* fileName, ISceneUserDataSerializer* userData = nullptr);
+    virtual bool loadScene(io::IReadFile* file, ISceneUserDataSerializer* userData = nullptr);
+
     /// Hands the event to the active camera; true when that used it.
     virtual bool postEventFromUser(const SEvent& event);
     /// Empties the tree and forgets the shadow receiver targets. The active camera stays.
@@ -237,6 +254,12 @@ private:
     void renderShadowVolumes(video::IVideoDriver& driver);
     void renderShadowReceiver(IShadowReceiverTarget& target);
     boost::intrusive_ptr<IAnimatedMesh> loadMesh(io::IReadFile& file, const char* name);
+    void writeSceneNode(io::IXMLWriter& writer, ISceneNode& node, ISceneUserDataSerializer* userData);
+    /// The node of the element that the reader stands on, with all that it holds.
+    void readSceneNode(io::IXMLReader& reader, ISceneNode* parent, ISceneUserDataSerializer* userData,
+                       std::uint32_t depth);
+    void readSceneNodeBody(io::IXMLReader& reader, ISceneNode* node, ISceneUserDataSerializer* userData,
+                           std::uint32_t depth);
 
     boost::intrusive_ptr<video::IVideoDriver> m_videoDriver;
     boost::intrusive_ptr<video::CBatchDriver> m_batchDriver;
