@@ -36,8 +36,8 @@ bool buildScripts(const Context& context) {
     if (const auto dictionary = written.find("resourcedic.lua");
         dictionary != written.end() && !written.contains("resourcedic_low.lua")) {
         std::string text;
-        ok = context.read(dictionary->second, text) && context.write("resourcedic_low.lua", std::as_bytes(std::span(text))) &&
-             ok;
+        ok = context.read(dictionary->second, text) &&
+             context.write("resourcedic_low.lua", std::as_bytes(std::span(text))) && ok;
     }
     return ok;
 }

@@ -100,16 +100,16 @@ protected:
               {measuringFont(), swf::defineEditText(1, {.bound = {0, 20000, 0, 400}, .fontId = 2, .height = 200}),
                swf::place({.depth = 1, .id = 1, .name = "widthTool"})});
         movie("dialog_debug", loggingScript({"setText"}));
-        movie("getItem", loggingScript({"setm_nLeftRightMode", "setButton", "setPauseBtn", "setPopup",
-                                        "setsinglePopup", "hidePopup", "hideSinglePopup", "setInfoPopup"}));
+        movie("getItem", loggingScript({"setm_nLeftRightMode", "setButton", "setPauseBtn", "setPopup", "setsinglePopup",
+                                        "hidePopup", "hideSinglePopup", "setInfoPopup"}));
         movie("joystick", loggingScript({"SetJoystickShow", "SetJoystickHide", "initJoystickMode"}));
         movie("saveLoad", loggingScript({"setStr", "init", "setSaveLoadButton", "hideSaveLoad"}));
         movie("inGameMenu", loggingScript({"setStr", "init", "setCharList", "visibleInGameMenu"}));
-        movie("mainMenu", loggingScript({"setStr", "setHelpStr", "setAboutStr", "init", "enableMQP", "freeTga",
-                                         "initHelpMode"}));
+        movie("mainMenu",
+              loggingScript({"setStr", "setHelpStr", "setAboutStr", "init", "enableMQP", "freeTga", "initHelpMode"}));
         movie("option", loggingScript({"setStr", "init"}));
-        for (int id : {MENU_JOYSTICK, MENU_DIALOG, MENU_DIALOG_DEBUG, MENU_IN_GAME_MENU, MENU_MAIN_MENU,
-                       MENU_SAVE_LOAD, MENU_OPTION, MENU_GET_ITEM})
+        for (int id : {MENU_JOYSTICK, MENU_DIALOG, MENU_DIALOG_DEBUG, MENU_IN_GAME_MENU, MENU_MAIN_MENU, MENU_SAVE_LOAD,
+                       MENU_OPTION, MENU_GET_ITEM})
             menus->LoadSwf(id);
     }
     ~FieldScreens() override {
@@ -265,8 +265,9 @@ TEST_F(FieldScreens, TheBoxShowsNamesAndColoursAsHtmlAndRemembersWhatItShows) {
     box.setCharName("::Mira::");
     box.setDialogMode(1);
     box.setShow(true);
-    EXPECT_EQ(takeLog(box),
-              "showNameDialog(false);setNameText(<font color='#00ffff'>Mira</font>);setDialogMode(1);showDialog(true);");
+    EXPECT_EQ(
+        takeLog(box),
+        "showNameDialog(false);setNameText(<font color='#00ffff'>Mira</font>);setDialogMode(1);showDialog(true);");
     EXPECT_TRUE(box.isShown(1));
     EXPECT_FALSE(box.isShown(0));
     EXPECT_EQ(UI_Dialog::convertHtmlText2("Time: 10, Score: 5"), "Time: 10, Score: 5");
@@ -316,7 +317,7 @@ TEST_F(FieldScreens, TheJoystickKeepsTheDeflectionThatTheMovieReports) {
         float x;
         float y;
     } cases[] = {{"-0.5|1", -0.5f, 1.0f}, {"0.25|-0.75", 0.25f, -0.75f}, {"1", 0.25f, -0.75f},
-                 {"a|b", 0.25f, -0.75f},  {"1|2|3", 0.25f, -0.75f},    {"nan|0", 0.25f, -0.75f}};
+                 {"a|b", 0.25f, -0.75f},  {"1|2|3", 0.25f, -0.75f},      {"nan|0", 0.25f, -0.75f}};
     for (const auto& [arguments, x, y] : cases) {
         stick.OnFSCommand("Joystick", arguments);
         EXPECT_EQ(menus->GetMovedJoysticX(), x) << arguments;
@@ -480,8 +481,9 @@ TEST_F(FieldScreens, SlotButtonsShowTheFilesAndTheSlotLabelIsNeverAFormat) {
     UI_SaveLoad::setMapNameSource([](const std::string& name) { return "Town of " + name; });
     slots.SetSaveUISetting();
     UI_SaveLoad::setMapNameSource(nullptr);
-    EXPECT_EQ(takeLog(slots), "setSaveLoadButton(false,0);setSaveLoadButton(true,1);setSaveLoadButton(false,2);"
-                              "setSaveLoadButton(false,3);");
+    EXPECT_EQ(takeLog(slots),
+              "setSaveLoadButton(false,0);setSaveLoadButton(true,1);setSaveLoadButton(false,2);"
+              "setSaveLoadButton(false,3);");
     // The other five values, read back from the movie's last call.
     slots.GetRoot()->set_variable("log", "");
     slots.setSaveLoadButton(true, 1, "Town of city1", 3, "3:04:05", 12);
