@@ -1,0 +1,68 @@
+// The sample's story in the whole game: its scripts come from the sample's data folder through the start-up of the
+// script host, and a new game plays its opening.
+
+#include "game/app/MenuEvent.h"
+#include "game/characters/CCharNPC.h"
+#include "game/flow/GameState.h"
+#include "game/quest/QuestSystem.h"
+#include "game/script/LuaGlue.h"
+#include "support/RunningGame.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using support::RunningGame;
+
+GameState& state() {
+    return *GameState::GetInstance();
+}
+
+void post(MenuEventId id) {
+    state().onQzMenuEvent(_QzMenuEvent{id, 0, 0});
+}
+
+/// Frames until the conversation box shows a line; the line, or nothing after the limit.
+std::string nextLine(RunningGame& game) {
+    const std::string before = state().dialog.text;
+    game.stepUntil([&] { return state().dialog.shown && state().dialog.text != before; }, 300);
+    return state().dialog.shown ? state().dialog.speakerName + ": " + state().dialog.text : std::string();
+}
+
+TEST(StoryInTheGame, ANewGameArrivesInTownWhereTheOpeningPlaysAndTheTownsPeopleGetTheirLines) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    // The start-up scripts have told the game its story.
+    EXPECT_EQ(state().story.startLevel, "city1");
+    EXPECT_THAT(state().story.startQuests, ElementsAre(100u));
+    for (std::uint32_t quest : {100u, 110u, 120u, 130u, 140u})
+        EXPECT_TRUE(CQuestDictoinary::GetInstance()->quests.count(quest)) << quest;
+
+    state().leaveSplash();
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+    post(MenuEventId::NewGame);
+    ASSERT_TRUE(game.stepUntilState(GAME_LEVEL_LOADING));
+    // What the loading screen says when it is ready, and when the level is.
+    post(MenuEventId::LoadingScreenReady);
+    ASSERT_TRUE(game.stepUntil([] { return state().loading.step == 10; }, 30));
+    post(MenuEventId::LoadingScreenDone);
+
+    // The arrival started the opening cut scene and finished the first quest.
+    ASSERT_TRUE(game.stepUntilState(GAME_CINEMATIC, 10));
+    EXPECT_TRUE(CQuestProc::GetInstance()->IsDone(100));
+    EXPECT_TRUE(CQuestProc::GetInstance()->IsCurrent(110));
+    EXPECT_EQ(nextLine(game), "Elder Maro: So my letter found you. Come and stand by the well where I can see you.");
+    post(MenuEventId::DialogNextReleased);
+    EXPECT_EQ(nextLine(game), "Elder Maro: There is trouble to the west. Speak with me when you are ready to hear it.");
+
+    // The town's own script ran too: the smith keeps a shop, Florin walks her round.
+    const auto* smith = dynamic_cast<const CCharNPC*>(LuaGlue::GetBaseObject(std::string_view("smith")));
+    ASSERT_NE(smith, nullptr);
+    EXPECT_NE(smith->GetVendor(), nullptr);
+    const auto* florin = LuaGlue::GetBaseObject(std::string_view("florin"));
+    ASSERT_NE(florin, nullptr);
+    EXPECT_EQ(state().GetNpcTalkEnd(florin->GetObjectID()) - state().GetNpcTalkStart(florin->GetObjectID()), 1u);
+}
+
+}  // namespace
