@@ -3,8 +3,10 @@
 
 #include "game/app/MenuEvent.h"
 #include "game/characters/CCharNPC.h"
+#include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
 #include "game/quest/QuestSystem.h"
+#include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
 #include "support/RunningGame.h"
 
@@ -12,8 +14,8 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using support::RunningGame;
+using ::testing::ElementsAre;
 
 GameState& state() {
     return *GameState::GetInstance();
@@ -30,6 +32,23 @@ std::string nextLine(RunningGame& game) {
     return state().dialog.shown ? state().dialog.speakerName + ": " + state().dialog.text : std::string();
 }
 
+/// From the title through a new game's loading into town, standing in for the loading screen's two events.
+bool arriveInTown(RunningGame& game) {
+    if (!game.stepUntilState(GAME_SPLASH)) return false;
+    state().leaveSplash();
+    if (!game.stepUntilState(GAME_MAIN_MENU)) return false;
+    post(MenuEventId::NewGame);
+    if (!game.stepUntilState(GAME_LEVEL_LOADING)) return false;
+    post(MenuEventId::LoadingScreenReady);
+    if (!game.stepUntil([] { return state().loading.step == 10; }, 30)) return false;
+    post(MenuEventId::LoadingScreenDone);
+    return game.stepUntil([] { return state().level.ready && !state().isStateChangePending(); }, 10);
+}
+
+void run(const char* text) {
+    CScriptManager::GetInstance()->CallString(text, "test", false);
+}
+
 TEST(StoryInTheGame, ANewGameArrivesInTownWhereTheOpeningPlaysAndTheTownsPeopleGetTheirLines) {
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
@@ -39,17 +58,10 @@ TEST(StoryInTheGame, ANewGameArrivesInTownWhereTheOpeningPlaysAndTheTownsPeopleG
     for (std::uint32_t quest : {100u, 110u, 120u, 130u, 140u})
         EXPECT_TRUE(CQuestDictoinary::GetInstance()->quests.count(quest)) << quest;
 
-    state().leaveSplash();
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
-    post(MenuEventId::NewGame);
-    ASSERT_TRUE(game.stepUntilState(GAME_LEVEL_LOADING));
-    // What the loading screen says when it is ready, and when the level is.
-    post(MenuEventId::LoadingScreenReady);
-    ASSERT_TRUE(game.stepUntil([] { return state().loading.step == 10; }, 30));
-    post(MenuEventId::LoadingScreenDone);
+    ASSERT_TRUE(arriveInTown(game));
 
     // The arrival started the opening cut scene and finished the first quest.
-    ASSERT_TRUE(game.stepUntilState(GAME_CINEMATIC, 10));
+    EXPECT_EQ(game.state(), GAME_CINEMATIC);
     EXPECT_TRUE(CQuestProc::GetInstance()->IsDone(100));
     EXPECT_TRUE(CQuestProc::GetInstance()->IsCurrent(110));
     EXPECT_EQ(nextLine(game), "Elder Maro: So my letter found you. Come and stand by the well where I can see you.");
@@ -63,6 +75,27 @@ TEST(StoryInTheGame, ANewGameArrivesInTownWhereTheOpeningPlaysAndTheTownsPeopleG
     const auto* florin = LuaGlue::GetBaseObject(std::string_view("florin"));
     ASSERT_NE(florin, nullptr);
     EXPECT_EQ(state().GetNpcTalkEnd(florin->GetObjectID()) - state().GetNpcTalkStart(florin->GetObjectID()), 1u);
+}
+
+TEST(StoryInTheGame, ScriptsReDressTheLeaderAndChangeItsAnimationsWhereItStands) {
+    RunningGame game;
+    ASSERT_TRUE(arriveInTown(game));
+    CPlayer& hero = *state().getLeader();
+    const kelvor::core::vector3df position = hero.CMovement::GetPos();
+    const kelvor::core::vector3df facing = hero.CMovement::GetDir();
+
+    run("VQ.ChangeCharacterMesh('char', 'data/3d/char/dudod.zozi', 'data/3d/char/dudod.zozi')");
+    ASSERT_NE(hero.GetMeshNode(), nullptr);
+    EXPECT_EQ(hero.CMovement::GetPos(), position);
+    EXPECT_EQ(hero.CMovement::GetDir(), facing);
+    EXPECT_TRUE(hero.IsAnimationName("normal_idle")) << "the new model brought its clips";
+
+    ::testing::internal::CaptureStdout();
+    run("VQ.LoadAnimation('char', 'data/3d/char/zirid.zozi')");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Change Animation\n");
+    EXPECT_TRUE(hero.m_customAnimation);
+    run("VQ.LoadDefaultAnimation('char') VQ.LoadDefaultAnimation('smith')");
+    EXPECT_FALSE(hero.m_customAnimation);
 }
 
 }  // namespace
