@@ -204,19 +204,6 @@ int LoadDefaultAnimation(lua_State* L) {
     return 0;
 }
 
-/// A weak device's version of a file name is used only when it is no longer than this.
-constexpr std::size_t kLongestEditedName = 127;
-
-/// Replaces the first `from` by `to` unless the name holds `to` already; unchanged when the result would be too long.
-std::string lowTierName(std::string name, std::string_view from, std::string_view to) {
-    if (name.find(to) != std::string::npos) return name;
-    const std::size_t at = name.find(from);
-    if (at == std::string::npos) return name;
-    std::string edited = name;
-    edited.replace(at, from.size(), to);
-    return edited.size() > kLongestEditedName ? name : edited;
-}
-
 int ChangeCharacterMesh(lua_State* L) {
     IGameBase* object = LuaGlue::checkObject(L, 1).object;
     std::string mesh(checkString(L, 2));
@@ -225,11 +212,7 @@ int ChangeCharacterMesh(lua_State* L) {
     const Application& app = GameState::GetInstance()->app;
     // Without a video driver (a game with no window) a model cannot be built again: the old one stays.
     if (!player || !app.getDriver()) return 0;
-    if (VariableRes::s_DeviceCapability == VariableRes::Low &&
-        mesh.find("pc_vuvodud_cloak.zozi") == std::string::npos) {  // the cloak has no weak version
-        mesh = lowTierName(mesh, ".zozi", "_low.zozi");
-        animation = lowTierName(animation, "_ani.zozi", "_field_ani.zozi");
-    }
+    if (VariableRes::s_DeviceCapability == VariableRes::Low) LuaGlue::useWeakDeviceFiles(mesh, animation);
     const vector3df facing = player->CMovement::GetDir();
     const vector3df position = player->CMovement::GetPos();
     kelvor::scene::ISceneNode* oldNode = player->GetMeshNode();
@@ -309,6 +292,29 @@ constexpr luaL_Reg kRows[] = {
 };
 
 }  // namespace
+
+namespace {
+
+/// A weak device's version of a file name is used only when it is no longer than this.
+constexpr std::size_t kLongestEditedName = 127;
+
+/// Replaces the first `from` by `to` unless the name holds `to` already; unchanged when the result would be too long.
+void edit(std::string& name, std::string_view from, std::string_view to) {
+    if (name.find(to) != std::string::npos) return;
+    const std::size_t at = name.find(from);
+    if (at == std::string::npos) return;
+    std::string edited = name;
+    edited.replace(at, from.size(), to);
+    if (edited.size() <= kLongestEditedName) name = std::move(edited);
+}
+
+}  // namespace
+
+void LuaGlue::useWeakDeviceFiles(std::string& mesh, std::string& animation) {
+    if (mesh.find("pc_vuvodud_cloak.zozi") != std::string::npos) return;  // the cloak has no weak version
+    edit(mesh, ".zozi", "_low.zozi");
+    edit(animation, "_ani.zozi", "_field_ani.zozi");
+}
 
 std::span<const luaL_Reg> LuaGlue::CharacterRows() {
     return kRows;

@@ -73,6 +73,9 @@ CPlayer* playerOf(IGameBase* object);
 /// Puts a character at a point, on the ground beneath it when the ground lies within 1000 of the point's height;
 /// farther off, it stays where asked.
 void placeOnGround(CCharacter& character, const kelvor::core::vector3d<float>& point);
+/// The files of a model as a weak device has them: "_low.zozi" for the mesh, "_field_ani.zozi" for the animations,
+/// each edited once and only while the edited name stays within 127 characters; the cloak has only the one version.
+void useWeakDeviceFiles(std::string& mesh, std::string& animation);
 
 /// Numbers arrive as doubles and are cut toward zero; out of range saturates.
 std::int32_t checkInt(lua_State* L, int index);

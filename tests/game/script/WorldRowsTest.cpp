@@ -230,5 +230,23 @@ TEST_F(WorldRows, SkillsAreLearntOnceAndAnnouncedInTheFieldWithTheTableTextAsDat
     battle.m_mapSkillInfo = savedSkills;
 }
 
+TEST(WeakDeviceFiles, TheMeshAndAnimationNamesGetTheirWeakVersionOnceAndWithinTheLimit) {
+    const std::string longMesh = std::string(120, 'm') + ".zozi";  // 125: "_low" would make 129
+    struct Case {
+        std::string mesh, animation, weakMesh, weakAnimation;
+    } cases[] = {
+        {"hero.zozi", "hero_ani.zozi", "hero_low.zozi", "hero_field_ani.zozi"},
+        {"hero_low.zozi", "hero_field_ani.zozi", "hero_low.zozi", "hero_field_ani.zozi"},
+        {"a.zozi.zozi", "a_ani.zozi_ani.zozi", "a_low.zozi.zozi", "a_field_ani.zozi_ani.zozi"},
+        {"pc_vuvodud_cloak.zozi", "pc_ani.zozi", "pc_vuvodud_cloak.zozi", "pc_ani.zozi"},
+        {longMesh, "x.anim", longMesh, "x.anim"},
+    };
+    for (Case c : cases) {
+        LuaGlue::useWeakDeviceFiles(c.mesh, c.animation);
+        EXPECT_EQ(c.mesh, c.weakMesh);
+        EXPECT_EQ(c.animation, c.weakAnimation);
+    }
+}
+
 }  // namespace
 }  // namespace scripttest
