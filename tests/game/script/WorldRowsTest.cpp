@@ -163,6 +163,28 @@ TEST_F(WorldRows, SwitchesTakeActionsStatesQuestsAndTheEnabledFlag) {
     EXPECT_EQ(ask("VQ.GetSwitchState({})"), "0 nil nil");
 }
 
+TEST_F(WorldRows, AnimationObjectsJoinTheRunningSetOnceAndLeaveItWhenStoppedOrTakenOut) {
+    ::testing::internal::CaptureStdout();  // the scene file is missing: the object stands, with nothing to play
+    const std::string index = ask("VQ.AddAniObject('nothing.zozi', 'scene')");
+    EXPECT_EQ(ask("VQ.AddAniObject('other.zozi', 'scene')"), index) << "found again by its name";
+    run("VQ.DoCombinationAnimation('scene', 'walk') VQ.DoCombinationAnimation('scene', 'walk')");
+    ::testing::internal::GetCapturedStdout();
+    auto& running = game.level.combinationAnimations;
+    ASSERT_EQ(running.size(), 1u);
+    run("VQ.StopCombinationAnimation('scene')");
+    game.Update_CombinationAnimation();
+    EXPECT_THAT(running, IsEmpty());
+
+    ::testing::internal::CaptureStdout();
+    run("VQ.DoCombinationAnimation('scene', 'walk')");
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(running.size(), 1u);
+    run("VQ.DeleteObject('scene')");
+    EXPECT_THAT(running, IsEmpty());
+    EXPECT_THAT(game.worldMap->MapObjects(), IsEmpty());
+    EXPECT_EQ(ask("VQ.GetObject('scene')"), "0 nil nil");
+}
+
 TEST_F(WorldRows, DeleteObjectTakesMapObjectsOutAndLeavesCharactersAlone) {
     CSwitchObject* lever = addSwitch("lever");
     CSwitchObject* other = addSwitch("other");
