@@ -5,6 +5,7 @@
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
 #include "game/quest/QuestSystem.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
@@ -67,6 +68,25 @@ TEST(StoryInTheGame, ANewGameArrivesInTownWhereTheOpeningPlaysAndTheTownsPeopleG
     EXPECT_EQ(nextLine(game), "Elder Maro: So my letter found you. Come and stand by the well where I can see you.");
     post(MenuEventId::DialogNextReleased);
     EXPECT_EQ(nextLine(game), "Elder Maro: There is trouble to the west. Speak with me when you are ready to hear it.");
+
+    // The hero walks up to the elder, and the field comes back.
+    post(MenuEventId::DialogNextReleased);
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 600));
+    EXPECT_FALSE(state().dialog.shown);
+
+    // Talking to him now gives the errand, its purse and a potion, and sends the hero west.
+    state().focus.talkTarget = dynamic_cast<CCharacter*>(LuaGlue::GetBaseObject(std::string_view("elder")));
+    post(MenuEventId::Talk);
+    EXPECT_EQ(nextLine(game),
+              "Elder Maro: Something stirs in the old cave beyond the plain. The herds will not graze near it.");
+    for (int line = 0; line < 2; ++line) {
+        post(MenuEventId::DialogNextReleased);
+        EXPECT_FALSE(nextLine(game).empty());
+    }
+    post(MenuEventId::DialogNextReleased);
+    ASSERT_TRUE(game.stepUntil([] { return CQuestProc::GetInstance()->IsCurrent(120); }, 120));
+    EXPECT_EQ(CInventory::GetInstance()->GetGold(), 300u);
+    EXPECT_TRUE(CInventory::GetInstance()->IsFindItem(21001));
 
     // The town's own script ran too: the smith keeps a shop, Florin walks her round.
     const auto* smith = dynamic_cast<const CCharNPC*>(LuaGlue::GetBaseObject(std::string_view("smith")));
