@@ -9,6 +9,8 @@
 #include "game/quest/QuestSystem.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
+#include "game/world/CAnimationHelper.h"
+#include "game/world/CMapObject.h"
 #include "support/RunningGame.h"
 
 #include <gmock/gmock.h>
@@ -33,12 +35,12 @@ std::string nextLine(RunningGame& game) {
     return state().dialog.shown ? state().dialog.speakerName + ": " + state().dialog.text : std::string();
 }
 
-/// From the title through a new game's loading into town, standing in for the loading screen's two events.
-bool arriveInTown(RunningGame& game) {
-    if (!game.stepUntilState(GAME_SPLASH)) return false;
-    state().leaveSplash();
-    if (!game.stepUntilState(GAME_MAIN_MENU)) return false;
-    post(MenuEventId::NewGame);
+void run(const char* text) {
+    CScriptManager::GetInstance()->CallString(text, "test", false);
+}
+
+/// A level's loading to its end, standing in for the loading screen's two events.
+bool finishLoading(RunningGame& game) {
     if (!game.stepUntilState(GAME_LEVEL_LOADING)) return false;
     post(MenuEventId::LoadingScreenReady);
     if (!game.stepUntil([] { return state().loading.step == 10; }, 30)) return false;
@@ -46,11 +48,24 @@ bool arriveInTown(RunningGame& game) {
     return game.stepUntil([] { return state().level.ready && !state().isStateChangePending(); }, 10);
 }
 
-void run(const char* text) {
-    CScriptManager::GetInstance()->CallString(text, "test", false);
+/// From the title through a new game's loading into town.
+bool arriveInTown(RunningGame& game) {
+    if (!game.stepUntilState(GAME_SPLASH)) return false;
+    state().leaveSplash();
+    if (!game.stepUntilState(GAME_MAIN_MENU)) return false;
+    post(MenuEventId::NewGame);
+    return finishLoading(game);
 }
 
-TEST(StoryInTheGame, ANewGameArrivesInTownWhereTheOpeningPlaysAndTheTownsPeopleGetTheirLines) {
+/// A script sends the party on to another level, arriving at a spawn position there, and that level loads. (The
+/// sample's portals, whose markers have no size yet, are not touched by walking.)
+bool travel(RunningGame& game, const std::string& level, const std::string& arrival) {
+    const std::string text = "VQ.SetNextMap('" + level + "', '" + arrival + "') VQ.JumpNextMap()";
+    CScriptManager::GetInstance()->CallString(text.c_str(), "test", true);
+    return finishLoading(game) && state().level.name == level;
+}
+
+TEST(StoryInTheGame, ANewGameArrivesInTownForTheOpeningAndTheErrandThenTheRoadLeadsAcrossThePlainIntoTheCave) {
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     // The start-up scripts have told the game its story.
@@ -88,13 +103,37 @@ TEST(StoryInTheGame, ANewGameArrivesInTownWhereTheOpeningPlaysAndTheTownsPeopleG
     EXPECT_EQ(CInventory::GetInstance()->GetGold(), 300u);
     EXPECT_TRUE(CInventory::GetInstance()->IsFindItem(21001));
 
-    // The town's own script ran too: the smith keeps a shop, Florin walks her round.
+    // The town's own script ran too: the smith keeps a shop, Florin has her lines.
     const auto* smith = dynamic_cast<const CCharNPC*>(LuaGlue::GetBaseObject(std::string_view("smith")));
     ASSERT_NE(smith, nullptr);
     EXPECT_NE(smith->GetVendor(), nullptr);
     const auto* florin = LuaGlue::GetBaseObject(std::string_view("florin"));
     ASSERT_NE(florin, nullptr);
     EXPECT_EQ(state().GetNpcTalkEnd(florin->GetObjectID()) - state().GetNpcTalkStart(florin->GetObjectID()), 1u);
+
+    // East out of town onto the plain, and north into the cave, where the next quest begins behind a shut gate.
+    ASSERT_TRUE(travel(game, "plain1", "from_city1"));
+    EXPECT_EQ(nextLine(game), "Vuvodud: The plain runs west as far as I can see. The cave must lie at its far edge.");
+    post(MenuEventId::DialogNextReleased);
+    ASSERT_TRUE(game.stepUntil([] { return !state().dialog.shown; }, 60));
+    ASSERT_TRUE(travel(game, "cave1", "from_plain1"));
+    EXPECT_TRUE(CQuestProc::GetInstance()->IsCurrent(130));
+    EXPECT_EQ(nextLine(game),
+              "Vuvodud: Cold air rises out of the dark. Something large is breathing behind that gate.");
+    auto* lever = dynamic_cast<CSwitchObject*>(LuaGlue::GetBaseObject(std::string_view("gate_switch")));
+    ASSERT_NE(lever, nullptr);
+    EXPECT_EQ(lever->m_quest, 130u);
+    const auto* gate = dynamic_cast<const CDynamicObstacle*>(LuaGlue::GetBaseObject(std::string_view("cave_gate")));
+    ASSERT_NE(gate, nullptr);
+    EXPECT_TRUE(gate->IsActive());
+
+    // The switch, thrown as the hand button throws it, opens the gate.
+    post(MenuEventId::DialogNextReleased);
+    ASSERT_TRUE(game.stepUntil([] { return !state().dialog.shown; }, 60));
+    lever->DoSwitch(1);
+    ASSERT_TRUE(game.stepUntil([&] { return !gate->IsActive(); }, 200));
+    EXPECT_EQ(lever->m_currentState, 1);
+    EXPECT_EQ(nextLine(game), "Vuvodud: The lever groans and the gate grinds open.");
 }
 
 TEST(StoryInTheGame, ScriptsReDressTheLeaderAndChangeItsAnimationsWhereItStands) {
