@@ -10,6 +10,7 @@
 #include "game/items/CNpcVendor.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
+#include "kelvor/core/IReferenceCounted.h"
 #include "game/menus/UI_Cheat.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_Inven.h"
@@ -104,7 +105,7 @@ protected:
         CPartySystem& party = *GameState::GetInstance()->party;
         party.ReleaseAll();
         for (const char* name : {"vuvodud", "dudod"}) {
-            boost::intrusive_ptr<CPlayer> member(new CPlayer());
+            boost::intrusive_ptr<CPlayer> member = kelvor::makeRef<CPlayer>();
             member->SetName(name);
             party.AddPartyMembers(name, member);
         }

@@ -8,6 +8,7 @@
 #include "game/items/CNpcVendor.h"
 #include "game/items/ItemKinds.h"
 #include "game/menus/MenuMgr.h"
+#include "kelvor/core/IReferenceCounted.h"
 #include "game/menus/UI_Cheat.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
@@ -54,7 +55,7 @@ protected:
         CPartySystem& party = *GameState::GetInstance()->party;
         party.ReleaseAll();
         for (const auto& [name, level] : {std::pair("vuvodud", 5u), std::pair("dudod", 3u)}) {
-            boost::intrusive_ptr<CPlayer> member(new CPlayer());
+            boost::intrusive_ptr<CPlayer> member = kelvor::makeRef<CPlayer>();
             member->SetName(name);
             member->InitStatus(level);
             party.AddPartyMembers(name, member);
