@@ -4,8 +4,8 @@
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
-#include "game/physics/CPhysicalWorld.h"
 #include "game/menus/UI_Joystick.h"
+#include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
@@ -126,12 +126,12 @@ public:
                       << Application::m_Instance.getMenuMgr()->GetMovedJoysticX() << ","
                       << Application::m_Instance.getMenuMgr()->GetMovedJoysticY() << " state "
                       << int(state().getState()) << " shown " << state().dialog.shown << " joystick "
-                      << Application::m_Instance.getMenuMgr()->Get_Joystic()->isShown() << " pause " << state().pause.any()
-                      << " fade " << state().IsFadeVisible(-1) << " pointer "
+                      << Application::m_Instance.getMenuMgr()->Get_Joystic()->isShown() << " pause "
+                      << state().pause.any() << " fade " << state().IsFadeVisible(-1) << " pointer "
                       << Application::m_Instance.getMenuMgr()->getJoystickEventID() << " camera "
-                      << state().cameras.current->GetKind() << " front " << state().cameras.current->GetFrontVec().x << ","
-                      << state().cameras.current->GetFrontVec().y << " right " << state().cameras.current->GetRightVec().x
-                      << "," << state().cameras.current->GetRightVec().y;
+                      << state().cameras.current->GetKind() << " front " << state().cameras.current->GetFrontVec().x
+                      << "," << state().cameras.current->GetFrontVec().y << " right "
+                      << state().cameras.current->GetRightVec().x << "," << state().cameras.current->GetRightVec().y;
         return false;
     }
 
@@ -192,13 +192,17 @@ int handButton() {
 bool press(Player& player, int wanted) {
     if (!player.game.stepUntil([&] { return handButton() == wanted; }, 120)) {
         const CPlayer* leader = state().getLeader();
-        ADD_FAILURE() << "button " << handButton() << " focus " << (state().focus.object ? state().focus.object->GetBaseName() : "none")
-                      << " contacts " << leader->m_overlaps.size() << " at " << leader->CMovement::GetPos().x << ","
+        ADD_FAILURE() << "button " << handButton() << " focus "
+                      << (state().focus.object ? state().focus.object->GetBaseName() : "none") << " contacts "
+                      << leader->m_overlaps.size() << " at " << leader->CMovement::GetPos().x << ","
                       << leader->CMovement::GetPos().y << " facing " << leader->CMovement::GetDir().x << ","
                       << leader->CMovement::GetDir().y << " joystick "
-                      << Application::m_Instance.getMenuMgr()->isEnabled(MENU_JOYSTICK) << " state " << int(state().getState()) << " bodies " << state().physics->GetBodies().size()
-                      << " leader in " << std::count_if(state().physics->GetBodies().begin(), state().physics->GetBodies().end(), [&](const auto& b) { return b.get() == leader; })
-                      << " box " << leader->m_boxMin.x << ".." << leader->m_boxMax.x << " paused " << state().pause.any();
+                      << Application::m_Instance.getMenuMgr()->isEnabled(MENU_JOYSTICK) << " state "
+                      << int(state().getState()) << " bodies " << state().physics->GetBodies().size() << " leader in "
+                      << std::count_if(state().physics->GetBodies().begin(), state().physics->GetBodies().end(),
+                                       [&](const auto& b) { return b.get() == leader; })
+                      << " box " << leader->m_boxMin.x << ".." << leader->m_boxMax.x << " paused "
+                      << state().pause.any();
         return false;
     }
     return player.tap(MENU_GET_ITEM, "btn_action");
