@@ -66,5 +66,7 @@ bool buildStartMovies(const Context& context);
 bool buildFieldMovies(const Context& context);
 /// The battle HUD, the battle result and the chapter result.
 bool buildBattleMovies(const Context& context);
+/// The inventory, the shards, the shop and item use, the party order, the maps, the quests and the level select.
+bool buildPartyMovies(const Context& context);
 
 }  // namespace sample::menus

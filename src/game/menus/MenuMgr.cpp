@@ -14,17 +14,25 @@
 #include "game/menus/UI_Battle.h"
 #include "game/menus/UI_BattleResult.h"
 #include "game/menus/UI_ChapterResult.h"
+#include "game/menus/UI_Cheat.h"
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_Inven.h"
 #include "game/menus/UI_Joystick.h"
+#include "game/menus/UI_LeaderChange.h"
 #include "game/menus/UI_Loading.h"
 #include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_MiniMap.h"
 #include "game/menus/UI_Option.h"
 #include "game/menus/UI_Overlays.h"
 #include "game/menus/UI_Race.h"
 #include "game/menus/UI_SaveLoad.h"
+#include "game/menus/UI_Shard.h"
+#include "game/menus/UI_SubQuest.h"
 #include "game/menus/UI_Tutorial.h"
+#include "game/menus/UI_Vender.h"
+#include "game/menus/UI_WorldMap.h"
 #include "kelvor/core/SEvent.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/texture/CTextureManager.h"
@@ -68,14 +76,22 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     table[MENU_TRANSITION] = make<UI_Transition>;
     table[MENU_DIALOG] = make<UI_Dialog>;
     table[MENU_DIALOG_DEBUG] = make<DebugDialog>;
+    table[MENU_INVEN] = make<UI_Inven>;
+    table[MENU_SHARD] = make<UI_Shard>;
+    table[MENU_VENDER] = make<UI_Vender>;
     table[MENU_IN_GAME_MENU] = make<UI_InGameMenu>;
     table[MENU_MAIN_MENU] = make<UI_MainMenu>;
+    table[MENU_LEADER_CHANGE] = make<UI_LeaderChange>;
+    table[MENU_MINI_MAP] = make<UI_MiniMap>;
+    table[MENU_SUB_QUEST] = make<UI_SubQuest>;
     table[MENU_SAVE_LOAD] = make<UI_SaveLoad>;
     table[MENU_OPTION] = make<UI_Option>;
+    table[MENU_WORLD_MAP] = make<UI_WorldMap>;
     table[MENU_TUTORIAL] = make<UI_Tutorial>;
     table[MENU_LOADING] = make<UI_Loading>;
     table[MENU_RACE] = make<UI_Race>;
     table[MENU_GET_ITEM] = make<UI_GetItem>;
+    table[MENU_CHEAT] = make<UI_Cheat>;
     table[MENU_SPLASH] = make<UI_Splash>;
     table[MENU_CHAR_TAB] = make<UI_CharTab>;
     table[MENU_CHAPTER_RESULT] = make<UI_ChapterResult>;
@@ -92,6 +108,10 @@ bool validId(int id) {
 }
 
 constexpr int kTutorialScreen = MENU_TUTORIAL;
+/// The joystick's centre, in parts of the longer and the shorter side of the display.
+constexpr float kJoystickLeftX = 0.14791666f;
+constexpr float kJoystickRightX = 0.8520833f;
+constexpr float kJoystickY = 0.775f;
 
 }  // namespace
 
@@ -192,14 +212,35 @@ UI_Dialog* MenuMgr::Get_Dialog() const {
 DebugDialog* MenuMgr::Get_DebugDialog() const {
     return dynamic_cast<DebugDialog*>(getScreen(MENU_DIALOG_DEBUG));
 }
+UI_Inven* MenuMgr::Get_Inven() const {
+    return dynamic_cast<UI_Inven*>(getScreen(MENU_INVEN));
+}
+UI_Shard* MenuMgr::Get_Shard() const {
+    return dynamic_cast<UI_Shard*>(getScreen(MENU_SHARD));
+}
+UI_Vender* MenuMgr::Get_Vender() const {
+    return dynamic_cast<UI_Vender*>(getScreen(MENU_VENDER));
+}
 UI_InGameMenu* MenuMgr::Get_InGameMenu() const {
     return dynamic_cast<UI_InGameMenu*>(getScreen(MENU_IN_GAME_MENU));
 }
 UI_MainMenu* MenuMgr::Get_MainMenu() const {
     return dynamic_cast<UI_MainMenu*>(getScreen(MENU_MAIN_MENU));
 }
+UI_LeaderChange* MenuMgr::Get_LeaderChange() const {
+    return dynamic_cast<UI_LeaderChange*>(getScreen(MENU_LEADER_CHANGE));
+}
+UI_MiniMap* MenuMgr::getMiniMap() const {
+    return dynamic_cast<UI_MiniMap*>(getScreen(MENU_MINI_MAP));
+}
+UI_SubQuest* MenuMgr::getSubQuest() const {
+    return dynamic_cast<UI_SubQuest*>(getScreen(MENU_SUB_QUEST));
+}
 UI_SaveLoad* MenuMgr::getSaveLoad() const {
     return dynamic_cast<UI_SaveLoad*>(getScreen(MENU_SAVE_LOAD));
+}
+UI_WorldMap* MenuMgr::getWorldMap() const {
+    return dynamic_cast<UI_WorldMap*>(getScreen(MENU_WORLD_MAP));
 }
 UI_Tutorial* MenuMgr::getTutorial() const {
     return dynamic_cast<UI_Tutorial*>(getScreen(MENU_TUTORIAL));
@@ -215,6 +256,9 @@ UI_Option* MenuMgr::getOption() const {
 }
 UI_GetItem* MenuMgr::Get_GetItem() const {
     return dynamic_cast<UI_GetItem*>(getScreen(MENU_GET_ITEM));
+}
+UI_Cheat* MenuMgr::getCheat() const {
+    return dynamic_cast<UI_Cheat*>(getScreen(MENU_CHEAT));
 }
 UI_Splash* MenuMgr::getSplash() const {
     return dynamic_cast<UI_Splash*>(getScreen(MENU_SPLASH));
@@ -291,25 +335,6 @@ bool MenuMgr::onEvent(const kelvor::SEvent& event) {
     });
 }
 
-// A press on the stick's side of the screen drives the stick; the first one lands on the stick's centre, so that
-// the stick does not jump to where the finger came down.
-void MenuMgr::takeJoystick(int x, int y) {
-    const GameState* game = GameState::GetInstanceIfAny();
-    if (!game || !game->IsInJoystickArea(x, y)) return;
-    if (m_joystickPointer == -1 && isEnabled(MENU_JOYSTICK)) {
-        constexpr float kLeftCentre = 0.14791666f;
-        constexpr float kRightCentre = 0.8520833f;
-        constexpr float kCentreHeight = 0.775f;
-        const auto& app = Application::m_Instance;
-        const float longer = static_cast<float>(std::max(app.getWidth(), app.getHeight()));
-        const float shorter = static_cast<float>(std::min(app.getWidth(), app.getHeight()));
-        const bool right = GameOption::GetInstance()->getCustomizeJoystic() == 1;
-        m_cursor.x = longer * (right ? kRightCentre : kLeftCentre);
-        m_cursor.y = shorter * kCentreHeight;
-    }
-    m_joystickPointer = m_currentPointer;
-}
-
 void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     const auto& mouse = event.mouse;
     const auto post = [&](int id) {
@@ -319,7 +344,18 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     case kelvor::EMEK_LEFT_PRESSED:
         m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 1};
         m_currentPointer = mouse.touchId;
-        takeJoystick(mouse.x, mouse.y);
+        if (const GameState* game = GameState::GetInstanceIfAny(); game && game->IsInJoystickArea(mouse.x, mouse.y)) {
+            // The first touch in the stick's corner takes the stick, at its centre; the finger's moves follow.
+            if (m_joystickPointer == -1 && isEnabled(MENU_JOYSTICK)) {
+                const auto& app = Application::m_Instance;
+                const float longer = static_cast<float>(std::max(app.getWidth(), app.getHeight()));
+                const float shorter = static_cast<float>(std::min(app.getWidth(), app.getHeight()));
+                const bool right = GameOption::GetInstance()->getCustomizeJoystic() != 0;
+                m_cursor.x = longer * (right ? kJoystickRightX : kJoystickLeftX);
+                m_cursor.y = shorter * kJoystickY;
+            }
+            m_joystickPointer = m_currentPointer;
+        }
         post(kTouchPressed);
         break;
     case kelvor::EMEK_LEFT_RELEASED:
@@ -385,6 +421,8 @@ void MenuMgr::SetLocalization(int language, bool force) {
     texts.Clear();
     if (language >= 0 && language < GameOption::kLanguageCount)
         texts.Set(GameCommon::getTablePath("TEXT_VALUE", language).c_str());
+    if (!getScreen(MENU_WORLD_MAP)) LoadSwf(MENU_WORLD_MAP);
+    if (UI_WorldMap* map = getWorldMap()) map->initMapUiName();
     options.setLanguage(language);
     // The character manager switches with the battle's code.
     CItemManager::GetInstance()->SetLanguage(language);
@@ -490,9 +528,10 @@ void MenuMgr::kStrrev(char* text) {
 }
 
 void MenuMgr::runDebugKey(std::uint32_t keyCode) {
-    // Key 75 shows the chapter result, as that screen arrives.
     constexpr std::uint32_t kDialogText = 73;
     constexpr std::uint32_t kOldFilm = 74;
+    constexpr std::uint32_t kChapterResult = 75;
+    constexpr int kShownChapter = 6;
     constexpr std::uint32_t kMapTitle = 76;
     constexpr std::uint32_t kOtherDialogText = 79;
     constexpr std::uint32_t kLastDialogText = 80;
@@ -506,6 +545,10 @@ void MenuMgr::runDebugKey(std::uint32_t keyCode) {
     };
     if (keyCode == kDialogText) showDialogText(500);
     if (keyCode == kOtherDialogText || keyCode == kLastDialogText) showDialogText(501);
+    if (keyCode == kChapterResult) {
+        if (!getScreen(MENU_CHAPTER_RESULT)) LoadSwf(MENU_CHAPTER_RESULT);
+        if (UI_ChapterResult* result = getChapterResult()) result->init(kShownChapter);
+    }
     UI_MapTitle* title = Get_MapTitle();
     if (!title) return;
     if (keyCode == kOldFilm) title->setOldEffect(true);

@@ -6,11 +6,17 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCommands.h"
+#include "game/menus/UI_Battle.h"
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_Inven.h"
+#include "game/menus/UI_LeaderChange.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
 #include "game/menus/UI_SaveLoad.h"
+#include "game/menus/UI_Shard.h"
+#include "game/menus/UI_SubQuest.h"
+#include "game/menus/UI_Vender.h"
 
 #include <array>
 
@@ -150,7 +156,11 @@ void UI_InGameMenu::selectedPopupProcess(bool yes) {
     set3DRendering(true);
     switch (menu->m_mode) {
     case FromBattle:
-        // The battle HUD's own pause and panels are the battle screen's, which is not part of this build.
+        if (MenuMgr* menus = MenuMgr::getInstance())
+            if (UI_Battle* battle = menus->Get_UIBattle()) {
+                battle->setPause(false);
+                battle->SetEndScreen();
+            }
         break;
     case FromField:
         enable(MENU_DIALOG, false);
@@ -171,11 +181,15 @@ void UI_InGameMenu::quitRacePopup(bool yes) {
 
 void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
     if (playsSoundCommand(command, arguments)) return;
-    switch (commandNumber(command)) {
+    const int number = commandNumber(command);
+    switch (number) {
     case Resume:
         desibleInGameMenu();
         if (m_mode == FromBattle) {
-            if (MenuMgr* menus = MenuMgr::getInstance()) menus->setEnabledFlag(MENU_BATTLE, true);
+            if (MenuMgr* menus = MenuMgr::getInstance()) {
+                menus->setEnabledFlag(MENU_BATTLE, true);
+                if (UI_Battle* battle = menus->Get_UIBattle()) battle->setPause(false);
+            }
         } else if (m_mode == FromField) {
             post(MenuEventId::InGameMenuClosed);
         }
@@ -185,19 +199,21 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
     case Inventory:
     case Equipment:
         desibleInGameMenu();
-        enable(MENU_INVEN, true);
+        if (UI_Inven* inven = screenOf<UI_Inven>(MENU_INVEN)) inven->initInven(number == Inventory ? 0 : 1);
         break;
     case Shards:
         desibleInGameMenu();
         enable(MENU_SHARD, true);
+        if (UI_Shard* shards = screenOf<UI_Shard>(MENU_SHARD)) shards->initShard();
         break;
     case UseItem:
         desibleInGameMenu();
         enable(MENU_VENDER, true);
+        if (UI_Vender* items = screenOf<UI_Vender>(MENU_VENDER)) items->InitInven();
         break;
     case Leader:
         desibleInGameMenu();
-        enable(MENU_LEADER_CHANGE, true);
+        if (UI_LeaderChange* order = screenOf<UI_LeaderChange>(MENU_LEADER_CHANGE)) order->init();
         post(MenuEventId::PartyScreenOpened);
         break;
     case Map:
@@ -207,8 +223,9 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
         break;
     case Quests:
         desibleInGameMenu();
-        enable(MENU_SUB_QUEST, true);
+        if (UI_SubQuest* quests = screenOf<UI_SubQuest>(MENU_SUB_QUEST)) quests->init();
         post(MenuEventId::QuestScreenOpened);
+        if (UI_SubQuest* quests = screenOf<UI_SubQuest>(MENU_SUB_QUEST)) quests->setSelectedQuestBtn();
         break;
     case Options:
         desibleInGameMenu();
