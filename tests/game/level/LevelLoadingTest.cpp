@@ -3,6 +3,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
 #include "game/level/LevelSettings.h"
+#include "game/menus/MenuMgr.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/save/SaveGame.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -109,8 +110,12 @@ TEST(LevelLoading, EachSampleLevelLoadsWithItsSceneCollisionObjectsAndPeople) {
     }
 }
 
-/// Runs a level loading that the title or the field asked for, to its end or until it leaves for another state.
+/// From the end of a loading, into the field through the loading screen's button, and from there into the loading
+/// that a portal or a slot asks for, to its end or until it leaves for another state.
 bool loadAgain(RunningGame& game) {
+    if (!game.tapCharacter(MENU_LOADING, "btn_go") || !game.stepUntilState(GAME_FIELD_SCENE, 10)) return false;
+    if (!game.stepUntil([] { return !Application::m_Instance.getMenuMgr()->isEnabled(MENU_LOADING); }, 60))
+        return false;
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     // The loading screen's ready event moves the loading on.
