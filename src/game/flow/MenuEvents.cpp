@@ -414,7 +414,10 @@ void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
         if (slotInRange(event.x)) loadFromSlot(*this, event.x);
         break;
     case Id::OptionsClosed: (void)GameOption::GetInstance()->DoSaveOption(); break;
-    case Id::LoadingScreenReady: nextLoadingStep(*this); break;
+    // Only while the loading waits for it: a second or early one would skip a step of the loading.
+    case Id::LoadingScreenReady:
+        if (loading.screenShown) nextLoadingStep(*this);
+        break;
     case Id::LoadingScreenDone: levelReady(*this); break;
     case Id::InGameMenuOpened: openInGameMenu(*this); break;
     case Id::InGameMenuClosed: closeInGameMenu(*this); break;

@@ -1,4 +1,5 @@
 #include "game/app/Application.h"
+#include "game/app/MenuEvent.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
@@ -181,6 +182,19 @@ TEST(LevelLoading, TheLevelSelectTableHasItsFortyTwoPlaces) {
     EXPECT_EQ(maps[41].levelScript, "");
     EXPECT_EQ(maps[41].partyLevel, 1);
     EXPECT_EQ(maps[40].partyNames[6], "roredodo");
+}
+
+TEST(LevelLoading, AReadyEventThatTheLoadingDoesNotWaitForSkipsNoStep) {
+    RunningGame game;
+    ASSERT_TRUE(load(game, "city1"));
+    // Late ready events, as a movie that sends its event twice would give: the arrival still has its cameras.
+    state().onQzMenuEvent(_QzMenuEvent{MenuEventId::LoadingScreenReady, 0, 0});
+    state().onQzMenuEvent(_QzMenuEvent{MenuEventId::LoadingScreenReady, 0, 0});
+    EXPECT_EQ(state().loading.step, 10u);
+    state().onQzMenuEvent(_QzMenuEvent{MenuEventId::LoadingScreenDone, 0, 0});
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 10));
+    EXPECT_NE(state().cameras.follow.get(), nullptr);
+    EXPECT_TRUE(state().level.ready);
 }
 
 }  // namespace
