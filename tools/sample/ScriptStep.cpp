@@ -16,7 +16,7 @@ bool buildScripts(const Context& context) {
     std::vector<std::filesystem::path> files;
     for (auto it = std::filesystem::recursive_directory_iterator(root, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-        if (it->is_regular_file() && it->path().extension() == ".lua") files.push_back(it->path());
+        if (it->is_regular_file() && (it->path().extension() == ".lua" || it->path().extension() == ".xml")) files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
     for (const auto& path : files) {
