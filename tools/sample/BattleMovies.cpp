@@ -30,7 +30,8 @@ std::string buttonRow(Tags& tags, int& depth, const char* prefix, int count, int
         const std::string name = prefix + std::to_string(i);
         const int x = vertical ? left : left + i * step;
         const int y = vertical ? top + i * step : top;
-        tags.push_back(swf::place({.depth = depth++, .id = ButtonSprite, .name = name, .matrix = Matrix::atPixel(x, y)}));
+        tags.push_back(
+            swf::place({.depth = depth++, .id = ButtonSprite, .name = name, .matrix = Matrix::atPixel(x, y)}));
         script += name + ".stop();\n" + name + ".onRelease = function() { this.gotoAndStop(1); };\n";
     }
     return script;
@@ -73,17 +74,21 @@ bool buildBattleHud(const Context& context) {
             tags.push_back(swf::place({.depth = depth++, .id = PopupSprite, .name = name}));
             script += name + "._visible = false;\n";
         }
-        tags.push_back(swf::place(
-            {.depth = depth++, .id = LineSprite, .name = "action", .matrix = Matrix::atPixel(size.width / 2 - 125, 80)}));
+        tags.push_back(swf::place({.depth = depth++,
+                                   .id = LineSprite,
+                                   .name = "action",
+                                   .matrix = Matrix::atPixel(size.width / 2 - 125, 80)}));
         const std::string movieScale = std::to_string(size.width / 480.0) + ", " + std::to_string(size.height / 320.0);
         script +=
-            quietFunctions({"setLanguage", "setWindButton", "setAiTypeStr", "setCharLimitBreakGauge", "showCritical",
-                            "showDodge", "setParalizeUI", "removeSilenceUI", "setSenseUI", "removeSenseUI",
-                            "setDetailSenseUI", "setSkillNamePopupCutScean", "initFlashEfFromCpp", "setPauseAni",
-                            "setRunAwayVisible", "setFullPartyControlMode", "setCurrentCharIndex", "SetAction",
-                            "completeSetItemButton", "completeSetSkillButton", "setSkillEnd", "setItemEnd"}) +
-            "var scaleX = " + movieScale.substr(0, movieScale.find(',')) + ";\n" + "var scaleY = " +
-            movieScale.substr(movieScale.find(',') + 2) +
+            quietFunctions(
+                {"setLanguage",         "setWindButton", "setAiTypeStr",          "setCharLimitBreakGauge",
+                 "showCritical",        "showDodge",     "setParalizeUI",         "removeSilenceUI",
+                 "setSenseUI",          "removeSenseUI", "setDetailSenseUI",      "setSkillNamePopupCutScean",
+                 "initFlashEfFromCpp",  "setPauseAni",   "setRunAwayVisible",     "setFullPartyControlMode",
+                 "setCurrentCharIndex", "SetAction",     "completeSetItemButton", "completeSetSkillButton",
+                 "setSkillEnd",         "setItemEnd"}) +
+            "var scaleX = " + movieScale.substr(0, movieScale.find(',')) + ";\n" +
+            "var scaleY = " + movieScale.substr(movieScale.find(',') + 2) +
             ";\n"
             "var hp = [0, 0, 0]; var hpMax = [0, 0, 0]; var mp = [0, 0, 0]; var mpMax = [0, 0, 0];\n"
             "var names = [\"\", \"\", \"\"]; var pickIds = []; var pickTargets = []; var pickCommand = \"5\";\n"
@@ -135,13 +140,14 @@ bool buildBattleHud(const Context& context) {
             "cmd2.on_clicked = function() { fscommand(\"2\", \"\"); };\n"
             "cmd3.on_clicked = function() { fscommand(\"3\", \"\"); };\n";
         for (int i = 0; i < 4; ++i)
-            script += "pick" + std::to_string(i) + ".on_clicked = function() { _root.choosePick(" +
-                      std::to_string(i) + "); };\n";
+            script += "pick" + std::to_string(i) + ".on_clicked = function() { _root.choosePick(" + std::to_string(i) +
+                      "); };\n";
         for (int i = 0; i < 3; ++i)
             script += "target" + std::to_string(i) +
                       ".on_clicked = function() { _root.hideTargets(); fscommand(\"18\", \"\" + this.slot); };\n";
-        script += "for (var i = 0; i < 4; i++) _root[\"cmd\" + i].onRelease = function() { this.gotoAndStop(1); };\n"
-                  "hidePicks(); hideTargets();\n";
+        script +=
+            "for (var i = 0; i < 4; i++) _root[\"cmd\" + i].onRelease = function() { this.gotoAndStop(1); };\n"
+            "hidePicks(); hideTargets();\n";
         ok = writeMovie(context, "battle", size, tags, script) && ok;
     }
     return ok;
@@ -149,8 +155,7 @@ bool buildBattleHud(const Context& context) {
 
 bool buildBattleResult(const Context& context) {
     const Size& size = kSizes[0];
-    Tags tags = {rectangle(Ground, size.width, size.height, kGround), rectangle(Panel, 600, 380, kPanel),
-                 labelFont()};
+    Tags tags = {rectangle(Ground, size.width, size.height, kGround), rectangle(Panel, 600, 380, kPanel), labelFont()};
     addButtonWidget(tags, Plate, PlatePressed, Caption, ButtonSprite, 200, 44);
     tags.push_back(label(Line, 560, 30, "text", kLight, 20));
     tags.push_back(swf::defineSprite(LineSprite, {swf::place({.id = Line}), swf::showFrame()}));
@@ -186,18 +191,18 @@ bool buildBattleResult(const Context& context) {
     int depth = 10;
     for (int i = 0; i < 7; ++i) {
         const std::string name = "line" + std::to_string(i);
-        tags.push_back(
-            swf::place({.depth = depth++, .id = LineSprite, .name = name, .matrix = Matrix::atPixel(120, 50 + i * 42)}));
+        tags.push_back(swf::place(
+            {.depth = depth++, .id = LineSprite, .name = name, .matrix = Matrix::atPixel(120, 50 + i * 42)}));
         script += name + ".text = \"\";\n";
     }
-    tags.push_back(swf::place({.depth = depth++, .id = ButtonSprite, .name = "done", .matrix = Matrix::atPixel(300, 350)}));
+    tags.push_back(
+        swf::place({.depth = depth++, .id = ButtonSprite, .name = "done", .matrix = Matrix::atPixel(300, 350)}));
     return writeMovie(context, "battleResult", size, tags, script);
 }
 
 bool buildChapterResult(const Context& context) {
     const Size& size = kSizes[0];
-    Tags tags = {rectangle(Ground, size.width, size.height, kGround), rectangle(Panel, 600, 380, kPanel),
-                 labelFont()};
+    Tags tags = {rectangle(Ground, size.width, size.height, kGround), rectangle(Panel, 600, 380, kPanel), labelFont()};
     addButtonWidget(tags, Plate, PlatePressed, Caption, ButtonSprite, 200, 44);
     tags.push_back(label(Line, 560, 30, "text", kLight, 20));
     tags.push_back(swf::defineSprite(LineSprite, {swf::place({.id = Line}), swf::showFrame()}));
@@ -215,11 +220,12 @@ bool buildChapterResult(const Context& context) {
     int depth = 10;
     for (int i = 0; i < 6; ++i) {
         const std::string name = "line" + std::to_string(i);
-        tags.push_back(
-            swf::place({.depth = depth++, .id = LineSprite, .name = name, .matrix = Matrix::atPixel(120, 50 + i * 46)}));
+        tags.push_back(swf::place(
+            {.depth = depth++, .id = LineSprite, .name = name, .matrix = Matrix::atPixel(120, 50 + i * 46)}));
         script += name + ".text = \"\";\n";
     }
-    tags.push_back(swf::place({.depth = depth++, .id = ButtonSprite, .name = "done", .matrix = Matrix::atPixel(300, 350)}));
+    tags.push_back(
+        swf::place({.depth = depth++, .id = ButtonSprite, .name = "done", .matrix = Matrix::atPixel(300, 350)}));
     return writeMovie(context, "chapterResult", size, tags, script);
 }
 

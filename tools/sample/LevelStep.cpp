@@ -146,7 +146,8 @@ private:
             Mesh quad;
             quad.quad({-side, side, side + vector3df{0, 0, height}, -side + vector3df{0, 0, height}},
                       acrossX ? vector3df{0, 1, 0} : vector3df{1, 0, 0}, {255, 255, 255, 255});
-            scenefile::Node node{.id = "portal_" + std::to_string(m_portals++), .position = centre,
+            scenefile::Node node{.id = "portal_" + std::to_string(m_portals++),
+                                 .position = centre,
                                  .userProperty = "type=frustumpotal\nroom1=" + w[1] + "\nroom2=" + w[2]};
             node.children.push_back(meshNode(m_scratch, node.id + "_quad", quad, {}, ""));
             m_nodes.push_back(std::move(node));
@@ -158,8 +159,7 @@ private:
             Mesh box;
             box.box(low, high, colour(w, 8), true);
             const vector3df centre = (low + high) * 0.5f;
-            m_nodes.push_back(meshNode(m_scratch, w[1], box.around(centre), centre,
-                                       "type=obstacle\nname=" + w[1]));
+            m_nodes.push_back(meshNode(m_scratch, w[1], box.around(centre), centre, "type=obstacle\nname=" + w[1]));
             Mesh look;
             look.box(low, high, colour(w, 8), false);
             add(meshNode(m_scratch, w[1] + "_gate", look.around(centre), centre, ""));
@@ -171,7 +171,8 @@ private:
                 if (w[i].find('=') == std::string::npos) return fail("'" + w[i] + "' is no key=value");
                 properties += (properties.empty() ? "" : "\n") + w[i];
             }
-            scenefile::Node marker{.id = "marker_" + std::to_string(m_markers++), .position = {n[0], n[1], n[2]},
+            scenefile::Node marker{.id = "marker_" + std::to_string(m_markers++),
+                                   .position = {n[0], n[1], n[2]},
                                    .userProperty = properties};
             if (m_props.empty())
                 add(std::move(marker));
@@ -200,9 +201,7 @@ private:
         return room;
     }
 
-    void add(scenefile::Node node) {
-        m_nodes.push_back(std::move(node));
-    }
+    void add(scenefile::Node node) { m_nodes.push_back(std::move(node)); }
 
     /// A node holding a mesh; its geometry waits in the scratch scene until the level's scene is written.
     scenefile::Node meshNode(scenefile::Scene&, const std::string& id, const Mesh& mesh, const vector3df& at,

@@ -16,7 +16,7 @@ bool buildScripts(const Context& context) {
     std::vector<std::filesystem::path> files;
     for (auto it = std::filesystem::recursive_directory_iterator(root, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-        if (it->is_regular_file() && (it->path().extension() == ".lua" || it->path().extension() == ".xml")) files.push_back(it->path());
+        if (it->is_regular_file() && it->path().extension() == ".lua") files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
     for (const auto& path : files) {
@@ -36,8 +36,8 @@ bool buildScripts(const Context& context) {
     if (const auto dictionary = written.find("resourcedic.lua");
         dictionary != written.end() && !written.contains("resourcedic_low.lua")) {
         std::string text;
-        ok = context.read(dictionary->second, text) && context.write("resourcedic_low.lua", std::as_bytes(std::span(text))) &&
-             ok;
+        ok = context.read(dictionary->second, text) &&
+             context.write("resourcedic_low.lua", std::as_bytes(std::span(text))) && ok;
     }
     return ok;
 }

@@ -42,8 +42,9 @@ MrtManager::~MrtManager() {
 
 bool MrtManager::Init(const char* sceneFile, const char* effectName, int, int) {
     if (!m_driver) return false;
-    const kelvor::core::dimension2di screen =
-        m_driver->getCurrentRenderTarget() ? m_driver->getCurrentRenderTarget()->getSize() : kelvor::core::dimension2di{};
+    const kelvor::core::dimension2di screen = m_driver->getCurrentRenderTarget()
+                                                  ? m_driver->getCurrentRenderTarget()->getSize()
+                                                  : kelvor::core::dimension2di{};
     m_screenWidth = screen.width;
     m_screenHeight = screen.height;
 
@@ -59,7 +60,8 @@ bool MrtManager::Init(const char* sceneFile, const char* effectName, int, int) {
         m_depthBuffer = m_driver->createRenderBuffer({kTargetSize, kTargetSize}, video::E_PIXEL_FORMAT::DEPTH32);
     }
     m_frameBuffer = m_driver->createMultipleRenderTarget();
-    if (!m_colorTarget || !m_depthBuffer || !m_frameBuffer || !m_frameBuffer->addTarget(Attachment::Color, m_colorTarget) ||
+    if (!m_colorTarget || !m_depthBuffer || !m_frameBuffer ||
+        !m_frameBuffer->addTarget(Attachment::Color, m_colorTarget) ||
         !m_frameBuffer->addTarget(Attachment::Depth, m_depthBuffer)) {
         UnInit();
         return false;
@@ -103,8 +105,8 @@ void MrtManager::PostDraw() {
     m_pushed = false;
     const kelvor::core::recti screen{0, 0, m_screenWidth, m_screenHeight};
     const kelvor::core::recti source{0, 0, kTargetSize, kTargetSize};
-    const video::SColor white[4] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
-                                    {255, 255, 255, 255}};
+    const video::SColor white[4] = {
+        {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
     m_driver->beginScene2D();
     m_driver->setMaterial(m_copyMaterial);
     m_driver->clearBuffers(kClearAll);

@@ -298,7 +298,7 @@ void GameState::Update_Level_Loading() {
                 if (!member->m_shadow)
                     if (const _CResourceElement* shadow = CResourceDic::GetInstance()->GetResource(kShadowResource))
                         member->m_shadow = CEffectManager::GetInstance()->PlayEffect(shadow->file.c_str(), sceneRoot,
-                                                                                    nullptr, CEffect::Endless, true);
+                                                                                     nullptr, CEffect::Endless, true);
                 if (scene::ISceneNode* mesh = member->GetMeshNode(); mesh && sceneRoot && !mesh->getParent())
                     sceneRoot->addChild(mesh);
             }
