@@ -19,6 +19,7 @@
 #include "kelvor/os/Timer.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kiru/engine/KiruEngine.h"
+#include "menuqz/RenderQZ.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -121,9 +122,7 @@ void Application::Init_Followup(std::uint32_t step) {
         m_device->setEventReceiver(this);
         m_colladaFactory = flow::own(new kelvor::collada::CColladaFactory());
         break;
-    // Step 6 makes the script host on "./data/script"; its general library reaches game-state operations of the
-    // field, the dialogue and the level (talk lists, fades, fog, post effects, level properties, the party), and it
-    // joins when those link.
+    case 6: CScriptManager::GetInstance()->Create("./data/script"); break;
     case 7:
         if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->SetSoundMapTable();
         m_battleIdle = false;
@@ -145,6 +144,8 @@ void Application::Destroy() {
 void Application::Release() {
     Destroy();
     m_menuManager.reset();
+    // The menu layer's renderer holds the driver, whose batch lives in the device's memory: both go before the device.
+    RenderQZ::Finalize();
     m_colladaFactory.reset();
     if (m_device) m_device->setEventReceiver(nullptr);
     m_device.reset();
