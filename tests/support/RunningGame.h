@@ -83,9 +83,6 @@ public:
     /// character.
     bool tapCharacter(int screen, const char* path);
 
-    /// What the last frame drew.
-    Picture picture() const { return m_context.readPixels(); }
-
     /// Calls to movie functions that the movie lacks, as "path function", and commands that no screen took.
     std::vector<std::string> takeMissingCallbacks();
     std::vector<std::string> takeUnhandledCommands();

@@ -42,7 +42,7 @@ bool buildBattleHud(const Context& context) {
     for (const Size& size : kSizes) {
         Tags tags = {rectangle(Panel, size.width, 96, kPanel), labelFont()};
         addButtonWidget(tags, Plate, PlatePressed, Caption, ButtonSprite, 150, 44);
-        tags.push_back(label(Line, 250, 30, "text", kLight, 18));
+        tags.push_back(label(Line, 420, 30, "text", kLight, 16));
         tags.push_back(swf::defineSprite(LineSprite, {swf::place({.id = Line}), swf::showFrame()}));
         tags.push_back(label(Popup, 150, 30, "text", kGold, 24));
         tags.push_back(swf::defineSprite(PopupSprite, {swf::place({.id = Popup}), swf::showFrame()}));

@@ -8,20 +8,20 @@ end
 
 states(2, melee)
 states(36, {State.AgirStrike})
-states(40, {State.LimitBreak})
+states(150, {State.LimitBreak})
 states(169, {State.RunAway})
 
 -- A spell casts from where the caster stands; its event launches the projectile of its kind.
 local spells = {
-    [10] = "buff_rally",
-    [11] = "cast_flare",
-    [12] = "beam_ray",
-    [13] = "fly_bolt",
-    [14] = "throw_rock",
-    [15] = "boomerang_blade",
-    [16] = "explode_blast",
-    [17] = "buff_venom",
-    [18] = "summon_agir",
+    [21] = "buff_rally",
+    [22] = "cast_flare",
+    [23] = "beam_ray",
+    [24] = "fly_bolt",
+    [25] = "throw_rock",
+    [26] = "boomerang_blade",
+    [27] = "explode_blast",
+    [28] = "buff_venom",
+    [29] = "summon_agir",
 }
 for skill, event in pairs(spells) do
     states(skill, {State.Spell})
@@ -30,11 +30,11 @@ end
 
 -- Items are used like spells: their buff takes effect on the event.
 for _, item in ipairs({"Potion", "Ether"}) do
-    local skill = item == "Potion" and 50 or 51
+    local skill = item == "Potion" and 104 or 105
     states(skill, {State.UseItem})
     BL.AddAnimationEventTrans(skill, "spell", "buff_item")
 end
 
 -- The total of a skill's hits is shown for the ones that strike every foe.
-BL.SetTotalDamageShowSkill(16, 1)
+BL.SetTotalDamageShowSkill(27, 1)
 BL.SetTotalDamageShowSkill(36, 1)

@@ -20,7 +20,7 @@ namespace {
 
 using support::RunningGame;
 
-constexpr int kGoblin = 10;
+constexpr std::uint32_t kPotion = 21001, kTonic = 22001;
 
 /// The sample's battle in the running game, on a floor of its own, seen by a fixed camera from the side, with the
 /// HUD and the result screen of the sample's movies. The battle is stepped here, one game frame at a time.
@@ -44,8 +44,9 @@ protected:
         // The battle state without a level: nothing of the field runs, and the scene is drawn.
         state.machine.current = GAME_BATTLE;
         kelvor::scene::CSceneManager* scene = Application::m_Instance.getSceneMgr();
-        camera = kelvor::makeRef<kelvor::scene::CCameraSceneNode>(-1, kelvor::core::vector3df(1300, -150, 420),
-                                                                  kelvor::core::vector3df(0, 0, 90));
+        camera = kelvor::makeRef<kelvor::scene::CCameraSceneNode>(-1, kelvor::core::vector3df(900, -250, 380),
+                                                                  kelvor::core::vector3df(0, 0, 60));
+        camera->setUpVector({0, 0, 1});
         scene->getRootSceneNode()->addChild(camera.get());
         scene->setActiveCamera(camera.get());
         CInventory::GetInstance()->SetGold(100, false);
@@ -71,10 +72,16 @@ protected:
         }
         return condition();
     }
-    /// Waits until the controlled hero may be given an order.
+    /// Waits until the battle takes orders: the controlled hero's are queued until its turn.
     bool heroReady() {
-        return frameUntil([] { return battle().phase == GS_PLAY && at(0) && at(0)->StateType() == CharState::Ready; },
-                          900);
+        if (!frameUntil([] { return battle().phase == GS_PLAY; }, 900)) return false;
+        for (int i = 0; i < 10; ++i) frame();
+        return true;
+    }
+
+    /// Waits until the controlled hero has no order left.
+    bool idleAgain() {
+        return frameUntil([] { return at(0)->m_WaitActionList.empty() && at(0)->m_CurActionList.empty(); }, 1800);
     }
 
     RunningGame game;
@@ -83,29 +90,80 @@ protected:
 };
 
 TEST_F(SampleBattle, TheHeroesWinByTouchesAndTheResultPaysWhatTheFormulasGive) {
-    battle().Init(3, {"vuvodud", "dudod", "zirid"}, 2, {"goblin", "goblin"}, {0, 0, 0}, {0, 1, 0}, 700, true,
+    CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 2);
+    battle().Init(3, {"vuvodud", "dudod", "zirid"}, 2, {"ogre", "goblin"}, {0, 0, 0}, {0, 1, 0}, 700, true,
                   GameCommon::ENCOUNT_NORMAL);
     ASSERT_TRUE(heroReady());
-    const float goblinHP = at(3)->m_Info.m_Stat.hp;
+    CCharacterLogic& hero = *at(0);
     support::keepPicture("battle-1-hud", game.picture());
 
-    // Attack: the movie asks for the living foes and shows them on the target buttons; one is tapped.
+    // Attack: the movie asks for the living foes and shows them on the target buttons; the ogre is tapped.
+    const float ogreHP = at(3)->m_Info.m_Stat.hp;
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd0"));
     for (int i = 0; i < 3; ++i) frame();
     support::keepPicture("battle-2-targets", game.picture());
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "target1")) << "two foes fill the second and third buttons";
-    ASSERT_TRUE(frameUntil([&] { return at(3)->m_Info.m_Stat.hp < goblinHP || !at(3)->IsLiving(); }, 600))
-        << "the first goblin was struck";
+    ASSERT_TRUE(frameUntil([&] { return at(3)->m_Info.m_Stat.hp < ogreHP; }, 900)) << "the ogre was struck";
+    ASSERT_TRUE(idleAgain());
+
+    // A skill: vuvodud's buttons are Rally, Blast and, with a full gauge, his limit break. Rally lifts the party's
+    // attack; it is cast on all allies.
+    const float mp = hero.m_Info.m_Stat.mp;
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd1"));
+    frame();
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "pick0"));
+    frame();
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "target2")) << "all allies, on the third button";
+    ASSERT_TRUE(frameUntil([&] { return at(1)->m_Buffs.HasBuff(14); }, 900)) << "Rally's attack buff";
+    EXPECT_LT(hero.m_Info.m_Stat.mp, mp);
+    ASSERT_TRUE(idleAgain());
+
+    // An item: a Potion on zirid, the third hero.
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd2"));
+    frame();
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "pick0"));
+    frame();
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "target2"));
+    ASSERT_TRUE(frameUntil([] { return CInventory::GetInstance()->GetItemIDCount(kPotion) == 1; }, 900));
+    ASSERT_TRUE(idleAgain());
+
+    // The limit break, once its gauge is full: its button shows, and the target is picked by a tap on the ogre.
+    hero.m_Info.m_nLimitBreak = 100;
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd1"));
+    frame();
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "pick2")) << "the limit break comes last";
+    frame();
+    const auto [x, y] = at(3)->ScreenPoint(at(3)->GetPos() + kelvor::core::vector3df(0, 0, 80));
+    game.tap(x, y);
+    ASSERT_TRUE(frameUntil([&] { return hero.StateType() == CharState::LimitBreak; }, 900))
+        << "tapped at " << x << "," << y;
+    support::keepPicture("battle-3-limit-break", game.picture());
 
     ASSERT_TRUE(frameUntil([] { return battle().phase == GS_RESULT || battle().phase == GS_END; }, 30 * 60 * 30));
     ASSERT_EQ(battle().battleResult, 0) << "won";
+    // Each standing hero of level 1 gets the foes' experience (ogre 150, goblin 24), with a fifth more less a tenth
+    // for each rank of time and of the party's lost HP.
+    std::uint32_t hp = 0, maxHP = 0;
+    for (int slot = 0; slot < 3; ++slot) {
+        hp += static_cast<std::uint32_t>(at(slot)->m_Info.m_Stat.hp);
+        maxHP += at(slot)->m_Info.m_Stat.maxHP;
+    }
+    const float timeRank = static_cast<float>(CBattleManager::TimeRank(battle().playTime));
+    const float hpRank = static_cast<float>(CBattleManager::HPLossRank((maxHP - hp) * 100 / maxHP));
+    const float base = 150 + 24;
+    const int gain = static_cast<int>(base + base * (0.2f - 0.1f * timeRank) + base * (0.2f - 0.1f * hpRank));
+    for (int slot = 0; slot < 3; ++slot) {
+        if (at(slot)->IsLiving()) {
+            EXPECT_EQ(at(slot)->m_Info.m_Stat.exp, gain) << "hero " << slot;
+        }
+    }
     for (int i = 0; i < 20; ++i) frame();
-    support::keepPicture("battle-3-result", game.picture());
+    support::keepPicture("battle-4-result", game.picture());
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE_RESULT, "done"));
     ASSERT_TRUE(frameUntil([] { return battle().phase == GS_END; }, 300)) << "BATTLE_RESULT ends the battle";
-    // Two goblins leave 15 gold each, always.
-    EXPECT_EQ(CInventory::GetInstance()->GetGold(), 100u + 2 * 15);
-    (void)kGoblin;
+    // The ogre leaves 120 gold and the goblin 15, always; the ogre's tonic is certain too.
+    EXPECT_EQ(CInventory::GetInstance()->GetGold(), 100u + 120 + 15);
+    EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kTonic), 1u);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@ function GetAIAction(team, index)
     local skill = 0
     if team == 0 and math.random(3) == 1 then
         skill = BL.GetRandomSkill(team, index)
-        -- A skill it cannot pay for, a limit break or an item is left to the player.
-        if skill ~= 0 and (BL.GetSkillMPConsume(skill) > BL.GetStat(team, index, 2) or skill == 40 or skill >= 50) then
+        -- A skill it cannot pay for, a limit break or an item (families 11 and 12) is left to the player.
+        local family = BL.GetCharSkillType(skill)
+        if skill ~= 0 and (BL.GetSkillMPConsume(skill) > BL.GetStat(team, index, 2) or family == 11 or family == 12) then
             skill = 0
         end
     end
