@@ -2,6 +2,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/CFlyingObjectManager.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
@@ -164,6 +165,56 @@ TEST_F(SampleBattle, TheHeroesWinByTouchesAndTheResultPaysWhatTheFormulasGive) {
     // The ogre leaves 120 gold and the goblin 15, always; the ogre's tonic is certain too.
     EXPECT_EQ(CInventory::GetInstance()->GetGold(), 100u + 120 + 15);
     EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kTonic), 1u);
+}
+
+/// Each of the sample's projectile skills, ordered from its hero on the ogre: the projectile of its kind flies and the
+/// ogre is struck; the summon calls agir, whose strike reaches every foe.
+TEST_F(SampleBattle, EveryKindOfProjectileFliesAndStrikesAndTheSummonCallsAgir) {
+    battle().Init(3, {"vuvodud", "dudod", "zirid"}, 2, {"ogre", "ogre"}, {0, 0, 0}, {0, 1, 0}, 700, true,
+                  GameCommon::ENCOUNT_NORMAL);
+    ASSERT_TRUE(heroReady());
+    // Nobody falls while the skills are watched, and vuvodud fights on his own too, so that his orders are taken.
+    at(0)->m_eAIType = AI_AUTO;
+    for (int slot = 0; slot < 5; ++slot) at(slot)->m_Info.m_Stat.hp = at(slot)->m_Info.m_Stat.maxHP = 100000;
+    const struct {
+        int hero;
+        int skill;
+        int kind;
+    } casts[] = {{1, 22, OBJ_CAST},  {1, 23, OBJ_BEAM},      {1, 24, OBJ_FLY},
+                 {2, 25, OBJ_THROW}, {2, 26, OBJ_BOOMERANG}, {0, 27, OBJ_EXPLODE}};
+    for (const auto& [hero, skill, kind] : casts) {
+        CCharacterLogic& caster = *at(hero);
+        caster.m_Info.m_Stat.mp = static_cast<float>(caster.m_Info.m_Stat.maxMP);
+        const float before = at(3)->m_Info.m_Stat.hp;
+        caster.m_NextSkill = {skill, 0, static_cast<int16_t>(hero), {3}, 0};
+        bool flew = false;
+        const bool struck = frameUntil(
+            [&, kind = kind] {
+                for (const auto& projectile : caster.m_pFlyingObjects->m_objects)
+                    flew = flew || projectile->m_nState == kind || projectile->m_nFinishedKind == kind ||
+                           (kind == OBJ_EXPLODE && projectile->m_nState == OBJ_EXPLODING);
+                return flew && at(3)->m_Info.m_Stat.hp < before;
+            },
+            2400);
+        caster.m_NextSkill = {};
+        EXPECT_TRUE(flew) << "skill " << skill;
+        EXPECT_TRUE(struck) << "skill " << skill;
+        if (skill == 24) support::keepPicture("battle-5-bolt", game.picture());
+    }
+
+    const float before = at(4)->m_Info.m_Stat.hp;
+    at(1)->m_Info.m_Stat.mp = static_cast<float>(at(1)->m_Info.m_Stat.maxMP);
+    at(1)->m_NextSkill = {29, 0, 1, {3}, 0};
+    bool summoned = false;
+    EXPECT_TRUE(frameUntil(
+        [&] {
+            summoned = summoned || !at(1)->m_SummonList.empty();
+            return summoned && at(4)->m_Info.m_Stat.hp < before;
+        },
+        2400))
+        << "agir came: " << summoned;
+    at(1)->m_NextSkill = {};
+    support::keepPicture("battle-6-agir", game.picture());
 }
 
 }  // namespace
