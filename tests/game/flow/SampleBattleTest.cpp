@@ -167,6 +167,54 @@ TEST_F(SampleBattle, TheHeroesWinByTouchesAndTheResultPaysWhatTheFormulasGive) {
     EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kTonic), 1u);
 }
 
+/// A scripted battle lost: the game over forgets the script's battle, asks after two seconds whether to continue,
+/// and the answer yes reloads the continue slot with the bag emptied.
+TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheContinueSlot) {
+    GameState& state = *GameState::GetInstance();
+    state.encounter.scripted = true;
+    state.encounter.scriptedName = "pier_ambush";
+    state.encounter.scriptedParty = {"vuvodud", "dudod", "zirid"};
+    state.encounter.scriptedEnemies = {"ogre", "ogre"};
+    state.progress.continueSlot = 0;
+    CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 2);
+    battle().Init(3, state.encounter.scriptedParty, 2, state.encounter.scriptedEnemies, {0, 0, 0}, {0, 1, 0}, 700,
+                  false, GameCommon::ENCOUNT_NORMAL);
+    ASSERT_TRUE(heroReady());
+    for (int slot = 0; slot < 3; ++slot) at(slot)->m_Info.m_Stat.hp = 1;
+    ASSERT_TRUE(frameUntil([] { return battle().phase == GS_END; }, 30 * 60 * 30));
+    ASSERT_EQ(battle().battleResult, 1) << "lost";
+
+    // The game state's own handlers, from the end of the battle on; each runs once a frame, and the run stops as
+    // soon as the condition holds, before the next frame applies a requested state.
+    const auto run = [&](StateCode code, void (GameState::*handler)(), const std::function<bool()>& until) {
+        state.Set_Child_State(code);
+        game.frame(std::chrono::milliseconds(33));
+        for (int i = 0; i < 600; ++i) {
+            (state.*handler)();
+            if (until()) return true;
+            game.frame(std::chrono::milliseconds(33));
+        }
+        return false;
+    };
+    ASSERT_TRUE(
+        run(GAME_BATTLE_END, &GameState::Update_BattleScene_End, [&] { return state.machine.pending == GAME_OVER; }));
+    EXPECT_FALSE(state.encounter.scripted);
+    EXPECT_TRUE(state.encounter.scriptedParty.empty());
+    state.machine.pending = GAME_NO_REQUEST;
+    ASSERT_TRUE(run(GAME_OVER, &GameState::Update_GameOver,
+                    [&] { return state.gameOver.step == flow::GameOver::Step::Asking; }));
+    EXPECT_GT(Application::m_Instance.getStateTime(), 2000u);
+    GameState::PopupCallback_GameContinue(true);
+    for (int i = 0; i < 100; ++i) {
+        state.Update_GameOver();
+        if (state.machine.pending == GAME_LEVEL_LOADING) break;
+        game.frame(std::chrono::milliseconds(33));
+    }
+    EXPECT_EQ(state.machine.pending, GAME_LEVEL_LOADING);
+    EXPECT_EQ(state.loading.slotToLoad, 0);
+    EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kPotion), 0u);
+}
+
 /// Each of the sample's projectile skills, ordered from its hero on the ogre: the projectile of its kind flies and the
 /// ogre is struck; the summon calls agir, whose strike reaches every foe.
 TEST_F(SampleBattle, EveryKindOfProjectileFliesAndStrikesAndTheSummonCallsAgir) {
