@@ -212,7 +212,7 @@ bool buildChapterResult(const Context& context) {
         "function init(chapter, heading, title, text, close) { line0.text = heading + \" \" + chapter;"
         " line1.text = title; line2.text = text; done.caption = close == \"\" ? \"OK\" : close; }\n"
         "function setCharBtn(shown, slot, index, label, name, level, alive, exp, next) {"
-        " _root[\"line\" + (3 + slot)].text = shown ? name + \"  \" + label + \" \" + level + \"  EXP \" + exp +"
+        " _root[\"line\" + (3 + slot)].text = shown ? name + \"  Lv \" + level + \"  EXP \" + exp +"
         " \"/\" + next : \"\"; }\n"
         "done.stop();\n"
         "done.onRelease = function() { this.gotoAndStop(1); };\n"

@@ -159,6 +159,7 @@ bool buildStartMovies(const Context& context) {
 
 bool buildMenus(const Context& context) {
     bool ok = menus::buildStartMovies(context);
+    ok = menus::buildFieldMovies(context) && ok;
     return menus::buildBattleMovies(context) && ok;
 }
 

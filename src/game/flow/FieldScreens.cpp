@@ -4,6 +4,7 @@
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_Joystick.h"
+#include "game/race/CZedireRaceManager.h"
 
 namespace flow::screens {
 
@@ -83,9 +84,16 @@ std::uint32_t selectedQuest() {
 }
 
 kelvor::core::vector3df nextRaceCheckpoint(const kelvor::core::vector3df& current) {
-    return current;
+    const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    return races.race.curState == RACE_NONE ? current : races.navTarget;
 }
 
 void retireTutorialsForChapter(int) {}
+
+void resetTutorials() {}
+
+void stopTutorials() {}
+
+void finishAllTutorials() {}
 
 }  // namespace flow::screens

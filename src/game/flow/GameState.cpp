@@ -218,5 +218,3 @@ void GameState::Finalize() {
     physics.reset();
     KiruSoundManager::DeleteInstance();
 }
-
-void GameState::onQzMenuEvent(const _QzMenuEvent&) {}

@@ -6,6 +6,7 @@
 #include "game/effects/CEffectManager.h"
 #include "game/flow/GameState.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
@@ -129,6 +130,20 @@ void createModel(CMapObject& object, const std::string& resourceName, Applicatio
     if (!longer(resourceName, 2)) return;
     if (const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName))
         object.Create(resource->file.c_str(), app.getDriver(), app.getColladaFactory());
+}
+
+enum class CourseEnd { Start, Goal };
+
+/// A race course's start or goal marker. A course that is known keeps its limits, rewards, flags and start rotation.
+void addCourseEnd(const std::string& name, int flags, ISceneNode* marker, CourseEnd end) {
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    const vector3df at = marker->getAbsolutePosition();
+    const bool known = races.FindCourse(name) != nullptr;
+    SZedireRaceInfo& course = races.Course(name);
+    if (!known) course.startRotation = kelvor::core::quaternion(marker->getAbsoluteTransformation());
+    course.name = name;
+    course.flagCount = flags;
+    (end == CourseEnd::Start ? course.startPosition : course.goalPosition) = at;
 }
 
 /// The first mesh node of the subtree, the last child looked at first.
@@ -468,6 +483,8 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
             area.area = longer(get("area"), 1) ? static_cast<float>(decimal(get("area"))) : kDefaultBattleRadius;
             area.lowDevice = get("device") == "2g" ? 1 : 0;
             if (worldMap) worldMap->AddBattleArea(area);
+        } else if (has(type, "zedirezone")) {
+            if (worldMap) worldMap->SetRidingZonePosition(at);
         }
 
         if (has(type, "aniobject")) {
@@ -492,6 +509,14 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
             obstacle->SetActive(true);
             node->setVisible(false);
             if (worldMap) worldMap->AddDynamicObstacle(obstacle);
+        }
+
+        if (has(type, "starting")) {
+            addCourseEnd(get("name"), decimal(get("flags")), node, CourseEnd::Start);
+        } else if (has(type, "finish")) {
+            addCourseEnd(get("name"), decimal(get("flags")), node, CourseEnd::Goal);
+        } else if (has(type, "flag")) {
+            CZedireRaceManager::GetInstance()->Course(get("name")).flagPositions[decimal(get("num"))] = at;
         }
 
         const std::string& group = get("group");

@@ -19,7 +19,9 @@
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
 #include "game/menus/UI_Overlays.h"
+#include "game/menus/UI_Race.h"
 #include "game/menus/UI_SaveLoad.h"
+#include "game/menus/UI_Tutorial.h"
 #include "kelvor/core/SEvent.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/texture/CTextureManager.h"
@@ -67,7 +69,9 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     table[MENU_MAIN_MENU] = make<UI_MainMenu>;
     table[MENU_SAVE_LOAD] = make<UI_SaveLoad>;
     table[MENU_OPTION] = make<UI_Option>;
+    table[MENU_TUTORIAL] = make<UI_Tutorial>;
     table[MENU_LOADING] = make<UI_Loading>;
+    table[MENU_RACE] = make<UI_Race>;
     table[MENU_GET_ITEM] = make<UI_GetItem>;
     table[MENU_SPLASH] = make<UI_Splash>;
     table[MENU_CHAR_TAB] = make<UI_CharTab>;
@@ -194,8 +198,14 @@ UI_MainMenu* MenuMgr::Get_MainMenu() const {
 UI_SaveLoad* MenuMgr::getSaveLoad() const {
     return dynamic_cast<UI_SaveLoad*>(getScreen(MENU_SAVE_LOAD));
 }
+UI_Tutorial* MenuMgr::getTutorial() const {
+    return dynamic_cast<UI_Tutorial*>(getScreen(MENU_TUTORIAL));
+}
 UI_Loading* MenuMgr::getLoading() const {
     return dynamic_cast<UI_Loading*>(getScreen(MENU_LOADING));
+}
+UI_Race* MenuMgr::getRace() const {
+    return dynamic_cast<UI_Race*>(getScreen(MENU_RACE));
 }
 UI_Option* MenuMgr::getOption() const {
     return dynamic_cast<UI_Option*>(getScreen(MENU_OPTION));

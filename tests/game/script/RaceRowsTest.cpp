@@ -1,0 +1,95 @@
+#include "ScriptFixture.h"
+
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameState.h"
+#include "game/menus/MenuMgr.h"
+#include "game/race/CZedireRaceManager.h"
+
+#include <gmock/gmock.h>
+
+namespace scripttest {
+namespace {
+
+using ::testing::ElementsAre;
+
+class RaceRows : public ScriptTest {
+protected:
+    void SetUp() override {
+        ScriptTest::SetUp();
+        races.Reset();
+        createHost({LuaGlue::RaceRows()});
+    }
+    void TearDown() override {
+        races.Reset();
+        GameState::FreeInstance();
+        ScriptTest::TearDown();
+    }
+
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+};
+
+TEST_F(RaceRows, SettingsReachTheRaceAndItsHud) {
+    MenuMgr menus;
+    run("VQ.SetZedireRaceTimes(1500.7, -1, 2000, 3000, 4000)"
+        "VQ.SetZedireRaceInitialSpeed(5.5) VQ.SetZedireRaceLimitSpeed(12) VQ.SetZedireRaceSpeedUpRate(1.5)"
+        "VQ.SetZedireRaceSpeedDownRate(0.25) VQ.SetZedireLootRadius(150)"
+        "VQ.SetZedireMeshName('start_gate', 'goal_gate', 'race_flag') VQ.SetZedireFlagEffectName('flag_fx')"
+        "VQ.UI_Race_SpeedMultiply(10) VQ.UI_Race_HandlingSense(3)"
+        "VQ.SetZedireCamera(-400, 50, 200, 0, 0, 80)");
+    EXPECT_THAT(races.stateLengths, ElementsAre(0, 1500, -1, 0, 2000, 3000, 4000, 0));
+    EXPECT_FLOAT_EQ(races.initialSpeed, 5.5f);
+    EXPECT_FLOAT_EQ(races.limitSpeed, 12);
+    EXPECT_FLOAT_EQ(races.speedUpStep, 1.5f);
+    EXPECT_FLOAT_EQ(races.speedDownRate, 0.25f);
+    EXPECT_FLOAT_EQ(races.lootRadius, 150);
+    EXPECT_EQ(races.startMeshName + races.goalMeshName + races.flagMeshName, "start_gategoal_gaterace_flag");
+    EXPECT_EQ(races.flagEffectName, "flag_fx");
+    EXPECT_FLOAT_EQ(menus.raceSpeedMultiply, 10);
+    EXPECT_FLOAT_EQ(menus.raceHandlingSense, 3);
+    const flow::Race::CameraOffsets& camera = GameState::GetInstance()->race.camera;
+    EXPECT_FLOAT_EQ(camera.along, -400);
+    EXPECT_FLOAT_EQ(camera.side, 50);
+    EXPECT_FLOAT_EQ(camera.height, 200);
+    EXPECT_EQ(camera.target, kelvor::core::vector3df(0, 0, 80));
+}
+
+TEST_F(RaceRows, AStartedRaceWaitsForTheLoadingStateAndTheNextStateRestartsTheCurrentOne) {
+    run("VQ.StartZedireRace(2, 'plain1')");
+    GameState& game = *GameState::GetInstance();
+    EXPECT_EQ(game.race.kind, 2);
+    EXPECT_EQ(game.race.course, "plain1");
+    EXPECT_EQ(game.machine.pending, GAME_RACE_LOADING);
+
+    races.race.StateStart(RACE_CEREMONY);
+    races.race.stateTime = 700;
+    run("VQ.SetZedireNextState()");
+    EXPECT_EQ(races.race.curState, RACE_CEREMONY);
+    EXPECT_EQ(races.race.stateTime, 0) << "its time restarts";
+    races.race.StateStart(RACE_EXIT);
+    races.race.stateTime = 700;
+    run("VQ.SetZedireNextState()");
+    EXPECT_EQ(races.race.stateTime, 700) << "the exit is not restarted";
+}
+
+TEST_F(RaceRows, RidingIsForbiddenInTheGroupsUpToTheFirstThatIsNotANumber) {
+    run("VQ.SetRideImpossibleMap('plain1', 3, 4.9, 'x', 7) VQ.SetRideImpossibleMap('cave')");
+    const auto& areas = GameState::GetInstance()->story.rideImpossibleAreas;
+    ASSERT_EQ(areas.count("plain1"), 1u);
+    EXPECT_THAT(areas.at("plain1"), ElementsAre(3, 4));
+    EXPECT_EQ(areas.count("cave"), 0u);
+}
+
+TEST_F(RaceRows, OnlyTheMountedRiderIsOnTheMount) {
+    GameState& game = *GameState::GetInstance();
+    auto rider = kelvor::makeRef<CPlayer>();
+    rider->SetName("vuvodud");
+    game.party->AddPartyMembers("vuvodud", rider);
+    run("VQ.Trace(VQ.IsZedire('char')) VQ.Trace(VQ.IsZedire({})) VQ.Trace(VQ.IsZedire(99999))");
+    EXPECT_THAT(takeTrace(), ElementsAre("0", "0", "0"));
+    run("VQ.GetOffZedire('char') VQ.SetZedireDisregard('char', 1)");
+    EXPECT_FALSE(rider->IsMounted());
+}
+
+}  // namespace
+}  // namespace scripttest
