@@ -12,6 +12,9 @@
 #include "kelvor/core/IDevice.h"
 #include "kelvor/scene/CCameraSceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
+#include "game/characters/CCharacter.h"
+#include "game/characters/CPlayer.h"
+#include "game/world/CBaseObjectIndex.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
@@ -165,6 +168,79 @@ TEST_F(SampleBattle, TheHeroesWinByTouchesAndTheResultPaysWhatTheFormulasGive) {
     // The ogre leaves 120 gold and the goblin 15, always; the ogre's tonic is certain too.
     EXPECT_EQ(CInventory::GetInstance()->GetGold(), 100u + 120 + 15);
     EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kTonic), 1u);
+}
+
+/// The plain of the sample from a new game: the leader walks into a goblin, the battle starts from the field, an attack
+/// is ordered by touches, and after the win the leader stands in the field again with the experience, the gold and the
+/// drops of the result.
+TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
+    RunningGame game;
+    GameState& state = *GameState::GetInstance();
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    state.leaveSplash();
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+    state.level.name = "plain1";
+    state.Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    ASSERT_TRUE(game.stepUntil([&] { return state.loading.step == 10; }, 60));
+    ASSERT_TRUE(game.tapCharacter(MENU_LOADING, "btn_go"));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 10));
+    for (int i = 0; i < 30; ++i) game.frame();
+
+    CPlayer* leader = state.getLeader();
+    ASSERT_NE(leader, nullptr);
+    auto* goblin = dynamic_cast<CCharacter*>(CBaseObjectIndex::GetInstance()->FindByName("goblin_b"));
+    ASSERT_NE(goblin, nullptr);
+    const std::uint32_t gold = CInventory::GetInstance()->GetGold();
+    const std::int32_t exp = leader->GetAbility().exp;
+    // The goblin meets the leader, as the field's pass over the leader's contacts reports it.
+    const kelvor::core::vector3df before = leader->CMovement::m_position;
+    state.encounter.npc = goblin;
+    state.encounter.npcPosition = goblin->CMovement::m_position;
+    state.encounter.npcDirection = goblin->CMovement::GetDir();
+    state.Set_Child_State(GAME_BATTLE_LOADING);
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300))
+        << "the goblin was met: state " << int(game.state()) << ", time " << Application::m_Instance.getStateTime()
+        << ", level ready " << state.level.ready << ", apart "
+        << leader->CMovement::m_position.getDistanceFrom(goblin->CMovement::m_position) << " leader at "
+        << leader->CMovement::m_position.x << "," << leader->CMovement::m_position.y << " goblin at "
+        << goblin->CMovement::m_position.x << "," << goblin->CMovement::m_position.y;
+    CBattleManager& battle = *state.battle;
+    ASSERT_TRUE(game.stepUntil([&] { return battle.phase == GS_PLAY; }, 900));
+    for (int i = 0; i < 10; ++i) game.frame();
+    support::keepPicture("field-battle-1", game.picture());
+    const float goblinHP = CCharacterManager::GetInstance()->GetCharacterLogic(1)->m_Info.m_Stat.hp;
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd0"));
+    game.frame();
+    game.frame();
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "target2")) << "one goblin fills the third button";
+    ASSERT_TRUE(game.stepUntil(
+        [&] {
+            const CCharacterLogic* foe = CCharacterManager::GetInstance()->GetCharacterLogic(1);
+            return !foe || foe->m_Info.m_Stat.hp < goblinHP;
+        },
+        900))
+        << "heroes " << CCharacterManager::GetInstance()->m_nPlayerNum << ", hero state " << std::hex
+        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_State << std::dec << ", waiting "
+        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_WaitActionList.size() << ", gauge "
+        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_Info.m_fGauge << "/"
+        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_Info.m_fGaugeSpeed << ", foe "
+        << CCharacterManager::GetInstance()->GetCharacterLogic(1)->m_Info.m_Stat.hp << ", phase " << battle.phase;
+    ASSERT_TRUE(game.stepUntil([&] { return battle.phase == GS_RESULT; }, 30 * 60 * 30));
+    const std::int32_t earned = CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_Info.m_Stat.exp;
+    for (int i = 0; i < 20; ++i) game.frame();
+    support::keepPicture("field-battle-2-result", game.picture());
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE_RESULT, "done"));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 300)) << "back in the field";
+    for (int i = 0; i < 30; ++i) game.frame();
+    support::keepPicture("field-battle-3-field", game.picture());
+
+    EXPECT_EQ(state.encounter.npc, nullptr);
+    EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("goblin_b"), nullptr) << "the monster left the level";
+    EXPECT_GT(earned, exp);
+    EXPECT_EQ(leader->GetAbility().exp, earned) << "the leader took its experience";
+    EXPECT_EQ(CInventory::GetInstance()->GetGold(), gold + 15) << "a goblin's certain 15 gold";
+    EXPECT_LT(leader->CMovement::m_position.getDistanceFrom(before), 300.0f) << "back where the battle began";
 }
 
 /// A scripted battle lost: the game over forgets the script's battle, asks after two seconds whether to continue,
