@@ -89,7 +89,7 @@ const char* CModularSkinnedMesh::getModuleName(std::int32_t category, std::int32
 
 std::int32_t CModularSkinnedMesh::getCurrentModuleId(std::int32_t slot) const {
     return slot >= 0 && static_cast<std::size_t>(slot) < m_slots.size() ? m_slots[static_cast<std::size_t>(slot)].module
-                                                                          : -1;
+                                                                        : -1;
 }
 
 const char* CModularSkinnedMesh::getCurrentModuleName(std::int32_t slot) const {
@@ -164,8 +164,10 @@ std::uint32_t CModularSkinnedMesh::updateBuffer(bool byProcessBuffer) {
         const auto proxy = module->getMeshBuffer(0);
         const std::uint32_t vertices = proxy ? proxy->getPrimitiveStream().getVertexCount() : 0;
         if (!module->needOutputBuffer()) {
-            m_buffers.push_back({.material = material, .attributeMap = module->getMaterialVertexAttributeMap(0),
-                                 .slots = {i}, .merged = false});
+            m_buffers.push_back({.material = material,
+                                 .attributeMap = module->getMaterialVertexAttributeMap(0),
+                                 .slots = {i},
+                                 .merged = false});
             continue;
         }
         // Merged indices are 16-bit: a buffer that would hold more vertices than they can name is not joined.
@@ -177,8 +179,11 @@ std::uint32_t CModularSkinnedMesh::updateBuffer(bool byProcessBuffer) {
             joined->slots.push_back(i);
             joined->vertexTotal += vertices;
         } else {
-            m_buffers.push_back({.material = material, .attributeMap = module->getMaterialVertexAttributeMap(0),
-                                 .slots = {i}, .merged = true, .vertexTotal = vertices});
+            m_buffers.push_back({.material = material,
+                                 .attributeMap = module->getMaterialVertexAttributeMap(0),
+                                 .slots = {i},
+                                 .merged = true,
+                                 .vertexTotal = vertices});
         }
     }
     m_outputBuffer = false;
@@ -235,7 +240,8 @@ bool CModularSkinnedMesh::build(SModularBuffer& buffer, bool byProcessBuffer) {
     reserve(*buffer.vertices, vertexBytes, exact);
     reserve(*indices, indexBytes, exact);
     buffer.mergedBuffer = makeRef<scene::CMeshBuffer>(
-        streams, video::CPrimitiveStream::indexed(video::E_PRIMITIVE_TYPE::Triangles, indices, indexTotal, vertexTotal));
+        streams,
+        video::CPrimitiveStream::indexed(video::E_PRIMITIVE_TYPE::Triangles, indices, indexTotal, vertexTotal));
 
     // Every attribute but the skinned ones is copied; the indices are moved to where each module's vertices went.
     auto* out = static_cast<std::uint16_t*>(indices->map(video::E_BUFFER_MAP_ACCESS::Write));
@@ -314,8 +320,8 @@ void CModularSkinnedMesh::setIsSkinningEnabled(bool enabled) {
     m_skinningEnabled = enabled;
 }
 
-std::uint32_t CModularSkinnedMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
-                                                              video::IVideoDriver* driver, std::uint32_t index) {
+std::uint32_t CModularSkinnedMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
+                                                               std::uint32_t index) {
     if (!m_skinningEnabled || index >= m_buffers.size()) return code(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
     SModularBuffer& buffer = m_buffers[index];
     if (!buffer.merged) {
@@ -421,8 +427,7 @@ void CModularSkinnedMeshSceneNode::serializeAttributes(io::IAttributes* out,
     }
 }
 
-void CModularSkinnedMeshSceneNode::deserializeAttributes(io::IAttributes* in,
-                                                         io::SAttributeReadWriteOptions* options) {
+void CModularSkinnedMeshSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options) {
     CSkinnedMeshSceneNode::deserializeAttributes(in, options);
     if (!in || !m_modular) return;
     for (std::int32_t i = 0; i < m_modular->getCategoryCount(); ++i) {

@@ -91,7 +91,7 @@ private:
         boost::intrusive_ptr<video::CMaterialVertexAttributeMap> attributeMap;
         std::vector<std::uint32_t> slots;
         boost::intrusive_ptr<video::IBuffer> vertices;
-        bool merged = false;  ///< Its modules are skinned on the processor and merged.
+        bool merged = false;            ///< Its modules are skinned on the processor and merged.
         std::uint32_t vertexTotal = 0;  ///< Of its modules.
     };
 
@@ -128,9 +128,7 @@ public:
         return m_modular->getModuleName(category, module);
     }
     std::int32_t getCurrentModuleId(std::int32_t category) const { return m_modular->getCurrentModuleId(category); }
-    const char* getCurrentModuleName(std::int32_t category) const {
-        return m_modular->getCurrentModuleName(category);
-    }
+    const char* getCurrentModuleName(std::int32_t category) const { return m_modular->getCurrentModuleName(category); }
     std::int32_t getCategoryId(const char* name) const { return m_modular->getCategoryId(name); }
     std::int32_t getModuleId(const char* name) const { return m_modular->getModuleId(name); }
     void setCategoryModule(std::int32_t category, std::int32_t module) {
