@@ -42,7 +42,7 @@ bool buildBattleHud(const Context& context) {
     for (const Size& size : kSizes) {
         Tags tags = {rectangle(Panel, size.width, 96, kPanel), labelFont()};
         addButtonWidget(tags, Plate, PlatePressed, Caption, ButtonSprite, 150, 44);
-        tags.push_back(label(Line, 250, 30, "text", kLight, 18));
+        tags.push_back(label(Line, 420, 30, "text", kLight, 16));
         tags.push_back(swf::defineSprite(LineSprite, {swf::place({.id = Line}), swf::showFrame()}));
         tags.push_back(label(Popup, 150, 30, "text", kGold, 24));
         tags.push_back(swf::defineSprite(PopupSprite, {swf::place({.id = Popup}), swf::showFrame()}));
@@ -212,7 +212,7 @@ bool buildChapterResult(const Context& context) {
         "function init(chapter, heading, title, text, close) { line0.text = heading + \" \" + chapter;"
         " line1.text = title; line2.text = text; done.caption = close == \"\" ? \"OK\" : close; }\n"
         "function setCharBtn(shown, slot, index, label, name, level, alive, exp, next) {"
-        " _root[\"line\" + (3 + slot)].text = shown ? name + \"  \" + label + \" \" + level + \"  EXP \" + exp +"
+        " _root[\"line\" + (3 + slot)].text = shown ? name + \"  Lv \" + level + \"  EXP \" + exp +"
         " \"/\" + next : \"\"; }\n"
         "done.stop();\n"
         "done.onRelease = function() { this.gotoAndStop(1); };\n"

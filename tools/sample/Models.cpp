@@ -321,6 +321,15 @@ Motion motionOf(const std::string& clip) {
     return {};  // normal_idle: breathing only
 }
 
+/// The description's own events, each in its clip; an event of a clip the model lacks is left out.
+void addEvents(Builder& b, const Description& d, const std::vector<std::string>& clips) {
+    for (const Description::Event& event : d.events) {
+        const auto clip = std::find(clips.begin(), clips.end(), event.clip);
+        if (clip == clips.end()) continue;
+        b.event(static_cast<std::int32_t>(clip - clips.begin()) * kClipMs + event.ms, event.name);
+    }
+}
+
 bool buildFigure(const Description& d, scenefile::Scene& scene) {
     Builder b(scene, d.name);
     const float s = d.scale, w = d.bulk;
@@ -437,6 +446,7 @@ bool buildFigure(const Description& d, scenefile::Scene& scene) {
         }
         if (motionOf(clips[c]).strike > 0) b.event(start + 500, "hit");
     }
+    addEvents(b, d, clips);
     b.finish();
     return true;
 }
@@ -593,6 +603,7 @@ bool buildProp(const Description& d, scenefile::Scene& scene) {
     } else {
         return false;
     }
+    addEvents(b, d, clips);
     b.finish();
     return true;
 }
@@ -711,6 +722,13 @@ std::vector<Description> parse(const std::string& text, std::vector<std::string>
             in >> current->weapon;
         } else if (key == "head") {
             in >> current->head;
+        } else if (key == "event") {
+            Description::Event event;
+            if (!(in >> event.clip >> event.ms >> event.name) || event.ms < 0 || event.ms >= kClipMs) {
+                errors.push_back(std::to_string(number) + ": an event is a clip, 0 to 999 ms and a name");
+                continue;
+            }
+            current->events.push_back(std::move(event));
         } else {
             errors.push_back(std::to_string(number) + ": unknown key \"" + key + "\"");
         }

@@ -19,6 +19,13 @@ struct Description {
     float bulk = 1;      ///< Width of the body and limbs.
     std::string weapon;  ///< sword, staff, claws, none
     std::string head;    ///< round, horned, none
+    /// Further animation events: a clip, milliseconds into it, the event's name.
+    struct Event {
+        std::string clip;
+        int ms = 0;
+        std::string name;
+    };
+    std::vector<Event> events;
     int line = 0;
 };
 

@@ -11,10 +11,10 @@ constexpr char kStartUpFolder[] = "startup";
 
 }  // namespace
 
-/// The Lua scripts under sample/scripts/ go to data/script/ in the folders that the game names them by
-/// (battlescript/, levelscript/, ...); the start-up scripts lie in startup/ in the sample but directly in data/script/
-/// for the game. A weak device reads "resourcedic_low.lua"; without one of its own it gets a copy of
-/// "resourcedic.lua".
+/// The Lua scripts and the battle's state files (XML) under sample/scripts/ go to data/script/ in the folders that the
+/// game names them by (battlescript/, levelscript/, ...); the start-up scripts lie in startup/ in the sample but
+/// directly in data/script/ for the game. A weak device reads "resourcedic_low.lua"; without one of its own it gets a
+/// copy of "resourcedic.lua".
 bool buildScripts(const Context& context) {
     std::map<std::string, std::filesystem::path> written;
     bool ok = true;
@@ -23,7 +23,8 @@ bool buildScripts(const Context& context) {
     std::vector<std::filesystem::path> files;
     for (auto it = std::filesystem::recursive_directory_iterator(root, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-        if (it->is_regular_file() && it->path().extension() == ".lua") files.push_back(it->path());
+        if (it->is_regular_file() && (it->path().extension() == ".lua" || it->path().extension() == ".xml"))
+            files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
     for (const auto& path : files) {

@@ -4,7 +4,9 @@
 #include "game/app/HostBridge.h"
 #include "game/app/M_State.h"
 #include "game/app/MenuEvent.h"
+#include "game/battle/CBattleManager.h"
 #include "game/characters/CPlayer.h"
+#include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
@@ -246,6 +248,12 @@ void Application::routeEvent(const kelvor::SEvent& event) {
         } else {
             taken = m_menuManager->onEvent(event);
         }
+    }
+    // A touch in the battle that no screen took picks a combatant; the field's own handling still sees it.
+    if (!taken && state == GAME_BATTLE && event.kind == kelvor::EEK_MOUSE &&
+        event.mouse.mouseEventKind == kelvor::EMEK_LEFT_PRESSED && !flow::screens::tutorialRunning()) {
+        GameState* game = GameState::GetInstanceIfAny();
+        if (game && game->battle) game->battle->OnMouseLeftBtnUp(event.mouse.x, event.mouse.y);
     }
     if (!taken && m_state) m_state->onEvent(event);
 

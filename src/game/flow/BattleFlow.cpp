@@ -153,6 +153,24 @@ void showFieldCharacters(GameState& game, bool shown) {
     }
 }
 
+/// What the battle borrows of the game state while it runs: the options, the cameras, the physics and camera steps
+/// (which the battle's frame runs in the field's place), and the level with its fog.
+void linkBattle(GameState& game) {
+    CBattleManager::SGameLink& link = game.battle->game;
+    link.fullPartyControl = game.options.fullPartyControl;
+    link.shadowsOn = game.display.shadows;
+    link.battleCamera = game.cameras.battle.get();
+    link.switchCamera = [&game](CCustomCamera* camera) { game.SwitchCamera(camera); };
+    link.updatePhysics = [&game](std::uint32_t dt) { game.UpdatePhysics(dt); };
+    link.updateCamera = [&game](std::uint32_t dt) { game.UpdateCamera(dt); };
+    link.level = game.worldMap.get();
+    link.levelFogOn = game.environment.fog.enabled;
+    link.levelFogColor = game.environment.fog.color;
+    link.levelFogStart = game.environment.fog.start;
+    link.levelFogEnd = game.environment.fog.end;
+    link.viewDistance = game.environment.farClip;
+}
+
 }  // namespace
 
 void GameState::Update_BattleScene_Loading() {
@@ -219,6 +237,7 @@ void GameState::Update_BattleScene_Loading() {
     if (encounter.battleDirection.x == 0 && encounter.battleDirection.y == 0)
         encounter.battleDirection = leader->CMovement::GetDir();
 
+    linkBattle(*this);
     battle->Init(static_cast<uint16_t>(heroes.size()), heroes, static_cast<uint16_t>(enemies.size()), enemies,
                  area->position, encounter.battleDirection, area->area, !encounter.scripted, type);
 

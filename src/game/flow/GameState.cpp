@@ -1,6 +1,7 @@
 #include "game/flow/GameState.h"
 
 #include "game/app/Application.h"
+#include "game/battle/CBattleManager.h"
 #include "game/camera/CBoundCamera.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPartySystem.h"
@@ -209,8 +210,10 @@ void GameState::Finalize() {
     // The post effects hold the driver's resources, which go before the game state does.
     environment.postEffect = nullptr;
     environment.postEffects.clear();
+    // The battle's combatants leave the physical world before it goes.
+    if (battle) battle->UnInit();
+    battle.reset();
     worldMap.reset();
     physics.reset();
-    battle.reset();
     KiruSoundManager::DeleteInstance();
 }

@@ -1,6 +1,7 @@
 #include "game/app/Application.h"
 #include "game/app/Host.h"
 #include "game/app/HostBridge.h"
+#include "game/battle/CBattleManager.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/KResource.h"
@@ -168,11 +169,11 @@ void GameState::Update_Global_Loading() {
         loadDeviceTextures();
         loadVersionText();
     } else if (step == kStepWorld) {
-        // The battle manager joins this step with its code.
         worldMap = flow::own(new CWorldMapManager());
         worldMap->SetApp(&app);
         physics = flow::own(new CPhysicalWorld());
         CEffectManager::GetInstance()->Init(&app);
+        battle = flow::own(new CBattleManager(&app));
         CAbilityLevelManager::GetInstance()->Init(&app);
         CAbilityLevelManager::GetInstance()->Set("data/odsbinary/CHAR_EXP.she");
         CInventory::GetInstance()->Init(&app);

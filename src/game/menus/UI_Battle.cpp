@@ -14,6 +14,7 @@
 #include "game/sound/KiruSoundManager.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -76,16 +77,17 @@ constexpr int16_t kMarkersArgument = 145;
 enum ListType : int {
     LivingHeroes = 0,
     LivingEnemies = 1,
-    BothOpponents = 2,
-    AllOpponents = 3,
-    BothTeamTargets = 4,
-    AllAllies = 5,
+    AllAlliesList = 2,
+    AllOpponentsList = 3,
+    EitherSideList = 4,
+    EveryoneList = 5,
     FallenHeroes = 6,
     FallenEnemies = 7,
 };
 
 constexpr int kQueueShown = 3;
-constexpr int kTeamTexts[] = {2211, 2212, 2213};  // 10002, 10003, 10005
+constexpr std::size_t kTargetButtons = 3;
+constexpr int kTeamTexts[] = {2211, 2212, 2213};  // all allies, all opponents, everyone
 
 // The movie's playfield: numbers keep out of the title band and off the hero panels.
 constexpr int kMovieWidth = 480, kMovieHeight = 320;
@@ -260,7 +262,7 @@ void UI_Battle::getMonsterList(int listType) {
     std::vector<Entry> entries;
     const auto team = [&](TEAM_TYPE side, bool wantFallen) {
         const unsigned count = side == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
-        for (unsigned short i = 0; i < count && entries.size() < kQueueShown; ++i) {
+        for (unsigned short i = 0; i < count && entries.size() < kTargetButtons; ++i) {
             const CCharacterLogic* member = manager.GetCharacterLogic(i, side);
             // The registry bounds a side's index by both sides together: keep to this side's members.
             if (!member || member->m_eTeam != side) continue;
@@ -272,18 +274,18 @@ void UI_Battle::getMonsterList(int listType) {
     case LivingEnemies: team(TEAM_ENEMY, false); break;
     case FallenHeroes: team(TEAM_PLAYER, true); break;
     case FallenEnemies: team(TEAM_ENEMY, true); break;
-    case BothOpponents: entries.push_back({kBothOpponents, kBothOpponents}); break;
-    case AllOpponents: entries.push_back({kAllOpponents, kAllOpponents}); break;
-    case AllAllies: entries.push_back({kAllAllies, kAllAllies}); break;
-    case BothTeamTargets:
-        entries.push_back({kBothOpponents, kBothOpponents});
-        entries.push_back({kAllOpponents, kAllOpponents});
+    case AllAlliesList: entries.push_back({kAllAlliesTarget, kAllAlliesTarget}); break;
+    case AllOpponentsList: entries.push_back({kAllOpponentsTarget, kAllOpponentsTarget}); break;
+    case EveryoneList: entries.push_back({kEveryoneTarget, kEveryoneTarget}); break;
+    case EitherSideList:
+        entries.push_back({kAllAlliesTarget, kAllAlliesTarget});
+        entries.push_back({kAllOpponentsTarget, kAllOpponentsTarget});
         break;
     default: break;
     }
-    // One entry fills the third button, two the second and third.
-    entries.resize(kQueueShown);
-    std::array<Entry, kQueueShown> laid{entries[0], entries[1], entries[2]};
+    // One entry fills the third button, two the second and third; a side never has more than three.
+    entries.resize(kTargetButtons);
+    std::array<Entry, kTargetButtons> laid{entries[0], entries[1], entries[2]};
     const std::size_t used = static_cast<std::size_t>(
         std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.slot != -1; }));
     if (used == 1) laid = {entries[2], entries[1], entries[0]};
@@ -301,9 +303,9 @@ void UI_Battle::getMonsterList(int listType) {
 
 std::string UI_Battle::getCharName(int kindId) {
     if (kindId == -1) return {};
-    if (kindId == kBothOpponents) return text(kTeamTexts[0]);
-    if (kindId == kAllOpponents) return text(kTeamTexts[1]);
-    if (kindId == kAllAllies) return text(kTeamTexts[2]);
+    if (kindId == kAllAlliesTarget) return text(kTeamTexts[0]);
+    if (kindId == kAllOpponentsTarget) return text(kTeamTexts[1]);
+    if (kindId == kEveryoneTarget) return text(kTeamTexts[2]);
     if (kindId >= kTeamTarget) return {};
     for (const auto& [name, info] : CCharacterManager::GetInstance()->m_mapCharacterInfo) {
         if (info.m_nCharID == kindId) return info.m_strDisplayName;

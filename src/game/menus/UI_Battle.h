@@ -16,11 +16,12 @@ class CBattleManager;
 /// targets are legal is the battle's and the movie's business, never the HUD's.
 class UI_Battle : public IMenuBase, public IBattleHud {
 public:
-    /// Team-wide targets in the target lists; chosen, they are sent as the target type id minus kTeamTarget.
+    /// Team-wide targets in the target lists (all allies, all opponents, everyone); chosen, they are sent as the
+    /// target type: the id minus kTeamTarget.
     static constexpr int kTeamTarget = 10000;
-    static constexpr int kBothOpponents = 10002;
-    static constexpr int kAllOpponents = 10003;
-    static constexpr int kAllAllies = 10005;
+    static constexpr int kAllAlliesTarget = 10002;
+    static constexpr int kAllOpponentsTarget = 10003;
+    static constexpr int kEveryoneTarget = 10005;
     static constexpr int kNumberSlots = 12;
     /// A number older than this is forgotten by the placement.
     static constexpr int kNumberLifeMs = 1000;

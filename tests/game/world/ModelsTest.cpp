@@ -104,6 +104,45 @@ TEST(SampleModels, EachModelDrawsAndMovesInItsClip) {
     }
 }
 
+/// A description's own events go into its clip at their time; one outside a clip's second, or short of its name, is
+/// a mistake of its line.
+TEST(SampleModels, ADescribedEventLandsInItsClip) {
+    std::vector<std::string> errors;
+    const auto found = sample::models::parse(
+        "model figure caster\nevent defence 500 spell\nevent defence 1000 late\n"
+        "event defence 20\n",
+        errors);
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(found.front().events.size(), 1u);
+    EXPECT_EQ(found.front().events.front().name, "spell");
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors.front().substr(0, 2), "3:");
+    support::GlDevice device({32, 32});
+    scenefile::Scene scene;
+    std::string error;
+    ASSERT_TRUE(sample::models::build(found.front(), scene, error)) << error;
+    device.data.write("caster.zozi", scenefile::write(scene, &error));
+    IAnimatedObject object;
+    object.LoadMeshAndAnimator(&device.driver(), nullptr, "caster.zozi", nullptr);
+    ASSERT_TRUE(object.GetMeshNode());
+    object.SetAnim("defence", false);
+    EXPECT_EQ(object.GetEventCountFromEventName("spell"), 1);
+    object.SetAnim("skill01", false);
+    EXPECT_EQ(object.GetEventCountFromEventName("spell"), 0) << "only in its own clip";
+    object.RemoveMesh();
+    object.Clear_Animation();
+    kelvor::collada::CResFileManager::Inst->unloadAll();
+
+    // The battle's models: agir and the skills' effects, whose "hit" events strike.
+    const auto battle = sample::models::parse(support::readSampleFile("models/battle.model"), errors);
+    EXPECT_EQ(errors.size(), 2u) << errors.back();
+    EXPECT_GE(battle.size(), 10u);
+    for (const sample::models::Description& d : battle) {
+        scenefile::Scene built;
+        EXPECT_TRUE(sample::models::build(d, built, error)) << d.name << ": " << error;
+    }
+}
+
 /// A figure is drawn by one skinned mesh over its bones; seen from the side in mid-stride, its knees and elbows bend.
 TEST(SampleModels, AFigureIsOneSkinnedMeshThatBendsAtItsJoints) {
     support::GlDevice device({320, 240});

@@ -1,0 +1,377 @@
+#include "game/app/Application.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterLogic.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/CFlyingObjectManager.h"
+#include "game/characters/CCharacter.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Battle.h"
+#include "game/menus/UI_BattleResult.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "kelvor/core/IDevice.h"
+#include "kelvor/scene/CCameraSceneNode.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "support/Png.h"
+#include "support/RunningGame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using support::RunningGame;
+
+constexpr std::uint32_t kPotion = 21001, kTonic = 22001;
+
+/// The sample's battle in the running game, on a floor of its own, seen by a fixed camera from the side, with the
+/// HUD and the result screen of the sample's movies. The battle is stepped here, one game frame at a time.
+class SampleBattle : public ::testing::Test {
+protected:
+    SampleBattle() {
+        // The character manager outlives a game and may have read its tables before the sample's data was there.
+        forgetBattleScripts();
+        EXPECT_TRUE(game.stepUntilState(GAME_SPLASH));
+        game.tap(400, 240);
+        EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+        GameState& state = *GameState::GetInstance();
+        menus = Application::m_Instance.getMenuMgr();
+        menus->setUIProcessEnable(MENU_MAIN_MENU, false);
+        const float h = 20000;
+        const std::vector<COctree::_Triangle> floor = {{{-h, -h, 0}, {-h, h, 0}, {h, -h, 0}, 0},
+                                                       {{h, h, 0}, {h, -h, 0}, {-h, h, 0}, 0}};
+        state.physics->CreatePhysicsWorld(CPhysicalWorld::LevelLayer, floor);
+        menus->setUIProcessEnable(MENU_BATTLE, true);
+        menus->LoadSwf(MENU_BATTLE_RESULT);
+        battle().hud = menus->Get_UIBattle();
+        battle().resultScreen = menus->GetBattleResult();
+        // The battle state without a level: nothing of the field runs, and the scene is drawn.
+        state.machine.current = GAME_BATTLE;
+        kelvor::scene::CSceneManager* scene = Application::m_Instance.getSceneMgr();
+        camera = kelvor::makeRef<kelvor::scene::CCameraSceneNode>(-1, kelvor::core::vector3df(900, -250, 380),
+                                                                  kelvor::core::vector3df(0, 0, 60));
+        camera->setUpVector({0, 0, 1});
+        scene->getRootSceneNode()->addChild(camera.get());
+        scene->setActiveCamera(camera.get());
+        CInventory::GetInstance()->SetGold(100, false);
+    }
+    ~SampleBattle() override {
+        battle().hud = nullptr;
+        battle().resultScreen = nullptr;
+        if (camera) camera->remove();
+        forgetBattleScripts();
+    }
+
+    /// The battle scripts add to the character manager's records, which outlive a game: each game's battle runs them
+    /// on the tables as they are read.
+    static void forgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
+
+    static CBattleManager& battle() { return *GameState::GetInstance()->battle; }
+    static CCharacterLogic* at(int slot) { return CCharacterManager::GetInstance()->GetCharacterLogic(slot); }
+
+    void frame() {
+        battle().Update(33);
+        GameState::GetInstance()->physics->UpdateWorld(33);
+        game.frame(std::chrono::milliseconds(33));
+    }
+    bool frameUntil(const std::function<bool()>& condition, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (condition()) return true;
+            frame();
+        }
+        return condition();
+    }
+    /// Waits until the battle takes orders: the controlled hero's are queued until its turn.
+    bool heroReady() {
+        if (!frameUntil([] { return battle().phase == GS_PLAY; }, 900)) return false;
+        for (int i = 0; i < 10; ++i) frame();
+        return true;
+    }
+
+    /// Waits until the controlled hero has no order left.
+    bool idleAgain() {
+        return frameUntil([] { return at(0)->m_WaitActionList.empty() && at(0)->m_CurActionList.empty(); }, 1800);
+    }
+
+    RunningGame game;
+    MenuMgr* menus = nullptr;
+    boost::intrusive_ptr<kelvor::scene::CCameraSceneNode> camera;
+};
+
+TEST_F(SampleBattle, TheHeroesWinByTouchesAndTheResultPaysWhatTheFormulasGive) {
+    CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 2);
+    battle().Init(3, {"vuvodud", "dudod", "zirid"}, 2, {"ogre", "goblin"}, {0, 0, 0}, {0, 1, 0}, 700, true,
+                  GameCommon::ENCOUNT_NORMAL);
+    ASSERT_TRUE(heroReady());
+    CCharacterLogic& hero = *at(0);
+    // Long enough for every order, whatever the others do meanwhile.
+    for (int slot = 0; slot < 3; ++slot) at(slot)->m_Info.m_Stat.hp = at(slot)->m_Info.m_Stat.maxHP = 3000;
+    for (int slot = 3; slot < 5; ++slot) at(slot)->m_Info.m_Stat.hp = at(slot)->m_Info.m_Stat.maxHP = 700;
+    support::keepPicture("battle-1-hud", game.picture());
+
+    // Attack: the movie asks for the living foes and shows them on the target buttons; the second is tapped.
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd0"));
+    for (int i = 0; i < 3; ++i) frame();
+    support::keepPicture("battle-2-targets", game.picture());
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "target1")) << "two foes fill the second and third buttons";
+    const auto heroStrikes = [&] { return hero.StateType() == CharState::Attack; };
+    ASSERT_TRUE(frameUntil(heroStrikes, 900)) << "the order was carried out";
+    ASSERT_TRUE(idleAgain());
+
+    // A skill: vuvodud's buttons are Rally, Blast and, with a full gauge, his limit break. Rally lifts the party's
+    // attack; it is cast on all allies.
+    const float mp = hero.m_Info.m_Stat.mp;
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd1"));
+    frame();
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "pick0"));
+    frame();
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "target2")) << "all allies, on the third button";
+    ASSERT_TRUE(frameUntil([&] { return at(1)->m_Buffs.HasBuff(14); }, 900)) << "Rally's attack buff";
+    EXPECT_LT(hero.m_Info.m_Stat.mp, mp);
+    ASSERT_TRUE(idleAgain());
+
+    // An item: a Potion on zirid, the third hero.
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd2"));
+    frame();
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "pick0"));
+    frame();
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "target2"));
+    ASSERT_TRUE(frameUntil([] { return CInventory::GetInstance()->GetItemIDCount(kPotion) == 1; }, 900));
+    ASSERT_TRUE(idleAgain());
+
+    // The limit break, once its gauge is full: its button shows, and the target is picked by a tap on the ogre.
+    hero.m_Info.m_nLimitBreak = 100;
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd1"));
+    frame();
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "pick2")) << "the limit break comes last";
+    frame();
+    CCharacterLogic& foe = at(3)->IsLiving() ? *at(3) : *at(4);
+    const auto [x, y] = foe.ScreenPoint(foe.GetPos() + kelvor::core::vector3df(0, 0, 80));
+    game.tap(x, y);
+    ASSERT_TRUE(frameUntil([&] { return hero.StateType() == CharState::LimitBreak; }, 900))
+        << "tapped at " << x << "," << y;
+    support::keepPicture("battle-3-limit-break", game.picture());
+
+    // The foes are brought down to what a blow takes, so that the battle ends soon.
+    for (int slot = 3; slot < 5; ++slot) at(slot)->m_Info.m_Stat.hp = std::min(at(slot)->m_Info.m_Stat.hp, 5.0f);
+    ASSERT_TRUE(frameUntil([] { return battle().phase == GS_RESULT || battle().phase == GS_END; }, 30 * 60 * 30));
+    ASSERT_EQ(battle().battleResult, 0) << "won";
+    // Each standing hero of level 1 gets the foes' experience (ogre 150, goblin 24), with a fifth more less a tenth
+    // for each rank of time and of the party's lost HP.
+    std::uint32_t hp = 0, maxHP = 0;
+    for (int slot = 0; slot < 3; ++slot) {
+        hp += static_cast<std::uint32_t>(at(slot)->m_Info.m_Stat.hp);
+        maxHP += at(slot)->m_Info.m_Stat.maxHP;
+    }
+    const float timeRank = static_cast<float>(CBattleManager::TimeRank(battle().playTime));
+    const float hpRank = static_cast<float>(CBattleManager::HPLossRank((maxHP - hp) * 100 / maxHP));
+    const float base = 150 + 24;
+    const int gain = static_cast<int>(base + base * (0.2f - 0.1f * timeRank) + base * (0.2f - 0.1f * hpRank));
+    for (int slot = 0; slot < 3; ++slot) {
+        if (at(slot)->IsLiving()) {
+            EXPECT_EQ(at(slot)->m_Info.m_Stat.exp, gain) << "hero " << slot;
+        }
+    }
+    for (int i = 0; i < 20; ++i) frame();
+    support::keepPicture("battle-4-result", game.picture());
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE_RESULT, "done"));
+    ASSERT_TRUE(frameUntil([] { return battle().phase == GS_END; }, 300)) << "BATTLE_RESULT ends the battle";
+    // The ogre leaves 120 gold and the goblin 15, always; the ogre's tonic is certain too.
+    EXPECT_EQ(CInventory::GetInstance()->GetGold(), 100u + 120 + 15);
+    EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kTonic), 1u);
+}
+
+/// The plain of the sample from a new game: the leader walks into a goblin, the battle starts from the field, an attack
+/// is ordered by touches, and after the win the leader stands in the field again with the experience, the gold and the
+/// drops of the result.
+TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
+    RunningGame game;
+    // The battle scripts add to the character manager's records, which outlive the game.
+    struct ForgetBattleScripts {
+        ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
+        ~ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
+    } forget;
+    GameState& state = *GameState::GetInstance();
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    state.leaveSplash();
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+    state.level.name = "plain1";
+    state.Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    ASSERT_TRUE(game.stepUntil([&] { return state.loading.step == 10; }, 60));
+    ASSERT_TRUE(game.tapCharacter(MENU_LOADING, "btn_go"));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 10));
+    for (int i = 0; i < 30; ++i) game.frame();
+
+    CPlayer* leader = state.getLeader();
+    ASSERT_NE(leader, nullptr);
+    auto* goblin = dynamic_cast<CCharacter*>(CBaseObjectIndex::GetInstance()->FindByName("goblin_b"));
+    ASSERT_NE(goblin, nullptr);
+    const std::uint32_t gold = CInventory::GetInstance()->GetGold();
+    const std::int32_t exp = leader->GetAbility().exp;
+    // The goblin meets the leader, as the field's pass over the leader's contacts reports it.
+    const kelvor::core::vector3df before = leader->CMovement::m_position;
+    state.encounter.npc = goblin;
+    state.encounter.npcPosition = goblin->CMovement::m_position;
+    state.encounter.npcDirection = goblin->CMovement::GetDir();
+    state.Set_Child_State(GAME_BATTLE_LOADING);
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300))
+        << "the goblin was met: state " << int(game.state()) << ", time " << Application::m_Instance.getStateTime()
+        << ", level ready " << state.level.ready << ", apart "
+        << leader->CMovement::m_position.getDistanceFrom(goblin->CMovement::m_position) << " leader at "
+        << leader->CMovement::m_position.x << "," << leader->CMovement::m_position.y << " goblin at "
+        << goblin->CMovement::m_position.x << "," << goblin->CMovement::m_position.y;
+    CBattleManager& battle = *state.battle;
+    ASSERT_TRUE(game.stepUntil([&] { return battle.phase == GS_PLAY; }, 900));
+    for (int i = 0; i < 10; ++i) game.frame();
+    support::keepPicture("field-battle-1", game.picture());
+    const float goblinHP = CCharacterManager::GetInstance()->GetCharacterLogic(1)->m_Info.m_Stat.hp;
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd0"));
+    game.frame();
+    game.frame();
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "target2")) << "one goblin fills the third button";
+    ASSERT_TRUE(game.stepUntil(
+        [&] {
+            const CCharacterLogic* foe = CCharacterManager::GetInstance()->GetCharacterLogic(1);
+            return !foe || foe->m_Info.m_Stat.hp < goblinHP;
+        },
+        900))
+        << "heroes " << CCharacterManager::GetInstance()->m_nPlayerNum << ", hero state " << std::hex
+        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_State << std::dec << ", waiting "
+        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_WaitActionList.size() << ", gauge "
+        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_Info.m_fGauge << "/"
+        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_Info.m_fGaugeSpeed << ", foe "
+        << CCharacterManager::GetInstance()->GetCharacterLogic(1)->m_Info.m_Stat.hp << ", phase " << battle.phase;
+    // The leader fights alone: it attacks again until the goblin falls.
+    for (int order = 0; order < 8 && battle.phase == GS_PLAY; ++order) {
+        const CCharacterLogic* hero = CCharacterManager::GetInstance()->GetCharacterLogic(0);
+        game.stepUntil([&] { return hero->m_WaitActionList.empty() && hero->m_CurActionList.empty(); }, 900);
+        if (battle.phase != GS_PLAY) break;
+        game.tapCharacter(MENU_BATTLE, "cmd0");
+        game.frame();
+        game.frame();
+        game.tapCharacter(MENU_BATTLE, "target2");
+        game.stepUntil([&] { return battle.phase != GS_PLAY || hero->StateType() == CharState::Attack; }, 900);
+    }
+    ASSERT_TRUE(game.stepUntil([&] { return battle.phase == GS_RESULT; }, 3000))
+        << "phase " << battle.phase << ", foe "
+        << (CCharacterManager::GetInstance()->GetCharacterLogic(1)
+                ? CCharacterManager::GetInstance()->GetCharacterLogic(1)->m_Info.m_Stat.hp
+                : -1.0f);
+    const std::int32_t earned = CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_Info.m_Stat.exp;
+    for (int i = 0; i < 20; ++i) game.frame();
+    support::keepPicture("field-battle-2-result", game.picture());
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE_RESULT, "done"));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 300)) << "back in the field";
+    for (int i = 0; i < 30; ++i) game.frame();
+    support::keepPicture("field-battle-3-field", game.picture());
+
+    EXPECT_EQ(state.encounter.npc, nullptr);
+    EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("goblin_b"), nullptr) << "the monster left the level";
+    EXPECT_GT(earned, exp);
+    EXPECT_EQ(leader->GetAbility().exp, earned) << "the leader took its experience";
+    EXPECT_EQ(CInventory::GetInstance()->GetGold(), gold + 15) << "a goblin's certain 15 gold";
+    EXPECT_LT(leader->CMovement::m_position.getDistanceFrom(before), 300.0f) << "back where the battle began";
+}
+
+/// A scripted battle lost: the game over forgets the script's battle, asks after two seconds whether to continue,
+/// and the answer yes reloads the continue slot with the bag emptied.
+TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheContinueSlot) {
+    GameState& state = *GameState::GetInstance();
+    state.encounter.scripted = true;
+    state.encounter.scriptedName = "pier_ambush";
+    state.encounter.scriptedParty = {"vuvodud", "dudod", "zirid"};
+    state.encounter.scriptedEnemies = {"ogre", "ogre"};
+    state.progress.continueSlot = 0;
+    CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 2);
+    battle().Init(3, state.encounter.scriptedParty, 2, state.encounter.scriptedEnemies, {0, 0, 0}, {0, 1, 0}, 700,
+                  false, GameCommon::ENCOUNT_NORMAL);
+    ASSERT_TRUE(heroReady());
+    for (int slot = 0; slot < 3; ++slot) at(slot)->m_Info.m_Stat.hp = 1;
+    ASSERT_TRUE(frameUntil([] { return battle().phase == GS_END; }, 30 * 60 * 30));
+    ASSERT_EQ(battle().battleResult, 1) << "lost";
+
+    // The game state's own handlers, from the end of the battle on; each runs once a frame, and the run stops as
+    // soon as the condition holds, before the next frame applies a requested state.
+    const auto run = [&](StateCode code, void (GameState::*handler)(), const std::function<bool()>& until) {
+        state.Set_Child_State(code);
+        game.frame(std::chrono::milliseconds(33));
+        for (int i = 0; i < 600; ++i) {
+            (state.*handler)();
+            if (until()) return true;
+            game.frame(std::chrono::milliseconds(33));
+        }
+        return false;
+    };
+    ASSERT_TRUE(
+        run(GAME_BATTLE_END, &GameState::Update_BattleScene_End, [&] { return state.machine.pending == GAME_OVER; }));
+    EXPECT_FALSE(state.encounter.scripted);
+    EXPECT_TRUE(state.encounter.scriptedParty.empty());
+    state.machine.pending = GAME_NO_REQUEST;
+    ASSERT_TRUE(run(GAME_OVER, &GameState::Update_GameOver,
+                    [&] { return state.gameOver.step == flow::GameOver::Step::Asking; }));
+    EXPECT_GT(Application::m_Instance.getStateTime(), 2000u);
+    GameState::PopupCallback_GameContinue(true);
+    for (int i = 0; i < 100; ++i) {
+        state.Update_GameOver();
+        if (state.machine.pending == GAME_LEVEL_LOADING) break;
+        game.frame(std::chrono::milliseconds(33));
+    }
+    EXPECT_EQ(state.machine.pending, GAME_LEVEL_LOADING);
+    EXPECT_EQ(state.loading.slotToLoad, 0);
+    EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kPotion), 0u);
+}
+
+/// Each of the sample's projectile skills, ordered from its hero on the ogre: the projectile of its kind flies and the
+/// ogre is struck; the summon calls agir, whose strike reaches every foe.
+TEST_F(SampleBattle, EveryKindOfProjectileFliesAndStrikesAndTheSummonCallsAgir) {
+    battle().Init(3, {"vuvodud", "dudod", "zirid"}, 2, {"ogre", "ogre"}, {0, 0, 0}, {0, 1, 0}, 700, true,
+                  GameCommon::ENCOUNT_NORMAL);
+    ASSERT_TRUE(heroReady());
+    // Nobody falls while the skills are watched, and vuvodud fights on his own too, so that his orders are taken.
+    at(0)->m_eAIType = AI_AUTO;
+    for (int slot = 0; slot < 5; ++slot) at(slot)->m_Info.m_Stat.hp = at(slot)->m_Info.m_Stat.maxHP = 100000;
+    const struct {
+        int hero;
+        int skill;
+        int kind;
+    } casts[] = {{1, 22, OBJ_CAST},  {1, 23, OBJ_BEAM},      {1, 24, OBJ_FLY},
+                 {2, 25, OBJ_THROW}, {2, 26, OBJ_BOOMERANG}, {0, 27, OBJ_EXPLODE}};
+    for (const auto& [hero, skill, kind] : casts) {
+        CCharacterLogic& caster = *at(hero);
+        caster.m_Info.m_Stat.mp = static_cast<float>(caster.m_Info.m_Stat.maxMP);
+        const float before = at(3)->m_Info.m_Stat.hp;
+        caster.m_NextSkill = {skill, 0, static_cast<int16_t>(hero), {3}, 0};
+        bool flew = false;
+        const bool struck = frameUntil(
+            [&, kind = kind] {
+                for (const auto& projectile : caster.m_pFlyingObjects->m_objects)
+                    flew = flew || projectile->m_nState == kind || projectile->m_nFinishedKind == kind ||
+                           (kind == OBJ_EXPLODE && projectile->m_nState == OBJ_EXPLODING);
+                return flew && at(3)->m_Info.m_Stat.hp < before;
+            },
+            2400);
+        caster.m_NextSkill = {};
+        EXPECT_TRUE(flew) << "skill " << skill;
+        EXPECT_TRUE(struck) << "skill " << skill;
+        if (skill == 24) support::keepPicture("battle-5-bolt", game.picture());
+    }
+
+    const float before = at(4)->m_Info.m_Stat.hp;
+    at(1)->m_Info.m_Stat.mp = static_cast<float>(at(1)->m_Info.m_Stat.maxMP);
+    at(1)->m_NextSkill = {29, 0, 1, {3}, 0};
+    bool summoned = false;
+    EXPECT_TRUE(frameUntil(
+        [&] {
+            summoned = summoned || !at(1)->m_SummonList.empty();
+            return summoned && at(4)->m_Info.m_Stat.hp < before;
+        },
+        2400))
+        << "agir came: " << summoned;
+    at(1)->m_NextSkill = {};
+    support::keepPicture("battle-6-agir", game.picture());
+}
+
+}  // namespace
