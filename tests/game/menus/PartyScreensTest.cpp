@@ -239,8 +239,9 @@ TEST_F(PartyScreens, TheOrderChosenByTouchesIsKeptAndAShortOneIsRefused) {
     const GameCommon::SCharStat dudod = second().GetAbility();
     party_events::fillLeaderChange(state);
     settle();
+    // The display name comes from the battle's character table.
     EXPECT_EQ(line(MENU_LEADER_CHANGE, "member1"),
-              "  Lv 3  HP " + std::to_string(platform::toInt(dudod.hp)) + "/" + std::to_string(dudod.maxHP));
+              "Dudod  Lv 3  HP " + std::to_string(platform::toInt(dudod.hp)) + "/" + std::to_string(dudod.maxHP));
     tap(MENU_LEADER_CHANGE, "char0");
     tap(MENU_LEADER_CHANGE, "char1");
     shoot("leader_change");
