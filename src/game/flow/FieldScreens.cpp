@@ -1,4 +1,5 @@
 #include "game/flow/FieldScreens.h"
+#include "game/flow/CTutorialManager.h"
 
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_Dialog.h"
@@ -76,7 +77,7 @@ bool worldMapActive() {
 }
 
 bool tutorialRunning() {
-    return enabled(MENU_TUTORIAL);
+    return CTutorialManager::GetInstance()->IsActive();
 }
 
 std::uint32_t selectedQuest() {
@@ -88,6 +89,13 @@ kelvor::core::vector3df nextRaceCheckpoint(const kelvor::core::vector3df& curren
     return races.race.curState == RACE_NONE ? current : races.navTarget;
 }
 
-void retireTutorialsForChapter(int) {}
+void retireTutorialsForChapter(int chapter) {
+    // A later chapter leaves these tutorials behind, shown or not.
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    if (chapter > 1) {
+        for (int tutorial : {6, 7, 8}) tutorials.SetDone(tutorial);
+    }
+    if (chapter > 2) tutorials.SetDone(5);
+}
 
 }  // namespace flow::screens

@@ -5,6 +5,7 @@
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPartySystem.h"
 #include "game/effects/CEffectManager.h"
+#include "game/flow/CTutorialManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
@@ -114,6 +115,9 @@ void GameState::Update() {
         case GAME_LEVEL_LEAVING: Update_Level_Leaving(); break;
         case GAME_FIELD_SCENE: Update_Field(); break;
         case GAME_CINEMATIC: Update_Cinematic(); break;
+        case GAME_RACE_LOADING: Update_ZedireScene_Loading(); break;
+        case GAME_RACE: Update_ZedireScene_Prog(); break;
+        case GAME_RACE_END: Update_ZedireScene_End(); break;
         case GAME_ENDING: Update_Ending_Scene(); break;
         case GAME_CLOSE: Update_GameClose(); break;
         default: break;
@@ -168,6 +172,7 @@ void runLevelServices(GameState& game) {
             game.ShowDialogUI(false, 1, nullptr, nullptr);
         }
     }
+    CTutorialManager::GetInstance()->Update(frame);
     if (level.ready) CTrophyProc::GetInstance()->Update(frame);
     CQuestProc::GetInstance()->Update();
 }

@@ -40,6 +40,9 @@ std::span<const luaL_Reg> PlayerRows();
 std::span<const luaL_Reg> NpcRows();
 std::span<const luaL_Reg> RaceRows();
 
+/// The tutorial library "TT", ended by a row of two nulls.
+const luaL_Reg* TutorialLibrary();
+
 /// The names of party slots 0 to 2 at the last "MemorizeEntry"; empty before.
 std::array<std::string, 3>& MemorizedMembers();
 
