@@ -138,16 +138,11 @@ bool CTutorialManager::offered(int tutorial) const {
     case 5:
         return state() == GAME_FIELD_SCENE && screenOpen(MENU_LEADER_CHANGE) &&
                current->party->GetMembers().size() > kPartyChangeMembers;
-    case 6:
-        return state() == GAME_FIELD_SCENE && screenOpen(MENU_VENDER);
-    case 7:
-        return state() == GAME_FIELD_SCENE && screenOpen(MENU_INVEN);
-    case 8:
-        return state() == GAME_FIELD_SCENE && screenOpen(MENU_SHARD);
-    case 9:
-        return state() == GAME_RACE;
-    default:
-        return false;
+    case 6: return state() == GAME_FIELD_SCENE && screenOpen(MENU_VENDER);
+    case 7: return state() == GAME_FIELD_SCENE && screenOpen(MENU_INVEN);
+    case 8: return state() == GAME_FIELD_SCENE && screenOpen(MENU_SHARD);
+    case 9: return state() == GAME_RACE;
+    default: return false;
     }
 }
 
@@ -164,11 +159,8 @@ void CTutorialManager::DoNextActiveTutorial() {
         first = 5;
         last = 8;
         break;
-    case GAME_RACE:
-        first = last = 9;
-        break;
-    default:
-        break;
+    case GAME_RACE: first = last = 9; break;
+    default: break;
     }
     for (int tutorial = first; tutorial <= last; ++tutorial) {
         if (offered(tutorial)) {

@@ -177,8 +177,8 @@ int GetBattleState(lua_State* L) {
 
 int IsActionEnd(lua_State* L) {
     const CCharacterLogic* hero = controlledHero();
-    const bool ended = hero && hero->StateType() == CharState::Idle &&
-                       CharState::TypeOf(hero->m_PrevState) != CharState::Idle;
+    const bool ended =
+        hero && hero->StateType() == CharState::Idle && CharState::TypeOf(hero->m_PrevState) != CharState::Idle;
     lua_pushinteger(L, ended ? 1 : 0);
     return 1;
 }

@@ -65,7 +65,8 @@ TEST_F(TutorialFile, AGameTakesARecordAndReadsItBack) {
 }
 
 TEST_F(TutorialFile, AFullFileMakesRoomOnlyFromGamesThatNoSlotHolds) {
-    for (std::uint32_t serial : {11u, 22u, 33u, 44u}) ASSERT_EQ(save::UpdateTutorial(serial, flags({1})), save::TutorialStore::Stored);
+    for (std::uint32_t serial : {11u, 22u, 33u, 44u})
+        ASSERT_EQ(save::UpdateTutorial(serial, flags({1})), save::TutorialStore::Stored);
     for (int slot = 0; slot < 4; ++slot) saveGame(slot, 11 * static_cast<std::uint32_t>(slot + 1));
     const std::string before = file();
     EXPECT_EQ(save::UpdateTutorial(55, flags({2})), save::TutorialStore::Full);
