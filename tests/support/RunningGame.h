@@ -87,6 +87,9 @@ public:
     std::vector<std::string> takeMissingCallbacks();
     std::vector<std::string> takeUnhandledCommands();
 
+    /// The last frame as it was drawn.
+    Picture picture() const { return m_context.readPixels(); }
+
     StandInHost host;
     TempFolder saves;
 

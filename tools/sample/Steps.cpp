@@ -17,6 +17,8 @@ bool buildTexts(const Context& context);
 bool buildMenus(const Context& context);
 bool buildModels(const Context& context);
 bool buildFonts(const Context& context);
+bool buildLevels(const Context& context);
+bool buildScripts(const Context& context);
 
 namespace {
 
@@ -24,6 +26,7 @@ namespace {
 constexpr Step Steps[] = {
     {"tables", buildTables}, {"shaders", buildShaders}, {"effects", buildEffects}, {"sounds", buildSounds},
     {"texts", buildTexts},   {"menus", buildMenus},     {"models", buildModels},   {"fonts", buildFonts},
+    {"levels", buildLevels}, {"scripts", buildScripts},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "game/app/HostBridge.h"
 #include "game/app/M_State.h"
 #include "game/app/MenuEvent.h"
+#include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
@@ -120,9 +121,7 @@ void Application::Init_Followup(std::uint32_t step) {
         m_device->setEventReceiver(this);
         m_colladaFactory = flow::own(new kelvor::collada::CColladaFactory());
         break;
-    // Step 6 makes the script host on "./data/script"; its general library reaches game-state operations of the
-    // field, the dialogue and the level (talk lists, fades, fog, post effects, level properties, the party), and it
-    // joins when those link.
+    case 6: CScriptManager::GetInstance()->Create("./data/script"); break;
     case 7:
         if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->SetSoundMapTable();
         m_battleIdle = false;
@@ -260,14 +259,26 @@ void Application::onAniEventCallback(const kelvor::collada::STriggeredEvent& eve
     if (m_state) m_state->onAniEventCallback(event, object, time);
 }
 
+// The world's objects reach the game state's cameras, physical world and leader through these; null while another
+// machine runs (a test's) or before the game state has them.
+namespace {
+GameState* runningGame(const M_State* state) {
+    GameState* game = GameState::GetInstanceIfAny();
+    return game && state == game ? game : nullptr;
+}
+}  // namespace
+
 CCustomCamera* Application::getCurrentCamera() const {
-    return nullptr;
+    const GameState* game = runningGame(m_state);
+    return game ? game->cameras.current : nullptr;
 }
 CPhysicalWorld* Application::getPhysicsWorld() const {
-    return nullptr;
+    const GameState* game = runningGame(m_state);
+    return game ? game->physics.get() : nullptr;
 }
 CCharacter* Application::getFieldCharacter() const {
-    return nullptr;
+    const GameState* game = runningGame(m_state);
+    return game ? game->getLeader() : nullptr;
 }
 
 void Application::UpdateInput() {}

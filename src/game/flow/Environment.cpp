@@ -3,19 +3,163 @@
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/GameLog.h"
+#include "game/data/SceneHelpers.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
+#include "game/effects/MrtManager.h"
 #include "game/flow/GameState.h"
+#include "game/menus/GameOption.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Overlays.h"
+#include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/CWorldMapManager.h"
+#include "kelvor/core/vector2d.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/material/CGlobalMaterialParameterManager.h"
 
 #include <cmath>
 #include <cstdlib>
 
-// A level's look beyond its geometry: the characters' light and the effects that drift by at random.
+// A level's look beyond its geometry: fog, the post effect, the characters' light and the effects that drift by at
+// random; and the options as the sound and the controls take them.
+
+namespace {
+
+constexpr char kSepiaName[] = "sepia";
+constexpr char kSepiaScene[] = "data/3d/posteffect/sepia.zozi";
+constexpr char kSepiaEffect[] = "Sepia tone";
+constexpr float kFogDensity = 1;
+
+// The sound manager's volume groups.
+constexpr int kMusicGroup = 1;
+constexpr int kEffectGroups[] = {2, 3, 4};
+constexpr int kVoiceGroup = 5;
+/// Music plays below the effects, and voices a little below them.
+constexpr float kMusicShare = 0.4f;
+constexpr float kVoiceShare = 0.9f;
+/// Options run from 0 to 10, volumes from 0 to 100.
+constexpr float kOptionSteps = 10;
+constexpr float kFullVolume = 100;
+constexpr float kJoystickFactor = 0.5f;
+constexpr float kBattleSpeedOffset = 5;
+constexpr float kBattleSpeedDivisor = 13;
+
+float volumeOf(int option) {
+    return static_cast<float>(option) / kOptionSteps * kFullVolume;
+}
+
+}  // namespace
+
+void GameState::applyFogParameters() {
+    kelvor::video::IVideoDriver* driver = app.getDriver();
+    if (!driver) return;
+    kelvor::video::CGlobalMaterialParameterManager* globals = driver->getGlobalMaterialParameterManager();
+    const std::uint16_t color = driver->getFogColorParameterId();
+    if (globals && color != kelvor::video::IVideoDriver::NoParameter) {
+        globals->setParameter(color, 0, environment.fog.color);
+        globals->setParameter(driver->getFogStartEndParameterId(), 0,
+                              kelvor::core::vector2df(environment.fog.start, environment.fog.end));
+        globals->setParameter(driver->getFogDensityParameterId(), 0, kFogDensity);
+    }
+    driver->setClearColor(environment.fog.color);
+}
+
+void GameState::SetFogEnable(bool on) {
+    if (!g_FOG_USE_ENABLE) return;
+    environment.fog.enabled = on;
+    kelvor::scene::CSceneManager* scene = app.getSceneMgr();
+    kelvor::scene::ISceneNode* root = scene ? scene->getRootSceneNode() : nullptr;
+    if (!on) {
+        GameCommon::CallRecursively(GameCommon::_CallDisableMaterialFog, nullptr, root);
+        if (worldMap) worldMap->SetFogEnable_AllMapObj(false, 0);
+        return;
+    }
+    GameCommon::CallRecursively(GameCommon::_CallEnableMaterialFog, nullptr, root);
+    // The sky lies beyond the fog's end; fogged, it would be a flat wall of the fog's colour.
+    if (worldMap) {
+        GameCommon::CallRecursively(GameCommon::_CallDisableMaterialFog, nullptr, worldMap->SkyNode());
+        worldMap->SetFogEnable_AllMapObj(true, 0);
+    }
+    applyFogParameters();
+}
+
+void GameState::AddPostEffect(const char* name, const char* sceneFile, const char* effectName, int width, int height) {
+    if (!name || environment.postEffects.contains(std::string_view(name))) return;
+    flow::Owned<MrtManager> manager = flow::own(new MrtManager(app.getDriver()));
+    manager->SetName(name);
+    manager->Init(sceneFile, effectName, width, height);
+    environment.postEffects.emplace(name, std::move(manager));
+}
+
+void GameState::SetPostEffect(const char* name) {
+    if (VariableRes::s_DeviceCapability == VariableRes::Low) {
+        // Weak devices draw no off-screen target; the map title's old-film look stands in for it.
+        g_sepia = false;
+        MenuMgr* menus = app.getMenuMgr();
+        if (UI_MapTitle* title = menus ? menus->Get_MapTitle() : nullptr) title->setOldEffect(name != nullptr);
+        return;
+    }
+    if (environment.postEffects.empty())
+        AddPostEffect(kSepiaName, kSepiaScene, kSepiaEffect, app.getWidth(), app.getHeight());
+    // Set while a post effect exists, so that a restored context makes it again however often this is called.
+    g_sepia = !environment.postEffects.empty();
+    environment.postEffect = nullptr;
+    if (!name) return;
+    const auto found = environment.postEffects.find(std::string_view(name));
+    if (found != environment.postEffects.end()) environment.postEffect = found->second.get();
+}
+
+void GameState::AdjustOption(bool force) {
+    const GameOption& option = *GameOption::GetInstance();
+    const float music = volumeOf(option.getMusicVolume());
+    const float effects = volumeOf(option.getFXVolume());
+    KiruSoundManager* sound = KiruSoundManager::s_instance;
+    const bool musicPlayerOn = KiruSoundManager::m_ipodPlayingState != 0;
+
+    // One kind of volume a call, effects first; what waits is applied at the next call.
+    bool volumeChanged = false;
+    if (effects != options.appliedEffects) {
+        if (sound)
+            for (int group : kEffectGroups) sound->SetSoundVolume(group, effects);
+        options.appliedEffects = effects;
+        volumeChanged = true;
+    } else if (music != options.appliedMusic) {
+        if (sound) {
+            if (musicPlayerOn) sound->Ipod_Pause();
+            sound->SetSoundVolume(kMusicGroup, music * kMusicShare);
+        }
+        options.appliedMusic = music;
+        volumeChanged = true;
+    } else if ((option.getVoiceEnable() != 0) != options.voice) {
+        if (sound) sound->SetSoundVolume(kVoiceGroup, effects * kVoiceShare);
+        volumeChanged = true;
+    }
+    if (force) {
+        if (sound && musicPlayerOn) sound->SetSoundVolume(kMusicGroup, music * kMusicShare);
+        if (sound)
+            for (int group : kEffectGroups) sound->SetSoundVolume(group, effects);
+        options.appliedMusic = music;
+        options.appliedEffects = effects;
+    }
+
+    options.joystickSensitivity = static_cast<float>(option.getJoystickSens()) * kJoystickFactor;
+    options.voice = option.getVoiceEnable() != 0;
+    options.battleSpeed = (static_cast<float>(option.getBattleSpeed()) + kBattleSpeedOffset) / kBattleSpeedDivisor;
+    options.fullPartyControl = option.getFullPartyControl() != 0;
+
+    const std::array<int, 6> seen = {option.getMusicVolume(),      option.getFXVolume(),    option.getVoiceEnable(),
+                                     option.getFullPartyControl(), option.getBattleSpeed(), option.getJoystickSens()};
+    if (options.adjusted && (seen != options.seen || volumeChanged) && !option.DoSaveOption())
+        gameError("the options could not be saved");
+    options.seen = seen;
+    options.adjusted = true;
+}
 
 void GameState::UpdateModulateDiffuseColor(bool allCharacters) {
     const kelvor::video::SColor white{255, 255, 255, 255};

@@ -5,6 +5,7 @@
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPartySystem.h"
 #include "game/effects/CEffectManager.h"
+#include "game/effects/MrtManager.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -111,6 +112,7 @@ void GameState::Update() {
         case GAME_GLOBAL_LOADING: Update_Global_Loading(); break;
         case GAME_SPLASH: Update_Splash(); break;
         case GAME_MAIN_MENU: Update_Main_Menu(); break;
+        case GAME_LEVEL_LOADING: Update_Level_Loading(); break;
         case GAME_MQP: Update_MQP(); break;
         case GAME_LEVEL_LEAVING: Update_Level_Leaving(); break;
         case GAME_FIELD_SCENE: Update_Field(); break;
@@ -189,7 +191,12 @@ void GameState::Render() {
     if (scene && !pause.any() && display.scene3D) scene->update(kelvor::scene::CSceneManager::UseEngineTimer, false);
     const bool titleState =
         machine.current == GAME_MAIN_MENU || machine.current == GAME_LEVEL_LOADING || machine.current == GAME_ENDING;
-    if (scene && display.scene3D && !titleState) scene->drawAll(nullptr);
+    if (scene && display.scene3D && !titleState) {
+        MrtManager* post = environment.postEffect;
+        if (post) post->PreDraw();
+        scene->drawAll(nullptr);
+        if (post) post->PostDraw();
+    }
     // The device's GUI environment holds no elements in this game, so there is nothing of it to draw.
     driver->endScene();
 }
@@ -201,6 +208,9 @@ void GameState::Set3DRenderEnable(bool on) {
 }
 
 void GameState::Finalize() {
+    // The post effects hold the driver's resources, which go before the game state does.
+    environment.postEffect = nullptr;
+    environment.postEffects.clear();
     worldMap.reset();
     physics.reset();
     battle.reset();

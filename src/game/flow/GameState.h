@@ -149,6 +149,8 @@ public:
     void AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval, std::uint32_t maxInterval);
     void Update_EnvEffect(std::uint32_t dt);
     void AdjustOption(bool force);
+    /// The fog colour, range and density into the driver's global parameters; frames are cleared to the colour.
+    void applyFogParameters();
     static void PrintOutStatus(const char* name, const GameCommon::SCharStat& status);
 
     // Loading and clearing a level.
@@ -216,6 +218,8 @@ private:
     ~GameState();
 
     void setProcMode(StateCode state);
+    /// Step 9 of level loading: the party arrives.
+    void arrive();
     // Steps of global loading.
     void loadVoiceFiles();
     void loadDeviceTextures();

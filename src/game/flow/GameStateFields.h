@@ -79,6 +79,12 @@ struct Options {
     bool voice = true;
     float joystickSensitivity = 1;
     float battleSpeed = 1;
+
+    /// The option values that AdjustOption saw last: music, effects, voice, party control, battle speed, joystick.
+    std::array<int, 6> seen{};
+    bool adjusted = false;   ///< AdjustOption has run since the start.
+    float appliedMusic = 0;  ///< The volumes (0 to 100) last applied.
+    float appliedEffects = 0;
 };
 
 /// The texture manager keeps these.
@@ -155,7 +161,8 @@ struct Cameras {
     Owned<CBattleCamera> battle;
     // What the follow camera takes at the next arrival.
     float followDistance = 1000;
-    vector3df followOffset;
+    vector3df followOffset{120, 0, 0};
+    vector3df leaderPosition;  ///< Where the cameras last saw the leader.
 };
 
 /// The finger that drags the camera.

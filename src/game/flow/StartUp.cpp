@@ -17,6 +17,8 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/TrophySystem.h"
 #include "game/sound/KiruSoundManager.h"
+#include "game/world/CWorldMapManager.h"
+#include "game/world/GameWorldServices.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/video/driver/C2DDriver.h"
 #include "kelvor/video/driver/IVideoDriver.h"
@@ -112,6 +114,8 @@ void GameState::Update_Global_Loading() {
     KiruSoundManager* sounds = KiruSoundManager::s_instance;
 
     if (step <= kLastApplicationStep) {
+        // The world's objects answer through the game from the first script on.
+        if (step == 0) InstallGameWorldServices();
         app.Init_Followup(step);
     } else if (step == kStepMenuLayer) {
         // The player reads the movies and fonts as the game's data mode has it, in the options' language.
@@ -131,6 +135,7 @@ void GameState::Update_Global_Loading() {
         CItemManager::GetInstance()->Set("data/odsbinary/ITEM_VALUE.she");
         if (menus) menus->SetLocalization(language, true);
     } else if (step == kStepOptionsAndMusic) {
+        AdjustOption(true);
         if (sounds) {
             sounds->Ipod_GlobalLoading();
             sounds->Update();
@@ -163,7 +168,9 @@ void GameState::Update_Global_Loading() {
         loadDeviceTextures();
         loadVersionText();
     } else if (step == kStepWorld) {
-        // The world map and the battle manager join this step with their code.
+        // The battle manager joins this step with its code.
+        worldMap = flow::own(new CWorldMapManager());
+        worldMap->SetApp(&app);
         physics = flow::own(new CPhysicalWorld());
         CEffectManager::GetInstance()->Init(&app);
         CAbilityLevelManager::GetInstance()->Init(&app);
@@ -175,6 +182,7 @@ void GameState::Update_Global_Loading() {
     } else if (step == kStepFirstLevel) {
         if (level.name.empty()) level.name = kFirstLevel;
         if (CTrophyProc* trophies = CTrophyProc::GetInstance()) trophies->DoThophLoad();
+        AdjustOption(true);
     } else if (step == kStepSplash) {
         if (UI_Splash* splash = menus ? menus->getSplash() : nullptr) {
             splash->init();

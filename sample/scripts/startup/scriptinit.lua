@@ -1,0 +1,2 @@
+-- The first start-up script: where a new game begins.
+VQ.SetStartMap("city1")

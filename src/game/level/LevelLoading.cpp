@@ -1,0 +1,403 @@
+#include "game/app/Application.h"
+#include "game/camera/CBoundCamera.h"
+#include "game/camera/CCustomCamera.h"
+#include "game/characters/CCharNPC.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/data/GameLog.h"
+#include "game/data/VariableRes.h"
+#include "game/effects/CEffect.h"
+#include "game/effects/CEffectManager.h"
+#include "game/flow/FieldScreens.h"
+#include "game/flow/GameState.h"
+#include "game/level/LevelArrival.h"
+#include "game/level/LevelSettings.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Loading.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/quest/QuestSystem.h"
+#include "game/save/SaveGame.h"
+#include "game/save/SaveSlots.h"
+#include "game/script/CObjectEventListener.h"
+#include "game/script/CScriptManager.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "game/world/CMapObject.h"
+#include "game/world/CNaviGroupManager.h"
+#include "game/world/CResourceDic.h"
+#include "game/world/CWorldMapManager.h"
+#include "kelvor/scene/CLightSceneNode.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ICameraSceneNode.h"
+#include "kelvor/video/driver/IVideoDriver.h"
+
+#include <algorithm>
+
+// Level loading, one step a frame so that the loading screen keeps moving: the old level goes, a chosen slot is
+// applied, the new level's scene, collision and objects are built, the party is put back and the leader placed,
+// and the arrival is saved and told to the quests.
+
+namespace {
+
+namespace scene = kelvor::scene;
+using kelvor::core::vector3df;
+
+enum LoadingStep : std::uint32_t {
+    kWaitForScreen = 0,
+    kClearAndApplySlot = 1,
+    kCameras = 2,
+    kSceneCameraAndLight = 3,
+    kBuildLevel = 4,
+    kCollision = 5,
+    kObjects = 6,
+    kFirstCameraUpdate = 7,
+    kParty = 8,
+    kArrival = 9,
+    kWaitForDone = 10,
+};
+constexpr std::uint32_t kPercentPerStep = 10;
+
+constexpr std::uint32_t kSlotVersion = 24;
+constexpr std::uint32_t kFirstQuests[] = {1, 2};
+constexpr char kCharacterSetUpScript[] = "data/script/battlescript/setcharinfo.lua";
+constexpr char kRideScript[] = "VuvodudRideZedire";
+constexpr char kArrowFile[] = "data/3d/effect/waypoint.zozi";
+constexpr char kShadowResource[] = "shadow";
+constexpr std::int32_t kHandButtonHidden = 5;
+
+constexpr float kWeakFarClip = 30000;
+constexpr float kFarClip = 50000;
+constexpr kelvor::video::SColor kFogColor{50, 90, 150, 255};
+constexpr float kFogStart = 2000;
+constexpr float kFogEnd = 15000;
+
+const vector3df kCameraStart{1516, -9517, 1689};
+const vector3df kFollowStartDirection{0, -1, 0.3f};
+constexpr float kFollowStartDistance = 1000;
+/// The follow camera looks at the leader from behind and a little above.
+constexpr float kFollowLift = 0.3f;
+
+constexpr char kSceneCameraName[] = "camera0";
+constexpr float kNearClip = 30;
+constexpr float kFieldOfView = 0.7088895f;
+const vector3df kWorldUp{0, 0, 1};
+constexpr float kLightGrey = 0.7843138f;
+const vector3df kLightPosition{0, 0, 10000};
+
+/// The arrival's default: the origin, facing north.
+const vector3df kNoPlace{0, 0, 0};
+const vector3df kNorth{0, 1, 0};
+
+vector3df behind(const vector3df& facing) {
+    return {-facing.x, -facing.y, -facing.z + kFollowLift};
+}
+
+std::string nameIn(const std::array<char, 32>& field) {
+    return {field.data(), static_cast<std::size_t>(std::find(field.begin(), field.end(), '\0') - field.begin())};
+}
+
+}  // namespace
+
+// clang-format off
+const std::array<SLevelSetting, kLevelSettingCount> maps = {{
+    {"arena_outside", 0, "cheat_ch0_arena_outside", 1010, {"vuvodud"}, 1},
+    {"arena_inside", 0, "cheat_ch0_arena_inside", 1030, {"vuvodud"}, 2},
+    {"city1", 0, "cheat_ch0_city1", 1040, {"vuvodud", "zirid"}, 3},
+    {"city2", 0, "cheat_ch0_city2", 1060, {"vuvodud", "dudod"}, 4},
+    {"skydock", 0, "cheat_ch0_skydock", 1060, {"vuvodud", "dudod"}, 5},
+    {"seekers_room", 1, "cheat_ch1_seekers_room", 1070, {"vuvodud", "dudod"}, 6},
+    {"plain", 1, "cheat_ch1_plain", 1080, {"vuvodud", "dudod"}, 6},
+    {"dry_area", 1, "cheat_ch1_dry_area", 1110, {"vuvodud", "dudod", "dazev"}, 8},
+    {"volcano_entrance", 1, "cheat_ch1_volcano_entrance", 1110, {"vuvodud", "dudod", "dazev"}, 8},
+    {"volcano_inside", 1, "cheat_ch1_volcano_inside", 1140, {"vuvodud", "dudod", "dazev"}, 9},
+    {"desert", 2, "cheat_ch2_desert", 20100, {"vuvodud", "dudod", "dazev", "zirid"}, 12},
+    {"desert_temple", 2, "cheat_ch2_desert_temple", 20700, {"vuvodud", "dudod", "dazev", "zirid"}, 15},
+    {"desert", 3, "cheat_ch3_desert", 30100, {"vuvodud", "dudod", "dazev", "zirid"}, 16},
+    {"dry_area", 3, "cheat_ch3_dry_area", 30100, {"vuvodud", "dudod", "dazev", "zirid", "zavada"}, 17},
+    {"plain", 3, "cheat_ch3_plain", 30200, {"vuvodud", "dudod", "dazev", "zirid", "zavada"}, 18},
+    {"cave", 3, "cheat_ch3_cave", 30293, {"vuvodud", "dudod", "dazev", "zirid", "zavada"}, 19},
+    {"skydock", 3, "cheat_ch3_skydock", 30400, {"vuvodud", "dudod", "dazev", "zirid", "zavada"}, 21},
+    {"prison", 3, "cheat_ch3_prison", 30500, {"zavada"}, 21},
+    {"skydock", 3, "cheat_ch3_skydock", 30700, {"vuvodud", "dudod", "dazev", "zirid", "zavada"}, 23},
+    {"ice_mountain", 4, "cheat_ch4_ice_mountain", 40200, {"vuvodud", "dudod", "dazev", "zirid", "zavada", "cyborg"}, 24},
+    {"holy_tower", 4, "cheat_ch4_holy_tower", 40400, {"vuvodud", "dudod", "dazev", "zirid", "zavada", "cyborg"}, 26},
+    {"ice_mountain", 4, "cheat_ch4_ice_mountain2", 40500, {"zirid", "dazev", "zavada", "cyborg"}, 26},
+    {"volcano_entrance", 4, "cheat_ch4_volcano_entrance", 40610, {"zirid", "dazev", "zavada", "cyborg"}, 26},
+    {"desert", 4, "cheat_ch4_desert", 40620, {"zirid", "dazev", "zavada", "cyborg"}, 27},
+    {"ice_mountain", 4, "cheat_ch4_ice_mountain3", 40600, {"zirid", "dazev", "zavada", "cyborg"}, 26},
+    {"ice_gorge", 4, "cheat_ch4_ice_gorge", 40600, {"zirid", "dazev", "zavada", "cyborg"}, 26},
+    {"ice_city", 4, "cheat_ch4_ice_city", 40600, {"zirid", "dazev", "zavada", "cyborg"}, 28},
+    {"holy_tower", 4, "cheat_ch4_holy_tower2", 40700, {"vuvodud", "dudod"}, 26},
+    {"training_room", 4, "cheat_ch4_training_room", 40710, {"vuvodud", "dudod"}, 26},
+    {"holy_tower", 4, "cheat_ch4_holy_tower3", 40800, {"vuvodud", "dudod"}, 28},
+    {"ice_mountain", 4, "cheat_ch4_ice_mountain4", 40900, {"vuvodud", "dudod", "dazev", "zirid", "zavada", "cyborg", "rir_adaroz"}, 28},
+    {"ice_gorge", 4, "cheat_ch4_ice_gorge2", 40900, {"vuvodud", "dudod", "dazev", "zirid", "zavada", "cyborg", "rir_adaroz"}, 28},
+    {"ice_city", 4, "cheat_ch4_ice_city2", 40900, {"vuvodud", "dudod", "dazev", "zirid", "zavada", "cyborg", "rir_adaroz"}, 28},
+    {"forest", 5, "cheat_ch5_forest", 50100, {"vuvodud", "dazev", "zirid", "rir_adaroz", "zavada", "cyborg"}, 31},
+    {"holy_forest", 5, "cheat_ch5_holy_forest", 50200, {"vuvodud", "dazev", "zirid", "rir_adaroz", "zavada", "cyborg"}, 33},
+    {"chamber", 5, "cheat_ch5_chamber", 50210, {"vuvodud", "dazev", "zirid", "rir_adaroz", "zavada", "cyborg"}, 33},
+    {"forest_temple", 5, "cheat_ch5_forest_temple", 50300, {"vuvodud", "dazev", "zirid", "rir_adaroz", "zavada", "cyborg"}, 35},
+    {"holy_forest", 5, "cheat_ch5_holy_forest2", 50310, {"vuvodud", "dazev", "zirid", "zavada", "cyborg", "rir_adaroz", "roredodo"}, 36},
+    {"forest", 5, "cheat_ch5_forest2", 50310, {"vuvodud", "dazev", "zirid", "zavada", "cyborg", "rir_adaroz", "roredodo"}, 36},
+    {"oracle_temple", 6, "cheat_ch6_oracle_temple", 60005, {"vuvodud", "dazev", "zirid", "zavada", "cyborg", "rir_adaroz", "roredodo"}, 37},
+    {"moon_final_level", 6, "cheat_ch6_moon_final_level", 60105, {"vuvodud", "dazev", "zirid", "zavada", "cyborg", "rir_adaroz", "roredodo"}, 38},
+    {"airship", 6, "", 60100, {"vuvodud", "dazev", "zirid", "zavada", "cyborg", "rir_adaroz", "roredodo"}, 1},
+}};
+// clang-format on
+
+void GameState::Update_Level_Loading() {
+    CScriptManager* scripts = CScriptManager::GetInstance();
+    MenuMgr* menus = app.getMenuMgr();
+    kelvor::video::IVideoDriver* driver = app.getDriver();
+    scene::CSceneManager* sceneManager = app.getSceneMgr();
+    scene::ISceneNode* sceneRoot = sceneManager ? sceneManager->getRootSceneNode() : nullptr;
+    CQuestProc& quests = *CQuestProc::GetInstance();
+    const bool slotLoaded = progress.saveHeader.version != 0;
+
+    // A level that cannot be entered leaves the loading for the title, with the running game as it was.
+    const auto abandon = [&](const char* why) {
+        gameError("the level %s cannot be loaded: %s", level.name.c_str(), why);
+        loading.slotToLoad = flow::kNoSlot;
+        loading.screenShown = false;
+        scripts->holdScripts = false;
+        if (menus) menus->setUIProcessEnable(MENU_LOADING, false);
+        Set_Child_State(GAME_MAIN_MENU);
+    };
+
+    switch (loading.step) {
+    case kWaitForScreen:
+        // The scripts wait until the party has arrived.
+        scripts->holdScripts = true;
+        if (!loading.screenShown) {
+            std::int32_t chapter = quests.currentChapter;
+            if (loading.slotToLoad != flow::kNoSlot) {
+                _VQSaveHeader header;
+                save::VQ_LoadHeader(loading.slotToLoad, header);
+                if (header.version == kSlotVersion) chapter = header.chapter;
+            }
+            if (UI_Loading* screen = menus ? menus->getLoading() : nullptr) screen->init(chapter);
+            loading.screenShown = true;
+            if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
+            SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kHandButtonHidden));
+        }
+        // The loading screen's ready event moves on.
+        return;
+
+    case kClearAndApplySlot: {
+        // The slot is read whole and checked before anything of the running game is touched.
+        std::optional<save::SlotContents> slot;
+        if (loading.slotToLoad != flow::kNoSlot) {
+            slot = save::readSlot(loading.slotToLoad);
+            std::string why = "the slot cannot be read";
+            if (!slot || !save::mayLoad(*slot, &why)) return abandon(why.c_str());
+        }
+        if (loading.resetParty) {
+            party->ReleaseAll();
+            loading.resetParty = false;
+            scripts->holdScripts = false;
+            scripts->CallFile(kCharacterSetUpScript, false);
+            scripts->holdScripts = true;
+        }
+        ClearLevel(false);
+        if (slot) {
+            for (auto& stored : progress.storedEquipment) stored.clear();
+            save::applySlot(*this, *slot);
+        }
+        for (std::uint32_t quest : kFirstQuests) quests.AddQuest(quest);
+        environment.fog.enabled = false;
+        environment.farClip = VariableRes::s_DeviceCapability == VariableRes::Low ? kWeakFarClip : kFarClip;
+        environment.fog.color = kFogColor;
+        environment.fog.start = kFogStart;
+        environment.fog.end = kFogEnd;
+        applyFogParameters();
+        environment.ambient = {255, 255, 255, 255};
+        break;
+    }
+
+    case kCameras:
+        input.drag = {};
+        if (!cameras.plain) cameras.plain = flow::own(new CCustomCamera());
+        if (!cameras.follow) cameras.follow = flow::own(new CBoundCamera());
+        cameras.current = cameras.plain.get();
+        cameras.plain->SetPos(kCameraStart);
+        cameras.plain->ResetRot();
+        cameras.follow->SetPos(kCameraStart);
+        cameras.follow->SetViewDirection(kFollowStartDirection);
+        cameras.follow->SetViewDistance(kFollowStartDistance);
+        cameras.follow->ResetRot();
+        break;
+
+    case kSceneCameraAndLight:
+        if (sceneManager) {
+            if (auto* camera = dynamic_cast<scene::ICameraSceneNode*>(sceneManager->addSceneNode("camera"))) {
+                camera->setName(kSceneCameraName);
+                camera->setNearValue(kNearClip);
+                camera->setFarValue(environment.farClip);
+                camera->setFOV(kFieldOfView);
+                const kelvor::core::recti& view = driver->getViewport();
+                if (view.getHeight() > 0)
+                    camera->setAspectRatio(static_cast<float>(view.getWidth()) / static_cast<float>(view.getHeight()));
+                camera->setUpVector(kWorldUp);
+                sceneManager->setActiveCamera(camera);
+            }
+            level.light = dynamic_cast<scene::CLightSceneNode*>(sceneManager->addSceneNode("light", sceneRoot));
+            if (level.light) {
+                const kelvor::video::SColorf grey{kLightGrey, kLightGrey, kLightGrey, 1};
+                level.light->getLight()->setAmbientColor(grey);
+                level.light->getLight()->setDiffuseColor(grey);
+                level.light->setPosition(kLightPosition);
+            }
+        }
+        scripts->ReFreshState();
+        CObjectEventListener::GetInstance()->CleanUp();
+        break;
+
+    case kBuildLevel: {
+        if (slotLoaded) level.name = nameIn(progress.saveHeader.levelName);
+        const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(level.name);
+        if (!resource || !worldMap) {
+            progress.saveHeader.version = 0;
+            return abandon("no resource has its name");
+        }
+        worldMap->SetWorldMap(resource->file.c_str(), level.name.c_str());
+        worldMap->UpdateCameraClip(environment.farClip);
+        break;
+    }
+
+    case kCollision:
+        if (GetWorldMapState(level.name) == 0) SetWorldMapState(level.name, 1);
+        CreatePhysicsWorldTesting();
+        break;
+
+    case kObjects:
+        if (worldMap) AddLevelProperty(&worldMap->PropertyNodes());
+        if (physics)
+            for (const auto& character : level.characters) physics->AddPhysicsObj(character.get());
+        if (sceneRoot) sceneRoot->updateAbsolutePosition(true);
+        cameras.current = cameras.follow.get();
+        if (const CPlayer* leader = getLeader()) {
+            cameras.follow->SetViewDirection_Immediate(behind(leader->GetDir()));
+            cameras.follow->SetTargetPos_Immediate(leader->GetPos());
+            cameras.leaderPosition = leader->GetPos();
+        }
+        break;
+
+    case kFirstCameraUpdate: UpdateCamera(1); break;
+
+    case kParty:
+        if (!getLeader()) {
+            ResetPartySystem();
+        } else {
+            for (CPlayer* member : party->GetSlots()) {
+                if (!member) continue;
+                const bool mounted = member->m_mounted;
+                member->ClearMeshAni();
+                if (const _CResourceElement* resource =
+                        CResourceDic::GetInstance()->GetResource(member->GetResourceName());
+                    resource && driver) {
+                    member->Init(driver, app.getColladaFactory(), sceneManager, resource->file.c_str(),
+                                 resource->animationFile.c_str(), false);
+                }
+                member->m_mounted = mounted;
+                member->ReRegistObject();
+                if (!member->m_shadow)
+                    if (const _CResourceElement* shadow = CResourceDic::GetInstance()->GetResource(kShadowResource))
+                        member->m_shadow = CEffectManager::GetInstance()->PlayEffect(shadow->file.c_str(), sceneRoot,
+                                                                                     nullptr, CEffect::Endless, true);
+                if (scene::ISceneNode* mesh = member->GetMeshNode(); mesh && sceneRoot && !mesh->getParent())
+                    sceneRoot->addChild(mesh);
+            }
+            CPlayer* leader = getLeader();
+            if (!slotLoaded && leader && leader->IsMounted()) {
+                leader->Zedire_Ride(leader->CheckZedireUseMap(true));
+            } else if (slotLoaded && progress.saveHeader.riding) {
+                scripts->CallFunction(kRideScript, false);
+            }
+        }
+        loading.slotToLoad = flow::kNoSlot;
+        break;
+
+    case kArrival: arrive(); break;
+
+    default: return;
+    }
+
+    ++loading.step;
+    if (loading.step <= kWaitForDone)
+        if (UI_Loading* screen = menus ? menus->getLoading() : nullptr)
+            screen->setProgress(static_cast<int>(loading.step * kPercentPerStep));
+}
+
+void GameState::arrive() {
+    CScriptManager* scripts = CScriptManager::GetInstance();
+    CQuestProc& quests = *CQuestProc::GetInstance();
+    scene::CSceneManager* sceneManager = app.getSceneMgr();
+    scene::ISceneNode* sceneRoot = sceneManager ? sceneManager->getRootSceneNode() : nullptr;
+    const bool slotLoaded = progress.saveHeader.version != 0;
+
+    SetFogEnable(false);
+    scripts->holdScripts = false;
+    scripts->Update(0);
+    // The chapter follows the quests that the slot or the last level completed.
+    quests.UpdateCurrentChapter(-1);
+
+    CPlayer* leader = getLeader();
+
+    vector3df position = kNoPlace;
+    vector3df direction = kNorth;
+    if (!slotLoaded) {
+        if (level.portalExitName.size() > 1) {
+            IGameBase* exit = CBaseObjectIndex::GetInstance()->FindByName(level.portalExitName);
+            if (exit && exit->GetObjectType() == GOBJ_GENPOSITION) level.entry = static_cast<CGenPosition*>(exit);
+        }
+        if (level.entry) {
+            position = level.entry->m_position;
+            direction = level.entry->m_direction;
+            level.entry = nullptr;
+        }
+    } else {
+        const auto& at = progress.saveHeader.leaderPosition;
+        position = {static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])};
+        direction = {progress.saveHeader.leaderDirection[0], progress.saveHeader.leaderDirection[1], 0};
+    }
+    if (leader) {
+        leader->SetPos(position);
+        leader->CMovement::SetDir(direction);
+        cameras.follow->SetViewDirection_Immediate(behind(leader->GetDir()));
+        cameras.follow->SetTargetPos_Immediate(position);
+        cameras.follow->SetViewDistance_Immediate(cameras.followDistance);
+        cameras.follow->SetFollowTargetOffset({cameras.followOffset.x, 0, cameras.followOffset.z});
+        cameras.leaderPosition = position;
+    }
+    UpdateCamera(1);
+    level.portalExitName.clear();
+
+    if (physics)
+        for (CPlayer* member : party->GetSlots())
+            if (member) physics->AddPhysicsObj(member);
+
+    navigation.arrow = flow::own(new CNaviArrow());
+    navigation.arrow->LoadMeshAndAnimator(app.getDriver(), app.getColladaFactory(), kArrowFile, nullptr);
+    navigation.arrow->SetVisible(false);
+    navigation.arrowShown = false;
+    if (scene::ISceneNode* mesh = navigation.arrow->GetMeshNode(); mesh && sceneRoot) sceneRoot->addChild(mesh);
+
+    if (loading.newGame)
+        for (std::uint32_t quest : story.startQuests) quests.AddQuest(quest);
+    level::saveOnArrival(*this);
+    loading.newGame = false;
+    quests.OnRaiseTrigger(RaiseTrigger::Named(QT_LEVEL_ENTER, level.name));
+
+    if (slotLoaded) {
+        if (progress.saveHeader.arrowShown) {
+            const auto& target = progress.saveHeader.arrowTarget;
+            navigation.arrow->SetTargetPos(
+                {static_cast<float>(target[0]), static_cast<float>(target[1]), static_cast<float>(target[2])});
+            navigation.arrow->SetVisible(true);
+            navigation.arrowShown = true;
+            navigation.arrowTarget = navigation.arrow->GetTargetPos();
+        }
+        progress.saveHeader.version = 0;
+    }
+    navigation.recompute = true;
+    UpdateModulateDiffuseColor(true);
+}

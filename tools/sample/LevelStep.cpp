@@ -1,0 +1,328 @@
+#include "tools/effects/Parser.h"
+#include "tools/sample/Step.h"
+#include "tools/scenefile/Scene.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace sample {
+namespace {
+
+using kelvor::core::vector3df;
+using kelvor::video::SColor;
+
+constexpr const char* kEffectFile = "LevelEffects.zozi";
+constexpr const char* kSurfaceEffect = "Level Surface";
+/// The file names of the engine's indices are 16 bits wide.
+constexpr std::size_t kMaxVertices = 65536;
+const vector3df kLight = vector3df(0.35f, 0.5f, 0.8f).normalize();
+
+/// A face's colour under the level's one light from the north-east, with much light from everywhere, so that no wall
+/// is black.
+SColor shade(SColor colour, const vector3df& normal) {
+    const float lit = 0.62f + 0.38f * std::abs(normal.dotProduct(kLight));
+    const auto channel = [&](std::uint8_t c) { return static_cast<std::uint8_t>(std::min(255.0f, c * lit)); };
+    return {channel(colour.r), channel(colour.g), channel(colour.b), colour.a};
+}
+
+/// Triangles in world coordinates: the drawn geometry of a node, or the level's collision.
+struct Mesh {
+    scenefile::Geometry geometry;
+
+    /// A box between two corners. Its faces wind counter-clockwise seen from outside: the front faces of the drawing
+    /// and of the physical world, which lets bodies through a face from behind.
+    void box(const vector3df& low, const vector3df& high, SColor colour, bool withBottom) {
+        const vector3df centre = (low + high) * 0.5f;
+        const vector3df h = (high - low) * 0.5f;
+        struct Face {
+            vector3df normal, u, v;
+        };
+        const Face faces[] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                              {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                              {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+        for (const Face& f : faces) {
+            if (!withBottom && f.normal.z < 0) continue;
+            const vector3df n = f.normal;
+            const vector3df c = centre + vector3df(n.x * h.x, n.y * h.y, n.z * h.z);
+            const vector3df u(f.u.x * h.x, f.u.y * h.y, f.u.z * h.z), v(f.v.x * h.x, f.v.y * h.y, f.v.z * h.z);
+            quad({c - u - v, c + u - v, c + u + v, c - u + v}, n, colour);
+        }
+    }
+    void quad(const std::array<vector3df, 4>& corners, const vector3df& normal, SColor colour) {
+        const auto base = static_cast<std::uint32_t>(geometry.positions.size());
+        for (const vector3df& corner : corners) {
+            geometry.positions.push_back(corner);
+            geometry.normals.push_back(normal);
+            geometry.colors.push_back(shade(colour, normal));
+        }
+        if (geometry.groups.empty()) geometry.groups.push_back({});
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) geometry.groups.front().indices.push_back(base + i);
+    }
+    /// The same triangles about a new origin, as a node placed there holds them.
+    Mesh around(const vector3df& origin) const {
+        Mesh moved = *this;
+        for (vector3df& p : moved.geometry.positions) p -= origin;
+        return moved;
+    }
+    bool empty() const { return geometry.positions.empty(); }
+};
+
+/// One level's text, read line by line into the scene and the property scenes.
+class LevelReader {
+public:
+    LevelReader(const Context& context, std::string file) : m_context(context), m_file(std::move(file)) {}
+
+    bool read(const std::string& text) {
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            ++m_line;
+            if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+            std::istringstream words(line);
+            std::vector<std::string> w;
+            for (std::string word; words >> word;) w.push_back(word);
+            if (!w.empty()) statement(w);
+        }
+        if (m_level.empty()) fail("no 'level' line");
+        if (!m_room.empty()) fail("the room " + m_room + " has no 'end'");
+        return m_ok;
+    }
+
+    bool write() const {
+        bool ok = true;
+        scenefile::Scene scene = newScene(m_level);
+        std::vector<scenefile::Node> nodes = m_nodes;
+        if (!m_collision.empty()) {
+            if (m_collision.geometry.positions.size() > kMaxVertices) {
+                m_context.error(m_file + ": the collision mesh has too many vertices for 16-bit indices");
+                return false;
+            }
+            nodes.push_back(meshNode(scene, "collision", m_collision, {}, "type=bmesh\nname=collision"));
+        }
+        scene.nodes = std::move(nodes);
+        finishScene(scene);
+        ok = save(scene, "data/3d/level/" + m_level + ".zozi") && ok;
+        for (const auto& [name, markers] : m_propertyScenes) {
+            scenefile::Scene props = newScene(name);
+            props.nodes = markers;
+            ok = save(props, "data/3d/level/" + name + ".zozi") && ok;
+        }
+        return ok;
+    }
+
+private:
+    void statement(const std::vector<std::string>& w) {
+        const std::string& verb = w[0];
+        if (verb == "level" && w.size() == 2) {
+            m_level = w[1];
+        } else if (verb == "ground" && w.size() == 9) {
+            // A slab whose top is walked on.
+            const auto n = numbers(w, 1, 5);
+            const SColor c = colour(w, 6);
+            solid(n[0], n[1], n[2], n[3], n[4] - 40, n[4], c, "ground");
+        } else if (verb == "block" && w.size() == 11) {
+            const auto n = numbers(w, 2, 6);
+            solid(n[0], n[1], n[2], n[3], n[4], n[5], colour(w, 8), w[1]);
+        } else if (verb == "room" && w.size() == 2) {
+            if (!m_room.empty()) return fail("rooms do not nest");
+            m_room = w[1];
+            m_roomMesh = {};
+        } else if (verb == "end" && w.size() == 1) {
+            if (m_room.empty()) return fail("'end' without a room");
+            scenefile::Scene unused;
+            m_nodes.push_back(roomNode());
+            m_room.clear();
+        } else if (verb == "portal" && w.size() == 8) {
+            // An upright rectangle between two rooms, across x ("x") or across y ("y").
+            const auto n = numbers(w, 3, 4);
+            const bool acrossX = w[7] == "x";
+            if (!acrossX && w[7] != "y") return fail("a portal spans 'x' or 'y'");
+            const float hw = n[2] * 0.5f, hh = 0;
+            const vector3df centre{n[0], n[1], 0};
+            const float height = std::stof(w[6]);
+            (void)hh;
+            const vector3df side = acrossX ? vector3df{hw, 0, 0} : vector3df{0, hw, 0};
+            Mesh quad;
+            quad.quad({-side, side, side + vector3df{0, 0, height}, -side + vector3df{0, 0, height}},
+                      acrossX ? vector3df{0, 1, 0} : vector3df{1, 0, 0}, {255, 255, 255, 255});
+            scenefile::Node node{.id = "portal_" + std::to_string(m_portals++),
+                                 .position = centre,
+                                 .userProperty = "type=frustumpotal\nroom1=" + w[1] + "\nroom2=" + w[2]};
+            node.children.push_back(meshNode(m_scratch, node.id + "_quad", quad, {}, ""));
+            m_nodes.push_back(std::move(node));
+        } else if (verb == "obstacle" && w.size() == 11) {
+            // Solid while it stands: its triangles leave the scene for the physical world; its look stays as
+            // "<name>_gate" for the scripts to hide.
+            const auto n = numbers(w, 2, 6);
+            const vector3df low{n[0], n[1], n[4]}, high{n[2], n[3], n[5]};
+            Mesh box;
+            box.box(low, high, colour(w, 8), true);
+            const vector3df centre = (low + high) * 0.5f;
+            m_nodes.push_back(meshNode(m_scratch, w[1], box.around(centre), centre, "type=obstacle\nname=" + w[1]));
+            Mesh look;
+            look.box(low, high, colour(w, 8), false);
+            add(meshNode(m_scratch, w[1] + "_gate", look.around(centre), centre, ""));
+        } else if (verb == "at" && w.size() >= 5) {
+            // A marker: an empty node whose user properties the level's objects are made from.
+            const auto n = numbers(w, 1, 3);
+            std::string properties;
+            for (std::size_t i = 4; i < w.size(); ++i) {
+                if (w[i].find('=') == std::string::npos) return fail("'" + w[i] + "' is no key=value");
+                properties += (properties.empty() ? "" : "\n") + w[i];
+            }
+            scenefile::Node marker{.id = "marker_" + std::to_string(m_markers++),
+                                   .position = {n[0], n[1], n[2]},
+                                   .userProperty = properties};
+            if (m_props.empty())
+                add(std::move(marker));
+            else
+                m_propertyScenes[m_props].push_back(std::move(marker));
+        } else if (verb == "props" && w.size() == 2) {
+            // The markers that follow go into a property scene of that name, which a script adds.
+            m_props = w[1] == "-" ? std::string() : w[1];
+        } else {
+            fail("cannot read '" + verb + "' with " + std::to_string(w.size() - 1) + " values");
+        }
+    }
+
+    void solid(float x0, float y0, float x1, float y1, float z0, float z1, SColor c, const std::string& name) {
+        const vector3df low{std::min(x0, x1), std::min(y0, y1), std::min(z0, z1)};
+        const vector3df high{std::max(x0, x1), std::max(y0, y1), std::max(z0, z1)};
+        Mesh& drawn = m_room.empty() ? m_looseMesh : m_roomMesh;
+        drawn.box(low, high, c, false);
+        m_collision.box(low, high, c, false);
+        (void)name;
+    }
+
+    scenefile::Node roomNode() {
+        scenefile::Node room{.id = "room_" + m_room, .userProperty = "type=visual\nname=" + m_room};
+        if (!m_roomMesh.empty()) room.children.push_back(meshNode(m_scratch, m_room + "_walls", m_roomMesh, {}, ""));
+        return room;
+    }
+
+    void add(scenefile::Node node) { m_nodes.push_back(std::move(node)); }
+
+    /// A node holding a mesh; its geometry waits in the scratch scene until the level's scene is written.
+    scenefile::Node meshNode(scenefile::Scene&, const std::string& id, const Mesh& mesh, const vector3df& at,
+                             const std::string& properties) const {
+        scenefile::Geometry geometry = mesh.geometry;
+        geometry.id = id + "_mesh";
+        m_geometries.push_back(std::move(geometry));
+        return {.id = id,
+                .position = at,
+                .userProperty = properties,
+                .instances = {scenefile::placeGeometry(id + "_mesh", {"surface"})}};
+    }
+
+    static scenefile::Scene newScene(const std::string& name) {
+        scenefile::Scene scene;
+        scene.name = name;
+        scene.upAxis = kelvor::collada::SCollada::UpAxis::Z;
+        scene.materials = {{.id = "surface", .effect = kSurfaceEffect, .effectFile = kEffectFile}};
+        return scene;
+    }
+
+    void finishScene(scenefile::Scene& scene) const {
+        if (!m_looseMesh.empty())
+            scene.nodes.insert(scene.nodes.begin(), meshNode(scene, "grounds", m_looseMesh, {}, ""));
+        scene.geometries = m_geometries;
+    }
+
+    bool save(const scenefile::Scene& scene, const std::string& name) const {
+        std::string error;
+        const std::vector<std::byte> bytes = scenefile::write(scene, &error);
+        if (bytes.empty()) {
+            m_context.error(m_file + ": " + error);
+            return false;
+        }
+        return m_context.write(name, bytes);
+    }
+
+    std::array<float, 6> numbers(const std::vector<std::string>& w, std::size_t first, std::size_t count) {
+        std::array<float, 6> n{};
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string& word = w[first + i];
+            const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n[i]);
+            if (error != std::errc() || end != word.data() + word.size()) fail("'" + word + "' is no number");
+        }
+        return n;
+    }
+    SColor colour(const std::vector<std::string>& w, std::size_t first) {
+        const auto n = numbers(w, first, 3);
+        const auto byte = [&](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); };
+        return {byte(n[0]), byte(n[1]), byte(n[2]), 255};
+    }
+    void fail(const std::string& message) {
+        m_context.error(m_file + ":" + std::to_string(m_line) + ": " + message);
+        m_ok = false;
+    }
+
+    const Context& m_context;
+    std::string m_file;
+    int m_line = 0;
+    bool m_ok = true;
+    std::string m_level;
+    std::string m_room;
+    std::string m_props;
+    Mesh m_looseMesh;
+    Mesh m_roomMesh;
+    Mesh m_collision;
+    std::vector<scenefile::Node> m_nodes;
+    std::map<std::string, std::vector<scenefile::Node>> m_propertyScenes;
+    mutable std::vector<scenefile::Geometry> m_geometries;
+    scenefile::Scene m_scratch;
+    int m_markers = 0;
+    int m_portals = 0;
+};
+
+/// The full-screen post effects, as scene files under 3d/posteffect/.
+bool buildPostEffects(const Context& context) {
+    bool ok = true;
+    for (const auto& path : context.list("posteffects", {".effects"})) {
+        std::string text;
+        if (!context.read(path, text)) return false;
+        effects::Parsed parsed = effects::parse(text, path.string());
+        if (!parsed) {
+            context.error(parsed.error);
+            ok = false;
+            continue;
+        }
+        scenefile::Scene scene;
+        scene.name = path.stem().string();
+        scene.effects = std::move(parsed.effects);
+        std::string error;
+        const std::vector<std::byte> file = scenefile::write(scene, &error);
+        if (file.empty()) {
+            context.error(path.string() + ": " + error);
+            ok = false;
+            continue;
+        }
+        ok = context.write("data/3d/posteffect/" + path.stem().string() + ".zozi", file) && ok;
+    }
+    return ok;
+}
+
+}  // namespace
+
+/// sample/levels/NAME.level becomes the level's scene 3d/level/NAME.zozi (its surfaces, its collision mesh, rooms,
+/// portals, obstacles and markers) and a scene for each group of markers that a script adds; docs/data-formats.md
+/// describes the text. sample/posteffects/*.effects become 3d/posteffect/*.zozi.
+bool buildLevels(const Context& context) {
+    bool ok = buildPostEffects(context);
+    for (const auto& path : context.list("levels", {".level"})) {
+        std::string text;
+        if (!context.read(path, text)) return false;
+        LevelReader reader(context, path.string());
+        if (!reader.read(text)) {
+            ok = false;
+            continue;
+        }
+        ok = reader.write() && ok;
+    }
+    return ok;
+}
+
+}  // namespace sample
