@@ -54,6 +54,22 @@ TEST_F(RaceRows, SettingsReachTheRaceAndItsHud) {
     EXPECT_EQ(camera.target, kelvor::core::vector3df(0, 0, 80));
 }
 
+TEST_F(RaceRows, ACoursesLimitsAndRewardsAddUpByDifficulty) {
+    run("VQ.AddLimitTime('plain1', 1, 60000.9, 2, 21001, 21002) VQ.AddLimitTime('plain1', 1, 50000, 1, 21003)"
+        "VQ.AddLimitTime('plain1', 2, 40000, 0)");
+    const SZedireRaceInfo* course = races.FindCourse("plain1");
+    ASSERT_NE(course, nullptr);
+    EXPECT_EQ(course->name, "plain1");
+    EXPECT_EQ(course->limitByDifficulty.at(1), 50000) << "the last limit stands";
+    EXPECT_THAT(course->rewardsByDifficulty.at(1), ElementsAre(21001, 21002, 21003)) << "rewards are appended";
+    EXPECT_EQ(course->limitByDifficulty.at(2), 40000);
+    EXPECT_TRUE(course->rewardsByDifficulty.at(2).empty());
+    ::testing::internal::CaptureStdout();
+    run("VQ.AddLimitTime('desert', 1, 100, 2, 5)");
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::HasSubstr("number expected"));
+    EXPECT_EQ(races.FindCourse("desert"), nullptr) << "a missing reward changes nothing";
+}
+
 TEST_F(RaceRows, AStartedRaceWaitsForTheLoadingStateAndTheNextStateRestartsTheCurrentOne) {
     run("VQ.StartZedireRace(2, 'plain1')");
     GameState& game = *GameState::GetInstance();
