@@ -158,7 +158,8 @@ bool buildStartMovies(const Context& context) {
 }  // namespace menus
 
 bool buildMenus(const Context& context) {
-    return menus::buildStartMovies(context);
+    const bool start = menus::buildStartMovies(context);
+    return menus::buildRaceMovies(context) && start;
 }
 
 }  // namespace sample

@@ -61,5 +61,7 @@ std::string quietFunctions(std::initializer_list<const char*> names);
 // The groups of movies, each in its own file; `buildMenus` runs them all.
 /// The splash, the title, the options, the transition and the map title.
 bool buildStartMovies(const Context& context);
+/// The race HUD and the tutorials' overlay.
+bool buildRaceMovies(const Context& context);
 
 }  // namespace sample::menus
