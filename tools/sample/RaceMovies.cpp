@@ -41,16 +41,16 @@ bool buildRace(const Context& context) {
         addButtonWidget(tags, 20, 21, 22, 23, 140, 80);
         addButtonWidget(tags, 24, 25, 26, 27, 110, 40);
         // A panel with one line of text: the time, the flags.
-        tags.push_back(swf::defineSprite(30, {swf::place({.id = 1}),
-                                              swf::place({.depth = 2, .id = 2, .matrix = Matrix::atPixel(0, 6)}),
-                                              swf::showFrame()}));
+        tags.push_back(swf::defineSprite(
+            30, {swf::place({.id = 1}), swf::place({.depth = 2, .id = 2, .matrix = Matrix::atPixel(0, 6)}),
+                 swf::showFrame()}));
         // The speed bar: its ground and its gold part, scaled to the speed.
         tags.push_back(swf::defineSprite(31, {swf::place({.id = 4, .name = "fill"}), swf::showFrame()}));
-        tags.push_back(swf::defineSprite(32, {swf::place({.id = 3}), swf::place({.depth = 2, .id = 31, .name = "bar"}),
-                                              swf::showFrame()}));
+        tags.push_back(swf::defineSprite(
+            32, {swf::place({.id = 3}), swf::place({.depth = 2, .id = 31, .name = "bar"}), swf::showFrame()}));
         // The steering: a bar with a marker that slides from left (1) to right (100).
-        tags.push_back(swf::defineSprite(33, {swf::place({.id = 3}), swf::place({.depth = 2, .id = 8, .name = "mark"}),
-                                              swf::showFrame()}));
+        tags.push_back(swf::defineSprite(
+            33, {swf::place({.id = 3}), swf::place({.depth = 2, .id = 8, .name = "mark"}), swf::showFrame()}));
         // The result table: a heading, six lines and the leave button.
         Tags result = {swf::place({.id = 5})};
         for (int line = 0; line < 6; ++line)
@@ -58,8 +58,7 @@ bool buildRace(const Context& context) {
                                          .id = 6,
                                          .name = "line" + number(line),
                                          .matrix = Matrix::atPixel(0, 16 + 34 * line)}));
-        result.push_back(
-            swf::place({.depth = 10, .id = 23, .name = "btn_leave", .matrix = Matrix::atPixel(110, 200)}));
+        result.push_back(swf::place({.depth = 10, .id = 23, .name = "btn_leave", .matrix = Matrix::atPixel(110, 200)}));
         result.push_back(swf::showFrame());
         tags.push_back(swf::defineSprite(34, result));
         tags.push_back(swf::defineSprite(35, {swf::place({.id = 7}), swf::showFrame()}));
@@ -140,13 +139,13 @@ bool buildTutorial(const Context& context) {
                  swf::showFrame()}));
         // The hand's tip is its top left corner.
         tags.push_back(swf::defineSprite(21, {swf::place({.id = 3}), swf::showFrame()}));
-        tags.push_back(swf::defineSprite(22, {swf::place({.id = 4, .matrix = Matrix::atPixel(-20, -20)}),
-                                              swf::showFrame()}));
+        tags.push_back(
+            swf::defineSprite(22, {swf::place({.id = 4, .matrix = Matrix::atPixel(-20, -20)}), swf::showFrame()}));
         tags.push_back(swf::place({.depth = 1, .id = 22, .name = "flash"}));
+        tags.push_back(
+            swf::place({.depth = 2, .id = 20, .name = "popup", .matrix = Matrix::atPixel(size.width / 2 - 220, 70)}));
         tags.push_back(swf::place(
-            {.depth = 2, .id = 20, .name = "popup", .matrix = Matrix::atPixel(size.width / 2 - 220, 70)}));
-        tags.push_back(swf::place({.depth = 3, .id = 17, .name = "btn_skip",
-                                   .matrix = Matrix::atPixel(size.width - 126, size.height - 52)}));
+            {.depth = 3, .id = 17, .name = "btn_skip", .matrix = Matrix::atPixel(size.width - 126, size.height - 52)}));
         tags.push_back(swf::place({.depth = 4, .id = 21, .name = "hand"}));
         // The scripts' points are in the layout of 480 by 320; the movie is drawn at the screen's size.
         const std::string sx = number(size.width) + " / 480";

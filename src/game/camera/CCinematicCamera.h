@@ -60,6 +60,12 @@ public:
         m_lookOffset = lookOffset;
         m_orbitOffset = orbitOffset;
     }
+    /// Id 0 follows nobody.
+    void SetFollowed(std::uint32_t id) { m_followed = id; }
+    /// The eye, from the followed look point.
+    void SetFollowOffset(const vector3df& offset) { m_orbitOffset = offset; }
+    /// The look point, from the followed character's position.
+    void SetFollowTargetOffset(const vector3df& offset) { m_lookOffset = offset; }
     void SetMoveSpeed(float speed) { m_moveSpeed = speed; }
     void SetLookEasing(float easing) { m_lookEasing = easing; }
     void SetCurrentLookPoint(const vector3df& p) { m_lookPoint = p; }

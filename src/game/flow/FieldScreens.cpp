@@ -98,4 +98,17 @@ void retireTutorialsForChapter(int chapter) {
     if (chapter > 2) tutorials.SetDone(5);
 }
 
+void resetTutorials() {
+    CTutorialManager::GetInstance()->InitTutorials();
+}
+
+void stopTutorials() {
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    if (tutorials.IsActive()) tutorials.StopTutorials(tutorials.GetCurrent(), true);
+}
+
+void finishAllTutorials() {
+    CTutorialManager::GetInstance()->SetAllDone();
+}
+
 }  // namespace flow::screens

@@ -36,5 +36,11 @@ std::uint32_t selectedQuest();
 kelvor::core::vector3df nextRaceCheckpoint(const kelvor::core::vector3df& current);
 /// Marks done the tutorials that a chapter has left behind.
 void retireTutorialsForChapter(int chapter);
+/// A new game: every tutorial may show again.
+void resetTutorials();
+/// Ends the running tutorial, marking it done.
+void stopTutorials();
+/// The developer's level select: no tutorial shows.
+void finishAllTutorials();
 
 }  // namespace flow::screens

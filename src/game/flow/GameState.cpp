@@ -216,5 +216,3 @@ void GameState::Finalize() {
     battle.reset();
     KiruSoundManager::DeleteInstance();
 }
-
-void GameState::onQzMenuEvent(const _QzMenuEvent&) {}

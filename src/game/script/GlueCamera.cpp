@@ -100,6 +100,24 @@ int SetCameraSpeed(lua_State* L) {
     return 0;
 }
 
+int SetCameraFollow(lua_State* L) {
+    const std::uint32_t id = LuaGlue::checkUInt(L, 1);
+    if (CCinematicCamera* camera = cinematic()) camera->SetFollowed(id);
+    return 0;
+}
+
+int SetCameraFollowOffset(lua_State* L) {
+    const vector3df offset = checkVector(L, 1);
+    if (CCinematicCamera* camera = cinematic()) camera->SetFollowOffset(offset);
+    return 0;
+}
+
+int SetCameraFollowTargetOffset(lua_State* L) {
+    const vector3df offset = checkVector(L, 1);
+    if (CCinematicCamera* camera = cinematic()) camera->SetFollowTargetOffset(offset);
+    return 0;
+}
+
 int DoCameraRotate(lua_State* L) {
     // The degrees are cut to whole ones first.
     const std::int32_t degrees = checkInt(L, 1);
@@ -196,6 +214,9 @@ constexpr luaL_Reg kRows[] = {
     {"SetCameraPos", SetCameraPos},
     {"SetCameraTarget", SetCameraTarget},
     {"SetCameraDir", SetCameraDir},
+    {"SetCameraFollow", SetCameraFollow},
+    {"SetCameraFollowOffset", SetCameraFollowOffset},
+    {"SetCameraFollowTargetOffset", SetCameraFollowTargetOffset},
     {"SetCameraSpeed", SetCameraSpeed},
     {"DoCameraRotate", DoCameraRotate},
     {"LoadCameraAni", LoadCameraAni},

@@ -8,6 +8,7 @@
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/sound/KiruSoundManager.h"
+#include "game/world/CNaviGroupManager.h"
 
 #include <string>
 #include <vector>
@@ -170,6 +171,32 @@ int SetNormalTalk(lua_State* L) {
     return 0;
 }
 
+// The navigation arrow, until the game state next chooses its target from the quests.
+
+CNaviArrow* arrow() {
+    return game().navigation.arrow.get();
+}
+
+int SetNaviVisible(lua_State* L) {
+    const bool visible = checkInt(L, 1) != 0;
+    if (CNaviArrow* navi = arrow()) navi->SetVisible(visible);
+    return 0;
+}
+
+int SetNaviTarget(lua_State* L) {
+    const float x = LuaGlue::checkFloat(L, 1);
+    const float y = LuaGlue::checkFloat(L, 2);
+    const float z = LuaGlue::checkFloat(L, 3);
+    if (CNaviArrow* navi = arrow()) navi->SetTargetPos({x, y, z});
+    return 0;
+}
+
+int SetNaviTargetName(lua_State* L) {
+    const std::string name(checkString(L, 1));
+    if (CNaviArrow* navi = arrow()) navi->SetTargetName(name.c_str());
+    return 0;
+}
+
 constexpr luaL_Reg kRows[] = {
     {"SetDialogNameText", SetDialogNameText},
     {"SetDialogText", SetDialogText},
@@ -179,6 +206,9 @@ constexpr luaL_Reg kRows[] = {
     {"GetText", GetText},
     {"SetUIVisible", SetUIVisible},
     {"ShowMapTitle", ShowMapTitle},
+    {"SetNaviVisible", SetNaviVisible},
+    {"SetNaviTarget", SetNaviTarget},
+    {"SetNaviTargetName", SetNaviTargetName},
     {"SetNpcTalkUIVisible", SetNpcTalkUIVisible},
     {"SetIsNpcTalk", SetIsNpcTalk},
     {"SetNormalTalkList", SetNormalTalkList},

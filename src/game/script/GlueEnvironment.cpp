@@ -1,12 +1,16 @@
 // The rows of the level's look: fog, ambient colour, post effect, environment effects and the follow camera's
 // defaults.
 
+#include "game/app/Application.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_Overlays.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
+#include "game/world/CWorldMapManager.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ICameraSceneNode.h"
 
 namespace {
 
@@ -73,6 +77,16 @@ int SetFade(lua_State* L) {
     return 0;
 }
 
+int SetCameraFarClip(lua_State* L) {
+    const float distance = checkFloat(L, 1);
+    game().environment.farClip = distance;
+    if (CWorldMapManager* world = game().worldMap.get()) world->UpdateCameraClip(distance);
+    const kelvor::scene::CSceneManager* scene = Application::m_Instance.getSceneMgr();
+    if (kelvor::scene::ICameraSceneNode* camera = scene ? scene->getActiveCamera() : nullptr)
+        camera->setFarValue(distance);
+    return 0;
+}
+
 int SetCamDefaultDist(lua_State* L) {
     game().cameras.followDistance = checkFloat(L, 1);
     return 0;
@@ -89,6 +103,7 @@ constexpr luaL_Reg kRows[] = {
     {"SetFogEnable", SetFogEnable},
     {"SetFogDistance", SetFogDistance},
     {"SetFogColor", SetFogColor},
+    {"SetCameraFarClip", SetCameraFarClip},
     {"SetBGAmbientColor", SetBGAmbientColor},
     {"SetPostEffect", SetPostEffect},
     {"AddEnvEffect", AddEnvEffect},

@@ -39,6 +39,8 @@ std::span<const luaL_Reg> CharacterRows();
 std::span<const luaL_Reg> PlayerRows();
 std::span<const luaL_Reg> NpcRows();
 std::span<const luaL_Reg> RaceRows();
+std::span<const luaL_Reg> MapObjectRows();
+std::span<const luaL_Reg> CastRows();
 
 /// The tutorial library "TT", ended by a row of two nulls.
 const luaL_Reg* TutorialLibrary();

@@ -13,9 +13,10 @@ const luaL_Reg* GeneralLibrary() {
     static const std::vector<luaL_Reg> table = [] {
         std::vector<luaL_Reg> rows;
         for (auto family :
-             {WaitRows(), WorldWaitRows(), FlowRows(), GameFlowRows(), QuestRows(), TrophyRows(), LevelLinkRows(),
-              PartyRows(), InventoryRows(), EnvironmentRows(), DialogRows(), SoundRows(), ResourceRows(), ObjectRows(),
-              CameraRows(), CharacterRows(), PlayerRows(), NpcRows(), RaceRows()}) {
+             {WaitRows(),      WorldWaitRows(), FlowRows(),      GameFlowRows(),    QuestRows(),  TrophyRows(),
+              LevelLinkRows(), PartyRows(),     InventoryRows(), EnvironmentRows(), DialogRows(), SoundRows(),
+              ResourceRows(),  ObjectRows(),    CameraRows(),    CharacterRows(),   PlayerRows(), NpcRows(),
+              MapObjectRows(), CastRows(),      RaceRows()}) {
             rows.insert(rows.end(), family.begin(), family.end());
         }
         rows.push_back({nullptr, nullptr});

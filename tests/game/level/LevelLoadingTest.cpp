@@ -16,8 +16,8 @@
 
 namespace {
 
-using support::RunningGame;
 using kelvor::core::vector3df;
+using support::RunningGame;
 
 GameState& state() {
     return *GameState::GetInstance();
@@ -48,11 +48,11 @@ std::size_t countOf(const CWorldMapManager& world) {
 }
 
 std::size_t roaming(const GameState& game) {
-    return static_cast<std::size_t>(std::count_if(game.level.characters.begin(), game.level.characters.end(),
-                                                  [](const auto& c) {
-                                                      const auto* npc = dynamic_cast<const CCharNPC*>(c.get());
-                                                      return npc && npc->m_kind == CCharNPC::WalksRoute;
-                                                  }));
+    return static_cast<std::size_t>(
+        std::count_if(game.level.characters.begin(), game.level.characters.end(), [](const auto& c) {
+            const auto* npc = dynamic_cast<const CCharNPC*>(c.get());
+            return npc && npc->m_kind == CCharNPC::WalksRoute;
+        }));
 }
 
 struct LevelCase {
@@ -97,8 +97,7 @@ TEST(LevelLoading, EachSampleLevelLoadsWithItsSceneCollisionObjectsAndPeople) {
         ASSERT_NE(leader, nullptr);
         EXPECT_EQ(leader->GetName(), "vuvodud");
         vector3df ground;
-        ASSERT_TRUE(s.physics->GetRayCollisionResult(leader->GetPos() + vector3df{0, 0, 500}, {0, 0, -1}, ground,
-                                                      2000))
+        ASSERT_TRUE(s.physics->GetRayCollisionResult(leader->GetPos() + vector3df{0, 0, 500}, {0, 0, -1}, ground, 2000))
             << "no collision ground under the leader";
         EXPECT_NEAR(ground.z, 0, 1);
         EXPECT_EQ(s.cameras.current, reinterpret_cast<CCustomCamera*>(s.cameras.follow.get()));

@@ -17,7 +17,8 @@ GameState& state() {
     return *GameState::GetInstance();
 }
 
-/// Loads the level from the title, as a new game does, and enters the field, standing in for the loading screen's two events.
+/// Loads the level from the title, as a new game does, and enters the field, standing in for the loading screen's two
+/// events.
 bool enter(RunningGame& game, const std::string& level) {
     if (!game.stepUntilState(GAME_SPLASH)) return false;
     state().leaveSplash();

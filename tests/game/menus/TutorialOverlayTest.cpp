@@ -53,9 +53,8 @@ TEST_F(TutorialOverlay, TheHandPressesEveryEnabledScreenButTheJoystickAndItselfW
     MenuMgr::registerScreen(MENU_JOYSTICK, [](const std::string& p) -> std::unique_ptr<IMenuBase> {
         return std::make_unique<Touched<0>>(p);
     });
-    MenuMgr::registerScreen(MENU_INVEN, [](const std::string& p) -> std::unique_ptr<IMenuBase> {
-        return std::make_unique<Touched<7>>(p);
-    });
+    MenuMgr::registerScreen(
+        MENU_INVEN, [](const std::string& p) -> std::unique_ptr<IMenuBase> { return std::make_unique<Touched<7>>(p); });
     MenuMgr::registerScreen(MENU_LEADER_CHANGE, [](const std::string& p) -> std::unique_ptr<IMenuBase> {
         return std::make_unique<Touched<12>>(p);
     });

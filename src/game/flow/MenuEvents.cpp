@@ -1,0 +1,486 @@
+#include "game/app/Application.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/characters/CCharNPC.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/data/SCharStat.h"
+#include "game/flow/FieldScreens.h"
+#include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItemManager.h"
+#include "game/items/CItemShardManager.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/GameOption.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Dialog.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_SaveLoad.h"
+#include "game/quest/QuestSystem.h"
+#include "game/save/SaveGame.h"
+#include "game/save/SaveSlots.h"
+#include "game/save/TutorialFile.h"
+#include "game/script/CObjectEventListener.h"
+#include "game/script/CScriptManager.h"
+#include "game/sound/KiruSoundManager.h"
+#include "game/world/CMapObject.h"
+#include "game/world/CNaviGroupManager.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+// What the player chose on the screens, turned into the game's changes: starting, continuing, saving and loading a
+// game, the field's hand button, the in-game menu, the loading screen and the developer's level select. Every event
+// also reaches the scripts that wait for it.
+
+namespace {
+
+using Id = MenuEventId;
+
+constexpr std::uint32_t kHandButtonHidden = 5;
+constexpr std::uint32_t kFirstQuest = 1;
+constexpr std::uint32_t kSecondQuest = 2;
+constexpr int kSaveFromField = UI_SaveLoad::FromField;
+/// The party list of the in-game menu has this many lines.
+constexpr int kMenuPartyLines = 3;
+
+// Texts of the table.
+constexpr std::int64_t kBagFullText = 2207;
+constexpr std::int64_t kOkText = 1082;
+constexpr std::int64_t kSwitchRefusedText = 2508;
+
+constexpr char kTitleMusic[] = "Bgm_Main";
+constexpr char kMenuMusic[] = "bgm_ingame_menu";
+constexpr char kConfirmSound[] = "UI_Confirm";
+constexpr char kBoxItemSound[] = "Sound_Box_Item";
+constexpr char kSlideSound[] = "UI_Slide";
+/// The sound type, and the volume group, of the menus' effects.
+constexpr int kEffectGroup = 5;
+constexpr char kOpenClip[] = "open";
+constexpr char kNpcTalkScript[] = "FieldNpcTalkScene";
+constexpr char kInitEquipmentScript[] = "PlayerInitEquipment";
+constexpr char kCharacterSetUp[] = "data/script/battlescript/setcharinfo.lua";
+constexpr char kLevelScriptFolder[] = "data/script/levelscript/";
+
+GameCommon::UI_BUTTON_STATE hidden() {
+    return static_cast<GameCommon::UI_BUTTON_STATE>(kHandButtonHidden);
+}
+
+KiruSoundManager* sound() {
+    return KiruSoundManager::s_instance;
+}
+
+MenuMgr* menus() {
+    return MenuMgr::getInstance();
+}
+
+const char* text(std::int64_t id) {
+    return CTextManager::GetInstance()->GetStr(id);
+}
+
+void clearBag() {
+    CInventory::GetInstance()->Clear_All();
+    CItemShardManager::GetInstance()->Clear();
+}
+
+bool slotInRange(int slot) {
+    return slot >= 0 && slot < save::kSlotCount;
+}
+
+// The level-select table: where a developer can start, with whom and at which level.
+struct LevelStart {
+    const char* level;
+    std::int32_t chapter;
+    const char* script;
+    std::uint32_t quest;
+    std::array<const char*, 8> party;
+    std::uint32_t partyLevel;
+};
+
+constexpr const char* V = "vuvodud";
+constexpr const char* Z = "zirid";
+constexpr const char* D = "dudod";
+constexpr const char* DZ = "dazev";
+constexpr const char* ZV = "zavada";
+constexpr const char* C = "cyborg";
+constexpr const char* R = "rir_adaroz";
+constexpr const char* RD = "roredodo";
+
+constexpr LevelStart kLevelStarts[] = {
+    {"arena_outside", 0, "cheat_ch0_arena_outside", 1010, {V}, 1},
+    {"arena_inside", 0, "cheat_ch0_arena_inside", 1030, {V}, 2},
+    {"city1", 0, "cheat_ch0_city1", 1040, {V, Z}, 3},
+    {"city2", 0, "cheat_ch0_city2", 1060, {V, D}, 4},
+    {"skydock", 0, "cheat_ch0_skydock", 1060, {V, D}, 5},
+    {"seekers_room", 1, "cheat_ch1_seekers_room", 1070, {V, D}, 6},
+    {"plain", 1, "cheat_ch1_plain", 1080, {V, D}, 6},
+    {"dry_area", 1, "cheat_ch1_dry_area", 1110, {V, D, DZ}, 8},
+    {"volcano_entrance", 1, "cheat_ch1_volcano_entrance", 1110, {V, D, DZ}, 8},
+    {"volcano_inside", 1, "cheat_ch1_volcano_inside", 1140, {V, D, DZ}, 9},
+    {"desert", 2, "cheat_ch2_desert", 20100, {V, D, DZ, Z}, 12},
+    {"desert_temple", 2, "cheat_ch2_desert_temple", 20700, {V, D, DZ, Z}, 15},
+    {"desert", 3, "cheat_ch3_desert", 30100, {V, D, DZ, Z}, 16},
+    {"dry_area", 3, "cheat_ch3_dry_area", 30100, {V, D, DZ, Z, ZV}, 17},
+    {"plain", 3, "cheat_ch3_plain", 30200, {V, D, DZ, Z, ZV}, 18},
+    {"cave", 3, "cheat_ch3_cave", 30293, {V, D, DZ, Z, ZV}, 19},
+    {"skydock", 3, "cheat_ch3_skydock", 30400, {V, D, DZ, Z, ZV}, 21},
+    {"prison", 3, "cheat_ch3_prison", 30500, {ZV}, 21},
+    {"skydock", 3, "cheat_ch3_skydock", 30700, {V, D, DZ, Z, ZV}, 23},
+    {"ice_mountain", 4, "cheat_ch4_ice_mountain", 40200, {V, D, DZ, Z, ZV, C}, 24},
+    {"holy_tower", 4, "cheat_ch4_holy_tower", 40400, {V, D, DZ, Z, ZV, C}, 26},
+    {"ice_mountain", 4, "cheat_ch4_ice_mountain2", 40500, {Z, DZ, ZV, C}, 26},
+    {"volcano_entrance", 4, "cheat_ch4_volcano_entrance", 40610, {Z, DZ, ZV, C}, 26},
+    {"desert", 4, "cheat_ch4_desert", 40620, {Z, DZ, ZV, C}, 27},
+    {"ice_mountain", 4, "cheat_ch4_ice_mountain3", 40600, {Z, DZ, ZV, C}, 26},
+    {"ice_gorge", 4, "cheat_ch4_ice_gorge", 40600, {Z, DZ, ZV, C}, 26},
+    {"ice_city", 4, "cheat_ch4_ice_city", 40600, {Z, DZ, ZV, C}, 28},
+    {"holy_tower", 4, "cheat_ch4_holy_tower2", 40700, {V, D}, 26},
+    {"training_room", 4, "cheat_ch4_training_room", 40710, {V, D}, 26},
+    {"holy_tower", 4, "cheat_ch4_holy_tower3", 40800, {V, D}, 28},
+    {"ice_mountain", 4, "cheat_ch4_ice_mountain4", 40900, {V, D, DZ, Z, ZV, C, R}, 28},
+    {"ice_gorge", 4, "cheat_ch4_ice_gorge2", 40900, {V, D, DZ, Z, ZV, C, R}, 28},
+    {"ice_city", 4, "cheat_ch4_ice_city2", 40900, {V, D, DZ, Z, ZV, C, R}, 28},
+    {"forest", 5, "cheat_ch5_forest", 50100, {V, DZ, Z, R, ZV, C}, 31},
+    {"holy_forest", 5, "cheat_ch5_holy_forest", 50200, {V, DZ, Z, R, ZV, C}, 33},
+    {"chamber", 5, "cheat_ch5_chamber", 50210, {V, DZ, Z, R, ZV, C}, 33},
+    {"forest_temple", 5, "cheat_ch5_forest_temple", 50300, {V, DZ, Z, R, ZV, C}, 35},
+    {"holy_forest", 5, "cheat_ch5_holy_forest2", 50310, {V, DZ, Z, ZV, C, R, RD}, 36},
+    {"forest", 5, "cheat_ch5_forest2", 50310, {V, DZ, Z, ZV, C, R, RD}, 36},
+    {"oracle_temple", 6, "cheat_ch6_oracle_temple", 60005, {V, DZ, Z, ZV, C, R, RD}, 37},
+    {"moon_final_level", 6, "cheat_ch6_moon_final_level", 60105, {V, DZ, Z, ZV, C, R, RD}, 38},
+    {"airship", 6, "", 60100, {V, DZ, Z, ZV, C, R, RD}, 1},
+};
+static_assert(std::size(kLevelStarts) ==
+              static_cast<std::size_t>(Id::LastLevelSelect) - static_cast<std::size_t>(Id::FirstLevelSelect) + 1);
+
+// The hand button.
+
+void openBox(GameState& game, CTreasureBox& box) {
+    if (!CInventory::GetInstance()->AddTreasureBoxItem(box.m_itemName, box.m_itemCount)) {
+        if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr)
+            hud->setsinglePopup(&GameState::PopupCallback_normal, text(kBagFullText), text(kOkText));
+        return;
+    }
+    if (box.GetPlayAniName() != kOpenClip) {
+        box.SetAnim(kOpenClip, false);
+        game.NoticeBoxOpened(box.m_sourceName, box.m_boxNumber);
+    }
+    if (box.GetBaseName().size() > 1)
+        CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_OBJECT_USED, box.GetBaseName()));
+    if (!box.m_itemName.empty()) {
+        const std::uint32_t item = CItemManager::GetInstance()->GetItemIDtoName(box.m_itemName);
+        const std::string name = CItemManager::GetInstance()->GetItemUIName(item);
+        if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr) hud->setItemInfoPopup(true, name.c_str());
+        if (sound()) sound()->PlayBeatName(kBoxItemSound);
+    }
+    box.m_finished = true;
+    game.focus.object = nullptr;
+    game.SetFocusEffect(false);
+}
+
+void flipSwitch(CSwitchObject& lever) {
+    if (lever.m_actions.empty() || lever.m_pendingState != 0 || !lever.m_enabled) return;
+    // The next state up, or round to the first.
+    auto next = lever.m_actions.upper_bound(lever.m_currentState);
+    if (next == lever.m_actions.end()) next = lever.m_actions.begin();
+    if (lever.DoSwitch(next->first) != 0) return;
+    UI_Dialog* box = menus() ? menus()->Get_Dialog() : nullptr;
+    if (box) box->setPopupBox(text(kSwitchRefusedText), "");
+}
+
+void openSaveScreen(GameState& game) {
+    if (MenuMgr* manager = menus()) {
+        manager->setUIProcessEnable(MENU_SAVE_LOAD, true);
+        if (UI_SaveLoad* screen = manager->getSaveLoad()) screen->initSave(kSaveFromField);
+    }
+    flow::screens::showJoystick(false);
+    game.SetFocusUI(hidden());
+    game.SetPauseByButton(true, true);
+}
+
+void interact(GameState& game) {
+    if (!game.focus.object || game.pause.byUser) return;
+    switch (game.focus.object->GetObjectType()) {
+    case GOBJ_TREASUREBOX: openBox(game, static_cast<CTreasureBox&>(*game.focus.object)); break;
+    case GOBJ_SWITCHOBJECT: flipSwitch(static_cast<CSwitchObject&>(*game.focus.object)); break;
+    case GOBJ_SAVEPOINT: openSaveScreen(game); break;
+    default: break;
+    }
+}
+
+void talk(GameState& game) {
+    if (game.getState() != GAME_FIELD_SCENE || game.dialog.shown || game.isStateChangePending() || game.pause.byUser)
+        return;
+    CCharacter* target = game.focus.talkTarget;
+    game.dialog.partner = target;
+    if (!target || target->GetObjectType() != GOBJ_NPC) return;
+    auto& npc = static_cast<CCharNPC&>(*target);
+    if (CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_TALK_START, npc.GetBaseName())) != 0) return;
+    if (game.dialog.npcTalkRanges.count(npc.GetObjectID())) {
+        const CPlayer* leader = game.getLeader();
+        const std::string leaderName = leader ? leader->GetCharacterName() : std::string();
+        CScriptManager::GetInstance()->CallFunction_va(kNpcTalkScript, true, "si>", leaderName.c_str(),
+                                                       static_cast<int>(npc.GetObjectID()));
+        game.SetFocusUI(hidden());
+        flow::screens::showJoystick(false);
+        game.dialog.pendingVendor = npc.GetVendor();
+    } else if (npc.GetVendor()) {
+        flow::screens::openVendor(npc.GetVendor());
+        game.SetFocusUI(hidden());
+        flow::screens::showJoystick(false);
+        game.SetPauseByButton(true, false);
+    }
+}
+
+void endTalk(GameState& game) {
+    if (sound()) sound()->StopVoice();
+    game.dialog.shown = false;
+    CObjectEventListener::GetInstance()->OnTalkEnd();
+    if (game.dialog.partner && game.dialog.partner->GetBaseName().size() > 1) {
+        CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_TALK_END, game.dialog.partner->GetBaseName()));
+        game.dialog.partner = nullptr;
+    }
+    if (UI_Dialog* box = menus() ? menus()->Get_Dialog() : nullptr) box->setShow(false);
+}
+
+// Starting, continuing, saving and loading.
+
+void newGame(GameState& game) {
+    if (game.getState() != GAME_MAIN_MENU || game.isStateChangePending()) return;
+    game.progress.saveHeader = _VQSaveHeader{};
+    game.Set_Child_State(GAME_LEVEL_LOADING);
+    if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
+    game.SetFocusUI(hidden());
+    game.SetPauseByButton(false, true);
+    CQuestProc& quests = *CQuestProc::GetInstance();
+    quests.ClearAll();
+    quests.AddQuest(kFirstQuest);
+    quests.AddQuest(kSecondQuest);
+    game.loading.resetParty = true;
+    flow::screens::resetTutorials();
+    // Nothing of the game before may reach the new one: its bag, shards, the equipment of those who had left the
+    // party, the world map, the race times and the slot that a game over would offer.
+    clearBag();
+    game.level.name = game.story.startLevel;
+    game.loading.newGame = true;
+    game.progress.gameSerial = save::VQ_GetNewGameSerialNumber();
+    game.progress.counters = {};
+    game.progress.openedBoxes.clear();
+    for (auto& stored : game.progress.storedEquipment) stored.clear();
+    game.progress.worldMapStates.clear();
+    game.progress.raceBestTimes.clear();
+    game.progress.continueSlot = flow::kNoSlot;
+}
+
+void continueGame(GameState& game) {
+    if (game.getState() != GAME_MAIN_MENU || game.isStateChangePending()) return;
+    if (sound()) sound()->StopAmbient();
+    clearBag();
+    game.loading.slotToLoad = 0;
+    game.loading.resetParty = true;
+    game.Set_Child_State(GAME_LEVEL_LOADING);
+    flow::screens::showJoystick(true);
+    game.SetPauseByButton(false, true);
+}
+
+void saveToSlot(GameState& game, int slot) {
+    // A save that did not reach the disk changes nothing: the old slot stays, and so does the slot to continue from.
+    const bool saved = save::VQ_DoSave(slot, &game.progress.saveHeader);
+    if (saved) game.progress.continueSlot = slot;
+    if (UI_SaveLoad* screen = menus() ? menus()->getSaveLoad() : nullptr) screen->SetSaveUISetting();
+    if (saved && sound()) sound()->PlayBeatName(kConfirmSound);
+}
+
+void loadFromSlot(GameState& game, int slot) {
+    game.SetPauseByButton(false, true);
+    // A slot that cannot be loaded leaves the running game as it is.
+    const std::optional<save::SlotContents> contents = save::readSlot(slot);
+    if (!contents || !save::mayLoad(*contents)) return;
+    if (KiruSoundManager* s = sound()) {
+        s->StopAllSounds();
+        s->PlayMusicName(kTitleMusic, true, false);
+    }
+    if (game.battle) game.battle->fieldMusic.clear();
+    game.loading.resetParty = true;
+    clearBag();
+    game.loading.slotToLoad = slot;
+    game.Set_Child_State(GAME_LEVEL_LEAVING);
+    game.progress.continueSlot = slot;
+}
+
+void returnToMainMenu(GameState& game) {
+    game.SetPauseByButton(false, true);
+    if (game.battle && game.getState() == GAME_BATTLE) game.battle->UnInit();
+    if (sound()) sound()->StopAllSounds();
+    game.Set_Child_State(GAME_MAIN_MENU);
+    flow::screens::showJoystick(false);
+    game.SetFocusUI(hidden());
+}
+
+// The in-game menu.
+
+void fillMenuPartyList(GameState& game) {
+    UI_InGameMenu* menu = menus() ? menus()->Get_InGameMenu() : nullptr;
+    if (!menu) return;
+    const CPartySystem::Slots& slots = game.party->GetSlots();
+    for (int line = 0; line < kMenuPartyLines; ++line) {
+        const CPlayer* member = slots[static_cast<std::size_t>(line)];
+        if (!member) {
+            menu->setCharList(false, line, 0, 0, 0, 0, 0, 0, "", "", false);
+            continue;
+        }
+        const GameCommon::SCharStat ability = member->GetAbility();
+        menu->setCharList(true, line, CPartySystem::GetCharIndex(member->GetCharacterName()),
+                          static_cast<int>(ability.hp), static_cast<int>(ability.maxHP), static_cast<int>(ability.mp),
+                          static_cast<int>(ability.maxMP), static_cast<int>(member->GetLevel()),
+                          member->GetCharacterName().c_str(), "", true);
+    }
+}
+
+void openInGameMenu(GameState& game) {
+    game.SetPauseByButton(true, false);
+    if (KiruSoundManager* s = sound()) {
+        game.musicBeforeMenu = s->GetCurrentMusicName();
+        s->StopMusicName();
+        s->PlayMusicName(kMenuMusic, true, false);
+    }
+}
+
+void closeInGameMenu(GameState& game) {
+    game.SetPauseByButton(false, true);
+    if (CPlayer* leader = game.getLeader(); leader && leader->m_useMountRequest) {
+        leader->m_useMountRequest = false;
+        game.Update_UseZedireItemScene();
+    }
+    if (game.musicBeforeMenu.empty()) return;
+    if (KiruSoundManager* s = sound()) {
+        s->StopBeatName(kMenuMusic);
+        s->PlayMusicName(game.musicBeforeMenu, true, false);
+    }
+}
+
+// The loading screen.
+
+void levelReady(GameState& game) {
+    ++game.loading.step;
+    game.level.ready = true;
+    if (game.getState() == GAME_LEVEL_LOADING && !game.isStateChangePending()) game.Set_Child_State(GAME_FIELD_SCENE);
+    if (KiruSoundManager* s = sound()) {
+        s->StartMusicName();
+        s->StartAmbient();
+    }
+    CNaviGroupManager::GetInstance()->ReProcessingNave();
+}
+
+}  // namespace
+
+void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
+    switch (event.id) {
+    case Id::Interact: interact(*this); break;
+    case Id::Talk: talk(*this); break;
+    case Id::TalkEnded: endTalk(*this); break;
+    case Id::DialogNextReleased: input.drag = {}; break;
+    case Id::NewGame: newGame(*this); break;
+    case Id::Continue: continueGame(*this); break;
+    case Id::ReturnToMainMenu: returnToMainMenu(*this); break;
+    case Id::SkipCutScene:
+        if (getState() == GAME_CINEMATIC) StartCutSceneSkip();
+        break;
+    case Id::ResumeField:
+        if (getState() == GAME_FIELD_SCENE) flow::screens::showJoystick(true);
+        SetPauseByButton(false, true);
+        break;
+    case Id::QuestSelected: navigation.recompute = true; break;
+    case Id::InGameMenuFill: fillMenuPartyList(*this); break;
+    case Id::SaveScreenOpened:
+    case Id::LoadScreenOpened:
+        if (UI_SaveLoad* screen = menus() ? menus()->getSaveLoad() : nullptr) screen->SetSaveUISetting();
+        break;
+    case Id::SaveSlotChosen: saveToSlot(*this, event.x); break;
+    case Id::LoadSlotChosen:
+        if (slotInRange(event.x)) loadFromSlot(*this, event.x);
+        break;
+    case Id::OptionsClosed: (void)GameOption::GetInstance()->DoSaveOption(); break;
+    case Id::LoadingScreenReady: ++loading.step; break;
+    case Id::LoadingScreenDone: levelReady(*this); break;
+    case Id::InGameMenuOpened: openInGameMenu(*this); break;
+    case Id::InGameMenuClosed: closeInGameMenu(*this); break;
+    case Id::SkipTutorial:
+        if (getState() == GAME_CINEMATIC)
+            StartCutSceneSkip();
+        else
+            flow::screens::stopTutorials();
+        break;
+    case Id::ChapterResultClosed:
+        SetPauseByButton(false, true);
+        if (KiruSoundManager* s = sound()) {
+            s->StopAmbient();
+            s->PlayMusicName(kTitleMusic, true, false);
+        }
+        break;
+    case Id::EffectVolumeChanged:
+        if (KiruSoundManager* s = sound()) {
+            constexpr float kOptionSteps = 10;
+            constexpr float kPercent = 100;
+            s->SetSoundVolume(kEffectGroup,
+                              static_cast<float>(GameOption::GetInstance()->getFXVolume()) / kOptionSteps * kPercent);
+            s->PlayName(kSlideSound, false, 0, kEffectGroup);
+        }
+        break;
+    case Id::TouchPressed:
+    case Id::TouchReleased:
+        CObjectEventListener::GetInstance()->lastEventX = event.x;
+        CObjectEventListener::GetInstance()->lastEventY = event.y;
+        break;
+    default: break;
+    }
+    const auto id = static_cast<std::uint32_t>(event.id);
+    if (id >= static_cast<std::uint32_t>(Id::FirstLevelSelect) &&
+        id <= static_cast<std::uint32_t>(Id::LastLevelSelect)) {
+        OnSelectLevel(id);
+        SetFade(true, 0);
+    }
+    CObjectEventListener::GetInstance()->OnUIEvent(id);
+}
+
+void GameState::OnSelectLevel(std::uint32_t eventId) {
+    const auto first = static_cast<std::uint32_t>(Id::FirstLevelSelect);
+    if (eventId < first || eventId - first >= std::size(kLevelStarts)) return;
+    const LevelStart& start = kLevelStarts[eventId - first];
+
+    clearBag();
+    CQuestProc& quests = *CQuestProc::GetInstance();
+    quests.ClearAll();
+    flow::screens::finishAllTutorials();
+
+    ClearLevel(false);
+    party->ReleaseAll();
+    CScriptManager& scripts = *CScriptManager::GetInstance();
+    for (auto& [name, record] : CCharacterManager::GetInstance()->m_mapCharacterInfo) record.m_listSkill.clear();
+    scripts.CallFile(kCharacterSetUp, false);
+    progress.counters = {};
+
+    level.name = start.level;
+    quests.AddQuest(start.quest);
+    for (const char* name : start.party) {
+        if (!name) break;
+        CPlayer* member = AddPartyMember(name, name, 1);
+        if (!member) continue;
+        member->InitStatus(start.partyLevel);
+        scripts.CallFunction_va(kInitEquipmentScript, false, "s>", name);
+    }
+    const std::string script = std::string(kLevelScriptFolder) + start.script + ".lua";
+    scripts.CallFile(script.c_str(), false);
+    if (UI_MainMenu* title = menus() ? menus()->Get_MainMenu() : nullptr) title->setExit();
+    loading.resetParty = false;
+    Set_Child_State(GAME_LEVEL_LOADING);
+    if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
+    SetFocusUI(hidden());
+    loading.secondArrival = true;
+    progress.gameSerial = save::VQ_GetNewGameSerialNumber();
+    progress.continueSlot = flow::kNoSlot;
+    quests.UpdateCurrentChapter(start.chapter);
+}

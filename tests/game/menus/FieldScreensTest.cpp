@@ -1,0 +1,598 @@
+#include "game/app/Application.h"
+#include "game/app/M_State.h"
+#include "game/data/DataFiles.h"
+#include "game/data/FormatText.h"
+#include "game/flow/GameState.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/GameOption.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Dialog.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_Joystick.h"
+#include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_SaveLoad.h"
+#include "game/save/SaveFile.h"
+#include "game/save/SaveSlots.h"
+#include "platform/Bytes.h"
+#include "qbswf/base/qb_file.h"
+#include "qbswf/support/FlashFixture.h"
+#include "qbswf/timeline/root.h"
+#include "support/NullDevice.h"
+#include "support/TempFolder.h"
+#include "tools/swf/Movie.h"
+#include "tools/swf/Tags.h"
+#include "tools/swf/Text.h"
+#include "tools/tables/TableWriter.h"
+
+#include <map>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingState final : M_State {
+    std::vector<_QzMenuEvent> events;
+    void Initialize() override {}
+    void Finalize() override {}
+    void Set_Child_State(StateCode) override {}
+    void Update() override {}
+    void Render() override {}
+    void onQzMenuEvent(const _QzMenuEvent& event) override { events.push_back(event); }
+
+    std::vector<int> ids() const {
+        std::vector<int> list;
+        for (const _QzMenuEvent& event : events) list.push_back(static_cast<int>(event.id));
+        return list;
+    }
+    std::vector<int> takeIds() {
+        std::vector<int> list = ids();
+        events.clear();
+        return list;
+    }
+};
+
+/// A movie whose functions write "name(first,second)" into _root.log, one entry after another.
+std::string loggingScript(std::initializer_list<const char*> functions) {
+    std::string source =
+        "_root.log = \"\";\n"
+        "function note(name, a, b) {\n"
+        "    var entry = name;\n"
+        "    if (a != undefined) entry += \"(\" + a;\n"
+        "    if (b != undefined) entry += \",\" + b;\n"
+        "    if (a != undefined) entry += \")\";\n"
+        "    _root.log += entry + \";\";\n"
+        "}\n";
+    for (const char* name : functions)
+        source += std::string("function ") + name + "(a, b) { note(\"" + name + "\", a, b); }\n";
+    return source;
+}
+
+/// Every printable ASCII character one em wide.
+swf::Tag measuringFont() {
+    swf::Font font{.name = "Measure"};
+    for (int code = 32; code < 127; ++code) font.codes.push_back(code);
+    font.advances = std::vector<int>(font.codes.size(), 1024);
+    font.ascent = 800;
+    font.descent = 224;
+    return swf::defineFont(2, font);
+}
+
+/// The screens of the field, each on a movie made here that logs what the screen calls.
+class FieldScreens : public support::FlashFixture {
+protected:
+    FieldScreens() {
+        s_current = this;
+        Application::installStateMachine(&state);
+        EXPECT_TRUE(Application::m_Instance.Init(device.get()));
+        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
+        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
+            const auto file = s_current->files.find(path);
+            if (file == s_current->files.end()) return nullptr;
+            return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
+                                                    static_cast<int>(file->second.size()), file->second.data());
+        });
+        // The conversation box measures its lines in a hidden field of its movie.
+        movie("dialog",
+              loggingScript({"setStr", "cleanText", "setTextMultiLine", "showNameDialog", "setNameText", "showDialog",
+                             "setDialogMode", "setPopupText", "setShowSkip", "setShowSkipManual"}),
+              {measuringFont(), swf::defineEditText(1, {.bound = {0, 20000, 0, 400}, .fontId = 2, .height = 200}),
+               swf::place({.depth = 1, .id = 1, .name = "widthTool"})});
+        movie("dialog_debug", loggingScript({"setText"}));
+        movie("getItem", loggingScript({"setm_nLeftRightMode", "setButton", "setPauseBtn", "setPopup", "setsinglePopup",
+                                        "hidePopup", "hideSinglePopup", "setInfoPopup"}));
+        movie("joystick", loggingScript({"SetJoystickShow", "SetJoystickHide", "initJoystickMode"}));
+        movie("saveLoad", loggingScript({"setStr", "init", "setSaveLoadButton", "hideSaveLoad"}));
+        movie("inGameMenu", loggingScript({"setStr", "init", "setCharList", "visibleInGameMenu"}));
+        movie("mainMenu",
+              loggingScript({"setStr", "setHelpStr", "setAboutStr", "init", "enableMQP", "freeTga", "initHelpMode"}));
+        movie("option", loggingScript({"setStr", "init"}));
+        for (int id : {MENU_JOYSTICK, MENU_DIALOG, MENU_DIALOG_DEBUG, MENU_IN_GAME_MENU, MENU_MAIN_MENU, MENU_SAVE_LOAD,
+                       MENU_OPTION, MENU_GET_ITEM})
+            menus->LoadSwf(id);
+    }
+    ~FieldScreens() override {
+        menus.reset();
+        GameState::FreeInstance();
+        GameOption::GetInstance()->resetToDefaults();
+        CTextManager::GetInstance()->Clear();
+        Application::m_Instance.Release();
+        Application::installStateMachine(nullptr);
+        isMenuExitConfirmYes = 0;
+        s_current = nullptr;
+    }
+
+    void movie(const std::string& name, const std::string& source, swf::Tags tags = {}) {
+        tags.push_back(script(source));
+        tags.push_back(swf::showFrame());
+        files["data/swf/Menus/" + name + ".swf"] = swf::write(swf::Movie{.tags = tags});
+    }
+
+    /// Switches the screen on, so that its movie is loaded, and forgets what it logged so far.
+    template <class Screen>
+    Screen& open(int id) {
+        menus->setUIProcessEnable(id, true);
+        auto& screen = *dynamic_cast<Screen*>(menus->getScreen(id));
+        takeLog(screen);
+        return screen;
+    }
+
+    static std::string takeLog(IMenuBase& screen) {
+        if (!screen.GetRoot()) return "(no movie)";
+        const std::string log = screen.GetRoot()->get_variable("log");
+        screen.GetRoot()->set_variable("log", "");
+        return log;
+    }
+
+    /// The text table holds these rows, in English.
+    static void useTexts(const std::map<int, std::string>& rows, support::TempDataFolder& data) {
+        tables::TableData table;
+        table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt16};
+        table.strings.assign(2600, {"", "", ""});
+        for (const auto& [id, text] : rows) table.strings[static_cast<std::size_t>(id)][2] = text;
+        const tables::Written written = tables::writeTable(table);
+        ASSERT_TRUE(written) << written.error;
+        data.write("TEXT_VALUE.she", std::string(platform::asText(written.bytes)));
+        GameCommon::setPackedMode(false);
+        CTextManager::GetInstance()->Clear();
+        CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
+        GameCommon::setPackedMode(true);
+    }
+
+    static inline FieldScreens* s_current = nullptr;
+    struct FlashTeardown {
+        ~FlashTeardown() { RenderQZ::Finalize(); }
+    } flashTeardown;
+    support::NullDevice device;
+    RecordingState state;
+    std::unique_ptr<MenuMgr> menus = std::make_unique<MenuMgr>();
+};
+
+// The conversation box.
+
+TEST_F(FieldScreens, ABarEndsAPageAndALineFeedOnlyALine) {
+    UI_Dialog& box = open<UI_Dialog>(MENU_DIALOG);
+    const struct {
+        const char* text;
+        std::vector<std::pair<std::string, std::string>> pages;
+    } cases[] = {
+        {"Hello|World", {{"Hello", ""}, {"World", ""}}},
+        {"Hello\nWorld", {{"Hello", "World"}}},
+        {"Hello|X", {{"Hello", ""}, {"X", ""}}},
+        {"One\nTwo\nThree", {{"One", "Two"}, {"Three", ""}}},
+    };
+    for (const auto& [text, expected] : cases) {
+        box.initPage(text);
+        std::vector<std::pair<std::string, std::string>> pages;
+        for (const UI_Dialog::Page& page : box.pages()) pages.emplace_back(page.lines[0], page.lines[1]);
+        EXPECT_EQ(pages, expected) << text;
+        EXPECT_EQ(box.getCurrentPage(), 0);
+        EXPECT_TRUE(box.isTyping());
+    }
+    EXPECT_GT(box.getWidthMeasurements(), 0) << "every line is measured in the movie's field";
+    EXPECT_EQ(std::string(box.GetText("_root.widthTool")), "") << "the measuring field is left empty";
+}
+
+TEST_F(FieldScreens, LinesBreakWhereTheMoviesFieldMeasuresThemTooWide) {
+    UI_Dialog& box = open<UI_Dialog>(MENU_DIALOG);
+    EXPECT_EQ(box.getStrWidth("Hello"), 50) << "the measuring font is ten units a character";
+    const std::string words = "abcdefgh abcdefgh abcdefgh abcdefgh abcdefgh abcdefgh";
+    box.initPage(words.c_str());
+    ASSERT_EQ(box.getPageCount(), 1);
+    EXPECT_EQ(box.pages()[0].lines[0], "abcdefgh abcdefgh abcdefgh abcdefgh ") << "after the last divider that fits";
+    EXPECT_EQ(box.pages()[0].lines[1], "abcdefgh abcdefgh");
+
+    // In Japanese every character divides: a line ends with the character that made it too wide.
+    GameOption::GetInstance()->setLanguage(5);
+    box.initPage(std::string(50, 'x').c_str());
+    ASSERT_EQ(box.getPageCount(), 1);
+    EXPECT_EQ(box.pages()[0].lines[0].size(), 42u);
+    EXPECT_EQ(box.pages()[0].lines[1].size(), 8u);
+}
+
+TEST_F(FieldScreens, APageTypesLineByLineAndTheNextButtonFirstCompletesItThenTurnsAndEnds) {
+    UI_Dialog& box = open<UI_Dialog>(MENU_DIALOG);
+    box.initPage("ab\ncd|ef");
+    takeLog(box);
+    // Line 0 grows a byte a frame, then line 1, then typing stops.
+    std::vector<std::pair<int, int>> steps;
+    while (box.isTyping()) {
+        box.Update(16, false);
+        steps.emplace_back(box.getTypingLine(), box.getTypedLength());
+    }
+    const std::vector<std::pair<int, int>> expected = {{1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {2, 2}};
+    EXPECT_EQ(steps, expected);
+    EXPECT_NE(takeLog(box).find("setTextMultiLine(1,cd)"), std::string::npos);
+
+    // On the second page, the button first shows the whole page without turning it.
+    box.gotoNextPage();
+    EXPECT_EQ(state.takeIds(), std::vector<int>{3});
+    EXPECT_EQ(box.getCurrentPage(), 1);
+    box.Update(16, false);
+    EXPECT_TRUE(box.isTyping());
+    box.OnFSCommand("0", "");
+    EXPECT_FALSE(box.isTyping());
+    EXPECT_EQ(box.getCurrentPage(), 1);
+    EXPECT_TRUE(state.events.empty());
+    takeLog(box);
+    box.Update(16, false);
+    EXPECT_EQ(takeLog(box), "setTextMultiLine(0,ef);");
+
+    // The last page turned: page turned, then the conversation ended and the skip button hidden.
+    box.OnFSCommand("0", "");
+    EXPECT_EQ(state.takeIds(), (std::vector<int>{3, 2}));
+    EXPECT_EQ(box.getPageCount(), 0);
+    EXPECT_NE(takeLog(box).find("setShowSkip(false)"), std::string::npos);
+    box.OnFSCommand("0", "");
+    EXPECT_TRUE(state.events.empty()) << "nothing more to turn";
+}
+
+TEST_F(FieldScreens, TypingShowsOnlyWholeCharacters) {
+    UI_Dialog& box = open<UI_Dialog>(MENU_DIALOG);
+    box.initPage("\xC3\xA9t\xC3\xA9");  // "été"
+    std::vector<int> lengths;
+    while (box.isTyping()) {
+        box.Update(16, false);
+        lengths.push_back(box.getTypedLength());
+    }
+    EXPECT_EQ(lengths, (std::vector<int>{2, 3, 5, 5}));
+}
+
+TEST_F(FieldScreens, TheBoxShowsNamesAndColoursAsHtmlAndRemembersWhatItShows) {
+    UI_Dialog& box = open<UI_Dialog>(MENU_DIALOG);
+    box.setCharName("");
+    box.setCharName("::Mira::");
+    box.setDialogMode(1);
+    box.setShow(true);
+    EXPECT_EQ(
+        takeLog(box),
+        "showNameDialog(false);setNameText(<font color='#00ffff'>Mira</font>);setDialogMode(1);showDialog(true);");
+    EXPECT_TRUE(box.isShown(1));
+    EXPECT_FALSE(box.isShown(0));
+    EXPECT_EQ(UI_Dialog::convertHtmlText2("Time: 10, Score: 5"), "Time: 10, Score: 5");
+    EXPECT_EQ(UI_Dialog::convertHtmlText2("a ~~open"), "a <font color='#00ff00'>open</font>");
+}
+
+TEST_F(FieldScreens, ThePopupAndTheSkipAreReportedAndThePopupFlagGoesWhenTheBoxCloses) {
+    UI_Dialog& box = open<UI_Dialog>(MENU_DIALOG);
+    box.setPopupBox("Saved.", "");
+    EXPECT_EQ(box.getPopupFlag(), 1);
+    box.OnFSCommand("1", "");
+    EXPECT_EQ(box.getPopupFlag(), 0);
+
+    box.setDialogMode(0);
+    box.OnFSCommand("2", "");
+    box.setDialogMode(3);
+    box.OnFSCommand("2", "");
+    EXPECT_EQ(state.takeIds(), (std::vector<int>{7, 9})) << "no skip outside modes 0 and 1";
+
+    box.setPopupBox("Again", "");
+    menus->setUIProcessEnable(MENU_DIALOG, false);
+    for (int frame = 0; frame < MenuMgr::kCloseFrames; ++frame) menus->Update(16);
+    EXPECT_FALSE(menus->isEnabled(MENU_DIALOG));
+    EXPECT_EQ(box.getPopupFlag(), 0);
+}
+
+TEST_F(FieldScreens, TheDebugOverlayShowsATextInASlot) {
+    menus->setUIProcessEnable(MENU_DIALOG_DEBUG, false);
+    DebugDialog& overlay = *menus->Get_DebugDialog();
+    overlay.drawDebug(2, "fps 60", 10, 20, false);
+    EXPECT_FALSE(overlay.IsLoaded()) << "hiding does not load the overlay";
+    overlay.drawDebug(2, "fps 60", 10, 20, true);
+    EXPECT_TRUE(menus->isEnabled(MENU_DIALOG_DEBUG));
+    EXPECT_EQ(takeLog(overlay), "setText(2,fps 60);");
+}
+
+// The joystick.
+
+TEST_F(FieldScreens, TheJoystickKeepsTheDeflectionThatTheMovieReports) {
+    UI_Joystick& stick = *menus->Get_Joystic();
+    stick.setShow(false);
+    EXPECT_FALSE(stick.IsLoaded()) << "hiding an unloaded stick only keeps the flag";
+    EXPECT_FALSE(menus->Get_GetItem()->IsLoaded()) << "and leaves the pause button alone";
+
+    const struct {
+        const char* arguments;
+        float x;
+        float y;
+    } cases[] = {{"-0.5|1", -0.5f, 1.0f}, {"0.25|-0.75", 0.25f, -0.75f}, {"1", 0.25f, -0.75f},
+                 {"a|b", 0.25f, -0.75f},  {"1|2|3", 0.25f, -0.75f},      {"nan|0", 0.25f, -0.75f}};
+    for (const auto& [arguments, x, y] : cases) {
+        stick.OnFSCommand("Joystick", arguments);
+        EXPECT_EQ(menus->GetMovedJoysticX(), x) << arguments;
+        EXPECT_EQ(menus->GetMovedJoysticY(), y) << arguments;
+    }
+}
+
+TEST_F(FieldScreens, ShowingTheJoystickShowsThePauseButtonAndAReleaseGivesUpThePointer) {
+    UI_Joystick& stick = open<UI_Joystick>(MENU_JOYSTICK);
+    stick.setShow(true);
+    EXPECT_EQ(takeLog(stick), "SetJoystickShow(0);initJoystickMode;");
+    EXPECT_TRUE(menus->Get_GetItem()->isPauseButtonShown());
+
+    menus->setJoystickEventID();
+    stick.OnFSCommand("release", "");
+    EXPECT_EQ(menus->getJoystickEventID(), -1);
+    EXPECT_EQ(menus->getReleasedJoystickEventID(), 0);
+
+    stick.setShow(false);
+    EXPECT_EQ(takeLog(stick), "initJoystickMode;SetJoystickHide(0);");
+    EXPECT_FALSE(menus->Get_GetItem()->isPauseButtonShown());
+}
+
+// The field HUD.
+
+TEST_F(FieldScreens, TheHudShowsAnActionButtonOnlyWhenItsModeChanges) {
+    UI_GetItem& hud = open<UI_GetItem>(MENU_GET_ITEM);
+    EXPECT_EQ(hud.getState(), -1);
+    const struct {
+        int mode;
+        const char* log;
+    } steps[] = {
+        {1, "setm_nLeftRightMode(0);setButton(3);"},
+        {1, ""},
+        {4, "setm_nLeftRightMode(0);setButton(6);"},
+        {5, "setm_nLeftRightMode(0);setButton(-1);"},
+        {7, "setm_nLeftRightMode(0);"},
+        {7, ""},
+        {0, "setm_nLeftRightMode(0);setButton(4);"},
+    };
+    for (const auto& [mode, log] : steps) {
+        hud.setState(mode);
+        EXPECT_EQ(hud.getState(), mode);
+        EXPECT_EQ(takeLog(hud), log) << mode;
+    }
+    hud.hideAll();
+    EXPECT_EQ(takeLog(hud), "setButton(-1);setPauseBtn(false);");
+    hud.setState(0);
+    EXPECT_EQ(takeLog(hud), "") << "the mode was kept";
+}
+
+int g_yes = 0;
+int g_no = 0;
+int g_single = 0;
+
+TEST_F(FieldScreens, APopupAnswerReachesItsCallerOnceAndTheButtonsPostTheirEvents) {
+    g_yes = g_no = g_single = 0;
+    UI_GetItem& hud = open<UI_GetItem>(MENU_GET_ITEM);
+    const auto answer = [](bool yes) { ++(yes ? g_yes : g_no); };
+    hud.setPopup(answer, "Save?", "Yes", "No");
+    EXPECT_EQ(takeLog(hud), "setPopup(Save?,Yes);");
+    hud.OnFSCommand("8", "");
+    hud.OnFSCommand("8", "");
+    hud.setPopup(answer, "Save?", "Yes", "No");
+    hud.OnFSCommand("9", "");
+    hud.setPopup(answer, "Save?", "Yes", "No");
+    hud.hideMultiPopup();
+    hud.OnFSCommand("8", "");
+    EXPECT_EQ(g_yes, 1);
+    EXPECT_EQ(g_no, 1);
+
+    hud.setsinglePopup([] { ++g_single; }, "Found a key", "OK");
+    hud.OnFSCommand("10", "");
+    hud.OnFSCommand("10", "");
+    EXPECT_EQ(g_single, 1);
+
+    hud.OnFSCommand("2", "");
+    hud.OnFSCommand("3", "");
+    EXPECT_EQ(state.takeIds(), (std::vector<int>{1, 0}));
+}
+
+TEST_F(FieldScreens, ThePauseButtonOutsideTheFieldOnlyClearsItsFlag) {
+    UI_GetItem& hud = open<UI_GetItem>(MENU_GET_ITEM);
+    hud.showPauseButton(true);
+    hud.OnFSCommand("7", "");
+    EXPECT_FALSE(hud.isPauseButtonShown());
+    EXPECT_TRUE(state.events.empty());
+    EXPECT_FALSE(menus->Get_InGameMenu()->isOpen());
+}
+
+// The save and load screen.
+
+TEST_F(FieldScreens, LoadingFromTheTitleAsksThenClosesTheTitleScreensAndReportsTheSlot) {
+    UI_SaveLoad& slots = open<UI_SaveLoad>(MENU_SAVE_LOAD);
+    menus->setUIProcessEnable(MENU_MAIN_MENU, true);
+    menus->setUIProcessEnable(MENU_OPTION, true);
+    slots.initLoad(UI_SaveLoad::FromMainMenu);
+    EXPECT_EQ(state.takeIds(), std::vector<int>{18});
+    EXPECT_TRUE(slots.isOpen());
+    slots.OnFSCommand("3", "2");
+    EXPECT_TRUE(state.events.empty()) << "asked first";
+    EXPECT_EQ(slots.getSelectedSlot(), 2);
+    menus->Get_GetItem()->OnFSCommand("8", "");
+    ASSERT_EQ(state.events.size(), 1u);
+    EXPECT_EQ(static_cast<int>(state.events[0].id), 20);
+    EXPECT_EQ(state.events[0].x, 2);
+    EXPECT_FALSE(slots.isOpen());
+    for (int frame = 0; frame < MenuMgr::kCloseFrames; ++frame) menus->Update(16);
+    for (int id : {MENU_MAIN_MENU, MENU_SAVE_LOAD, MENU_OPTION}) EXPECT_FALSE(menus->isEnabled(id)) << id;
+}
+
+TEST_F(FieldScreens, SavingAsksOrNotAndOnlyForASlotThatExists) {
+    UI_SaveLoad& slots = open<UI_SaveLoad>(MENU_SAVE_LOAD);
+    slots.initSave(UI_SaveLoad::FromField);
+    state.takeIds();
+    slots.OnFSCommand("4", "1");
+    ASSERT_EQ(state.ids(), std::vector<int>{19});
+    EXPECT_EQ(state.events[0].x, 1) << "command 4 saves without a question";
+    state.takeIds();
+    for (const char* slot : {"4", "-1", "1x", "", "0|1", "99999999999"}) {
+        slots.OnFSCommand("4", slot);
+        slots.OnFSCommand("2", slot);
+        EXPECT_FALSE(menus->Get_GetItem()->hasYesNoCallback()) << slot;
+    }
+    slots.OnFSCommand("4", nullptr);
+    EXPECT_TRUE(state.events.empty());
+    slots.OnFSCommand("2", "3");
+    menus->Get_GetItem()->OnFSCommand("9", "");
+    EXPECT_TRUE(state.events.empty()) << "answered no";
+    slots.OnFSCommand("2", "3");
+    menus->Get_GetItem()->OnFSCommand("8", "");
+    ASSERT_EQ(state.ids(), std::vector<int>{19});
+    EXPECT_EQ(state.events[0].x, 3);
+}
+
+TEST_F(FieldScreens, ClosingTheListFromTheTitleLeavesItOnAndOpensTheTitleAgain) {
+    UI_SaveLoad& slots = open<UI_SaveLoad>(MENU_SAVE_LOAD);
+    UI_MainMenu& title = open<UI_MainMenu>(MENU_MAIN_MENU);
+    slots.initLoad(UI_SaveLoad::FromMainMenu);
+    slots.OnFSCommand("1", "");
+    EXPECT_FALSE(slots.isOpen());
+    for (int frame = 0; frame < MenuMgr::kCloseFrames; ++frame) menus->Update(16);
+    EXPECT_TRUE(menus->isEnabled(MENU_SAVE_LOAD));
+    EXPECT_NE(takeLog(title).find("init("), std::string::npos);
+}
+
+TEST_F(FieldScreens, SlotButtonsShowTheFilesAndTheSlotLabelIsNeverAFormat) {
+    support::TempDataFolder data;
+    useTexts({{2375, "Chapter %s %n%s%d"}}, data);
+    support::TempSaveFolder saves;
+    save::SlotContents contents;
+    contents.header.version = _VQSaveHeader::kVersion;
+    const std::string level = "city1";
+    std::copy(level.begin(), level.end(), contents.header.levelName.begin());
+    contents.header.chapter = 3;
+    contents.header.playTime = 3 * 3600 + 4 * 60 + 5;
+    contents.header.party[0].level = 12;
+    ASSERT_TRUE(save::writeSlot(1, contents));
+
+    UI_SaveLoad& slots = open<UI_SaveLoad>(MENU_SAVE_LOAD);
+    UI_SaveLoad::setMapNameSource([](const std::string& name) { return "Town of " + name; });
+    slots.SetSaveUISetting();
+    UI_SaveLoad::setMapNameSource(nullptr);
+    EXPECT_EQ(takeLog(slots),
+              "setSaveLoadButton(false,0);setSaveLoadButton(true,1);setSaveLoadButton(false,2);"
+              "setSaveLoadButton(false,3);");
+    // The other five values, read back from the movie's last call.
+    slots.GetRoot()->set_variable("log", "");
+    slots.setSaveLoadButton(true, 1, "Town of city1", 3, "3:04:05", 12);
+    EXPECT_EQ(takeLog(slots), "setSaveLoadButton(true,1);");
+    EXPECT_EQ(formatText(CTextManager::GetInstance()->GetStr(2375), {"3"}), "Chapter 3 %n%s%d")
+        << "only the one text argument is filled";
+}
+
+// The in-game menu.
+
+TEST_F(FieldScreens, ClosingTheMenuResumesWhatItWasOpenedFrom) {
+    UI_InGameMenu& menu = open<UI_InGameMenu>(MENU_IN_GAME_MENU);
+    menus->setUIProcessEnable(MENU_BATTLE, true);  // no screen: the flag alone
+    menu.initFromBattle();
+    EXPECT_FALSE(menus->isEnabled(MENU_BATTLE)) << "the battle HUD goes at once";
+    EXPECT_TRUE(menu.isOpen() && menu.isOpenForPause());
+    EXPECT_EQ(state.takeIds(), std::vector<int>{16});
+    EXPECT_EQ(takeLog(menu), "setStr(,);init(1);");
+    menu.OnFSCommand("3", "");
+    EXPECT_TRUE(menus->isEnabled(MENU_BATTLE)) << "and comes back at once";
+    EXPECT_TRUE(state.events.empty());
+    EXPECT_FALSE(menu.isOpen() || menu.isOpenForPause());
+
+    menu.initFromRace();
+    state.takeIds();
+    menu.OnFSCommand("3", "");
+    EXPECT_TRUE(state.events.empty());
+    menu.initCreatedMode();
+    EXPECT_NE(takeLog(menu).find("init(2)"), std::string::npos);
+
+    menu.initFromField();
+    state.takeIds();
+    menu.OnFSCommand("3", "");
+    EXPECT_EQ(state.takeIds(), std::vector<int>{28});
+}
+
+TEST_F(FieldScreens, TheQuitQuestionAnsweredNoKeepsTheMenuAndYesReturnsToTheTitle) {
+    UI_InGameMenu& menu = open<UI_InGameMenu>(MENU_IN_GAME_MENU);
+    UI_GetItem& hud = *menus->Get_GetItem();
+    menu.initFromField();
+    state.takeIds();
+    menu.OnFSCommand("20", "");
+    EXPECT_EQ(isMenuExitConfirmYes, 1);
+    hud.OnFSCommand("9", "");
+    EXPECT_EQ(isMenuExitConfirmYes, 0);
+    EXPECT_TRUE(menu.isOpen() && menu.isOpenForPause());
+    EXPECT_TRUE(state.events.empty());
+
+    menus->Get_Dialog()->setPopupBox("left open", "");
+    menu.OnFSCommand("20", "");
+    hud.OnFSCommand("8", "");
+    EXPECT_EQ(state.takeIds(), std::vector<int>{8});
+    EXPECT_FALSE(menu.isOpen() || menu.isOpenForPause());
+    EXPECT_EQ(menus->Get_Dialog()->getPopupFlag(), 0);
+}
+
+TEST_F(FieldScreens, TheMenuLeadsToTheLoadListAndTheHelpAndTakesASyntheticCursor) {
+    UI_InGameMenu& menu = open<UI_InGameMenu>(MENU_IN_GAME_MENU);
+    menu.initFromField();
+    state.takeIds();
+    menu.OnFSCommand("19", "");
+    EXPECT_EQ(state.takeIds(), std::vector<int>{18});
+    EXPECT_TRUE(menus->isEnabled(MENU_SAVE_LOAD));
+    EXPECT_EQ(menus->getSaveLoad()->getEntryMode(), UI_SaveLoad::FromInGameMenu);
+    menus->getSaveLoad()->OnFSCommand("1", "");
+    EXPECT_NE(takeLog(menu).find("init(0)"), std::string::npos) << "closing the list opens the menu again";
+
+    menu.OnFSCommand("21", "");
+    EXPECT_EQ(menus->Get_MainMenu()->getPageState(), UI_MainMenu::Help);
+    menus->Get_MainMenu()->OnFSCommand("16", "");
+    EXPECT_NE(takeLog(menu).find("init(0)"), std::string::npos) << "the help hands back to the menu";
+
+    menu.OnFSCommand("25", "120|80|1");
+    EXPECT_EQ(menu.GetController(0).last.x, 120);
+    EXPECT_EQ(menu.GetController(0).last.buttons, 1);
+    menu.OnFSCommand("25", "60|40");
+    EXPECT_EQ(menu.GetController(0).last.x, 120) << "three numbers or nothing";
+}
+
+// The title's questions.
+
+TEST_F(FieldScreens, TheTitleAsksBeforeQuittingAndBeforeANewGameOverASave) {
+    support::TempDataFolder data;
+    useTexts({{2584, "Quit?"}, {2210, "Overwrite?"}, {377, "Yes"}, {378, "No"}}, data);
+    support::TempSaveFolder saves;
+    UI_MainMenu& title = open<UI_MainMenu>(MENU_MAIN_MENU);
+    UI_GetItem& hud = *menus->Get_GetItem();
+    title.OnFSCommand("1", "");
+    EXPECT_EQ(isMenuExitConfirmYes, 1);
+    EXPECT_NE(takeLog(hud).find("setPopup(Quit?,Yes)"), std::string::npos);
+    hud.OnFSCommand("9", "");
+    EXPECT_EQ(isMenuExitConfirmYes, 0);
+    EXPECT_NE(takeLog(title).find("init("), std::string::npos) << "no: the title again";
+
+    EXPECT_FALSE(title.getIsSaved());
+    save::SlotContents contents;
+    contents.header.version = _VQSaveHeader::kVersion;
+    contents.header.levelName[0] = 'a';
+    ASSERT_TRUE(save::writeSlot(3, contents));
+    EXPECT_TRUE(title.getIsSaved());
+    title.OnFSCommand("2", "");
+    EXPECT_TRUE(state.events.empty()) << "asked first";
+    hud.OnFSCommand("8", "");
+    EXPECT_EQ(state.takeIds(), std::vector<int>{4});
+
+    title.OnFSCommand("3", "");
+    EXPECT_TRUE(menus->isEnabled(MENU_SAVE_LOAD));
+    EXPECT_EQ(state.takeIds(), std::vector<int>{18});
+    EXPECT_EQ(menus->getSaveLoad()->getEntryMode(), UI_SaveLoad::FromMainMenu);
+}
+
+}  // namespace
