@@ -51,11 +51,13 @@ bool buildRace(const Context& context) {
         // The steering: a bar with a marker that slides from left (1) to right (100).
         tags.push_back(swf::defineSprite(
             33, {swf::place({.id = 3}), swf::place({.depth = 2, .id = 8, .name = "mark"}), swf::showFrame()}));
-        // The result table: a heading, six lines and the leave button.
+        // The result table: a heading, six lines and the leave button. Each line is a clip of its own, so that its
+        // text is that clip's variable.
+        tags.push_back(swf::defineSprite(36, {swf::place({.id = 6}), swf::showFrame()}));
         Tags result = {swf::place({.id = 5})};
         for (int line = 0; line < 6; ++line)
             result.push_back(swf::place({.depth = 2 + line,
-                                         .id = 6,
+                                         .id = 36,
                                          .name = "line" + number(line),
                                          .matrix = Matrix::atPixel(0, 16 + 34 * line)}));
         result.push_back(swf::place({.depth = 10, .id = 23, .name = "btn_leave", .matrix = Matrix::atPixel(110, 200)}));
@@ -144,8 +146,8 @@ bool buildTutorial(const Context& context) {
         tags.push_back(swf::place({.depth = 1, .id = 22, .name = "flash"}));
         tags.push_back(
             swf::place({.depth = 2, .id = 20, .name = "popup", .matrix = Matrix::atPixel(size.width / 2 - 220, 70)}));
-        tags.push_back(swf::place(
-            {.depth = 3, .id = 17, .name = "btn_skip", .matrix = Matrix::atPixel(size.width - 126, size.height - 52)}));
+        tags.push_back(
+            swf::place({.depth = 3, .id = 17, .name = "btn_skip", .matrix = Matrix::atPixel(size.width - 126, 64)}));
         tags.push_back(swf::place({.depth = 4, .id = 21, .name = "hand"}));
         // The scripts' points are in the layout of 480 by 320; the movie is drawn at the screen's size.
         const std::string sx = number(size.width) + " / 480";
