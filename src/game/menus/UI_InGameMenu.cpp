@@ -10,7 +10,9 @@
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
+#include "game/menus/UI_Race.h"
 #include "game/menus/UI_SaveLoad.h"
+#include "game/race/CZedireRaceManager.h"
 
 #include <array>
 
@@ -167,6 +169,9 @@ void UI_InGameMenu::quitRacePopup(bool yes) {
     menu->desibleInGameMenu();
     menu->clearOpenFlags();
     set3DRendering(true);
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    races.race.StateStart(RACE_EXIT);
+    races.SetPause(false);
 }
 
 void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
@@ -178,6 +183,9 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
             if (MenuMgr* menus = MenuMgr::getInstance()) menus->setEnabledFlag(MENU_BATTLE, true);
         } else if (m_mode == FromField) {
             post(MenuEventId::InGameMenuClosed);
+        } else if (m_mode == FromRace) {
+            if (MenuMgr* menus = MenuMgr::getInstance())
+                if (UI_Race* race = menus->getRace()) race->setPause(false);
         }
         clearOpenFlags();
         set3DRendering(true);

@@ -5,6 +5,10 @@
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/race/CZedireRaceManager.h"
+#include "game/world/CWorldMapManager.h"
+
+#include <cmath>
+#include <cstdio>
 
 #include <gmock/gmock.h>
 
@@ -94,6 +98,22 @@ TEST_F(RaceRows, RidingIsForbiddenInTheGroupsUpToTheFirstThatIsNotANumber) {
     ASSERT_EQ(areas.count("plain1"), 1u);
     EXPECT_THAT(areas.at("plain1"), ElementsAre(3, 4));
     EXPECT_EQ(areas.count("cave"), 0u);
+}
+
+TEST_F(RaceRows, TheRidingItemsSceneStartsFromTheRidingZoneLookingDownTheSlope) {
+    GameState& game = *GameState::GetInstance();
+    game.worldMap = flow::own(new CWorldMapManager());
+    game.worldMap->SetRidingZonePosition({100, 200, 0});
+    run("function ZedireCutScene(...) local t = {} for i = 1, select('#', ...) do"
+        " t[i] = string.format('%.1f', select(i, ...)) end VQ.Trace(table.concat(t, ' ')) end");
+    EXPECT_EQ(game.Update_UseZedireItemScene(), 1);
+    frame();
+    // Six hundred units up the slope (0, 1, 1) from the zone, the ground where there is none being the point itself.
+    const double up = 600 / std::sqrt(2.0);
+    char expected[256];
+    std::snprintf(expected, sizeof expected,
+                  "100.0 200.0 %.1f 0.0 0.7 0.7 100.0 %.1f %.1f 0.0 -1.0 0.0 100.0 -800.0 %.1f", up, 200 + up, up, up);
+    EXPECT_THAT(takeTrace(), ElementsAre(expected));
 }
 
 TEST_F(RaceRows, OnlyTheMountedRiderIsOnTheMount) {
