@@ -83,12 +83,12 @@ public:
     /// character.
     bool tapCharacter(int screen, const char* path);
 
+    /// The last frame drawn, top row first.
+    Picture picture() const { return m_context.readPixels(); }
+
     /// Calls to movie functions that the movie lacks, as "path function", and commands that no screen took.
     std::vector<std::string> takeMissingCallbacks();
     std::vector<std::string> takeUnhandledCommands();
-
-    /// The last frame as it was drawn.
-    Picture picture() const { return m_context.readPixels(); }
 
     StandInHost host;
     TempFolder saves;

@@ -158,8 +158,10 @@ bool buildStartMovies(const Context& context) {
 }  // namespace menus
 
 bool buildMenus(const Context& context) {
-    const bool start = menus::buildStartMovies(context);
-    return menus::buildRaceMovies(context) && start;
+    bool ok = menus::buildStartMovies(context);
+    ok = menus::buildBattleMovies(context) && ok;
+    ok = menus::buildPartyMovies(context) && ok;
+    return menus::buildRaceMovies(context) && ok;
 }
 
 }  // namespace sample

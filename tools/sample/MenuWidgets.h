@@ -61,6 +61,10 @@ std::string quietFunctions(std::initializer_list<const char*> names);
 // The groups of movies, each in its own file; `buildMenus` runs them all.
 /// The splash, the title, the options, the transition and the map title.
 bool buildStartMovies(const Context& context);
+/// The battle HUD, the battle result and the chapter result.
+bool buildBattleMovies(const Context& context);
+/// The inventory, the shards, the shop and item use, the party order, the maps, the quests and the level select.
+bool buildPartyMovies(const Context& context);
 /// The race HUD and the tutorials' overlay.
 bool buildRaceMovies(const Context& context);
 

@@ -61,6 +61,10 @@ public:
     virtual void setSenseUI(int /*slot*/, int /*x*/, int /*y*/, int /*hp*/, unsigned /*maxHP*/, int /*mp*/,
                             unsigned /*maxMP*/) {}
     virtual void removeSenseUI(int /*slot*/) {}
+    /// The battle's frame: every popup in use ages by `dt` (scaled milliseconds); one older than a second closes.
+    virtual void AgePopups(uint32_t /*dt*/) {}
+    /// A combatant's own frame: its damage number, while shown, ages by `dt`.
+    virtual void AgeNumber(int /*slot*/, uint32_t /*dt*/) {}
     /// `weakness` holds one flag for each of the nine element rows: 1 weak, -1 strong, 0 neither.
     virtual void setSenseInfoPanel(const std::string& /*name*/, int /*hp*/, unsigned /*maxHP*/, int /*mp*/,
                                    unsigned /*maxMP*/, const int* /*weakness*/) {}

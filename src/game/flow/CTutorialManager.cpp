@@ -6,7 +6,11 @@
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Inven.h"
+#include "game/menus/UI_LeaderChange.h"
+#include "game/menus/UI_Shard.h"
 #include "game/menus/UI_Tutorial.h"
+#include "game/menus/UI_Vender.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/save/TutorialFile.h"
 #include "game/script/CScriptManager.h"
@@ -45,10 +49,6 @@ StateCode state() {
 
 MenuMgr* menus() {
     return MenuMgr::getInstance();
-}
-
-bool screenOpen(int id) {
-    return menus() && menus()->isEnabled(id);
 }
 
 /// Made when `make` asks for it; otherwise null while no tutorial has shown it.
@@ -135,12 +135,23 @@ bool CTutorialManager::offered(int tutorial) const {
     case 4:
         return state() == GAME_BATTLE &&
                current->progress.counters.battlesStarted == static_cast<std::uint32_t>(tutorial);
-    case 5:
-        return state() == GAME_FIELD_SCENE && screenOpen(MENU_LEADER_CHANGE) &&
+    case 5: {
+        const UI_LeaderChange* order = menus() ? menus()->Get_LeaderChange() : nullptr;
+        return state() == GAME_FIELD_SCENE && order && order->isOpen() &&
                current->party->GetMembers().size() > kPartyChangeMembers;
-    case 6: return state() == GAME_FIELD_SCENE && screenOpen(MENU_VENDER);
-    case 7: return state() == GAME_FIELD_SCENE && screenOpen(MENU_INVEN);
-    case 8: return state() == GAME_FIELD_SCENE && screenOpen(MENU_SHARD);
+    }
+    case 6: {
+        const UI_Vender* shop = menus() ? menus()->Get_Vender() : nullptr;
+        return state() == GAME_FIELD_SCENE && shop && shop->isItemUseOpen();
+    }
+    case 7: {
+        const UI_Inven* inventory = menus() ? menus()->Get_Inven() : nullptr;
+        return state() == GAME_FIELD_SCENE && inventory && inventory->checkVisible() && inventory->getPage() == 0;
+    }
+    case 8: {
+        const UI_Shard* shards = menus() ? menus()->Get_Shard() : nullptr;
+        return state() == GAME_FIELD_SCENE && shards && shards->isOpen();
+    }
     case 9: return state() == GAME_RACE;
     default: return false;
     }

@@ -117,6 +117,10 @@ void GameState::Update() {
         case GAME_LEVEL_LEAVING: Update_Level_Leaving(); break;
         case GAME_FIELD_SCENE: Update_Field(); break;
         case GAME_CINEMATIC: Update_Cinematic(); break;
+        case GAME_BATTLE_LOADING: Update_BattleScene_Loading(); break;
+        case GAME_BATTLE: Update_BattleScene_Prog(); break;
+        case GAME_BATTLE_END: Update_BattleScene_End(); break;
+        case GAME_OVER: Update_GameOver(); break;
         case GAME_RACE_LOADING: Update_ZedireScene_Loading(); break;
         case GAME_RACE: Update_ZedireScene_Prog(); break;
         case GAME_RACE_END: Update_ZedireScene_End(); break;

@@ -3,21 +3,33 @@
 #include "game/app/Application.h"
 #include "game/app/Host.h"
 #include "game/app/MenuEvent.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/data/DataFiles.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/UI_Battle.h"
+#include "game/menus/UI_BattleResult.h"
+#include "game/menus/UI_ChapterResult.h"
+#include "game/menus/UI_Cheat.h"
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_Inven.h"
 #include "game/menus/UI_Joystick.h"
+#include "game/menus/UI_LeaderChange.h"
 #include "game/menus/UI_Loading.h"
 #include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_MiniMap.h"
 #include "game/menus/UI_Option.h"
 #include "game/menus/UI_Overlays.h"
 #include "game/menus/UI_Race.h"
 #include "game/menus/UI_SaveLoad.h"
+#include "game/menus/UI_Shard.h"
+#include "game/menus/UI_SubQuest.h"
 #include "game/menus/UI_Tutorial.h"
+#include "game/menus/UI_Vender.h"
+#include "game/menus/UI_WorldMap.h"
 #include "kelvor/core/SEvent.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/texture/CTextureManager.h"
@@ -56,19 +68,30 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
     table[MENU_JOYSTICK] = make<UI_Joystick>;
     table[MENU_MAP_TITLE] = make<UI_MapTitle>;
+    table[MENU_BATTLE] = make<UI_Battle>;
+    table[MENU_BATTLE_RESULT] = make<UI_BattleResult>;
     table[MENU_TRANSITION] = make<UI_Transition>;
     table[MENU_DIALOG] = make<UI_Dialog>;
     table[MENU_DIALOG_DEBUG] = make<DebugDialog>;
+    table[MENU_INVEN] = make<UI_Inven>;
+    table[MENU_SHARD] = make<UI_Shard>;
+    table[MENU_VENDER] = make<UI_Vender>;
     table[MENU_IN_GAME_MENU] = make<UI_InGameMenu>;
     table[MENU_MAIN_MENU] = make<UI_MainMenu>;
+    table[MENU_LEADER_CHANGE] = make<UI_LeaderChange>;
+    table[MENU_MINI_MAP] = make<UI_MiniMap>;
+    table[MENU_SUB_QUEST] = make<UI_SubQuest>;
     table[MENU_SAVE_LOAD] = make<UI_SaveLoad>;
     table[MENU_OPTION] = make<UI_Option>;
+    table[MENU_WORLD_MAP] = make<UI_WorldMap>;
     table[MENU_TUTORIAL] = make<UI_Tutorial>;
     table[MENU_LOADING] = make<UI_Loading>;
     table[MENU_RACE] = make<UI_Race>;
     table[MENU_GET_ITEM] = make<UI_GetItem>;
+    table[MENU_CHEAT] = make<UI_Cheat>;
     table[MENU_SPLASH] = make<UI_Splash>;
     table[MENU_CHAR_TAB] = make<UI_CharTab>;
+    table[MENU_CHAPTER_RESULT] = make<UI_ChapterResult>;
     return table;
 }
 
@@ -167,6 +190,12 @@ float MenuMgr::GetMovedJoysticY() const {
 UI_MapTitle* MenuMgr::Get_MapTitle() const {
     return dynamic_cast<UI_MapTitle*>(getScreen(MENU_MAP_TITLE));
 }
+UI_Battle* MenuMgr::Get_UIBattle() const {
+    return dynamic_cast<UI_Battle*>(getScreen(MENU_BATTLE));
+}
+UI_BattleResult* MenuMgr::GetBattleResult() const {
+    return dynamic_cast<UI_BattleResult*>(getScreen(MENU_BATTLE_RESULT));
+}
 UI_Transition* MenuMgr::GetTransition() const {
     return dynamic_cast<UI_Transition*>(getScreen(MENU_TRANSITION));
 }
@@ -176,14 +205,35 @@ UI_Dialog* MenuMgr::Get_Dialog() const {
 DebugDialog* MenuMgr::Get_DebugDialog() const {
     return dynamic_cast<DebugDialog*>(getScreen(MENU_DIALOG_DEBUG));
 }
+UI_Inven* MenuMgr::Get_Inven() const {
+    return dynamic_cast<UI_Inven*>(getScreen(MENU_INVEN));
+}
+UI_Shard* MenuMgr::Get_Shard() const {
+    return dynamic_cast<UI_Shard*>(getScreen(MENU_SHARD));
+}
+UI_Vender* MenuMgr::Get_Vender() const {
+    return dynamic_cast<UI_Vender*>(getScreen(MENU_VENDER));
+}
 UI_InGameMenu* MenuMgr::Get_InGameMenu() const {
     return dynamic_cast<UI_InGameMenu*>(getScreen(MENU_IN_GAME_MENU));
 }
 UI_MainMenu* MenuMgr::Get_MainMenu() const {
     return dynamic_cast<UI_MainMenu*>(getScreen(MENU_MAIN_MENU));
 }
+UI_LeaderChange* MenuMgr::Get_LeaderChange() const {
+    return dynamic_cast<UI_LeaderChange*>(getScreen(MENU_LEADER_CHANGE));
+}
+UI_MiniMap* MenuMgr::getMiniMap() const {
+    return dynamic_cast<UI_MiniMap*>(getScreen(MENU_MINI_MAP));
+}
+UI_SubQuest* MenuMgr::getSubQuest() const {
+    return dynamic_cast<UI_SubQuest*>(getScreen(MENU_SUB_QUEST));
+}
 UI_SaveLoad* MenuMgr::getSaveLoad() const {
     return dynamic_cast<UI_SaveLoad*>(getScreen(MENU_SAVE_LOAD));
+}
+UI_WorldMap* MenuMgr::getWorldMap() const {
+    return dynamic_cast<UI_WorldMap*>(getScreen(MENU_WORLD_MAP));
 }
 UI_Tutorial* MenuMgr::getTutorial() const {
     return dynamic_cast<UI_Tutorial*>(getScreen(MENU_TUTORIAL));
@@ -200,11 +250,17 @@ UI_Option* MenuMgr::getOption() const {
 UI_GetItem* MenuMgr::Get_GetItem() const {
     return dynamic_cast<UI_GetItem*>(getScreen(MENU_GET_ITEM));
 }
+UI_Cheat* MenuMgr::getCheat() const {
+    return dynamic_cast<UI_Cheat*>(getScreen(MENU_CHEAT));
+}
 UI_Splash* MenuMgr::getSplash() const {
     return dynamic_cast<UI_Splash*>(getScreen(MENU_SPLASH));
 }
 UI_CharTab* MenuMgr::getCharTab() const {
     return dynamic_cast<UI_CharTab*>(getScreen(MENU_CHAR_TAB));
+}
+UI_ChapterResult* MenuMgr::getChapterResult() const {
+    return dynamic_cast<UI_ChapterResult*>(getScreen(MENU_CHAPTER_RESULT));
 }
 
 bool MenuMgr::isEnabled(int id) const {
@@ -434,6 +490,13 @@ std::string MenuMgr::debugOverlayText() const {
 
 std::string MenuMgr::getItemKindName(std::uint32_t itemId) {
     return CItemManager::GetInstance()->GetItemUIName(itemId);
+}
+
+const char* MenuMgr::getCharUIName(const char* name) {
+    if (!name) return nullptr;
+    const auto& table = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto found = table.find(name);
+    return found == table.end() ? nullptr : found->second.m_strDisplayName.c_str();
 }
 
 void MenuMgr::kStrrev(char* text) {

@@ -178,6 +178,8 @@ public:
 
     /// The item table's display name of an item's kind.
     static std::string getItemKindName(std::uint32_t itemId);
+    /// A character's display name from the battle's character table; null for a null name or one not in the table.
+    static const char* getCharUIName(const char* name);
     /// Reverses a text in place, printing it before and after.
     static void kStrrev(char* text);
 

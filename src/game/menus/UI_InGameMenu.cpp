@@ -8,10 +8,15 @@
 #include "game/menus/ScreenCommands.h"
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_Inven.h"
+#include "game/menus/UI_LeaderChange.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
 #include "game/menus/UI_Race.h"
 #include "game/menus/UI_SaveLoad.h"
+#include "game/menus/UI_Shard.h"
+#include "game/menus/UI_SubQuest.h"
+#include "game/menus/UI_Vender.h"
 #include "game/race/CZedireRaceManager.h"
 
 #include <array>
@@ -176,7 +181,8 @@ void UI_InGameMenu::quitRacePopup(bool yes) {
 
 void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
     if (playsSoundCommand(command, arguments)) return;
-    switch (commandNumber(command)) {
+    const int number = commandNumber(command);
+    switch (number) {
     case Resume:
         desibleInGameMenu();
         if (m_mode == FromBattle) {
@@ -193,19 +199,21 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
     case Inventory:
     case Equipment:
         desibleInGameMenu();
-        enable(MENU_INVEN, true);
+        if (UI_Inven* inven = screenOf<UI_Inven>(MENU_INVEN)) inven->initInven(number == Inventory ? 0 : 1);
         break;
     case Shards:
         desibleInGameMenu();
         enable(MENU_SHARD, true);
+        if (UI_Shard* shards = screenOf<UI_Shard>(MENU_SHARD)) shards->initShard();
         break;
     case UseItem:
         desibleInGameMenu();
         enable(MENU_VENDER, true);
+        if (UI_Vender* items = screenOf<UI_Vender>(MENU_VENDER)) items->InitInven();
         break;
     case Leader:
         desibleInGameMenu();
-        enable(MENU_LEADER_CHANGE, true);
+        if (UI_LeaderChange* order = screenOf<UI_LeaderChange>(MENU_LEADER_CHANGE)) order->init();
         post(MenuEventId::PartyScreenOpened);
         break;
     case Map:
@@ -215,8 +223,9 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
         break;
     case Quests:
         desibleInGameMenu();
-        enable(MENU_SUB_QUEST, true);
+        if (UI_SubQuest* quests = screenOf<UI_SubQuest>(MENU_SUB_QUEST)) quests->init();
         post(MenuEventId::QuestScreenOpened);
+        if (UI_SubQuest* quests = screenOf<UI_SubQuest>(MENU_SUB_QUEST)) quests->setSelectedQuestBtn();
         break;
     case Options:
         desibleInGameMenu();

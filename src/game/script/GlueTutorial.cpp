@@ -11,7 +11,9 @@
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Shard.h"
 #include "game/menus/UI_Tutorial.h"
+#include "game/menus/UI_Vender.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
@@ -281,6 +283,20 @@ int SetSkipButtonMode(lua_State* L) {
     return 0;
 }
 
+/// The movies leave out empty tabs; a script names a tab as though every one were there.
+int GetInvenTabID(lua_State* L) {
+    const int tab = checkInt(L, 1);
+    MenuMgr* menus = MenuMgr::getInstance();
+    const UI_Vender* shop = menus ? menus->Get_Vender() : nullptr;
+    lua_pushinteger(L, shop ? shop->getInvenTabID(tab) : tab);
+    return 1;
+}
+
+int GetShardTabID(lua_State* L) {
+    lua_pushinteger(L, UI_Shard::getshardTabID(checkInt(L, 1)));
+    return 1;
+}
+
 const std::vector<luaL_Reg>& rows() {
     static const std::vector<luaL_Reg> table = {
         {"TutorialUIInit", TutorialUIInit},
@@ -310,6 +326,8 @@ const std::vector<luaL_Reg>& rows() {
         {"GetLimitBreakIndex", GetLimitBreakIndex},
         {"SetPauseRace", SetPauseRace},
         {"SetSkipButtonMode", SetSkipButtonMode},
+        {"GetInvenTabID", GetInvenTabID},
+        {"GetShardTabID", GetShardTabID},
         {nullptr, nullptr},
     };
     return table;

@@ -6,6 +6,9 @@
 #include "game/characters/CPartySystem.h"
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_Vender.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
@@ -90,6 +93,12 @@ public:
     std::string Text(std::uint32_t id) const override {
         const char* text = CTextManager::GetInstance()->GetStr(id);
         return text ? text : "";
+    }
+    void CloseShopFromPopup() override {
+        MenuMgr* menus = MenuMgr::getInstance();
+        if (UI_Vender* shop = menus ? menus->Get_Vender() : nullptr) shop->closeFromOutside();
+        if (UI_InGameMenu* menu = menus ? menus->Get_InGameMenu() : nullptr) menu->clearOpenFlags();
+        if (menus) menus->setUIProcessEnable(MENU_IN_GAME_MENU, false);
     }
     void PostMenuEvent(int id) override {
         IAppBase::getApp()->onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), 0, 0});

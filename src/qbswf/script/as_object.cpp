@@ -238,6 +238,11 @@ as_object* as_object::find_target(const char* path) {
         }
         const char* separator = find_separator(path);
         const char* end = separator ? separator : path + std::strlen(path);
+        // "this" in a path names the object that the path starts from, as it does in a script.
+        if (end - path == 4 && std::strncmp(path, "this", 4) == 0) {
+            path = separator ? separator + 1 : end;
+            continue;
+        }
         as_value member;
         object->get_member(qb_string(path, static_cast<int>(end - path)), &member);
         object = member.to_object();

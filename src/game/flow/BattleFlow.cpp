@@ -1,0 +1,373 @@
+#include "game/app/Application.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/camera/CBoundCamera.h"
+#include "game/camera/CCinematicCamera.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/data/VariableRes.h"
+#include "game/effects/CEffectManager.h"
+#include "game/flow/FieldScreens.h"
+#include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItemShardManager.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Battle.h"
+#include "game/menus/UI_BattleResult.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/quest/QuestSystem.h"
+#include "game/quest/TrophySystem.h"
+#include "game/script/CObjectEventListener.h"
+#include "game/sound/KiruSoundManager.h"
+#include "game/world/CAnimationHelper.h"
+#include "game/world/CResourceDic.h"
+#include "game/world/CWorldMapManager.h"
+#include "kelvor/scene/ISceneNode.h"
+
+#include <algorithm>
+#include <cstdio>
+
+// Into a battle and out of it: the loading frames that set the battle up from an encounter or a script, the
+// battle's frames, the way back into the field or the script, the game over with its offer to continue, and the
+// combination animations that scripts play on map objects.
+
+namespace {
+
+using kelvor::core::vector3df;
+
+constexpr std::uint32_t kBattleLoadDelay = 500;
+constexpr std::uint32_t kGameOverWait = 1000;
+constexpr std::uint32_t kContinueAsk = 2000;
+constexpr std::uint32_t kContinueFade = 1000;
+constexpr float kFollowDistance = 1000;
+constexpr unsigned kTreasureBoxes = 0x40000005;
+constexpr std::size_t kSideSize = 3;
+constexpr int kHandHidden = 5;
+/// The field characters that use a field animation set.
+constexpr std::int32_t kFieldAnimationSet = 1;
+
+constexpr char kIntoBattleSound[] = "Sound_into_battle";
+constexpr char kMoonLevel[] = "moon_final_level";
+constexpr const char* kMoonObjects[] = {"dal", "rdal", "ldal"};
+// "No battle can be fought here." and "The character or NPC list is wrong, so the battle cannot go on.", in the
+// game's own encoding.
+constexpr char kNoBattleArea[] =
+    "\xc0\xcc\xb0\xf7\xbf\xa1\xbc\xad\xb4\xc2 \xc0\xfc\xc5\xf5\xb8\xa6 \xc7\xd2 \xbc\xf6 "
+    "\xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.";
+constexpr char kBadNameLists[] =
+    "\xc4\xb3\xb8\xaf\xc5\xcd \xb6\xc7\xb4\xc2 NPC \xb9\xe8\xbf\xad\xc0\xcc \xc0\xdf\xb8\xf8\xb5\xc7\xbe\xee\xbc\xad "
+    "\xc0\xfc\xc5\xf5\xb8\xa6 \xc1\xf8\xc7\xe0 \xc7\xd2 \xbc\xf6 \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.";
+
+constexpr int kContinueQuestion = 2329, kContinueYes = 377, kContinueNo = 378;
+enum BattleResult { Won = 0, Lost = 1 };
+
+vector3df horizontalUnit(vector3df v) {
+    v.z = 0;
+    return v.normalize();
+}
+
+/// How the two met: 1 when the monster came upon the leader's back, 2 when the leader came upon the monster's.
+GameCommon::ENCOUNT_TYPE encounterType(const vector3df& leaderPos, const vector3df& leaderDir,
+                                       const vector3df& monsterPos, const vector3df& monsterDir) {
+    if (leaderDir.dotProduct(monsterDir) <= 0) return GameCommon::ENCOUNT_NORMAL;
+    if (monsterDir.dotProduct(horizontalUnit(leaderPos - monsterPos)) >= 0) return GameCommon::ENCOUNT_ENEMY_FIRST;
+    if (leaderDir.dotProduct(horizontalUnit(monsterPos - leaderPos)) >= 0) return GameCommon::ENCOUNT_PLAYER_FIRST;
+    return GameCommon::ENCOUNT_NORMAL;
+}
+
+void showMoonObjects(GameState& game, bool shown) {
+    if (VariableRes::s_DeviceCapability != VariableRes::Low || game.level.name != kMoonLevel || !game.worldMap) return;
+    for (CMapObject* object : game.worldMap->MapObjects()) {
+        kelvor::scene::ISceneNode* node = object ? object->GetMeshNode() : nullptr;
+        if (!node) continue;
+        for (const char* name : kMoonObjects) {
+            if (object->GetBaseName() == name) node->setVisible(shown);
+        }
+    }
+}
+
+void hideFieldControls() {
+    flow::screens::showJoystick(false);
+    flow::screens::setHandButton(kHandHidden);
+}
+
+/// The party's fighters: the members of the first three slots, in slot order.
+std::vector<std::string> slotMembers(const GameState& game) {
+    std::vector<std::string> names;
+    const CPartySystem& party = *game.party;
+    for (std::size_t slot = 0; slot < kSideSize; ++slot) {
+        const CPlayer* member = party.GetSlots()[slot];
+        if (member) names.push_back(member->GetName());
+    }
+    return names;
+}
+
+/// The encounter's monster leaves the level: out of the world, out of the field characters, and its reference
+/// dropped.
+void removeEncounterMonster(GameState& game) {
+    CCharacter* monster = game.encounter.npc;
+    game.encounter.npc = nullptr;
+    if (!monster) return;
+    if (game.physics) game.physics->RemovePhysicsObj(monster);
+    auto& characters = game.level.characters;
+    const auto held = std::find_if(characters.begin(), characters.end(),
+                                   [monster](const flow::Owned<CCharacter>& c) { return c.get() == monster; });
+    if (held != characters.end()) characters.erase(held);
+}
+
+/// What a scripted battle leaves behind, so that the next battle starts from nothing.
+void forgetScriptedBattle(GameState& game) {
+    game.encounter.scripted = false;
+    game.encounter.scriptedName.clear();
+    game.encounter.scriptedParty.clear();
+    game.encounter.scriptedEnemies.clear();
+}
+
+/// A battle that cannot be fought. An encounter's monster leaves, or the leader would meet it again at once; a
+/// script waiting for the battle is told that it ended.
+void cancelBattle(GameState& game, const char* reason) {
+    std::printf("%s\n", reason);
+    if (game.encounter.scripted) {
+        forgetScriptedBattle(game);
+        CObjectEventListener::GetInstance()->OnBattleEnd();
+        game.Set_Child_State(GAME_CINEMATIC);
+    } else {
+        removeEncounterMonster(game);
+        game.Set_Child_State(GAME_FIELD_SCENE);
+    }
+}
+
+void showFieldCharacters(GameState& game, bool shown) {
+    for (const flow::Owned<CCharacter>& held : game.level.characters) {
+        CCharacter* character = held.get();
+        if (!character) continue;
+        game.SetCharEnable(character, shown);
+        if (character->m_controlType != kFieldAnimationSet) continue;
+        if (!shown) {
+            character->ClearAnimation();
+        } else if (const auto* entry = CResourceDic::GetInstance()->GetResource(character->m_resourceName)) {
+            character->LoadFieldAnimation(entry->animationFile.c_str());
+        }
+    }
+}
+
+}  // namespace
+
+void GameState::Update_BattleScene_Loading() {
+    const std::uint32_t time = app.getStateTime();
+    CPlayer* leader = getLeader();
+    if (time == 0) {
+        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayBeatName(kIntoBattleSound, false, false);
+        SetFade(true, 0);
+        if (leader) encounter.positionBeforeBattle = leader->CMovement::m_position;
+        hideFieldControls();
+        SetPauseByButton(false, true);
+    }
+    if (time <= kBattleLoadDelay) return;
+
+    if (MenuMgr* menus = app.getMenuMgr()) {
+        menus->setUIProcessEnable(MENU_BATTLE, true);
+        for (int off : {MENU_BATTLE_RESULT, MENU_JOYSTICK, MENU_GET_ITEM, MENU_DIALOG})
+            menus->setUIProcessEnable(off, false);
+        // The battle borrows its two screens for as long as it runs.
+        if (!menus->GetBattleResult()) menus->LoadSwf(MENU_BATTLE_RESULT);
+        if (battle) {
+            battle->hud = menus->Get_UIBattle();
+            battle->resultScreen = menus->GetBattleResult();
+        }
+    }
+    const CWorldMapManager::_BattleArea* area =
+        worldMap && leader ? worldMap->GetNearBattleArea(leader->CMovement::m_position, false) : nullptr;
+    if (!area) {
+        cancelBattle(*this, kNoBattleArea);
+        return;
+    }
+    ++progress.counters.battlesStarted;
+
+    std::vector<std::string> heroes, enemies;
+    if (encounter.scripted) {
+        heroes = encounter.scriptedParty;
+        enemies = encounter.scriptedEnemies;
+    } else {
+        heroes = slotMembers(*this);
+        if (encounter.npc && encounter.npc->m_battleInfo) {
+            const GameCommon::CNPCBattleInfo::SBattleInfo& group = *encounter.npc->m_battleInfo;
+            if (group.enemies.empty()) {
+                enemies.push_back(group.name);
+            } else {
+                for (const std::string& name : group.enemies) {
+                    if (enemies.size() == kSideSize) break;
+                    enemies.push_back(name);
+                }
+            }
+        }
+    }
+    if (heroes.empty() || enemies.empty() || !battle || !leader) {
+        cancelBattle(*this, kBadNameLists);
+        if (leader) leader->StopMove();
+        return;
+    }
+
+    GameCommon::ENCOUNT_TYPE type = GameCommon::ENCOUNT_NORMAL;
+    if (!encounter.scripted && encounter.npc)
+        type = encounterType(leader->CMovement::m_position, leader->CMovement::GetDir(), encounter.npcPosition,
+                             encounter.npcDirection);
+    showFieldCharacters(*this, false);
+    showMoonObjects(*this, false);
+    if (encounter.battleDirection.x == 0 && encounter.battleDirection.y == 0)
+        encounter.battleDirection = leader->CMovement::GetDir();
+
+    battle->Init(static_cast<uint16_t>(heroes.size()), heroes, static_cast<uint16_t>(enemies.size()), enemies,
+                 area->position, encounter.battleDirection, area->area, !encounter.scripted, type);
+
+    encounter.battleDirection = {0, 0, 0};
+    Set_Child_State(GAME_BATTLE);
+    SetCharEnable(leader, false);
+    if (worldMap) worldMap->SetVisible_AllMapObj(false, kTreasureBoxes);
+    if (cameras.follow) cameras.follow->SetViewDistance(kFollowDistance);
+    CEffectManager::GetInstance()->SetVisible_AllBind(false);
+    SetFocusEffect(false);
+    hideFieldControls();
+    leader->StopMove();
+}
+
+void GameState::Update_BattleScene_Prog() {
+    if (IsFadeVisible(0) && app.getStateTime() > kBattleLoadDelay) SetFade(false, 0);
+    if (!battle) return;
+    battle->Update(app.getFrameTime());
+    if (battle->GetGameState() == GS_END) Set_Child_State(GAME_BATTLE_END);
+}
+
+void GameState::Update_BattleScene_End() {
+    showMoonObjects(*this, true);
+    if (!battle) return;
+    if (battle->battleResult == Lost) {
+        battle->fieldMusic.clear();
+        Set_Child_State(GAME_OVER);
+        // The defeat ends whatever the battle was started for: the next one starts from nothing.
+        forgetScriptedBattle(*this);
+        g_sTempPartyMembers.clear();
+        return;
+    }
+    const std::uint32_t time = app.getStateTime();
+    if (time == 0) SetFade(true, 0);
+    if (time <= kBattleLoadDelay) return;
+
+    for (const std::string& name : g_sTempPartyMembers) AddPartyMember(name.c_str(), name.c_str(), 0);
+    g_sTempPartyMembers.clear();
+    const bool won = battle->battleResult == Won;
+    if (won) {
+        flow::Counters& counters = progress.counters;
+        ++counters.battlesWon;
+        CTrophyProc::GetInstance()->OnTrigger(TT_BATTLES_WON, counters.battlesWon);
+        counters.enemiesDefeated += CCharacterManager::GetInstance()->m_nEnemyNum;
+        CTrophyProc::GetInstance()->OnTrigger(TT_ENEMIES_DEFEATED, counters.enemiesDefeated);
+    }
+    if (cameras.follow) SwitchCamera(cameras.follow.get());
+    battle->UnInit();
+
+    CPlayer* leader = getLeader();
+    if (!encounter.scripted) {
+        Set_Child_State(GAME_FIELD_SCENE);
+        if (cameras.follow) {
+            cameras.current = cameras.follow.get();
+            if (leader) cameras.follow->SetTargetPos_Immediate(leader->CMovement::m_position);
+        }
+        if (encounter.npc && won)
+            CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_BATTLE_WON, encounter.npc->GetBaseName()));
+        // A monster that was fled from leaves the level too.
+        removeEncounterMonster(*this);
+        if (cameras.follow) cameras.follow->SetViewDistance(kFollowDistance);
+        if (leader) leader->SetPos(GetSaftyZPos(encounter.positionBeforeBattle));
+        flow::screens::showJoystick(true);
+    } else {
+        if (won) CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_BATTLE_WON, encounter.scriptedName));
+        Set_Child_State(GAME_CINEMATIC);
+        CObjectEventListener::GetInstance()->OnBattleEnd();
+        encounter.scripted = false;
+        if (cameras.cinematic) cameras.current = cameras.cinematic.get();
+    }
+    showFieldCharacters(*this, true);
+    if (leader) SetCharEnable(leader, true);
+    if (worldMap) worldMap->SetVisible_AllMapObj(true, kTreasureBoxes);
+    CEffectManager::GetInstance()->SetVisible_AllBind(true);
+    encounter.scriptedParty.clear();
+    encounter.scriptedEnemies.clear();
+}
+
+void GameState::Update_GameOver() {
+    using Step = flow::GameOver::Step;
+    const std::uint32_t time = app.getStateTime();
+    if (battle) battle->Update(app.getFrameTime());
+    if (time == 0) gameOver.step = Step::Defeated;
+    switch (gameOver.step) {
+    case Step::Defeated:
+        if (time > kGameOverWait) gameOver.step = Step::Waiting;
+        break;
+    case Step::Waiting:
+        if (time > kContinueAsk) {
+            gameOver.step = Step::Asking;
+            MenuMgr* menus = app.getMenuMgr();
+            if (UI_GetItem* popup = menus ? menus->Get_GetItem() : nullptr) {
+                const CTextManager& texts = *CTextManager::GetInstance();
+                popup->setPopup(PopupCallback_GameContinue, texts.GetStr(kContinueQuestion), texts.GetStr(kContinueYes),
+                                texts.GetStr(kContinueNo));
+            }
+        }
+        break;
+    case Step::Asking: break;
+    case Step::Answered:
+        gameOver.step = Step::FadingOut;
+        app.setStateTime(1);
+        SetFade(true, 0);
+        break;
+    case Step::FadingOut:
+        if (time <= kContinueFade) break;
+        gameOver.step = Step::Left;
+        if (battle) battle->UnInit();
+        if (!gameOver.continueChosen || progress.continueSlot < 0) {
+            SetFade(false, 1);
+            Set_Child_State(GAME_MAIN_MENU);
+        } else {
+            CInventory::GetInstance()->Clear_All();
+            CItemShardManager::GetInstance()->Clear();
+            loading.slotToLoad = progress.continueSlot;
+            Set_Child_State(GAME_LEVEL_LOADING);
+        }
+        hideFieldControls();
+        SetPauseByButton(false, true);
+        break;
+    case Step::Left: break;
+    }
+}
+
+void GameState::PopupCallback_GameContinue(bool yes) {
+    GameState& game = *GetInstance();
+    if (game.gameOver.step != flow::GameOver::Step::Asking) return;
+    game.gameOver.step = flow::GameOver::Step::Answered;
+    game.gameOver.continueChosen = yes;
+}
+
+void GameState::DoCombinationAnimation(CAnimationHelper* animation, const char* name) {
+    if (!animation) return;
+    auto& running = level.combinationAnimations;
+    if (std::find(running.begin(), running.end(), animation) == running.end()) running.push_back(animation);
+    animation->StartAnimationHelper(name);
+}
+
+void GameState::Update_CombinationAnimation() {
+    level.combinationCameraActive = false;
+    auto& running = level.combinationAnimations;
+    std::vector<CAnimationHelper*> ended;
+    for (CAnimationHelper* animation : running) {
+        if (animation->m_finished) {
+            ended.push_back(animation);
+            continue;
+        }
+        animation->UpdateCombination();
+        if (animation->m_cameraNode) level.combinationCameraActive = true;
+    }
+    for (CAnimationHelper* animation : ended) running.erase(std::find(running.begin(), running.end(), animation));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "qbswf/script/as_value.h"
+
+#include <initializer_list>
+#include <string>
+
+class RenderQZ;
+
+/// What the screens of the party share when they speak to their movies and to the screens around them.
+namespace screen_calls {
+
+/// A text of the current language; empty for an unknown id.
+const char* text(int id);
+
+/// Calls a function of the movie's root with the values, in order.
+void call(RenderQZ& movie, const char* function, std::initializer_list<qbswf::as_value> values = {});
+/// Calls a function of the movie's root with the texts of the ids, in order.
+void callTexts(RenderQZ& movie, const char* function, std::initializer_list<int> textIds);
+
+/// A character's display name from the battle's table of characters; empty for a name that it lacks.
+std::string characterDisplayName(const std::string& name);
+
+/// Switches a screen of the menu manager on or off.
+void enable(int screen, bool on);
+
+/// Back to the in-game menu, in the situation from which it was opened.
+void reopenInGameMenu();
+/// The in-game menu closes for good, as when the party goes back to the field.
+void leaveInGameMenu();
+
+using YesNoAnswer = void (*)(bool yes);
+using Acknowledged = void (*)();
+/// The field HUD's question with two buttons; the answer arrives once.
+void askYesNo(YesNoAnswer answer, const std::string& question, int yesTextId, int noTextId);
+/// The field HUD's notice with one button; null asks nothing back.
+void tell(Acknowledged answer, const std::string& notice, int buttonTextId);
+
+}  // namespace screen_calls

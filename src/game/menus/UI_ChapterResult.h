@@ -1,0 +1,22 @@
+#pragma once
+
+#include "game/menus/IMenuBase.h"
+
+/// The end of a story chapter (screen 25), with the three party slots' buttons. Closing it posts menu event 30.
+class UI_ChapterResult final : public IMenuBase {
+public:
+    /// The last chapter shows the texts of the ending instead of its own pair.
+    static constexpr int kLastChapter = 6;
+
+    using IMenuBase::IMenuBase;
+
+    void init(int chapter);
+    void setCharBnt();
+    void OnFSCommand(const char* command, const char* arguments) override;
+
+    /// Read by the pause handling: a host pause opens no in-game menu over it.
+    bool isOpen() const { return m_open; }
+
+private:
+    bool m_open = false;
+};

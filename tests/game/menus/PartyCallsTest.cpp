@@ -1,0 +1,400 @@
+#include "../items/ItemFixture.h"
+#include "game/app/Application.h"
+#include "game/app/M_State.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/data/DataFiles.h"
+#include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItemShardManager.h"
+#include "game/items/CNpcVendor.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Cheat.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_Inven.h"
+#include "game/menus/UI_LeaderChange.h"
+#include "game/menus/UI_Shard.h"
+#include "game/menus/UI_SubQuest.h"
+#include "game/menus/UI_Vender.h"
+#include "game/menus/UI_WorldMap.h"
+#include "game/world/GameWorldServices.h"
+#include "game/world/WorldServices.h"
+#include "platform/Bytes.h"
+#include "qbswf/base/qb_file.h"
+#include "qbswf/support/FlashFixture.h"
+#include "support/NullDevice.h"
+#include "tools/swf/Movie.h"
+#include "tools/tables/TableWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct RecordingState final : M_State {
+    std::vector<int> events;
+    void Initialize() override {}
+    void Finalize() override {}
+    void Set_Child_State(StateCode) override {}
+    void Update() override {}
+    void Render() override {}
+    void onQzMenuEvent(const _QzMenuEvent& event) override { events.push_back(static_cast<int>(event.id)); }
+};
+
+/// The functions that each screen's movie offers; every one notes its name and arguments in _root.log.
+const std::map<int, std::vector<const char*>> kFunctions = {
+    {MENU_INVEN,
+     {"setStr", "setPartyInfo", "initInven", "setStatValue", "setInvenBtn0", "setInvenBtn1", "setInvenBtn2",
+      "setInvenBtn3", "setItemButton", "setStateValueIncDec", "setSkillButton", "visibleSkillList"}},
+    {MENU_SHARD,
+     {"setStr", "initShard", "setShow", "setMaxScroll", "initScrollYFirst", "setItemButton", "setShardList",
+      "setShardListLengthNumber", "setSharListPageNum", "setShardInfoSlot", "setShardInfo", "setHaveItemCnt",
+      "hideNotify"}},
+    {MENU_VENDER,
+     {"setStr", "initVender", "setMyMoney", "removeBtn", "setItemButton", "setBuySellWindow", "getVendorItemCnt",
+      "getInvenItemCnt", "setUseItemCharButton", "setVisibleMainWindow", "swfFree", "processInvenKind"}},
+    {MENU_LEADER_CHANGE, {"setStr", "init", "setCharButton", "refreshCharButton", "hideNotify"}},
+    {MENU_SUB_QUEST, {"setStr", "init", "setQuestButton", "setLog", "setSelectedQuestIndex"}},
+    {MENU_WORLD_MAP,
+     {"setOrgMapName", "setStr", "init", "setMapState", "initAirShip", "setMapIcon", "confirmPopupOK", "cancelPopup",
+      "hideBack"}},
+    {MENU_CHEAT, {"initCheat", "setMapButton", "setCheatPage", "setVersionText"}},
+};
+
+/// The party's screens on movies that note every call, with the items of the item tests, a party of two and an
+/// empty bag; the events that the screens post are kept.
+class PartyCalls : public support::FlashFixture {
+protected:
+    PartyCalls() {
+        s_current = this;
+        writeTable("data/odsbinary/ITEM_VALUE.she", gametest::ItemTable);
+        writeTable("data/odsbinary/ITEM_TEXT.she", gametest::TextTable);
+        testing::internal::CaptureStdout();
+        CItemManager::GetInstance()->Clear();
+        EXPECT_TRUE(CItemManager::GetInstance()->Set("data/odsbinary/ITEM_VALUE.she"));
+        EXPECT_TRUE(CItemManager::GetInstance()->SetLanguage(0));
+        testing::internal::GetCapturedStdout();
+        InstallGameWorldServices();
+        Application::installStateMachine(&state);
+        EXPECT_TRUE(Application::m_Instance.Init(device.get()));
+        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
+        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
+            const auto file = s_current->files.find(path);
+            if (file == s_current->files.end()) return nullptr;
+            return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
+                                                    static_cast<int>(file->second.size()), file->second.data());
+        });
+        const std::string note =
+            "_root.log = \"\";\n"
+            "function note(what, a) {\n"
+            "    var s = what + \"(\";\n"
+            "    for (var i = 0; i < a.length; i++) { if (i > 0) s += \",\"; s += a[i]; }\n"
+            "    _root.log += s + \");\";\n"
+            "}\n";
+        for (const auto& [id, functions] : kFunctions) {
+            std::string source = note;
+            for (const char* function : functions)
+                source += std::string("function ") + function + "() { note(\"" + function + "\", arguments); }\n";
+            files[MenuMgr::moviePath(id)] = swf::write(swf::Movie{.tags = {script(source), swf::showFrame()}});
+            menus->LoadSwf(id);
+        }
+        for (int id : {MENU_IN_GAME_MENU, MENU_GET_ITEM}) menus->LoadSwf(id);
+        CPartySystem& party = *GameState::GetInstance()->party;
+        party.ReleaseAll();
+        for (const char* name : {"vuvodud", "dudod"}) {
+            boost::intrusive_ptr<CPlayer> member(new CPlayer());
+            member->SetName(name);
+            party.AddPartyMembers(name, member);
+        }
+        bag().Clear_All();
+        CItemShardManager::GetInstance()->Clear();
+    }
+    ~PartyCalls() override {
+        GameState::GetInstance()->party->ReleaseAll();
+        bag().Clear_All();
+        menus.reset();
+        CTextManager::GetInstance()->Clear();
+        Application::m_Instance.Release();
+        Application::installStateMachine(nullptr);
+        SetWorldServices(nullptr);
+        s_current = nullptr;
+    }
+
+    void writeTable(const char* path, const char* text) {
+        const auto parsed = tables::parseTableText(text, tables::Separator::Comma, path);
+        ASSERT_TRUE(parsed) << parsed.error;
+        data.write(path, tables::writeTable(parsed.table).bytes);
+    }
+    static CInventory& bag() { return *CInventory::GetInstance(); }
+    static CPlayer& member(const char* name) { return *GameState::GetInstance()->party->GetPartyMember(name); }
+    /// The calls since the last time, each as "name(arguments);".
+    std::string calls(int id) {
+        IMenuBase& screen = *menus->getScreen(id);
+        if (!screen.GetRoot()) return "(no movie)";
+        const std::string log = screen.GetRoot()->get_variable("log");
+        screen.GetRoot()->set_variable("log", "");
+        return log;
+    }
+    /// The calls of one function, in order.
+    std::vector<std::string> callsOf(int id, const std::string& function) {
+        const std::string log = calls(id);
+        std::vector<std::string> found;
+        for (std::size_t at = log.find(function + "("); at != std::string::npos;
+             at = log.find(function + "(", at + 1)) {
+            if (at > 0 && log[at - 1] != ';') continue;
+            found.push_back(log.substr(at, log.find(';', at) - at));
+        }
+        return found;
+    }
+    void answer(bool yes) { menus->Get_GetItem()->OnFSCommand(yes ? "8" : "9", ""); }
+
+    static inline PartyCalls* s_current = nullptr;
+    struct FlashTeardown {
+        ~FlashTeardown() { RenderQZ::Finalize(); }
+    } flashTeardown;
+    support::TempDataFolder data;
+    support::NullDevice device;
+    RecordingState state;
+    std::unique_ptr<MenuMgr> menus = std::make_unique<MenuMgr>();
+};
+
+TEST_F(PartyCalls, ShardPagesWrapPastTheLastAndNeverFallBelowTheFirst) {
+    for (int i = 0; i < 13; ++i) bag().AddItemID(33001, CInventory::AnySlot, 1);
+    UI_Shard& shards = *menus->Get_Shard();
+    menus->setUIProcessEnable(MENU_SHARD, true);
+    const struct {
+        int page;
+        const char* firstPlace;
+        const char* secondPlace;
+        const char* pageNumber;
+    } cases[] = {
+        {3, "setShardList(true,0,Spring shard,Regenerates\n", "setShardList(false,1,,,-1,-1,-1)",
+         "setSharListPageNum(3,3)"},
+        {4, "setShardList(true,0,", "setShardList(true,1,", "setSharListPageNum(4,3)"},
+        {0, "setShardList(true,0,", "setShardList(true,1,", "setSharListPageNum(1,3)"},
+    };
+    for (const auto& [page, firstPlace, secondPlace, pageNumber] : cases) {
+        calls(MENU_SHARD);
+        shards.getShardList(page);
+        const std::string log = calls(MENU_SHARD);
+        EXPECT_NE(log.find(firstPlace), std::string::npos) << page << ": " << log;
+        EXPECT_NE(log.find(secondPlace), std::string::npos) << page << ": " << log;
+        EXPECT_NE(log.find(pageNumber), std::string::npos) << page << ": " << log;
+    }
+    EXPECT_EQ(shards.getShardPage(), 1);
+    shards.OnFSCommand("2", "");
+    EXPECT_EQ(callsOf(MENU_SHARD, "setSharListPageNum"), std::vector<std::string>{"setSharListPageNum(1,3)"})
+        << "page 0 shows page 1";
+}
+
+TEST_F(PartyCalls, APieceWithTwoShardSlotsShowsTheThirdAsNoneAndCommandOneDecidesByItsFields) {
+    member("dudod").AddItemToEquipment(11001);
+    const std::uint32_t coat = member("dudod").GetEquipmentSerial_UI(item::ArmorTab);
+    bag().AddItemID(33001, CInventory::AnySlot, 1);
+    UI_Shard& shards = *menus->Get_Shard();
+    menus->setUIProcessEnable(MENU_SHARD, true);
+    shards.setItemList(item::ArmorTab);
+    const auto buttons = callsOf(MENU_SHARD, "setItemButton");
+    ASSERT_EQ(buttons.size(), 1u);
+    // The test's item texts lack the coat, whose name and description read as the table's word for none.
+    EXPECT_EQ(buttons[0], "setItemButton(true,0,11001,npt,npt,20,0,0,0,)") << "no text table: no owner's name";
+    shards.OnFSCommand("21", "1|0");
+    const auto slots = callsOf(MENU_SHARD, "setShardInfoSlot");
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_EQ(slots[2], "setShardInfoSlot(false,2,,,-1,-1,-1)");
+    EXPECT_EQ(shards.getSelectedSerial(), coat);
+
+    testing::internal::CaptureStdout();
+    shards.OnFSCommand("1", "0|1|0|-1|-1|1|0");
+    shards.OnFSCommand("1", "0|2|0|0|-1|1|0");
+    shards.OnFSCommand("1", "0|1|0|123456|-1|1|0");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Not Find ShardSerial = 0 \n");
+    EXPECT_EQ(CItemShardManager::GetInstance()->GetShardSlotItemID(coat, 0), 0u) << "nothing was mounted";
+
+    const std::string shard = std::to_string(bag().GetItemSerial(0));
+    shards.OnFSCommand("1", ("0|1|0|" + shard + "|-1|0|0").c_str());
+    EXPECT_EQ(CItemShardManager::GetInstance()->GetShardSlotItemID(coat, 0), 0u) << "the coat is not a weapon";
+    shards.OnFSCommand("1", ("1|1|0|" + shard + "|-1|1|0").c_str());
+    EXPECT_EQ(CItemShardManager::GetInstance()->GetShardSlotItemID(coat, 1), 33001u);
+    EXPECT_EQ(bag().GetItemIDCount(33001), 0u);
+}
+
+TEST_F(PartyCalls, TheOwnerOfAPieceIsFoundInEverySlotTheAccessorysToo) {
+    // The display names of the roster, in a text table of this test.
+    tables::TableData table;
+    table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt16};
+    table.strings.assign(1881, {"", "", ""});
+    table.strings[1873][2] = "Vuvodud";
+    table.strings[1874][2] = "Dudod";
+    const tables::Written written = tables::writeTable(table);
+    ASSERT_TRUE(written) << written.error;
+    data.write("TEXT_VALUE.she", std::string(platform::asText(written.bytes)));
+    GameCommon::setPackedMode(false);
+    CTextManager::GetInstance()->Clear();
+    CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
+    GameCommon::setPackedMode(true);
+
+    member("dudod").AddItemToEquipment(10001);
+    const std::uint32_t cap = member("dudod").GetEquipmentSerial_UI(item::HelmetTab);
+    // A saved accessory keeps the serial that its slot gave it.
+    constexpr std::uint32_t kRingSerial = 130010042;
+    ASSERT_TRUE(member("vuvodud").AddItemToEquipment_Load(13001, kRingSerial));
+    ASSERT_EQ(member("vuvodud").GetEquipmentSerial_UI(item::AccessoryTab), kRingSerial);
+    EXPECT_EQ(UI_Shard::GetPlayerNameToItemSerial(cap), "Dudod");
+    EXPECT_EQ(UI_Shard::GetPlayerNameToItemSerial(kRingSerial), "Vuvodud");
+    EXPECT_EQ(UI_Shard::GetPlayerNameToItemSerial(0), "") << "no serial, no owner";
+    EXPECT_EQ(UI_Shard::GetPlayerNameToItemSerial(999), "");
+
+    ASSERT_EQ(UI_Shard::GetShardEquipList(item::HelmetTab).size(), 1u);
+    EXPECT_EQ(UI_Shard::GetShardEquipList(item::HelmetTab)[0].wearer, &member("dudod"));
+    EXPECT_EQ(UI_Shard::getshardTabID(0), 2) << "the first slot with pieces stands for tab 0";
+    EXPECT_EQ(UI_Shard::getshardTabID(1), 0);
+    EXPECT_EQ(UI_Shard::getshardTabID(3), 3);
+}
+
+TEST_F(PartyCalls, TheInventoryListsAPiecesChangesAndTheSecondPageSendsNoInit) {
+    bag().AddItemID(12002, CInventory::AnySlot, 1);
+    UI_Inven& inven = *menus->Get_Inven();
+    inven.initInven(2);
+    const std::string opening = calls(MENU_INVEN);
+    EXPECT_EQ(opening.find("initInven("), std::string::npos) << opening;
+    EXPECT_NE(opening.find("setPartyInfo(2,1,0,-1,-1,-1,-1,-1,-1)"), std::string::npos) << "by name: dudod first";
+    EXPECT_NE(opening.find("setStateValueIncDec(-999999"), std::string::npos);
+    inven.OnFSCommand("10", "");
+    const auto buttons = callsOf(MENU_INVEN, "setItemButton");
+    ASSERT_EQ(buttons.size(), 1u);
+    // Id, place, name, description, command, the bonuses, 10 and 10, evade, then the eleven changes.
+    EXPECT_EQ(buttons[0], "setItemButton(12002,0,npt,npt,20,0,0,30,0,0,0,5,10,10,10,0,0,0,30,0,0,0,5,10,0,0,0)");
+    inven.initInven(0);
+    const auto worn = callsOf(MENU_INVEN, "setInvenBtn0");
+    EXPECT_EQ(worn.size(), 1u);
+    EXPECT_EQ(state.events, std::vector<int>{});
+}
+
+TEST_F(PartyCalls, TheShopListsHalfPricesForSaleAndAnEmptyTabClosesTheWindow) {
+    bag().AddItemID(21001, CInventory::AnySlot, 4);
+    CNpcVendor vendor;
+    vendor.SetStoreItem(0, 12002u);
+    vendor.SetStoreItem(1, 21001u);
+    UI_Vender& shop = *menus->Get_Vender();
+    shop.initVender(&vendor);
+    calls(MENU_VENDER);
+    shop.OnFSCommand("44", "4");
+    EXPECT_EQ(callsOf(MENU_VENDER, "setItemButton"),
+              std::vector<std::string>{"setItemButton(true,0,21001,Potion,Heals 50,100,0,7,4,true,7)"});
+    shop.OnFSCommand("40", "0");
+    const std::string empty = calls(MENU_VENDER);
+    EXPECT_EQ(empty, "removeBtn();setBuySellWindow(false);");
+    shop.OnFSCommand("9", "");
+    EXPECT_EQ(callsOf(MENU_VENDER, "getVendorItemCnt"), std::vector<std::string>{"getVendorItemCnt(1,0,0,0,1)"})
+        << "five tabs though a vendor has six";
+    shop.OnFSCommand("150", "1|2");
+    EXPECT_EQ(calls(MENU_VENDER), "");
+    // Questions that name nothing, or come with the wrong fields, are not asked.
+    for (const char* arguments : {"0|5|1", "0|0|0", "9|0|1", "0|0", "a|b|c"}) shop.OnFSCommand("4", arguments);
+    EXPECT_FALSE(menus->Get_GetItem()->hasYesNoCallback());
+    shop.OnFSCommand("1", "");
+    EXPECT_EQ(state.events, std::vector<int>{12});
+    EXPECT_FALSE(shop.isShopOpen());
+}
+
+TEST_F(PartyCalls, AnItemThatCannotBeSoldLeavesTheListAsItWas) {
+    bag().AddItemID(26001, CInventory::AnySlot, 1);
+    UI_Vender& shop = *menus->Get_Vender();
+    CNpcVendor vendor;
+    shop.initVender(&vendor);
+    shop.OnFSCommand("5", "4|0|1");
+    calls(MENU_VENDER);
+    answer(true);
+    EXPECT_EQ(bag().GetItemIDCount(26001), 1u);
+    EXPECT_EQ(callsOf(MENU_VENDER, "setItemButton").size(), 0u) << "the list is not refreshed";
+}
+
+TEST_F(PartyCalls, TheMountIsOfferedToItsRiderAloneAndOnlyWhereItMayRide) {
+    UI_Vender& items = *menus->Get_Vender();
+    items.InitInven();
+    EXPECT_NE(calls(MENU_VENDER).find("initVender(1,true)"), std::string::npos) << "the rider leads";
+    GameState::GetInstance()->level.name = "city1";
+    items.OnFSCommand("11", "4|0");
+    EXPECT_FALSE(menus->Get_GetItem()->hasYesNoCallback()) << "no riding in the city";
+    GameState::GetInstance()->level.name = "plain";
+    items.OnFSCommand("11", "4|0");
+    EXPECT_TRUE(menus->Get_GetItem()->hasYesNoCallback());
+    answer(false);
+    GameState::GetInstance()->party->SetLeader("dudod", true);
+    items.OnFSCommand("11", "4|0");
+    EXPECT_FALSE(menus->Get_GetItem()->hasYesNoCallback()) << "another leader is told, not asked";
+}
+
+TEST_F(PartyCalls, TheOrderPacksMembersFirstAndAnOrderOfFewerFieldsIsRefused) {
+    UI_LeaderChange& order = *menus->Get_LeaderChange();
+    order.init();
+    calls(MENU_LEADER_CHANGE);
+    order.setChar(true, 0, 0, "vuvodud", 5, 10, 2, 10, 2);
+    order.setChar(false, 1, -1, nullptr, 0, 0, 0, 0, 0);
+    EXPECT_EQ(calls(MENU_LEADER_CHANGE),
+              "setCharButton(true,0,0,0,,5,10,2,10,2);refreshCharButton();"
+              "setCharButton(false,1,-1,-1,,0,0,0,0,0);refreshCharButton();");
+    order.OnFSCommand("2", "3|0|-1|-1|-1|-1|-1");
+    EXPECT_EQ(order.getNewOrder(), (UI_LeaderChange::Order{3, 0, -1, -1, -1, -1, -1}));
+    // The in-game menu opens again, and fills its list (16), before the new order is posted.
+    EXPECT_EQ(state.events, (std::vector<int>{16, 11}));
+    order.init();
+    order.OnFSCommand("2", "1|0");
+    order.OnFSCommand("1", "");
+    EXPECT_EQ(order.getNewOrder(), (UI_LeaderChange::Order{3, 0, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(state.events, (std::vector<int>{16, 11, 16, 16})) << "neither a short order nor a cancel posts";
+    EXPECT_FALSE(order.isOpen());
+}
+
+TEST_F(PartyCalls, TheChosenQuestIsKeptAndShownAgainOnOpening) {
+    UI_SubQuest& quests = *menus->getSubQuest();
+    quests.init();
+    quests.setSelectedQuestBtn();
+    EXPECT_EQ(calls(MENU_SUB_QUEST).find("setSelectedQuestIndex"), std::string::npos);
+    quests.OnFSCommand("2", "17");
+    quests.OnFSCommand("2", "seventeen");
+    quests.OnFSCommand("1", "");
+    quests.init();
+    quests.setSelectedQuestBtn();
+    EXPECT_EQ(callsOf(MENU_SUB_QUEST, "setSelectedQuestIndex"), std::vector<std::string>{"setSelectedQuestIndex(17)"});
+    EXPECT_EQ(state.events, (std::vector<int>{15, 16}));
+}
+
+TEST_F(PartyCalls, TheWorldMapMarksWhereThePartyIsAndKeepsTheMapsDisplayNames) {
+    GameState& game = *GameState::GetInstance();
+    UI_WorldMap& world = *menus->getWorldMap();
+    const struct {
+        const char* here;
+        const char* airship;
+    } cases[] = {{"plain", "initAirShip(4)"}, {"city2", "initAirShip(-1)"}};
+    for (const auto& [here, airship] : cases) {
+        game.level.name = here;
+        world.init();
+        const std::string log = calls(MENU_WORLD_MAP);
+        EXPECT_NE(log.find(airship), std::string::npos) << log;
+        EXPECT_EQ(log.find("setMapState(4,0,3)") != std::string::npos, game.level.name == "plain") << log;
+    }
+    CTextManager::GetInstance()->Clear();
+    world.initMapUiName();
+    ASSERT_NE(world.getUiMapName("moon_final_level"), nullptr);
+    EXPECT_STREQ(world.getUiMapName("moon_final_level"), world.getUiMapName("oracle_temple"));
+    EXPECT_EQ(world.getUiMapName("nowhere"), nullptr);
+    world.setUiMapName("plain", "Elsewhere");
+    EXPECT_STREQ(world.getUiMapName("plain"), "") << "a map keeps the name it has";
+}
+
+TEST_F(PartyCalls, TheLevelSelectPostsEachLevelsEvent) {
+    UI_Cheat& cheat = *menus->getCheat();
+    cheat.init();
+    const auto buttons = callsOf(MENU_CHEAT, "setMapButton");
+    ASSERT_EQ(buttons.size(), 42u);
+    EXPECT_EQ(buttons[41], "setMapButton(true,41,(spe)airship,141)");
+    cheat.OnFSCommand("141", "");
+    cheat.OnFSCommand("99", "");
+    EXPECT_EQ(state.events, std::vector<int>{10041});
+}
+
+}  // namespace

@@ -1,0 +1,399 @@
+#include "game/app/Application.h"
+#include "game/app/HostBridge.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItemShardManager.h"
+#include "game/items/CNpcVendor.h"
+#include "game/items/ItemKinds.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Cheat.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_Inven.h"
+#include "game/menus/UI_LeaderChange.h"
+#include "game/menus/UI_MiniMap.h"
+#include "game/menus/UI_Shard.h"
+#include "game/menus/UI_SubQuest.h"
+#include "game/menus/UI_Vender.h"
+#include "game/menus/UI_WorldMap.h"
+#include "platform/Numbers.h"
+#include "support/RunningGame.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using support::RunningGame;
+
+// Items of the sample's table.
+constexpr std::uint32_t kCap = 10001;
+constexpr std::uint32_t kBlade = 12002;
+constexpr std::uint32_t kHammer = 12003;
+constexpr std::uint32_t kPotion = 21001;
+constexpr std::uint32_t kSpringShard = 33001;
+constexpr int kBladePrice = 120;
+constexpr int kPotionHeal = 50;
+
+/// The sample's game at its splash, with a party of two, a purse and a shop: the screens are driven by touches on
+/// their own movies, and a question of the field HUD is answered as its buttons would.
+class PartyScreens : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+        // The touch that leaves the splash, as in play.
+        game.tap(400, 240);
+        menus = Application::m_Instance.getMenuMgr();
+        // The title gives way, as it does to a level.
+        menus->setUIProcessEnable(MENU_MAIN_MENU, false);
+        for (int frame = 0; frame <= MenuMgr::kCloseFrames; ++frame) game.frame();
+        CPartySystem& party = *GameState::GetInstance()->party;
+        party.ReleaseAll();
+        for (const auto& [name, level] : {std::pair("vuvodud", 5u), std::pair("dudod", 3u)}) {
+            boost::intrusive_ptr<CPlayer> member(new CPlayer());
+            member->SetName(name);
+            member->InitStatus(level);
+            party.AddPartyMembers(name, member);
+        }
+        bag().Clear_All();
+        CItemShardManager::GetInstance()->Clear();
+        bag().SetGold(1000);
+        vendor.SetStoreItem(0, kBlade);
+        vendor.SetStoreItem(1, kPotion);
+    }
+    void TearDown() override {
+        GameState::GetInstance()->party->ReleaseAll();
+        bag().Clear_All();
+    }
+
+    static CInventory& bag() { return *CInventory::GetInstance(); }
+    static CPlayer& leader() { return *GameState::GetInstance()->party->GetLeader(); }
+    static CPlayer& second() { return *GameState::GetInstance()->party->GetPartyMember("dudod"); }
+
+    void settle() {
+        for (int frame = 0; frame < 3; ++frame) game.frame();
+    }
+    void tap(int screen, const char* path) {
+        ASSERT_TRUE(game.tapCharacter(screen, path)) << path;
+        // The click arrives once the button has shown itself pressed.
+        for (int frame = 0; frame < 8; ++frame) game.frame();
+        // The focus and roll-over handlers are the only ones that the sample's buttons leave out.
+        game.takeMissingCallbacks();
+        for (const auto& command : game.takeUnhandledCommands()) ADD_FAILURE() << "unhandled " << command;
+    }
+    /// What a line of a screen's movie shows.
+    std::string line(int screen, const std::string& name) const {
+        IMenuBase* menu = menus->getScreen(screen);
+        const char* text = menu ? menu->GetText((name + ".label").c_str()) : nullptr;
+        return text ? text : "(no line)";
+    }
+    /// The field HUD's question, answered.
+    void answer(bool yes) {
+        UI_GetItem& hud = *menus->Get_GetItem();
+        ASSERT_TRUE(hud.hasYesNoCallback()) << "no question was asked";
+        hud.OnFSCommand(yes ? "8" : "9", "");
+        settle();
+    }
+    void shoot(const char* name) {
+        settle();
+        support::keepPicture(name, game.picture());
+    }
+    void pressBack() {
+        appKeyReleased(4);
+        game.frame();
+    }
+
+    RunningGame game;
+    MenuMgr* menus = nullptr;
+    CNpcVendor vendor;
+};
+
+TEST_F(PartyScreens, BuyingAndSellingMoveGoldAndItemsAtTheListedPrices) {
+    UI_Vender& shop = *menus->Get_Vender();
+    shop.initVender(&vendor);
+    settle();
+    EXPECT_EQ(line(MENU_VENDER, "item0"), "Harbour Blade  120");
+    EXPECT_EQ(line(MENU_VENDER, "gold"), "Gold 1000");
+    shoot("shop");
+
+    tap(MENU_VENDER, "pick0");
+    tap(MENU_VENDER, "btn_ok");
+    answer(true);
+    EXPECT_EQ(bag().GetGold(), 1000u - kBladePrice);
+    EXPECT_EQ(bag().GetItemIDCount(kBlade), 1u);
+    EXPECT_EQ(line(MENU_VENDER, "gold"), "Gold 880");
+
+    tap(MENU_VENDER, "pick0");
+    tap(MENU_VENDER, "btn_ok");
+    answer(false);
+    EXPECT_EQ(bag().GetItemIDCount(kBlade), 1u) << "no is no";
+
+    tap(MENU_VENDER, "btn_sell");
+    EXPECT_EQ(line(MENU_VENDER, "item0"), "Harbour Blade x1  60") << "half the price";
+    tap(MENU_VENDER, "pick0");
+    tap(MENU_VENDER, "btn_ok");
+    answer(true);
+    EXPECT_EQ(bag().GetGold(), 1000u - kBladePrice + kBladePrice / 2);
+    EXPECT_EQ(bag().GetItemIDCount(kBlade), 0u);
+    EXPECT_EQ(line(MENU_VENDER, "gold"), "Gold 940");
+
+    pressBack();
+    EXPECT_FALSE(shop.isShopOpen());
+}
+
+TEST_F(PartyScreens, EquippingFromASlotsListChangesTheStatisticsByThePiecesBonus) {
+    // The list follows the party's table by name: Dudod first, then Vuvodud.
+    bag().AddItemID(kHammer, CInventory::AnySlot, 1);
+    const GameCommon::SCharStat before = second().GetAbility();
+    UI_Inven& inven = *menus->Get_Inven();
+    inven.initInven(0);
+    settle();
+    EXPECT_NE(line(MENU_INVEN, "member").find("Lv 3"), std::string::npos) << line(MENU_INVEN, "member");
+    tap(MENU_INVEN, "tab0");
+    EXPECT_EQ(line(MENU_INVEN, "item0"), "Anchor Hammer: 0 HP, 30 Atk, 0 Def") << "against nothing worn";
+    shoot("inventory");
+    tap(MENU_INVEN, "equip0");
+    EXPECT_EQ(second().GetEquipmentItem_UI(item::WeaponTab).m_id, kHammer);
+    EXPECT_EQ(second().GetAbility().attack, before.attack + 30);
+    EXPECT_EQ(bag().GetItemIDCount(kHammer), 0u);
+    EXPECT_NE(line(MENU_INVEN, "power").find("Atk " + std::to_string(before.attack + 30)), std::string::npos)
+        << line(MENU_INVEN, "power");
+    EXPECT_EQ(line(MENU_INVEN, "wear0"), "Weapon: Anchor Hammer");
+
+    // Round the party and back to the first.
+    tap(MENU_INVEN, "btn_next");
+    EXPECT_EQ(inven.getCurrentMember(), 1);
+    tap(MENU_INVEN, "btn_next");
+    EXPECT_EQ(inven.getCurrentMember(), 0);
+    tap(MENU_INVEN, "btn_prev");
+    EXPECT_EQ(inven.getCurrentMember(), 1);
+
+    // A place past the list, or a slot that is none, equips nothing.
+    bag().AddItemID(kCap, CInventory::AnySlot, 1);
+    for (const char* arguments : {"2|1", "7|0", "-1|0", "0", "2|0|9", "x|y"}) inven.OnFSCommand("20", arguments);
+    EXPECT_EQ(bag().GetItemIDCount(kCap), 1u);
+    pressBack();
+    EXPECT_FALSE(inven.checkVisible());
+    EXPECT_TRUE(menus->Get_InGameMenu()->isOpen()) << "back to the in-game menu";
+}
+
+TEST_F(PartyScreens, AMountedShardLeavesTheBagAndAddsItsBonus) {
+    leader().AddItemToEquipment(kBlade);
+    bag().AddItemID(kSpringShard, CInventory::AnySlot, 1);
+    const float regeneration = leader().GetAbility().hpRegen;
+    UI_Shard& shards = *menus->Get_Shard();
+    menus->setUIProcessEnable(MENU_SHARD, true);
+    shards.initShard();
+    settle();
+    EXPECT_EQ(line(MENU_SHARD, "piece0"), "Harbour Blade (Vuvodud)");
+    tap(MENU_SHARD, "pick0");
+    EXPECT_EQ(line(MENU_SHARD, "shard0"), "Spring Shard");
+    EXPECT_EQ(line(MENU_SHARD, "slot2"), "-") << "the blade has two slots";
+    tap(MENU_SHARD, "hole0");
+    tap(MENU_SHARD, "take0");
+    tap(MENU_SHARD, "btn_mount");
+    const std::uint32_t serial = leader().GetEquipmentSerial_UI(item::WeaponTab);
+    EXPECT_EQ(CItemShardManager::GetInstance()->GetShardSlotItemID(serial, 0), kSpringShard);
+    EXPECT_EQ(bag().GetItemIDCount(kSpringShard), 0u);
+    EXPECT_FLOAT_EQ(leader().GetAbility().hpRegen, regeneration + 8);
+    EXPECT_EQ(line(MENU_SHARD, "slot0"), "Spring Shard");
+    shoot("shards");
+
+    tap(MENU_SHARD, "btn_remove");
+    EXPECT_EQ(bag().GetItemIDCount(kSpringShard), 1u);
+    EXPECT_FLOAT_EQ(leader().GetAbility().hpRegen, regeneration);
+    pressBack();
+    EXPECT_FALSE(shards.isOpen());
+}
+
+TEST_F(PartyScreens, APotionUsedOnAMemberHealsItAndLeavesTheBag) {
+    bag().AddItemID(kPotion, CInventory::AnySlot, 3);
+    second().SetHP(10);
+    UI_Vender& items = *menus->Get_Vender();
+    items.InitInven();
+    settle();
+    EXPECT_EQ(line(MENU_VENDER, "item0"), "Potion x3  7");
+    tap(MENU_VENDER, "pick0");
+    tap(MENU_VENDER, "use1");
+    EXPECT_EQ(platform::toInt(second().GetAbility().hp), 10 + kPotionHeal);
+    EXPECT_EQ(bag().GetItemIDCount(kPotion), 2u);
+    EXPECT_EQ(line(MENU_VENDER, "item0"), "Potion x2  7");
+    shoot("item_use");
+    // A member that is not there, or a place that is none, uses nothing.
+    for (const char* arguments : {"4|0|5", "4|0|-1", "4|9|0", "9|0|0", "4|0"}) items.OnFSCommand("6", arguments);
+    EXPECT_EQ(bag().GetItemIDCount(kPotion), 2u);
+    pressBack();
+    EXPECT_FALSE(items.isItemUseOpen());
+}
+
+TEST_F(PartyScreens, TheOrderChosenByTouchesIsKeptAndAShortOneIsRefused) {
+    UI_LeaderChange& order = *menus->Get_LeaderChange();
+    order.init();
+    // What the game state sends on the screen's opening.
+    order.setChar(true, 0, 0, "vuvodud", 5, 100, 20, 100, 20);
+    order.setChar(true, 1, 1, "dudod", 3, 80, 10, 80, 10);
+    for (int slot = 2; slot < 7; ++slot) order.setChar(false, slot, -1, nullptr, 0, 0, 0, 0, 0);
+    settle();
+    tap(MENU_LEADER_CHANGE, "char0");
+    tap(MENU_LEADER_CHANGE, "char1");
+    shoot("leader_change");
+    tap(MENU_LEADER_CHANGE, "btn_ok");
+    EXPECT_EQ(order.getNewOrder(), (UI_LeaderChange::Order{1, 0, -1, -1, -1, -1, -1}));
+    EXPECT_FALSE(order.isOpen());
+
+    order.init();
+    for (const char* arguments : {"0|1", "0|0|-1|-1|-1|-1|-1", "1|9|-1|-1|-1|-1|-1", "0|1|-1|-1|-1|-1|-1|-1"})
+        order.OnFSCommand("2", arguments);
+    EXPECT_EQ(order.getNewOrder(), (UI_LeaderChange::Order{1, 0, -1, -1, -1, -1, -1}));
+}
+
+TEST_F(PartyScreens, AQuestIsFollowedOnTheMiniMapAndTheWorldMapFliesToAPlace) {
+    GameState& state = *GameState::GetInstance();
+    state.level.name = "plain";
+    state.SetWorldMapState("desert", 2);
+    state.SetWorldMapState("city1", 2);
+
+    UI_SubQuest& quests = *menus->getSubQuest();
+    quests.init();
+    quests.setQuestButton(2, 0, 17, 1, "The Lost Sail", "Find the sail on the plain");
+    quests.setQuestButton(2, 1, 18, 2, "Salt Trade", "Bring salt to the harbour");
+    quests.setLog("The Lost Sail\n");
+    settle();
+    tap(MENU_SUB_QUEST, "follow1");
+    EXPECT_EQ(quests.getSelectedQuest(), 18);
+    EXPECT_EQ(line(MENU_SUB_QUEST, "chosen"), "> Salt Trade");
+    shoot("quests");
+    pressBack();
+    EXPECT_FALSE(quests.isOpen());
+
+    UI_MiniMap& mini = *menus->getMiniMap();
+    mini.init(0, 0, 1000, 1000);
+    mini.setIcon(UI_MiniMap::Hero, 500, 500, nullptr, 0, 90);
+    mini.setIcon(UI_MiniMap::MainQuest, 800, 200, "Salt Trade", 1, 0);
+    settle();
+    EXPECT_EQ(mini.getImageWidth(), 663);
+    EXPECT_EQ(line(MENU_MINI_MAP, "quest"), "Salt Trade");
+    shoot("mini_map");
+    tap(MENU_MINI_MAP, "btn_world");
+    UI_WorldMap& world = *menus->getWorldMap();
+    EXPECT_TRUE(world.isOpen());
+    shoot("world_map");
+    tap(MENU_WORLD_MAP, "place8");
+    EXPECT_EQ(world.getQuestion(), "Fly to Desert?");
+    answer(true);
+    EXPECT_EQ(state.level.name, "desert");
+    EXPECT_TRUE(state.machine.pending == GAME_LEVEL_LEAVING || game.state() == GAME_LEVEL_LEAVING);
+    EXPECT_FALSE(world.isOpen());
+}
+
+TEST_F(PartyScreens, AWorldMapOpenedFromTheMiniMapClosesBackToTheInGameMenu) {
+    menus->getMiniMap()->init(0, 0, 1000, 1000);
+    menus->getMiniMap()->OnFSCommand("2", "");
+    menus->Get_InGameMenu()->clearOpenFlags();
+    pressBack();
+    EXPECT_FALSE(menus->getWorldMap()->isOpen());
+    EXPECT_TRUE(menus->Get_InGameMenu()->isOpen());
+}
+
+TEST_F(PartyScreens, AMapWithoutAPictureIsShownSquare) {
+    GameState& state = *GameState::GetInstance();
+    UI_MiniMap& mini = *menus->getMiniMap();
+    state.level.name = "desert_temple";
+    mini.init(0, 0, 1000, 1000);
+    EXPECT_EQ(std::pair(mini.getImageWidth(), mini.getImageHeight()), std::pair(422, 1024));
+    state.level.name = "city2";
+    mini.init(0, 0, 1000, 1000);
+    EXPECT_EQ(std::pair(mini.getImageWidth(), mini.getImageHeight()), std::pair(480, 480));
+}
+
+TEST_F(PartyScreens, TheTravelQuestionTakesTheMoviesTextAsTextAndIsCut) {
+    UI_WorldMap& world = *menus->getWorldMap();
+    world.init();
+    world.OnFSCommand("2", "%s%n%d");
+    EXPECT_EQ(world.getQuestion(), "Fly to %s%n%d?");
+    answer(false);
+    const std::string longName(600, 'a');
+    world.OnFSCommand("2", longName.c_str());
+    EXPECT_EQ(world.getQuestion().size(), UI_WorldMap::kQuestionSize - 1);
+    answer(false);
+    world.OnFSCommand("3", "../../somewhere");
+    EXPECT_TRUE(world.isOpen()) << "the airship flies to the world's places only";
+}
+
+TEST_F(PartyScreens, BackLeavesEveryScreen) {
+    const struct {
+        int screen;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+    } cases[] = {
+        {MENU_INVEN, [&] { menus->Get_Inven()->initInven(0); }, [&] { return menus->Get_Inven()->checkVisible(); }},
+        {MENU_SHARD,
+         [&] {
+             menus->setUIProcessEnable(MENU_SHARD, true);
+             menus->Get_Shard()->initShard();
+         },
+         [&] { return menus->Get_Shard()->isOpen(); }},
+        {MENU_VENDER, [&] { menus->Get_Vender()->InitInven(); }, [&] { return menus->Get_Vender()->isItemUseOpen(); }},
+        {MENU_VENDER, [&] { menus->Get_Vender()->initVender(&vendor); },
+         [&] { return menus->Get_Vender()->isShopOpen(); }},
+        {MENU_LEADER_CHANGE, [&] { menus->Get_LeaderChange()->init(); },
+         [&] { return menus->Get_LeaderChange()->isOpen(); }},
+        {MENU_MINI_MAP, [&] { menus->getMiniMap()->init(0, 0, 100, 100); },
+         [&] { return menus->getMiniMap()->isOpen(); }},
+        {MENU_SUB_QUEST, [&] { menus->getSubQuest()->init(); }, [&] { return menus->getSubQuest()->isOpen(); }},
+        {MENU_WORLD_MAP, [&] { menus->getWorldMap()->init(); }, [&] { return menus->getWorldMap()->isOpen(); }},
+        {MENU_CHEAT, [&] { menus->getCheat()->init(); }, [&] { return menus->getCheat()->isOpen(); }},
+    };
+    for (const auto& [screen, open, isOpen] : cases) {
+        open();
+        settle();
+        ASSERT_TRUE(isOpen()) << screen;
+        pressBack();
+        EXPECT_FALSE(isOpen()) << screen;
+        for (int frame = 0; frame < MenuMgr::kCloseFrames + 1; ++frame) game.frame();
+        EXPECT_FALSE(menus->isEnabled(screen)) << screen;
+    }
+}
+
+TEST_F(PartyScreens, TheLevelSelectSetsGoldAndTheLeadersLevelAndListsTheLevelsByPage) {
+    UI_Cheat& cheat = *menus->getCheat();
+    cheat.init();
+    settle();
+    EXPECT_EQ(line(MENU_CHEAT, "values"), "Gold 1000  Level 5");
+    EXPECT_STREQ(cheat.GetText("level0.label"), "(ch0)arena_out");
+    tap(MENU_CHEAT, "btn_page");
+    tap(MENU_CHEAT, "btn_page");
+    tap(MENU_CHEAT, "btn_page");
+    EXPECT_STREQ(cheat.GetText("level5.label"), "(spe)airship") << "the 42nd entry, on the last page";
+    shoot("level_select");
+    tap(MENU_CHEAT, "btn_gold");
+    EXPECT_EQ(bag().GetGold(), 99999u);
+    cheat.OnFSCommand("2", "7");
+    EXPECT_EQ(leader().GetLevel(), 7u);
+    for (const char* value : {"0", "-3", "x"}) cheat.OnFSCommand("2", value);
+    EXPECT_EQ(leader().GetLevel(), 7u) << "a level is 1 or more";
+    cheat.OnFSCommand("99", "");
+    EXPECT_TRUE(cheat.isOpen());
+    EXPECT_EQ(game.takeUnhandledCommands().size(), 1u) << "99 is no command";
+    GameState::GetInstance()->party->ReleaseAll();
+    cheat.OnFSCommand("2", "9");
+    tap(MENU_CHEAT, "back");
+    EXPECT_FALSE(cheat.isOpen());
+}
+
+TEST(PartyScreenRules, APictureShowsTheMiddleOfItsRectangleWithTheTopEdgeAtRowZero) {
+    const float trim = (1000.0f - 1000.0f * 422 / 1024) / 2;
+    const auto middle = UI_MiniMap::GetImagePos(1024, 422, 0, 0, 1000, 1000, 500, 500);
+    EXPECT_NEAR(middle.x, 211, 0.01);
+    EXPECT_NEAR(middle.y, 512, 0.01);
+    const auto edge = UI_MiniMap::GetImagePos(1024, 422, 0, 0, 1000, 1000, trim, 1000);
+    EXPECT_NEAR(edge.x, 0, 0.01);
+    EXPECT_NEAR(edge.y, 0, 0.01);
+    EXPECT_NEAR(UI_MiniMap::GetImagePos(1024, 422, 0, 0, 1000, 1000, 0, 0).y, 1024, 0.01);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "tools/sample/MenuWidgets.h"
+
+#include <string>
+
+// The movies of the battle: the HUD with its party panels, command buttons, target buttons and popups, the battle
+// result and the chapter result. Each offers the functions that its screen calls and sends the commands it takes.
+
+namespace sample {
+namespace menus {
+namespace {
+
+enum Ids : int {
+    Panel = 1,
+    Plate = 3,
+    PlatePressed = 4,
+    ButtonSprite = 5,
+    Caption = 6,
+    Line = 7,
+    LineSprite = 8,
+    Popup = 9,
+    PopupSprite = 10,
+    Ground = 11,
+};
+
+/// A row of buttons named `prefix`0 to `prefix`(count - 1), each sending `command` with its argument variable.
+std::string buttonRow(Tags& tags, int& depth, const char* prefix, int count, int left, int top, int step,
+                      bool vertical) {
+    std::string script;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = prefix + std::to_string(i);
+        const int x = vertical ? left : left + i * step;
+        const int y = vertical ? top + i * step : top;
+        tags.push_back(
+            swf::place({.depth = depth++, .id = ButtonSprite, .name = name, .matrix = Matrix::atPixel(x, y)}));
+        script += name + ".stop();\n" + name + ".onRelease = function() { this.gotoAndStop(1); };\n";
+    }
+    return script;
+}
+
+bool buildBattleHud(const Context& context) {
+    bool ok = true;
+    for (const Size& size : kSizes) {
+        Tags tags = {rectangle(Panel, size.width, 96, kPanel), labelFont()};
+        addButtonWidget(tags, Plate, PlatePressed, Caption, ButtonSprite, 150, 44);
+        tags.push_back(label(Line, 250, 30, "text", kLight, 18));
+        tags.push_back(swf::defineSprite(LineSprite, {swf::place({.id = Line}), swf::showFrame()}));
+        tags.push_back(label(Popup, 150, 30, "text", kGold, 24));
+        tags.push_back(swf::defineSprite(PopupSprite, {swf::place({.id = Popup}), swf::showFrame()}));
+        tags.push_back(swf::place({.depth = 1, .id = Panel, .matrix = Matrix::atPixel(0, size.height - 96)}));
+        int depth = 10;
+        // The party's panels along the bottom.
+        std::string script;
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "hero" + std::to_string(i);
+            tags.push_back(swf::place({.depth = depth++,
+                                       .id = LineSprite,
+                                       .name = name,
+                                       .matrix = Matrix::atPixel(10, size.height - 92 + i * 30)}));
+            script += name + ".text = \"\";\n";
+        }
+        // Attack, skills, items, run away; the skill, item and target lists stand to the right.
+        const Button commands[] = {{"cmd0", "0"}, {"cmd1", "24"}, {"cmd2", "2"}, {"cmd3", "3"}};
+        for (int i = 0; i < 4; ++i) {
+            tags.push_back(swf::place({.depth = depth++,
+                                       .id = ButtonSprite,
+                                       .name = commands[i].name,
+                                       .matrix = Matrix::atPixel(size.width - 170, 20 + i * 52)}));
+            script += std::string(commands[i].name) + ".stop();\n";
+        }
+        script += buttonRow(tags, depth, "pick", 4, size.width - 340, 20, 52, true);
+        script += buttonRow(tags, depth, "target", 3, 20, 20, 170, false);
+        for (int i = 0; i < 6; ++i) {
+            const std::string name = "pop" + std::to_string(i);
+            tags.push_back(swf::place({.depth = depth++, .id = PopupSprite, .name = name}));
+            script += name + "._visible = false;\n";
+        }
+        tags.push_back(swf::place({.depth = depth++,
+                                   .id = LineSprite,
+                                   .name = "action",
+                                   .matrix = Matrix::atPixel(size.width / 2 - 125, 80)}));
+        const std::string movieScale = std::to_string(size.width / 480.0) + ", " + std::to_string(size.height / 320.0);
+        script +=
+            quietFunctions(
+                {"setLanguage",         "setWindButton", "setAiTypeStr",          "setCharLimitBreakGauge",
+                 "showCritical",        "showDodge",     "setParalizeUI",         "removeSilenceUI",
+                 "setSenseUI",          "removeSenseUI", "setDetailSenseUI",      "setSkillNamePopupCutScean",
+                 "initFlashEfFromCpp",  "setPauseAni",   "setRunAwayVisible",     "setFullPartyControlMode",
+                 "setCurrentCharIndex", "SetAction",     "completeSetItemButton", "completeSetSkillButton",
+                 "setSkillEnd",         "setItemEnd"}) +
+            "var scaleX = " + movieScale.substr(0, movieScale.find(',')) + ";\n" +
+            "var scaleY = " + movieScale.substr(movieScale.find(',') + 2) +
+            ";\n"
+            "var hp = [0, 0, 0]; var hpMax = [0, 0, 0]; var mp = [0, 0, 0]; var mpMax = [0, 0, 0];\n"
+            "var names = [\"\", \"\", \"\"]; var pickIds = []; var pickTargets = []; var pickCommand = \"5\";\n"
+            "var hasLimitBreak = 0; var popAge = [0, 0, 0, 0, 0, 0];\n"
+            "function showPanel(i) { _root[\"hero\" + i].text = names[i] == \"\" ? \"\" : names[i] + \"  HP \" + hp[i]"
+            " + \"/\" + hpMax[i] + \"  MP \" + mp[i] + \"/\" + mpMax[i]; }\n"
+            "function setStr(attack, skill, item, run) { cmd0.caption = \"Attack\"; cmd1.caption = \"Skill\";"
+            " cmd2.caption = \"Item\"; cmd3.caption = \"Run\"; }\n"
+            "function initSWF(party) { hidePicks(); hideTargets(); action.text = \"\"; }\n"
+            "function visibleCharUI(shown, i, name) { names[i] = shown ? name : \"\"; showPanel(i); }\n"
+            "function setCharHp(i, v, m) { hp[i] = v; hpMax[i] = m; showPanel(i); }\n"
+            "function setCharMp(i, v, m) { mp[i] = v; mpMax[i] = m; showPanel(i); }\n"
+            "function hidePicks() { for (var i = 0; i < 4; i++) _root[\"pick\" + i]._visible = false; pickIds = [];"
+            " pickTargets = []; }\n"
+            "function hideTargets() { for (var i = 0; i < 3; i++) _root[\"target\" + i]._visible = false; }\n"
+            "function allhideCommond() { hidePicks(); hideTargets(); for (var i = 0; i < 3; i++) names[i] = \"\"; }\n"
+            "function initTabButton() { hidePicks(); }\n"
+            "function addPick(name, id, target) { var n = pickIds.length; if (n >= 4) return;"
+            " var b = _root[\"pick\" + n]; b.caption = name; b._visible = true; pickIds.push(id);"
+            " pickTargets.push(target); }\n"
+            "function setTotTapScroll(k, name, id, cost, target, limitBreak, second, tab) { pickCommand = \"5\";"
+            " if (limitBreak && hasLimitBreak == 0) return; addPick(name, id, target); }\n"
+            "function setTotTapScrollItem(k, name, id, target, count, tab) { pickCommand = \"7\";"
+            " addPick(name + \" x\" + count, id, target); }\n"
+            // The target type of a skill names the list: 0 one ally, 1 one opponent, the rest team-wide.
+            "function listFor(target) { if (target == 0) return 0; if (target == 1) return 1; if (target == 2)"
+            " return 2; if (target == 3) return 3; if (target == 5) return 5; if (target == 6) return 6; return 1; }\n"
+            "function choosePick(n) { var id = pickIds[n]; var list = listFor(pickTargets[n]); hidePicks();"
+            " fscommand(pickCommand, \"\" + id); fscommand(\"22\", \"\" + list); }\n"
+            "function updateMonsterList(s0, k0, n0, s1, k1, n1, s2, k2, n2) { var s = [s0, s1, s2];"
+            " var n = [n0, n1, n2]; for (var i = 0; i < 3; i++) { var b = _root[\"target\" + i];"
+            " b._visible = s[i] != -1; b.caption = n[i]; b.slot = s[i]; } }\n"
+            "function setStateCommandBtn(on) { hideTargets(); }\n"
+            // A started action runs at once: the queue never waits for a touch.
+            "function setQueue(mode, n, a, b, c, x, y, z) { if (mode == 1) fscommand(\"14\", \"\"); }\n"
+            "_root[\"setHaveLimitBreak \"] = function(on) { hasLimitBreak = on; };\n"
+            "function popAt(i, text, x, y) { var p = _root[\"pop\" + i]; p.text = text; p._x = x * scaleX;"
+            " p._y = y * scaleY; p._visible = true; popAge[i] = 0; }\n"
+            "function SetDamage(amount, x, y, slot) { popAt(slot, \"\" + amount, x, y); }\n"
+            "function setHeal(amount, x, y, slot) { popAt(slot, \"+\" + amount, x, y); }\n"
+            "function setDamageTotal(total, x, y) {}\n"
+            "function setSkillNamePopup(name) { action.text = name; }\n"
+            "function ShowAction(text) { action.text = text; }\n"
+            "function HideAction(text) { action.text = \"\"; }\n"
+            "_root.onEnterFrame = function() { for (var i = 0; i < 6; i++) { if (_root[\"pop\" + i]._visible) {"
+            " popAge[i]++; if (popAge[i] > 40) _root[\"pop\" + i]._visible = false; } } };\n"
+            "cmd0.on_clicked = function() { fscommand(\"0\", \"\"); fscommand(\"22\", \"1\"); };\n"
+            "cmd1.on_clicked = function() { fscommand(\"27\", \"\"); fscommand(\"24\", \"\"); };\n"
+            "cmd2.on_clicked = function() { fscommand(\"2\", \"\"); };\n"
+            "cmd3.on_clicked = function() { fscommand(\"3\", \"\"); };\n";
+        for (int i = 0; i < 4; ++i)
+            script += "pick" + std::to_string(i) + ".on_clicked = function() { _root.choosePick(" + std::to_string(i) +
+                      "); };\n";
+        for (int i = 0; i < 3; ++i)
+            script += "target" + std::to_string(i) +
+                      ".on_clicked = function() { _root.hideTargets(); fscommand(\"18\", \"\" + this.slot); };\n";
+        script +=
+            "for (var i = 0; i < 4; i++) _root[\"cmd\" + i].onRelease = function() { this.gotoAndStop(1); };\n"
+            "hidePicks(); hideTargets();\n";
+        ok = writeMovie(context, "battle", size, tags, script) && ok;
+    }
+    return ok;
+}
+
+bool buildBattleResult(const Context& context) {
+    const Size& size = kSizes[0];
+    Tags tags = {rectangle(Ground, size.width, size.height, kGround), rectangle(Panel, 600, 380, kPanel), labelFont()};
+    addButtonWidget(tags, Plate, PlatePressed, Caption, ButtonSprite, 200, 44);
+    tags.push_back(label(Line, 560, 30, "text", kLight, 20));
+    tags.push_back(swf::defineSprite(LineSprite, {swf::place({.id = Line}), swf::showFrame()}));
+    tags.push_back(swf::place({.depth = 1, .id = Ground}));
+    tags.push_back(swf::place({.depth = 2, .id = Panel, .matrix = Matrix::atPixel(100, 30)}));
+    std::string script =
+        quietFunctions({"setLanguage", "setINC_EXP_VAL"}) +
+        "var heading = \"Victory\"; var ok = \"OK\";\n"
+        "function setStr(title, exp, gold, items, next, a, b, c, close) { heading = title == \"\" ? heading : title;"
+        " line0.text = heading; done.caption = close == \"\" ? ok : close; }\n"
+        "function setItemSingle(i0, n0, i1, n1, i2, n2, i3, n3) { setItemMulti(i0, n0, i1, n1, i2, n2, i3, n3); }\n"
+        "function setItemMulti(i0, n0, i1, n1, i2, n2, i3, n3) { var s = \"\"; var ids = [i0, i1, i2, i3];"
+        " var ns = [n0, n1, n2, n3]; for (var i = 0; i < 4; i++) if (ids[i] != -1) s += (s == \"\" ? \"\" : \", \")"
+        " + ns[i]; line5.text = s == \"\" ? \"No drops\" : \"Drops: \" + s; }\n"
+        "function hero(row, name, before, next, after) { _root[\"line\" + row].text = name + \"  EXP \" + before +"
+        " \" -> \" + after + \"  (next \" + next + \")\"; }\n"
+        "function battleValues(gold, bar, time, damage) { line4.text = \"Gold \" + gold + \"   Time rank \" + time +"
+        " \"   Damage rank \" + damage; }\n"
+        "function ShowResult_single(n, b, x, a, k, gold, bar, t, d) { hero(1, n, b, x, a); battleValues(gold, bar, t,"
+        " d); }\n"
+        "function ShowResult_multi2(n0, b0, x0, a0, k0, n1, b1, x1, a1, k1, gold, bar, t, d) { hero(1, n0, b0, x0,"
+        " a0); hero(2, n1, b1, x1, a1); battleValues(gold, bar, t, d); }\n"
+        "function ShowResult_multi3(n0, b0, x0, a0, k0, n1, b1, x1, a1, k1, n2, b2, x2, a2, k2, gold, bar, t, d) {"
+        " hero(1, n0, b0, x0, a0); hero(2, n1, b1, x1, a1); hero(3, n2, b2, x2, a2); battleValues(gold, bar, t, d);"
+        " }\n"
+        "function monsters(k0, k1, k2, n0, n1, n2) { var s = n0; if (n1 != \"\") s += \", \" + n1; if (n2 != \"\")"
+        " s += \", \" + n2; line6.text = \"Defeated: \" + s; }\n"
+        "function ShowResult_single_monster(k0, k1, k2, n0, n1, n2) { monsters(k0, k1, k2, n0, n1, n2); }\n"
+        "function ShowResult_multi_monster(k0, k1, k2, n0, n1, n2) { monsters(k0, k1, k2, n0, n1, n2); }\n"
+        "done.stop();\n"
+        "done.onRelease = function() { this.gotoAndStop(1); };\n"
+        "done.on_clicked = function() { fscommand(\"BATTLE_RESULT\", \"\"); };\n";
+    int depth = 10;
+    for (int i = 0; i < 7; ++i) {
+        const std::string name = "line" + std::to_string(i);
+        tags.push_back(swf::place(
+            {.depth = depth++, .id = LineSprite, .name = name, .matrix = Matrix::atPixel(120, 50 + i * 42)}));
+        script += name + ".text = \"\";\n";
+    }
+    tags.push_back(
+        swf::place({.depth = depth++, .id = ButtonSprite, .name = "done", .matrix = Matrix::atPixel(300, 350)}));
+    return writeMovie(context, "battleResult", size, tags, script);
+}
+
+bool buildChapterResult(const Context& context) {
+    const Size& size = kSizes[0];
+    Tags tags = {rectangle(Ground, size.width, size.height, kGround), rectangle(Panel, 600, 380, kPanel), labelFont()};
+    addButtonWidget(tags, Plate, PlatePressed, Caption, ButtonSprite, 200, 44);
+    tags.push_back(label(Line, 560, 30, "text", kLight, 20));
+    tags.push_back(swf::defineSprite(LineSprite, {swf::place({.id = Line}), swf::showFrame()}));
+    tags.push_back(swf::place({.depth = 1, .id = Ground}));
+    tags.push_back(swf::place({.depth = 2, .id = Panel, .matrix = Matrix::atPixel(100, 30)}));
+    std::string script =
+        "function init(chapter, heading, title, text, close) { line0.text = heading + \" \" + chapter;"
+        " line1.text = title; line2.text = text; done.caption = close == \"\" ? \"OK\" : close; }\n"
+        "function setCharBtn(shown, slot, index, label, name, level, alive, exp, next) {"
+        " _root[\"line\" + (3 + slot)].text = shown ? name + \"  \" + label + \" \" + level + \"  EXP \" + exp +"
+        " \"/\" + next : \"\"; }\n"
+        "done.stop();\n"
+        "done.onRelease = function() { this.gotoAndStop(1); };\n"
+        "done.on_clicked = function() { fscommand(\"0\", \"\"); };\n";
+    int depth = 10;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "line" + std::to_string(i);
+        tags.push_back(swf::place(
+            {.depth = depth++, .id = LineSprite, .name = name, .matrix = Matrix::atPixel(120, 50 + i * 46)}));
+        script += name + ".text = \"\";\n";
+    }
+    tags.push_back(
+        swf::place({.depth = depth++, .id = ButtonSprite, .name = "done", .matrix = Matrix::atPixel(300, 350)}));
+    return writeMovie(context, "chapterResult", size, tags, script);
+}
+
+}  // namespace
+
+bool buildBattleMovies(const Context& context) {
+    bool ok = buildBattleHud(context);
+    ok = buildBattleResult(context) && ok;
+    return buildChapterResult(context) && ok;
+}
+
+}  // namespace menus
+}  // namespace sample

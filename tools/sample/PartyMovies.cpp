@@ -1,0 +1,501 @@
+#include "tools/sample/MenuWidgets.h"
+
+#include <string>
+#include <vector>
+
+// The movies of the party's screens: the inventory, the shards, the shop and item use, the party order, the maps,
+// the quests and the developer's level select. Each offers the functions that its screen calls, shows what it is
+// given on lines of text and buttons, and sends the commands that its screen takes.
+
+namespace sample::menus {
+namespace {
+
+constexpr int kButtonWidth = 176;
+constexpr int kButtonHeight = 34;
+constexpr int kLineWidth = 360;
+constexpr int kLineHeight = 24;
+
+enum Ids : int {
+    kGroundId = 1,
+    kPanelId = 2,
+    kPlateId = 3,
+    kPressedId = 4,
+    kButtonId = 5,
+    kCaptionId = 6,
+    kLineLabelId = 7,
+    kLineId = 8,
+    kMarkId = 9,
+    kMarkSpriteId = 10,
+    kNarrowPlateId = 11,
+    kNarrowPressedId = 12,
+    kNarrowCaptionId = 13,
+    kNarrowButtonId = 14,
+    kShortLabelId = 15,
+    kShortLineId = 16,
+};
+
+constexpr int kNarrowWidth = 140;
+constexpr int kShortWidth = 190;
+
+struct Place {
+    std::string name;
+    int x;
+    int y;
+};
+
+/// A screen of lines of text and buttons on a panel; a button runs `pressed(name)` of the root when it is clicked.
+/// Short lines and narrow buttons make the lists and the tabs.
+struct Layout {
+    std::vector<Place> lines;
+    std::vector<Place> buttons;
+    std::vector<Place> marks;
+    std::vector<Place> shortLines;
+    std::vector<Place> narrowButtons;
+};
+
+/// Names from a stem and a count: stem0, stem1 and so on, each below the one before.
+void column(std::vector<Place>& places, const std::string& stem, int count, int x, int y, int step) {
+    for (int i = 0; i < count; ++i) places.push_back({stem + std::to_string(i), x, y + i * step});
+}
+
+bool writeScreen(const Context& context, const char* name, bool sized, const Layout& layout,
+                 const std::string& functions) {
+    bool ok = true;
+    for (const Size& size : kSizes) {
+        if (!sized && size.suffix[0] != '\0') continue;
+        Tags tags = {swf::backgroundColor(kGround), rectangle(kGroundId, size.width, size.height, kGround),
+                     rectangle(kPanelId, size.width - 32, size.height - 32, kPanel), labelFont()};
+        addButtonWidget(tags, kPlateId, kPressedId, kCaptionId, kButtonId, kButtonWidth, kButtonHeight);
+        tags.push_back(label(kLineLabelId, kLineWidth, kLineHeight, "text", kLight, 16));
+        tags.push_back(
+            swf::defineSprite(kLineId, {swf::place({.id = kLineLabelId, .name = "label"}), swf::showFrame()}));
+        addButtonWidget(tags, kNarrowPlateId, kNarrowPressedId, kNarrowCaptionId, kNarrowButtonId, kNarrowWidth,
+                        kButtonHeight);
+        tags.push_back(label(kShortLabelId, kShortWidth, kLineHeight, "text", kLight, 16));
+        tags.push_back(
+            swf::defineSprite(kShortLineId, {swf::place({.id = kShortLabelId, .name = "label"}), swf::showFrame()}));
+        tags.push_back(rectangle(kMarkId, 12, 12, kGold));
+        tags.push_back(swf::defineSprite(kMarkSpriteId, {swf::place({.id = kMarkId}), swf::showFrame()}));
+        tags.push_back(swf::place({.depth = 1, .id = kGroundId}));
+        tags.push_back(swf::place({.depth = 2, .id = kPanelId, .matrix = Matrix::atPixel(16, 16)}));
+        // The 800 by 480 layout, moved to the middle of a larger screen.
+        const int dx = (size.width - 800) / 2;
+        const int dy = (size.height - 480) / 2;
+        int depth = 10;
+        for (const Place& line : layout.lines)
+            tags.push_back(swf::place({.depth = depth++,
+                                       .id = kLineId,
+                                       .name = line.name,
+                                       .matrix = Matrix::atPixel(line.x + dx, line.y + dy)}));
+        for (const Place& line : layout.shortLines)
+            tags.push_back(swf::place({.depth = depth++,
+                                       .id = kShortLineId,
+                                       .name = line.name,
+                                       .matrix = Matrix::atPixel(line.x + dx, line.y + dy)}));
+        for (const Place& mark : layout.marks)
+            tags.push_back(swf::place({.depth = depth++,
+                                       .id = kMarkSpriteId,
+                                       .name = mark.name,
+                                       .matrix = Matrix::atPixel(mark.x + dx, mark.y + dy)}));
+        std::string script = "_root.dx = " + std::to_string(dx) + ";\n_root.dy = " + std::to_string(dy) + ";\n";
+        std::vector<std::pair<const Place*, int>> buttons;
+        for (const Place& button : layout.buttons) buttons.emplace_back(&button, kButtonId);
+        for (const Place& button : layout.narrowButtons) buttons.emplace_back(&button, kNarrowButtonId);
+        for (const auto& [place, sprite] : buttons) {
+            const Place& button = *place;
+            tags.push_back(swf::place({.depth = depth++,
+                                       .id = sprite,
+                                       .name = button.name,
+                                       .matrix = Matrix::atPixel(button.x + dx, button.y + dy)}));
+            script += button.name + ".stop();\n" + button.name + ".onRelease = function() { this.gotoAndStop(1); };\n" +
+                      button.name + ".on_clicked = function() { _root.pressed(\"" + button.name + "\"); };\n";
+        }
+        ok = writeMovie(context, name, size, tags, script + functions) && ok;
+    }
+    return ok;
+}
+
+/// The index at the end of a button's name, as in "item3".
+const char* kIndexOf =
+    "function indexOf(what) { return Number(what.substr(what.length - 1, 1)); }\n"
+    "function show(clip, on) { clip._visible = on; }\n";
+
+bool buildInven(const Context& context) {
+    Layout layout;
+    layout.lines = {{"title", 40, 28},  {"member", 40, 60}, {"health", 40, 86},
+                    {"power", 40, 112}, {"gold", 40, 138},  {"changes", 40, 164}};
+    column(layout.lines, "wear", 4, 40, 196, 26);
+    column(layout.lines, "item", 4, 420, 196, 26);
+    layout.lines.push_back({"skills", 420, 164});
+    layout.buttons = {{"btn_prev", 420, 40}, {"btn_next", 600, 40}, {"btn_auto", 420, 90}, {"btn_skills", 600, 90}};
+    column(layout.buttons, "tab", 4, 40, 310, 0);
+    for (int i = 0; i < 4; ++i) layout.buttons[4 + static_cast<std::size_t>(i)].x = 40 + i * 186;
+    for (int i = 0; i < 4; ++i) layout.buttons.push_back({"equip" + std::to_string(i), 40 + i * 186, 356});
+    layout.buttons.push_back({"back", 600, 410});
+    const std::string functions =
+        std::string(kIndexOf) +
+        "var slotNames = [];\nvar equipCommands = [];\n_root.slot = 0;\n"
+        "function setStr() {\n"
+        "    title.text = arguments[9];\n"
+        "    for (var i = 0; i < 4; i++) { slotNames[i] = arguments[4 + i]; _root[\"tab\" + i].caption = arguments[4 + "
+        "i]; }\n"
+        "    btn_prev.caption = \"<\"; btn_next.caption = \">\";\n"
+        "    btn_auto.caption = arguments[25]; btn_skills.caption = arguments[14]; back.caption = arguments[8];\n"
+        "}\n"
+        "function clearList() { for (var i = 0; i < 4; i++) { _root[\"item\" + i].text = \"\"; _root[\"equip\" + "
+        "i]._visible = false; } }\n"
+        "function initInven(page) { clearList(); }\n"
+        "function setPartyInfo(count) { _root.memberCount = count; }\n"
+        "function setStatValue(index, what, level, exp, next, gold, maxHP, maxMP, hp, mp, attack, defence, magicAttack,"
+        " magicDefence, critical, criticalDamage, regenHP, regenMP, evade) {\n"
+        "    member.text = what + \"  Lv \" + level + \"  Exp \" + exp + \"/\" + next;\n"
+        "    health.text = \"HP \" + hp + \"/\" + maxHP + \"  MP \" + mp + \"/\" + maxMP;\n"
+        "    power.text = \"Atk \" + attack + \" Def \" + defence + \" Mag \" + magicAttack + \"/\" + magicDefence"
+        " + \" Crit \" + critical + \" Eva \" + evade;\n"
+        "    gold.text = \"Gold \" + gold;\n"
+        "}\n"
+        "function setInvenBtn(slot, what) { _root[\"wear\" + slot].text = slotNames[slot] + \": \" + what; }\n"
+        "function setInvenBtn0(what) { setInvenBtn(0, what); }\n"
+        "function setInvenBtn1(what) { setInvenBtn(1, what); }\n"
+        "function setInvenBtn2(what) { setInvenBtn(2, what); }\n"
+        "function setInvenBtn3(what) { setInvenBtn(3, what); }\n"
+        "function setItemButton(id, i, what, description, command, hp, mp, attack, defence, magicAttack, magicDefence,"
+        " critical, criticalDamage, spare1, spare2, evade, changeHP, changeMP, changeAttack, changeDefence) {\n"
+        "    if (i > 3) return;\n"
+        "    _root[\"item\" + i].text = what + \": \" + changeHP + \" HP, \" + changeAttack + \" Atk, \" + "
+        "changeDefence"
+        " + \" Def\";\n"
+        "    equipCommands[i] = command;\n"
+        "    _root[\"equip\" + i].caption = what; _root[\"equip\" + i]._visible = true;\n"
+        "}\n"
+        "function setStateValueIncDec(hp, mp, attack, defence) {\n"
+        "    changes.text = hp == -999999 ? \"\" : \"Change: \" + hp + \" HP \" + attack + \" Atk \" + defence + \" "
+        "Def\";\n"
+        "}\n"
+        "function setSkillButton(b, id, what) { skills.text = (b == 0 ? \"\" : skills.text + \", \") + what; }\n"
+        "function visibleSkillList(on) { show(skills, on != 0); }\n"
+        "function pressed(which) {\n"
+        "    if (which == \"btn_prev\") { fscommand(\"14\", \"\"); clearList(); }\n"
+        "    else if (which == \"btn_next\") { fscommand(\"15\", \"\"); clearList(); }\n"
+        "    else if (which == \"btn_auto\") fscommand(\"1\", \"\");\n"
+        "    else if (which == \"btn_skills\") fscommand(\"17\", \"\");\n"
+        "    else if (which == \"back\") fscommand(\"0\", \"\");\n"
+        "    else if (which.substr(0, 3) == \"tab\") { _root.slot = indexOf(which); clearList(); fscommand(String(10 + "
+        "_root.slot), \"\"); }\n"
+        "    else { var i = indexOf(which); fscommand(String(equipCommands[i]), _root.slot + \"|\" + i); clearList(); "
+        "}\n"
+        "}\n";
+    return writeScreen(context, "inven", false, layout, functions);
+}
+
+bool buildShard(const Context& context) {
+    Layout layout;
+    layout.lines = {{"title", 40, 28}, {"info", 40, 56}, {"page", 420, 56}};
+    for (int i = 0; i < 4; ++i) layout.narrowButtons.push_back({"tab" + std::to_string(i), 32 + i * 148, 84});
+    column(layout.shortLines, "piece", 4, 24, 134, 40);
+    column(layout.narrowButtons, "pick", 4, 220, 130, 40);
+    column(layout.shortLines, "slot", 3, 410, 134, 36);
+    column(layout.narrowButtons, "hole", 3, 610, 130, 36);
+    column(layout.shortLines, "shard", 6, 410, 248, 36);
+    column(layout.narrowButtons, "take", 6, 610, 244, 36);
+    layout.buttons.push_back({"btn_mount", 24, 300});
+    layout.buttons.push_back({"btn_remove", 210, 300});
+    layout.buttons.push_back({"btn_prev", 24, 350});
+    layout.buttons.push_back({"btn_next", 210, 350});
+    layout.buttons.push_back({"back", 24, 410});
+    const std::string functions =
+        std::string(kIndexOf) +
+        "_root.slot = 0; _root.piece = -1; _root.hole = 0; _root.mount = -1;\n"
+        "var holeShards = [];\nvar shardSerials = [];\nfor (var k = 0; k < 3; k++) holeShards[k] = -1;\n"
+        "function setStr() { title.text = arguments[4];\n"
+        "    for (var i = 0; i < 4; i++) _root[\"tab\" + i].caption = arguments[i];\n"
+        "    btn_mount.caption = arguments[5]; btn_remove.caption = \"-\"; btn_prev.caption = \"<\"; btn_next.caption "
+        "= \">\";"
+        " back.caption = arguments[6]; }\n"
+        "function initShard() {}\nfunction setShow(on) { _root._visible = on; }\n"
+        "function setMaxScroll(n) { for (var i = 0; i < 4; i++) { _root[\"piece\" + i].text = \"\"; "
+        "show(_root[\"pick\" + i], i < n); } }\n"
+        "function initScrollYFirst() {}\n"
+        "function setItemButton(shown, i, id, what, description, command, s0, s1, s2, owner) {\n"
+        "    if (i > 3) return;\n"
+        "    _root[\"piece\" + i].text = what + \" (\" + owner + \")\"; _root[\"pick\" + i].caption = \"Choose\";\n"
+        "}\n"
+        "function setShardList(shown, k, what, info, id, serial, j) {\n"
+        "    _root[\"shard\" + k].text = shown ? what : \"\"; shardSerials[k] = serial; show(_root[\"take\" + k], "
+        "shown);\n"
+        "    _root[\"take\" + k].caption = \"Take\";\n"
+        "}\n"
+        "function setShardListLengthNumber(count) { info.text = count + \" shards\"; }\n"
+        "function setSharListPageNum(p, pages) { page.text = \"Page \" + p + \" / \" + pages; }\n"
+        "function setShardInfoSlot(shown, i, what, info, id, serial) {\n"
+        "    _root[\"slot\" + i].text = shown ? (id == -1 ? \"(empty)\" : what) : \"-\"; holeShards[i] = shown ? "
+        "serial : -1;\n"
+        "    show(_root[\"hole\" + i], shown); _root[\"hole\" + i].caption = \"Slot \" + (i + 1);\n"
+        "}\n"
+        "function setShardInfo(id, info, what) { title.text = what; }\n"
+        "function setHaveItemCnt() {}\nfunction hideNotify() {}\nfunction hideShardInfoWindow() {}\n"
+        "function refresh() { fscommand(String(20 + _root.piece), _root.slot + \"|\" + _root.piece); }\n"
+        "function pressed(which) {\n"
+        "    var i = indexOf(which);\n"
+        "    if (which == \"back\") fscommand(\"0\", \"\");\n"
+        "    else if (which == \"btn_prev\") fscommand(\"2\", \"\");\n"
+        "    else if (which == \"btn_next\") fscommand(\"3\", \"\");\n"
+        "    else if (which == \"btn_mount\") { fscommand(\"1\", _root.hole + \"|1|0|\" + _root.mount + \"|\" + "
+        "holeShards[_root.hole]"
+        " + \"|\" + _root.slot + \"|0\"); refresh(); }\n"
+        "    else if (which == \"btn_remove\") { fscommand(\"1\", _root.hole + \"|0|0|-1|\" + holeShards[_root.hole] + "
+        "\"|\""
+        " + _root.slot + \"|0\"); refresh(); }\n"
+        "    else if (which.substr(0, 3) == \"tab\") { _root.slot = i; fscommand(String(10 + i), \"\"); }\n"
+        "    else if (which.substr(0, 4) == \"pick\") { _root.piece = i; refresh(); }\n"
+        "    else if (which.substr(0, 4) == \"hole\") _root.hole = i;\n"
+        "    else if (which.substr(0, 4) == \"take\") _root.mount = shardSerials[i];\n"
+        "}\n";
+    return writeScreen(context, "shard", true, layout, functions);
+}
+
+bool buildVender(const Context& context) {
+    Layout layout;
+    layout.lines = {{"title", 40, 28}, {"gold", 420, 28}, {"info", 410, 300}};
+    for (int i = 0; i < 5; ++i) layout.narrowButtons.push_back({"tab" + std::to_string(i), 32 + i * 148, 84});
+    column(layout.shortLines, "item", 6, 24, 134, 36);
+    column(layout.narrowButtons, "pick", 6, 220, 130, 36);
+    column(layout.shortLines, "member", 3, 410, 134, 36);
+    column(layout.narrowButtons, "use", 3, 610, 130, 36);
+    layout.buttons.push_back({"btn_buy", 40, 360});
+    layout.buttons.push_back({"btn_sell", 220, 360});
+    layout.buttons.push_back({"btn_ok", 400, 360});
+    layout.buttons.push_back({"btn_mount", 40, 410});
+    layout.buttons.push_back({"btn_airship", 220, 410});
+    layout.buttons.push_back({"back", 600, 410});
+    const std::string functions =
+        std::string(kIndexOf) +
+        "_root.mode = 0; _root.selling = false; _root.tab = 0; _root.pick = -1;\n"
+        "var tabNames = [];\n"
+        "function setStr() {\n"
+        "    tabNames = [arguments[0], arguments[1], arguments[2], arguments[5], arguments[4]];\n"
+        "    for (var i = 0; i < 5; i++) _root[\"tab\" + i].caption = tabNames[i];\n"
+        "    btn_buy.caption = arguments[7]; btn_sell.caption = arguments[6]; btn_ok.caption = arguments[13];\n"
+        "    btn_mount.caption = arguments[8]; btn_airship.caption = arguments[9]; back.caption = arguments[14];\n"
+        "    _root.useTitle = arguments[10]; _root.shopTitle = arguments[11];\n"
+        "}\n"
+        "function clearList() { for (var i = 0; i < 6; i++) { _root[\"item\" + i].text = \"\"; show(_root[\"pick\" + "
+        "i], false); } _root.pick = -1; }\n"
+        "function initVender(mode, rider) {\n"
+        "    _root.mode = mode; clearList(); title.text = mode == 0 ? _root.shopTitle : _root.useTitle;\n"
+        "    show(btn_buy, mode == 0); show(btn_sell, mode == 0); show(btn_ok, mode == 0); show(btn_mount, mode == 1); "
+        "show(btn_airship, mode "
+        "== 1);\n"
+        "    for (var i = 0; i < 3; i++) show(_root[\"use\" + i], false);\n"
+        "    if (mode == 0) { _root.tab = 0; fscommand(\"30\", \"0\"); }\n"
+        "    else { _root.tab = 4; fscommand(\"44\", \"4\"); fscommand(\"8\", \"\"); }\n"
+        "}\n"
+        "function setMyMoney(gold, words) { _root.gold.text = \"Gold \" + words; }\n"
+        "function removeBtn() { clearList(); }\n"
+        "function setItemButton(shown, i, id, what, description, command, slots, price, count, selling, priceText) {\n"
+        "    if (i > 5) return;\n"
+        "    _root[\"item\" + i].text = what + (selling ? \" x\" + count : \"\") + \"  \" + priceText;\n"
+        "    _root[\"pick\" + i].caption = \"Choose\"; show(_root[\"pick\" + i], shown);\n"
+        "}\n"
+        "function setBuySellWindow(on) { info.text = on ? \"\" : \"Nothing here\"; }\n"
+        "function getVendorItemCnt() {}\nfunction getInvenItemCnt() {}\nfunction processInvenKind(tab) {}\n"
+        "function setUseItemCharButton(shown, slot, index, what, level, hp, mp, maxHP, maxMP) {\n"
+        "    _root[\"member\" + slot].text = shown ? what + \" HP \" + hp + \"/\" + maxHP : what;\n"
+        "    _root[\"use\" + slot].caption = \"Use\"; show(_root[\"use\" + slot], shown);\n"
+        "}\n"
+        "function setVisibleMainWindow(on) { _root._visible = on; }\nfunction swfFree() {}\n"
+        "function list() {\n"
+        "    if (_root.mode == 1 || _root.selling) fscommand(String(40 + _root.tab), String(_root.tab));\n"
+        "    else fscommand(String(30 + _root.tab), String(_root.tab));\n"
+        "}\n"
+        "function pressed(which) {\n"
+        "    var i = indexOf(which);\n"
+        "    if (which == \"back\") fscommand(_root.mode == 0 ? \"1\" : \"7\", \"\");\n"
+        "    else if (which == \"btn_buy\") { _root.selling = false; clearList(); list(); }\n"
+        "    else if (which == \"btn_sell\") { _root.selling = true; clearList(); list(); }\n"
+        "    else if (which == \"btn_ok\") { if (_root.pick >= 0) fscommand(_root.selling ? \"5\" : \"4\", _root.tab + "
+        "\"|\" + _root.pick + \"|1\"); }\n"
+        "    else if (which == \"btn_mount\") { if (_root.pick >= 0) fscommand(\"11\", _root.tab + \"|\" + "
+        "_root.pick); "
+        "}\n"
+        "    else if (which == \"btn_airship\") fscommand(\"12\", \"\");\n"
+        "    else if (which.substr(0, 3) == \"tab\") { _root.tab = i; clearList(); list(); }\n"
+        "    else if (which.substr(0, 4) == \"pick\") { _root.pick = i; info.text = _root[\"item\" + i].text; }\n"
+        "    else if (which.substr(0, 3) == \"use\") { if (_root.pick >= 0) { fscommand(\"6\", _root.tab + \"|\" + "
+        "_root.pick + \"|\" + i);"
+        " fscommand(\"8\", \"\"); } }\n"
+        "}\n";
+    return writeScreen(context, "vender", true, layout, functions);
+}
+
+bool buildLeaderChange(const Context& context) {
+    Layout layout;
+    layout.lines = {{"title", 40, 28}, {"hint", 40, 56}};
+    column(layout.lines, "member", 7, 40, 96, 40);
+    column(layout.buttons, "char", 7, 420, 92, 40);
+    layout.buttons.push_back({"btn_ok", 420, 410});
+    layout.buttons.push_back({"back", 600, 410});
+    const std::string functions =
+        std::string(kIndexOf) +
+        "var order = [];\nvar names = [];\n_root.chosen = -1;\n"
+        "for (var k = 0; k < 7; k++) { order[k] = -1; names[k] = \"\"; }\n"
+        "function setStr() { title.text = arguments[0]; hint.text = arguments[1]; btn_ok.caption = arguments[3];"
+        " back.caption = arguments[5]; }\n"
+        "function init() { _root.chosen = -1; }\n"
+        "function setCharButton(shown, slot, index, again, what, level, hp, mp, maxHP, maxMP) {\n"
+        "    order[slot] = shown ? index : -1; names[slot] = shown ? what + \"  Lv \" + level + \"  HP \" + hp + \"/\" "
+        "+ maxHP : \"\";\n"
+        "}\n"
+        "function refreshCharButton() {\n"
+        "    for (var i = 0; i < 7; i++) { _root[\"member\" + i].text = (i == _root.chosen ? \"> \" : \"\") + "
+        "names[i];\n"
+        "        _root[\"char\" + i].caption = \"Move\"; show(_root[\"char\" + i], order[i] >= 0); }\n"
+        "}\n"
+        "function hideNotify() {}\n"
+        "function pressed(which) {\n"
+        "    if (which == \"back\") { fscommand(\"1\", \"\"); return; }\n"
+        "    if (which == \"btn_ok\") {\n"
+        "        var chosen = \"\" + order[0];\n"
+        "        for (var k = 1; k < 7; k++) chosen += \"|\" + order[k];\n"
+        "        fscommand(\"2\", chosen);\n"
+        "        return;\n"
+        "    }\n"
+        "    var i = indexOf(which);\n"
+        "    if (_root.chosen < 0) { _root.chosen = i; }\n"
+        "    else { var a = order[i]; order[i] = order[_root.chosen]; order[_root.chosen] = a;\n"
+        "        var n = names[i]; names[i] = names[_root.chosen]; names[_root.chosen] = n; _root.chosen = -1; }\n"
+        "    refreshCharButton();\n"
+        "}\n";
+    return writeScreen(context, "leaderChange", false, layout, functions);
+}
+
+bool buildMiniMap(const Context& context) {
+    Layout layout;
+    layout.lines = {{"title", 40, 28}, {"map", 40, 56}, {"quest", 420, 96}};
+    layout.marks = {{"hero", 0, 0}, {"target", 0, 0}};
+    layout.buttons = {{"btn_world", 420, 360}, {"back", 600, 410}};
+    const std::string functions =
+        std::string(kIndexOf) +
+        "_root.side = 360; _root.larger = 1;\n"
+        "function setStr(title, back) { _root.title.text = title; _root.back.caption = back; btn_world.caption = "
+        "\"World\"; }\n"
+        "function init(what, width, height, larger, minX, minY, maxX, maxY) {\n"
+        "    map.text = what + \"  \" + width + \" x \" + height; _root.scale = _root.side / Math.max(width, height);\n"
+        "    show(target, false); quest.text = \"\";\n"
+        "}\n"
+        "function place(clip, x, y) { clip._x = _root.dx + 40 + x * _root.scale; clip._y = _root.dy + 90 + y * "
+        "_root.scale; }\n"
+        "function setHeroIcon(angle, x, y) { place(hero, x, y); hero._rotation = angle; }\n"
+        "function setMainQuest(words, number, x, y) { place(target, x, y); show(target, true); quest.text = words; }\n"
+        "function setSubQuest(words, number, x, y) { setMainQuest(words, number, x, y); }\n"
+        "function pressed(which) { fscommand(which == \"back\" ? \"1\" : \"2\", \"\"); }\n";
+    return writeScreen(context, "miniMap", false, layout, functions);
+}
+
+bool buildWorldMap(const Context& context) {
+    Layout layout;
+    layout.lines = {{"title", 40, 28}, {"here", 420, 28}};
+    for (int i = 0; i < 21; ++i)
+        layout.narrowButtons.push_back({"place" + std::to_string(i), 32 + (i % 5) * 148, 64 + (i / 5) * 48});
+    layout.buttons.push_back({"back", 600, 410});
+    const std::string functions =
+        "var mapNames = [];\nvar shownNames = [];\nvar states = [];\n_root.destination = \"\";\n"
+        "function setOrgMapName() { for (var i = 0; i < arguments.length; i++) mapNames[i] = arguments[i];"
+        " mapNames[20] = \"moon_final_level\"; }\n"
+        "function setStr() { for (var i = 0; i < 20; i++) shownNames[i] = arguments[i]; shownNames[20] = arguments[19];"
+        " title.text = arguments[20]; back.caption = arguments[21]; }\n"
+        "function init() {}\n"
+        "function setMapState(i, state, shown) {\n"
+        "    states[i] = shown; var clip = _root[\"place\" + i];\n"
+        "    clip.caption = (shown == 3 ? \"* \" : \"\") + shownNames[i]; clip._visible = shown >= 2;\n"
+        "}\n"
+        "function initAirShip(here) { _root.here.text = here < 0 ? \"\" : shownNames[here]; }\n"
+        "function setMapIcon() {}\n"
+        "function confirmPopupOK() { fscommand(\"3\", _root.destination); }\n"
+        "function cancelPopup() { _root.destination = \"\"; }\n"
+        "function hideBack() { back._visible = false; }\n"
+        "function pressed(which) {\n"
+        "    if (which == \"back\") { fscommand(\"1\", \"\"); return; }\n"
+        "    var i = Number(which.substr(5));\n"
+        "    if (states[i] == 3) return;\n"
+        "    _root.destination = mapNames[i]; fscommand(\"2\", shownNames[i]);\n"
+        "}\n";
+    return writeScreen(context, "worldMap", true, layout, functions);
+}
+
+bool buildSubQuest(const Context& context) {
+    Layout layout;
+    layout.lines = {{"title", 40, 28}, {"chosen", 420, 28}, {"log", 40, 330}};
+    column(layout.lines, "quest", 5, 40, 70, 48);
+    column(layout.lines, "about", 5, 40, 92, 48);
+    column(layout.buttons, "follow", 5, 600, 70, 48);
+    layout.buttons.push_back({"back", 600, 410});
+    const std::string functions =
+        std::string(kIndexOf) +
+        "var ids = [];\n"
+        "function setStr(title, description, follow, back) { _root.title.text = title; _root.followText = follow;"
+        " _root.back.caption = back; }\n"
+        "function init() { for (var i = 0; i < 5; i++) { _root[\"quest\" + i].text = \"\"; _root[\"about\" + i].text = "
+        "\"\";"
+        " show(_root[\"follow\" + i], false); } chosen.text = \"\"; }\n"
+        "function setQuestButton(count, index, id, kind, title, description) {\n"
+        "    if (index > 4) return;\n"
+        "    ids[index] = id; _root[\"quest\" + index].text = title; _root[\"about\" + index].text = description;\n"
+        "    _root[\"follow\" + index].caption = _root.followText; show(_root[\"follow\" + index], true);\n"
+        "}\n"
+        "function setLog(words) { log.text = words; }\n"
+        "function setSelectedQuestIndex(id) { for (var i = 0; i < ids.length; i++) if (ids[i] == id) chosen.text = \"> "
+        "\""
+        " + _root[\"quest\" + i].text; }\n"
+        "function pressed(which) {\n"
+        "    if (which == \"back\") { fscommand(\"1\", \"\"); return; }\n"
+        "    var i = indexOf(which); fscommand(\"2\", String(ids[i])); setSelectedQuestIndex(ids[i]);\n"
+        "}\n";
+    return writeScreen(context, "subQuest", false, layout, functions);
+}
+
+bool buildCheat(const Context& context) {
+    Layout layout;
+    layout.lines = {{"values", 40, 28}, {"version", 420, 28}};
+    for (int i = 0; i < 12; ++i)
+        layout.buttons.push_back({"level" + std::to_string(i), 40 + (i % 4) * 186, 70 + (i / 4) * 50});
+    layout.buttons.push_back({"btn_gold", 40, 260});
+    layout.buttons.push_back({"btn_items", 220, 260});
+    layout.buttons.push_back({"btn_page", 400, 260});
+    layout.buttons.push_back({"back", 600, 410});
+    const std::string functions =
+        "var entries = [];\nvar commands = [];\n_root.page = 1;\n"
+        "function initCheat(gold, level) { values.text = \"Gold \" + gold + \"  Level \" + level;\n"
+        "    btn_gold.caption = \"Gold 99999\"; btn_items.caption = \"Test items\"; btn_page.caption = \"Page\"; "
+        "back.caption = \"Close\"; }\n"
+        "function setMapButton(shown, i, words, command) { entries[i] = words; commands[i] = command; }\n"
+        "function setCheatPage(page) {\n"
+        "    _root.page = page;\n"
+        "    for (var k = 0; k < 12; k++) { var e = (page - 1) * 12 + k; var clip = _root[\"level\" + k];\n"
+        "        clip._visible = e < entries.length; clip.caption = entries[e]; clip.entry = e; }\n"
+        "}\n"
+        "function setVersionText(words) { version.text = words; }\n"
+        "function pressed(which) {\n"
+        "    if (which == \"back\") fscommand(\"5\", \"\");\n"
+        "    else if (which == \"btn_gold\") fscommand(\"1\", \"99999\");\n"
+        "    else if (which == \"btn_items\") fscommand(\"4\", \"\");\n"
+        "    else if (which == \"btn_page\") setCheatPage(_root.page % 4 + 1);\n"
+        "    else fscommand(String(commands[_root[which].entry]), \"\");\n"
+        "}\n";
+    return writeScreen(context, "cheat", false, layout, functions);
+}
+
+}  // namespace
+
+bool buildPartyMovies(const Context& context) {
+    bool ok = buildInven(context);
+    ok = buildShard(context) && ok;
+    ok = buildVender(context) && ok;
+    ok = buildLeaderChange(context) && ok;
+    ok = buildMiniMap(context) && ok;
+    ok = buildWorldMap(context) && ok;
+    ok = buildSubQuest(context) && ok;
+    return buildCheat(context) && ok;
+}
+
+}  // namespace sample::menus
