@@ -159,6 +159,7 @@ bool buildStartMovies(const Context& context) {
 
 bool buildMenus(const Context& context) {
     bool ok = menus::buildStartMovies(context);
+    ok = menus::buildFieldMovies(context) && ok;
     ok = menus::buildBattleMovies(context) && ok;
     ok = menus::buildPartyMovies(context) && ok;
     return menus::buildRaceMovies(context) && ok;

@@ -61,6 +61,9 @@ std::string quietFunctions(std::initializer_list<const char*> names);
 // The groups of movies, each in its own file; `buildMenus` runs them all.
 /// The splash, the title, the options, the transition and the map title.
 bool buildStartMovies(const Context& context);
+/// Loading, the joystick, the conversation box, the debug text, the field HUD, the in-game menu, the character tab
+/// and the save and load list.
+bool buildFieldMovies(const Context& context);
 /// The battle HUD, the battle result and the chapter result.
 bool buildBattleMovies(const Context& context);
 /// The inventory, the shards, the shop and item use, the party order, the maps, the quests and the level select.

@@ -57,7 +57,9 @@ void setHandButton(int state) {
 }
 
 bool dialogActive() {
-    return enabled(MENU_DIALOG);
+    const MenuMgr* menus = MenuMgr::getInstance();
+    const UI_Dialog* screen = menus ? menus->Get_Dialog() : nullptr;
+    return screen && menus->isEnabled(MENU_DIALOG) && screen->isShown(screen->getDialogMode());
 }
 
 bool dialogShownInMode(int mode) {

@@ -364,8 +364,14 @@ void closeInGameMenu(GameState& game) {
 
 // The loading screen.
 
-void levelReady(GameState& game) {
+/// The loading screen is up, or has closed: the step that waited for it is done.
+void nextLoadingStep(GameState& game) {
     ++game.loading.step;
+    game.loading.screenShown = false;
+}
+
+void levelReady(GameState& game) {
+    nextLoadingStep(game);
     game.level.ready = true;
     if (game.getState() == GAME_LEVEL_LOADING && !game.isStateChangePending()) game.Set_Child_State(GAME_FIELD_SCENE);
     if (KiruSoundManager* s = sound()) {
@@ -404,7 +410,7 @@ void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
         if (slotInRange(event.x)) loadFromSlot(*this, event.x);
         break;
     case Id::OptionsClosed: (void)GameOption::GetInstance()->DoSaveOption(); break;
-    case Id::LoadingScreenReady: ++loading.step; break;
+    case Id::LoadingScreenReady: nextLoadingStep(*this); break;
     case Id::LoadingScreenDone: levelReady(*this); break;
     case Id::InGameMenuOpened: openInGameMenu(*this); break;
     case Id::InGameMenuClosed: closeInGameMenu(*this); break;

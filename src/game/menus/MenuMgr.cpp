@@ -1,10 +1,13 @@
 #include "game/menus/MenuMgr.h"
 
+#include "game/flow/GameState.h"
+
 #include "game/app/Application.h"
 #include "game/app/Host.h"
 #include "game/app/MenuEvent.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/data/DataFiles.h"
+#include "game/flow/GameState.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
@@ -328,6 +331,25 @@ bool MenuMgr::onEvent(const kelvor::SEvent& event) {
     });
 }
 
+// A press on the stick's side of the screen drives the stick; the first one lands on the stick's centre, so that
+// the stick does not jump to where the finger came down.
+void MenuMgr::takeJoystick(int x, int y) {
+    const GameState* game = GameState::GetInstanceIfAny();
+    if (!game || !game->IsInJoystickArea(x, y)) return;
+    if (m_joystickPointer == -1 && isEnabled(MENU_JOYSTICK)) {
+        constexpr float kLeftCentre = 0.14791666f;
+        constexpr float kRightCentre = 0.8520833f;
+        constexpr float kCentreHeight = 0.775f;
+        const auto& app = Application::m_Instance;
+        const float longer = static_cast<float>(std::max(app.getWidth(), app.getHeight()));
+        const float shorter = static_cast<float>(std::min(app.getWidth(), app.getHeight()));
+        const bool right = GameOption::GetInstance()->getCustomizeJoystic() == 1;
+        m_cursor.x = longer * (right ? kRightCentre : kLeftCentre);
+        m_cursor.y = shorter * kCentreHeight;
+    }
+    m_joystickPointer = m_currentPointer;
+}
+
 void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     const auto& mouse = event.mouse;
     const auto post = [&](int id) {
@@ -337,6 +359,7 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     case kelvor::EMEK_LEFT_PRESSED:
         m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 1};
         m_currentPointer = mouse.touchId;
+        takeJoystick(mouse.x, mouse.y);
         post(kTouchPressed);
         break;
     case kelvor::EMEK_LEFT_RELEASED:

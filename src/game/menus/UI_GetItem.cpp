@@ -70,6 +70,7 @@ void UI_GetItem::setFieldUI() {
     }
     showDisableButton();
     showPauseButton(true);
+    GameState::GetInstance()->SetPauseByButton(false, true);
 }
 
 void UI_GetItem::setPopup(YesNoCallback answer, const char* text, const char* yesLabel, const char* noLabel) {

@@ -162,6 +162,7 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* arguments) {
         case FromField:
             enable(MENU_SAVE_LOAD, false);
             if (UI_GetItem* hud = screenOf<UI_GetItem>(MENU_GET_ITEM)) hud->setFieldUI();
+            GameState::GetInstance()->SetPauseByButton(false, true);
             break;
         default: break;
         }

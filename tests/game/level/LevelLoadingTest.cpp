@@ -33,9 +33,8 @@ bool load(RunningGame& game, const std::string& level) {
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     if (game.state() != GAME_LEVEL_LOADING || !state().loading.screenShown) return false;
-    // What the loading screen's ready event does.
-    state().loading.step = 1;
-    state().loading.screenShown = false;
+    // The loading screen's ready event moves the loading on.
+    if (!game.stepUntil([] { return state().loading.step >= 1; }, 30)) return false;
     return game.stepUntil([] { return state().loading.step == 10 || state().getState() != GAME_LEVEL_LOADING; }, 30) &&
            state().loading.step == 10;
 }
@@ -104,8 +103,7 @@ TEST(LevelLoading, EachSampleLevelLoadsWithItsSceneCollisionObjectsAndPeople) {
         EXPECT_NE(s.navigation.arrow, nullptr);
         EXPECT_TRUE(s.navigation.recompute);
 
-        // The boxes come with the property scene, numbered in it.
-        s.AddLevelProperty((std::string("data/3d/level/") + level.boxes + ".zozi").c_str());
+        // The boxes come with the property scene, numbered in it, which the level's script adds.
         EXPECT_EQ(countOf<CTreasureBox>(*s.worldMap), level.boxCount);
     }
 }

@@ -1,4 +1,6 @@
+#include "game/app/Application.h"
 #include "game/flow/GameState.h"
+#include "game/menus/MenuMgr.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
@@ -17,8 +19,7 @@ GameState& state() {
     return *GameState::GetInstance();
 }
 
-/// Loads the level from the title, as a new game does, and enters the field, standing in for the loading screen's two
-/// events.
+/// Loads the level from the title, as a new game does, and enters the field through the loading screen's button.
 bool enter(RunningGame& game, const std::string& level) {
     if (!game.stepUntilState(GAME_SPLASH)) return false;
     state().leaveSplash();
@@ -26,12 +27,11 @@ bool enter(RunningGame& game, const std::string& level) {
     state().level.name = level;
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
-    state().loading.step = 1;
-    state().loading.screenShown = false;
-    if (!game.stepUntil([] { return state().loading.step == 10; }, 30)) return false;
-    state().level.ready = true;
-    state().Set_Child_State(GAME_FIELD_SCENE);
-    return game.stepUntilState(GAME_FIELD_SCENE, 5);
+    if (!game.stepUntil([] { return state().loading.step == 10; }, 60)) return false;
+    if (!game.tapCharacter(MENU_LOADING, "btn_go")) return false;
+    if (!game.stepUntilState(GAME_FIELD_SCENE, 10)) return false;
+    // The loading screen closes, and the field's fades lift.
+    return game.stepUntil([] { return !Application::m_Instance.getMenuMgr()->isEnabled(MENU_LOADING); }, 60);
 }
 
 std::size_t colourCount(const Picture& picture) {
@@ -77,7 +77,8 @@ TEST(LevelLook, EachLevelIsDrawnPlainFoggedAndInSepia) {
         for (int i = 0; i < 3; ++i) game.frame();
         const Picture sepia = game.picture();
         support::keepPicture(std::string(level) + "_sepia", sepia);
-        EXPECT_GT(sepiaShare(sepia), 0.99);
+        // The field's screens are drawn over the scene after the effect, in their own colours.
+        EXPECT_GT(sepiaShare(sepia), 0.9);
         EXPECT_LT(sepiaShare(plain), 0.5) << "the plain picture has colours that are not brown";
         EXPECT_GT(meanBrightness(sepia), 0.6 * meanBrightness(plain)) << "the scene, not a dark target, is shown";
         EXPECT_GT(colourCount(sepia), 20u);

@@ -10,6 +10,7 @@
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Joystick.h"
+#include "game/menus/UI_Loading.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_SaveLoad.h"
 #include "game/save/SaveFile.h"
@@ -19,12 +20,15 @@
 #include "qbswf/support/FlashFixture.h"
 #include "qbswf/timeline/root.h"
 #include "support/NullDevice.h"
+#include "support/RunningGame.h"
 #include "support/TempFolder.h"
 #include "tools/swf/Movie.h"
 #include "tools/swf/Tags.h"
 #include "tools/swf/Text.h"
 #include "tools/tables/TableWriter.h"
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -473,7 +477,7 @@ TEST_F(FieldScreens, SlotButtonsShowTheFilesAndTheSlotLabelIsNeverAFormat) {
     const std::string level = "city1";
     std::copy(level.begin(), level.end(), contents.header.levelName.begin());
     contents.header.chapter = 3;
-    contents.header.playTime = 3 * 3600 + 4 * 60 + 5;
+    contents.header.playTime = (3 * 3600 + 4 * 60 + 5) * 1000;
     contents.header.party[0].level = 12;
     ASSERT_TRUE(save::writeSlot(1, contents));
 
@@ -593,6 +597,50 @@ TEST_F(FieldScreens, TheTitleAsksBeforeQuittingAndBeforeANewGameOverASave) {
     EXPECT_TRUE(menus->isEnabled(MENU_SAVE_LOAD));
     EXPECT_EQ(state.takeIds(), std::vector<int>{18});
     EXPECT_EQ(menus->getSaveLoad()->getEntryMode(), UI_SaveLoad::FromMainMenu);
+}
+
+}  // namespace
+
+namespace {
+
+/// The sample's own movies under the screens, with the events they post recorded.
+class SampleMovies : public FieldScreens {
+protected:
+    SampleMovies() {
+        for (const char* name : {"loading", "dialog"}) {
+            const std::string path = std::string("data/swf/Menus/") + name + ".swf";
+            std::ifstream file(support::RunningGame::sampleData() / path, std::ios::binary);
+            files[path] = swf::Bytes(std::istreambuf_iterator<char>(file), {});
+            EXPECT_FALSE(files[path].empty()) << path;
+        }
+    }
+
+    /// Presses and lets go at a point of the 800 by 480 movie.
+    static void tap(IMenuBase& screen, float x, float y) {
+        screen.UpdateCursor({x, y, 0, 1}, 0);
+        screen.UpdateCursor({x, y, 0, 0}, 0);
+    }
+};
+
+TEST_F(SampleMovies, TheLoadingMovieSaysReadyOnceAndGoesOnOnlyAfterAHundred) {
+    menus->LoadSwf(MENU_LOADING);
+    UI_Loading& loading = *menus->getLoading();
+    loading.init(2);
+    loading.SetViewport(0, 0, 800, 480);
+    for (int frame = 0; frame < 30; ++frame) menus->Update(16);
+    EXPECT_EQ(state.takeIds(), std::vector<int>{25}) << "ready, once";
+    for (int percent : {0, 50, 99}) {
+        loading.setProgress(percent);
+        menus->Update(16);
+        tap(loading, 400, 372);
+        menus->Update(16);
+    }
+    EXPECT_TRUE(state.events.empty()) << "not before a hundred";
+    loading.setProgress(100);
+    menus->Update(16);
+    tap(loading, 400, 372);
+    tap(loading, 400, 372);
+    EXPECT_EQ(state.takeIds(), std::vector<int>{26}) << "going on, once";
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ CZedireRaceManager& races() {
     return *CZedireRaceManager::GetInstance();
 }
 
-/// The sample's plain, a new game standing in it, as the title and the loading screen lead there.
+/// The sample's plain, a new game standing in it, as the title and the loading screen's button lead there.
 bool enterPlain(RunningGame& game) {
     if (!game.stepUntilState(GAME_SPLASH)) return false;
     state().leaveSplash();
@@ -42,11 +42,9 @@ bool enterPlain(RunningGame& game) {
     state().onQzMenuEvent({MenuEventId::NewGame, 0, 0});
     state().level.name = "plain1";
     game.frame();
-    if (!game.stepUntil([] { return state().loading.screenShown; }, 60)) return false;
-    state().onQzMenuEvent({MenuEventId::LoadingScreenReady, 0, 0});
-    if (!game.stepUntil([] { return state().loading.step >= 10; }, 60)) return false;
-    state().onQzMenuEvent({MenuEventId::LoadingScreenDone, 0, 0});
-    return game.stepUntilState(GAME_FIELD_SCENE, 60);
+    if (!game.stepUntil([] { return state().loading.step == 10; }, 60)) return false;
+    if (!game.tapCharacter(MENU_LOADING, "btn_go")) return false;
+    return game.stepUntilState(GAME_FIELD_SCENE, 10);
 }
 
 void startRace(int difficulty) {

@@ -1,0 +1,191 @@
+#include "game/app/Application.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Dialog.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_Joystick.h"
+#include "game/menus/UI_Loading.h"
+#include "game/menus/UI_SaveLoad.h"
+#include "game/save/SaveFile.h"
+#include "game/save/SaveSlots.h"
+#include "qbswf/timeline/root.h"
+#include "support/Png.h"
+#include "support/RunningGame.h"
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using support::Picture;
+using support::Pixel;
+using support::RunningGame;
+
+constexpr Pixel kGold{214, 170, 60};
+constexpr Pixel kGround{16, 24, 56};
+
+/// The sample game at its title, with the title switched off so that each screen shows alone.
+class SampleFieldScreens : public ::testing::Test {
+protected:
+    SampleFieldScreens() {
+        EXPECT_TRUE(game.stepUntilState(GAME_SPLASH));
+        game.tap(400, 240);
+        EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+        game.frame();
+        close(MENU_MAIN_MENU);
+    }
+
+    void close(int id) {
+        menus().setUIProcessEnable(id, false);
+        for (int frame = 0; frame < MenuMgr::kCloseFrames + 1; ++frame) game.frame();
+    }
+    /// A few frames, then the picture, kept for a person to look at.
+    Picture shoot(const char* name, int frames = 3) {
+        for (int frame = 0; frame < frames; ++frame) game.frame();
+        Picture picture = game.picture();
+        support::keepPicture(name, picture);
+        return picture;
+    }
+    /// The functions that a screen called and its movie lacks; a touch's handlers that a movie leaves out do not
+    /// count.
+    std::vector<std::string> missingScreenFunctions() {
+        std::vector<std::string> missing;
+        for (std::string& call : game.takeMissingCallbacks())
+            if (call.starts_with("_root")) missing.push_back(std::move(call));
+        return missing;
+    }
+    static bool near(const Picture& picture, int x, int y, Pixel colour) { return picture.at(x, y).isNear(colour, 40); }
+
+    RunningGame game;
+    static MenuMgr& menus() { return *Application::m_Instance.getMenuMgr(); }
+};
+
+TEST_F(SampleFieldScreens, TheLoadingScreenReportsReadyOnceAndLetsThePlayerGoOnOnlyWhenFull) {
+    UI_Loading& loading = *menus().getLoading();
+    loading.init(0);
+    loading.setProgress(60);
+    const Picture picture = shoot("loading");
+    EXPECT_TRUE(near(picture, 200, 284, kGold)) << picture.at(200, 284) << ": the bar's filled part";
+    EXPECT_FALSE(near(picture, 600, 284, kGold)) << "and its empty part";
+
+    EXPECT_FALSE(game.tapCharacter(MENU_LOADING, "btn_go") && !menus().isEnabled(MENU_LOADING))
+        << "before 100 the movie does not let the player go on";
+    for (int frame = 0; frame < MenuMgr::kCloseFrames + 1; ++frame) game.frame();
+    EXPECT_TRUE(menus().isEnabled(MENU_LOADING));
+    loading.setProgress(100);
+    shoot("loading_done");
+    ASSERT_TRUE(game.tapCharacter(MENU_LOADING, "btn_go"));
+    for (int frame = 0; frame < MenuMgr::kCloseFrames + 1; ++frame) game.frame();
+    EXPECT_FALSE(menus().isEnabled(MENU_LOADING)) << "the player went on";
+    EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
+}
+
+TEST_F(SampleFieldScreens, TheJoystickShowsWhereTheFirstTouchGoesAndReportsItsDeflection) {
+    UI_Joystick& stick = *menus().Get_Joystic();
+    stick.setShow(true);
+    const Picture picture = shoot("joystick");
+    EXPECT_TRUE(near(picture, 118, 372, kGold)) << picture.at(118, 372) << ": the knob at the stick's centre";
+    EXPECT_TRUE(menus().Get_GetItem()->isPauseButtonShown());
+
+    // The first touch in the stick's area is the stick's (the game state tells the manager so).
+    menus().setJoystickEventID();
+    game.press(118, 372);
+    game.frame();
+    game.move(178, 372);
+    // The movie's frames are slower than the game's.
+    for (int frame = 0; frame < 10; ++frame) game.frame();
+    EXPECT_GT(menus().GetMovedJoysticX(), 0.5f);
+    EXPECT_NEAR(menus().GetMovedJoysticY(), 0.0f, 0.1f);
+    shoot("joystick_pushed", 1);
+    game.release(178, 372);
+    for (int frame = 0; frame < 10; ++frame) game.frame();
+    EXPECT_EQ(menus().GetMovedJoysticX(), 0.0f) << "letting go centres the stick";
+    EXPECT_EQ(menus().getJoystickEventID(), -1);
+    EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
+}
+
+TEST_F(SampleFieldScreens, TheConversationBoxMeasuresTypesAndPagesOnTheSampleMovie) {
+    UI_Dialog& box = *menus().Get_Dialog();
+    box.setDialogMode(0);
+    box.setCharName("Mira");
+    box.initPage(CTextManager::GetInstance()->GetStr(500));
+    box.setShow(true);
+    EXPECT_GT(box.getStrWidth("Hello"), 0) << "the movie's measuring field has the language's font";
+    EXPECT_EQ(box.getPageCount(), 2);
+    shoot("dialog_typing", 10);
+    for (int frame = 0; frame < 120 && box.isTyping(); ++frame) game.frame();
+    const Picture picture = shoot("dialog");
+    EXPECT_TRUE(near(picture, 100, 330, kGold)) << picture.at(100, 330) << ": the name plate";
+
+    ASSERT_TRUE(game.tapCharacter(MENU_DIALOG, "box.btn_next"));
+    EXPECT_EQ(box.getCurrentPage(), 1);
+    box.setPopupBox("Saved.", "Your journey is kept in slot 1.");
+    shoot("dialog_popup");
+    ASSERT_TRUE(game.tapCharacter(MENU_DIALOG, "popup.btn_ok"));
+    EXPECT_EQ(box.getPopupFlag(), 0);
+
+    DebugDialog& overlay = *menus().Get_DebugDialog();
+    overlay.drawDebug(0, "fps 60", 10, 10, true);
+    overlay.drawDebug(1, "screens 0,1 5,1 21,1", 10, 34, true);
+    shoot("debug_text");
+    EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
+    EXPECT_EQ(game.takeUnhandledCommands(), std::vector<std::string>{});
+}
+
+int g_answers = 0;
+
+TEST_F(SampleFieldScreens, TheHudShowsItsButtonsAndAsksThroughItsPopups) {
+    UI_GetItem& hud = *menus().Get_GetItem();
+    hud.setState(UI_GetItem::TalkButton);
+    hud.showPauseButton(true);
+    Picture picture = shoot("field_hud");
+    EXPECT_TRUE(near(picture, 710, 350, kGold)) << picture.at(710, 350) << ": the action button";
+
+    g_answers = 0;
+    hud.setPopup([](bool yes) { g_answers += yes ? 1 : 10; }, "Save the game here?", "Yes", "No");
+    picture = shoot("hud_popup");
+    EXPECT_FALSE(near(picture, 400, 240, kGround));
+    ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "yesNo.btn_yes"));
+    EXPECT_EQ(g_answers, 1);
+
+    hud.setItemInfoPopup(true, "Trophy: First Steps");
+    shoot("hud_info");
+    EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
+}
+
+TEST_F(SampleFieldScreens, TheInGameMenuListsThePartyAndTheSaveListShowsTheSlots) {
+    UI_InGameMenu& menu = *menus().Get_InGameMenu();
+    menu.initFromField();
+    menu.setCharList(true, 0, 0, 80, 120, 20, 40, 5, "Aren", "", true);
+    menu.setCharList(true, 1, 1, 120, 120, 40, 40, 4, "Mira", "", true);
+    menu.setCharList(false, 2, 0, 0, 0, 0, 0, 0, "", "", false);
+    const Picture picture = shoot("in_game_menu");
+    EXPECT_TRUE(near(picture, 100, 124, Pixel{200, 60, 60})) << picture.at(100, 124) << ": the HP bar";
+
+    save::SlotContents contents;
+    contents.header.version = _VQSaveHeader::kVersion;
+    const std::string level = "city1";
+    std::copy(level.begin(), level.end(), contents.header.levelName.begin());
+    contents.header.chapter = 1;
+    contents.header.playTime = (1 * 3600 + 2 * 60 + 3) * 1000;  // milliseconds
+    contents.header.party[0].level = 5;
+    ASSERT_TRUE(save::writeSlot(1, contents));
+    ASSERT_TRUE(game.tapCharacter(MENU_IN_GAME_MENU, "btn_load"));
+    UI_SaveLoad& slots = *menus().getSaveLoad();
+    EXPECT_TRUE(slots.isOpen());
+    slots.SetSaveUISetting();
+    shoot("save_load", 10);
+    ASSERT_TRUE(game.tapCharacter(MENU_SAVE_LOAD, "btn_back"));
+    EXPECT_FALSE(slots.isOpen());
+
+    close(MENU_IN_GAME_MENU);
+    menus().setUIProcessEnable(MENU_CHAR_TAB, true);
+    menus().getCharTab()->init();
+    shoot("char_tab");
+    EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
+}
+
+}  // namespace
