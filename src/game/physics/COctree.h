@@ -79,6 +79,8 @@ public:
 
     /// The nodes below the root.
     size_t GetNodeCount() const { return m_nodeCount; }
+    /// The box of the triangles themselves, before the tree squares and pads it.
+    const _AABBbox& GetExtent() const { return m_extent; }
 
 private:
     void GatherTriangles();
@@ -94,6 +96,7 @@ private:
     bool m_needsRebuild = false;
 
     _OctreeNode m_root;
+    _AABBbox m_extent;
     size_t m_nodeCount = 0;
     std::vector<const _Triangle*> m_triangles;  ///< All that are in the tree, in query order.
 

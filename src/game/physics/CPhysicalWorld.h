@@ -32,6 +32,14 @@ public:
     void CreatePhysicsWorld(int id, std::span<const COctree::_Triangle> triangles);
     /// Some layer holds geometry.
     bool HasGeometry() const { return !m_octrees.empty(); }
+    /// The level layer's extent; false when it has no geometry.
+    bool GetLevelExtent(vector3df& min, vector3df& max) const {
+        const auto level = m_octrees.find(LevelLayer);
+        if (level == m_octrees.end()) return false;
+        min = level->second.GetExtent().min;
+        max = level->second.GetExtent().max;
+        return true;
+    }
     /// Deletes one layer or all of them, and in either case lets go of every body.
     void DestoryWorld(int id);
 
