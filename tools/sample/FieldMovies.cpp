@@ -104,16 +104,16 @@ bool buildLoading(const Context& context) {
     tags.push_back(at(6, 6, "", 50, 306));
     tags.push_back(at(7, 7, "", 40, 410));
     tags.push_back(at(8, 14, "btn_go", 270, 350));
-    // "3" once, when the movie stands ready; "1" when the player goes on, which the button allows only at 100.
+    // "3" once for each loading, when the movie stands ready; "1" when the player goes on, which the button allows only
+    // at 100.
     const std::string script =
         "bar._xscale = 0;\n"
         "btn_go._visible = false;\n"
         "_root.readySent = false;\n"
         "_root.progress = 0;\n"
         "_root.gone = false;\n"
-        "function init(kind) { badge.number = \"\" + kind; _root.progress = 0; _root.gone = false; btn_go._visible = "
-        "false; "
-        "}\n"
+        "function init(kind) { badge.number = \"\" + kind; _root.progress = 0; _root.gone = false; "
+        "_root.readySent = false; btn_go._visible = false; }\n"
         "function setTextFieldVal(title, tip, progressLabel, goOn) {\n"
         "    _root.title = title;\n"
         "    _root.tip = tip;\n"

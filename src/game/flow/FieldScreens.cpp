@@ -1,5 +1,6 @@
 #include "game/flow/FieldScreens.h"
 
+#include "game/flow/CTutorialManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
@@ -12,11 +13,6 @@
 namespace flow::screens {
 
 namespace {
-
-bool enabled(int screen) {
-    const MenuMgr* menus = MenuMgr::getInstance();
-    return menus && menus->isEnabled(screen);
-}
 
 UI_Joystick* joystick() {
     const MenuMgr* menus = MenuMgr::getInstance();
@@ -89,7 +85,7 @@ bool worldMapActive() {
 }
 
 bool tutorialRunning() {
-    return enabled(MENU_TUTORIAL);
+    return CTutorialManager::GetInstance()->IsActive();
 }
 
 std::uint32_t selectedQuest() {
@@ -104,12 +100,26 @@ kelvor::core::vector3df nextRaceCheckpoint(const kelvor::core::vector3df& curren
     return races.race.curState == RACE_NONE ? current : races.navTarget;
 }
 
-void retireTutorialsForChapter(int) {}
+void retireTutorialsForChapter(int chapter) {
+    // A later chapter leaves these tutorials behind, shown or not.
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    if (chapter > 1) {
+        for (int tutorial : {6, 7, 8}) tutorials.SetDone(tutorial);
+    }
+    if (chapter > 2) tutorials.SetDone(5);
+}
 
-void resetTutorials() {}
+void resetTutorials() {
+    CTutorialManager::GetInstance()->InitTutorials();
+}
 
-void stopTutorials() {}
+void stopTutorials() {
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    if (tutorials.IsActive()) tutorials.StopTutorials(tutorials.GetCurrent(), true);
+}
 
-void finishAllTutorials() {}
+void finishAllTutorials() {
+    CTutorialManager::GetInstance()->SetAllDone();
+}
 
 }  // namespace flow::screens

@@ -114,12 +114,18 @@ bool UI_Tutorial::getVisibleFlag(int index) const {
 }
 
 void UI_Tutorial::touchScreensBelow(std::int32_t x, std::int32_t y, bool pressed) {
+    const Application& app = Application::m_Instance;
+    touchScreensBelowAt(static_cast<float>(app.getWidth()) * static_cast<float>(x) / static_cast<float>(kLayoutWidth),
+                        static_cast<float>(y) * static_cast<float>(app.getHeight()) / static_cast<float>(kLayoutHeight),
+                        pressed);
+}
+
+void UI_Tutorial::touchScreensBelowAt(float x, float y, bool pressed) {
     MenuMgr* menus = MenuMgr::getInstance();
     if (!menus) return;
-    const Application& app = Application::m_Instance;
     Cursor cursor;
-    cursor.x = static_cast<float>(app.getWidth()) * static_cast<float>(x) / static_cast<float>(kLayoutWidth);
-    cursor.y = static_cast<float>(y) * static_cast<float>(app.getHeight()) / static_cast<float>(kLayoutHeight);
+    cursor.x = x;
+    cursor.y = y;
     cursor.rotation = 0;
     cursor.buttons = pressed ? 1 : 0;
     for (int id = 0; id < MENU_COUNT; ++id) {

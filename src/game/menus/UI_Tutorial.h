@@ -53,6 +53,8 @@ public:
     /// A touch of the hand, at a point of the layout, given to every enabled screen but the joystick and this one,
     /// from screen 1 up.
     static void touchScreensBelow(std::int32_t x, std::int32_t y, bool pressed);
+    /// The same at a point of the screen, in pixels.
+    static void touchScreensBelowAt(float x, float y, bool pressed);
 
 private:
     void post(MenuEventId id);

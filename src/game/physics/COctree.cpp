@@ -165,6 +165,7 @@ void COctree::ConstructOctree() {
         widen(m_root.box, triangle.v2);
         m_root.triangles.push_back(position);
     }
+    m_extent = m_root.box;
     const vector3df centre = (m_root.box.min + m_root.box.max) * 0.5f;
     const vector3df size = m_root.box.max - m_root.box.min;
     const float half = (std::max({size.x, size.y, size.z}) + RootMargin) * 0.5f;

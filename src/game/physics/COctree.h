@@ -81,6 +81,8 @@ public:
     size_t GetNodeCount() const { return m_nodeCount; }
     /// The root's box: a cube around every triangle, with a margin; the default box before any was built.
     const _AABBbox& GetRootBox() const { return m_root.box; }
+    /// The box of the triangles themselves, before the tree squares and pads it.
+    const _AABBbox& GetExtent() const { return m_extent; }
 
 private:
     void GatherTriangles();
@@ -96,6 +98,7 @@ private:
     bool m_needsRebuild = false;
 
     _OctreeNode m_root;
+    _AABBbox m_extent;
     size_t m_nodeCount = 0;
     std::vector<const _Triangle*> m_triangles;  ///< All that are in the tree, in query order.
 

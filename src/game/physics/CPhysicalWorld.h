@@ -34,6 +34,14 @@ public:
     bool HasGeometry() const { return !m_octrees.empty(); }
     /// The box around every layer's root box; the octree's default box when there is no geometry.
     COctree::_AABBbox GetExtent() const;
+    /// The level layer's extent; false when it has no geometry.
+    bool GetLevelExtent(vector3df& min, vector3df& max) const {
+        const auto level = m_octrees.find(LevelLayer);
+        if (level == m_octrees.end()) return false;
+        min = level->second.GetExtent().min;
+        max = level->second.GetExtent().max;
+        return true;
+    }
     /// Deletes one layer or all of them, and in either case lets go of every body.
     void DestoryWorld(int id);
 

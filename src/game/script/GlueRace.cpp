@@ -10,6 +10,7 @@
 #include "game/script/LuaGlue.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,18 @@ int StartZedireRace(lua_State* L) {
     game->race.kind = difficulty;
     game->race.course = course;
     game->Set_Child_State(GAME_RACE_LOADING);
+    return 0;
+}
+
+/// A course's limit for a difficulty, and the items that a win within it pays, appended to those it has.
+int AddLimitTime(lua_State* L) {
+    const std::string course(checkString(L, 1));
+    const int difficulty = checkInt(L, 2);
+    const int limit = checkInt(L, 3);
+    const int count = checkInt(L, 4);
+    std::vector<int> rewards;
+    for (int i = 0; i < count; ++i) rewards.push_back(checkInt(L, 5 + i));
+    races().AddLimitTime(course, difficulty, limit, rewards);
     return 0;
 }
 
@@ -148,6 +161,7 @@ int ride(lua_State* L) {
 }
 
 constexpr luaL_Reg kRows[] = {
+    {"AddLimitTime", AddLimitTime},
     {"VuvodudRide", ride<true>},
     {"VuvodudWalk", ride<false>},
     {"SetZedireCamera", SetZedireCamera},

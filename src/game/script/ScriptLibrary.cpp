@@ -28,5 +28,6 @@ const luaL_Reg* GeneralLibrary() {
 }  // namespace LuaGlue
 
 void CScriptManager::Create(std::string_view scriptFolder) {
+    SetTutorialLibrary(LuaGlue::TutorialLibrary());
     Create(scriptFolder, LuaGlue::GeneralLibrary());
 }

@@ -1,5 +1,6 @@
 #include "game/app/MenuEvent.h"
 #include "game/flow/GameState.h"
+#include "game/flow/MiniMapAngle.h"
 #include "game/items/CItemShardManager.h"
 #include "game/quest/QuestSystem.h"
 #include "game/save/SaveSlots.h"
@@ -103,6 +104,25 @@ TEST_F(MenuEvents, LevelSelectOutsideTheTableDoesNothing) {
     game.OnSelectLevel(10042);
     game.OnSelectLevel(9999);
     EXPECT_FALSE(game.isStateChangePending());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MiniMap, TheLeadersHeadingIsInWholeDegreesClockwiseFromNorthByThreePointOneFour) {
+    using kelvor::core::vector3df;
+    const struct {
+        vector3df facing;
+        int degrees;
+    } cases[] = {
+        {{0, 1, 0}, 0},    {{1, 0, 0}, 90},  // acos(0) / 3.14 * 180 = 90.02
+        {{-1, 0, 0}, 270},                   // -90.02 truncates to -90
+        {{0, -1, 0}, 180},                   // pi / 3.14 * 180 = 180.09
+        {{0, 1, 5}, 0},                      // the height does not count
+    };
+    for (const auto& [facing, degrees] : cases)
+        EXPECT_EQ(flow::miniMapAngle(facing), degrees) << facing.x << "," << facing.y;
 }
 
 }  // namespace

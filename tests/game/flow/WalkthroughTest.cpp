@@ -5,6 +5,7 @@
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_Joystick.h"
+#include "game/menus/UI_MiniMap.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -275,6 +276,15 @@ TEST(Walkthrough, ByTouchesANewGameIsPlayedSavedAndLoadedBackTheSame) {
         saved = snapshot();
         ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_back"));
         support::keepPicture("walkthrough_saved", game.picture());
+
+        // The pause button, and the map of the town with the leader on it.
+        ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
+        ASSERT_TRUE(player.tap(MENU_GET_ITEM, "btn_pause"));
+        for (int frame = 0; frame < 10; ++frame) game.frame();
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_map"));
+        ASSERT_TRUE(game.stepUntil([] { return Application::m_Instance.getMenuMgr()->getMiniMap()->isOpen(); }, 30));
+        for (int frame = 0; frame < 10; ++frame) game.frame();
+        support::keepPicture("walkthrough_minimap", game.picture());
     }
 
     // A new run of the game on the same folder: continue, slot 1.

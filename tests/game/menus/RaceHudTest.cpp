@@ -1,3 +1,4 @@
+#include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Race.h"
 #include "game/race/CZedireRaceManager.h"
 #include "support/RecordingScreens.h"
@@ -84,6 +85,24 @@ TEST_F(RaceHud, CommandsDriveTheRaceAndCloseTheScreen) {
     hud().OnFSCommand("1", "");
     settle();
     EXPECT_FALSE(menus->isEnabled(MENU_RACE));
+}
+
+TEST_F(RaceHud, ThePauseHandsOverToTheInGameMenuWhoseCloseOrQuitGivesTheRaceBack) {
+    movie(MenuMgr::moviePath(MENU_IN_GAME_MENU), {"init", "setStr", "setCharList"});
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    races.race.StateStart(RACE_RACING);
+    hud().OnFSCommand("5", "");
+    ASSERT_NE(menus->Get_InGameMenu(), nullptr);
+    EXPECT_TRUE(menus->isEnabled(MENU_IN_GAME_MENU));
+    EXPECT_TRUE(races.IsPaused());
+    menus->Get_InGameMenu()->OnFSCommand("3", "");
+    EXPECT_FALSE(races.IsPaused()) << "closing the menu resumes the race";
+    EXPECT_EQ(races.race.curState, RACE_RACING);
+
+    hud().OnFSCommand("5", "");
+    UI_InGameMenu::quitRacePopup(true);
+    EXPECT_FALSE(races.IsPaused());
+    EXPECT_EQ(races.race.curState, RACE_EXIT) << "quitting ends the race";
 }
 
 TEST_F(RaceHud, OpeningAndLeavingSwapTheFieldsScreens) {

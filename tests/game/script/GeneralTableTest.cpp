@@ -229,17 +229,9 @@ const char* const kTableNames[] = {"WaitTime",
                                    "PlayAmbient_Script",
                                    "PlayLevelAmbient_Script"};
 
-/// The rows of the table that stand elsewhere: the race's, and those whose screens come with the field's screens. A
+/// The rows of the table that no part registers yet. A
 /// name leaves this list when its row is registered.
-const char* const kRowsOfOthers[] = {
-    // The race.
-    "AddLimitTime", "VuvodudRide", "VuvodudWalk", "SetZedireCamera", "StartZedireRace", "SetZedireMeshName",
-    "SetZedireFlagEffectName", "SetZedireLootRadius", "SetZedireRaceTimes", "SetZedireNextState", "ZedirePlayAnimation",
-    "SetZedireRaceSpeedUpRate", "SetZedireRaceSpeedDownRate", "SetZedireRaceInitialSpeed", "SetZedireRaceLimitSpeed",
-    "SetRideImpossibleMap", "UI_Race_HandlingSense", "UI_Race_SpeedMultiply", "CheckPoint", "GetOffZedire",
-    "SetZedireDisregard", "IsZedire",
-    // Popups and the chapter screen.
-    "ShowPopUpDialog", "ShowPopUpDialog_voice", "ShowGetItemText", "SetCallBackPopup", "ShowChapterMove"};
+const char* const kRowsOfOthers[] = {"SetCallBackPopup"};
 
 /// The whole table over a game with a level: a leader, an NPC, a switch, an obstacle and an animation object that
 /// has no scene, each known by name.
@@ -269,7 +261,7 @@ protected:
     std::unique_ptr<CDynamicObstacle> obstacle;
 };
 
-TEST_F(GeneralTable, RegistersEveryNameOfTheTableOnceButThoseOfTheRaceAndTheScreens) {
+TEST_F(GeneralTable, RegistersEveryNameOfTheTableOnceButTheOneThatNoPartHasYet) {
     std::set<std::string> expected(std::begin(kTableNames), std::end(kTableNames));
     for (const char* name : kRowsOfOthers) expected.erase(name);
     std::set<std::string> registered;

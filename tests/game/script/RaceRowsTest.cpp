@@ -5,6 +5,10 @@
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/race/CZedireRaceManager.h"
+#include "game/world/CWorldMapManager.h"
+
+#include <cmath>
+#include <cstdio>
 
 #include <gmock/gmock.h>
 
@@ -54,6 +58,22 @@ TEST_F(RaceRows, SettingsReachTheRaceAndItsHud) {
     EXPECT_EQ(camera.target, kelvor::core::vector3df(0, 0, 80));
 }
 
+TEST_F(RaceRows, ACoursesLimitsAndRewardsAddUpByDifficulty) {
+    run("VQ.AddLimitTime('plain1', 1, 60000.9, 2, 21001, 21002) VQ.AddLimitTime('plain1', 1, 50000, 1, 21003)"
+        "VQ.AddLimitTime('plain1', 2, 40000, 0)");
+    const SZedireRaceInfo* course = races.FindCourse("plain1");
+    ASSERT_NE(course, nullptr);
+    EXPECT_EQ(course->name, "plain1");
+    EXPECT_EQ(course->limitByDifficulty.at(1), 50000) << "the last limit stands";
+    EXPECT_THAT(course->rewardsByDifficulty.at(1), ElementsAre(21001, 21002, 21003)) << "rewards are appended";
+    EXPECT_EQ(course->limitByDifficulty.at(2), 40000);
+    EXPECT_TRUE(course->rewardsByDifficulty.at(2).empty());
+    ::testing::internal::CaptureStdout();
+    run("VQ.AddLimitTime('desert', 1, 100, 2, 5)");
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::HasSubstr("number expected"));
+    EXPECT_EQ(races.FindCourse("desert"), nullptr) << "a missing reward changes nothing";
+}
+
 TEST_F(RaceRows, AStartedRaceWaitsForTheLoadingStateAndTheNextStateRestartsTheCurrentOne) {
     run("VQ.StartZedireRace(2, 'plain1')");
     GameState& game = *GameState::GetInstance();
@@ -78,6 +98,22 @@ TEST_F(RaceRows, RidingIsForbiddenInTheGroupsUpToTheFirstThatIsNotANumber) {
     ASSERT_EQ(areas.count("plain1"), 1u);
     EXPECT_THAT(areas.at("plain1"), ElementsAre(3, 4));
     EXPECT_EQ(areas.count("cave"), 0u);
+}
+
+TEST_F(RaceRows, TheRidingItemsSceneStartsFromTheRidingZoneLookingDownTheSlope) {
+    GameState& game = *GameState::GetInstance();
+    game.worldMap = flow::own(new CWorldMapManager());
+    game.worldMap->SetRidingZonePosition({100, 200, 0});
+    run("function ZedireCutScene(...) local t = {} for i = 1, select('#', ...) do"
+        " t[i] = string.format('%.1f', select(i, ...)) end VQ.Trace(table.concat(t, ' ')) end");
+    EXPECT_EQ(game.Update_UseZedireItemScene(), 1);
+    frame();
+    // Six hundred units up the slope (0, 1, 1) from the zone, the ground where there is none being the point itself.
+    const double up = 600 / std::sqrt(2.0);
+    char expected[256];
+    std::snprintf(expected, sizeof expected,
+                  "100.0 200.0 %.1f 0.0 0.7 0.7 100.0 %.1f %.1f 0.0 -1.0 0.0 100.0 -800.0 %.1f", up, 200 + up, up, up);
+    EXPECT_THAT(takeTrace(), ElementsAre(expected));
 }
 
 TEST_F(RaceRows, OnlyTheMountedRiderIsOnTheMount) {

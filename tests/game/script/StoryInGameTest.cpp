@@ -42,7 +42,8 @@ void run(const char* text) {
 /// A level's loading to its end, standing in for the loading screen's two events.
 bool finishLoading(RunningGame& game) {
     if (!game.stepUntilState(GAME_LEVEL_LOADING)) return false;
-    post(MenuEventId::LoadingScreenReady);
+    // The loading screen says it stands ready by itself.
+    if (!game.stepUntil([] { return state().loading.step >= 1; }, 30)) return false;
     if (!game.stepUntil([] { return state().loading.step == 10; }, 30)) return false;
     post(MenuEventId::LoadingScreenDone);
     return game.stepUntil([] { return state().level.ready && !state().isStateChangePending(); }, 10);
