@@ -10,10 +10,10 @@ namespace {
 constexpr std::size_t kRecentActs = 24;
 
 const char* nameOf(StateCode state) {
-    static const char* const names[] = {"none-request", "logo",    "none",       "global-loading", "splash",
-                                        "main-menu",    "mqp",     "level-loading", "level-leaving", "field",
-                                        "cinematic",    "battle-loading", "battle", "battle-end",    "race-loading",
-                                        "race",         "race-end", "game-over",  "ending",         "close"};
+    static const char* const names[] = {
+        "none-request",  "logo",          "none",     "global-loading", "splash",         "main-menu", "mqp",
+        "level-loading", "level-leaving", "field",    "cinematic",      "battle-loading", "battle",    "battle-end",
+        "race-loading",  "race",          "race-end", "game-over",      "ending",         "close"};
     const int index = static_cast<int>(state) + 1;
     return index >= 0 && index < static_cast<int>(std::size(names)) ? names[index] : "unknown";
 }
@@ -49,8 +49,9 @@ void Monkey::step() {
         }
     }
     // Mostly a steady frame; now and then one late by up to two seconds, as after a hitch.
-    const auto late = chance(0.01) ? std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2'000'000)(m_random))
-                                   : std::chrono::microseconds(0);
+    const auto late = chance(0.01)
+                          ? std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2'000'000)(m_random))
+                          : std::chrono::microseconds(0);
     m_game.frame(RunningGame::kFrame + late);
     ++m_frames;
 }
@@ -69,8 +70,13 @@ void Monkey::act() {
     }
     if (roll < 0.89) {
         // Keys that the game may or may not take, asked first as the host asks.
-        const int keys[] = {static_cast<int>(HostKey::Search), static_cast<int>(HostKey::DpadFirst),
-                            static_cast<int>(HostKey::DpadLast), 21, 0, -1, 999};
+        const int keys[] = {static_cast<int>(HostKey::Search),
+                            static_cast<int>(HostKey::DpadFirst),
+                            static_cast<int>(HostKey::DpadLast),
+                            21,
+                            0,
+                            -1,
+                            999};
         const int key = keys[std::uniform_int_distribution<std::size_t>(0, std::size(keys) - 1)(m_random)];
         if (getState(key) != 0) appKeyReleased(key);
         return note("key " + std::to_string(key));

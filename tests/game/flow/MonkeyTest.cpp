@@ -90,8 +90,7 @@ const Place kPlaces[] = {
     {"start-up", [](RunningGame&) { return true; }},
     {"splash", [](RunningGame& game) { return game.stepUntilState(GAME_SPLASH); }},
     {"title", toTitle},
-    {"options",
-     [](RunningGame& game) { return toTitle(game) && game.tapCharacter(MENU_MAIN_MENU, "btn_options"); }},
+    {"options", [](RunningGame& game) { return toTitle(game) && game.tapCharacter(MENU_MAIN_MENU, "btn_options"); }},
     {"loading",
      [](RunningGame& game) {
          if (!toTitle(game)) return false;
