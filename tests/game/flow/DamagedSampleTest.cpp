@@ -102,14 +102,17 @@ std::vector<fs::path> chosenFiles(const fs::path& root) {
         std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
         kinds[kind].push_back(fs::relative(entry.path(), root));
     }
-    std::vector<fs::path> chosen;
+    // Files whose damage the log once failed to name: a script cut into a syntax error, a missing script.
+    std::vector<fs::path> chosen = {"data/script/FunctionMacro.lua", "data/script/battlescript/setcharinfo.lua"};
+    std::erase_if(chosen, [&](const fs::path& file) { return !fs::exists(root / file); });
     const char* all = std::getenv("SOLLERAND_DAMAGE_ALL");
     const char* seed = std::getenv("SOLLERAND_DAMAGE_SEED");
     std::mt19937 random(seed ? static_cast<std::uint32_t>(std::atoll(seed)) : 25u);
     for (auto& [kind, files] : kinds) {
         std::sort(files.begin(), files.end());
         if (all && *all) {
-            chosen.insert(chosen.end(), files.begin(), files.end());
+            for (const fs::path& file : files)
+                if (std::find(chosen.begin(), chosen.end(), file) == chosen.end()) chosen.push_back(file);
         } else {
             chosen.push_back(files[std::uniform_int_distribution<std::size_t>(0, files.size() - 1)(random)]);
         }
