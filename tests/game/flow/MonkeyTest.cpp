@@ -39,14 +39,17 @@ bool toTitle(RunningGame& game) {
     return true;
 }
 
-/// A new game in `level`, through the loading to the field, the loading screen's ready events stood in for.
+/// A level loaded from the title and entered by the loading screen's button, as the player goes on.
 bool toField(RunningGame& game, const char* level) {
     if (!toTitle(game)) return false;
     state().level.name = level;
     state().Set_Child_State(GAME_LEVEL_LOADING);
-    return game.stepUntilState(GAME_FIELD_SCENE, 120) ||
-           (game.stepUntil([] { return state().loading.step == 10; }, 60) &&
-            (state().Set_Child_State(GAME_FIELD_SCENE), game.stepUntilState(GAME_FIELD_SCENE, 5)));
+    if (!game.stepUntil([] { return state().loading.step == 10; }, 200)) return false;
+    for (int tries = 0; tries < 30 && game.state() != GAME_FIELD_SCENE; ++tries) {
+        game.tapCharacter(MENU_LOADING, "btn_go");
+        game.frame();
+    }
+    return game.state() == GAME_FIELD_SCENE && state().level.ready;
 }
 
 /// The plain's leader walked into one of its roaming monsters.
@@ -97,6 +100,11 @@ const Place kPlaces[] = {
          state().level.name = "cave1";
          state().Set_Child_State(GAME_LEVEL_LOADING);
          return game.stepUntilState(GAME_LEVEL_LOADING, 3);
+     }},
+    {"cut scene",
+     [](RunningGame& game) {
+         return toTitle(game) && game.tapCharacter(MENU_MAIN_MENU, "btn_new") &&
+                game.stepUntilState(GAME_CINEMATIC, 600);
      }},
     {"field", [](RunningGame& game) { return toField(game, "city1"); }},
     {"cave", [](RunningGame& game) { return toField(game, "cave1"); }},
