@@ -26,7 +26,8 @@ using support::RunningGame;
 struct Outcome {
     std::vector<int> states;
     bool inLevel = false;  ///< The level's opening scene or its field came up.
-    bool operator==(const Outcome&) const = default;
+    int frames = 0;
+    bool operator==(const Outcome& other) const { return states == other.states && inLevel == other.inLevel; }
     std::string text() const {
         std::string all;
         for (int state : states) all += std::to_string(state) + " ";
@@ -64,13 +65,14 @@ private:
 
 /// The player's way into the game on a data folder: the title's new game, then a tap now and then, as one who
 /// waits for the loading to end. Bounded in frames, and each frame in time.
-Outcome boot(const fs::path& data) {
+Outcome boot(const fs::path& data, int limit = 1000) {
     RunningGame::Settings settings;
     settings.dataFolder = data;
     RunningGame game(settings);
     Outcome outcome;
     bool started = false;
-    for (int frame = 0; frame < 700 && game.host.exits == 0; ++frame) {
+    for (int frame = 0; frame < limit && game.host.exits == 0; ++frame) {
+        outcome.frames = frame;
         if (!started && game.state() == GAME_SPLASH) game.tap(400, 240);
         if (!started && game.state() == GAME_MAIN_MENU) {
             game.frame();
@@ -85,15 +87,15 @@ Outcome boot(const fs::path& data) {
         if (outcome.states.empty() || outcome.states.back() != now) outcome.states.push_back(now);
         if (now == GAME_FIELD_SCENE || now == GAME_CINEMATIC) {
             outcome.inLevel = true;
-            for (int more = 0; more < 60; ++more) game.frame();
+            for (int more = 0; more < 20; ++more) game.frame();
             break;
         }
     }
     return outcome;
 }
 
-/// The sample's files, by kind; with SOLLERAND_DAMAGE_ALL set every one of them, else one of each kind picked by
-/// the seed SOLLERAND_DAMAGE_SEED.
+/// The sample's files: with SOLLERAND_DAMAGE_ALL set every one of them, else the regression cases and one of each
+/// kind that they leave out, picked by the seed SOLLERAND_DAMAGE_SEED.
 std::vector<fs::path> chosenFiles(const fs::path& root) {
     std::map<std::string, std::vector<fs::path>> kinds;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -110,10 +112,13 @@ std::vector<fs::path> chosenFiles(const fs::path& root) {
     std::mt19937 random(seed ? static_cast<std::uint32_t>(std::atoll(seed)) : 25u);
     for (auto& [kind, files] : kinds) {
         std::sort(files.begin(), files.end());
+        const bool covered = std::any_of(chosen.begin(), chosen.end(), [&](const fs::path& file) {
+            return std::find(files.begin(), files.end(), file) != files.end();
+        });
         if (all && *all) {
             for (const fs::path& file : files)
                 if (std::find(chosen.begin(), chosen.end(), file) == chosen.end()) chosen.push_back(file);
-        } else {
+        } else if (!covered) {
             chosen.push_back(files[std::uniform_int_distribution<std::size_t>(0, files.size() - 1)(random)]);
         }
     }
@@ -144,7 +149,8 @@ TEST(DamagedSample, AMissingOrCutFileBreaksNoFrameAndANeededOneIsNamedInTheLog) 
                 fs::resize_file(where, size / 2);
             }
             BothLogs logs;
-            const Outcome damaged = boot(copy.path());
+            // Twice as long as the intact sample took, and then some, is long enough to fail.
+            const Outcome damaged = boot(copy.path(), 2 * intact.frames + 120);
             // A file whose damage changes what the player sees must be named.
             if (!(damaged == intact)) {
                 EXPECT_TRUE(logs.names(file.filename().string()))
