@@ -110,7 +110,8 @@ std::vector<fs::path> chosenFiles(const fs::path& root) {
     const char* all = std::getenv("SOLLERAND_DAMAGE_ALL");
     const char* seed = std::getenv("SOLLERAND_DAMAGE_SEED");
     std::mt19937 random(seed ? static_cast<std::uint32_t>(std::atoll(seed)) : 25u);
-    for (auto& [kind, files] : kinds) {
+    for (auto& entry : kinds) {
+        std::vector<fs::path>& files = entry.second;
         std::sort(files.begin(), files.end());
         const bool covered = std::any_of(chosen.begin(), chosen.end(), [&](const fs::path& file) {
             return std::find(files.begin(), files.end(), file) != files.end();
