@@ -28,7 +28,8 @@ bool Monkey::quit() const {
 }
 
 void Monkey::run(int frames) {
-    for (int frame = 0; frame < frames && !quit(); ++frame) step();
+    const std::uint64_t end = m_frames + static_cast<std::uint64_t>(frames);
+    while (m_frames < end && !quit()) step();
 }
 
 void Monkey::step() {
@@ -44,7 +45,6 @@ void Monkey::step() {
                 note("surface created, context lost");
             }
         } else if (!chance(0.2)) {
-            ++m_frames;
             return;
         }
     }

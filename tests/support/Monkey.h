@@ -17,14 +17,15 @@ class Monkey {
 public:
     Monkey(RunningGame& game, std::uint32_t seed);
 
-    /// One act, if any, and the frame after it.
+    /// One act, if any, and the frame after it, unless the host is paused and draws nothing.
     void step();
-    /// `frames` steps, or fewer when the game has quit.
+    /// Steps until `frames` more frames have been drawn, or the game has quit.
     void run(int frames);
     /// The game asked the host to exit; no more frames make sense.
     bool quit() const;
     /// The last acts, oldest first, with the frame and state at which each happened.
     std::string recent() const;
+    /// The frames drawn so far.
     std::uint64_t frames() const { return m_frames; }
 
 private:

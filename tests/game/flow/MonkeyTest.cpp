@@ -135,7 +135,7 @@ void playFrom(const Place& place, long long frames, std::uint32_t seed) {
         }
         Monkey monkey(game, seed + round);
         const long long length = std::min<long long>(kRound, frames - played);
-        for (long long frame = 0; frame < length && !monkey.quit(); ++frame) {
+        while (static_cast<long long>(monkey.frames()) < length && !monkey.quit()) {
             const auto start = std::chrono::steady_clock::now();
             monkey.step();
             const auto took = std::chrono::steady_clock::now() - start;
@@ -148,7 +148,7 @@ void playFrom(const Place& place, long long frames, std::uint32_t seed) {
             ASSERT_LE(game.state(), GAME_CLOSE) << where();
             ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << where();
         }
-        played += static_cast<long long>(monkey.frames()) + 1;
+        played += std::max<long long>(static_cast<long long>(monkey.frames()), 1);
     }
 }
 
