@@ -5,6 +5,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/DataFiles.h"
 #include "game/flow/GameState.h"
+#include "game/flow/PartyScreenEvents.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemShardManager.h"
 #include "game/items/CNpcVendor.h"
@@ -14,13 +15,18 @@
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_Inven.h"
 #include "game/menus/UI_LeaderChange.h"
+#include "game/menus/UI_MiniMap.h"
 #include "game/menus/UI_Shard.h"
 #include "game/menus/UI_SubQuest.h"
 #include "game/menus/UI_Vender.h"
 #include "game/menus/UI_WorldMap.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/quest/QuestSystem.h"
 #include "game/world/GameWorldServices.h"
 #include "game/world/WorldServices.h"
+#include "kelvor/core/IReferenceCounted.h"
 #include "platform/Bytes.h"
+#include "platform/Numbers.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/support/FlashFixture.h"
 #include "support/NullDevice.h"
@@ -57,6 +63,7 @@ const std::map<int, std::vector<const char*>> kFunctions = {
       "getInvenItemCnt", "setUseItemCharButton", "setVisibleMainWindow", "swfFree", "processInvenKind"}},
     {MENU_LEADER_CHANGE, {"setStr", "init", "setCharButton", "refreshCharButton", "hideNotify"}},
     {MENU_SUB_QUEST, {"setStr", "init", "setQuestButton", "setLog", "setSelectedQuestIndex"}},
+    {MENU_MINI_MAP, {"setStr", "init", "setHeroIcon", "setMainQuest", "setSubQuest"}},
     {MENU_WORLD_MAP,
      {"setOrgMapName", "setStr", "init", "setMapState", "initAirShip", "setMapIcon", "confirmPopupOK", "cancelPopup",
       "hideBack"}},
@@ -104,7 +111,7 @@ protected:
         CPartySystem& party = *GameState::GetInstance()->party;
         party.ReleaseAll();
         for (const char* name : {"vuvodud", "dudod"}) {
-            boost::intrusive_ptr<CPlayer> member(new CPlayer());
+            boost::intrusive_ptr<CPlayer> member = kelvor::makeRef<CPlayer>();
             member->SetName(name);
             party.AddPartyMembers(name, member);
         }
@@ -126,6 +133,20 @@ protected:
         const auto parsed = tables::parseTableText(text, tables::Separator::Comma, path);
         ASSERT_TRUE(parsed) << parsed.error;
         data.write(path, tables::writeTable(parsed.table).bytes);
+    }
+    /// A text table of these texts alone.
+    void useTexts(const std::map<int, std::string>& texts) {
+        tables::TableData table;
+        table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt16};
+        table.strings.assign(static_cast<std::size_t>(texts.rbegin()->first + 1), {"", "", ""});
+        for (const auto& [id, text] : texts) table.strings[static_cast<std::size_t>(id)][2] = text;
+        const tables::Written written = tables::writeTable(table);
+        ASSERT_TRUE(written) << written.error;
+        data.write("TEXT_VALUE.she", std::string(platform::asText(written.bytes)));
+        GameCommon::setPackedMode(false);
+        CTextManager::GetInstance()->Clear();
+        CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
+        GameCommon::setPackedMode(true);
     }
     static CInventory& bag() { return *CInventory::GetInstance(); }
     static CPlayer& member(const char* name) { return *GameState::GetInstance()->party->GetPartyMember(name); }
@@ -222,19 +243,7 @@ TEST_F(PartyCalls, APieceWithTwoShardSlotsShowsTheThirdAsNoneAndCommandOneDecide
 }
 
 TEST_F(PartyCalls, TheOwnerOfAPieceIsFoundInEverySlotTheAccessorysToo) {
-    // The display names of the roster, in a text table of this test.
-    tables::TableData table;
-    table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt16};
-    table.strings.assign(1881, {"", "", ""});
-    table.strings[1873][2] = "Vuvodud";
-    table.strings[1874][2] = "Dudod";
-    const tables::Written written = tables::writeTable(table);
-    ASSERT_TRUE(written) << written.error;
-    data.write("TEXT_VALUE.she", std::string(platform::asText(written.bytes)));
-    GameCommon::setPackedMode(false);
-    CTextManager::GetInstance()->Clear();
-    CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
-    GameCommon::setPackedMode(true);
+    useTexts({{1873, "Vuvodud"}, {1874, "Dudod"}});
 
     member("dudod").AddItemToEquipment(10001);
     const std::uint32_t cap = member("dudod").GetEquipmentSerial_UI(item::HelmetTab);
@@ -347,6 +356,70 @@ TEST_F(PartyCalls, TheOrderPacksMembersFirstAndAnOrderOfFewerFieldsIsRefused) {
     EXPECT_EQ(order.getNewOrder(), (UI_LeaderChange::Order{3, 0, -1, -1, -1, -1, -1}));
     EXPECT_EQ(state.events, (std::vector<int>{16, 11, 16, 16})) << "neither a short order nor a cancel posts";
     EXPECT_FALSE(order.isOpen());
+}
+
+TEST_F(PartyCalls, TheQuestScreenListsQuestsWithTitlesAndLogsTheFiveNewestOnce) {
+    useTexts({{3000, "The Lost Sail"},
+              {3001, "Find the sail"},
+              {3002, "x"},
+              {3010, "Log 21"},
+              {3011, "Log 22"},
+              {3012, "Log 23"},
+              {3013, "Log 24"},
+              {3014, "Log 25"},
+              {3015, "Log 26"}});
+    CQuestDictoinary& book = *CQuestDictoinary::GetInstance();
+    CQuestProc& progress = *CQuestProc::GetInstance();
+    book.Clear();
+    progress.ClearAll();
+    for (std::uint32_t id : {17u, 18u, 19u}) progress.currentQuests[id] = CQuest{.id = id, .type = CQuest::Side};
+    book.titleTexts = {{17, 3000}, {18, 3002}, {1, 3000}};
+    book.descriptionTexts = {{17, 3001}};
+    for (std::uint32_t id = 21; id <= 26; ++id) book.logTexts[id] = static_cast<std::int32_t>(3010 + id - 21);
+    progress.finishedList = {21, 22, 23, 24, 25, 26, 22};
+    UI_SubQuest& quests = *menus->getSubQuest();
+    quests.init();
+    calls(MENU_SUB_QUEST);
+    party_events::fillQuestScreen(*GameState::GetInstance());
+    EXPECT_EQ(calls(MENU_SUB_QUEST),
+              "setQuestButton(1,0,17,2,The Lost Sail,Find the sail);setLog(Log 22\nLog 26\nLog 25\nLog 24\nLog 23\n);")
+        << "a one-letter title, no title and quest 1 are not listed; 22 is logged once, at its newest place";
+    book.Clear();
+    progress.ClearAll();
+}
+
+TEST_F(PartyCalls, TheMiniMapShowsTheCollisionWorldAndTheLeaderFacingItsWay) {
+    GameState& game = *GameState::GetInstance();
+    game.physics = flow::own(new CPhysicalWorld());
+    const COctree::_Triangle ground[] = {{{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}},
+                                         {{0, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}}};
+    game.physics->CreatePhysicsWorld(0, ground);
+    const COctree::_AABBbox extent = game.physics->GetExtent();
+    ASSERT_LE(extent.min.x, 0);
+    ASSERT_GE(extent.max.y, 1000);
+    game.level.name = "plain";
+    const struct {
+        kelvor::core::vector3df facing;
+        int angle;
+    } cases[] = {{{0, 1, 0}, 0}, {{1, 0, 0}, 90}, {{0, -1, 0}, 180}, {{-1, 0, 0}, 270}, {{-1, 1, 5}, 315}};
+    CPlayer& leader = member("vuvodud");
+    leader.SetPos({300, 700, 0});
+    for (const auto& [facing, angle] : cases) {
+        leader.SetDir(facing);
+        calls(MENU_MINI_MAP);
+        party_events::fillMiniMap(game);
+        const std::string log = calls(MENU_MINI_MAP);
+        const std::string init = "init(plain,663,512," + std::to_string(platform::toInt(extent.max.x - extent.min.x)) +
+                                 "," + std::to_string(platform::toInt(extent.min.x)) + ",";
+        EXPECT_NE(log.find(init), std::string::npos) << log;
+        // Placed on the plain's picture of the extent, whose own rule is tested on its own.
+        const auto at =
+            UI_MiniMap::GetImagePos(512, 663, extent.min.x, extent.min.y, extent.max.x, extent.max.y, 300, 700);
+        const std::string icon = "setHeroIcon(" + std::to_string(angle) + "," + std::to_string(platform::toInt(at.x)) +
+                                 "," + std::to_string(platform::toInt(at.y)) + ")";
+        EXPECT_NE(log.find(icon), std::string::npos) << facing.x << "," << facing.y << ": " << log;
+    }
+    game.physics.reset();
 }
 
 TEST_F(PartyCalls, TheChosenQuestIsKeptAndShownAgainOnOpening) {
