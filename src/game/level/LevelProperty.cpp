@@ -114,6 +114,7 @@ void setUpBody(CMapObject& object, ISceneNode* marker, bool trigger, CPhysicalWo
     object.m_radii = half;
     object.m_cornerMin = -half;
     object.m_cornerMax = half;
+    object.m_halfExtents = half;
     object.m_acceleration = {};
     object.m_bodyFactor = kStaticBodyFactor;
     if (solid) object.m_flags |= CPhysicsObject::Solid;
@@ -308,6 +309,7 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
                 if (world) world->AddPhysicsObj(box);
                 box->m_cornerMin = -box->m_radii;
                 box->m_cornerMax = box->m_radii;
+                box->m_halfExtents = box->m_radii;
                 const vector3df ground = GetSaftyZPos(at);
                 if (ISceneNode* mesh = box->GetMeshNode()) {
                     if (sceneRoot && !mesh->getParent()) sceneRoot->addChild(mesh);
@@ -415,6 +417,7 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
                 npc->m_radii = kNpcRadii;
                 npc->m_cornerMin = -kNpcHalfBox;
                 npc->m_cornerMax = kNpcHalfBox;
+                npc->m_halfExtents = kNpcHalfBox;
                 npc->SetPos(spot);
                 npc->m_acceleration = kGravity;
                 npc->SetSpeed(kNpcSpeed, kNpcSpeed);
@@ -457,6 +460,7 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
                 monster->m_radii = kNpcRadii;
                 monster->m_cornerMin = -kMonsterHalfBox;
                 monster->m_cornerMax = kMonsterHalfBox;
+                monster->m_halfExtents = kMonsterHalfBox;
                 monster->SetPos(centre);
                 monster->m_acceleration = kGravity;
                 // Without the battle's character records the speed is the one for a record that gives none.
@@ -551,6 +555,7 @@ CCharNPC* GameState::AddNPC(const char* name, const char* resourceName, const ve
     npc->m_radii = kNpcRadii;
     npc->m_cornerMin = -kNpcHalfBox;
     npc->m_cornerMax = kNpcHalfBox;
+    npc->m_halfExtents = kNpcHalfBox;
     npc->SetPos(position);
     npc->m_acceleration = kGravity;
     npc->SetSpeed(kNpcSpeed, kNpcSpeed);

@@ -1,5 +1,7 @@
 #include "game/menus/MenuMgr.h"
 
+#include "game/flow/GameState.h"
+
 #include "game/app/Application.h"
 #include "game/app/Host.h"
 #include "game/app/MenuEvent.h"
