@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the tests.
-#   ./test.sh [release|asan|tsan] [AREA...]
+#   ./test.sh [release|asan|tsan] [AREA...]   (tsan runs the tests labelled threads)
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -12,6 +12,13 @@ release | asan | tsan) preset=$1 && shift ;;
 esac
 
 install_missing_packages
+if [[ $preset == tsan ]]; then
+    # Under the thread sanitizer, the tests that run threads of their own (label `threads`) and their areas.
+    build tsan sound_tests device_tests app_tests flow_tests
+    say "Testing (tsan)"
+    ctest --preset tsan --parallel "$(nproc)" --label-regex '^threads$' --progress
+    exit
+fi
 build "$preset" "${@/%/_tests}"
 
 say "Testing ($preset)"

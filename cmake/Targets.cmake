@@ -33,15 +33,37 @@ function(sollerand_tool_library name)
     target_link_libraries(${name} PUBLIC platform ${ARG_DEPENDS})
 endfunction()
 
-# sollerand_tests(<area> SOURCES <file>... [DEPENDS <library>...])
+# sollerand_tests(<area> SOURCES <file>... [DEPENDS <library>...] [THREADED <gtest pattern>...])
 #
-# The program <area>_tests; `ctest -L <area>` runs its tests.
+# The program <area>_tests; `ctest -L <area>` runs its tests. The tests that THREADED names (gtest filter patterns,
+# such as Suite.* or Suite.Name) run threads of their own and carry the label `threads` as well, which the thread
+# sanitizer's run takes.
 function(sollerand_tests area)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;DEPENDS")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;DEPENDS;THREADED")
     add_executable(${area}_tests ${ARG_SOURCES})
     target_link_libraries(${area}_tests PRIVATE ${ARG_DEPENDS} test_support test_main)
+    set(others "*")
+    if(ARG_THREADED)
+        list(JOIN ARG_THREADED ":" threaded)
+        set(others "-${threaded}")
+        gtest_discover_tests(${area}_tests
+            TEST_PREFIX ${area}.
+            TEST_FILTER ${threaded}
+            TEST_LIST ${area}_threaded_tests
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 120
+            NO_PRETTY_VALUES
+            PROPERTIES LABELS ${area})
+        # The tests are known only when ctest runs, so their second label is added then, after their discovery.
+        set(labels ${CMAKE_CURRENT_BINARY_DIR}/${area}_threads_label.cmake)
+        file(WRITE ${labels} "foreach(test IN LISTS ${area}_threaded_tests)\n"
+                             "    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${area};threads\")\n"
+                             "endforeach()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+    endif()
     gtest_discover_tests(${area}_tests
         TEST_PREFIX ${area}.
+        TEST_FILTER ${others}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
         NO_PRETTY_VALUES

@@ -60,7 +60,7 @@ const std::filesystem::path& RunningGame::sampleData() {
 }
 
 RunningGame::RunningGame(const Settings& settings)
-    : m_data("SOLLERAND_DATA_DIR", sampleData().string()),
+    : m_data("SOLLERAND_DATA_DIR", settings.dataFolder.empty() ? sampleData().string() : settings.dataFolder.string()),
       m_saves("SOLLERAND_SAVE_DIR", settings.saveFolder.empty() ? saves.path().string() : settings.saveFolder.string()),
       m_context(settings.width, settings.height) {
     platform::Clock::freeze();

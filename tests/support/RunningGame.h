@@ -53,6 +53,8 @@ public:
         int manufacturer = 1;  ///< 0 rates the device as weak.
         /// The player's files; a fresh folder of the game's own when empty, so that a restart can find them.
         std::filesystem::path saveFolder = {};
+        /// The game's data; the sample's when empty.
+        std::filesystem::path dataFolder = {};
     };
 
     static constexpr std::chrono::microseconds kFrame{16'667};

@@ -5,6 +5,7 @@
 #include "game/data/VariableRes.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/Lua.h"
+#include "platform/Log.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -369,6 +370,8 @@ ScriptHandle CScriptManager::CallFile(const char* fileName, bool asCoroutine) {
     }
     if (!text || text->empty()) {
         std::printf("Error : File open faile : %s \n", fileName);
+        // The printed line is the script's console; the log is where a missing file of the data is looked for.
+        platform::log(platform::LogPriority::Error, "Sollerand", "script %s: missing or empty", fileName);
         return 0;
     }
     if (asCoroutine) return CallString(nullptr, fileName, true, &*text);
@@ -387,7 +390,7 @@ ScriptHandle CScriptManager::CallString(const char* text, const char* chunkName,
             luaL_loadbuffer(m_luaState, source, std::strlen(source), nullptr) || lua_pcall(m_luaState, 0, 0, 0);
         if (status != 0) {
             FormatError(m_luaState);
-            reportCallError(nullptr, source);
+            reportCallError(chunkName, source);
         }
         return 0;
     }
@@ -542,6 +545,8 @@ void CScriptManager::FormatError(lua_State* state) {
 void CScriptManager::OutputError(const char* chunkName, const char* message) const {
     if (chunkName) std::printf("Script syntex error !! [ %s ]\n", chunkName);
     std::printf("%s ----> %s \n", message ? message : "", m_lastError);
+    if (chunkName && *chunkName)
+        platform::log(platform::LogPriority::Error, "Sollerand", "script %s: %s", chunkName, m_lastError);
 }
 
 void CScriptManager::reportCallError(const char* chunkName, const char* what) {

@@ -1,0 +1,173 @@
+#include "game/app/Application.h"
+#include "game/app/HostBridge.h"
+#include "game/characters/CCharNPC.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameState.h"
+#include "game/menus/MenuMgr.h"
+#include "support/Monkey.h"
+#include "support/RunningGame.h"
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+using support::Monkey;
+using support::RunningGame;
+
+GameState& state() {
+    return *GameState::GetInstance();
+}
+
+/// A number from the environment, for the long run by hand; `fallback` when it is not set.
+long long setting(const char* name, long long fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::atoll(value) : fallback;
+}
+
+bool toTitle(RunningGame& game) {
+    if (!game.stepUntilState(GAME_SPLASH)) return false;
+    game.tap(400, 240);
+    if (!game.stepUntilState(GAME_MAIN_MENU, 3)) return false;
+    game.frame();
+    return true;
+}
+
+/// A level loaded from the title and entered by the loading screen's button, as the player goes on.
+bool toField(RunningGame& game, const char* level) {
+    if (!toTitle(game)) return false;
+    state().level.name = level;
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    if (!game.stepUntil([] { return state().loading.step == 10; }, 200)) return false;
+    for (int tries = 0; tries < 30 && game.state() != GAME_FIELD_SCENE; ++tries) {
+        game.tapCharacter(MENU_LOADING, "btn_go");
+        game.frame();
+    }
+    return game.state() == GAME_FIELD_SCENE && state().level.ready;
+}
+
+/// The plain's leader walked into one of its roaming monsters.
+bool toBattle(RunningGame& game) {
+    if (!toField(game, "plain1")) return false;
+    for (const auto& character : state().level.characters) {
+        auto* npc = dynamic_cast<CCharNPC*>(character.get());
+        if (npc && npc->m_kind == CCharNPC::WalksRoute) {
+            state().getLeader()->SetPos(npc->GetPos());
+            if (game.stepUntilState(GAME_BATTLE_LOADING, 30)) break;
+            state().encounter.npc = npc;
+            state().encounter.npcPosition = npc->GetPos();
+            state().Set_Child_State(GAME_BATTLE_LOADING);
+            break;
+        }
+    }
+    return game.stepUntilState(GAME_BATTLE, 400);
+}
+
+/// The offered race, answered yes.
+bool toRace(RunningGame& game) {
+    if (!toField(game, "plain1")) return false;
+    state().race.popupKind = 2;
+    GameState::PopupCallback(true);
+    return game.stepUntilState(GAME_RACE, 200);
+}
+
+bool toState(RunningGame& game, StateCode wanted) {
+    if (!toField(game, "city1")) return false;
+    state().Set_Child_State(wanted);
+    return game.stepUntilState(wanted, 5);
+}
+
+struct Place {
+    const char* name;
+    std::function<bool(RunningGame&)> reach;
+    friend void PrintTo(const Place& place, std::ostream* out) { *out << place.name; }
+};
+
+const Place kPlaces[] = {
+    {"start-up", [](RunningGame&) { return true; }},
+    {"splash", [](RunningGame& game) { return game.stepUntilState(GAME_SPLASH); }},
+    {"title", toTitle},
+    {"options", [](RunningGame& game) { return toTitle(game) && game.tapCharacter(MENU_MAIN_MENU, "btn_options"); }},
+    {"loading",
+     [](RunningGame& game) {
+         if (!toTitle(game)) return false;
+         state().level.name = "cave1";
+         state().Set_Child_State(GAME_LEVEL_LOADING);
+         return game.stepUntilState(GAME_LEVEL_LOADING, 3);
+     }},
+    {"cut scene",
+     [](RunningGame& game) {
+         return toTitle(game) && game.tapCharacter(MENU_MAIN_MENU, "btn_new") &&
+                game.stepUntilState(GAME_CINEMATIC, 600);
+     }},
+    {"field", [](RunningGame& game) { return toField(game, "city1"); }},
+    {"cave", [](RunningGame& game) { return toField(game, "cave1"); }},
+    {"in-game menu",
+     [](RunningGame& game) {
+         if (!toField(game, "city1")) return false;
+         appKeyReleased(static_cast<int>(HostKey::Menu));
+         game.frame();
+         return true;
+     }},
+    {"battle", toBattle},
+    {"race", toRace},
+    {"game over", [](RunningGame& game) { return toState(game, GAME_OVER); }},
+    {"ending", [](RunningGame& game) { return toState(game, GAME_ENDING); }},
+};
+
+/// Rounds of the monkey from one place, each from a game started afresh, until `frames` have been played. Every
+/// frame must come back with a known state and no GL error.
+void playFrom(const Place& place, long long frames, std::uint32_t seed) {
+    constexpr int kRound = 1500;
+    long long played = 0;
+    for (std::uint32_t round = 0; played < frames; ++round) {
+        RunningGame game;
+        // A place that the game does not reach yet is reported as skipped, not passed.
+        if (!place.reach(game))
+            GTEST_SKIP() << place.name << " is not reached; the game stays in state " << int(game.state());
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        Monkey monkey(game, seed + round);
+        const long long length = std::min<long long>(kRound, frames - played);
+        while (static_cast<long long>(monkey.frames()) < length && !monkey.quit()) {
+            const auto start = std::chrono::steady_clock::now();
+            monkey.step();
+            const auto took = std::chrono::steady_clock::now() - start;
+            const auto where = [&] {
+                return std::string(place.name) + ", seed " + std::to_string(seed + round) + ", frame " +
+                       std::to_string(monkey.frames()) + "\n" + monkey.recent();
+            };
+            ASSERT_LT(took, std::chrono::seconds(30)) << "a frame that hardly returns: " << where();
+            ASSERT_GE(game.state(), GAME_NO_REQUEST) << where();
+            ASSERT_LE(game.state(), GAME_CLOSE) << where();
+            ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << where();
+        }
+        played += std::max<long long>(static_cast<long long>(monkey.frames()), 1);
+    }
+}
+
+class MonkeyIn : public ::testing::TestWithParam<Place> {};
+
+// A short run in every place for each build; SOLLERAND_MONKEY_FRAMES (frames in all, shared among the places) and
+// SOLLERAND_MONKEY_SEED make the long run by hand.
+TEST_P(MonkeyIn, EveryFrameReturnsWithAKnownStateAndNoGlError) {
+    const long long frames = setting("SOLLERAND_MONKEY_FRAMES", 0);
+    const long long each = frames > 0 ? frames / static_cast<long long>(std::size(kPlaces)) : 300;
+    const auto seed = static_cast<std::uint32_t>(setting("SOLLERAND_MONKEY_SEED", 25));
+    playFrom(GetParam(), each, seed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, MonkeyIn, ::testing::ValuesIn(kPlaces), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+});
+
+}  // namespace
