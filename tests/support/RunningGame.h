@@ -83,7 +83,7 @@ public:
     /// character.
     bool tapCharacter(int screen, const char* path);
 
-    /// What the last frame drew.
+    /// The last frame drawn, top row first.
     Picture picture() const { return m_context.readPixels(); }
 
     /// Calls to movie functions that the movie lacks, as "path function", and commands that no screen took.

@@ -104,16 +104,16 @@ bool buildLoading(const Context& context) {
     tags.push_back(at(6, 6, "", 50, 306));
     tags.push_back(at(7, 7, "", 40, 410));
     tags.push_back(at(8, 14, "btn_go", 270, 350));
-    // "3" once, when the movie stands ready; "1" when the player goes on, which the button allows only at 100.
+    // "3" once for each loading, when the movie stands ready; "1" when the player goes on, which the button allows only
+    // at 100.
     const std::string script =
         "bar._xscale = 0;\n"
         "btn_go._visible = false;\n"
         "_root.readySent = false;\n"
         "_root.progress = 0;\n"
         "_root.gone = false;\n"
-        "function init(kind) { badge.number = \"\" + kind; _root.progress = 0; _root.gone = false; btn_go._visible = "
-        "false; "
-        "}\n"
+        "function init(kind) { badge.number = \"\" + kind; _root.progress = 0; _root.gone = false; "
+        "_root.readySent = false; btn_go._visible = false; }\n"
         "function setTextFieldVal(title, tip, progressLabel, goOn) {\n"
         "    _root.title = title;\n"
         "    _root.tip = tip;\n"
@@ -416,14 +416,15 @@ bool buildInGameMenu(const Context& context) {
     for (int slot = 0; slot < 3; ++slot)
         tags.push_back(at(3 + slot, 17, ("member" + std::to_string(slot)).c_str(), 40, 70 + 120 * slot));
     const Entry entries[] = {
-        {"btn_items", "10", "items"},   {"btn_equipment", "14", "equipment"}, {"btn_shards", "11", "shards"},
-        {"btn_use", "12", "useItem"},   {"btn_leader", "13", "leader"},       {"btn_map", "15", "map"},
-        {"btn_quests", "16", "quests"}, {"btn_settings", "18", "settings"},   {"btn_load", "19", "load"},
-        {"btn_help", "21", "help"},     {"btn_quit", "20", "quitToTitle"},    {"btn_back", "3", "back"}};
+        {"btn_status", "10", "status"}, {"btn_items", "14", "items"},       {"btn_shards", "11", "shards"},
+        {"btn_use", "12", "useItem"},   {"btn_leader", "13", "leader"},     {"btn_map", "15", "map"},
+        {"btn_quests", "16", "quests"}, {"btn_settings", "18", "settings"}, {"btn_load", "19", "load"},
+        {"btn_help", "21", "help"},     {"btn_quit", "20", "quitToTitle"},  {"btn_back", "3", "back"}};
     std::string script =
-        // The sixteen labels: the eight entries, the settings, load and help, quitting, going back, quitting the
-        // race, the heading and the level's mark.
-        "function setStr(items, equipment, shards, useItem, leader, map, quests, party, settings, load, help, "
+        // The sixteen labels: the status (with the worn equipment), one that this movie does not show, the
+        // shards, item use, the leader, the map, the quests, the items, the settings, load and help, quitting, going
+        // back, quitting the race, the heading and the level's mark.
+        "function setStr(status, unused, shards, useItem, leader, map, quests, items, settings, load, help, "
         "quitToTitle, back, quitRace, heading, levelMark) {\n"
         "    _root.heading = heading;\n"
         "    _root.levelMark = levelMark;\n"
@@ -432,7 +433,7 @@ bool buildInGameMenu(const Context& context) {
     int depth = 10;
     for (std::size_t i = 0; i < std::size(entries); ++i) {
         const Entry& entry = entries[i];
-        const int x = 420 + 200 * static_cast<int>(i % 2);
+        const int x = 400 + 200 * static_cast<int>(i % 2);
         const int y = 70 + 58 * static_cast<int>(i / 2);
         tags.push_back(at(depth++, 10, entry.name, x, y));
         script += std::string("    ") + entry.name + ".caption = " + entry.label + ";\n";

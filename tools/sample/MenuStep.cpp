@@ -43,19 +43,45 @@ bool buildMainMenu(const Context& context) {
         Tags tags = {swf::backgroundColor(kGround), rectangle(1, size.width, size.height, kGround),
                      rectangle(2, 360, size.height - 80, kPanel), labelFont()};
         addButtonWidget(tags, 3, 4, 6, 5, 240, 44);
+        tags.push_back(rectangle(7, size.width - 120, size.height - 80, kPanel));
+        tags.push_back(label(8, size.width - 160, 40, "title", kLight, 28));
+        tags.push_back(label(9, size.width - 160, 40, "text", kLight, 18));
+        tags.push_back(swf::defineSprite(
+            10, {swf::place({.id = 7}), swf::place({.depth = 2, .id = 8, .matrix = Matrix::atPixel(20, 30)}),
+                 swf::place({.depth = 3, .id = 9, .matrix = Matrix::atPixel(20, 110)}),
+                 swf::place({.depth = 4,
+                             .id = 5,
+                             .name = "btn_help_back",
+                             .matrix = Matrix::atPixel((size.width - 120) / 2 - 120, size.height - 160)}),
+                 swf::showFrame()}));
         const int left = size.width / 2 - 120;
         tags.push_back(swf::place({.depth = 1, .id = 1}));
         tags.push_back(swf::place({.depth = 2, .id = 2, .matrix = Matrix::atPixel(size.width / 2 - 180, 40)}));
         std::string script =
-            quietFunctions({"setHelpStr", "setAboutStr", "enableMQP", "hideMoreGames", "forcePressBack", "freeTga",
-                            "setInfo", "showKoreanGRB", "hideKoreanGRB", "initHelpMode"}) +
+            quietFunctions(
+                {"setAboutStr", "enableMQP", "hideMoreGames", "freeTga", "setInfo", "showKoreanGRB", "hideKoreanGRB"}) +
+            // The help: its first page, with a button back to the title or, when the in-game menu opened it, to
+            // that menu.
+            "help._visible = false;\n"
+            "_root.helpFromMenu = false;\n"
+            "function setHelpStr(title, text) { help.title = title; help.text = text; }\n"
+            "function showHelp(fromMenu) { _root.helpFromMenu = fromMenu; help._visible = true; }\n"
+            "function initHelpMode() { showHelp(true); }\n"
+            "function forcePressBack() { help._visible = false; }\n"
+            "help.btn_help_back.stop();\n"
+            "help.btn_help_back.onRelease = function() { this.gotoAndStop(1); };\n"
+            "help.btn_help_back.on_clicked = function() {\n"
+            "    help._visible = false;\n"
+            "    if (_root.helpFromMenu) fscommand(\"16\", \"\");\n"
+            "};\n" +
             "function init(saved, language) { btn_continue.enabled = saved; }\n"
             // The prompt, then a caption a button, in the order of the buttons.
-            "function setStr(prompt, newGame, continueGame, options, help, quit) {\n"
+            "function setStr(prompt, newGame, continueGame, options, helpLabel, quit, a, b, c, d, back) {\n"
+            "    help.btn_help_back.caption = back;\n"
             "    btn_new.caption = newGame;\n"
             "    btn_continue.caption = continueGame;\n"
             "    btn_options.caption = options;\n"
-            "    btn_help.caption = help;\n"
+            "    btn_help.caption = helpLabel;\n"
             "    btn_quit.caption = quit;\n"
             "}\n";
         int depth = 10;
@@ -68,6 +94,9 @@ bool buildMainMenu(const Context& context) {
                       ".onRelease = function() { this.gotoAndStop(1); };\n";
             top += 60;
         }
+        tags.push_back(swf::place({.depth = depth++, .id = 10, .name = "help", .matrix = Matrix::atPixel(60, 40)}));
+        // The title's own help button shows the page too.
+        script += "btn_help.on_clicked = function() { showHelp(false); fscommand(\"13\", \"\"); };\n";
         ok = writeMovie(context, "mainMenu", size, tags, script) && ok;
     }
     return ok;

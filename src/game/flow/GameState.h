@@ -151,7 +151,12 @@ public:
     void AdjustOption(bool force);
     /// The fog colour, range and density into the driver's global parameters; frames are cleared to the colour.
     void applyFogParameters();
+    /// A character's statistics on standard output, for debugging.
     static void PrintOutStatus(const char* name, const GameCommon::SCharStat& status);
+    /// After a context loss: the sepia look's target is made anew when the look was on.
+    void RestorePostEffect();
+    /// Asks the video driver to set its state up again.
+    void ReloadDataOnResume();
 
     // Loading and clearing a level.
     void Update_Level_Loading();

@@ -7,6 +7,7 @@
 #include "game/data/SCharStat.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
+#include "game/flow/PartyScreenEvents.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"
@@ -399,6 +400,9 @@ void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
         if (getState() == GAME_FIELD_SCENE) flow::screens::showJoystick(true);
         SetPauseByButton(false, true);
         break;
+    case Id::PartyScreenOpened: party_events::fillLeaderChange(*this); break;
+    case Id::PartyOrderChosen: party_events::applyPartyOrder(*this); break;
+    case Id::QuestScreenOpened: party_events::fillQuestScreen(*this); break;
     case Id::QuestSelected: navigation.recompute = true; break;
     case Id::InGameMenuFill: fillMenuPartyList(*this); break;
     case Id::SaveScreenOpened:

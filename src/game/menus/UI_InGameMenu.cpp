@@ -6,6 +6,7 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCommands.h"
+#include "game/menus/UI_Battle.h"
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_Inven.h"
@@ -157,7 +158,11 @@ void UI_InGameMenu::selectedPopupProcess(bool yes) {
     set3DRendering(true);
     switch (menu->m_mode) {
     case FromBattle:
-        // The battle HUD's own pause and panels are the battle screen's, which is not part of this build.
+        if (MenuMgr* menus = MenuMgr::getInstance())
+            if (UI_Battle* battle = menus->Get_UIBattle()) {
+                battle->setPause(false);
+                battle->SetEndScreen();
+            }
         break;
     case FromField:
         enable(MENU_DIALOG, false);
@@ -186,7 +191,10 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
     case Resume:
         desibleInGameMenu();
         if (m_mode == FromBattle) {
-            if (MenuMgr* menus = MenuMgr::getInstance()) menus->setEnabledFlag(MENU_BATTLE, true);
+            if (MenuMgr* menus = MenuMgr::getInstance()) {
+                menus->setEnabledFlag(MENU_BATTLE, true);
+                if (UI_Battle* battle = menus->Get_UIBattle()) battle->setPause(false);
+            }
         } else if (m_mode == FromField) {
             post(MenuEventId::InGameMenuClosed);
         } else if (m_mode == FromRace) {

@@ -6,10 +6,12 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCommands.h"
+#include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Option.h"
 #include "game/menus/UI_SaveLoad.h"
+#include "game/menus/UI_WorldMap.h"
 #include "game/save/SaveSlots.h"
 #include "platform/AppLog.h"
 
@@ -112,6 +114,7 @@ void UI_MainMenu::init() {
     InvokeASCallback("_root", "init", state, 2);
     call("enableMQP");
     if (MQP_TYPE == 2) call("hideMoreGames");
+    if (UI_WorldMap* map = screenOf<UI_WorldMap>(MENU_WORLD_MAP)) map->initMapUiName();
     call("enableMQP");
 }
 
@@ -151,8 +154,8 @@ std::string UI_MainMenu::aboutText() {
             const std::size_t at = line.find(kWrittenVersion);
             if (at != std::string::npos) line.replace(at, sizeof kWrittenVersion - 1, kBuildVersion);
         }
-        about += line;
-        about += '\n';
+        // Each line with its newline, its colour markup as the HTML that the page shows.
+        about += UI_Dialog::convertHtmlText2((line + '\n').c_str());
     }
     return about;
 }

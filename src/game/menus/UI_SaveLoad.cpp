@@ -9,6 +9,7 @@
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_WorldMap.h"
 #include "game/save/SaveSlots.h"
 
 #include <array>
@@ -95,8 +96,11 @@ void UI_SaveLoad::SetSaveUISetting() {
             setSaveLoadButton(false, slot, nullptr, 0, nullptr, 0);
             continue;
         }
-        const std::string mapName = s_mapName ? s_mapName(summary.levelName) : summary.levelName;
-        setSaveLoadButton(true, slot, mapName.c_str(), summary.chapter, summary.playTime.c_str(), summary.level);
+        MenuMgr* menus = MenuMgr::getInstance();
+        const UI_WorldMap* map = menus ? menus->getWorldMap() : nullptr;
+        const char* shown = map ? map->getUiMapName(summary.levelName) : nullptr;
+        setSaveLoadButton(true, slot, shown ? shown : summary.levelName.c_str(), summary.chapter,
+                          summary.playTime.c_str(), summary.level);
     }
 }
 

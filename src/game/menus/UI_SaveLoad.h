@@ -3,7 +3,6 @@
 #include "game/menus/IMenuBase.h"
 
 #include <cstdint>
-#include <string>
 
 /// The list of the four save slots (screen 15), opened to save or to load. It only asks and reports: the game state
 /// fills the slot buttons on events 17 and 18 and saves or loads on events 19 and 20, the slot in x.
@@ -19,11 +18,9 @@ public:
     void initLoad(int mode);
     void setStr();
     void setSaveLoadButton(bool used, int slot, const char* mapName, int chapter, const char* playTime, int level);
-    /// Every slot's button from its file: the map's display name, the chapter, the play time and the level.
+    /// Every slot's button from its file: the map's display name from the world map's table (a level that has none
+    /// shows its own name), the chapter, the play time and the level.
     void SetSaveUISetting();
-    /// The display name of a level, from the world map's name table. Without one a level shows its own name.
-    using MapNameOf = std::string (*)(const std::string& level);
-    static void setMapNameSource(MapNameOf source) { s_mapName = source; }
     void hideSaveLoad();
     void saveData(int slot);
     void loadData(int slot);
@@ -40,8 +37,6 @@ public:
     static void onLoadAnswer(bool yes);
 
 private:
-    static inline MapNameOf s_mapName = nullptr;
-
     std::uint8_t m_open = 0;
     std::int32_t m_entry = FromMainMenu;
     std::int32_t m_selected = 0;

@@ -3,6 +3,10 @@
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_ChapterResult.h"
+#include "game/menus/UI_Dialog.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_Joystick.h"
 #include "game/menus/UI_Overlays.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/Lua.h"
@@ -95,6 +99,55 @@ int ShowMapTitle(lua_State* L) {
     const std::int32_t title = checkInt(L, 1);
     MenuMgr* menus = MenuMgr::getInstance();
     if (UI_MapTitle* screen = menus ? menus->Get_MapTitle() : nullptr) screen->showMapTitle(title);
+    return 0;
+}
+
+/// The button state that hands the screen over to a popup.
+constexpr std::int32_t kPopupFocus = 5;
+constexpr char kChapterMusic[] = "bgm_debriefing";
+
+/// The conversation box's popup of two texts, over a field whose joystick and hand button give way.
+void showPopup(const char* first, const char* second) {
+    MenuMgr* menus = MenuMgr::getInstance();
+    if (!menus) return;
+    if (UI_Joystick* joystick = menus->Get_Joystic(); joystick && joystick->isShown()) joystick->setShow(false);
+    game().SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kPopupFocus));
+    if (!menus->getScreen(MENU_DIALOG)) menus->LoadSwf(MENU_DIALOG);
+    if (UI_Dialog* box = menus->Get_Dialog()) box->setPopupBox(first, second);
+}
+
+int SetPopUpDialog(lua_State* L) {
+    const std::string first(checkString(L, 1));
+    const std::string second(checkString(L, 2));
+    showPopup(first.c_str(), second.c_str());
+    return 0;
+}
+
+int SetPopUpDialog_voice(lua_State* L) {
+    const char* first = CTextManager::GetInstance()->GetStr(checkInt(L, 1));
+    const char* second = CTextManager::GetInstance()->GetStr(checkInt(L, 2));
+    // A text that is missing makes both "Null".
+    if (!first || !*first || !second || !*second) first = second = "Null";
+    showPopup(first, second);
+    return 0;
+}
+
+int ShowGetItemText(lua_State* L) {
+    const std::string text(checkString(L, 1));
+    MenuMgr* menus = MenuMgr::getInstance();
+    if (!menus) return 0;
+    if (!menus->getScreen(MENU_GET_ITEM)) menus->LoadSwf(MENU_GET_ITEM);
+    if (UI_GetItem* hud = menus->Get_GetItem()) hud->setItemInfoPopup(true, text.c_str());
+    return 0;
+}
+
+int ShowChapterMove(lua_State* L) {
+    const std::uint32_t chapter = checkUInt(L, 1);
+    MenuMgr* menus = MenuMgr::getInstance();
+    if (menus && !menus->getScreen(MENU_CHAPTER_RESULT)) menus->LoadSwf(MENU_CHAPTER_RESULT);
+    if (UI_ChapterResult* result = menus ? menus->getChapterResult() : nullptr) result->init(static_cast<int>(chapter));
+    game().SetPauseByButton(true, true);
+    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayMusicName(kChapterMusic, true, false);
     return 0;
 }
 
@@ -205,6 +258,10 @@ constexpr luaL_Reg kRows[] = {
     {"GetStr", GetStr},
     {"GetText", GetText},
     {"SetUIVisible", SetUIVisible},
+    {"ShowPopUpDialog", SetPopUpDialog},
+    {"ShowGetItemText", ShowGetItemText},
+    {"ShowPopUpDialog_voice", SetPopUpDialog_voice},
+    {"ShowChapterMove", ShowChapterMove},
     {"ShowMapTitle", ShowMapTitle},
     {"SetNaviVisible", SetNaviVisible},
     {"SetNaviTarget", SetNaviTarget},

@@ -7,6 +7,7 @@
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Vender.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -24,6 +25,14 @@ namespace {
 
 constexpr std::uint32_t kWeaponClassFirst = 2000;
 constexpr std::uint32_t kWeaponClassLast = 2999;
+
+/// The field HUD, made when first asked for; null without menus.
+UI_GetItem* fieldHud() {
+    MenuMgr* menus = MenuMgr::getInstance();
+    if (!menus) return nullptr;
+    if (!menus->getScreen(MENU_GET_ITEM)) menus->LoadSwf(MENU_GET_ITEM);
+    return menus->Get_GetItem();
+}
 
 class GameServices final : public IWorldServices {
 public:
@@ -94,6 +103,9 @@ public:
         const char* text = CTextManager::GetInstance()->GetStr(id);
         return text ? text : "";
     }
+    void SinglePopup(const std::string& text, const std::string& button, PopupButton answer) override {
+        if (UI_GetItem* hud = fieldHud()) hud->setsinglePopup(answer, text.c_str(), button.c_str());
+    }
     void CloseShopFromPopup() override {
         MenuMgr* menus = MenuMgr::getInstance();
         if (UI_Vender* shop = menus ? menus->Get_Vender() : nullptr) shop->closeFromOutside();
@@ -119,4 +131,8 @@ private:
 void InstallGameWorldServices() {
     static GameServices services;
     SetWorldServices(&services);
+    // A trophy is announced in the field HUD's information popup.
+    CTrophyProc::GetInstance()->showPopup = [](const std::string& text) {
+        if (UI_GetItem* hud = fieldHud()) hud->setItemInfoPopup(true, text.c_str());
+    };
 }

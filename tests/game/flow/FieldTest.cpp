@@ -10,6 +10,7 @@
 #include "game/quest/QuestSystem.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
+#include "kelvor/core/IReferenceCounted.h"
 #include "kelvor/core/SEvent.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
     }
 
     CPlayer* addMember(const char* name) {
-        auto member = boost::intrusive_ptr<CPlayer>(new CPlayer());
+        auto member = kelvor::makeRef<CPlayer>();
         member->SetCharacterName(name);
         game.party->AddPartyMembers(name, member);
         return member.get();
@@ -114,13 +115,13 @@ TEST_F(Field, AnotherObjectIsTouchedOnlyWithinTheSumOfTheRadii) {
 }
 
 TEST_F(Field, ARoamingMonsterAnywhereInTheListStartsABattleUnlessNpcsDisregardTheLeader) {
-    game.encounter.leaderDisregarded = true;
+    leader->m_disregarded = true;
     CCharNPC* monster = npc("slime", {3000, -3000, 0}, true);
     pass();
     EXPECT_FALSE(game.isStateChangePending());
     EXPECT_TRUE(game.focus.touchedNow.empty()) << "a disregarded leader does not even touch it";
 
-    game.encounter.leaderDisregarded = false;
+    leader->m_disregarded = false;
     pass();
     EXPECT_EQ(game.machine.pending, GAME_BATTLE_LOADING);
     EXPECT_EQ(game.encounter.npc, monster);

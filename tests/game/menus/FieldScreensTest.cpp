@@ -13,8 +13,10 @@
 #include "game/menus/UI_Loading.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_SaveLoad.h"
+#include "game/menus/UI_WorldMap.h"
 #include "game/save/SaveFile.h"
 #include "game/save/SaveSlots.h"
+#include "kelvor/core/SEvent.h"
 #include "platform/Bytes.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/support/FlashFixture.h"
@@ -107,7 +109,14 @@ protected:
         movie("getItem", loggingScript({"setm_nLeftRightMode", "setButton", "setPauseBtn", "setPopup", "setsinglePopup",
                                         "hidePopup", "hideSinglePopup", "setInfoPopup"}));
         movie("joystick", loggingScript({"SetJoystickShow", "SetJoystickHide", "initJoystickMode"}));
-        movie("saveLoad", loggingScript({"setStr", "init", "setSaveLoadButton", "hideSaveLoad"}));
+        movie("saveLoad",
+              loggingScript({"setStr", "init", "setSaveLoadButton", "hideSaveLoad"}) +
+                  // A used slot's texts, as the last button showed them.
+                  "var logButton = setSaveLoadButton;\n"
+                  "setSaveLoadButton = function(used, slot, map, label, time, level, chapter) {\n"
+                  "    logButton(used, slot);\n"
+                  "    if (used) _root.shown = map + \"/\" + label + \"/\" + time + \"/\" + level + \"/\" + chapter;\n"
+                  "};\n");
         movie("inGameMenu", loggingScript({"setStr", "init", "setCharList", "visibleInGameMenu"}));
         movie("mainMenu",
               loggingScript({"setStr", "setHelpStr", "setAboutStr", "init", "enableMQP", "freeTga", "initHelpMode"}));
@@ -482,18 +491,14 @@ TEST_F(FieldScreens, SlotButtonsShowTheFilesAndTheSlotLabelIsNeverAFormat) {
     ASSERT_TRUE(save::writeSlot(1, contents));
 
     UI_SaveLoad& slots = open<UI_SaveLoad>(MENU_SAVE_LOAD);
-    UI_SaveLoad::setMapNameSource([](const std::string& name) { return "Town of " + name; });
+    menus->LoadSwf(MENU_WORLD_MAP);
+    menus->getWorldMap()->setUiMapName("city1", "Town of city1");
     slots.SetSaveUISetting();
-    UI_SaveLoad::setMapNameSource(nullptr);
     EXPECT_EQ(takeLog(slots),
               "setSaveLoadButton(false,0);setSaveLoadButton(true,1);setSaveLoadButton(false,2);"
               "setSaveLoadButton(false,3);");
-    // The other five values, read back from the movie's last call.
-    slots.GetRoot()->set_variable("log", "");
-    slots.setSaveLoadButton(true, 1, "Town of city1", 3, "3:04:05", 12);
-    EXPECT_EQ(takeLog(slots), "setSaveLoadButton(true,1);");
-    EXPECT_EQ(formatText(CTextManager::GetInstance()->GetStr(2375), {"3"}), "Chapter 3 %n%s%d")
-        << "only the one text argument is filled";
+    EXPECT_EQ(std::string(slots.GetRoot()->get_variable("shown")), "Town of city1/Chapter 3 %n%s%d/3:04:05/12/3")
+        << "the map's display name, and the label with only its one text filled";
 }
 
 // The in-game menu.
@@ -641,6 +646,29 @@ TEST_F(SampleMovies, TheLoadingMovieSaysReadyOnceAndGoesOnOnlyAfterAHundred) {
     tap(loading, 400, 372);
     tap(loading, 400, 372);
     EXPECT_EQ(state.takeIds(), std::vector<int>{26}) << "going on, once";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FieldScreens, TheDevelopersKeysShowTheirTextsInTheConversationBox) {
+    support::TempDataFolder data;
+    useTexts({{500, "First|Second"}, {501, "Other"}}, data);
+    const struct {
+        std::uint32_t key;
+        const char* first;
+    } cases[] = {{73, "First"}, {79, "Other"}, {80, "Other"}};
+    for (const auto& [key, first] : cases) {
+        kelvor::SEvent event{};
+        event.kind = kelvor::EEK_KEY;
+        event.key.keyCode = key;
+        event.key.pressedDown = true;
+        menus->onEvent(event);
+        ASSERT_GT(menus->Get_Dialog()->getPageCount(), 0) << key;
+        EXPECT_EQ(menus->Get_Dialog()->pages()[0].lines[0], first) << key;
+        EXPECT_TRUE(menus->Get_Dialog()->isShown(0));
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/DataFiles.h"
 #include "game/flow/GameState.h"
+#include "game/flow/PartyScreenEvents.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemShardManager.h"
 #include "game/items/CNpcVendor.h"
@@ -18,8 +19,10 @@
 #include "game/menus/UI_SubQuest.h"
 #include "game/menus/UI_Vender.h"
 #include "game/menus/UI_WorldMap.h"
+#include "game/quest/QuestSystem.h"
 #include "game/world/GameWorldServices.h"
 #include "game/world/WorldServices.h"
+#include "kelvor/core/IReferenceCounted.h"
 #include "platform/Bytes.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/support/FlashFixture.h"
@@ -104,7 +107,7 @@ protected:
         CPartySystem& party = *GameState::GetInstance()->party;
         party.ReleaseAll();
         for (const char* name : {"vuvodud", "dudod"}) {
-            boost::intrusive_ptr<CPlayer> member(new CPlayer());
+            boost::intrusive_ptr<CPlayer> member = kelvor::makeRef<CPlayer>();
             member->SetName(name);
             party.AddPartyMembers(name, member);
         }
@@ -126,6 +129,20 @@ protected:
         const auto parsed = tables::parseTableText(text, tables::Separator::Comma, path);
         ASSERT_TRUE(parsed) << parsed.error;
         data.write(path, tables::writeTable(parsed.table).bytes);
+    }
+    /// A text table of these texts alone.
+    void useTexts(const std::map<int, std::string>& texts) {
+        tables::TableData table;
+        table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt16};
+        table.strings.assign(static_cast<std::size_t>(texts.rbegin()->first + 1), {"", "", ""});
+        for (const auto& [id, text] : texts) table.strings[static_cast<std::size_t>(id)][2] = text;
+        const tables::Written written = tables::writeTable(table);
+        ASSERT_TRUE(written) << written.error;
+        data.write("TEXT_VALUE.she", std::string(platform::asText(written.bytes)));
+        GameCommon::setPackedMode(false);
+        CTextManager::GetInstance()->Clear();
+        CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
+        GameCommon::setPackedMode(true);
     }
     static CInventory& bag() { return *CInventory::GetInstance(); }
     static CPlayer& member(const char* name) { return *GameState::GetInstance()->party->GetPartyMember(name); }
@@ -222,19 +239,7 @@ TEST_F(PartyCalls, APieceWithTwoShardSlotsShowsTheThirdAsNoneAndCommandOneDecide
 }
 
 TEST_F(PartyCalls, TheOwnerOfAPieceIsFoundInEverySlotTheAccessorysToo) {
-    // The display names of the roster, in a text table of this test.
-    tables::TableData table;
-    table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt16};
-    table.strings.assign(1881, {"", "", ""});
-    table.strings[1873][2] = "Vuvodud";
-    table.strings[1874][2] = "Dudod";
-    const tables::Written written = tables::writeTable(table);
-    ASSERT_TRUE(written) << written.error;
-    data.write("TEXT_VALUE.she", std::string(platform::asText(written.bytes)));
-    GameCommon::setPackedMode(false);
-    CTextManager::GetInstance()->Clear();
-    CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
-    GameCommon::setPackedMode(true);
+    useTexts({{1873, "Vuvodud"}, {1874, "Dudod"}});
 
     member("dudod").AddItemToEquipment(10001);
     const std::uint32_t cap = member("dudod").GetEquipmentSerial_UI(item::HelmetTab);
@@ -347,6 +352,36 @@ TEST_F(PartyCalls, TheOrderPacksMembersFirstAndAnOrderOfFewerFieldsIsRefused) {
     EXPECT_EQ(order.getNewOrder(), (UI_LeaderChange::Order{3, 0, -1, -1, -1, -1, -1}));
     EXPECT_EQ(state.events, (std::vector<int>{16, 11, 16, 16})) << "neither a short order nor a cancel posts";
     EXPECT_FALSE(order.isOpen());
+}
+
+TEST_F(PartyCalls, TheQuestScreenListsQuestsWithTitlesAndLogsTheFiveNewestOnce) {
+    useTexts({{3000, "The Lost Sail"},
+              {3001, "Find the sail"},
+              {3002, "x"},
+              {3010, "Log 21"},
+              {3011, "Log 22"},
+              {3012, "Log 23"},
+              {3013, "Log 24"},
+              {3014, "Log 25"},
+              {3015, "Log 26"}});
+    CQuestDictoinary& book = *CQuestDictoinary::GetInstance();
+    CQuestProc& progress = *CQuestProc::GetInstance();
+    book.Clear();
+    progress.ClearAll();
+    for (std::uint32_t id : {17u, 18u, 19u}) progress.currentQuests[id] = CQuest{.id = id, .type = CQuest::Side};
+    book.titleTexts = {{17, 3000}, {18, 3002}, {1, 3000}};
+    book.descriptionTexts = {{17, 3001}};
+    for (std::uint32_t id = 21; id <= 26; ++id) book.logTexts[id] = static_cast<std::int32_t>(3010 + id - 21);
+    progress.finishedList = {21, 22, 23, 24, 25, 26, 22};
+    UI_SubQuest& quests = *menus->getSubQuest();
+    quests.init();
+    calls(MENU_SUB_QUEST);
+    party_events::fillQuestScreen(*GameState::GetInstance());
+    EXPECT_EQ(calls(MENU_SUB_QUEST),
+              "setQuestButton(1,0,17,2,The Lost Sail,Find the sail);setLog(Log 22\nLog 26\nLog 25\nLog 24\nLog 23\n);")
+        << "a one-letter title, no title and quest 1 are not listed; 22 is logged once, at its newest place";
+    book.Clear();
+    progress.ClearAll();
 }
 
 TEST_F(PartyCalls, TheChosenQuestIsKeptAndShownAgainOnOpening) {

@@ -3,6 +3,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
+#include "game/flow/PartyScreenEvents.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemShardManager.h"
 #include "game/items/CNpcVendor.h"
@@ -18,6 +19,7 @@
 #include "game/menus/UI_SubQuest.h"
 #include "game/menus/UI_Vender.h"
 #include "game/menus/UI_WorldMap.h"
+#include "kelvor/core/IReferenceCounted.h"
 #include "platform/Numbers.h"
 #include "support/RunningGame.h"
 
@@ -54,7 +56,7 @@ protected:
         CPartySystem& party = *GameState::GetInstance()->party;
         party.ReleaseAll();
         for (const auto& [name, level] : {std::pair("vuvodud", 5u), std::pair("dudod", 3u)}) {
-            boost::intrusive_ptr<CPlayer> member(new CPlayer());
+            boost::intrusive_ptr<CPlayer> member = kelvor::makeRef<CPlayer>();
             member->SetName(name);
             member->InitStatus(level);
             party.AddPartyMembers(name, member);
@@ -233,17 +235,24 @@ TEST_F(PartyScreens, APotionUsedOnAMemberHealsItAndLeavesTheBag) {
 TEST_F(PartyScreens, TheOrderChosenByTouchesIsKeptAndAShortOneIsRefused) {
     UI_LeaderChange& order = *menus->Get_LeaderChange();
     order.init();
-    // What the game state sends on the screen's opening.
-    order.setChar(true, 0, 0, "vuvodud", 5, 100, 20, 100, 20);
-    order.setChar(true, 1, 1, "dudod", 3, 80, 10, 80, 10);
-    for (int slot = 2; slot < 7; ++slot) order.setChar(false, slot, -1, nullptr, 0, 0, 0, 0, 0);
+    GameState& state = *GameState::GetInstance();
+    const GameCommon::SCharStat dudod = second().GetAbility();
+    party_events::fillLeaderChange(state);
     settle();
+    EXPECT_EQ(line(MENU_LEADER_CHANGE, "member1"),
+              "  Lv 3  HP " + std::to_string(platform::toInt(dudod.hp)) + "/" + std::to_string(dudod.maxHP));
     tap(MENU_LEADER_CHANGE, "char0");
     tap(MENU_LEADER_CHANGE, "char1");
     shoot("leader_change");
     tap(MENU_LEADER_CHANGE, "btn_ok");
     EXPECT_EQ(order.getNewOrder(), (UI_LeaderChange::Order{1, 0, -1, -1, -1, -1, -1}));
     EXPECT_FALSE(order.isOpen());
+    leader().SetPos({100, 200, 0});
+    party_events::applyPartyOrder(state);
+    EXPECT_EQ(&leader(), &second()) << "Dudod leads";
+    EXPECT_EQ(state.party->GetSlots()[1]->GetName(), "vuvodud");
+    EXPECT_EQ(second().GetPos(), (kelvor::core::vector3df{100, 200, 0})) << "where the old leader stood";
+    EXPECT_EQ(second().GetAbility(), dudod) << "the statistics go with the member";
 
     order.init();
     for (const char* arguments : {"0|1", "0|0|-1|-1|-1|-1|-1", "1|9|-1|-1|-1|-1|-1", "0|1|-1|-1|-1|-1|-1|-1"})

@@ -6,9 +6,12 @@
 #include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Joystick.h"
 #include "game/menus/UI_Loading.h"
+#include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_SaveLoad.h"
+#include "game/quest/TrophySystem.h"
 #include "game/save/SaveFile.h"
 #include "game/save/SaveSlots.h"
+#include "game/world/WorldServices.h"
 #include "qbswf/timeline/root.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
@@ -90,10 +93,10 @@ TEST_F(SampleFieldScreens, TheJoystickShowsWhereTheFirstTouchGoesAndReportsItsDe
     EXPECT_TRUE(near(picture, 118, 372, kGold)) << picture.at(118, 372) << ": the knob at the stick's centre";
     EXPECT_TRUE(menus().Get_GetItem()->isPauseButtonShown());
 
-    // The first touch in the stick's area is the stick's (the game state tells the manager so).
-    menus().setJoystickEventID();
-    game.press(118, 372);
+    // The first touch in the stick's corner is the stick's, at its centre, wherever the finger landed there.
+    game.press(90, 400);
     game.frame();
+    EXPECT_EQ(menus().getJoystickEventID(), 0);
     game.move(178, 372);
     // The movie's frames are slower than the game's.
     for (int frame = 0; frame < 10; ++frame) game.frame();
@@ -151,8 +154,14 @@ TEST_F(SampleFieldScreens, TheHudShowsItsButtonsAndAsksThroughItsPopups) {
     ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "yesNo.btn_yes"));
     EXPECT_EQ(g_answers, 1);
 
-    hud.setItemInfoPopup(true, "Trophy: First Steps");
+    // The world's notices and the trophies reach the player through the HUD.
+    WorldServices().SinglePopup("The bag is full.", "OK", [] { g_answers += 100; });
+    ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "single.btn_ok"));
+    EXPECT_EQ(g_answers, 101);
+    ASSERT_TRUE(CTrophyProc::GetInstance()->showPopup);
+    CTrophyProc::GetInstance()->showPopup("Trophy: First Steps");
     shoot("hud_info");
+    EXPECT_TRUE(hud.Find("info")->get_visible());
     EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
 }
 
@@ -180,6 +189,18 @@ TEST_F(SampleFieldScreens, TheInGameMenuListsThePartyAndTheSaveListShowsTheSlots
     shoot("save_load", 10);
     ASSERT_TRUE(game.tapCharacter(MENU_SAVE_LOAD, "btn_back"));
     EXPECT_FALSE(slots.isOpen());
+    // A closing screen still takes touches until it has gone.
+    for (int frame = 0; frame < MenuMgr::kCloseFrames + 1; ++frame) game.frame();
+
+    // The help is the title's, and hands back to the menu.
+    ASSERT_TRUE(game.tapCharacter(MENU_IN_GAME_MENU, "btn_help"));
+    EXPECT_EQ(menus().Get_MainMenu()->getPageState(), UI_MainMenu::Help);
+    shoot("help_from_menu", 10);
+    ASSERT_TRUE(game.tapCharacter(MENU_MAIN_MENU, "help.btn_help_back"));
+    EXPECT_TRUE(menu.isOpen());
+    for (int frame = 0; frame < MenuMgr::kCloseFrames + 1; ++frame) game.frame();
+    EXPECT_FALSE(menus().isEnabled(MENU_MAIN_MENU));
+    EXPECT_TRUE(menus().isEnabled(MENU_IN_GAME_MENU));
 
     close(MENU_IN_GAME_MENU);
     menus().setUIProcessEnable(MENU_CHAR_TAB, true);

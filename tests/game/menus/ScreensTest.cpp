@@ -132,7 +132,9 @@ TEST_F(Screens, TheAboutPageShowsThisBuildsVersion) {
     const struct {
         const char* first;
         const char* shown;
-    } cases[] = {{"Sollerand V1.0.0 (V1.0.0)", "Sollerand V1.0.8 (V1.0.0)"}, {"Sollerand", "Sollerand"}};
+    } cases[] = {{"Sollerand V1.0.0 (V1.0.0)", "Sollerand V1.0.8 (V1.0.0)"},
+                 {"Sollerand", "Sollerand"},
+                 {"::Sollerand:: V1.0.0", "<font color='#00ffff'>Sollerand</font> V1.0.8"}};
     for (const auto& [first, shown] : cases) {
         support::TempDataFolder data;
         tables::TableData table;

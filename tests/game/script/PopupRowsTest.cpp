@@ -1,0 +1,52 @@
+#include "ScriptFixture.h"
+
+#include "game/flow/GameState.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Dialog.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_Joystick.h"
+
+#include <memory>
+
+namespace scripttest {
+namespace {
+
+/// The rows that open the popups and the chapter's end, over a menu manager whose screens have no movies.
+class PopupRows : public ScriptTest {
+protected:
+    void SetUp() override {
+        ScriptTest::SetUp();
+        createHost({LuaGlue::DialogRows()});
+        for (int id : {MENU_JOYSTICK, MENU_DIALOG, MENU_GET_ITEM, MENU_CHAPTER_RESULT}) menus->LoadSwf(id);
+    }
+    void TearDown() override {
+        menus.reset();
+        GameState::FreeInstance();
+        ScriptTest::TearDown();
+    }
+
+    std::unique_ptr<MenuMgr> menus = std::make_unique<MenuMgr>();
+};
+
+TEST_F(PopupRows, APopupHidesTheJoystickAndTheHandButtonAndOpensTheBoxsPopup) {
+    menus->Get_Joystic()->setShow(true);
+    run("VQ.ShowPopUpDialog('The door is locked.', '')");
+    EXPECT_FALSE(menus->Get_Joystic()->isShown());
+    EXPECT_EQ(menus->Get_GetItem()->getState(), UI_GetItem::NoButton);
+    EXPECT_EQ(menus->Get_Dialog()->getPopupFlag(), 1);
+    EXPECT_TRUE(menus->isEnabled(MENU_DIALOG));
+
+    menus->Get_Dialog()->OnFSCommand("1", "");
+    run("VQ.ShowPopUpDialog_voice(999999, 1)");
+    EXPECT_EQ(menus->Get_Dialog()->getPopupFlag(), 1) << "texts that are missing show as \"Null\"";
+}
+
+TEST_F(PopupRows, TheItemTextAndTheChapterEndShowTheirScreens) {
+    run("VQ.ShowGetItemText('Found: Old Key')");
+    EXPECT_TRUE(menus->isEnabled(MENU_GET_ITEM));
+    run("VQ.ShowChapterMove(2)");
+    EXPECT_TRUE(GameState::GetInstance()->pause.byUser) << "the chapter's end pauses the field";
+}
+
+}  // namespace
+}  // namespace scripttest
