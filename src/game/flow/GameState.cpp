@@ -12,6 +12,7 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CWorldMapManager.h"
@@ -215,6 +216,8 @@ void GameState::Finalize() {
     // The post effects hold the driver's resources, which go before the game state does.
     environment.postEffect = nullptr;
     environment.postEffects.clear();
+    // A race's flags and check points hold models of the engine, which goes before the race manager does.
+    CZedireRaceManager::GetInstance()->ReleaseObjects();
     // The battle's combatants leave the physical world before it goes.
     if (battle) battle->UnInit();
     battle.reset();

@@ -11,6 +11,7 @@
 #include "game/quest/TrophySystem.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
+#include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -274,12 +275,14 @@ void CZedireRace::result() {
 
 // The manager.
 
-CZedireRaceManager::CZedireRaceManager() = default;
+CZedireRaceManager::CZedireRaceManager() {
+    // Made first, the object registry is destroyed after this manager at exit, so that the flags and check points
+    // that a running race still holds can leave it.
+    CBaseObjectIndex::GetInstance();
+}
 
 CZedireRaceManager::~CZedireRaceManager() {
-    for (auto& [number, flag] : flags) release(flag);
-    release(startPoint);
-    release(goalPoint);
+    ReleaseObjects();
 }
 
 void CZedireRaceManager::Reset() {
@@ -371,11 +374,15 @@ void CZedireRaceManager::makeCheckPoints() {
 }
 
 void CZedireRaceManager::UnInit() {
+    ReleaseObjects();
+    race.UnInit();
+}
+
+void CZedireRaceManager::ReleaseObjects() {
     for (auto& [number, flag] : flags) release(flag);
     flags.clear();
     release(startPoint);
     release(goalPoint);
-    race.UnInit();
 }
 
 vector3df CZedireRaceManager::RiderPosition(bool* found) {

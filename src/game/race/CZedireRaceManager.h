@@ -107,6 +107,8 @@ public:
     void Update(int dt);
     /// Removes and deletes the flags and the check points.
     void UnInit();
+    /// The flags and check points alone, without the race's own ending: for the game's shutdown.
+    void ReleaseObjects();
     /// Pausing swaps the music for the menu's; resuming brings it back.
     void SetPause(bool on);
     bool IsPaused() const { return paused; }
