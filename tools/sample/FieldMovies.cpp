@@ -332,7 +332,7 @@ bool buildFieldHud(const Context& context) {
         tags.push_back(at(4, 20, "single", popupX, popupY));
         tags.push_back(at(5, 20, "info", popupX, popupY));
         std::string script = "_root.actionRight = " + std::to_string(rightX) + ";\n_root.actionLeft = 90;\n";
-        // Button codes: 4 no action, 3 talk, 2 use, 5 look, 6 get off, -1 none; talking sends "2", using and looking
+        // Button codes: 4 no action, 2 talk, 3 use, 5 look, 6 get off, -1 none; talking sends "2", using and looking
         // "3", getting off "6".
         script +=
             "btn_action.stop();\n"
@@ -346,8 +346,8 @@ bool buildFieldHud(const Context& context) {
             "function setButton(code) {\n"
             "    _root.code = code;\n"
             "    btn_action._visible = code != -1;\n"
-            "    btn_action.talk._visible = code == 3;\n"
-            "    btn_action.use._visible = code == 2;\n"
+            "    btn_action.talk._visible = code == 2;\n"
+            "    btn_action.use._visible = code == 3;\n"
             "    btn_action.look._visible = code == 5;\n"
             "    btn_action.off._visible = code == 6;\n"
             "    btn_action.disabled._visible = code == 4;\n"
@@ -367,8 +367,8 @@ bool buildFieldHud(const Context& context) {
             "info._visible = shown; }\n"
             "btn_action.onRelease = function() { this.gotoAndStop(1); };\n"
             "btn_action.on_clicked = function() {\n"
-            "    if (_root.code == 3) fscommand(\"2\", \"\");\n"
-            "    if (_root.code == 2 || _root.code == 5) fscommand(\"3\", \"\");\n"
+            "    if (_root.code == 2) fscommand(\"2\", \"\");\n"
+            "    if (_root.code == 3 || _root.code == 5) fscommand(\"3\", \"\");\n"
             "    if (_root.code == 6) fscommand(\"6\", \"\");\n"
             "};\n"
             "btn_pause.onPress = function() {};\n"

@@ -18,11 +18,12 @@ constexpr const char* kEffectFile = "LevelEffects.zozi";
 constexpr const char* kSurfaceEffect = "Level Surface";
 /// The file names of the engine's indices are 16 bits wide.
 constexpr std::size_t kMaxVertices = 65536;
-const vector3df kLight = vector3df(0.35f, -0.6f, 0.72f).normalize();
+const vector3df kLight = vector3df(0.35f, 0.5f, 0.8f).normalize();
 
-/// A face's colour under the level's one light, with some light from everywhere.
+/// A face's colour under the level's one light from the north-east, with much light from everywhere, so that no wall
+/// is black.
 SColor shade(SColor colour, const vector3df& normal) {
-    const float lit = 0.45f + 0.55f * std::max(0.0f, normal.dotProduct(kLight));
+    const float lit = 0.62f + 0.38f * std::abs(normal.dotProduct(kLight));
     const auto channel = [&](std::uint8_t c) { return static_cast<std::uint8_t>(std::min(255.0f, c * lit)); };
     return {channel(colour.r), channel(colour.g), channel(colour.b), colour.a};
 }
@@ -31,7 +32,8 @@ SColor shade(SColor colour, const vector3df& normal) {
 struct Mesh {
     scenefile::Geometry geometry;
 
-    /// A box between two corners; its faces wind clockwise seen from outside, the engine's front faces.
+    /// A box between two corners. Its faces wind counter-clockwise seen from outside: the front faces of the drawing
+    /// and of the physical world, which lets bodies through a face from behind.
     void box(const vector3df& low, const vector3df& high, SColor colour, bool withBottom) {
         const vector3df centre = (low + high) * 0.5f;
         const vector3df h = (high - low) * 0.5f;
@@ -57,7 +59,7 @@ struct Mesh {
             geometry.colors.push_back(shade(colour, normal));
         }
         if (geometry.groups.empty()) geometry.groups.push_back({});
-        for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) geometry.groups.front().indices.push_back(base + i);
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) geometry.groups.front().indices.push_back(base + i);
     }
     /// The same triangles about a new origin, as a node placed there holds them.
     Mesh around(const vector3df& origin) const {
@@ -102,11 +104,11 @@ public:
         }
         scene.nodes = std::move(nodes);
         finishScene(scene);
-        ok = save(scene, "3d/level/" + m_level + ".zozi") && ok;
+        ok = save(scene, "data/3d/level/" + m_level + ".zozi") && ok;
         for (const auto& [name, markers] : m_propertyScenes) {
             scenefile::Scene props = newScene(name);
             props.nodes = markers;
-            ok = save(props, "3d/level/" + name + ".zozi") && ok;
+            ok = save(props, "data/3d/level/" + name + ".zozi") && ok;
         }
         return ok;
     }
@@ -298,7 +300,7 @@ bool buildPostEffects(const Context& context) {
             ok = false;
             continue;
         }
-        ok = context.write("3d/posteffect/" + path.stem().string() + ".zozi", file) && ok;
+        ok = context.write("data/3d/posteffect/" + path.stem().string() + ".zozi", file) && ok;
     }
     return ok;
 }

@@ -190,7 +190,8 @@ bool buildMenus(const Context& context) {
     bool ok = menus::buildStartMovies(context);
     ok = menus::buildFieldMovies(context) && ok;
     ok = menus::buildBattleMovies(context) && ok;
-    return menus::buildPartyMovies(context) && ok;
+    ok = menus::buildPartyMovies(context) && ok;
+    return menus::buildRaceMovies(context) && ok;
 }
 
 }  // namespace sample

@@ -68,5 +68,7 @@ bool buildFieldMovies(const Context& context);
 bool buildBattleMovies(const Context& context);
 /// The inventory, the shards, the shop and item use, the party order, the maps, the quests and the level select.
 bool buildPartyMovies(const Context& context);
+/// The race HUD and the tutorials' overlay.
+bool buildRaceMovies(const Context& context);
 
 }  // namespace sample::menus

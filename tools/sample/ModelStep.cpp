@@ -3,9 +3,9 @@
 
 namespace sample {
 
-/// sample/models/*.model become the scene files under 3d/: figures and the mount under 3d/char/ (the model and its
-/// field animations are one file, also written as "<name>_field_ani.zozi"), props under 3d/object/, and the arrow,
-/// the shadow and the marks under 3d/effect/.
+/// sample/models/*.model become the scene files under data/3d/: figures and the mount under char/ (the model and its
+/// field animations are one file, also written as "<name>_field_ani.zozi"), props under object/, and the arrow,
+/// the shadow and the marks under effect/.
 bool buildModels(const Context& context) {
     bool ok = true;
     for (const auto& path : context.list("models", {".model"})) {
@@ -31,7 +31,7 @@ bool buildModels(const Context& context) {
             }
             const bool character = d.kind == "figure" || d.kind == "mount";
             const bool effect = d.kind == "arrow" || d.kind == "shadow" || d.kind == "mark" || d.kind == "burst";
-            const std::string folder = character ? "3d/char/" : effect ? "3d/effect/" : "3d/object/";
+            const std::string folder = character ? "data/3d/char/" : effect ? "data/3d/effect/" : "data/3d/object/";
             ok = context.write(folder + d.name + ".zozi", bytes) && ok;
             if (character) ok = context.write(folder + d.name + "_field_ani.zozi", bytes) && ok;
         }

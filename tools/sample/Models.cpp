@@ -554,6 +554,27 @@ bool buildProp(const Description& d, scenefile::Scene& scene) {
         b.clips(clips);
         b.rotate("mark", clips, [](const std::string&, float t) { return about(360 * t * 0.999f, Z); });
         b.move("mark", clips, [&](const std::string&, float t) { return vector3df(0, 0, (10 + 5 * wave(t)) * s); });
+    } else if (d.kind == "flag") {
+        // A race flag: a pole and its cloth, which swings in the wind.
+        Mesh pole;
+        pole.box(vector3df(0, 0, 120) * s, vector3df(8, 8, 240) * s, {210, 210, 215, 255});
+        b.node("pole", "", {0, 0, 0}, pole);
+        Mesh cloth;
+        cloth.box(vector3df(40, 0, 0) * s, vector3df(80, 4, 50) * s, main);
+        cloth.box(vector3df(40, 0, -20) * s, vector3df(80, 5, 8) * s, trim);
+        b.node("cloth", "pole", vector3df(0, 0, 210) * s, cloth);
+        clips = {"idle"};
+        b.clips(clips);
+        b.rotate("cloth", clips, [](const std::string&, float t) { return about(25 * wave(t), Z); });
+    } else if (d.kind == "gate") {
+        // The start or the goal of a race: two posts and a banner between them.
+        Mesh frame;
+        frame.box(vector3df(-250, 0, 150) * s, vector3df(30, 30, 300) * s, main);
+        frame.box(vector3df(250, 0, 150) * s, vector3df(30, 30, 300) * s, main);
+        frame.box(vector3df(0, 0, 300) * s, vector3df(530, 20, 60) * s, trim);
+        b.node("gate", "", {0, 0, 0}, frame);
+        clips = {"idle"};
+        b.clips(clips);
     } else if (d.kind == "burst") {
         // Sparks of the two colours, flung out of the centre in every direction, falling back and fading: two
         // particle systems of billboards in the colours' materials, under one gravity.

@@ -4,10 +4,17 @@
 #include <map>
 
 namespace sample {
+namespace {
 
-/// The Lua scripts under sample/scripts/, in folders by concern, are read by the game from the data folder by their
-/// file names alone, so two of them may not share a name. A weak device reads "resourcedic_low.lua"; without one of
-/// its own it gets a copy of "resourcedic.lua".
+constexpr char kScriptFolder[] = "data/script/";
+constexpr char kStartUpFolder[] = "startup";
+
+}  // namespace
+
+/// The Lua scripts under sample/scripts/ go to data/script/ in the folders that the game names them by
+/// (battlescript/, levelscript/, ...); the start-up scripts lie in startup/ in the sample but directly in data/script/
+/// for the game. A weak device reads "resourcedic_low.lua"; without one of its own it gets a copy of
+/// "resourcedic.lua".
 bool buildScripts(const Context& context) {
     std::map<std::string, std::filesystem::path> written;
     bool ok = true;
@@ -20,7 +27,9 @@ bool buildScripts(const Context& context) {
     }
     std::sort(files.begin(), files.end());
     for (const auto& path : files) {
-        const std::string name = path.filename().string();
+        std::filesystem::path relative = path.lexically_relative(root);
+        if (*relative.begin() == kStartUpFolder) relative = relative.lexically_relative(kStartUpFolder);
+        const std::string name = relative.generic_string();
         if (const auto [place, fresh] = written.emplace(name, path); !fresh) {
             context.error(path.string() + ": has the name of " + place->second.string());
             ok = false;
@@ -31,13 +40,13 @@ bool buildScripts(const Context& context) {
             ok = false;
             continue;
         }
-        ok = context.write(name, std::as_bytes(std::span(text))) && ok;
+        ok = context.write(kScriptFolder + name, std::as_bytes(std::span(text))) && ok;
     }
     if (const auto dictionary = written.find("resourcedic.lua");
         dictionary != written.end() && !written.contains("resourcedic_low.lua")) {
         std::string text;
         ok = context.read(dictionary->second, text) &&
-             context.write("resourcedic_low.lua", std::as_bytes(std::span(text))) && ok;
+             context.write(std::string(kScriptFolder) + "resourcedic_low.lua", std::as_bytes(std::span(text))) && ok;
     }
     return ok;
 }

@@ -25,13 +25,16 @@ end
 -- The party's shadows are a little larger than the townspeople's.
 VQ.SetResourceBound("vuvodud", 120, 0)
 
-for _, name in ipairs({"treasurebox", "switch", "savepoint"}) do
+-- The rider on the mount is drawn as the mount.
+VQ.SetResourcePath("vuvodud_zedire", "data/3d/char/zedire.zozi", "data/3d/char/zedire.zozi")
+
+for _, name in ipairs({"treasurebox", "switch", "savepoint", "race_start", "race_goal", "race_flag"}) do
     object(name)
 end
 
 for _, name in ipairs({"shadow", "waypoint", "focus_mark", "hit_spark", "button_glow", "quest_mark",
                        "quest_mark_npc_main", "quest_mark_npc", "quest_mark_race", "quest_mark_vendor",
-                       "select_mark_upper", "select_mark_floor"}) do
+                       "select_mark_upper", "select_mark_floor", "race_flag_fx"}) do
     effect(name)
 end
 

@@ -121,9 +121,7 @@ void Application::Init_Followup(std::uint32_t step) {
         m_device->setEventReceiver(this);
         m_colladaFactory = flow::own(new kelvor::collada::CColladaFactory());
         break;
-    // Step 6 makes the script host on "./data/script"; its general library reaches game-state operations of the
-    // field, the dialogue and the level (talk lists, fades, fog, post effects, level properties, the party), and it
-    // joins when those link.
+    case 6: CScriptManager::GetInstance()->Create("./data/script"); break;
     case 7:
         if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->SetSoundMapTable();
         m_battleIdle = false;

@@ -10,6 +10,7 @@
 #include "game/menus/UI_Option.h"
 #include "game/menus/UI_Shard.h"
 #include "game/menus/UI_SubQuest.h"
+#include "game/menus/UI_Tutorial.h"
 #include "game/menus/UI_Vender.h"
 #include "game/menus/UI_WorldMap.h"
 
@@ -21,6 +22,20 @@ namespace {
 /// What a movie would send: a command with no arguments.
 void send(IMenuBase* screen, const char* command) {
     if (screen) screen->OnFSCommand(command, "");
+}
+
+/// While a tutorial's prompt is up, BACK skips the tutorial in place of leaving the screen under it.
+bool skipTutorialPrompt(MenuMgr& menus) {
+    UI_Tutorial* overlay = menus.getTutorial();
+    if (!overlay) return false;
+    bool prompt = false;
+    for (int part = UI_Tutorial::kFirstPart; part <= UI_Tutorial::kLastPart; ++part)
+        prompt = prompt || overlay->getVisibleFlag(part);
+    if (!prompt) return false;
+    overlay->FSCommand("7", "");
+    for (int part = UI_Tutorial::kFirstPart; part <= UI_Tutorial::kLastPart; ++part)
+        overlay->setVisibleFlag(part, false);
+    return true;
 }
 
 /// The screens of the party and the developer's screen, top first; true when one of them took BACK. The world map
@@ -37,6 +52,7 @@ bool leavePartyScreen(MenuMgr& menus) {
     }
     if (UI_Vender* shop = menus.Get_Vender()) {
         if (shop->isItemUseOpen()) {
+            if (skipTutorialPrompt(menus)) return true;
             send(shop, "7");
             return true;
         }
@@ -57,11 +73,13 @@ bool leavePartyScreen(MenuMgr& menus) {
         return true;
     }
     if (UI_Shard* shards = menus.Get_Shard(); shards && shards->isOpen()) {
+        if (skipTutorialPrompt(menus)) return true;
         shards->InvokeASCallback("_root", "hideShardInfoWindow");
         send(shards, "0");
         return true;
     }
     if (UI_Inven* inven = menus.Get_Inven(); inven && inven->checkVisible()) {
+        if (skipTutorialPrompt(menus)) return true;
         inven->InvokeASCallback("_root", "back.onRelease");
         send(inven, "0");
         return true;

@@ -25,6 +25,8 @@ enum class MenuEventId : std::uint32_t {
     SaveSlotChosen = 19,  ///< The slot is in x.
     LoadSlotChosen = 20,  ///< The slot is in x.
     OptionsClosed = 22,
+    TutorialPopupAnswered = 23,
+    TutorialAnswered = 24,
     LoadingScreenReady = 25,
     LoadingScreenDone = 26,
     InGameMenuOpened = 27,

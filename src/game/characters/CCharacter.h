@@ -174,6 +174,7 @@ public:
     std::uint32_t m_fieldAnimation = CharacterDefine::ANI_NORMAL_IDLE;
     std::uint32_t m_wantedAnimation = CharacterDefine::ANI_NORMAL_IDLE;
     std::int32_t m_npcBusy = 0;
+    bool m_customAnimation = false;  ///< A script loaded an animation set of its own.
     std::string m_setAnimation;
     std::string m_baseAnimation;
     std::string m_characterName;

@@ -64,6 +64,9 @@ public:
     void Zedire_Ride(bool ride);
     bool CheckZedireUseMap(bool silent);
     bool m_useMountRequest = false;
+    // Set by the story's scripts.
+    bool m_eventCheck = false;
+    bool m_disregarded = false;  ///< While the leader has it, roaming NPCs neither chase nor engage the party.
 
     // Popups.
     void PlayerPopUp(const std::string& text);

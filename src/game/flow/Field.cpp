@@ -11,6 +11,7 @@
 #include "game/flow/GameState.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -424,6 +425,7 @@ void showFocus(GameState& game, FocusKind kind) {
 void GameState::UpdateObject(std::uint32_t dt) {
     if (isStateChangePending()) return;
     const StateCode state = machine.current;
+    if (state == GAME_RACE && CZedireRaceManager::GetInstance()->IsPaused()) return;
     CPlayer* leader = getLeader();
     if (leader) {
         if (state == GAME_BATTLE) return;

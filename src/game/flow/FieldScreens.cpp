@@ -1,9 +1,11 @@
 #include "game/flow/FieldScreens.h"
+#include "game/flow/CTutorialManager.h"
 
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_Joystick.h"
+#include "game/race/CZedireRaceManager.h"
 
 namespace flow::screens {
 
@@ -55,7 +57,9 @@ void setHandButton(int state) {
 }
 
 bool dialogActive() {
-    return enabled(MENU_DIALOG);
+    const MenuMgr* menus = MenuMgr::getInstance();
+    const UI_Dialog* screen = menus ? menus->Get_Dialog() : nullptr;
+    return screen && menus->isEnabled(MENU_DIALOG) && screen->isShown(screen->getDialogMode());
 }
 
 bool dialogShownInMode(int mode) {
@@ -75,7 +79,7 @@ bool worldMapActive() {
 }
 
 bool tutorialRunning() {
-    return enabled(MENU_TUTORIAL);
+    return CTutorialManager::GetInstance()->IsActive();
 }
 
 std::uint32_t selectedQuest() {
@@ -83,15 +87,30 @@ std::uint32_t selectedQuest() {
 }
 
 kelvor::core::vector3df nextRaceCheckpoint(const kelvor::core::vector3df& current) {
-    return current;
+    const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    return races.race.curState == RACE_NONE ? current : races.navTarget;
 }
 
-void retireTutorialsForChapter(int) {}
+void retireTutorialsForChapter(int chapter) {
+    // A later chapter leaves these tutorials behind, shown or not.
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    if (chapter > 1) {
+        for (int tutorial : {6, 7, 8}) tutorials.SetDone(tutorial);
+    }
+    if (chapter > 2) tutorials.SetDone(5);
+}
 
-void resetTutorials() {}
+void resetTutorials() {
+    CTutorialManager::GetInstance()->InitTutorials();
+}
 
-void stopTutorials() {}
+void stopTutorials() {
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    if (tutorials.IsActive()) tutorials.StopTutorials(tutorials.GetCurrent(), true);
+}
 
-void finishAllTutorials() {}
+void finishAllTutorials() {
+    CTutorialManager::GetInstance()->SetAllDone();
+}
 
 }  // namespace flow::screens

@@ -21,7 +21,7 @@ float joystickY();
 int handButton();
 void setHandButton(int state);
 
-/// The conversation box is switched on.
+/// The conversation box is up.
 bool dialogActive();
 /// The conversation box is up in its mode, 0 or 1.
 bool dialogShownInMode(int mode);

@@ -6,6 +6,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/effects/CEffectManager.h"
 #include "game/effects/MrtManager.h"
+#include "game/flow/CTutorialManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
@@ -120,6 +121,9 @@ void GameState::Update() {
         case GAME_BATTLE: Update_BattleScene_Prog(); break;
         case GAME_BATTLE_END: Update_BattleScene_End(); break;
         case GAME_OVER: Update_GameOver(); break;
+        case GAME_RACE_LOADING: Update_ZedireScene_Loading(); break;
+        case GAME_RACE: Update_ZedireScene_Prog(); break;
+        case GAME_RACE_END: Update_ZedireScene_End(); break;
         case GAME_ENDING: Update_Ending_Scene(); break;
         case GAME_CLOSE: Update_GameClose(); break;
         default: break;
@@ -174,6 +178,7 @@ void runLevelServices(GameState& game) {
             game.ShowDialogUI(false, 1, nullptr, nullptr);
         }
     }
+    CTutorialManager::GetInstance()->Update(frame);
     if (level.ready) CTrophyProc::GetInstance()->Update(frame);
     CQuestProc::GetInstance()->Update();
 }

@@ -19,9 +19,9 @@
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_SaveLoad.h"
 #include "game/quest/QuestSystem.h"
-#include "game/save/GameSerial.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
+#include "game/save/TutorialFile.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
@@ -351,7 +351,10 @@ void openInGameMenu(GameState& game) {
 
 void closeInGameMenu(GameState& game) {
     game.SetPauseByButton(false, true);
-    // The mount scene that the leader's use-mount request asks for starts here once the race's scenes exist.
+    if (CPlayer* leader = game.getLeader(); leader && leader->m_useMountRequest) {
+        leader->m_useMountRequest = false;
+        game.Update_UseZedireItemScene();
+    }
     if (game.musicBeforeMenu.empty()) return;
     if (KiruSoundManager* s = sound()) {
         s->StopBeatName(kMenuMusic);
@@ -361,8 +364,14 @@ void closeInGameMenu(GameState& game) {
 
 // The loading screen.
 
-void levelReady(GameState& game) {
+/// The loading screen is up, or has closed: the step that waited for it is done.
+void nextLoadingStep(GameState& game) {
     ++game.loading.step;
+    game.loading.screenShown = false;
+}
+
+void levelReady(GameState& game) {
+    nextLoadingStep(game);
     game.level.ready = true;
     if (game.getState() == GAME_LEVEL_LOADING && !game.isStateChangePending()) game.Set_Child_State(GAME_FIELD_SCENE);
     if (KiruSoundManager* s = sound()) {
@@ -401,7 +410,7 @@ void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
         if (slotInRange(event.x)) loadFromSlot(*this, event.x);
         break;
     case Id::OptionsClosed: (void)GameOption::GetInstance()->DoSaveOption(); break;
-    case Id::LoadingScreenReady: ++loading.step; break;
+    case Id::LoadingScreenReady: nextLoadingStep(*this); break;
     case Id::LoadingScreenDone: levelReady(*this); break;
     case Id::InGameMenuOpened: openInGameMenu(*this); break;
     case Id::InGameMenuClosed: closeInGameMenu(*this); break;

@@ -114,6 +114,8 @@ void GameState::Update_Global_Loading() {
     KiruSoundManager* sounds = KiruSoundManager::s_instance;
 
     if (step <= kLastApplicationStep) {
+        // The world's objects answer through the game from the first script on.
+        if (step == 0) InstallGameWorldServices();
         app.Init_Followup(step);
     } else if (step == kStepMenuLayer) {
         // The player reads the movies and fonts as the game's data mode has it, in the options' language.
@@ -167,7 +169,6 @@ void GameState::Update_Global_Loading() {
         loadVersionText();
     } else if (step == kStepWorld) {
         // The battle manager joins this step with its code.
-        InstallGameWorldServices();
         worldMap = flow::own(new CWorldMapManager());
         worldMap->SetApp(&app);
         physics = flow::own(new CPhysicalWorld());

@@ -8,6 +8,7 @@
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
+#include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
 #include "game/level/LevelArrival.h"
 #include "game/level/LevelSettings.h"
@@ -61,6 +62,7 @@ constexpr char kCharacterSetUpScript[] = "data/script/battlescript/setcharinfo.l
 constexpr char kRideScript[] = "VuvodudRideZedire";
 constexpr char kArrowFile[] = "data/3d/effect/waypoint.zozi";
 constexpr char kShadowResource[] = "shadow";
+constexpr std::int32_t kHandButtonHidden = 5;
 
 constexpr float kWeakFarClip = 30000;
 constexpr float kFarClip = 50000;
@@ -174,6 +176,8 @@ void GameState::Update_Level_Loading() {
             }
             if (UI_Loading* screen = menus ? menus->getLoading() : nullptr) screen->init(chapter);
             loading.screenShown = true;
+            if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
+            SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kHandButtonHidden));
         }
         // The loading screen's ready event moves on.
         return;
@@ -277,7 +281,7 @@ void GameState::Update_Level_Loading() {
         }
         break;
 
-    case kFirstCameraUpdate: break;
+    case kFirstCameraUpdate: UpdateCamera(1); break;
 
     case kParty:
         if (!getLeader()) {
@@ -364,6 +368,7 @@ void GameState::arrive() {
         cameras.follow->SetFollowTargetOffset({cameras.followOffset.x, 0, cameras.followOffset.z});
         cameras.leaderPosition = position;
     }
+    UpdateCamera(1);
     level.portalExitName.clear();
 
     if (physics)

@@ -36,6 +36,7 @@ void buildBody(CPlayer& member) {
     member.m_bodyFactor = kMemberBodyFactor;
     member.m_cornerMin = -kMemberHalfBox;
     member.m_cornerMax = kMemberHalfBox;
+    member.m_halfExtents = kMemberHalfBox;
 }
 
 /// Puts on what a member wore when last saved or when it left, and the shards in it.

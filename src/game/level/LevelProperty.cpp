@@ -6,6 +6,7 @@
 #include "game/effects/CEffectManager.h"
 #include "game/flow/GameState.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
@@ -113,6 +114,7 @@ void setUpBody(CMapObject& object, ISceneNode* marker, bool trigger, CPhysicalWo
     object.m_radii = half;
     object.m_cornerMin = -half;
     object.m_cornerMax = half;
+    object.m_halfExtents = half;
     object.m_acceleration = {};
     object.m_bodyFactor = kStaticBodyFactor;
     if (solid) object.m_flags |= CPhysicsObject::Solid;
@@ -129,6 +131,20 @@ void createModel(CMapObject& object, const std::string& resourceName, Applicatio
     if (!longer(resourceName, 2)) return;
     if (const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName))
         object.Create(resource->file.c_str(), app.getDriver(), app.getColladaFactory());
+}
+
+enum class CourseEnd { Start, Goal };
+
+/// A race course's start or goal marker. A course that is known keeps its limits, rewards, flags and start rotation.
+void addCourseEnd(const std::string& name, int flags, ISceneNode* marker, CourseEnd end) {
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    const vector3df at = marker->getAbsolutePosition();
+    const bool known = races.FindCourse(name) != nullptr;
+    SZedireRaceInfo& course = races.Course(name);
+    if (!known) course.startRotation = kelvor::core::quaternion(marker->getAbsoluteTransformation());
+    course.name = name;
+    course.flagCount = flags;
+    (end == CourseEnd::Start ? course.startPosition : course.goalPosition) = at;
 }
 
 /// The first mesh node of the subtree, the last child looked at first.
@@ -293,6 +309,7 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
                 if (world) world->AddPhysicsObj(box);
                 box->m_cornerMin = -box->m_radii;
                 box->m_cornerMax = box->m_radii;
+                box->m_halfExtents = box->m_radii;
                 const vector3df ground = GetSaftyZPos(at);
                 if (ISceneNode* mesh = box->GetMeshNode()) {
                     if (sceneRoot && !mesh->getParent()) sceneRoot->addChild(mesh);
@@ -400,6 +417,7 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
                 npc->m_radii = kNpcRadii;
                 npc->m_cornerMin = -kNpcHalfBox;
                 npc->m_cornerMax = kNpcHalfBox;
+                npc->m_halfExtents = kNpcHalfBox;
                 npc->SetPos(spot);
                 npc->m_acceleration = kGravity;
                 npc->SetSpeed(kNpcSpeed, kNpcSpeed);
@@ -442,6 +460,7 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
                 monster->m_radii = kNpcRadii;
                 monster->m_cornerMin = -kMonsterHalfBox;
                 monster->m_cornerMax = kMonsterHalfBox;
+                monster->m_halfExtents = kMonsterHalfBox;
                 monster->SetPos(centre);
                 monster->m_acceleration = kGravity;
                 // Without the battle's character records the speed is the one for a record that gives none.
@@ -468,6 +487,8 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
             area.area = longer(get("area"), 1) ? static_cast<float>(decimal(get("area"))) : kDefaultBattleRadius;
             area.lowDevice = get("device") == "2g" ? 1 : 0;
             if (worldMap) worldMap->AddBattleArea(area);
+        } else if (has(type, "zedirezone")) {
+            if (worldMap) worldMap->SetRidingZonePosition(at);
         }
 
         if (has(type, "aniobject")) {
@@ -492,6 +513,14 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
             obstacle->SetActive(true);
             node->setVisible(false);
             if (worldMap) worldMap->AddDynamicObstacle(obstacle);
+        }
+
+        if (has(type, "starting")) {
+            addCourseEnd(get("name"), decimal(get("flags")), node, CourseEnd::Start);
+        } else if (has(type, "finish")) {
+            addCourseEnd(get("name"), decimal(get("flags")), node, CourseEnd::Goal);
+        } else if (has(type, "flag")) {
+            CZedireRaceManager::GetInstance()->Course(get("name")).flagPositions[decimal(get("num"))] = at;
         }
 
         const std::string& group = get("group");
@@ -526,6 +555,7 @@ CCharNPC* GameState::AddNPC(const char* name, const char* resourceName, const ve
     npc->m_radii = kNpcRadii;
     npc->m_cornerMin = -kNpcHalfBox;
     npc->m_cornerMax = kNpcHalfBox;
+    npc->m_halfExtents = kNpcHalfBox;
     npc->SetPos(position);
     npc->m_acceleration = kGravity;
     npc->SetSpeed(kNpcSpeed, kNpcSpeed);

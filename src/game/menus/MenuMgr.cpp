@@ -1,5 +1,7 @@
 #include "game/menus/MenuMgr.h"
 
+#include "game/flow/GameState.h"
+
 #include "game/app/Application.h"
 #include "game/app/Host.h"
 #include "game/app/MenuEvent.h"
@@ -24,9 +26,11 @@
 #include "game/menus/UI_MiniMap.h"
 #include "game/menus/UI_Option.h"
 #include "game/menus/UI_Overlays.h"
+#include "game/menus/UI_Race.h"
 #include "game/menus/UI_SaveLoad.h"
 #include "game/menus/UI_Shard.h"
 #include "game/menus/UI_SubQuest.h"
+#include "game/menus/UI_Tutorial.h"
 #include "game/menus/UI_Vender.h"
 #include "game/menus/UI_WorldMap.h"
 #include "kelvor/core/SEvent.h"
@@ -83,7 +87,9 @@ std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     table[MENU_SAVE_LOAD] = make<UI_SaveLoad>;
     table[MENU_OPTION] = make<UI_Option>;
     table[MENU_WORLD_MAP] = make<UI_WorldMap>;
+    table[MENU_TUTORIAL] = make<UI_Tutorial>;
     table[MENU_LOADING] = make<UI_Loading>;
+    table[MENU_RACE] = make<UI_Race>;
     table[MENU_GET_ITEM] = make<UI_GetItem>;
     table[MENU_CHEAT] = make<UI_Cheat>;
     table[MENU_SPLASH] = make<UI_Splash>;
@@ -102,10 +108,6 @@ bool validId(int id) {
 }
 
 constexpr int kTutorialScreen = MENU_TUTORIAL;
-/// The joystick's centre, in parts of the longer and the shorter side of the display.
-constexpr float kJoystickLeftX = 0.14791666f;
-constexpr float kJoystickRightX = 0.8520833f;
-constexpr float kJoystickY = 0.775f;
 
 }  // namespace
 
@@ -236,8 +238,14 @@ UI_SaveLoad* MenuMgr::getSaveLoad() const {
 UI_WorldMap* MenuMgr::getWorldMap() const {
     return dynamic_cast<UI_WorldMap*>(getScreen(MENU_WORLD_MAP));
 }
+UI_Tutorial* MenuMgr::getTutorial() const {
+    return dynamic_cast<UI_Tutorial*>(getScreen(MENU_TUTORIAL));
+}
 UI_Loading* MenuMgr::getLoading() const {
     return dynamic_cast<UI_Loading*>(getScreen(MENU_LOADING));
+}
+UI_Race* MenuMgr::getRace() const {
+    return dynamic_cast<UI_Race*>(getScreen(MENU_RACE));
 }
 UI_Option* MenuMgr::getOption() const {
     return dynamic_cast<UI_Option*>(getScreen(MENU_OPTION));
@@ -323,6 +331,25 @@ bool MenuMgr::onEvent(const kelvor::SEvent& event) {
     });
 }
 
+// A press on the stick's side of the screen drives the stick; the first one lands on the stick's centre, so that
+// the stick does not jump to where the finger came down.
+void MenuMgr::takeJoystick(int x, int y) {
+    const GameState* game = GameState::GetInstanceIfAny();
+    if (!game || !game->IsInJoystickArea(x, y)) return;
+    if (m_joystickPointer == -1 && isEnabled(MENU_JOYSTICK)) {
+        constexpr float kLeftCentre = 0.14791666f;
+        constexpr float kRightCentre = 0.8520833f;
+        constexpr float kCentreHeight = 0.775f;
+        const auto& app = Application::m_Instance;
+        const float longer = static_cast<float>(std::max(app.getWidth(), app.getHeight()));
+        const float shorter = static_cast<float>(std::min(app.getWidth(), app.getHeight()));
+        const bool right = GameOption::GetInstance()->getCustomizeJoystic() == 1;
+        m_cursor.x = longer * (right ? kRightCentre : kLeftCentre);
+        m_cursor.y = shorter * kCentreHeight;
+    }
+    m_joystickPointer = m_currentPointer;
+}
+
 void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     const auto& mouse = event.mouse;
     const auto post = [&](int id) {
@@ -332,18 +359,7 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     case kelvor::EMEK_LEFT_PRESSED:
         m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 1};
         m_currentPointer = mouse.touchId;
-        if (const GameState* game = GameState::GetInstanceIfAny(); game && game->IsInJoystickArea(mouse.x, mouse.y)) {
-            // The first touch in the stick's corner takes the stick, at its centre; the finger's moves follow.
-            if (m_joystickPointer == -1 && isEnabled(MENU_JOYSTICK)) {
-                const auto& app = Application::m_Instance;
-                const float longer = static_cast<float>(std::max(app.getWidth(), app.getHeight()));
-                const float shorter = static_cast<float>(std::min(app.getWidth(), app.getHeight()));
-                const bool right = GameOption::GetInstance()->getCustomizeJoystic() != 0;
-                m_cursor.x = longer * (right ? kJoystickRightX : kJoystickLeftX);
-                m_cursor.y = shorter * kJoystickY;
-            }
-            m_joystickPointer = m_currentPointer;
-        }
+        takeJoystick(mouse.x, mouse.y);
         post(kTouchPressed);
         break;
     case kelvor::EMEK_LEFT_RELEASED:

@@ -15,8 +15,8 @@ public:
     /// The button modes of setState; the game state picks one from what the leader faces.
     enum ButtonMode : std::int32_t {
         DisabledButton = 0,
-        TalkButton = 1,
-        UseButton = 2,
+        UseButton = 1,  ///< A box, a switch or a save point.
+        TalkButton = 2,
         ModeThree = 3,
         RidingButton = 4,
         NoButton = 5,

@@ -13,10 +13,12 @@
 #include "game/menus/UI_LeaderChange.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
+#include "game/menus/UI_Race.h"
 #include "game/menus/UI_SaveLoad.h"
 #include "game/menus/UI_Shard.h"
 #include "game/menus/UI_SubQuest.h"
 #include "game/menus/UI_Vender.h"
+#include "game/race/CZedireRaceManager.h"
 
 #include <array>
 
@@ -177,6 +179,9 @@ void UI_InGameMenu::quitRacePopup(bool yes) {
     menu->desibleInGameMenu();
     menu->clearOpenFlags();
     set3DRendering(true);
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    races.race.StateStart(RACE_EXIT);
+    races.SetPause(false);
 }
 
 void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
@@ -192,6 +197,9 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
             }
         } else if (m_mode == FromField) {
             post(MenuEventId::InGameMenuClosed);
+        } else if (m_mode == FromRace) {
+            if (MenuMgr* menus = MenuMgr::getInstance())
+                if (UI_Race* race = menus->getRace()) race->setPause(false);
         }
         clearOpenFlags();
         set3DRendering(true);

@@ -28,6 +28,8 @@ void UI_Joystick::setShow(bool show) {
     MenuMgr* menus = MenuMgr::getInstance();
     if (show && menus) menus->setUIProcessEnable(MENU_JOYSTICK, true);
     m_shown = show ? 1 : 0;
+    // A hidden stick deflects nothing, even when it was held as it went.
+    if (!show) m_movedX = m_movedY = 0;
     if (!hasRoot()) return;
     if (menus) menus->initJoystickEventID();
     const qbswf::as_value side[] = {GameOption::GetInstance()->getCustomizeJoystic()};

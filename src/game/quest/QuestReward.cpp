@@ -1,9 +1,32 @@
 #include "game/quest/QuestReward.h"
 
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 
 #include <algorithm>
 #include <cstdint>
+
+namespace {
+
+/// The active party is the first three slots of the party.
+constexpr std::size_t kActiveSlots = 3;
+constexpr std::uint32_t kRosterSize = 8;
+
+void giveExperience(CPlayer* player, std::uint32_t points) {
+    if (!player) return;
+    const std::int64_t total = std::int64_t{player->GetAbility().exp} + points;
+    player->SetEXP(static_cast<std::uint32_t>(std::clamp<std::int64_t>(total, 0, INT32_MAX)), false);
+}
+
+/// The party of the running game; null before there is one.
+const CPartySystem* party() {
+    const GameState* game = GameState::GetInstanceIfAny();
+    return game ? game->party.get() : nullptr;
+}
+
+}  // namespace
 
 CQuestReward* CQuestReward::GetInstance() {
     static CQuestReward instance;
@@ -32,7 +55,24 @@ void CQuestReward::OnQuestComplete(std::uint32_t questId) {
             break;
         }
         case RewardItem: inventory->AddItem_Load(reward.value, 1, 0); break;
-        default: break;
+        case RewardExpRoster:
+            if (const CPartySystem* members = party()) {
+                for (std::uint32_t index = 0; index < kRosterSize; ++index)
+                    giveExperience(members->GetPartyMember(index), reward.value);
+            }
+            break;
+        case RewardExpParty:
+            if (const CPartySystem* members = party()) {
+                for (std::size_t slot = 0; slot < kActiveSlots; ++slot)
+                    giveExperience(members->GetSlots()[slot], reward.value);
+            }
+            break;
+        default:
+            if (reward.type >= RewardExpMember && reward.type < RewardExpMember + kRosterSize) {
+                if (const CPartySystem* members = party())
+                    giveExperience(members->GetPartyMember(reward.type - RewardExpMember), reward.value);
+            }
+            break;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameLog.h"
+#include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemEquipment.h"
@@ -11,6 +12,7 @@
 #include "game/items/ItemKinds.h"
 #include "game/quest/QuestSystem.h"
 #include "game/save/SaveSlots.h"
+#include "game/save/TutorialFile.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -121,6 +123,21 @@ void applyBag(const SlotContents& contents) {
     }
 }
 
+/// A game that the tutorial file does not know counts as having seen every tutorial.
+void applyTutorialProgress(std::uint32_t serial) {
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    _TutorialInfo record{};
+    GetTutorialState(serial, record);
+    if (record.serial == 0) {
+        tutorials.SetAllDone();
+    } else {
+        std::array<std::uint8_t, CTutorialManager::kSlots> flags{};
+        std::copy(record.flags.begin(), record.flags.end(), flags.begin());
+        tutorials.SetFlags(flags);
+    }
+    tutorials.ReFreshTutorialState();
+}
+
 }  // namespace
 
 SlotContents gatherSlot(const GameState& game, const _VQSaveHeader* previous) {
@@ -190,6 +207,7 @@ void applySlot(GameState& game, const SlotContents& contents) {
     game.progress.playTime = h.playTime;
     game.progress.gameSerial = h.gameSerial;
     game.progress.counters = {h.battlesStarted, h.spareCounter, h.battlesWon, h.racesWon, h.enemiesDefeated};
+    applyTutorialProgress(h.gameSerial);
 
     CQuestProc::GetInstance()->Restore({h.chapter, contents.completedQuests, contents.currentQuests});
     applyBag(contents);

@@ -1,6 +1,9 @@
 // The rows that place, turn and animate characters and map objects.
 
+#include "game/app/Application.h"
 #include "game/characters/CCharacter.h"
+#include "game/characters/CPlayer.h"
+#include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/physics/CPhysicsObject.h"
@@ -8,7 +11,10 @@
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CResourceDic.h"
+#include "kelvor/scene/ISceneNode.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -66,6 +72,53 @@ int MoveTo(lua_State* L) {
     } else {
         character->MoveTo(point);
     }
+    return 0;
+}
+
+/// "MoveToEx" walks at this multiple of the speed that the script gives.
+constexpr float kScriptedSpeedFactor = 1.5f;
+
+int MoveToEx(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const vector3df point(checkFloat(L, 2), checkFloat(L, 3), checkFloat(L, 4));
+    const std::string animation(checkString(L, 5));
+    const float speed = checkFloat(L, 6);
+    const bool keepFacing = LuaGlue::checkInt(L, 7) != 0;
+    CCharacter* character = characterOf(object);
+    if (!character) return 0;
+    if (CScriptManager::GetInstance()->IsSkippingCutScene()) {
+        placeOnGround(*character, point);
+    } else {
+        character->MoveTo(point);
+    }
+    // The row names no loop: the clip loops as the animation table says it does.
+    character->PlayAnimation_PosDirSpeed(point, animation.c_str(), speed * kScriptedSpeedFactor, keepFacing,
+                                         CharacterDefine::AutoSetLoop(animation.c_str()));
+    return 0;
+}
+
+int SetPosition(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const vector3df point(checkFloat(L, 2), checkFloat(L, 3), checkFloat(L, 4));
+    if (!object) return 0;
+    if (CCharacter* character = anyCharacterOf(object)) {
+        placeOnGround(*character, point);
+        character->UpdateShadow();
+    } else if (auto* mapObject = object->IsMapObject() ? dynamic_cast<CMapObject*>(object) : nullptr) {
+        mapObject->m_position = point;
+        mapObject->m_resting = false;
+        if (kelvor::scene::ISceneNode* mesh = mapObject->GetMeshNode()) mesh->setPosition(point);
+    }
+    return 0;
+}
+
+/// The downward pull of a character's body while it is not held in the air.
+const vector3df kGravity(0, 0, -9.8f);
+
+int SetHoldAir(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const bool hold = LuaGlue::checkInt(L, 2) != 0;
+    if (CCharacter* character = anyCharacterOf(object)) character->m_acceleration = hold ? vector3df() : kGravity;
     return 0;
 }
 
@@ -148,6 +201,88 @@ int GetPlayAnimationName(lua_State* L) {
     return 1;
 }
 
+int LoadAnimation(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const std::string file(checkString(L, 2));
+    if (CCharacter* character = anyCharacterOf(object)) {
+        character->LoadAnimation(file.c_str());
+        character->m_customAnimation = true;
+        std::fputs("Change Animation\n", stdout);
+    }
+    return 0;
+}
+
+CPlayer* playerOf(IGameBase* object) {
+    return object && object->GetObjectType() == GOBJ_PLAYER ? dynamic_cast<CPlayer*>(object) : nullptr;
+}
+
+/// The blend back into the clip that played before a default set was loaded again.
+constexpr std::int32_t kDefaultAnimationBlend = 1000;
+
+int LoadDefaultAnimation(lua_State* L) {
+    CPlayer* player = playerOf(LuaGlue::checkObject(L, 1).object);
+    if (!player) return 0;
+    const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(player->GetResourceName().c_str());
+    if (!resource) return 0;
+    player->LoadFieldAnimation(resource->animationFile.c_str());
+    player->m_customAnimation = false;
+    player->SetAnimation(player->GetPlayAniName(), true, 1.0f, kDefaultAnimationBlend);
+    return 0;
+}
+
+/// A weak device's version of a file name is used only when it is no longer than this.
+constexpr std::size_t kLongestEditedName = 127;
+
+/// Replaces the first `from` by `to` unless the name holds `to` already; unchanged when the result would be too long.
+std::string lowTierName(std::string name, std::string_view from, std::string_view to) {
+    if (name.find(to) != std::string::npos) return name;
+    const std::size_t at = name.find(from);
+    if (at == std::string::npos) return name;
+    std::string edited = name;
+    edited.replace(at, from.size(), to);
+    return edited.size() > kLongestEditedName ? name : edited;
+}
+
+int ChangeCharacterMesh(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    std::string mesh(checkString(L, 2));
+    std::string animation(checkString(L, 3));
+    CPlayer* player = playerOf(object);
+    const Application& app = GameState::GetInstance()->app;
+    // Without a video driver (a game with no window) a model cannot be built again: the old one stays.
+    if (!player || !app.getDriver()) return 0;
+    if (VariableRes::s_DeviceCapability == VariableRes::Low &&
+        mesh.find("pc_vuvodud_cloak.zozi") == std::string::npos) {  // the cloak has no weak version
+        mesh = lowTierName(mesh, ".zozi", "_low.zozi");
+        animation = lowTierName(animation, "_ani.zozi", "_field_ani.zozi");
+    }
+    const vector3df facing = player->CMovement::GetDir();
+    const vector3df position = player->CMovement::GetPos();
+    kelvor::scene::ISceneNode* oldNode = player->GetMeshNode();
+    const kelvor::core::matrix4 transform = oldNode ? oldNode->getRelativeTransformation() : kelvor::core::matrix4();
+
+    player->ClearAll();
+    player->Init(app.getDriver(), app.getColladaFactory(), app.getSceneMgr(), mesh.c_str(), animation.c_str(), false);
+    player->SetDetails(0);
+
+    if (kelvor::scene::ISceneNode* node = player->GetMeshNode()) node->setRelativeTransformation(transform);
+    player->CMovement::SetDir(facing);
+    player->SetPos(position);
+    return 0;
+}
+
+int AddWeapon(lua_State* L) {
+    IGameBase* object = LuaGlue::checkObject(L, 1).object;
+    const std::string wielder(checkString(L, 2));
+    const std::string weapon(checkString(L, 3));
+    const bool visible = LuaGlue::checkInt(L, 4) != 0;
+    if (CCharacter* character = characterOf(object)) {
+        character->SetWeaponName(weapon.c_str());
+        character->SetWeapon(wielder.c_str(), visible, "");
+    }
+    return 0;
+}
+
 int AddWeapon_PlayerType(lua_State* L) {
     IGameBase* object = LuaGlue::checkObject(L, 1).object;
     const std::string name(checkString(L, 2));
@@ -179,14 +314,21 @@ int SetNpcTalkPos(lua_State* L) {
 
 constexpr luaL_Reg kRows[] = {
     {"GetPosition", GetPosition},
+    {"SetPosition", SetPosition},
     {"GetDir", GetDir},
     {"MoveTo", MoveTo},
+    {"MoveToEx", MoveToEx},
     {"StopMove", StopMove},
     {"DirTo", DirTo},
     {"DirToTarget", DirToTarget},
     {"SetDirTarget", SetDirTarget},
     {"PlayAni", PlayAni},
+    {"SetHoldAir", SetHoldAir},
     {"GetPlayAnimationName", GetPlayAnimationName},
+    {"LoadAnimation", LoadAnimation},
+    {"LoadDefaultAnimation", LoadDefaultAnimation},
+    {"ChangeCharacterMesh", ChangeCharacterMesh},
+    {"AddWeapon", AddWeapon},
     {"AddWeapon_PlayerType", AddWeapon_PlayerType},
     {"SetVisibleWeapon", SetVisibleWeapon},
     {"SetNpcTalkPos", SetNpcTalkPos},

@@ -1,5 +1,6 @@
 // The flow rows that steer the game state: levels, states and scripted battles.
 
+#include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/flow/GameState.h"
 #include "game/script/Lua.h"
@@ -145,6 +146,12 @@ int DoBattle_Memorize(lua_State* L) {
     return 0;
 }
 
+int SetBattleCanEvade(lua_State* L) {
+    const bool canEvade = LuaGlue::checkInt(L, 1) != 0;
+    if (CBattleManager* battle = game().battle.get()) battle->canEvade = canEvade;
+    return 0;
+}
+
 constexpr luaL_Reg kRows[] = {
     {"SetStartMap", SetStartMap},
     {"AddStartQuest", AddStartQuest},
@@ -159,6 +166,7 @@ constexpr luaL_Reg kRows[] = {
     {"DoBattle", DoBattle},
     {"DoBattle_Base", DoBattle_Base},
     {"DoBattle_Memorize", DoBattle_Memorize},
+    {"SetBattleCanEvade", SetBattleCanEvade},
 };
 
 }  // namespace

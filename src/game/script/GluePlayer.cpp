@@ -1,11 +1,16 @@
 // The rows on the player characters: their values, conditions, skills and equipment.
 
+#include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/FormatText.h"
 #include "game/flow/GameState.h"
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
+#include "game/world/WorldServices.h"
+#include "kelvor/scene/ISceneNode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -104,6 +109,107 @@ int AddEquipment(lua_State* L) {
     return equip(L, [](CPlayer& player, const char* item) { player.AddItemToEquipment(item, true); });
 }
 
+int GetEventCheck(lua_State* L) {
+    return playerValue(L, [](const CPlayer& player) { return player.m_eventCheck ? 1 : 0; });
+}
+
+int SetEventCheck(lua_State* L) {
+    const LuaGlue::ObjectArgument target = LuaGlue::checkObject(L, 1);
+    const bool on = LuaGlue::checkInt(L, 2) != 0;
+    if (CPlayer* player = playerOf(target.object)) {
+        std::printf("Player Event Check %d\n", on ? 1 : 0);
+        player->m_eventCheck = on;
+    }
+    return 0;
+}
+
+int SetPlayerDisregard(lua_State* L) {
+    const bool on = LuaGlue::checkInt(L, 1) != 0;
+    if (CPartySystem* members = party()) {
+        for (CPlayer* player : members->GetSlots()) {
+            if (player) player->m_disregarded = on;
+        }
+    }
+    return 0;
+}
+
+/// A battle character's skill list by its name; null when the battle's table has no such character.
+std::list<std::int32_t>* skillsOf(const std::string& name) {
+    auto& characters = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto found = characters.find(name);
+    return found == characters.end() ? nullptr : &found->second.m_listSkill;
+}
+
+bool has(const std::list<std::int32_t>& skills, std::int32_t id) {
+    return std::find(skills.begin(), skills.end(), id) != skills.end();
+}
+
+int AddSkill(lua_State* L) {
+    const std::string name(checkString(L, 1));
+    const std::int32_t id = LuaGlue::checkInt(L, 2);
+    std::list<std::int32_t>* skills = skillsOf(name);
+    if (skills && !has(*skills, id)) skills->push_back(id);
+    return 0;
+}
+
+// The popup that tells of a skill learnt.
+constexpr std::uint32_t kTextSkillLearnt = 2199;
+constexpr std::uint32_t kTextButton = 1082;
+
+/// The states in which a learnt skill is announced.
+bool announcesHere(StateCode state) {
+    return state == GAME_FIELD_SCENE || state == GAME_CINEMATIC || state == GAME_BATTLE || state == GAME_RACE_END;
+}
+
+int LearnSkill(lua_State* L) {
+    const std::string name(checkString(L, 1));
+    const std::string skillName(checkString(L, 2));
+    const bool announce = LuaGlue::checkInt(L, 3) != 0;
+    CCharacterManager& battle = *CCharacterManager::GetInstance();
+    std::list<std::int32_t>* skills = skillsOf(name);
+    const auto id = battle.m_mapSkillID.find(skillName);
+    if (!skills || id == battle.m_mapSkillID.end() || has(*skills, id->second)) {
+        lua_pushinteger(L, 0);
+        return 1;
+    }
+    skills->push_back(id->second);
+    if (!announce || !announcesHere(GameState::GetInstance()->getState())) {
+        lua_pushinteger(L, 0);
+        return 1;
+    }
+    IWorldServices& services = WorldServices();
+    const int rosterIndex = std::max(CPartySystem::GetCharIndex(name), 0);
+    const std::string who = services.Text(static_cast<std::uint32_t>(CCharacterManager::DisplayNameRow + rosterIndex));
+    const auto skill = battle.m_mapSkillInfo.find(id->second);
+    const std::string what = skill == battle.m_mapSkillInfo.end() ? skillName : skill->second.strDisplayName;
+    // The table's text is a pattern to fill, never a format of its own.
+    services.SinglePopup(formatText(services.Text(kTextSkillLearnt), {who, what}), services.Text(kTextButton),
+                         &CPlayer::PopupSkillProcess);
+    lua_pushinteger(L, 1);
+    return 1;
+}
+
+int ChangeLeader(lua_State* L) {
+    const std::string name(checkString(L, 1));
+    CPartySystem* members = party();
+    CPlayer* leader = members ? members->GetLeader() : nullptr;
+    if (!leader) return 0;
+    if (leader->IsMounted()) leader->Zedire_Ride(false);
+    const kelvor::scene::ISceneNode* node = leader->GetMeshNode();
+    const kelvor::core::matrix4 transform = node ? node->getRelativeTransformation() : kelvor::core::matrix4();
+    const kelvor::core::vector3df position = leader->CMovement::GetPos();
+
+    GameState& game = *GameState::GetInstance();
+    game.SetCharEnable(leader, false);
+    // A name that is no member's leaves the same leader, put back where it was.
+    members->SetLeader(name, true);
+    CPlayer* next = members->GetLeader();
+    game.SetCharEnable(next, true);
+    next->SetPos(position);
+    if (kelvor::scene::ISceneNode* nextNode = next->GetMeshNode()) nextNode->setRelativeTransformation(transform);
+    return 0;
+}
+
 constexpr luaL_Reg kRows[] = {
     {"GetHP", GetHP},
     {"GetMP", GetMP},
@@ -113,6 +219,12 @@ constexpr luaL_Reg kRows[] = {
     {"SetPlayerCondition", SetPlayerCondition},
     {"InitEquipment", InitEquipment},
     {"AddEquipment", AddEquipment},
+    {"GetEventCheck", GetEventCheck},
+    {"SetEventCheck", SetEventCheck},
+    {"SetPlayerDisregard", SetPlayerDisregard},
+    {"AddSkill", AddSkill},
+    {"LearnSkill", LearnSkill},
+    {"ChangeLeader", ChangeLeader},
 };
 
 }  // namespace

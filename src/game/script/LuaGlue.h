@@ -38,6 +38,12 @@ std::span<const luaL_Reg> CameraRows();
 std::span<const luaL_Reg> CharacterRows();
 std::span<const luaL_Reg> PlayerRows();
 std::span<const luaL_Reg> NpcRows();
+std::span<const luaL_Reg> RaceRows();
+std::span<const luaL_Reg> MapObjectRows();
+std::span<const luaL_Reg> CastRows();
+
+/// The tutorial library "TT", ended by a row of two nulls.
+const luaL_Reg* TutorialLibrary();
 
 /// The names of party slots 0 to 2 at the last "MemorizeEntry"; empty before.
 std::array<std::string, 3>& MemorizedMembers();

@@ -12,9 +12,11 @@ namespace LuaGlue {
 const luaL_Reg* GeneralLibrary() {
     static const std::vector<luaL_Reg> table = [] {
         std::vector<luaL_Reg> rows;
-        for (auto family : {WaitRows(), WorldWaitRows(), FlowRows(), GameFlowRows(), QuestRows(), TrophyRows(),
-                            LevelLinkRows(), PartyRows(), InventoryRows(), EnvironmentRows(), DialogRows(), SoundRows(),
-                            ResourceRows(), ObjectRows(), CameraRows(), CharacterRows(), PlayerRows(), NpcRows()}) {
+        for (auto family :
+             {WaitRows(),      WorldWaitRows(), FlowRows(),      GameFlowRows(),    QuestRows(),  TrophyRows(),
+              LevelLinkRows(), PartyRows(),     InventoryRows(), EnvironmentRows(), DialogRows(), SoundRows(),
+              ResourceRows(),  ObjectRows(),    CameraRows(),    CharacterRows(),   PlayerRows(), NpcRows(),
+              MapObjectRows(), CastRows(),      RaceRows()}) {
             rows.insert(rows.end(), family.begin(), family.end());
         }
         rows.push_back({nullptr, nullptr});
@@ -26,5 +28,6 @@ const luaL_Reg* GeneralLibrary() {
 }  // namespace LuaGlue
 
 void CScriptManager::Create(std::string_view scriptFolder) {
+    SetTutorialLibrary(LuaGlue::TutorialLibrary());
     Create(scriptFolder, LuaGlue::GeneralLibrary());
 }

@@ -271,6 +271,7 @@ void CWorldMapManager::ClearWorld(bool keepScene) {
     m_objects.clear();
     for (CMapObject* object : objects) object->drop();
     m_battleAreas.clear();
+    m_ridingZone = {};
 }
 
 void CWorldMapManager::UpdatePVS() {

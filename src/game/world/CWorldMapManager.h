@@ -57,6 +57,9 @@ public:
     void AddDynamicObstacle(CDynamicObstacle* obstacle) { m_obstacles.push_back(obstacle); }
     void AddBattleArea(const _BattleArea& area) { m_battleAreas.push_back(area); }
     const _BattleArea* GetNearBattleArea(const vector3df& point, bool unused) const;
+    /// Where the mount is called by the riding item: the level's riding-zone marker.
+    void SetRidingZonePosition(const vector3df& position) { m_ridingZone = position; }
+    const vector3df& GetRidingZonePosition() const { return m_ridingZone; }
     void SetVisible_AllMapObj(bool visible, unsigned kind);
     void SetFogEnable_AllMapObj(bool enable, unsigned kind);
     void ClearWorld(bool keepScene);
@@ -96,6 +99,7 @@ private:
     vector3df m_skyOrigin;
     IAppBase* m_app = nullptr;
     std::vector<_BattleArea> m_battleAreas;
+    vector3df m_ridingZone;
     std::vector<kelvor::scene::ISceneNode*> m_propertyNodes;
     std::map<std::string, CPotalRoom*> m_rooms;
     std::map<std::string, CFrustumPotal*> m_portals;

@@ -2,6 +2,7 @@
 #include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
 #include "game/world/CNaviGroupManager.h"
@@ -251,6 +252,39 @@ TEST_F(LevelProperty, CollisionOnlyNodesLeaveThePropertyListForThePhysicalWorld)
     game.AddLevelProperty(&list);  // the empty place is skipped
     EXPECT_EQ(objects<CTreasureBox>().size(), 1u);
     list.clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelProperty, RaceMarkersMakeACourseThatKeepsWhatScriptsGaveIt) {
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    races.Reset();
+    races.AddLimitTime("plain1", 1, 60000, {21001});
+    marker("type=flag\nname=plain1\nnum=2", {200, 0, 0});
+    marker("type=race_starting\nname=plain1\nflags=2", {10, 20, 30});
+    marker("type=race_finish\nname=plain1\nflags=2", {900, 0, 0});
+    marker("type=flag\nname=plain1\nnum=1", {100, 0, 0});
+    marker("type=race_finish\nname=desert\nflags=4", {5, 5, 5});
+    marker("type=zedirezone\nname=ride", {7, 8, 9});
+    add();
+
+    const SZedireRaceInfo* plain = races.FindCourse("plain1");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->flagCount, 2);
+    EXPECT_EQ(plain->startPosition, kelvor::core::vector3df(10, 20, 30));
+    EXPECT_EQ(plain->goalPosition, kelvor::core::vector3df(900, 0, 0));
+    EXPECT_EQ(plain->flagPositions.size(), 2u);
+    EXPECT_EQ(plain->flagPositions.at(1), kelvor::core::vector3df(100, 0, 0));
+    EXPECT_EQ(plain->limitByDifficulty.at(1), 60000) << "the script's limit survives the markers";
+    EXPECT_EQ(plain->rewardsByDifficulty.at(1), std::vector<int>{21001});
+
+    const SZedireRaceInfo* desert = races.FindCourse("desert");
+    ASSERT_NE(desert, nullptr) << "a goal alone makes a course";
+    EXPECT_EQ(desert->flagCount, 4);
+    EXPECT_EQ(game.worldMap->GetRidingZonePosition(), kelvor::core::vector3df(7, 8, 9));
+    races.Reset();
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "../script/ScriptFixture.h"
 
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/quest/QuestReward.h"
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
+#include "game/world/CBaseObjectIndex.h"
 
 #include <gmock/gmock.h>
 
@@ -174,6 +178,33 @@ TEST_F(Quests, TheRowsAnswerWhatIsCurrentAndDone) {
     run("VQ.Trace(VQ.IsQuestHave(80) .. VQ.IsQuestDone(80) .. VQ.IsQuestHave(999))");
     run("VQ.DoQuestCompleteForce(80) VQ.Trace(VQ.IsQuestDone(80) .. '') VQ.AddQuest(80)");
     EXPECT_THAT(takeTrace(), ElementsAre("100", "1"));
+}
+
+TEST_F(Quests, ExperienceGoesToTheRosterThePartyOrOneMemberAndSkipsWhoIsAbsent) {
+    GameState& game = *GameState::GetInstance();
+    // In the party's slot order; zirid (roster 2) and roredodo (roster 7) are not in it.
+    for (const char* name : {"vuvodud", "dudod", "dazev", "cyborg"}) game.AddPartyMember(name, name, 1);
+    const auto experience = [&](const char* name) {
+        return game.party->GetPartyMember(std::string_view(name))->GetAbility().exp;
+    };
+    const std::int32_t before = experience("vuvodud");
+    run(R"lua(
+        VQ.SetQuestReward(90, 3, 10)     -- every member of the roster
+        VQ.SetQuestReward(90, 4, 100)    -- the first three slots
+        VQ.SetQuestReward(90, 7, 1000)   -- zirid, absent
+        VQ.SetQuestReward(90, 10, 10000) -- cyborg
+        VQ.SetQuestReward(90, 12, 7)     -- roredodo, absent
+        VQ.SetQuestReward(90, 0, 3) VQ.SetQuestReward(90, 13, 3)
+        VQ.SetQuestReward(90, 1, 5)      -- still paid after the skipped ones
+    )lua");
+    CQuestReward::GetInstance()->OnQuestComplete(90);
+    EXPECT_EQ(experience("vuvodud") - before, 110);
+    EXPECT_EQ(experience("dudod") - before, 110);
+    EXPECT_EQ(experience("dazev") - before, 110);
+    EXPECT_EQ(experience("cyborg") - before, 10010);
+    EXPECT_EQ(gold(), 5u);
+    GameState::FreeInstance();
+    CBaseObjectIndex::GetInstance()->ClearAll();
 }
 
 }  // namespace

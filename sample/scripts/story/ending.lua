@@ -1,0 +1,11 @@
+-- Home again: the elder's thanks, and the end of the story.
+CutSceneBegin()
+local x, y, z = VQ.GetPosition(Story.elder)
+VQ.SetCameraPos(x - 500, y - 500, z + 250)
+VQ.SetCameraTarget(x, y, z + 120)
+Say(5000, 5011)
+Say(5000, 5012)
+EndConversation()
+VQ.SetUIVisible(4, 1)
+VQ.WaitTime(1000)
+VQ.SetGameState(17)

@@ -1,0 +1,4 @@
+-- The switch opens the gate.
+VQ.SetObstacleActive(Story.gate, 0)
+Say(5001, 5009)
+EndConversation()

@@ -1,0 +1,13 @@
+-- The first arrival in town: the elder calls the hero over.
+CutSceneBegin()
+VQ.ShowMapTitle(1)
+local x, y, z = VQ.GetPosition(Story.elder)
+VQ.SetCameraPos(x + 400, y - 600, z + 300)
+VQ.SetCameraTarget(x, y, z + 120)
+VQ.DirToTarget(Story.elder, "char")
+Say(5000, 5002)
+Say(5000, 5003)
+VQ.MoveTo("char", x, y - 150, z)
+VQ.WaitMove("char")
+VQ.DirToTarget("char", Story.elder)
+CutSceneEnd()

@@ -1,0 +1,13 @@
+-- The third battle: the limit break.
+TT.TutorialUIInit()
+TT.SetBattleFreeze(1)
+TT.SkipButtonVisible(1)
+TT.SetLimitBreakForce(100)
+if TT.GetLimitBreakIndex() >= 0 then
+    TT.PopupShow("The gauge is full: this hero's limit break is ready among the skills.")
+else
+    TT.PopupShow("Taking blows fills the limit gauge. When it is full, a limit break is ready.")
+end
+VQ.WaitUIEvent(23)
+TT.SetBattleFreeze(0)
+TT.CompleteTutorial()

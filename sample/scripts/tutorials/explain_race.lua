@@ -1,0 +1,17 @@
+-- The race: the time, the flags and the boost button. The race waits while this explains.
+TT.TutorialUIInit()
+TT.SetPauseRace(1)
+TT.SkipButtonVisible(1)
+TT.PopupShow("Ride through every flag, then reach the goal before the time at the top runs out.")
+VQ.WaitUIEvent(23)
+-- Beside the boost button at the lower right of the HUD, which is drawn over this layer.
+TT.FlashPointSet(360, 255)
+TT.CursorSet(240, 200)
+TT.CursorMove(360, 255)
+VQ.WaitUIEvent(24)
+TT.PopupShow("Tap here to ride faster. Your speed falls back while you do not.")
+VQ.WaitUIEvent(23)
+TT.FlashPointHide()
+TT.CursorHide()
+TT.SetPauseRace(0)
+TT.CompleteTutorial()

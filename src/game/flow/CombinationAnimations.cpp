@@ -1,0 +1,26 @@
+// The running combination animations of a scripted scene: each moves the characters and things bound to its actors
+// until it finishes.
+
+#include "game/flow/GameState.h"
+#include "game/world/CAnimationHelper.h"
+
+#include <algorithm>
+
+void GameState::DoCombinationAnimation(CAnimationHelper* animation, const char* name) {
+    if (!animation) return;
+    auto& running = level.combinationAnimations;
+    if (std::find(running.begin(), running.end(), animation) == running.end()) running.push_back(animation);
+    animation->StartAnimationHelper(name);
+}
+
+void GameState::Update_CombinationAnimation() {
+    level.combinationCameraActive = false;
+    auto& running = level.combinationAnimations;
+    for (CAnimationHelper* animation : running) {
+        if (animation->m_finished) continue;
+        animation->UpdateCombination();
+        if (animation->m_cameraNode) level.combinationCameraActive = true;
+    }
+    // After the walk, so that an animation's actors are released in the frame it ends.
+    std::erase_if(running, [](const CAnimationHelper* animation) { return animation->m_finished; });
+}

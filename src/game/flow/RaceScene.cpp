@@ -1,0 +1,187 @@
+// Into a race, through it and out of it: the game state's race states, the offer of a race and the riding item's
+// cut scene.
+
+#include "game/app/Application.h"
+#include "game/camera/CCinematicCamera.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/effects/CEffectManager.h"
+#include "game/flow/GameState.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Race.h"
+#include "game/race/CZedireRaceManager.h"
+#include "game/script/CScriptManager.h"
+#include "game/world/CWorldMapManager.h"
+#include "game/world/IGameBase.h"
+#include "kelvor/scene/ISceneNode.h"
+
+#include <algorithm>
+
+namespace {
+
+using kelvor::core::vector3df;
+
+constexpr const char* kRider = "vuvodud";
+constexpr const char* kOfferedCourse = "plain1";
+constexpr int kFirstOfferedKind = 1;
+constexpr int kLastOfferedKind = 3;
+/// The camera eases toward its place by this share of the speed for each 40 ms.
+constexpr float kCameraEaseSpeed = 10;
+constexpr float kCameraEaseFrame = 40;
+constexpr float kWalkSpeed = 3.4f;
+constexpr float kWalkBaseSpeed = 4.3f;
+constexpr float kRidingCutSceneDistance = 600;
+constexpr float kRidingCutSceneRunOut = 1000;
+
+vector3df horizontal(vector3df v) {
+    v.z = 0;
+    return v.normalize();
+}
+
+UI_Race* raceHud() {
+    MenuMgr* menus = MenuMgr::getInstance();
+    if (!menus) return nullptr;
+    if (!menus->getScreen(MENU_RACE)) menus->LoadSwf(MENU_RACE);
+    return menus->getRace();
+}
+
+void callLua(const char* name) {
+    CScriptManager::GetInstance()->CallFunction(name, false);
+}
+
+/// The eye and the look target behind the rider facing `direction`.
+struct CameraPlace {
+    vector3df eye;
+    vector3df target;
+};
+
+CameraPlace racePlace(const flow::Race::CameraOffsets& offsets, const vector3df& rider, const vector3df& direction,
+                      const vector3df& side) {
+    return {rider + direction * offsets.along + side * offsets.side + vector3df{0, 0, offsets.height},
+            rider + offsets.target};
+}
+
+void placeAtOnce(CCinematicCamera& camera, const CameraPlace& place) {
+    camera.SetPosImmediate(place.eye);
+    camera.SetTargetPos(place.target);
+    camera.SetCurrentLookPoint(place.target);
+}
+
+}  // namespace
+
+void GameState::PopupCallback(bool yes) {
+    GameState* game = GetInstance();
+    const int offered = game->race.popupKind;
+    if (yes && offered >= kFirstOfferedKind && offered <= kLastOfferedKind) {
+        game->race.kind = offered;
+        game->race.course = kOfferedCourse;
+        game->Set_Child_State(GAME_RACE_LOADING);
+    }
+    game->dialog.shown = false;
+}
+
+void GameState::Update_ZedireScene_Loading() {
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    const SZedireRaceInfo* known = races.FindCourse(race.course);
+    SZedireRaceInfo course = known ? *known : SZedireRaceInfo{};
+    const vector3df start = GetSaftyZPos(course.startPosition);
+    const vector3df facing = horizontal(course.FirstFlag() - start);
+
+    CPlayer* leader = getLeader();
+    races.leaderName = leader ? leader->GetName() : std::string();
+    races.returnPosition = leader ? leader->GetPos() : vector3df{};
+    if (leader && races.leaderName != kRider) {
+        SetCharEnable(leader, false);
+        party->SetLeader(kRider, true);
+        leader = getLeader();
+        SetCharEnable(leader, true);
+    }
+
+    callLua("VuvodudRideZedire");
+    if (leader) {
+        leader->SetPos(start);
+        leader->SetDir(facing);
+    }
+
+    if (CCinematicCamera* camera = cameras.cinematic.get()) {
+        const vector3df from = leader ? leader->GetPos() : start;
+        placeAtOnce(*camera, racePlace(race.camera, from, facing, camera->GetRightVec()));
+    }
+
+    for (const auto& character : level.characters) SetCharEnable(character.get(), false);
+    if (worldMap) worldMap->SetVisible_AllMapObj(false, GOBJ_TREASUREBOX);
+    SetFocusEffect(false);
+    if (UI_Race* hud = raceHud()) hud->init();
+    races.Init(&app, race.kind, race.course);
+    Set_Child_State(GAME_RACE);
+    CEffectManager::GetInstance()->SetVisible_AllBind(false);
+}
+
+void GameState::Update_ZedireScene_Prog() {
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    if (races.IsPaused()) return;
+    const std::uint32_t dt = app.getFrameTime();
+    races.Update(static_cast<int>(dt));
+
+    CPlayer* leader = getLeader();
+    if (CCinematicCamera* camera = cameras.cinematic.get(); camera && leader) {
+        const CameraPlace wanted = racePlace(race.camera, leader->GetPos(), horizontal(leader->GetDir()), {});
+        if (app.getStateTime() == 0) {
+            placeAtOnce(*camera, wanted);
+        } else {
+            const float t =
+                std::min(1.0f, (race.speed / kCameraEaseSpeed) * (static_cast<float>(dt) / kCameraEaseFrame));
+            const vector3df eye = camera->GetDestination() * (1 - t) + wanted.eye * t;
+            const vector3df target = camera->GetLookTarget() * (1 - t) + wanted.target * t;
+            placeAtOnce(*camera, {eye, target});
+        }
+    }
+
+    if (races.race.curState == RACE_EXIT) {
+        Set_Child_State(GAME_RACE_END);
+    } else if (races.race.curState == RACE_RACING) {
+        if (UI_Race* hud = raceHud()) {
+            hud->setHandle(race.tilt);
+            hud->setSpeed(race.speed);
+        }
+    }
+}
+
+void GameState::Update_ZedireScene_End() {
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    races.UnInit();
+    for (const auto& character : level.characters) SetCharEnable(character.get(), true);
+    SetFade(false, 0);
+    navigation.recompute = true;
+    if (worldMap) worldMap->SetVisible_AllMapObj(true, GOBJ_TREASUREBOX);
+    Set_Child_State(GAME_FIELD_SCENE);
+    callLua("VuvodudGetoffZedire");
+
+    CPlayer* leader = getLeader();
+    if (leader && !races.leaderName.empty() && races.leaderName != kRider) {
+        SetCharEnable(leader, false);
+        party->SetLeader(races.leaderName, true);
+        leader = getLeader();
+        SetCharEnable(leader, true);
+    }
+    if (leader) {
+        leader->SetPos(races.returnPosition);
+        if (kelvor::scene::ISceneNode* node = leader->GetMeshNode()) node->setPosition(races.returnPosition);
+        leader->SetSpeed(kWalkSpeed, kWalkBaseSpeed);
+    }
+    if (UI_Race* hud = raceHud()) hud->setExit();
+    CEffectManager::GetInstance()->SetVisible_AllBind(true);
+}
+
+int GameState::Update_UseZedireItemScene() {
+    const vector3df base = worldMap ? worldMap->GetRidingZonePosition() : vector3df{};
+    const vector3df direction = vector3df{0, 1, 1}.normalize();
+    const vector3df eye = base + direction * kRidingCutSceneDistance;
+    const vector3df ground = GetSaftyZPos(eye);
+    const auto d = [](float value) { return static_cast<double>(value); };
+    CScriptManager::GetInstance()->CallFunction_va("ZedireCutScene", true, "ddddddddddddddd>", d(base.x), d(base.y),
+                                                   d(ground.z), d(direction.x), d(direction.y), d(direction.z),
+                                                   d(eye.x), d(eye.y), d(ground.z), 0.0, -1.0, 0.0, d(base.x),
+                                                   d(base.y - kRidingCutSceneRunOut), d(ground.z));
+    return 1;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "game/menus/IMenuBase.h"
+
+#include <cstdint>
+
+/// The riding race's HUD (screen 20): the countdown, the time left, the flags passed, the mount's speed and steering,
+/// the finish banner and the result table, with the boost, start, leave and pause buttons. The race and the game
+/// state's race scene drive it; its commands go back to the race manager.
+class UI_Race final : public IMenuBase {
+public:
+    /// The steering the movie centres on, and its range.
+    static constexpr float kHandleCentre = 50;
+    static constexpr int kHandleMinimum = 1;
+    static constexpr int kHandleMaximum = 100;
+
+    using IMenuBase::IMenuBase;
+
+    /// Opens the HUD over the field, whose joystick and HUD it hides.
+    void init();
+    void setStr();
+    /// Closes the HUD and gives the field its joystick and HUD back.
+    void setExit();
+    /// The countdown.
+    void setStart();
+    /// Below a minute "ss.hh", else "m:ss.hh".
+    void displayTime(std::int32_t minutes, std::int32_t seconds, std::int32_t hundredths);
+    void displayFlag(std::int32_t passed, std::int32_t total);
+    void displayFinish();
+    /// Times in milliseconds; best -1 when there was none, reward -1 when none was paid.
+    void displayResult(std::int32_t time, std::int32_t best, std::int32_t limit, std::int32_t reward);
+    /// Scaled by the race's speed factor, from 0 to the scaled top speed.
+    void setSpeed(float speed);
+    /// Scaled by the race's steering factor around 50, from 1 to 100.
+    void setHandle(float steering);
+    /// Resumes the race whatever `paused` says, then tells the movie.
+    void setPause(bool paused);
+    void hideAll();
+    void hideUI();
+    void OnFSCommand(const char* command, const char* arguments) override;
+
+    /// The last text that displayTime sent.
+    const char* timeText() const { return s_tempBuf; }
+
+private:
+    static inline char s_tempBuf[30] = {};
+};

@@ -1,0 +1,140 @@
+// The rows that bring characters into the level and take them out.
+
+#include "game/characters/CCharNPC.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameState.h"
+#include "game/items/CItemManager.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/quest/QuestSystem.h"
+#include "game/script/Lua.h"
+#include "game/script/LuaGlue.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using LuaGlue::checkFloat;
+using LuaGlue::checkString;
+using vector3df = kelvor::core::vector3df;
+
+constexpr std::uint32_t kCharacterKinds = 4;
+
+CCharacter* characterOf(IGameBase* object) {
+    if (!object) return nullptr;
+    const auto kind = static_cast<std::uint32_t>(object->GetObjectType()) - static_cast<std::uint32_t>(GOBJ_CHARACTER);
+    return kind <= kCharacterKinds ? dynamic_cast<CCharacter*>(object) : nullptr;
+}
+
+bool inLevel(const GameState& game, const CCharacter* character) {
+    return std::any_of(game.level.characters.begin(), game.level.characters.end(),
+                       [&](const auto& held) { return held.get() == character; });
+}
+
+/// The level's set holds one reference on each of its characters and drops it when the entry goes.
+void holdInLevel(GameState& game, CCharacter* character) {
+    character->grab();
+    game.level.characters.push_back(
+        flow::Owned<CCharacter>(character, flow::Disposer<CCharacter>{[](CCharacter* held) { held->drop(); }}));
+}
+
+/// Ground found within this height of the asked point is where a character lands; farther off, it stays where asked.
+constexpr float kLandingReach = 1000;
+
+void placeOnGround(CCharacter& character, const vector3df& point) {
+    const vector3df ground = GameState::GetInstance()->GetSaftyZPos(point);
+    const float drop = ground.z - point.z;
+    character.SetPos(drop > -kLandingReach && drop < kLandingReach ? ground : point);
+}
+
+/// Weapons are the items whose id, modulo this, lies in the range below.
+constexpr std::uint32_t kItemKindModulus = 10000;
+constexpr std::uint32_t kFirstWeapon = 2000;
+constexpr std::uint32_t kLastWeapon = 2999;
+
+/// An NPC that stands for a roster character carries the weapon that the character last wore, sheathed.
+void carryRosterWeapon(const GameState& game, CCharNPC& npc, const std::string& resourceName) {
+    const int index = CPartySystem::GetCharIndex(resourceName);
+    if (index < 0) return;
+    const auto slot = static_cast<std::size_t>(index);
+    if (game.progress.saveHeader.party[slot].level == 0) return;  // the record is not in use
+    for (const _SaveItem& item : game.progress.storedEquipment[slot]) {
+        const std::uint32_t kind = item.id % kItemKindModulus;
+        if (kind < kFirstWeapon || kind > kLastWeapon) continue;
+        npc.SetWeaponName(CItemManager::GetInstance()->GetItemName(item.id).c_str());
+        npc.SetWeapon(resourceName.c_str(), false, "");
+        return;
+    }
+}
+
+int AddNPC(lua_State* L) {
+    const std::string name(checkString(L, 1));
+    const std::string resourceName(checkString(L, 2));
+    const vector3df point(checkFloat(L, 3), checkFloat(L, 4), checkFloat(L, 5));
+    GameState& game = *GameState::GetInstance();
+
+    CCharacter* character = nullptr;
+    std::uint32_t index = 0;
+    if (CPlayer* member = game.party ? game.party->GetPartyMember(std::string_view(name)) : nullptr) {
+        character = member;
+        game.SetCharEnable(member, true);
+        if (!inLevel(game, member)) holdInLevel(game, member);
+    } else if (IGameBase* registered = LuaGlue::GetBaseObject(std::string_view(name))) {
+        character = registered->IsCharacter() ? dynamic_cast<CCharacter*>(registered) : nullptr;
+        if (character) character->SetPos(point);
+        index = registered->GetObjectID();
+    } else if (CCharNPC* npc = game.AddNPC(name.c_str(), resourceName.c_str(), point)) {
+        character = npc;
+        carryRosterWeapon(game, *npc, resourceName);
+    }
+    if (character) placeOnGround(*character, point);
+    // The quest marks are worked out again with the newcomer present.
+    CQuestProc::GetInstance()->questsChanged = true;
+
+    if (character) index = character->GetObjectID();
+    lua_pushnumber(L, index);
+    return 1;
+}
+
+bool isPartyMember(const GameState& game, const CCharacter* character) {
+    if (!game.party) return false;
+    const auto& members = game.party->GetMembers();
+    return std::any_of(members.begin(), members.end(),
+                       [&](const auto& entry) { return entry.second.get() == character; });
+}
+
+int DeleteNPC(lua_State* L) {
+    const std::string name(checkString(L, 1));
+    CCharacter* character = characterOf(LuaGlue::GetBaseObject(std::string_view(name)));
+    if (!character) return 0;
+    GameState& game = *GameState::GetInstance();
+
+    if (CPlayer* leader = game.getLeader()) {
+        std::replace(leader->m_overlaps.begin(), leader->m_overlaps.end(), static_cast<CAxisCollideObject*>(character),
+                     static_cast<CAxisCollideObject*>(nullptr));
+    }
+    if (game.dialog.partner == character) game.dialog.partner = nullptr;
+    const bool member = isPartyMember(game, character);
+    if (member) {
+        game.SetCharEnable(character, false);
+    } else {
+        if (game.focus.talkTarget == character) game.focus.talkTarget = nullptr;
+        if (game.focus.object == character) game.focus.object = nullptr;
+        if (game.physics) game.physics->RemovePhysicsObj(character);
+    }
+    // Last: the level's reference may be the last one. A character that the level does not hold keeps its owners'.
+    std::erase_if(game.level.characters, [&](const auto& held) { return held.get() == character; });
+    return 0;
+}
+
+constexpr luaL_Reg kRows[] = {
+    {"AddNPC", AddNPC},
+    {"DeleteNPC", DeleteNPC},
+};
+
+}  // namespace
+
+std::span<const luaL_Reg> LuaGlue::CastRows() {
+    return kRows;
+}

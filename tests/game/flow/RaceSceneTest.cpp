@@ -1,0 +1,97 @@
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameState.h"
+#include "game/race/CZedireRaceManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kelvor::core::vector3df;
+
+/// A party led by "dazev" with "vuvodud" beside it, and the course "plain1".
+class RaceScene : public testing::Test {
+protected:
+    RaceScene() {
+        for (const char* name : {"dazev", "vuvodud"}) {
+            auto player = kelvor::makeRef<CPlayer>();
+            player->SetName(name);
+            game.party->AddPartyMembers(name, player);
+        }
+        game.party->SetLeader("dazev", true);
+        game.getLeader()->SetPos({-50, 70, 0});
+        races.Reset();
+        SZedireRaceInfo& course = races.Course("plain1");
+        course.flagCount = 1;
+        course.startPosition = {100, 100, 0};
+        course.flagPositions[1] = {100, 900, 40};
+        course.goalPosition = {100, 2000, 0};
+        races.AddLimitTime("plain1", 1, 30000, {});
+    }
+    ~RaceScene() override {
+        races.Reset();
+        GameState::FreeInstance();
+    }
+
+    GameState& game = *GameState::GetInstance();
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+};
+
+TEST_F(RaceScene, OnlyAYesToAnOfferedRaceStartsTheCourse) {
+    const std::pair<int, bool> offers[] = {{2, true}, {2, false}, {0, true}, {4, true}};
+    for (const auto& [kind, yes] : offers) {
+        game.machine.pending = GAME_NO_REQUEST;
+        game.race = {};
+        game.race.popupKind = kind;
+        game.dialog.shown = true;
+        GameState::PopupCallback(yes);
+        const bool starts = yes && kind == 2;
+        EXPECT_EQ(game.machine.pending, starts ? GAME_RACE_LOADING : GAME_NO_REQUEST) << kind << yes;
+        EXPECT_EQ(game.race.course, starts ? "plain1" : "") << kind << yes;
+        EXPECT_EQ(game.race.kind, starts ? 2 : 0);
+        EXPECT_FALSE(game.dialog.shown) << "the popup is gone in every case";
+    }
+}
+
+TEST_F(RaceScene, TheRiderRunsTheRaceAndTheLeaderComesBackWhereItStood) {
+    game.race.kind = 1;
+    game.race.course = "plain1";
+    game.Update_ZedireScene_Loading();
+    EXPECT_EQ(game.machine.pending, GAME_RACE);
+    EXPECT_EQ(races.leaderName, "dazev");
+    EXPECT_EQ(races.returnPosition, vector3df(-50, 70, 0));
+    CPlayer* rider = game.getLeader();
+    ASSERT_NE(rider, nullptr);
+    EXPECT_EQ(rider->GetName(), "vuvodud");
+    EXPECT_EQ(rider->GetPos(), vector3df(100, 100, 0));
+    EXPECT_EQ(rider->GetDir(), vector3df(0, 1, 0)) << "facing flag 1, level";
+    EXPECT_EQ(races.race.curState, RACE_START_READY);
+    EXPECT_EQ(races.race.timeLimit, 30000);
+
+    races.race.StateStart(RACE_EXIT);
+    game.Update_ZedireScene_Prog();
+    EXPECT_EQ(game.machine.pending, GAME_RACE_END);
+
+    game.Update_ZedireScene_End();
+    EXPECT_EQ(game.machine.pending, GAME_FIELD_SCENE);
+    CPlayer* leader = game.getLeader();
+    ASSERT_NE(leader, nullptr);
+    EXPECT_EQ(leader->GetName(), "dazev");
+    EXPECT_EQ(leader->GetPos(), vector3df(-50, 70, 0));
+    EXPECT_TRUE(game.navigation.recompute);
+    EXPECT_TRUE(races.flags.empty());
+}
+
+TEST_F(RaceScene, AnUnknownCourseStartsFromTheOriginAndEndsAtOnce) {
+    game.party->SetLeader("vuvodud", true);
+    game.race.course = "nowhere";
+    game.Update_ZedireScene_Loading();
+    EXPECT_EQ(game.getLeader()->GetName(), "vuvodud");
+    EXPECT_EQ(game.getLeader()->GetPos(), vector3df(0, 0, 0));
+    races.race.StateStart(RACE_EXIT);
+    game.Update_ZedireScene_Prog();
+    game.Update_ZedireScene_End();
+    EXPECT_EQ(game.getLeader()->GetName(), "vuvodud");
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "game/app/Application.h"
+#include "game/characters/CCharNPC.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameState.h"
+#include "game/level/LevelSettings.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "game/world/CMapObject.h"
+#include "game/world/CWorldMapManager.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "support/RunningGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using kelvor::core::vector3df;
+using support::RunningGame;
+
+GameState& state() {
+    return *GameState::GetInstance();
+}
+
+/// Starts loading a level from the title and runs the steps to the end, standing in for the loading screen's
+/// ready event; false when the loading does not reach its last step.
+bool load(RunningGame& game, const std::string& level) {
+    if (!game.stepUntilState(GAME_SPLASH)) return false;
+    state().leaveSplash();
+    if (!game.stepUntilState(GAME_MAIN_MENU)) return false;
+    state().level.name = level;
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    if (game.state() != GAME_LEVEL_LOADING || !state().loading.screenShown) return false;
+    // The loading screen's ready event moves the loading on.
+    if (!game.stepUntil([] { return state().loading.step >= 1; }, 30)) return false;
+    return game.stepUntil([] { return state().loading.step == 10 || state().getState() != GAME_LEVEL_LOADING; }, 30) &&
+           state().loading.step == 10;
+}
+
+template <class Kind>
+std::size_t countOf(const CWorldMapManager& world) {
+    const auto objects = world.MapObjects();
+    return static_cast<std::size_t>(
+        std::count_if(objects.begin(), objects.end(), [](CMapObject* o) { return dynamic_cast<Kind*>(o) != nullptr; }));
+}
+
+std::size_t roaming(const GameState& game) {
+    return static_cast<std::size_t>(
+        std::count_if(game.level.characters.begin(), game.level.characters.end(), [](const auto& c) {
+            const auto* npc = dynamic_cast<const CCharNPC*>(c.get());
+            return npc && npc->m_kind == CCharNPC::WalksRoute;
+        }));
+}
+
+struct LevelCase {
+    const char* name;
+    std::size_t characters;  ///< NPCs and monsters.
+    std::size_t monsters;
+    std::size_t portals;
+    std::size_t savePoints;
+    std::size_t switches;
+    std::size_t obstacles;
+    std::size_t rooms;
+    const char* boxes;  ///< The property scene that the level's script adds.
+    std::size_t boxCount;
+};
+
+TEST(LevelLoading, EachSampleLevelLoadsWithItsSceneCollisionObjectsAndPeople) {
+    const LevelCase cases[] = {
+        {"city1", 4, 0, 1, 1, 0, 0, 0, "city1_boxes", 2},
+        {"plain1", 3, 3, 2, 0, 0, 0, 0, "plain1_boxes", 1},
+        {"cave1", 2, 1, 1, 0, 1, 1, 3, "cave1_boxes", 2},
+    };
+    for (const LevelCase& level : cases) {
+        SCOPED_TRACE(level.name);
+        RunningGame game;
+        ASSERT_TRUE(load(game, level.name));
+        GameState& s = state();
+        ASSERT_NE(s.worldMap->LevelRoot(), nullptr);
+        EXPECT_EQ(s.level.characters.size(), level.characters);
+        EXPECT_EQ(roaming(s), level.monsters);
+        EXPECT_EQ(countOf<CPotal>(*s.worldMap), level.portals);
+        EXPECT_EQ(countOf<CSavePoint>(*s.worldMap), level.savePoints);
+        EXPECT_EQ(countOf<CSwitchObject>(*s.worldMap), level.switches);
+        EXPECT_EQ(s.worldMap->Obstacles().size(), level.obstacles);
+        EXPECT_EQ(s.worldMap->Rooms().size(), level.rooms);
+        if (level.rooms > 0) {
+            EXPECT_EQ(s.worldMap->Portals().size(), level.rooms - 1);
+        }
+        EXPECT_EQ(s.GetWorldMapState(level.name), 1);
+
+        // A new game: "vuvodud" leads, standing on the collision ground at the level's last spawn position.
+        const CPlayer* leader = s.getLeader();
+        ASSERT_NE(leader, nullptr);
+        EXPECT_EQ(leader->GetName(), "vuvodud");
+        vector3df ground;
+        ASSERT_TRUE(s.physics->GetRayCollisionResult(leader->GetPos() + vector3df{0, 0, 500}, {0, 0, -1}, ground, 2000))
+            << "no collision ground under the leader";
+        EXPECT_NEAR(ground.z, 0, 1);
+        EXPECT_EQ(s.cameras.current, reinterpret_cast<CCustomCamera*>(s.cameras.follow.get()));
+        EXPECT_NE(s.navigation.arrow, nullptr);
+        EXPECT_TRUE(s.navigation.recompute);
+
+        // The boxes come with the property scene, numbered in it, which the level's script adds.
+        EXPECT_EQ(countOf<CTreasureBox>(*s.worldMap), level.boxCount);
+    }
+}
+
+TEST(LevelLoading, AnUnknownLevelIsReportedAndTheGameGoesBackToTheTitle) {
+    RunningGame game;
+    EXPECT_FALSE(load(game, "atlantis"));
+    EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 5));
+    EXPECT_EQ(state().worldMap->LevelRoot(), nullptr);
+}
+
+TEST(LevelLoading, TheLevelSelectTableHasItsFortyTwoPlaces) {
+    EXPECT_EQ(maps[2].levelName, "city1");
+    EXPECT_EQ(maps[2].partyNames[1], "zirid");
+    EXPECT_EQ(maps[2].partyNames[2], "");
+    EXPECT_EQ(maps[15].levelName, "cave");
+    EXPECT_EQ(maps[15].questId, 30293);
+    EXPECT_EQ(maps[41].levelScript, "");
+    EXPECT_EQ(maps[41].partyLevel, 1);
+    EXPECT_EQ(maps[40].partyNames[6], "roredodo");
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "game/app/Application.h"
+#include "game/app/MenuEvent.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/CTutorialManager.h"
+#include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Race.h"
+#include "game/menus/UI_Tutorial.h"
+#include "game/race/CZedireRaceManager.h"
+#include "game/save/SaveGame.h"
+#include "game/save/TutorialFile.h"
+#include "game/script/CScriptManager.h"
+#include "game/world/CMapObject.h"
+#include "support/Png.h"
+#include "support/RunningGame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kelvor::core::vector3df;
+using support::RunningGame;
+
+constexpr std::uint32_t kPotion = 21001;
+constexpr int kQuickDifficulty = 3;
+constexpr int kQuickLimit = 4000;
+
+GameState& state() {
+    return *GameState::GetInstance();
+}
+
+CZedireRaceManager& races() {
+    return *CZedireRaceManager::GetInstance();
+}
+
+/// The sample's plain, a new game standing in it, as the title and the loading screen's button lead there.
+bool enterPlain(RunningGame& game) {
+    if (!game.stepUntilState(GAME_SPLASH)) return false;
+    state().leaveSplash();
+    if (!game.stepUntilState(GAME_MAIN_MENU)) return false;
+    state().onQzMenuEvent({MenuEventId::NewGame, 0, 0});
+    state().level.name = "plain1";
+    game.frame();
+    if (!game.stepUntil([] { return state().loading.step == 10; }, 60)) return false;
+    if (!game.tapCharacter(MENU_LOADING, "btn_go")) return false;
+    return game.stepUntilState(GAME_FIELD_SCENE, 10);
+}
+
+void startRace(int difficulty) {
+    const std::string call = "VQ.StartZedireRace(" + std::to_string(difficulty) + ", 'plain1')";
+    CScriptManager::GetInstance()->CallString(call.c_str(), "test", false);
+}
+
+void leadTo(const vector3df& at) {
+    CPlayer* leader = state().getLeader();
+    leader->SetPos(state().GetSaftyZPos(at));
+}
+
+/// The race shown in the sample, through the running game: the HUD's own countdown, buttons and result table, with
+/// the rider carried to the flags.
+class RaceShow : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(enterPlain(game));
+        serial = state().progress.gameSerial;
+        ASSERT_NE(serial, 0u);
+    }
+    /// From the start of the race to its racing state, through the HUD's countdown.
+    void countDown() {
+        ASSERT_TRUE(game.stepUntilState(GAME_RACE, 10));
+        ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RACING; }, 400));
+    }
+    /// The result table's leave button; the field afterwards.
+    void leave() {
+        ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 400));
+        game.frame();
+        ASSERT_TRUE(game.tapCharacter(MENU_RACE, "result.btn_leave"));
+        ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 10));
+    }
+    void ride() {
+        for (const auto& [number, flag] : races().flags) {
+            leadTo(flag->m_position);
+            game.frame();
+        }
+        leadTo(races().race.raceInfo.goalPosition);
+        game.frame();
+    }
+    static std::uint32_t potions() { return CInventory::GetInstance()->GetItemIDCount(kPotion); }
+
+    RunningGame game;
+    std::uint32_t serial = 0;
+};
+
+TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
+    const SZedireRaceInfo* course = races().FindCourse("plain1");
+    ASSERT_NE(course, nullptr) << "the plain's markers and the race script made the course";
+    EXPECT_EQ(course->flagCount, 3);
+    EXPECT_EQ(course->flagPositions.size(), 3u);
+    EXPECT_EQ(course->limitByDifficulty.at(1), 90000);
+    // A short course limit, so that the time runs out quickly.
+    CScriptManager::GetInstance()->CallString("VQ.AddLimitTime('plain1', 3, 4000, 1, 21001)", "test", false);
+    const std::uint32_t before = potions();
+
+    // The first race: its tutorial explains the HUD, then the time runs out.
+    startRace(kQuickDifficulty);
+    ASSERT_TRUE(game.stepUntilState(GAME_RACE, 10));
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    ASSERT_TRUE(game.stepUntil([&] { return tutorials.GetCurrent() == 9; }, 10));
+    game.frame();
+    EXPECT_TRUE(races().IsPaused()) << "the race waits while its tutorial explains";
+    EXPECT_TRUE(state().app.getMenuMgr()->isModal());
+    support::keepPicture("race_tutorial", game.picture());
+    ASSERT_TRUE(game.tapCharacter(MENU_TUTORIAL, "popup.btn_ok"));
+    ASSERT_TRUE(game.stepUntil([] { return state().app.getMenuMgr()->getTutorial()->getVisibleFlag(1); }, 120))
+        << "the hand went to the boost button and the second hint came";
+    game.frame();
+    game.frame();
+    support::keepPicture("race_tutorial_hand", game.picture());
+    ASSERT_TRUE(game.tapCharacter(MENU_TUTORIAL, "popup.btn_ok"));
+    ASSERT_TRUE(game.stepUntil([&] { return !tutorials.IsActive(); }, 10));
+    EXPECT_TRUE(tutorials.IsDone(9));
+    save::_TutorialInfo record{};
+    save::GetTutorialState(serial, record);
+    EXPECT_EQ(record.serial, serial) << "remembered for this game";
+    EXPECT_EQ(record.flags[9], 1);
+    EXPECT_FALSE(races().IsPaused());
+
+    countDown();
+    ASSERT_TRUE(game.stepUntil([] { return races().race.curState > RACE_RACING; }, 400));
+    EXPECT_EQ(races().race.timeLeft, 0);
+    leave();
+    EXPECT_EQ(state().progress.raceBestTimes["plain1"], kQuickLimit);
+    EXPECT_EQ(state().progress.counters.racesWon, 0u);
+    EXPECT_EQ(potions(), before);
+    EXPECT_EQ(state().getLeader()->GetName(), "vuvodud");
+
+    // The second: every flag, then the goal, in time. No tutorial any more.
+    startRace(kQuickDifficulty);
+    countDown();
+    EXPECT_FALSE(tutorials.IsActive());
+    for (int press = 0; press < 3; ++press) ASSERT_TRUE(game.tapCharacter(MENU_RACE, "btn_boost"));
+    EXPECT_GT(state().race.speed, races().initialSpeed) << "the boost button";
+    support::keepPicture("race_hud", game.picture());
+    ride();
+    EXPECT_EQ(races().race.flagsTaken, 3);
+    ASSERT_GE(races().race.curState, RACE_FINISH);
+    ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 400));
+    game.frame();
+    support::keepPicture("race_result", game.picture());
+    leave();
+    EXPECT_EQ(potions(), before + 1) << "the first win pays";
+    EXPECT_EQ(state().progress.counters.racesWon, 1u);
+    EXPECT_LT(state().progress.raceBestTimes["plain1"], kQuickLimit);
+
+    // The third, won again: nothing more is paid.
+    startRace(kQuickDifficulty);
+    countDown();
+    ride();
+    leave();
+    EXPECT_EQ(potions(), before + 1);
+    EXPECT_EQ(state().progress.counters.racesWon, 2u);
+}
+
+TEST_F(RaceShow, ASkippedTutorialIsRememberedForItsGameAndOnlyForIt) {
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    startRace(1);
+    ASSERT_TRUE(game.stepUntil([&] { return tutorials.GetCurrent() == 9; }, 20));
+    game.frame();
+    ASSERT_TRUE(game.tapCharacter(MENU_TUTORIAL, "btn_skip"));
+    ASSERT_TRUE(game.stepUntil([&] { return !tutorials.IsActive(); }, 10)) << "the skip button ends it";
+    EXPECT_TRUE(tutorials.IsDone(9));
+    EXPECT_FALSE(races().IsPaused()) << "and lets the race go on";
+    EXPECT_FALSE(state().app.getMenuMgr()->isModal());
+    ASSERT_TRUE(save::VQ_DoSave(1, nullptr));
+
+    // Another game, begun from the title, knows nothing of it; loading the first brings it back.
+    state().Set_Child_State(GAME_MAIN_MENU);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 5));
+    state().onQzMenuEvent({MenuEventId::NewGame, 0, 0});
+    EXPECT_NE(state().progress.gameSerial, serial);
+    EXPECT_FALSE(tutorials.IsDone(9));
+    ASSERT_TRUE(save::VQ_DoLoad(1));
+    EXPECT_EQ(state().progress.gameSerial, serial);
+    EXPECT_TRUE(tutorials.IsDone(9));
+    EXPECT_FALSE(tutorials.IsDone(1));
+}
+
+}  // namespace

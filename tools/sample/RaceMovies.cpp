@@ -1,0 +1,204 @@
+#include "tools/sample/MenuWidgets.h"
+
+#include <string>
+
+// The movies of the riding race's HUD and of the tutorials' overlay. The race HUD counts down, shows the time, the
+// flags, the speed and the steering, and ends with the result table; the overlay shows a hint, a hand that moves
+// over the layout of 480 by 320 in which the tutorial scripts point, a flashing marker and a skip button.
+
+namespace sample {
+namespace menus {
+namespace {
+
+/// Frames of the countdown: three seconds at the movies' thirty frames a second.
+constexpr int kCountdownFrames = 90;
+
+/// The places of the race HUD's parts on a screen of the size.
+struct RaceLayout {
+    int width;
+    int height;
+    int boostX() const { return width - 170; }
+    int boostY() const { return height - 110; }
+};
+
+std::string number(int value) {
+    return std::to_string(value);
+}
+
+bool buildRace(const Context& context) {
+    bool ok = true;
+    for (const Size& size : kSizes) {
+        const RaceLayout at{size.width, size.height};
+        Tags tags = {labelFont(),
+                     rectangle(1, 220, 44, kPanel),
+                     label(2, 220, 34, "text", kLight, 26),
+                     rectangle(3, 200, 24, kShade),
+                     rectangle(4, 200, 24, kGold),
+                     rectangle(5, 360, 260, kPanel),
+                     label(6, 360, 30, "line", kLight, 18),
+                     label(7, 300, 80, "text", kGold, 64),
+                     rectangle(8, 12, 30, kLight)};
+        addButtonWidget(tags, 20, 21, 22, 23, 140, 80);
+        addButtonWidget(tags, 24, 25, 26, 27, 110, 40);
+        // A panel with one line of text: the time, the flags.
+        tags.push_back(swf::defineSprite(
+            30, {swf::place({.id = 1}), swf::place({.depth = 2, .id = 2, .matrix = Matrix::atPixel(0, 6)}),
+                 swf::showFrame()}));
+        // The speed bar: its ground and its gold part, scaled to the speed.
+        tags.push_back(swf::defineSprite(31, {swf::place({.id = 4, .name = "fill"}), swf::showFrame()}));
+        tags.push_back(swf::defineSprite(
+            32, {swf::place({.id = 3}), swf::place({.depth = 2, .id = 31, .name = "bar"}), swf::showFrame()}));
+        // The steering: a bar with a marker that slides from left (1) to right (100).
+        tags.push_back(swf::defineSprite(
+            33, {swf::place({.id = 3}), swf::place({.depth = 2, .id = 8, .name = "mark"}), swf::showFrame()}));
+        // The result table: a heading, six lines and the leave button. Each line is a clip of its own, so that its
+        // text is that clip's variable.
+        tags.push_back(swf::defineSprite(36, {swf::place({.id = 6}), swf::showFrame()}));
+        Tags result = {swf::place({.id = 5})};
+        for (int line = 0; line < 6; ++line)
+            result.push_back(swf::place({.depth = 2 + line,
+                                         .id = 36,
+                                         .name = "line" + number(line),
+                                         .matrix = Matrix::atPixel(0, 16 + 34 * line)}));
+        result.push_back(swf::place({.depth = 10, .id = 23, .name = "btn_leave", .matrix = Matrix::atPixel(110, 200)}));
+        result.push_back(swf::showFrame());
+        tags.push_back(swf::defineSprite(34, result));
+        tags.push_back(swf::defineSprite(35, {swf::place({.id = 7}), swf::showFrame()}));
+
+        const auto place = [&](int depth, int id, const char* name, int x, int y) {
+            tags.push_back(swf::place({.depth = depth, .id = id, .name = name, .matrix = Matrix::atPixel(x, y)}));
+        };
+        place(1, 30, "time", size.width / 2 - 110, 12);
+        place(2, 30, "flags", 16, 12);
+        place(3, 32, "speed", 16, size.height - 70);
+        place(4, 33, "handle", 16, size.height - 36);
+        place(5, 23, "btn_boost", at.boostX(), at.boostY());
+        place(6, 27, "btn_pause", size.width - 126, 12);
+        place(7, 35, "banner", size.width / 2 - 150, size.height / 2 - 60);
+        place(8, 34, "result", size.width / 2 - 180, size.height / 2 - 130);
+
+        const std::string script =
+            "var texts = [];\n"
+            "var counting = -1;\n"
+            "result._visible = false;\nbanner._visible = false;\n"
+            "function showRacing(on) { time._visible = on; flags._visible = on; speed._visible = on;\n"
+            "    handle._visible = on; btn_boost._visible = on; btn_pause._visible = on; }\n"
+            "function init() { showRacing(true); result._visible = false; banner._visible = false;\n"
+            "    time.text = \"\"; flags.text = \"\"; speed.bar.fill._xscale = 0; handle.mark._x = 94; }\n"
+            // Ready, set, start, finish, time, best, reward, then the leave and boost captions, the new record and the
+            // time-out texts.
+            "function setStr(a, b, c, d, e, f, g, h, i, j, k) { texts = [a, b, c, d, e, f, g, h, i, j, k];\n"
+            "    btn_leave.caption = h; btn_boost.caption = i; btn_pause.caption = \"II\"; }\n"
+            "function setLanguage(language) {}\n"
+            "function setExit() { showRacing(false); result._visible = false; banner._visible = false; }\n"
+            "function startCountdown() { counting = " +
+            number(kCountdownFrames) +
+            "; banner._visible = true; banner.text = \"3\"; }\n"
+            "function displayTime(text) { time.text = text; }\n"
+            "function displayFlag(passed, total) { flags.text = \"Flags \" + passed + \"/\" + total; }\n"
+            "function displayFinish() { banner._visible = true; banner.text = texts[3]; }\n"
+            "function two(n) { return n < 10 ? \"0\" + n : \"\" + n; }\n"
+            "function clock(m, s, h) { return (m > 0 ? m + \":\" : \"\") + two(s) + \".\" + two(h); }\n"
+            "function setResult(reward, name, record, inTime, tm, ts, th, bm, bs, bh, lm, ls, lh) {\n"
+            "    banner._visible = false; showRacing(false); result._visible = true;\n"
+            "    result.line0.line = inTime ? (record ? texts[9] : texts[3]) : texts[10];\n"
+            "    result.line1.line = texts[4] + \" \" + clock(tm, ts, th);\n"
+            "    result.line2.line = texts[5] + \" \" + (bh < 0 ? \"-\" : clock(bm, bs, bh));\n"
+            "    result.line3.line = \"/ \" + clock(lm, ls, lh);\n"
+            "    result.line4.line = reward < 0 ? \"\" : texts[6] + \" \" + name;\n"
+            "    result.line5.line = \"\";\n"
+            "}\n"
+            "function setSpeed(value) { speed.bar.fill._xscale = value > 100 ? 100 : value; }\n"
+            "function setHandle(value) { handle.mark._x = (value - 1) * 188 / 99; }\n"
+            "function setPause(paused) { showRacing(!paused); }\n"
+            "function hideAll() { showRacing(false); }\n"
+            "btn_boost.stop();\nbtn_pause.stop();\nresult.btn_leave.stop();\n"
+            "btn_boost.on_clicked = function() { fscommand(\"2\", \"\"); };\n"
+            "btn_pause.on_clicked = function() { fscommand(\"5\", \"\"); };\n"
+            "result.btn_leave.on_clicked = function() { fscommand(\"4\", \"\"); };\n"
+            "var btn_leave = result.btn_leave;\n"
+            "_root.onEnterFrame = function() {\n"
+            "    if (counting < 0) return;\n"
+            "    counting--;\n"
+            "    banner.text = counting > 60 ? \"3\" : (counting > 30 ? \"2\" : (counting > 0 ? \"1\" : texts[2]));\n"
+            "    if (counting == 0) { counting = -1; banner._visible = false; fscommand(\"3\", \"\"); }\n"
+            "};\n";
+        ok = writeMovie(context, "race", size, tags, script) && ok;
+    }
+    return ok;
+}
+
+bool buildTutorial(const Context& context) {
+    bool ok = true;
+    for (const Size& size : kSizes) {
+        Tags tags = {labelFont(), rectangle(1, 440, 120, kPanel), label(2, 420, 80, "text", kLight, 20),
+                     rectangle(3, 24, 24, kLight), rectangle(4, 40, 40, kGold)};
+        addButtonWidget(tags, 10, 11, 12, 13, 120, 36);
+        addButtonWidget(tags, 14, 15, 16, 17, 110, 36);
+        tags.push_back(swf::defineSprite(
+            20, {swf::place({.id = 1}), swf::place({.depth = 2, .id = 2, .matrix = Matrix::atPixel(10, 8)}),
+                 swf::place({.depth = 3, .id = 13, .name = "btn_ok", .matrix = Matrix::atPixel(160, 80)}),
+                 swf::showFrame()}));
+        // The hand's tip is its top left corner.
+        tags.push_back(swf::defineSprite(21, {swf::place({.id = 3}), swf::showFrame()}));
+        tags.push_back(
+            swf::defineSprite(22, {swf::place({.id = 4, .matrix = Matrix::atPixel(-20, -20)}), swf::showFrame()}));
+        tags.push_back(swf::place({.depth = 1, .id = 22, .name = "flash"}));
+        tags.push_back(
+            swf::place({.depth = 2, .id = 20, .name = "popup", .matrix = Matrix::atPixel(size.width / 2 - 220, 70)}));
+        tags.push_back(
+            swf::place({.depth = 3, .id = 17, .name = "btn_skip", .matrix = Matrix::atPixel(size.width - 126, 64)}));
+        tags.push_back(swf::place({.depth = 4, .id = 21, .name = "hand"}));
+        // The scripts' points are in the layout of 480 by 320; the movie is drawn at the screen's size.
+        const std::string sx = number(size.width) + " / 480";
+        const std::string sy = number(size.height) + " / 320";
+        const std::string script =
+            "var goalX = 0; var goalY = 0; var step = 0; var cursorX = 240; var cursorY = 160; var blink = 0;\n"
+            "function hideAll() { popup._visible = false; hand._visible = false; flash._visible = false;\n"
+            "    btn_skip._visible = false; step = 0; }\n"
+            "hideAll();\n"
+            "function placeHand() { hand._x = cursorX * " +
+            sx + "; hand._y = cursorY * " + sy +
+            "; }\n"
+            "function init() { hideAll(); }\n"
+            "function setPopup(text, ok) { popup.text = text; popup.btn_ok.caption = ok; popup._visible = true; }\n"
+            "function hidePopup() { popup._visible = false; }\n"
+            "function setCursor(x, y) { cursorX = x; cursorY = y; step = 0; placeHand(); hand._visible = true; }\n"
+            "function hideCursor() { hand._visible = false; step = 0; }\n"
+            "function setCurosrTarget(x, y, speed) { goalX = x; goalY = y; step = speed; }\n"
+            "function setFlashPoint(kind, x, y) { flash._x = x * " +
+            sx + "; flash._y = y * " + sy +
+            "; flash._visible = true; }\n"
+            "function hideFlashPoint() { flash._visible = false; }\n"
+            "function setVisibleSkip(visible, text, mode) { btn_skip.caption = text; btn_skip._visible = visible; }\n"
+            "function setSkipXY(x, y) { btn_skip._x = x * " +
+            sx + "; btn_skip._y = y * " + sy +
+            "; }\n"
+            "function setCursorStyle(style) {}\n"
+            "function toward(from, to) { if (from < to) return from + step > to ? to : from + step;\n"
+            "    return from - step < to ? to : from - step; }\n"
+            "popup.btn_ok.stop();\nbtn_skip.stop();\n"
+            "popup.btn_ok.on_clicked = function() { popup._visible = false; fscommand(\"2\", \"\"); };\n"
+            "btn_skip.on_clicked = function() { fscommand(\"7\", \"\"); };\n"
+            // The hand moves by its speed each frame, reports where it is, and says so when it arrives.
+            "_root.onEnterFrame = function() {\n"
+            "    blink = (blink + 1) % 30; flash._alpha = blink < 15 ? 100 : 40;\n"
+            "    if (step <= 0) return;\n"
+            "    cursorX = toward(cursorX, goalX); cursorY = toward(cursorY, goalY); placeHand();\n"
+            "    fscommand(\"6\", cursorX + \"|\" + cursorY);\n"
+            "    if (cursorX == goalX && cursorY == goalY) { step = 0; fscommand(\"5\", \"\"); }\n"
+            "};\n";
+        ok = writeMovie(context, "tutorial", size, tags, script) && ok;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool buildRaceMovies(const Context& context) {
+    const bool race = buildRace(context);
+    return buildTutorial(context) && race;
+}
+
+}  // namespace menus
+}  // namespace sample
