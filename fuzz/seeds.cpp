@@ -1,5 +1,6 @@
 // fuzz_seeds OUTPUT: writes the seeds that the engine's and the tools' writers make, one folder per fuzzer. The
 // sample's data files and the other encodings of the sounds are added by corpora.sh.
+#include "game/save/SaveFile.h"
 #include "kelvor/io/CMemoryWriteFile.h"
 #include "kelvor/io/CZipWriter.h"
 #include "kelvor/res/FileHeader.h"
@@ -98,6 +99,27 @@ void sounds() {
     save("sound", "written.wav", std::string(1, '\0') + textOf(synth::renderWav(sound)));
 }
 
+void saves() {
+    save::SlotContents slot;
+    slot.header.version = _VQSaveHeader::kVersion;
+    std::snprintf(slot.header.levelName.data(), slot.header.levelName.size(), "city1");
+    std::snprintf(slot.header.partyNames[0].data(), slot.header.partyNames[0].size(), "Hero");
+    slot.header.gold = 1234;
+    slot.header.party[0].level = 3;
+    slot.completedQuests = {7, 3};
+    slot.currentQuests = {9};
+    slot.items = {{.id = 5, .serial = 1, .owner = 0, .count = 1, .shards = {2, 0, 0}},
+                  {.id = 11, .serial = 2, .owner = _SaveItem::kInInventory, .count = 4}};
+    slot.races = {{"plain1", 61000}};
+    slot.tendencies = {{"Hero", 2}};
+    slot.treasureBoxes = {{"city1_boxes", {0, 3, 63}}};
+    slot.worldMap = {{"cave", 1}, {"city1", 2}};
+    const std::vector<std::byte> bytes = save::encodeSlot(slot);
+    save("save", "written.sav", textOf(bytes));
+    save("save", "empty.sav",
+         textOf(save::encodeSlot(save::SlotContents{.header = {.version = _VQSaveHeader::kVersion}})));
+}
+
 /// Inputs that once failed, each as small as shows the fault.
 void regressions() {
     // A resident scene file whose relocation table is empty: the table's copy came from no memory at all.
@@ -118,6 +140,7 @@ int main(int argc, char** argv) {
     xml();
     packs();
     sounds();
+    saves();
     regressions();
     if (!s_ok) std::fprintf(stderr, "a seed could not be written\n");
     return s_ok ? 0 : 1;

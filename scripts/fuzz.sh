@@ -4,14 +4,14 @@
 # With SECONDS 0 (the default) each target only runs once over its seeds and regression cases; otherwise each fuzzes
 # for that long, one after another, keeping what it finds new in build/fuzz/found/<target> and a failing input in
 # build/fuzz/crashes/<target>. A single allocation of more than 512 MB counts as a failure. The targets are archive,
-# image, xml, scene, swf, table, pack and sound.
+# image, xml, scene, swf, table, pack, sound and save.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 seconds=${1:-0}
 (($# == 0)) || shift
-targets=("${@:-archive image xml scene swf table pack sound}")
+targets=("${@:-archive image xml scene swf table pack sound save}")
 read -ra targets <<<"${targets[*]}"
 
 build fuzz fuzzers

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real host under a checking virtual machine, on the sample's data: it loads the library, goes through loading
 # and the splash to the title, opens the options with a tap on their button and closes them, pauses, resumes and
-# loses its context, draws what it should, and quits cleanly.
+# loses its context, draws what it should, plays the title music, and quits cleanly.
 set -euo pipefail
 host=$1
 data=$2
@@ -38,3 +38,7 @@ done
 # The title and the options over it differ.
 test "$(compare -metric AE "$work/pictures/title.png" "$work/pictures/options.png" null: 2>&1 || true)" != 0
 test -s "$work/sound.wav"
+# The title's music plays: the recording is more than silence and the menu's clicks.
+rms=$(sox "$work/sound.wav" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}')
+awk -v r="$rms" 'BEGIN { if (r < 0.005) { print "the recorded sound is silent (RMS " r ")"; exit 1 } }'
+grep -q -- '--> Play Music : Bgm_Main' "$work/out"

@@ -16,8 +16,9 @@ using kelvor::video::SColor;
 
 constexpr const char* kEffectFile = "LevelEffects.zozi";
 constexpr const char* kSurfaceEffect = "Level Surface";
-/// The file names of the engine's indices are 16 bits wide.
+/// The collision mesh's indices are 16 bits wide.
 constexpr std::size_t kMaxVertices = 65536;
+constexpr float kSlabThickness = 40;
 const vector3df kLight = vector3df(0.35f, 0.5f, 0.8f).normalize();
 
 /// A face's colour under the level's one light from the north-east, with much light from everywhere, so that no wall
@@ -100,7 +101,7 @@ public:
                 m_context.error(m_file + ": the collision mesh has too many vertices for 16-bit indices");
                 return false;
             }
-            nodes.push_back(meshNode(scene, "collision", m_collision, {}, "type=bmesh\nname=collision"));
+            nodes.push_back(meshNode("collision", m_collision, {}, "type=bmesh\nname=collision"));
         }
         scene.nodes = std::move(nodes);
         finishScene(scene);
@@ -122,36 +123,32 @@ private:
             // A slab whose top is walked on.
             const auto n = numbers(w, 1, 5);
             const SColor c = colour(w, 6);
-            solid(n[0], n[1], n[2], n[3], n[4] - 40, n[4], c, "ground");
+            solid(n[0], n[1], n[2], n[3], n[4] - kSlabThickness, n[4], c);
         } else if (verb == "block" && w.size() == 11) {
             const auto n = numbers(w, 2, 6);
-            solid(n[0], n[1], n[2], n[3], n[4], n[5], colour(w, 8), w[1]);
+            solid(n[0], n[1], n[2], n[3], n[4], n[5], colour(w, 8));
         } else if (verb == "room" && w.size() == 2) {
             if (!m_room.empty()) return fail("rooms do not nest");
             m_room = w[1];
             m_roomMesh = {};
         } else if (verb == "end" && w.size() == 1) {
             if (m_room.empty()) return fail("'end' without a room");
-            scenefile::Scene unused;
             m_nodes.push_back(roomNode());
             m_room.clear();
         } else if (verb == "portal" && w.size() == 8) {
-            // An upright rectangle between two rooms, across x ("x") or across y ("y").
+            // An upright rectangle between two rooms, standing on z 0, across x ("x") or across y ("y").
             const auto n = numbers(w, 3, 4);
             const bool acrossX = w[7] == "x";
             if (!acrossX && w[7] != "y") return fail("a portal spans 'x' or 'y'");
-            const float hw = n[2] * 0.5f, hh = 0;
-            const vector3df centre{n[0], n[1], 0};
-            const float height = std::stof(w[6]);
-            (void)hh;
-            const vector3df side = acrossX ? vector3df{hw, 0, 0} : vector3df{0, hw, 0};
+            const vector3df side = acrossX ? vector3df{n[2] * 0.5f, 0, 0} : vector3df{0, n[2] * 0.5f, 0};
+            const vector3df up{0, 0, n[3]};
             Mesh quad;
-            quad.quad({-side, side, side + vector3df{0, 0, height}, -side + vector3df{0, 0, height}},
-                      acrossX ? vector3df{0, 1, 0} : vector3df{1, 0, 0}, {255, 255, 255, 255});
+            quad.quad({-side, side, side + up, -side + up}, acrossX ? vector3df{0, 1, 0} : vector3df{1, 0, 0},
+                      {255, 255, 255, 255});
             scenefile::Node node{.id = "portal_" + std::to_string(m_portals++),
-                                 .position = centre,
+                                 .position = {n[0], n[1], 0},
                                  .userProperty = "type=frustumpotal\nroom1=" + w[1] + "\nroom2=" + w[2]};
-            node.children.push_back(meshNode(m_scratch, node.id + "_quad", quad, {}, ""));
+            node.children.push_back(meshNode(node.id + "_quad", quad, {}, ""));
             m_nodes.push_back(std::move(node));
         } else if (verb == "obstacle" && w.size() == 11) {
             // Solid while it stands: its triangles leave the scene for the physical world; its look stays as
@@ -161,10 +158,10 @@ private:
             Mesh box;
             box.box(low, high, colour(w, 8), true);
             const vector3df centre = (low + high) * 0.5f;
-            m_nodes.push_back(meshNode(m_scratch, w[1], box.around(centre), centre, "type=obstacle\nname=" + w[1]));
+            m_nodes.push_back(meshNode(w[1], box.around(centre), centre, "type=obstacle\nname=" + w[1]));
             Mesh look;
             look.box(low, high, colour(w, 8), false);
-            add(meshNode(m_scratch, w[1] + "_gate", look.around(centre), centre, ""));
+            add(meshNode(w[1] + "_gate", look.around(centre), centre, ""));
         } else if (verb == "at" && w.size() >= 5) {
             // A marker: an empty node whose user properties the level's objects are made from.
             const auto n = numbers(w, 1, 3);
@@ -188,25 +185,24 @@ private:
         }
     }
 
-    void solid(float x0, float y0, float x1, float y1, float z0, float z1, SColor c, const std::string& name) {
+    void solid(float x0, float y0, float x1, float y1, float z0, float z1, SColor c) {
         const vector3df low{std::min(x0, x1), std::min(y0, y1), std::min(z0, z1)};
         const vector3df high{std::max(x0, x1), std::max(y0, y1), std::max(z0, z1)};
         Mesh& drawn = m_room.empty() ? m_looseMesh : m_roomMesh;
         drawn.box(low, high, c, false);
         m_collision.box(low, high, c, false);
-        (void)name;
     }
 
     scenefile::Node roomNode() {
         scenefile::Node room{.id = "room_" + m_room, .userProperty = "type=visual\nname=" + m_room};
-        if (!m_roomMesh.empty()) room.children.push_back(meshNode(m_scratch, m_room + "_walls", m_roomMesh, {}, ""));
+        if (!m_roomMesh.empty()) room.children.push_back(meshNode(m_room + "_walls", m_roomMesh, {}, ""));
         return room;
     }
 
     void add(scenefile::Node node) { m_nodes.push_back(std::move(node)); }
 
-    /// A node holding a mesh; its geometry waits in the scratch scene until the level's scene is written.
-    scenefile::Node meshNode(scenefile::Scene&, const std::string& id, const Mesh& mesh, const vector3df& at,
+    /// A node holding a mesh; its geometry is kept until the level's scene is written.
+    scenefile::Node meshNode(const std::string& id, const Mesh& mesh, const vector3df& at,
                              const std::string& properties) const {
         scenefile::Geometry geometry = mesh.geometry;
         geometry.id = id + "_mesh";
@@ -226,8 +222,7 @@ private:
     }
 
     void finishScene(scenefile::Scene& scene) const {
-        if (!m_looseMesh.empty())
-            scene.nodes.insert(scene.nodes.begin(), meshNode(scene, "grounds", m_looseMesh, {}, ""));
+        if (!m_looseMesh.empty()) scene.nodes.insert(scene.nodes.begin(), meshNode("grounds", m_looseMesh, {}, ""));
         scene.geometries = m_geometries;
     }
 
@@ -273,7 +268,6 @@ private:
     std::vector<scenefile::Node> m_nodes;
     std::map<std::string, std::vector<scenefile::Node>> m_propertyScenes;
     mutable std::vector<scenefile::Geometry> m_geometries;
-    scenefile::Scene m_scratch;
     int m_markers = 0;
     int m_portals = 0;
 };

@@ -4,8 +4,8 @@
 namespace sample {
 
 /// sample/models/*.model become the scene files under data/3d/: figures and the mount under char/ (the model and its
-/// field animations are one file, also written as "<name>_field_ani.zozi"), props under object/, and the arrow,
-/// the shadow and the marks under effect/.
+/// field animations are one file, also written as "<name>_field_ani.zozi"), props under object/, the arrow, the
+/// shadow and the marks under effect/, and the battle's animated camera under etc/, where the battle looks for it.
 bool buildModels(const Context& context) {
     bool ok = true;
     for (const auto& path : context.list("models", {".model"})) {
@@ -31,7 +31,10 @@ bool buildModels(const Context& context) {
             }
             const bool character = d.kind == "figure" || d.kind == "mount";
             const bool effect = d.kind == "arrow" || d.kind == "shadow" || d.kind == "mark" || d.kind == "burst";
-            const std::string folder = character ? "data/3d/char/" : effect ? "data/3d/effect/" : "data/3d/object/";
+            const std::string folder = character            ? "data/3d/char/"
+                                       : effect             ? "data/3d/effect/"
+                                       : d.kind == "camera" ? "data/3d/etc/"
+                                                            : "data/3d/object/";
             ok = context.write(folder + d.name + ".zozi", bytes) && ok;
             if (character) ok = context.write(folder + d.name + "_field_ani.zozi", bytes) && ok;
         }

@@ -12,7 +12,7 @@
 namespace sample::models {
 
 struct Description {
-    std::string kind;  ///< figure, mount, treasure_box, switch, save_point, arrow, shadow, mark, burst
+    std::string kind;  ///< figure, mount, camera, treasure_box, switch, save_point, arrow, shadow, mark, burst
     std::string name;
     std::map<std::string, kelvor::video::SColor> colours;
     float scale = 1;
@@ -28,6 +28,10 @@ std::vector<Description> parse(const std::string& text, std::vector<std::string>
 
 /// The scene of a description, with its clips; false for a kind it does not know.
 bool build(const Description& description, scenefile::Scene& scene, std::string& error);
+
+/// The shots of the battle's animated camera, one second each: a state's camera ("cam_" and the clip, or "cam_",
+/// the character and the clip) and the limit break's.
+const std::vector<std::string>& BattleCameraClips();
 
 /// The names of the clips every figure carries, in the order of their time ranges of one second each.
 const std::vector<std::string>& FigureClips();

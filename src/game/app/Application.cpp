@@ -19,6 +19,7 @@
 #include "kelvor/os/Timer.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kiru/engine/KiruEngine.h"
+#include "menuqz/RenderQZ.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -143,6 +144,8 @@ void Application::Destroy() {
 void Application::Release() {
     Destroy();
     m_menuManager.reset();
+    // The menu layer's renderer holds the driver, whose batch lives in the device's memory: both go before the device.
+    RenderQZ::Finalize();
     m_colladaFactory.reset();
     if (m_device) m_device->setEventReceiver(nullptr);
     m_device.reset();

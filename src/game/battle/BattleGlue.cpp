@@ -5,6 +5,8 @@
 
 #include "game/battle/BattleGlue.h"
 
+#include "game/battle/BattleGlueRows.h"
+
 #include "game/battle/CBattleManager.h"
 #include "game/battle/Combatants.h"
 #include "game/effects/CEffect.h"
@@ -20,26 +22,11 @@
 
 namespace {
 
+using BattleGlue::checkCombatant;
+using BattleGlue::combatantOf;
+using BattleGlue::teamOf;
 using LuaGlue::checkInt;
 using LuaGlue::checkString;
-
-TEAM_TYPE teamOf(std::int32_t value) {
-    return value == 0 ? TEAM_PLAYER : TEAM_ENEMY;
-}
-
-/// The combatant of a side and index, or null; the index is bounded by the side's size and the three places of a side.
-CCharacterLogic* combatantOf(std::int32_t team, std::int32_t index) {
-    const TEAM_TYPE side = teamOf(team);
-    if (index < 0 || index >= 3 || index >= battle::SideSize(side)) return nullptr;
-    return battle::Manager().GetCharacterLogic(static_cast<unsigned short>(index), side);
-}
-
-/// Reads the team and index at `first` and `first + 1`.
-CCharacterLogic* checkCombatant(lua_State* L, int first) {
-    const std::int32_t team = checkInt(L, first);
-    const std::int32_t index = checkInt(L, first + 1);
-    return combatantOf(team, index);
-}
 
 /// A state code written by a script in decimal.
 CHARACTER_STATE stateCode(std::string_view text) {
@@ -678,12 +665,29 @@ int GetRound(lua_State* L) {
     return 1;
 }
 
-// In the order of the library's table; the names not built yet are absent.
+// The library's table, in its order (107 rows).
 constexpr luaL_Reg kRows[] = {
     {"GetAIType", GetAIType},
     {"GetTeamNum", GetTeamNum},
     {"GetTotalNum", GetTotalNum},
+    {"GetHighestHeight", BattleGlue::GetHighestHeight},
+    {"SetCameraAngle", BattleGlue::SetCameraAngle},
+    {"AddCameraAngle", BattleGlue::AddCameraAngle},
+    {"ClearCameraAngle", BattleGlue::ClearCameraAngle},
+    {"RandCameraAngle", BattleGlue::RandCameraAngle},
+    {"SelectNearestCameraAngle", BattleGlue::SelectNearestCameraAngle},
+    {"SetCameraLocatioOffset", BattleGlue::SetCameraLocatioOffset},
+    {"SetCameraTargetOffset", BattleGlue::SetCameraTargetOffset},
     {"SetStateTypeAnimation", SetStateTypeAnimation},
+    {"SetPlayerAttackCameraPosBack", BattleGlue::SetPlayerAttackCameraPosBack},
+    {"SetPlayerHittedCameraPosBack", BattleGlue::SetPlayerHittedCameraPosBack},
+    {"SetCommonAttackCameraPosSide", BattleGlue::SetCommonAttackCameraPosSide},
+    {"SetCommonAttackCameraPosHeight", BattleGlue::SetCommonAttackCameraPosHeight},
+    {"SetAttackCameraRotateSpeed", BattleGlue::SetAttackCameraRotateSpeed},
+    {"SetIdleCameraLRRotateSpeed", BattleGlue::SetIdleCameraLRRotateSpeed},
+    {"SetIdleCameraUDRotateSpeed", BattleGlue::SetIdleCameraUDRotateSpeed},
+    {"SetCameraInterPolatePosSpeed", BattleGlue::SetCameraInterPolatePosSpeed},
+    {"SetCameraInterPolateTargetPosSpeed", BattleGlue::SetCameraInterPolateTargetPosSpeed},
     {"SetEffectPosName", SetEffectPosName},
     {"SetEventEffectInfo", SetEventEffectInfo},
     {"SetSkillInfo", Ignored},
@@ -696,13 +700,19 @@ constexpr luaL_Reg kRows[] = {
     {"SetStat", SetStat},
     {"BattlePause", BattlePause},
     {"BattleResume", BattleResume},
+    {"BattleEnd", BattleGlue::BattleEnd},
     {"PlayCutscene", Ignored},
     {"KillCharacter", KillCharacter},
     {"ReviveCharacter", ReviveCharacter},
     {"StopAttack", StopAttack},
     {"ResumeAttack", ResumeAttack},
     {"ChangeState", ChangeState},
+    {"PlaySound", BattleGlue::PlaySound},
     {"ChangeTargetCharacter", Ignored},
+    {"HideCharacter", BattleGlue::HideCharacter},
+    {"ShowCharacter", BattleGlue::ShowCharacter},
+    {"HideAllCharacter", BattleGlue::HideAllCharacter},
+    {"ShowAllCharacter", BattleGlue::ShowAllCharacter},
     {"SetSwitch", SetSwitch},
     {"GetSwitch", GetSwitch},
     {"ClearSwitch", ClearSwitch},
@@ -711,16 +721,26 @@ constexpr luaL_Reg kRows[] = {
     {"ScriptPlayEffect", ScriptPlayEffect},
     {"ScriptStopEffect", ScriptStopEffect},
     {"SetScriptTimer", SetScriptTimer},
+    {"ChangeCharacter", BattleGlue::ChangeCharacter},
     {"SetImmortal", SetImmortal},
     {"trace", trace},
     {"AddCooperationSkillInfo", Ignored},
     {"SetNextSkill", SetNextSkill},
     {"GetNextSkill", GetNextSkill},
     {"GetAliveTeamNum", GetAliveTeamNum},
+    {"SetCinematicCamera", BattleGlue::SetCinematicCamera},
     {"SummonCharacter", SummonCharacter},
+    {"ShowMessage", BattleGlue::ShowMessage},
     {"SetAmbientColor", Ignored},
+    {"EnableBattleFog", BattleGlue::EnableBattleFog},
+    {"SetBattleFogColor", BattleGlue::SetBattleFogColor},
+    {"SetBattleFogStartEnd", BattleGlue::SetBattleFogStartEnd},
+    {"SetBattleFogDensity", BattleGlue::SetBattleFogDensity},
+    {"DisableBattleFog", BattleGlue::DisableBattleFog},
     {"AddLimitBreakSkill", AddLimitBreakSkill},
     {"AddAnimationEventTrans", AddAnimationEventTrans},
+    {"SetCameraMargin", BattleGlue::SetCameraMargin},
+    {"SetCameraInitialPos", BattleGlue::SetCameraInitialPos},
     {"AddXMLLimitBreakName", AddXMLLimitBreakName},
     {"SetNextAIAction", SetNextAIAction},
     {"GetGreatestDamageSkill", GetGreatestDamageSkill},
@@ -734,6 +754,7 @@ constexpr luaL_Reg kRows[] = {
     {"GetSkillElementType", GetSkillElementType},
     {"GetSkillElementValue", GetSkillElementValue},
     {"GetMovementStat", GetMovementStat},
+    {"GetMovedDistance", BattleGlue::GetMovedDistance},
     {"GetIsDebuff", GetIsDebuff},
     {"SetBuffEffect", SetBuffEffect},
     {"GetCharSkillType", GetCharSkillType},
@@ -743,6 +764,7 @@ constexpr luaL_Reg kRows[] = {
     {"PushBuffCandidate", PushBuffCandidate},
     {"ClearBuffCandidate", ClearBuffCandidate},
     {"GetInBuffCandidate", GetInBuffCandidate},
+    {"GetIsPerfectMove", BattleGlue::GetIsPerfectMove},
     {"GetIsBossStage", GetIsBossStage},
     {"GetRandomSkill", GetRandomSkill},
     {"GetRound", GetRound},
@@ -751,6 +773,7 @@ constexpr luaL_Reg kRows[] = {
     {"GetQueueChainBonus", GetQueueChainBonus},
     {"SelectBuffSkill", SelectBuffSkill},
     {"IsBossMonster", IsBossMonster},
+    {"TryToLoadEffects", BattleGlue::TryToLoadEffects},
     {nullptr, nullptr},
 };
 

@@ -247,24 +247,6 @@ void CBattleManager::ShowTotalDamage(int slot) {
         if (creature && creature->m_nTotalDamage != 0) shown->setTotalDamage(creature->m_nTotalDamage);
     }
 }
-// The result phase only keeps the battle camera on its way, which the battle camera does not do yet.
-void CBattleManager::ResultUpdate(uint32_t) {}
-void CBattleManager::CameraAngleUpdated() {}
-void CBattleManager::SetToCinematicCamera(bool) {}
-void CBattleManager::SetToOriginalCamera() {}
-bool CBattleManager::CinematicCameraFollows(const kelvor::scene::ISceneNode*) const {
-    return false;
-}
-bool CBattleManager::PlayStateCamera(kelvor::scene::ISceneNode*, const std::string&, const std::string&) {
-    return false;
-}
-void CBattleManager::EnableFog() {
-    battleFogOn = true;
-}
-void CBattleManager::DisableFog() {
-    battleFogOn = false;
-}
-
 std::string CBattleManager::Text(int number) const {
     return std::to_string(number);
 }

@@ -94,7 +94,7 @@ void CBattleManager::ResultInit() {
     ReleaseBattleUI();
     if (MenuMgr* menus = Menus(app)) menus->setUIProcessEnable(ResultScreen, true);
     actionMessages.clear();
-    DisableFog();
+    RestoreMapFog();
 
     const int timeRank = TimeRank(playTime);
     std::vector<CCharacterLogic*> heroes;

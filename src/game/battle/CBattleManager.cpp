@@ -7,10 +7,12 @@
 #include "game/battle/BattleHud.h"
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/camera/CCinematicCamera.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPlayer.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
+#include "game/flow/GameState.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -70,7 +72,8 @@ KiruSoundManager* Sound() {
 
 }  // namespace
 
-CBattleManager::CBattleManager(IAppBase* application, bool runScripts) : app(application) {
+CBattleManager::CBattleManager(IAppBase* application, bool runScripts)
+    : app(application), cinematicCamera(std::make_unique<CCinematicCamera>()) {
     s_current = this;
     for (unsigned short index = 0; index < 3; ++index) {
         Manager().ClearCharacterLogic(index, TEAM_PLAYER);
@@ -117,9 +120,18 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     enemyCount = static_cast<uint16_t>(std::min<size_t>({enemyCount, enemies.size(), 3}));
     hudActive = true;
     inBattle = true;
+    marginLeft = 100;
+    marginRight = 50;
+    marginTop = 50;
+    marginBottom = 50;
+    sideOffset = -50;
+    cameraDistance = 1000;
+    heightOffset = -200;
     scriptSwitches.clear();
+    cameraTarget = vector3df(0, 0, 0);
     CCharacterManager& manager = Manager();
     manager.m_nControlIndex = 0;
+    if (game.battleCamera && game.switchCamera) game.switchCamera(game.battleCamera);
     manager.Init();
     manager.m_nPlayerNum = heroCount;
     manager.m_nEnemyNum = enemyCount;
@@ -195,20 +207,31 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
             combatant->m_Info.m_fGauge = combatant->m_Info.m_fGaugeMax * 0.5f;
         }
     }
+    battleCamera = CurrentCamera();
+    SetCameraLocation();
     SetGameState(GS_PREPARATION);
     paused = false;
     playTime = 0;
     endScreenShown = false;
     timeScale = 1.0f;
     sweepDirection = 1;
+    currentPitch = 0;
+    currentYaw = 0;
     CScriptManager::GetInstance()->CallFunction("CameraAngleInitialize", false, 0);
+    if (app) {
+        cinematicCamera->LoadCameraAnim(CameraFile, app->getSceneMgr(), app->getDriver(), app->getColladaFactory());
+    }
     escapeAllowed = allowEscape;
     canEvade = true;
     synergyCutIn = false;
     skillPopupTimer = -1;
+    fogClosing = false;
+    fogOpening = false;
+    fogDistance = FogFar;
     actionDelayLeft = 0;
     actionDelayState = 0;
     WarmUpEffects();
+    cameraComputed = false;
 }
 
 void CBattleManager::WarmUpEffects() {
@@ -353,20 +376,42 @@ void CBattleManager::SetPause(bool pause, bool keepMusic) {
 
 void CBattleManager::Update(uint32_t ms) {
     const auto dt = platform::toInt<uint32_t>(static_cast<float>(ms) * timeScale);
+    if (IBattleHud* shown = Hud()) shown->AgePopups(dt);
     if (actionDelayState == 1) {
         actionDelayLeft -= static_cast<float>(dt);
         if (actionDelayLeft <= 0) actionDelayState = 2;
     }
+    UpdateFog(dt);
     if (skillPopupTimer > 0) {
         skillPopupTimer -= static_cast<int>(dt);
     } else if (skillPopupTimer != -1) {
+        if (IBattleHud* shown = Hud()) shown->setSkillNamePopupCutScean("", false);
         skillPopupTimer = -1;
     }
+    if (CBattleCamera* camera = CurrentBattleCamera()) {
+        const CCharacterLogic* controlled = Manager().GetCharacterLogic(Manager().m_nControlIndex, TEAM_PLAYER);
+        if (controlled && camera->GetPos().z < controlled->GetPos().z) {
+            camera->SetPos(vector3df(camera->GetPos().x, camera->GetPos().y, controlled->GetPos().z));
+            camera->ResetRot();
+        }
+    }
     if (paused) return;
+    if (game.updatePhysics) game.updatePhysics(dt);
+    if (CEffectManager* effects = CEffectManager::GetInstance()) effects->Update(static_cast<int>(dt));
+    if (game.updateCamera) game.updateCamera(dt);
+    if (GameState* state = GameState::GetInstanceIfAny()) state->Update_EnvEffect(dt);
+    if (cinematicCamera && CurrentCamera() == cinematicCamera.get()) {
+        cinematicCamera->Update(static_cast<int>(dt));
+        cinematicCamera->ResetRot();
+    }
     phaseTime += dt;
     switch (phase) {
     case GS_PREPARATION:
-        if (phaseTime >= PreparationMs) SetGameState(GS_CUTSCENE);
+        if (phaseTime < PreparationMs) {
+            GamePreparationUpdate(phaseTime);
+        } else {
+            SetGameState(GS_CUTSCENE);
+        }
         break;
     case GS_CUTSCENE:
         if (phaseTime >= ShortPhaseMs) SetGameState(GS_READY);
@@ -380,6 +425,7 @@ void CBattleManager::Update(uint32_t ms) {
         UpdateTargetMarkers(dt);
         UpdateActionMessages(dt);
         break;
+    case GS_CEREMONY: CeremonyUpdate(); break;
     case GS_RESULT:
         SetEndScreen();
         ResultUpdate(phaseTime);
@@ -515,6 +561,7 @@ void CBattleManager::UnInit() {
     Release();
     DisableFog();
     SetEndScreen();
+    if (cinematicCamera) cinematicCamera->Animation().ClearAll();
     for (auto& [key, effect] : namedEffects) {
         if (effect) effect->Stop();
     }
@@ -526,6 +573,7 @@ void CBattleManager::UnInit() {
             sound->PlayAmbient(sound->GetPreviousAmbientName(), true, false);
         }
     }
+    RestoreMapFog();
 }
 
 void CBattleManager::Release() {

@@ -1,23 +1,34 @@
 #pragma once
 
 #include "game/battle/BattleTypes.h"
+#include "game/camera/CBattleCamera.h"
+#include "kelvor/core/SColor.h"
 #include "kelvor/core/vector3d.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CCharacterLogic;
+class CCinematicCamera;
+class CCustomCamera;
 class CEffect;
+class CWorldMapManager;
 class IAppBase;
 class IBattleHud;
 class IBattleResultScreen;
 
 namespace kelvor::collada {
 struct STriggeredEvent;
+}
+namespace kelvor::core {
+template <typename T>
+class CMatrix4;
 }
 namespace kelvor::scene {
 class ISceneNode;
@@ -61,6 +72,28 @@ public:
         float gaugeSpeedFactor = 1.0f;
         bool battleIdle = false;
         bool shadowsOn = false;
+        /// The game state's battle camera, made current at set-up; without it the set-up keeps the current camera.
+        CBattleCamera* battleCamera = nullptr;
+        /// Makes a camera the game state's current one (`GameState::SwitchCamera`).
+        std::function<void(CCustomCamera*)> switchCamera;
+        /// The game state's physics step and camera step (`GameState::UpdatePhysics`, `GameState::UpdateCamera`),
+        /// which the battle's frame runs in its place while a battle is on.
+        std::function<void(uint32_t)> updatePhysics;
+        std::function<void(uint32_t)> updateCamera;
+        /// The level: its scene root, sky box and map objects, and its own fog.
+        CWorldMapManager* level = nullptr;
+        bool levelFogOn = false;
+        kelvor::video::SColor levelFogColor{0, 0, 0, 255};
+        float levelFogStart = 2000;
+        float levelFogEnd = 15000;
+        float viewDistance = 50000;
+    };
+
+    /// A preset camera angle in degrees; the first value is always 0.
+    struct SCameraAngle {
+        float unused = 0;
+        float pitch = 0;
+        float yaw = 0;
     };
 
     /// `runScripts` false leaves the battle scripts unrun, for programs that load their own.
@@ -99,7 +132,7 @@ public:
 
     /// Animation events that the battle asked to receive: those of the cinematic camera while it forwards them, and
     /// those of projectiles' effects.
-    virtual void EventsCallback(const kelvor::collada::STriggeredEvent&) {}
+    virtual void EventsCallback(const kelvor::collada::STriggeredEvent& event);
 
     // What the battle's play fills: HUD commands, results, camera and fog. The battle core calls them at the moments
     // its rules name.
@@ -122,18 +155,56 @@ public:
     static void PrintPlayerStatus(const std::string& name, const class CCharacterInfo* info);
     void ResultUpdate(uint32_t ms);
     void ReleaseBattleUI();
+    void GetItem(const std::vector<struct SDropItem>& items);
+
+    // The battle camera and the battle fog (BattleCamera.cpp).
+    static constexpr const char* CameraFile = "data/3d/etc/pc_vuvodud_cam.zozi";
+    static constexpr int FogFar = 10000;
+    static constexpr int FogNear = 300;
+    static constexpr int FogBand = 300;
+    /// The camera that the application draws with.
+    CCustomCamera* CurrentCamera() const;
+    /// The current camera as the battle camera, or null when another kind is current.
+    CBattleCamera* CurrentBattleCamera() const;
+    void SetCameraLocation();
+    /// One framing correction of `camera`; true when the vertical framing is balanced and nothing moved.
+    bool UpdateBattleCameraDestination(CBattleCamera* camera, bool skipFallen);
     void CameraAngleUpdated();
-    void SetToCinematicCamera(bool follow);
+    void AddCameraAngleRange(int pitch, int yaw);
+    void ClearCameraAngleRange() { cameraAngles.clear(); }
+    void RandCameraAngleRange();
+    void SelectNearestCameraAngle();
+    void SetCameraLocationOffset(float x, float y, float z);
+    void SetCameraTargetPosOffset(float x, float y, float z);
+    void PlayCinematicCamera(TEAM_TYPE team, int index, const std::string& clip, bool flag);
+    void SetToCinematicCamera(bool flag);
+    void SetAnimToCinematicCamera(kelvor::scene::ISceneNode* node, const std::string& clip, float speed);
+    void SetToOriginalCamera();
+    void SetOriginalCamera(CCustomCamera* camera);
+    kelvor::scene::ISceneNode* GetCurCinematicCamTarget() const;
     /// Whether the cinematic camera follows this node.
     bool CinematicCameraFollows(const kelvor::scene::ISceneNode* node) const;
     /// Plays a combatant's state camera from the battle's camera file: the first name, else the second; false when
     /// the file has neither.
     bool PlayStateCamera(kelvor::scene::ISceneNode* node, const std::string& name, const std::string& fallback);
-    void SetToOriginalCamera();
+    /// A world point in screen pixels from the top left: (-1000, -1000) without a scene or driver, (-10000, -10000)
+    /// behind the camera.
+    std::pair<int, int> getScreenCoordinatesFrom3DPositionByProjection(const vector3df& point,
+                                                                       const kelvor::core::CMatrix4<float>& projection,
+                                                                       const kelvor::core::CMatrix4<float>& view) const;
+    /// The darkening of a fog skill.
     void EnableFog();
+    void EnableFog(kelvor::video::SColor color, float start, float end, float density, kelvor::video::SColor clear);
     void DisableFog();
-    void GetItem(const std::vector<struct SDropItem>& items);
-
+    void SetFog(kelvor::video::SColor color, float start, float end, float density, kelvor::video::SColor clear);
+    void SetFogColor(kelvor::video::SColor color);
+    void SetFogStartEnd(float start, float end);
+    void SetFogDensity(float density);
+    void SetToOriginalFog();
+    /// The level's own fog, or none.
+    void RestoreMapFog();
+    /// The fade of the battle fog by one frame.
+    void UpdateFog(uint32_t dt);
     /// A text of the game's text table; the number itself while no text table is loaded.
     std::string Text(int number) const;
     IBattleHud* Hud() const { return hudActive ? hud : nullptr; }
@@ -175,6 +246,47 @@ public:
     SGameLink game;
     IBattleHud* hud = nullptr;                    ///< Lent by the battle screen.
     IBattleResultScreen* resultScreen = nullptr;  ///< Lent by the result screen.
+
+    // The battle camera's placement and framing.
+    vector3df cameraLocation{0, 0, 0};
+    vector3df baseCameraLocation{0, 0, 0};
+    vector3df viewVector{0, 0, 0};
+    vector3df cameraTarget{0, 0, 0};
+    vector3df baseCameraTarget{0, 0, 0};
+    float marginLeft = 100;
+    float marginRight = 50;
+    float marginTop = 50;
+    float marginBottom = 50;
+    float sideOffset = -50;
+    float cameraDistance = 1000;
+    float heightOffset = -200;
+    std::vector<SCameraAngle> cameraAngles;
+    int16_t currentPitch = 0;
+    int16_t currentYaw = 0;
+    int tiltDirection = 0;
+    bool cameraComputed = false;
+    /// Where scripts say the camera starts; nothing reads it.
+    int cameraInitialPos[3] = {0, 0, 0};
+    // The attack and hit cameras: the view distance behind a hero and behind an enemy, the side offset and the
+    // height; the attack turn speed; the preparation's yaw and pitch steps.
+    float attackCameraBack = 500;
+    float hittedCameraBack = 1000;
+    float attackCameraSide = 300;
+    float attackCameraHeight = 175;
+    float attackRotateSpeed = 0.4f;
+    float idleYawStep = 0.05f;
+    float idlePitchStep = 0.05f;
+    /// The camera the cinematic camera returns to, with its position and front when it was left.
+    CCustomCamera* battleCamera = nullptr;
+    vector3df savedCameraPosition{0, 0, 0};
+    vector3df savedCameraFront{0, 1, 0};
+    std::unique_ptr<CCinematicCamera> cinematicCamera;
+    /// Computes the angle camera without moving the live one.
+    CBattleCamera scratchCamera;
+    // The battle fog.
+    bool fogClosing = false;
+    bool fogOpening = false;
+    int fogDistance = FogFar;
 
     // The target choice of the action being prepared on the HUD.
     enum HUD_TARGET_MODE : int {
@@ -220,6 +332,8 @@ private:
     void WarmUpEffects();
     void GamePlayInit();
     void GamePlayUpdate(uint32_t dt);
+    void GamePreparationUpdate(uint32_t ms);
+    void CeremonyUpdate();
     void CeremonyInit();
     void GameOverInit();
     /// Copies a character record into a new combatant of a slot.

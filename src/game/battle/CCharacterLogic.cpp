@@ -100,10 +100,11 @@ void CCharacterLogic::Init(CHARACTER_AI_TYPE ai, TEAM_TYPE team, const vector3df
     m_nOpponentTarget = -1;
     m_nLimitBreakMode = 1;
     IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
-    if (team == TEAM_PLAYER && !summoned && hud) {
-        hud->showCharacterUI(m_nSlot, true);
-        hud->setLimitBreakValue(m_nSlot, m_Info.m_nLimitBreak);
+    if (team == TEAM_PLAYER && !summoned && hud) hud->showCharacterUI(m_nSlot, true);
+    if (m_pBattleManager && m_pBattleManager->game.shadowsOn && m_shadow && m_shadow->GetMeshNode()) {
+        m_shadow->GetMeshNode()->setScale(vector3df(1, 1, 1));
     }
+    if (team == TEAM_PLAYER && !summoned && hud) hud->setLimitBreakValue(m_nSlot, m_Info.m_nLimitBreak);
     m_bFogOn = 0;
     m_bCastCamera = 0;
     if (IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(m_Info.m_strName)) {
@@ -281,6 +282,7 @@ void CCharacterLogic::UpdateMorphScale(uint32_t dt) {
 
 void CCharacterLogic::Update(std::uint32_t dt) {
     CBattleManager* battle = m_pBattleManager;
+    if (IBattleHud* shown = battle ? battle->Hud() : nullptr) shown->AgeNumber(m_nSlot, dt);
     if (m_pAuraEffect) {
         kelvor::scene::ISceneNode* spine = PlacedBone(SpineBone);
         if (spine && m_pAuraEffect->GetMeshNode())

@@ -113,6 +113,8 @@ public:
     void SetFullSynergy(int16_t partner);
     void OnFullSynergyStart();
     void FullSynergyEnd();
+    /// Stands the combatant on the ground under a point for a bound synergy attack, shown.
+    void BindSynergyCharacter(const vector3df& point);
     void UnBindSynergyCharacter();
     void SummonMonster(const char* name, int skillID);
     void SetMorph();
@@ -168,6 +170,9 @@ public:
     void SetEffectPos(CEffect* effect, const char* effectName);
     CEffect* PlayEffect(const char* key, const char* resourceName, const char* bone, int loops);
     void PlayAnimation(const std::string& name, int16_t target);
+    /// The model of one resource with the clips of another, in place of the present one; without either resource the
+    /// combatant is left without a model.
+    void ReloadMeshAndAnimator(const char* meshKey, const char* animationKey);
 
     GameCommon::SSKILL_USE m_NextSkill;
     GameCommon::SSKILL_USE m_NextAIAction;
@@ -240,7 +245,9 @@ public:
     uint8_t m_bBuff33 = 0;
     uint8_t m_bHiddenBySummon = 0;
     uint8_t m_bHasModel = 0;
-    int32_t m_nRound = 0;  ///< How often a script asked for the round.
+    int32_t m_nRound = 0;        ///< How often a script asked for the round.
+    float m_fMovedDistance = 0;  ///< Read by the scripts; nothing in the battle measures it.
+    uint8_t m_bPerfectMove = 0;  ///< Read by the scripts; nothing in the battle sets it.
 
 private:
     void StartStateOfType(CHARACTER_STATE state);
@@ -267,6 +274,8 @@ private:
     void StartLimitBreakStep();
     void EndLimitBreakStep();
     void EndRunAway();
+    /// The attack camera (or the approach camera) of the controlled hero and of an enemy that strikes at it.
+    void FollowWithAttackCamera(bool approach);
     /// Guards the re-entry of animation events that change the state from inside the animation update.
     int m_nEventDepth = 0;
     int m_nStepChain = 0;

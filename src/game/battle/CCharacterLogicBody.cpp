@@ -161,3 +161,17 @@ void CCharacterLogic::PlayAnimation(const std::string& name, int16_t target) {
     }
     PlayAnimationSet(destination, name.empty() ? "none" : name.c_str(), turn, factor);
 }
+
+void CCharacterLogic::ReloadMeshAndAnimator(const char* meshKey, const char* animationKey) {
+    const _CResourceElement* mesh = CResourceDic::GetInstance()->GetResource(meshKey ? meshKey : "");
+    const _CResourceElement* animation = CResourceDic::GetInstance()->GetResource(animationKey ? animationKey : "");
+    ResetAnim();
+    ClearAll();
+    if (!mesh || !animation || !m_pApp) {
+        m_bHasModel = GetMeshNode() != nullptr;
+        return;
+    }
+    CCharacter::Init(m_pApp->getDriver(), m_pApp->getColladaFactory(), m_pApp->getSceneMgr(), mesh->file.c_str(),
+                     animation->animationFile.c_str(), true, 0, "");
+    m_bHasModel = GetMeshNode() != nullptr;
+}

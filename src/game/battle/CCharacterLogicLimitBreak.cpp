@@ -53,7 +53,9 @@ void CCharacterLogic::StartLimitBreakStep() {
     }
     if (battle) {
         if (m_CurStep.bFogOn) {
-            battle->EnableFog();
+            const uint8_t* c = m_CurStep.fogColor;
+            const kelvor::video::SColor color(c[0], c[1], c[2], 255);
+            battle->EnableFog(color, m_CurStep.fFogStart, m_CurStep.fFogEnd, m_CurStep.fFogDensity, color);
         } else if (m_CurStep.bFogOff) {
             battle->DisableFog();
         }
@@ -80,6 +82,9 @@ void CCharacterLogic::StartLimitBreakStep() {
     }
     actor->CMovement::SetSpeed(m_CurStep.fSpeed, -1.0f);
     actor->PlayAnimationSet(destination, m_CurStep.strAnim.c_str(), false, m_CurStep.fAnimRatio);
+    if (battle && !m_CurStep.strCamAnim.empty()) {
+        battle->SetAnimToCinematicCamera(actor->GetMeshNode(), m_CurStep.strCamAnim, m_CurStep.fCamRatio);
+    }
 }
 
 void CCharacterLogic::EndLimitBreakStep() {

@@ -10,6 +10,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
 #include "game/items/CInventory.h"
+#include "game/physics/CPhysicalWorld.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Numbers.h"
 
@@ -323,6 +324,20 @@ void CCharacterLogic::FullSynergyEnd() {
     m_bFullSynergy = 0;
     m_nSynergyTime = 0;
     m_nSynergyPartner = -1;
+}
+
+void CCharacterLogic::BindSynergyCharacter(const vector3df& point) {
+    vector3df spot = point;
+    CPhysicalWorld* world = m_pApp ? m_pApp->getPhysicsWorld() : nullptr;
+    vector3df hit, normal;
+    if (world && world->GetRayCollisionResult(vector3df(point.x, point.y, point.z + 1000.0f), vector3df(0, 0, -1.0f),
+                                              hit, 10000.0f, &normal) == 1) {
+        spot = hit;
+    }
+    SetPos(spot);
+    if (kelvor::scene::ISceneNode* node = GetMeshNode()) node->setVisible(true);
+    m_bSynergyBound = 1;
+    if (m_pBattleManager) m_pBattleManager->synergyCutIn = true;
 }
 
 void CCharacterLogic::UnBindSynergyCharacter() {

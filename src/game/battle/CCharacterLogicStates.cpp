@@ -115,6 +115,12 @@ void CCharacterLogic::StartStateOfType(CHARACTER_STATE state) {
             m_Info.m_Stat += item.m_ability;
         }
         if (battle) battle->sweepDirection = lrand48() % 2 == 0 ? -1 : 1;
+        CBattleCamera* camera = battle ? battle->CurrentBattleCamera() : nullptr;
+        if (m_eAIType == AI_PLAYER && m_eTeam == TEAM_PLAYER && camera) {
+            if (const CCharacterLogic* target = manager.GetCharacterLogic(m_TargetList.front())) {
+                camera->SetTargetPos(target->GetPos());
+            }
+        }
         break;
     }
     case MoveBeforeAttack: {
@@ -138,7 +144,21 @@ void CCharacterLogic::StartStateOfType(CHARACTER_STATE state) {
         CancelAction();
         SetPos(m_vStageLocation);
         SetDir(m_vStageDirection);
-        if (m_eAIType == AI_PLAYER && battle) battle->DisableFog();
+        if (m_eAIType != AI_PLAYER || !battle) break;
+        battle->DisableFog();
+        const CCharacterLogic* focus = manager.GetCharacterLogic(manager.m_nPlayerNum >= 2 ? 1 : 0, TEAM_PLAYER);
+        if (!focus) break;
+        const vector3df f = focus->GetDir();
+        constexpr float c = 6.123234e-17f;
+        const vector3df eye =
+            focus->GetPos() + f * 800 + vector3df(f.x * c - f.y, f.x + f.y * c, f.z) * 200 + vector3df(0, 0, 300);
+        if (!battle->CurrentBattleCamera()) battle->SetToOriginalCamera();
+        if (CBattleCamera* camera = battle->CurrentBattleCamera()) {
+            camera->SetTargetPosImmediatly(focus->GetPos());
+            camera->SetPos(eye);
+            camera->SetDestination(eye);
+            camera->SetTargetPos(focus->GetPos());
+        }
         break;
     }
     case Dead: {
@@ -196,6 +216,16 @@ void CCharacterLogic::LoopStateOfType(uint32_t dt) {
         } else if (SubOf(m_State) != 4) {
             CharStateStart(ReadyPose);
         }
+        return;
+    }
+    case Attack:
+        if (m_bCastCamera) FollowWithAttackCamera(false);
+        return;
+    case MoveBeforeAttack: FollowWithAttackCamera(true); return;
+    case Ceremony: {
+        CBattleCamera* camera = m_pBattleManager ? m_pBattleManager->CurrentBattleCamera() : nullptr;
+        const bool controlled = m_eTeam == TEAM_PLAYER && m_nSlot == CCharacterManager::GetInstance()->m_nControlIndex;
+        if (camera && controlled) camera->RotateLeftRight(0.2f, true);
         return;
     }
     case LimitBreak:
@@ -268,6 +298,40 @@ void CCharacterLogic::EndStateOfType() {
     }
     default: return;
     }
+}
+
+void CCharacterLogic::FollowWithAttackCamera(bool approach) {
+    CBattleManager* battle = m_pBattleManager;
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    CBattleCamera* camera = battle ? battle->CurrentBattleCamera() : nullptr;
+    if (!camera || m_TargetList.empty()) return;
+    const bool controlledHero = m_eAIType == AI_PLAYER && m_eTeam == TEAM_PLAYER;
+    const bool hitsControlled = m_eTeam == TEAM_ENEMY && m_TargetList.front() == manager.m_nControlIndex;
+    if (!controlledHero && !hitsControlled) return;
+    const CCharacterLogic* target = manager.GetCharacterLogic(m_TargetList.front());
+    if (!target) return;
+    const vector3df own = GetPos();
+    const vector3df targetTop = target->GetTop(false);
+    const vector3df t(targetTop.x, targetTop.y, target->GetPos().z);
+    vector3df look = approach ? t : own + (t - own) * 0.5f;
+    vector3df behind;
+    if (controlledHero) {
+        behind = own - GetDir() * battle->attackCameraBack;
+        look.z += (targetTop.z - target->GetPos().z) * 0.5f;
+    } else {
+        behind = target->GetPos() - target->GetDir() * battle->hittedCameraBack;
+        look.z += (GetTop(false).z - own.z) * 0.5f;
+    }
+    vector3df left = GetDir(), right = GetDir();
+    left.rotateXYBy(90);
+    right.rotateXYBy(-90);
+    vector3df first = behind + left * battle->attackCameraSide;
+    vector3df second = behind + right * battle->attackCameraSide;
+    first.z += battle->attackCameraHeight;
+    second.z += battle->attackCameraHeight;
+    camera->SetTargetPos(look);
+    const bool firstNearer = first.getDistanceFromSQ(camera->GetPos()) < second.getDistanceFromSQ(camera->GetPos());
+    camera->SetDestination(firstNearer ? first : second);
 }
 
 void CCharacterLogic::EndRunAway() {

@@ -1,5 +1,6 @@
 #include "game/camera/CBattleCamera.h"
 
+#include "kelvor/core/quaternion.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 
@@ -34,21 +35,32 @@ void CBattleCamera::Init(const vector3df& lookGoal, const vector3df& eye, const 
     ResetRot();
 }
 
+namespace {
+
+/// The engine's rotation by an angle about an axis, as its quaternions apply it: a positive angle about the right
+/// vector lowers the view, and about +z turns +y towards +x.
+CCustomCamera::vector3df Turned(const CCustomCamera::vector3df& v, float degrees,
+                                const CCustomCamera::vector3df& axis) {
+    kelvor::core::quaternion q;
+    q.fromAngleAxis(degrees * CBattleCamera::DegreesToRadians, axis);
+    return q * v;
+}
+
+}  // namespace
+
 void CBattleCamera::AngleUpDown(float degrees) {
-    m_lookGoal = m_position + RotateAbout(m_lookGoal - m_position, degrees * DegreesToRadians, m_right);
+    m_lookGoal = m_position + Turned(m_lookGoal - m_position, degrees, m_right);
 }
 
 void CBattleCamera::RotateUpDown(float degrees, bool alsoTarget) {
-    const float a = degrees * DegreesToRadians;
-    m_destination = m_pivot + RotateAbout(m_destination - m_pivot, a, m_right);
-    if (alsoTarget) SetTargetPos(m_pivot + RotateAbout(m_lookGoal - m_pivot, a, m_right));
+    m_destination = m_pivot + Turned(m_destination - m_pivot, degrees, m_right);
+    if (alsoTarget) SetTargetPos(m_pivot + Turned(m_lookGoal - m_pivot, degrees, m_right));
 }
 
 void CBattleCamera::RotateLeftRight(float degrees, bool alsoTarget) {
-    const float a = degrees * DegreesToRadians;
     const vector3df up(0, 0, 1);
-    m_destination = m_pivot + RotateAbout(m_destination - m_pivot, a, up);
-    if (alsoTarget) SetTargetPos(m_pivot + RotateAbout(m_lookGoal - m_pivot, a, up));
+    m_destination = m_pivot + Turned(m_destination - m_pivot, degrees, up);
+    if (alsoTarget) SetTargetPos(m_pivot + Turned(m_lookGoal - m_pivot, degrees, up));
 }
 
 void CBattleCamera::AngleCalculate(float& angle, float dt) {

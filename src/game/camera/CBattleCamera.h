@@ -43,6 +43,11 @@ public:
     const vector3df& GetDestination() const { return m_destination; }
     const vector3df& GetLookGoal() const { return m_lookGoal; }
     float GetTurnSpeed() const { return m_turnSpeed; }
+    /// The share of the way to its destination that the eye, or the look target, goes in each update.
+    void SetPositionEasing(float share) { m_eyeEasing = share; }
+    void SetLookEasing(float share) { m_lookEasing = share; }
+    float GetPositionEasing() const { return m_eyeEasing; }
+    float GetLookEasing() const { return m_lookEasing; }
     bool IsShaking() const { return m_shaking; }
 
 private:

@@ -4,6 +4,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameLog.h"
+#include "game/data/SCharStat.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffect.h"
@@ -24,6 +25,7 @@
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 // A level's look beyond its geometry: fog, the post effect, the characters' light and the effects that drift by at
@@ -213,4 +215,29 @@ void GameState::Update_EnvEffect(std::uint32_t dt) {
         effect->SetAnim(0, false);
         effect->SetPosition(at);
     }
+}
+
+void GameState::ReloadDataOnResume() {
+    if (kelvor::video::IVideoDriver* driver = app.getDriver()) driver->ReinitDriver();
+}
+
+void GameState::PrintOutStatus(const char* name, const GameCommon::SCharStat& status) {
+    constexpr char kBanner[] = "----------------------------------------";
+    const auto number = [](float value) { return static_cast<double>(value); };
+    std::printf("%s\n%s\n", kBanner, name ? name : "");
+    std::printf("HP %.1f / %u  MP %.1f / %u\n", number(status.hp), status.maxHP, number(status.mp), status.maxMP);
+    std::printf("Attack %d  Defence %d  Magic attack %d  Magic defence %d\n", status.attack, status.defence,
+                status.magicAttack, status.magicDefence);
+    std::printf("Accuracy %d  Evade %d  Critical %d  Weapon attack %d  Exp %d\n", status.accuracy, status.evade,
+                status.critical, status.weaponAttack, status.exp);
+    const auto block = [&](const char* title, float GameCommon::Element::Row::*column) {
+        std::printf("%s", title);
+        for (int element = GameCommon::Element::Fire; element <= GameCommon::Element::Void; ++element)
+            std::printf(" %.1f", number(status.elements[static_cast<std::size_t>(element)].*column));
+        std::printf("\n");
+    };
+    block("Resistance", &GameCommon::Element::Row::resistance);
+    block("Attack", &GameCommon::Element::Row::damageUp);
+    block("Absorption", &GameCommon::Element::Row::absorption);
+    std::printf("%s\n", kBanner);
 }

@@ -342,7 +342,7 @@ IGameBase* scanLeaderContacts(GameState& game, CPlayer& leader, bool& ended) {
                 passPortalWithinLevel(game, portal, leader);
             }
         } else if (type == GOBJ_NPC && character && !game.isStateChangePending()) {
-            if (game.encounter.leaderDisregarded) continue;
+            if (leader.m_disregarded) continue;  // the script row "SetPlayerDisregard" sets it
             if (isRoamingMonster(*character)) {
                 startEncounter(game, *character);
                 ended = true;

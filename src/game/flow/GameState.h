@@ -151,7 +151,10 @@ public:
     void AdjustOption(bool force);
     /// The fog colour, range and density into the driver's global parameters; frames are cleared to the colour.
     void applyFogParameters();
+    /// A character's statistics on standard output, for debugging.
     static void PrintOutStatus(const char* name, const GameCommon::SCharStat& status);
+    /// Asks the video driver to set its state up again.
+    void ReloadDataOnResume();
 
     // Loading and clearing a level.
     void Update_Level_Loading();

@@ -231,8 +231,7 @@ struct Encounter {
     vector3df npcPosition;
     vector3df npcDirection;
     vector3df positionBeforeBattle;
-    vector3df battleDirection;       ///< Zero: the leader's.
-    bool leaderDisregarded = false;  ///< NPCs neither fight nor talk with the leader (a script's choice).
+    vector3df battleDirection;  ///< Zero: the leader's.
     bool scripted = false;
     std::string scriptedName;
     std::vector<std::string> scriptedParty;

@@ -7,10 +7,16 @@
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_LeaderChange.h"
+#include "game/menus/UI_MiniMap.h"
 #include "game/menus/UI_SubQuest.h"
+#include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "game/world/IGameBase.h"
 #include "platform/Numbers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -22,6 +28,7 @@ namespace {
 /// Quest 1 stands for the story itself and is never listed.
 constexpr std::uint32_t kFirstListedQuest = 2;
 constexpr int kLogLines = 5;
+constexpr int kQuestMarkText = 1021;
 
 MenuMgr* menus() {
     return MenuMgr::getInstance();
@@ -94,6 +101,44 @@ void applyPartyOrder(GameState& game) {
         party.SetLeader(newLeader->GetName(), true);
     }
     game.onQzMenuEvent(_QzMenuEvent{MenuEventId::InGameMenuFill, 0, 0});
+}
+
+void fillMiniMap(GameState& game) {
+    UI_MiniMap* screen = menus() ? menus()->getMiniMap() : nullptr;
+    if (!screen) return;
+    const COctree::_AABBbox extent = game.physics ? game.physics->GetExtent() : COctree::_AABBbox{};
+    screen->init(platform::toInt(extent.min.x), platform::toInt(extent.min.y), platform::toInt(extent.max.x),
+                 platform::toInt(extent.max.y));
+    if (const CPlayer* leader = game.party->GetLeader()) {
+        kelvor::core::vector3df facing = leader->GetDir();
+        facing.z = 0;
+        facing.normalize();
+        // The angle from the y axis, in whole degrees from 0 to 359; 3.14 as the game has always taken it.
+        const double radians = std::acos(std::clamp(static_cast<double>(facing.y), -1.0, 1.0));
+        int angle = platform::toInt((facing.x < 0 ? -radians : radians) / 3.14 * 180);
+        if (angle < 0) angle += 360;
+        const kelvor::core::vector3df at = leader->GetPos();
+        screen->setIcon(UI_MiniMap::Hero, platform::toInt(at.x), platform::toInt(at.y), nullptr, 0, angle);
+    }
+    const char* questMark = CTextManager::GetInstance()->GetStr(kQuestMarkText);
+    const CBaseObjectIndex& registry = *CBaseObjectIndex::GetInstance();
+    for (const auto& [id, quest] : CQuestProc::GetInstance()->currentQuests) {
+        for (const TargetCondition& step : quest.targets) {
+            IGameBase* object = registry.FindByName(step.name);
+            kelvor::core::vector3df at;
+            if ((step.kind == QT_TALK_START || step.kind == QT_TALK_END) && object &&
+                (object->GetObjectType() & GOBJ_CHARACTER) == GOBJ_CHARACTER) {
+                at = static_cast<const CCharacter*>(object)->GetPos();
+            } else if ((step.kind == QT_OBJECT_USED || step.kind == QT_OBJECT_NEAR) && object &&
+                       (object->GetObjectType() & GOBJ_MAPOBJECT) == GOBJ_MAPOBJECT) {
+                if (const auto* body = dynamic_cast<const CPhysicsObject*>(object)) at = body->m_position;
+            } else {
+                continue;
+            }
+            screen->setIcon(UI_MiniMap::MainQuest, platform::toInt(at.x), platform::toInt(at.y), questMark, 1, 0);
+        }
+    }
+    // Save points would be kind 3, for which the movie has no marker; the screen sends nothing for them.
 }
 
 void fillQuestScreen(GameState&) {

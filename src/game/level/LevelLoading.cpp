@@ -174,6 +174,7 @@ void GameState::Update_Level_Loading() {
                 save::VQ_LoadHeader(loading.slotToLoad, header);
                 if (header.version == kSlotVersion) chapter = header.chapter;
             }
+            if (menus && menus->isEnabled(MENU_GET_ITEM)) menus->setUIProcessEnable(MENU_GET_ITEM, false);
             if (UI_Loading* screen = menus ? menus->getLoading() : nullptr) screen->init(chapter);
             loading.screenShown = true;
             if (flow::screens::joystickShown()) flow::screens::showJoystick(false);

@@ -79,6 +79,8 @@ public:
 
     /// The nodes below the root.
     size_t GetNodeCount() const { return m_nodeCount; }
+    /// The root's box: a cube around every triangle, with a margin; the default box before any was built.
+    const _AABBbox& GetRootBox() const { return m_root.box; }
 
 private:
     void GatherTriangles();

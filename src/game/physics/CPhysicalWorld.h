@@ -32,6 +32,8 @@ public:
     void CreatePhysicsWorld(int id, std::span<const COctree::_Triangle> triangles);
     /// Some layer holds geometry.
     bool HasGeometry() const { return !m_octrees.empty(); }
+    /// The box around every layer's root box; the octree's default box when there is no geometry.
+    COctree::_AABBbox GetExtent() const;
     /// Deletes one layer or all of them, and in either case lets go of every body.
     void DestoryWorld(int id);
 

@@ -15,17 +15,11 @@
 
 namespace {
 
+using LuaGlue::characterOf;
 using LuaGlue::checkFloat;
 using LuaGlue::checkString;
+using LuaGlue::placeOnGround;
 using vector3df = kelvor::core::vector3df;
-
-constexpr std::uint32_t kCharacterKinds = 4;
-
-CCharacter* characterOf(IGameBase* object) {
-    if (!object) return nullptr;
-    const auto kind = static_cast<std::uint32_t>(object->GetObjectType()) - static_cast<std::uint32_t>(GOBJ_CHARACTER);
-    return kind <= kCharacterKinds ? dynamic_cast<CCharacter*>(object) : nullptr;
-}
 
 bool inLevel(const GameState& game, const CCharacter* character) {
     return std::any_of(game.level.characters.begin(), game.level.characters.end(),
@@ -37,15 +31,6 @@ void holdInLevel(GameState& game, CCharacter* character) {
     character->grab();
     game.level.characters.push_back(
         flow::Owned<CCharacter>(character, flow::Disposer<CCharacter>{[](CCharacter* held) { held->drop(); }}));
-}
-
-/// Ground found within this height of the asked point is where a character lands; farther off, it stays where asked.
-constexpr float kLandingReach = 1000;
-
-void placeOnGround(CCharacter& character, const vector3df& point) {
-    const vector3df ground = GameState::GetInstance()->GetSaftyZPos(point);
-    const float drop = ground.z - point.z;
-    character.SetPos(drop > -kLandingReach && drop < kLandingReach ? ground : point);
 }
 
 /// Weapons are the items whose id, modulo this, lies in the range below.

@@ -19,23 +19,13 @@
 
 namespace {
 
+using LuaGlue::anyCharacterOf;
+using LuaGlue::characterOf;
 using LuaGlue::checkFloat;
 using LuaGlue::checkString;
+using LuaGlue::placeOnGround;
+using LuaGlue::playerOf;
 using vector3df = kelvor::core::vector3df;
-
-constexpr std::uint32_t kCharacterKinds = 4;
-
-/// A character of one of the kinds from GOBJ_CHARACTER to four above it.
-CCharacter* characterOf(IGameBase* object) {
-    if (!object) return nullptr;
-    const auto kind = static_cast<std::uint32_t>(object->GetObjectType()) - static_cast<std::uint32_t>(GOBJ_CHARACTER);
-    return kind <= kCharacterKinds ? dynamic_cast<CCharacter*>(object) : nullptr;
-}
-
-/// Any character: any negative kind word.
-CCharacter* anyCharacterOf(IGameBase* object) {
-    return object && object->IsCharacter() ? dynamic_cast<CCharacter*>(object) : nullptr;
-}
 
 int pushVector(lua_State* L, const vector3df& v) {
     lua_pushnumber(L, v.x);
@@ -51,27 +41,19 @@ vector3df flatDirection(const vector3df& from, const vector3df& to) {
     return direction;
 }
 
-/// Ground found within this height of the asked point is where a character lands; farther off, it stays where asked.
-constexpr float kLandingReach = 1000;
-
-/// Puts a character at a point, on the ground beneath it when there is ground near.
-void placeOnGround(CCharacter& character, const vector3df& point) {
-    const vector3df ground = GameState::GetInstance()->GetSaftyZPos(point);
-    const float drop = ground.z - point.z;
-    character.SetPos(drop > -kLandingReach && drop < kLandingReach ? ground : point);
+/// A walk to a point; a skipped cut-scene does not wait for anyone to walk, so there the character arrives at once.
+void walkTo(CCharacter& character, const vector3df& point) {
+    if (CScriptManager::GetInstance()->IsSkippingCutScene()) {
+        placeOnGround(character, point);
+    } else {
+        character.MoveTo(point);
+    }
 }
 
 int MoveTo(lua_State* L) {
     IGameBase* object = LuaGlue::checkObject(L, 1).object;
     const vector3df point(checkFloat(L, 2), checkFloat(L, 3), checkFloat(L, 4));
-    CCharacter* character = characterOf(object);
-    if (!character) return 0;
-    // A skipped cut-scene does not wait for anyone to walk.
-    if (CScriptManager::GetInstance()->IsSkippingCutScene()) {
-        placeOnGround(*character, point);
-    } else {
-        character->MoveTo(point);
-    }
+    if (CCharacter* character = characterOf(object)) walkTo(*character, point);
     return 0;
 }
 
@@ -86,11 +68,7 @@ int MoveToEx(lua_State* L) {
     const bool keepFacing = LuaGlue::checkInt(L, 7) != 0;
     CCharacter* character = characterOf(object);
     if (!character) return 0;
-    if (CScriptManager::GetInstance()->IsSkippingCutScene()) {
-        placeOnGround(*character, point);
-    } else {
-        character->MoveTo(point);
-    }
+    walkTo(*character, point);
     // The row names no loop: the clip loops as the animation table says it does.
     character->PlayAnimation_PosDirSpeed(point, animation.c_str(), speed * kScriptedSpeedFactor, keepFacing,
                                          CharacterDefine::AutoSetLoop(animation.c_str()));
@@ -212,10 +190,6 @@ int LoadAnimation(lua_State* L) {
     return 0;
 }
 
-CPlayer* playerOf(IGameBase* object) {
-    return object && object->GetObjectType() == GOBJ_PLAYER ? dynamic_cast<CPlayer*>(object) : nullptr;
-}
-
 /// The blend back into the clip that played before a default set was loaded again.
 constexpr std::int32_t kDefaultAnimationBlend = 1000;
 
@@ -230,19 +204,6 @@ int LoadDefaultAnimation(lua_State* L) {
     return 0;
 }
 
-/// A weak device's version of a file name is used only when it is no longer than this.
-constexpr std::size_t kLongestEditedName = 127;
-
-/// Replaces the first `from` by `to` unless the name holds `to` already; unchanged when the result would be too long.
-std::string lowTierName(std::string name, std::string_view from, std::string_view to) {
-    if (name.find(to) != std::string::npos) return name;
-    const std::size_t at = name.find(from);
-    if (at == std::string::npos) return name;
-    std::string edited = name;
-    edited.replace(at, from.size(), to);
-    return edited.size() > kLongestEditedName ? name : edited;
-}
-
 int ChangeCharacterMesh(lua_State* L) {
     IGameBase* object = LuaGlue::checkObject(L, 1).object;
     std::string mesh(checkString(L, 2));
@@ -251,11 +212,7 @@ int ChangeCharacterMesh(lua_State* L) {
     const Application& app = GameState::GetInstance()->app;
     // Without a video driver (a game with no window) a model cannot be built again: the old one stays.
     if (!player || !app.getDriver()) return 0;
-    if (VariableRes::s_DeviceCapability == VariableRes::Low &&
-        mesh.find("pc_vuvodud_cloak.zozi") == std::string::npos) {  // the cloak has no weak version
-        mesh = lowTierName(mesh, ".zozi", "_low.zozi");
-        animation = lowTierName(animation, "_ani.zozi", "_field_ani.zozi");
-    }
+    if (VariableRes::s_DeviceCapability == VariableRes::Low) LuaGlue::useWeakDeviceFiles(mesh, animation);
     const vector3df facing = player->CMovement::GetDir();
     const vector3df position = player->CMovement::GetPos();
     kelvor::scene::ISceneNode* oldNode = player->GetMeshNode();
@@ -335,6 +292,29 @@ constexpr luaL_Reg kRows[] = {
 };
 
 }  // namespace
+
+namespace {
+
+/// A weak device's version of a file name is used only when it is no longer than this.
+constexpr std::size_t kLongestEditedName = 127;
+
+/// Replaces the first `from` by `to` unless the name holds `to` already; unchanged when the result would be too long.
+void edit(std::string& name, std::string_view from, std::string_view to) {
+    if (name.find(to) != std::string::npos) return;
+    const std::size_t at = name.find(from);
+    if (at == std::string::npos) return;
+    std::string edited = name;
+    edited.replace(at, from.size(), to);
+    if (edited.size() <= kLongestEditedName) name = std::move(edited);
+}
+
+}  // namespace
+
+void LuaGlue::useWeakDeviceFiles(std::string& mesh, std::string& animation) {
+    if (mesh.find("pc_vuvodud_cloak.zozi") != std::string::npos) return;  // the cloak has no weak version
+    edit(mesh, ".zozi", "_low.zozi");
+    edit(animation, "_ani.zozi", "_field_ani.zozi");
+}
 
 std::span<const luaL_Reg> LuaGlue::CharacterRows() {
     return kRows;

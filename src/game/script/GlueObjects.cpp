@@ -1,3 +1,4 @@
+#include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
@@ -27,6 +28,31 @@ ObjectArgument checkObject(lua_State* L, int index) {
     case LUA_TNUMBER: return {true, GetBaseObject(checkUInt(L, index))};
     default: return {};
     }
+}
+
+constexpr std::uint32_t kCharacterKinds = 4;
+
+CCharacter* characterOf(IGameBase* object) {
+    if (!object) return nullptr;
+    const auto kind = static_cast<std::uint32_t>(object->GetObjectType()) - static_cast<std::uint32_t>(GOBJ_CHARACTER);
+    return kind <= kCharacterKinds ? dynamic_cast<CCharacter*>(object) : nullptr;
+}
+
+CCharacter* anyCharacterOf(IGameBase* object) {
+    return object && object->IsCharacter() ? dynamic_cast<CCharacter*>(object) : nullptr;
+}
+
+CPlayer* playerOf(IGameBase* object) {
+    return object && object->GetObjectType() == GOBJ_PLAYER ? dynamic_cast<CPlayer*>(object) : nullptr;
+}
+
+/// Ground found within this height of the asked point is where a character lands.
+constexpr float kLandingReach = 1000;
+
+void placeOnGround(CCharacter& character, const kelvor::core::vector3df& point) {
+    const kelvor::core::vector3df ground = GameState::GetInstance()->GetSaftyZPos(point);
+    const float drop = ground.z - point.z;
+    character.SetPos(drop > -kLandingReach && drop < kLandingReach ? ground : point);
 }
 
 }  // namespace LuaGlue

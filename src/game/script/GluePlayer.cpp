@@ -17,10 +17,7 @@
 namespace {
 
 using LuaGlue::checkString;
-
-CPlayer* playerOf(IGameBase* object) {
-    return object && object->GetObjectType() == GOBJ_PLAYER ? dynamic_cast<CPlayer*>(object) : nullptr;
-}
+using LuaGlue::playerOf;
 
 CPartySystem* party() {
     return GameState::GetInstance()->party.get();

@@ -8,7 +8,14 @@
 
 struct lua_State;
 struct luaL_Reg;
+class CCharacter;
+class CPlayer;
 class IGameBase;
+
+namespace kelvor::core {
+template <class T>
+struct vector3d;
+}
 
 /// The general script library "VQ": native functions that the game's scripts call as fields of that table. Each
 /// family of rows lives in the file of its concern; the table joins them. Arguments are read with Lua's checking
@@ -60,6 +67,19 @@ struct ObjectArgument {
     IGameBase* object = nullptr;
 };
 ObjectArgument checkObject(lua_State* L, int index);
+
+/// A character of the kinds from the player character to four above it; null for anything else.
+CCharacter* characterOf(IGameBase* object);
+/// Any character (any negative kind word); null for anything else.
+CCharacter* anyCharacterOf(IGameBase* object);
+/// A player character; null for anything else.
+CPlayer* playerOf(IGameBase* object);
+/// Puts a character at a point, on the ground beneath it when the ground lies within 1000 of the point's height;
+/// farther off, it stays where asked.
+void placeOnGround(CCharacter& character, const kelvor::core::vector3d<float>& point);
+/// The files of a model as a weak device has them: "_low.zozi" for the mesh, "_field_ani.zozi" for the animations,
+/// each edited once and only while the edited name stays within 127 characters; the cloak has only the one version.
+void useWeakDeviceFiles(std::string& mesh, std::string& animation);
 
 /// Numbers arrive as doubles and are cut toward zero; out of range saturates.
 std::int32_t checkInt(lua_State* L, int index);

@@ -3,6 +3,7 @@
 #include "kelvor/collada/CColladaFactory.h"
 
 #include "kelvor/collada/animation/AnimationHooks.h"
+#include "kelvor/collada/mesh/CModularSkinnedMesh.h"
 #include "kelvor/collada/mesh/IMesh.h"
 #include "kelvor/collada/node/CCoronasSceneNode.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
@@ -158,11 +159,13 @@ Factory::Ref<scene::ISceneNode> Factory::createCoronas(Database database, Driver
 Factory::Ref<scene::ISceneNodeAnimator> Factory::createAnimator(Database database, SLibraryAnimationClips* clips) {
     return makeSceneNodeAnimator(database, clips);
 }
-Factory::Ref<IMesh> Factory::createModularSkin(Database, SInstanceModularSkin*, CRootSceneNode*) {
-    return nullptr;
+Factory::Ref<IMesh> Factory::createModularSkin(Database database, SInstanceModularSkin* instance,
+                                               CRootSceneNode* root) {
+    return instance ? makeRef<CModularSkinnedMesh>(database, instance, root, -1, true, nullptr) : nullptr;
 }
-Factory::Ref<scene::ISceneNode> Factory::createModularSkinNode(Database, const Ref<IMesh>&, void*) {
-    return nullptr;
+Factory::Ref<scene::ISceneNode> Factory::createModularSkinNode(Database, const Ref<IMesh>& mesh, void*) {
+    if (!mesh || mesh->getType() != E_MESH_TYPE::ModularSkinned) return nullptr;
+    return makeRef<CModularSkinnedMeshSceneNode>(boost::static_pointer_cast<CModularSkinnedMesh>(mesh));
 }
 
 }  // namespace kelvor::collada

@@ -84,6 +84,8 @@ void CDeviceBase::createGUIAndScene(boost::intrusive_ptr<video::IVideoDriver> dr
     collada::installSceneManagerHooks();
     m_sceneManager =
         factory.createSceneManager(getVideoDriver(), getFileSystem(), getCursorControl(), getGUIEnvironment());
+    if (m_sceneManager)
+        m_sceneManager->setBatchBufferSizes(m_parameters.batchVertexBufferSize, m_parameters.batchIndexBufferSize);
     if (m_assetFileManager) video::EffectLibrary = &s_effectLibrary;
     collada::installAnimationHooks();
     collada::installParticleHooks();

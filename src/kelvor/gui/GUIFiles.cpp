@@ -13,9 +13,8 @@
 #include "kelvor/io/IVuvARUReader.h"
 #include "kelvor/io/IWriteFile.h"
 #include "kelvor/io/IXMLWriter.h"
+#include "kelvor/io/XmlReading.h"
 #include "kelvor/os/Printer.h"
-
-#include <cwchar>
 
 namespace kelvor::gui {
 
@@ -26,32 +25,10 @@ constexpr const wchar_t* GuiElementTag = L"element";
 constexpr const wchar_t* GuiElementTypeAttribute = L"type";
 constexpr const wchar_t* AttributesTag = L"attributes";
 
-/// Reads past the element the reader stands on, whatever it holds, without recursion.
-void skipElement(io::IXMLReader& reader) {
-    std::size_t open = 1;
-    while (open > 0 && reader.read()) {
-        if (reader.getNodeType() == io::XML_NODE_ELEMENT)
-            ++open;
-        else if (reader.getNodeType() == io::XML_NODE_ELEMENT_END)
-            --open;
-    }
-}
-
-bool isNamed(io::IXMLReader& reader, const wchar_t* name) {
-    return std::wcscmp(reader.getNodeName(), name) == 0;
-}
-
-std::wstring widen(const char* text) {
-    std::wstring wide;
-    for (const char* c = text ? text : ""; *c; ++c) wide += static_cast<wchar_t>(static_cast<unsigned char>(*c));
-    return wide;
-}
-
-std::string narrow(const wchar_t* text) {
-    std::string bytes;
-    for (const wchar_t* c = text ? text : L""; *c; ++c) bytes += static_cast<char>(*c);
-    return bytes;
-}
+using io::isNamed;
+using io::narrow;
+using io::skipElement;
+using io::widen;
 
 }  // namespace
 

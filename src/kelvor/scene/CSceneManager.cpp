@@ -7,6 +7,7 @@
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/io/file/Names.h"
 #include "kelvor/os/Printer.h"
+#include "kelvor/scene/CBatchSceneNode.h"
 #include "kelvor/scene/CSceneManagerRootNode.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/IShadowReceiverTarget.h"
@@ -18,6 +19,7 @@
 #include "kelvor/scene/factory/ISceneNodeAnimatorFactory.h"
 #include "kelvor/scene/mesh/CMeshCache.h"
 #include "kelvor/scene/mesh/IMeshLoader.h"
+#include "kelvor/video/batch/CBatchDriver.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 
 #include <algorithm>

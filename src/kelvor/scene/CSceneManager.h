@@ -4,6 +4,7 @@
 #include "kelvor/core/IReferenceCounted.h"
 #include "kelvor/core/SColor.h"
 #include "kelvor/io/IAttributeExchangingObject.h"
+#include "kelvor/io/IVuvARUReader.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/scene/SceneTypes.h"
 
@@ -21,8 +22,11 @@ class IGUIEnvironment;
 namespace io {
 class IFileSystem;
 class IReadFile;
+class IWriteFile;
+class IXMLWriter;
 }  // namespace io
 namespace video {
+class CBatchDriver;
 class ITexture;
 class IVideoDriver;
 }  // namespace video
@@ -30,6 +34,7 @@ class IVideoDriver;
 
 namespace kelvor::scene {
 
+class CBatchSceneNode;
 class IAnimatedMesh;
 class ICameraSceneNode;
 class IMeshCache;
@@ -38,7 +43,10 @@ class IMeshWriter;
 class ISceneCollisionManager;
 class ISceneNodeAnimatorFactory;
 class ISceneNodeFactory;
+class ISceneUserDataSerializer;
+class ISegmentCompileCallback;
 class IShadowReceiverTarget;
+class ISplitSegmentChoiceCallback;
 enum class E_SCENE_NODE_ANIMATOR_TYPE : std::int32_t;
 enum class EMESH_WRITER_TYPE : std::int32_t {};
 
@@ -99,6 +107,38 @@ public:
     /// Registration without culling.
     virtual void registerSceneNodesCompile(ISceneNode* start);
     virtual void registerSceneNodesCompile(const std::vector<ISceneNode*>& starts);
+
+    // Compilation: a subtree, or a list of them, drawn once through the recording driver into the batches of a batch
+    // node, split on a grid of that cell size or into segments of that many vertex bytes ((0, 0, 0) and 0 split
+    // nothing). Without a target a new batch node is made, not attached; a target keeps its batches and gets the new
+    // ones after them. `defer` leaves the node's post-compile step to the caller. The compiled nodes stay as they are.
+
+    virtual boost::intrusive_ptr<CBatchSceneNode> compile(const std::vector<ISceneNode*>& nodes,
+                                                          CBatchSceneNode* target, bool defer,
+                                                          ISegmentCompileCallback* segmentCallback,
+                                                          ISplitSegmentChoiceCallback* splitCallback,
+                                                          const core::vector3df& cellSize);
+    virtual boost::intrusive_ptr<CBatchSceneNode> compile(const std::vector<ISceneNode*>& nodes,
+                                                          CBatchSceneNode* target, bool defer,
+                                                          ISegmentCompileCallback* segmentCallback,
+                                                          ISplitSegmentChoiceCallback* splitCallback,
+                                                          std::uint32_t byteBudget);
+    virtual boost::intrusive_ptr<CBatchSceneNode> compile(ISceneNode* root, CBatchSceneNode* target, bool defer,
+                                                          ISegmentCompileCallback* segmentCallback,
+                                                          ISplitSegmentChoiceCallback* splitCallback,
+                                                          const core::vector3df& cellSize);
+    virtual boost::intrusive_ptr<CBatchSceneNode> compile(ISceneNode* root, CBatchSceneNode* target, bool defer,
+                                                          ISegmentCompileCallback* segmentCallback,
+                                                          ISplitSegmentChoiceCallback* splitCallback,
+                                                          std::uint32_t byteBudget);
+    /// The recording driver's append buffer, in bytes; the device sets it from its creation parameters before the
+    /// first compilation.
+    void setBatchBufferSizes(std::uint32_t vertexBytes, std::uint32_t indexBytes) {
+        m_batchVertexBytes = vertexBytes;
+        m_batchIndexBytes = indexBytes;
+    }
+    /// Made on first use, with the present sizes.
+    video::CBatchDriver& getBatchDriver();
 
     // For nodes
 
@@ -169,6 +209,19 @@ public:
     /// Always null: the engine writes no mesh format.
     virtual IMeshWriter* createMeshWriter(EMESH_WRITER_TYPE) { return nullptr; }
 
+    // Scene description files
+
+    /// Nodes nested deeper in a file than this are skipped.
+    static constexpr std::uint32_t MaxSceneFileNesting = 256;
+
+    /// Writes the tree, but for debug objects and what lies under them. False when the file cannot be written.
+    virtual bool saveScene(const char* fileName, ISceneUserDataSerializer* userData = nullptr);
+    virtual bool saveScene(io::IWriteFile* file, ISceneUserDataSerializer* userData = nullptr);
+    /// Builds the file's tree under the root, with the factories; unknown types and elements are skipped. False only
+    /// when the file cannot be opened or read as XML.
+    virtual bool loadScene(const char* fileName, ISceneUserDataSerializer* userData = nullptr);
+    virtual bool loadScene(io::IReadFile* file, ISceneUserDataSerializer* userData = nullptr);
+
     /// Hands the event to the active camera; true when that used it.
     virtual bool postEventFromUser(const SEvent& event);
     /// Empties the tree and forgets the shadow receiver targets. The active camera stays.
@@ -201,8 +254,17 @@ private:
     void renderShadowVolumes(video::IVideoDriver& driver);
     void renderShadowReceiver(IShadowReceiverTarget& target);
     boost::intrusive_ptr<IAnimatedMesh> loadMesh(io::IReadFile& file, const char* name);
+    void writeSceneNode(io::IXMLWriter& writer, ISceneNode& node, ISceneUserDataSerializer* userData);
+    /// The node of the element that the reader stands on, with all that it holds.
+    void readSceneNode(io::IXMLReader& reader, ISceneNode* parent, ISceneUserDataSerializer* userData,
+                       std::uint32_t depth);
+    void readSceneNodeBody(io::IXMLReader& reader, ISceneNode* node, ISceneUserDataSerializer* userData,
+                           std::uint32_t depth);
 
     boost::intrusive_ptr<video::IVideoDriver> m_videoDriver;
+    boost::intrusive_ptr<video::CBatchDriver> m_batchDriver;
+    std::uint32_t m_batchVertexBytes = 0x500000;
+    std::uint32_t m_batchIndexBytes = 0xA0000;
     video::IVideoDriver* m_currentDriver;
     io::IFileSystem* m_fileSystem;
     boost::intrusive_ptr<gui::IGUIEnvironment> m_guiEnvironment;

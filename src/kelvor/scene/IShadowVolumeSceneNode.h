@@ -8,6 +8,9 @@
 namespace kelvor::io {
 class IReadFile;
 }
+namespace kelvor::video {
+class CMaterialRenderer;
+}
 
 namespace kelvor::scene {
 
@@ -32,6 +35,10 @@ public:
     static void setupMaterials(video::IVideoDriver* driver);
     /// Counts one user less; the last one releases the material. The technique ids stay.
     static void unSetupMaterials();
+    /// The shadow effect counts from the middle of an 8-bit stencil buffer. For a buffer of other depth (but none)
+    /// the first pass of every technique of `renderer` counts from that buffer's middle, (1 << (bits - 1)) - 1;
+    /// `setupMaterials` does this for its driver's buffer.
+    static void adaptToStencilBits(video::CMaterialRenderer& renderer, std::uint8_t bits);
 
     /// Makes the shared material for a driver; filled in by the layer that reads scene files. Without it the volumes
     /// have no material and are not drawn.

@@ -1,5 +1,8 @@
 #include "tests/game/battle/BattleArena.h"
 
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ICameraSceneNode.h"
+
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
@@ -10,6 +13,8 @@
 #include "game/world/CResourceDic.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/os/Randomizer.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ICameraSceneNode.h"
 #include "tools/sample/Models.h"
 #include "tools/scenefile/Scene.h"
 #include "tools/tables/TableWriter.h"
@@ -36,6 +41,23 @@ void AddLevelOne(const std::string& name, const Fighter& fighter, int rosterInde
 }
 
 }  // namespace
+
+std::string RunLua(const std::string& chunk) {
+    lua_State* L = CScriptManager::GetInstance()->luaState();
+    const int top = lua_gettop(L);
+    std::string answer;
+    if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+        answer = std::string("error: ") + lua_tostring(L, -1);
+    } else if (lua_isnil(L, -1)) {
+        answer = "nil";
+    } else {
+        lua_pushvalue(L, -1);
+        answer = lua_tostring(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_settop(L, top);
+    return answer;
+}
 
 kelvor::video::IVideoDriver* ArenaApp::getDriver() const {
     return &m_device.driver();
@@ -82,15 +104,15 @@ Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& ene
                    damageLua + " end)()\n  ledger[#ledger + 1] = {tt, ti, d}\n  return d\nend\n");
     data.write("data/script/battlescript/balance/evade.lua",
                "function CalculateEvade(at, ai, tt, ti, skill) " + evadeLua + " end\n");
-    std::string camera;
+    std::string cameraHooks;
     for (const char* hook :
          {"CameraAngleInitialize", "CameraAngleUpdate", "CastAttackCameraSettingPlayer", "CastAttackCameraSettingEnemy",
           "AfterAttackCameraSettingPlayer", "AfterAttackCameraSettingEnemy", "CastEndAttackCameraSettingPlayer",
           "CastEndAttackCameraSettingEnemy", "BeforeAttackCameraSettingPlayer", "BeforeAttackCameraSettingEnemy",
           "MoveAfterAttackCameraSettingPlayer", "MoveAfterAttackCameraSettingEnemy"}) {
-        camera += "function " + std::string(hook) + "() end\n";
+        cameraHooks += "function " + std::string(hook) + "() end\n";
     }
-    data.write("data/script/battlescript/cameraangle.lua", camera);
+    data.write("data/script/battlescript/cameraangle.lua", cameraHooks);
     // Without the battle library the answer is left empty, and the rules fall back to the basic attack.
     data.write("data/script/battlescript/ai_script/common_ai.lua", "function GetAIAction(team, index) end\n");
     data.write("data/script/battlescript/balance/critical.lua", "function CalculateCritical(t, i) return 1 end\n");
@@ -128,10 +150,24 @@ Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& ene
     clips[0x0C020001] = "run";
     clips[0x0C020002] = "run";
 
+    kelvor::scene::CSceneManager& scenes = device.sceneManager();
+    sceneCamera = static_cast<kelvor::scene::ICameraSceneNode*>(scenes.addSceneNode("camera"));
+    if (sceneCamera) {
+        sceneCamera->setUpVector({0, 0, 1});
+        sceneCamera->setFOV(1.0f);
+        sceneCamera->setNearValue(10.0f);
+        sceneCamera->setFarValue(30000.0f);
+        scenes.setActiveCamera(sceneCamera);
+    }
+
     ::testing::internal::CaptureStdout();
     CScriptManager::GetInstance()->Create("./data/script", nullptr);
     m_battle = std::make_unique<CBattleManager>(&app, true);
     ::testing::internal::GetCapturedStdout();
+    m_battle->game.battleCamera = &camera;
+    m_battle->game.switchCamera = [this](CCustomCamera* next) { app.currentCamera = next; };
+    m_battle->game.updatePhysics = [this](uint32_t dt) { world.UpdateWorld(dt); };
+    m_battle->game.updateCamera = [this](uint32_t dt) { StepCamera(dt); };
 }
 
 Arena::~Arena() {
@@ -152,7 +188,17 @@ void Arena::Start(GameCommon::ENCOUNT_TYPE encounter, bool escapeAllowed) {
 
 void Arena::Frame(uint32_t ms) {
     m_battle->Update(ms);
-    world.UpdateWorld(static_cast<unsigned>(static_cast<float>(ms) * m_battle->timeScale));
+}
+
+void Arena::StepCamera(uint32_t dt) {
+    if (app.currentCamera == &camera) camera.Update(static_cast<float>(dt));
+    if (sceneCamera && app.currentCamera) {
+        sceneCamera->setPosition(app.currentCamera->GetPos());
+        sceneCamera->setTarget(app.currentCamera->GetPos() + app.currentCamera->GetFrontVec() * 1000.0f);
+        sceneCamera->setUpVector(app.currentCamera->GetUpVec());
+        sceneCamera->updateAbsolutePosition();
+        sceneCamera->recalculateMatrices();
+    }
 }
 
 int Arena::RunToEnd(uint32_t limitMs, uint32_t frameMs) {

@@ -2,6 +2,7 @@
 
 #include "game/app/IAppBase.h"
 #include "game/battle/CBattleManager.h"
+#include "game/camera/CBattleCamera.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
@@ -11,6 +12,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace kelvor::scene {
+class ICameraSceneNode;
+}
 
 namespace battletest {
 
@@ -22,15 +27,20 @@ public:
     kelvor::scene::CSceneManager* getSceneMgr() const override;
     CPhysicalWorld* getPhysicsWorld() const override { return &m_world; }
     CCharacter* getFieldCharacter() const override { return fieldCharacter; }
+    CCustomCamera* getCurrentCamera() const override { return currentCamera; }
     void onQzMenuEvent(const _QzMenuEvent&) override { ++actionsEnded; }
 
     int actionsEnded = 0;
     CCharacter* fieldCharacter = nullptr;
+    CCustomCamera* currentCamera = nullptr;
 
 private:
     support::NullDevice& m_device;
     CPhysicalWorld& m_world;
 };
+
+/// Runs a chunk on the battle's Lua state; its first result as text, "nil", or "error: " and the message.
+std::string RunLua(const std::string& chunk);
 
 /// One side's member: a row of the character table.
 struct Fighter {
@@ -56,7 +66,10 @@ public:
     /// Steps frames until the battle phase is the end (closing the result screen as its command would), or until
     /// `limitMs` of battle time; the frames stepped.
     int RunToEnd(uint32_t limitMs = 30 * 60 * 1000, uint32_t frameMs = 33);
+    /// One frame of the battle; its frame steps the physical world and the camera as the game state's would.
     void Frame(uint32_t ms = 33);
+    /// What the game state's camera step does: the battle camera eases, and the scene's camera takes the current one.
+    void StepCamera(uint32_t dt);
 
     /// The ledger's damage summed by global slot.
     std::map<int, long> LedgerBySlot() const;
@@ -69,6 +82,9 @@ public:
     support::TempDataFolder data;
     CPhysicalWorld world;
     ArenaApp app{device, world};
+    /// The game state's battle camera, made current by the set-up; the scene's camera follows it each frame.
+    CBattleCamera camera;
+    kelvor::scene::ICameraSceneNode* sceneCamera = nullptr;
 
 private:
     std::vector<Fighter> m_heroes, m_enemies;

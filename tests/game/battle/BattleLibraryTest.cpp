@@ -11,29 +11,12 @@
 
 using battletest::Arena;
 using battletest::Fighter;
+using battletest::RunLua;
 
 namespace {
 
 const std::vector<Fighter> Heroes = {{"vuvodud", 140, 60}, {"dudod", 120, 45}};
 const std::vector<Fighter> Wolves = {{"wolf_a", 90, 55}, {"wolf_b", 110, 40}, {"wolf_c", 80, 65}};
-
-/// Runs a chunk on the battle's Lua state; its first result as text, or "error: " and the message.
-std::string RunLua(const std::string& chunk) {
-    lua_State* L = CScriptManager::GetInstance()->luaState();
-    const int top = lua_gettop(L);
-    std::string answer;
-    if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-        answer = std::string("error: ") + lua_tostring(L, -1);
-    } else if (lua_isnil(L, -1)) {
-        answer = "nil";
-    } else {
-        lua_pushvalue(L, -1);
-        answer = lua_tostring(L, -1);
-        lua_pop(L, 1);
-    }
-    lua_settop(L, top);
-    return answer;
-}
 
 }  // namespace
 

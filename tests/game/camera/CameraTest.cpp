@@ -137,6 +137,24 @@ TEST(BattleCamera, AShakeEndsAfter350Milliseconds) {
     EXPECT_EQ(elapsed, 350);
 }
 
+TEST(BattleCamera, TurnsGoTheEnginesWayAPositiveTiltLowersTheViewAndAPositiveSweepTurnsYTowardsX) {
+    // The framing of the battle relies on these signs: more room above the combatants than below tilts positive.
+    CBattleCamera camera;
+    camera.Init({0, 1000, 0}, {0, 0, 0}, {0, 1, 0});
+    camera.SetTargetPosImmediatly({0, 1000, 0});
+    camera.AngleUpDown(10);
+    EXPECT_LT(camera.GetLookGoal().z, -100);
+    EXPECT_NEAR(camera.GetLookGoal().getLength(), 1000, 0.01f);
+    camera.SetPivot({0, 0, 0});
+    camera.SetDestination(vector3df(0, 1000, 0));
+    camera.RotateLeftRight(90, false);
+    EXPECT_NEAR(camera.GetDestination().x, 1000, 0.01f);
+    EXPECT_NEAR(camera.GetDestination().y, 0, 0.01f);
+    camera.SetDestination(vector3df(0, -1000, 0));
+    camera.RotateUpDown(10, false);  // about the right vector (+x): the eye behind the pivot rises
+    EXPECT_GT(camera.GetDestination().z, 100);
+}
+
 TEST(BattleCamera, TurnStepsTakeTheShortWayAndBoundTheirSpeed) {
     CBattleCamera camera;
     float angle = 200;

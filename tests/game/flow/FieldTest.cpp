@@ -114,13 +114,13 @@ TEST_F(Field, AnotherObjectIsTouchedOnlyWithinTheSumOfTheRadii) {
 }
 
 TEST_F(Field, ARoamingMonsterAnywhereInTheListStartsABattleUnlessNpcsDisregardTheLeader) {
-    game.encounter.leaderDisregarded = true;
+    leader->m_disregarded = true;
     CCharNPC* monster = npc("slime", {3000, -3000, 0}, true);
     pass();
     EXPECT_FALSE(game.isStateChangePending());
     EXPECT_TRUE(game.focus.touchedNow.empty()) << "a disregarded leader does not even touch it";
 
-    game.encounter.leaderDisregarded = false;
+    leader->m_disregarded = false;
     pass();
     EXPECT_EQ(game.machine.pending, GAME_BATTLE_LOADING);
     EXPECT_EQ(game.encounter.npc, monster);

@@ -4,6 +4,7 @@
 #include "game/flow/GameState.h"
 #include "game/level/LevelSettings.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/save/SaveGame.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
 #include "game/world/CWorldMapManager.h"
@@ -106,6 +107,57 @@ TEST(LevelLoading, EachSampleLevelLoadsWithItsSceneCollisionObjectsAndPeople) {
         // The boxes come with the property scene, numbered in it, which the level's script adds.
         EXPECT_EQ(countOf<CTreasureBox>(*s.worldMap), level.boxCount);
     }
+}
+
+/// Runs a level loading that the title or the field asked for, to its end or until it leaves for another state.
+bool loadAgain(RunningGame& game) {
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    // The loading screen's ready event moves the loading on.
+    game.stepUntil([] { return state().loading.step == 10 || state().getState() != GAME_LEVEL_LOADING; }, 60);
+    return state().getState() == GAME_LEVEL_LOADING && state().loading.step == 10;
+}
+
+TEST(LevelLoading, APortalsExitNamesWhereTheLeaderArrives) {
+    RunningGame game;
+    ASSERT_TRUE(load(game, "plain1"));
+    state().level.name = "city1";
+    state().level.portalExitName = "from_plain1";
+    ASSERT_TRUE(loadAgain(game));
+    const vector3df at = state().getLeader()->GetPos();
+    EXPECT_NEAR(at.x, 2900, 1);
+    EXPECT_NEAR(at.y, 0, 1);
+    EXPECT_TRUE(state().level.portalExitName.empty());
+    EXPECT_EQ(state().GetWorldMapState("plain1"), 1) << "a level once seen keeps its state";
+}
+
+TEST(LevelLoading, ASavedSlotBringsBackItsLevelAndPlaceAndADamagedOneIsRefused) {
+    RunningGame game;
+    ASSERT_TRUE(load(game, "plain1"));
+    state().getLeader()->SetPos({1234, -2345, 10});
+    ASSERT_TRUE(save::VQ_DoSave(2, &state().progress.saveHeader));
+
+    // Somewhere else, the slot is chosen: its level, and the leader where it stood.
+    state().level.name = "city1";
+    ASSERT_TRUE(loadAgain(game));
+    state().loading.slotToLoad = 2;
+    ASSERT_TRUE(loadAgain(game));
+    EXPECT_EQ(state().level.name, "plain1");
+    const vector3df at = state().getLeader()->GetPos();
+    EXPECT_NEAR(at.x, 1234, 1);
+    EXPECT_NEAR(at.y, -2345, 1);
+    EXPECT_EQ(state().loading.slotToLoad, flow::kNoSlot);
+    EXPECT_EQ(state().progress.saveHeader.version, 0u) << "the slot has been applied";
+
+    // A damaged slot: the title, with the level and slot 0 as they were.
+    const std::string autosave = game.saves.read("VQSave_0.sav");
+    game.saves.write("VQSave_3.sav", std::string_view("not a slot"));
+    state().loading.slotToLoad = 3;
+    EXPECT_FALSE(loadAgain(game));
+    EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 5));
+    EXPECT_EQ(state().level.name, "plain1");
+    EXPECT_NE(state().worldMap->LevelRoot(), nullptr);
+    EXPECT_EQ(game.saves.read("VQSave_0.sav"), autosave);
 }
 
 TEST(LevelLoading, AnUnknownLevelIsReportedAndTheGameGoesBackToTheTitle) {

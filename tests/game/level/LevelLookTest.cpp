@@ -86,3 +86,15 @@ TEST(LevelLook, EachLevelIsDrawnPlainFoggedAndInSepia) {
 }
 
 }  // namespace
+
+namespace {
+
+// The field draws in batches, whose state lives in the device's memory; the game must give it back before the
+// device goes, or the driver's last release reads freed memory.
+TEST(LevelLook, AGameThatHasDrawnTheFieldShutsDownCleanly) {
+    RunningGame game;
+    ASSERT_TRUE(enter(game, "plain1"));
+    for (int i = 0; i < 20; ++i) game.frame();
+}
+
+}  // namespace

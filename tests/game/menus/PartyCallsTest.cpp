@@ -15,15 +15,18 @@
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_Inven.h"
 #include "game/menus/UI_LeaderChange.h"
+#include "game/menus/UI_MiniMap.h"
 #include "game/menus/UI_Shard.h"
 #include "game/menus/UI_SubQuest.h"
 #include "game/menus/UI_Vender.h"
 #include "game/menus/UI_WorldMap.h"
+#include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/world/GameWorldServices.h"
 #include "game/world/WorldServices.h"
 #include "kelvor/core/IReferenceCounted.h"
 #include "platform/Bytes.h"
+#include "platform/Numbers.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/support/FlashFixture.h"
 #include "support/NullDevice.h"
@@ -60,6 +63,7 @@ const std::map<int, std::vector<const char*>> kFunctions = {
       "getInvenItemCnt", "setUseItemCharButton", "setVisibleMainWindow", "swfFree", "processInvenKind"}},
     {MENU_LEADER_CHANGE, {"setStr", "init", "setCharButton", "refreshCharButton", "hideNotify"}},
     {MENU_SUB_QUEST, {"setStr", "init", "setQuestButton", "setLog", "setSelectedQuestIndex"}},
+    {MENU_MINI_MAP, {"setStr", "init", "setHeroIcon", "setMainQuest", "setSubQuest"}},
     {MENU_WORLD_MAP,
      {"setOrgMapName", "setStr", "init", "setMapState", "initAirShip", "setMapIcon", "confirmPopupOK", "cancelPopup",
       "hideBack"}},
@@ -382,6 +386,40 @@ TEST_F(PartyCalls, TheQuestScreenListsQuestsWithTitlesAndLogsTheFiveNewestOnce) 
         << "a one-letter title, no title and quest 1 are not listed; 22 is logged once, at its newest place";
     book.Clear();
     progress.ClearAll();
+}
+
+TEST_F(PartyCalls, TheMiniMapShowsTheCollisionWorldAndTheLeaderFacingItsWay) {
+    GameState& game = *GameState::GetInstance();
+    game.physics = flow::own(new CPhysicalWorld());
+    const COctree::_Triangle ground[] = {{{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}},
+                                         {{0, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}}};
+    game.physics->CreatePhysicsWorld(0, ground);
+    const COctree::_AABBbox extent = game.physics->GetExtent();
+    ASSERT_LE(extent.min.x, 0);
+    ASSERT_GE(extent.max.y, 1000);
+    game.level.name = "plain";
+    const struct {
+        kelvor::core::vector3df facing;
+        int angle;
+    } cases[] = {{{0, 1, 0}, 0}, {{1, 0, 0}, 90}, {{0, -1, 0}, 180}, {{-1, 0, 0}, 270}, {{-1, 1, 5}, 315}};
+    CPlayer& leader = member("vuvodud");
+    leader.SetPos({300, 700, 0});
+    for (const auto& [facing, angle] : cases) {
+        leader.SetDir(facing);
+        calls(MENU_MINI_MAP);
+        party_events::fillMiniMap(game);
+        const std::string log = calls(MENU_MINI_MAP);
+        const std::string init = "init(plain,663,512," + std::to_string(platform::toInt(extent.max.x - extent.min.x)) +
+                                 "," + std::to_string(platform::toInt(extent.min.x)) + ",";
+        EXPECT_NE(log.find(init), std::string::npos) << log;
+        // Placed on the plain's picture of the extent, whose own rule is tested on its own.
+        const auto at =
+            UI_MiniMap::GetImagePos(512, 663, extent.min.x, extent.min.y, extent.max.x, extent.max.y, 300, 700);
+        const std::string icon = "setHeroIcon(" + std::to_string(angle) + "," + std::to_string(platform::toInt(at.x)) +
+                                 "," + std::to_string(platform::toInt(at.y)) + ")";
+        EXPECT_NE(log.find(icon), std::string::npos) << facing.x << "," << facing.y << ": " << log;
+    }
+    game.physics.reset();
 }
 
 TEST_F(PartyCalls, TheChosenQuestIsKeptAndShownAgainOnOpening) {

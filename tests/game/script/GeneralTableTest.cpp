@@ -1,15 +1,28 @@
+#include "BadArguments.h"
 #include "ScriptFixture.h"
+#include "game/characters/CPartySystem.h"
+#include "game/flow/GameState.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/world/CAnimationHelper.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "game/world/CMapObject.h"
+#include "game/world/CNaviGroupManager.h"
+#include "game/world/CResourceDic.h"
+#include "game/world/CWorldMapManager.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 
 namespace scripttest {
 namespace {
 
-using ::testing::Contains;
+using ::testing::IsEmpty;
 
 /// The names of the general table, as the game's scripts know them.
 const char* const kTableNames[] = {"WaitTime",
@@ -216,49 +229,60 @@ const char* const kTableNames[] = {"WaitTime",
                                    "PlayAmbient_Script",
                                    "PlayLevelAmbient_Script"};
 
-/// The families that this program carries: those that need neither the game state nor the application behind them.
-const std::initializer_list<std::span<const luaL_Reg>>& families() {
-    static const std::initializer_list<std::span<const luaL_Reg>> list = {
-        LuaGlue::WaitRows(),      LuaGlue::FlowRows(),      LuaGlue::QuestRows(),   LuaGlue::TrophyRows(),
-        LuaGlue::LevelLinkRows(), LuaGlue::InventoryRows(), LuaGlue::ResourceRows()};
-    return list;
-}
-
-class GeneralTable : public ScriptTest {
+/// The whole table over a game with a level: a leader, an NPC, a switch, an obstacle and an animation object that
+/// has no scene, each known by name.
+class GeneralTable : public LevelScriptTest {
 protected:
     void SetUp() override {
-        ScriptTest::SetUp();
-        createHost(families());
+        LevelScriptTest::SetUp();
+        game.AddPartyMember("vuvodud", "vuvodud", 1);
+        game.party->SetLeader("vuvodud", true);
+        game.AddNPC("npc1", "villager", {100, 0, 0});
+        auto* lever = new CSwitchObject();
+        lever->SetRegistBaseName("switch1");
+        lever->AddAction(1, "on");
+        game.worldMap->AddMapObject(lever);
+        obstacle = std::make_unique<CDynamicObstacle>();
+        obstacle->SetRegistBaseName("obstacle1");
+        ::testing::internal::CaptureStdout();
+        game.worldMap->AddMapObject("nothing.zozi", GOBJ_ANIMATIONHELPER, "helper1");
+        ::testing::internal::GetCapturedStdout();
+        createHost({wholeTable()});
     }
+    void TearDown() override {
+        obstacle.reset();
+        LevelScriptTest::TearDown();
+    }
+
+    std::unique_ptr<CDynamicObstacle> obstacle;
 };
 
-TEST_F(GeneralTable, RegistersOnlyNamesOfTheTableAndEachOnce) {
-    const std::set<std::string> known(std::begin(kTableNames), std::end(kTableNames));
+TEST_F(GeneralTable, RegistersEveryNameOfTheTableOnce) {
+    const std::set<std::string> expected(std::begin(kTableNames), std::end(kTableNames));
     std::set<std::string> registered;
-    for (auto family : families()) {
-        for (const luaL_Reg& row : family) {
-            EXPECT_TRUE(known.count(row.name)) << row.name;
-            EXPECT_TRUE(registered.insert(row.name).second) << row.name;
-            EXPECT_NE(row.func, nullptr) << row.name;
-        }
+    for (const luaL_Reg& row : wholeTable()) {
+        EXPECT_TRUE(registered.insert(row.name).second) << row.name;
+        EXPECT_NE(row.func, nullptr) << row.name;
     }
+    std::vector<std::string> missing, extra;
+    std::set_difference(expected.begin(), expected.end(), registered.begin(), registered.end(),
+                        std::back_inserter(missing));
+    std::set_difference(registered.begin(), registered.end(), expected.begin(), expected.end(),
+                        std::back_inserter(extra));
+    EXPECT_THAT(missing, IsEmpty());
+    EXPECT_THAT(extra, IsEmpty());
 }
 
 TEST_F(GeneralTable, EveryRowSurvivesMissingAndMistypedArguments) {
-    start("while true do VQ.WaitTime(0) VQ.Trace('bystander') end");
-    const char* const argumentLists[] = {"()", "({}, {}, {}, {}, {}, {}, {}, {})", "(nil, 1, 'x', true, {}, 2, 3, 4)",
-                                         "('x', 'y', 'z', 'w', 'v', 'u', 't', 's')"};
+    std::vector<std::string> designators = {"'char'", "'npc1'", "'switch1'", "'obstacle1'", "'helper1'"};
+    for (const char* name : {"char", "npc1", "switch1", "obstacle1", "helper1"})
+        designators.push_back(std::to_string(LuaGlue::GetBaseObject(std::string_view(name))->GetObjectID()));
+    const std::vector<std::string> lists = badArgumentLists(designators);
     ::testing::internal::CaptureStdout();
-    for (auto family : families()) {
-        for (const luaL_Reg& row : family) {
-            takeTrace();
-            for (const char* arguments : argumentLists) start(("VQ." + std::string(row.name) + arguments).c_str());
-            frame();
-            frame();
-            EXPECT_THAT(takeTrace(), Contains("bystander")) << row.name;
-        }
-    }
+    const auto outcomes = callEveryRowBadly("VQ", wholeTable(), lists, [&] { frame(); });
     ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(outcomes.size(), wholeTable().size());
+    for (const BadCallOutcome& outcome : outcomes) EXPECT_TRUE(outcome.bystanderWentOn) << outcome.row;
 }
 
 }  // namespace

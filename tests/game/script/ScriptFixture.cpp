@@ -1,6 +1,12 @@
 #include "ScriptFixture.h"
 
 #include "game/data/DataFiles.h"
+#include "game/flow/GameState.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "game/world/CNaviGroupManager.h"
+#include "game/world/CResourceDic.h"
+#include "game/world/CWorldMapManager.h"
 
 namespace scripttest {
 
@@ -90,6 +96,26 @@ std::vector<std::string> ScriptTest::takeTrace() {
     std::vector<std::string> lines;
     lines.swap(trace());
     return lines;
+}
+
+LevelScriptTest::LevelScriptTest() : game(*GameState::GetInstance()) {}
+
+void LevelScriptTest::SetUp() {
+    ScriptTest::SetUp();
+    game.worldMap = flow::own(new CWorldMapManager());
+    game.physics = flow::own(new CPhysicalWorld());
+    constexpr float kEdge = 10000;
+    const COctree::_Triangle floor[] = {{{-kEdge, -kEdge, 0}, {kEdge, -kEdge, 0}, {kEdge, kEdge, 0}},
+                                        {{-kEdge, -kEdge, 0}, {kEdge, kEdge, 0}, {-kEdge, kEdge, 0}}};
+    game.physics->CreatePhysicsWorld(0, floor);
+    CResourceDic::GetInstance()->AddResource({"villager", "villager.zozi", "villager_ani.zozi"});
+}
+
+void LevelScriptTest::TearDown() {
+    ScriptTest::TearDown();
+    GameState::FreeInstance();
+    CNaviGroupManager::GetInstance()->ClearAll();
+    CBaseObjectIndex::GetInstance()->ClearAll();
 }
 
 }  // namespace scripttest

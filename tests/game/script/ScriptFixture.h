@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+class GameState;
+
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -51,6 +53,24 @@ protected:
 private:
     bool m_packed = true;
     std::vector<luaL_Reg> m_rows;
+};
+
+/// The whole general table, without its end row. It brings the whole game with it, so it stands apart from the
+/// fixtures, in WholeTable.cpp.
+std::span<const luaL_Reg> wholeTable();
+
+/// A host as above over a level of the game state: its world map, and a physical world whose floor is the plane
+/// z = 0 and which knows the resource "villager" for NPCs. SetUp builds the level only; the test or a subclass makes
+/// the host. The game state and the registry are emptied at the end.
+class LevelScriptTest : public ScriptTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    GameState& game;
+
+public:
+    LevelScriptTest();
 };
 
 }  // namespace scripttest

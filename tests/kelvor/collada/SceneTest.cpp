@@ -1,7 +1,10 @@
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/mesh/CModularSkinnedMesh.h"
 #include "kelvor/collada/mesh/CSkinnedMesh.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
+#include "kelvor/io/IAttributes.h"
+#include "kelvor/io/IFileSystem.h"
 #include "kelvor/res/HandleTable.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
@@ -9,6 +12,7 @@
 #include "kelvor/video/material/CMaterial.h"
 #include "kelvor/video/material/CMaterialRenderer.h"
 #include "kelvor/video/material/CMaterialVertexAttributeMap.h"
+#include "kelvor/video/mesh/CMeshBuffer.h"
 #include "support/GlDevice.h"
 #include "support/Png.h"
 #include "tools/effects/Parser.h"
@@ -318,6 +322,98 @@ TEST_F(Scenes, EachSkinningTechniqueDrawsTheSamePicture) {
             differing += !pictures[0].pixels[p].isNear(pictures[i].pixels[p], 8);
         EXPECT_LE(differing, 8) << effects[i];
     }
+}
+
+/// The node below the scene's first node, or null.
+scene::ISceneNode* firstGrandchild(collada::CRootSceneNode& root) {
+    if (root.getChildren().empty()) return nullptr;
+    const auto& children = (*root.getChildren().begin())->getChildren();
+    return children.empty() ? nullptr : *children.begin();
+}
+
+TEST_F(Scenes, ModulesOfOneMaterialDrawInOneMergedBufferAsTheirSkinDoesAndSwitch) {
+    ASSERT_TRUE(support::writePng(device.data / "halves.png", halves()));
+    write("skin.zozi", skinnedQuad("Textured"));
+    const auto plain = CColladaDatabase::constructScene(&device.driver(), "skin.zozi", nullptr);
+    ASSERT_TRUE(plain);
+    const support::Picture alone = draw(plain, "modules-one-skin");
+    CResFileManager::Inst->unloadAll();
+
+    // The same skin in two categories, so that both modules share the material and merge.
+    scenefile::Scene scene = skinnedQuad("Textured");
+    const scenefile::Instance module = scenefile::placeController("skin", {"picture"});
+    scene.nodes[0].instances = {{.type = collada::SInstance::Type::ModularSkin,
+                                 .categories = {{"body", "#skin", {module}}, {"copy", "#skin", {module}}}}};
+    write("modules.zozi", scene);
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "modules.zozi", nullptr);
+    ASSERT_TRUE(root);
+    auto* node = dynamic_cast<collada::CModularSkinnedMeshSceneNode*>(firstGrandchild(*root));
+    ASSERT_TRUE(node);
+    collada::CModularSkinnedMesh& mesh = *node->getModularMesh();
+    ASSERT_EQ(mesh.getMeshBufferCount(), 1u);
+    ASSERT_TRUE(mesh.isMerged(0));
+    EXPECT_EQ(mesh.getBufferSlots(0), (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(node->getCurrentModuleName(1), std::string("#skin"));
+
+    // The second module's indices are the first one's moved past its vertices.
+    const auto merged = mesh.getMeshBuffer(0);
+    const std::uint32_t half = merged->getPrimitiveStream().elementCount / 2;
+    const std::uint32_t vertices = merged->getPrimitiveStream().getVertexCount() / 2;
+    {
+        const video::CPrimitiveStream::SMapBuffer<const std::uint16_t> indices(merged->getPrimitiveStream());
+        for (std::uint32_t k = 0; k < half; ++k) EXPECT_EQ(indices[k + half], indices[k] + vertices) << k;
+    }
+    EXPECT_EQ(draw(root, "modules-merged"), alone);
+
+    // The categories are enumerations of their modules; "not used (-1)" empties one.
+    const auto attributes = device->getFileSystem()->createEmptyAttributes();
+    node->serializeAttributes(attributes.get());
+    EXPECT_STREQ(attributes->getEnum("body"), "#skin");
+    attributes->setAttribute("copy", "not used (-1)");
+    node->deserializeAttributes(attributes.get());
+    EXPECT_EQ(node->getCurrentModuleId(0), 0);
+    EXPECT_EQ(node->getCurrentModuleId(1), -1);
+    // With one category left empty the other still draws the skin; with both, nothing is drawn.
+    EXPECT_EQ(draw(root, "modules-one"), alone);
+    node->setCategoryModule(0, -1);
+    EXPECT_EQ(mesh.getMeshBufferCount(), 0u);
+    const support::Picture none = draw(root, "modules-none");
+    EXPECT_TRUE(none.at(20, 24).isNear(Black)) << none.at(20, 24);
+    node->setCategoryModule("body", "#skin");
+    EXPECT_EQ(draw(root, "modules-back"), alone);
+    EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
+}
+
+TEST_F(Scenes, ModulesTooLargeToShareSixteenBitIndicesMergeIntoSeparateBuffers) {
+    ASSERT_TRUE(support::writePng(device.data / "halves.png", halves()));
+    // A skin whose triangles span 40,000 vertices: two of them cannot share 16-bit indices.
+    scenefile::Scene scene = skinnedQuad("Textured");
+    constexpr std::uint32_t Count = 40000;
+    scenefile::Geometry big{.id = "big",
+                            .positions = std::vector<core::vector3df>(Count, {0, 0, 0}),
+                            .texCoords = {std::vector<core::vector2df>(Count, {0, 0})},
+                            .groups = {{{0, 1, Count - 1}}}};
+    scene.geometries.push_back(big);
+    scene.skins.push_back(scene.skins[0]);
+    scene.skins.back().id = "bigSkin";
+    scene.skins.back().source = "big";
+    scene.skins.back().influences.assign(Count, {{0, 1}});
+    const scenefile::Instance module = scenefile::placeController("bigSkin", {"picture"});
+    scene.nodes[0].instances = {{.type = collada::SInstance::Type::ModularSkin,
+                                 .categories = {{"one", "#bigSkin", {module}}, {"two", "#bigSkin", {module}}}}};
+    write("big.zozi", scene);
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "big.zozi", nullptr);
+    ASSERT_TRUE(root);
+    auto* node = dynamic_cast<collada::CModularSkinnedMeshSceneNode*>(firstGrandchild(*root));
+    ASSERT_TRUE(node);
+    const collada::CModularSkinnedMesh& mesh = *node->getModularMesh();
+    ASSERT_EQ(mesh.getMeshBufferCount(), 2u);
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(mesh.isMerged(i));
+        EXPECT_EQ(mesh.getMeshBuffer(i)->getPrimitiveStream().getVertexCount(), Count);
+    }
+    draw(root, "modules-big");
+    EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/mesh/CModularSkinnedMesh.h"
 #include "kelvor/collada/mesh/CMorphingMesh.h"
 #include "kelvor/collada/mesh/CSkinnedMesh.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/node/NodeTypes.h"
+#include "kelvor/collada/records/NodeRecords.h"
 #include "kelvor/core/CMatrix4.h"
 #include "kelvor/scene/IMeshSceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
@@ -258,6 +260,22 @@ TEST_F(Morphs, AnimatedWeightsChangeTheBlend) {
     EXPECT_EQ(mesh->getWeight(2), 0.0f) << "out of range";
     expectNear(blend(*mesh)[2], {0, 1, 0.5f * -4});
     EXPECT_EQ(mesh->clone(), nullptr);
+}
+
+TEST(ModularSkins, SlotsBeyondTheCategoriesAreEmptyAndANegativeExtraCountAddsNone) {
+    collada::SInstanceModularSkin record{};
+    record.extraSlotCount = -5;
+    const collada::CModularSkinnedMesh none(CColladaDatabase(), &record, nullptr, -1, true, nullptr);
+    EXPECT_EQ(none.getModuleCount(), 0u);
+    EXPECT_EQ(none.getMeshBufferCount(), 0u);
+
+    record.extraSlotCount = 3;
+    collada::CModularSkinnedMesh extra(CColladaDatabase(), &record, nullptr, -1, true, nullptr);
+    EXPECT_EQ(extra.getModuleCount(), 3u);
+    extra.setCategoryModule(2, 0, true);  // a slot without a category has no module to take
+    EXPECT_EQ(extra.getCurrentModuleId(2), -1);
+    EXPECT_EQ(extra.getCategoryName(0), nullptr);
+    EXPECT_EQ(extra.getModuleId("#anything"), -1);
 }
 
 }  // namespace

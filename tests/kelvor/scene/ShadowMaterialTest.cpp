@@ -6,10 +6,13 @@
 #include "kelvor/scene/shadow/CShadowVolumeSceneNode.h"
 #include "kelvor/scene/stock/CAnimatedMeshSceneNode.h"
 #include "kelvor/video/material/CMaterial.h"
+#include "kelvor/video/material/CMaterialRenderer.h"
 #include "support/GlDevice.h"
 #include "support/SampleEffects.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,34 @@ TEST(ShadowMaterial, TheFirstVolumeLoadsItsFiveTechniquesAndTheLastReleasesIt) {
     second = nullptr;
     EXPECT_FALSE(IShadowVolumeSceneNode::Material);
     EXPECT_EQ(IShadowVolumeSceneNode::TechniqueDraw, 4);
+}
+
+TEST(ShadowMaterial, OtherStencilDepthsCountFromTheirOwnMiddleInEachTechniquesFirstPass) {
+    support::GlDevice device;
+    ASSERT_TRUE(support::installSampleEffects(device.data.path(), "ShadowVolume"));
+    const auto cube = scene::createCubeMesh(video::VertexMask::Position, &device.driver(), 2);
+    const auto node =
+        makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1, scene::ESVT_STATIC_ZPASS_TRIANGLES, 100.0f);
+    ASSERT_TRUE(IShadowVolumeSceneNode::Material);
+    video::CMaterialRenderer& renderer = *IShadowVolumeSceneNode::Material->getMaterialRenderer();
+    const auto firstPassReferences = [&renderer] {
+        std::vector<unsigned> references;
+        for (std::uint8_t technique = 0; technique < renderer.getTechniqueCount(); ++technique)
+            references.push_back(renderer.getPass(technique, 0).RenderState.StencilFuncRef);
+        return references;
+    };
+    // The device's buffer has 8 bits: the effect's own values, the middle of 8 bits.
+    ASSERT_EQ(device.driver().getStencilBits(), 8);
+    EXPECT_EQ(firstPassReferences(), std::vector<unsigned>(5, 127));
+
+    const struct {
+        std::uint8_t bits;
+        unsigned reference;
+    } cases[] = {{1, 0}, {4, 7}, {8, 7}, {0, 7}, {7, 63}};  // 8 and 0 leave what there is.
+    for (const auto& [bits, reference] : cases) {
+        IShadowVolumeSceneNode::adaptToStencilBits(renderer, bits);
+        EXPECT_EQ(firstPassReferences(), std::vector<unsigned>(5, reference)) << int(bits);
+    }
 }
 
 TEST(ShadowMaterial, AnAnimatedNodeHasOneShadowAtATime) {

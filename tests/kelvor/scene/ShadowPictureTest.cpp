@@ -43,8 +43,8 @@ struct ShadowPicture : testing::TestWithParam<std::uint32_t> {
     support::GlDevice device{{96, 72}};
 };
 
-// Each method on a device of its own: a second frame on one device draws no shadow yet, whatever the method.
-TEST_P(ShadowPicture, ACubeShadowsTheFloorWhereRaysToTheLightMeetIt) {
+// Two frames on one device, so that what a frame leaves in the driver cannot hide the shadow of the next.
+TEST_P(ShadowPicture, ACubeShadowsTheFloorWhereRaysToTheLightMeetItInEveryFrame) {
     constexpr std::uint32_t Mask = video::VertexMask::Position | video::VertexMask::Color0;
     scene::CSceneManager& scenes = device.sceneManager();
     scenes.setShadowColor(video::SColor(0, 0, 0, 160));
@@ -75,43 +75,50 @@ TEST_P(ShadowPicture, ACubeShadowsTheFloorWhereRaysToTheLightMeetIt) {
         const auto shadow = makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1, type, 1000.0f);
         ASSERT_TRUE(scene::IShadowVolumeSceneNode::Material) << "the shadow material did not load";
         cubeNode->addChild(shadow.get());
-        scenes.update(0, false);
-        shadow->updateShadowVolumes();
-        device.beginFrame({0, 0, 80});
-        scenes.drawAll();
-        const support::Picture picture = device.endFrame("shadow-" + std::to_string(type));
+        for (int frame = 0; frame < 2; ++frame) {
+            // Drawing begins by emptying the driver's lights, so a light of the driver's own is added for each frame,
+            // as a light node would add itself.
+            if (frame > 0) device.driver().addDynamicLight(light);
+            scenes.update(0, false);
+            shadow->updateShadowVolumes();
+            device.beginFrame({0, 0, 80});
+            scenes.drawAll();
+            const support::Picture picture =
+                device.endFrame("shadow-" + std::to_string(type) + "-" + std::to_string(frame));
 
-        // What ray casting says of a pixel: 1 hidden from the light, 0 lit, -1 not the floor or too near an edge.
-        const scene::ISceneCollisionManager& collisions = *scenes.getSceneCollisionManager();
-        const auto expected = [&](int x, int y) {
-            const core::line3df ray = collisions.getRayFromScreenCoordinates({x, y});
-            const vector3df direction = ray.end - ray.start;
-            if (direction.y >= 0) return -1;
-            const vector3df ground = ray.start + direction * ((-3 - ray.start.y) / direction.y);
-            if (segmentHitsBox(ray.start, ground, 1.05f) || std::abs(ground.x) > 19 || std::abs(ground.z) > 19)
-                return -1;  // The cube itself, or past the floor.
-            const bool hidden = segmentHitsBox(ground, lightAt, 1);
-            if (segmentHitsBox(ground, lightAt, 0.97f) != hidden || segmentHitsBox(ground, lightAt, 1.03f) != hidden)
-                return -1;
-            return hidden ? 1 : 0;
-        };
-        int compared = 0, wrong = 0, hiddenCount = 0;
-        for (int y = 1; y + 1 < picture.height; ++y) {
-            for (int x = 1; x + 1 < picture.width; ++x) {
-                const int here = expected(x, y);
-                // A pixel is sampled at its centre, the ray goes through its corner: both must agree.
-                if (here < 0 || expected(x + 1, y) != here || expected(x, y + 1) != here ||
-                    expected(x + 1, y + 1) != here)
-                    continue;
-                const bool dark = picture.at(x, y).r < 200;
-                ++compared;
-                hiddenCount += here;
-                wrong += dark != (here == 1);
+            // What ray casting says of a pixel: 1 hidden from the light, 0 lit, -1 not the floor or too near an edge.
+            const scene::ISceneCollisionManager& collisions = *scenes.getSceneCollisionManager();
+            const auto expected = [&](int x, int y) {
+                const core::line3df ray = collisions.getRayFromScreenCoordinates({x, y});
+                const vector3df direction = ray.end - ray.start;
+                if (direction.y >= 0) return -1;
+                const vector3df ground = ray.start + direction * ((-3 - ray.start.y) / direction.y);
+                if (segmentHitsBox(ray.start, ground, 1.05f) || std::abs(ground.x) > 19 || std::abs(ground.z) > 19)
+                    return -1;  // The cube itself, or past the floor.
+                const bool hidden = segmentHitsBox(ground, lightAt, 1);
+                if (segmentHitsBox(ground, lightAt, 0.97f) != hidden ||
+                    segmentHitsBox(ground, lightAt, 1.03f) != hidden)
+                    return -1;
+                return hidden ? 1 : 0;
+            };
+            int compared = 0, wrong = 0, hiddenCount = 0;
+            for (int y = 1; y + 1 < picture.height; ++y) {
+                for (int x = 1; x + 1 < picture.width; ++x) {
+                    const int here = expected(x, y);
+                    // A pixel is sampled at its centre, the ray goes through its corner: both must agree.
+                    if (here < 0 || expected(x + 1, y) != here || expected(x, y + 1) != here ||
+                        expected(x + 1, y + 1) != here)
+                        continue;
+                    const bool dark = picture.at(x, y).r < 200;
+                    ++compared;
+                    hiddenCount += here;
+                    wrong += dark != (here == 1);
+                }
             }
+            EXPECT_GT(hiddenCount, 50) << type;
+            EXPECT_GT(compared, 2000) << type;
+            EXPECT_EQ(wrong, 0) << type << " of " << compared << " frame " << frame;
         }
-        EXPECT_GT(hiddenCount, 50) << type;
-        EXPECT_GT(compared, 2000) << type;
-        EXPECT_EQ(wrong, 0) << type << " of " << compared;
         shadow->remove();
     }
     device.driver().deleteAllDynamicLights();

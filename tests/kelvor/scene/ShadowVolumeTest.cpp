@@ -7,6 +7,9 @@
 #include "kelvor/video/material/CLight.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
 
+#include "kelvor/io/CMemoryWriteFile.h"
+
+#include <cstring>
 #include <set>
 
 namespace {
@@ -185,6 +188,50 @@ TEST_F(ShadowVolumes, IndexCountsFollowTheMethod) {
         EXPECT_EQ(shadow->getVolumes()[0].indexCount, count) << type;
         shadow->remove();
     }
+}
+
+TEST_F(ShadowVolumes, TheFileHoldsOneMeshInEitherByteOrder) {
+    // One triangle facing the light, by facing triangles with caps: two caps and three walls.
+    const auto triangle = makeRef<CMesh>();
+    const auto streams = video::CVertexStreams::allocate(video::VertexMask::Position);
+    const std::vector<vector3df> positions = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    streams->setupStreams(makeBuffer(video::E_BUFFER_TYPE::Vertex, positions));
+    streams->setVertexCount(3);
+    const std::vector<std::uint16_t> indices = {0, 1, 2};
+    triangle->addMeshBuffer(makeRef<CMeshBuffer>(
+        streams, video::CPrimitiveStream::indexed(video::E_PRIMITIVE_TYPE::Triangles,
+                                                  makeBuffer(video::E_BUFFER_TYPE::Index, indices), 3, 3)));
+    addLight(video::E_LIGHT_TYPE::Point, {0.3f, 5, 0.3f});
+    CShadowVolumeSceneNode* shadow = addShadow(triangle, ESVT_DYNAMIC_ZFAIL_TRIANGLES);
+
+    io::CMemoryWriteFile untouched;
+    EXPECT_EQ(shadow->save(&untouched, false, {}, os::EE_BIG), 0u);
+    EXPECT_EQ(untouched.getBufferSize(), 0);
+
+    io::CMemoryWriteFile little, big;
+    const std::uint32_t written = shadow->save(&little, true, {}, os::EE_LITTLE);
+    ASSERT_EQ(shadow->save(&big, true, {}, os::EE_BIG), written);
+    const auto field = [](const io::CMemoryWriteFile& file, std::size_t at, std::size_t size) {
+        std::vector<std::uint8_t> bytes(size);
+        std::memcpy(bytes.data(), file.getBuffer() + at, size);
+        return bytes;
+    };
+    const auto reversed = [](std::vector<std::uint8_t> bytes) {
+        std::reverse(bytes.begin(), bytes.end());
+        return bytes;
+    };
+    std::uint32_t vertexCount = 0, indexCount = 0;
+    std::memcpy(&vertexCount, little.getBuffer() + 31, 4);
+    std::memcpy(&indexCount, little.getBuffer() + 35 + 12 * vertexCount, 4);
+    EXPECT_EQ(indexCount, 24u);
+    EXPECT_EQ(written, 43 + 12 * vertexCount + 2 * indexCount);
+    EXPECT_EQ(field(big, 0, 4), field(little, 0, 4));
+    EXPECT_EQ(field(big, 4, 2), (std::vector<std::uint8_t>{0x12, 0x34}));
+    EXPECT_EQ(field(big, 6, 1), field(little, 6, 1));
+    // Every field of more than one byte is turned round: the box, a position, an index and the closing count.
+    for (const auto& [at, size] :
+         {std::pair{7u, 4u}, {27u, 4u}, {31u, 4u}, {35u, 4u}, {39u + 12 * vertexCount, 2u}, {written - 2, 2u}})
+        EXPECT_EQ(field(big, at, size), reversed(field(little, at, size))) << at;
 }
 
 TEST_F(ShadowVolumes, LightsOutOfReachOrAtTheOriginCastNothing) {

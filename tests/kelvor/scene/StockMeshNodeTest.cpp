@@ -155,7 +155,9 @@ TEST_F(StockMeshNodes, TheFactoryMakesEveryListedTypeButTheShadowVolume) {
         {"mesh", Type::Mesh},         {"light", Type::Light},
         {"empty", Type::Empty},       {"dummyTransformation", Type::DummyTransformation},
         {"camera", Type::Camera},     {"animatedMesh", Type::AnimatedMesh},
-        {"cameraMaya", Type::Camera}, {"cameraFPS", Type::Camera}};
+        {"cameraMaya", Type::Camera}, {"cameraFPS", Type::Camera},
+        {"terrain", Type::Terrain},   {"particleSystem", Type::ParticleSystem},
+        {"skyBox", Type::SkyBox},     {"billBoard", Type::Billboard}};
     for (const auto& [name, type] : made) {
         const auto node = factory.addSceneNode(name, nullptr);
         ASSERT_TRUE(node) << name;

@@ -50,3 +50,47 @@ TEST(SampleBuilder, FailsAStepWithTheLineOfTheMistake) {
     EXPECT_NE(errors.find("BAD.csv"), std::string::npos) << errors;
     EXPECT_FALSE(std::filesystem::exists(output / "data/odsbinary/BAD.she"));
 }
+
+TEST(SampleBuilder, ALevelBecomesItsSceneAndItsPropertyScenesAndScriptsGoWhereTheGameReadsThem) {
+    const support::TempFolder source;
+    const support::TempFolder output;
+    source.write("levels/yard.level",
+                 "level yard\n"
+                 "ground -100 -100 100 100 0 90 90 90  # the floor\n"
+                 "at 0 0 0 type=character name=start\n"
+                 "props yard_boxes\n"
+                 "at 10 0 0 type=treasurebox name=b1 resource=treasurebox\n");
+    source.write("scripts/startup/resourcedic.lua", "-- names\n");
+    source.write("scripts/levelscript/yard.lua", "-- the yard\n");
+    const sample::Context context{source.path(), output.path()};
+    EXPECT_TRUE(runStep(context, "levels"));
+    EXPECT_TRUE(runStep(context, "scripts"));
+    EXPECT_TRUE(std::filesystem::exists(output / "data/3d/level/yard.zozi"));
+    EXPECT_TRUE(std::filesystem::exists(output / "data/3d/level/yard_boxes.zozi"));
+    EXPECT_EQ(output.read("data/script/resourcedic.lua"), "-- names\n");
+    EXPECT_EQ(output.read("data/script/resourcedic_low.lua"), "-- names\n");
+    EXPECT_EQ(output.read("data/script/levelscript/yard.lua"), "-- the yard\n");
+}
+
+TEST(SampleBuilder, ALevelsMistakesAreReportedWithTheirLines) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"level yard\nground 0 0 ten 10 0 1 1 1\n", "yard.level:2: 'ten' is no number"},
+        {"level yard\nwall 0 0\n", "yard.level:2: cannot read 'wall'"},
+        {"level yard\nat 0 0 0 type=npc name\n", "yard.level:2: 'name' is no key=value"},
+        {"level yard\nroom hall\nground 0 0 1 1 0 1 1 1\n", "the room hall has no 'end'"},
+        {"ground 0 0 1 1 0 1 1 1\n", "no 'level' line"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const support::TempFolder source;
+        const support::TempFolder output;
+        source.write("levels/yard.level", text);
+        const sample::Context context{source.path(), output.path()};
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(runStep(context, "levels")) << text;
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find(expected), std::string::npos) << errors;
+    }
+}

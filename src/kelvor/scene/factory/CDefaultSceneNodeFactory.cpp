@@ -8,11 +8,14 @@
 #include "kelvor/scene/animator/CSceneNodeAnimatorCameraMaya.h"
 #include "kelvor/scene/mesh/CMesh.h"
 #include "kelvor/scene/mesh/GeometryCreator.h"
+#include "kelvor/scene/particle/CParticleSystemSceneNode.h"
 #include "kelvor/scene/stock/CAnimatedMeshSceneNode.h"
 #include "kelvor/scene/stock/CBillboardSceneNode.h"
 #include "kelvor/scene/stock/CDummyTransformationSceneNode.h"
 #include "kelvor/scene/stock/CMeshSceneNode.h"
 #include "kelvor/scene/stock/CSkyBoxSceneNode.h"
+#include "kelvor/scene/stock/CTerrainSceneNode.h"
+#include "kelvor/video/buffer/VertexAttributes.h"
 #include "kelvor/video/texture/ITexture.h"
 
 #include <algorithm>
@@ -88,6 +91,16 @@ NodePtr createBillboard(const Services& services) {
                                         core::dimension2d<float>(0, 0), white, white);
 }
 
+NodePtr createTerrain(const Services& services) {
+    constexpr std::uint32_t SecondTexCoords = video::VertexMask::TexCoord1;
+    constexpr std::int32_t MaxLOD = 17;
+    return makeRef<CTerrainSceneNode>(services.fileSystem, -1, SecondTexCoords, MaxLOD, E_TERRAIN_PATCH_SIZE::ETPS_17);
+}
+
+NodePtr createParticleSystem(const Services&) {
+    return makeRef<CParticleSystemSceneNode>(true);
+}
+
 CDefaultSceneNodeFactory::TextNodeMaker g_textNodeMaker = nullptr;
 
 NodePtr createText(const Services& services) {
@@ -104,7 +117,7 @@ constexpr SSceneNodeTypePair Types[] = {
     {Type::Cube, "cube", createCube},
     {Type::Sphere, "sphere", createSphere},
     {Type::Text, "text", createText},
-    {Type::Terrain, "terrain", nullptr},
+    {Type::Terrain, "terrain", createTerrain},
     {Type::SkyBox, "skyBox", createSkyBox},
     {Type::ShadowVolume, "shadowVolume", nullptr},
     {Type::Mesh, "mesh", createMesh},
@@ -114,7 +127,7 @@ constexpr SSceneNodeTypePair Types[] = {
     {Type::Camera, "camera", createCamera},
     {Type::Billboard, "billBoard", createBillboard},
     {Type::AnimatedMesh, "animatedMesh", createAnimatedMesh},
-    {Type::ParticleSystem, "particleSystem", nullptr},
+    {Type::ParticleSystem, "particleSystem", createParticleSystem},
     {Type::CameraMaya, "cameraMaya", createMayaCamera},
     {Type::CameraFPS, "cameraFPS", createFPSCamera},
 };

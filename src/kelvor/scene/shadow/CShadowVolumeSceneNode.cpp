@@ -1,5 +1,7 @@
 #include "kelvor/scene/shadow/CShadowVolumeSceneNode.h"
 
+#include "kelvor/os/byteswap.h"
+
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/io/IWriteFile.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -304,8 +306,21 @@ void CShadowVolumeSceneNode::render(RenderData data) {
 }
 
 std::uint32_t CShadowVolumeSceneNode::save(const char* path, bool enabled, const core::matrix4& matrix) {
-    if (!enabled) return 0;
+    if (!enabled || !getSceneManager() || !getSceneManager()->getFileSystem()) return 0;
+    const boost::intrusive_ptr<io::IWriteFile> file =
+        getSceneManager()->getFileSystem()->createAndWriteFile(path, false);
+    return file ? save(file.get(), enabled, matrix, os::EE_LITTLE) : 0;
+}
+
+std::uint32_t CShadowVolumeSceneNode::save(io::IWriteFile* file, bool enabled, const core::matrix4& matrix,
+                                           os::E_ENDIAN order) {
+    if (!enabled || !file) return 0;
     updateShadowVolumes();
+    // Vertices are told apart by 16-bit keys, which more slots than that would confuse: such volumes are not written.
+    std::uint32_t slots = 0;
+    for (const SShadowVolume& volume : getVolumes()) slots += volume.vertexCapacity;
+    if (slots > 0xFFFF) return 0;
+
     // One mesh, its vertices numbered in the order the indices first meet them.
     std::unordered_map<std::uint16_t, std::uint16_t> numbers;
     std::vector<vector3df> positions;
@@ -321,16 +336,17 @@ std::uint32_t CShadowVolumeSceneNode::save(const char* path, bool enabled, const
         }
         before += volume.vertexCapacity;
     }
-    if (!getSceneManager() || !getSceneManager()->getFileSystem()) return 0;
-    const boost::intrusive_ptr<io::IWriteFile> file =
-        getSceneManager()->getFileSystem()->createAndWriteFile(path, false);
-    if (!file) return 0;
+
     std::uint32_t total = 0;
     const auto put = [&](const void* data, std::size_t size) {
         const std::int32_t written = file->write(data, static_cast<std::int32_t>(size));
         total += written > 0 ? static_cast<std::uint32_t>(written) : 0;
     };
-    const auto value = [&](auto field) { put(&field, sizeof field); };
+    const bool swapped = order == os::EE_BIG;
+    const auto value = [&](auto field) {
+        if (swapped) field = os::byteswap(field);
+        put(&field, sizeof field);
+    };
     put("STSV", 4);
     value(std::uint16_t{0x1234});
     value(static_cast<std::uint8_t>(m_depthFail));

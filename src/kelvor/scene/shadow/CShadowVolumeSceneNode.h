@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelvor/os/byteswap.h"
 #include "kelvor/scene/IShadowVolumeSceneNode.h"
 #include "kelvor/scene/shadow/CMeshConnectivity.h"
 #include "kelvor/video/buffer/CPrimitiveStream.h"
@@ -12,6 +13,10 @@ namespace kelvor::video {
 class CVertexStreams;
 class IBuffer;
 }  // namespace kelvor::video
+
+namespace kelvor::io {
+class IWriteFile;
+}
 
 namespace kelvor::scene {
 
@@ -61,7 +66,11 @@ public:
     void setShadowMesh(const boost::intrusive_ptr<IMesh>& mesh) override;
     void updateShadowVolumes() override;
     std::uint32_t load(io::IReadFile*) override { return 0; }
+    /// Writes the file in little-endian order; 0 when disabled or when the file cannot be made.
     std::uint32_t save(const char* path, bool enabled, const core::matrix4& matrix) override;
+    /// Writes the current volumes as one indexed triangle mesh, big-endian for EE_BIG; returns the bytes written, 0
+    /// when disabled or when the volumes hold more vertex slots than 16-bit indices can tell apart.
+    std::uint32_t save(io::IWriteFile* file, bool enabled, const core::matrix4& matrix, os::E_ENDIAN order);
     void SetBiasFactor(float factor) { m_biasFactor = factor; }
 
     bool onRegisterSceneNode() override;

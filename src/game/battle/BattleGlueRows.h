@@ -1,0 +1,75 @@
+#pragma once
+
+// What the files of the "BL" library share: naming a combatant, and the rows defined outside BattleGlue.cpp, which
+// its table lists in their places.
+
+#include "game/battle/Combatants.h"
+#include "game/script/LuaGlue.h"
+
+#include <cstdint>
+
+struct lua_State;
+
+namespace BattleGlue {
+
+inline TEAM_TYPE teamOf(std::int32_t value) {
+    return value == 0 ? TEAM_PLAYER : TEAM_ENEMY;
+}
+
+/// The combatant of a side and index, or null; the index is bounded by the side's size and the three places of a side.
+inline CCharacterLogic* combatantOf(std::int32_t team, std::int32_t index) {
+    const TEAM_TYPE side = teamOf(team);
+    if (index < 0 || index >= 3 || index >= battle::SideSize(side)) return nullptr;
+    return battle::Manager().GetCharacterLogic(static_cast<unsigned short>(index), side);
+}
+
+/// Reads the team and index at `first` and `first + 1`.
+inline CCharacterLogic* checkCombatant(lua_State* L, int first) {
+    const std::int32_t team = LuaGlue::checkInt(L, first);
+    const std::int32_t index = LuaGlue::checkInt(L, first + 1);
+    return combatantOf(team, index);
+}
+
+// The camera and the fog (BattleGlueCamera.cpp).
+int SetCameraAngle(lua_State* L);
+int AddCameraAngle(lua_State* L);
+int ClearCameraAngle(lua_State* L);
+int RandCameraAngle(lua_State* L);
+int SelectNearestCameraAngle(lua_State* L);
+int SetCameraLocatioOffset(lua_State* L);
+int SetCameraTargetOffset(lua_State* L);
+int SetPlayerAttackCameraPosBack(lua_State* L);
+int SetPlayerHittedCameraPosBack(lua_State* L);
+int SetCommonAttackCameraPosSide(lua_State* L);
+int SetCommonAttackCameraPosHeight(lua_State* L);
+int SetAttackCameraRotateSpeed(lua_State* L);
+int SetIdleCameraLRRotateSpeed(lua_State* L);
+int SetIdleCameraUDRotateSpeed(lua_State* L);
+int SetCameraInterPolatePosSpeed(lua_State* L);
+int SetCameraInterPolateTargetPosSpeed(lua_State* L);
+int SetCinematicCamera(lua_State* L);
+int EnableBattleFog(lua_State* L);
+int SetBattleFogColor(lua_State* L);
+int SetBattleFogStartEnd(lua_State* L);
+int SetBattleFogDensity(lua_State* L);
+int DisableBattleFog(lua_State* L);
+int SetCameraMargin(lua_State* L);
+int SetCameraInitialPos(lua_State* L);
+/// Not in the table: scripts cannot reach it.
+int SetBattleFog(lua_State* L);
+
+// The models, the stage and the battle's end (BattleGlueStage.cpp).
+int GetHighestHeight(lua_State* L);
+int BattleEnd(lua_State* L);
+int PlaySound(lua_State* L);
+int HideCharacter(lua_State* L);
+int ShowCharacter(lua_State* L);
+int HideAllCharacter(lua_State* L);
+int ShowAllCharacter(lua_State* L);
+int ChangeCharacter(lua_State* L);
+int ShowMessage(lua_State* L);
+int GetMovedDistance(lua_State* L);
+int GetIsPerfectMove(lua_State* L);
+int TryToLoadEffects(lua_State* L);
+
+}  // namespace BattleGlue

@@ -1,0 +1,519 @@
+#include "game/battle/BattleHud.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterLogic.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/camera/CCinematicCamera.h"
+#include "game/data/VariableRes.h"
+#include "game/world/CWorldMapManager.h"
+#include "game/world/WorldServices.h"
+#include "kelvor/core/CMatrix4.h"
+#include "kelvor/core/quaternion.h"
+#include "kelvor/scene/ICameraSceneNode.h"
+#include "kelvor/scene/ISceneNode.h"
+#include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/material/CGlobalMaterialParameterManager.h"
+#include "platform/Clock.h"
+#include "tests/game/battle/BattleArena.h"
+#include "tools/sample/Models.h"
+#include "tools/scenefile/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using battletest::Arena;
+using battletest::Fighter;
+using kelvor::core::vector3df;
+
+namespace {
+
+/// Fighters whose gauges never fill, so that nobody moves while the camera settles.
+std::vector<Fighter> Still(const std::vector<std::string>& names) {
+    std::vector<Fighter> fighters;
+    for (const std::string& name : names) fighters.push_back({name, 100, 0, 10});
+    return fighters;
+}
+
+/// A pinhole camera worked out from the eye, the view direction, the field of view and the screen, in pixels from
+/// the top left; nothing of the engine's matrices.
+struct Pinhole {
+    vector3df eye, front;
+    float fov = 1, width = 640, height = 480;
+
+    bool Project(const vector3df& p, float& x, float& y) const {
+        const vector3df f = vector3df(front).normalize();
+        const vector3df right = f.crossProduct(vector3df(0, 0, 1)).normalize();
+        const vector3df up = right.crossProduct(f);
+        const vector3df d = p - eye;
+        const float depth = d.dotProduct(f);
+        if (depth <= 0) return false;
+        const float t = std::tan(fov / 2);
+        x = width / 2 + width / 2 * d.dotProduct(right) / (depth * t * (width / height));
+        y = height / 2 - height / 2 * d.dotProduct(up) / (depth * t);
+        return true;
+    }
+};
+
+/// A device strong enough to compute every angle afresh.
+struct StrongDevice {
+    StrongDevice() { VariableRes::s_DeviceCapability = VariableRes::High; }
+    ~StrongDevice() { VariableRes::s_DeviceCapability = VariableRes::Low; }
+};
+
+void RunToPlay(Arena& arena) {
+    arena.Start();
+    for (int i = 0; i < 400 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(33);
+    ASSERT_EQ(arena.Battle().phase, GS_PLAY);
+}
+
+}  // namespace
+
+TEST(BattleCamera, EveryCombatantStaysBetweenTheMarginsByAnIndependentProjection) {
+    const struct {
+        std::vector<std::string> heroes, enemies;
+        int pitch, yaw;
+        vector3df direction;
+    } cases[] = {
+        {{"vuvodud", "dudod", "zirid"}, {"wolf_a", "wolf_b", "wolf_c"}, 20, 0, {0, 1, 0}},
+        {{"vuvodud", "dudod", "zirid"}, {"wolf_a", "wolf_b", "wolf_c"}, 35, 40, {1, 1, 0}},
+        {{"vuvodud", "dudod"}, {"wolf_a", "wolf_b", "wolf_c"}, 10, -30, {-1, 0, 0}},
+        {{"vuvodud"}, {"wolf_a", "wolf_b"}, 50, 300, {0, -1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.heroes.size()) + " against " + std::to_string(c.enemies.size()) + ", pitch " +
+                     std::to_string(c.pitch) + ", yaw " + std::to_string(c.yaw));
+        const platform::FrozenClock clock;
+        const StrongDevice device;
+        Arena arena(Still(c.heroes), Still(c.enemies));
+        std::vector<std::string> heroes = c.heroes, enemies = c.enemies;
+        arena.Battle().Init(static_cast<uint16_t>(heroes.size()), heroes, static_cast<uint16_t>(enemies.size()),
+                            enemies, {300, -200, 0}, c.direction, 1000, true, GameCommon::ENCOUNT_NORMAL);
+        for (int i = 0; i < 400 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(33);
+        ASSERT_EQ(arena.Battle().phase, GS_PLAY);
+        CBattleManager& battle = arena.Battle();
+        ASSERT_EQ(arena.app.currentCamera, &arena.camera);
+        battle.currentPitch = static_cast<int16_t>(c.pitch);
+        battle.currentYaw = static_cast<int16_t>(c.yaw);
+        battle.CameraAngleUpdated();
+        // The live camera eases to what was computed.
+        for (int i = 0; i < 400; ++i) arena.Frame(33);
+        EXPECT_LT(arena.camera.GetPos().getDistanceFrom(arena.camera.GetDestination()), 1.0f);
+
+        const Pinhole pinhole{arena.camera.GetPos(), arena.camera.GetFrontVec(), arena.sceneCamera->getFOV()};
+        // The outer box, and a few pixels: the framing may end on a step of 10 units past it.
+        const float slack = 20 + 5;
+        const float total = static_cast<float>(heroes.size() + enemies.size());
+        float lowest = 1e9f, highest = -1e9f;
+        for (int slot = 0; slot < static_cast<int>(total); ++slot) {
+            const CCharacterLogic* combatant = arena.At(slot);
+            ASSERT_TRUE(combatant);
+            for (const vector3df& point : {combatant->m_vStageLocation, combatant->GetTop(true)}) {
+                float x = 0, y = 0;
+                ASSERT_TRUE(pinhole.Project(point, x, y)) << "slot " << slot << " is behind the camera";
+                EXPECT_GT(x, battle.marginLeft - slack) << "slot " << slot;
+                EXPECT_LT(x, 640 - battle.marginRight + slack) << "slot " << slot;
+                EXPECT_GT(y, battle.marginTop - slack) << "slot " << slot;
+                EXPECT_LT(y, 480 - battle.marginBottom + slack) << "slot " << slot;
+                lowest = std::min(lowest, y);
+                highest = std::max(highest, y);
+                // The battle's own projection agrees with the pinhole.
+                const auto view = kelvor::core::buildCameraLookAtMatrix(
+                    pinhole.eye, pinhole.eye + pinhole.front * 1000.0f, vector3df(0, 0, 1));
+                const auto projection =
+                    kelvor::core::buildProjectionMatrixPerspectiveFov(pinhole.fov, 640.0f / 480.0f, 10.0f, 30000.0f);
+                const auto [bx, by] = battle.getScreenCoordinatesFrom3DPositionByProjection(point, projection, view);
+                EXPECT_NEAR(bx, x, 1.01f);
+                EXPECT_NEAR(by, y, 1.01f);
+            }
+        }
+        // Framed, not lost in the middle: the band of the combatants fills the height between the margins.
+        const float topSpace = lowest - battle.marginTop, bottomSpace = 480 - highest - battle.marginBottom;
+        EXPECT_NEAR(topSpace, bottomSpace, 10 + 4);
+    }
+}
+
+TEST(BattleCamera, TheProjectionCountsPointsOnTheCameraPlaneAndRefusesThoseBehind) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud"}), Still({"wolf_a"}));
+    const kelvor::core::matrix4 identity;
+    kelvor::core::matrix4 planeW;  // w = z: a point at z 0 lies on the camera plane
+    planeW[15] = 0;
+    planeW[11] = 1;
+    const struct {
+        vector3df point;
+        const kelvor::core::matrix4& projection;
+        int x, y;
+    } cases[] = {
+        {{0.5f, 0.5f, 0}, identity, 320 + 160, 240 - 120}, {{-1, 1, 0}, identity, 0, 0},
+        {{0.25f, -0.5f, 0}, planeW, 320 + 80, 240 + 120},  // w = 0 divides by 1
+        {{0.25f, -0.5f, 2}, planeW, 320 + 40, 240 + 60},   {{0.25f, -0.5f, -2}, planeW, -10000, -10000},  // behind
+    };
+    for (const auto& c : cases) {
+        const auto [x, y] =
+            arena.Battle().getScreenCoordinatesFrom3DPositionByProjection(c.point, c.projection, identity);
+        EXPECT_EQ(x, c.x) << c.point.x << " " << c.point.y << " " << c.point.z;
+        EXPECT_EQ(y, c.y) << c.point.x << " " << c.point.y << " " << c.point.z;
+    }
+    CBattleManager alone(nullptr, false);
+    EXPECT_EQ(alone.getScreenCoordinatesFrom3DPositionByProjection({0, 0, 0}, identity, identity),
+              std::make_pair(-1000, -1000));
+}
+
+TEST(BattleCamera, TheFramingTiltsToBalanceBacksOffFromALostCombatantAndGivesUpAfterFiveHundredSteps) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud", "dudod"}), Still({"wolf_a", "wolf_b"}));
+    RunToPlay(arena);
+    CBattleManager& battle = arena.Battle();
+    CBattleCamera& camera = arena.camera;
+
+    // Framed as the ceremony frames (no moving closer): once balanced, nothing moves and the answer is yes.
+    bool balanced = false;
+    for (int i = 0; i < 500 && !balanced; ++i) {
+        balanced = battle.UpdateBattleCameraDestination(&camera, true);
+        camera.SetPos(camera.GetDestination());
+        camera.SetTargetPosImmediatly(camera.GetLookGoal());
+    }
+    ASSERT_TRUE(balanced);
+    const vector3df settled = camera.GetDestination();
+    const vector3df goal = camera.GetLookGoal();
+    EXPECT_TRUE(battle.UpdateBattleCameraDestination(&camera, true));
+    EXPECT_EQ(camera.GetDestination(), settled);
+    EXPECT_EQ(camera.GetLookGoal(), goal);
+
+    // A combatant far to one side: the camera backs off by 10 at each call, and says no.
+    arena.At(3)->m_vStageLocation = arena.At(3)->m_vStageLocation + camera.GetRightVec() * 5000.0f;
+    for (int call = 1; call <= 3; ++call) {
+        EXPECT_FALSE(battle.UpdateBattleCameraDestination(&camera, true));
+        EXPECT_NEAR(camera.GetDestination().getDistanceFrom(settled), 10.0f * static_cast<float>(call), 0.01f);
+    }
+
+    // Margins that leave no room never balance; the angle camera stops all the same, 500 steps away at most.
+    battle.marginTop = 400;
+    battle.marginBottom = 400;
+    battle.CameraAngleUpdated();
+    EXPECT_TRUE(battle.cameraComputed);
+    EXPECT_LE(camera.GetDestination().getDistanceFrom(battle.scratchCamera.GetPos()), 1e-3f);
+}
+
+TEST(BattleCamera, PresetAnglesAreDrawnFromTheListAndTheNearestYawWinsWithTheEarlierOnTies) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud"}), Still({"wolf_a"}));
+    RunToPlay(arena);
+    CBattleManager& battle = arena.Battle();
+    battle.RandCameraAngleRange();
+    EXPECT_EQ(battle.currentPitch, 0);
+    EXPECT_EQ(battle.currentYaw, 0);
+    battle.AddCameraAngleRange(15, 20);
+    battle.AddCameraAngleRange(25, 40);
+    battle.AddCameraAngleRange(35, 60);
+    std::set<int> drawn;
+    for (int i = 0; i < 40; ++i) {
+        battle.RandCameraAngleRange();
+        drawn.insert(battle.currentYaw);
+        EXPECT_EQ(battle.currentPitch, 15 + (battle.currentYaw - 20) / 2);
+    }
+    EXPECT_EQ(drawn, (std::set<int>{20, 40, 60}));
+
+    // The live camera where the battle placed it: the turn between them is 0.
+    arena.camera.SetPos(battle.cameraLocation);
+    battle.ClearCameraAngleRange();
+    battle.AddCameraAngleRange(11, 5);
+    battle.AddCameraAngleRange(22, -5);
+    battle.SelectNearestCameraAngle();
+    EXPECT_EQ(battle.currentPitch, 11);
+    battle.ClearCameraAngleRange();
+    battle.AddCameraAngleRange(22, -5);
+    battle.AddCameraAngleRange(11, 5);
+    battle.SelectNearestCameraAngle();
+    EXPECT_EQ(battle.currentPitch, 22);
+    EXPECT_EQ(battle.currentYaw, -5);
+    battle.AddCameraAngleRange(33, 2);
+    battle.SelectNearestCameraAngle();
+    EXPECT_EQ(battle.currentPitch, 33);
+    battle.ClearCameraAngleRange();
+    battle.SelectNearestCameraAngle();
+    EXPECT_EQ(battle.currentPitch, 0);
+    EXPECT_EQ(battle.currentYaw, 0);
+}
+
+TEST(BattleFog, ClosesInBySteadyStepsHoldsItsLastBandAndOpensBackOnlyAfterItWasOn) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud"}), Still({"wolf_a"}));
+    RunToPlay(arena);
+    CBattleManager& battle = arena.Battle();
+    kelvor::video::IVideoDriver& driver = arena.device.driver();
+    kelvor::video::CGlobalMaterialParameterManager& globals = *driver.getGlobalMaterialParameterManager();
+    const auto band = [&] {
+        kelvor::core::vector2df value;
+        EXPECT_TRUE(globals.getParameter(driver.getFogStartEndParameterId(), 0, value));
+        return value;
+    };
+
+    battle.DisableFog();
+    EXPECT_FALSE(battle.fogOpening);
+
+    const kelvor::video::SColor black(0, 0, 0, 255);
+    battle.EnableFog(kelvor::video::SColor(10, 20, 30, 255), 100, 1500, 0.6f, black);
+    EXPECT_TRUE(battle.battleFogOn);
+    EXPECT_TRUE(battle.fogClosing);
+    EXPECT_EQ(band(), kelvor::core::vector2df(100, 10000));
+    kelvor::video::SColor colour;
+    ASSERT_TRUE(globals.getParameter(driver.getFogColorParameterId(), 0, colour));
+    EXPECT_EQ(colour, kelvor::video::SColor(10, 20, 30, 255));
+    float density = 0;
+    ASSERT_TRUE(globals.getParameter(driver.getFogDensityParameterId(), 0, density));
+    EXPECT_FLOAT_EQ(density, 0.6f);
+
+    for (int distance = 10000 - 330; distance > 300; distance -= 330) {
+        battle.UpdateFog(33);
+        EXPECT_EQ(battle.fogDistance, distance);
+        EXPECT_EQ(band(), kelvor::core::vector2df(static_cast<float>(distance - 300), static_cast<float>(distance)));
+    }
+    EXPECT_EQ(battle.fogDistance, 430);
+    battle.UpdateFog(33);  // 100 ends the closing; the last band stays
+    EXPECT_FALSE(battle.fogClosing);
+    EXPECT_EQ(battle.fogDistance, 430);
+    EXPECT_EQ(band(), kelvor::core::vector2df(130, 430));
+
+    // A frame at half speed opens half as far.
+    battle.DisableFog();
+    EXPECT_TRUE(battle.fogOpening);
+    EXPECT_FALSE(battle.battleFogOn);
+    battle.timeScale = 0.5f;
+    battle.Update(66);
+    EXPECT_EQ(battle.fogDistance, 430 + 330);
+    EXPECT_EQ(band(), kelvor::core::vector2df(760, 1060));
+    battle.game.levelFogOn = true;
+    battle.game.levelFogColor = kelvor::video::SColor(90, 80, 70, 255);
+    battle.game.levelFogStart = 1200;
+    battle.game.levelFogEnd = 9000;
+    for (int i = 0; i < 100 && battle.fogOpening; ++i) battle.UpdateFog(33);
+    EXPECT_FALSE(battle.fogOpening);
+    // Opened out: the level's own fog is back.
+    EXPECT_EQ(band(), kelvor::core::vector2df(1200, 9000));
+    ASSERT_TRUE(globals.getParameter(driver.getFogColorParameterId(), 0, colour));
+    EXPECT_EQ(colour, kelvor::video::SColor(90, 80, 70, 255));
+}
+
+namespace {
+
+/// The game state as the cinematic camera asks it: in a battle, so that the camera's end reaches the battle.
+class BattleServices : public IWorldServices {
+public:
+    explicit BattleServices(CBattleManager& battle) : m_battle(battle) { SetWorldServices(this); }
+    ~BattleServices() override { SetWorldServices(nullptr); }
+    bool IsBattleState() const override { return true; }
+    CBattleManager* Battle() const override { return &m_battle; }
+
+private:
+    CBattleManager& m_battle;
+};
+
+}  // namespace
+
+TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBackAtItsEnd) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud", "dudod"}), Still({"wolf_a"}));
+    scenefile::Scene scene;
+    std::string error;
+    ASSERT_TRUE(sample::models::build({.kind = "camera", .name = "pc_vuvodud_cam"}, scene, error)) << error;
+    arena.data.write(CBattleManager::CameraFile, scenefile::write(scene, &error));
+    RunToPlay(arena);
+    CBattleManager& battle = arena.Battle();
+    BattleServices services(battle);
+    ASSERT_TRUE(battle.cinematicCamera->Animation().m_loaded);
+
+    // A clip that the file lacks changes nothing; a state camera without either name says so.
+    battle.PlayCinematicCamera(TEAM_PLAYER, 1, "cam_nothing", true);
+    EXPECT_EQ(arena.app.currentCamera, &arena.camera);
+    // Nor does a shot of nobody: the third hero of two, or an enemy index past its side.
+    battle.PlayCinematicCamera(TEAM_PLAYER, 2, "cam_skill01", true);
+    battle.PlayCinematicCamera(TEAM_ENEMY, 1, "cam_skill01", true);
+    EXPECT_EQ(arena.app.currentCamera, &arena.camera);
+    EXPECT_FALSE(battle.PlayStateCamera(arena.At(1)->GetMeshNode(), "cam_a", "cam_b"));
+    EXPECT_EQ(arena.app.currentCamera, &arena.camera);
+
+    const vector3df before = arena.camera.GetPos();
+    CCharacterLogic& hero = *arena.At(1);
+    battle.PlayCinematicCamera(TEAM_PLAYER, 1, "cam_skill01", true);
+    ASSERT_EQ(arena.app.currentCamera, battle.cinematicCamera.get());
+    EXPECT_EQ(battle.battleCamera, &arena.camera);
+    EXPECT_TRUE(battle.CinematicCameraFollows(hero.GetMeshNode()));
+    EXPECT_FALSE(battle.CinematicCameraFollows(arena.At(0)->GetMeshNode()));
+    // A second shot while one plays is ignored.
+    battle.PlayCinematicCamera(TEAM_PLAYER, 0, "cam_limitbreak", true);
+    EXPECT_EQ(battle.GetCurCinematicCamTarget(), hero.GetMeshNode());
+
+    // Through the shot the camera orbits the combatant, turned with it, and looks at its chest.
+    const vector3df chest = hero.GetMeshNode()->getPosition() + vector3df(0, 0, 110);
+    vector3df first;
+    for (int frame = 0; frame < 25; ++frame) {
+        arena.Frame(33);
+        const CCinematicCamera& shot = *battle.cinematicCamera;
+        if (frame == 0) first = shot.GetPos();
+        const vector3df toChest = (chest - shot.GetPos()).normalize();
+        EXPECT_GT(shot.GetFrontVec().dotProduct(toChest), 0.999f) << "frame " << frame;
+        EXPECT_NEAR(shot.GetPos().getDistanceFrom(chest), std::sqrt(450.0f * 450 + 70 * 70), 5.0f)
+            << "frame " << frame;  // keys 125 ms apart cut the arc
+        EXPECT_NEAR(shot.GetUpVec().z, std::sqrt(1 - shot.GetFrontVec().z * shot.GetFrontVec().z), 0.01f);
+    }
+    EXPECT_GT(battle.cinematicCamera->GetPos().getDistanceFrom(first), 300.0f);
+
+    // The clip's end hands the view back to the battle camera where it was.
+    for (int frame = 0; frame < 40 && arena.app.currentCamera != &arena.camera; ++frame) arena.Frame(33);
+    EXPECT_EQ(arena.app.currentCamera, &arena.camera);
+    EXPECT_LT(arena.camera.GetPos().getDistanceFrom(before), 1.0f);
+    EXPECT_EQ(battle.GetCurCinematicCamTarget(), nullptr);
+
+    // A state camera plays the second name when the file lacks the first.
+    EXPECT_TRUE(battle.PlayStateCamera(hero.GetMeshNode(), "cam_dash", "cam_vuvodud_skill02"));
+    EXPECT_EQ(arena.app.currentCamera, battle.cinematicCamera.get());
+    battle.SetToOriginalCamera();
+    EXPECT_EQ(arena.app.currentCamera, &arena.camera);
+}
+
+namespace {
+
+struct AgeingHud : IBattleHud {
+    void AgePopups(uint32_t dt) override { popupAges.push_back(dt); }
+    void AgeNumber(int slot, uint32_t dt) override { numberAges.emplace_back(slot, dt); }
+    void setSkillNamePopupCutScean(const std::string& name, bool shown) override {
+        if (!shown && name.empty()) ++popupsClosed;
+    }
+    std::vector<uint32_t> popupAges;
+    std::vector<std::pair<int, uint32_t>> numberAges;
+    int popupsClosed = 0;
+};
+
+}  // namespace
+
+TEST(BattleFrame, TheHudsPopupsAndNumbersAgeByTheScaledFrameAndTheSkillNameCloses) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud"}), Still({"wolf_a", "wolf_b"}));
+    RunToPlay(arena);
+    CBattleManager& battle = arena.Battle();
+    AgeingHud hud;
+    battle.hud = &hud;
+    battle.timeScale = 0.5f;
+    battle.skillPopupTimer = 10;
+    arena.Frame(40);
+    EXPECT_EQ(hud.popupAges, (std::vector<uint32_t>{20}));
+    EXPECT_EQ(hud.numberAges, (std::vector<std::pair<int, uint32_t>>{{0, 20}, {1, 20}, {2, 20}}));
+    EXPECT_EQ(hud.popupsClosed, 0);
+    arena.Frame(40);  // the timer ran out: the next frame closes the popup
+    EXPECT_EQ(hud.popupsClosed, 1);
+    EXPECT_EQ(battle.skillPopupTimer, -1);
+    // With the HUD taken down nothing reaches it.
+    battle.hudActive = false;
+    arena.Frame(40);
+    EXPECT_EQ(hud.popupAges.size(), 2u);
+    battle.hud = nullptr;
+}
+
+TEST(BattleFrame, ABoundSynergyPartnerStandsOnTheGroundUnderItsPointAndGoesHomeWhenUnbound) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud", "dudod"}), Still({"wolf_a"}));
+    RunToPlay(arena);
+    CCharacterLogic& partner = *arena.At(1);
+    partner.GetMeshNode()->setVisible(false);
+    partner.BindSynergyCharacter({40, 300, 250});
+    EXPECT_NEAR(partner.GetPos().x, 40, 0.01f);
+    EXPECT_NEAR(partner.GetPos().y, 300, 0.01f);
+    EXPECT_NEAR(partner.GetPos().z, 0, 0.01f);  // the floor
+    EXPECT_TRUE(partner.GetMeshNode()->isVisible());
+    EXPECT_TRUE(partner.m_bSynergyBound);
+    EXPECT_TRUE(arena.Battle().synergyCutIn);
+    partner.UnBindSynergyCharacter();
+    EXPECT_FALSE(partner.m_bSynergyBound);
+    EXPECT_LT(partner.GetPos().getDistanceFrom(partner.m_vStageLocation), 0.01f);
+}
+
+TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakesTheAreaUpTo600) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud", "dudod"}), Still({"wolf_a", "wolf_b"}));
+    arena.Start();
+    CBattleManager& battle = arena.Battle();
+    const auto placedWith = [&](float area) {
+        battle.stageArea = area;
+        battle.SetCameraLocation();
+        return battle.cameraLocation;
+    };
+    const vector3df at699 = placedWith(699), at700 = placedWith(700), at5000 = placedWith(5000);
+    EXPECT_EQ(at700, at5000);  // from 700 on the point behind the stage stays 600 away
+    EXPECT_GT(at699.getDistanceFrom(at700), 0.5f);
+    const vector3df at600 = placedWith(600), at500 = placedWith(500);
+    // Below 700 the point behind the stage goes back with the area, and the camera about as far (its slant towards
+    // the first enemy changes a little with it).
+    EXPECT_NEAR((at600 - at500).dotProduct(battle.stageDirection), -100, 10.0f);
+
+    placedWith(1000);
+    const vector3df hero = arena.At(0)->GetPos(), enemy = arena.At(2)->GetPos();
+    EXPECT_GT(battle.cameraLocation.getDistanceFrom(enemy), hero.getDistanceFrom(enemy));
+    EXPECT_EQ(battle.viewVector, battle.stagePosition - battle.cameraLocation);
+    EXPECT_LT(
+        battle.cameraTarget.getDistanceFrom(battle.cameraLocation + vector3df(battle.viewVector).normalize() * 1000),
+        0.01f);
+    EXPECT_EQ(battle.baseCameraLocation, battle.cameraLocation);
+    // The live battle camera takes the placement at once, turning about the stage.
+    EXPECT_EQ(arena.camera.GetPos(), battle.cameraLocation);
+    EXPECT_EQ(arena.camera.GetDestination(), battle.cameraLocation);
+    EXPECT_EQ(arena.camera.GetLookTarget(), battle.cameraTarget);
+}
+
+namespace {
+
+class LevelServices : public IWorldServices {
+public:
+    explicit LevelServices(support::NullDevice& device) : m_device(device) { SetWorldServices(this); }
+    ~LevelServices() override { SetWorldServices(nullptr); }
+    kelvor::video::IVideoDriver* Driver() const override { return &m_device.driver(); }
+    kelvor::scene::CSceneManager* SceneManager() const override { return &m_device.sceneManager(); }
+
+private:
+    support::NullDevice& m_device;
+};
+
+}  // namespace
+
+TEST(BattleFog, ALevelWithoutFogOfItsOwnIsHiddenBehindTheClosedFogAndShownWhenItOpens) {
+    const platform::FrozenClock clock;
+    Arena arena(Still({"vuvodud"}), Still({"wolf_a"}));
+    RunToPlay(arena);
+    LevelServices services(arena.device);
+    scenefile::Scene scene;
+    scene.geometries = {{.id = "ground",
+                         .positions = {{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}},
+                         .groups = {{{0, 1, 2, 0, 2, 3}}}},
+                        {.id = "dome",
+                         .positions = {{-400, -400, -400}, {400, -400, -400}, {400, 400, 400}, {-400, 400, 400}},
+                         .groups = {{{0, 1, 2, 0, 2, 3}}}}};
+    scene.nodes = {{.id = "floor", .instances = {scenefile::placeGeometry("ground")}},
+                   {.id = "sky", .userProperty = "type=skybox", .instances = {scenefile::placeGeometry("dome")}}};
+    std::string error;
+    arena.data.write("arena_level.zozi", scenefile::write(scene, &error));
+    ASSERT_TRUE(error.empty()) << error;
+    CWorldMapManager level;
+    level.SetWorldMap("arena_level.zozi", nullptr);
+    ASSERT_TRUE(level.LevelRoot());
+    ASSERT_TRUE(level.SkyNode());
+    CBattleManager& battle = arena.Battle();
+    battle.game.level = &level;
+    battle.game.levelFogOn = false;
+    battle.game.viewDistance = 50000;
+
+    battle.EnableFog();
+    const float scale = (50000.0f - 10000.0f) / level.SkyRadius();
+    EXPECT_NEAR(level.SkyNode()->getScale().x, scale, 1e-3f);
+    EXPECT_NEAR(level.SkyNode()->getScale().z, scale, 1e-3f);
+    for (int i = 0; i < 100 && battle.fogClosing; ++i) battle.UpdateFog(33);
+    EXPECT_FALSE(level.LevelRoot()->isVisible());
+    EXPECT_FALSE(level.SkyNode()->isVisible());
+    battle.DisableFog();
+    EXPECT_TRUE(level.LevelRoot()->isVisible());
+    EXPECT_TRUE(level.SkyNode()->isVisible());
+    for (int i = 0; i < 100 && battle.fogOpening; ++i) battle.UpdateFog(33);
+    EXPECT_FALSE(battle.fogOpening);
+    battle.game.level = nullptr;
+    level.ClearWorld(false);
+}
