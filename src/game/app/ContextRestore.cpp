@@ -2,6 +2,7 @@
 #include "game/app/Host.h"
 #include "game/app/HostBridge.h"
 #include "game/app/M_State.h"
+#include "game/flow/GameState.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 
 // After the host lost the OpenGL context: one step a frame, so that the waiting animation keeps moving.
@@ -55,7 +56,8 @@ void Application::UpdateResumeManager() {
 
 void Application::reloadNextTexture() {
     if (m_driver->reloadTexturesData()) return;
-    // The post effects draw into targets of the lost context; the game state makes them again when it has them.
+    // The post effects drew into targets of the lost context.
+    if (GameState* game = GameState::GetInstanceIfAny(); game && m_state == game) game->RestorePostEffect();
     TextureLoadingDone = true;
 }
 

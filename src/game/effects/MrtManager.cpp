@@ -97,8 +97,6 @@ void MrtManager::UnInit() {
 void MrtManager::PreDraw() {
     if (!m_driver || !m_frameBuffer || m_pushed) return;
     m_pushed = m_driver->pushRenderTarget(m_frameBuffer);
-    // The target keeps the last frame's colours and depths, which would hide the new frame's surfaces.
-    if (m_pushed) m_driver->clearBuffers(kClearAll);
 }
 
 void MrtManager::PostDraw() {

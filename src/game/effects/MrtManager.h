@@ -38,7 +38,7 @@ public:
     bool Init(const char* sceneFile, const char* effectName, int width, int height);
     /// Gives everything back to the driver.
     void UnInit();
-    /// The scene that follows goes into the target.
+    /// The scene that follows goes into the target; the frame's clear that follows clears it.
     void PreDraw();
     /// Back to the screen, and the target stretched over it.
     void PostDraw();

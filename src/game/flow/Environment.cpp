@@ -109,12 +109,13 @@ void GameState::SetPostEffect(const char* name) {
     }
     if (environment.postEffects.empty())
         AddPostEffect(kSepiaName, kSepiaScene, kSepiaEffect, app.getWidth(), app.getHeight());
-    // Set while a post effect exists, so that a restored context makes it again however often this is called.
-    g_sepia = !environment.postEffects.empty();
     environment.postEffect = nullptr;
-    if (!name) return;
-    const auto found = environment.postEffects.find(std::string_view(name));
-    if (found != environment.postEffects.end()) environment.postEffect = found->second.get();
+    if (name) {
+        const auto found = environment.postEffects.find(std::string_view(name));
+        if (found != environment.postEffects.end()) environment.postEffect = found->second.get();
+    }
+    // Set while the effect is on, however often this is called, so that a restored context turns it on again.
+    g_sepia = environment.postEffect != nullptr;
 }
 
 void GameState::AdjustOption(bool force) {
@@ -215,6 +216,13 @@ void GameState::Update_EnvEffect(std::uint32_t dt) {
         effect->SetAnim(0, false);
         effect->SetPosition(at);
     }
+}
+
+void GameState::RestorePostEffect() {
+    if (!g_sepia) return;
+    environment.postEffect = nullptr;
+    environment.postEffects.clear();
+    SetPostEffect(kSepiaName);
 }
 
 void GameState::ReloadDataOnResume() {

@@ -5,16 +5,14 @@
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_Joystick.h"
+#include "game/menus/UI_SubQuest.h"
+#include "game/menus/UI_Vender.h"
+#include "game/menus/UI_WorldMap.h"
 #include "game/race/CZedireRaceManager.h"
 
 namespace flow::screens {
 
 namespace {
-
-bool enabled(int screen) {
-    const MenuMgr* menus = MenuMgr::getInstance();
-    return menus && menus->isEnabled(screen);
-}
 
 UI_Joystick* joystick() {
     const MenuMgr* menus = MenuMgr::getInstance();
@@ -69,13 +67,21 @@ bool dialogShownInMode(int mode) {
 }
 
 bool vendorShown() {
-    return enabled(MENU_VENDER);
+    const MenuMgr* menus = MenuMgr::getInstance();
+    const UI_Vender* shop = menus ? menus->Get_Vender() : nullptr;
+    return shop && menus->isEnabled(MENU_VENDER) && shop->isShopOpen();
 }
 
-void openVendor(CNpcVendor*) {}
+void openVendor(CNpcVendor* vendor) {
+    MenuMgr* menus = MenuMgr::getInstance();
+    UI_Vender* shop = menus && vendor ? menus->Get_Vender() : nullptr;
+    if (shop) shop->initVender(vendor);
+}
 
 bool worldMapActive() {
-    return enabled(MENU_WORLD_MAP);
+    const MenuMgr* menus = MenuMgr::getInstance();
+    const UI_WorldMap* map = menus ? menus->getWorldMap() : nullptr;
+    return map && menus->isEnabled(MENU_WORLD_MAP) && map->isOpen();
 }
 
 bool tutorialRunning() {
@@ -83,7 +89,10 @@ bool tutorialRunning() {
 }
 
 std::uint32_t selectedQuest() {
-    return 0;
+    const MenuMgr* menus = MenuMgr::getInstance();
+    const UI_SubQuest* quests = menus ? menus->getSubQuest() : nullptr;
+    const std::int32_t selected = quests ? quests->getSelectedQuest() : 0;
+    return selected > 0 ? static_cast<std::uint32_t>(selected) : 0;
 }
 
 kelvor::core::vector3df nextRaceCheckpoint(const kelvor::core::vector3df& current) {

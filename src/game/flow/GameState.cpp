@@ -190,18 +190,17 @@ void GameState::Render() {
     kelvor::video::IVideoDriver* driver = app.getDriver();
     if (!driver) return;
     driver->beginScene();
+    // A post effect takes the frame into its target, which the clear then clears.
+    MrtManager* post = environment.postEffect;
+    if (post) post->PreDraw();
     driver->clearBuffers(kelvor::video::ClearBuffer::All);
     kelvor::scene::CSceneManager* scene = app.getSceneMgr();
     if (scene && !pause.any() && display.scene3D) scene->update(kelvor::scene::CSceneManager::UseEngineTimer, false);
     const bool titleState =
         machine.current == GAME_MAIN_MENU || machine.current == GAME_LEVEL_LOADING || machine.current == GAME_ENDING;
-    if (scene && display.scene3D && !titleState) {
-        MrtManager* post = environment.postEffect;
-        if (post) post->PreDraw();
-        scene->drawAll(nullptr);
-        if (post) post->PostDraw();
-    }
+    if (scene && display.scene3D && !titleState) scene->drawAll(nullptr);
     // The device's GUI environment holds no elements in this game, so there is nothing of it to draw.
+    if (post) post->PostDraw();
     driver->endScene();
 }
 

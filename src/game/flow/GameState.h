@@ -153,6 +153,8 @@ public:
     void applyFogParameters();
     /// A character's statistics on standard output, for debugging.
     static void PrintOutStatus(const char* name, const GameCommon::SCharStat& status);
+    /// After a context loss: the sepia look's target is made anew when the look was on.
+    void RestorePostEffect();
     /// Asks the video driver to set its state up again.
     void ReloadDataOnResume();
 

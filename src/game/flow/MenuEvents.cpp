@@ -7,6 +7,7 @@
 #include "game/data/SCharStat.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
+#include "game/flow/PartyScreenEvents.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"
@@ -399,6 +400,9 @@ void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
         if (getState() == GAME_FIELD_SCENE) flow::screens::showJoystick(true);
         SetPauseByButton(false, true);
         break;
+    case Id::PartyScreenOpened: party_events::fillLeaderChange(*this); break;
+    case Id::PartyOrderChosen: party_events::applyPartyOrder(*this); break;
+    case Id::QuestScreenOpened: party_events::fillQuestScreen(*this); break;
     case Id::QuestSelected: navigation.recompute = true; break;
     case Id::InGameMenuFill: fillMenuPartyList(*this); break;
     case Id::SaveScreenOpened:
@@ -410,7 +414,10 @@ void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
         if (slotInRange(event.x)) loadFromSlot(*this, event.x);
         break;
     case Id::OptionsClosed: (void)GameOption::GetInstance()->DoSaveOption(); break;
-    case Id::LoadingScreenReady: nextLoadingStep(*this); break;
+    // Only while the loading waits for it: a second or early one would skip a step of the loading.
+    case Id::LoadingScreenReady:
+        if (loading.screenShown) nextLoadingStep(*this);
+        break;
     case Id::LoadingScreenDone: levelReady(*this); break;
     case Id::InGameMenuOpened: openInGameMenu(*this); break;
     case Id::InGameMenuClosed: closeInGameMenu(*this); break;

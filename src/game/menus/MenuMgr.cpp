@@ -108,6 +108,10 @@ bool validId(int id) {
 }
 
 constexpr int kTutorialScreen = MENU_TUTORIAL;
+/// The joystick's centre, in parts of the longer and the shorter side of the display.
+constexpr float kJoystickLeftX = 0.14791666f;
+constexpr float kJoystickRightX = 0.8520833f;
+constexpr float kJoystickY = 0.775f;
 
 }  // namespace
 
@@ -331,25 +335,6 @@ bool MenuMgr::onEvent(const kelvor::SEvent& event) {
     });
 }
 
-// A press on the stick's side of the screen drives the stick; the first one lands on the stick's centre, so that
-// the stick does not jump to where the finger came down.
-void MenuMgr::takeJoystick(int x, int y) {
-    const GameState* game = GameState::GetInstanceIfAny();
-    if (!game || !game->IsInJoystickArea(x, y)) return;
-    if (m_joystickPointer == -1 && isEnabled(MENU_JOYSTICK)) {
-        constexpr float kLeftCentre = 0.14791666f;
-        constexpr float kRightCentre = 0.8520833f;
-        constexpr float kCentreHeight = 0.775f;
-        const auto& app = Application::m_Instance;
-        const float longer = static_cast<float>(std::max(app.getWidth(), app.getHeight()));
-        const float shorter = static_cast<float>(std::min(app.getWidth(), app.getHeight()));
-        const bool right = GameOption::GetInstance()->getCustomizeJoystic() == 1;
-        m_cursor.x = longer * (right ? kRightCentre : kLeftCentre);
-        m_cursor.y = shorter * kCentreHeight;
-    }
-    m_joystickPointer = m_currentPointer;
-}
-
 void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     const auto& mouse = event.mouse;
     const auto post = [&](int id) {
@@ -359,7 +344,18 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     case kelvor::EMEK_LEFT_PRESSED:
         m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 1};
         m_currentPointer = mouse.touchId;
-        takeJoystick(mouse.x, mouse.y);
+        if (const GameState* game = GameState::GetInstanceIfAny(); game && game->IsInJoystickArea(mouse.x, mouse.y)) {
+            // The first touch in the stick's corner takes the stick, at its centre; the finger's moves follow.
+            if (m_joystickPointer == -1 && isEnabled(MENU_JOYSTICK)) {
+                const auto& app = Application::m_Instance;
+                const float longer = static_cast<float>(std::max(app.getWidth(), app.getHeight()));
+                const float shorter = static_cast<float>(std::min(app.getWidth(), app.getHeight()));
+                const bool right = GameOption::GetInstance()->getCustomizeJoystic() != 0;
+                m_cursor.x = longer * (right ? kJoystickRightX : kJoystickLeftX);
+                m_cursor.y = shorter * kJoystickY;
+            }
+            m_joystickPointer = m_currentPointer;
+        }
         post(kTouchPressed);
         break;
     case kelvor::EMEK_LEFT_RELEASED:

@@ -221,7 +221,6 @@ private:
 
     static bool hasLoadedMovie(const Slot& slot) { return slot.screen && slot.screen->hasRoot(); }
     void routeCursor(const kelvor::SEvent& event);
-    void takeJoystick(int x, int y);
     /// The developer's keys.
     void runDebugKey(std::uint32_t keyCode);
 

@@ -1,4 +1,5 @@
 #include "game/app/Application.h"
+#include "game/app/HostBridge.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/MrtManager.h"
 #include "game/flow/GameState.h"
@@ -54,7 +55,7 @@ TEST(Options, VolumesChangeOneKindACallAndTheFileIsWrittenFromTheSecondCallOn) {
     EXPECT_FALSE(std::filesystem::exists(GameOption::filePath()));
 }
 
-TEST(PostEffects, SepiaIsMadeOnceAndNullDrawsWithoutItWhileClearingTheLevelDropsIt) {
+TEST(PostEffects, SepiaIsMadeOnceNullDrawsWithoutItALostContextRemakesItAndClearingTheLevelDropsIt) {
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     ASSERT_NE(VariableRes::s_DeviceCapability, VariableRes::Low);
@@ -73,17 +74,27 @@ TEST(PostEffects, SepiaIsMadeOnceAndNullDrawsWithoutItWhileClearingTheLevelDrops
     state().SetPostEffect(nullptr);
     EXPECT_EQ(state().environment.postEffect, nullptr);
     EXPECT_EQ(state().environment.postEffects.size(), 1u);
-    EXPECT_TRUE(g_sepia) << "a restored context must still make it";
+    EXPECT_FALSE(g_sepia);
     state().SetPostEffect("unknown");
     EXPECT_EQ(state().environment.postEffect, nullptr);
     state().SetPostEffect("sepia");
     EXPECT_EQ(state().environment.postEffect, sepia);
+    EXPECT_TRUE(g_sepia) << "on again, though the target was made before";
     game.frame();  // drawn through the target
+
+    // A lost context: the target is made anew, and the effect is on again.
+    appSurfaceCreated(1);
+    ASSERT_TRUE(game.stepUntil([] { return m_bOGLLostContext == 0; }, 100));
+    ASSERT_NE(state().environment.postEffect, nullptr);
+    const std::string restoredName = state().environment.postEffect->ColorTarget()->getName();
+    EXPECT_NE(restoredName, targetName);
+    EXPECT_EQ(textures->findTexture(targetName.c_str()), nullptr);
+    EXPECT_TRUE(g_sepia);
 
     state().ClearLevel(false);
     EXPECT_TRUE(state().environment.postEffects.empty());
     EXPECT_EQ(state().environment.postEffect, nullptr);
-    EXPECT_EQ(textures->findTexture(targetName.c_str()), nullptr);
+    EXPECT_EQ(textures->findTexture(restoredName.c_str()), nullptr);
 }
 
 TEST(PostEffects, AWeakDeviceShowsTheMapTitlesOldFilmInstead) {

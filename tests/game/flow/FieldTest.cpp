@@ -10,6 +10,7 @@
 #include "game/quest/QuestSystem.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
+#include "kelvor/core/IReferenceCounted.h"
 #include "kelvor/core/SEvent.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
     }
 
     CPlayer* addMember(const char* name) {
-        auto member = boost::intrusive_ptr<CPlayer>(new CPlayer());
+        auto member = kelvor::makeRef<CPlayer>();
         member->SetCharacterName(name);
         game.party->AddPartyMembers(name, member);
         return member.get();

@@ -1,8 +1,10 @@
 #include "game/app/Application.h"
+#include "game/app/MenuEvent.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
 #include "game/level/LevelSettings.h"
+#include "game/menus/MenuMgr.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/save/SaveGame.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -109,8 +111,12 @@ TEST(LevelLoading, EachSampleLevelLoadsWithItsSceneCollisionObjectsAndPeople) {
     }
 }
 
-/// Runs a level loading that the title or the field asked for, to its end or until it leaves for another state.
+/// From the end of a loading, into the field through the loading screen's button, and from there into the loading
+/// that a portal or a slot asks for, to its end or until it leaves for another state.
 bool loadAgain(RunningGame& game) {
+    if (!game.tapCharacter(MENU_LOADING, "btn_go") || !game.stepUntilState(GAME_FIELD_SCENE, 10)) return false;
+    if (!game.stepUntil([] { return !Application::m_Instance.getMenuMgr()->isEnabled(MENU_LOADING); }, 60))
+        return false;
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     // The loading screen's ready event moves the loading on.
@@ -176,6 +182,19 @@ TEST(LevelLoading, TheLevelSelectTableHasItsFortyTwoPlaces) {
     EXPECT_EQ(maps[41].levelScript, "");
     EXPECT_EQ(maps[41].partyLevel, 1);
     EXPECT_EQ(maps[40].partyNames[6], "roredodo");
+}
+
+TEST(LevelLoading, AReadyEventThatTheLoadingDoesNotWaitForSkipsNoStep) {
+    RunningGame game;
+    ASSERT_TRUE(load(game, "city1"));
+    // Late ready events, as a movie that sends its event twice would give: the arrival still has its cameras.
+    state().onQzMenuEvent(_QzMenuEvent{MenuEventId::LoadingScreenReady, 0, 0});
+    state().onQzMenuEvent(_QzMenuEvent{MenuEventId::LoadingScreenReady, 0, 0});
+    EXPECT_EQ(state().loading.step, 10u);
+    state().onQzMenuEvent(_QzMenuEvent{MenuEventId::LoadingScreenDone, 0, 0});
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 10));
+    EXPECT_NE(state().cameras.follow.get(), nullptr);
+    EXPECT_TRUE(state().level.ready);
 }
 
 }  // namespace
