@@ -105,6 +105,8 @@ int ShowMapTitle(lua_State* L) {
 /// The button state that hands the screen over to a popup.
 constexpr std::int32_t kPopupFocus = 5;
 constexpr char kChapterMusic[] = "bgm_debriefing";
+constexpr int kYesLabel = 377;
+constexpr int kNoLabel = 378;
 
 /// The conversation box's popup of two texts, over a field whose joystick and hand button give way.
 void showPopup(const char* first, const char* second) {
@@ -138,6 +140,21 @@ int ShowGetItemText(lua_State* L) {
     if (!menus) return 0;
     if (!menus->getScreen(MENU_GET_ITEM)) menus->LoadSwf(MENU_GET_ITEM);
     if (UI_GetItem* hud = menus->Get_GetItem()) hud->setItemInfoPopup(true, text.c_str());
+    return 0;
+}
+
+int SetCallBackPopup(lua_State* L) {
+    const std::int64_t textId = checkInt(L, 1);
+    game().race.popupKind = checkInt(L, 2);
+    game().dialog.shown = true;
+    MenuMgr* menus = MenuMgr::getInstance();
+    if (!menus) return 0;
+    if (!menus->getScreen(MENU_GET_ITEM)) menus->LoadSwf(MENU_GET_ITEM);
+    const CTextManager& texts = *CTextManager::GetInstance();
+    if (UI_GetItem* hud = menus->Get_GetItem())
+        hud->setPopup(&GameState::PopupCallback, texts.GetStr(textId), texts.GetStr(kYesLabel), texts.GetStr(kNoLabel));
+    if (UI_Joystick* joystick = menus->Get_Joystic(); joystick && joystick->isShown()) joystick->setShow(false);
+    game().SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kPopupFocus));
     return 0;
 }
 
@@ -262,6 +279,7 @@ constexpr luaL_Reg kRows[] = {
     {"ShowGetItemText", ShowGetItemText},
     {"ShowPopUpDialog_voice", SetPopUpDialog_voice},
     {"ShowChapterMove", ShowChapterMove},
+    {"SetCallBackPopup", SetCallBackPopup},
     {"ShowMapTitle", ShowMapTitle},
     {"SetNaviVisible", SetNaviVisible},
     {"SetNaviTarget", SetNaviTarget},

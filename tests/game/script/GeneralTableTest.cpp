@@ -229,10 +229,6 @@ const char* const kTableNames[] = {"WaitTime",
                                    "PlayAmbient_Script",
                                    "PlayLevelAmbient_Script"};
 
-/// The rows of the table that no part registers yet. A
-/// name leaves this list when its row is registered.
-const char* const kRowsOfOthers[] = {"SetCallBackPopup"};
-
 /// The whole table over a game with a level: a leader, an NPC, a switch, an obstacle and an animation object that
 /// has no scene, each known by name.
 class GeneralTable : public LevelScriptTest {
@@ -261,9 +257,8 @@ protected:
     std::unique_ptr<CDynamicObstacle> obstacle;
 };
 
-TEST_F(GeneralTable, RegistersEveryNameOfTheTableOnceButTheOneThatNoPartHasYet) {
-    std::set<std::string> expected(std::begin(kTableNames), std::end(kTableNames));
-    for (const char* name : kRowsOfOthers) expected.erase(name);
+TEST_F(GeneralTable, RegistersEveryNameOfTheTableOnce) {
+    const std::set<std::string> expected(std::begin(kTableNames), std::end(kTableNames));
     std::set<std::string> registered;
     for (const luaL_Reg& row : wholeTable()) {
         EXPECT_TRUE(registered.insert(row.name).second) << row.name;

@@ -48,5 +48,28 @@ TEST_F(PopupRows, TheItemTextAndTheChapterEndShowTheirScreens) {
     EXPECT_TRUE(GameState::GetInstance()->pause.byUser) << "the chapter's end pauses the field";
 }
 
+TEST_F(PopupRows, TheRaceOfferRemembersItsChoiceAndAYesStartsThatRace) {
+    GameState& game = *GameState::GetInstance();
+    const struct {
+        int choice;
+        const char* answer;
+        bool starts;
+    } cases[] = {{2, "8", true}, {2, "9", false}, {4, "8", false}};
+    for (const auto& [choice, answer, starts] : cases) {
+        game.Set_Child_State(GAME_NO_REQUEST);
+        const std::string offer = "VQ.SetCallBackPopup(2300, " + std::to_string(choice) + ")";
+        run(offer.c_str());
+        EXPECT_EQ(game.race.popupKind, choice);
+        EXPECT_TRUE(game.dialog.shown);
+        EXPECT_EQ(menus->Get_GetItem()->getState(), UI_GetItem::NoButton);
+        menus->Get_GetItem()->OnFSCommand(answer, "");
+        EXPECT_FALSE(game.dialog.shown) << "the answer closes the popup";
+        EXPECT_EQ(game.isStateChangePending(), starts) << choice << " " << answer;
+        if (starts) {
+            EXPECT_EQ(game.race.course, "plain1");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace scripttest
