@@ -57,7 +57,9 @@ TEST(SampleModels, EachModelDrawsAndMovesInItsClip) {
         IAnimatedObject object;
         object.LoadMeshAndAnimator(&device.driver(), nullptr, file.c_str(), nullptr);
         ASSERT_TRUE(object.GetMeshNode()) << d.name;
-        ASSERT_TRUE(object.HasAnims()) << d.name;
+        // The race's gates stand still: they have no clip.
+        const bool still = d.kind == "shadow" || d.kind == "gate";
+        ASSERT_EQ(object.HasAnims(), d.kind != "gate") << d.name;
         const bool figure = d.kind == "figure";
         object.SetAnim(figure                     ? "move"
                        : d.kind == "mount"        ? "run"
@@ -68,8 +70,10 @@ TEST(SampleModels, EachModelDrawsAndMovesInItsClip) {
         scenes.getRootSceneNode()->addChild(object.GetMeshNode());
 
         // Seen from the front (-y) and a little above, from where the figure's height fits the screen.
-        const float height = figure || d.kind == "mount" ? 100 * d.scale : 40;
-        const float distance = figure || d.kind == "mount" ? 250 * std::max(1.0f, d.scale) : 200;
+        // A race flag's cloth waves at the top of its pole.
+        const bool flag = d.kind == "flag";
+        const float height = figure || d.kind == "mount" ? 100 * d.scale : flag ? 200 * d.scale : 40;
+        const float distance = figure || d.kind == "mount" ? 250 * std::max(1.0f, d.scale) : flag ? 300 : 200;
         camera->setPosition({distance * 0.35f, -distance, height + distance * 0.25f});
         camera->setTarget({0, 0, height});
         camera->updateAbsolutePosition();
@@ -94,7 +98,7 @@ TEST(SampleModels, EachModelDrawsAndMovesInItsClip) {
                 EXPECT_GT(sparks->getParticleCount(), 4u) << d.name << " " << id;
             }
         }
-        if (d.kind != "shadow") {
+        if (!still) {
             EXPECT_NE(pictures[0], pictures[1]) << d.name << " does not move";
         }
         EXPECT_TRUE(device.log.errors().empty()) << d.name << ": " << device.log.errors().front();
@@ -247,5 +251,5 @@ TEST(SampleModels, TheSparkEffectsAreParticleSystemsInTheirTwoColours) {
         object.Clear_Animation();
         kelvor::collada::CResFileManager::Inst->unloadAll();
     }
-    EXPECT_EQ(bursts, 2);
+    EXPECT_EQ(bursts, 3);  // the hit spark, the button's glow and the race flag's
 }
