@@ -58,8 +58,8 @@ void __wrap_glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei wid
     InGl in;
     __real_glTexImage2D(target, level, internal, width, height, border, format, type, pixels);
 }
-void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
-                            GLenum format, GLenum type, const void* pixels) {
+void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                            GLenum type, const void* pixels) {
     InGl in;
     __real_glTexSubImage2D(target, level, x, y, width, height, format, type, pixels);
 }
@@ -128,8 +128,8 @@ void FieldFrame(benchmark::State& benchmarkState, const char* level) {
     state().level.name = level;
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
-    if (!game.stepUntil([] { return state().loading.step == 10; }, 200) ||
-        !game.tapCharacter(MENU_LOADING, "btn_go") || !game.stepUntilState(GAME_FIELD_SCENE, 10))
+    if (!game.stepUntil([] { return state().loading.step == 10; }, 200) || !game.tapCharacter(MENU_LOADING, "btn_go") ||
+        !game.stepUntilState(GAME_FIELD_SCENE, 10))
         return benchmarkState.SkipWithError("the level does not load");
     for (int i = 0; i < 120; ++i) game.frame();
     glFinish();

@@ -5,6 +5,7 @@
 #include "game/battle/CFlyingObjectManager.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPlayer.h"
+#include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
@@ -211,6 +212,9 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
     ASSERT_NE(goblin, nullptr);
     const std::uint32_t gold = CInventory::GetInstance()->GetGold();
     const std::int32_t exp = leader->GetAbility().exp;
+    // The first battles of a game start their tutorials, which hold the battle until they are played; this one is
+    // about the battle.
+    CTutorialManager::GetInstance()->SetAllDone();
     // The goblin meets the leader, as the field's pass over the leader's contacts reports it.
     const kelvor::core::vector3df before = leader->CMovement::m_position;
     state.encounter.npc = goblin;
