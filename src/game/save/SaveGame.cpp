@@ -1,5 +1,6 @@
 #include "game/save/SaveGame.h"
 
+#include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameLog.h"
@@ -45,7 +46,32 @@ _SavePartyRecord recordOf(const CPlayer& member, int index) {
     record.experience = ability.exp;
     record.hp = platform::toInt<std::uint32_t>(ability.hp);
     record.mp = platform::toInt<std::uint32_t>(ability.mp);
+    // Up to ten skills, in order, from the member's battle record; none without one.
+    const auto& infos = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    if (const auto info = infos.find(member.GetName()); info != infos.end()) {
+        std::size_t k = 0;
+        for (const std::int32_t skill : info->second.m_listSkill) {
+            if (k == record.skills.size()) break;
+            record.skills[k++] = skill;
+        }
+    }
     return record;
+}
+
+/// The saved skills of each member that has a battle record replace its skill list, when any was saved.
+void applySkills(const GameState& game, const SlotContents& contents) {
+    auto& infos = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    for (std::size_t index = 0; index < kSavedPartySlots; ++index) {
+        const CPlayer* member = game.party ? game.party->GetPartyMember(static_cast<unsigned>(index)) : nullptr;
+        if (!member) continue;
+        const auto info = infos.find(member->GetName());
+        const auto& saved = contents.header.party[index].skills;
+        if (info == infos.end() || std::all_of(saved.begin(), saved.end(), [](std::int32_t id) { return id == 0; }))
+            continue;
+        info->second.m_listSkill.clear();
+        for (const std::int32_t skill : saved)
+            if (skill != 0) info->second.m_listSkill.push_back(skill);
+    }
 }
 
 /// Shard ids come from the shard records where the serial has one; otherwise a record keeps what it holds.
@@ -185,6 +211,8 @@ SlotContents gatherSlot(const GameState& game, const _VQSaveHeader* previous) {
     contents.currentQuests = quests.current;
     gatherItems(game, contents);
     for (const auto& [name, time] : game.progress.raceBestTimes) contents.races.push_back({name, time});
+    for (const auto& [name, tendency] : CCharacterManager::GetInstance()->m_mapTendency)
+        contents.tendencies.push_back({name, tendency});
     for (const auto& [source, numbers] : game.progress.openedBoxes) contents.treasureBoxes.push_back({source, numbers});
     for (const auto& [name, state] : game.progress.worldMapStates) contents.worldMap.push_back({name, state});
     return contents;
@@ -212,9 +240,12 @@ void applySlot(GameState& game, const SlotContents& contents) {
     CQuestProc::GetInstance()->Restore({h.chapter, contents.completedQuests, contents.currentQuests});
     applyBag(contents);
     applyParty(game, contents);
+    applySkills(game, contents);
 
     game.progress.raceBestTimes.clear();
     for (const NamedValue& race : contents.races) game.progress.raceBestTimes.insert_or_assign(race.name, race.value);
+    auto& tendencies = CCharacterManager::GetInstance()->m_mapTendency;
+    for (const NamedValue& tendency : contents.tendencies) tendencies.insert_or_assign(tendency.name, tendency.value);
     game.progress.openedBoxes.clear();
     for (const OpenedBoxes& boxes : contents.treasureBoxes)
         for (const std::uint32_t number : boxes.numbers) game.NoticeBoxOpened(boxes.source, number);

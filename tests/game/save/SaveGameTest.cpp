@@ -1,4 +1,5 @@
 #include "../items/ItemFixture.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
@@ -90,6 +91,31 @@ TEST_F(SaveGame, SaveRestartLoadAndSaveGiveTheSameSlotButForPlayTime) {
     const auto second = save::encodeSlot(*save::readSlot(1));
     EXPECT_NE(first, second);
     EXPECT_EQ(withoutPlayTime(first), withoutPlayTime(second));
+}
+
+TEST_F(SaveGame, BattleTendenciesAndAMembersSkillsComeBackWithTheSlot) {
+    playABit();
+    CCharacterManager& battle = *CCharacterManager::GetInstance();
+    battle.m_mapTendency["vuvodud"] = 2;
+    battle.m_mapCharacterInfo["vuvodud"].m_listSkill = {11, 0, 12, 13};
+    ASSERT_TRUE(save::VQ_DoSave(1, nullptr));
+    const auto slot = save::readSlot(1);
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->tendencies, (std::vector<save::NamedValue>{{"vuvodud", 2}}));
+    EXPECT_EQ(
+        (std::vector<std::int32_t>(slot->header.party[0].skills.begin(), slot->header.party[0].skills.begin() + 5)),
+        (std::vector<std::int32_t>{11, 0, 12, 13, 0}));
+
+    battle.m_mapTendency.clear();
+    battle.m_mapCharacterInfo["vuvodud"].m_listSkill = {99};
+    GameState::FreeInstance();
+    bag.Clear_All();
+    ASSERT_TRUE(save::VQ_DoLoad(1));
+    EXPECT_EQ(battle.m_mapTendency.at("vuvodud"), 2);
+    // The saved ids replace the record's list, but for the empty entries.
+    EXPECT_EQ(battle.m_mapCharacterInfo.at("vuvodud").m_listSkill, (std::list<std::int32_t>{11, 12, 13}));
+    battle.m_mapCharacterInfo.erase("vuvodud");
+    battle.m_mapTendency.clear();
 }
 
 TEST_F(SaveGame, AnAbsentMemberKeepsItsRecordAndItsEquipmentThroughASave) {
