@@ -22,6 +22,8 @@ EGLDisplay display() {
     static const EGLDisplay opened = [] {
         ::setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
         ::setenv("LP_NUM_THREADS", "0", 0);  // Tests already run side by side.
+        // No shader cache: its writer thread can be caught half-way when the leak check stops the process.
+        ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         const EGLDisplay surfaceless = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);
         require(eglInitialize(surfaceless, nullptr, nullptr), "eglInitialize");
         return surfaceless;

@@ -368,25 +368,3 @@ void GameState::PopupCallback_GameContinue(bool yes) {
     game.gameOver.step = flow::GameOver::Step::Answered;
     game.gameOver.continueChosen = yes;
 }
-
-void GameState::DoCombinationAnimation(CAnimationHelper* animation, const char* name) {
-    if (!animation) return;
-    auto& running = level.combinationAnimations;
-    if (std::find(running.begin(), running.end(), animation) == running.end()) running.push_back(animation);
-    animation->StartAnimationHelper(name);
-}
-
-void GameState::Update_CombinationAnimation() {
-    level.combinationCameraActive = false;
-    auto& running = level.combinationAnimations;
-    std::vector<CAnimationHelper*> ended;
-    for (CAnimationHelper* animation : running) {
-        if (animation->m_finished) {
-            ended.push_back(animation);
-            continue;
-        }
-        animation->UpdateCombination();
-        if (animation->m_cameraNode) level.combinationCameraActive = true;
-    }
-    for (CAnimationHelper* animation : ended) running.erase(std::find(running.begin(), running.end(), animation));
-}
