@@ -14,6 +14,7 @@ class ITexture;
 namespace kelvor::gui {
 
 class IGUISpriteBank;
+class CGUITTFace;
 
 enum EGUI_FONT_TYPE : std::int32_t {
     EGFT_BITMAP = 0,
@@ -54,6 +55,30 @@ public:
     virtual IGUISpriteBank* getSpriteBank() const = 0;
     /// The sprite of the first character.
     virtual std::uint32_t getSpriteNoFromChar(const wchar_t* c) const = 0;
+};
+
+/// A font of TrueType glyphs rendered at one pixel size, which also draws UTF-8 text.
+class IGUITTFont : public IGUIFont {
+public:
+    /// The tallest character: a glyph's rows, 0 for a control character without a glyph, else the font size.
+    virtual std::int32_t getHeight(const char* text) const = 0;
+    virtual std::int32_t getHeight(const wchar_t* text) const = 0;
+    /// Off, glyphs are drawn opaque whatever the colour's alpha.
+    virtual void setTransparency(bool on) = 0;
+    virtual bool getTransparency() const = 0;
+    /// Kept and reported; drawing does not depend on it.
+    virtual void setAntiAlias(bool on) = 0;
+    virtual bool getAntiAlias() const = 0;
+    /// Frees every rendered glyph and its textures.
+    virtual void clearGlyphs() = 0;
+    /// Above 0, the advance of a character the face has no glyph for.
+    virtual void setSpaceWidth(std::int32_t width) = 0;
+    virtual std::int32_t getSpaceWidth() const = 0;
+    /// False without a face or a driver.
+    virtual bool attach(CGUITTFace* face, std::uint32_t size, std::int32_t borderStrength = 0,
+                        video::SColor borderColor = {0, 0, 0, 0}) = 0;
+    virtual std::int32_t getCharacterFromPos(const char* text, std::int32_t x) const = 0;
+    using IGUIFont::getCharacterFromPos;
 };
 
 }  // namespace kelvor::gui

@@ -1,6 +1,7 @@
 #include "GuiFixture.h"
 #include "kelvor/gui/IGUIElementFactory.h"
 #include "kelvor/gui/IGUISkin.h"
+#include "kelvor/gui/IGUIWidgets.h"
 #include "kelvor/gui/widgets/CGUIStaticText.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/io/IReadFile.h"
@@ -200,4 +201,146 @@ TEST(GuiFactory, MakesByExactTypeNameAndReportsTheUnknown) {
         EXPECT_EQ(element->getID(), -1);
     }
     EXPECT_EQ(g.gui.addGUIElement("StaticText", nullptr), nullptr);
+}
+
+// Code that knows a control only by its interface drives it: a setting made through the interface reads back the
+// way the control's rule gives it.
+TEST(GuiFactory, EveryControlAnswersThroughItsInterface) {
+    guitest::NullGui g;
+    using Check = bool (*)(IGUIElement*);
+    const std::pair<EGUI_ELEMENT_TYPE, Check> checks[] = {
+        {EGUIET_BUTTON,
+         [](IGUIElement* e) {
+             auto* b = dynamic_cast<IGUIButton*>(e);
+             if (!b) return false;
+             b->setIsPushButton(true);
+             b->setPressed(true);
+             return b->isPushButton() && b->isPressed();
+         }},
+        {EGUIET_CHECK_BOX,
+         [](IGUIElement* e) {
+             auto* c = dynamic_cast<IGUICheckBox*>(e);
+             return c && (c->setChecked(true), c->isChecked());
+         }},
+        {EGUIET_COMBO_BOX,
+         [](IGUIElement* e) {
+             auto* c = dynamic_cast<IGUIComboBox*>(e);
+             if (!c) return false;
+             c->addItem(L"one");
+             c->addItem(L"two");
+             c->setSelected(1);
+             return c->getItemCount() == 2 && std::wstring(c->getItem(c->getSelected())) == L"two";
+         }},
+        {EGUIET_CONTEXT_MENU,
+         [](IGUIElement* e) {
+             auto* m = dynamic_cast<IGUIContextMenu*>(e);
+             if (!m) return false;
+             m->addItem(L"open", 7);
+             return m->getItemCommandId(0) == 7 && m->getSubMenu(0) == nullptr;
+         }},
+        {EGUIET_MENU, [](IGUIElement* e) { return dynamic_cast<IGUIContextMenu*>(e) != nullptr; }},
+        {EGUIET_EDIT_BOX,
+         [](IGUIElement* e) {
+             auto* b = dynamic_cast<IGUIEditBox*>(e);
+             if (!b) return false;
+             b->setText(L"abcdef");
+             b->setMax(3);
+             return b->getMax() == 3 && std::wstring(b->getText()) == L"abc";
+         }},
+        {EGUIET_FILE_OPEN_DIALOG,
+         [](IGUIElement* e) {
+             auto* d = dynamic_cast<IGUIFileOpenDialog*>(e);
+             return d && std::wstring(d->getFileName()).empty();
+         }},
+        {EGUIET_COLOR_SELECT_DIALOG, [](IGUIElement* e) { return dynamic_cast<IGUIColorSelectDialog*>(e) != nullptr; }},
+        {EGUIET_IN_OUT_FADER,
+         [](IGUIElement* e) {
+             auto* f = dynamic_cast<IGUIInOutFader*>(e);
+             if (!f) return false;
+             f->fadeOut(1000);
+             return !f->isReady();
+         }},
+        {EGUIET_IMAGE,
+         [](IGUIElement* e) {
+             auto* i = dynamic_cast<IGUIImage*>(e);
+             return i && (i->setScaleImage(true), i->isImageScaled());
+         }},
+        {EGUIET_LIST_BOX,
+         [](IGUIElement* e) {
+             auto* l = dynamic_cast<IGUIListBox*>(e);
+             if (!l) return false;
+             l->addItem(L"b");
+             l->insertItem(0, L"a", -1);
+             return l->getItemCount() == 2 && std::wstring(l->getListItem(0)) == L"a";
+         }},
+        {EGUIET_MESH_VIEWER,
+         [](IGUIElement* e) {
+             auto* v = dynamic_cast<IGUIMeshViewer*>(e);
+             return v && v->getMesh() == nullptr;
+         }},
+        {EGUIET_MESSAGE_BOX, [](IGUIElement* e) { return dynamic_cast<IGUIWindow*>(e) != nullptr; }},
+        {EGUIET_MODAL_SCREEN, [](IGUIElement* e) { return e != nullptr; }},
+        {EGUIET_SCROLL_BAR,
+         [](IGUIElement* e) {
+             auto* s = dynamic_cast<IGUIScrollBar*>(e);
+             if (!s) return false;
+             s->setMax(5);
+             s->setPos(9);
+             return s->getPos() == 5;
+         }},
+        {EGUIET_SPIN_BOX,
+         [](IGUIElement* e) {
+             auto* s = dynamic_cast<IGUISpinBox*>(e);
+             if (!s) return false;
+             s->setRange(0, 10);
+             s->setDecimalPlaces(0);
+             s->setValue(12);
+             return s->getValue() == 10 && std::wstring(s->getEditBox()->getText()) == L"10";
+         }},
+        {EGUIET_STATIC_TEXT,
+         [](IGUIElement* e) {
+             auto* t = dynamic_cast<IGUIStaticText*>(e);
+             return t && (t->setWordWrap(true), t->isWordWrapEnabled());
+         }},
+        {EGUIET_TAB,
+         [](IGUIElement* e) {
+             auto* t = dynamic_cast<IGUITab*>(e);
+             return t && (t->setDrawBackground(true), t->isDrawingBackground());
+         }},
+        {EGUIET_TAB_CONTROL,
+         [](IGUIElement* e) {
+             auto* c = dynamic_cast<IGUITabControl*>(e);
+             if (!c) return false;
+             IGUITab* first = c->addTab(L"first");
+             c->addTab(L"second");
+             return c->getTabCount() == 2 && c->getTab(0) == first && c->setActiveTab(1) && c->getActiveTab() == 1;
+         }},
+        {EGUIET_TABLE,
+         [](IGUIElement* e) {
+             auto* t = dynamic_cast<IGUITable*>(e);
+             if (!t) return false;
+             t->addColumn(L"name");
+             t->addRow(0);
+             t->setCellText(0, 0, L"cell");
+             return std::wstring(t->getCellText(0, 0)) == L"cell";
+         }},
+        {EGUIET_TOOL_BAR,
+         [](IGUIElement* e) {
+             auto* t = dynamic_cast<IGUIToolBar*>(e);
+             IGUIButton* button = t ? t->addButton(3) : nullptr;
+             return button && button->getParent() == e;
+         }},
+        {EGUIET_WINDOW,
+         [](IGUIElement* e) {
+             auto* w = dynamic_cast<IGUIWindow*>(e);
+             return w && w->getCloseButton() && w->getCloseButton()->getParent() == e;
+         }},
+    };
+    ASSERT_EQ(std::size(checks), static_cast<std::size_t>(EGUIET_COUNT));  // every kind but the root
+    for (const auto& [type, check] : checks) {
+        IGUIElement* element = g.gui.addGUIElement(GUIElementTypeNames[type], nullptr);
+        ASSERT_NE(element, nullptr) << GUIElementTypeNames[type];
+        EXPECT_EQ(element->getType(), type);
+        EXPECT_TRUE(check(element)) << GUIElementTypeNames[type];
+    }
 }

@@ -71,6 +71,48 @@ TEST(ContextMenu, NestedMenusAnswerThroughTheDeviceWithTheExactEvents) {
     EXPECT_EQ(log.events.size(), 1u);
 }
 
+TEST(ContextMenu, TakesOnlyItsOwnKindAsASubMenu) {
+    guitest::NullGui g;
+    // Made without the focus, since a context menu leaves when it loses it.
+    const auto makeMenu = [&](const core::recti& r) -> IGUIContextMenu* {
+        auto* menu = new CGUIContextMenu(&g.gui, g.gui.getRootGUIElement(), -1, r, false);
+        menu->drop();
+        return menu;
+    };
+    IGUIContextMenu* menu = makeMenu({0, 0, 100, 100});
+    menu->addItem(L"more", -1, true, true);
+    IGUIContextMenu* own = makeMenu({0, 0, 50, 50});
+    menu->setSubMenu(0, own);
+    EXPECT_EQ(menu->getSubMenu(0), own);
+
+    // A menu of another implementation has none of the layout and highlighting the menu needs of its sub-menus.
+    struct OtherMenu final : IGUIContextMenu {
+        using IGUIContextMenu::IGUIContextMenu;
+        std::uint32_t getItemCount() const override { return 0; }
+        std::uint32_t addItem(const wchar_t*, std::int32_t, bool, bool, bool) override { return 0; }
+        void addSeparator() override {}
+        const wchar_t* getItemText(std::uint32_t) const override { return nullptr; }
+        void setItemText(std::uint32_t, const wchar_t*) override {}
+        bool isItemEnabled(std::uint32_t) const override { return false; }
+        void setItemEnabled(std::uint32_t, bool) override {}
+        void setItemChecked(std::uint32_t, bool) override {}
+        bool isItemChecked(std::uint32_t) const override { return false; }
+        void removeItem(std::uint32_t) override {}
+        void removeAllItems() override {}
+        std::int32_t getSelectedItem() const override { return -1; }
+        std::int32_t getItemCommandId(std::uint32_t) const override { return -1; }
+        void setItemCommandId(std::uint32_t, std::int32_t) override {}
+        IGUIContextMenu* getSubMenu(std::uint32_t) const override { return nullptr; }
+        void setSubMenu(std::uint32_t, IGUIContextMenu*) override {}
+    };
+    auto* other = new OtherMenu(&g.gui, g.gui.getRootGUIElement(), -1, {0, 0, 10, 10});
+    other->drop();
+    menu->setSubMenu(0, other);
+    EXPECT_EQ(menu->getSubMenu(0), own);
+    menu->setSubMenu(0, nullptr);
+    EXPECT_EQ(menu->getSubMenu(0), nullptr);
+}
+
 TEST(ContextMenu, KeepsItsItemsThroughAFileAndADisabledFirstItemStaysDisabled) {
     guitest::NullGui g;
     CGUIContextMenu* menu = g.ui.addContextMenu({10, 10, 100, 100});

@@ -280,7 +280,7 @@ void CGUITTFont::drawGlyph(const CGUITTGlyph& glyph, core::position2di position,
 
 template <class Text>
 void CGUITTFont::drawText(const Text& characters, const core::recti& position, video::SColor color, bool hcenter,
-                          bool vcenter, const core::recti* clip, video::ITexture*) {
+                          bool vcenter, const core::recti* clip) {
     if (!m_driver) return;
     std::int32_t textWidth = 0;
     characters.forEach([&](std::uint32_t c) { textWidth += getWidthFromCharacter(c); });
@@ -310,12 +310,12 @@ void CGUITTFont::drawText(const Text& characters, const core::recti& position, v
 
 void CGUITTFont::draw(const wchar_t* text, const core::recti& position, video::SColor color, bool hcenter, bool vcenter,
                       const core::recti* clip) {
-    drawText(WideCharacters{text}, position, color, hcenter, vcenter, clip, nullptr);
+    drawText(WideCharacters{text}, position, color, hcenter, vcenter, clip);
 }
 
 void CGUITTFont::draw(const char* text, const core::recti& position, video::SColor color, bool hcenter, bool vcenter,
                       const core::recti* clip) {
-    drawText(Utf8Characters{text}, position, color, hcenter, vcenter, clip, nullptr);
+    drawText(Utf8Characters{text}, position, color, hcenter, vcenter, clip);
 }
 
 namespace {
@@ -349,7 +349,7 @@ void CGUITTFont::drawInTexture(const wchar_t* text, video::ITexture* texture, co
     if (!m_driver || !texture) return;
     const CTextureTarget target(*m_driver, texture);
     if (!target.ok()) return;
-    drawText(WideCharacters{text}, position, color, hcenter, vcenter, nullptr, texture);
+    drawText(WideCharacters{text}, position, color, hcenter, vcenter, nullptr);
 }
 
 void CGUITTFont::drawInTexture(const char* text, video::ITexture* texture, const core::recti& position,
@@ -357,7 +357,14 @@ void CGUITTFont::drawInTexture(const char* text, video::ITexture* texture, const
     if (!m_driver || !texture) return;
     const CTextureTarget target(*m_driver, texture);
     if (!target.ok()) return;
-    drawText(Utf8Characters{text}, position, color, hcenter, vcenter, nullptr, texture);
+    drawText(Utf8Characters{text}, position, color, hcenter, vcenter, nullptr);
+}
+
+void CGUITTFont::drawGlyphInTexture(const CGUITTGlyph& glyph, video::ITexture* texture, core::position2di position,
+                                    const core::recti* clip, video::SColor color) {
+    if (!m_driver || !texture) return;
+    const CTextureTarget target(*m_driver, texture);
+    if (target.ok()) drawGlyph(glyph, position, clip, color);
 }
 
 float CGUITTFont::getVertBearingFactor() const {

@@ -75,14 +75,14 @@ public:
 
 /// A TrueType face at one pixel size, rendering glyphs on first use. Wide text and UTF-8 are drawn; line breaks
 /// are not interpreted.
-class CGUITTFont final : public IGUIFont {
+class CGUITTFont final : public IGUITTFont {
 public:
     explicit CGUITTFont(video::IVideoDriver* driver);
     ~CGUITTFont() override;
 
     /// False without a face or a driver.
     bool attach(CGUITTFace* face, std::uint32_t size, std::int32_t borderStrength = 0,
-                video::SColor borderColor = {0, 0, 0, 0});
+                video::SColor borderColor = {0, 0, 0, 0}) override;
 
     void draw(const wchar_t* text, const core::recti& position, video::SColor color, bool hcenter, bool vcenter,
               const core::recti* clip) override;
@@ -95,7 +95,7 @@ public:
     core::dimension2di getDimension(const wchar_t* text) const override;
     core::dimension2di getDimension(const char* text) const override;
     std::int32_t getCharacterFromPos(const wchar_t* text, std::int32_t x) const override;
-    std::int32_t getCharacterFromPos(const char* text, std::int32_t x) const;
+    std::int32_t getCharacterFromPos(const char* text, std::int32_t x) const override;
     EGUI_FONT_TYPE getType() const override { return EGFT_CUSTOM; }
     void setKerningWidth(std::int32_t) override {}
     void setKerningHeight(std::int32_t) override {}
@@ -104,29 +104,32 @@ public:
     std::int32_t getKerningHeight() const override { return 0; }
     void setTracking(std::int32_t tracking) override { m_tracking = tracking < 0 ? 0 : tracking; }
     std::int32_t getTracking() const override { return m_tracking; }
-    std::int32_t getHeight(const char* text) const;
-    std::int32_t getHeight(const wchar_t* text) const;
-    void setTransparency(bool on) { m_transparency = on; }
-    bool getTransparency() const { return m_transparency; }
-    void setAntiAlias(bool on) { m_antiAlias = on; }
-    bool getAntiAlias() const { return m_antiAlias; }
-    void clearGlyphs();
-    void setSpaceWidth(std::int32_t width) { m_spaceWidth = width; }
-    std::int32_t getSpaceWidth() const { return m_spaceWidth; }
+    std::int32_t getHeight(const char* text) const override;
+    std::int32_t getHeight(const wchar_t* text) const override;
+    void setTransparency(bool on) override { m_transparency = on; }
+    bool getTransparency() const override { return m_transparency; }
+    void setAntiAlias(bool on) override { m_antiAlias = on; }
+    bool getAntiAlias() const override { return m_antiAlias; }
+    void clearGlyphs() override;
+    void setSpaceWidth(std::int32_t width) override { m_spaceWidth = width; }
+    std::int32_t getSpaceWidth() const override { return m_spaceWidth; }
 
     /// The face's glyph index of a character, rendered on first use; 0 when the face has none.
     std::uint32_t getGlyphByValue(std::uint32_t c) const;
     std::uint32_t getGlyphByChar(wchar_t c) const { return getGlyphByValue(static_cast<std::uint32_t>(c)); }
     std::int32_t getWidthFromCharacter(std::uint32_t c) const;
     float getVertBearingFactor() const;
+    /// Draws one glyph (a glyph of this font or of its border) into a texture, over what the texture holds.
+    void drawGlyphInTexture(const CGUITTGlyph& glyph, video::ITexture* texture, core::position2di position,
+                            const core::recti* clip, video::SColor color);
+    void drawGlyph(const CGUITTGlyph& glyph, core::position2di position, const core::recti* clip, video::SColor color);
 
 private:
     template <class Text>
     std::int32_t characterFromPos(const Text& text, std::int32_t x) const;
     template <class Text>
     void drawText(const Text& characters, const core::recti& position, video::SColor color, bool hcenter, bool vcenter,
-                  const core::recti* clip, video::ITexture* target);
-    void drawGlyph(const CGUITTGlyph& glyph, core::position2di position, const core::recti* clip, video::SColor color);
+                  const core::recti* clip);
 
     boost::intrusive_ptr<video::IVideoDriver> m_driver;
     mutable std::vector<CGUITTGlyph> m_glyphs;

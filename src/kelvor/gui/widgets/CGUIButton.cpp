@@ -12,7 +12,7 @@ namespace kelvor::gui {
 
 CGUIButton::CGUIButton(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id, const core::recti& rectangle,
                        bool noClip)
-    : IGUIElement(EGUIET_BUTTON, environment, parent, id, rectangle) {
+    : IGUIButton(environment, parent, id, rectangle) {
     setNotClipped(noClip);
     setTabStop(true);
     setTabOrder(-1);

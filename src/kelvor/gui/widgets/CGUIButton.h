@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
 
 #include <array>
 
@@ -14,21 +14,11 @@ namespace kelvor::gui {
 class IGUIFont;
 class IGUISpriteBank;
 
-enum EGUI_BUTTON_STATE : std::int32_t {
-    EGBS_BUTTON_UP = 0,
-    EGBS_BUTTON_DOWN,
-    EGBS_BUTTON_MOUSE_OVER,
-    EGBS_BUTTON_MOUSE_OFF,
-    EGBS_BUTTON_FOCUSED,
-    EGBS_BUTTON_NOT_FOCUSED,
-    EGBS_COUNT,
-};
-
 /// A clickable pane with a centred caption, optional images and sprites for its up and down looks, and a push mode
 /// in which each click toggles it. Clicks go to the parent as EGEK_BUTTON_CLICKED.
-class CGUIButton final : public IGUIElement {
+class CGUIButton final : public IGUIButton {
 public:
-    using TexturePtr = boost::intrusive_ptr<video::ITexture>;
+    using TexturePtr = GUITexturePtr;
 
     CGUIButton(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id, const core::recti& rectangle,
                bool noClip = false);
@@ -39,24 +29,24 @@ public:
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    void setOverrideFont(IGUIFont* font);
+    void setOverrideFont(IGUIFont* font) override;
     /// Also the pressed image while none is set.
-    void setImage(const TexturePtr& image);
-    void setImage(const TexturePtr& image, const core::recti& sourceRect);
-    void setPressedImage(const TexturePtr& image);
-    void setPressedImage(const TexturePtr& image, const core::recti& sourceRect);
-    void setSpriteBank(IGUISpriteBank* bank);
+    void setImage(const TexturePtr& image) override;
+    void setImage(const TexturePtr& image, const core::recti& sourceRect) override;
+    void setPressedImage(const TexturePtr& image) override;
+    void setPressedImage(const TexturePtr& image, const core::recti& sourceRect) override;
+    void setSpriteBank(IGUISpriteBank* bank) override;
     /// Without a bank only the state's sprite is cleared.
     void setSprite(EGUI_BUTTON_STATE state, std::int32_t index, video::SColor color = {255, 255, 255, 255},
-                   bool loop = false);
-    void setIsPushButton(bool isPushButton) { m_pushButton = isPushButton; }
-    void setPressed(bool pressed);
-    bool isPressed() const { return m_pressed; }
-    void setUseAlphaChannel(bool use) { m_useAlphaChannel = use; }
-    bool isAlphaChannelUsed() const { return m_useAlphaChannel; }
-    bool isPushButton() const { return m_pushButton; }
-    void setDrawBorder(bool border) { m_border = border; }
-    bool isDrawingBorder() const { return m_border; }
+                   bool loop = false) override;
+    void setIsPushButton(bool isPushButton) override { m_pushButton = isPushButton; }
+    void setPressed(bool pressed) override;
+    bool isPressed() const override { return m_pressed; }
+    void setUseAlphaChannel(bool use) override { m_useAlphaChannel = use; }
+    bool isAlphaChannelUsed() const override { return m_useAlphaChannel; }
+    bool isPushButton() const override { return m_pushButton; }
+    void setDrawBorder(bool border) override { m_border = border; }
+    bool isDrawingBorder() const override { return m_border; }
     const core::recti& getImageRect() const { return m_imageRect; }
     const core::recti& getPressedImageRect() const { return m_pressedImageRect; }
     const TexturePtr& getImage() const { return m_image; }

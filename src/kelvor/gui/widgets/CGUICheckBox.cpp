@@ -10,7 +10,7 @@ namespace kelvor::gui {
 
 CGUICheckBox::CGUICheckBox(bool checked, IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id,
                            const core::recti& rectangle)
-    : IGUIElement(EGUIET_CHECK_BOX, environment, parent, id, rectangle), m_checked(checked) {
+    : IGUICheckBox(environment, parent, id, rectangle), m_checked(checked) {
     setTabStop(true);
     setTabOrder(-1);
 }

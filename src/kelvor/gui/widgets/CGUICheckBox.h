@@ -1,12 +1,12 @@
 #pragma once
 
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
 
 namespace kelvor::gui {
 
 /// A sunken square with a check mark, and its caption. Each completed click, or space or return, flips it and
 /// tells the parent with EGEK_CHECK_BOX_CHANGED.
-class CGUICheckBox final : public IGUIElement {
+class CGUICheckBox final : public IGUICheckBox {
 public:
     CGUICheckBox(bool checked, IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id,
                  const core::recti& rectangle);
@@ -17,8 +17,8 @@ public:
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
     /// Sends no event.
-    void setChecked(bool checked) { m_checked = checked; }
-    bool isChecked() const { return m_checked; }
+    void setChecked(bool checked) override { m_checked = checked; }
+    bool isChecked() const override { return m_checked; }
 
 private:
     void flip();

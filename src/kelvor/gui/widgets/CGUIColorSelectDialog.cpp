@@ -87,7 +87,7 @@ constexpr std::int32_t RingSize = 128;
 
 CGUIColorSelectDialog::CGUIColorSelectDialog(const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent,
                                              std::int32_t id)
-    : CGUIDialog(EGUIET_COLOR_SELECT_DIALOG, title, environment, parent, id, {350, 300}) {
+    : CGUIDialog(title, environment, parent, id, {350, 300}) {
     if (!environment || !environment->getSkin()) return;
     if (video::IVideoDriver* driver = environment->getVideoDriver()) {
         m_ringTexture = driver->getTextureManager()->findTexture(RingTextureName);

@@ -31,7 +31,7 @@ class CGUIScrollBar;
 /// A draggable window with a hue ring and one row per channel (alpha, red, green, blue, hue, saturation,
 /// lightness), each an edit box showing the value of its scroll bar. OK reports EGEK_DIALOG_ACCEPTED and Cancel or
 /// the close button EGEK_DIALOG_CANCELLED; either removes the dialog. It keeps no colour of its own.
-class CGUIColorSelectDialog final : public CGUIDialog {
+class CGUIColorSelectDialog final : public CGUIDialog<IGUIColorSelectDialog> {
 public:
     struct SBatteryItem {
         boost::intrusive_ptr<CGUIEditBox> edit;

@@ -28,7 +28,7 @@ bool isDescendantOf(const IGUIElement* element, const IGUIElement* ancestor) {
 
 CGUIComboBox::CGUIComboBox(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id,
                            const core::recti& rectangle)
-    : IGUIElement(EGUIET_COMBO_BOX, environment, parent, id, rectangle) {
+    : IGUIComboBox(environment, parent, id, rectangle) {
     if (!environment) return;
     IGUISkin* skin = environment->getSkin();
     const std::int32_t w = rectangle.getWidth();

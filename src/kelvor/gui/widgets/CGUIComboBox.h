@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
 
 #include <vector>
 
@@ -12,7 +12,7 @@ class CGUIStaticText;
 
 /// The selected one of a list of texts, in a field with a drop-down button that opens the list below it. Arrow keys
 /// and the wheel change the selection directly; every change reaches the parent as EGEK_COMBO_BOX_CHANGED.
-class CGUIComboBox final : public IGUIElement {
+class CGUIComboBox final : public IGUIComboBox {
 public:
     /// Entries a GUI file may hold; a larger count is taken as a broken file.
     static constexpr std::int32_t MaxFileItems = 65536;
@@ -29,16 +29,16 @@ public:
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    std::uint32_t getItemCount() const { return static_cast<std::uint32_t>(m_items.size()); }
+    std::uint32_t getItemCount() const override { return static_cast<std::uint32_t>(m_items.size()); }
     /// Null for an index out of range.
-    const wchar_t* getItem(std::uint32_t index) const;
-    std::uint32_t addItem(const wchar_t* text);
-    void removeItem(std::uint32_t index);
-    void clear();
-    std::int32_t getSelected() const { return m_selected; }
+    const wchar_t* getItem(std::uint32_t index) const override;
+    std::uint32_t addItem(const wchar_t* text) override;
+    void removeItem(std::uint32_t index) override;
+    void clear() override;
+    std::int32_t getSelected() const override { return m_selected; }
     /// Sends no event; an index below -1 or past the end is ignored.
-    void setSelected(std::int32_t index);
-    void setTextAlignment(EGUI_ALIGNMENT horizontal, EGUI_ALIGNMENT vertical);
+    void setSelected(std::int32_t index) override;
+    void setTextAlignment(EGUI_ALIGNMENT horizontal, EGUI_ALIGNMENT vertical) override;
 
     CGUIListBox* getDropDownList() const { return m_dropDownList; }
     CGUIButton* getDropDownButton() const { return m_dropDownButton; }

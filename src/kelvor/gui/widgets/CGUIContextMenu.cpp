@@ -27,9 +27,7 @@ bool isDescendantOf(const IGUIElement* element, const IGUIElement* ancestor) {
 
 CGUIContextMenu::CGUIContextMenu(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id,
                                  const core::recti& rectangle, bool getFocus, bool allowFocus)
-    : IGUIElement(EGUIET_CONTEXT_MENU, environment, parent, id, rectangle),
-      m_pos(rectangle.upperLeft()),
-      m_allowFocus(allowFocus) {
+    : IGUIContextMenu(environment, parent, id, rectangle), m_pos(rectangle.upperLeft()), m_allowFocus(allowFocus) {
     recalculateSize();
     if (getFocus && environment) environment->setFocus(this);
     setNotClipped(true);
@@ -110,8 +108,9 @@ CGUIContextMenu* CGUIContextMenu::getSubMenu(std::uint32_t index) const {
     return index < m_items.size() ? m_items[index].subMenu.get() : nullptr;
 }
 
-void CGUIContextMenu::setSubMenu(std::uint32_t index, CGUIContextMenu* menu) {
-    if (index >= m_items.size()) return;
+void CGUIContextMenu::setSubMenu(std::uint32_t index, IGUIContextMenu* subMenu) {
+    auto* menu = dynamic_cast<CGUIContextMenu*>(subMenu);
+    if (index >= m_items.size() || (subMenu && !menu)) return;
     m_items[index].subMenu = menu;
     if (menu) {
         menu->setVisible(false);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
 
 #include <vector>
 
@@ -11,7 +11,7 @@ class IGUIFont;
 /// A pop-up list of items, separators, check marks and cascading sub-menus on the skin's menu pane. Hovering
 /// highlights items and opens sub-menus; releasing the pointer over an enabled leaf sends EGEK_MENU_ITEM_CHOSEN to
 /// the parent, or to the event parent when the menu has none. The menu bar is one laid out in a row.
-class CGUIContextMenu : public IGUIElement {
+class CGUIContextMenu : public IGUIContextMenu {
 public:
     struct SItem {
         std::wstring text;
@@ -37,26 +37,27 @@ public:
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    std::uint32_t getItemCount() const { return static_cast<std::uint32_t>(m_items.size()); }
+    std::uint32_t getItemCount() const override { return static_cast<std::uint32_t>(m_items.size()); }
     /// A null text makes a separator.
     std::uint32_t addItem(const wchar_t* text, std::int32_t commandId = -1, bool enabled = true,
-                          bool hasSubMenu = false, bool checked = false);
-    void addSeparator();
+                          bool hasSubMenu = false, bool checked = false) override;
+    void addSeparator() override;
     /// Null for an index out of range.
-    const wchar_t* getItemText(std::uint32_t index) const;
-    void setItemText(std::uint32_t index, const wchar_t* text);
-    bool isItemEnabled(std::uint32_t index) const;
-    void setItemEnabled(std::uint32_t index, bool enabled);
-    void setItemChecked(std::uint32_t index, bool checked);
-    bool isItemChecked(std::uint32_t index) const;
-    void removeItem(std::uint32_t index);
-    void removeAllItems();
-    std::int32_t getSelectedItem() const { return m_highlighted; }
-    std::int32_t getItemCommandId(std::uint32_t index) const;
-    void setItemCommandId(std::uint32_t index, std::int32_t id);
-    CGUIContextMenu* getSubMenu(std::uint32_t index) const;
-    /// Null takes the item's sub-menu away.
-    void setSubMenu(std::uint32_t index, CGUIContextMenu* menu);
+    const wchar_t* getItemText(std::uint32_t index) const override;
+    void setItemText(std::uint32_t index, const wchar_t* text) override;
+    bool isItemEnabled(std::uint32_t index) const override;
+    void setItemEnabled(std::uint32_t index, bool enabled) override;
+    void setItemChecked(std::uint32_t index, bool checked) override;
+    bool isItemChecked(std::uint32_t index) const override;
+    void removeItem(std::uint32_t index) override;
+    void removeAllItems() override;
+    std::int32_t getSelectedItem() const override { return m_highlighted; }
+    std::int32_t getItemCommandId(std::uint32_t index) const override;
+    void setItemCommandId(std::uint32_t index, std::int32_t id) override;
+    CGUIContextMenu* getSubMenu(std::uint32_t index) const override;
+    /// Null takes the item's sub-menu away; a menu of another implementation is refused, since this one opens, lays
+    /// out and highlights its sub-menus itself.
+    void setSubMenu(std::uint32_t index, IGUIContextMenu* menu) override;
     void setEventParent(IGUIElement* parent);
     bool hasOpenSubMenu() const;
     void closeAllSubMenus();

@@ -19,13 +19,14 @@ core::recti centredIn(const IGUIElement* parent, core::dimension2di size) {
 
 }  // namespace
 
-CGUIDialog::CGUIDialog(EGUI_ELEMENT_TYPE type, const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent,
-                       std::int32_t id, core::dimension2di size)
-    : IGUIElement(type, environment, parent, id, centredIn(parent, size)) {
-    m_text = title ? title : L"";
+template <class Interface>
+CGUIDialog<Interface>::CGUIDialog(const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent,
+                                  std::int32_t id, core::dimension2di size)
+    : Interface(environment, parent, id, centredIn(parent, size)) {
+    this->m_text = title ? title : L"";
     IGUISkin* skin = environment ? environment->getSkin() : nullptr;
     if (!skin) return;
-    const std::int32_t w = m_relativeRect.getWidth();
+    const std::int32_t w = this->m_relativeRect.getWidth();
     const std::int32_t bw = skin->getSize(EGDS_WINDOW_BUTTON_WIDTH);
     m_closeButton =
         environment->addButton({w - bw - 4, 3, w - 4, 3 + bw}, this, -1, L"", skin->getDefaultText(EGDT_WINDOW_CLOSE));
@@ -47,32 +48,35 @@ CGUIDialog::CGUIDialog(EGUI_ELEMENT_TYPE type, const wchar_t* title, IGUIEnviron
         button->setAlignment(EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, EGUIA_UPPERLEFT, EGUIA_UPPERLEFT);
 }
 
-CGUIDialog::~CGUIDialog() = default;
+template <class Interface>
+CGUIDialog<Interface>::~CGUIDialog() = default;
 
-void CGUIDialog::finish(E_GUI_EVENT_KIND report) {
-    if (m_parent) m_parent->onEvent(SEvent(SEvent::SGUIEvent{this, nullptr, report}));
-    remove();
+template <class Interface>
+void CGUIDialog<Interface>::finish(E_GUI_EVENT_KIND report) {
+    if (this->m_parent) this->m_parent->onEvent(SEvent(SEvent::SGUIEvent{this, nullptr, report}));
+    this->remove();
 }
 
-bool CGUIDialog::dragWithMouse(const SEvent& event, bool releaseGivesUpFocus) {
+template <class Interface>
+bool CGUIDialog<Interface>::dragWithMouse(const SEvent& event, bool releaseGivesUpFocus) {
     const core::position2di p{event.mouse.x, event.mouse.y};
     switch (event.mouse.mouseEventKind) {
     case EMEK_LEFT_PRESSED:
         m_dragAnchor = p;
         m_dragging = true;
-        m_environment->setFocus(this);
+        this->m_environment->setFocus(this);
         return true;
     case EMEK_LEFT_RELEASED:
         m_dragging = false;
-        if (releaseGivesUpFocus) m_environment->removeFocus(this);
+        if (releaseGivesUpFocus) this->m_environment->removeFocus(this);
         return true;
     case EMEK_MOVED: {
         if (!m_dragging) return false;
-        if (m_parent) {
-            const core::recti& area = m_parent->getAbsolutePosition();
+        if (this->m_parent) {
+            const core::recti& area = this->m_parent->getAbsolutePosition();
             if (p.x <= area.x0 || p.y <= area.y0 || p.x >= area.x1 || p.y >= area.y1) return true;
         }
-        move({p.x - m_dragAnchor.x, p.y - m_dragAnchor.y});
+        this->move({p.x - m_dragAnchor.x, p.y - m_dragAnchor.y});
         m_dragAnchor = p;
         return true;
     }
@@ -80,20 +84,24 @@ bool CGUIDialog::dragWithMouse(const SEvent& event, bool releaseGivesUpFocus) {
     }
 }
 
-void CGUIDialog::draw() {
-    if (!m_visible) return;
-    if (IGUISkin* skin = m_environment->getSkin()) {
-        core::recti title = skin->draw3DWindowBackground(this, true, skin->getColor(EGDC_ACTIVE_BORDER), m_absoluteRect,
-                                                         &m_absoluteClippingRect);
-        if (!m_text.empty()) {
+template <class Interface>
+void CGUIDialog<Interface>::draw() {
+    if (!this->m_visible) return;
+    if (IGUISkin* skin = this->m_environment->getSkin()) {
+        core::recti title = skin->draw3DWindowBackground(this, true, skin->getColor(EGDC_ACTIVE_BORDER),
+                                                         this->m_absoluteRect, &this->m_absoluteClippingRect);
+        if (!this->m_text.empty()) {
             title.x0 += 2;
             title.x1 -= skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) + 5;
             if (IGUIFont* font = skin->getFont(EGDF_WINDOW))
-                font->draw(m_text.c_str(), title, skin->getColor(EGDC_ACTIVE_CAPTION), false, true,
-                           &m_absoluteClippingRect);
+                font->draw(this->m_text.c_str(), title, skin->getColor(EGDC_ACTIVE_CAPTION), false, true,
+                           &this->m_absoluteClippingRect);
         }
     }
     IGUIElement::draw();
 }
+
+template class CGUIDialog<IGUIFileOpenDialog>;
+template class CGUIDialog<IGUIColorSelectDialog>;
 
 }  // namespace kelvor::gui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
 
 namespace kelvor::gui {
 
@@ -8,8 +8,10 @@ class CGUIButton;
 
 /// What the file-open and colour-select dialogs share: a window centred in the parent with a title bar, its close
 /// button, OK and Cancel, dragging by the pointer while it stays inside the parent, and the reports of a choice
-/// (EGEK_DIALOG_ACCEPTED) or a cancellation (EGEK_DIALOG_CANCELLED) to the parent.
-class CGUIDialog : public IGUIElement {
+/// (EGEK_DIALOG_ACCEPTED) or a cancellation (EGEK_DIALOG_CANCELLED) to the parent. `Interface` is the dialog's own
+/// interface; the two instantiations are made in CGUIDialog.cpp.
+template <class Interface>
+class CGUIDialog : public Interface {
 public:
     void draw() override;
 
@@ -19,8 +21,8 @@ public:
 
 protected:
     /// Centred in the parent (the root for none) with the given size; the title is the text.
-    CGUIDialog(EGUI_ELEMENT_TYPE type, const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent,
-               std::int32_t id, core::dimension2di size);
+    CGUIDialog(const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id,
+               core::dimension2di size);
     ~CGUIDialog() override;
 
     /// Reports to the parent and leaves the tree. The caller holds the dialog meanwhile.
@@ -35,5 +37,8 @@ protected:
     core::position2di m_dragAnchor{0, 0};
     bool m_dragging = false;
 };
+
+extern template class CGUIDialog<IGUIFileOpenDialog>;
+extern template class CGUIDialog<IGUIColorSelectDialog>;
 
 }  // namespace kelvor::gui

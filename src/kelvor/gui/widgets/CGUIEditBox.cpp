@@ -27,7 +27,7 @@ bool isLineBreak(wchar_t c) {
 
 CGUIEditBox::CGUIEditBox(const wchar_t* text, bool border, IGUIEnvironment* environment, IGUIElement* parent,
                          std::int32_t id, const core::recti& rectangle)
-    : IGUIElement(EGUIET_EDIT_BOX, environment, parent, id, rectangle), m_border(border), m_textArea(rectangle) {
+    : IGUIEditBox(environment, parent, id, rectangle), m_border(border), m_textArea(rectangle) {
     m_text = text ? text : L"";
     if (environment) m_osOperator = environment->getOSOperator();
     setTabStop(true);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
 
 #include <vector>
 
@@ -16,7 +16,7 @@ class IGUIFont;
 /// A text field of one or many lines: a blinking cursor, selection by mouse and shift keys, a length limit, word
 /// wrapping, scrolling that keeps the cursor in sight, a password mode and the clipboard through the OS operator.
 /// Return in a one-line field reaches the parent as EGEK_EDIT_BOX_ENTER.
-class CGUIEditBox final : public IGUIElement {
+class CGUIEditBox final : public IGUIEditBox {
 public:
     /// The cursor shows for the first half of each period.
     static constexpr std::uint32_t BlinkPeriod = 700;
@@ -32,24 +32,24 @@ public:
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    void setOverrideFont(IGUIFont* font);
-    void setOverrideColor(video::SColor color);
-    void enableOverrideColor(bool enable) { m_overrideColorEnabled = enable; }
-    void setDrawBorder(bool border) { m_border = border; }
-    void setTextAlignment(EGUI_ALIGNMENT horizontal, EGUI_ALIGNMENT vertical);
-    void setWordWrap(bool enable);
-    bool isWordWrapEnabled() const { return m_wordWrap; }
+    void setOverrideFont(IGUIFont* font) override;
+    void setOverrideColor(video::SColor color) override;
+    void enableOverrideColor(bool enable) override { m_overrideColorEnabled = enable; }
+    void setDrawBorder(bool border) override { m_border = border; }
+    void setTextAlignment(EGUI_ALIGNMENT horizontal, EGUI_ALIGNMENT vertical) override;
+    void setWordWrap(bool enable) override;
+    bool isWordWrapEnabled() const override { return m_wordWrap; }
     /// Breaks the text again at once, so that the next key finds its lines.
-    void setMultiLine(bool enable);
-    bool isMultiLineEnabled() const { return m_multiLine; }
-    void setAutoScroll(bool enable) { m_autoScroll = enable; }
-    bool isAutoScrollEnabled() const { return m_autoScroll; }
-    void setPasswordBox(bool passwordBox, wchar_t passwordChar = L'*');
-    bool isPasswordBox() const { return m_passwordBox; }
-    core::dimension2di getTextDimension();
+    void setMultiLine(bool enable) override;
+    bool isMultiLineEnabled() const override { return m_multiLine; }
+    void setAutoScroll(bool enable) override { m_autoScroll = enable; }
+    bool isAutoScrollEnabled() const override { return m_autoScroll; }
+    void setPasswordBox(bool passwordBox, wchar_t passwordChar = L'*') override;
+    bool isPasswordBox() const override { return m_passwordBox; }
+    core::dimension2di getTextDimension() override;
     /// 0 is no limit. A longer text is cut; the cursor stays.
-    void setMax(std::uint32_t max);
-    std::uint32_t getMax() const { return m_maxChars; }
+    void setMax(std::uint32_t max) override;
+    std::uint32_t getMax() const override { return m_maxChars; }
 
     std::int32_t getCursorPos() const { return m_cursorPos; }
     /// Anchor and end; equal when nothing is selected.

@@ -13,7 +13,7 @@ namespace kelvor::gui {
 
 CGUIFileOpenDialog::CGUIFileOpenDialog(const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent,
                                        std::int32_t id)
-    : CGUIDialog(EGUIET_FILE_OPEN_DIALOG, title, environment, parent, id, {350, 250}) {
+    : CGUIDialog(title, environment, parent, id, {350, 250}) {
     if (!environment || !environment->getSkin()) return;
     const std::int32_t w = m_relativeRect.getWidth();
     m_fileListBox = environment->addListBox({10, 55, w - 90, 230}, this, -1, true);

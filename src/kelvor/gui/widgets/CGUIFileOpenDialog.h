@@ -14,7 +14,7 @@ class CGUIStaticText;
 
 /// Lists the file system's working directory; choosing a directory again walks into it, and OK reports the chosen
 /// file (EGEK_DIALOG_ACCEPTED) before the dialog leaves. Walking changes the working directory for the whole engine.
-class CGUIFileOpenDialog final : public CGUIDialog {
+class CGUIFileOpenDialog final : public CGUIDialog<IGUIFileOpenDialog> {
 public:
     CGUIFileOpenDialog(const wchar_t* title, IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id);
     ~CGUIFileOpenDialog() override;
@@ -22,7 +22,7 @@ public:
     bool onEvent(const SEvent& event) override;
 
     /// The full name of the chosen file; empty while a directory or nothing is chosen.
-    const wchar_t* getFileName() const { return m_fileName.c_str(); }
+    const wchar_t* getFileName() const override { return m_fileName.c_str(); }
     CGUIListBox* getFileListBox() const { return m_fileListBox.get(); }
     CGUIStaticText* getDirectoryLabel() const { return m_directoryLabel.get(); }
 

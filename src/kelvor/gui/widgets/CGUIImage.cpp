@@ -8,7 +8,7 @@
 namespace kelvor::gui {
 
 CGUIImage::CGUIImage(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id, const core::recti& rectangle)
-    : IGUIElement(EGUIET_IMAGE, environment, parent, id, rectangle) {}
+    : IGUIImage(environment, parent, id, rectangle) {}
 
 CGUIImage::~CGUIImage() = default;
 

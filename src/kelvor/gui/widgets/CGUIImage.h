@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
 
 namespace kelvor::video {
 class ITexture;
@@ -10,9 +10,9 @@ class ITexture;
 namespace kelvor::gui {
 
 /// A texture at its own size or stretched over the element, tinted; without one, a dark rectangle.
-class CGUIImage final : public IGUIElement {
+class CGUIImage final : public IGUIImage {
 public:
-    using TexturePtr = boost::intrusive_ptr<video::ITexture>;
+    using TexturePtr = GUITexturePtr;
 
     CGUIImage(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id, const core::recti& rectangle);
     ~CGUIImage() override;
@@ -21,13 +21,13 @@ public:
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    void setImage(const TexturePtr& image);
+    void setImage(const TexturePtr& image) override;
     const TexturePtr& getImage() const { return m_texture; }
-    void setColor(video::SColor color) { m_color = color; }
-    void setScaleImage(bool scale) { m_scaleImage = scale; }
-    void setUseAlphaChannel(bool use) { m_useAlphaChannel = use; }
-    bool isImageScaled() const { return m_scaleImage; }
-    bool isAlphaChannelUsed() const { return m_useAlphaChannel; }
+    void setColor(video::SColor color) override { m_color = color; }
+    void setScaleImage(bool scale) override { m_scaleImage = scale; }
+    void setUseAlphaChannel(bool use) override { m_useAlphaChannel = use; }
+    bool isImageScaled() const override { return m_scaleImage; }
+    bool isAlphaChannelUsed() const override { return m_useAlphaChannel; }
 
 private:
     video::SColor m_color{255, 255, 255, 255};

@@ -9,7 +9,7 @@ namespace kelvor::gui {
 
 CGUIInOutFader::CGUIInOutFader(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id,
                                const core::recti& rectangle)
-    : IGUIElement(EGUIET_IN_OUT_FADER, environment, parent, id, rectangle) {
+    : IGUIInOutFader(environment, parent, id, rectangle) {
     setColor(video::SColor{0, 0, 0, 0});
 }
 

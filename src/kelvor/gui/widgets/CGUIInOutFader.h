@@ -1,13 +1,13 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
 
 namespace kelvor::gui {
 
 /// Covers its rectangle with a colour whose opacity runs over a time: fading in reveals what lies below, fading
 /// out hides it and stays.
-class CGUIInOutFader final : public IGUIElement {
+class CGUIInOutFader final : public IGUIInOutFader {
 public:
     CGUIInOutFader(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id, const core::recti& rectangle);
 
@@ -15,14 +15,14 @@ public:
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    video::SColor getColor() const { return m_colors[1]; }
+    video::SColor getColor() const override { return m_colors[1]; }
     /// Opaque and transparent forms of one colour.
-    void setColor(video::SColor color);
-    void setColor(video::SColor source, video::SColor destination);
-    void fadeIn(std::uint32_t timeMs);
-    void fadeOut(std::uint32_t timeMs);
+    void setColor(video::SColor color) override;
+    void setColor(video::SColor source, video::SColor destination) override;
+    void fadeIn(std::uint32_t timeMs) override;
+    void fadeOut(std::uint32_t timeMs) override;
     /// The fade has ended.
-    bool isReady() const;
+    bool isReady() const override;
 
 private:
     enum class EFadeAction { None, FadeIn, FadeOut };

@@ -34,9 +34,7 @@ constexpr std::array<SColorLabels, EGUI_LBC_COUNT> ColorLabels = {{
 
 CGUIListBox::CGUIListBox(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id,
                          const core::recti& rectangle, bool clip, bool drawBack, bool moveOverSelect)
-    : IGUIElement(EGUIET_LIST_BOX, environment, parent, id, rectangle),
-      m_drawBack(drawBack),
-      m_moveOverSelect(moveOverSelect) {
+    : IGUIListBox(environment, parent, id, rectangle), m_drawBack(drawBack), m_moveOverSelect(moveOverSelect) {
     IGUISkin* skin = environment ? environment->getSkin() : nullptr;
     const std::int32_t s = skin ? skin->getSize(EGDS_SCROLLBAR_SIZE) : 0;
     const std::int32_t w = m_relativeRect.getWidth();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
 
 #include <array>
 #include <vector>
@@ -12,18 +12,10 @@ class CGUIScrollBar;
 class IGUIFont;
 class IGUISpriteBank;
 
-enum EGUI_LISTBOX_COLOR : std::int32_t {
-    EGUI_LBC_TEXT = 0,
-    EGUI_LBC_TEXT_HIGHLIGHT,
-    EGUI_LBC_ICON,
-    EGUI_LBC_ICON_HIGHLIGHT,
-    EGUI_LBC_COUNT,
-};
-
 /// Rows of text with optional icons and colours in a sunken frame, scrolled by a bar shown when they do not fit.
 /// One row can be selected by mouse, keys or typing its beginning. The parent hears EGEK_LIST_BOX_CHANGED when the
 /// selection changes and EGEK_LIST_BOX_ACTIVATED when a row is chosen again.
-class CGUIListBox final : public IGUIElement {
+class CGUIListBox final : public IGUIListBox {
 public:
     struct ListItem {
         struct SOverride {
@@ -48,32 +40,32 @@ public:
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    std::uint32_t getItemCount() const { return static_cast<std::uint32_t>(m_items.size()); }
+    std::uint32_t getItemCount() const override { return static_cast<std::uint32_t>(m_items.size()); }
     /// Null for an index out of range.
-    const wchar_t* getListItem(std::uint32_t index) const;
-    std::uint32_t addItem(const wchar_t* text) { return addItem(text, -1); }
-    std::uint32_t addItem(const wchar_t* text, std::int32_t icon);
-    void removeItem(std::uint32_t index);
-    std::int32_t getIcon(std::uint32_t index) const;
-    void setSpriteBank(IGUISpriteBank* bank);
-    void clear();
-    std::int32_t getSelected() const { return m_selected; }
+    const wchar_t* getListItem(std::uint32_t index) const override;
+    std::uint32_t addItem(const wchar_t* text) override { return addItem(text, -1); }
+    std::uint32_t addItem(const wchar_t* text, std::int32_t icon) override;
+    void removeItem(std::uint32_t index) override;
+    std::int32_t getIcon(std::uint32_t index) const override;
+    void setSpriteBank(IGUISpriteBank* bank) override;
+    void clear() override;
+    std::int32_t getSelected() const override { return m_selected; }
     /// Out of range clears the selection. Sends no event.
-    void setSelected(std::int32_t index);
-    void setAutoScrollEnabled(bool scroll) { m_autoScroll = scroll; }
-    bool isAutoScrollEnabled() const { return m_autoScroll; }
-    void setItemOverrideColor(std::uint32_t index, video::SColor color);
-    void setItemOverrideColor(std::uint32_t index, EGUI_LISTBOX_COLOR kind, video::SColor color);
-    void clearItemOverrideColor(std::uint32_t index);
-    void clearItemOverrideColor(std::uint32_t index, EGUI_LISTBOX_COLOR kind);
-    bool hasItemOverrideColor(std::uint32_t index, EGUI_LISTBOX_COLOR kind) const;
+    void setSelected(std::int32_t index) override;
+    void setAutoScrollEnabled(bool scroll) override { m_autoScroll = scroll; }
+    bool isAutoScrollEnabled() const override { return m_autoScroll; }
+    void setItemOverrideColor(std::uint32_t index, video::SColor color) override;
+    void setItemOverrideColor(std::uint32_t index, EGUI_LISTBOX_COLOR kind, video::SColor color) override;
+    void clearItemOverrideColor(std::uint32_t index) override;
+    void clearItemOverrideColor(std::uint32_t index, EGUI_LISTBOX_COLOR kind) override;
+    bool hasItemOverrideColor(std::uint32_t index, EGUI_LISTBOX_COLOR kind) const override;
     /// Transparent black for an index or kind out of range.
-    video::SColor getItemOverrideColor(std::uint32_t index, EGUI_LISTBOX_COLOR kind) const;
-    video::SColor getItemDefaultColor(EGUI_LISTBOX_COLOR kind) const;
-    void setItem(std::uint32_t index, const wchar_t* text, std::int32_t icon);
+    video::SColor getItemOverrideColor(std::uint32_t index, EGUI_LISTBOX_COLOR kind) const override;
+    video::SColor getItemDefaultColor(EGUI_LISTBOX_COLOR kind) const override;
+    void setItem(std::uint32_t index, const wchar_t* text, std::int32_t icon) override;
     /// Before the index, which may be the count; the selection is not moved.
-    std::int32_t insertItem(std::uint32_t index, const wchar_t* text, std::int32_t icon);
-    void swapItems(std::uint32_t index1, std::uint32_t index2);
+    std::int32_t insertItem(std::uint32_t index, const wchar_t* text, std::int32_t icon) override;
+    void swapItems(std::uint32_t index1, std::uint32_t index2) override;
 
     CGUIScrollBar* getScrollBar() const { return m_scrollBar.get(); }
     std::int32_t getRowHeight() const { return m_rowHeight; }

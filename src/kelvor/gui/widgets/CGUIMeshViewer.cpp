@@ -21,7 +21,7 @@ constexpr std::uint8_t NoTechnique = 255;
 
 CGUIMeshViewer::CGUIMeshViewer(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id,
                                const core::recti& rectangle)
-    : IGUIElement(EGUIET_MESH_VIEWER, environment, parent, id, rectangle) {}
+    : IGUIMeshViewer(environment, parent, id, rectangle) {}
 
 CGUIMeshViewer::~CGUIMeshViewer() = default;
 

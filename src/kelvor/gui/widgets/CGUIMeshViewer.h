@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
 
 namespace kelvor::scene {
 class IAnimatedMesh;
@@ -12,7 +12,7 @@ class CMaterial;
 namespace kelvor::gui {
 
 /// An animated mesh drawn with one material into the element, inside a sunken frame. Frames advance every 20 ms.
-class CGUIMeshViewer final : public IGUIElement {
+class CGUIMeshViewer final : public IGUIMeshViewer {
 public:
     CGUIMeshViewer(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id, const core::recti& rectangle);
     ~CGUIMeshViewer() override;
@@ -20,10 +20,10 @@ public:
     bool onEvent(const SEvent& event) override { return IGUIElement::onEvent(event); }
     void draw() override;
 
-    void setMesh(scene::IAnimatedMesh* mesh);
-    scene::IAnimatedMesh* getMesh() const { return m_mesh.get(); }
-    void setMaterial(const boost::intrusive_ptr<video::CMaterial>& material);
-    const boost::intrusive_ptr<video::CMaterial>& getMaterial() const { return m_material; }
+    void setMesh(scene::IAnimatedMesh* mesh) override;
+    scene::IAnimatedMesh* getMesh() const override { return m_mesh.get(); }
+    void setMaterial(const boost::intrusive_ptr<video::CMaterial>& material) override;
+    const boost::intrusive_ptr<video::CMaterial>& getMaterial() const override { return m_material; }
 
     /// The frame shown at an engine time.
     static std::int32_t frameAt(std::uint32_t timeMs, std::uint32_t frameCount);

@@ -18,7 +18,7 @@ constexpr std::uint32_t TrayStepInterval = 200;
 
 CGUIScrollBar::CGUIScrollBar(bool horizontal, IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id,
                              const core::recti& rectangle, bool noClip)
-    : IGUIElement(EGUIET_SCROLL_BAR, environment, parent, id, rectangle), m_horizontal(horizontal) {
+    : IGUIScrollBar(environment, parent, id, rectangle), m_horizontal(horizontal) {
     refreshControls();
     setNotClipped(noClip);
     setTabStop(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
 
 namespace kelvor::gui {
 
@@ -9,7 +9,7 @@ class CGUIButton;
 /// A bar with an arrow button at each end and a square slider between them, over the positions 0 to Max. Arrows,
 /// keys, the wheel, dragging and clicks on the tray move it; each change goes to the parent as
 /// EGEK_SCROLL_BAR_CHANGED.
-class CGUIScrollBar final : public IGUIElement {
+class CGUIScrollBar final : public IGUIScrollBar {
 public:
     CGUIScrollBar(bool horizontal, IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id,
                   const core::recti& rectangle, bool noClip = false);
@@ -20,16 +20,16 @@ public:
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    std::int32_t getMax() const { return m_max; }
+    std::int32_t getMax() const override { return m_max; }
     /// Below 1 gives 0, which disables the arrows.
-    void setMax(std::int32_t max);
-    std::int32_t getSmallStep() const { return m_smallStep; }
-    void setSmallStep(std::int32_t step) { m_smallStep = step >= 1 ? step : 10; }
-    std::int32_t getLargeStep() const { return m_largeStep; }
-    void setLargeStep(std::int32_t step) { m_largeStep = step >= 1 ? step : 50; }
-    std::int32_t getPos() const { return m_pos; }
+    void setMax(std::int32_t max) override;
+    std::int32_t getSmallStep() const override { return m_smallStep; }
+    void setSmallStep(std::int32_t step) override { m_smallStep = step >= 1 ? step : 10; }
+    std::int32_t getLargeStep() const override { return m_largeStep; }
+    void setLargeStep(std::int32_t step) override { m_largeStep = step >= 1 ? step : 50; }
+    std::int32_t getPos() const override { return m_pos; }
     /// Held to [0, Max].
-    void setPos(std::int32_t pos);
+    void setPos(std::int32_t pos) override;
     bool isHorizontal() const { return m_horizontal; }
     const core::recti& getSliderArea() const { return m_sliderArea; }
 

@@ -26,7 +26,7 @@ constexpr std::size_t ValueBufferSize = 99;
 
 CGUISpinBox::CGUISpinBox(const wchar_t* text, IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id,
                          const core::recti& rectangle)
-    : IGUIElement(EGUIET_SPIN_BOX, environment, parent, id, rectangle),
+    : IGUISpinBox(environment, parent, id, rectangle),
       m_minValue(-std::numeric_limits<float>::max()),
       m_maxValue(std::numeric_limits<float>::max()) {
     if (!environment) return;

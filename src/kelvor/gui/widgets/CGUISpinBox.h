@@ -1,15 +1,15 @@
 #pragma once
 
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
+#include "kelvor/gui/widgets/CGUIEditBox.h"
 
 namespace kelvor::gui {
 
 class CGUIButton;
-class CGUIEditBox;
 
 /// A number in an edit box with two buttons that step it up and down, held inside a range and shown with a fixed
 /// number of decimals. Every step and every confirmed edit reaches the parent as EGEK_SPIN_BOX_CHANGED.
-class CGUISpinBox final : public IGUIElement {
+class CGUISpinBox final : public IGUISpinBox {
 public:
     /// Decimals that a format may ask for; more would not fit the shown text.
     static constexpr std::int32_t MaxDecimalPlaces = 30;
@@ -24,19 +24,19 @@ public:
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    CGUIEditBox* getEditBox() const { return m_editBox.get(); }
-    void setValue(float value);
-    float getValue() const;
+    CGUIEditBox* getEditBox() const override { return m_editBox.get(); }
+    void setValue(float value) override;
+    float getValue() const override;
     /// Bounds the wrong way round are swapped.
-    void setRange(float min, float max);
-    float getMin() const { return m_minValue; }
-    float getMax() const { return m_maxValue; }
-    void setStepSize(float step) { m_stepSize = step; }
-    float getStepSize() const { return m_stepSize; }
+    void setRange(float min, float max) override;
+    float getMin() const override { return m_minValue; }
+    float getMax() const override { return m_maxValue; }
+    void setStepSize(float step) override { m_stepSize = step; }
+    float getStepSize() const override { return m_stepSize; }
     /// -1 is the default six; others are held to 0 … MaxDecimalPlaces.
-    void setDecimalPlaces(std::int32_t places);
+    void setDecimalPlaces(std::int32_t places) override;
     std::int32_t getDecimalPlaces() const { return m_decimalPlaces; }
-    void verifyValueRange();
+    void verifyValueRange() override;
     CGUIButton* getIncreaseButton() const { return m_increaseButton.get(); }
     CGUIButton* getDecreaseButton() const { return m_decreaseButton.get(); }
 

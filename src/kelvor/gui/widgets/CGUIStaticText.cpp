@@ -19,7 +19,7 @@ constexpr std::int32_t WrapMargin = 6;
 
 CGUIStaticText::CGUIStaticText(const wchar_t* text, bool border, IGUIEnvironment* environment, IGUIElement* parent,
                                std::int32_t id, const core::recti& rectangle, bool background)
-    : IGUIElement(EGUIET_STATIC_TEXT, environment, parent, id, rectangle), m_border(border), m_background(background) {
+    : IGUIStaticText(environment, parent, id, rectangle), m_border(border), m_background(background) {
     m_text = text ? text : L"";
     if (environment && environment->getSkin()) m_backgroundColor = environment->getSkin()->getColor(EGDC_3D_FACE);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
 
 #include <vector>
 
@@ -11,7 +11,7 @@ class IGUIFont;
 
 /// A label: the caption in the skin's or its own font, aligned in the rectangle, optionally on a background, inside
 /// a flat border and broken into lines that fit the width. It takes no input of its own.
-class CGUIStaticText final : public IGUIElement {
+class CGUIStaticText final : public IGUIStaticText {
 public:
     CGUIStaticText(const wchar_t* text, bool border, IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id,
                    const core::recti& rectangle, bool background = false);
@@ -22,26 +22,26 @@ public:
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    void setOverrideFont(IGUIFont* font);
-    IGUIFont* getOverrideFont() const { return m_overrideFont.get(); }
-    void setOverrideColor(video::SColor color);
-    video::SColor getOverrideColor() const { return m_overrideColor; }
-    void enableOverrideColor(bool enable) { m_overrideColorEnabled = enable; }
-    bool isOverrideColorEnabled() const { return m_overrideColorEnabled; }
-    void setBackgroundColor(video::SColor color);
+    void setOverrideFont(IGUIFont* font) override;
+    IGUIFont* getOverrideFont() const override { return m_overrideFont.get(); }
+    void setOverrideColor(video::SColor color) override;
+    video::SColor getOverrideColor() const override { return m_overrideColor; }
+    void enableOverrideColor(bool enable) override { m_overrideColorEnabled = enable; }
+    bool isOverrideColorEnabled() const override { return m_overrideColorEnabled; }
+    void setBackgroundColor(video::SColor color) override;
     video::SColor getBackgroundColor() const { return m_backgroundColor; }
-    void setDrawBackground(bool draw) { m_background = draw; }
+    void setDrawBackground(bool draw) override { m_background = draw; }
     bool isDrawBackgroundEnabled() const { return m_background; }
-    void setDrawBorder(bool draw) { m_border = draw; }
+    void setDrawBorder(bool draw) override { m_border = draw; }
     bool isDrawBorderEnabled() const { return m_border; }
-    void setTextAlignment(EGUI_ALIGNMENT horizontal, EGUI_ALIGNMENT vertical);
+    void setTextAlignment(EGUI_ALIGNMENT horizontal, EGUI_ALIGNMENT vertical) override;
     EGUI_ALIGNMENT getHorizontalTextAlignment() const { return m_hAlign; }
     EGUI_ALIGNMENT getVerticalTextAlignment() const { return m_vAlign; }
-    void setWordWrap(bool enable);
-    bool isWordWrapEnabled() const { return m_wordWrap; }
+    void setWordWrap(bool enable) override;
+    bool isWordWrapEnabled() const override { return m_wordWrap; }
     /// 0 without a skin or a font.
-    std::int32_t getTextHeight() const;
-    std::int32_t getTextWidth() const;
+    std::int32_t getTextHeight() const override;
+    std::int32_t getTextWidth() const override;
     const std::vector<std::wstring>& getWrappedLines() const { return m_wrappedLines; }
 
 private:

@@ -21,7 +21,7 @@ constexpr std::int32_t DefaultTabMaxWidth = 40;
 
 CGUITab::CGUITab(std::int32_t number, IGUIEnvironment* environment, IGUIElement* parent, const core::recti& rectangle,
                  std::int32_t id)
-    : IGUIElement(EGUIET_TAB, environment, parent, id, rectangle), m_number(number) {
+    : IGUITab(environment, parent, id, rectangle), m_number(number) {
     IGUISkin* skin = environment ? environment->getSkin() : nullptr;
     m_textColor = skin ? skin->getColor(EGDC_BUTTON_TEXT) : video::SColor{0, 0, 0, 255};
 }
@@ -59,9 +59,7 @@ void CGUITab::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWrite
 
 CGUITabControl::CGUITabControl(IGUIEnvironment* environment, IGUIElement* parent, const core::recti& rectangle,
                                bool fillBackground, bool border, std::int32_t id)
-    : IGUIElement(EGUIET_TAB_CONTROL, environment, parent, id, rectangle),
-      m_border(border),
-      m_fillBackground(fillBackground) {
+    : IGUITabControl(environment, parent, id, rectangle), m_border(border), m_fillBackground(fillBackground) {
     IGUISkin* skin = environment ? environment->getSkin() : nullptr;
     m_tabHeight = skin ? skin->getSize(EGDS_BUTTON_HEIGHT) + 2 : DefaultTabHeight;
     const video::SColor arrow = skin ? skin->getColor(EGDC_WINDOW_SYMBOL) : video::SColor{255, 255, 255, 255};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
 
 #include <vector>
 
@@ -10,7 +10,7 @@ namespace kelvor::gui {
 class CGUIButton;
 
 /// One page of a tab control: an element over the control's body holding the page's controls.
-class CGUITab final : public IGUIElement {
+class CGUITab final : public IGUITab {
 public:
     CGUITab(std::int32_t number, IGUIEnvironment* environment, IGUIElement* parent, const core::recti& rectangle,
             std::int32_t id);
@@ -19,14 +19,14 @@ public:
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
-    std::int32_t getNumber() const { return m_number; }
-    void setNumber(std::int32_t number) { m_number = number; }
-    void setDrawBackground(bool draw) { m_drawBackground = draw; }
-    void setBackgroundColor(video::SColor color) { m_backgroundColor = color; }
-    bool isDrawingBackground() const { return m_drawBackground; }
-    video::SColor getBackgroundColor() const { return m_backgroundColor; }
-    void setTextColor(video::SColor color) { m_textColor = color; }
-    video::SColor getTextColor() const { return m_textColor; }
+    std::int32_t getNumber() const override { return m_number; }
+    virtual void setNumber(std::int32_t number) { m_number = number; }
+    void setDrawBackground(bool draw) override { m_drawBackground = draw; }
+    void setBackgroundColor(video::SColor color) override { m_backgroundColor = color; }
+    bool isDrawingBackground() const override { return m_drawBackground; }
+    video::SColor getBackgroundColor() const override { return m_backgroundColor; }
+    void setTextColor(video::SColor color) override { m_textColor = color; }
+    video::SColor getTextColor() const override { return m_textColor; }
 
 private:
     std::int32_t m_number;
@@ -37,7 +37,7 @@ private:
 
 /// A row of tab captions above or below a body; only the active tab shows. Two arrow buttons scroll the row when the
 /// captions do not fit. Activating another tab tells the parent with EGEK_TAB_CHANGED.
-class CGUITabControl final : public IGUIElement {
+class CGUITabControl final : public IGUITabControl {
 public:
     /// Tab numbers a GUI file may give; a larger one is taken as a broken file.
     static constexpr std::int32_t MaxFileTabNumber = 4096;
@@ -54,21 +54,21 @@ public:
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
     /// Null without a skin.
-    CGUITab* addTab(const wchar_t* caption, std::int32_t id = -1);
+    CGUITab* addTab(const wchar_t* caption, std::int32_t id = -1) override;
     /// Takes a tab that already is a child, at its number.
-    void addTab(CGUITab* tab);
-    std::int32_t getTabCount() const { return static_cast<std::int32_t>(m_tabs.size()); }
+    virtual void addTab(CGUITab* tab);
+    std::int32_t getTabCount() const override { return static_cast<std::int32_t>(m_tabs.size()); }
     /// Null out of range.
-    CGUITab* getTab(std::int32_t index) const;
-    bool setActiveTab(std::int32_t index);
-    bool setActiveTab(IGUIElement* tab);
-    std::int32_t getActiveTab() const { return m_activeTab; }
-    void setTabHeight(std::int32_t height);
-    std::int32_t getTabHeight() const { return m_tabHeight; }
-    void setTabVerticalAlignment(EGUI_ALIGNMENT alignment);
-    EGUI_ALIGNMENT getTabVerticalAlignment() const { return m_verticalAlignment; }
-    void setTabExtraWidth(std::int32_t width);
-    std::int32_t getTabExtraWidth() const { return m_tabExtraWidth; }
+    CGUITab* getTab(std::int32_t index) const override;
+    bool setActiveTab(std::int32_t index) override;
+    bool setActiveTab(IGUIElement* tab) override;
+    std::int32_t getActiveTab() const override { return m_activeTab; }
+    void setTabHeight(std::int32_t height) override;
+    std::int32_t getTabHeight() const override { return m_tabHeight; }
+    void setTabVerticalAlignment(EGUI_ALIGNMENT alignment) override;
+    EGUI_ALIGNMENT getTabVerticalAlignment() const override { return m_verticalAlignment; }
+    void setTabExtraWidth(std::int32_t width) override;
+    std::int32_t getTabExtraWidth() const override { return m_tabExtraWidth; }
 
     bool isScrollControlShown() const { return m_scrollControl; }
     std::int32_t getCurrentScrollTabIndex() const { return m_currentScrollTabIndex; }

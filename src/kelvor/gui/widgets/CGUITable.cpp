@@ -37,7 +37,7 @@ bool textLess(const std::wstring& a, const std::wstring& b) {
 
 CGUITable::CGUITable(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id, const core::recti& rectangle,
                      bool clip, bool drawBack, bool moveOverSelect)
-    : IGUIElement(EGUIET_TABLE, environment, parent, id, rectangle),
+    : IGUITable(environment, parent, id, rectangle),
       m_clip(clip),
       m_drawBack(drawBack),
       m_moveOverSelect(moveOverSelect) {

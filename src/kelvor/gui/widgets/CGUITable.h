@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
 
 #include <vector>
 
@@ -10,26 +10,8 @@ namespace kelvor::gui {
 class CGUIScrollBar;
 class IGUIFont;
 
-/// What a click on a column's header does.
-enum EGUI_COLUMN_ORDERING : std::int32_t {
-    EGCO_NONE = 0,                   ///< Nothing.
-    EGCO_CUSTOM,                     ///< Reports the header and leaves sorting to the owner.
-    EGCO_ASCENDING,                  ///< Sorts ascending.
-    EGCO_DESCENDING,                 ///< Sorts descending.
-    EGCO_FLIP_ASCENDING_DESCENDING,  ///< Flips between the two.
-    EGCO_COUNT,
-};
-
 /// Null-terminated, indexed by EGUI_COLUMN_ORDERING.
 extern const char* const GUIColumnOrderingNames[EGCO_COUNT + 1];
-
-/// How the rows are sorted now.
-enum EGUI_ORDERING_MODE : std::int32_t {
-    EGOM_NONE = 0,
-    EGOM_ASCENDING,
-    EGOM_DESCENDING,
-    EGOM_COUNT,
-};
 
 /// Null-terminated: "ascending" and "descending".
 extern const char* const GUIOrderingModeNames[3];
@@ -44,7 +26,7 @@ enum EGUI_TABLE_DRAW_FLAGS : std::int32_t {
 /// A grid of text cells under a row of column captions: row and optional column selection, sorting by header clicks,
 /// column borders that can be dragged, and scroll bars when the content does not fit. Texts too wide for their
 /// column end in "...". The parent hears EGEK_TABLE_CHANGED, EGEK_TABLE_ROW_ACTIVATED and EGEK_TABLE_HEADER_CHOSEN.
-class CGUITable final : public IGUIElement {
+class CGUITable final : public IGUITable {
 public:
     struct Cell {
         std::wstring text;
@@ -76,50 +58,51 @@ public:
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
 
     /// A negative index or one past the end appends.
-    void addColumn(const wchar_t* caption, std::int32_t columnIndex = -1);
-    void removeColumn(std::uint32_t columnIndex);
-    std::int32_t getColumnCount() const { return static_cast<std::int32_t>(m_columns.size()); }
-    bool setActiveColumn(std::int32_t index, bool doOrder = false);
-    std::int32_t getActiveColumn() const { return m_activeColumn; }
-    EGUI_ORDERING_MODE getActiveColumnOrdering() const { return m_currentOrdering; }
+    void addColumn(const wchar_t* caption, std::int32_t columnIndex = -1) override;
+    void removeColumn(std::uint32_t columnIndex) override;
+    std::int32_t getColumnCount() const override { return static_cast<std::int32_t>(m_columns.size()); }
+    bool setActiveColumn(std::int32_t index, bool doOrder = false) override;
+    std::int32_t getActiveColumn() const override { return m_activeColumn; }
+    EGUI_ORDERING_MODE getActiveColumnOrdering() const override { return m_currentOrdering; }
     /// Never narrower than the caption.
-    void setColumnWidth(std::uint32_t columnIndex, std::uint32_t width);
-    void setResizableColumns(bool resizable) { m_resizableColumns = resizable; }
-    bool hasResizableColumns() const { return m_resizableColumns; }
-    void setColumnOrdering(std::uint32_t columnIndex, EGUI_COLUMN_ORDERING mode);
-    std::int32_t getSelected() const { return m_selected; }
-    std::int32_t getSelectedColumn() const { return m_selectedColumn; }
-    std::int32_t getRowCount() const { return static_cast<std::int32_t>(m_rows.size()); }
+    void setColumnWidth(std::uint32_t columnIndex, std::uint32_t width) override;
+    void setResizableColumns(bool resizable) override { m_resizableColumns = resizable; }
+    bool hasResizableColumns() const override { return m_resizableColumns; }
+    void setColumnOrdering(std::uint32_t columnIndex, EGUI_COLUMN_ORDERING mode) override;
+    std::int32_t getSelected() const override { return m_selected; }
+    std::int32_t getSelectedColumn() const override { return m_selectedColumn; }
+    std::int32_t getRowCount() const override { return static_cast<std::int32_t>(m_rows.size()); }
     /// Nothing past the end; the row count appends.
-    std::uint32_t addRow(std::uint32_t rowIndex);
-    void removeRow(std::uint32_t rowIndex);
-    void clearRows();
-    void swapRows(std::uint32_t rowIndexA, std::uint32_t rowIndexB);
+    std::uint32_t addRow(std::uint32_t rowIndex) override;
+    void removeRow(std::uint32_t rowIndex) override;
+    void clearRows() override;
+    void swapRows(std::uint32_t rowIndexA, std::uint32_t rowIndexB) override;
     /// -1 is the active column. Stable: equal texts keep their order.
-    void orderRows(std::int32_t columnIndex = -1, EGUI_ORDERING_MODE mode = EGOM_NONE);
+    void orderRows(std::int32_t columnIndex = -1, EGUI_ORDERING_MODE mode = EGOM_NONE) override;
     /// In screen coordinates. Nothing is written for the header or outside every column.
-    void getRowColumn(std::uint32_t x, std::uint32_t y, std::int32_t& row, std::int32_t& column) const;
-    void setCellText(std::uint32_t rowIndex, std::uint32_t columnIndex, const wchar_t* text);
-    void setCellText(std::uint32_t rowIndex, std::uint32_t columnIndex, const wchar_t* text, video::SColor color);
-    void setCellData(std::uint32_t rowIndex, std::uint32_t columnIndex, void* data);
-    void setCellColor(std::uint32_t rowIndex, std::uint32_t columnIndex, video::SColor color);
+    void getRowColumn(std::uint32_t x, std::uint32_t y, std::int32_t& row, std::int32_t& column) const override;
+    void setCellText(std::uint32_t rowIndex, std::uint32_t columnIndex, const wchar_t* text) override;
+    void setCellText(std::uint32_t rowIndex, std::uint32_t columnIndex, const wchar_t* text,
+                     video::SColor color) override;
+    void setCellData(std::uint32_t rowIndex, std::uint32_t columnIndex, void* data) override;
+    void setCellColor(std::uint32_t rowIndex, std::uint32_t columnIndex, video::SColor color) override;
     /// Null out of range.
-    const wchar_t* getCellText(std::uint32_t rowIndex, std::uint32_t columnIndex) const;
-    void* getCellData(std::uint32_t rowIndex, std::uint32_t columnIndex) const;
+    const wchar_t* getCellText(std::uint32_t rowIndex, std::uint32_t columnIndex) const override;
+    void* getCellData(std::uint32_t rowIndex, std::uint32_t columnIndex) const override;
     /// The text as drawn, cut to its column; null out of range.
     const wchar_t* getBrokenCellText(std::uint32_t rowIndex, std::uint32_t columnIndex) const;
     std::uint32_t getColumnWidth(std::uint32_t columnIndex) const;
-    void clear();
-    void setDrawFlags(std::int32_t flags) { m_drawFlags = flags; }
-    std::int32_t getDrawFlags() const { return m_drawFlags; }
-    void setSelectableColumn(bool selectable) { m_selectableColumn = selectable; }
-    bool getSelectableColumn() const { return m_selectableColumn; }
+    void clear() override;
+    void setDrawFlags(std::int32_t flags) override { m_drawFlags = flags; }
+    std::int32_t getDrawFlags() const override { return m_drawFlags; }
+    void setSelectableColumn(bool selectable) override { m_selectableColumn = selectable; }
+    bool getSelectableColumn() const override { return m_selectableColumn; }
     std::int32_t getItemHeight() const { return m_itemHeight; }
     CGUIScrollBar* getVerticalScrollBar() const { return m_verticalScrollBar.get(); }
     CGUIScrollBar* getHorizontalScrollBar() const { return m_horizontalScrollBar.get(); }
 
-    void refreshControls();
-    void checkScrollbars();
+    virtual void refreshControls();
+    virtual void checkScrollbars();
 
 private:
     void recalculateHeights();

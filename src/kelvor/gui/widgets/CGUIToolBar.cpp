@@ -16,7 +16,7 @@ constexpr std::int32_t LoneWidth = 100;
 
 CGUIToolBar::CGUIToolBar(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id,
                          const core::recti& rectangle)
-    : IGUIElement(EGUIET_TOOL_BAR, environment, parent, id, rectangle) {
+    : IGUIToolBar(environment, parent, id, rectangle) {
     std::int32_t width = LoneWidth;
     std::int32_t top = 0;
     if (parent) {

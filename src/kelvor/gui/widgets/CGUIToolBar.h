@@ -1,6 +1,7 @@
 #pragma once
 
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
+#include "kelvor/gui/widgets/CGUIButton.h"
 
 namespace kelvor::video {
 class ITexture;
@@ -8,11 +9,9 @@ class ITexture;
 
 namespace kelvor::gui {
 
-class CGUIButton;
-
 /// A strip across its parent's full width, below the full-width bars already there, holding image buttons from left
 /// to right. Presses on its empty area stop at it.
-class CGUIToolBar final : public IGUIElement {
+class CGUIToolBar final : public IGUIToolBar {
 public:
     CGUIToolBar(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id, const core::recti& rectangle);
 
@@ -23,7 +22,7 @@ public:
     /// The button belongs to the bar.
     CGUIButton* addButton(std::int32_t id = -1, const wchar_t* text = nullptr, const wchar_t* toolTipText = nullptr,
                           video::ITexture* image = nullptr, video::ITexture* pressedImage = nullptr,
-                          bool isPushButton = false, bool useAlphaChannel = false);
+                          bool isPushButton = false, bool useAlphaChannel = false) override;
 
 private:
     std::int32_t m_buttonX = 5;

@@ -17,7 +17,7 @@ constexpr std::int32_t DefaultButtonWidth = 15;
 
 CGUIWindow::CGUIWindow(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id, const core::recti& rectangle,
                        EGUI_ELEMENT_TYPE type)
-    : IGUIElement(type, environment, parent, id, rectangle) {
+    : IGUIWindow(environment, parent, id, rectangle, type) {
     IGUISkin* skin = environment ? environment->getSkin() : nullptr;
     const std::int32_t bw = skin ? skin->getSize(EGDS_WINDOW_BUTTON_WIDTH) : DefaultButtonWidth;
     const std::int32_t w = m_relativeRect.getWidth();

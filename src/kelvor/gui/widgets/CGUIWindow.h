@@ -1,15 +1,14 @@
 #pragma once
 
-#include "kelvor/gui/IGUIElement.h"
+#include "kelvor/gui/IGUIWidgets.h"
+#include "kelvor/gui/widgets/CGUIButton.h"
 
 namespace kelvor::gui {
-
-class CGUIButton;
 
 /// A frame that can be dragged by any point, with a title bar, a caption and a close button; the minimize and
 /// maximize buttons exist but start hidden. A click on close asks the parent (EGEK_CLOSED) and, unless it objects,
 /// removes the window.
-class CGUIWindow : public IGUIElement {
+class CGUIWindow : public IGUIWindow {
 public:
     CGUIWindow(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id, const core::recti& rectangle,
                EGUI_ELEMENT_TYPE type = EGUIET_WINDOW);
@@ -19,9 +18,9 @@ public:
     void updateAbsolutePosition() override;
     void draw() override;
 
-    CGUIButton* getCloseButton() const { return m_closeButton.get(); }
-    CGUIButton* getMinimizeButton() const { return m_minimizeButton.get(); }
-    CGUIButton* getMaximizeButton() const { return m_maximizeButton.get(); }
+    CGUIButton* getCloseButton() const override { return m_closeButton.get(); }
+    CGUIButton* getMinimizeButton() const override { return m_minimizeButton.get(); }
+    CGUIButton* getMaximizeButton() const override { return m_maximizeButton.get(); }
 
 protected:
     /// The base handling of windows, for boxes that derive from them.
