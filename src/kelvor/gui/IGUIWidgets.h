@@ -264,8 +264,7 @@ public:
 
 class IGUIFileOpenDialog : public IGUIElement {
 public:
-    IGUIFileOpenDialog(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id,
-                       const core::recti& rectangle)
+    IGUIFileOpenDialog(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id, const core::recti& rectangle)
         : IGUIElement(EGUIET_FILE_OPEN_DIALOG, environment, parent, id, rectangle) {}
 
     virtual const wchar_t* getFileName() const = 0;

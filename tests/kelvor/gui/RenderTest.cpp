@@ -1,7 +1,12 @@
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/gui/IGUIFont.h"
 #include "kelvor/gui/IGUISkin.h"
+#include "kelvor/gui/font/CGUITTFont.h"
 #include "kelvor/gui/widgets/CGUIStaticText.h"
+#include "kelvor/video/driver/C2DDriver.h"
+#include "kelvor/video/driver/IRenderTarget.h"
+#include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/texture/CTextureManager.h"
 #include "support/GlDevice.h"
 
 #include <gtest/gtest.h>
@@ -193,4 +198,44 @@ TEST(GuiFrame, PanesAreLayeredAsTheSkinDescribesThem) {
             EXPECT_TRUE(picture.at(46, 20).isNear({right.r, right.g, right.b}, 8)) << picture.at(46, 20);
         }
     }
+}
+
+// Text drawn into a texture lies over what the texture held, its border glyphs (drawn one by one into the texture)
+// around the glyphs in their own colour.
+TEST(GuiFrame, ATrueTypeTextDrawnIntoATextureKeepsItsContentsAndItsBorder) {
+    support::GlDevice device({64, 32});
+    video::IVideoDriver& driver = device.driver();
+    auto* font = static_cast<CGUITTFont*>(
+        device->getGUIEnvironment()->getTTFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 24));
+    ASSERT_NE(font, nullptr);
+    font->setBorder(10, {255, 0, 0, 255});
+    const boost::intrusive_ptr<video::ITexture> canvas = driver.getTextureManager()->addTexture(
+        "canvas", {.format = video::E_PIXEL_FORMAT::R8G8B8A8, .width = 64, .height = 32, .isRenderTarget = true},
+        false);
+    ASSERT_NE(canvas, nullptr);
+    const auto target = driver.createRenderTarget(canvas);
+    ASSERT_TRUE(driver.pushRenderTarget(target));
+    driver.setClearColor({0, 0, 255, 255});
+    driver.clearBuffers(video::ClearBuffer::Color);
+    driver.popRenderTarget();
+
+    device.beginFrame({0, 0, 0});
+    font->drawInTexture(L"H", canvas.get(), {0, 0, 64, 32}, {255, 255, 255, 255}, true, true);
+    driver.beginScene2D();
+    video::C2DDriver::draw2DImage(&driver, canvas, core::position2di{0, 0});
+    driver.endScene2D();
+    const support::Picture picture = device.endFrame("gui-text-in-texture");
+    EXPECT_EQ(device.log.errors(), std::vector<std::string>{});
+
+    int white = 0, red = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const support::Pixel p = picture.at(x, y);
+            white += p.r > 200 && p.g > 200 && p.b > 200 ? 1 : 0;
+            red += p.r > 150 && p.g < 100 && p.r > p.b + 60 ? 1 : 0;
+        }
+    EXPECT_GT(white, 20);
+    EXPECT_GT(red, 20);
+    for (const auto& [x, y] : {std::pair{0, 0}, {63, 0}, {0, 31}, {63, 31}})
+        EXPECT_EQ(picture.at(x, y), (support::Pixel{0, 0, 255, 255})) << x << ' ' << y;
 }

@@ -16,6 +16,7 @@
 #include FT_SYNTHESIS_H
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace kelvor::gui {
@@ -278,50 +279,11 @@ void CGUITTFont::drawGlyph(const CGUITTGlyph& glyph, core::position2di position,
     video::C2DDriver::draw2DImage(m_driver.get(), glyph.texture, at, source, clip, color, true);
 }
 
-template <class Text>
-void CGUITTFont::drawText(const Text& characters, const core::recti& position, video::SColor color, bool hcenter,
-                          bool vcenter, const core::recti* clip) {
-    if (!m_driver) return;
-    std::int32_t textWidth = 0;
-    characters.forEach([&](std::uint32_t c) { textWidth += getWidthFromCharacter(c); });
-    core::position2di start = position.upperLeft();
-    if (hcenter) start.x += (position.getWidth() - textWidth) / 2;
-    if (vcenter) start.y += (position.getHeight() - static_cast<std::int32_t>(m_size)) / 2;
-
-    if (!m_borderGlyphs.empty() && m_borderGlyphs[0].borderStrength != 0) {
-        core::position2di pen = start;
-        characters.forEach([&](std::uint32_t c) {
-            if (const std::uint32_t index = getGlyphByValue(c)) {
-                const CGUITTGlyph& glyph = m_glyphs[index - 1];
-                const CGUITTGlyph& border = m_borderGlyphs[index - 1];
-                const core::position2di at{pen.x - ((border.width - glyph.width) >> 1),
-                                           pen.y - ((border.rows - glyph.rows) >> 1)};
-                drawGlyph(border, at, clip, border.borderColor);
-            }
-            pen.x += getWidthFromCharacter(c);
-        });
-    }
-    core::position2di pen = start;
-    characters.forEach([&](std::uint32_t c) {
-        if (const std::uint32_t index = getGlyphByValue(c)) drawGlyph(m_glyphs[index - 1], pen, clip, color);
-        pen.x += getWidthFromCharacter(c);
-    });
-}
-
-void CGUITTFont::draw(const wchar_t* text, const core::recti& position, video::SColor color, bool hcenter, bool vcenter,
-                      const core::recti* clip) {
-    drawText(WideCharacters{text}, position, color, hcenter, vcenter, clip);
-}
-
-void CGUITTFont::draw(const char* text, const core::recti& position, video::SColor color, bool hcenter, bool vcenter,
-                      const core::recti* clip) {
-    drawText(Utf8Characters{text}, position, color, hcenter, vcenter, clip);
-}
-
 namespace {
 
 /// Draws into a texture: a render target over it for the scope, inside a 2D scene. What the texture holds stays
-/// under the text: the driver keeps a render target's contents, so nothing is cleared and redrawn.
+/// under the text: the driver keeps a render target's contents, so nothing is cleared and redrawn. Scopes are not
+/// nested: the inner one's end would close the outer one's 2D scene.
 class CTextureTarget {
 public:
     CTextureTarget(video::IVideoDriver& driver, video::ITexture* texture) : m_driver(driver) {
@@ -344,20 +306,62 @@ private:
 
 }  // namespace
 
+template <class Text>
+void CGUITTFont::drawText(const Text& characters, const core::recti& position, video::SColor color, bool hcenter,
+                          bool vcenter, const core::recti* clip, video::ITexture* texture) {
+    if (!m_driver) return;
+    std::int32_t textWidth = 0;
+    characters.forEach([&](std::uint32_t c) { textWidth += getWidthFromCharacter(c); });
+    core::position2di start = position.upperLeft();
+    if (hcenter) start.x += (position.getWidth() - textWidth) / 2;
+    if (vcenter) start.y += (position.getHeight() - static_cast<std::int32_t>(m_size)) / 2;
+
+    if (!m_borderGlyphs.empty() && m_borderGlyphs[0].borderStrength != 0) {
+        core::position2di pen = start;
+        characters.forEach([&](std::uint32_t c) {
+            if (const std::uint32_t index = getGlyphByValue(c)) {
+                const CGUITTGlyph& glyph = m_glyphs[index - 1];
+                const CGUITTGlyph& border = m_borderGlyphs[index - 1];
+                const core::position2di at{pen.x - ((border.width - glyph.width) >> 1),
+                                           pen.y - ((border.rows - glyph.rows) >> 1)};
+                if (texture)
+                    drawGlyphInTexture(border, texture, at, clip, border.borderColor);
+                else
+                    drawGlyph(border, at, clip, border.borderColor);
+            }
+            pen.x += getWidthFromCharacter(c);
+        });
+    }
+    // Into a texture the borders came one by one, each in a scope of its own; the glyphs share one.
+    std::optional<CTextureTarget> target;
+    if (texture && !target.emplace(*m_driver, texture).ok()) return;
+    core::position2di pen = start;
+    characters.forEach([&](std::uint32_t c) {
+        if (const std::uint32_t index = getGlyphByValue(c)) drawGlyph(m_glyphs[index - 1], pen, clip, color);
+        pen.x += getWidthFromCharacter(c);
+    });
+}
+
+void CGUITTFont::draw(const wchar_t* text, const core::recti& position, video::SColor color, bool hcenter, bool vcenter,
+                      const core::recti* clip) {
+    drawText(WideCharacters{text}, position, color, hcenter, vcenter, clip, nullptr);
+}
+
+void CGUITTFont::draw(const char* text, const core::recti& position, video::SColor color, bool hcenter, bool vcenter,
+                      const core::recti* clip) {
+    drawText(Utf8Characters{text}, position, color, hcenter, vcenter, clip, nullptr);
+}
+
 void CGUITTFont::drawInTexture(const wchar_t* text, video::ITexture* texture, const core::recti& position,
                                video::SColor color, bool hcenter, bool vcenter) {
     if (!m_driver || !texture) return;
-    const CTextureTarget target(*m_driver, texture);
-    if (!target.ok()) return;
-    drawText(WideCharacters{text}, position, color, hcenter, vcenter, nullptr);
+    drawText(WideCharacters{text}, position, color, hcenter, vcenter, nullptr, texture);
 }
 
 void CGUITTFont::drawInTexture(const char* text, video::ITexture* texture, const core::recti& position,
                                video::SColor color, bool hcenter, bool vcenter) {
     if (!m_driver || !texture) return;
-    const CTextureTarget target(*m_driver, texture);
-    if (!target.ok()) return;
-    drawText(Utf8Characters{text}, position, color, hcenter, vcenter, nullptr);
+    drawText(Utf8Characters{text}, position, color, hcenter, vcenter, nullptr, texture);
 }
 
 void CGUITTFont::drawGlyphInTexture(const CGUITTGlyph& glyph, video::ITexture* texture, core::position2di position,

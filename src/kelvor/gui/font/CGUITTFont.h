@@ -127,9 +127,10 @@ public:
 private:
     template <class Text>
     std::int32_t characterFromPos(const Text& text, std::int32_t x) const;
+    /// Into a texture when one is given, the border glyphs each through drawGlyphInTexture.
     template <class Text>
     void drawText(const Text& characters, const core::recti& position, video::SColor color, bool hcenter, bool vcenter,
-                  const core::recti* clip);
+                  const core::recti* clip, video::ITexture* texture);
 
     boost::intrusive_ptr<video::IVideoDriver> m_driver;
     mutable std::vector<CGUITTGlyph> m_glyphs;
