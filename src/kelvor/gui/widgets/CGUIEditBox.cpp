@@ -23,6 +23,16 @@ bool isLineBreak(wchar_t c) {
     return c == L'\r' || c == L'\n';
 }
 
+/// The text keeps the skin's text distance, and one pixel more, from the sunken border.
+void insetInsideBorder(core::recti& area, const IGUISkin& skin) {
+    const std::int32_t dx = skin.getSize(EGDS_TEXT_DISTANCE_X) + 1;
+    const std::int32_t dy = skin.getSize(EGDS_TEXT_DISTANCE_Y) + 1;
+    area.x0 += dx;
+    area.x1 -= dx;
+    area.y0 += dy;
+    area.y1 -= dy;
+}
+
 }  // namespace
 
 CGUIEditBox::CGUIEditBox(const wchar_t* text, bool border, IGUIEnvironment* environment, IGUIElement* parent,
@@ -34,12 +44,7 @@ CGUIEditBox::CGUIEditBox(const wchar_t* text, bool border, IGUIEnvironment* envi
     setTabOrder(-1);
     IGUISkin* skin = environment ? environment->getSkin() : nullptr;
     if (m_border && skin) {
-        const std::int32_t dx = skin->getSize(EGDS_TEXT_DISTANCE_X) + 1;
-        const std::int32_t dy = skin->getSize(EGDS_TEXT_DISTANCE_Y) + 1;
-        m_textArea.x0 += dx;
-        m_textArea.x1 -= dx;
-        m_textArea.y0 += dy;
-        m_textArea.y1 -= dy;
+        insetInsideBorder(m_textArea, *skin);
     }
     breakText();
     calculateScrollPos();
@@ -574,12 +579,7 @@ void CGUIEditBox::draw() {
     m_textArea = m_absoluteRect;
     if (m_border) {
         skin->draw3DSunkenPane(this, skin->getColor(EGDC_WINDOW), false, true, m_absoluteRect, &m_absoluteClippingRect);
-        const std::int32_t dx = skin->getSize(EGDS_TEXT_DISTANCE_X) + 1;
-        const std::int32_t dy = skin->getSize(EGDS_TEXT_DISTANCE_Y) + 1;
-        m_textArea.x0 += dx;
-        m_textArea.x1 -= dx;
-        m_textArea.y0 += dy;
-        m_textArea.y1 -= dy;
+        insetInsideBorder(m_textArea, *skin);
     }
     core::recti localClip = m_textArea;
     localClip.clipAgainst(m_absoluteClippingRect);

@@ -159,17 +159,12 @@ boost::intrusive_ptr<ISceneNodeAnimator> CSceneNodeAnimatorFollowSpline::createC
     return makeRef<CSceneNodeAnimatorFollowSpline>(m_startTime, m_points, m_speed, m_tightness);
 }
 
-namespace {
-// The numbering byte has 255 values: longer lists keep their first 255 entries in a file.
-constexpr std::uint32_t MaxNumberedEntries = 255;
-}  // namespace
-
 void CSceneNodeAnimatorFollowSpline::serializeAttributes(io::IAttributes* out,
                                                          io::SAttributeReadWriteOptions* options) const {
     out->addFloat("Speed", m_speed);
     out->addFloat("Tightness", m_tightness);
     const auto count = static_cast<std::uint32_t>(m_points.size()) + (isEditorWrite(options) ? 1 : 0);
-    for (std::uint32_t number = 1; number <= count && number <= MaxNumberedEntries; ++number)
+    for (std::uint32_t number = 1; number <= count && number <= MaxNumberedAttributes; ++number)
         out->addVector3d(numberedAttributeName("Point", number).c_str(),
                          number <= m_points.size() ? m_points[number - 1] : core::vector3df(0, 0, 0));
 }
@@ -179,7 +174,7 @@ void CSceneNodeAnimatorFollowSpline::deserializeAttributes(io::IAttributes* in,
     m_speed = in->getFloat("Speed");
     m_tightness = in->getFloat("Tightness");
     m_points.clear();
-    for (std::uint32_t number = 1; number <= MaxNumberedEntries; ++number) {
+    for (std::uint32_t number = 1; number <= MaxNumberedAttributes; ++number) {
         const std::string name = numberedAttributeName("Point", number);
         if (!in->existsAttribute(name.c_str())) break;
         m_points.push_back(in->getVector3d(name.c_str()));

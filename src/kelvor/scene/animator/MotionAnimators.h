@@ -85,6 +85,8 @@ private:
 
 /// The key of the numbered entries of a list attribute: the stem and one byte whose value is the 1-based number.
 std::string numberedAttributeName(const char* stem, std::uint32_t number);
+/// The numbering byte has 255 values: longer lists keep their first 255 entries in a file.
+constexpr std::uint32_t MaxNumberedAttributes = 255;
 
 /// Whether the options carry the editor's flag, under which lists are written with one empty entry to fill in.
 bool isEditorWrite(const io::SAttributeReadWriteOptions* options);

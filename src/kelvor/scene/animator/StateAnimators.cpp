@@ -69,16 +69,12 @@ boost::intrusive_ptr<ISceneNodeAnimator> CSceneNodeAnimatorTexture::createClone(
     return makeRef<CSceneNodeAnimatorTexture>(m_textures, m_timePerFrame, m_loop, m_startTime);
 }
 
-namespace {
-constexpr std::uint32_t MaxNumberedTextures = 255;
-}  // namespace
-
 void CSceneNodeAnimatorTexture::serializeAttributes(io::IAttributes* out,
                                                     io::SAttributeReadWriteOptions* options) const {
     out->addInt("TimePerFrame", static_cast<std::int32_t>(m_timePerFrame));
     out->addBool("Loop", m_loop);
     const auto count = static_cast<std::uint32_t>(m_textures.size()) + (isEditorWrite(options) ? 1 : 0);
-    for (std::uint32_t number = 1; number <= count && number <= MaxNumberedTextures; ++number)
+    for (std::uint32_t number = 1; number <= count && number <= MaxNumberedAttributes; ++number)
         out->addTexture(numberedAttributeName("Texture", number).c_str(),
                         number <= m_textures.size() ? m_textures[number - 1] : nullptr);
 }
@@ -87,7 +83,7 @@ void CSceneNodeAnimatorTexture::deserializeAttributes(io::IAttributes* in, io::S
     m_timePerFrame = static_cast<std::uint32_t>(in->getInt("TimePerFrame"));
     m_loop = in->getBool("Loop");
     clearTextures();
-    for (std::uint32_t number = 1; number <= MaxNumberedTextures; ++number) {
+    for (std::uint32_t number = 1; number <= MaxNumberedAttributes; ++number) {
         const std::string name = numberedAttributeName("Texture", number);
         if (!in->existsAttribute(name.c_str())) break;
         if (video::ITexture* texture = in->getTexture(name.c_str())) m_textures.emplace_back(texture);
