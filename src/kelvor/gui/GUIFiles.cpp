@@ -20,9 +20,9 @@ namespace kelvor::gui {
 
 namespace {
 
-constexpr const wchar_t* GuiEnvironmentTag = L"kelvor_gui";
-constexpr const wchar_t* GuiElementTag = L"element";
-constexpr const wchar_t* GuiElementTypeAttribute = L"type";
+constexpr const wchar_t* KELVOR_XML_FORMAT_GUI_ENV = L"kelvor_gui";
+constexpr const wchar_t* KELVOR_XML_FORMAT_GUI_ELEMENT = L"element";
+constexpr const wchar_t* KELVOR_XML_FORMAT_GUI_ELEMENT_ATTR_TYPE = L"type";
 constexpr const wchar_t* AttributesTag = L"attributes";
 
 using io::isNamed;
@@ -59,13 +59,13 @@ void CGUIEnvironment::writeGUIElement(io::IXMLWriter* writer, IGUIElement* eleme
     element->serializeAttributes(attributes.get());
 
     const bool tagged = attributes->getAttributeCount() != 0;
-    const wchar_t* tag = element == this ? GuiEnvironmentTag : GuiElementTag;
+    const wchar_t* tag = element == this ? KELVOR_XML_FORMAT_GUI_ENV : KELVOR_XML_FORMAT_GUI_ELEMENT;
     if (tagged) {
         if (element == this) {
             writer->writeElement(tag, false);
         } else {
             const std::wstring type = widen(element->getTypeName());
-            writer->writeElement(tag, false, GuiElementTypeAttribute, type.c_str());
+            writer->writeElement(tag, false, KELVOR_XML_FORMAT_GUI_ELEMENT_ATTR_TYPE, type.c_str());
         }
         writer->writeLineBreak();
         writer->writeLineBreak();
@@ -118,12 +118,12 @@ void CGUIEnvironment::readGUIElement(io::IXMLReader& reader, IGUIElement* parent
 
     IGUIElement* element = nullptr;
     if (type == io::XML_NODE_ELEMENT) {
-        if (!parent && isNamed(reader, GuiEnvironmentTag)) {
+        if (!parent && isNamed(reader, KELVOR_XML_FORMAT_GUI_ENV)) {
             element = this;
             sawGUI = true;
-        } else if (isNamed(reader, GuiElementTag)) {
+        } else if (isNamed(reader, KELVOR_XML_FORMAT_GUI_ELEMENT)) {
             sawGUI = true;
-            const std::string typeName = narrow(reader.getAttributeValueSafe(GuiElementTypeAttribute));
+            const std::string typeName = narrow(reader.getAttributeValueSafe(KELVOR_XML_FORMAT_GUI_ELEMENT_ATTR_TYPE));
             if (depth >= MaxFileNesting) {
                 os::Printer::log("GUI elements nest too deep; skipping", typeName.c_str(), ELL_ERROR);
             } else {
@@ -147,7 +147,7 @@ bool CGUIEnvironment::readElementBody(io::IXMLReader& reader, IGUIElement* eleme
                     m_fileSystem->createEmptyAttributes(m_driver.get());
                 io::CXMLAttributesReader(&reader, true).read(attributes.get());
                 if (element) element->deserializeAttributes(attributes.get());
-            } else if (isNamed(reader, GuiElementTag) || isNamed(reader, GuiEnvironmentTag)) {
+            } else if (isNamed(reader, KELVOR_XML_FORMAT_GUI_ELEMENT) || isNamed(reader, KELVOR_XML_FORMAT_GUI_ENV)) {
                 if (depth + 1 < MaxFileNesting) {
                     readGUIElement(reader, element, depth + 1, sawGUI);
                 } else {
@@ -161,7 +161,8 @@ bool CGUIEnvironment::readElementBody(io::IXMLReader& reader, IGUIElement* eleme
             }
             break;
         case io::XML_NODE_ELEMENT_END:
-            if (isNamed(reader, GuiElementTag) || isNamed(reader, GuiEnvironmentTag)) return true;
+            if (isNamed(reader, KELVOR_XML_FORMAT_GUI_ELEMENT) || isNamed(reader, KELVOR_XML_FORMAT_GUI_ENV))
+                return true;
             break;
         default: break;
         }
