@@ -23,6 +23,13 @@ bool isLineBreak(wchar_t c) {
     return c == L'\r' || c == L'\n';
 }
 
+/// The scroll that brings the span from start to end inside low to high, in one direction.
+std::int32_t scrollToShow(std::int32_t start, std::int32_t end, std::int32_t low, std::int32_t high) {
+    if (end > high) return end - high;
+    if (start < low) return start - low;
+    return 0;
+}
+
 /// The text keeps the skin's text distance, and one pixel more, from the sunken border.
 void insetInsideBorder(core::recti& area, const IGUISkin& skin) {
     const std::int32_t dx = skin.getSize(EGDS_TEXT_DISTANCE_X) + 1;
@@ -290,21 +297,10 @@ void CGUIEditBox::calculateScrollPos() {
         const std::int32_t cStart =
             m_lineRect.x0 + m_horizontalScroll + font->getDimension(text.substr(0, before).c_str()).width;
         const std::int32_t cEnd = cStart + font->getDimension(L"_").width;
-        if (cEnd > m_textArea.x1)
-            m_horizontalScroll = cEnd - m_textArea.x1;
-        else if (cStart < m_textArea.x0)
-            m_horizontalScroll = cStart - m_textArea.x0;
-        else
-            m_horizontalScroll = 0;
+        m_horizontalScroll = scrollToShow(cStart, cEnd, m_textArea.x0, m_textArea.x1);
     }
-    const std::int32_t top = m_lineRect.y0 + m_verticalScroll;
-    const std::int32_t bottom = m_lineRect.y1 + m_verticalScroll;
-    if (bottom > m_textArea.y1)
-        m_verticalScroll = bottom - m_textArea.y1;
-    else if (top < m_textArea.y0)
-        m_verticalScroll = top - m_textArea.y0;
-    else
-        m_verticalScroll = 0;
+    m_verticalScroll =
+        scrollToShow(m_lineRect.y0 + m_verticalScroll, m_lineRect.y1 + m_verticalScroll, m_textArea.y0, m_textArea.y1);
 }
 
 void CGUIEditBox::inputChar(wchar_t c) {
