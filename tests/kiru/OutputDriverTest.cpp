@@ -186,7 +186,7 @@ TEST(OutputDriver, PlaysAndPausesOneTrackThroughGlobalReferences) {
     {
         DriverAndroid driver;
         ASSERT_TRUE(eventually([&] { return driver.IsActive() && java.Calls("write") > 2; }));
-        EXPECT_NE(driver.CreateDriverSource(kMono, nullptr, 0), nullptr);
+        EXPECT_NE(dynamic_cast<kiru::DriverAndroidSource*>(driver.CreateDriverSource(kMono, nullptr, 0)), nullptr);
 
         // From the game's thread, like the engine's first suspension and last resumption.
         driver.Suspend();

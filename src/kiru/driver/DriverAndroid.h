@@ -7,6 +7,13 @@
 
 namespace kiru {
 
+/// A voice of the audio-track output.
+class DriverAndroidSource final : public DriverCallbackSourceInterface {
+public:
+    using DriverCallbackSourceInterface::DriverCallbackSourceInterface;
+    void PrintDebug() override {}
+};
+
 /// Plays the mix through the platform's audio track, from a thread that the track's blocking write paces. Whatever
 /// fails on the Java side leaves the driver inactive: it refuses voices, and the rest of the library works on.
 class DriverAndroid final : public DriverCallbackInterface {
@@ -24,6 +31,10 @@ public:
     void Resume() override { SetPaused(false); }
 
 private:
+    std::unique_ptr<DriverCallbackSourceInterface> MakeVoice(const TrackParams& format, const int* bufferCount,
+                                                             int voiceNumber) override {
+        return std::make_unique<DriverAndroidSource>(format, bufferCount, voiceNumber);
+    }
     void SetPaused(bool paused);
     void RunOutput();
     bool OpenTrack(JNIEnv& env);

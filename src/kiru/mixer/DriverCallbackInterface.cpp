@@ -20,7 +20,7 @@ DriverSourceInterface* DriverCallbackInterface::CreateDriverSource(const TrackPa
                                                                    int) {
     const ScopedLock lock(m_mutex);
     if (!m_active) return nullptr;
-    m_voices.push_back(std::make_unique<DriverCallbackSourceInterface>(format, bufferCount, m_nextVoiceNumber++));
+    m_voices.push_back(MakeVoice(format, bufferCount, m_nextVoiceNumber++));
     m_voices.back()->Init();
     return m_voices.back().get();
 }

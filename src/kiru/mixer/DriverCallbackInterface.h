@@ -24,6 +24,11 @@ public:
 
 protected:
     void SetDefaultParameter() { m_listener = ListenerParameters(); }
+    /// The voice an output plays; under the driver mutex.
+    virtual std::unique_ptr<DriverCallbackSourceInterface> MakeVoice(const TrackParams& format, const int* bufferCount,
+                                                                     int voiceNumber) {
+        return std::make_unique<DriverCallbackSourceInterface>(format, bufferCount, voiceNumber);
+    }
 
     Mutex m_mutex;
     std::atomic<bool> m_active = false;
