@@ -137,16 +137,15 @@ void CAnimatedMeshSceneNode::render(RenderData) {
 }
 
 const core::aabbox3df& CAnimatedMeshSceneNode::getBoundingBox() const {
-    static const core::aabbox3df none{{0, 0, 0}, {0, 0, 0}};
-    return m_mesh ? m_mesh->getBoundingBox() : none;
+    return meshBoundingBox(m_mesh.get());
 }
 
 boost::intrusive_ptr<video::CMaterial> CAnimatedMeshSceneNode::getMaterial(std::uint32_t index) const {
-    return m_mesh && index < m_mesh->getMeshBufferCount() ? m_mesh->getMaterial(index) : nullptr;
+    return meshMaterial(m_mesh.get(), index);
 }
 
 std::uint32_t CAnimatedMeshSceneNode::getMaterialCount() const {
-    return m_mesh ? m_mesh->getMeshBufferCount() : 0;
+    return meshMaterialCount(m_mesh.get());
 }
 
 boost::intrusive_ptr<ISceneNode> CAnimatedMeshSceneNode::clone() const {

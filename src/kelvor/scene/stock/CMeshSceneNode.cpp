@@ -60,16 +60,28 @@ void CMeshSceneNode::render(RenderData) {
 }
 
 const core::aabbox3df& CMeshSceneNode::getBoundingBox() const {
-    static const core::aabbox3df none{{0, 0, 0}, {0, 0, 0}};
-    return m_mesh ? m_mesh->getBoundingBox() : none;
+    return meshBoundingBox(m_mesh.get());
 }
 
 boost::intrusive_ptr<video::CMaterial> CMeshSceneNode::getMaterial(std::uint32_t index) const {
-    return m_mesh && index < m_mesh->getMeshBufferCount() ? m_mesh->getMaterial(index) : nullptr;
+    return meshMaterial(m_mesh.get(), index);
 }
 
 std::uint32_t CMeshSceneNode::getMaterialCount() const {
-    return m_mesh ? m_mesh->getMeshBufferCount() : 0;
+    return meshMaterialCount(m_mesh.get());
+}
+
+const core::aabbox3df& meshBoundingBox(const IMesh* mesh) {
+    static const core::aabbox3df none{{0, 0, 0}, {0, 0, 0}};
+    return mesh ? mesh->getBoundingBox() : none;
+}
+
+boost::intrusive_ptr<video::CMaterial> meshMaterial(const IMesh* mesh, std::uint32_t index) {
+    return mesh && index < mesh->getMeshBufferCount() ? mesh->getMaterial(index) : nullptr;
+}
+
+std::uint32_t meshMaterialCount(const IMesh* mesh) {
+    return mesh ? mesh->getMeshBufferCount() : 0;
 }
 
 boost::intrusive_ptr<ISceneNode> CMeshSceneNode::clone() const {

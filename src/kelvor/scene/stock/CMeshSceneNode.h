@@ -32,6 +32,11 @@ private:
     boost::intrusive_ptr<IMesh> m_mesh;
 };
 
+/// What a node that draws a mesh tells of it: without a mesh, an empty box at the origin and no materials.
+const core::aabbox3df& meshBoundingBox(const IMesh* mesh);
+boost::intrusive_ptr<video::CMaterial> meshMaterial(const IMesh* mesh, std::uint32_t index);
+std::uint32_t meshMaterialCount(const IMesh* mesh);
+
 /// Which passes a list of materials needs: solid, transparent or both.
 struct SMaterialPasses {
     bool solid = false;
