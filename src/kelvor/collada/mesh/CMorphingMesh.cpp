@@ -85,6 +85,10 @@ void CMorphingMesh::setWeight(std::uint32_t index, float weight) {
     if (index + 1 < m_targets.size()) m_targets[index + 1].weight = weight;
 }
 
+float* CMorphingMesh::getWeightAddress(std::uint32_t index) {
+    return index + 1 < m_targets.size() ? &m_targets[index + 1].weight : nullptr;
+}
+
 void CMorphingMesh::init(video::IVideoDriver* driver, bool transientOutput) {
     if (m_targets.empty()) return;
     const boost::intrusive_ptr<IMesh>& base = m_targets[0].mesh;
