@@ -339,11 +339,13 @@ TEST_F(Scenes, ModulesOfOneMaterialDrawInOneMergedBufferAsTheirSkinDoesAndSwitch
     const support::Picture alone = draw(plain, "modules-one-skin");
     CResFileManager::Inst->unloadAll();
 
-    // The same skin in two categories, so that both modules share the material and merge.
+    // The same skin in two categories, so that both modules share the material and merge. The skinned vertices are
+    // in world space already, so moving the node that holds them moves nothing.
     scenefile::Scene scene = skinnedQuad("Textured");
     const scenefile::Instance module = scenefile::placeController("skin", {"picture"});
     scene.nodes[0].instances = {{.type = collada::SInstance::Type::ModularSkin,
                                  .categories = {{"body", "#skin", {module}}, {"copy", "#skin", {module}}}}};
+    scene.nodes[0].position = {0.5f, 0.25f, 0};
     write("modules.zozi", scene);
     const auto root = CColladaDatabase::constructScene(&device.driver(), "modules.zozi", nullptr);
     ASSERT_TRUE(root);
