@@ -212,7 +212,7 @@ void PDeflector::apply(P* first, P* last, IParticleContext<P>& context) {
         const float fx = column(m, 0).dotProduct(h) / hx;
         if (!(fy >= -1 && fy <= 1 && fx >= -1 && fx <= 1)) continue;
         const float range = d.bounce * d.variation;
-        const float variation = range != 0 ? range * (random.Rand() - 0.5f) : 0.0f;
+        const float variation = offsetIfRange(range, random);
         const float k = -p->velocity.dotProduct(n);
         const vector3df tangential = p->velocity + n * k;
         const float q = k * (variation + d.bounce);
