@@ -386,6 +386,33 @@ TEST_F(Scenes, ModulesOfOneMaterialDrawInOneMergedBufferAsTheirSkinDoesAndSwitch
     EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
 }
 
+TEST_F(Scenes, AModuleSkinnedByTheShaderKeepsItsOwnBufferAndDrawsAsItsSkinDoes) {
+    ASSERT_TRUE(support::writePng(device.data / "halves.png", halves()));
+    device.data.write("Skinned.vert", SkinningShader);
+    write("skin.zozi", skinnedQuad("Skinned"));
+    const auto plain = CColladaDatabase::constructScene(&device.driver(), "skin.zozi", nullptr);
+    ASSERT_TRUE(plain);
+    const support::Picture alone = draw(plain, "module-shader-one-skin");
+    CResFileManager::Inst->unloadAll();
+
+    scenefile::Scene scene = skinnedQuad("Skinned");
+    scene.nodes[0].instances = {{.type = collada::SInstance::Type::ModularSkin,
+                                 .categories = {{"body", "#skin", {scenefile::placeController("skin", {"picture"})}}}}};
+    scene.nodes[0].position = {0.5f, 0.25f, 0};
+    write("module.zozi", scene);
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "module.zozi", nullptr);
+    ASSERT_TRUE(root);
+    auto* node = dynamic_cast<collada::CModularSkinnedMeshSceneNode*>(firstGrandchild(*root));
+    ASSERT_TRUE(node);
+    const collada::CModularSkinnedMesh& mesh = *node->getModularMesh();
+    ASSERT_EQ(mesh.getMeshBufferCount(), 1u);
+    EXPECT_FALSE(mesh.isMerged(0));
+    EXPECT_FALSE(mesh.needOutputBuffer());
+    EXPECT_EQ(mesh.getMeshBuffer(0), mesh.getModule(0)->getMeshBuffer(0)) << "the module's own proxy is drawn";
+    EXPECT_EQ(draw(root, "module-shader"), alone);
+    EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
+}
+
 TEST_F(Scenes, ModulesTooLargeToShareSixteenBitIndicesMergeIntoSeparateBuffers) {
     ASSERT_TRUE(support::writePng(device.data / "halves.png", halves()));
     // A skin whose triangles span 40,000 vertices: two of them cannot share 16-bit indices.
