@@ -17,7 +17,7 @@ inline constexpr int MaxIndexedParticles = 65536 / 4;
 
 /// A random unit direction.
 inline vector3df randomDirection(PSRandom& random) {
-    return (random.RandVec() - vector3df(0.5f, 0.5f, 0.5f)).normalize();
+    return (random.RandVec() - vHalf).normalize();
 }
 
 /// Turns about Z, X and Y by up to half the range each way, in degrees.

@@ -99,11 +99,15 @@ void KNPSLifeModel::initPLife(KNPSParticle* first, KNPSParticle* last) {
 }
 
 void KNPSLifeModel::applyPLife(KNPSParticle*, KNPSParticle*) {
-    const float step = m_timeStep;
-    const auto dead = std::remove_if(m_particles.begin(), m_particles.end(), [step](KNPSParticle& p) {
-        p.age += step;
-        return !p.isAlive();
-    });
+    // Ages each particle once and tells whether it is then dead; the others keep their order.
+    struct AgeNKillCheck {
+        float step;
+        bool operator()(KNPSParticle& p) const {
+            p.age += step;
+            return !p.isAlive();
+        }
+    };
+    const auto dead = std::remove_if(m_particles.begin(), m_particles.end(), AgeNKillCheck{m_timeStep});
     m_particles.erase(dead, m_particles.end());
 }
 
@@ -238,7 +242,7 @@ void KNPSMotionModel::applyPMotion(KNPSParticle* first, KNPSParticle* last) {
     for (KNPSParticle* p = first; p != last; ++p) {
         const float f = lifeFraction(*p);
         p->position += p->velocity * (m_timeStep * m_speedScale.at(f, m_animationDatabase));
-        const vector3df j = getPRand().RandVec() - vector3df(0.5f, 0.5f, 0.5f);
+        const vector3df j = getPRand().RandVec() - vHalf;
         p->position += j * (p->motionRandom * m_motionRandomScale.at(f, m_animationDatabase) * m_timeStep);
     }
 }
