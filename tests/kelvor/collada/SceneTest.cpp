@@ -324,6 +324,18 @@ TEST_F(Scenes, EachSkinningTechniqueDrawsTheSamePicture) {
     }
 }
 
+/// skinnedQuad(effect) whose skin is the one module of each named category, on a node moved off the origin: the
+/// skinned vertices are in world space already, so the move must show nothing.
+scenefile::Scene modularQuad(const char* effect, std::initializer_list<const char*> categories) {
+    scenefile::Scene scene = skinnedQuad(effect);
+    scenefile::Instance modular{.type = collada::SInstance::Type::ModularSkin};
+    for (const char* category : categories)
+        modular.categories.push_back({category, "#skin", {scenefile::placeController("skin", {"picture"})}});
+    scene.nodes[0].instances = {modular};
+    scene.nodes[0].position = {0.5f, 0.25f, 0};
+    return scene;
+}
+
 /// The node below the scene's first node, or null.
 scene::ISceneNode* firstGrandchild(collada::CRootSceneNode& root) {
     if (root.getChildren().empty()) return nullptr;
@@ -339,14 +351,8 @@ TEST_F(Scenes, ModulesOfOneMaterialDrawInOneMergedBufferAsTheirSkinDoesAndSwitch
     const support::Picture alone = draw(plain, "modules-one-skin");
     CResFileManager::Inst->unloadAll();
 
-    // The same skin in two categories, so that both modules share the material and merge. The skinned vertices are
-    // in world space already, so moving the node that holds them moves nothing.
-    scenefile::Scene scene = skinnedQuad("Textured");
-    const scenefile::Instance module = scenefile::placeController("skin", {"picture"});
-    scene.nodes[0].instances = {{.type = collada::SInstance::Type::ModularSkin,
-                                 .categories = {{"body", "#skin", {module}}, {"copy", "#skin", {module}}}}};
-    scene.nodes[0].position = {0.5f, 0.25f, 0};
-    write("modules.zozi", scene);
+    // The same skin in two categories, so that both modules share the material and merge.
+    write("modules.zozi", modularQuad("Textured", {"body", "copy"}));
     const auto root = CColladaDatabase::constructScene(&device.driver(), "modules.zozi", nullptr);
     ASSERT_TRUE(root);
     auto* node = dynamic_cast<collada::CModularSkinnedMeshSceneNode*>(firstGrandchild(*root));
@@ -395,11 +401,7 @@ TEST_F(Scenes, AModuleSkinnedByTheShaderKeepsItsOwnBufferAndDrawsAsItsSkinDoes) 
     const support::Picture alone = draw(plain, "module-shader-one-skin");
     CResFileManager::Inst->unloadAll();
 
-    scenefile::Scene scene = skinnedQuad("Skinned");
-    scene.nodes[0].instances = {{.type = collada::SInstance::Type::ModularSkin,
-                                 .categories = {{"body", "#skin", {scenefile::placeController("skin", {"picture"})}}}}};
-    scene.nodes[0].position = {0.5f, 0.25f, 0};
-    write("module.zozi", scene);
+    write("module.zozi", modularQuad("Skinned", {"body"}));
     const auto root = CColladaDatabase::constructScene(&device.driver(), "module.zozi", nullptr);
     ASSERT_TRUE(root);
     auto* node = dynamic_cast<collada::CModularSkinnedMeshSceneNode*>(firstGrandchild(*root));
