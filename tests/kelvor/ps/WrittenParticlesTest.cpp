@@ -8,6 +8,7 @@
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "tools/effects/Parser.h"
+#include "tools/scenefile/Animations.h"
 #include "tools/scenefile/Particles.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,61 @@ TEST(WrittenParticles, LoadThroughTheCheckBindTheirForcesAndAreBornWhereTheirNod
             const float reach = p.age * (2 + 9.8f * p.age);
             EXPECT_LE(p.position.getDistanceFrom({5, 0, 0}), reach + 1e-3f);
             EXPECT_GT(p.age, 0.0f);
+        }
+        root->remove();
+        CParticleSystemSceneNode::deleteSharedBuffer();
+        CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
+    }
+    collada::CResFileManager::Inst->unloadAll();
+}
+
+TEST(WrittenParticles, TakeTheColourOfTheirMaterialsTrackOverTheirAge) {
+    support::TempDataFolder data;
+    support::NullDevice device;
+    // The sprite's colour runs from red to blue over a second. Its renderer has no diffuse colour, so both nodes
+    // fall back on the track of the material's own colour name.
+    scenefile::Scene scene = sparksAndSmoke();
+    scenefile::Animations animations{.start = 0, .end = 1000};
+    animations.animations = {{.target = "sprite",
+                              .type = collada::SChannel::Type::MaterialParameter,
+                              .parameter = "__kelvor_Diffuse_color",
+                              .components = 4,
+                              .times = {0, 1000},
+                              .values = {255, 0, 0, 255, 0, 0, 255, 255},
+                              .storage = scenefile::KeyStorage::Bytes}};
+    scene.extensions.push_back(scenefile::writeAnimations(std::move(animations)));
+    std::string error;
+    data.write("tinted.zozi", scenefile::write(scene, &error));
+    ASSERT_TRUE(error.empty()) << error;
+    {
+        const auto root = collada::CColladaDatabase::constructScene(&device.driver(), "tinted.zozi", nullptr);
+        ASSERT_TRUE(root);
+        auto* sparks = dynamic_cast<CParticleSystemSceneNode*>(root->getParticleSystem("sparks"));
+        ASSERT_TRUE(sparks && sparks->getParticleSystem());
+        auto& context = sparks->getParticleSystem()->getContext();
+        EXPECT_TRUE(context.hasColorAnimationTrack());
+        scene::CSceneManager& scenes = device.sceneManager();
+        scenes.getRootSceneNode()->addChild(root.get());
+        scenes.update(100, false);
+        scenes.update(600, false);
+        ASSERT_EQ(context.getParticles().size(), 20u);
+        for (const ps::SParticle& p : context.getParticles()) {
+            ASSERT_LE(p.age, 1.0f);
+            EXPECT_NEAR(p.color.r, 255 * (1 - p.age), 2) << p.age;
+            EXPECT_NEAR(p.color.b, 255 * p.age, 2) << p.age;
+            EXPECT_EQ(p.color.g, 0);
+        }
+        // The newer system maps the whole track onto each particle's life, here half of it.
+        scenes.update(5600, false);
+        auto* smoke = dynamic_cast<CKelvorNewParticleSystemSceneNode*>(root->getParticleSystem("smoke"));
+        ASSERT_TRUE(smoke && smoke->getParticleSystem());
+        const auto& smokeParticles = smoke->getParticleSystem()->getContext().getParticles();
+        ASSERT_EQ(smokeParticles.size(), 4u);
+        for (const ps::KNPSParticle& p : smokeParticles) {
+            const float f = p.age / p.lifetime;
+            EXPECT_GT(f, 0.4f);
+            EXPECT_NEAR(p.color.r, 255 * (1 - f), 2) << f;
+            EXPECT_NEAR(p.color.b, 255 * f, 2) << f;
         }
         root->remove();
         CParticleSystemSceneNode::deleteSharedBuffer();
