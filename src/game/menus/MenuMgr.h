@@ -220,6 +220,8 @@ private:
     };
 
     static bool hasLoadedMovie(const Slot& slot) { return slot.screen && slot.screen->hasRoot(); }
+    /// Japanese glyphs stand taller: the face "japanese" gets more room above its line.
+    void raiseJapaneseAscender();
     void routeCursor(const kelvor::SEvent& event);
     /// The developer's keys.
     void runDebugKey(std::uint32_t keyCode);
