@@ -495,19 +495,31 @@ void MenuMgr::runHiddenTapModes(int x, int y) {
         y = y * 320 / 768;
     }
     const int area = areaOf(x, y);
-    // Both orders open the developer's level select, once its screen is there.
-    if (m_cheatOrder.take(area)) setUIProcessEnable(MENU_CHEAT, true);
-    if (m_debugOrder.take(area)) appPrint("%s", debugOverlayText().c_str());
+    if (m_cheatOrder.take(area)) openLevelSelect();
+    if (m_debugOrder.take(area)) {
+        if (GameState::HasInstance()) {
+            std::uint8_t& debug = GameState::GetInstance()->display.debug;
+            debug = !debug;
+        }
+        if (DebugDialog* overlay = Get_DebugDialog()) overlay->drawDebug(0, debugOverlayText().c_str(), 10, 10, true);
+    }
 
     if (x <= kCornerSize && y <= kCornerSize) {
         appPrint("corner tap %d", m_cornerTaps + 1);
         if (++m_cornerTaps == kCornerTapsToOpen) {
             m_cornerTaps = 0;
-            setUIProcessEnable(MENU_CHEAT, true);
+            openLevelSelect();
         }
     } else {
         m_cornerTaps = 0;
     }
+}
+
+void MenuMgr::openLevelSelect() {
+    if (UI_Cheat* levelSelect = getCheat())
+        levelSelect->init();
+    else
+        setUIProcessEnable(MENU_CHEAT, true);
 }
 
 std::string MenuMgr::debugOverlayText() const {
