@@ -9,6 +9,9 @@
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/video/texture/CTextureManager.h"
 #include "kiru/engine/KiruEngine.h"
+#include "menuqz/RenderQZ.h"
+#include "qbswf/text/glyph_provider.h"
+#include "qbswf/timeline/player_context.h"
 #include "support/RunningGame.h"
 #include "support/TempFolder.h"
 
@@ -122,6 +125,24 @@ TEST(Languages, TheChosenLanguageShowsAndSurvivesARestart) {
     ASSERT_TRUE(again.stepUntilState(GAME_SPLASH));
     EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 1);
     EXPECT_STREQ(CTextManager::GetInstance()->GetStr(3), "Aide");
+}
+
+TEST(Languages, JapaneseGivesItsFaceMoreRoomAboveTheLineAndEnglishFacesAreOpenedAfresh) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    MenuMgr& menus = *Application::m_Instance.getMenuMgr();
+    qbswf::glyph_provider& glyphs = *RenderQZ::GetDefaultContext()->freetype;
+    const auto ascender = [&glyphs] {
+        qbswf::face_entity* face = glyphs.get_face_entity("japanese", false, false);
+        return face ? face->get_ascender() : -1;
+    };
+    const int own = ascender();
+    ASSERT_GT(own, 0) << "the sample's Japanese font";
+    ASSERT_NE(own, 1012);
+    menus.SetLocalization(5, false);
+    EXPECT_EQ(ascender(), 1012);
+    menus.SetLocalization(0, false);
+    EXPECT_EQ(ascender(), own) << "leaving Japanese forgets the faces, so the font comes back as it is";
 }
 
 /// The text that a screen's field shows.
