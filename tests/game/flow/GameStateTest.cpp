@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
+#include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
@@ -7,6 +8,7 @@
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
 #include "game/sound/KiruSoundManager.h"
+#include "kelvor/collada/CResFileManager.h"
 #include "kelvor/video/texture/CTextureManager.h"
 #include "kiru/engine/KiruEngine.h"
 #include "menuqz/RenderQZ.h"
@@ -143,6 +145,27 @@ TEST(Languages, JapaneseGivesItsFaceMoreRoomAboveTheLineAndEnglishFacesAreOpened
     EXPECT_EQ(ascender(), 1012);
     menus.SetLocalization(0, false);
     EXPECT_EQ(ascender(), own) << "leaving Japanese forgets the faces, so the font comes back as it is";
+}
+
+TEST(StartUp, SceneFilesAskTheDeviceTextureTableForLighterTextures) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    const auto ask = kelvor::collada::GetTextureByDeviceCapability;
+    ASSERT_TRUE(ask);
+    VariableRes::GetInstance()->AddVarTextures("rock.png", "rock_low.png", "rock_mid.png");
+    const std::int32_t capability = VariableRes::s_DeviceCapability;
+    const struct {
+        std::int32_t capability;
+        const char* answer;
+    } cases[] = {
+        {VariableRes::Low, "rock_low.png"}, {VariableRes::Middle, "rock_mid.png"}, {VariableRes::High, nullptr}};
+    for (const auto& [device, answer] : cases) {
+        VariableRes::s_DeviceCapability = device;
+        const char* given = ask("Rock.PNG");
+        EXPECT_STREQ(given ? given : "(none)", answer ? answer : "(none)") << device;
+    }
+    VariableRes::s_DeviceCapability = capability;
+    EXPECT_EQ(ask("other.png"), nullptr);
 }
 
 /// The text that a screen's field shows.
