@@ -1,6 +1,6 @@
 #include "kelvor/ps/PRenderData.h"
 
-#include "kelvor/video/buffer/IBuffer.h"
+#include "kelvor/video/buffer/CSystemBuffer.h"
 
 #include <algorithm>
 
@@ -11,27 +11,12 @@ namespace {
 using video::E_VERTEX_ATTRIBUTE;
 using video::E_VERTEX_ATTRIBUTE_VALUE_TYPE;
 
-/// Memory that stays its owner's: the buffer neither frees it nor uploads it.
-class CLentBuffer final : public video::IBuffer {
-public:
-    CLentBuffer(void* block, std::uint32_t size)
-        : IBuffer(video::E_BUFFER_TYPE::Vertex, video::E_BUFFER_USAGE::SystemOnly, size, block, false) {}
-
-private:
-    void bindImpl(bool) override {}
-    void unbindImpl() override {}
-    void* mapImpl(DriverAccess) const override { return nullptr; }
-    void unmapImpl() const override {}
-    void* getMappedPtr() const override { return nullptr; }
-    boost::intrusive_ptr<IBuffer> cloneImpl() const override {
-        return new CLentBuffer(getMutableSystemCopy(), getSize());
-    }
-};
-
 }  // namespace
 
 boost::intrusive_ptr<video::IBuffer> makeLentBuffer(void* block, std::uint32_t size) {
-    return new CLentBuffer(block, size);
+    // Memory that stays its owner's: the buffer neither frees it nor uploads it.
+    return new video::CSystemBuffer(video::E_BUFFER_TYPE::Vertex, video::E_BUFFER_USAGE::SystemOnly, size, block,
+                                    false);
 }
 
 std::uint32_t describeRenderStreams(const video::CVertexStreams& source, std::uint32_t mask,

@@ -3,27 +3,12 @@
 #include "kelvor/core/IDevice.h"
 #include "kelvor/core/Strings.h"
 #include "kelvor/os/Printer.h"
+#include "kelvor/video/buffer/CSystemBuffer.h"
 #include "kelvor/video/image/CImage.h"
 #include "kelvor/video/material/shader/CNullShaderManager.h"
 #include "kelvor/video/texture/ITexture.h"
 
 namespace kelvor::video {
-
-class CNullDriver::CBuffer : public IBuffer {
-public:
-    CBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, std::uint32_t size, void* data, bool own)
-        : IBuffer(type, usage, size, data, own) {}
-
-private:
-    void bindImpl(bool) override {}
-    void unbindImpl() override {}
-    void* mapImpl(DriverAccess) const override { return nullptr; }
-    void unmapImpl() const override {}
-    void* getMappedPtr() const override { return nullptr; }
-    boost::intrusive_ptr<IBuffer> cloneImpl() const override {
-        return new CBuffer(getType(), getUsage(), getSize(), getMutableSystemCopy(), false);
-    }
-};
 
 class CNullDriver::CTexture : public ITexture {
 public:
@@ -90,7 +75,7 @@ const core::matrix4& CNullDriver::getTransform(E_TRANSFORMATION_STATE state) con
 
 boost::intrusive_ptr<IBuffer> CNullDriver::createBuffer(E_BUFFER_TYPE type, E_BUFFER_USAGE usage, std::uint32_t size,
                                                         void* data, bool own) {
-    return new CBuffer(type, usage, size, data, own);
+    return new CSystemBuffer(type, usage, size, data, own);
 }
 
 boost::intrusive_ptr<ITexture> CNullDriver::createTextureImpl(const char* name, const STextureDesc& description) {

@@ -70,7 +70,6 @@ protected:
     void applyState(const SShadowRenderState&) override {}
 
 private:
-    class CBuffer;
     class CTexture;
     class CFramebuffer;
 
