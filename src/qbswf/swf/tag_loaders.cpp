@@ -45,8 +45,8 @@ constexpr loader_entry STANDARD_LOADERS[] = {
     {tag::START_SOUND, start_sound_loader},
 
     // Shapes and bitmaps.
-    {tag::DEFINE_MORPH_SHAPE, define_morph_shape_loader},
-    {tag::DEFINE_MORPH_SHAPE2, define_morph_shape_loader},
+    {tag::DEFINE_MORPH_SHAPE, define_shape_morph_loader},
+    {tag::DEFINE_MORPH_SHAPE2, define_shape_morph_loader},
     {tag::DEFINE_SHAPE, define_shape_loader},
     {tag::DEFINE_SHAPE2, define_shape_loader},
     {tag::DEFINE_SHAPE3, define_shape_loader},
@@ -65,8 +65,8 @@ constexpr loader_entry STANDARD_LOADERS[] = {
     {tag::DEFINE_FONT3, define_font_loader},
     {tag::DEFINE_FONT_INFO, define_font_info_loader},
     {tag::DEFINE_FONT_INFO2, define_font_info_loader},
-    {tag::DEFINE_FONT_ALIGN_ZONES, define_font_alignzones_loader},
-    {tag::DEFINE_FONT_NAME, define_font_name_loader},
+    {tag::DEFINE_FONT_ALIGN_ZONES, define_font_alignzones},
+    {tag::DEFINE_FONT_NAME, define_font_name},
     {tag::DEFINE_TEXT, define_text_loader},
     {tag::DEFINE_TEXT2, define_text_loader},
     {tag::DEFINE_EDIT_TEXT, define_edit_text_loader},
@@ -80,7 +80,7 @@ constexpr loader_entry STANDARD_LOADERS[] = {
     // Scripts.
     {tag::DO_ACTION, do_action_loader},
     {tag::DO_INIT_ACTION, do_init_action_loader},
-    {tag::DO_ABC, do_abc_loader},
+    {tag::DO_ABC, define_abc_loader},
     {tag::SYMBOL_CLASS, symbol_class_loader},
 
     // The file as a whole.
