@@ -41,7 +41,7 @@ struct host_hooks {
     void* (*allocate)(std::size_t size, swf::MemHint hint) = SwfAlloc;
     void (*release)(void* block) = SwfFree;
 
-    bool (*font_file)(const char* name, bool bold, bool italic, char* out, int out_length) = get_fontfile;
+    bool (*font_file)(const char* name, bool bold, bool italic, char* out, int out_length) = ::get_fontfile;
     /// The language number of the game's options, for get_fontfile. Null counts as 0.
     int (*language)() = nullptr;
 

@@ -49,11 +49,16 @@ public:
     bool get_eof() const { return m_at_end; }
 
     int close() {
-        if (m_zlib.avail_in > 0) m_source->set_position(m_source->get_position() - static_cast<int>(m_zlib.avail_in));
+        rewind_unused_bytes();
         return inflateEnd(&m_zlib) == Z_OK ? 0 : qb_file::CLOSE_ERROR;
     }
 
 private:
+    /// Leaves the source right after the compressed stream.
+    void rewind_unused_bytes() {
+        if (m_zlib.avail_in > 0) m_source->set_position(m_source->get_position() - static_cast<int>(m_zlib.avail_in));
+    }
+
     void refill() {
         m_zlib.next_in = m_input;
         m_zlib.avail_in = static_cast<uInt>(std::max(m_source->read_bytes(m_input, BLOCK_SIZE), 0));

@@ -104,7 +104,7 @@ void as_matrix_clone(const fn_call& call) {
         call.result->set_as_object(new as_matrix(call.get_player(), self->m_matrix));
 }
 
-void as_matrix_transform_point(const fn_call& call) {
+void as_matrix_transformPoint(const fn_call& call) {
     as_matrix* self = this_matrix(call);
     auto* p = cast_to<as_point>(call.arg(0).to_object());
     if (!self || !p || call.arg_count < 1) return;
@@ -114,7 +114,7 @@ void as_matrix_transform_point(const fn_call& call) {
 
 // ColorTransform
 
-enum color_transform_member {
+enum as_color_transform_member {
     CT_RED_MULTIPLIER = 1,
     CT_GREEN_MULTIPLIER,
     CT_BLUE_MULTIPLIER,
@@ -158,7 +158,7 @@ as_color* this_color(const fn_call& call, character** target) {
     return *target ? self : nullptr;
 }
 
-void as_color_set_rgb(const fn_call& call) {
+void as_color_setRGB(const fn_call& call) {
     character* target = nullptr;
     if (!this_color(call, &target) || call.arg_count < 1) return;
     const auto c = static_cast<std::int32_t>(call.arg(0).to_number());
@@ -169,14 +169,14 @@ void as_color_set_rgb(const fn_call& call) {
     target->set_cxform(t);
 }
 
-void as_color_get_rgb(const fn_call& call) {
+void as_color_getRGB(const fn_call& call) {
     character* target = nullptr;
     if (!this_color(call, &target)) return;
     const cxform& t = target->get_cxform();
     call.result->set_double(channel_byte(t.r_mult) * 65536.0 + channel_byte(t.g_mult) * 256.0 + channel_byte(t.b_mult));
 }
 
-void as_color_get_transform(const fn_call& call) {
+void as_color_gettransform(const fn_call& call) {
     character* target = nullptr;
     if (!this_color(call, &target)) return;
     const cxform& t = target->get_cxform();
@@ -192,7 +192,7 @@ void as_color_get_transform(const fn_call& call) {
     call.result->set_as_object(result.get_ptr());
 }
 
-void as_color_set_transform(const fn_call& call) {
+void as_color_settransform(const fn_call& call) {
     character* target = nullptr;
     as_color* self = this_color(call, &target);
     as_object* given = call.arg(0).to_object();
@@ -256,7 +256,7 @@ as_matrix::as_matrix(player* owner, const matrix& m) : as_object(owner), m_matri
     builtin_member("concat", as_matrix_concat);
     builtin_member("clone", as_matrix_clone);
     builtin_member("invert", as_matrix_invert);
-    builtin_member("transformPoint", as_matrix_transform_point);
+    builtin_member("transformPoint", as_matrix_transformPoint);
 }
 
 as_color_transform::as_color_transform(player* owner, const cxform& cx) : as_object(owner), m_transform(cx) {}
@@ -351,10 +351,10 @@ bool as_transform::set_member(const qb_string& name, const as_value& value) {
 
 as_color::as_color(player* owner, character* target)
     : as_object(owner), m_saved(target ? target->get_cxform() : cxform::identity), m_target(target) {
-    builtin_member("getRGB", as_color_get_rgb);
-    builtin_member("setRGB", as_color_set_rgb);
-    builtin_member("getTransform", as_color_get_transform);
-    builtin_member("setTransform", as_color_set_transform);
+    builtin_member("getRGB", as_color_getRGB);
+    builtin_member("setRGB", as_color_setRGB);
+    builtin_member("getTransform", as_color_gettransform);
+    builtin_member("setTransform", as_color_settransform);
     set_ctor(native(owner, as_global_color_ctor));
 }
 

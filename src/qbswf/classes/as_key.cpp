@@ -82,6 +82,16 @@ void date_field(const fn_call& call) {
     if (as_date* date = this_date(call)) call.result->set_int(Field(date->m_time));
 }
 
+constexpr auto as_date_getdate = date_field<qb_timer::get_date>;
+constexpr auto as_date_getday = date_field<qb_timer::get_day>;
+constexpr auto as_date_getfullyear = date_field<qb_timer::get_fullyear>;
+constexpr auto as_date_gethours = date_field<qb_timer::get_hours>;
+constexpr auto as_date_getmilli = date_field<qb_timer::get_milli>;
+constexpr auto as_date_getminutes = date_field<qb_timer::get_minutes>;
+constexpr auto as_date_getmonth = date_field<qb_timer::get_month>;
+constexpr auto as_date_getseconds = date_field<qb_timer::get_seconds>;
+constexpr auto as_date_getyear = date_field<qb_timer::get_year>;
+
 void as_date_gettime(const fn_call& call) {
     if (as_date* date = this_date(call)) call.result->set_double(static_cast<double>(qb_timer::get_time(date->m_time)));
 }
@@ -128,16 +138,16 @@ as_selection::as_selection(player* owner) : as_object(owner) {
 }
 
 as_date::as_date(player* owner) : as_object(owner), m_time(qb_timer::get_systime()) {
-    builtin_member("getDate", date_field<qb_timer::get_date>);
-    builtin_member("getDay", date_field<qb_timer::get_day>);
-    builtin_member("getFullYear", date_field<qb_timer::get_fullyear>);
-    builtin_member("getHours", date_field<qb_timer::get_hours>);
-    builtin_member("getMilliseconds", date_field<qb_timer::get_milli>);
-    builtin_member("getMinutes", date_field<qb_timer::get_minutes>);
-    builtin_member("getMonth", date_field<qb_timer::get_month>);
-    builtin_member("getSeconds", date_field<qb_timer::get_seconds>);
+    builtin_member("getDate", as_date_getdate);
+    builtin_member("getDay", as_date_getday);
+    builtin_member("getFullYear", as_date_getfullyear);
+    builtin_member("getHours", as_date_gethours);
+    builtin_member("getMilliseconds", as_date_getmilli);
+    builtin_member("getMinutes", as_date_getminutes);
+    builtin_member("getMonth", as_date_getmonth);
+    builtin_member("getSeconds", as_date_getseconds);
     builtin_member("getTime", as_date_gettime);
-    builtin_member("getYear", date_field<qb_timer::get_year>);
+    builtin_member("getYear", as_date_getyear);
 }
 
 as_object* key_init(player* owner) {

@@ -20,6 +20,8 @@
 #include "qbswf/text/edit_text.h"
 #include "qbswf/timeline/player.h"
 
+#include <string_view>
+
 namespace qbswf {
 namespace {
 
@@ -34,35 +36,36 @@ struct global_entry {
     as_object* (*make)(player*) = nullptr;
 };
 
+/// In the order that the globals are installed; "$version" goes in between the last two.
 constexpr global_entry GLOBALS[] = {
     {"trace", as_global_trace},
     {"Object", as_global_object_ctor},
+    {"Sound", as_global_sound_ctor},
     {"Array", array_init},
     {"MovieClip", as_global_movieclip_ctor},
+    {"TextField", as_global_textfield_ctor},
+    {"TextFormat", as_global_textformat_ctor},
+    {"MovieClipLoader", as_global_mcloader_ctor},
     {"String", as_global_string_ctor},
     {"Number", as_global_number_ctor},
     {"Boolean", as_global_boolean_ctor},
+    {"Color", as_global_color_ctor},
+    {"Date", as_global_date_ctor},
+    {"Selection", selection_init},
     {"ASSetPropFlags", as_global_assetpropflags},
+    {"NetStream", as_global_netstream_ctor},
+    {"NetConnection", as_global_netconnection_ctor},
     {"math", math_init},
+    {"Key", key_init},
+    {"AsBroadcaster", broadcaster_init},
+    {"flash", flash_init},
+    {"setInterval", as_global_setinterval},
+    {"clearInterval", as_global_clearinterval},
     {"getVersion", as_global_get_version},
     {"parseFloat", as_global_parse_float},
     {"parseInt", as_global_parse_int},
     {"isNaN", as_global_isnan},
     {"getActiveController", as_global_get_active_controller},
-    {"TextField", as_global_textfield_ctor},
-    {"TextFormat", as_global_textformat_ctor},
-    {"Color", as_global_color_ctor},
-    {"flash", flash_init},
-    {"AsBroadcaster", broadcaster_init},
-    {"setInterval", as_global_setinterval},
-    {"clearInterval", as_global_clearinterval},
-    {"Key", key_init},
-    {"Selection", selection_init},
-    {"Date", as_global_date_ctor},
-    {"MovieClipLoader", as_global_mcloader_ctor},
-    {"Sound", as_global_sound_ctor},
-    {"NetConnection", as_global_netconnection_ctor},
-    {"NetStream", as_global_netstream_ctor},
 };
 
 enum class entry_kind { method, getter };
@@ -164,12 +167,12 @@ void install_globals(player* owner) {
     global->stamp_alive();
     global->reserve_builtin_members();
     for (const auto& [name, native, make] : GLOBALS) {
+        if (std::string_view(name) == "getActiveController") global->builtin_member("$version", owner->intern("qbSWF"));
         if (native)
             global->builtin_member(name, native);
         else
             global->builtin_member(name, make(owner));
     }
-    global->builtin_member("$version", owner->intern("qbSWF"));
 }
 
 void standard_method_map_init() {

@@ -91,13 +91,14 @@ void filter_engine::apply(params& p) {
         }
         std::swap(p.source, p.destination);
         break;
-    case filter::GLOW:
-        // The glow of bitmaps is not computed: text draws its glow from the glyph atlas instead.
-        std::swap(p.source, p.destination);
-        clear(p.destination);
-        break;
+    case filter::GLOW: apply_glow(p); break;
     default: break;
     }
+}
+
+void filter_engine::apply_glow(params& p) {
+    std::swap(p.source, p.destination);
+    clear(p.destination);
 }
 
 void filter_engine::copy(const raster& source, const raster& destination) {

@@ -59,6 +59,8 @@ public:
     /// A 4-byte source over the destination.
     static void blend(const raster& source, const raster& destination);
     static void apply_shadow(const params& p);
+    /// Computes no glow of bitmaps (text draws its glow from the glyph atlas): the result is a cleared destination.
+    static void apply_glow(params& p);
     /// Sizes the destination for the filter.
     static void prepare(params& p);
 

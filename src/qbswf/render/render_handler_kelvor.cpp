@@ -20,8 +20,8 @@ using kelvor::core::matrix4;
 namespace {
 
 constexpr int INITIAL_SCRATCH_CAPACITY = 256;
-constexpr std::uint8_t WHITE_TEXELS[16] = {255, 255, 255, 255, 255, 255, 255, 255,
-                                           255, 255, 255, 255, 255, 255, 255, 255};
+constexpr std::uint8_t s_no_bitmap_data[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                               255, 255, 255, 255, 255, 255, 255, 255};
 constexpr std::uint16_t QUAD_INDICES[6] = {0, 1, 2, 1, 2, 3};
 
 struct blend_technique {
@@ -60,7 +60,7 @@ render_handler_kelvor::render_handler_kelvor(IVideoDriver* driver) : m_driver(dr
         m_scratch_streams = BufferedRenderer::makeStreams(m_scratch_buffer);
     }
     ensure_scratch_capacity(INITIAL_SCRATCH_CAPACITY);
-    m_white_bitmap = new bitmap_info_ogl(driver, 4, 4, WHITE_TEXELS);
+    m_white_bitmap = new bitmap_info_ogl(driver, 4, 4, s_no_bitmap_data);
 
     const auto file = EffectLibrary && driver ? EffectLibrary->open(FLASH_EFFECTS_FILE, nullptr) : nullptr;
     const auto renderer = file ? file->constructEffect(*driver, FLASH_EFFECT) : nullptr;
@@ -116,7 +116,7 @@ bitmap_info* render_handler_kelvor::create_bitmap_info_target(int width, int hei
     return bitmap_info_ogl::create_target(m_driver.get(), width, height);
 }
 
-void render_handler_kelvor::set_transforms(const transform_state& transforms) {
+void render_handler_kelvor::set_transforms(const TransformState& transforms) {
     m_driver->setTransform(E_TRANSFORMATION_STATE::Projection, transforms.projection);
     m_driver->setTransform(E_TRANSFORMATION_STATE::View, transforms.view);
     m_driver->setTransform(E_TRANSFORMATION_STATE::World, transforms.world);
@@ -199,14 +199,14 @@ void render_handler_kelvor::set_buffer_capacity(buffer_mode mode, int vertex_cou
 }
 
 void render_handler_kelvor::fill_style_disable(int side) {
-    if (side == 0 || side == 1) m_fill_styles[side].mode = style::OFF;
+    if (side == 0 || side == 1) m_fill_styles[side].mode = fill_style::OFF;
 }
 
 void render_handler_kelvor::fill_style_bitmap(int side, bitmap_info* bitmap, const matrix& texture_matrix,
                                               bitmap_wrap_mode wrap) {
     if (side != 0 && side != 1) return;
-    style& s = m_fill_styles[side];
-    s.mode = wrap == WRAP_REPEAT ? style::BITMAP_REPEAT : style::BITMAP_CLAMP;
+    fill_style& s = m_fill_styles[side];
+    s.mode = wrap == WRAP_REPEAT ? fill_style::BITMAP_REPEAT : fill_style::BITMAP_CLAMP;
     s.bitmap = bitmap;
     s.texture_matrix = texture_matrix;
     s.color_transform = m_cxform;
@@ -220,13 +220,13 @@ void render_handler_kelvor::fill_style_bitmap(int side, bitmap_info* bitmap, con
 void render_handler_kelvor::fill_style_color(int side, const rgba& color) {
     if (side != 0 && side != 1) return;
     fill_style_bitmap(side, m_white_bitmap.get_ptr(), matrix::identity, WRAP_REPEAT);
-    style& s = m_fill_styles[side];
+    fill_style& s = m_fill_styles[side];
     const rgba c = m_cxform.transform(color);
     s.r = c.r;
     s.g = c.g;
     s.b = c.b;
     s.a = c.a;
-    s.mode = style::COLOR;
+    s.mode = fill_style::COLOR;
 }
 
 void render_handler_kelvor::line_style_color(rgba color) {
@@ -235,7 +235,7 @@ void render_handler_kelvor::line_style_color(rgba color) {
     m_line_style.g = c.g;
     m_line_style.b = c.b;
     m_line_style.a = c.a;
-    m_line_style.mode = style::COLOR;
+    m_line_style.mode = fill_style::COLOR;
 }
 
 bool render_handler_kelvor::is_visible(const rect& bound) {
@@ -248,15 +248,16 @@ ITexture* render_handler_kelvor::texture_of(bitmap_info* bitmap) {
     return static_cast<bitmap_info_ogl*>(bitmap)->get_texture();
 }
 
-void render_handler_kelvor::apply_style(const style& s, int count) {
-    if (s.mode == style::COLOR) {
+void render_handler_kelvor::apply_style(const fill_style& s, int count) {
+    if (s.mode == fill_style::COLOR) {
         m_batcher.setTexture(texture_of(s.bitmap));
         for (int i = 0; i < count; ++i) m_scratch[i].u = m_scratch[i].v = 0;
-    } else if (s.mode == style::BITMAP_REPEAT || s.mode == style::BITMAP_CLAMP) {
+    } else if (s.mode == fill_style::BITMAP_REPEAT || s.mode == fill_style::BITMAP_CLAMP) {
         ITexture* texture = texture_of(s.bitmap);
         m_batcher.setTexture(texture);
         if (texture)
-            texture->setWrap(s.mode == style::BITMAP_REPEAT ? E_TEXTURE_CLAMP::Repeat : E_TEXTURE_CLAMP::ClampToEdge);
+            texture->setWrap(s.mode == fill_style::BITMAP_REPEAT ? E_TEXTURE_CLAMP::Repeat
+                                                                 : E_TEXTURE_CLAMP::ClampToEdge);
         const float width = s.bitmap ? static_cast<float>(s.bitmap->get_width()) : 1.0f;
         const float height = s.bitmap ? static_cast<float>(s.bitmap->get_height()) : 1.0f;
         const matrix& m = s.texture_matrix;

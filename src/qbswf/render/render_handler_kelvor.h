@@ -73,7 +73,7 @@ public:
     void fill_style_disable(int side) override;
     void fill_style_color(int side, const rgba& color) override;
     void fill_style_bitmap(int side, bitmap_info* bitmap, const matrix& texture_matrix, bitmap_wrap_mode wrap) override;
-    void line_style_disable() override { m_line_style.mode = style::OFF; }
+    void line_style_disable() override { m_line_style.mode = fill_style::OFF; }
     void line_style_color(rgba color) override;
     void line_style_width(float width) override { m_line_style.width = width; }
 
@@ -101,7 +101,7 @@ public:
     static constexpr float MASK_DEPTH_STEP = 0.001f;
 
 private:
-    struct style {
+    struct fill_style {
         enum mode_type { OFF = 0, COLOR = 1, BITMAP_REPEAT = 2, BITMAP_CLAMP = 3 };
         int mode = OFF;
         std::uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -111,7 +111,7 @@ private:
         float width = 0;
     };
 
-    struct transform_state {
+    struct TransformState {
         kelvor::core::matrix4 projection;
         kelvor::core::matrix4 view;
         kelvor::core::matrix4 world;
@@ -120,9 +120,9 @@ private:
     void ensure_scratch_capacity(int count);
     void draw_primitive(kelvor::video::E_PRIMITIVE_TYPE primitive, const float* coords, int count,
                         const std::uint16_t* indices, int index_count);
-    void apply_style(const style& s, int count);
+    void apply_style(const fill_style& s, int count);
     void transform_scratch(int count);
-    void set_transforms(const transform_state& transforms);
+    void set_transforms(const TransformState& transforms);
     /// True when the vertices went into a nested mask's list instead of the batch.
     bool process_mask_intersection(int count, const std::uint16_t* indices, int index_count,
                                    kelvor::video::E_PRIMITIVE_TYPE primitive);
@@ -134,8 +134,8 @@ private:
     render_cache* m_render_cache = nullptr;
     boost::intrusive_ptr<kelvor::video::IVideoDriver> m_driver;
     kelvor::video::detail::driver::SRenderState m_saved_state;
-    transform_state m_saved;
-    transform_state m_own;
+    TransformState m_saved;
+    TransformState m_own;
     BufferedRenderer m_batcher;
     bool m_saved_batching = false;
     float m_logical_width = 0;
@@ -156,8 +156,8 @@ private:
     Vertex* m_scratch = nullptr;
 
     smart_ptr<bitmap_info_ogl> m_white_bitmap;
-    style m_fill_styles[2];
-    style m_line_style;
+    fill_style m_fill_styles[2];
+    fill_style m_line_style;
 };
 
 /// The handler that the menu layer installs.

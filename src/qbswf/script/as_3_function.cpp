@@ -76,11 +76,7 @@ void as_3_function::read_body(stream* in) {
     m_max_scope_depth = static_cast<std::int32_t>(in->read_vu32());
     const std::uint32_t length = read_abc_count(in);
     m_code.resize(0);
-    if (length > 0) {
-        m_code.resize(static_cast<int>(length));
-        const int got = in->read_bytes(m_code.data(), m_code.size());
-        m_code.resize(got);
-    }
+    in->read_bytes_into(&m_code, length);
     const std::uint32_t exception_count = read_abc_count(in);
     for (std::uint32_t i = 0; i < exception_count && !in->overrun(); i++) {
         smart_ptr<except_info> e = new except_info;

@@ -31,7 +31,7 @@ void do_action_loader(stream* in, int /*tag_type*/, movie_definition_sub* movie)
     movie->add_execute_tag(std::make_unique<do_action>(in));
 }
 
-void do_abc_loader(stream* in, int /*tag_type*/, movie_definition_sub* movie) {
+void define_abc_loader(stream* in, int /*tag_type*/, movie_definition_sub* movie) {
     in->read_u32();  // flags
     qb_string name;
     in->read_string(&name);

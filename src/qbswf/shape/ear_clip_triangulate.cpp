@@ -270,6 +270,15 @@ private:
         }
     }
 
+    /// Whether the segment (a0, a1) crosses any edge in the grid.
+    static bool any_edge_intersects(grid_index_box* edges, vec2 a0, vec2 a1) {
+        return edges->any_in(box_of(a0, a1), [&](const grid_index_box::entry& e) {
+            vec2 b0, b1;
+            edge_of(e, &b0, &b1);
+            return edges_intersect(a0, a1, b0, b1);
+        });
+    }
+
     static void insert_edge(grid_index_box* edges, vec2 a, vec2 b) {
         edges->insert(box_of(a, b), (b.x - a.x) * (b.y - a.y) > 0);
     }
@@ -285,13 +294,7 @@ private:
             if (l == 0) continue;
             int bridge = l - 1;
             for (int i = l - 1; i >= 0; --i) {
-                const vec2 a0 = m_verts[l].p, a1 = m_verts[i].p;
-                const bool crosses = edges.any_in(box_of(a0, a1), [&](const grid_index_box::entry& e) {
-                    vec2 b0, b1;
-                    edge_of(e, &b0, &b1);
-                    return edges_intersect(a0, a1, b0, b1);
-                });
-                if (!crosses) {
+                if (!any_edge_intersects(&edges, m_verts[l].p, m_verts[i].p)) {
                     bridge = i;
                     break;
                 }

@@ -191,7 +191,7 @@ void morph2_character_def::display(character* instance) {
     m_mesh->display(m, instance->get_world_cxform(), get_fill_styles(), get_line_styles());
 }
 
-void define_morph_shape_loader(stream* in, int tag_type, movie_definition_sub* movie) {
+void define_shape_morph_loader(stream* in, int tag_type, movie_definition_sub* movie) {
     const int id = in->read_u16();
     const smart_ptr<morph2_character_def> morph = new morph2_character_def(movie->get_player());
     morph->read(in, tag_type, true, movie);

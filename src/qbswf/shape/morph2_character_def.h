@@ -36,6 +36,6 @@ private:
 };
 
 /// DefineMorphShape and DefineMorphShape2.
-void define_morph_shape_loader(stream* in, int tag_type, movie_definition_sub* movie);
+void define_shape_morph_loader(stream* in, int tag_type, movie_definition_sub* movie);
 
 }  // namespace qbswf

@@ -4,6 +4,8 @@
 #include "qbswf/base/log.h"
 #include "qbswf/base/zlib_adapter.h"
 #include "qbswf/render/bitmap_info.h"
+#include "qbswf/script/abc_def.h"
+#include "qbswf/script/as_3_function.h"
 #include "qbswf/swf/bitmap_character_def.h"
 #include "qbswf/swf/stream.h"
 #include "qbswf/swf/tag_type.h"
@@ -189,12 +191,28 @@ void movie_def_impl::export_resource(const qb_string& name, character_def* defin
 }
 
 void movie_def_impl::add_abc(const qb_string& name, smart_ptr<abc_def> abc) {
-    m_abc.set(qb_stringi(name), std::move(abc));
+    m_abc_name = name;
+    m_abc = std::move(abc);
 }
 
-abc_def* movie_def_impl::get_abc(const qb_string& name) const {
-    smart_ptr<abc_def> found;
-    return m_abc.get(qb_stringi(name), &found) ? found.get_ptr() : nullptr;
+as_function* movie_def_impl::instanciate_class(character* instance) {
+    qb_string class_name;
+    const int id = instance->get_id() == -1 ? 0 : instance->get_id();
+    if (!m_abc || !m_symbol_classes.get(id, &class_name)) return nullptr;
+    if (const instance_info* info = m_abc->find_instance(class_name)) {
+        for (const smart_ptr<traits_info>& trait : info->traits) {
+            const qb_stringi name(m_abc->get_multiname_name(trait->name));
+            switch (trait->kind) {
+            case traits_info::SLOT:
+            case traits_info::CONST: instance->set_member(name, as_value(0.0)); break;
+            case traits_info::METHOD:
+            case traits_info::GETTER:
+            case traits_info::SETTER: instance->set_member(name, as_value(m_abc->get_method(trait->index))); break;
+            default: break;
+            }
+        }
+    }
+    return m_abc->get_class_constructor(class_name);
 }
 
 void movie_def_impl::add_import(const qb_string& source_url, int id, const qb_string& symbol) {

@@ -70,9 +70,13 @@ public:
     void visit_imported_movies(import_visitor* visitor) override;
 
     void add_symbol_class(int id, const qb_string& class_name) override { m_symbol_classes.set(id, class_name); }
+    /// The movie keeps one block: the last DoABC tag's.
     void add_abc(const qb_string& name, smart_ptr<abc_def> abc) override;
-    /// The block of that DoABC name, or null.
-    abc_def* get_abc(const qb_string& name) const;
+    abc_def* get_abc() const { return m_abc.get_ptr(); }
+    const qb_string& get_abc_name() const { return m_abc_name; }
+    /// The class that SymbolClass names for the instance's id (the root's, -1, is looked up as 0): its instance
+    /// traits become the instance's members, and its constructor is returned. Null without class or block.
+    as_function* instanciate_class(character* instance) override;
     void add_scene(int frame, const qb_string& name) override { m_scenes.set(frame, name); }
     void add_frame_label(int frame, const qb_string& label) override { m_frame_labels.set(frame, label); }
     const hash<int, qb_string>& get_symbol_classes() const { return m_symbol_classes; }
@@ -118,7 +122,8 @@ private:
     array<smart_ptr<movie_definition>> m_import_sources;
 
     hash<int, qb_string> m_symbol_classes;
-    stringi_hash<smart_ptr<abc_def>> m_abc;
+    qb_string m_abc_name;
+    smart_ptr<abc_def> m_abc;
     hash<int, qb_string> m_scenes;
     hash<int, qb_string> m_frame_labels;
 

@@ -60,6 +60,19 @@ int stream::read_bytes(void* destination, int count) {
     return delivered;
 }
 
+int stream::read_bytes_into(membuf* out, std::uint32_t count) {
+    std::uint8_t block[4096];
+    std::uint32_t appended = 0;
+    while (appended < count) {
+        const int wanted = static_cast<int>(std::min<std::uint32_t>(count - appended, sizeof block));
+        const int got = read_bytes(block, wanted);
+        out->append(block, got);
+        appended += static_cast<std::uint32_t>(got);
+        if (got < wanted) break;
+    }
+    return static_cast<int>(appended);
+}
+
 void stream::read_rest_of_tag(membuf* out) {
     std::uint8_t block[4096];
     while (const int count = read_bytes(block, std::min<int>(sizeof block, get_bytes_left_in_tag()))) {

@@ -44,6 +44,9 @@ public:
     /// Returns how many bytes were there; the others are set to zero.
     int read_bytes(void* destination, int count);
     /// Appends what is left of the tag. Memory is taken as the bytes arrive, never on the word of a length field.
+    /// Appends up to `count` bytes of the tag, a block at a time, so that a length that the file cannot hold costs no
+    /// memory up front. Returns the bytes appended; fewer than asked sets `overrun()` as read_bytes does.
+    int read_bytes_into(membuf* out, std::uint32_t count);
     void read_rest_of_tag(membuf* out);
 
     /// Up to and including a zero byte.

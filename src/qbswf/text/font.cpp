@@ -36,10 +36,10 @@ bitmap_glyph_provider* bitmap_provider_of(const font& f) {
     return context ? context->bitmap : nullptr;
 }
 
-font* find_font(stream* in, movie_definition_sub* movie, const char* tag) {
+font* find_font(stream* in, movie_definition_sub* movie, const char* loader) {
     const int id = in->read_u16();
     font* f = movie->get_font(id);
-    if (!f) log_error("%s: no font with id %d\n", tag, id);
+    if (!f) log_error("%s: can't find font w/ id %d\n", loader, id);
     return f;
 }
 
@@ -279,15 +279,15 @@ void define_font_loader(stream* in, int tag_type, movie_definition_sub* movie) {
 }
 
 void define_font_info_loader(stream* in, int tag_type, movie_definition_sub* movie) {
-    if (font* f = find_font(in, movie, "DefineFontInfo")) f->read_font_info(in, tag_type);
+    if (font* f = find_font(in, movie, "define_font_info_loader")) f->read_font_info(in, tag_type);
 }
 
-void define_font_alignzones_loader(stream* in, int tag_type, movie_definition_sub* movie) {
-    if (font* f = find_font(in, movie, "DefineFontAlignZones")) f->read_font_alignzones(in, tag_type);
+void define_font_alignzones(stream* in, int tag_type, movie_definition_sub* movie) {
+    if (font* f = find_font(in, movie, "define_font_alignzones")) f->read_font_alignzones(in, tag_type);
 }
 
-void define_font_name_loader(stream* in, int, movie_definition_sub* movie) {
-    font* f = find_font(in, movie, "DefineFontName");
+void define_font_name(stream* in, int, movie_definition_sub* movie) {
+    font* f = find_font(in, movie, "define_font_name");
     qb_string name, copyright;
     in->read_string(&name);
     in->read_string(&copyright);

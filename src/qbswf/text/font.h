@@ -33,8 +33,10 @@ public:
     struct kerning_hash {
         std::uint32_t operator()(const kerning_pair& pair) const { return hash_fields(pair.left, pair.right); }
     };
-    struct code_hash {
-        std::uint32_t operator()(std::uint16_t code) const { return code; }
+    /// The hash of a character code is the code itself.
+    template <class Code>
+    struct simple_code_hash {
+        std::uint32_t operator()(Code code) const { return code; }
     };
     struct zone_record {
         struct zone_data {
@@ -104,7 +106,7 @@ private:
     bool m_italic = false;
     bool m_bold = false;
     bool m_wide_codes = false;
-    hash<std::uint16_t, std::int16_t, code_hash> m_code_table;
+    hash<std::uint16_t, std::int16_t, simple_code_hash<unsigned short>> m_code_table;
     float m_ascent = 0;
     float m_descent = 0;
     float m_leading = 0;
@@ -116,7 +118,7 @@ private:
 
 void define_font_loader(stream* in, int tag_type, movie_definition_sub* movie);
 void define_font_info_loader(stream* in, int tag_type, movie_definition_sub* movie);
-void define_font_alignzones_loader(stream* in, int tag_type, movie_definition_sub* movie);
-void define_font_name_loader(stream* in, int tag_type, movie_definition_sub* movie);
+void define_font_alignzones(stream* in, int tag_type, movie_definition_sub* movie);
+void define_font_name(stream* in, int tag_type, movie_definition_sub* movie);
 
 }  // namespace qbswf

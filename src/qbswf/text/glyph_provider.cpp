@@ -7,6 +7,7 @@
 #include "qbswf/base/qb_file.h"
 #include "qbswf/render/filter_engine.h"
 #include "qbswf/render/render.h"
+#include "qbswf/shape/canvas.h"
 #include "qbswf/text/bitmap_font.h"
 #include "qbswf/text/font.h"
 #include "qbswf/timeline/player_context.h"
@@ -14,6 +15,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <array>
@@ -77,7 +79,7 @@ void face_entity::set_ascender(int ascender) {
     m_face->ascender = static_cast<FT_Short>(ascender);
 }
 
-bool get_fontfile_path(const qb_string& name, qb_string* path, bool bold, bool italic) {
+bool get_fontfile(const qb_string& name, qb_string* path, bool bold, bool italic) {
     if (name.size() == 0) return false;
     char buffer[FONT_PATH_LENGTH] = {};
     if (s_host_hooks.font_file && s_host_hooks.font_file(name.c_str(), bold, italic, buffer, FONT_PATH_LENGTH)) {
@@ -114,6 +116,61 @@ glyph_provider::~glyph_provider() {
     m_glyph_cache.reset();
     const FT_Error error = FT_Done_FreeType(m_library);
     if (error) std::fprintf(stderr, "can't close FreeType!  error = %d\n", error);
+    m_canvas = nullptr;
+}
+
+shape_character_def* glyph_provider::get_char_def(int, const qb_string&, bool, bool, int, rect*, float*) {
+    return nullptr;
+}
+
+void glyph_provider::set_canvas(canvas* target) {
+    m_canvas = target;
+}
+
+namespace {
+
+struct outline_target {
+    canvas* drawing;
+    float scale;
+    float x(const FT_Vector* v) const { return static_cast<float>(v->x) * scale; }
+    float y(const FT_Vector* v) const { return -static_cast<float>(v->y) * scale; }
+};
+
+int outline_move_to(const FT_Vector* to, void* user) {
+    const auto* target = static_cast<outline_target*>(user);
+    target->drawing->move_to(target->x(to), target->y(to));
+    return 0;
+}
+
+int outline_line_to(const FT_Vector* to, void* user) {
+    const auto* target = static_cast<outline_target*>(user);
+    target->drawing->line_to(target->x(to), target->y(to));
+    return 0;
+}
+
+int outline_conic_to(const FT_Vector* control, const FT_Vector* to, void* user) {
+    const auto* target = static_cast<outline_target*>(user);
+    target->drawing->curve_to(target->x(control), target->y(control), target->x(to), target->y(to));
+    return 0;
+}
+
+/// One quadratic curve through the midpoint of the two control points.
+int outline_cubic_to(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
+    const auto* target = static_cast<outline_target*>(user);
+    const float cx = (target->x(control1) + target->x(control2)) * 0.5f;
+    const float cy = (target->y(control1) + target->y(control2)) * 0.5f;
+    target->drawing->curve_to(cx, cy, target->x(to), target->y(to));
+    return 0;
+}
+
+}  // namespace
+
+bool glyph_provider::decompose_outline(const FT_Outline_* outline) {
+    if (!m_canvas || !outline) return false;
+    static const FT_Outline_Funcs functions = {
+        outline_move_to, outline_line_to, outline_conic_to, outline_cubic_to, 0, 0};
+    outline_target target{m_canvas.get_ptr(), m_scale};
+    return FT_Outline_Decompose(const_cast<FT_Outline*>(outline), &functions, &target) == 0;
 }
 
 namespace {
@@ -172,7 +229,7 @@ face_entity* glyph_provider::get_face_entity(const qb_string& name, bool bold, b
     if (m_faces.get(table_key, &known)) return known.get_ptr();
 
     qb_string path;
-    if (!get_fontfile_path(name, &path, bold, italic)) {
+    if (!get_fontfile(name, &path, bold, italic)) {
         log_error("can't find font file '%s'\n", name.c_str());
         m_faces.set(table_key, nullptr);
         return nullptr;

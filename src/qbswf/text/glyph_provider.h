@@ -13,12 +13,15 @@
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
+struct FT_Outline_;
 
 namespace qbswf {
 
 class glyph_provider;
 class player_context;
 class font;
+class canvas;
+class shape_character_def;
 
 /// One glyph measured at one size.
 struct glyph_entity : swf_allocated {
@@ -90,6 +93,16 @@ public:
     /// The texture that holds the glyph, with its measures; null when the face or the code is unknown.
     bitmap_info* get_char_image(int code, const qb_string& name, bool bold, bool italic, int size, rect* bounds,
                                 float* advance);
+    /// Always null: glyphs are drawn from their images, never from outlines.
+    shape_character_def* get_char_def(int code, const qb_string& name, bool bold, bool italic, int size, rect* bounds,
+                                      float* advance);
+
+    /// The canvas that `decompose_outline` draws into; none by default.
+    void set_canvas(canvas* target);
+    canvas* get_canvas() const { return m_canvas.get_ptr(); }
+    /// Turns a glyph outline into path commands of the canvas, each coordinate times the scale and y negated; a
+    /// cubic segment becomes one quadratic curve. False without a canvas or when FreeType refuses the outline.
+    bool decompose_outline(const FT_Outline_* outline);
 
     float get_scale() const { return m_scale; }
     glyph_texture_cache* get_glyph_cache() const { return m_glyph_cache.get(); }
@@ -103,12 +116,13 @@ private:
     FT_LibraryRec_* m_library = nullptr;
     float m_scale;
     bool m_in_memory;
+    smart_ptr<canvas> m_canvas;
     string_hash<smart_ptr<face_entity>> m_faces;
     std::unique_ptr<glyph_texture_cache> m_glyph_cache;
 };
 
 /// The font file for a name, through the game's font hook; "Times New Roman" has a fallback.
-bool get_fontfile_path(const qb_string& name, qb_string* path, bool bold, bool italic);
+bool get_fontfile(const qb_string& name, qb_string* path, bool bold, bool italic);
 
 /// Puts the glyphs of `codes` into the atlas ahead of drawing. Returns `count`.
 int preload_glyph_codes(player_context* context, const std::uint16_t* codes, int count, const font* f, int size,

@@ -38,6 +38,15 @@ protected:
         return bitmap;
     }
 
+    /// Fills the 32 x 32 pixel square at the origin with the bitmap, one bitmap pixel to each quarter.
+    void fillSquareWith(qbswf::bitmap_info* bitmap) {
+        qbswf::matrix texels;
+        texels.m00 = texels.m11 = 2.0f / (32 * T);
+        handler->set_cxform(qbswf::cxform::identity);
+        handler->fill_style_bitmap(0, bitmap, texels, qbswf::render_handler::WRAP_CLAMP);
+        fillRect(0, 0, 32, 32);
+    }
+
     void fillColor(qbswf::rgba color) {
         handler->set_matrix(qbswf::matrix::identity);
         handler->set_cxform(qbswf::cxform::identity);
@@ -95,15 +104,7 @@ TEST_F(DrawingTest, DrawsSolidAndGradientShapesOfAMovieAndLeavesTheDriverAsItWas
 
 TEST_F(DrawingTest, MapsABitmapFillThroughItsMatrix) {
     const auto bitmap = checker();
-    const Picture picture = frame(
-        [&] {
-            qbswf::matrix texels;
-            texels.m00 = texels.m11 = 2.0f / (32 * T);
-            handler->set_cxform(qbswf::cxform::identity);
-            handler->fill_style_bitmap(0, bitmap.get_ptr(), texels, qbswf::render_handler::WRAP_CLAMP);
-            fillRect(0, 0, 32, 32);
-        },
-        {0, 0, 0}, "flash_bitmap_fill");
+    const Picture picture = frame([&] { fillSquareWith(bitmap.get_ptr()); }, {0, 0, 0}, "flash_bitmap_fill");
     EXPECT_TRUE(near(picture.at(8, 8), {255, 0, 0}));
     EXPECT_TRUE(near(picture.at(24, 8), {0, 255, 0}));
     EXPECT_TRUE(near(picture.at(8, 24), {0, 0, 255}));
@@ -198,11 +199,7 @@ TEST_F(DrawingTest, DrawsALineInItsOwnColourAfterABitmap) {
     const auto bitmap = checker();
     const Picture picture = frame(
         [&] {
-            qbswf::matrix texels;
-            texels.m00 = texels.m11 = 2.0f / (32 * T);
-            handler->set_cxform(qbswf::cxform::identity);
-            handler->fill_style_bitmap(0, bitmap.get_ptr(), texels, qbswf::render_handler::WRAP_CLAMP);
-            fillRect(0, 0, 32, 32);
+            fillSquareWith(bitmap.get_ptr());
             handler->line_style_color({0, 255, 0, 255});
             handler->line_style_width(20);
             const float line[] = {2 * T, 40.5f * T, 60 * T, 40.5f * T};

@@ -1,11 +1,13 @@
 #include "RenderFixture.h"
 #include "qbswf/base/host_hooks.h"
+#include "qbswf/shape/canvas.h"
 #include "qbswf/text/font.h"
 #include "qbswf/text/glyph_provider.h"
 #include "qbswf/text/text.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <gtest/gtest.h>
 #include <filesystem>
@@ -133,3 +135,63 @@ TEST_F(TextTest, FindsTheFontFileInTheDataFolderInEitherDataMode) {
 }
 
 }  // namespace
+
+TEST_F(TextTest, OutlinesBecomeCanvasPathsScaledAndUpsideDown) {
+    provider = std::make_unique<qbswf::glyph_provider>(64, 64, true, 2.0f);
+    EXPECT_EQ(provider->get_char_def('A', qbswf::qb_string("Menu Sans"), false, false, 20, nullptr, nullptr), nullptr);
+
+    // A cubic contour and a conic one, as FreeType hands them over.
+    FT_Vector points[] = {{5, 5}, {10, 20}, {30, 20}, {40, 0}, {50, 0}, {60, 10}, {70, 0}};
+    char tags[] = {FT_CURVE_TAG_ON, FT_CURVE_TAG_CUBIC, FT_CURVE_TAG_CUBIC, FT_CURVE_TAG_ON,
+                   FT_CURVE_TAG_ON, FT_CURVE_TAG_CONIC, FT_CURVE_TAG_ON};
+    short contours[] = {3, 6};
+    FT_Outline outline{};
+    outline.n_points = 7;
+    outline.n_contours = 2;
+    outline.points = points;
+    outline.tags = tags;
+    outline.contours = contours;
+    EXPECT_FALSE(provider->decompose_outline(&outline)) << "no canvas to draw into";
+
+    qbswf::smart_ptr<qbswf::canvas> drawing = new qbswf::canvas(player.get_ptr());
+    provider->set_canvas(drawing.get_ptr());
+    ASSERT_TRUE(provider->decompose_outline(&outline));
+
+    const auto& paths = drawing->get_paths();
+    ASSERT_EQ(paths.size(), 2);
+    EXPECT_FLOAT_EQ(paths[0].start_x, 10);
+    EXPECT_FLOAT_EQ(paths[0].start_y, -10);
+    ASSERT_EQ(paths[0].edges.size(), 2);
+    const qbswf::edge& cubic = paths[0].edges[0];  // control point midway between the two cubic ones
+    EXPECT_FLOAT_EQ(cubic.control_x, 40);
+    EXPECT_FLOAT_EQ(cubic.control_y, -40);
+    EXPECT_FLOAT_EQ(cubic.anchor_x, 80);
+    EXPECT_FLOAT_EQ(cubic.anchor_y, 0);
+    EXPECT_TRUE(paths[0].edges[1].is_straight());  // FreeType closes the contour with a line
+    EXPECT_FLOAT_EQ(paths[0].edges[1].anchor_x, 10);
+
+    EXPECT_FLOAT_EQ(paths[1].start_x, 100);
+    ASSERT_EQ(paths[1].edges.size(), 2);
+    const qbswf::edge& conic = paths[1].edges[0];
+    EXPECT_FLOAT_EQ(conic.control_x, 120);
+    EXPECT_FLOAT_EQ(conic.control_y, -20);
+    EXPECT_FLOAT_EQ(conic.anchor_x, 140);
+
+    // A real glyph: "T" stands on the baseline, so every point lands at y <= 0.
+    qbswf::smart_ptr<qbswf::canvas> letter = new qbswf::canvas(player.get_ptr());
+    provider->set_canvas(letter.get_ptr());
+    qbswf::face_entity* face = provider->get_face_entity(qbswf::qb_string("Menu Sans"), false, false);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(FT_Load_Char(face->get_face(), 'T', FT_LOAD_NO_SCALE), 0);
+    ASSERT_TRUE(provider->decompose_outline(&face->get_face()->glyph->outline));
+    ASSERT_GT(letter->get_paths().size(), 0);
+    float lowest = 0, highest = 0;
+    for (const qbswf::path& p : letter->get_paths()) {
+        for (const qbswf::edge& e : p.edges) {
+            lowest = std::max(lowest, e.anchor_y);
+            highest = std::min(highest, e.anchor_y);
+        }
+    }
+    EXPECT_FLOAT_EQ(lowest, 0);
+    EXPECT_FLOAT_EQ(highest, -2.0f * face->get_face()->glyph->metrics.horiBearingY);
+}

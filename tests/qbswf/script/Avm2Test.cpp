@@ -314,14 +314,36 @@ TEST_F(Avm2, AConstructorSetsAMemberAndCallsAMethod) {
     EXPECT_EQ(takeOutput(), "TODO opcode 0xA0");
 }
 
-TEST_F(Avm2, TheMovieKeepsEachBlockUnderItsTagsName) {
-    Bytes body = {1, 0, 0, 0, 'm', 'e', 'n', 'u', 0};
-    play({{82, body + block(kConstructor)}, swf::showFrame()});
+TEST_F(Avm2, TheMovieKeepsTheLastBlockAndItsName) {
+    Bytes first = {1, 0, 0, 0, 'o', 'l', 'd', 0};
+    Bytes second = {1, 0, 0, 0, 'm', 'e', 'n', 'u', 0};
+    play({{82, first + block(kConstructor)}, {82, second + block(kConstructor)}, swf::showFrame()});
     const auto* movie = static_cast<const movie_def_impl*>(root->get_movie_definition());
-    const abc_def* abc = movie->get_abc(qb_string("Menu"));
+    const abc_def* abc = movie->get_abc();
     ASSERT_NE(abc, nullptr);
+    EXPECT_STREQ(movie->get_abc_name().c_str(), "menu");
     EXPECT_EQ(abc->get_class_constructor(qb_string("Menu")), abc->get_method(0));
-    EXPECT_EQ(movie->get_abc(qb_string("other")), nullptr);
+}
+
+TEST_F(Avm2, TheRootBecomesAnObjectOfItsSymbolClass) {
+    const Bytes flags = {1, 0, 0, 0, 'm', 'e', 'n', 'u', 0};
+    const Bytes symbols = {1, 0, 0, 0, 'M', 'e', 'n', 'u', 0};  // character 0, the main timeline, is class Menu
+    play({{82, flags + block(kConstructor)}, {76, symbols}, swf::showFrame()});
+    character* clip = root->get_root_movie();
+    const auto* movie = static_cast<const movie_def_impl*>(root->get_movie_definition());
+
+    // The slot trait is made 0, the method trait holds its method; then the constructor sets the slot.
+    as_value score, method;
+    ASSERT_TRUE(clip->get_member(qb_string("score"), &score));
+    qb_string scratch;
+    EXPECT_STREQ(score.to_string(scratch).c_str(), "42");
+    ASSERT_TRUE(clip->get_member(qb_string("trace"), &method));
+    EXPECT_EQ(method.to_object(), movie->get_abc()->get_method(1));
+    EXPECT_EQ(s_traced, "") << "the constructor's trace finds the clip's own method first";
+
+    // Without a SymbolClass tag nothing is instantiated.
+    play({{82, flags + block(kConstructor)}, swf::showFrame()});
+    EXPECT_FALSE(root->get_root_movie()->get_member(qb_string("score"), &score));
 }
 
 /// What the ActionScript 3 printer writes, its two outputs in their order.

@@ -291,6 +291,52 @@ struct MockSoundHandler : sound_handler {
     MOCK_METHOD(int, sample_position, (int), (override));
 };
 
+std::size_t s_largest_block = 0;
+
+TEST_F(Loading, ALengthTheFileCannotHoldCostsNoMemory) {
+    // A top-level tag may claim 2 GB in a file of a few hundred bytes, and a length inside it may believe the tag.
+    const auto u30 = [](uint32_t v) {
+        Bytes out;
+        for (; v >= 0x80; v >>= 7) out.push_back(uint8_t(v | 0x80));
+        out.push_back(uint8_t(v));
+        return out;
+    };
+    const auto cat = [](Bytes left, const Bytes& right) {
+        left.insert(left.end(), right.begin(), right.end());
+        return left;
+    };
+    Bytes abc = {1, 0, 0, 0, 0, 16, 0, 46, 0, 0, 0, 0, 0, 0, 0, 0};  // flags, no name, version, seven empty pools
+    abc = cat(abc, {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0, 1});      // a method, no metadata or classes, one body
+    abc = cat(cat(abc, u30(0x7FFFFF00u)), {0x47});                   // whose code is "2 GB" long
+    const Bytes image = {1, 0, 4, 0, 4, 0, 0, 0x00, 0x00, 0xFF, 0x7F, 'P'};  // raw file of "2 GB"
+    const Bytes sound = {1, 0, 0x1E, 0x00, 0x00, 0xFF, 0x7F, 0x12, 0x34};    // ADPCM, "2 G" mono samples
+    const struct {
+        int code;
+        Bytes body;
+    } cases[] = {{82, abc}, {200, image}, {14, sound}};
+    // Sounds are decoded only for a handler, into memory that the allocation hook does not see; the handler sees it.
+    testing::NiceMock<MockSoundHandler> handler;
+    EXPECT_CALL(handler, make_sample(testing::_, testing::Lt(1 << 20), testing::Lt(1 << 20), testing::_, testing::_,
+                                     testing::_));
+
+    const auto allocate = s_host_hooks.allocate;
+    s_host_hooks.allocate = [](std::size_t size, MemHint hint) {
+        s_largest_block = std::max(s_largest_block, size);
+        return SwfAlloc(size, hint);
+    };
+    for (const auto& [code, body] : cases) {
+        Bytes file = write(Movie{});
+        file.resize(file.size() - 2);  // the End tag
+        file = cat(cat(file, {uint8_t(code << 6 | 0x3F), uint8_t(code >> 2), 0xF0, 0xFF, 0xFF, 0x7F}), body);
+        file[4] = uint8_t(file.size());
+        s_largest_block = 0;
+        read(file);
+        EXPECT_LT(s_largest_block, 1u << 20) << code;
+    }
+    s_host_hooks.allocate = allocate;
+    takeLog();
+}
+
 TEST_F(Loading, HandsTheStreamSoundToTheHandler) {
     testing::StrictMock<MockSoundHandler> sound;
     const testing::InSequence inOrder;

@@ -208,14 +208,13 @@ void define_native_image_loader(stream* in, int, movie_definition_sub* movie) {
         return;
     }
     membuf file;
-    file.resize(static_cast<int>(size));
-    int got = 0;
     if (compressed) {
-        got = inflate_wrapper(in, file.data(), file.size());
+        file.resize(static_cast<int>(size));
+        const int got = inflate_wrapper(in, file.data(), file.size());
+        if (got < file.size()) file.resize(got);
     } else {
-        got = in->read_bytes(file.data(), file.size());
+        in->read_bytes_into(&file, size);
     }
-    if (got < file.size()) file.resize(got);
     add_bitmap(movie, id, render::create_bitmap_info_native(w, h, &file));
 }
 

@@ -7,6 +7,7 @@
 #include "qbswf/swf/stream.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace qbswf {
@@ -45,27 +46,41 @@ void decode_step(channel_state* channel, std::uint32_t code, int bits) {
 
 }  // namespace
 
-void adpcm_decode(stream* in, std::int16_t* out, int sample_count, bool stereo) {
+namespace {
+
+/// Decodes packet by packet; `room` (samples decoded so far, samples of this packet) gives where the packet goes.
+/// Returns the samples decoded, counting a packet that the stream cuts short whole.
+template <class Room>
+int decode_packets(stream* in, int sample_count, bool stereo, Room room) {
     const int bits = static_cast<int>(in->read_uint(2)) + 2;
     const int channels = stereo ? 2 : 1;
     int written = 0;
     while (written < sample_count && !in->overrun()) {
         const int packet = std::min(sample_count - written, PACKET_SAMPLES);
+        std::int16_t* out = room(written, packet);
         channel_state state[2];
         for (int c = 0; c < channels; ++c) {
             state[c].sample = in->read_sint(16);
             state[c].index = static_cast<int>(in->read_uint(6));
             state[c].index = std::min(state[c].index, 88);
-            out[written * channels + c] = static_cast<std::int16_t>(state[c].sample);
+            out[c] = static_cast<std::int16_t>(state[c].sample);
         }
         for (int i = 1; i < packet && !in->overrun(); ++i) {
             for (int c = 0; c < channels; ++c) {
                 decode_step(&state[c], in->read_uint(bits), bits);
-                out[(written + i) * channels + c] = static_cast<std::int16_t>(state[c].sample);
+                out[i * channels + c] = static_cast<std::int16_t>(state[c].sample);
             }
         }
         written += packet;
     }
+    return written;
+}
+
+}  // namespace
+
+void adpcm_decode(stream* in, std::int16_t* out, int sample_count, bool stereo) {
+    const int channels = stereo ? 2 : 1;
+    decode_packets(in, sample_count, stereo, [&](int written, int) { return out + written * channels; });
 }
 
 void start_sound_tag::execute(character*) {
@@ -82,7 +97,7 @@ void define_sound_loader(stream* in, int, movie_definition_sub* movie) {
     const int rate = get_sample_rate(static_cast<int>(in->read_uint(2)));
     const bool sixteen_bits = in->read_bool();
     const bool stereo = in->read_bool();
-    const std::uint32_t sample_count = in->read_u32();
+    std::uint32_t sample_count = in->read_u32();
     if (!s_sound_handler) return;
 
     const int rest = std::max(0, in->get_tag_end_position() - in->get_position());
@@ -94,8 +109,16 @@ void define_sound_loader(stream* in, int, movie_definition_sub* movie) {
             log_error("define_sound_loader: %u ADPCM samples can't fit in %d bytes\n", sample_count, rest);
             return;
         }
-        buffer.assign(static_cast<std::size_t>(sample_count) * channels * 2, 0);
-        adpcm_decode(in, reinterpret_cast<std::int16_t*>(buffer.data()), static_cast<int>(sample_count), stereo);
+        // The buffer grows with what the stream holds, whatever the count claims.
+        std::vector<std::int16_t> samples;
+        const int wanted = static_cast<int>(std::min<std::uint32_t>(sample_count, std::numeric_limits<int>::max()));
+        const int decoded = decode_packets(in, wanted, stereo, [&](int written, int packet) {
+            samples.resize(static_cast<std::size_t>(written + packet) * channels);
+            return samples.data() + static_cast<std::size_t>(written) * channels;
+        });
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.data());
+        buffer.assign(bytes, bytes + samples.size() * sizeof(std::int16_t));
+        sample_count = static_cast<std::uint32_t>(decoded);
         format = sound_handler::FORMAT_NATIVE16;
     } else {
         membuf data;
