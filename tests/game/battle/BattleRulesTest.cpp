@@ -289,8 +289,8 @@ TEST(Approach, StopsAtTheAttackDistanceFromTheTarget) {
 
 TEST(AnchorPoints, ANodeIsPlacedInItsRootsParentAndAScreenPointKeepsToTheViewport) {
     using kelvor::scene::CEmptySceneNode;
-    const boost::intrusive_ptr<CEmptySceneNode> top(new CEmptySceneNode), root(new CEmptySceneNode),
-        middle(new CEmptySceneNode), node(new CEmptySceneNode);
+    const auto top = kelvor::makeRef<CEmptySceneNode>(), root = kelvor::makeRef<CEmptySceneNode>(),
+               middle = kelvor::makeRef<CEmptySceneNode>(), node = kelvor::makeRef<CEmptySceneNode>();
     top->setPosition({1000, 0, 0});
     root->setPosition({100, 0, 0});
     root->setScale({2, 2, 2});
