@@ -92,23 +92,21 @@ public:
 
     /// Walks to within `near` of a point of the level.
     bool walkTo(const vector3df& point, float near = 60, int limit = 3000) {
-        return steer(
-            [&] { return point; },
-            [&] {
-                vector3df d = point - state().getLeader()->CMovement::GetPos();
-                d.z = 0;
-                return d.getLength() < near;
-            },
-            limit);
+        return steer([&] { return point; },
+                     [&] {
+                         vector3df d = point - state().getLeader()->CMovement::GetPos();
+                         d.z = 0;
+                         return d.getLength() < near;
+                     },
+                     limit);
     }
 
     /// Walks into a portal, until the party leaves the level.
     bool walkInto(const char* portal) {
         const vector3df at = positionOf(portal);
-        return steer([&] { return at; },
-                     [] {
-                         return state().getState() == GAME_LEVEL_LEAVING || state().getState() == GAME_LEVEL_LOADING;
-                     });
+        return steer(
+            [&] { return at; },
+            [] { return state().getState() == GAME_LEVEL_LEAVING || state().getState() == GAME_LEVEL_LOADING; });
     }
 
     /// Holds the stick towards the named body, wherever it roams, until a battle begins.
@@ -344,9 +342,9 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
 
     // What the rules pay: a goblin's 24 experience graded by time and by the HP lost; its 15 gold; its potion at 40 %.
     const CCharacterLogic& after = *combatant(0);
-    const std::uint32_t lost = static_cast<std::uint32_t>(
-        (after.m_Info.m_Stat.maxHP - static_cast<std::uint32_t>(after.m_Info.m_Stat.hp)) * 100 /
-        after.m_Info.m_Stat.maxHP);
+    const std::uint32_t lost =
+        static_cast<std::uint32_t>((after.m_Info.m_Stat.maxHP - static_cast<std::uint32_t>(after.m_Info.m_Stat.hp)) *
+                                   100 / after.m_Info.m_Stat.maxHP);
     const int gain = experienceGain(24, timeRank(battle.playTime), hpLossRank(lost));
     DropRolls rolls(resultClock);
     const bool potionDropped = rolls.drops(40);
@@ -367,6 +365,110 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
     // Back where the meeting was, somewhere on the way from the start.
     EXPECT_LT(leader->CMovement::m_position.getDistanceFrom(start),
               start.getDistanceFrom(vector3df(2000, 800, 0)) + 300);
+}
+
+/// A new game by touches: a save in town, then a brigand on the plain whose battle is lost; the game over offers to
+/// go on, and yes brings back the town as it was saved, from where the party walks out and wins an encounter.
+TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAfter) {
+    RunningGame game;
+    struct ForgetBattleScripts {
+        ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
+        ~ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
+    } forget;
+    Hands hands(game);
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    game.tap(400, 240);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_new"));
+    ASSERT_TRUE(hands.enterLevel("city1"));
+    bool inScene = false;
+    ASSERT_TRUE(hands.talkThrough([&] {
+        inScene = inScene || state().getState() == GAME_CINEMATIC;
+        return inScene && state().getState() == GAME_FIELD_SCENE;
+    })) << "the opening scene";
+
+    // The town's save point, slot 1.
+    const vector3df point = Hands::positionOf("save_city1");
+    ASSERT_TRUE(hands.walkTo(point + vector3df{0, 170, 0}, 40));
+    hands.face(point);
+    ASSERT_TRUE(hands.pressHand(1)) << "the save point";
+    ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot1"));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(game.stepUntil([] { return state().progress.continueSlot == 1; }, 30));
+    const vector3df savedAt = state().getLeader()->CMovement::GetPos();
+    const std::uint32_t savedGold = CInventory::GetInstance()->GetGold();
+    ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_back"));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
+
+    // Out onto the plain, and up to the brigand, who will not talk.
+    ASSERT_TRUE(hands.walkTo({2000, 0, 0}, 80));
+    ASSERT_TRUE(hands.walkInto("to_plain1"));
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    ASSERT_TRUE(hands.settle());
+    const vector3df brigand = Hands::positionOf("brigand");
+    ASSERT_NE(brigand, vector3df{}) << "the plain's script placed him";
+    ASSERT_TRUE(hands.walkTo(brigand + vector3df{0, -170, 0}, 40));
+    hands.face(brigand);
+    CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 1);  // lost with the game
+    ASSERT_TRUE(hands.pressHand(2)) << "the brigand";
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300));
+    EXPECT_TRUE(state().encounter.scripted);
+    EXPECT_EQ(state().encounter.scriptedName, "brigand");
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    ASSERT_TRUE(game.stepUntil([&] { return tutorials.IsActive() || state().battle->phase == GS_PLAY; }, 900));
+    const int tutorial = tutorials.GetCurrent();
+    EXPECT_EQ(tutorial, 1) << "the game's first battle explains itself";
+    support::keepPicture("touches-6-brigand", game.picture());
+
+    // The party fights on and falls.
+    ASSERT_TRUE(hands.attackUntil([] { return state().getState() == GAME_OVER; }));
+    EXPECT_EQ(state().battle->battleResult, 1) << "lost";
+    EXPECT_FALSE(state().encounter.scripted);
+    EXPECT_TRUE(state().encounter.scriptedEnemies.empty());
+    EXPECT_FALSE(tutorials.IsActive());
+    if (tutorial != 0) {
+        EXPECT_TRUE(tutorials.IsDone(tutorial)) << "the fall ends the tutorial for good";
+    }
+    for (int i = 0; i < 40; ++i) game.frame();
+    support::keepPicture("touches-7-defeat", game.picture());
+
+    // The question to go on comes after two seconds; yes brings back the save.
+    ASSERT_TRUE(game.stepUntil([] { return state().gameOver.step == flow::GameOver::Step::Asking; }, 200));
+    for (int i = 0; i < 5; ++i) game.frame();
+    support::keepPicture("touches-8-continue", game.picture());
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(hands.enterLevel("city1")) << "state " << int(state().getState());
+    ASSERT_TRUE(hands.settle());
+    for (int i = 0; i < 30; ++i) game.frame();
+    support::keepPicture("touches-9-continued", game.picture());
+    const CPlayer* leader = state().getLeader();
+    ASSERT_NE(leader, nullptr);
+    EXPECT_NEAR(leader->CMovement::GetPos().x, savedAt.x, 1);
+    EXPECT_NEAR(leader->CMovement::GetPos().y, savedAt.y, 1);
+    EXPECT_EQ(CInventory::GetInstance()->GetGold(), savedGold);
+    EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kPotion), 0u) << "the bag is the save's";
+    ASSERT_NE(leader->GetMeshNode(), nullptr);
+    EXPECT_TRUE(leader->GetMeshNode()->isVisible()) << "the leader stands in the town again";
+    EXPECT_TRUE(menus().Get_Joystic()->isShown());
+    EXPECT_FALSE(menus().isEnabled(MENU_BATTLE));
+
+    // Out again, and a goblin of the plain is met and beaten.
+    const std::int32_t exp = leader->GetAbility().exp;
+    ASSERT_TRUE(hands.walkTo({2000, 0, 0}, 80));
+    ASSERT_TRUE(hands.walkInto("to_plain1"));
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(hands.walkIntoMonster("goblin_b"));
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300));
+    EXPECT_FALSE(state().encounter.scripted);
+    ASSERT_TRUE(hands.attackUntil([] { return state().battle->phase == GS_RESULT; }));
+    EXPECT_EQ(state().battle->battleResult, 0) << "won";
+    for (int i = 0; i < 30; ++i) game.frame();
+    ASSERT_TRUE(hands.tap(MENU_BATTLE_RESULT, "done", 300));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 600));
+    EXPECT_GT(state().getLeader()->GetAbility().exp, exp);
+    EXPECT_EQ(CInventory::GetInstance()->GetGold(), savedGold + 15) << "a goblin's certain 15 gold";
+    EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("goblin_b"), nullptr);
 }
 
 }  // namespace
