@@ -73,7 +73,14 @@ public:
         if (GameState* game = state()) game->Set3DRenderEnable(on);
     }
 
-    // A party character's skills are those of its battle record; the skill table names them.
+    // A party character starts from its battle record: its base ability and its skills; the skill table names them.
+    bool BaseAbility(std::string_view name, GameCommon::SCharStat& ability) const override {
+        const auto& records = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+        const auto record = records.find(std::string(name));
+        if (record == records.end()) return false;
+        ability = record->second.m_Stat;
+        return true;
+    }
     std::vector<int> BaseSkills(std::string_view name) const override {
         const auto& records = CCharacterManager::GetInstance()->m_mapCharacterInfo;
         const auto record = records.find(std::string(name));
