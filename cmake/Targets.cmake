@@ -38,10 +38,23 @@ endfunction()
 # The program <area>_tests; `ctest -L <area>` runs its tests. The tests that THREADED names (gtest filter patterns,
 # such as Suite.* or Suite.Name) run threads of their own and carry the label `threads` as well, which the thread
 # sanitizer's run takes.
+# Under the leak checker the tests load Mesa's software driver at their start, not when their first context is made:
+# this toolchain's checker misreads the thread-local storage of a library opened later, and then stops with "Tracer
+# caught signal 11" after the tests have passed. Loaded at the start, the driver's storage is static.
+if(SOLLERAND_SANITIZERS MATCHES "address")
+    find_file(MESA_SOFTWARE_DRIVER swrast_dri.so PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri NO_DEFAULT_PATH
+              REQUIRED)
+    set(SOLLERAND_TEST_ENVIRONMENT "LD_PRELOAD=${MESA_SOFTWARE_DRIVER}")
+endif()
+
 function(sollerand_tests area)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "SOURCES;DEPENDS;THREADED")
     add_executable(${area}_tests ${ARG_SOURCES})
     target_link_libraries(${area}_tests PRIVATE ${ARG_DEPENDS} test_support test_main)
+    set(properties LABELS ${area})
+    if(SOLLERAND_TEST_ENVIRONMENT)
+        list(APPEND properties ENVIRONMENT ${SOLLERAND_TEST_ENVIRONMENT})
+    endif()
     set(others "*")
     if(ARG_THREADED)
         list(JOIN ARG_THREADED ":" threaded)
@@ -53,7 +66,7 @@ function(sollerand_tests area)
             DISCOVERY_MODE PRE_TEST
             DISCOVERY_TIMEOUT 120
             NO_PRETTY_VALUES
-            PROPERTIES LABELS ${area})
+            PROPERTIES ${properties})
         # The tests are known only when ctest runs, so their second label is added then, after their discovery.
         set(labels ${CMAKE_CURRENT_BINARY_DIR}/${area}_threads_label.cmake)
         file(WRITE ${labels} "foreach(test IN LISTS ${area}_threaded_tests)\n"
@@ -67,7 +80,7 @@ function(sollerand_tests area)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
         NO_PRETTY_VALUES
-        PROPERTIES LABELS ${area})
+        PROPERTIES ${properties})
 endfunction()
 
 # sollerand_benchmark(<name> SOURCES <file>... [DEPENDS <library>...])

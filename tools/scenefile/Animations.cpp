@@ -164,8 +164,8 @@ void writeAnimation(ImageWriter& image, SAnimation& record, const Animation& a, 
     }
     if (a.storage == KeyStorage::Int16 || a.storage == KeyStorage::Int8) {
         auto& decode = image.create(record.offsetScale);
-        decode.kind = a.storage == KeyStorage::Int16 ? collada::SAnimationOffsetScale::Kind::Int16
-                                                     : collada::SAnimationOffsetScale::Kind::Int8;
+        decode.kind =
+            a.storage == KeyStorage::Int16 ? collada::E_OFFSET_SCALE_TYPE::Int16 : collada::E_OFFSET_SCALE_TYPE::Int8;
         image.setData(decode.scales, stored[stored.size() - channels.size()].scales);
         image.setData(decode.offsets, stored[stored.size() - channels.size()].offsets);
     }

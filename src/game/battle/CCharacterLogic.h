@@ -7,6 +7,7 @@
 #include "game/battle/StateFileData.h"
 #include "game/characters/CCharacter.h"
 #include "game/data/CCharacterInfo.h"
+#include "kelvor/core/position2d.h"
 
 #include <cstdint>
 #include <deque>
@@ -166,6 +167,12 @@ public:
     float GetHeight() const;
     vector3df GetTop(bool namedOnly) const;
     vector3df GetCenter() const;
+    /// Where `node` stands in the space of `root`'s parent: the translation of the relative transformations from the
+    /// node up to and including the root (or the top of its tree). Without a node, `out` stays as it was.
+    static void FindAbsolutePosition(kelvor::scene::ISceneNode* root, kelvor::scene::ISceneNode* node, vector3df& out);
+    /// Brings a screen point that left the current viewport back inside it: past the right or bottom edge it stands
+    /// its margin inside; left of or above the viewport it takes the minimum.
+    void GetInScreenPos(kelvor::core::position2di& point, int minY, int marginY, int minX, int marginX) const;
     std::pair<int, int> ScreenPoint(const vector3df& point) const;
     void SetEffectPos(CEffect* effect, const char* effectName);
     CEffect* PlayEffect(const char* key, const char* resourceName, const char* bone, int loops);

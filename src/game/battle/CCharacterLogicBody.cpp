@@ -11,6 +11,7 @@
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/scene/collision/ISceneCollisionManager.h"
+#include "kelvor/video/driver/IVideoDriver.h"
 
 #include <cmath>
 
@@ -59,6 +60,30 @@ CCharacterLogic::vector3df CCharacterLogic::GetTop(bool namedOnly) const {
 
 CCharacterLogic::vector3df CCharacterLogic::GetCenter() const {
     return GetPos() + vector3df(0, 0, GetHeight() * 0.5f);
+}
+
+void CCharacterLogic::FindAbsolutePosition(kelvor::scene::ISceneNode* root, kelvor::scene::ISceneNode* node,
+                                           vector3df& out) {
+    if (!node) return;
+    kelvor::core::matrix4 product = node->getRelativeTransformation();
+    for (kelvor::scene::ISceneNode* up = node; up != root && up->getParent();) {
+        up = up->getParent();
+        product = up->getRelativeTransformation().mult34(product);
+    }
+    out = product.getTranslation();
+}
+
+void CCharacterLogic::GetInScreenPos(kelvor::core::position2di& point, int minY, int marginY, int minX,
+                                     int marginX) const {
+    kelvor::video::IVideoDriver* driver = m_pApp ? m_pApp->getDriver() : nullptr;
+    if (!driver) return;
+    const kelvor::core::recti& viewport = driver->getViewport();
+    const int width = viewport.getWidth();
+    const int height = viewport.getHeight();
+    if (point.x > width) point.x = width - marginX;
+    if (point.x < 0) point.x = minX;
+    if (point.y > height) point.y = height - marginY;
+    if (point.y < 0) point.y = minY;
 }
 
 std::pair<int, int> CCharacterLogic::ScreenPoint(const vector3df& point) const {

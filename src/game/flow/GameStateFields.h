@@ -71,6 +71,7 @@ struct Display {
     bool scene3D = true;  ///< Full-screen menus switch the scene off.
     bool menusVisible = false;
     bool shadows = true;
+    std::uint8_t debug = 0;  ///< The developer's debug display, switched by the menus' hidden tap order.
 };
 
 /// The options as the game uses them.

@@ -1,7 +1,5 @@
 #include "game/menus/MenuMgr.h"
 
-#include "game/flow/GameState.h"
-
 #include "game/app/Application.h"
 #include "game/app/Host.h"
 #include "game/app/MenuEvent.h"
@@ -39,6 +37,8 @@
 #include "menuqz/FlashQZ.h"
 #include "platform/AppLog.h"
 #include "qbswf/base/log.h"
+#include "qbswf/text/glyph_provider.h"
+#include "qbswf/timeline/player_context.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -409,14 +409,26 @@ const char* MenuMgr::formatAmount(std::int64_t amount, bool html, bool currency)
     return buffer;
 }
 
+void MenuMgr::raiseJapaneseAscender() {
+    // Every movie shares the default context, so its one glyph provider serves all the loaded screens.
+    const bool anyLoaded = std::any_of(m_slots.begin(), m_slots.end(), hasLoadedMovie);
+    qbswf::player_context* context = RenderQZ::GetDefaultContext();
+    if (!anyLoaded || !context || !context->freetype) return;
+    constexpr int kJapaneseAscender = 1012;  // font units: the kana need more room above the line
+    if (qbswf::face_entity* face = context->freetype->get_face_entity("japanese", false, false))
+        face->set_ascender(kJapaneseAscender);
+}
+
 void MenuMgr::SetLocalization(int language, bool force) {
     GameOption& options = *GameOption::GetInstance();
     if (language == options.getLanguage() && !force) return;
     // Japanese, Korean and Chinese have fonts of their own: every text is laid out again with the other fonts.
     const auto ownFonts = [](int code) { return code == 5 || code == 6 || code == 7; };
     const int current = options.getLanguage();
-    if ((ownFonts(current) && language != current) || (!ownFonts(current) && ownFonts(language)))
+    if ((ownFonts(current) && language != current) || (!ownFonts(current) && ownFonts(language))) {
         RenderQZ::ClearFonts();
+        if (language == 5) raiseJapaneseAscender();
+    }
     CTextManager& texts = *CTextManager::GetInstance();
     texts.Clear();
     if (language >= 0 && language < GameOption::kLanguageCount)
@@ -483,19 +495,31 @@ void MenuMgr::runHiddenTapModes(int x, int y) {
         y = y * 320 / 768;
     }
     const int area = areaOf(x, y);
-    // Both orders open the developer's level select, once its screen is there.
-    if (m_cheatOrder.take(area)) setUIProcessEnable(MENU_CHEAT, true);
-    if (m_debugOrder.take(area)) appPrint("%s", debugOverlayText().c_str());
+    if (m_cheatOrder.take(area)) openLevelSelect();
+    if (m_debugOrder.take(area)) {
+        if (GameState::HasInstance()) {
+            std::uint8_t& debug = GameState::GetInstance()->display.debug;
+            debug = !debug;
+        }
+        if (DebugDialog* overlay = Get_DebugDialog()) overlay->drawDebug(0, debugOverlayText().c_str(), 10, 10, true);
+    }
 
     if (x <= kCornerSize && y <= kCornerSize) {
         appPrint("corner tap %d", m_cornerTaps + 1);
         if (++m_cornerTaps == kCornerTapsToOpen) {
             m_cornerTaps = 0;
-            setUIProcessEnable(MENU_CHEAT, true);
+            openLevelSelect();
         }
     } else {
         m_cornerTaps = 0;
     }
+}
+
+void MenuMgr::openLevelSelect() {
+    if (UI_Cheat* levelSelect = getCheat())
+        levelSelect->init();
+    else
+        setUIProcessEnable(MENU_CHEAT, true);
 }
 
 std::string MenuMgr::debugOverlayText() const {

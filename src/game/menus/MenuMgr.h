@@ -220,6 +220,10 @@ private:
     };
 
     static bool hasLoadedMovie(const Slot& slot) { return slot.screen && slot.screen->hasRoot(); }
+    /// Japanese glyphs stand taller: the face "japanese" gets more room above its line.
+    void raiseJapaneseAscender();
+    /// The developer's level select, filled as it opens.
+    void openLevelSelect();
     void routeCursor(const kelvor::SEvent& event);
     /// The developer's keys.
     void runDebugKey(std::uint32_t keyCode);

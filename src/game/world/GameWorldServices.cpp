@@ -5,6 +5,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
+#include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
@@ -19,6 +20,7 @@
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/WorldServices.h"
+#include "kelvor/collada/CResFileManager.h"
 
 #include <string>
 
@@ -157,6 +159,10 @@ private:
 void InstallGameWorldServices() {
     static GameServices services;
     SetWorldServices(&services);
+    // Scene files draw the lighter textures that the device-texture table names for weaker devices.
+    kelvor::collada::GetTextureByDeviceCapability = [](const char* name) {
+        return VariableRes::GetInstance()->GetTextureByDeviceCapability(name ? name : "");
+    };
     // A trophy is announced in the field HUD's information popup.
     CTrophyProc::GetInstance()->showPopup = [](const std::string& text) {
         if (UI_GetItem* hud = fieldHud()) hud->setItemInfoPopup(true, text.c_str());

@@ -58,8 +58,8 @@ boost::intrusive_ptr<video::ITexture> CResFactory::getTexture(CResFile*, const s
                                                               SImage* image) {
     CResFileManager* manager = CResFileManager::Inst;
     if (!manager || !image) return nullptr;
-    return manager->getTexture(folder, source, image->path.c_str(),
-                               manager->getUseImageIds() ? image->id.c_str() : nullptr);
+    return manager->getTextureImpl(folder, source, image->path.c_str(),
+                                   manager->getUseImageIds() ? image->id.c_str() : nullptr);
 }
 
 CResFileManager::CResFileManager(IDevice* device) : m_device(device) {
@@ -339,8 +339,8 @@ void CResFileManager::fetchTextures(CResFile* file, io::IReadFile* stream) {
     }
 }
 
-boost::intrusive_ptr<video::ITexture> CResFileManager::getTexture(const std::string& folder, io::IReadFile* source,
-                                                                  const char* path, const char* name) {
+boost::intrusive_ptr<video::ITexture> CResFileManager::getTextureImpl(const std::string& folder, io::IReadFile* source,
+                                                                      const char* path, const char* name) {
     video::CTextureManager* textures = getTextureManager();
     if (!textures || !path || !*path) return nullptr;
     std::string buffer = path;

@@ -89,8 +89,8 @@ public:
     int postLoadProcess(CResFile* file, io::IReadFile* stream);
     void updateExternalResources(CResFile* file, io::IReadFile* stream);
 
-    boost::intrusive_ptr<video::ITexture> getTexture(const std::string& folder, io::IReadFile* source, const char* path,
-                                                     const char* name);
+    boost::intrusive_ptr<video::ITexture> getTextureImpl(const std::string& folder, io::IReadFile* source,
+                                                         const char* path, const char* name);
 
     bool getAutoUnload() const { return m_autoUnload; }
     void setAutoUnload(bool on) { m_autoUnload = on; }

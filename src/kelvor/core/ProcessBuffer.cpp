@@ -9,40 +9,39 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <vector>
 
 namespace kelvor::core {
 namespace {
 
-/// Blocks lie back to back as [tag][payload][tag], where a tag is the block's length in words, negated once the block
-/// is free. Free neighbours are merged at once, and the block under the top is never a free one.
-class CProcessBufferHeap {
+/// One block of words from which buffers are taken. Blocks lie back to back as [tag][payload][tag], where a tag is the
+/// block's length in words, negated once the block is free. Free neighbours are merged at once, and the block under
+/// the top is never a free one.
+class CArena {
 public:
-    constexpr CProcessBufferHeap() = default;
-    ~CProcessBufferHeap() {
-        if (isInUse()) report("Destroying process buffer heap with allocated blocks:");
-        setSize(0, true);
+    constexpr CArena() = default;
+
+    /// Null storage when out of memory.
+    static CArena make(std::size_t words) {
+        CArena arena;
+        arena.m_storage = new (std::nothrow) Word[words + 1];
+        if (!arena.m_storage) return arena;
+        arena.m_storage[0] = 0;  // Reads as "not free", which stops merging at the bottom.
+        arena.m_start = arena.m_top = arena.m_storage + 1;
+        arena.m_end = arena.m_start + words;
+        return arena;
     }
 
-    E_PROCESS_BUFFER_RESIZE_RESULT setSize(std::size_t bytes, bool force) {
-        const std::size_t words = wordsFor(bytes);
-        if (words * sizeof(Word) == getSize()) return EPBRR_DONE;
-        if (isInUse() && !force) return EPBRR_IN_USE;
-
+    void destroy() {
         delete[] m_storage;
-        m_storage = m_start = m_top = m_end = nullptr;
-        if (words == 0) return EPBRR_DONE;
-
-        m_storage = new (std::nothrow) Word[words + 1];
-        if (!m_storage) return EPBRR_OUT_OF_MEMORY;
-        m_storage[0] = 0;  // Reads as "not free", which stops merging at the bottom.
-        m_start = m_top = m_storage + 1;
-        m_end = m_start + words;
-        return EPBRR_DONE;
+        *this = CArena();
     }
 
     std::size_t getSize() const { return static_cast<std::size_t>(m_end - m_start) * sizeof(Word); }
     std::size_t getAvailable() const { return freeWords() < TagWords ? 0 : (freeWords() - TagWords) * sizeof(Word); }
     bool owns(const void* buffer) const { return !std::less<>()(buffer, m_start) && std::less<>()(buffer, m_end); }
+    bool isInUse() const { return m_top != m_start; }
+    bool exists() const { return m_storage != nullptr; }
 
     /// Null when the buffer does not fit.
     void* allocate(std::size_t bytes) {
@@ -78,24 +77,79 @@ public:
         return count;
     }
 
-    void report(const char* heading) const {
-        os::Printer::log(heading, ELL_ERROR);
-        dump(os::Printer::Logger, ELL_ERROR);
-    }
+    static std::size_t wordsFor(std::size_t bytes) { return bytes / sizeof(Word) + (bytes % sizeof(Word) != 0); }
 
 private:
     // As wide as a pointer, so that every payload is aligned for one.
     using Word = std::ptrdiff_t;
     static constexpr std::size_t TagWords = 2;
 
-    static std::size_t wordsFor(std::size_t bytes) { return bytes / sizeof(Word) + (bytes % sizeof(Word) != 0); }
     std::size_t freeWords() const { return static_cast<std::size_t>(m_end - m_top); }
-    bool isInUse() const { return m_top != m_start; }
 
     Word* m_storage = nullptr;
     Word* m_start = nullptr;
     Word* m_top = nullptr;
     Word* m_end = nullptr;
+};
+
+/// The arena in use, and those that a forced resize took away from buffers still alive: each stays until its last
+/// buffer comes back, so that a late release neither reaches freed memory nor the general heap.
+class CProcessBufferHeap {
+public:
+    constexpr CProcessBufferHeap() = default;
+    ~CProcessBufferHeap() {
+        if (m_arena.isInUse()) report("Destroying process buffer heap with allocated blocks:");
+        m_arena.destroy();
+        for (CArena& arena : m_retired) arena.destroy();
+    }
+
+    E_PROCESS_BUFFER_RESIZE_RESULT setSize(std::size_t bytes, bool force) {
+        const std::size_t words = CArena::wordsFor(bytes);
+        if (CArena::wordsFor(m_arena.getSize()) == words) return EPBRR_DONE;
+        if (m_arena.isInUse() && !force) return EPBRR_IN_USE;
+
+        if (m_arena.isInUse())
+            m_retired.push_back(m_arena);
+        else
+            m_arena.destroy();
+        m_arena = CArena();
+        if (words == 0) return EPBRR_DONE;
+
+        m_arena = CArena::make(words);
+        return m_arena.exists() ? EPBRR_DONE : EPBRR_OUT_OF_MEMORY;
+    }
+
+    std::size_t getSize() const { return m_arena.getSize(); }
+    std::size_t getAvailable() const { return m_arena.getAvailable(); }
+    void* allocate(std::size_t bytes) { return m_arena.allocate(bytes); }
+    std::int32_t dump(ILogger* logger, ELOG_LEVEL level) const { return m_arena.dump(logger, level); }
+
+    /// False when the buffer is none of the heap's.
+    bool release(void* buffer) {
+        if (m_arena.owns(buffer)) {
+            m_arena.release(buffer);
+            return true;
+        }
+        for (auto arena = m_retired.begin(); arena != m_retired.end(); ++arena) {
+            if (!arena->owns(buffer)) continue;
+            arena->release(buffer);
+            if (!arena->isInUse()) {
+                arena->destroy();
+                m_retired.erase(arena);
+            }
+            return true;
+        }
+        return false;
+    }
+
+    void report(const char* heading) const {
+        os::Printer::log(heading, ELL_ERROR);
+        dump(os::Printer::Logger, ELL_ERROR);
+    }
+
+private:
+    CArena m_arena;
+    std::vector<CArena> m_retired;
 };
 
 constexpr std::size_t EngineHeapBytes = 64 * 1024;
@@ -129,11 +183,7 @@ void* allocProcessBufferOrExcess(std::size_t bytes) {
 }
 
 void releaseProcessBuffer(void* buffer) {
-    if (g_heap.owns(buffer)) {
-        g_heap.release(buffer);
-    } else {
-        delete[] static_cast<std::byte*>(buffer);
-    }
+    if (!g_heap.release(buffer)) delete[] static_cast<std::byte*>(buffer);
 }
 
 E_PROCESS_BUFFER_RESIZE_RESULT setProcessBufferHeapSize(std::size_t bytes) {

@@ -7,15 +7,6 @@
 
 namespace kelvor::ps {
 
-namespace {
-
-/// w × (r − 0.5), with the draw taken only for a range.
-float offsetIfRange(float range, PSRandom& random) {
-    return range != 0 ? range * (random.Rand() - 0.5f) : 0.0f;
-}
-
-}  // namespace
-
 // Generation
 
 void PGenerationModel::initGenerationModel() {
@@ -83,39 +74,25 @@ void PSizeModel::applyPSize(SParticle* first, SParticle* last) {
 // Colour
 
 PColorModel::PColorModel() {
-    registerParameter("TextureTransformTrack", &m_textureTrack);
-    registerParameter("DiffuseColorTrack", &m_colorTrack);
-    registerParameter("AnimKeyMappingType", &m_keyMapping);
-    registerParameter("AnimOffset", &m_offset);
-    registerParameter("AnimOffsetVariation", &m_offsetVariation);
-    registerParameter("AnimLength", &m_length);
-    registerParameter("AnimLengthVariation", &m_lengthVariation);
-    registerParameter("AnimScaleMultiplier", &m_scaleMultiplier);
-    registerParameter("AnimScaleMultiplierVariation", &m_scaleMultiplierVariation);
+    m_tracks.registerEach([this](std::string_view name, void* field) { registerParameter(name, field); });
 }
 
 void PColorModel::initPColor(SParticle* first, SParticle* last) {
-    if (!m_colorTrack && !m_textureTrack) return;
-    const float offsetRange = m_offset * m_offsetVariation;
-    const float lengthRange = m_length * m_lengthVariation;
-    for (SParticle* p = first; p != last; ++p) {
-        p->animationOffset = m_offset + offsetIfRange(offsetRange, getPRand());
-        p->animationLength = m_length + offsetIfRange(lengthRange, getPRand());
-    }
+    if (!m_tracks.any()) return;
+    for (SParticle* p = first; p != last; ++p) m_tracks.place(*p, getPRand());
 }
 
 int PColorModel::trackTime(const SParticle& p) const {
-    const float seconds = m_keyMapping == 1
-                              ? p.age * p.animationLength / p.lifetime * m_scaleMultiplier + p.animationOffset
+    const float seconds = m_tracks.keyMapping == 1
+                              ? p.age * p.animationLength / p.lifetime * m_tracks.scaleMultiplier + p.animationOffset
                               : p.animationOffset + p.age;
     return platform::toInt<int>(1000 * seconds);
 }
 
 void PColorModel::applyPColor(SParticle* first, SParticle* last) {
-    if (!m_colorTrack && !m_textureTrack) return;
-    if (!m_colorTrack || !m_colorTrack->track || !m_animationDatabase) return;
+    if (!m_tracks.colorTrack || !m_tracks.colorTrack->track || !m_animationDatabase) return;
     const auto* data = static_cast<const collada::SAnimationData*>(m_animationDatabase);
-    const collada::SAnimationAccessor acc{m_colorTrack, data, nullptr};
+    const collada::SAnimationAccessor acc{m_tracks.colorTrack, data, nullptr};
     const auto* track = acc.getAnimator();
     if (track->getValueSize() > static_cast<int>(sizeof(video::SColor))) return;
     for (SParticle* p = first; p != last; ++p) {

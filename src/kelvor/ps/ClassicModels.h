@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelvor/collada/animation/IAnimationTrackEx.h"
+#include "kelvor/ps/ColorTracks.h"
 #include "kelvor/ps/IParticleContext.h"
 #include "kelvor/ps/PDomain.h"
 
@@ -16,7 +17,7 @@ inline constexpr int MaxIndexedParticles = 65536 / 4;
 
 /// A random unit direction.
 inline vector3df randomDirection(PSRandom& random) {
-    return (random.RandVec() - vector3df(0.5f, 0.5f, 0.5f)).normalize();
+    return (random.RandVec() - vHalf).normalize();
 }
 
 /// Turns about Z, X and Y by up to half the range each way, in degrees.
@@ -79,20 +80,12 @@ public:
     void initPColorModel() override {}
     void initPColor(SParticle* first, SParticle* last) override;
     void applyPColor(SParticle* first, SParticle* last) override;
-    bool hasColorAnimationTrack() const override { return m_colorTrack != nullptr; }
+    bool hasColorAnimationTrack() const override { return m_tracks.colorTrack != nullptr; }
     /// In milliseconds, the time of the track at which a particle stands.
     int trackTime(const SParticle& p) const;
 
 private:
-    collada::SAnimation* m_textureTrack = nullptr;
-    collada::SAnimation* m_colorTrack = nullptr;
-    int m_keyMapping = 0;
-    float m_offset = 0;
-    float m_offsetVariation = 0;
-    float m_length = 0;
-    float m_lengthVariation = 0;
-    float m_scaleMultiplier = 0;
-    float m_scaleMultiplierVariation = 0;  ///< Registered, read by no classic model.
+    SColorTracks m_tracks{.keyMapping = 0, .scaleMultiplier = 0};  ///< Its scale variation is read by no classic model.
 };
 
 /// Where particles are born: a box, a sphere or a cylinder about the origin, placed by the world matrix.

@@ -15,6 +15,9 @@ namespace kelvor::ps {
 template <class P>
 class PForce;
 struct SRenderData;
+struct SGravityParameters;
+struct SWindParameters;
+struct SDeflectorParameters;
 
 }  // namespace kelvor::ps
 
@@ -143,6 +146,10 @@ public:
     /// The scene time, in seconds.
     virtual void update(float time) = 0;
     virtual const core::matrix4* getWorldMatrixPtr() const { return m_worldMatrix; }
+    /// Adds to the forces an entry over a force node's parameter block (defined with the forces).
+    void bindForce(const SGravityParameters* parameters);
+    void bindForce(const SWindParameters* parameters);
+    void bindForce(const SDeflectorParameters* parameters);
     /// Owned by the scene node.
     void setWorldMatrix(const core::matrix4* matrix) { m_worldMatrix = matrix; }
 

@@ -99,11 +99,15 @@ void KNPSLifeModel::initPLife(KNPSParticle* first, KNPSParticle* last) {
 }
 
 void KNPSLifeModel::applyPLife(KNPSParticle*, KNPSParticle*) {
-    const float step = m_timeStep;
-    const auto dead = std::remove_if(m_particles.begin(), m_particles.end(), [step](KNPSParticle& p) {
-        p.age += step;
-        return !p.isAlive();
-    });
+    // Ages each particle once and tells whether it is then dead; the others keep their order.
+    struct AgeNKillCheck {
+        float step;
+        bool operator()(KNPSParticle& p) const {
+            p.age += step;
+            return !p.isAlive();
+        }
+    };
+    const auto dead = std::remove_if(m_particles.begin(), m_particles.end(), AgeNKillCheck{m_timeStep});
     m_particles.erase(dead, m_particles.end());
 }
 
@@ -137,15 +141,7 @@ void KNPSSizeModel::applyPSize(KNPSParticle* first, KNPSParticle* last) {
 // Colour and texture cells
 
 KNPSColorModel::KNPSColorModel() {
-    registerParameter("TextureTransformTrack", &m_textureTrack);
-    registerParameter("DiffuseColorTrack", &m_colorTrack);
-    registerParameter("AnimKeyMappingType", &m_keyMapping);
-    registerParameter("AnimOffset", &m_offset);
-    registerParameter("AnimOffsetVariation", &m_offsetVariation);
-    registerParameter("AnimLength", &m_length);
-    registerParameter("AnimLengthVariation", &m_lengthVariation);
-    registerParameter("AnimScaleMultiplier", &m_scaleMultiplier);
-    registerParameter("AnimScaleMultiplierVariation", &m_scaleMultiplierVariation);
+    m_tracks.registerEach([this](std::string_view name, void* field) { registerParameter(name, field); });
     registerParameter("TintStrength", &m_tintStrength);
     registerParameter("TintColor", &m_tintColor);
     registerParameter("Visibility", &m_visibility);
@@ -177,12 +173,7 @@ void KNPSColorModel::initPColor(KNPSParticle* first, KNPSParticle* last) {
         }
         if (m_flipU) std::swap(rect[0], rect[2]);
         if (m_flipV) std::swap(rect[1], rect[3]);
-        if (m_colorTrack || m_textureTrack) {
-            const float offsetRange = m_offset * m_offsetVariation;
-            const float lengthRange = m_length * m_lengthVariation;
-            p->animationOffset = m_offset + (offsetRange != 0 ? offsetRange * (getPRand().Rand() - 0.5f) : 0.0f);
-            p->animationLength = m_length + (lengthRange != 0 ? lengthRange * (getPRand().Rand() - 0.5f) : 0.0f);
-        }
+        if (m_tracks.any()) m_tracks.place(*p, getPRand());
     }
     if (!m_randomColor) return;
     for (KNPSParticle* p = first; p != last; ++p) {
@@ -195,13 +186,13 @@ void KNPSColorModel::initPColor(KNPSParticle* first, KNPSParticle* last) {
 }
 
 void KNPSColorModel::applyPColor(KNPSParticle* first, KNPSParticle* last) {
-    if (!m_colorTrack || !m_colorTrack->track || !m_animationDatabase) return;
-    const collada::SAnimationAccessor acc{m_colorTrack,
+    if (!m_tracks.colorTrack || !m_tracks.colorTrack->track || !m_animationDatabase) return;
+    const collada::SAnimationAccessor acc{m_tracks.colorTrack,
                                           static_cast<const collada::SAnimationData*>(m_animationDatabase), nullptr};
     if (acc.getAnimator()->getValueSize() > static_cast<int>(sizeof(video::SColor))) return;
     const float length = static_cast<float>(acc.getLength(0));
     for (KNPSParticle* p = first; p != last; ++p) {
-        const float g = m_keyMapping == 1 ? lifeFraction(*p) + p->animationOffset : p->animationOffset + p->age;
+        const float g = m_tracks.keyMapping == 1 ? lifeFraction(*p) + p->animationOffset : p->animationOffset + p->age;
         int hint = platform::toInt<int>(g * 1000 / collada::MillisecondsPerFrame);
         std::uint8_t rgba[4] = {p->color.r, p->color.g, p->color.b, p->color.a};
         acc.getValue(platform::toInt<int>(g * length), rgba, hint, true);
@@ -251,7 +242,7 @@ void KNPSMotionModel::applyPMotion(KNPSParticle* first, KNPSParticle* last) {
     for (KNPSParticle* p = first; p != last; ++p) {
         const float f = lifeFraction(*p);
         p->position += p->velocity * (m_timeStep * m_speedScale.at(f, m_animationDatabase));
-        const vector3df j = getPRand().RandVec() - vector3df(0.5f, 0.5f, 0.5f);
+        const vector3df j = getPRand().RandVec() - vHalf;
         p->position += j * (p->motionRandom * m_motionRandomScale.at(f, m_animationDatabase) * m_timeStep);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelvor/collada/animation/IAnimationTrackEx.h"
+#include "kelvor/ps/ColorTracks.h"
 #include "kelvor/ps/IParticleContext.h"
 
 namespace kelvor::ps {
@@ -77,18 +78,10 @@ public:
     void initPColorModel() override {}
     void initPColor(KNPSParticle* first, KNPSParticle* last) override;
     void applyPColor(KNPSParticle* first, KNPSParticle* last) override;
-    bool hasColorAnimationTrack() const override { return m_colorTrack != nullptr; }
+    bool hasColorAnimationTrack() const override { return m_tracks.colorTrack != nullptr; }
 
 private:
-    collada::SAnimation* m_textureTrack = nullptr;
-    collada::SAnimation* m_colorTrack = nullptr;
-    int m_keyMapping = 1;
-    float m_offset = 0;
-    float m_offsetVariation = 0;
-    float m_length = 0;
-    float m_lengthVariation = 0;
-    float m_scaleMultiplier = 1.0f;
-    float m_scaleMultiplierVariation = 0;
+    SColorTracks m_tracks{.keyMapping = 1, .scaleMultiplier = 1.0f};
     float m_tintStrength = 0;
     std::uint32_t m_tintColor = 0;
     float m_visibility = 0;

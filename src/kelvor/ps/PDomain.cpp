@@ -10,8 +10,6 @@ namespace kelvor::ps {
 
 namespace {
 
-const vector3df Half(0.5f, 0.5f, 0.5f);
-
 /// The larger radius is the outer one.
 void sortRadii(float r0, float r1, float& outer, float& inner) {
     outer = std::max(r0, r1);
@@ -106,7 +104,7 @@ bool PDSphere::within(const vector3df& p) const {
 vector3df PDSphere::generate(PSRandom& random) const {
     vector3df d;
     do {
-        d = random.RandVec() - Half;
+        d = random.RandVec() - vHalf;
     } while (d.getLengthSQ() > 0.25f);
     d.normalize();
     const float radius = shell ? outer : inner + random.Rand() * thickness;

@@ -2,7 +2,7 @@
 
 namespace kelvor::ps {
 
-float getFrictionCoefficient(float friction, float normalSpeed, float tangentialLength, float time) {
+float PDeflector::GetFrictionCoefficient(float friction, float normalSpeed, float tangentialLength, float time) {
     if (friction == 0) return 1;
     if (friction == 1) return 0;
     const float g = 1 - friction;

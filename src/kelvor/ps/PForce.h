@@ -94,13 +94,13 @@ struct PWind {
     static float uniform() { return static_cast<float>(static_cast<double>(lrand48()) / 2147483648.0); }
 };
 
-/// How much of the tangential speed survives a bounce.
-float getFrictionCoefficient(float friction, float normalSpeed, float tangentialLength, float time);
-
 /// A rectangle in its node's XY plane that particles bounce off.
 struct PDeflector {
     const SDeflectorParameters* parameters;
     core::matrix4 previous;
+
+    /// How much of the tangential speed survives a bounce.
+    static float GetFrictionCoefficient(float friction, float normalSpeed, float tangentialLength, float time);
 
     template <class P>
     void apply(P* first, P* last, IParticleContext<P>& context);
@@ -145,6 +145,36 @@ std::unique_ptr<PForce<P>> makeDeflector(const SDeflectorParameters* parameters)
     return std::make_unique<PForceProxy<P, PDeflector>>(parameters, 1, PDeflector{parameters, *parameters->world});
 }
 
+template <class P>
+void IParticleSystem<P>::bindForce(const SGravityParameters* parameters) {
+    getContext().addPForce(makeGravity<P>(parameters).release());
+}
+template <class P>
+void IParticleSystem<P>::bindForce(const SWindParameters* parameters) {
+    getContext().addPForce(makeWind<P>(parameters).release());
+}
+template <class P>
+void IParticleSystem<P>::bindForce(const SDeflectorParameters* parameters) {
+    getContext().addPForce(makeDeflector<P>(parameters).release());
+}
+
+/// Whether two entries belong to the same force node.
+struct CompareForce {
+    const void* id;
+    template <class Entry>
+    bool operator()(const Entry& entry) const {
+        return entry->getId() == id;
+    }
+};
+
+/// Lower priorities first.
+struct SortPriorityForce {
+    template <class Entry>
+    bool operator()(const Entry& a, const Entry& b) const {
+        return a->getPriority() < b->getPriority();
+    }
+};
+
 /// The forces of a system, applied in order of priority.
 template <class P>
 class PForcesModel : public virtual IParticleContext<P> {
@@ -158,8 +188,7 @@ public:
     void addPForce(PForce<P>* force) override { add(std::unique_ptr<PForce<P>>(force)); }
     /// The first entry of the same force node.
     void removePForce(PForce<P>* force) override {
-        const auto at = std::find_if(m_forces.begin(), m_forces.end(),
-                                     [&](const auto& entry) { return entry->getId() == force->getId(); });
+        const auto at = std::find_if(m_forces.begin(), m_forces.end(), CompareForce{force->getId()});
         if (at == m_forces.end()) return;
         m_forces.erase(at);
         m_unsorted = true;
@@ -181,8 +210,7 @@ public:
 private:
     void sort() {
         if (!m_unsorted) return;
-        std::stable_sort(m_forces.begin(), m_forces.end(),
-                         [](const auto& a, const auto& b) { return a->getPriority() < b->getPriority(); });
+        std::stable_sort(m_forces.begin(), m_forces.end(), SortPriorityForce{});
         m_unsorted = false;
     }
 
@@ -212,11 +240,11 @@ void PDeflector::apply(P* first, P* last, IParticleContext<P>& context) {
         const float fx = column(m, 0).dotProduct(h) / hx;
         if (!(fy >= -1 && fy <= 1 && fx >= -1 && fx <= 1)) continue;
         const float range = d.bounce * d.variation;
-        const float variation = range != 0 ? range * (random.Rand() - 0.5f) : 0.0f;
+        const float variation = offsetIfRange(range, random);
         const float k = -p->velocity.dotProduct(n);
         const vector3df tangential = p->velocity + n * k;
         const float q = k * (variation + d.bounce);
-        const float f = getFrictionCoefficient(d.friction, q, tangential.getLength(), (1 - t) * step);
+        const float f = PDeflector::GetFrictionCoefficient(d.friction, q, tangential.getLength(), (1 - t) * step);
         vector3df velocity = n * q + tangential * f;
         if (d.chaos > 0) {
             const float angle = d.chaos * 180;

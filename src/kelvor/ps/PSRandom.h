@@ -42,4 +42,12 @@ private:
     std::int32_t m_state;
 };
 
+/// The centre of the unit cube that RandVec draws from; RandVec() - vHalf is a draw about the origin.
+inline const core::vector3df vHalf(0.5f, 0.5f, 0.5f);
+
+/// range × (r − 0.5): a draw about 0 of the width `range`, taken only when there is a range.
+inline float offsetIfRange(float range, PSRandom& random) {
+    return range != 0 ? range * (random.Rand() - 0.5f) : 0.0f;
+}
+
 }  // namespace kelvor::ps

@@ -21,10 +21,10 @@ constexpr std::uint32_t IndicesPerTriangle = 3;
 /// Runs one compilation: the tree or list registered and drawn through the recording driver, its batches then
 /// handed to the target.
 template <class Start>
-boost::intrusive_ptr<CBatchSceneNode> compileThrough(CSceneManager& manager, video::CBatchDriver& recorder,
-                                                     const Start& start, CBatchSceneNode* target, bool defer,
-                                                     ISegmentCompileCallback* segmentCallback,
-                                                     ISplitSegmentChoiceCallback* splitCallback) {
+boost::intrusive_ptr<CBatchSceneNode> compileInternal(CSceneManager& manager, video::CBatchDriver& recorder,
+                                                      const Start& start, CBatchSceneNode* target, bool defer,
+                                                      ISegmentCompileCallback* segmentCallback,
+                                                      ISplitSegmentChoiceCallback* splitCallback) {
     boost::intrusive_ptr<CBatchSceneNode> node(target);
     if (!node) node = makeRef<CBatchSceneNode>(-1);
     video::IVideoDriver* driver = manager.getVideoDriver();
@@ -142,7 +142,7 @@ boost::intrusive_ptr<CBatchSceneNode> CSceneManager::compile(const std::vector<I
                                                              ISplitSegmentChoiceCallback* split,
                                                              const core::vector3df& cellSize) {
     getBatchDriver().setGridCellSize(cellSize);
-    return compileThrough(*this, getBatchDriver(), nodes, target, defer, segments, split);
+    return compileInternal(*this, getBatchDriver(), nodes, target, defer, segments, split);
 }
 
 boost::intrusive_ptr<CBatchSceneNode> CSceneManager::compile(const std::vector<ISceneNode*>& nodes,
@@ -151,7 +151,7 @@ boost::intrusive_ptr<CBatchSceneNode> CSceneManager::compile(const std::vector<I
                                                              ISplitSegmentChoiceCallback* split,
                                                              std::uint32_t byteBudget) {
     getBatchDriver().setSegmentByteBudget(byteBudget);
-    return compileThrough(*this, getBatchDriver(), nodes, target, defer, segments, split);
+    return compileInternal(*this, getBatchDriver(), nodes, target, defer, segments, split);
 }
 
 boost::intrusive_ptr<CBatchSceneNode> CSceneManager::compile(ISceneNode* root, CBatchSceneNode* target, bool defer,
@@ -159,7 +159,7 @@ boost::intrusive_ptr<CBatchSceneNode> CSceneManager::compile(ISceneNode* root, C
                                                              ISplitSegmentChoiceCallback* split,
                                                              const core::vector3df& cellSize) {
     getBatchDriver().setGridCellSize(cellSize);
-    return compileThrough(*this, getBatchDriver(), root, target, defer, segments, split);
+    return compileInternal(*this, getBatchDriver(), root, target, defer, segments, split);
 }
 
 boost::intrusive_ptr<CBatchSceneNode> CSceneManager::compile(ISceneNode* root, CBatchSceneNode* target, bool defer,
@@ -167,7 +167,7 @@ boost::intrusive_ptr<CBatchSceneNode> CSceneManager::compile(ISceneNode* root, C
                                                              ISplitSegmentChoiceCallback* split,
                                                              std::uint32_t byteBudget) {
     getBatchDriver().setSegmentByteBudget(byteBudget);
-    return compileThrough(*this, getBatchDriver(), root, target, defer, segments, split);
+    return compileInternal(*this, getBatchDriver(), root, target, defer, segments, split);
 }
 
 }  // namespace kelvor::scene

@@ -69,6 +69,10 @@ float face_entity::get_height() const {
     return static_cast<float>(m_face->ascender - m_face->descender);
 }
 
+int face_entity::get_ascender() const {
+    return m_face->ascender;
+}
+
 void face_entity::set_ascender(int ascender) {
     m_face->ascender = static_cast<FT_Short>(ascender);
 }

@@ -41,7 +41,8 @@ public:
     float get_units_per_em() const;
     /// Ascender − descender, in font units.
     float get_height() const;
-    /// For a language whose glyphs need more room above the line.
+    /// In font units. A language whose glyphs need more room above the line sets it.
+    int get_ascender() const;
     void set_ascender(int ascender);
 
     hash<int, glyph_entity*> glyphs;

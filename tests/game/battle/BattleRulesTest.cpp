@@ -4,6 +4,8 @@
 #include "game/battle/CQueueChain.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
+#include "kelvor/scene/CEmptySceneNode.h"
+#include "kelvor/video/driver/IVideoDriver.h"
 #include "platform/Clock.h"
 #include "tests/game/battle/BattleArena.h"
 
@@ -283,6 +285,48 @@ TEST(Approach, StopsAtTheAttackDistanceFromTheTarget) {
     hero.CharStateStart(0x06010001);
     EXPECT_FLOAT_EQ(hero.m_fApproach, 1000 - 150);
     EXPECT_NEAR(hero.GetGoalPos().y, 850, 0.01);
+}
+
+TEST(AnchorPoints, ANodeIsPlacedInItsRootsParentAndAScreenPointKeepsToTheViewport) {
+    using kelvor::scene::CEmptySceneNode;
+    const boost::intrusive_ptr<CEmptySceneNode> top(new CEmptySceneNode), root(new CEmptySceneNode),
+        middle(new CEmptySceneNode), node(new CEmptySceneNode);
+    top->setPosition({1000, 0, 0});
+    root->setPosition({100, 0, 0});
+    root->setScale({2, 2, 2});
+    middle->setPosition({10, 0, 0});
+    node->setPosition({0, 5, 0});
+    top->addChild(root.get());
+    root->addChild(middle.get());
+    middle->addChild(node.get());
+    kelvor::core::vector3df out(-1, -1, -1);
+    CCharacterLogic::FindAbsolutePosition(root.get(), node.get(), out);
+    EXPECT_EQ(out, kelvor::core::vector3df(120, 10, 0)) << "the root's own placement counts, its parent's does not";
+    CCharacterLogic::FindAbsolutePosition(nullptr, node.get(), out);
+    EXPECT_EQ(out, kelvor::core::vector3df(1120, 10, 0)) << "without a root, up to the top of the tree";
+    CCharacterLogic::FindAbsolutePosition(root.get(), nullptr, out);
+    EXPECT_EQ(out, kelvor::core::vector3df(1120, 10, 0)) << "no node leaves the point alone";
+
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    const CCharacterLogic& hero = *arena.At(0);
+    const kelvor::core::recti& viewport = arena.app.getDriver()->getViewport();
+    const int width = viewport.getWidth(), height = viewport.getHeight();
+    const struct {
+        kelvor::core::position2di point, kept;
+    } cases[] = {
+        {{10, 20}, {10, 20}},
+        {{width, height}, {width, height}},
+        {{width + 1, height + 1}, {width - 30, height - 40}},
+        {{-1, -1}, {5, 7}},
+        {{-50, height + 9}, {5, height - 40}},
+    };
+    for (const auto& c : cases) {
+        kelvor::core::position2di point = c.point;
+        hero.GetInScreenPos(point, 7, 40, 5, 30);
+        EXPECT_EQ(point, c.kept) << c.point.x << ", " << c.point.y;
+    }
 }
 
 TEST(CheatSkills, GiveTheHeroesEveryItemSkillAndGiveTheirListsBack) {

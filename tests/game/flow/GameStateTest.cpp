@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
+#include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
@@ -7,8 +8,12 @@
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
 #include "game/sound/KiruSoundManager.h"
+#include "kelvor/collada/CResFileManager.h"
 #include "kelvor/video/texture/CTextureManager.h"
 #include "kiru/engine/KiruEngine.h"
+#include "menuqz/RenderQZ.h"
+#include "qbswf/text/glyph_provider.h"
+#include "qbswf/timeline/player_context.h"
 #include "support/RunningGame.h"
 #include "support/TempFolder.h"
 
@@ -122,6 +127,45 @@ TEST(Languages, TheChosenLanguageShowsAndSurvivesARestart) {
     ASSERT_TRUE(again.stepUntilState(GAME_SPLASH));
     EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 1);
     EXPECT_STREQ(CTextManager::GetInstance()->GetStr(3), "Aide");
+}
+
+TEST(Languages, JapaneseGivesItsFaceMoreRoomAboveTheLineAndEnglishFacesAreOpenedAfresh) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    MenuMgr& menus = *Application::m_Instance.getMenuMgr();
+    qbswf::glyph_provider& glyphs = *RenderQZ::GetDefaultContext()->freetype;
+    const auto ascender = [&glyphs] {
+        qbswf::face_entity* face = glyphs.get_face_entity("japanese", false, false);
+        return face ? face->get_ascender() : -1;
+    };
+    const int own = ascender();
+    ASSERT_GT(own, 0) << "the sample's Japanese font";
+    ASSERT_NE(own, 1012);
+    menus.SetLocalization(5, false);
+    EXPECT_EQ(ascender(), 1012);
+    menus.SetLocalization(0, false);
+    EXPECT_EQ(ascender(), own) << "leaving Japanese forgets the faces, so the font comes back as it is";
+}
+
+TEST(StartUp, SceneFilesAskTheDeviceTextureTableForLighterTextures) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    const auto ask = kelvor::collada::GetTextureByDeviceCapability;
+    ASSERT_TRUE(ask);
+    VariableRes::GetInstance()->AddVarTextures("rock.png", "rock_low.png", "rock_mid.png");
+    const std::int32_t capability = VariableRes::s_DeviceCapability;
+    const struct {
+        std::int32_t capability;
+        const char* answer;
+    } cases[] = {
+        {VariableRes::Low, "rock_low.png"}, {VariableRes::Middle, "rock_mid.png"}, {VariableRes::High, nullptr}};
+    for (const auto& [device, answer] : cases) {
+        VariableRes::s_DeviceCapability = device;
+        const char* given = ask("Rock.PNG");
+        EXPECT_STREQ(given ? given : "(none)", answer ? answer : "(none)") << device;
+    }
+    VariableRes::s_DeviceCapability = capability;
+    EXPECT_EQ(ask("other.png"), nullptr);
 }
 
 /// The text that a screen's field shows.

@@ -652,6 +652,17 @@ TEST_F(SampleMovies, TheLoadingMovieSaysReadyOnceAndGoesOnOnlyAfterAHundred) {
 
 namespace {
 
+TEST_F(FieldScreens, TheHiddenDebugOrderShowsTheEnabledScreensInTheOverlay) {
+    // The middles of areas 1, 2, 0, 0, 3 and 3 of the 800 by 480 display.
+    const std::pair<int, int> taps[] = {{400, 430}, {50, 430}, {400, 50}, {400, 50}, {750, 430}, {750, 430}};
+    menus->setUIProcessEnable(MENU_JOYSTICK, true);
+    const std::string shown = menus->debugOverlayText();
+    ASSERT_FALSE(shown.empty());
+    for (const auto& [x, y] : taps) menus->runHiddenTapModes(x, y);
+    EXPECT_TRUE(menus->isEnabled(MENU_DIALOG_DEBUG));
+    EXPECT_EQ(takeLog(*menus->Get_DebugDialog()), "setText(0," + shown + ");");
+}
+
 TEST_F(FieldScreens, TheDevelopersKeysShowTheirTextsInTheConversationBox) {
     support::TempDataFolder data;
     useTexts({{500, "First|Second"}, {501, "Other"}}, data);

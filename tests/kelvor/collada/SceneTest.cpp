@@ -324,6 +324,18 @@ TEST_F(Scenes, EachSkinningTechniqueDrawsTheSamePicture) {
     }
 }
 
+/// skinnedQuad(effect) whose skin is the one module of each named category, on a node moved off the origin: the
+/// skinned vertices are in world space already, so the move must show nothing.
+scenefile::Scene modularQuad(const char* effect, std::initializer_list<const char*> categories) {
+    scenefile::Scene scene = skinnedQuad(effect);
+    scenefile::Instance modular{.type = collada::SInstance::Type::ModularSkin};
+    for (const char* category : categories)
+        modular.categories.push_back({category, "#skin", {scenefile::placeController("skin", {"picture"})}});
+    scene.nodes[0].instances = {modular};
+    scene.nodes[0].position = {0.5f, 0.25f, 0};
+    return scene;
+}
+
 /// The node below the scene's first node, or null.
 scene::ISceneNode* firstGrandchild(collada::CRootSceneNode& root) {
     if (root.getChildren().empty()) return nullptr;
@@ -340,11 +352,7 @@ TEST_F(Scenes, ModulesOfOneMaterialDrawInOneMergedBufferAsTheirSkinDoesAndSwitch
     CResFileManager::Inst->unloadAll();
 
     // The same skin in two categories, so that both modules share the material and merge.
-    scenefile::Scene scene = skinnedQuad("Textured");
-    const scenefile::Instance module = scenefile::placeController("skin", {"picture"});
-    scene.nodes[0].instances = {{.type = collada::SInstance::Type::ModularSkin,
-                                 .categories = {{"body", "#skin", {module}}, {"copy", "#skin", {module}}}}};
-    write("modules.zozi", scene);
+    write("modules.zozi", modularQuad("Textured", {"body", "copy"}));
     const auto root = CColladaDatabase::constructScene(&device.driver(), "modules.zozi", nullptr);
     ASSERT_TRUE(root);
     auto* node = dynamic_cast<collada::CModularSkinnedMeshSceneNode*>(firstGrandchild(*root));
@@ -381,6 +389,29 @@ TEST_F(Scenes, ModulesOfOneMaterialDrawInOneMergedBufferAsTheirSkinDoesAndSwitch
     EXPECT_TRUE(none.at(20, 24).isNear(Black)) << none.at(20, 24);
     node->setCategoryModule("body", "#skin");
     EXPECT_EQ(draw(root, "modules-back"), alone);
+    EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
+}
+
+TEST_F(Scenes, AModuleSkinnedByTheShaderKeepsItsOwnBufferAndDrawsAsItsSkinDoes) {
+    ASSERT_TRUE(support::writePng(device.data / "halves.png", halves()));
+    device.data.write("Skinned.vert", SkinningShader);
+    write("skin.zozi", skinnedQuad("Skinned"));
+    const auto plain = CColladaDatabase::constructScene(&device.driver(), "skin.zozi", nullptr);
+    ASSERT_TRUE(plain);
+    const support::Picture alone = draw(plain, "module-shader-one-skin");
+    CResFileManager::Inst->unloadAll();
+
+    write("module.zozi", modularQuad("Skinned", {"body"}));
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "module.zozi", nullptr);
+    ASSERT_TRUE(root);
+    auto* node = dynamic_cast<collada::CModularSkinnedMeshSceneNode*>(firstGrandchild(*root));
+    ASSERT_TRUE(node);
+    const collada::CModularSkinnedMesh& mesh = *node->getModularMesh();
+    ASSERT_EQ(mesh.getMeshBufferCount(), 1u);
+    EXPECT_FALSE(mesh.isMerged(0));
+    EXPECT_FALSE(mesh.needOutputBuffer());
+    EXPECT_EQ(mesh.getMeshBuffer(0), mesh.getModule(0)->getMeshBuffer(0)) << "the module's own proxy is drawn";
+    EXPECT_EQ(draw(root, "module-shader"), alone);
     EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
 }
 

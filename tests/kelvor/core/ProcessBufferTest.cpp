@@ -85,7 +85,8 @@ TEST_F(ProcessBuffer, SpillsToTheGeneralHeapOnlyWhenAllowed) {
 
 TEST_F(ProcessBuffer, ALiveBufferBlocksResizingAndIsReportedAtExit) {
     support::RecordedLog log;
-    ASSERT_NE(allocProcessBuffer(24), nullptr);
+    auto* late = static_cast<unsigned char*>(allocProcessBuffer(24));
+    ASSERT_NE(late, nullptr);
     EXPECT_EQ(setProcessBufferHeapSize(HeapBytes), EPBRR_DONE);
     EXPECT_EQ(setProcessBufferHeapSize(100), EPBRR_IN_USE);
 
@@ -95,7 +96,15 @@ TEST_F(ProcessBuffer, ALiveBufferBlocksResizingAndIsReportedAtExit) {
                                   testing::MatchesRegex("0x[0-9a-f]+:       24"), "Freeing anyways (at Kelvor exit)"));
     EXPECT_EQ(getProcessBufferHeapSize(), 0u);
     EXPECT_EQ(getProcessBufferHeapAvailableMemory(), 0u);
+
+    // The buffer outlived its heap: its memory stays until it comes back, also after a new heap was made.
     init();
+    std::fill_n(late, 24, 0xAB);
+    void* fresh = allocProcessBuffer(8);
+    releaseProcessBuffer(late);
+    EXPECT_EQ(getProcessBufferHeapAvailableMemory(), HeapBytes - 8 - 2 * TagBytes);
+    releaseProcessBuffer(fresh);
+    EXPECT_EQ(getProcessBufferHeapAvailableMemory(), HeapBytes - TagBytes);
 }
 
 }  // namespace

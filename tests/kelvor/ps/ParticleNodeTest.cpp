@@ -42,37 +42,37 @@ TEST(ParticleNodes, ShareOneBillboardTemplateAndGrowItsIndicesForTheLargestSyste
     collada::SSharedBillboardBuffers& shared = CParticleSystemSceneNode::SharedBuffers;
     const auto first = make(50);
     const auto second = make(200);
-    ASSERT_TRUE(shared.mesh && shared.indices);
-    EXPECT_EQ(shared.maxParticles, 200u);
-    EXPECT_EQ(shared.indices->getSize(), 1200u * 2);
+    ASSERT_TRUE(shared.BillboardMeshBuffer && shared.OutBillboardIndexBuffer);
+    EXPECT_EQ(shared.BillboardMaxParticles, 200u);
+    EXPECT_EQ(shared.OutBillboardIndexBuffer->getSize(), 1200u * 2);
     const auto third = make(100);
-    EXPECT_EQ(shared.maxParticles, 200u);
+    EXPECT_EQ(shared.BillboardMaxParticles, 200u);
     // Entry 6i + j is 4i + the template's index j.
-    const auto* indices = static_cast<const std::uint16_t*>(shared.indices->getSystemCopy());
+    const auto* indices = static_cast<const std::uint16_t*>(shared.OutBillboardIndexBuffer->getSystemCopy());
     EXPECT_THAT(std::vector<std::uint16_t>(indices + 6 * 199, indices + 6 * 200),
                 testing::ElementsAre(796, 797, 798, 796, 798, 799));
     const auto* node = static_cast<CParticleSystemSceneNode*>(first.get());
-    EXPECT_EQ(node->getParticleMesh(), shared.mesh);
+    EXPECT_EQ(node->getParticleMesh(), shared.BillboardMeshBuffer);
     EXPECT_EQ(node->getVertexAttributeMask(), 0x60003u);
-    EXPECT_EQ(shared.mesh->getVertexStreams()->getVertexCount(), 4u);
+    EXPECT_EQ(shared.BillboardMeshBuffer->getVertexStreams()->getVertexCount(), 4u);
     // The KNPS generation has buffers of its own. A maximum that may vary gets room for its largest value, and a
     // maximum of 0, no limit, all that one index buffer addresses.
-    EXPECT_FALSE(CKelvorNewParticleSystemSceneNode::SharedBuffers.mesh);
+    EXPECT_FALSE(CKelvorNewParticleSystemSceneNode::SharedBuffers.BillboardMeshBuffer);
     auto* knps = arena.make<collada::SKNPSEmitter>();
     put<std::int32_t>(knps, 24, 10);
     put<std::int32_t>(knps, 28, 5);
     const auto varied = factory.createKelvorNewParticleSystem(none, &device.driver(), knps, nullptr, nullptr);
-    EXPECT_EQ(CKelvorNewParticleSystemSceneNode::SharedBuffers.maxParticles, 15u);
+    EXPECT_EQ(CKelvorNewParticleSystemSceneNode::SharedBuffers.BillboardMaxParticles, 15u);
     put<std::int32_t>(knps, 24, 0);
     const auto unlimited = factory.createKelvorNewParticleSystem(none, &device.driver(), knps, nullptr, nullptr);
-    EXPECT_EQ(CKelvorNewParticleSystemSceneNode::SharedBuffers.maxParticles, 16384u);
+    EXPECT_EQ(CKelvorNewParticleSystemSceneNode::SharedBuffers.BillboardMaxParticles, 16384u);
     CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
     CParticleSystemSceneNode::deleteSharedBuffer();
-    EXPECT_EQ(shared.maxParticles, 0u);
-    EXPECT_FALSE(shared.mesh);
+    EXPECT_EQ(shared.BillboardMaxParticles, 0u);
+    EXPECT_FALSE(shared.BillboardMeshBuffer);
     const auto fourth = make(10);
-    EXPECT_EQ(shared.maxParticles, 10u);
-    EXPECT_TRUE(shared.mesh);
+    EXPECT_EQ(shared.BillboardMaxParticles, 10u);
+    EXPECT_TRUE(shared.BillboardMeshBuffer);
 }
 
 TEST(ParticleNodes, FillTheirParametersFromTheRecord) {
@@ -160,7 +160,7 @@ struct Baked {
         c.setParameter("RenderMaterial", plainMaterial(driver));
         collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::SharedBuffers;
         shared.prepare(&driver, static_cast<std::uint32_t>(maxParticles));
-        c.setParameter("OutIndexBuffer", shared.indices);
+        c.setParameter("OutIndexBuffer", shared.OutBillboardIndexBuffer);
         system->init();
         EXPECT_TRUE(c.getRenderVertexStreams());
         EXPECT_NE(c.getRenderBufferSizeNeeded(), 0u);
@@ -189,7 +189,7 @@ TEST(ParticleRenderData, ABillboardIsItsQuadAtTheParticleAndAPivotMovesItByItsHa
     support::NullDevice device;
     collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::SharedBuffers;
     shared.prepare(&device.driver(), 4);
-    Baked<KNPSParticle> baked(ps::PSManager::createKNPSSystem(true), device.driver(), shared.mesh, 4);
+    Baked<KNPSParticle> baked(ps::PSManager::createKNPSSystem(true), device.driver(), shared.BillboardMeshBuffer, 4);
     auto& particles = baked.context().getParticles();
     particles.resize(2);
     particles[0].position = {1, 2, 3};
@@ -208,7 +208,7 @@ TEST(ParticleRenderData, ABillboardIsItsQuadAtTheParticleAndAPivotMovesItByItsHa
     for (int j = 0; j < 4; ++j) EXPECT_EQ(v[4 + j], v[j] + core::vector3df(-0.5f, 0, 0)) << j;
     const ps::SRenderData* data = baked.context().getRenderData(0);
     EXPECT_EQ(data->primitives.elementCount, 12u);
-    EXPECT_EQ(data->primitives.indexBuffer, shared.indices);
+    EXPECT_EQ(data->primitives.indexBuffer, shared.OutBillboardIndexBuffer);
     collada::CParticleSystemSceneNode::deleteSharedBuffer();
 }
 
@@ -216,7 +216,7 @@ TEST(ParticleRenderData, FixedAxesStayWhateverTheCameraAndDrawsStopAtTheIndexBuf
     support::NullDevice device;
     collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::SharedBuffers;
     shared.prepare(&device.driver(), 2);
-    Baked<SParticle> baked(ps::PSManager::createPCloudSystem(true), device.driver(), shared.mesh, 2);
+    Baked<SParticle> baked(ps::PSManager::createPCloudSystem(true), device.driver(), shared.BillboardMeshBuffer, 2);
     baked.context().lockAxis(0, {2, 0, 0});
     baked.context().lockAxis(1, {0, 0, 3});
     auto& particles = baked.context().getParticles();
@@ -239,9 +239,10 @@ TEST(ParticleRenderData, AMeshParticleAtRestOrAlongZKeepsItsMeshAndOtherwiseTurn
     collada::SSharedBillboardBuffers& shared = collada::CParticleSystemSceneNode::SharedBuffers;
     shared.prepare(&device.driver(), 1);
     // A mesh with one vertex that matters: (0, 0, 1) at the template's first corner.
-    const boost::intrusive_ptr<scene::CMeshBuffer> mesh =
-        new scene::CMeshBuffer(shared.mesh->getVertexStreams()->clone(), shared.mesh->getPrimitiveStream());
-    mesh->getVertexStreams()->begin()->buffer = shared.mesh->getVertexStreams()->begin()->buffer->clone();
+    const boost::intrusive_ptr<scene::CMeshBuffer> mesh = new scene::CMeshBuffer(
+        shared.BillboardMeshBuffer->getVertexStreams()->clone(), shared.BillboardMeshBuffer->getPrimitiveStream());
+    mesh->getVertexStreams()->begin()->buffer =
+        shared.BillboardMeshBuffer->getVertexStreams()->begin()->buffer->clone();
     ps::CBakeTarget(*mesh->getVertexStreams()).position(0, {0, 0, 1});
     Baked<SParticle> baked(ps::PSManager::createPCloudSystem(false), device.driver(), mesh, 1);
     auto& particles = baked.context().getParticles();

@@ -253,10 +253,10 @@ TEST(ParticleForces, DeflectorsBounceWhatCrossesThemAfterTheOtherForces) {
 }
 
 TEST(ParticleForces, FrictionFollowsTheNormalSpeed) {
-    EXPECT_EQ(getFrictionCoefficient(0, 1, 1, 1), 1);
-    EXPECT_EQ(getFrictionCoefficient(1, 1, 1, 1), 0);
-    EXPECT_FLOAT_EQ(getFrictionCoefficient(0.5f, 0.1f, 1, 2), 0.5f);
-    EXPECT_FLOAT_EQ(getFrictionCoefficient(0.5f, 0.01f, 1, 2), 0.25f);
+    EXPECT_EQ(PDeflector::GetFrictionCoefficient(0, 1, 1, 1), 1);
+    EXPECT_EQ(PDeflector::GetFrictionCoefficient(1, 1, 1, 1), 0);
+    EXPECT_FLOAT_EQ(PDeflector::GetFrictionCoefficient(0.5f, 0.1f, 1, 2), 0.5f);
+    EXPECT_FLOAT_EQ(PDeflector::GetFrictionCoefficient(0.5f, 0.01f, 1, 2), 0.25f);
 }
 
 }  // namespace

@@ -5,12 +5,18 @@
 #include "kelvor/collada/particles/CParticleSystemSceneNode.h"
 #include "kelvor/ps/PForce.h"
 #include "kelvor/scene/CSceneManager.h"
+#include "kelvor/video/buffer/CVertexStreams.h"
+#include "kelvor/video/mesh/CMeshBuffer.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "tools/effects/Parser.h"
+#include "tools/scenefile/Animations.h"
 #include "tools/scenefile/Particles.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -120,6 +126,135 @@ TEST(WrittenParticles, LoadThroughTheCheckBindTheirForcesAndAreBornWhereTheirNod
         root->remove();
         CParticleSystemSceneNode::deleteSharedBuffer();
         CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
+    }
+    collada::CResFileManager::Inst->unloadAll();
+}
+
+TEST(WrittenParticles, TakeTheColourOfTheirMaterialsTrackOverTheirAge) {
+    support::TempDataFolder data;
+    support::NullDevice device;
+    // The sprite's colour runs from red to blue over a second. Its renderer has no diffuse colour, so both nodes
+    // fall back on the track of the material's own colour name.
+    scenefile::Scene scene = sparksAndSmoke();
+    scenefile::Animations animations{.start = 0, .end = 1000};
+    animations.animations = {{.target = "sprite",
+                              .type = collada::SChannel::Type::MaterialParameter,
+                              .parameter = "__kelvor_Diffuse_color",
+                              .components = 4,
+                              .times = {0, 1000},
+                              .values = {255, 0, 0, 255, 0, 0, 255, 255},
+                              .storage = scenefile::KeyStorage::Bytes}};
+    scene.extensions.push_back(scenefile::writeAnimations(std::move(animations)));
+    std::string error;
+    data.write("tinted.zozi", scenefile::write(scene, &error));
+    ASSERT_TRUE(error.empty()) << error;
+    {
+        const auto root = collada::CColladaDatabase::constructScene(&device.driver(), "tinted.zozi", nullptr);
+        ASSERT_TRUE(root);
+        auto* sparks = dynamic_cast<CParticleSystemSceneNode*>(root->getParticleSystem("sparks"));
+        ASSERT_TRUE(sparks && sparks->getParticleSystem());
+        auto& context = sparks->getParticleSystem()->getContext();
+        EXPECT_TRUE(context.hasColorAnimationTrack());
+        scene::CSceneManager& scenes = device.sceneManager();
+        scenes.getRootSceneNode()->addChild(root.get());
+        scenes.update(100, false);
+        scenes.update(600, false);
+        ASSERT_EQ(context.getParticles().size(), 20u);
+        for (const ps::SParticle& p : context.getParticles()) {
+            ASSERT_LE(p.age, 1.0f);
+            EXPECT_NEAR(p.color.r, 255 * (1 - p.age), 2) << p.age;
+            EXPECT_NEAR(p.color.b, 255 * p.age, 2) << p.age;
+            EXPECT_EQ(p.color.g, 0);
+        }
+        // The newer system maps the whole track onto each particle's life, here half of it.
+        scenes.update(5600, false);
+        auto* smoke = dynamic_cast<CKelvorNewParticleSystemSceneNode*>(root->getParticleSystem("smoke"));
+        ASSERT_TRUE(smoke && smoke->getParticleSystem());
+        const auto& smokeParticles = smoke->getParticleSystem()->getContext().getParticles();
+        ASSERT_EQ(smokeParticles.size(), 4u);
+        for (const ps::KNPSParticle& p : smokeParticles) {
+            const float f = p.age / p.lifetime;
+            EXPECT_GT(f, 0.4f);
+            EXPECT_NEAR(p.color.r, 255 * (1 - f), 2) << f;
+            EXPECT_NEAR(p.color.b, 255 * f, 2) << f;
+        }
+        root->remove();
+        CParticleSystemSceneNode::deleteSharedBuffer();
+        CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
+    }
+    collada::CResFileManager::Inst->unloadAll();
+}
+
+TEST(WrittenParticles, MeshParticlesTakeTheirShapeAndRepeatItsIndicesForEverySlot) {
+    support::TempDataFolder data;
+    support::NullDevice device;
+    using Shape = std::variant<scenefile::BuiltInParticleShape, scenefile::NodeParticleShape>;
+    struct Case {
+        const char* name;
+        Shape shape;
+        float extent;  ///< The largest distance of a vertex from the origin, along an axis (box) or in all (ball).
+        bool ball;
+        std::uint32_t vertices;  ///< 0: not fixed here.
+    };
+    const Case cases[] = {
+        {"cube", scenefile::BuiltInParticleShape{.shape = 1}, 0.5f, false, 0},
+        {"crossed squares", scenefile::BuiltInParticleShape{.shape = 2}, 0.5f, false, 24},
+        {"sphere", scenefile::BuiltInParticleShape{.shape = 7}, 1.0f, true, 0},
+        {"a node's geometry", scenefile::NodeParticleShape{.node = "rock"}, 3.0f, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        collada::CResFileManager::Inst->unloadAll();
+        scenefile::Scene scene = sparksAndSmoke();
+        scene.geometries = {{.id = "pebble", .positions = {{0, 0, 0}, {3, 0, 0}, {0, 3, 0}}, .groups = {{{0, 1, 2}}}}};
+        scene.nodes.push_back({.id = "rock", .instances = {scenefile::placeGeometry("pebble")}});
+        scenefile::Particles particles;
+        particles.emitters = {{.id = "stones", .maxParticles = 5, .birthRate = 100, .life = 10, .shape = c.shape}};
+        scene.extensions.back() = scenefile::writeParticles(std::move(particles));
+        scene.nodes = {scene.nodes.back(),
+                       {.id = "quarry", .instances = {scenefile::placeEmitter("stones", {"sprite"})}}};
+        std::string error;
+        data.write("stones.zozi", scenefile::write(scene, &error));
+        ASSERT_TRUE(error.empty()) << error;
+
+        const auto root = collada::CColladaDatabase::constructScene(&device.driver(), "stones.zozi", nullptr);
+        ASSERT_TRUE(root);
+        auto* stones = dynamic_cast<CParticleSystemSceneNode*>(root->getParticleSystem("stones"));
+        ASSERT_TRUE(stones && stones->getParticleSystem());
+        const auto& mesh = stones->getParticleMesh();
+        ASSERT_TRUE(mesh);
+        const video::CVertexStreams& streams = *mesh->getVertexStreams();
+        if (c.vertices) {
+            EXPECT_EQ(streams.getVertexCount(), c.vertices);
+        }
+        {
+            const video::SVertexStream::SMapBuffer<const void> positions(
+                *streams.getStream(video::E_VERTEX_ATTRIBUTE::Position));
+            float far = 0;
+            for (std::uint32_t v = 0; v < streams.getVertexCount(); ++v) {
+                const core::vector3df p = positions.read<core::vector3df>(v);
+                far = std::max(far, c.ball ? p.getLength() : std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}));
+            }
+            EXPECT_NEAR(far, c.extent, 1e-4f);
+        }
+        // One copy of the shape's indices for each of the five slots, moved past the copies before it.
+        auto* out = static_cast<boost::intrusive_ptr<video::IBuffer>*>(
+            stones->getParticleSystem()->getContext().getParameter("OutIndexBuffer"));
+        ASSERT_TRUE(out && *out);
+        const video::CPrimitiveStream& shape = mesh->getPrimitiveStream();
+        const std::uint32_t count = shape.elementCount;
+        ASSERT_GE((*out)->getSize(), 5 * count * 2);
+        std::vector<std::uint16_t> own(count);
+        {
+            const video::CPrimitiveStream::SMapBuffer<const std::uint16_t> indices(shape);
+            for (std::uint32_t j = 0; j < count; ++j) own[j] = indices[j];
+        }
+        const auto* repeated = static_cast<const std::uint16_t*>((*out)->map(video::E_BUFFER_READ_MAP_ACCESS::Read));
+        ASSERT_TRUE(repeated);
+        for (std::uint32_t i = 0; i < 5; ++i)
+            for (std::uint32_t j = 0; j < count; ++j)
+                ASSERT_EQ(repeated[i * count + j], i * streams.getVertexCount() + own[j]) << i << ", " << j;
+        (*out)->unmap();
     }
     collada::CResFileManager::Inst->unloadAll();
 }

@@ -58,8 +58,8 @@ std::uint32_t elementSize(const SAnimation& animation, const SAnimationSampler& 
     const int type = static_cast<int>(animation.channels[0].type);
     if (type >= 1 && type <= 13 && animation.offsetScale) {
         switch (animation.offsetScale->kind) {
-        case SAnimationOffsetScale::Kind::Int8: return 1;
-        case SAnimationOffsetScale::Kind::Int16: return 2;
+        case E_OFFSET_SCALE_TYPE::Int8: return 1;
+        case E_OFFSET_SCALE_TYPE::Int16: return 2;
         default: break;
         }
     }

@@ -1,6 +1,7 @@
 #include "kelvor/collada/animation/ISceneNodeAnimator.h"
 
 #include "kelvor/collada/animation/CTimelineController.h"
+#include "kelvor/collada/mesh/CMorphingMesh.h"
 #include "kelvor/collada/node/CLightSceneNode.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/node/IParticleSystemSceneNode.h"
@@ -98,8 +99,6 @@ bool areCompatible(SChannel::Type a, SChannel::Type b) {
     return ia < TypeCount && ib < TypeCount && families()[ia].test(ib);
 }
 
-ISceneNodeAnimator::MorphWeightLookup ISceneNodeAnimator::MorphWeightFinder = nullptr;
-
 const char* const* getStringsInternal(ISceneNodeAnimator::E_INTERPOLATION_MODE*) {
     static const char* const names[] = {"Default", "Step", "Linear", nullptr};
     return names;
@@ -171,10 +170,9 @@ void ISceneNodeAnimator::bindTarget(int i) {
             info = std::make_unique<animation_track::CMaterialApplicatorInfo>(
                 name, material->getMaterialRenderer()->getParameterID(name, 0));
         }
-    }
-    // Morph weights (type 14) are bound through the morphing mesh's own hook.
-    else if (type == static_cast<int>(Type::MorphWeight) && root && MorphWeightFinder) {
-        target = MorphWeightFinder(*root, uid, channel->getSubTargetIndex());
+    } else if (type == static_cast<int>(Type::MorphWeight)) {
+        if (CMorphingMesh* morph = root ? root->getMorphingMesh(uid) : nullptr)
+            target = morph->getWeightAddress(channel->getSubTargetIndex());
     }
     setTarget(i, target, info.get());
 }

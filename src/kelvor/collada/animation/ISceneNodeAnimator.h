@@ -28,12 +28,6 @@ class ISceneNodeAnimator : public scene::ISceneNodeAnimator {
 public:
     enum class E_INTERPOLATION_MODE : std::int32_t { Default, Step, Linear };
 
-    /// Finds the weight of a morph target: the float of entry index + 1 of the target list of the root's morphing
-    /// mesh of that id (entry 0 is the base mesh). Filled in by the morphing mesh; while null, morph weights bind
-    /// nothing.
-    using MorphWeightLookup = float* (*)(CRootSceneNode& root, const char* uid, std::uint8_t index);
-    static MorphWeightLookup MorphWeightFinder;
-
     ~ISceneNodeAnimator() override;
 
     void updateTime(std::uint32_t timeMs) override;

@@ -67,8 +67,8 @@ struct SAnimationAccessor {
     }
     const float* getOffsets() const { return animation->offsetScale->offsets.get(); }
     const float* getScales() const { return animation->offsetScale->scales.get(); }
-    SAnimationOffsetScale::Kind getOffsetScaleType() const {
-        return animation->offsetScale ? animation->offsetScale->kind : SAnimationOffsetScale::Kind::Float;
+    E_OFFSET_SCALE_TYPE getOffsetScaleType() const {
+        return animation->offsetScale ? animation->offsetScale->kind : E_OFFSET_SCALE_TYPE::Float;
     }
     /// Every track is a CAnimationTrackEx.
     const CAnimationTrackEx* getAnimator() const {

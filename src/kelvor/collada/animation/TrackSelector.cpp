@@ -15,16 +15,16 @@ using Track = const CAnimationTrackEx*;
 
 /// One track template over the three key storages.
 template <template <class> class TrackOf>
-Track byStorage(SAnimationOffsetScale::Kind kind) {
+Track byStorage(E_OFFSET_SCALE_TYPE kind) {
     switch (kind) {
-    case SAnimationOffsetScale::Kind::Float: return &TrackOf<float>::getInstance();
-    case SAnimationOffsetScale::Kind::Int16: return &TrackOf<std::int16_t>::getInstance();
-    case SAnimationOffsetScale::Kind::Int8: return &TrackOf<std::int8_t>::getInstance();
+    case E_OFFSET_SCALE_TYPE::Float: return &TrackOf<float>::getInstance();
+    case E_OFFSET_SCALE_TYPE::Int16: return &TrackOf<std::int16_t>::getInstance();
+    case E_OFFSET_SCALE_TYPE::Int8: return &TrackOf<std::int8_t>::getInstance();
     }
     return nullptr;
 }
 
-Track nodeTrack(int type, SAnimationOffsetScale::Kind kind) {
+Track nodeTrack(int type, E_OFFSET_SCALE_TYPE kind) {
     switch (type) {
     case 1: return byStorage<CSceneNodePositionEx>(kind);
     case 2: return byStorage<CSceneNodePositionXEx>(kind);
@@ -121,7 +121,7 @@ const CAnimationTrackEx* CColladaDatabase::getAnimationTrackEx(const SAnimation*
     if (type < 0 || type > static_cast<int>(Type::TextureTransformLast)) return nullptr;
     if (type >= 1 && type <= 13) {
         const auto* quantisation = animation->offsetScale.get();
-        const auto kind = quantisation ? quantisation->kind : SAnimationOffsetScale::Kind::Float;
+        const auto kind = quantisation ? quantisation->kind : E_OFFSET_SCALE_TYPE::Float;
         return nodeTrack(type, kind);
     }
     if (type == static_cast<int>(Type::MorphWeight)) return &CWeightEx::getInstance();

@@ -12,7 +12,7 @@ namespace kelvor::collada {
 // The asset mesh interface's defaults
 
 std::uint32_t IMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP, video::IVideoDriver*, std::uint32_t) {
-    return static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
+    return resultCode(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
 }
 
 void IMesh::setTransform(video::IVideoDriver* driver, const core::matrix4& world) {

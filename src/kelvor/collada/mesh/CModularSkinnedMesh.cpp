@@ -24,10 +24,6 @@ using video::E_VERTEX_ATTRIBUTE;
 constexpr std::uint32_t PositionAndNormal = video::VertexMask::Position | video::VertexMask::Normal;
 constexpr std::uint32_t Failed = 2;
 
-std::uint32_t code(video::E_DRIVER_ALLOCATION_RESULT result) {
-    return static_cast<std::uint32_t>(result);
-}
-
 /// What the first pass of the material's technique reads.
 std::uint32_t attributesOf(const video::CMaterial& material) {
     const auto& renderer = material.getMaterialRenderer();
@@ -47,7 +43,7 @@ void reserve(video::IBuffer& buffer, std::uint32_t size, bool exact) {
 CModularSkinnedMesh::CModularSkinnedMesh(const CColladaDatabase& database, SInstanceModularSkin* instance,
                                          CRootSceneNode* root, std::int32_t reallocation, bool byProcessBuffer,
                                          video::IVideoDriver*)
-    : IMesh(database), m_instance(instance), m_root(root), m_reallocation(reallocation == 0 ? 1 : 0) {
+    : ISkinnedMesh(database), m_instance(instance), m_root(root), m_reallocation(reallocation == 0 ? 1 : 0) {
     // The extra slots have no category to choose a module from, so a negative count adds none.
     const std::int32_t extra = instance ? std::max(instance->extraSlotCount, 0) : 0;
     m_slots.resize(static_cast<std::size_t>(getCategoryCount() + extra));
@@ -322,19 +318,20 @@ void CModularSkinnedMesh::setIsSkinningEnabled(bool enabled) {
 
 std::uint32_t CModularSkinnedMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
                                                                std::uint32_t index) {
-    if (!m_skinningEnabled || index >= m_buffers.size()) return code(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
+    if (!m_skinningEnabled || index >= m_buffers.size())
+        return resultCode(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
     SModularBuffer& buffer = m_buffers[index];
     if (!buffer.merged) {
         if (step == E_PREPARE_BUFFER_STEP::Drawing) skin(index);
-        return code(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
+        return resultCode(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
     }
-    if (!buffer.mergedBuffer || !buffer.material) return code(video::E_DRIVER_ALLOCATION_RESULT::NothingToDo);
+    if (!buffer.mergedBuffer || !buffer.material) return resultCode(video::E_DRIVER_ALLOCATION_RESULT::NothingToDo);
     const bool registering = step == E_PREPARE_BUFFER_STEP::Registration;
     const std::uint32_t mask = 0x20001 & attributesOf(*buffer.material);
-    const std::uint32_t result = code(driver->getProcessBuffer(
+    const std::uint32_t result = resultCode(driver->getProcessBuffer(
         registering ? video::E_PROCESS_BUFFER_TYPE::Binding : video::E_PROCESS_BUFFER_TYPE::Heap, mask,
         *buffer.mergedBuffer, false));
-    if (result & code(video::E_DRIVER_ALLOCATION_RESULT::Allocated)) {
+    if (result & resultCode(video::E_DRIVER_ALLOCATION_RESULT::Allocated)) {
         setSelfPrepared(index, true);
         skin(index);
     }

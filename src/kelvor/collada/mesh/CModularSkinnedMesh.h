@@ -15,7 +15,7 @@ struct SInstanceModularSkin;
 /// One character put together from interchangeable skinned parts: categories (a head, a body, a weapon...) that
 /// each hold one chosen module at a time. Modules skinned on the processor that share a material are merged into
 /// one vertex and index buffer and drawn in one call; modules skinned by the shader keep their own buffers.
-class CModularSkinnedMesh final : public IMesh {
+class CModularSkinnedMesh final : public ISkinnedMesh {
 public:
     /// The most vertices that 16-bit indices can name in one merged buffer.
     static constexpr std::uint32_t MaxMergedVertices = 0x10000;
@@ -74,10 +74,11 @@ public:
     /// Gives back the scratch memory that a merged buffer's positions and normals were skinned into.
     void releaseProcessBuffer(video::IVideoDriver* driver, std::uint32_t index) override;
 
-    bool needOutputBuffer() const { return m_outputBuffer; }
-    void updateTechnique(std::uint32_t index);
-    void skin(std::uint32_t index);
-    void setIsSkinningEnabled(bool enabled);
+    bool needOutputBuffer() const override { return m_outputBuffer; }
+    void updateTechnique(std::uint32_t index) override;
+    void skin(std::uint32_t index) override;
+    /// Only once the first buffer prepares its own vertices.
+    void setIsSkinningEnabled(bool enabled) override;
 
 private:
     struct SSlot {
@@ -105,7 +106,6 @@ private:
     mutable core::aabbox3df m_box{{-1, -1, -1}, {1, 1, 1}};
     mutable bool m_boxDirty = true;
     bool m_outputBuffer = false;
-    bool m_skinningEnabled = true;
     std::int32_t m_reallocation;
 };
 

@@ -17,9 +17,6 @@ using video::E_VERTEX_ATTRIBUTE;
 using Result = video::E_DRIVER_ALLOCATION_RESULT;
 using core::vector3df;
 
-constexpr std::uint32_t code(Result result) {
-    return static_cast<std::uint32_t>(result);
-}
 constexpr float Negligible = 1e-6f;
 
 }  // namespace
@@ -85,6 +82,10 @@ void CMorphingMesh::setWeight(std::uint32_t index, float weight) {
     if (index + 1 < m_targets.size()) m_targets[index + 1].weight = weight;
 }
 
+float* CMorphingMesh::getWeightAddress(std::uint32_t index) {
+    return index + 1 < m_targets.size() ? &m_targets[index + 1].weight : nullptr;
+}
+
 void CMorphingMesh::init(video::IVideoDriver* driver, bool transientOutput) {
     if (m_targets.empty()) return;
     const boost::intrusive_ptr<IMesh>& base = m_targets[0].mesh;
@@ -119,13 +120,13 @@ void CMorphingMesh::init(video::IVideoDriver* driver, bool transientOutput) {
 std::uint32_t CMorphingMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
                                                          std::uint32_t index) {
     if (m_targets.empty() || index >= m_buffers.size() || !m_buffers[index].meshBuffer)
-        return code(Result::NothingToDo);
+        return resultCode(Result::NothingToDo);
     const std::uint32_t base = m_targets[0].mesh->onPrepareBufferForRendering(step, driver, index);
     scene::CMeshBuffer& output = *m_buffers[index].meshBuffer;
     if (step == E_PREPARE_BUFFER_STEP::Drawing) {
         const auto answer =
-            code(driver->getProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Heap, outputMask(), output, true));
-        if (answer & code(Result::Allocated)) {
+            resultCode(driver->getProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Heap, outputMask(), output, true));
+        if (answer & resultCode(Result::Allocated)) {
             setSelfPrepared(index, true);
             morph(index);
         }
@@ -139,8 +140,8 @@ std::uint32_t CMorphingMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP s
         return base;
     }
     const auto answer =
-        code(driver->getProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Binding, outputMask(), output, false));
-    if (answer & code(Result::Allocated)) morph(index);
+        resultCode(driver->getProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Binding, outputMask(), output, false));
+    if (answer & resultCode(Result::Allocated)) morph(index);
     return answer;
 }
 

@@ -40,6 +40,8 @@ public:
     /// Of morph target `index` (from 0), as animations set it. Out of range reads 0 and writes nothing.
     float getWeight(std::uint32_t index) const;
     void setWeight(std::uint32_t index, float weight);
+    /// Where the weight of morph target `index` is kept, for an animation to write into; null out of range.
+    float* getWeightAddress(std::uint32_t index);
     /// Its root is going: it no longer lists this mesh.
     void forgetRoot() { m_root = nullptr; }
 

@@ -12,18 +12,13 @@
 namespace kelvor::collada {
 
 namespace {
-
 using Result = video::E_DRIVER_ALLOCATION_RESULT;
-
-constexpr std::uint32_t code(Result result) {
-    return static_cast<std::uint32_t>(result);
 }
-
-}  // namespace
 
 CSkinnedMesh::CSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver* driver, SController* controller,
                            CRootSceneNode* root)
-    : IMesh(database, controller ? controller->id.c_str() : ""), m_skin(controller ? controller->getSkin() : nullptr) {
+    : ISkinnedMesh(database, controller ? controller->id.c_str() : ""),
+      m_skin(controller ? controller->getSkin() : nullptr) {
     if (!m_skin) return;
     m_source = database.constructSource(driver, m_skin->sourceUrl.urlId(), root);
     if (!m_source) return;
@@ -132,13 +127,13 @@ void CSkinnedMesh::skin(std::uint32_t index) {
 
 std::uint32_t CSkinnedMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
                                                         std::uint32_t index) {
-    if (!m_source || index >= m_buffers.size()) return code(Result::NothingToDo);
+    if (!m_source || index >= m_buffers.size()) return resultCode(Result::NothingToDo);
     const std::uint32_t source = m_source->onPrepareBufferForRendering(step, driver, index);
-    m_sourceProcessing = step == E_PREPARE_BUFFER_STEP::Drawing && (source & code(Result::Allocated));
+    m_sourceProcessing = step == E_PREPARE_BUFFER_STEP::Drawing && (source & resultCode(Result::Allocated));
     if (!m_skinningEnabled) return source;
     updateTechnique(index);
     SSkinBuffer& buffer = m_buffers[index];
-    if (!buffer.technique) return code(Result::NothingToDo);
+    if (!buffer.technique) return resultCode(Result::NothingToDo);
     return buffer.technique->onPrepareBufferForRendering(step, driver, buffer, sourceBuffer(index));
 }
 
@@ -188,13 +183,17 @@ void CSkinnedMesh::setIsSkinningEnabled(bool enabled) {
     m_skinningEnabled = enabled;
 }
 
+core::matrix4 ISkinnedMesh::getTransform(const core::matrix4& world) const {
+    return m_skinningEnabled || isSelfPrepared(0) ? core::matrix4() : world;
+}
+
+void ISkinnedMesh::setTransform(video::IVideoDriver* driver, const core::matrix4& world) {
+    driver->setTransform(video::E_TRANSFORMATION_STATE::World, getTransform(world));
+}
+
 core::matrix4 CSkinnedMesh::getTransform(const core::matrix4& world) const {
     if (m_skinningEnabled || isSelfPrepared(0) || !m_skin) return core::matrix4();
     return world * core::matrix4(m_skin->bindShapeMatrix.data());
-}
-
-void CSkinnedMesh::setTransform(video::IVideoDriver* driver, const core::matrix4& world) {
-    driver->setTransform(video::E_TRANSFORMATION_STATE::World, getTransform(world));
 }
 
 }  // namespace kelvor::collada

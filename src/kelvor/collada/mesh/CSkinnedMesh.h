@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/collada/mesh/IMesh.h"
+#include "kelvor/collada/mesh/ISkinnedMesh.h"
 #include "kelvor/core/CMatrix4.h"
 #include "kelvor/core/dual_quaternion.h"
 
@@ -56,7 +56,7 @@ struct SSkinBuffer {
 
 /// A mesh deformed by the joints of a skin record, over a source mesh (a geometry, or a morph). Joint matrices are
 /// world-space, so the skinned vertices are drawn with an identity world transformation.
-class CSkinnedMesh : public IMesh {
+class CSkinnedMesh : public ISkinnedMesh {
 public:
     CSkinnedMesh(const CColladaDatabase& database, video::IVideoDriver* driver, SController* controller,
                  CRootSceneNode* root);
@@ -84,14 +84,13 @@ public:
     std::uint32_t onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
                                               std::uint32_t index) override;
     void releaseProcessBuffer(video::IVideoDriver* driver, std::uint32_t index) override;
-    void setTransform(video::IVideoDriver* driver, const core::matrix4& world) override;
 
-    void updateTechnique(std::uint32_t index);
-    void skin(std::uint32_t index);
-    bool needOutputBuffer() const;
-    void setIsSkinningEnabled(bool enabled);
-    bool isSkinningEnabled() const { return m_skinningEnabled; }
-    core::matrix4 getTransform(const core::matrix4& world) const;
+    void updateTechnique(std::uint32_t index) override;
+    void skin(std::uint32_t index) override;
+    bool needOutputBuffer() const override;
+    void setIsSkinningEnabled(bool enabled) override;
+    /// Also places the bind pose by the skin's bind shape matrix.
+    core::matrix4 getTransform(const core::matrix4& world) const override;
     const boost::intrusive_ptr<IMesh>& getSourceMesh() const { return m_source; }
 
 private:
@@ -100,7 +99,6 @@ private:
     scene::CMeshBuffer* sourceBuffer(std::uint32_t index) const;
 
     SSkin* m_skin;
-    bool m_skinningEnabled = true;
     bool m_transientOutput = false;
     bool m_sourceProcessing = false;
     mutable core::aabbox3df m_box{{-1, -1, -1}, {1, 1, 1}};

@@ -3,10 +3,16 @@
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/core/CMatrix4.h"
 #include "kelvor/scene/mesh/IMesh.h"
+#include "kelvor/video/driver/DriverTypes.h"
 
 #include <cstdint>
 
 namespace kelvor::collada {
+
+/// The number that `onPrepareBufferForRendering` answers with for a driver's result.
+constexpr std::uint32_t resultCode(video::E_DRIVER_ALLOCATION_RESULT result) {
+    return static_cast<std::uint32_t>(result);
+}
 
 enum class E_MESH_TYPE { Static, Morphing, Skinned, ModularSkinned };
 

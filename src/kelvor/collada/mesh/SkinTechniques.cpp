@@ -119,6 +119,20 @@ void IColladaSkinTechnique::initProxyBuffer(scene::CMeshBuffer* source, SSkinBuf
 
 // Matrix palette, dual quaternions and the bone texture
 
+bool IColladaHardwareSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver,
+                                         bool) {
+    // The influences stay in system memory, never uploaded, so there is no bound copy to let go of here.
+    initProxyBuffer(source, buffer, driver);
+    return false;
+}
+
+std::uint32_t IColladaHardwareSkinTechnique::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
+                                                                         video::IVideoDriver*, SSkinBuffer& buffer,
+                                                                         scene::CMeshBuffer* source) {
+    if (step == E_PREPARE_BUFFER_STEP::Drawing) skin(buffer, source);
+    return resultCode(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
+}
+
 namespace {
 
 using video::E_SHADER_PARAMETER_TYPE;
@@ -148,20 +162,6 @@ core::vector4df weightMask(std::uint32_t influences) {
 bool CColladaHardwareMatrixSkinTechnique::checkAvailabilityStatic(const video::STechnique& technique) {
     return (attributesOf(technique) & SkinMask) == SkinMask &&
            hasParameter(technique, E_SHADER_PARAMETER_TYPE::BoneMatrices);
-}
-
-bool CColladaHardwareMatrixSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* source,
-                                               video::IVideoDriver* driver, bool) {
-    initProxyBuffer(source, buffer, driver);
-    return false;
-}
-
-std::uint32_t CColladaHardwareMatrixSkinTechnique::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
-                                                                               video::IVideoDriver*,
-                                                                               SSkinBuffer& buffer,
-                                                                               scene::CMeshBuffer* source) {
-    if (step == E_PREPARE_BUFFER_STEP::Drawing) skin(buffer, source);
-    return static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
 }
 
 void CColladaHardwareMatrixSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer*) {
@@ -229,20 +229,6 @@ void CColladaHardwareTextureSkinTechnique::prepareCache() {
     m_cache.flags &= ~SSkinCache::BoneTexture;
 }
 
-bool CColladaHardwareTextureSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* source,
-                                                video::IVideoDriver* driver, bool) {
-    initProxyBuffer(source, buffer, driver);
-    return false;
-}
-
-std::uint32_t CColladaHardwareTextureSkinTechnique::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
-                                                                                video::IVideoDriver*,
-                                                                                SSkinBuffer& buffer,
-                                                                                scene::CMeshBuffer* source) {
-    if (step == E_PREPARE_BUFFER_STEP::Drawing) skin(buffer, source);
-    return static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
-}
-
 void CColladaHardwareTextureSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer*) {
     prepareCache();
     video::CMaterial* material = buffer.material.get();
@@ -290,19 +276,6 @@ void CColladaHardwareQuatSkinTechnique::prepareCache() {
         m_cache.dualQuaternions[i].fromQuatAndTrans(core::quaternion(K), K.getTranslation());
     }
     m_cache.flags &= ~SSkinCache::DualQuaternions;
-}
-
-bool CColladaHardwareQuatSkinTechnique::init(SSkinBuffer& buffer, scene::CMeshBuffer* source,
-                                             video::IVideoDriver* driver, bool) {
-    initProxyBuffer(source, buffer, driver);
-    return false;
-}
-
-std::uint32_t CColladaHardwareQuatSkinTechnique::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step,
-                                                                             video::IVideoDriver*, SSkinBuffer& buffer,
-                                                                             scene::CMeshBuffer* source) {
-    if (step == E_PREPARE_BUFFER_STEP::Drawing) skin(buffer, source);
-    return static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Unavailable);
 }
 
 void CColladaHardwareQuatSkinTechnique::skin(SSkinBuffer& buffer, scene::CMeshBuffer*) {
@@ -363,13 +336,13 @@ std::uint32_t CColladaSoftwareSkinTechnique::onPrepareBufferForRendering(E_PREPA
                                                                          video::IVideoDriver* driver,
                                                                          SSkinBuffer& buffer,
                                                                          scene::CMeshBuffer* source) {
-    if (!buffer.proxy) return static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::NothingToDo);
+    if (!buffer.proxy) return resultCode(video::E_DRIVER_ALLOCATION_RESULT::NothingToDo);
     const bool registering = step == E_PREPARE_BUFFER_STEP::Registration;
     const auto result = driver->getProcessBuffer(
         registering ? video::E_PROCESS_BUFFER_TYPE::Binding : video::E_PROCESS_BUFFER_TYPE::Heap, outputMask(),
         *buffer.proxy, false);
     const auto code = static_cast<std::uint32_t>(result);
-    if (code & static_cast<std::uint32_t>(video::E_DRIVER_ALLOCATION_RESULT::Allocated)) skin(buffer, source);
+    if (code & resultCode(video::E_DRIVER_ALLOCATION_RESULT::Allocated)) skin(buffer, source);
     return code;
 }
 

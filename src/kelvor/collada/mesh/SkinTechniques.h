@@ -38,25 +38,33 @@ protected:
     scene::ISceneNode* m_attached = nullptr;
 };
 
+/// What the three shader techniques share: the shader skins from the proxy's skin streams, so nothing is computed
+/// on the processor but the joints' values, which are handed to the material just before each draw.
+class IColladaHardwareSkinTechnique : public IColladaSkinTechnique {
+public:
+    using IColladaSkinTechnique::IColladaSkinTechnique;
+
+    bool needOutputBuffer() const final { return false; }
+    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver, bool) final;
+    std::uint32_t onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
+                                              SSkinBuffer& buffer, scene::CMeshBuffer* source) final;
+};
+
 /// Skins in the vertex shader from a float texture of joint matrices ("Bone Texture"): joint i fills texels 4i to
 /// 4i + 3 with the rows of its matrix, and "Bone Texture Params" is one over the texture's width.
-class CColladaHardwareTextureSkinTechnique : public IColladaSkinTechnique {
+class CColladaHardwareTextureSkinTechnique final : public IColladaHardwareSkinTechnique {
 public:
     CColladaHardwareTextureSkinTechnique(SSkin& skin, SSkinCache& cache, video::IVideoDriver* driver)
-        : IColladaSkinTechnique(skin, cache), m_driver(driver) {}
+        : IColladaHardwareSkinTechnique(skin, cache), m_driver(driver) {}
 
     /// The shaders read both skin attributes and the first pass's has "Bone Texture" and "Bone Texture Params".
     static bool checkAvailabilityStatic(const video::STechnique& technique);
 
-    bool needOutputBuffer() const override { return false; }
     void prepareCache() override;
-    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver, bool) override;
     void skin(SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
     bool checkAvailability(const video::STechnique& technique) const override {
         return checkAvailabilityStatic(technique);
     }
-    std::uint32_t onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
-                                              SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
 
 private:
     struct SParameters {
@@ -70,22 +78,18 @@ private:
 };
 
 /// Skins in the vertex shader, from an array of joint matrices ("Bone Matrices") that the material holds.
-class CColladaHardwareMatrixSkinTechnique : public IColladaSkinTechnique {
+class CColladaHardwareMatrixSkinTechnique final : public IColladaHardwareSkinTechnique {
 public:
-    using IColladaSkinTechnique::IColladaSkinTechnique;
+    using IColladaHardwareSkinTechnique::IColladaHardwareSkinTechnique;
 
     /// The shaders read both skin attributes and the first pass's has "Bone Matrices".
     static bool checkAvailabilityStatic(const video::STechnique& technique);
 
-    bool needOutputBuffer() const override { return false; }
     void prepareCache() override { prepareMatrices(); }
-    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver, bool) override;
     void skin(SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
     bool checkAvailability(const video::STechnique& technique) const override {
         return checkAvailabilityStatic(technique);
     }
-    std::uint32_t onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
-                                              SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
 
 private:
     struct SParameters {
@@ -97,22 +101,18 @@ private:
 
 /// Skins in the vertex shader from a dual quaternion for each joint, in two "Bone Quaternions" arrays: the one with
 /// sub-id 0 holds the real parts, the other the dual parts.
-class CColladaHardwareQuatSkinTechnique : public IColladaSkinTechnique {
+class CColladaHardwareQuatSkinTechnique final : public IColladaHardwareSkinTechnique {
 public:
-    using IColladaSkinTechnique::IColladaSkinTechnique;
+    using IColladaHardwareSkinTechnique::IColladaHardwareSkinTechnique;
 
     /// The shaders read both skin attributes and the first pass's has two "Bone Quaternions" of different sub-ids.
     static bool checkAvailabilityStatic(const video::STechnique& technique);
 
-    bool needOutputBuffer() const override { return false; }
     void prepareCache() override;
-    bool init(SSkinBuffer& buffer, scene::CMeshBuffer* source, video::IVideoDriver* driver, bool) override;
     void skin(SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
     bool checkAvailability(const video::STechnique& technique) const override {
         return checkAvailabilityStatic(technique);
     }
-    std::uint32_t onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
-                                              SSkinBuffer& buffer, scene::CMeshBuffer* source) override;
 
 private:
     struct SParameters {

@@ -13,14 +13,8 @@
 namespace kelvor::collada {
 
 namespace {
-
 using Result = video::E_DRIVER_ALLOCATION_RESULT;
-
-constexpr std::uint32_t code(Result result) {
-    return static_cast<std::uint32_t>(result);
 }
-
-}  // namespace
 
 CMeshSceneNode::CMeshSceneNode(const boost::intrusive_ptr<IMesh>& mesh, SNode* record, std::int32_t id,
                                const core::vector3df& position, const core::quaternion& rotation,
@@ -67,13 +61,13 @@ bool CMeshSceneNode::onRegisterSceneNode() {
         const boost::intrusive_ptr<video::CMaterial> material = m_mesh->getMaterial(i);
         const std::uint32_t result =
             m_mesh->onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP::Registration, driver, i);
-        if (result == code(Result::Allocated) || result == code(Result::Unavailable)) {
+        if (result == resultCode(Result::Allocated) || result == resultCode(Result::Unavailable)) {
             // The scene manager sorts a blending material among the transparent entries.
             scenes->registerNodeForRendering(this, material, i + 1, scene::E_SCENE_NODE_RENDER_PASS::Automatic);
             if (isShadowCaster()) {
                 scenes->registerNodeForRendering(this, material, i + 1, scene::E_SCENE_NODE_RENDER_PASS::ShadowCaster);
             }
-        } else if (result == code(Result::InBatch)) {
+        } else if (result == resultCode(Result::InBatch)) {
             (void)m_mesh->getBoundingBox();
         }
     }
@@ -92,7 +86,7 @@ void CMeshSceneNode::render(scene::RenderData data) {
     bool release = false;
     if (!m_mesh->isSelfPrepared(index)) {
         const std::uint32_t result = m_mesh->onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP::Drawing, driver, index);
-        release = (result & code(Result::Allocated)) != 0;
+        release = (result & resultCode(Result::Allocated)) != 0;
     }
     const boost::intrusive_ptr<video::CMaterial> material = m_mesh->getMaterial(index);
     driver->setMaterial(material, m_mesh->getMaterialVertexAttributeMap(index));
@@ -101,8 +95,7 @@ void CMeshSceneNode::render(scene::RenderData data) {
 }
 
 void CSkinnedMeshSceneNode::setIsSkinningEnabled(bool enabled) {
-    if (getAssetMesh() && getAssetMesh()->getType() == E_MESH_TYPE::Skinned)
-        static_cast<CSkinnedMesh&>(*getAssetMesh()).setIsSkinningEnabled(enabled);
+    if (auto* skinned = dynamic_cast<ISkinnedMesh*>(getAssetMesh().get())) skinned->setIsSkinningEnabled(enabled);
 }
 
 }  // namespace kelvor::collada

@@ -74,7 +74,6 @@ public:
     void setAnimateAlways(bool always) { m_animateAlways = always; }
 
     scene::E_SCENE_NODE_TYPE getType() const override { return NodeType::Root; }
-    /// The file's name.
     /// The file's name; empty for a root without a file.
     const char* getUID() const override {
         const char* name = getDatabase().getFileName();

@@ -23,14 +23,13 @@ void readFloat(io::IAttributes* in, const char* name, float& value) {
     if (in && in->existsAttribute(name)) value = in->getFloat(name);
 }
 
-/// Adds to the system of either generation an entry that the maker builds over the node's parameter block.
-void addEntry(IParticleSystemSceneNode* node, auto make) {
+/// Binds the node's parameter block to the system of either generation.
+template <class Parameters>
+void addEntry(IParticleSystemSceneNode* node, const Parameters* parameters) {
     if (auto* classic = dynamic_cast<CParticleSystemSceneNode*>(node)) {
-        if (auto* system = classic->getParticleSystem())
-            system->getContext().addPForce(make.template operator()<ps::SParticle>().release());
+        if (auto* system = classic->getParticleSystem()) system->bindForce(parameters);
     } else if (auto* knps = dynamic_cast<CKelvorNewParticleSystemSceneNode*>(node)) {
-        if (auto* system = knps->getParticleSystem())
-            system->getContext().addPForce(make.template operator()<ps::KNPSParticle>().release());
+        if (auto* system = knps->getParticleSystem()) system->bindForce(parameters);
     }
 }
 
@@ -119,13 +118,13 @@ void CDeflectorForceSceneNode::deserializeAttributes(io::IAttributes* in, io::SA
 }
 
 void CGravityForceSceneNode::bind(IParticleSystemSceneNode* system) {
-    addEntry(system, [this]<class P>() { return ps::makeGravity<P>(&m_parameters); });
+    addEntry(system, &m_parameters);
 }
 void CWindForceSceneNode::bind(IParticleSystemSceneNode* system) {
-    addEntry(system, [this]<class P>() { return ps::makeWind<P>(&m_parameters); });
+    addEntry(system, &m_parameters);
 }
 void CDeflectorForceSceneNode::bind(IParticleSystemSceneNode* system) {
-    addEntry(system, [this]<class P>() { return ps::makeDeflector<P>(&m_parameters); });
+    addEntry(system, &m_parameters);
 }
 
 }  // namespace kelvor::collada::particle_system

@@ -70,7 +70,7 @@ std::uint16_t diffuseColorId(const video::CMaterial* material) {
 
 void SSharedBillboardBuffers::prepare(video::IVideoDriver* driver, std::uint32_t particles) {
     if (!driver) return;
-    if (!mesh) {
+    if (!BillboardMeshBuffer) {
         boost::intrusive_ptr<video::IBuffer> indexBuffer = driver->createBufferCopy(
             E_BUFFER_TYPE::Index, E_BUFFER_USAGE::SystemOnly, sizeof BillboardIndices, BillboardIndices);
         boost::intrusive_ptr<video::CVertexStreams> vertices = video::CVertexStreams::allocate(BillboardMask);
@@ -84,24 +84,25 @@ void SSharedBillboardBuffers::prepare(video::IVideoDriver* driver, std::uint32_t
             const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
             for (std::uint32_t i = 0; i < 4; ++i) out.write(i, corners[i]);
         }
-        mesh = new scene::CMeshBuffer(
+        BillboardMeshBuffer = new scene::CMeshBuffer(
             vertices, video::CPrimitiveStream::indexed(video::E_PRIMITIVE_TYPE::Triangles, indexBuffer, 6, 4));
     }
-    if (maxParticles >= particles) return;
-    if (!indices) indices = driver->createBuffer(E_BUFFER_TYPE::Index, E_BUFFER_USAGE::SystemOnly);
-    maxParticles = particles;
-    if (std::uint16_t* out = indexStorage(*indices, maxParticles * 6 * 2)) {
-        for (std::uint32_t i = 0; i < maxParticles; ++i)
+    if (BillboardMaxParticles >= particles) return;
+    if (!OutBillboardIndexBuffer)
+        OutBillboardIndexBuffer = driver->createBuffer(E_BUFFER_TYPE::Index, E_BUFFER_USAGE::SystemOnly);
+    BillboardMaxParticles = particles;
+    if (std::uint16_t* out = indexStorage(*OutBillboardIndexBuffer, BillboardMaxParticles * 6 * 2)) {
+        for (std::uint32_t i = 0; i < BillboardMaxParticles; ++i)
             for (std::uint32_t j = 0; j < 6; ++j)
                 out[6 * i + j] = static_cast<std::uint16_t>(4 * i + BillboardIndices[j]);
-        indices->unmap();
+        OutBillboardIndexBuffer->unmap();
     }
 }
 
 void SSharedBillboardBuffers::release() {
-    indices = nullptr;
-    mesh = nullptr;
-    maxParticles = 0;
+    OutBillboardIndexBuffer = nullptr;
+    BillboardMeshBuffer = nullptr;
+    BillboardMaxParticles = 0;
 }
 
 SSharedBillboardBuffers CParticleSystemSceneNode::SharedBuffers;
@@ -146,8 +147,8 @@ void CParticleSystemSceneNodeBase<P>::finishSystem(video::IVideoDriver* driver, 
         const int more = variation ? std::max(*static_cast<const int*>(variation), 0) : 0;
         const int count = most > 0 ? std::min(most, ps::MaxIndexedParticles - more) + more : ps::MaxIndexedParticles;
         shared.prepare(driver, static_cast<std::uint32_t>(std::clamp(count, 0, ps::MaxIndexedParticles)));
-        m_mesh = shared.mesh;
-        c.setParameter("OutIndexBuffer", shared.indices);
+        m_mesh = shared.BillboardMeshBuffer;
+        c.setParameter("OutIndexBuffer", shared.OutBillboardIndexBuffer);
         m_attributeMask = BillboardMask;
     }
     c.setParameter("RenderMesh", m_mesh.get());

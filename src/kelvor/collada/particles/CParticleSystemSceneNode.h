@@ -20,9 +20,9 @@ class CAnimationBlock;
 /// The billboard template and the index buffer that all billboard systems of one generation share. They grow for the
 /// largest system and live until `release`, which the scene manager's destruction calls.
 struct SSharedBillboardBuffers {
-    boost::intrusive_ptr<scene::CMeshBuffer> mesh;
-    boost::intrusive_ptr<video::IBuffer> indices;
-    std::uint32_t maxParticles = 0;
+    boost::intrusive_ptr<scene::CMeshBuffer> BillboardMeshBuffer;  ///< The template quad.
+    boost::intrusive_ptr<video::IBuffer> OutBillboardIndexBuffer;  ///< Its indices, once for each slot.
+    std::uint32_t BillboardMaxParticles = 0;                       ///< The slots the indices hold.
 
     /// Makes the template when it is missing, and the indices for at least `particles` quads.
     void prepare(video::IVideoDriver* driver, std::uint32_t particles);

@@ -59,10 +59,11 @@ struct SAnimationDefaultValue {
 };
 
 /// Turns quantised keys back into values: stored * scale + offset.
-struct SAnimationOffsetScale {
-    enum class Kind : std::uint32_t { Int8, Int16, Float };
+/// How the keys of an animation are stored: quantised to signed bytes or shorts, or as floats.
+enum class E_OFFSET_SCALE_TYPE : std::uint32_t { Int8, Int16, Float };
 
-    Kind kind;
+struct SAnimationOffsetScale {
+    E_OFFSET_SCALE_TYPE kind;
     res::Ptr<float> scales;
     res::Ptr<float> offsets;
 };

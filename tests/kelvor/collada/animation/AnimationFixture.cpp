@@ -43,7 +43,7 @@ BuiltAnimation build(RecordArena& arena, const std::vector<AnimationSpec>& chann
     }
     if (first.quantisation >= 0) {
         auto* quantisation = arena.make<SAnimationOffsetScale>();
-        quantisation->kind = static_cast<SAnimationOffsetScale::Kind>(first.quantisation);
+        quantisation->kind = static_cast<E_OFFSET_SCALE_TYPE>(first.quantisation);
         arena.point(quantisation->scales, arena.copy(first.scales));
         arena.point(quantisation->offsets, arena.copy(first.offsets));
         arena.point(animation->offsetScale, quantisation);

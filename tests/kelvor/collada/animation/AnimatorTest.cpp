@@ -2,6 +2,7 @@
 #include "kelvor/collada/CResFile.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/animation/CSceneNodeAnimator.h"
+#include "kelvor/collada/mesh/CMorphingMesh.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/records/SCollada.h"
 #include "kelvor/res/HandleTable.h"
@@ -202,6 +203,42 @@ TEST_F(Animators, FireEachEventOnceAcrossLoops) {
     }
     EXPECT_EQ(std::count(fired.begin(), fired.end(), "step"), 6);
     EXPECT_EQ(std::count(fired.begin(), fired.end(), "clap"), 3);
+}
+
+TEST_F(Animators, DriveTheWeightsOfAMorphByItsTargetIndex) {
+    const auto triangle = [](const char* id, float z) {
+        return scenefile::Geometry{.id = id, .positions = {{0, 0, z}, {1, 0, z}, {0, 1, z}}, .groups = {{{0, 1, 2}}}};
+    };
+    scenefile::Scene scene;
+    scene.geometries = {triangle("face", 0), triangle("smile", 2), triangle("frown", -4)};
+    scene.morphs = {{.id = "mood", .source = "face", .targets = {{"smile", 0}, {"frown", 0}}}};
+    scene.nodes = {{.id = "head", .instances = {scenefile::placeController("mood")}}};
+    // The second target's weight rises over a second; the first is left alone.
+    Animations animations{.start = 0, .end = 1000};
+    animations.animations = {{.target = "mood",
+                              .type = SChannel::Type::MorphWeight,
+                              .morphTarget = 1,
+                              .components = 1,
+                              .times = {0, 1000},
+                              .values = {0, 1}}};
+    scene.extensions.push_back(scenefile::writeAnimations(std::move(animations)));
+    data.write("mood.zozi", scenefile::write(scene));
+
+    const auto root = load("mood.zozi");
+    ASSERT_TRUE(root);
+    CMorphingMesh* morph = root->getMorphingMesh("mood");
+    CSceneNodeAnimator* animator = animatorOf(*root);
+    ASSERT_TRUE(morph && animator);
+    animator->onBind(root.get());
+    animator->setTimelineCtrl(nullptr);
+    animator->animateNode(root.get(), 250);
+    EXPECT_EQ(morph->getWeight(0), 0.0f);
+    EXPECT_NEAR(morph->getWeight(1), 0.25f, 1e-6);
+    animator->animateNode(root.get(), 750);
+    EXPECT_NEAR(morph->getWeight(1), 0.75f, 1e-6);
+    animator->onUnbindAll();
+    animator->animateNode(root.get(), 250);
+    EXPECT_NEAR(morph->getWeight(1), 0.75f, 1e-6) << "an unbound animation writes nothing";
 }
 
 }  // namespace
