@@ -418,7 +418,7 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
     ASSERT_TRUE(game.stepUntil([&] { return tutorials.IsActive() || state().battle->phase == GS_PLAY; }, 900));
     const int tutorial = tutorials.GetCurrent();
     EXPECT_EQ(tutorial, 1) << "the game's first battle explains itself";
-    for (int i = 0; i < 30; ++i) game.frame();
+    for (int i = 0; i < 60; ++i) game.frame();  // past the curtain of the battle's start
     support::keepPicture("touches-6-brigand", game.picture());
 
     // The party fights on and falls.
