@@ -106,7 +106,9 @@ bool buildBattleHud(const Context& context) {
             "function hideTargets() { for (var i = 0; i < 3; i++) _root[\"target\" + i]._visible = false; }\n"
             "function allhideCommond() { hidePicks(); hideTargets(); for (var i = 0; i < 3; i++) names[i] = \"\"; }\n"
             "function initTabButton() { hidePicks(); }\n"
+            // A skill that the party character and its battle record both list is shown once.
             "function addPick(name, id, target) { var n = pickIds.length; if (n >= 4) return;"
+            " for (var i = 0; i < n; i++) { if (pickIds[i] == id) return; }"
             " var b = _root[\"pick\" + n]; b.caption = name; b._visible = true; pickIds.push(id);"
             " pickTargets.push(target); }\n"
             "function setTotTapScroll(k, name, id, cost, target, limitBreak, second, tab) { pickCommand = \"5\";"

@@ -170,9 +170,10 @@ void CBattleManager::SendSkillButtons(const CCharacterLogic& hero) {
         IBattleHud* shown = Hud();
         if (!shown) return;
         for (const SSkillSort& entry : sorted) {
+            // The button reads as the screens call the skill; a skill that the name table leaves out keeps its own.
             const SSkillInfo& info = manager.m_mapSkillInfo[entry.skill];
-            shown->setSkillButton(info.strName, entry.skill, info.nMPConsume, info.nTargetType, info.IsLimitBreak(),
-                                  false);
+            const std::string& label = info.strDisplayName.empty() ? info.strName : info.strDisplayName;
+            shown->setSkillButton(label, entry.skill, info.nMPConsume, info.nTargetType, info.IsLimitBreak(), false);
         }
     };
     const auto record = manager.m_mapCharacterInfo.find(hero.m_Info.m_strName);

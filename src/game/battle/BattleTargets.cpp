@@ -67,7 +67,7 @@ bool SegmentHitsBox(const kelvor::core::line3df& ray, const kelvor::core::aabbox
 
 }  // namespace
 
-void CBattleManager::ResetTargetMarkers(int command) {
+void CBattleManager::EndTargetMarkers() {
     for (size_t slot = 0; slot < MarkSlots; ++slot) {
         if (upperMarks[slot]) upperMarks[slot]->Stop();
         upperMarks[slot] = nullptr;
@@ -78,6 +78,10 @@ void CBattleManager::ResetTargetMarkers(int command) {
         }
         floorMarks[slot] = nullptr;
     }
+}
+
+void CBattleManager::ResetTargetMarkers(int command) {
+    EndTargetMarkers();
     if (command == 1 || command == 2 || command == 4 || command == 8 || command == 13) return;
     kelvor::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr;
     kelvor::scene::ISceneNode* root = scene ? scene->getRootSceneNode() : nullptr;

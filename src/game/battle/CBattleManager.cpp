@@ -566,6 +566,8 @@ void CBattleManager::UnInit() {
         if (effect) effect->Stop();
     }
     namedEffects.clear();
+    // The markers are effects of the level, which may be cleared before the next battle.
+    EndTargetMarkers();
     if (!fieldMusic.empty()) {
         if (KiruSoundManager* sound = Sound()) {
             sound->StopMusicName();

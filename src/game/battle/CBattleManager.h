@@ -304,6 +304,8 @@ public:
     static constexpr size_t MarkSlots = 6;
     /// Ends every target marker; most commands then make fresh hidden ones.
     void ResetTargetMarkers(int command);
+    /// Ends every target marker and lets go of it: the effects go with the level, the battle manager stays.
+    void EndTargetMarkers();
     /// Proposes the default targets of a skill and marks them.
     void OpenTargeting(int command, int skillID);
     void SelectedTarget(std::list<short> targets);

@@ -7,6 +7,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffectManager.h"
+#include "game/flow/CTutorialManager.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
@@ -268,6 +269,8 @@ void GameState::Update_BattleScene_End() {
         // The defeat ends whatever the battle was started for: the next one starts from nothing.
         forgetScriptedBattle(*this);
         g_sTempPartyMembers.clear();
+        CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+        tutorials.StopTutorials(tutorials.GetCurrent(), true);
         return;
     }
     const std::uint32_t time = app.getStateTime();

@@ -2,6 +2,7 @@
 
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
+#include "game/camera/CBattleCamera.h"
 #include "game/camera/CBoundCamera.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPartySystem.h"
@@ -59,7 +60,10 @@ void GameState::FreeInstance() {
     m_pInstance = nullptr;
 }
 
-GameState::GameState() : app(Application::m_Instance), party(flow::own(new CPartySystem())) {}
+GameState::GameState() : app(Application::m_Instance), party(flow::own(new CPartySystem())) {
+    // The battle places its own camera; it is the game's for as long as the game runs.
+    cameras.battle = flow::own(new CBattleCamera());
+}
 
 GameState::~GameState() = default;
 

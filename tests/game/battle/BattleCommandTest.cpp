@@ -99,3 +99,59 @@ TEST(HudCommands, MessagesShowOneAfterAnotherAndQueuedActionsThatCannotBePaidAre
         << "it keeps its turn";
     battle.hudActive = false;
 }
+
+namespace {
+
+struct SkillPanel : IBattleHud {
+    void setSkillButton(const std::string& name, int skill, int mp, int, bool limitBreak, bool) override {
+        buttons.push_back({name, skill, mp, limitBreak});
+    }
+    struct Button {
+        std::string name;
+        int skill, mp;
+        bool limitBreak;
+        bool operator==(const Button&) const = default;
+    };
+    std::vector<Button> buttons;
+};
+
+}  // namespace
+
+TEST(HudCommands, SkillButtonsShowTheScreensNamesInTheTablesOrder) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    ToPlay(arena);
+    CBattleManager& battle = arena.Battle();
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    const CCharacterLogic& hero = *arena.At(manager.m_nControlIndex);
+    // Three skills besides the attack; the sort value orders them, the name table names two of them.
+    const struct {
+        int id, sort, mp;
+        const char *name, *shown;
+        float limitBreak;
+    } skills[] = {
+        {61, 30, 8, "tide_wave", "Tide", 0}, {62, 10, 4, "gust_03", "", 0}, {63, 20, 0, "lb_vu", "Fury", 100}};
+    std::list<int32_t> list = {hero.GetBasicAttack()};
+    for (const auto& s : skills) {
+        SSkillInfo& info = manager.m_mapSkillInfo[s.id];
+        info.strName = s.name;
+        info.strDisplayName = s.shown;
+        info.nColumn0 = s.sort;
+        info.nMPConsume = s.mp;
+        info.fLimitBreakCost = s.limitBreak;
+        list.push_back(s.id);
+    }
+    const std::list<int32_t> kept = manager.m_mapCharacterInfo[hero.m_Info.m_strName].m_listSkill;
+    manager.m_mapCharacterInfo[hero.m_Info.m_strName].m_listSkill = list;
+    SkillPanel hud;
+    battle.hud = &hud;
+    battle.hudActive = true;
+    battle.OnBattleCommand(8, {});
+    battle.hud = nullptr;
+    battle.hudActive = false;
+    manager.m_mapCharacterInfo[hero.m_Info.m_strName].m_listSkill = kept;
+    // A skill that the name table leaves out keeps its own name rather than an empty button.
+    EXPECT_EQ(hud.buttons, (std::vector<SkillPanel::Button>{
+                               {"gust_03", 62, 4, false}, {"Fury", 63, 0, true}, {"Tide", 61, 8, false}}));
+}

@@ -1,8 +1,10 @@
 #include "../items/ItemFixture.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPlayer.h"
 #include "game/items/CItemEquipment.h"
 #include "game/items/ItemKinds.h"
+#include "game/world/GameWorldServices.h"
 #include "game/world/WorldServices.h"
 
 #include <gtest/gtest.h>
@@ -234,4 +236,41 @@ TEST_F(PlayerEquipment, ShardsMountIntoBagPiecesWithoutActingAndComeOutOnlyWhere
     ASSERT_TRUE(player.RemoveShardInEquipment(item::Weapon, 1, 0));
     EXPECT_FLOAT_EQ(player.GetAbility().hpRegen, 0);
     EXPECT_EQ(bag.GetItemSlotToItemId(0), 33001u);
+}
+
+// The game's own services: a party character starts from its battle record, and its skills are named by the skill
+// table.
+TEST(PlayerRecord, APartyCharacterTakesItsBaseAbilityAndSkillsFromItsBattleRecord) {
+    CCharacterManager& battle = *CCharacterManager::GetInstance();
+    const auto records = battle.m_mapCharacterInfo;
+    const auto skills = battle.m_mapSkillInfo;
+    const auto ids = battle.m_mapSkillID;
+    CCharacterInfo& record = battle.m_mapCharacterInfo["pell"];
+    record.m_Stat.elements[GameCommon::Element::Fire].resistance = 30;
+    record.m_Stat.hpRegen = 2;
+    record.m_listSkill = {2, 61, 150};
+    for (const auto& [id, name] : {std::pair{2, "attack"}, {61, "tide"}, {62, "gust"}, {150, "dawn"}}) {
+        battle.m_mapSkillInfo[id].strName = name;
+        battle.m_mapSkillID[name] = id;
+    }
+    InstallGameWorldServices();
+    {
+        CPlayer pell("pell", 1);
+        pell.RefreshSkill();
+        EXPECT_EQ(pell.GetSkills(), (std::vector<int>{2, 61, 150}));
+        EXPECT_TRUE(pell.IsEnableSkill("tide"));
+        EXPECT_FALSE(pell.IsEnableSkill("gust"));
+        pell.UpdateSkill("gust");
+        pell.UpdateSkill("nothing of the table");
+        EXPECT_EQ(pell.GetSkills(), (std::vector<int>{2, 61, 150, 62}));
+        EXPECT_EQ(pell.GetAbility().elements[GameCommon::Element::Fire].resistance, 30);
+        EXPECT_EQ(pell.GetAbility().hpRegen, 2);
+        CPlayer stranger("nobody of the table", 1);
+        stranger.RefreshSkill();
+        EXPECT_TRUE(stranger.GetSkills().empty());
+    }
+    SetWorldServices(nullptr);
+    battle.m_mapCharacterInfo = records;
+    battle.m_mapSkillInfo = skills;
+    battle.m_mapSkillID = ids;
 }

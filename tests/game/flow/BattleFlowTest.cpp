@@ -1,7 +1,10 @@
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CCharacter.h"
+#include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
+
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,14 @@ TEST_F(BattleFlow, AnEncounterThatCannotBeFoughtLetsGoOfItsMonster) {
 }
 
 TEST_F(BattleFlow, ADefeatLeadsToTheGameOverAndForgetsTheScriptedBattle) {
+    // The first battle's tutorial is running when the party falls.
+    support::TempSaveFolder saves;
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    tutorials.InitTutorials();
+    game.machine.current = GAME_BATTLE;
+    game.progress.counters.battlesStarted = 1;
+    tutorials.DoNextActiveTutorial();
+    ASSERT_EQ(tutorials.GetCurrent(), 1);
     game.battle = flow::own(new CBattleManager(nullptr, false));
     game.battle->battleResult = 1;
     game.encounter.scripted = true;
@@ -66,6 +77,9 @@ TEST_F(BattleFlow, ADefeatLeadsToTheGameOverAndForgetsTheScriptedBattle) {
     EXPECT_TRUE(game.encounter.scriptedParty.empty());
     EXPECT_TRUE(game.encounter.scriptedEnemies.empty());
     EXPECT_TRUE(g_sTempPartyMembers.empty());
+    EXPECT_FALSE(tutorials.IsActive()) << "the defeat stops the tutorial";
+    EXPECT_TRUE(tutorials.IsDone(1)) << "and it is not offered again";
+    tutorials.InitTutorials();
 }
 
 TEST_F(BattleFlow, TheContinueQuestionIsAnsweredOnceAndWithoutASlotLeadsToTheMainMenu) {

@@ -5,6 +5,8 @@
 #include "game/battle/CFlyingObjectManager.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPlayer.h"
+#include "game/effects/CEffect.h"
+#include "game/effects/CEffectManager.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
@@ -326,6 +328,32 @@ TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheConti
     EXPECT_EQ(state.machine.pending, GAME_LEVEL_LOADING);
     EXPECT_EQ(state.loading.slotToLoad, 0);
     EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kPotion), 0u);
+}
+
+/// The target markers are effects of the level: the battle lets go of them when it ends, since the level and its
+/// effects may be cleared before the next battle (a game over's continue does so) while the battle manager stays.
+TEST_F(SampleBattle, TheTargetMarkersAreLetGoOfWhenTheBattleEnds) {
+    battle().Init(3, {"vuvodud", "dudod", "zirid"}, 1, {"goblin"}, {0, 0, 0}, {0, 1, 0}, 700, true,
+                  GameCommon::ENCOUNT_NORMAL);
+    ASSERT_TRUE(heroReady());
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd0"));
+    frame();
+    ASSERT_NE(battle().upperMarks[3], nullptr) << "the attack marks its targets";
+    CEffect* mark = battle().floorMarks[3];
+    ASSERT_NE(mark, nullptr);
+    battle().UnInit();
+    for (std::size_t slot = 0; slot < CBattleManager::MarkSlots; ++slot) {
+        EXPECT_EQ(battle().upperMarks[slot], nullptr);
+        EXPECT_EQ(battle().floorMarks[slot], nullptr);
+    }
+    EXPECT_TRUE(mark->m_finished) << "ended while its level still holds it";
+    // The next battle's first command touches nothing of the last one.
+    CEffectManager::GetInstance()->ReleaseAll();
+    battle().Init(3, {"vuvodud", "dudod", "zirid"}, 1, {"goblin"}, {0, 0, 0}, {0, 1, 0}, 700, true,
+                  GameCommon::ENCOUNT_NORMAL);
+    ASSERT_TRUE(heroReady());
+    EXPECT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd0"));
+    frame();
 }
 
 /// Each of the sample's projectile skills, ordered from its hero on the ogre: the projectile of its kind flies and the

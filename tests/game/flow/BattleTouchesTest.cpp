@@ -1,0 +1,475 @@
+#include "game/app/Application.h"
+#include "game/battle/BattleRandom.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterLogic.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/camera/CBattleCamera.h"
+#include "game/camera/CCustomCamera.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/CTutorialManager.h"
+#include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Joystick.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "kelvor/scene/ISceneNode.h"
+#include "platform/Clock.h"
+#include "qbswf/timeline/character.h"
+#include "support/Png.h"
+#include "support/RunningGame.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+// Battles of the sample played as a player plays them: the leader is walked into a monster with the stick, and
+// every order of the battle is a tap on the battle screen or on the battle itself.
+
+namespace {
+
+using kelvor::core::vector3df;
+using support::RunningGame;
+
+GameState& state() {
+    return *GameState::GetInstance();
+}
+MenuMgr& menus() {
+    return *Application::m_Instance.getMenuMgr();
+}
+CCharacterLogic* combatant(int slot) {
+    return CCharacterManager::GetInstance()->GetCharacterLogic(slot);
+}
+
+constexpr std::uint32_t kPotion = 21001;
+constexpr int kStickPointer = 0;
+
+/// The party's hands on the running game, in battle and on the way to one.
+class Hands {
+public:
+    explicit Hands(RunningGame& game) : game(game) {}
+
+    /// The loading screen's button once the level stands, and on into the field.
+    bool enterLevel(const std::string& name) {
+        if (!game.stepUntil([&] { return state().level.name == name && state().loading.step == 10; }, 900))
+            return false;
+        for (int frame = 0; frame < 60 && !game.tapCharacter(MENU_LOADING, "btn_go"); ++frame) game.frame();
+        // Into the field, or into the scene that the arrival starts.
+        return game.stepUntil([] { return state().level.ready && state().getState() >= GAME_FIELD_SCENE; }, 120);
+    }
+
+    /// Holds the stick towards a point, which may move, until `arrived` holds; false after `limit` frames or when the
+    /// field gives way to anything but what `arrived` waits for.
+    bool steer(const std::function<vector3df()>& goal, const std::function<bool()>& arrived, int limit = 3000) {
+        if (!game.stepUntil([] { return menus().Get_Joystic()->isShown(); }, 120)) return false;
+        const int cx = static_cast<int>(Application::m_Instance.getWidth() * 0.14791666);
+        const int cy = static_cast<int>(Application::m_Instance.getHeight() * 0.775);
+        constexpr float reach = 60;  // inside the stick's radius
+        game.press(cx, cy, kStickPointer);
+        game.frame();
+        bool done = false;
+        for (int frame = 0; frame < limit && !done; ++frame) {
+            done = arrived();
+            const CPlayer* leader = state().getLeader();
+            const CCustomCamera* camera = state().cameras.current;
+            if (done || !leader || !camera || state().getState() != GAME_FIELD_SCENE) break;
+            // The way in the camera's terms: right is the stick's x, ahead its upward y.
+            vector3df towards = goal() - leader->CMovement::GetPos();
+            vector3df front = camera->GetFrontVec();
+            vector3df right = camera->GetRightVec();
+            towards.z = front.z = right.z = 0;
+            towards.normalize();
+            front.normalize();
+            right.normalize();
+            game.move(cx + static_cast<int>(towards.dotProduct(right) * reach),
+                      cy - static_cast<int>(towards.dotProduct(front) * reach), kStickPointer);
+            game.frame();
+        }
+        game.release(cx, cy, kStickPointer);
+        game.frame();
+        return done || arrived();
+    }
+
+    /// Walks to within `near` of a point of the level.
+    bool walkTo(const vector3df& point, float near = 60, int limit = 3000) {
+        return steer([&] { return point; },
+                     [&] {
+                         vector3df d = point - state().getLeader()->CMovement::GetPos();
+                         d.z = 0;
+                         return d.getLength() < near;
+                     },
+                     limit);
+    }
+
+    /// Walks into a portal, until the party leaves the level.
+    bool walkInto(const char* portal) {
+        const vector3df at = positionOf(portal);
+        return steer(
+            [&] { return at; },
+            [] { return state().getState() == GAME_LEVEL_LEAVING || state().getState() == GAME_LEVEL_LOADING; });
+    }
+
+    /// Holds the stick towards the named body, wherever it roams, until a battle begins.
+    bool walkIntoMonster(const char* name) {
+        return steer(
+            [&] {
+                auto* monster = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(name));
+                return monster ? monster->m_position : vector3df{};
+            },
+            [] { return state().getState() == GAME_BATTLE_LOADING || state().getState() == GAME_BATTLE; }, 1800);
+    }
+
+    /// A short push of the stick towards a point, which turns the leader to face it.
+    void face(const vector3df& point) {
+        const vector3df at = state().getLeader()->CMovement::GetPos();
+        vector3df step = point - at;
+        step.z = 0;
+        step.normalize();
+        walkTo(at + step * 50, 10, 20);
+    }
+
+    /// Taps a button of a screen once it shows one.
+    bool tap(int screen, const char* path, int limit = 120) {
+        for (int frame = 0; frame < limit; ++frame) {
+            if (menus().isEnabled(screen) && game.tapCharacter(screen, path)) return true;
+            game.frame();
+        }
+        return false;
+    }
+
+    /// Taps the hand button once it offers `wanted` (1 use, 2 talk).
+    bool pressHand(int wanted) {
+        const auto offered = [&] {
+            const IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
+            return hud && hud->getState() == wanted;
+        };
+        return game.stepUntil(offered, 120) && tap(MENU_GET_ITEM, "btn_action");
+    }
+
+    /// Pages through the conversation box while it is up, until `done` holds.
+    bool talkThrough(const std::function<bool()>& done, int limit = 1200) {
+        for (int frame = 0; frame < limit; ++frame) {
+            if (done()) return true;
+            if (state().dialog.shown && game.tapCharacter(MENU_DIALOG, "box.btn_page")) continue;
+            game.frame();
+        }
+        return done();
+    }
+    bool settle() {
+        return talkThrough([] { return state().getState() == GAME_FIELD_SCENE && !state().dialog.shown; });
+    }
+
+    /// Reads on through a tutorial's popup while one shows; true when one was tapped.
+    bool readTutorial() { return menus().isEnabled(MENU_TUTORIAL) && game.tapCharacter(MENU_TUTORIAL, "popup.btn_ok"); }
+
+    static vector3df positionOf(const char* name) {
+        auto* body = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(name));
+        return body ? body->m_position : vector3df{};
+    }
+
+    /// Frames until the battle takes the controlled hero's next order.
+    bool heroIdle(const CCharacterLogic& hero) {
+        return game.stepUntil(
+            [&] {
+                return state().battle->phase == GS_PLAY && hero.m_WaitActionList.empty() &&
+                       hero.m_CurActionList.empty() && hero.IsEmptyActionWaitListInUI();
+            },
+            1800);
+    }
+
+    /// Taps a button of the battle screen that shows; false when it is not there.
+    bool tapShown(const char* path) {
+        IMenuBase* hud = menus().getScreen(MENU_BATTLE);
+        qbswf::character* button = hud ? hud->Find(path) : nullptr;
+        return button && button->get_visible() && game.tapCharacter(MENU_BATTLE, path);
+    }
+
+    /// The last of the target buttons that shows: the targets fill the buttons from the last one up.
+    bool tapLastTarget() {
+        for (const char* path : {"target2", "target1", "target0"})
+            if (tapShown(path)) return true;
+        return false;
+    }
+
+    /// Opens a command's panel and picks its n-th entry.
+    bool pick(const char* command, const char* entry) {
+        if (!tapShown(command)) return false;
+        game.frame();
+        if (!tapShown(entry)) return false;
+        game.frame();
+        return true;
+    }
+
+    /// Orders attacks on the last target button whenever the controlled hero is free, reading on through the
+    /// tutorials, until `until` holds.
+    bool attackUntil(const std::function<bool()>& until, int limit = 60 * 60 * 4) {
+        for (int frame = 0; frame < limit; ++frame) {
+            if (until()) return true;
+            if (readTutorial()) continue;
+            const CBattleManager* battle = state().battle.get();
+            const CCharacterLogic* hero = combatant(CCharacterManager::GetInstance()->m_nControlIndex);
+            const bool free = battle && battle->phase == GS_PLAY && hero && hero->IsLiving() &&
+                              hero->m_WaitActionList.empty() && hero->m_CurActionList.empty() &&
+                              hero->IsEmptyActionWaitListInUI();
+            if (free && tapShown("cmd0")) {
+                game.frame();
+                game.frame();
+                tapLastTarget();
+                continue;
+            }
+            game.frame();
+        }
+        return until();
+    }
+
+    RunningGame& game;
+};
+
+/// The battle's result figures as the rules of the result give them, worked out here from what the battle shows.
+struct Reward {
+    int experience = 0;
+    std::uint32_t gold = 0;
+    std::uint32_t potions = 0;
+};
+
+int timeRank(std::uint32_t playMs) {
+    return playMs <= 60000 ? 0 : playMs <= 120000 ? 1 : 2;
+}
+int hpLossRank(std::uint32_t percent) {
+    return percent <= 20 ? 0 : percent <= 50 ? 1 : 2;
+}
+int experienceGain(float total, int timeRank, int hpRank) {
+    return static_cast<int>(total + total * (0.2f - 0.1f * static_cast<float>(timeRank)) +
+                            total * (0.2f - 0.1f * static_cast<float>(hpRank)));
+}
+/// The result's drop rolls: a generator of its own, seeded at its first draw from the clock's milliseconds within
+/// the second, then x * 1664525 + 1013904223; an entry drops when (x >> 16) mod 10000 is below its chance x 100.
+struct DropRolls {
+    explicit DropRolls(std::int64_t clockMs) : x(static_cast<std::uint32_t>(clockMs % 1000)) {}
+    bool drops(float chance) {
+        x = x * 1664525u + 1013904223u;
+        return static_cast<float>((x >> 16) % 10000) < chance * 100.0f;
+    }
+    std::uint32_t x;
+};
+
+/// A monster of the plain is walked into with the stick; the battle is fought by taps on the battle screen and on
+/// the monster itself; the result pays what its rules give, and the leader stands in the field with it.
+TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheField) {
+    RunningGame game;
+    struct ForgetBattleScripts {
+        ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
+        ~ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
+    } forget;
+    Hands hands(game);
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    game.tap(400, 240);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+    // The plain, as a new game's party arrives there, with two potions in the bag and the battle tutorials behind it.
+    state().level.name = "plain1";
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    for (int i = 0; i < 30; ++i) game.frame();
+    CTutorialManager::GetInstance()->SetAllDone();
+    BattleRandom::ForgetSeeds();
+    CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 2);
+    CPlayer* leader = state().getLeader();
+    ASSERT_NE(leader, nullptr);
+    const std::int32_t expBefore = leader->GetAbility().exp;
+    const std::uint32_t goldBefore = CInventory::GetInstance()->GetGold();
+    const vector3df start = leader->CMovement::m_position;
+
+    ASSERT_TRUE(hands.walkIntoMonster("goblin_b")) << "state " << int(state().getState());
+    EXPECT_EQ(state().encounter.npc, CBaseObjectIndex::GetInstance()->FindByName("goblin_b"));
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120));
+    CBattleManager& battle = *state().battle;
+    ASSERT_TRUE(game.stepUntil([&] { return battle.phase == GS_PLAY; }, 900));
+    ASSERT_EQ(CCharacterManager::GetInstance()->m_nPlayerNum, 1) << "the new game's leader fights alone";
+    EXPECT_EQ(state().cameras.current, state().cameras.battle.get()) << "the battle frames itself";
+    CCharacterLogic& hero = *combatant(0);
+    CCharacterLogic& goblin = *combatant(1);
+    ASSERT_EQ(goblin.m_Info.m_strName, "goblin");
+    // The goblin is given the HP to stand until the limit break, so that every order is seen to work.
+    goblin.m_Info.m_Stat.hp = goblin.m_Info.m_Stat.maxHP = 400;
+    ASSERT_TRUE(hands.heroIdle(hero));
+    support::keepPicture("touches-1-battle", game.picture());
+
+    // Attack, on the goblin's button.
+    float hp = goblin.m_Info.m_Stat.hp;
+    ASSERT_TRUE(hands.tapShown("cmd0"));
+    game.frame();
+    game.frame();
+    ASSERT_TRUE(hands.tapLastTarget());
+    ASSERT_TRUE(game.stepUntil([&] { return goblin.m_Info.m_Stat.hp < hp; }, 900)) << "the attack struck";
+    ASSERT_TRUE(hands.heroIdle(hero));
+
+    // A skill: Rally, the first of the panel, on the party.
+    const float mp = hero.m_Info.m_Stat.mp;
+    ASSERT_TRUE(hands.pick("cmd1", "pick0"));
+    support::keepPicture("touches-2-skills", game.picture());
+    ASSERT_TRUE(hands.tapLastTarget());
+    ASSERT_TRUE(game.stepUntil([&] { return hero.m_Buffs.HasBuff(14); }, 900)) << "Rally's attack buff";
+    EXPECT_LT(hero.m_Info.m_Stat.mp, mp);
+    ASSERT_TRUE(hands.heroIdle(hero));
+
+    // An item: a potion on the leader.
+    ASSERT_TRUE(hands.pick("cmd2", "pick0"));
+    ASSERT_TRUE(hands.tapLastTarget());
+    ASSERT_TRUE(game.stepUntil([] { return CInventory::GetInstance()->GetItemIDCount(kPotion) == 1; }, 900));
+    ASSERT_TRUE(hands.heroIdle(hero));
+
+    // The limit break, its gauge filled: its button comes last, and its target is a tap on the goblin itself.
+    hero.m_Info.m_nLimitBreak = static_cast<std::int32_t>(hero.m_Info.m_nLimitBreakMax);
+    ASSERT_TRUE(hands.pick("cmd1", "pick2"));
+    // The foe stands low on HP now, so that the limit break ends the battle.
+    goblin.m_Info.m_Stat.hp = std::min(goblin.m_Info.m_Stat.hp, 5.0f);
+    const auto [x, y] = goblin.ScreenPoint(goblin.GetPos() + vector3df(0, 0, 60));
+    game.tap(x, y);
+    ASSERT_TRUE(game.stepUntil([&] { return hero.StateType() == CharState::LimitBreak; }, 900))
+        << "tapped at " << x << "," << y;
+    support::keepPicture("touches-3-limit-break", game.picture());
+
+    // The win; the drops are rolled as the result starts.
+    std::int64_t resultClock = 0;
+    ASSERT_TRUE(game.stepUntil(
+        [&] {
+            resultClock = platform::Clock::milliseconds();
+            return battle.phase == GS_RESULT;
+        },
+        30 * 60 * 20));
+    ASSERT_EQ(battle.battleResult, 0) << "won";
+
+    // What the rules pay: a goblin's 24 experience graded by time and by the HP lost; its 15 gold; its potion at 40 %.
+    const CCharacterLogic& after = *combatant(0);
+    const std::uint32_t lost =
+        static_cast<std::uint32_t>((after.m_Info.m_Stat.maxHP - static_cast<std::uint32_t>(after.m_Info.m_Stat.hp)) *
+                                   100 / after.m_Info.m_Stat.maxHP);
+    const int gain = experienceGain(24, timeRank(battle.playTime), hpLossRank(lost));
+    DropRolls rolls(resultClock);
+    const bool potionDropped = rolls.drops(40);
+    EXPECT_TRUE(rolls.drops(100)) << "gold is certain";
+    EXPECT_EQ(after.m_Info.m_Stat.exp, expBefore + gain);
+    for (int i = 0; i < 30; ++i) game.frame();
+    support::keepPicture("touches-4-result", game.picture());
+
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE_RESULT, "done"));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 600)) << "back in the field";
+    for (int i = 0; i < 30; ++i) game.frame();
+    support::keepPicture("touches-5-field", game.picture());
+    EXPECT_EQ(leader->GetAbility().exp, expBefore + gain);
+    EXPECT_EQ(CInventory::GetInstance()->GetGold(), goldBefore + 15);
+    EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kPotion), 1u + (potionDropped ? 1 : 0));
+    EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("goblin_b"), nullptr) << "the goblin left the plain";
+    EXPECT_TRUE(menus().Get_Joystic()->isShown());
+    // Back where the meeting was, somewhere on the way from the start.
+    EXPECT_LT(leader->CMovement::m_position.getDistanceFrom(start),
+              start.getDistanceFrom(vector3df(2000, 800, 0)) + 300);
+}
+
+/// A new game by touches: a save in town, then a brigand on the plain whose battle is lost; the game over offers to
+/// go on, and yes brings back the town as it was saved, from where the party walks out and wins an encounter.
+TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAfter) {
+    RunningGame game;
+    struct ForgetBattleScripts {
+        ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
+        ~ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
+    } forget;
+    Hands hands(game);
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    game.tap(400, 240);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_new"));
+    ASSERT_TRUE(hands.enterLevel("city1"));
+    bool inScene = false;
+    ASSERT_TRUE(hands.talkThrough([&] {
+        inScene = inScene || state().getState() == GAME_CINEMATIC;
+        return inScene && state().getState() == GAME_FIELD_SCENE;
+    })) << "the opening scene";
+
+    // The town's save point, slot 1.
+    const vector3df point = Hands::positionOf("save_city1");
+    ASSERT_TRUE(hands.walkTo(point + vector3df{0, 170, 0}, 40));
+    hands.face(point);
+    ASSERT_TRUE(hands.pressHand(1)) << "the save point";
+    ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot1"));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(game.stepUntil([] { return state().progress.continueSlot == 1; }, 30));
+    const vector3df savedAt = state().getLeader()->CMovement::GetPos();
+    const std::uint32_t savedGold = CInventory::GetInstance()->GetGold();
+    ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_back"));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
+
+    // Out onto the plain, and up to the brigand, who will not talk.
+    ASSERT_TRUE(hands.walkTo({2000, 0, 0}, 80));
+    ASSERT_TRUE(hands.walkInto("to_plain1"));
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    ASSERT_TRUE(hands.settle());
+    const vector3df brigand = Hands::positionOf("brigand");
+    ASSERT_NE(brigand, vector3df{}) << "the plain's script placed him";
+    ASSERT_TRUE(hands.walkTo(brigand + vector3df{0, -170, 0}, 40));
+    hands.face(brigand);
+    CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 1);  // lost with the game
+    ASSERT_TRUE(hands.pressHand(2)) << "the brigand";
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300));
+    EXPECT_TRUE(state().encounter.scripted);
+    EXPECT_EQ(state().encounter.scriptedName, "brigand");
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    ASSERT_TRUE(game.stepUntil([&] { return tutorials.IsActive() || state().battle->phase == GS_PLAY; }, 900));
+    const int tutorial = tutorials.GetCurrent();
+    EXPECT_EQ(tutorial, 1) << "the game's first battle explains itself";
+    for (int i = 0; i < 60; ++i) game.frame();  // past the curtain of the battle's start
+    support::keepPicture("touches-6-brigand", game.picture());
+
+    // The party fights on and falls.
+    ASSERT_TRUE(hands.attackUntil([] { return state().getState() == GAME_OVER; }));
+    EXPECT_EQ(state().battle->battleResult, 1) << "lost";
+    EXPECT_FALSE(state().encounter.scripted);
+    EXPECT_TRUE(state().encounter.scriptedEnemies.empty());
+    EXPECT_FALSE(tutorials.IsActive());
+    if (tutorial != 0) {
+        EXPECT_TRUE(tutorials.IsDone(tutorial)) << "the fall ends the tutorial for good";
+    }
+    for (int i = 0; i < 40; ++i) game.frame();
+    support::keepPicture("touches-7-defeat", game.picture());
+
+    // The question to go on comes after two seconds; yes brings back the save.
+    ASSERT_TRUE(game.stepUntil([] { return state().gameOver.step == flow::GameOver::Step::Asking; }, 200));
+    for (int i = 0; i < 5; ++i) game.frame();
+    support::keepPicture("touches-8-continue", game.picture());
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(hands.enterLevel("city1")) << "state " << int(state().getState());
+    ASSERT_TRUE(hands.settle());
+    for (int i = 0; i < 30; ++i) game.frame();
+    support::keepPicture("touches-9-continued", game.picture());
+    const CPlayer* leader = state().getLeader();
+    ASSERT_NE(leader, nullptr);
+    EXPECT_NEAR(leader->CMovement::GetPos().x, savedAt.x, 1);
+    EXPECT_NEAR(leader->CMovement::GetPos().y, savedAt.y, 1);
+    EXPECT_EQ(CInventory::GetInstance()->GetGold(), savedGold);
+    EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kPotion), 0u) << "the bag is the save's";
+    ASSERT_NE(leader->GetMeshNode(), nullptr);
+    EXPECT_TRUE(leader->GetMeshNode()->isVisible()) << "the leader stands in the town again";
+    EXPECT_TRUE(menus().Get_Joystic()->isShown());
+    EXPECT_FALSE(menus().isEnabled(MENU_BATTLE));
+
+    // Out again, and a goblin of the plain is met and beaten.
+    const std::int32_t exp = leader->GetAbility().exp;
+    ASSERT_TRUE(hands.walkTo({2000, 0, 0}, 80));
+    ASSERT_TRUE(hands.walkInto("to_plain1"));
+    ASSERT_TRUE(hands.enterLevel("plain1"));
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(hands.walkIntoMonster("goblin_b"));
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300));
+    EXPECT_FALSE(state().encounter.scripted);
+    ASSERT_TRUE(hands.attackUntil([] { return state().battle->phase == GS_RESULT; }));
+    EXPECT_EQ(state().battle->battleResult, 0) << "won";
+    for (int i = 0; i < 30; ++i) game.frame();
+    ASSERT_TRUE(hands.tap(MENU_BATTLE_RESULT, "done", 300));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 600));
+    EXPECT_GT(state().getLeader()->GetAbility().exp, exp);
+    EXPECT_EQ(CInventory::GetInstance()->GetGold(), savedGold + 15) << "a goblin's certain 15 gold";
+    EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("goblin_b"), nullptr);
+}
+
+}  // namespace
