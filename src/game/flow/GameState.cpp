@@ -61,7 +61,10 @@ void GameState::FreeInstance() {
 }
 
 GameState::GameState() : app(Application::m_Instance), party(flow::own(new CPartySystem())) {
-    // The battle places its own camera; it is the game's for as long as the game runs.
+    // The four cameras are the game's for as long as it runs; which one is current follows the processing mode.
+    cameras.plain = flow::own(new CCustomCamera());
+    cameras.follow = flow::own(new CBoundCamera());
+    cameras.cinematic = flow::own(new CCinematicCamera());
     cameras.battle = flow::own(new CBattleCamera());
 }
 

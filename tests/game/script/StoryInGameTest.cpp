@@ -2,6 +2,7 @@
 // script host, and a new game plays its opening.
 
 #include "game/app/MenuEvent.h"
+#include "game/camera/CCinematicCamera.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
@@ -79,6 +80,8 @@ TEST(StoryInTheGame, ANewGameArrivesInTownForTheOpeningAndTheErrandThenTheRoadLe
 
     // The arrival started the opening cut scene and finished the first quest.
     EXPECT_EQ(game.state(), GAME_CINEMATIC);
+    const CCustomCamera* cinematic = state().cameras.cinematic.get();
+    EXPECT_EQ(state().cameras.current, cinematic) << "a cut scene is seen by the cinematic camera";
     EXPECT_TRUE(CQuestProc::GetInstance()->IsDone(100));
     EXPECT_TRUE(CQuestProc::GetInstance()->IsCurrent(110));
     EXPECT_EQ(nextLine(game), "Elder Maro: So my letter found you. Come and stand by the well where I can see you.");
