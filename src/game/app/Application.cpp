@@ -5,12 +5,14 @@
 #include "game/app/M_State.h"
 #include "game/app/MenuEvent.h"
 #include "game/battle/CBattleManager.h"
+#include "game/camera/CCustomCamera.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_InGameMenu.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/collada/CColladaFactory.h"
@@ -292,7 +294,77 @@ CCharacter* Application::getFieldCharacter() const {
     return game ? game->getLeader() : nullptr;
 }
 
-void Application::UpdateInput() {}
+namespace {
+
+using kelvor::core::vector3df;
+
+/// Below this, the ground under the leader is a slope, where it goes slower.
+constexpr float kFlatGround = 0.7f;
+constexpr float kFieldFlatPush = 2;
+constexpr float kFieldSlopePush = 1.5f;
+constexpr float kRaceSlopeShare = 0.7f;
+/// The tilt's weight against the camera's front in the race's steering.
+constexpr float kRaceTiltWeight = 0.1f;
+
+vector3df flat(vector3df v) {
+    v.z = 0;
+    return v.normalize();
+}
+
+bool onFlatGround(const CPlayer& leader) {
+    return leader.m_contactNormal.z > kFlatGround;
+}
+
+/// The field's direction flags, in the current camera's terms; forward wins over back and left over right.
+void walkByKeys(GameState& game, CPlayer& leader) {
+    const flow::DirectionKeys& keys = game.input.keys;
+    const CCustomCamera* camera = game.cameras.current;
+    if (!camera || !(keys.forward || keys.back || keys.left || keys.right)) return;
+    const vector3df front = flat(camera->GetFrontVec());
+    const vector3df right = flat(camera->GetRightVec());
+    vector3df way;
+    if (keys.forward)
+        way += front;
+    else if (keys.back)
+        way -= front;
+    if (keys.left)
+        way -= right;
+    else if (keys.right)
+        way += right;
+    way.normalize();
+    leader.SetPosAdd(way * (onFlatGround(leader) ? kFieldFlatPush : kFieldSlopePush));
+}
+
+/// The mount runs ahead at the race's speed and the phone's tilt turns it.
+void rideByTilt(GameState& game, CPlayer& leader, std::uint32_t frameTime) {
+    const CCustomCamera* camera = game.cameras.current;
+    if (!camera) return;
+    game.race.tilt = mAccelerometerY;
+    const float speed = game.race.speed;
+    vector3df way = flat(camera->GetFrontVec()) * (static_cast<float>(frameTime) / 1000.0f * speed) +
+                    flat(camera->GetRightVec()) * (game.race.tilt * kRaceTiltWeight);
+    way.normalize();
+    way *= onFlatGround(leader) ? speed : speed * kRaceSlopeShare;
+    leader.SetSpeed(speed, speed);
+    leader.SetPosAdd(way);
+}
+
+}  // namespace
+
+void Application::UpdateInput() {
+    GameState* game = runningGame(m_state);
+    CPlayer* leader = game ? game->getLeader() : nullptr;
+    if (!leader) return;
+    switch (game->getState()) {
+    case GAME_FIELD_SCENE: walkByKeys(*game, *leader); break;
+    case GAME_RACE: {
+        const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+        if (races.race.curState == RACE_RACING && !races.IsPaused()) rideByTilt(*game, *leader, getFrameTime());
+        break;
+    }
+    default: break;
+    }
+}
 
 void Application::PauseGame() {
     if (!m_state) return;

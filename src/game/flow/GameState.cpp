@@ -169,6 +169,7 @@ void runLevelServices(GameState& game) {
             game.UpdatePhysics(dt);
             CEffectManager::GetInstance()->Update(static_cast<int>(dt));
         }
+        app.UpdateInput();
         if (state != GAME_BATTLE) game.UpdateCamera(dt);
         if (game.worldMap) game.worldMap->UpdateWorld(static_cast<int>(dt));
         game.UpdateNaviArrow(frame);
