@@ -158,17 +158,32 @@ bool buildTransition(const Context& context) {
     return writeMovie(context, "transition", size, tags, script);
 }
 
+/// How long a map's title stays: two seconds and a half at the movies' thirty frames a second.
+constexpr int kMapTitleFrames = 75;
+
 bool buildMapTitle(const Context& context) {
     bool ok = true;
     for (const Size& size : kSizes) {
+        // The banner with its title, shown for a while after each title and then closed by the movie itself.
         Tags tags = {
-            rectangle(1, 420, 60, kPanel), swf::defineSprite(2, {swf::place({.id = 1}), swf::showFrame()}),
+            labelFont(), rectangle(1, 420, 60, kPanel), label(3, 400, 40, "text", kLight, 26),
+            swf::defineSprite(
+                2, {swf::place({.id = 1}), swf::place({.depth = 2, .id = 3, .matrix = Matrix::atPixel(10, 12)}),
+                    swf::showFrame()}),
             swf::place({.depth = 1, .id = 2, .name = "banner", .matrix = Matrix::atPixel(size.width / 2 - 210, 30)})};
         const std::string script =
-            "function setMaptitle(text) { _root.title = text; }\n"
+            "var showing = 0;\n"
+            "function show(text) { banner.text = text; banner._visible = true; showing = " +
+            std::to_string(kMapTitleFrames) +
+            "; }\n"
+            "function setMaptitle(text) { show(text); }\n"
             "function setOldEffect(on) { _root.oldFilm = on; }\n"
-            "function setChapterTitle(text) { _root.title = text; }\n"
-            "_root.onEnterFrame = function() {};\n";
+            "function setChapterTitle(text) { show(text); }\n"
+            "_root.onEnterFrame = function() {\n"
+            "    if (showing <= 0) return;\n"
+            "    showing--;\n"
+            "    if (showing == 0) { banner._visible = false; fscommand(\"100\", \"\"); }\n"
+            "};\n";
         ok = writeMovie(context, "mapTitle", size, tags, script) && ok;
     }
     return ok;

@@ -224,8 +224,9 @@ void GameState::Finalize() {
     // The post effects hold the driver's resources, which go before the game state does.
     environment.postEffect = nullptr;
     environment.postEffects.clear();
-    // A race's flags and check points hold models of the engine, which goes before the race manager does.
-    CZedireRaceManager::GetInstance()->ReleaseObjects();
+    // A race's flags and check points hold models of the engine, which goes before the race manager does. Its
+    // courses go too: the next start runs the start-up scripts again, which would add every reward a second time.
+    CZedireRaceManager::GetInstance()->Reset();
     // The battle's combatants leave the physical world before it goes.
     if (battle) battle->UnInit();
     battle.reset();

@@ -72,6 +72,13 @@ public:
         return talkThrough([] { return questionShown(); });
     }
 
+    /// The trophy that the first ride wins is announced by a popup, which the player closes.
+    bool closeTrophyNotice() {
+        IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
+        const qbswf::character* notice = hud ? hud->Find("info") : nullptr;
+        return notice && notice->get_visible() && game.tapCharacter(MENU_GET_ITEM, "info.btn_ok");
+    }
+
     static bool questionShown() {
         IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
         const qbswf::character* popup = hud ? hud->Find("yesNo") : nullptr;
@@ -161,8 +168,9 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     EXPECT_EQ(state().getLeader()->GetName(), "vuvodud");
     EXPECT_EQ(races().race.timeLimit, kLimit);
     ASSERT_TRUE(player.readTutorial());
+    ASSERT_TRUE(game.stepUntil([&] { return player.closeTrophyNotice(); }, 300)) << "mounting wins the rider's trophy";
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_START; }, 300));
-    for (int i = 0; i < 20; ++i) game.frame();
+    for (int i = 0; i < 40; ++i) game.frame();
     support::keepPicture("race-touches-2-countdown", game.picture());
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RACING; }, 300)) << "the countdown ends it";
     for (int frame = 0; frame < kLimit / kLongFrame.count() + 60 && races().race.curState == RACE_RACING; ++frame)
