@@ -95,9 +95,9 @@ protected:
 TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
     const SZedireRaceInfo* course = races().FindCourse("plain1");
     ASSERT_NE(course, nullptr) << "the plain's markers and the race script made the course";
-    EXPECT_EQ(course->flagCount, 3);
-    EXPECT_EQ(course->flagPositions.size(), 3u);
-    EXPECT_EQ(course->limitByDifficulty.at(1), 90000);
+    EXPECT_EQ(course->flagCount, 7);
+    EXPECT_EQ(course->flagPositions.size(), 7u);
+    EXPECT_EQ(course->limitByDifficulty.at(1), 15000);
     // A short course limit, so that the time runs out quickly.
     CScriptManager::GetInstance()->CallString("VQ.AddLimitTime('plain1', 3, 4000, 1, 21001)", "test", false);
     const std::uint32_t before = potions();
@@ -143,7 +143,7 @@ TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
     EXPECT_GT(state().race.speed, races().initialSpeed) << "the boost button";
     support::keepPicture("race_hud", game.picture());
     ride();
-    EXPECT_EQ(races().race.flagsTaken, 3);
+    EXPECT_EQ(races().race.flagsTaken, 7);
     ASSERT_GE(races().race.curState, RACE_FINISH);
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 400));
     game.frame();

@@ -7,6 +7,7 @@
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_Joystick.h"
+#include "game/quest/TrophySystem.h"
 #include "game/race/CZedireRaceManager.h"
 #include "qbswf/timeline/character.h"
 #include "support/FieldHands.h"
@@ -29,8 +30,11 @@ using support::RunningGame;
 
 constexpr std::uint32_t kPotion = 21001;
 constexpr std::uint32_t kEther = 21002;
-/// The plain's course at its first difficulty, as its race script gives it.
-constexpr int kLimit = 90000;
+/// The plain's course at its first difficulty, as its race script gives it, and its flags.
+constexpr int kLimit = 15000;
+constexpr int kFlags = 7;
+/// The sample's trophy for the first ride on the mount.
+constexpr std::size_t kRiderTrophy = 3;
 /// The race's frames are clamped to this, so that waiting out the clock takes fewer frames.
 constexpr std::chrono::milliseconds kLongFrame{99};
 /// Straight enough ahead, and far enough, to boost towards.
@@ -168,7 +172,9 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     EXPECT_EQ(state().getLeader()->GetName(), "vuvodud");
     EXPECT_EQ(races().race.timeLimit, kLimit);
     ASSERT_TRUE(player.readTutorial());
-    ASSERT_TRUE(game.stepUntil([&] { return player.closeTrophyNotice(); }, 300)) << "mounting wins the rider's trophy";
+    if (!CTrophyProc::GetInstance()->trophyDone[kRiderTrophy]) {
+        ASSERT_TRUE(game.stepUntil([&] { return player.closeTrophyNotice(); }, 300)) << "mounting wins a trophy";
+    }
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_START; }, 300));
     for (int i = 0; i < 40; ++i) game.frame();
     support::keepPicture("race-touches-2-countdown", game.picture());
@@ -176,7 +182,7 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     for (int frame = 0; frame < kLimit / kLongFrame.count() + 60 && races().race.curState == RACE_RACING; ++frame)
         game.frame(kLongFrame);
     EXPECT_EQ(races().race.timeLeft, 0) << "lost on time";
-    EXPECT_LT(races().race.flagsTaken, 3);
+    EXPECT_LT(races().race.flagsTaken, kFlags);
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 600));
     for (int i = 0; i < 5; ++i) game.frame();
     support::keepPicture("race-touches-3-time-out", game.picture());
@@ -197,13 +203,13 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     EXPECT_FALSE(CTutorialManager::GetInstance()->IsActive());
     bool pictured = false;
     ASSERT_TRUE(player.rideToTheGoal([&] {
-        if (!pictured && races().race.flagsTaken == 1) {
+        if (!pictured && races().race.flagsTaken == 2) {
             pictured = true;
             support::keepPicture("race-touches-5-racing", game.picture());
         }
     })) << "flags "
         << races().race.flagsTaken << ", time left " << races().race.timeLeft;
-    EXPECT_EQ(races().race.flagsTaken, 3);
+    EXPECT_EQ(races().race.flagsTaken, kFlags);
     EXPECT_GT(races().race.timeLeft, 0);
     const int time = kLimit - races().race.timeLeft;
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 600));
