@@ -11,7 +11,9 @@
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_Race.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
@@ -178,10 +180,13 @@ void Application::handlePendingKey() {
         menukey = 0;
         return;
     }
-    if (backkey.exchange(0)) {
+    // A key is cleared after its handling, which tells a pause that it comes from a key and not from the system.
+    if (backkey) {
         BackKeyUpdate();
-    } else if (menukey.exchange(0)) {
+        backkey = 0;
+    } else if (menukey) {
         MenuKeyUpdate();
+        menukey = 0;
     }
 }
 
@@ -371,13 +376,31 @@ void Application::PauseGame() {
     const bool fromSystem = !backkey && !menukey;
     KiruSoundManager* sounds = KiruSoundManager::s_instance;
     if (fromSystem && sounds && !inpause) kiru::KiruEngine::GetKiruEngine().SuspendEngine();
-    // The field, the battle and the race pause their own way as their screens arrive; elsewhere the sounds pause.
-    if (sounds) {
+    // A race pauses into the in-game menu and swaps its own music; the field and the battle pause their own way as
+    // their screens arrive; elsewhere the sounds pause.
+    if (m_state->getState() == GAME_RACE) {
+        pauseRace();
+    } else if (sounds) {
         sounds->PauseAllSounds();
         if (!inpause && !fromSystem) kiru::KiruEngine::GetKiruEngine().SuspendEngine();
     }
     if (fromSystem) m_state->SetPauseBySystem(true);
     inpause = true;
+}
+
+void Application::pauseRace() {
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    if (races.race.curState != RACE_RACING || races.IsPaused()) return;
+    UI_Race* hud = m_menuManager ? m_menuManager->getRace() : nullptr;
+    // The screen's own pause call resumes the race, so the race is paused after it.
+    if (hud) hud->setPause(true);
+    races.SetPause(true);
+    if (m_menuManager) {
+        if (UI_GetItem* field = m_menuManager->Get_GetItem()) field->setState(UI_GetItem::NoButton);
+        m_menuManager->setUIProcessEnable(MENU_GET_ITEM, false);
+    }
+    if (hud) hud->hideAll();
+    loadfromSwf = InGameMenuRequest::Race;
 }
 
 void Application::ResumeGame() {

@@ -3,6 +3,8 @@
 #include "game/app/M_State.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_Cheat.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Inven.h"
 #include "game/menus/UI_LeaderChange.h"
 #include "game/menus/UI_MainMenu.h"
@@ -13,6 +15,7 @@
 #include "game/menus/UI_Tutorial.h"
 #include "game/menus/UI_Vender.h"
 #include "game/menus/UI_WorldMap.h"
+#include "game/race/CZedireRaceManager.h"
 
 // BACK and MENU, one of them a frame, first match wins. The screens of the field, the battle and the race answer
 // them as each of those screens arrives.
@@ -104,6 +107,16 @@ void Application::BackKeyUpdate() {
         send(options, "1");
         return;
     }
+    if (state == GAME_RACE) {
+        // The race pauses into the in-game menu; there BACK asks whether to quit to the title.
+        UI_InGameMenu* pauseMenu = menus->Get_InGameMenu();
+        if (!CZedireRaceManager::GetInstance()->IsPaused()) {
+            PauseGame();
+        } else if (pauseMenu && pauseMenu->isOpen() && !skipTutorialPrompt(*menus)) {
+            send(pauseMenu, "20");
+        }
+        return;
+    }
     if (state == GAME_MAIN_MENU) {
         UI_MainMenu* title = menus->Get_MainMenu();
         if (!title) return;
@@ -116,5 +129,17 @@ void Application::BackKeyUpdate() {
     }
 }
 
-// MENU acts only in the field, the battle and the race, whose screens are still to come.
-void Application::MenuKeyUpdate() {}
+// MENU acts only in the field, the battle and the race; the field's and the battle's screens are still to come.
+void Application::MenuKeyUpdate() {
+    MenuMgr* menus = m_menuManager.get();
+    if (!m_state || !menus || m_state->getState() != GAME_RACE) return;
+    // An open question of the field's screen keeps the key.
+    if (UI_GetItem* field = menus->Get_GetItem(); field && (field->hasYesNoCallback() || field->hasSingleCallback()))
+        return;
+    UI_InGameMenu* pauseMenu = menus->Get_InGameMenu();
+    if (!CZedireRaceManager::GetInstance()->IsPaused()) {
+        PauseGame();
+    } else if (pauseMenu && pauseMenu->isOpen()) {
+        send(pauseMenu, "3");
+    }
+}

@@ -6,6 +6,7 @@
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Joystick.h"
 #include "game/quest/TrophySystem.h"
 #include "game/race/CZedireRaceManager.h"
@@ -126,6 +127,27 @@ public:
         return races().race.curState > RACE_RACING;
     }
 
+    /// A key of the phone pauses the race into the in-game menu, where its clock stands; MENU goes back to it.
+    void pauseByKeyAndGoOn(HostKey key) {
+        const int left = races().race.timeLeft;
+        appKeyReleased(static_cast<int>(key));
+        for (int i = 0; i < 3; ++i) game.frame();
+        EXPECT_TRUE(races().IsPaused());
+        UI_InGameMenu* pauseMenu = menus().Get_InGameMenu();
+        ASSERT_NE(pauseMenu, nullptr);
+        EXPECT_TRUE(pauseMenu->isOpen());
+        EXPECT_EQ(pauseMenu->getMode(), UI_InGameMenu::FromRace);
+        for (int i = 0; i < 30; ++i) game.frame();
+        EXPECT_EQ(races().race.timeLeft, left) << "the clock stands while paused";
+        support::keepPicture("race-touches-paused", game.picture());
+        appKeyReleased(static_cast<int>(HostKey::Menu));
+        for (int i = 0; i < 3; ++i) game.frame();
+        EXPECT_FALSE(races().IsPaused());
+        EXPECT_FALSE(pauseMenu->isOpen());
+        game.frame();
+        EXPECT_LT(races().race.timeLeft, left) << "and runs again";
+    }
+
     /// The result table's leave button, and the field afterwards.
     bool leave() {
         if (!game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 600)) return false;
@@ -206,6 +228,7 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
         if (!pictured && races().race.flagsTaken == 2) {
             pictured = true;
             support::keepPicture("race-touches-5-racing", game.picture());
+            player.pauseByKeyAndGoOn(HostKey::Menu);
         }
     })) << "flags "
         << races().race.flagsTaken << ", time left " << races().race.timeLeft;
@@ -226,7 +249,13 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     ASSERT_TRUE(player.askForARace());
     ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "yesNo.btn_yes"));
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RACING; }, 400));
-    ASSERT_TRUE(player.rideToTheGoal([] {}));
+    bool paused = false;
+    ASSERT_TRUE(player.rideToTheGoal([&] {
+        if (!paused && races().race.flagsTaken == 4) {
+            paused = true;
+            player.pauseByKeyAndGoOn(HostKey::Back);
+        }
+    }));
     ASSERT_TRUE(player.leave());
     EXPECT_EQ(count(kPotion), potions + 1);
     EXPECT_EQ(count(kEther), ethers + 1);
