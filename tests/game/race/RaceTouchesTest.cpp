@@ -129,9 +129,12 @@ public:
 
     /// A key of the phone pauses the race into the in-game menu, where its clock stands; MENU goes back to it.
     void pauseByKeyAndGoOn(HostKey key) {
+        pauseAndGoOn([&] { appKeyReleased(static_cast<int>(key)); });
+    }
+    void pauseAndGoOn(const std::function<void()>& pause) {
         const int left = races().race.timeLeft;
-        appKeyReleased(static_cast<int>(key));
-        for (int i = 0; i < 3; ++i) game.frame();
+        pause();
+        for (int i = 0; i < 5; ++i) game.frame();
         EXPECT_TRUE(races().IsPaused());
         UI_InGameMenu* pauseMenu = menus().Get_InGameMenu();
         ASSERT_NE(pauseMenu, nullptr);
@@ -201,6 +204,12 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     for (int i = 0; i < 40; ++i) game.frame();
     support::keepPicture("race-touches-2-countdown", game.picture());
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RACING; }, 300)) << "the countdown ends it";
+    // The phone's own pause, as when the player leaves the game for a while, pauses the race as well.
+    for (int i = 0; i < 30; ++i) game.frame();
+    player.pauseAndGoOn([] {
+        appPause();
+        appResume();
+    });
     for (int frame = 0; frame < kLimit / kLongFrame.count() + 60 && races().race.curState == RACE_RACING; ++frame)
         game.frame(kLongFrame);
     EXPECT_EQ(races().race.timeLeft, 0) << "lost on time";
