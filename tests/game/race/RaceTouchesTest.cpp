@@ -229,6 +229,7 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
 
     // The second: every flag and the goal in time, steered by the arrow. No tutorial any more; the first win pays.
     ASSERT_TRUE(player.askForARace());
+    const vector3df secondTalk = state().getLeader()->CMovement::GetPos();
     ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "yesNo.btn_yes"));
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RACING; }, 400));
     EXPECT_FALSE(CTutorialManager::GetInstance()->IsActive());
@@ -252,7 +253,7 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     EXPECT_EQ(count(kEther), ethers + 1);
     EXPECT_EQ(state().progress.counters.racesWon, 1u);
     EXPECT_EQ(state().progress.raceBestTimes["plain1"], time);
-    EXPECT_LT(state().getLeader()->CMovement::GetPos().getDistanceFrom(stoodAt), 200);
+    EXPECT_LT(state().getLeader()->CMovement::GetPos().getDistanceFrom(secondTalk), 1);
 
     // The third, won again: it counts, and pays nothing more.
     ASSERT_TRUE(player.askForARace());
