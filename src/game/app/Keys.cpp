@@ -10,6 +10,7 @@
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_MiniMap.h"
 #include "game/menus/UI_Option.h"
+#include "game/menus/UI_SaveLoad.h"
 #include "game/menus/UI_Shard.h"
 #include "game/menus/UI_SubQuest.h"
 #include "game/menus/UI_Tutorial.h"
@@ -90,6 +91,23 @@ bool leavePartyScreen(MenuMgr& menus) {
     return false;
 }
 
+/// MENU waits while a question of the field's screen or one of the party's screens is open.
+bool menuKeyWaits(MenuMgr& menus) {
+    const UI_GetItem* field = menus.Get_GetItem();
+    const UI_Vender* shop = menus.Get_Vender();
+    const UI_LeaderChange* order = menus.Get_LeaderChange();
+    const UI_SaveLoad* slots = menus.getSaveLoad();
+    const UI_SubQuest* quests = menus.getSubQuest();
+    const UI_MiniMap* map = menus.getMiniMap();
+    const UI_Shard* shards = menus.Get_Shard();
+    UI_Inven* inven = menus.Get_Inven();
+    const UI_Option* options = menus.getOption();
+    return (field && (field->hasYesNoCallback() || field->hasSingleCallback())) || (shop && shop->isItemUseOpen()) ||
+           (order && order->isOpen()) || (slots && slots->isOpen()) || (quests && quests->isOpen()) ||
+           (map && map->isOpen()) || (shards && shards->isOpen()) || (inven && inven->checkVisible()) ||
+           (options && options->isOpen());
+}
+
 }  // namespace
 
 void Application::BackKeyUpdate() {
@@ -132,10 +150,7 @@ void Application::BackKeyUpdate() {
 // MENU acts only in the field, the battle and the race; the field's and the battle's screens are still to come.
 void Application::MenuKeyUpdate() {
     MenuMgr* menus = m_menuManager.get();
-    if (!m_state || !menus || m_state->getState() != GAME_RACE) return;
-    // An open question of the field's screen keeps the key.
-    if (UI_GetItem* field = menus->Get_GetItem(); field && (field->hasYesNoCallback() || field->hasSingleCallback()))
-        return;
+    if (!m_state || !menus || m_state->getState() != GAME_RACE || menuKeyWaits(*menus)) return;
     UI_InGameMenu* pauseMenu = menus->Get_InGameMenu();
     if (!CZedireRaceManager::GetInstance()->IsPaused()) {
         PauseGame();
