@@ -80,23 +80,46 @@ bool buildBattleHud(const Context& context) {
                                    .matrix = Matrix::atPixel(size.width / 2 - 125, 80)}));
         const std::string movieScale = std::to_string(size.width / 480.0) + ", " + std::to_string(size.height / 320.0);
         script +=
-            quietFunctions(
-                {"setLanguage",         "setWindButton", "setAiTypeStr",          "setCharLimitBreakGauge",
-                 "showCritical",        "showDodge",     "setParalizeUI",         "removeSilenceUI",
-                 "setSenseUI",          "removeSenseUI", "setDetailSenseUI",      "setSkillNamePopupCutScean",
-                 "initFlashEfFromCpp",  "setPauseAni",   "setRunAwayVisible",     "setFullPartyControlMode",
-                 "setCurrentCharIndex", "SetAction",     "completeSetItemButton", "completeSetSkillButton",
-                 "setSkillEnd",         "setItemEnd"}) +
+            quietFunctions({"setLanguage",
+                            "setWindButton",
+                            "setAiTypeStr",
+                            "setPauseAni",
+                            "showCritical",
+                            "showDodge",
+                            "setParalizeUI",
+                            "removeSilenceUI",
+                            "setSenseUI",
+                            "removeSenseUI",
+                            "setDetailSenseUI",
+                            "setSkillNamePopupCutScean",
+                            "initFlashEfFromCpp",
+                            "setRunAwayVisible",
+                            "setFullPartyControlMode",
+                            "setCurrentCharIndex",
+                            "SetAction",
+                            "completeSetItemButton",
+                            "completeSetSkillButton",
+                            "setSkillEnd",
+                            "setItemEnd"}) +
             "var scaleX = " + movieScale.substr(0, movieScale.find(',')) + ";\n" +
             "var scaleY = " + movieScale.substr(movieScale.find(',') + 2) +
             ";\n"
             "var hp = [0, 0, 0]; var hpMax = [0, 0, 0]; var mp = [0, 0, 0]; var mpMax = [0, 0, 0];\n"
             "var names = [\"\", \"\", \"\"]; var pickIds = []; var pickTargets = []; var pickCommand = \"5\";\n"
-            "var hasLimitBreak = 0; var popAge = [0, 0, 0, 0, 0, 0];\n"
-            "function showPanel(i) { _root[\"hero\" + i].text = names[i] == \"\" ? \"\" : names[i] + \"  HP \" + hp[i]"
-            " + \"/\" + hpMax[i] + \"  MP \" + mp[i] + \"/\" + mpMax[i]; }\n"
-            "function setStr(attack, skill, item, run) { cmd0.caption = \"Attack\"; cmd1.caption = \"Skill\";"
-            " cmd2.caption = \"Item\"; cmd3.caption = \"Run\"; }\n"
+            "var hasLimitBreak = 0; var popAge = [0, 0, 0, 0, 0, 0]; var limit = [0, 0, 0];\n"
+            "var hpLabel = \"HP\"; var mpLabel = \"MP\"; var limitLabel = \"Limit\";\n"
+            "function showPanel(i) { _root[\"hero\" + i].text = names[i] == \"\" ? \"\" : names[i] + \"  \" + hpLabel"
+            " + \" \" + hp[i] + \"/\" + hpMax[i] + \"  \" + mpLabel + \" \" + mp[i] + \"/\" + mpMax[i] + \"  \""
+            " + limitLabel + \" \" + limit[i] + \"%\"; }\n"
+            // The labels come from the game's text table, in the player's language.
+            "function label(text, otherwise) { return text == undefined || text == \"\" ? otherwise : text; }\n"
+            "function setStr(attack, skill, item, run, tactics, change, hpText, mpText, limitText) {"
+            " cmd0.caption = label(attack, \"Attack\"); cmd1.caption = label(skill, \"Skill\");"
+            " cmd2.caption = label(item, \"Item\"); cmd3.caption = label(run, \"Run\");"
+            " hpLabel = label(hpText, hpLabel); mpLabel = label(mpText, mpLabel); limitLabel = label(limitText, "
+            "limitLabel);"
+            " for (var i = 0; i < 3; i++) showPanel(i); }\n"
+            "function setCharLimitBreakGauge(i, v) { limit[i] = Math.floor(v); showPanel(i); }\n"
             "function initSWF(party) { hidePicks(); hideTargets(); action.text = \"\"; }\n"
             "function visibleCharUI(shown, i, name) { names[i] = shown ? name : \"\"; showPanel(i); }\n"
             "function setCharHp(i, v, m) { hp[i] = v; hpMax[i] = m; showPanel(i); }\n"
