@@ -52,6 +52,8 @@ void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_
                                        int timeRank, int hpLossRank, const std::vector<SDropItem>& drops,
                                        const std::vector<const CCharacterInfo*>& monsters) {
     if (GameState* state = GameState::GetInstanceIfAny()) state->Set3DRenderEnable(false);
+    // The movie is loaded first, so that the language and the labels reach it even on the first result.
+    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_BATTLE_RESULT, true);
     const qbswf::as_value language[] = {GameOption::GetInstance()->getLanguage()};
     InvokeASCallback(kRoot, "setLanguage", language, 1);
 
@@ -63,7 +65,6 @@ void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_
         enemyNames[i] = monsters[i]->m_strDisplayName;
     }
     setStr();
-    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_BATTLE_RESULT, true);
 
     std::array<int, kShownDrops> items{-1, -1, -1, -1};
     for (std::size_t i = 0; i < drops.size() && i < kShownDrops; ++i) items[i] = drops[i].nItemID;

@@ -1,6 +1,9 @@
 #include "game/app/Application.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_BattleResult.h"
+#include "game/menus/UI_ChapterResult.h"
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
@@ -207,6 +210,34 @@ TEST_F(SampleFieldScreens, TheInGameMenuListsThePartyAndTheSaveListShowsTheSlots
     menus().getCharTab()->init();
     shoot("char_tab");
     EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
+}
+
+TEST_F(SampleFieldScreens, TheResultsAndTheChapterSpeakThePlayersLanguage) {
+    menus().SetLocalization(1, false);
+    // The text field inside a line of the movie.
+    const auto shown = [](IMenuBase& screen, const char* path) {
+        for (qbswf::character* part : screen.FindCharacters(screen.Find(path), nullptr, 0))
+            if (const char* text = screen.GetText(part)) return std::string(text);
+        return std::string("(no field)");
+    };
+    UI_ChapterResult& chapter = *menus().getChapterResult();
+    chapter.init(2);
+    shoot("chapter_result_fr");
+    EXPECT_EQ(shown(chapter, "line0"), "Chapitre 2");
+    EXPECT_EQ(shown(chapter, "line1"), "La plaine");
+    close(MENU_CHAPTER_RESULT);
+
+    // The battle's names follow the language too.
+    const CCharacterInfo& goblin = CCharacterManager::GetInstance()->m_mapCharacterInfo.at("goblin");
+    UI_BattleResult& result = *menus().GetBattleResult();
+    result.ShowResultVector({{"Vuvodud", 0, 100, 0, 31}}, 115, 50000, 0, 1, {SDropItem{21001, 1}}, {&goblin});
+    shoot("battle_result_fr");
+    EXPECT_EQ(shown(result, "line0"), "Victoire");
+    EXPECT_EQ(shown(result, "line4"), "Or 115   Temps 0   D\xc3\xa9g\xc3\xa2ts 1");
+    EXPECT_EQ(shown(result, "line6"), "Vaincus: Gobelin");
+    EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
+    menus().SetLocalization(0, false);
+    EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo.at("goblin").m_strDisplayName, "Goblin");
 }
 
 }  // namespace
