@@ -133,12 +133,15 @@ TEST_F(Screens, ASyntheticCursorPressesOnTheTitleOnly) {
 }
 
 TEST_F(Screens, TheAboutPageShowsThisBuildsVersion) {
+    // Longer than the page's text ever was, so that nothing may be cut.
+    const std::string longText(6000, 'x');
     const struct {
         const char* first;
         const char* shown;
     } cases[] = {{"Sollerand V1.0.0 (V1.0.0)", "Sollerand V1.0.8 (V1.0.0)"},
                  {"Sollerand", "Sollerand"},
-                 {"::Sollerand:: V1.0.0", "<font color='#00ffff'>Sollerand</font> V1.0.8"}};
+                 {"::Sollerand:: V1.0.0", "<font color='#00ffff'>Sollerand</font> V1.0.8"},
+                 {longText.c_str(), longText.c_str()}};
     for (const auto& [first, shown] : cases) {
         support::TempDataFolder data;
         tables::TableData table;
