@@ -1,6 +1,7 @@
 #include "game/app/Application.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/menus/CTextManager.h"
+#include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_BattleResult.h"
 #include "game/menus/UI_ChapterResult.h"
@@ -10,6 +11,8 @@
 #include "game/menus/UI_Joystick.h"
 #include "game/menus/UI_Loading.h"
 #include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_Option.h"
+#include "game/menus/UI_Overlays.h"
 #include "game/menus/UI_SaveLoad.h"
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveFile.h"
@@ -238,6 +241,52 @@ TEST_F(SampleFieldScreens, TheResultsAndTheChapterSpeakThePlayersLanguage) {
     EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
     menus().SetLocalization(0, false);
     EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo.at("goblin").m_strDisplayName, "Goblin");
+}
+
+TEST_F(SampleFieldScreens, TheTitleTheOptionsAndTheOverlaysOfferEveryFunctionTheyAreCalledWith) {
+    UI_MainMenu& title = *menus().Get_MainMenu();
+    title.init();
+    shoot("title", 10);
+    title.initHelpMode();
+    shoot("title_help", 10);
+    title.goBack();
+    title.goBack();
+    close(MENU_MAIN_MENU);
+    // The language is chosen by touches and taken when the options close.
+    menus().getOption()->init(UI_Option::FromMainMenu);
+    shoot("options", 10);
+    ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_language"));
+    ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_music"));
+    shoot("options_changed", 10);
+    EXPECT_EQ(GameOption::GetInstance()->getMusicVolume(), 4);
+    EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 0) << "not before the options close";
+    ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_back"));
+    EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 1);
+    EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "Nouvelle partie");
+    menus().SetLocalization(0, false);
+    GameOption::GetInstance()->setMusicVolume(3);
+    close(MENU_OPTION);
+    close(MENU_MAIN_MENU);
+
+    UI_Splash& splash = *menus().getSplash();
+    splash.init();
+    splash.setEnableTouch();
+    shoot("splash", 10);
+    splash.hideTouchScreenStr();
+    close(MENU_SPLASH);
+    UI_MapTitle& mapTitle = *menus().Get_MapTitle();
+    mapTitle.showMapTitle(12);
+    mapTitle.setOldEffect(true);
+    shoot("map_title_old_film", 10);
+    mapTitle.setOldEffect(false);
+    close(MENU_MAP_TITLE);
+    UI_Transition& transition = *menus().GetTransition();
+    transition.SetShow(true, 0, false);
+    shoot("transition", 10);
+    transition.SetShow(true, 1, false);
+    transition.SetShow(false, 1, false);
+    EXPECT_FALSE(transition.IsShow(-1));
+    EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
 }
 
 }  // namespace
