@@ -254,6 +254,8 @@ TEST_F(SampleFieldScreens, TheTitleTheOptionsAndTheOverlaysOfferEveryFunctionThe
     close(MENU_MAIN_MENU);
     // The language is chosen by touches and taken when the options close.
     menus().getOption()->init(UI_Option::FromMainMenu);
+    EXPECT_NE(menus().getOption()->Find("_root.option_all.option.language_select"), nullptr)
+        << "the language names reach the movie";
     shoot("options", 10);
     ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_language"));
     ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_music"));
