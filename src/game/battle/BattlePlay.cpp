@@ -9,6 +9,7 @@
 #include "game/data/CCharacterInfo.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
+#include "game/menus/CTextManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "platform/Numbers.h"
 
@@ -249,5 +250,6 @@ void CBattleManager::ShowTotalDamage(int slot) {
     }
 }
 std::string CBattleManager::Text(int number) const {
-    return std::to_string(number);
+    const char* text = CTextManager::GetInstance()->GetStr(number);
+    return text && *text ? std::string(text) : std::to_string(number);
 }

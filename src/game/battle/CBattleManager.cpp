@@ -45,6 +45,9 @@ constexpr float GroundRay = 10000.0f;
 constexpr float RayRaise = 3000.0f;
 constexpr int MaxGroundCasts = 999;
 constexpr float DownedHP = 1.0f;
+constexpr const char* PauseMenuMusic = "bgm_ingame_menu";
+constexpr float LightHeight = 500.0f;
+const kelvor::video::SColor White{255, 255, 255, 255};
 
 CCharacterManager& Manager() {
     return *CCharacterManager::GetInstance();
@@ -132,6 +135,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     CCharacterManager& manager = Manager();
     manager.m_nControlIndex = 0;
     if (game.battleCamera && game.switchCamera) game.switchCamera(game.battleCamera);
+    if (game.light) game.light->setPosition(position + vector3df(0, 0, LightHeight));
     manager.Init();
     manager.m_nPlayerNum = heroCount;
     manager.m_nEnemyNum = enemyCount;
@@ -156,13 +160,16 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
             hero->m_Info.m_nLevel = static_cast<int32_t>(player->GetLevel());
             hero->m_Info.m_Stat = player->GetAbility();
             hero->m_Info.m_BaseStat = hero->m_Info.m_Stat;
+            PrintPlayerStatus(name, &hero->m_Info);
             hero->SetWeaponName(player->GetWeaponName().c_str());
+            hero->SetWeapon(name.c_str(), true, "");
         }
         if (hero->m_Info.m_Stat.hp >= DownedHP) allDowned = false;
         hero->m_Info.m_nTendency = manager.m_mapTendency[hero->m_Info.m_strName];
         hero->Init(i == manager.m_nControlIndex ? AI_PLAYER : AI_AUTO, TEAM_PLAYER, stagePosition, stageArea,
                    encounter != GameCommon::ENCOUNT_ENEMY_FIRST, false);
         hero->SetRegistBaseName("PLAYER" + std::to_string(i));
+        hero->SetAmbientColor(game.ambient, White);
     }
     if (allDowned) {
         for (uint16_t i = 0; i < heroCount; ++i) {
@@ -184,6 +191,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
         if (id >= 106 && id <= 108) musicKind = 2;
         if (id == 109) musicKind = 3;
         enemy->SetRegistBaseName("ENEMY" + std::to_string(i));
+        enemy->SetAmbientColor(game.ambient, White);
     }
 
     if (!bossBattle) {
@@ -367,10 +375,12 @@ void CBattleManager::SetPause(bool pause, bool keepMusic) {
     if (pause) {
         pauseMusic = sound->GetCurrentMusicName();
         sound->StopMusicName();
-        sound->PlayMusicName("bgm_ingame_menu", true, false);
+        sound->PlayMusicName(PauseMenuMusic, true, false);
+        sound->PauseBeat();
     } else {
-        sound->StopMusicName();
+        sound->Stop(sound->GetSoundMapID(PauseMenuMusic), 0);
         sound->PlayMusicName(pauseMusic, true, false);
+        sound->ResumeBeat();
     }
 }
 
@@ -382,6 +392,8 @@ void CBattleManager::Update(uint32_t ms) {
         if (actionDelayLeft <= 0) actionDelayState = 2;
     }
     UpdateFog(dt);
+    // Messages count down in every phase and while paused, as the popups do.
+    UpdateActionMessages(dt);
     if (skillPopupTimer > 0) {
         skillPopupTimer -= static_cast<int>(dt);
     } else if (skillPopupTimer != -1) {
@@ -423,7 +435,6 @@ void CBattleManager::Update(uint32_t ms) {
         playTime += dt;
         GamePlayUpdate(dt);
         UpdateTargetMarkers(dt);
-        UpdateActionMessages(dt);
         break;
     case GS_CEREMONY: CeremonyUpdate(); break;
     case GS_RESULT:
@@ -518,6 +529,7 @@ void CBattleManager::GamePlayUpdate(uint32_t dt) {
 
 void CBattleManager::CeremonyInit() {
     SetEndScreen();
+    EndTargetMarkers();
     CCharacterManager& manager = Manager();
     for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
         CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));

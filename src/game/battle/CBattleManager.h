@@ -87,6 +87,9 @@ public:
         float levelFogStart = 2000;
         float levelFogEnd = 15000;
         float viewDistance = 50000;
+        /// The level's light, which the set-up moves above the stage, and its ambient colour for the combatants.
+        kelvor::scene::ISceneNode* light = nullptr;
+        kelvor::video::SColor ambient{255, 255, 255, 255};
     };
 
     /// A preset camera angle in degrees; the first value is always 0.
