@@ -18,6 +18,7 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
+#include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -550,6 +551,7 @@ void CBattleManager::CeremonyInit() {
 void CBattleManager::GameOverInit() {
     ReleaseBattleUI();
     if (synergyCutIn) {
+        EndSynergyAnimation();
         CCharacterManager& manager = Manager();
         for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
             if (CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot))) {
@@ -566,6 +568,12 @@ void CBattleManager::GameOverInit() {
             sound->PlayMusicName("Bgm_BattleLose", false, false);
         }
     }
+}
+
+void CBattleManager::EndSynergyAnimation() {
+    if (!synergyAnimation) return;
+    synergyAnimation->EndAnimation();
+    synergyAnimation = nullptr;
 }
 
 void CBattleManager::UnInit() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CAnimationHelper;
 class CCharacterLogic;
 class CCinematicCamera;
 class CCustomCamera;
@@ -221,6 +222,10 @@ public:
     bool canEvade = true;
     int morphChance = 40;
     bool synergyCutIn = false;
+    /// The staged animation of a running synergy, which the battle ends with the synergy; it holds no reference.
+    CAnimationHelper* synergyAnimation = nullptr;
+    /// Ends the synergy's staged animation, if any, and lets go of it.
+    void EndSynergyAnimation();
     std::deque<std::pair<std::string, int>> actionMessages;
     std::string fieldMusic;
     bool bossBattle = false;

@@ -82,6 +82,7 @@ void CCharacterLogic::StartStateOfType(CHARACTER_STATE state) {
             if (hero && hero->m_bSynergyBound) ++bound;
         }
         if (m_bSynergyBound && bound == 1) {
+            if (battle) battle->EndSynergyAnimation();
             ForAllSlots([](CCharacterLogic& combatant) { combatant.UnBindSynergyCharacter(); });
             if (battle) {
                 battle->SetToOriginalCamera();

@@ -3,6 +3,7 @@
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/data/DataFiles.h"
+#include "game/effects/CEffectManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/collada/animation/CEventsManager.h"
@@ -89,9 +90,21 @@ TEST(BattleSetUp, MovesTheLevelsLightAboveTheStage) {
 
 TEST(BattleEnd, TheVictoryLetsGoOfTheTargetMarkers) {
     const platform::FrozenClock clock;
+    // The markers take the figure for their effect, for this test only.
+    struct Marks {
+        Marks() {
+            for (const char* mark : Names) {
+                CResourceDic::GetInstance()->AddResource({mark, "", ""});
+                CResourceDic::GetInstance()->GetResource(mark)->file = "fighter.zozi";
+            }
+        }
+        ~Marks() {
+            for (const char* mark : Names) CResourceDic::GetInstance()->GetResource(mark)->file.clear();
+            CEffectManager::GetInstance()->ReleaseAll();
+        }
+        const char* const Names[2] = {"select_mark_upper", "select_mark_floor"};
+    } marks;
     Arena arena(Heroes, Wolves);
-    for (const char* mark : {"select_mark_upper", "select_mark_floor"})
-        CResourceDic::GetInstance()->AddResource({mark, "fighter.zozi", "fighter.zozi"});
     arena.Start();
     ToPlay(arena);
     CBattleManager& battle = arena.Battle();
@@ -103,6 +116,7 @@ TEST(BattleEnd, TheVictoryLetsGoOfTheTargetMarkers) {
         EXPECT_EQ(battle.upperMarks[slot], nullptr) << slot;
         EXPECT_EQ(battle.floorMarks[slot], nullptr) << slot;
     }
+    battle.UnInit();
 }
 
 TEST(Summoning, ACombatantTakingAFallenOnesPlaceLeavesNoBuffWithItsCaster) {
