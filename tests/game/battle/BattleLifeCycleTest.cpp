@@ -144,3 +144,27 @@ TEST(Summoning, ACombatantTakingAFallenOnesPlaceLeavesNoBuffWithItsCaster) {
     wolf.m_Buffs.m_vecBuff[0]->EventsCallback({0, "buff"});
     EXPECT_LT(wolf.m_Info.m_Stat.hp, before);
 }
+
+TEST(Summoning, ACreatureThatAskedForATurnIsTakenOffTheReadyListWhenItGoes) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    ToPlay(arena);
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    // A creature whose gauge is always full asks for a turn at its first step, and with no states it is done at once.
+    manager.m_mapCharacterInfo["wolf_b"].m_fGaugeMax = 0;
+    CCharacterLogic& hero = *arena.At(0);
+    hero.SummonMonster("wolf_b", 36);
+    ASSERT_EQ(hero.m_SummonList.size(), 1u);
+    const CCharacterLogic* creature = hero.m_SummonList.front();
+    hero.m_SummonList.front()->Update(10u);
+    ASSERT_NE(std::find(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(), creature),
+              manager.m_listReadyCharacter.end());
+    hero.Update(10u);
+    EXPECT_TRUE(hero.m_SummonList.empty());
+    EXPECT_EQ(std::find(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(), creature),
+              manager.m_listReadyCharacter.end());
+    // The turns go on without it.
+    arena.RunToEnd();
+    EXPECT_EQ(arena.Battle().phase, GS_END);
+}
