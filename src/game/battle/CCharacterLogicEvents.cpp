@@ -13,6 +13,7 @@
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -138,7 +139,8 @@ void CCharacterLogic::HandleEvent(const kelvor::collada::STriggeredEvent& event)
                 }
             }
         } else if (StartsWith(name, "sn_run_step")) {
-            CScriptManager::GetInstance()->CallFunction_va("PlayerStepSound", true, "ss>", "", name.c_str());
+            const std::string level = WorldServices().LevelName();
+            CScriptManager::GetInstance()->CallFunction_va("PlayerStepSound", true, "ss>", level.c_str(), name.c_str());
         } else {
             std::printf("------------------> Sound Effect : %s\n", name.c_str());
             PlayAlias(name);
