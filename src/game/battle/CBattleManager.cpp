@@ -7,6 +7,7 @@
 #include "game/battle/BattleHud.h"
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/CFlyingObjectManager.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPlayer.h"
@@ -72,6 +73,36 @@ int CountOut(TEAM_TYPE team) {
 
 KiruSoundManager* Sound() {
     return KiruSoundManager::s_instance;
+}
+
+/// Moves every slot number that a combatant holds on the enemies up by one, as the enemies move up to make room for
+/// a new hero: its own, its actions and targets, its partner, its projectiles, and those of its creatures.
+void ShiftEnemySlots(CCharacterLogic& combatant, int firstEnemy) {
+    const auto shift = [firstEnemy](auto& slot) {
+        if (slot >= firstEnemy) ++slot;
+    };
+    const auto shiftUse = [&shift](GameCommon::SSKILL_USE& use) {
+        shift(use.userSlot);
+        for (int16_t& target : use.targets) shift(target);
+    };
+    for (auto* list : {&combatant.m_CurActionList, &combatant.m_WaitActionList, &combatant.m_ActionWaitListInUI})
+        for (GameCommon::SSKILL_USE& use : *list) shiftUse(use);
+    for (GameCommon::SSKILL_USE* use : {&combatant.m_LastAction, &combatant.m_NextSkill, &combatant.m_NextAIAction})
+        shiftUse(*use);
+    for (int16_t& target : combatant.m_TargetList) shift(target);
+    shift(combatant.m_nOpponentTarget);
+    shift(combatant.m_nSynergyPartner);
+    if (CFlyingObjectManager* flights = combatant.m_pFlyingObjects) {
+        for (const auto& flight : flights->m_objects) {
+            shift(flight->m_nCaster);
+            shift(flight->m_nTarget);
+            shiftUse(flight->m_Action);
+        }
+    }
+    for (CCharacterLogic* creature : combatant.m_SummonList) {
+        shift(creature->m_nSlot);
+        ShiftEnemySlots(*creature, firstEnemy);
+    }
 }
 
 }  // namespace
@@ -311,14 +342,24 @@ void CBattleManager::CreatePlayer(TEAM_TYPE team, int index, const std::string& 
     if (index < 0 || index > 2) return;
     CCharacterManager& manager = Manager();
     if (team == TEAM_PLAYER && manager.m_nEnemyNum > 0 && index >= manager.m_nPlayerNum) {
-        // Heroes come first: a new hero index would take an enemy's slot, so the enemies move up one slot.
+        // Heroes come first: a new hero index would take an enemy's slot, so the enemies move up one slot, and with
+        // them every slot number the battle holds on them.
         if (manager.m_nPlayerNum + manager.m_nEnemyNum >= CCharacterManager::SlotCount) return;
+        const int firstEnemy = manager.m_nPlayerNum;
+        for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
+            if (CCharacterLogic* combatant = manager.m_pCharacterLogic[static_cast<size_t>(slot)])
+                ShiftEnemySlots(*combatant, firstEnemy);
+        }
         for (int slot = manager.m_nPlayerNum + manager.m_nEnemyNum - 1; slot >= manager.m_nPlayerNum; --slot) {
             CCharacterLogic* enemy = manager.m_pCharacterLogic[static_cast<size_t>(slot)];
             manager.m_pCharacterLogic[static_cast<size_t>(slot + 1)] = enemy;
             manager.m_pCharacterLogic[static_cast<size_t>(slot)] = nullptr;
             if (enemy) enemy->m_nSlot = static_cast<int16_t>(slot + 1);
         }
+        for (short& target : pendingTargets) {
+            if (target >= firstEnemy) ++target;
+        }
+        EndTargetMarkers();
         index = manager.m_nPlayerNum;
     }
     const CCharacterLogic* existing = manager.GetCharacterLogic(static_cast<unsigned short>(index), team);

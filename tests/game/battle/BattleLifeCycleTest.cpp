@@ -121,3 +121,39 @@ TEST(Summoning, ACreatureThatAskedForATurnIsTakenOffTheReadyListWhenItGoes) {
     arena.RunToEnd();
     EXPECT_EQ(arena.Battle().phase, GS_END);
 }
+
+TEST(Summoning, AHeroJoiningMovesEveryActionOnTheEnemiesWithThem) {
+    const platform::FrozenClock clock;
+    Arena arena({{"vuvodud", 140, 60}, {"dudod", 120, 45}, {"zirid", 100, 70}}, Wolves);
+    std::vector<std::string> two = {"vuvodud", "dudod"};
+    std::vector<std::string> wolves = {"wolf_a", "wolf_b"};
+    CBattleManager& battle = arena.Battle();
+    battle.Init(2, two, 2, wolves, {0, 0, 0}, {0, 1, 0}, 1000, true, GameCommon::ENCOUNT_NORMAL);
+    CCharacterLogic& hero = *arena.At(0);
+    CCharacterLogic& partner = *arena.At(1);
+    CCharacterLogic& wolfA = *arena.At(2);
+    CCharacterLogic& wolfB = *arena.At(3);
+    // In flight: a hero's reservation and a partner's target on the second wolf, the first wolf's blow on the hero,
+    // and a target choice on the first wolf.
+    std::list<int16_t> onWolfB = {3};
+    hero.PushActionWaitListInUI(2, -1, onWolfB);
+    partner.m_TargetList = {3};
+    partner.m_nOpponentTarget = 3;
+    wolfA.m_CurActionList = {{2, 0, 2, {0}, 0}};
+    wolfA.m_TargetList = {0};
+    battle.pendingTargets = {2};
+
+    battle.CreatePlayer(TEAM_PLAYER, 2, "zirid");
+    ASSERT_EQ(wolfA.m_nSlot, 3);
+    ASSERT_EQ(wolfB.m_nSlot, 4);
+    GameCommon::SSKILL_USE reserved;
+    ASSERT_TRUE(hero.GetSkillUseDataInActionListInUI(0, reserved));
+    EXPECT_EQ(reserved.targets, std::list<int16_t>{4});
+    EXPECT_EQ(partner.m_TargetList, std::list<int16_t>{4});
+    EXPECT_EQ(partner.m_nOpponentTarget, 4);
+    ASSERT_EQ(wolfA.m_CurActionList.size(), 1u);
+    EXPECT_EQ(wolfA.m_CurActionList.front().userSlot, 3) << "the wolf's blow is still its own";
+    EXPECT_EQ(wolfA.m_CurActionList.front().targets, std::list<int16_t>{0});
+    EXPECT_EQ(wolfA.m_TargetList, std::list<int16_t>{0});
+    EXPECT_EQ(battle.pendingTargets, std::list<short>{3});
+}
