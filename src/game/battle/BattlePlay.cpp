@@ -126,6 +126,10 @@ void CBattleManager::RunQueuedAction(short slot) {
     if (!payable) {
         if (!ready) return;
         if (hero->m_nSlot == manager.m_nControlIndex) hero->ActionListInUIPopEvent();
+        // What reserving it took from the gauge goes back with it.
+        hero->GiveBackLimitBreakCost(action.skillId);
+        if (IBattleHud* shown = Hud(); shown && hero->m_eTeam == TEAM_PLAYER)
+            shown->setLimitBreakValue(hero->m_nSlot, hero->m_Info.m_nLimitBreak);
         hero->PopActionWaitListInUI();
         if (hero->IsEmptyActionWaitListInUI()) hero->m_Info.m_bActionQueued = false;
         return;

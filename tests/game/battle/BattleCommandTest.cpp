@@ -98,13 +98,17 @@ TEST(HudCommands, MessagesShowOneAfterAnotherAndQueuedActionsThatCannotBePaidAre
     CCharacterLogic& hero = *arena.At(1);
     auto& skill = manager.m_mapSkillInfo[40];
     skill.nMPConsume = 1000;
+    skill.fLimitBreakCost = 30;
     std::list<int16_t> targets = {4};
+    // Reserved while it could be paid: the gauge gave its 30 then.
+    hero.m_Info.m_nLimitBreak = 50;
     hero.PushActionWaitListInUI(40, -1, targets);
     if (std::find(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(), &hero) ==
         manager.m_listReadyCharacter.end())
         manager.m_listReadyCharacter.push_back(&hero);
     battle.OnBattleCommand(5, {1});
     EXPECT_TRUE(hero.IsEmptyActionWaitListInUI());
+    EXPECT_EQ(hero.m_Info.m_nLimitBreak, 80) << "the dropped action gives its gauge back";
     EXPECT_FALSE(hero.m_Info.m_bActionQueued);
     EXPECT_NE(std::find(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(), &hero),
               manager.m_listReadyCharacter.end())
