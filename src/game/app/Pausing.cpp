@@ -32,6 +32,8 @@ constexpr char kMenuMusic[] = "bgm_ingame_menu";
 
 /// A screen over the field that is its own pause: the host's pause opens no in-game menu over it.
 bool fieldScreenOpen(const MenuMgr& menus) {
+    // The menu that the next frame opens counts as open: a second pause before it must not ask again.
+    if (loadfromSwf != InGameMenuRequest::None) return true;
     if (const UI_InGameMenu* menu = menus.Get_InGameMenu(); menu && menu->isOpenForPause()) return true;
     if (const UI_SaveLoad* slots = menus.getSaveLoad(); slots && slots->isOpen()) return true;
     if (const UI_ChapterResult* result = menus.getChapterResult(); result && result->isOpen()) return true;

@@ -101,6 +101,7 @@ TEST_F(PausingInTheField, TheSystemsPauseOpensTheMenuOnceAndTheResumePlaysOnlyTh
     EXPECT_TRUE(state().pause.bySystem);
     EXPECT_TRUE(state().pause.byUser) << "the in-game menu's own pause";
     appPause();
+    EXPECT_EQ(state().musicBeforeMenu, fieldMusic) << "the second pause asked for no second menu";
     appResume();
     EXPECT_FALSE(engine.IsEngineSuspended()) << "suspended once, resumed once";
     for (int frame = 0; frame < 4; ++frame) game.frame();
