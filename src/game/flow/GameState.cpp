@@ -20,6 +20,7 @@
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/core/IDevice.h"
+#include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
@@ -231,7 +232,8 @@ void GameState::Render() {
     const bool titleState =
         machine.current == GAME_MAIN_MENU || machine.current == GAME_LEVEL_LOADING || machine.current == GAME_ENDING;
     if (scene && display.scene3D && !titleState) scene->drawAll(nullptr);
-    // The device's GUI environment holds no elements in this game, so there is nothing of it to draw.
+    if (kelvor::IDevice* device = app.getDevice())
+        if (kelvor::gui::IGUIEnvironment* gui = device->getGUIEnvironment()) gui->drawAll();
     if (post) post->PostDraw();
     driver->endScene();
 }
