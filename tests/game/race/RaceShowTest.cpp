@@ -1,6 +1,7 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
 #include "game/app/MenuEvent.h"
+#include "game/camera/CCinematicCamera.h"
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/CTutorialManager.h"
@@ -15,6 +16,7 @@
 #include "game/save/TutorialFile.h"
 #include "game/script/CScriptManager.h"
 #include "game/world/CMapObject.h"
+#include "kelvor/scene/ISceneNode.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
@@ -199,6 +201,18 @@ TEST_F(RaceShow, TheMountRunsAheadAtTheRaceSpeedTheTiltSteersItAndBackPausesTheR
     game.frame();
     ASSERT_TRUE(game.tapCharacter(MENU_TUTORIAL, "btn_skip"));
     countDown();
+    // The rider's model is drawn ahead of and below the race camera, which the course's camera
+    // offsets put over the rider while it waits at the start.
+    const CCustomCamera& camera = *state().cameras.cinematic;
+    const vector3df drawn = state().getLeader()->GetMeshNode()->getPosition();
+    const vector3df eye = camera.GetPos();
+    const vector3df view = camera.GetFrontVec();
+    EXPECT_NEAR(drawn.x, eye.x + view.x * 800, 0.01f);
+    EXPECT_NEAR(drawn.y, eye.y + view.y * 800, 0.01f);
+    EXPECT_NEAR(drawn.z, eye.z - 850, 0.01f);
+    vector3df apart = drawn - state().getLeader()->GetPos();
+    apart.z = 0;
+    EXPECT_LT(apart.getLength(), 100) << "over the rider";
 
     const auto flat = [](vector3df v) {
         v.z = 0;
