@@ -316,6 +316,13 @@ TEST(SampleMenus, TheTitlesOptionsButtonOpensTheOptionsAndBackClosesThem) {
     EXPECT_TRUE(menus.isEnabled(MENU_OPTION));
     EXPECT_TRUE(menus.getOption()->isOpen());
 
+    // While the options are up, the frame applies what the player sets.
+    const int effects = GameOption::GetInstance()->getFXVolume();
+    GameOption::GetInstance()->setFXVolume(4);
+    game.frame();
+    EXPECT_FLOAT_EQ(KiruSoundManager::s_instance->GetSoundVolume(2), 40);
+    GameOption::GetInstance()->setFXVolume(effects);
+
     ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_back"));
     EXPECT_FALSE(menus.getOption()->isOpen());
     EXPECT_TRUE(game.takeUnhandledCommands().empty());
