@@ -30,15 +30,15 @@ bool writePng(const std::filesystem::path& path, const Picture& picture) {
 }
 
 namespace {
-void (*g_pictureListener)(std::string_view) = nullptr;
+void (*g_pictureListener)(std::string_view, const Picture&) = nullptr;
 }  // namespace
 
-void setPictureListener(void (*listener)(std::string_view name)) {
+void setPictureListener(void (*listener)(std::string_view name, const Picture& picture)) {
     g_pictureListener = listener;
 }
 
 void keepPicture(std::string_view name, const Picture& picture) {
-    if (g_pictureListener) g_pictureListener(name);
+    if (g_pictureListener) g_pictureListener(name, picture);
     const char* folder = std::getenv("SOLLERAND_PICTURES");
     if (!folder) return;
     std::filesystem::create_directories(folder);

@@ -71,8 +71,8 @@ void startGeneratorsAfresh() {
 ReplayRecording* g_recording = nullptr;
 RunningGame* g_running = nullptr;
 
-void notePictureOfRunningGame(std::string_view name) {
-    if (g_running) g_running->notePicture(name);
+void notePictureOfRunningGame(std::string_view name, const Picture& picture) {
+    if (g_running) g_running->notePicture(name, picture);
 }
 
 }  // namespace
@@ -116,9 +116,12 @@ public:
     }
 
     /// A picture is taken after the frame that was drawn last.
-    void picture(std::string_view name) {
+    void picture(std::string_view name, const Picture& picture) {
         if (m_frames == 0) return;
         m_lines.push_back({stamp(m_lastStart), "screenshot " + std::string(name)});
+        const std::filesystem::path folder = m_folder / (std::to_string(m_number) + ".pictures");
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(writePng(folder / (std::string(name) + ".png"), picture));
     }
 
     /// Writes the replay, ending it where the game ended, and copies the player's files as the game left them.
@@ -231,9 +234,14 @@ RunningGame::~RunningGame() {
 }
 
 void RunningGame::frame(std::chrono::microseconds step) {
-    if (m_recorder) m_recorder->frame(step);
+    if (m_recorder) {
+        m_recorder->frame(step);
+        // A key given past back() and menu() would be missing from the replay.
+        EXPECT_TRUE(m_keyGiven || (!backkey && !menukey)) << "a recorded game takes its keys from back() and menu()";
+    }
     platform::Clock::step(step);
     appUpdate();
+    m_keyGiven = m_keyGiven && (backkey || menukey);
 }
 
 bool RunningGame::stepUntil(const std::function<bool()>& condition, int limit) {
@@ -272,10 +280,12 @@ void RunningGame::release(int x, int y, int pointer) {
 
 void RunningGame::back() {
     record("back");
+    m_keyGiven = true;
     appKeyReleased(static_cast<int>(HostKey::Back));
 }
 void RunningGame::menu() {
     record("menu");
+    m_keyGiven = true;
     appKeyReleased(static_cast<int>(HostKey::Menu));
 }
 void RunningGame::pause() {
@@ -296,8 +306,8 @@ void RunningGame::tilt(float y) {
     appAccelerometer(0, y, 0);
 }
 
-void RunningGame::notePicture(std::string_view name) {
-    if (m_recorder) m_recorder->picture(name);
+void RunningGame::notePicture(std::string_view name, const Picture& picture) {
+    if (m_recorder) m_recorder->picture(name, picture);
 }
 
 void RunningGame::tap(int x, int y) {

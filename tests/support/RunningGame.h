@@ -45,9 +45,10 @@ struct StandInHost final : Host {
 };
 
 /// While one lives, every game that starts in this process writes down what it is given, as a replay that the desktop
-/// host plays the same way: `<folder>/<n>.replay` for the n-th game, and `<folder>/<n>.saves`, a copy of the player's
-/// files as that game left them. Given the replays in turn on one save folder, the host must end with the same files.
-/// The folder is emptied first, so that it never holds a longer tour than the last one made. One at a time.
+/// host plays the same way: `<folder>/<n>.replay` for the n-th game, `<folder>/<n>.saves`, a copy of the player's
+/// files as that game left them, and `<folder>/<n>.pictures`, the pictures that the replay takes, as the test saw them.
+/// Given the replays in turn on one save folder, the host must end with the same files. The folder is emptied first, so
+/// that it never holds a longer tour than the last one made. One at a time.
 class ReplayRecording {
 public:
     /// The build tree's tour, which the host's tests and ./play.sh replay.
@@ -68,7 +69,9 @@ private:
 
 /// The whole game in this process, as the host drives it: the real engine on Mesa, the sample's data, a save folder
 /// of its own and the one clock frozen, moved a frame at a time. The host's entry points are called as the Java
-/// classes call them, on this thread. One at a time; declare it before anything that uses the engine.
+/// classes call them, on this thread. One at a time; declare it before anything that uses the engine. A recorded game
+/// (ReplayRecording) takes every input through the methods here, never through the entry functions, and only reads
+/// the game's state, so that its replay holds all that made the game what it is.
 class RunningGame {
 public:
     struct Settings {
@@ -129,7 +132,7 @@ public:
     std::vector<std::string> takeUnhandledCommands();
 
     /// Notes a picture of the last frame drawn, which a replay of this game takes too; only a recorded game keeps it.
-    void notePicture(std::string_view name);
+    void notePicture(std::string_view name, const Picture& picture);
 
     StandInHost host;
     TempFolder saves;
@@ -142,6 +145,7 @@ private:
     ScopedEnvironment m_saves;
     GlContext m_context;
     std::unique_ptr<Recorder> m_recorder;
+    bool m_keyGiven = false;  ///< a key from back() or menu() waits for a frame
 };
 
 }  // namespace support
