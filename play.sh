@@ -5,17 +5,19 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 
+# With no display, the sample's tour is replayed off screen. The tour is the walkthrough's: that test plays the
+# sample by touches and writes down each game it plays, so the tour always follows the game as it is.
+walkthrough=()
+[[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && " $* " != *" --replay "* ]] && walkthrough=(flow_tests)
+
 install_missing_packages
-build release sollerand-host sample_data
+build release sollerand-host sample_data "${walkthrough[@]}"
 
 # The sample builder writes the data folder whenever a file under sample/ changes.
 data=build/release/data
 
 host=(build/release/bin/sollerand-host --data "$data")
-if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && " $* " != *" --replay "* ]]; then
-    # The tour is the walkthrough's: the test plays the sample by touches and writes down each game it plays, so
-    # the tour always follows the game as it is.
-    build release flow_tests
+if ((${#walkthrough[@]})); then
     tour=build/release/tour
     log=build/sample/walkthrough.log
     mkdir -p build/sample
