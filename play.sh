@@ -8,7 +8,8 @@ source scripts/common.sh
 # With no display, the sample's tour is replayed off screen. The tour is the walkthrough's: that test plays the
 # sample by touches and writes down each game it plays, so the tour always follows the game as it is.
 walkthrough=()
-[[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && " $* " != *" --replay "* ]] && walkthrough=(flow_tests)
+[[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && " $* " != *" --replay "* && " $* " != *" --help "* ]] &&
+    walkthrough=(flow_tests)
 
 install_missing_packages
 build release sollerand-host sample_data "${walkthrough[@]}"
