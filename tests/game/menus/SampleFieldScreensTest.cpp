@@ -1,6 +1,6 @@
 #include "game/app/Application.h"
-#include "game/flow/GameState.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
