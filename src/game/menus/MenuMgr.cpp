@@ -449,8 +449,9 @@ void MenuMgr::SetLocalization(int language, bool force) {
     if (!getScreen(MENU_WORLD_MAP)) LoadSwf(MENU_WORLD_MAP);
     if (UI_WorldMap* map = getWorldMap()) map->initMapUiName();
     options.setLanguage(language);
-    CCharacterManager::GetInstance()->SetLocalization(language);
     CItemManager::GetInstance()->SetLanguage(language);
+    // The battle's names of characters and skills follow.
+    CCharacterManager::GetInstance()->SetLocalization(language);
 }
 
 kelvor::video::ITexture* MenuMgr::SwfTextureLoader(const char* fileName, int, int) {

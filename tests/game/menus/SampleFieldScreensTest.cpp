@@ -48,6 +48,9 @@ protected:
         EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
         game.frame();
         close(MENU_MAIN_MENU);
+        // Out of the title's state, which puts the field's screens away every frame, into one that does nothing.
+        GameState::GetInstance()->Set_Child_State(GAME_MQP);
+        game.frame();
     }
 
     void close(int id) {
