@@ -120,10 +120,12 @@ public:
     }
     void CallScript(const char* function) override { CScriptManager::GetInstance()->CallFunction(function, false, 0); }
     int RaiseQuestTrigger(const RaiseTrigger& trigger) override {
+        // Scripts that the trigger starts wait for the next step; a hold already set (a level being built) stays.
         CScriptManager& scripts = *CScriptManager::GetInstance();
+        const bool held = scripts.holdScripts;
         scripts.holdScripts = true;
         const int result = CQuestProc::GetInstance()->OnRaiseTrigger(trigger);
-        scripts.holdScripts = false;
+        scripts.holdScripts = held;
         return result;
     }
     void TrophyTrigger(std::uint32_t kind, std::uint32_t value) override {
