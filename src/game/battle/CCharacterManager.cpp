@@ -382,6 +382,12 @@ void CCharacterManager::DestroyCombatant(CCharacterLogic* combatant) {
     for (CCharacterLogic*& slot : m_pCharacterLogic) {
         if (slot == combatant) slot = nullptr;
     }
+    // The buffs it cast on the others outlive it without their caster.
+    for (CCharacterLogic* other : m_pCharacterLogic) {
+        if (!other) continue;
+        other->m_Buffs.ForgetCaster(combatant);
+        for (CCharacterLogic* creature : other->m_SummonList) creature->m_Buffs.ForgetCaster(combatant);
+    }
     if (m_pPhysicalWorld) m_pPhysicalWorld->RemovePhysicsObj(combatant);
     combatant->drop();
 }
