@@ -11,9 +11,8 @@
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
-#include "game/menus/UI_Race.h"
+#include "game/menus/UI_Joystick.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
@@ -180,7 +179,7 @@ void Application::handlePendingKey() {
         menukey = 0;
         return;
     }
-    // A key is cleared after its handling, which tells a pause that it comes from a key and not from the system.
+    // A key stays pending while it is handled, so that a pause it causes is told apart from the system's.
     if (backkey) {
         BackKeyUpdate();
         backkey = 0;
@@ -262,7 +261,9 @@ void Application::routeEvent(const kelvor::SEvent& event) {
         GameState* game = GameState::GetInstanceIfAny();
         if (game && game->battle) game->battle->OnMouseLeftBtnUp(event.mouse.x, event.mouse.y);
     }
-    if (!taken && m_state) m_state->onEvent(event);
+    // Over the joystick the field still follows the fingers, to keep the camera drag apart from the stick's.
+    const UI_Joystick* joystick = m_menuManager ? m_menuManager->Get_Joystic() : nullptr;
+    if (m_state && (!taken || (joystick && joystick->isShown()))) m_state->onEvent(event);
 
     if (event.kind == kelvor::EEK_LOG_TEXT && event.log.text) std::printf("%s\n", event.log.text);
     if (event.kind == kelvor::EEK_GUI && event.gui.guiEventKind == kelvor::EGEK_CLOSED) m_closed = true;
@@ -301,116 +302,56 @@ CCharacter* Application::getFieldCharacter() const {
 
 namespace {
 
-using kelvor::core::vector3df;
-
-/// Below this, the ground under the leader is a slope, where it goes slower.
+/// On ground flatter than this the leader is pushed harder, and the mount keeps its speed.
 constexpr float kFlatGround = 0.7f;
-constexpr float kFieldFlatPush = 2;
-constexpr float kFieldSlopePush = 1.5f;
-constexpr float kRaceSlopeShare = 0.7f;
-/// The tilt's weight against the camera's front in the race's steering.
-constexpr float kRaceTiltWeight = 0.1f;
+constexpr float kFlatPush = 2;
+constexpr float kSlopePush = 1.5f;
+constexpr float kRaceSlopeFactor = 0.7f;
+/// How far a tilt turns the mount aside.
+constexpr float kRaceTiltFactor = 0.1f;
+constexpr float kMillisecondsPerSecond = 1000;
 
-vector3df flat(vector3df v) {
+kelvor::core::vector3df flattened(kelvor::core::vector3df v) {
     v.z = 0;
     return v.normalize();
-}
-
-bool onFlatGround(const CPlayer& leader) {
-    return leader.m_contactNormal.z > kFlatGround;
-}
-
-/// The field's direction flags, in the current camera's terms; forward wins over back and left over right.
-void walkByKeys(GameState& game, CPlayer& leader) {
-    const flow::DirectionKeys& keys = game.input.keys;
-    const CCustomCamera* camera = game.cameras.current;
-    if (!camera || !(keys.forward || keys.back || keys.left || keys.right)) return;
-    const vector3df front = flat(camera->GetFrontVec());
-    const vector3df right = flat(camera->GetRightVec());
-    vector3df way;
-    if (keys.forward)
-        way += front;
-    else if (keys.back)
-        way -= front;
-    if (keys.left)
-        way -= right;
-    else if (keys.right)
-        way += right;
-    way.normalize();
-    leader.SetPosAdd(way * (onFlatGround(leader) ? kFieldFlatPush : kFieldSlopePush));
-}
-
-/// The mount runs ahead at the race's speed and the phone's tilt turns it.
-void rideByTilt(GameState& game, CPlayer& leader, std::uint32_t frameTime) {
-    const CCustomCamera* camera = game.cameras.current;
-    if (!camera) return;
-    game.race.tilt = mAccelerometerY;
-    const float speed = game.race.speed;
-    vector3df way = flat(camera->GetFrontVec()) * (static_cast<float>(frameTime) / 1000.0f * speed) +
-                    flat(camera->GetRightVec()) * (game.race.tilt * kRaceTiltWeight);
-    way.normalize();
-    way *= onFlatGround(leader) ? speed : speed * kRaceSlopeShare;
-    leader.SetSpeed(speed, speed);
-    leader.SetPosAdd(way);
 }
 
 }  // namespace
 
 void Application::UpdateInput() {
-    GameState* game = runningGame(m_state);
-    CPlayer* leader = game ? game->getLeader() : nullptr;
+    // Called by the game state's own frame.
+    GameState* game = GameState::GetInstanceIfAny();
+    if (!game || !game->cameras.current) return;
+    CPlayer* leader = game->getLeader();
     if (!leader) return;
-    switch (game->getState()) {
-    case GAME_FIELD_SCENE: walkByKeys(*game, *leader); break;
-    case GAME_RACE: {
-        const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
-        if (races.race.curState == RACE_RACING && !races.IsPaused()) rideByTilt(*game, *leader, getFrameTime());
-        break;
-    }
-    default: break;
-    }
-}
+    const kelvor::core::vector3df front = flattened(game->cameras.current->GetFrontVec());
+    const kelvor::core::vector3df right = flattened(game->cameras.current->GetRightVec());
+    const bool flatGround = leader->m_contactNormal.z > kFlatGround;
 
-void Application::PauseGame() {
-    if (!m_state) return;
-    const bool fromSystem = !backkey && !menukey;
-    KiruSoundManager* sounds = KiruSoundManager::s_instance;
-    if (fromSystem && sounds && !inpause) kiru::KiruEngine::GetKiruEngine().SuspendEngine();
-    // A race pauses into the in-game menu and swaps its own music; the field and the battle pause their own way as
-    // their screens arrive; elsewhere the sounds pause.
-    if (m_state->getState() == GAME_RACE) {
-        pauseRace();
-    } else if (sounds) {
-        sounds->PauseAllSounds();
-        if (!inpause && !fromSystem) kiru::KiruEngine::GetKiruEngine().SuspendEngine();
+    if (game->getState() == GAME_FIELD_SCENE) {
+        const flow::DirectionKeys& keys = game->input.keys;
+        kelvor::core::vector3df push;
+        if (keys.forward)
+            push += front;
+        else if (keys.back)
+            push -= front;
+        if (keys.left)
+            push -= right;
+        else if (keys.right)
+            push += right;
+        if (!keys.forward && !keys.back && !keys.left && !keys.right) return;
+        push.normalize();
+        leader->SetPosAdd(push * (flatGround ? kFlatPush : kSlopePush));
+        return;
     }
-    if (fromSystem) m_state->SetPauseBySystem(true);
-    inpause = true;
-}
 
-void Application::pauseRace() {
-    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
-    if (races.race.curState != RACE_RACING || races.IsPaused()) return;
-    UI_Race* hud = m_menuManager ? m_menuManager->getRace() : nullptr;
-    // The screen's own pause call resumes the race, so the race is paused after it.
-    if (hud) hud->setPause(true);
-    races.SetPause(true);
-    if (m_menuManager) {
-        if (UI_GetItem* field = m_menuManager->Get_GetItem()) field->setState(UI_GetItem::NoButton);
-        m_menuManager->setUIProcessEnable(MENU_GET_ITEM, false);
-    }
-    if (hud) hud->hideAll();
-    loadfromSwf = InGameMenuRequest::Race;
-}
-
-void Application::ResumeGame() {
-    if (m_bOGLLostContext) return;
-    inpause = false;
-    if (!m_state) return;
-    if (nativeGet_logoVideoState() < Host::kLogoVideoFinished && m_state->getState() < GAME_SPLASH) playLogoVideo();
-    if (KiruSoundManager* sounds = KiruSoundManager::s_instance) {
-        kiru::KiruEngine::GetKiruEngine().ResumeEngine();
-        sounds->ResumeAllSounds();
-    }
-    m_state->SetPauseBySystem(false);
+    const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    if (game->getState() != GAME_RACE || races.race.curState != RACE_RACING || races.IsPaused()) return;
+    flow::Race& race = game->race;
+    race.tilt = mAccelerometerY;
+    kelvor::core::vector3df ahead = front * (static_cast<float>(m_frameTime) / kMillisecondsPerSecond * race.speed) +
+                                    right * (race.tilt * kRaceTiltFactor);
+    ahead.normalize();
+    leader->SetSpeed(race.speed, race.speed);
+    leader->SetPosAdd(ahead * (flatGround ? race.speed : race.speed * kRaceSlopeFactor));
 }

@@ -111,8 +111,6 @@ private:
     void routeEvent(const kelvor::SEvent& event);
 
     // In Keys.cpp.
-    /// A host pause or a key while racing: the race stops and the in-game menu opens in race mode next frame.
-    void pauseRace();
     void BackKeyUpdate();
     void MenuKeyUpdate();
 
