@@ -132,10 +132,10 @@ public:
         pauseAndGoOn([&] { appKeyReleased(static_cast<int>(key)); });
     }
     void pauseAndGoOn(const std::function<void()>& pause) {
-        const int left = races().race.timeLeft;
         pause();
         for (int i = 0; i < 5; ++i) game.frame();
         EXPECT_TRUE(races().IsPaused());
+        const int left = races().race.timeLeft;
         UI_InGameMenu* pauseMenu = menus().Get_InGameMenu();
         ASSERT_NE(pauseMenu, nullptr);
         EXPECT_TRUE(pauseMenu->isOpen());
@@ -264,6 +264,8 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
         if (!paused && races().race.flagsTaken == 4) {
             paused = true;
             player.pauseByKeyAndGoOn(HostKey::Back);
+            // And by the screen's own pause button.
+            player.pauseAndGoOn([&] { game.tapCharacter(MENU_RACE, "btn_pause"); });
         }
     }));
     ASSERT_TRUE(player.leave());
