@@ -90,13 +90,15 @@ bool buildRace(const Context& context) {
             // time-out texts.
             "function setStr(a, b, c, d, e, f, g, h, i, j, k) { texts = [a, b, c, d, e, f, g, h, i, j, k];\n"
             "    btn_leave.caption = i; btn_boost.caption = \">>\"; btn_pause.caption = \"II\"; }\n"
-            "function setLanguage(language) {}\n"
+            // The word for the flags is the movie's own, as no text of the table names them; 1 is French.
+            "var flagWord = \"Flags\";\n"
+            "function setLanguage(language) { flagWord = language == 1 ? \"Drapeaux\" : \"Flags\"; }\n"
             "function setExit() { showRacing(false); result._visible = false; banner._visible = false; }\n"
             "function startCountdown() { counting = " +
             number(kCountdownFrames) +
             "; banner._visible = true; banner.text = texts[0]; }\n"
             "function displayTime(text) { time.text = text; }\n"
-            "function displayFlag(passed, total) { flags.text = \"Flags \" + passed + \"/\" + total; }\n"
+            "function displayFlag(passed, total) { flags.text = flagWord + \" \" + passed + \"/\" + total; }\n"
             "function displayFinish() { banner._visible = true; banner.text = texts[3]; }\n"
             "function two(n) { return n < 10 ? \"0\" + n : \"\" + n; }\n"
             "function clock(m, s, h) { return (m > 0 ? m + \":\" : \"\") + two(s) + \".\" + two(h); }\n"
