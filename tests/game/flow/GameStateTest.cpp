@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
@@ -144,6 +145,8 @@ TEST(Languages, TheChosenLanguageShowsAndSurvivesARestart) {
         EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "New Game");
         Application::m_Instance.getMenuMgr()->SetLocalization(1, false);
         EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "Nouvelle partie");
+        // The battle names its characters in the language too.
+        EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo["goblin"].m_strDisplayName, "Gobelin");
     }
     ASSERT_TRUE(std::filesystem::exists(saves / GameOption::kFileName));
     RunningGame again(RunningGame::Settings{.saveFolder = saves.path()});
