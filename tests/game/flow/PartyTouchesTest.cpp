@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
+#include "game/battle/CBattleManager.h"
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
@@ -22,6 +23,7 @@
 #include "game/menus/UI_WorldMap.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
+#include "game/save/TutorialFile.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "platform/Numbers.h"
 #include "qbswf/timeline/character.h"
@@ -75,15 +77,22 @@ public:
 
     /// Taps a button of a screen once it shows one, and lets the click arrive; false when it never shows.
     bool tap(int screen, const char* path, int limit = 120) {
+        if (tapIfShown(screen, path, limit)) return true;
+        ADD_FAILURE() << "no " << path << " on screen " << screen;
+        return false;
+    }
+    /// The same, for a button that may not come.
+    bool tapIfShown(int screen, const char* path, int limit) {
         for (int frame = 0; frame < limit; ++frame) {
-            if (menus().isEnabled(screen) && game.tapCharacter(screen, path)) {
+            IMenuBase* menu = menus().getScreen(screen);
+            const qbswf::character* button = menu ? menu->Find(path) : nullptr;
+            if (menus().isEnabled(screen) && button && button->get_visible() && game.tapCharacter(screen, path)) {
                 // A button answers once it has shown itself pressed.
                 for (int settle = 0; settle < 8; ++settle) game.frame();
                 return true;
             }
             game.frame();
         }
-        ADD_FAILURE() << "no " << path << " on screen " << screen;
         return false;
     }
     void frames(int count) {
@@ -95,11 +104,16 @@ public:
         frames(MenuMgr::kCloseFrames + 1);
     }
 
+    /// The loading screen's button once the level stands, and on into the field. A loading screen that is told it
+    /// is done while it fills goes on by itself.
     bool enterLevel(const std::string& name) {
-        if (!game.stepUntil([&] { return state().level.name == name && state().loading.step == 10; }, 900))
+        if (!game.stepUntil([&] { return state().level.name == name && state().loading.step >= 10; }, 900))
             return false;
-        return tap(MENU_LOADING, "btn_go") &&
-               game.stepUntil([] { return state().level.ready && state().getState() >= GAME_FIELD_SCENE; }, 120);
+        const auto entered = [] { return state().level.ready && state().getState() >= GAME_FIELD_SCENE; };
+        for (int frame = 0; frame < 120 && !entered(); ++frame) {
+            if (!game.tapCharacter(MENU_LOADING, "btn_go")) game.frame();
+        }
+        return game.stepUntil(entered, 120);
     }
     bool talkThrough(const std::function<bool()>& done, int limit = 1200) {
         for (int frame = 0; frame < limit; ++frame) {
@@ -163,6 +177,16 @@ public:
         walkTo(positionOf(portal), 1, 800);
         return game.stepUntil(
             [] { return state().getState() == GAME_LEVEL_LEAVING || state().getState() == GAME_LEVEL_LOADING; }, 30);
+    }
+    /// Heads for a roaming monster, wherever it goes, until a battle begins.
+    bool walkIntoMonster(const char* name) {
+        for (int leg = 0; leg < 60; ++leg) {
+            auto* monster = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(name));
+            if (!monster || state().getState() != GAME_FIELD_SCENE) break;
+            walkTo(monster->m_position, 50, 30);
+        }
+        return game.stepUntil(
+            [] { return state().getState() == GAME_BATTLE_LOADING || state().getState() == GAME_BATTLE; }, 60);
     }
     /// Taps the hand button once it offers `wanted` (1 use, 2 talk).
     bool pressHand(int wanted) {
@@ -232,6 +256,8 @@ void startNewGame(RunningGame& game, Player& player) {
     game.tap(400, 240);
     ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
     ASSERT_TRUE(player.tap(MENU_MAIN_MENU, "btn_new"));
+    // Over a saved game the title asks first.
+    player.tapIfShown(MENU_GET_ITEM, "yesNo.btn_yes", 10);
     ASSERT_TRUE(player.enterLevel("city1"));
     bool inScene = false;
     ASSERT_TRUE(player.talkThrough([&] {
@@ -383,7 +409,7 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     EXPECT_EQ(bag().GetItemIDCount(kPotion), --potions);
     EXPECT_EQ(bag().GetGold(), money);
     player.shoot("touches-item-use");
-    player.tap(MENU_GET_ITEM, "single.btn_ok", 10);
+    player.tapIfShown(MENU_GET_ITEM, "single.btn_ok", 10);
     player.back();
     EXPECT_FALSE(shop.isItemUseOpen());
     EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
@@ -430,7 +456,7 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_TRUE(player.tap(MENU_SHARD, "hole0"));
     ASSERT_TRUE(player.tap(MENU_SHARD, "take0"));
     ASSERT_TRUE(player.tap(MENU_SHARD, "btn_mount"));
-    player.tap(MENU_GET_ITEM, "single.btn_ok", 10);
+    player.tapIfShown(MENU_GET_ITEM, "single.btn_ok", 10);
     EXPECT_EQ(CItemShardManager::GetInstance()->GetShardSlotItemID(blade, 0), kSpringShard);
     EXPECT_EQ(bag().GetItemIDCount(kSpringShard), 0u);
     EXPECT_FLOAT_EQ(hero.GetAbility().hpRegen, regeneration + kSpringRegeneration);
@@ -486,6 +512,154 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     EXPECT_TRUE(menus().Get_Joystic()->isShown());
     EXPECT_EQ(state().getLeader()->GetName(), "dudod");
     EXPECT_EQ(game.takeUnhandledCommands(), std::vector<std::string>{});
+}
+
+/// Where a character of a screen's movie lies, in screen pixels of the 800 by 480 sample.
+qbswf::rect boundOf(int screen, const char* path) {
+    qbswf::rect bound;
+    IMenuBase* menu = menus().getScreen(screen);
+    qbswf::character* found = menu ? menu->Find(path) : nullptr;
+    if (!found) return bound;
+    found->get_bound(&bound);
+    // A character's bound is in its parent's coordinates.
+    if (qbswf::character* parent = found->get_parent()) parent->get_world_matrix().transform(&bound);
+    return {bound.x_min / 20, bound.x_max / 20, bound.y_min / 20, bound.y_max / 20};
+}
+
+/// The first battle of a game: its tutorial waits until the battle screen offers its commands, and then points at
+/// the Attack button.
+TEST(TutorialTouches, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtAttack) {
+    RunningGame game;
+    Player player(game);
+    startNewGame(game, player);
+    ASSERT_TRUE(player.walkTo({2000, 0, 0}, 80));
+    ASSERT_TRUE(player.walkInto("to_plain1"));
+    ASSERT_TRUE(player.enterLevel("plain1"));
+    ASSERT_TRUE(player.settle());
+    ASSERT_EQ(state().progress.counters.battlesStarted, 0u);
+    ASSERT_TRUE(player.walkIntoMonster("goblin_b")) << "state " << int(state().getState());
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120));
+    ASSERT_TRUE(game.stepUntil([] { return tutorials().IsActive(); }, 60));
+    EXPECT_EQ(tutorials().GetCurrent(), 1);
+    IMenuBase& overlay = *menus().getScreen(MENU_TUTORIAL);
+    const auto popupShown = [&] { return overlay.Find("popup") && overlay.Find("popup")->get_visible(); };
+    ASSERT_TRUE(game.stepUntil(popupShown, 900));
+    CBattleManager& battle = *state().battle;
+    EXPECT_EQ(battle.phase, GS_PLAY) << "the battle is under way before the tutorial speaks";
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    EXPECT_STREQ(hud.GetText("cmd0.label"), "Attack") << "the commands are up";
+    player.shoot("touches-tutorial-battle");
+    ASSERT_TRUE(player.tap(MENU_TUTORIAL, "popup.btn_ok"));
+    ASSERT_TRUE(game.stepUntil(popupShown, 60));
+    ASSERT_TRUE(overlay.Find("flash")->get_visible());
+    const qbswf::rect flash = boundOf(MENU_TUTORIAL, "flash");
+    const qbswf::rect attack = boundOf(MENU_BATTLE, "cmd0");
+    const float x = (flash.x_min + flash.x_max) / 2;
+    const float y = (flash.y_min + flash.y_max) / 2;
+    EXPECT_TRUE(attack.point_test(x, y)) << "the marker at " << x << "," << y << " and Attack from " << attack.x_min
+                                         << "," << attack.y_min << " to " << attack.x_max << "," << attack.y_max;
+    player.shoot("touches-tutorial-attack");
+    ASSERT_TRUE(player.readTutorial());
+    EXPECT_TRUE(tutorials().IsDone(1));
+    EXPECT_EQ(tutorials().GetRunCount(1), 1u);
+    EXPECT_FALSE(battle.paused) << "the battle goes on";
+}
+
+/// The bag's tutorial, read in a saved game, is not offered again when the game is loaded in a new run; a new game
+/// offers it afresh. A party of four is shown the order's tutorial, and skips it.
+TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshForANewOne) {
+    RunningGame::Settings settings;
+    support::TempFolder saves;
+    settings.saveFolder = saves.path();
+    std::uint32_t serial = 0;
+    {
+        RunningGame game(settings);
+        Player player(game);
+        startNewGame(game, player);
+        serial = state().progress.gameSerial;
+        ASSERT_NE(serial, 0u);
+        ASSERT_TRUE(player.openMenu());
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_use"));
+        ASSERT_EQ(player.tutorialStarted(), 6);
+        ASSERT_TRUE(player.readTutorial());
+        EXPECT_TRUE(tutorials().IsDone(6));
+        player.back();
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_back"));
+        ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
+        ASSERT_TRUE(player.settle());
+
+        // The town's save point, slot 1.
+        const vector3df point = Player::positionOf("save_city1");
+        ASSERT_TRUE(player.walkTo(point + vector3df{0, 170, 0}, 40));
+        player.face(point);
+        ASSERT_TRUE(player.pressHand(1)) << "the save point";
+        ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_slot1"));
+        ASSERT_TRUE(player.answer(true));
+        ASSERT_TRUE(game.stepUntil([] { return state().progress.continueSlot == 1; }, 30));
+        ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_back"));
+    }
+
+    {
+        RunningGame game(settings);
+        Player player(game);
+        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+        game.tap(400, 240);
+        ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+        ASSERT_TRUE(player.tap(MENU_MAIN_MENU, "btn_continue"));
+        ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_slot1"));
+        player.tapIfShown(MENU_GET_ITEM, "yesNo.btn_yes", 10);
+        ASSERT_TRUE(player.enterLevel("city1"));
+        ASSERT_TRUE(player.settle());
+        player.frames(60);
+        EXPECT_EQ(state().progress.gameSerial, serial);
+        EXPECT_TRUE(tutorials().IsDone(6)) << "the loaded game remembers";
+        EXPECT_FALSE(tutorials().IsDone(7));
+        ASSERT_TRUE(player.openMenu());
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_use"));
+        EXPECT_EQ(player.tutorialStarted(), 0) << "the bag's tutorial is not offered again";
+        player.back();
+
+        // Three more join, and the order's screen explains itself to a party of four; the skip button ends it.
+        for (const char* name : {"dudod", "zirid", "dazev"}) state().AddPartyMember(name, name, 1);
+        ASSERT_EQ(state().party->GetMembers().size(), 4u);
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_leader"));
+        ASSERT_EQ(player.tutorialStarted(), 5) << "the order's tutorial";
+        player.shoot("touches-tutorial-party");
+        ASSERT_TRUE(player.tap(MENU_TUTORIAL, "btn_skip"));
+        EXPECT_FALSE(tutorials().IsActive());
+        EXPECT_TRUE(tutorials().IsDone(5));
+        player.back();
+        EXPECT_FALSE(menus().Get_LeaderChange()->isOpen());
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_back"));
+        ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
+    }
+
+    // Another run, and a new game: its tutorials start afresh.
+    {
+        RunningGame game(settings);
+        Player player(game);
+        startNewGame(game, player);
+        EXPECT_NE(state().progress.gameSerial, serial);
+        EXPECT_FALSE(tutorials().IsDone(6));
+        EXPECT_FALSE(tutorials().IsDone(5));
+        ASSERT_TRUE(player.openMenu());
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_use"));
+        EXPECT_EQ(player.tutorialStarted(), 6) << "a new game is taught again";
+        ASSERT_TRUE(player.readTutorial());
+        player.back();
+
+        // The first game's record is still in the file, beside the new one's.
+        save::_TutorialInfo record{};
+        save::GetTutorialState(serial, record);
+        EXPECT_EQ(record.serial, serial);
+        EXPECT_EQ(record.flags[6], 1);
+        EXPECT_EQ(record.flags[5], 1);
+        save::_TutorialInfo fresh{};
+        save::GetTutorialState(state().progress.gameSerial, fresh);
+        EXPECT_EQ(fresh.serial, state().progress.gameSerial);
+        EXPECT_EQ(fresh.flags[6], 1);
+        EXPECT_EQ(fresh.flags[5], 0);
+    }
 }
 
 }  // namespace
