@@ -578,6 +578,10 @@ TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshFo
         startNewGame(game, player);
         serial = state().progress.gameSerial;
         ASSERT_NE(serial, 0u);
+        save::_TutorialInfo arrived{};
+        save::GetTutorialState(serial, arrived);
+        EXPECT_EQ(arrived.serial, serial) << "the new game's record is written on its arrival";
+        EXPECT_EQ(arrived.flags, save::TutorialFlags{});
         ASSERT_TRUE(player.openMenu());
         ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_use"));
         ASSERT_EQ(player.tutorialStarted(), 6);
