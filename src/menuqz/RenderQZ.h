@@ -286,7 +286,7 @@ public:
     void EndDisplay();
 
     /// One line per character under the start (the root clip for none), indented by depth. Flag 1 skips what does
-    /// not show.
+    /// not show, flag 8 what is not waiting to advance.
     void TraceHierarchy(qbswf::character* start, int flags, int depth = 0);
     void DBG_TraceContextInformation(qbswf::character* start);
 

@@ -10,7 +10,10 @@ VQ.SetZedireRaceSpeedDownRate(0.05)
 VQ.SetZedireLootRadius(250)
 VQ.SetZedireMeshName("race_start", "race_goal", "race_flag")
 VQ.SetZedireFlagEffectName("race_flag_fx")
-VQ.SetZedireCamera(-700, 0, 350, 0, 0, 120)
+-- The race camera looks down on the rider from behind and above. The rider's model is drawn 800 along the view and
+-- 850 below the camera, which these offsets put back on the rider once the camera has caught up: 480 back and 210
+-- above the rider make a sight line of 800 from a camera 850 up.
+VQ.SetZedireCamera(-480, 0, 850, 0, 0, 210)
 VQ.UI_Race_SpeedMultiply(5)
 VQ.UI_Race_HandlingSense(40)
 

@@ -109,11 +109,12 @@ public:
     void ScriptMoveFinished(const IGameBase& object) override {
         CObjectEventListener::GetInstance()->OnMoveFinish(object);
     }
+    // The characters' hooks (footsteps, a level reached) start as scripts of their own, which may wait.
     void CallScript(const char* function, const char* a, const char* b) override {
-        CScriptManager::GetInstance()->CallFunction_va(function, false, "ss>", a, b);
+        CScriptManager::GetInstance()->CallFunction_va(function, true, "ss>", a, b);
     }
     void CallScript(const char* function, const char* a, int b, int c) override {
-        CScriptManager::GetInstance()->CallFunction_va(function, false, "sii>", a, b, c);
+        CScriptManager::GetInstance()->CallFunction_va(function, true, "sii>", a, b, c);
     }
     void CallScript(const char* function) override { CScriptManager::GetInstance()->CallFunction(function, false, 0); }
     int RaiseQuestTrigger(const RaiseTrigger& trigger) override {
