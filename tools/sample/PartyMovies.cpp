@@ -484,8 +484,10 @@ bool buildSubQuest(const Context& context) {
 bool buildCheat(const Context& context) {
     Layout layout;
     layout.lines = {{"values", 40, 28}, {"version", 420, 28}};
+    // A level's entry, with its chapter's mark, fits on one line in the narrow buttons' smaller letters.
+    layout.narrowWidth = kButtonWidth;
     for (int i = 0; i < 12; ++i)
-        layout.buttons.push_back({"level" + std::to_string(i), 40 + (i % 4) * 186, 70 + (i / 4) * 50});
+        layout.narrowButtons.push_back({"level" + std::to_string(i), 40 + (i % 4) * 186, 70 + (i / 4) * 50});
     layout.buttons.push_back({"btn_gold", 40, 260});
     layout.buttons.push_back({"btn_items", 220, 260});
     layout.buttons.push_back({"btn_page", 400, 260});
