@@ -512,6 +512,12 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     EXPECT_TRUE(menus().Get_Joystic()->isShown());
     EXPECT_EQ(state().getLeader()->GetName(), "dudod");
     EXPECT_EQ(game.takeUnhandledCommands(), std::vector<std::string>{});
+    // Every function that the screens called is one that their movies have; a button's roll-over handlers are left
+    // out of the sample's widgets.
+    std::vector<std::string> missing;
+    for (std::string& call : game.takeMissingCallbacks())
+        if (call.starts_with("_root ")) missing.push_back(std::move(call));
+    EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 /// Where a character of a screen's movie lies, in screen pixels of the 800 by 480 sample.
