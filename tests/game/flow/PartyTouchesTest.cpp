@@ -658,6 +658,18 @@ TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshFo
         ASSERT_TRUE(player.readTutorial());
         player.back();
 
+        // The equipment's tutorial read to its end: its hand opens the weapon slot's list, which shows the blade.
+        ASSERT_TRUE(bag().AddItemID(kBlade, CInventory::AnySlot, 1));
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_status"));
+        ASSERT_EQ(player.tutorialStarted(), 7);
+        EXPECT_EQ(Player::line(MENU_INVEN, "item0"), "");
+        ASSERT_TRUE(player.readTutorial());
+        EXPECT_EQ(tutorials().GetRunCount(7), 1u);
+        EXPECT_EQ(Player::line(MENU_INVEN, "item0"), "Harbour Blade: 0 HP, 14 Atk, 0 Def") << "pressed by the hand";
+        player.shoot("touches-tutorial-equipment");
+        player.back();
+        EXPECT_FALSE(menus().Get_Inven()->checkVisible());
+
         // The first game's record is still in the file, beside the new one's.
         save::_TutorialInfo record{};
         save::GetTutorialState(serial, record);
@@ -668,6 +680,7 @@ TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshFo
         save::GetTutorialState(state().progress.gameSerial, fresh);
         EXPECT_EQ(fresh.serial, state().progress.gameSerial);
         EXPECT_EQ(fresh.flags[6], 1);
+        EXPECT_EQ(fresh.flags[7], 1);
         EXPECT_EQ(fresh.flags[5], 0);
     }
 }
