@@ -91,40 +91,31 @@ bool writeScreen(const Context& context, const char* name, bool sized, const Lay
         tags.push_back(swf::defineSprite(kMarkSpriteId, {swf::place({.id = kMarkId}), swf::showFrame()}));
         tags.push_back(swf::place({.depth = 1, .id = kGroundId}));
         tags.push_back(swf::place({.depth = 2, .id = kPanelId, .matrix = Matrix::atPixel(16, 16)}));
-        // The 800 by 480 layout, moved to the middle of a larger screen.
-        const int dx = (size.width - 800) / 2;
-        const int dy = (size.height - 480) / 2;
+        // The 800 by 480 layout spread over a larger screen: each place keeps its share of the width and the height,
+        // so that a point that the tutorials give in the layout of 480 by 320 still finds what it points at.
+        const auto spread = [&](const Place& place) {
+            return Matrix::atPixel(place.x * size.width / 800, place.y * size.height / 480);
+        };
+
         int depth = 10;
         for (const Place& line : layout.lines)
-            tags.push_back(swf::place({.depth = depth++,
-                                       .id = kLineId,
-                                       .name = line.name,
-                                       .matrix = Matrix::atPixel(line.x + dx, line.y + dy)}));
+            tags.push_back(swf::place({.depth = depth++, .id = kLineId, .name = line.name, .matrix = spread(line)}));
         for (const Place& line : layout.shortLines)
-            tags.push_back(swf::place({.depth = depth++,
-                                       .id = kShortLineId,
-                                       .name = line.name,
-                                       .matrix = Matrix::atPixel(line.x + dx, line.y + dy)}));
+            tags.push_back(
+                swf::place({.depth = depth++, .id = kShortLineId, .name = line.name, .matrix = spread(line)}));
         for (const Place& area : layout.areas)
-            tags.push_back(swf::place({.depth = depth++,
-                                       .id = kAreaSpriteId,
-                                       .name = area.name,
-                                       .matrix = Matrix::atPixel(area.x + dx, area.y + dy)}));
+            tags.push_back(
+                swf::place({.depth = depth++, .id = kAreaSpriteId, .name = area.name, .matrix = spread(area)}));
         for (const Place& mark : layout.marks)
-            tags.push_back(swf::place({.depth = depth++,
-                                       .id = kMarkSpriteId,
-                                       .name = mark.name,
-                                       .matrix = Matrix::atPixel(mark.x + dx, mark.y + dy)}));
-        std::string script = "_root.dx = " + std::to_string(dx) + ";\n_root.dy = " + std::to_string(dy) + ";\n";
+            tags.push_back(
+                swf::place({.depth = depth++, .id = kMarkSpriteId, .name = mark.name, .matrix = spread(mark)}));
+        std::string script;
         std::vector<std::pair<const Place*, int>> buttons;
         for (const Place& button : layout.buttons) buttons.emplace_back(&button, kButtonId);
         for (const Place& button : layout.narrowButtons) buttons.emplace_back(&button, kNarrowButtonId);
         for (const auto& [place, sprite] : buttons) {
             const Place& button = *place;
-            tags.push_back(swf::place({.depth = depth++,
-                                       .id = sprite,
-                                       .name = button.name,
-                                       .matrix = Matrix::atPixel(button.x + dx, button.y + dy)}));
+            tags.push_back(swf::place({.depth = depth++, .id = sprite, .name = button.name, .matrix = spread(button)}));
             script += button.name + ".stop();\n" + button.name + ".onRelease = function() { this.gotoAndStop(1); };\n" +
                       button.name + ".on_clicked = function() { _root.pressed(\"" + button.name + "\"); };\n";
         }
@@ -409,8 +400,7 @@ bool buildMiniMap(const Context& context) {
         "    land._xscale = width * _root.scale; land._yscale = height * _root.scale;\n"
         "    show(target, false); quest.text = \"\";\n"
         "}\n"
-        "function place(clip, x, y) { clip._x = _root.dx + 34 + x * _root.scale; clip._y = _root.dy + 84 + y * "
-        "_root.scale; }\n"
+        "function place(clip, x, y) { clip._x = 34 + x * _root.scale; clip._y = 84 + y * _root.scale; }\n"
         "function setHeroIcon(angle, x, y) { place(hero, x, y); hero._rotation = angle; }\n"
         "function setMainQuest(words, number, x, y) { place(target, x, y); show(target, true); quest.text = words; }\n"
         "function setSubQuest(words, number, x, y) { setMainQuest(words, number, x, y); }\n"
