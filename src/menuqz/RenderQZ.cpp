@@ -408,7 +408,10 @@ bool RenderQZ::PlayAnim(qbswf::character* character, const char* label) {
 }
 
 bool RenderQZ::InvokeASCallback(const char* path, const char* function, const qbswf::as_value* arguments, int count) {
-    return InvokeASCallback(Find(path), function, arguments, count);
+    qbswf::character* target = Find(path);
+    // A loaded movie that lacks the path drops the call as silently as one that lacks the function.
+    if (!target && m_root && s_missingCallback) s_missingCallback(path ? path : "", function ? function : "");
+    return InvokeASCallback(target, function, arguments, count);
 }
 
 bool RenderQZ::InvokeASCallback(qbswf::character* target, const char* function, const qbswf::as_value* arguments,

@@ -157,7 +157,8 @@ public:
     /// As if the movie had sent the command.
     void FSCommand(const char* command, const char* arguments);
 
-    /// Told of every call to a function that the movie lacks, which fails silently otherwise. Null tells nobody.
+    /// Told of every call to a function, or through a path, that a loaded movie lacks, which fails silently otherwise.
+    /// Null tells nobody.
     using MissingCallbackReporter = void (*)(const char* path, const char* function);
     static void SetMissingCallbackReporter(MissingCallbackReporter reporter) { s_missingCallback = reporter; }
 

@@ -67,6 +67,12 @@ bool buildBattleHud(const Context& context) {
                                        .matrix = Matrix::atPixel(size.width - 170, 20 + i * 52)}));
             script += std::string(commands[i].name) + ".stop();\n";
         }
+        // The pause button, at the right end of the party's panel.
+        tags.push_back(swf::place({.depth = depth++,
+                                   .id = ButtonSprite,
+                                   .name = "cmd4",
+                                   .matrix = Matrix::atPixel(size.width - 170, size.height - 70)}));
+        script += "cmd4.stop();\n";
         script += buttonRow(tags, depth, "pick", 4, size.width - 340, 20, 52, true);
         script += buttonRow(tags, depth, "target", 3, 20, 20, 170, false);
         for (int i = 0; i < 6; ++i) {
@@ -113,9 +119,12 @@ bool buildBattleHud(const Context& context) {
             " + limitLabel + \" \" + limit[i] + \"%\"; }\n"
             // The labels come from the game's text table, in the player's language.
             "function label(text, otherwise) { return text == undefined || text == \"\" ? otherwise : text; }\n"
-            "function setStr(attack, skill, item, run, tactics, change, hpText, mpText, limitText) {"
+            "function setStr(attack, skill, item, run, tactics, change, hpText, mpText, limitText, target, queue, "
+            "cancel,"
+            " pause) {"
             " cmd0.caption = label(attack, \"Attack\"); cmd1.caption = label(skill, \"Skill\");"
-            " cmd2.caption = label(item, \"Item\"); cmd3.caption = label(run, \"Run\");"
+            " cmd2.caption = label(item, \"Item\"); cmd3.caption = label(run, \"Run\"); cmd4.caption = label(pause, "
+            "\"Pause\");"
             " hpLabel = label(hpText, hpLabel); mpLabel = label(mpText, mpLabel); limitLabel = label(limitText, "
             "limitLabel);"
             " for (var i = 0; i < 3; i++) showPanel(i); }\n"
@@ -163,7 +172,8 @@ bool buildBattleHud(const Context& context) {
             "cmd0.on_clicked = function() { fscommand(\"0\", \"\"); fscommand(\"22\", \"1\"); };\n"
             "cmd1.on_clicked = function() { fscommand(\"27\", \"\"); fscommand(\"24\", \"\"); };\n"
             "cmd2.on_clicked = function() { fscommand(\"2\", \"\"); };\n"
-            "cmd3.on_clicked = function() { fscommand(\"3\", \"\"); };\n";
+            "cmd3.on_clicked = function() { fscommand(\"3\", \"\"); };\n"
+            "cmd4.on_clicked = function() { fscommand(\"23\", \"\"); };\n";
         for (int i = 0; i < 4; ++i)
             script += "pick" + std::to_string(i) + ".on_clicked = function() { _root.choosePick(" + std::to_string(i) +
                       "); };\n";
@@ -171,7 +181,7 @@ bool buildBattleHud(const Context& context) {
             script += "target" + std::to_string(i) +
                       ".on_clicked = function() { _root.hideTargets(); fscommand(\"18\", \"\" + this.slot); };\n";
         script +=
-            "for (var i = 0; i < 4; i++) _root[\"cmd\" + i].onRelease = function() { this.gotoAndStop(1); };\n"
+            "for (var i = 0; i < 5; i++) _root[\"cmd\" + i].onRelease = function() { this.gotoAndStop(1); };\n"
             "hidePicks(); hideTargets();\n";
         ok = writeMovie(context, "battle", size, tags, script) && ok;
     }

@@ -114,16 +114,18 @@ bool buildOption(const Context& context) {
                                 {"btn_party", "5", 1, 0}, {"btn_stick", "10", 1, 1},  {"btn_language", "9", 1, 2}};
     bool ok = true;
     for (const Size& size : kSizes) {
+        // A ground of its own, so that the title under it does not show round the panel.
         Tags tags = {rectangle(1, 440, size.height - 120, kPanel), labelFont(),
-                     label(9, 440, 34, "heading", kLight, 22)};
+                     label(9, 440, 34, "heading", kLight, 22), rectangle(11, size.width, size.height, kGround)};
         addButtonWidget(tags, 3, 4, 10, 5, 200, 44);
+        tags.push_back(swf::place({.depth = 1, .id = 11}));
         tags.push_back(swf::defineSprite(6, {swf::showFrame()}));
         tags.push_back(swf::defineSprite(7, {swf::place({.id = 6, .name = "language_select"}), swf::showFrame()}));
         tags.push_back(swf::defineSprite(8, {swf::place({.id = 7, .name = "option"}), swf::showFrame()}));
-        tags.push_back(swf::place({.depth = 1, .id = 1, .matrix = Matrix::atPixel(size.width / 2 - 220, 60)}));
-        tags.push_back(swf::place({.depth = 2, .id = 8, .name = "option_all"}));
+        tags.push_back(swf::place({.depth = 2, .id = 1, .matrix = Matrix::atPixel(size.width / 2 - 220, 60)}));
+        tags.push_back(swf::place({.depth = 3, .id = 8, .name = "option_all"}));
         tags.push_back(
-            swf::place({.depth = 3, .id = 9, .name = "title", .matrix = Matrix::atPixel(size.width / 2 - 220, 64)}));
+            swf::place({.depth = 4, .id = 9, .name = "title", .matrix = Matrix::atPixel(size.width / 2 - 220, 64)}));
         // The labels: music, effects, voices, party control, joystick, vibration, language, back, the heading.
         std::string script =
             "var labels = [\"Music\", \"Effects\", \"Voices\", \"Party Control\", \"Joystick\", \"Language\"];\n"

@@ -5,8 +5,10 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
+#include "game/items/ItemHost.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_GetItem.h"
@@ -118,10 +120,12 @@ public:
     }
     void CallScript(const char* function) override { CScriptManager::GetInstance()->CallFunction(function, false, 0); }
     int RaiseQuestTrigger(const RaiseTrigger& trigger) override {
+        // Scripts that the trigger starts wait for the next step; a hold already set (a level being built) stays.
         CScriptManager& scripts = *CScriptManager::GetInstance();
+        const bool held = scripts.holdScripts;
         scripts.holdScripts = true;
         const int result = CQuestProc::GetInstance()->OnRaiseTrigger(trigger);
-        scripts.holdScripts = false;
+        scripts.holdScripts = held;
         return result;
     }
     void TrophyTrigger(std::uint32_t kind, std::uint32_t value) override {
@@ -155,11 +159,55 @@ private:
     static GameState* state() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
 };
 
+/// What the bag, the equipment, the shards and the shops ask of the running game.
+class GameItemHost final : public ItemHost {
+public:
+    void onItemPlaced(std::uint32_t id) override { CTrophyProc::GetInstance()->OnTrigger(TT_ITEM_OBTAINED, id); }
+    void playTradeSound() override {
+        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayBeatName(kTradeSound, false, false);
+    }
+    std::string getText(int id) const override {
+        const char* text = CTextManager::GetInstance()->GetStr(id);
+        return text ? text : "";
+    }
+    void showPopup(const std::string& text) override {
+        if (UI_GetItem* hud = fieldHud()) hud->setsinglePopup(nullptr, text.c_str(), getText(kOkButton).c_str());
+    }
+    /// A piece put on is told of in the field and after a battle or a race, never while a game is being loaded.
+    bool announcesEquipment() const override {
+        const GameState* game = GameState::HasInstance() ? GameState::GetInstance() : nullptr;
+        const StateCode current = game ? game->getState() : GAME_NO_REQUEST;
+        return current == GAME_FIELD_SCENE || current == GAME_BATTLE_END || current == GAME_RACE_END;
+    }
+    bool isLeaderRiding() const override {
+        const GameState* game = GameState::HasInstance() ? GameState::GetInstance() : nullptr;
+        const CPlayer* leader = game ? game->getLeader() : nullptr;
+        return leader && leader->IsMounted();
+    }
+    void setPartySkill(const std::string& skill, bool known) override {
+        if (!GameState::HasInstance() || !GameState::GetInstance()->party) return;
+        for (const auto& [name, member] : GameState::GetInstance()->party->GetMembers()) {
+            if (!member) continue;
+            if (known) {
+                member->UpdateSkill(skill.c_str());
+            } else {
+                member->RemoveSkill(skill.c_str());
+            }
+        }
+    }
+
+private:
+    static constexpr const char* kTradeSound = "Sound_Menu_Buy";
+    static constexpr int kOkButton = 1082;
+};
+
 }  // namespace
 
 void InstallGameWorldServices() {
     static GameServices services;
     SetWorldServices(&services);
+    static GameItemHost items;
+    ItemHost::install(&items);
     // Scene files draw the lighter textures that the device-texture table names for weaker devices.
     kelvor::collada::GetTextureByDeviceCapability = [](const char* name) {
         return VariableRes::GetInstance()->GetTextureByDeviceCapability(name ? name : "");

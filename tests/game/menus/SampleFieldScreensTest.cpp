@@ -1,9 +1,11 @@
 #include "game/app/Application.h"
+#include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Battle.h"
 #include "game/menus/UI_BattleResult.h"
 #include "game/menus/UI_ChapterResult.h"
 #include "game/menus/UI_Dialog.h"
@@ -258,6 +260,8 @@ TEST_F(SampleFieldScreens, TheTitleTheOptionsAndTheOverlaysOfferEveryFunctionThe
     close(MENU_MAIN_MENU);
     // The language is chosen by touches and taken when the options close.
     menus().getOption()->init(UI_Option::FromMainMenu);
+    EXPECT_NE(menus().getOption()->Find("_root.option_all.option.language_select"), nullptr)
+        << "the language names reach the movie";
     shoot("options", 10);
     ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_language"));
     ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_music"));
@@ -291,6 +295,27 @@ TEST_F(SampleFieldScreens, TheTitleTheOptionsAndTheOverlaysOfferEveryFunctionThe
     transition.SetShow(false, 1, false);
     EXPECT_FALSE(transition.IsShow(-1));
     EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
+}
+
+TEST_F(SampleFieldScreens, TheBattleHudsPauseButtonOpensTheMenuOverTheBattleWhoseBackResumesIt) {
+    CBattleManager& battle = *GameState::GetInstance()->battle;
+    UI_Battle& hud = *menus().Get_UIBattle();
+    menus().setUIProcessEnable(MENU_BATTLE, true);
+    hud.SetFirstScreen(0, false);
+    shoot("battle_hud_pause", 5);
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd4"));
+    game.frame();
+    EXPECT_TRUE(battle.paused);
+    UI_InGameMenu& menu = *menus().Get_InGameMenu();
+    EXPECT_TRUE(menu.isOpen());
+    EXPECT_EQ(menu.getMode(), UI_InGameMenu::FromBattle);
+    EXPECT_FALSE(menus().isEnabled(MENU_BATTLE)) << "the HUD goes at once";
+    shoot("battle_paused", 5);
+    ASSERT_TRUE(game.tapCharacter(MENU_IN_GAME_MENU, "btn_back"));
+    EXPECT_FALSE(battle.paused);
+    EXPECT_TRUE(menus().isEnabled(MENU_BATTLE));
+    EXPECT_FALSE(menu.isOpen());
+    hud.SetEndScreen();
 }
 
 }  // namespace

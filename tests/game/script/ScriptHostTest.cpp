@@ -1,5 +1,6 @@
 #include "ScriptFixture.h"
 
+#include "game/quest/QuestSystem.h"
 #include "game/world/GameWorldServices.h"
 #include "game/world/WorldServices.h"
 #include "support/AllocationCounter.h"
@@ -253,6 +254,14 @@ TEST_F(ScriptHost, TheCharactersHooksRunAsScriptsOfTheirOwnThatMayWait) {
     frame(10);
     frame();
     EXPECT_THAT(takeTrace(), ElementsAre("level done", "step done"));
+
+    // A switch's quest trigger holds the scripts for its span, and leaves a hold that was there before.
+    host().holdScripts = true;
+    WorldServices().RaiseQuestTrigger(RaiseTrigger::Named(QT_OBJECT_USED, "lever"));
+    EXPECT_TRUE(host().holdScripts);
+    host().holdScripts = false;
+    WorldServices().RaiseQuestTrigger(RaiseTrigger::Named(QT_OBJECT_USED, "lever"));
+    EXPECT_FALSE(host().holdScripts);
     SetWorldServices(nullptr);
 }
 
