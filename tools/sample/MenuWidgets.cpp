@@ -40,10 +40,11 @@ Tag label(int id, int width, int height, const char* variable, Color color, int 
                                     .align = 2});
 }
 
-void addButtonWidget(Tags& tags, int plate, int pressedPlate, int caption, int sprite, int width, int height) {
+void addButtonWidget(Tags& tags, int plate, int pressedPlate, int caption, int sprite, int width, int height,
+                     int pixels) {
     tags.push_back(rectangle(plate, width, height, kGold));
     tags.push_back(rectangle(pressedPlate, width, height, kGoldPressed));
-    tags.push_back(label(caption, width, height - 12, "caption", kGround));
+    tags.push_back(label(caption, width, height - 12, "caption", kGround, pixels));
     tags.push_back(swf::defineSprite(
         sprite,
         {swf::place({.id = plate}),

@@ -44,8 +44,9 @@ Tag labelFont();
 /// The label widget: one line of centred text in a box, showing the variable of the clip that holds it.
 Tag label(int id, int width, int height, const char* variable, Color color, int pixels = 20);
 /// The button widget: a gold plate that darkens while pressed, as a sprite with a "pressed" label, and its caption,
-/// the variable "caption" of the button.
-void addButtonWidget(Tags& tags, int plate, int pressedPlate, int caption, int sprite, int width, int height);
+/// the variable "caption" of the button, in letters of `pixels`.
+void addButtonWidget(Tags& tags, int plate, int pressedPlate, int caption, int sprite, int width, int height,
+                     int pixels = 20);
 
 struct Button {
     const char* name;

@@ -32,7 +32,14 @@ enum Ids : int {
     kNarrowButtonId = 14,
     kShortLabelId = 15,
     kShortLineId = 16,
+    kAreaId = 17,
+    kAreaSpriteId = 18,
 };
+
+/// The land of a map's picture, below its marks.
+constexpr swf::Color kLand{70, 104, 72, 255};
+/// The side of the land's sprite, which a movie scales to the picture's size.
+constexpr int kAreaSide = 100;
 
 constexpr int kNarrowWidth = 140;
 constexpr int kShortWidth = 190;
@@ -48,9 +55,13 @@ struct Place {
 struct Layout {
     std::vector<Place> lines;
     std::vector<Place> buttons;
+    std::vector<Place> areas;
     std::vector<Place> marks;
     std::vector<Place> shortLines;
     std::vector<Place> narrowButtons;
+    int narrowWidth = kNarrowWidth;
+    /// Smaller letters than the other buttons', so that a place's or a tab's name fits on one line.
+    int narrowPixels = 16;
 };
 
 /// Names from a stem and a count: stem0, stem1 and so on, each below the one before.
@@ -69,44 +80,42 @@ bool writeScreen(const Context& context, const char* name, bool sized, const Lay
         tags.push_back(label(kLineLabelId, kLineWidth, kLineHeight, "text", kLight, 16));
         tags.push_back(
             swf::defineSprite(kLineId, {swf::place({.id = kLineLabelId, .name = "label"}), swf::showFrame()}));
-        addButtonWidget(tags, kNarrowPlateId, kNarrowPressedId, kNarrowCaptionId, kNarrowButtonId, kNarrowWidth,
-                        kButtonHeight);
+        addButtonWidget(tags, kNarrowPlateId, kNarrowPressedId, kNarrowCaptionId, kNarrowButtonId, layout.narrowWidth,
+                        kButtonHeight, layout.narrowPixels);
         tags.push_back(label(kShortLabelId, kShortWidth, kLineHeight, "text", kLight, 16));
         tags.push_back(
             swf::defineSprite(kShortLineId, {swf::place({.id = kShortLabelId, .name = "label"}), swf::showFrame()}));
+        tags.push_back(rectangle(kAreaId, kAreaSide, kAreaSide, kLand));
+        tags.push_back(swf::defineSprite(kAreaSpriteId, {swf::place({.id = kAreaId}), swf::showFrame()}));
         tags.push_back(rectangle(kMarkId, 12, 12, kGold));
         tags.push_back(swf::defineSprite(kMarkSpriteId, {swf::place({.id = kMarkId}), swf::showFrame()}));
         tags.push_back(swf::place({.depth = 1, .id = kGroundId}));
         tags.push_back(swf::place({.depth = 2, .id = kPanelId, .matrix = Matrix::atPixel(16, 16)}));
-        // The 800 by 480 layout, moved to the middle of a larger screen.
-        const int dx = (size.width - 800) / 2;
-        const int dy = (size.height - 480) / 2;
+        // The 800 by 480 layout spread over a larger screen: each place keeps its share of the width and the height,
+        // so that a point that the tutorials give in the layout of 480 by 320 still finds what it points at.
+        const auto spread = [&](const Place& place) {
+            return Matrix::atPixel(place.x * size.width / 800, place.y * size.height / 480);
+        };
+
         int depth = 10;
         for (const Place& line : layout.lines)
-            tags.push_back(swf::place({.depth = depth++,
-                                       .id = kLineId,
-                                       .name = line.name,
-                                       .matrix = Matrix::atPixel(line.x + dx, line.y + dy)}));
+            tags.push_back(swf::place({.depth = depth++, .id = kLineId, .name = line.name, .matrix = spread(line)}));
         for (const Place& line : layout.shortLines)
-            tags.push_back(swf::place({.depth = depth++,
-                                       .id = kShortLineId,
-                                       .name = line.name,
-                                       .matrix = Matrix::atPixel(line.x + dx, line.y + dy)}));
+            tags.push_back(
+                swf::place({.depth = depth++, .id = kShortLineId, .name = line.name, .matrix = spread(line)}));
+        for (const Place& area : layout.areas)
+            tags.push_back(
+                swf::place({.depth = depth++, .id = kAreaSpriteId, .name = area.name, .matrix = spread(area)}));
         for (const Place& mark : layout.marks)
-            tags.push_back(swf::place({.depth = depth++,
-                                       .id = kMarkSpriteId,
-                                       .name = mark.name,
-                                       .matrix = Matrix::atPixel(mark.x + dx, mark.y + dy)}));
-        std::string script = "_root.dx = " + std::to_string(dx) + ";\n_root.dy = " + std::to_string(dy) + ";\n";
+            tags.push_back(
+                swf::place({.depth = depth++, .id = kMarkSpriteId, .name = mark.name, .matrix = spread(mark)}));
+        std::string script;
         std::vector<std::pair<const Place*, int>> buttons;
         for (const Place& button : layout.buttons) buttons.emplace_back(&button, kButtonId);
         for (const Place& button : layout.narrowButtons) buttons.emplace_back(&button, kNarrowButtonId);
         for (const auto& [place, sprite] : buttons) {
             const Place& button = *place;
-            tags.push_back(swf::place({.depth = depth++,
-                                       .id = sprite,
-                                       .name = button.name,
-                                       .matrix = Matrix::atPixel(button.x + dx, button.y + dy)}));
+            tags.push_back(swf::place({.depth = depth++, .id = sprite, .name = button.name, .matrix = spread(button)}));
             script += button.name + ".stop();\n" + button.name + ".onRelease = function() { this.gotoAndStop(1); };\n" +
                       button.name + ".on_clicked = function() { _root.pressed(\"" + button.name + "\"); };\n";
         }
@@ -257,7 +266,9 @@ bool buildShard(const Context& context) {
 bool buildVender(const Context& context) {
     Layout layout;
     layout.lines = {{"title", 40, 28}, {"gold", 420, 28}, {"info", 410, 300}};
-    for (int i = 0; i < 5; ++i) layout.narrowButtons.push_back({"tab" + std::to_string(i), 32 + i * 148, 84});
+    // The five kinds of the bag, and the shop's special wares as a sixth.
+    layout.narrowWidth = 118;
+    for (int i = 0; i < 6; ++i) layout.narrowButtons.push_back({"tab" + std::to_string(i), 32 + i * 124, 84});
     column(layout.shortLines, "item", 6, 24, 134, 36);
     column(layout.narrowButtons, "pick", 6, 220, 130, 36);
     column(layout.shortLines, "member", 3, 410, 134, 36);
@@ -273,16 +284,19 @@ bool buildVender(const Context& context) {
         "_root.mode = 0; _root.selling = false; _root.tab = 0; _root.pick = -1;\n"
         "var tabNames = [];\n"
         "function setStr() {\n"
-        "    tabNames = [arguments[0], arguments[1], arguments[2], arguments[5], arguments[4]];\n"
-        "    for (var i = 0; i < 5; i++) _root[\"tab\" + i].caption = tabNames[i];\n"
+        "    tabNames = [arguments[0], arguments[1], arguments[2], arguments[5], arguments[4], arguments[3]];\n"
+        "    for (var i = 0; i < 6; i++) _root[\"tab\" + i].caption = tabNames[i];\n"
         "    btn_buy.caption = arguments[7]; btn_sell.caption = arguments[6]; btn_ok.caption = arguments[13];\n"
-        "    btn_mount.caption = arguments[8]; btn_airship.caption = arguments[9]; back.caption = arguments[14];\n"
+        "    btn_mount.caption = arguments[8]; btn_airship.caption = \"Airship\"; back.caption = arguments[14];\n"
         "    _root.useTitle = arguments[10]; _root.shopTitle = arguments[11];\n"
         "}\n"
+        // The special wares are bought only: the bag has no such kind to sell from.
+        "function showTabs() { show(tab5, _root.mode == 0 && !_root.selling); }\n"
         "function clearList() { for (var i = 0; i < 6; i++) { _root[\"item\" + i].text = \"\"; show(_root[\"pick\" + "
         "i], false); } _root.pick = -1; }\n"
         "function initVender(mode, rider) {\n"
-        "    _root.mode = mode; clearList(); title.text = mode == 0 ? _root.shopTitle : _root.useTitle;\n"
+        "    _root.mode = mode; _root.selling = false; showTabs(); clearList(); title.text = mode == 0 ? "
+        "_root.shopTitle : _root.useTitle;\n"
         "    show(btn_buy, mode == 0); show(btn_sell, mode == 0); show(btn_ok, mode == 0); show(btn_mount, mode == 1); "
         "show(btn_airship, mode "
         "== 1);\n"
@@ -311,8 +325,9 @@ bool buildVender(const Context& context) {
         "function pressed(which) {\n"
         "    var i = indexOf(which);\n"
         "    if (which == \"back\") fscommand(_root.mode == 0 ? \"1\" : \"7\", \"\");\n"
-        "    else if (which == \"btn_buy\") { _root.selling = false; clearList(); list(); }\n"
-        "    else if (which == \"btn_sell\") { _root.selling = true; clearList(); list(); }\n"
+        "    else if (which == \"btn_buy\") { _root.selling = false; showTabs(); clearList(); list(); }\n"
+        "    else if (which == \"btn_sell\") { _root.selling = true; if (_root.tab == 5) _root.tab = 0; showTabs(); "
+        "clearList(); list(); }\n"
         "    else if (which == \"btn_ok\") { if (_root.pick >= 0) fscommand(_root.selling ? \"5\" : \"4\", _root.tab + "
         "\"|\" + _root.pick + \"|1\"); }\n"
         "    else if (which == \"btn_mount\") { if (_root.pick >= 0) fscommand(\"11\", _root.tab + \"|\" + "
@@ -372,6 +387,7 @@ bool buildLeaderChange(const Context& context) {
 bool buildMiniMap(const Context& context) {
     Layout layout;
     layout.lines = {{"title", 40, 28}, {"map", 40, 56}, {"quest", 420, 96}};
+    layout.areas = {{"land", 40, 90}};
     layout.marks = {{"hero", 0, 0}, {"target", 0, 0}};
     layout.buttons = {{"btn_world", 420, 360}, {"back", 600, 410}};
     const std::string functions =
@@ -381,10 +397,10 @@ bool buildMiniMap(const Context& context) {
         "\"World\"; }\n"
         "function init(what, width, height, larger, minX, minY, maxX, maxY) {\n"
         "    map.text = what + \"  \" + width + \" x \" + height; _root.scale = _root.side / Math.max(width, height);\n"
+        "    land._xscale = width * _root.scale; land._yscale = height * _root.scale;\n"
         "    show(target, false); quest.text = \"\";\n"
         "}\n"
-        "function place(clip, x, y) { clip._x = _root.dx + 40 + x * _root.scale; clip._y = _root.dy + 90 + y * "
-        "_root.scale; }\n"
+        "function place(clip, x, y) { clip._x = 34 + x * _root.scale; clip._y = 84 + y * _root.scale; }\n"
         "function setHeroIcon(angle, x, y) { place(hero, x, y); hero._rotation = angle; }\n"
         "function setMainQuest(words, number, x, y) { place(target, x, y); show(target, true); quest.text = words; }\n"
         "function setSubQuest(words, number, x, y) { setMainQuest(words, number, x, y); }\n"
@@ -395,8 +411,9 @@ bool buildMiniMap(const Context& context) {
 bool buildWorldMap(const Context& context) {
     Layout layout;
     layout.lines = {{"title", 40, 28}, {"here", 420, 28}};
+    layout.narrowWidth = 180;
     for (int i = 0; i < 21; ++i)
-        layout.narrowButtons.push_back({"place" + std::to_string(i), 32 + (i % 5) * 148, 64 + (i / 5) * 48});
+        layout.narrowButtons.push_back({"place" + std::to_string(i), 32 + (i % 4) * 186, 64 + (i / 4) * 48});
     layout.buttons.push_back({"back", 600, 410});
     const std::string functions =
         "var mapNames = [];\nvar shownNames = [];\nvar states = [];\n_root.destination = \"\";\n"
@@ -407,7 +424,7 @@ bool buildWorldMap(const Context& context) {
         "function init() {}\n"
         "function setMapState(i, state, shown) {\n"
         "    states[i] = shown; var clip = _root[\"place\" + i];\n"
-        "    clip.caption = (shown == 3 ? \"* \" : \"\") + shownNames[i]; clip._visible = shown >= 2;\n"
+        "    clip.caption = (shown == 3 ? \"* \" : \"\") + shownNames[i]; clip._visible = shown >= 1;\n"
         "}\n"
         "function initAirShip(here) { _root.here.text = here < 0 ? \"\" : shownNames[here]; }\n"
         "function setMapIcon() {}\n"
@@ -457,8 +474,10 @@ bool buildSubQuest(const Context& context) {
 bool buildCheat(const Context& context) {
     Layout layout;
     layout.lines = {{"values", 40, 28}, {"version", 420, 28}};
+    // A level's entry, with its chapter's mark, fits on one line in the narrow buttons' smaller letters.
+    layout.narrowWidth = kButtonWidth;
     for (int i = 0; i < 12; ++i)
-        layout.buttons.push_back({"level" + std::to_string(i), 40 + (i % 4) * 186, 70 + (i / 4) * 50});
+        layout.narrowButtons.push_back({"level" + std::to_string(i), 40 + (i % 4) * 186, 70 + (i / 4) * 50});
     layout.buttons.push_back({"btn_gold", 40, 260});
     layout.buttons.push_back({"btn_items", 220, 260});
     layout.buttons.push_back({"btn_page", 400, 260});

@@ -141,23 +141,45 @@ bool buildRace(const Context& context) {
 bool buildTutorial(const Context& context) {
     bool ok = true;
     for (const Size& size : kSizes) {
-        Tags tags = {labelFont(), rectangle(1, 440, 120, kPanel), label(2, 420, 80, "text", kLight, 20),
-                     rectangle(3, 24, 24, kLight), rectangle(4, 40, 40, kGold)};
+        // The popup is framed in gold, so that it stands out from the panels of the screen below; the skip button
+        // stands in its lower right corner, where it covers nothing that the popup does not. The marker is a ring, so
+        // that what it points at still shows.
+        constexpr int kPopupWidth = 440;
+        constexpr int kPopupHeight = 150;
+        constexpr int kPopupTop = 70;
+        constexpr int kRing = 48;
+        constexpr int kRingEdge = 4;
+        Tags tags = {labelFont(),
+                     rectangle(1, kPopupWidth, kPopupHeight, kPanel),
+                     label(2, kPopupWidth - 20, 76, "text", kLight, 18),
+                     rectangle(3, 24, 24, kLight),
+                     rectangle(4, kRing, kRingEdge, kLight),
+                     rectangle(5, kPopupWidth + 8, kPopupHeight + 8, kGold),
+                     rectangle(6, kRingEdge, kRing, kLight)};
         addButtonWidget(tags, 10, 11, 12, 13, 120, 36);
         addButtonWidget(tags, 14, 15, 16, 17, 110, 36);
         tags.push_back(swf::defineSprite(
-            20, {swf::place({.id = 1}), swf::place({.depth = 2, .id = 2, .matrix = Matrix::atPixel(10, 8)}),
-                 swf::place({.depth = 3, .id = 13, .name = "btn_ok", .matrix = Matrix::atPixel(160, 80)}),
+            20, {swf::place({.id = 5, .matrix = Matrix::atPixel(-4, -4)}), swf::place({.depth = 2, .id = 1}),
+                 swf::place({.depth = 3, .id = 2, .matrix = Matrix::atPixel(10, 24)}),
+                 swf::place({.depth = 4, .id = 13, .name = "btn_ok", .matrix = Matrix::atPixel(160, 106)}),
                  swf::showFrame()}));
         // The hand's tip is its top left corner.
         tags.push_back(swf::defineSprite(21, {swf::place({.id = 3}), swf::showFrame()}));
-        tags.push_back(
-            swf::defineSprite(22, {swf::place({.id = 4, .matrix = Matrix::atPixel(-20, -20)}), swf::showFrame()}));
+        constexpr int kHalf = kRing / 2;
+        tags.push_back(swf::defineSprite(
+            22, {swf::place({.id = 4, .matrix = Matrix::atPixel(-kHalf, -kHalf)}),
+                 swf::place({.depth = 2, .id = 4, .matrix = Matrix::atPixel(-kHalf, kHalf - kRingEdge)}),
+                 swf::place({.depth = 3, .id = 6, .matrix = Matrix::atPixel(-kHalf, -kHalf)}),
+                 swf::place({.depth = 4, .id = 6, .matrix = Matrix::atPixel(kHalf - kRingEdge, -kHalf)}),
+                 swf::showFrame()}));
         tags.push_back(swf::place({.depth = 1, .id = 22, .name = "flash"}));
+        const int popupLeft = size.width / 2 - kPopupWidth / 2;
         tags.push_back(
-            swf::place({.depth = 2, .id = 20, .name = "popup", .matrix = Matrix::atPixel(size.width / 2 - 220, 70)}));
-        tags.push_back(
-            swf::place({.depth = 3, .id = 17, .name = "btn_skip", .matrix = Matrix::atPixel(size.width - 126, 64)}));
+            swf::place({.depth = 2, .id = 20, .name = "popup", .matrix = Matrix::atPixel(popupLeft, kPopupTop)}));
+        tags.push_back(swf::place({.depth = 3,
+                                   .id = 17,
+                                   .name = "btn_skip",
+                                   .matrix = Matrix::atPixel(popupLeft + kPopupWidth - 122, kPopupTop + 106)}));
         tags.push_back(swf::place({.depth = 4, .id = 21, .name = "hand"}));
         // The scripts' points are in the layout of 480 by 320; the movie is drawn at the screen's size.
         const std::string sx = number(size.width) + " / 480";

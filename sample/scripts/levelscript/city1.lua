@@ -1,10 +1,12 @@
--- The town, on every arrival: what its people say, the smith's wares and the boxes.
+-- The town, on every arrival: what its people say, the smith's wares and shards, and the boxes.
 local smith = VQ.GetObject(Story.smith)
 local florin = VQ.GetObject("florin")
 local guard = VQ.GetObject("guard")
 VQ.SetNormalTalkList(florin, 5014, 5015, 5014, 5016, 0, 0)
 VQ.SetNormalTalkList(guard, 5052, 5053, 0, 0)
 VQ.SetVendorItemTable(smith, 0, "Potion", "Ether", "Harbour Blade", "Reed Cap")
+-- Beside his wares, the shards that the smith sets into weapons.
+VQ.SetVendorSPItem(smith, 0, "Spring Shard", "Spark Shard")
 VQ.SetNPCRoutes(florin, 600, 600, 0, 1200, 600, 0, 1200, 1100, 0, 0, 0, 0)
 VQ.AddLevelProperty("data/3d/level/city1_boxes.zozi")
 VQ.PlayStartBGM("Bgm_Town")

@@ -1,5 +1,7 @@
--- Talking to the elder while the quest asks for it: the errand, and what he gives for the road.
+-- Talking to the elder while the quest asks for it: the errand, and what he gives for the road. His grandson goes
+-- along: from here the party is two, and the lead can change hands.
 VQ.DirToTarget(Story.elder, "char")
+VQ.AddPartyMember("dudod", "dudod", 1)
 Say(5000, 5004)
 Say(5000, 5005)
 Say(5001, 5006)

@@ -1,4 +1,9 @@
 -- The fourth battle: what the other heroes do on their own.
+-- The battle screen shows its commands once the battle is under way.
+local PLAY = 3
+while TT.GetBattleState() ~= PLAY do
+    VQ.WaitTime(100)
+end
 TT.TutorialUIInit()
 TT.SetBattleFreeze(1)
 TT.SkipButtonVisible(1)

@@ -1,11 +1,17 @@
 -- The first battle: turns and the attack. The battle stands still while this explains.
+-- The battle screen shows its commands once the battle is under way.
+local PLAY = 3
+while TT.GetBattleState() ~= PLAY do
+    VQ.WaitTime(100)
+end
 TT.TutorialUIInit()
 TT.SetBattleFreeze(1)
 TT.SetBattleIdle(1)
 TT.SkipButtonVisible(1)
 TT.PopupShow("When a hero's gauge is full, it is that hero's turn.")
 VQ.WaitUIEvent(23)
-TT.FlashPointSet(60, 280)
+-- The Attack button stands at the top right of the battle screen.
+TT.FlashPointSet(425, 28)
 TT.PopupShow("Choose Attack, then touch an enemy.")
 VQ.WaitUIEvent(23)
 TT.FlashPointHide()

@@ -1,4 +1,9 @@
 -- The second battle: items.
+-- The battle screen shows its commands once the battle is under way.
+local PLAY = 3
+while TT.GetBattleState() ~= PLAY do
+    VQ.WaitTime(100)
+end
 TT.TutorialUIInit()
 TT.SetBattleFreeze(1)
 TT.SkipButtonVisible(1)

@@ -1,6 +1,16 @@
--- The equipment: what each hero wears.
+-- The equipment: what each hero wears, and the hand opens the weapon slot's list.
 TT.TutorialUIInit()
 TT.SkipButtonVisible(1)
-TT.PopupShow("Each hero wears a weapon, armour, a helmet and an accessory. Choose a piece to see what it changes.")
+TT.PopupShow("Each hero wears a weapon, armour, a helmet and an accessory.")
+VQ.WaitUIEvent(23)
+-- The weapon tab, at the lower left of the screen.
+TT.CursorSet(240, 160)
+TT.CursorMove(77, 218)
+VQ.WaitUIEvent(24)
+TT.CursorDown(77, 218)
+VQ.WaitTime(150)
+TT.CursorUp(77, 218)
+TT.CursorHide()
+TT.PopupShow("The pieces that fit are listed with what they would change. Choose one to wear it.")
 VQ.WaitUIEvent(23)
 TT.CompleteTutorial()

@@ -1,6 +1,18 @@
--- The shards: mounting them into equipment.
+-- The shards: mounting them into equipment. The hand chooses the first worn piece.
 TT.TutorialUIInit()
 TT.SkipButtonVisible(1)
-TT.PopupShow("Shards fit into the slots of worn equipment and add to it. Choose a piece, then a shard.")
+TT.PopupShow("Shards fit into the slots of worn equipment and add to it.")
+VQ.WaitUIEvent(23)
+-- The first piece's button, at the upper left.
+TT.FlashPointSet(174, 98)
+TT.CursorSet(240, 160)
+TT.CursorMove(174, 98)
+VQ.WaitUIEvent(24)
+TT.CursorDown(174, 98)
+VQ.WaitTime(150)
+TT.CursorUp(174, 98)
+TT.CursorHide()
+TT.FlashPointHide()
+TT.PopupShow("Choose a slot of the piece, then a shard of the bag, and mount it.")
 VQ.WaitUIEvent(23)
 TT.CompleteTutorial()

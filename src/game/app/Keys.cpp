@@ -33,7 +33,8 @@ void send(IMenuBase* screen, const char* command) {
 /// While a tutorial's prompt is up, BACK skips the tutorial in place of leaving the screen under it.
 bool skipTutorialPrompt(MenuMgr& menus) {
     UI_Tutorial* overlay = menus.getTutorial();
-    if (!overlay) return false;
+    // A tutorial that has ended leaves its parts' flags as they were; with the overlay gone, no prompt is up.
+    if (!overlay || !menus.isEnabled(MENU_TUTORIAL)) return false;
     bool prompt = false;
     for (int part = UI_Tutorial::kFirstPart; part <= UI_Tutorial::kLastPart; ++part)
         prompt = prompt || overlay->getVisibleFlag(part);

@@ -35,6 +35,9 @@ public:
     /// The script's skip: the running tutorial stops at the next update, not marked done.
     void RequestStop();
 
+    /// Writes the running game's done flags to the progress file, as a new game does when it arrives in its first
+    /// level: a slot saved before any tutorial was done then loads with them still to come.
+    void StoreProgress() const { store(); }
     /// Marks a tutorial done without storing it, as a chapter that has left it behind does.
     void SetDone(int tutorial);
     bool IsDone(int tutorial) const;

@@ -235,6 +235,7 @@ void enterField(GameState& game, CPlayer* leader) {
     game.SetCharEnable(leader, true);
 
     game.input.drag = {};
+    game.input.keys = {};
     if (leader) leader->m_resting = false;
 }
 

@@ -8,6 +8,7 @@
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
+#include "game/flow/CTutorialManager.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
 #include "game/level/LevelArrival.h"
@@ -382,8 +383,10 @@ void GameState::arrive() {
     navigation.arrowShown = false;
     if (scene::ISceneNode* mesh = navigation.arrow->GetMeshNode(); mesh && sceneRoot) sceneRoot->addChild(mesh);
 
-    if (loading.newGame)
+    if (loading.newGame) {
         for (std::uint32_t quest : story.startQuests) quests.AddQuest(quest);
+        CTutorialManager::GetInstance()->StoreProgress();
+    }
     level::saveOnArrival(*this);
     loading.newGame = false;
     quests.OnRaiseTrigger(RaiseTrigger::Named(QT_LEVEL_ENTER, level.name));

@@ -11,6 +11,7 @@
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
+#include "platform/Numbers.h"
 
 #include <cstdio>
 
@@ -214,6 +215,83 @@ void UI_Shard::AddShardItemEquip(int equipmentSlot, int shardSlot, std::uint32_t
         piece.wearer->AddMountShardToEquipment_UI(pieceSerial, static_cast<std::uint32_t>(shardSlot), shardSerial);
         return;
     }
+}
+
+void UI_Shard::setShardListPage() const {
+    for (const CItem& shard : CInventory::GetInstance()->GetShardItemList())
+        std::printf("%s %d\n", displayName(shard.m_id).c_str(), platform::toInt(shard.m_ability.hp));
+}
+
+std::vector<UI_Shard::WornPiece> UI_Shard::GetShardInvenEquipList(int slot) {
+    std::vector<WornPiece> pieces;
+    if (slot < 0 || slot >= kSlotCount) return pieces;
+    for (const CItem& held : CInventory::GetInstance()->GetItemShardSlotList_UI(static_cast<std::uint32_t>(slot)))
+        pieces.push_back({nullptr, held.m_id, held.m_serial, held.m_shardSlots});
+    const std::vector<WornPiece> worn = GetShardEquipList(slot);
+    pieces.insert(pieces.end(), worn.begin(), worn.end());
+    return pieces;
+}
+
+std::string UI_Shard::makeInfoStr(const std::string& text, int number, const std::string& pattern) {
+    if (number <= 0) return text;
+    // The number takes the place of the pattern's "%d"; nothing else of the pattern is read as a format.
+    std::string added = pattern;
+    const std::size_t at = added.find("%d");
+    if (at == std::string::npos) return text + added;
+    added.replace(at, 2, std::to_string(number));
+    return text + added;
+}
+
+void UI_Shard::AddShardItem(int equipmentSlot, int shardSlot, int position, std::uint32_t shardSerial) {
+    const std::vector<WornPiece> pieces = GetShardInvenEquipList(equipmentSlot);
+    if (position < 0 || static_cast<std::size_t>(position) >= pieces.size() || shardSlot < 0) return;
+    const WornPiece& piece = pieces[static_cast<std::size_t>(position)];
+    if (piece.wearer) {
+        AddShardItemEquip(equipmentSlot, shardSlot, piece.serial, shardSerial);
+        return;
+    }
+    const auto slot = static_cast<std::uint32_t>(shardSlot);
+    CInventory& bag = *CInventory::GetInstance();
+    CItemShardManager& shards = *CItemShardManager::GetInstance();
+    const CItem incoming = bag.GetItem_Serial(shardSerial);
+    if (incoming.IsEmpty() || slot >= piece.shardSlots) return;
+    if (!shards.IsFindItem(piece.serial) && !shards.AddItem(bag.GetItem_Serial(piece.serial))) return;
+    if (shards.IsShardSlot(piece.serial, slot)) {
+        // The shard taken out needs a place in the bag, unless the incoming one leaves its own.
+        const int incomingSlot = bag.FindItemSlotFromSerial(shardSerial);
+        const bool freesSlot = incomingSlot != CInventory::AnySlot &&
+                               bag.GetInventoryItem(static_cast<std::uint32_t>(incomingSlot)).m_count <= 1;
+        if (bag.CountEmptySlots() == 0 && !freesSlot) return;
+        const CItem out = shards.RemoveShardToSlot(piece.serial, slot);
+        if (out.IsEmpty()) return;
+        if (!shards.AddShardToSlot(piece.serial, slot, incoming)) {
+            shards.AddShardToSlot(piece.serial, slot, out);
+            return;
+        }
+        bag.RemoveItemSerial(shardSerial, 1);
+        bag.AddItem(out, CInventory::AnySlot, 1);
+    } else {
+        if (!shards.AddShardToSlot(piece.serial, slot, incoming)) return;
+        bag.RemoveItemSerial(shardSerial, 1);
+    }
+    CItemShardManager::UI_AddShardPopup(piece.itemId, slot, incoming.m_id);
+}
+
+void UI_Shard::RemoveShardItem(int equipmentSlot, int shardSlot, int position) {
+    const std::vector<WornPiece> pieces = GetShardInvenEquipList(equipmentSlot);
+    if (position < 0 || static_cast<std::size_t>(position) >= pieces.size() || shardSlot < 0) return;
+    const WornPiece& piece = pieces[static_cast<std::size_t>(position)];
+    const auto slot = static_cast<std::uint32_t>(shardSlot);
+    CItemShardManager& shards = *CItemShardManager::GetInstance();
+    if (piece.wearer) {
+        const int current = static_cast<int>(shards.GetShardSlotItemID(piece.serial, slot));
+        RemoveShardItemEquip(equipmentSlot, shardSlot, current == 0 ? -1 : current, piece.serial);
+        return;
+    }
+    CInventory& bag = *CInventory::GetInstance();
+    if (!shards.IsShardSlot(piece.serial, slot) || bag.CountEmptySlots() == 0) return;
+    const CItem out = shards.RemoveShardToSlot(piece.serial, slot);
+    if (!out.IsEmpty()) bag.AddItem(out, CInventory::AnySlot, 1);
 }
 
 void UI_Shard::mountOrRemove(const char* arguments) {

@@ -48,6 +48,22 @@ public:
     void RemoveShardItemEquip(int equipmentSlot, int shardSlot, int currentShard, std::uint32_t pieceSerial);
     void AddShardItemEquip(int equipmentSlot, int shardSlot, std::uint32_t pieceSerial, std::uint32_t shardSerial);
 
+    // What the screen can do that its movie never asks for: the bag's pieces beside the worn ones.
+    /// Prints every shard of the bag with its HP bonus.
+    void setShardListPage() const;
+    /// A slot's pieces that take shards: the bag's first (with no wearer), then the worn ones.
+    static std::vector<WornPiece> GetShardInvenEquipList(int slot);
+    static bool IsShardInvenEquip(int slot) { return !GetShardInvenEquipList(slot).empty(); }
+    /// The text with the number after it, put into the pattern's "%d", when the number is above 0.
+    static std::string makeInfoStr(const std::string& text, int number, const std::string& pattern);
+    /// Mounts a bag's shard into a shard slot of the combined list's piece at `position`; one already there goes
+    /// back to the bag.
+    void AddShardItem(int equipmentSlot, int shardSlot, int position, std::uint32_t shardSerial);
+    /// Takes the shard out of a shard slot of the combined list's piece at `position`, back into the bag.
+    void RemoveShardItem(int equipmentSlot, int shardSlot, int position);
+    void drawDebug() {}
+    void setShardList() {}
+
     void OnFSCommand(const char* command, const char* arguments) override;
     bool isOpen() const { return m_open; }
     int getShardPage() const { return m_shardPage; }

@@ -21,6 +21,7 @@
 #include "kelvor/core/IDevice.h"
 #include "kelvor/scene/CCameraSceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
+#include "qbswf/timeline/root.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
@@ -337,13 +338,19 @@ TEST_F(SampleBattle, BackPausesTheBattleIntoTheInGameMenuAndMenuThereResumesIt) 
     battle().Init(3, {"vuvodud", "dudod", "zirid"}, 2, {"ogre", "goblin"}, {0, 0, 0}, {0, 1, 0}, 700, true,
                   GameCommon::ENCOUNT_NORMAL);
     ASSERT_TRUE(heroReady());
+    at(0)->m_Info.m_Stat.hp = 1234;
+    at(0)->m_Info.m_Stat.maxHP = 3000;
     appKeyReleased(4);
     frame();
     EXPECT_TRUE(battle().paused);
     frame();
-    const UI_InGameMenu* menu = menus->Get_InGameMenu();
+    UI_InGameMenu* menu = menus->Get_InGameMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isOpen()) << "over the battle";
+    ASSERT_NE(menu->GetRoot(), nullptr);
+    EXPECT_EQ(std::string(menu->GetRoot()->get_variable("member0.hpText")), "1234 / 3000")
+        << "the fighters as they stand";
+    EXPECT_EQ(std::string(menu->GetRoot()->get_variable("member0.name")), MenuMgr::getCharUIName("vuvodud"));
     EXPECT_EQ(KiruSoundManager::s_instance->GetCurrentMusicName(), "bgm_ingame_menu");
 
     appKeyReleased(82);

@@ -263,6 +263,67 @@ TEST_F(PartyCalls, TheOwnerOfAPieceIsFoundInEverySlotTheAccessorysToo) {
     EXPECT_EQ(UI_Shard::getshardTabID(3), 3);
 }
 
+TEST_F(PartyCalls, TheBagsPiecesComeBeforeTheWornOnesAndTakeTheirShardsStraightFromTheBag) {
+    constexpr std::uint32_t kSword = 12002;  // three shard slots
+    constexpr std::uint32_t kShard = 33001;
+    ASSERT_TRUE(bag().AddItemID(kSword, CInventory::AnySlot, 1));
+    member("vuvodud").AddItemToEquipment(kSword);
+    ASSERT_TRUE(bag().AddItemID(kShard, CInventory::AnySlot, 1));
+    ASSERT_TRUE(bag().AddItemID(kShard, CInventory::AnySlot, 1));
+    const auto shardSerials = [] {
+        std::vector<std::uint32_t> serials;
+        for (const CItem& shard : bag().GetShardItemList()) serials.push_back(shard.m_serial);
+        return serials;
+    };
+    ASSERT_EQ(shardSerials().size(), 2u);
+    const std::uint32_t first = shardSerials()[0];
+    const std::uint32_t second = shardSerials()[1];
+
+    const std::vector<UI_Shard::WornPiece> pieces = UI_Shard::GetShardInvenEquipList(item::WeaponTab);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].wearer, nullptr) << "the bag's piece first";
+    EXPECT_EQ(pieces[1].wearer, &member("vuvodud"));
+    EXPECT_TRUE(UI_Shard::IsShardInvenEquip(item::WeaponTab));
+    EXPECT_FALSE(UI_Shard::IsShardInvenEquip(item::ArmorTab));
+    const std::uint32_t inBag = pieces[0].serial;
+    const std::uint32_t worn = pieces[1].serial;
+    CItemShardManager& records = *CItemShardManager::GetInstance();
+
+    UI_Shard& screen = *menus->Get_Shard();
+    screen.AddShardItem(item::WeaponTab, 1, 0, first);
+    EXPECT_EQ(records.GetShardSlotItemID(inBag, 1), kShard);
+    EXPECT_EQ(shardSerials(), std::vector<std::uint32_t>{second});
+    screen.AddShardItem(item::WeaponTab, 1, 0, second);
+    EXPECT_EQ(records.GetShardSlotItemID(inBag, 1), kShard);
+    EXPECT_EQ(shardSerials().size(), 1u) << "the shard that was there goes back to the bag";
+    screen.RemoveShardItem(item::WeaponTab, 1, 0);
+    EXPECT_EQ(records.GetShardSlotItemID(inBag, 1), 0u);
+    EXPECT_EQ(shardSerials().size(), 2u);
+
+    const float regeneration = member("vuvodud").GetAbility().hpRegen;
+    screen.AddShardItem(item::WeaponTab, 0, 1, shardSerials()[0]);
+    EXPECT_EQ(records.GetShardSlotItemID(worn, 0), kShard) << "past the bag's part, the worn piece";
+    EXPECT_FLOAT_EQ(member("vuvodud").GetAbility().hpRegen, regeneration + 8);
+    screen.RemoveShardItem(item::WeaponTab, 0, 1);
+    EXPECT_EQ(records.GetShardSlotItemID(worn, 0), 0u);
+    EXPECT_FLOAT_EQ(member("vuvodud").GetAbility().hpRegen, regeneration);
+
+    // A place past the list, a shard slot that the piece lacks, or a shard that the bag does not hold: nothing.
+    screen.AddShardItem(item::WeaponTab, 0, 2, shardSerials()[0]);
+    screen.AddShardItem(item::WeaponTab, 3, 0, shardSerials()[0]);
+    screen.AddShardItem(item::WeaponTab, 0, 0, 12345);
+    EXPECT_EQ(shardSerials().size(), 2u);
+
+    const struct {
+        int number;
+        const char* pattern;
+        const char* expected;
+    } infos[] = {
+        {5, " HP +%d", "Sword HP +5"}, {0, " HP +%d", "Sword"}, {-2, " HP +%d", "Sword"}, {3, " %s%n", "Sword %s%n"}};
+    for (const auto& [number, pattern, expected] : infos)
+        EXPECT_EQ(UI_Shard::makeInfoStr("Sword", number, pattern), expected) << pattern << " " << number;
+}
+
 TEST_F(PartyCalls, TheInventoryListsAPiecesChangesAndTheSecondPageSendsNoInit) {
     bag().AddItemID(12002, CInventory::AnySlot, 1);
     UI_Inven& inven = *menus->Get_Inven();

@@ -1,0 +1,688 @@
+#include "game/app/Application.h"
+#include "game/app/HostBridge.h"
+#include "game/battle/CBattleManager.h"
+#include "game/camera/CCustomCamera.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/CTutorialManager.h"
+#include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItemShardManager.h"
+#include "game/items/ItemKinds.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_Inven.h"
+#include "game/menus/UI_Joystick.h"
+#include "game/menus/UI_LeaderChange.h"
+#include "game/menus/UI_MiniMap.h"
+#include "game/menus/UI_Shard.h"
+#include "game/menus/UI_SubQuest.h"
+#include "game/menus/UI_Vender.h"
+#include "game/menus/UI_WorldMap.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/quest/QuestSystem.h"
+#include "game/save/TutorialFile.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "platform/Numbers.h"
+#include "qbswf/timeline/character.h"
+#include "support/Png.h"
+#include "support/RunningGame.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+// The party's screens played by touches alone, as a player plays them: the pause button, the in-game menu's pages,
+// the shop of the town's smith, and the tutorials that the screens start the first time they open. The BACK key is
+// the host's.
+
+namespace {
+
+using kelvor::core::vector3df;
+using support::RunningGame;
+
+GameState& state() {
+    return *GameState::GetInstance();
+}
+MenuMgr& menus() {
+    return *Application::m_Instance.getMenuMgr();
+}
+CInventory& bag() {
+    return *CInventory::GetInstance();
+}
+CTutorialManager& tutorials() {
+    return *CTutorialManager::GetInstance();
+}
+
+// Items of the sample's table, with their prices.
+constexpr std::uint32_t kPotion = 21001;
+constexpr std::uint32_t kBlade = 12002;
+constexpr std::uint32_t kSpringShard = 33001;
+constexpr std::uint32_t kPotionPrice = 15;
+constexpr std::uint32_t kBladePrice = 120;
+constexpr std::uint32_t kShardPrice = 100;
+constexpr int kPotionHeal = 50;
+constexpr int kBladeAttack = 14;
+constexpr float kSpringRegeneration = 8;
+constexpr int kStickPointer = 0;
+constexpr int kBackKey = 4;
+
+/// The player's hands on the running game.
+class Player {
+public:
+    explicit Player(RunningGame& game) : game(game) {}
+
+    /// Taps a button of a screen once it shows one, and lets the click arrive; false when it never shows.
+    bool tap(int screen, const char* path, int limit = 120) {
+        if (tapIfShown(screen, path, limit)) return true;
+        ADD_FAILURE() << "no " << path << " on screen " << screen;
+        return false;
+    }
+    /// The same, for a button that may not come.
+    bool tapIfShown(int screen, const char* path, int limit) {
+        for (int frame = 0; frame < limit; ++frame) {
+            IMenuBase* menu = menus().getScreen(screen);
+            const qbswf::character* button = menu ? menu->Find(path) : nullptr;
+            if (menus().isEnabled(screen) && button && button->get_visible() && game.tapCharacter(screen, path)) {
+                // A button answers once it has shown itself pressed.
+                for (int settle = 0; settle < 8; ++settle) game.frame();
+                return true;
+            }
+            game.frame();
+        }
+        return false;
+    }
+    void frames(int count) {
+        for (int frame = 0; frame < count; ++frame) game.frame();
+    }
+    /// The host's BACK key.
+    void back() {
+        appKeyReleased(kBackKey);
+        frames(MenuMgr::kCloseFrames + 1);
+    }
+
+    /// The loading screen's button once the level stands, and on into the field. A loading screen that is told it
+    /// is done while it fills goes on by itself.
+    bool enterLevel(const std::string& name) {
+        if (!game.stepUntil([&] { return state().level.name == name && state().loading.step >= 10; }, 900))
+            return false;
+        const auto entered = [] { return state().level.ready && state().getState() >= GAME_FIELD_SCENE; };
+        for (int frame = 0; frame < 120 && !entered(); ++frame) {
+            if (!game.tapCharacter(MENU_LOADING, "btn_go")) game.frame();
+        }
+        return game.stepUntil(entered, 120);
+    }
+    bool talkThrough(const std::function<bool()>& done, int limit = 1200) {
+        for (int frame = 0; frame < limit; ++frame) {
+            if (done()) return true;
+            if (state().dialog.shown && game.tapCharacter(MENU_DIALOG, "box.btn_page")) continue;
+            game.frame();
+        }
+        return done();
+    }
+    /// Pages on until the field has been free of conversation for a while: a script's next line comes a frame
+    /// after the last one closed.
+    bool settle() {
+        int quiet = 0;
+        return talkThrough([&] {
+            quiet = state().getState() == GAME_FIELD_SCENE && !state().dialog.shown ? quiet + 1 : 0;
+            return quiet > 30;
+        });
+    }
+
+    /// Holds the stick towards a point until the leader stands within `near` of it.
+    bool walkTo(const vector3df& goal, float near = 60, int limit = 2000) {
+        if (!game.stepUntil([] { return menus().Get_Joystic()->isShown(); }, 120)) return false;
+        const int cx = static_cast<int>(Application::m_Instance.getWidth() * 0.14791666);
+        const int cy = static_cast<int>(Application::m_Instance.getHeight() * 0.775);
+        constexpr float reach = 60;  // inside the stick's radius
+        game.press(cx, cy, kStickPointer);
+        game.frame();
+        bool arrived = false;
+        for (int frame = 0; frame < limit && !arrived; ++frame) {
+            const CPlayer* leader = state().getLeader();
+            const CCustomCamera* camera = state().cameras.current;
+            if (!leader || !camera || state().getState() != GAME_FIELD_SCENE) break;
+            vector3df towards = goal - leader->CMovement::GetPos();
+            towards.z = 0;
+            if (towards.getLength() < near) {
+                arrived = true;
+                break;
+            }
+            vector3df front = camera->GetFrontVec();
+            vector3df right = camera->GetRightVec();
+            front.z = right.z = 0;
+            towards.normalize();
+            front.normalize();
+            right.normalize();
+            game.move(cx + static_cast<int>(towards.dotProduct(right) * reach),
+                      cy - static_cast<int>(towards.dotProduct(front) * reach), kStickPointer);
+            game.frame();
+        }
+        game.release(cx, cy, kStickPointer);
+        game.frame();
+        return arrived;
+    }
+    void face(const vector3df& point) {
+        const vector3df at = state().getLeader()->CMovement::GetPos();
+        vector3df step = point - at;
+        step.z = 0;
+        step.normalize();
+        walkTo(at + step * 50, 10, 20);
+    }
+    bool walkInto(const char* portal) {
+        walkTo(positionOf(portal), 1, 800);
+        return game.stepUntil(
+            [] { return state().getState() == GAME_LEVEL_LEAVING || state().getState() == GAME_LEVEL_LOADING; }, 30);
+    }
+    /// Heads for a roaming monster, wherever it goes, until a battle begins.
+    bool walkIntoMonster(const char* name) {
+        for (int leg = 0; leg < 60; ++leg) {
+            auto* monster = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(name));
+            if (!monster || state().getState() != GAME_FIELD_SCENE) break;
+            walkTo(monster->m_position, 50, 30);
+        }
+        return game.stepUntil(
+            [] { return state().getState() == GAME_BATTLE_LOADING || state().getState() == GAME_BATTLE; }, 60);
+    }
+    /// Taps the hand button once it offers `wanted` (1 use, 2 talk).
+    bool pressHand(int wanted) {
+        const auto offered = [&] {
+            const IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
+            return hud && hud->getState() == wanted;
+        };
+        return game.stepUntil(offered, 120) && tap(MENU_GET_ITEM, "btn_action");
+    }
+    /// The pause button of the field, and the in-game menu open.
+    bool openMenu() {
+        if (!tap(MENU_GET_ITEM, "btn_pause")) return false;
+        const bool open = game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60);
+        if (!open)
+            ADD_FAILURE() << "state " << int(state().getState()) << " pause button shown "
+                          << menus().Get_GetItem()->isPauseButtonShown() << " menu enabled "
+                          << menus().isEnabled(MENU_IN_GAME_MENU) << " tutorial " << tutorials().GetCurrent();
+        frames(10);
+        return open;
+    }
+    /// The field HUD's question, answered by its buttons.
+    bool answer(bool yes) { return tap(MENU_GET_ITEM, yes ? "yesNo.btn_yes" : "yesNo.btn_no"); }
+
+    /// Reads a tutorial's popups until it has ended; false when it does not end.
+    bool readTutorial(int limit = 1200) {
+        for (int frame = 0; frame < limit; ++frame) {
+            if (!tutorials().IsActive()) return true;
+            IMenuBase* overlay = menus().getScreen(MENU_TUTORIAL);
+            const qbswf::character* popup = overlay ? overlay->Find("popup") : nullptr;
+            if (popup && popup->get_visible() && tap(MENU_TUTORIAL, "popup.btn_ok")) continue;
+            game.frame();
+        }
+        return !tutorials().IsActive();
+    }
+    /// Waits for a tutorial to start; 0 when none does.
+    int tutorialStarted(int limit = 30) {
+        game.stepUntil([] { return tutorials().IsActive() && tutorials().IsStarted(); }, limit);
+        frames(5);
+        return tutorials().GetCurrent();
+    }
+
+    /// What a line of a screen's movie shows.
+    static std::string line(int screen, const std::string& name) {
+        IMenuBase* menu = menus().getScreen(screen);
+        const char* text = menu ? menu->GetText((name + ".label").c_str()) : nullptr;
+        return text ? text : "(no line)";
+    }
+    static vector3df positionOf(const char* name) {
+        auto* body = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(name));
+        return body ? body->m_position : vector3df{};
+    }
+    void shoot(const char* name) {
+        frames(3);
+        support::keepPicture(name, game.picture());
+    }
+
+    RunningGame& game;
+};
+
+std::string gold(std::uint32_t amount) {
+    return "Gold " + std::to_string(amount);
+}
+
+/// A new game from the title to the town's field, past the opening scene.
+void startNewGame(RunningGame& game, Player& player) {
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    game.tap(400, 240);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+    ASSERT_TRUE(player.tap(MENU_MAIN_MENU, "btn_new"));
+    // Over a saved game the title asks first.
+    player.tapIfShown(MENU_GET_ITEM, "yesNo.btn_yes", 10);
+    ASSERT_TRUE(player.enterLevel("city1"));
+    bool inScene = false;
+    ASSERT_TRUE(player.talkThrough([&] {
+        inScene = inScene || state().getState() == GAME_CINEMATIC;
+        return inScene && state().getState() == GAME_FIELD_SCENE;
+    })) << "the opening scene";
+    ASSERT_TRUE(player.settle());
+    // Past the fade of the scene's end.
+    player.frames(60);
+}
+
+TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHome) {
+    RunningGame game;
+    Player player(game);
+    startNewGame(game, player);
+    ASSERT_FALSE(tutorials().IsAllDone());
+
+    // The quests: the elder's errand, followed; the town's map then marks the elder.
+    ASSERT_TRUE(player.openMenu());
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_quests"));
+    UI_SubQuest& quests = *menus().getSubQuest();
+    ASSERT_TRUE(quests.isOpen());
+    const std::string errand = CTextManager::GetInstance()->GetStr(5021);
+    EXPECT_EQ(Player::line(MENU_SUB_QUEST, "quest0"), errand) << "the one quest of a new game";
+    ASSERT_TRUE(player.tap(MENU_SUB_QUEST, "follow0"));
+    EXPECT_EQ(quests.getSelectedQuest(), 110);
+    EXPECT_EQ(Player::line(MENU_SUB_QUEST, "chosen"), "> " + errand);
+    player.shoot("touches-quests");
+    player.back();
+    EXPECT_FALSE(quests.isOpen());
+    EXPECT_TRUE(menus().Get_InGameMenu()->isOpen()) << "back to the in-game menu";
+
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_map"));
+    UI_MiniMap& mini = *menus().getMiniMap();
+    ASSERT_TRUE(mini.isOpen());
+    player.frames(5);
+    EXPECT_EQ(std::pair(mini.getImageWidth(), mini.getImageHeight()), std::pair(512, 658)) << "the town's picture";
+    EXPECT_EQ(Player::line(MENU_MINI_MAP, "quest"), CTextManager::GetInstance()->GetStr(1021));
+    {
+        // The elder's mark where his place lies on the picture: the movie draws the picture 360 high.
+        const auto extent = state().physics->GetExtent();
+        const vector3df elder =
+            static_cast<const CCharacter*>(CBaseObjectIndex::GetInstance()->FindByName("elder"))->CMovement::GetPos();
+        const auto at = UI_MiniMap::GetImagePos(658, 512, static_cast<float>(platform::toInt(extent.min.x)),
+                                                static_cast<float>(platform::toInt(extent.min.y)),
+                                                static_cast<float>(platform::toInt(extent.max.x)),
+                                                static_cast<float>(platform::toInt(extent.max.y)), elder.x, elder.y);
+        qbswf::character* mark = mini.Find("target");
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(mark->get_visible());
+        const qbswf::point origin = mark->get_world_matrix().transform({0, 0});
+        const float scale = 360.0f / 658;
+        EXPECT_NEAR(origin.x / 20 + 6, 40 + platform::toInt(at.x) * scale, 6) << "the mark covers the place";
+        EXPECT_NEAR(origin.y / 20 + 6, 90 + platform::toInt(at.y) * scale, 6);
+    }
+    player.shoot("touches-mini-map");
+    player.back();
+    EXPECT_FALSE(mini.isOpen());
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_back"));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
+    EXPECT_FALSE(menus().Get_InGameMenu()->isOpen());
+
+    // The elder's errand: a purse, a potion and his grandson.
+    const std::uint32_t goldBeforeElder = bag().GetGold();
+    const vector3df elder = Player::positionOf("elder");
+    player.face(elder);
+    ASSERT_TRUE(player.pressHand(2)) << "the hand offers to talk to the elder";
+    ASSERT_TRUE(player.talkThrough([] { return CQuestProc::GetInstance()->IsDone(110) && !state().dialog.shown; }));
+    ASSERT_TRUE(player.settle());
+    std::uint32_t money = goldBeforeElder + 300;
+    std::uint32_t potions = 1;
+    ASSERT_EQ(bag().GetGold(), money);
+    ASSERT_EQ(bag().GetItemIDCount(kPotion), potions);
+    ASSERT_TRUE(game.stepUntil([] { return state().party->GetMembers().size() == 2; }, 300)) << "the grandson joins";
+
+    // The smith's shop: a potion, a shard of his special wares and a blade bought, the potion sold back.
+    const vector3df smith = Player::positionOf("smith");
+    ASSERT_TRUE(player.walkTo(smith + vector3df{0, -170, 0}, 40));
+    player.face(smith);
+    ASSERT_TRUE(player.pressHand(2)) << "the hand offers to talk to the smith";
+    UI_Vender& shop = *menus().Get_Vender();
+    ASSERT_TRUE(game.stepUntil([&] { return shop.isShopOpen(); }, 300))
+        << "the smith opens his shop; state " << int(state().getState()) << " shown " << state().dialog.shown
+        << " partner " << (state().dialog.partner ? state().dialog.partner->GetBaseName() : "none") << " talk "
+        << (state().focus.talkTarget ? state().focus.talkTarget->GetBaseName() : "none") << " paused "
+        << state().pause.any() << " vender " << menus().isEnabled(MENU_VENDER) << " dialog "
+        << menus().isEnabled(MENU_DIALOG);
+    player.frames(5);
+    EXPECT_EQ(Player::line(MENU_VENDER, "gold"), gold(money));
+    const struct {
+        const char* tab;
+        int place;
+        std::uint32_t item;
+        std::uint32_t price;
+        const char* listed;
+    } purchases[] = {{"tab4", 0, kPotion, kPotionPrice, "Potion  15"},
+                     {"tab5", 1, kSpringShard, kShardPrice, "Spring Shard  100"},
+                     {"tab0", 0, kBlade, kBladePrice, "Harbour Blade  120"}};
+    for (const auto& [tab, place, item, price, listed] : purchases) {
+        const std::uint32_t held = bag().GetItemIDCount(item);
+        const std::string number = std::to_string(place);
+        ASSERT_TRUE(player.tap(MENU_VENDER, tab));
+        EXPECT_EQ(Player::line(MENU_VENDER, "item" + number), listed);
+        ASSERT_TRUE(player.tap(MENU_VENDER, ("pick" + number).c_str()));
+        ASSERT_TRUE(player.tap(MENU_VENDER, "btn_ok"));
+        ASSERT_TRUE(player.answer(true));
+        money -= price;
+        EXPECT_EQ(bag().GetGold(), money) << listed;
+        EXPECT_EQ(bag().GetItemIDCount(item), held + 1) << listed;
+        EXPECT_EQ(Player::line(MENU_VENDER, "gold"), gold(money)) << listed;
+    }
+    player.shoot("touches-shop");
+    potions += 1;
+    ASSERT_TRUE(player.tap(MENU_VENDER, "btn_sell"));
+    ASSERT_TRUE(player.tap(MENU_VENDER, "tab4"));
+    EXPECT_EQ(Player::line(MENU_VENDER, "item0"), "Potion x2  7") << "half the price, rounded down";
+    ASSERT_TRUE(player.tap(MENU_VENDER, "pick0"));
+    ASSERT_TRUE(player.tap(MENU_VENDER, "btn_ok"));
+    ASSERT_TRUE(player.answer(false));
+    EXPECT_EQ(bag().GetItemIDCount(kPotion), potions) << "no sells nothing";
+    ASSERT_TRUE(player.tap(MENU_VENDER, "pick0"));
+    ASSERT_TRUE(player.tap(MENU_VENDER, "btn_ok"));
+    ASSERT_TRUE(player.answer(true));
+    money += kPotionPrice / 2;
+    potions -= 1;
+    EXPECT_EQ(bag().GetGold(), money);
+    EXPECT_EQ(bag().GetItemIDCount(kPotion), potions);
+    EXPECT_EQ(Player::line(MENU_VENDER, "gold"), gold(money));
+    player.back();
+    EXPECT_FALSE(shop.isShopOpen());
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
+    ASSERT_TRUE(player.settle());
+
+    // Item use, after a fall that the hero took: the bag's tutorial first, read to its end.
+    CPlayer& hero = *state().party->GetPartyMember("vuvodud");
+    hero.SetHP(20);
+    ASSERT_TRUE(player.openMenu());
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_use"));
+    ASSERT_TRUE(shop.isItemUseOpen());
+    ASSERT_EQ(player.tutorialStarted(), 6) << "the bag's tutorial";
+    player.shoot("touches-tutorial-inventory");
+    ASSERT_TRUE(player.readTutorial());
+    EXPECT_TRUE(tutorials().IsDone(6));
+    EXPECT_EQ(tutorials().GetRunCount(6), 1u) << "run to its end";
+    EXPECT_EQ(Player::line(MENU_VENDER, "item0"), "Potion x1  7");
+    ASSERT_TRUE(player.tap(MENU_VENDER, "pick0"));
+    ASSERT_TRUE(player.tap(MENU_VENDER, "use0"));
+    EXPECT_EQ(platform::toInt(hero.GetAbility().hp), 20 + kPotionHeal);
+    EXPECT_EQ(bag().GetItemIDCount(kPotion), --potions);
+    EXPECT_EQ(bag().GetGold(), money);
+    player.shoot("touches-item-use");
+    player.tapIfShown(MENU_GET_ITEM, "single.btn_ok", 10);
+    player.back();
+    EXPECT_FALSE(shop.isItemUseOpen());
+    EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
+
+    // The equipment: its tutorial skipped by its button, then the blade on the hero, who comes second by name.
+    const GameCommon::SCharStat bare = hero.GetAbility();
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_status"));
+    UI_Inven& inven = *menus().Get_Inven();
+    ASSERT_TRUE(inven.checkVisible());
+    ASSERT_EQ(player.tutorialStarted(), 7) << "the equipment's tutorial";
+    ASSERT_TRUE(player.tap(MENU_TUTORIAL, "btn_skip"));
+    EXPECT_FALSE(tutorials().IsActive());
+    EXPECT_TRUE(tutorials().IsDone(7)) << "a skipped tutorial is not offered again";
+    EXPECT_EQ(tutorials().GetRunCount(7), 0u);
+    ASSERT_TRUE(player.tap(MENU_INVEN, "btn_next"));
+    EXPECT_NE(Player::line(MENU_INVEN, "member").find("Vuvodud"), std::string::npos)
+        << Player::line(MENU_INVEN, "member");
+    ASSERT_TRUE(player.tap(MENU_INVEN, "tab0"));
+    EXPECT_EQ(Player::line(MENU_INVEN, "item0"), "Harbour Blade: 0 HP, 14 Atk, 0 Def") << "against nothing worn";
+    ASSERT_TRUE(player.tap(MENU_INVEN, "equip0"));
+    EXPECT_EQ(hero.GetEquipmentItem_UI(item::WeaponTab).m_id, kBlade);
+    EXPECT_EQ(hero.GetAbility().attack, bare.attack + kBladeAttack);
+    EXPECT_EQ(bag().GetItemIDCount(kBlade), 0u);
+    EXPECT_EQ(Player::line(MENU_INVEN, "wear0"), "Weapon: Harbour Blade");
+    EXPECT_NE(Player::line(MENU_INVEN, "power").find("Atk " + std::to_string(bare.attack + kBladeAttack)),
+              std::string::npos)
+        << Player::line(MENU_INVEN, "power");
+    player.shoot("touches-inventory");
+    player.back();
+    EXPECT_FALSE(inven.checkVisible());
+    EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
+
+    // The shards: the tutorial's hand chooses the blade; the player mounts the spring shard in its first slot.
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_shards"));
+    UI_Shard& shards = *menus().Get_Shard();
+    ASSERT_TRUE(shards.isOpen());
+    ASSERT_EQ(player.tutorialStarted(), 8) << "the shards' tutorial";
+    ASSERT_TRUE(player.readTutorial());
+    EXPECT_EQ(tutorials().GetRunCount(8), 1u);
+    const std::uint32_t blade = hero.GetEquipmentSerial_UI(item::WeaponTab);
+    EXPECT_EQ(shards.getSelectedSerial(), blade) << "the tutorial's hand chose the blade";
+    EXPECT_EQ(Player::line(MENU_SHARD, "shard0"), "Spring Shard");
+    const float regeneration = hero.GetAbility().hpRegen;
+    ASSERT_TRUE(player.tap(MENU_SHARD, "hole0"));
+    ASSERT_TRUE(player.tap(MENU_SHARD, "take0"));
+    ASSERT_TRUE(player.tap(MENU_SHARD, "btn_mount"));
+    player.tapIfShown(MENU_GET_ITEM, "single.btn_ok", 10);
+    EXPECT_EQ(CItemShardManager::GetInstance()->GetShardSlotItemID(blade, 0), kSpringShard);
+    EXPECT_EQ(bag().GetItemIDCount(kSpringShard), 0u);
+    EXPECT_FLOAT_EQ(hero.GetAbility().hpRegen, regeneration + kSpringRegeneration);
+    EXPECT_EQ(Player::line(MENU_SHARD, "slot0"), "Spring Shard");
+    EXPECT_EQ(bag().GetGold(), money);
+    player.shoot("touches-shards");
+    player.back();
+    EXPECT_FALSE(shards.isOpen());
+    EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
+
+    // The party order: the grandson to the front, who then leads where the hero stood.
+    const vector3df stood = hero.CMovement::GetPos();
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_leader"));
+    UI_LeaderChange& order = *menus().Get_LeaderChange();
+    ASSERT_TRUE(order.isOpen());
+    EXPECT_EQ(player.tutorialStarted(10), 0) << "the order's tutorial waits for a party of four";
+    ASSERT_TRUE(player.tap(MENU_LEADER_CHANGE, "char0"));
+    ASSERT_TRUE(player.tap(MENU_LEADER_CHANGE, "char1"));
+    player.shoot("touches-leader-change");
+    ASSERT_TRUE(player.tap(MENU_LEADER_CHANGE, "btn_ok"));
+    EXPECT_FALSE(order.isOpen());
+    player.frames(5);
+    const CPlayer* leader = state().getLeader();
+    ASSERT_NE(leader, nullptr);
+    EXPECT_EQ(leader->GetName(), "dudod");
+    EXPECT_EQ(state().party->GetSlots()[1], &hero);
+    EXPECT_NEAR(leader->CMovement::GetPos().x, stood.x, 1);
+    EXPECT_NEAR(leader->CMovement::GetPos().y, stood.y, 1);
+    EXPECT_EQ(hero.GetAbility().attack, bare.attack + kBladeAttack) << "the hero keeps his blade";
+    EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_back"));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
+    ASSERT_TRUE(player.settle());
+
+    // Out onto the plain, and home again by the world map from the plain's map.
+    ASSERT_TRUE(player.walkTo({2000, 0, 0}, 80));
+    ASSERT_TRUE(player.walkInto("to_plain1"));
+    ASSERT_TRUE(player.enterLevel("plain1"));
+    ASSERT_TRUE(player.settle());
+    ASSERT_TRUE(player.openMenu());
+    ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_map"));
+    ASSERT_TRUE(player.tap(MENU_MINI_MAP, "btn_world"));
+    UI_WorldMap& world = *menus().getWorldMap();
+    ASSERT_TRUE(world.isOpen());
+    player.shoot("touches-world-map");
+    ASSERT_TRUE(player.tap(MENU_WORLD_MAP, "place0")) << "the town, which the party has seen";
+    EXPECT_EQ(world.getQuestion(), "Fly to " + std::string(CTextManager::GetInstance()->GetStr(2278)) + "?");
+    ASSERT_TRUE(player.answer(true));
+    ASSERT_TRUE(player.enterLevel("city1")) << "state " << int(state().getState());
+    ASSERT_TRUE(player.settle());
+    EXPECT_FALSE(world.isOpen());
+    EXPECT_EQ(bag().GetGold(), money);
+    EXPECT_TRUE(menus().Get_Joystic()->isShown());
+    EXPECT_EQ(state().getLeader()->GetName(), "dudod");
+    EXPECT_EQ(game.takeUnhandledCommands(), std::vector<std::string>{});
+    // Every function that the screens called is one that their movies have; a button's roll-over handlers are left
+    // out of the sample's widgets.
+    std::vector<std::string> missing;
+    for (std::string& call : game.takeMissingCallbacks())
+        if (call.starts_with("_root ")) missing.push_back(std::move(call));
+    EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+/// Where a character of a screen's movie lies, in screen pixels of the 800 by 480 sample.
+qbswf::rect boundOf(int screen, const char* path) {
+    qbswf::rect bound;
+    IMenuBase* menu = menus().getScreen(screen);
+    qbswf::character* found = menu ? menu->Find(path) : nullptr;
+    if (!found) return bound;
+    found->get_bound(&bound);
+    // A character's bound is in its parent's coordinates.
+    if (qbswf::character* parent = found->get_parent()) parent->get_world_matrix().transform(&bound);
+    return {bound.x_min / 20, bound.x_max / 20, bound.y_min / 20, bound.y_max / 20};
+}
+
+/// The first battle of a game: its tutorial waits until the battle screen offers its commands, and then points at
+/// the Attack button.
+TEST(TutorialTouches, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtAttack) {
+    RunningGame game;
+    Player player(game);
+    startNewGame(game, player);
+    ASSERT_TRUE(player.walkTo({2000, 0, 0}, 80));
+    ASSERT_TRUE(player.walkInto("to_plain1"));
+    ASSERT_TRUE(player.enterLevel("plain1"));
+    ASSERT_TRUE(player.settle());
+    ASSERT_EQ(state().progress.counters.battlesStarted, 0u);
+    ASSERT_TRUE(player.walkIntoMonster("goblin_b")) << "state " << int(state().getState());
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120));
+    ASSERT_TRUE(game.stepUntil([] { return tutorials().IsActive(); }, 60));
+    EXPECT_EQ(tutorials().GetCurrent(), 1);
+    IMenuBase& overlay = *menus().getScreen(MENU_TUTORIAL);
+    const auto popupShown = [&] { return overlay.Find("popup") && overlay.Find("popup")->get_visible(); };
+    ASSERT_TRUE(game.stepUntil(popupShown, 900));
+    CBattleManager& battle = *state().battle;
+    EXPECT_EQ(battle.phase, GS_PLAY) << "the battle is under way before the tutorial speaks";
+    IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
+    EXPECT_STREQ(hud.GetText("cmd0.label"), "Attack") << "the commands are up";
+    player.shoot("touches-tutorial-battle");
+    ASSERT_TRUE(player.tap(MENU_TUTORIAL, "popup.btn_ok"));
+    ASSERT_TRUE(game.stepUntil(popupShown, 60));
+    ASSERT_TRUE(overlay.Find("flash")->get_visible());
+    const qbswf::rect flash = boundOf(MENU_TUTORIAL, "flash");
+    const qbswf::rect attack = boundOf(MENU_BATTLE, "cmd0");
+    const float x = (flash.x_min + flash.x_max) / 2;
+    const float y = (flash.y_min + flash.y_max) / 2;
+    EXPECT_TRUE(attack.point_test(x, y)) << "the marker at " << x << "," << y << " and Attack from " << attack.x_min
+                                         << "," << attack.y_min << " to " << attack.x_max << "," << attack.y_max;
+    player.shoot("touches-tutorial-attack");
+    ASSERT_TRUE(player.readTutorial());
+    EXPECT_TRUE(tutorials().IsDone(1));
+    EXPECT_EQ(tutorials().GetRunCount(1), 1u);
+    EXPECT_FALSE(battle.paused) << "the battle goes on";
+}
+
+/// The bag's tutorial, read in a saved game, is not offered again when the game is loaded in a new run; a new game
+/// offers it afresh. A party of four is shown the order's tutorial, and skips it.
+TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshForANewOne) {
+    RunningGame::Settings settings;
+    support::TempFolder saves;
+    settings.saveFolder = saves.path();
+    std::uint32_t serial = 0;
+    {
+        RunningGame game(settings);
+        Player player(game);
+        startNewGame(game, player);
+        serial = state().progress.gameSerial;
+        ASSERT_NE(serial, 0u);
+        save::_TutorialInfo arrived{};
+        save::GetTutorialState(serial, arrived);
+        EXPECT_EQ(arrived.serial, serial) << "the new game's record is written on its arrival";
+        EXPECT_EQ(arrived.flags, save::TutorialFlags{});
+        ASSERT_TRUE(player.openMenu());
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_use"));
+        ASSERT_EQ(player.tutorialStarted(), 6);
+        ASSERT_TRUE(player.readTutorial());
+        EXPECT_TRUE(tutorials().IsDone(6));
+        player.back();
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_back"));
+        ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
+        ASSERT_TRUE(player.settle());
+
+        // The town's save point, slot 1.
+        const vector3df point = Player::positionOf("save_city1");
+        ASSERT_TRUE(player.walkTo(point + vector3df{0, 170, 0}, 40));
+        player.face(point);
+        ASSERT_TRUE(player.pressHand(1)) << "the save point";
+        ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_slot1"));
+        ASSERT_TRUE(player.answer(true));
+        ASSERT_TRUE(game.stepUntil([] { return state().progress.continueSlot == 1; }, 30));
+        ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_back"));
+    }
+
+    {
+        RunningGame game(settings);
+        Player player(game);
+        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+        game.tap(400, 240);
+        ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+        ASSERT_TRUE(player.tap(MENU_MAIN_MENU, "btn_continue"));
+        ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_slot1"));
+        player.tapIfShown(MENU_GET_ITEM, "yesNo.btn_yes", 10);
+        ASSERT_TRUE(player.enterLevel("city1"));
+        ASSERT_TRUE(player.settle());
+        player.frames(60);
+        EXPECT_EQ(state().progress.gameSerial, serial);
+        EXPECT_TRUE(tutorials().IsDone(6)) << "the loaded game remembers";
+        EXPECT_FALSE(tutorials().IsDone(7));
+        ASSERT_TRUE(player.openMenu());
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_use"));
+        EXPECT_EQ(player.tutorialStarted(), 0) << "the bag's tutorial is not offered again";
+        player.back();
+
+        // Three more join, and the order's screen explains itself to a party of four; the skip button ends it.
+        for (const char* name : {"dudod", "zirid", "dazev"}) state().AddPartyMember(name, name, 1);
+        ASSERT_EQ(state().party->GetMembers().size(), 4u);
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_leader"));
+        ASSERT_EQ(player.tutorialStarted(), 5) << "the order's tutorial";
+        player.shoot("touches-tutorial-party");
+        ASSERT_TRUE(player.tap(MENU_TUTORIAL, "btn_skip"));
+        EXPECT_FALSE(tutorials().IsActive());
+        EXPECT_TRUE(tutorials().IsDone(5));
+        player.back();
+        EXPECT_FALSE(menus().Get_LeaderChange()->isOpen());
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_back"));
+        ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
+    }
+
+    // Another run, and a new game: its tutorials start afresh.
+    {
+        RunningGame game(settings);
+        Player player(game);
+        startNewGame(game, player);
+        EXPECT_NE(state().progress.gameSerial, serial);
+        EXPECT_FALSE(tutorials().IsDone(6));
+        EXPECT_FALSE(tutorials().IsDone(5));
+        ASSERT_TRUE(player.openMenu());
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_use"));
+        EXPECT_EQ(player.tutorialStarted(), 6) << "a new game is taught again";
+        ASSERT_TRUE(player.readTutorial());
+        player.back();
+
+        // The equipment's tutorial read to its end: its hand opens the weapon slot's list, which shows the blade.
+        ASSERT_TRUE(bag().AddItemID(kBlade, CInventory::AnySlot, 1));
+        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_status"));
+        ASSERT_EQ(player.tutorialStarted(), 7);
+        EXPECT_EQ(Player::line(MENU_INVEN, "item0"), "");
+        ASSERT_TRUE(player.readTutorial());
+        EXPECT_EQ(tutorials().GetRunCount(7), 1u);
+        EXPECT_EQ(Player::line(MENU_INVEN, "item0"), "Harbour Blade: 0 HP, 14 Atk, 0 Def") << "pressed by the hand";
+        player.shoot("touches-tutorial-equipment");
+        player.back();
+        EXPECT_FALSE(menus().Get_Inven()->checkVisible());
+
+        // The first game's record is still in the file, beside the new one's.
+        save::_TutorialInfo record{};
+        save::GetTutorialState(serial, record);
+        EXPECT_EQ(record.serial, serial);
+        EXPECT_EQ(record.flags[6], 1);
+        EXPECT_EQ(record.flags[5], 1);
+        save::_TutorialInfo fresh{};
+        save::GetTutorialState(state().progress.gameSerial, fresh);
+        EXPECT_EQ(fresh.serial, state().progress.gameSerial);
+        EXPECT_EQ(fresh.flags[6], 1);
+        EXPECT_EQ(fresh.flags[7], 1);
+        EXPECT_EQ(fresh.flags[5], 0);
+    }
+}
+
+}  // namespace
