@@ -3,7 +3,7 @@
 #include "game/data/FormatText.h"
 
 /// All that the bag, the equipment and the vendors need of the running game. This base is the world outside a game,
-/// where nothing is shown or heard and there is no party; CInventory::Init puts the application's in its place.
+/// where nothing is shown or heard and there is no party; global loading puts the game's in its place.
 class ItemHost {
 public:
     static ItemHost& current();

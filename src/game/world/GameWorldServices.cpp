@@ -5,8 +5,11 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
+#include "game/flow/StateCode.h"
+#include "game/items/ItemHost.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_GetItem.h"
@@ -155,11 +158,57 @@ private:
     static GameState* state() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
 };
 
+/// What the bag, the equipment and the vendors ask of the running game.
+class GameItemHost final : public ItemHost {
+public:
+    void onItemPlaced(std::uint32_t id) override { CTrophyProc::GetInstance()->OnTrigger(TT_ITEM_OBTAINED, id); }
+    void playTradeSound() override {
+        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayBeatName("Sound_Menu_Buy");
+    }
+    std::string getText(int textID) const override {
+        const char* text = CTextManager::GetInstance()->GetStr(textID);
+        return text ? text : "";
+    }
+    void showPopup(const std::string& text) override {
+        if (UI_GetItem* hud = fieldHud()) hud->setsinglePopup(nullptr, text.c_str(), getText(kOkButtonText).c_str());
+    }
+    // Equipment put on in the field or after a battle or a race is announced; what loading puts on is not.
+    bool announcesEquipment() const override {
+        const GameState* game = state();
+        if (!game) return false;
+        const StateCode current = game->getState();
+        return current == GAME_FIELD_SCENE || current == GAME_BATTLE_END || current == GAME_RACE_END;
+    }
+    bool isLeaderRiding() const override {
+        const GameState* game = state();
+        const CPlayer* leader = game && game->party ? game->party->GetLeader() : nullptr;
+        return leader && leader->IsMounted();
+    }
+    void setPartySkill(const std::string& skill, bool known) override {
+        const GameState* game = state();
+        if (!game || !game->party) return;
+        for (CPlayer* member : game->party->GetSlots()) {
+            if (!member) continue;
+            if (known) {
+                member->UpdateSkill(skill.c_str());
+            } else {
+                member->RemoveSkill(skill.c_str());
+            }
+        }
+    }
+
+private:
+    static constexpr int kOkButtonText = 1082;
+    static GameState* state() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
+};
+
 }  // namespace
 
 void InstallGameWorldServices() {
     static GameServices services;
     SetWorldServices(&services);
+    static GameItemHost items;
+    ItemHost::install(&items);
     // Scene files draw the lighter textures that the device-texture table names for weaker devices.
     kelvor::collada::GetTextureByDeviceCapability = [](const char* name) {
         return VariableRes::GetInstance()->GetTextureByDeviceCapability(name ? name : "");
