@@ -18,6 +18,7 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
@@ -55,6 +56,11 @@ public:
 
     bool IsBattleState() const override { return state() && state()->getState() == GAME_BATTLE; }
     bool IsCinematicState() const override { return state() && state()->getState() == GAME_CINEMATIC; }
+    bool IsRacing() const override {
+        if (!state() || state()->getState() != GAME_RACE) return false;
+        const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+        return races.race.curState == RACE_RACING && !races.IsPaused();
+    }
     bool ShadowsOn() const override { return state() && state()->display.shadows; }
     std::string LevelName() const override { return state() ? state()->level.name : std::string(); }
     const CCharacter* TalkTarget() const override { return state() ? state()->focus.talkTarget : nullptr; }

@@ -2,6 +2,8 @@
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
 #include "game/race/CZedireRaceManager.h"
+#include "game/world/GameWorldServices.h"
+#include "game/world/WorldServices.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,22 @@ TEST_F(RaceScene, AnUnknownCourseStartsFromTheOriginAndEndsAtOnce) {
     game.Update_ZedireScene_Prog();
     game.Update_ZedireScene_End();
     EXPECT_EQ(game.getLeader()->GetName(), "vuvodud");
+}
+
+TEST_F(RaceScene, TheWorldIsRacingOnlyWhileTheRaceRunsUnpaused) {
+    InstallGameWorldServices();
+    const IWorldServices& world = WorldServices();
+    races.race.curState = RACE_RACING;
+    game.machine.current = GAME_FIELD_SCENE;
+    EXPECT_FALSE(world.IsRacing()) << "outside the race state";
+    game.machine.current = GAME_RACE;
+    EXPECT_TRUE(world.IsRacing());
+    races.SetPause(true);
+    EXPECT_FALSE(world.IsRacing()) << "paused";
+    races.SetPause(false);
+    races.race.curState = RACE_FINISH;
+    EXPECT_FALSE(world.IsRacing()) << "past the goal";
+    SetWorldServices(nullptr);
 }
 
 }  // namespace
