@@ -193,7 +193,7 @@ public:
     void setPartySkill(const std::string& skill, bool known) override {
         const GameState* game = state();
         if (!game || !game->party) return;
-        for (CPlayer* member : game->party->GetSlots()) {
+        for (const auto& [name, member] : game->party->GetMembers()) {
             if (!member) continue;
             if (known) {
                 member->UpdateSkill(skill.c_str());
