@@ -21,7 +21,7 @@ local effects = {
     {"Sound_hurt", "hurt", "sfx_hurt.wav"}, {"Sound_death", "death", "sfx_death.wav"},
     {"Sound_result", "result", "sfx_result.wav"}, {"Sound_race_start", "race_start", "sfx_race_start.wav"},
     {"Sound_race_flag", "race_flag", "sfx_race_flag.wav"}, {"Sound_race_goal", "race_goal", "sfx_race_goal.wav"},
-    {"Sound_mount_call", "mount_call", "sfx_mount_call.wav"},
+    {"Sound_mount_call", "mount_call", "sfx_mount_call.wav"}, {"Sound_Menu_Buy", "menu_buy", "sfx_coins.wav"},
 }
 for _, entry in ipairs(effects) do
     VQ.SetSoundMap(entry[1], entry[2], entry[3])

@@ -204,6 +204,9 @@ TEST(StartUp, TheBagAnswersToTheRunningGame) {
     EXPECT_EQ(host.getText(0), "New Game") << "texts come from the game's text table";
     EXPECT_FALSE(host.announcesEquipment()) << "nothing is announced outside the field";
     EXPECT_FALSE(host.isLeaderRiding());
+    host.playTradeSound();
+    ASSERT_TRUE(KiruSoundManager::s_instance);
+    EXPECT_EQ(KiruSoundManager::s_instance->GetLastEffectName(), "Sound_Menu_Buy");
 
     // A placed item reaches the trophies.
     CTrophyProc& trophies = *CTrophyProc::GetInstance();
