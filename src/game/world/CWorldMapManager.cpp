@@ -212,10 +212,12 @@ CMapObject* CWorldMapManager::AddMapObject(const char* file, int kind, const cha
 
 void CWorldMapManager::DeleteMapObject(CMapObject* object) {
     if (!object) return;
-    m_objects.erase(object);
+    const bool held = m_objects.erase(object) > 0;
     ISceneNode* mesh = object->GetMeshNode();
     std::erase_if(m_clipList, [&](const _ClipObj& entry) { return entry.node == mesh; });
-    object->drop();
+    // Only the reference the level holds is given up: an object it never took, such as a race's flag, stays its
+    // owner's.
+    if (held) object->drop();
 }
 
 const CWorldMapManager::_BattleArea* CWorldMapManager::GetNearBattleArea(const vector3df& point, bool) const {

@@ -8,6 +8,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
+#include "game/flow/StateCode.h"
 #include "game/items/ItemHost.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
@@ -17,6 +18,7 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
@@ -54,6 +56,11 @@ public:
 
     bool IsBattleState() const override { return state() && state()->getState() == GAME_BATTLE; }
     bool IsCinematicState() const override { return state() && state()->getState() == GAME_CINEMATIC; }
+    bool IsRacing() const override {
+        if (!state() || state()->getState() != GAME_RACE) return false;
+        const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+        return races.race.curState == RACE_RACING && !races.IsPaused();
+    }
     bool ShadowsOn() const override { return state() && state()->display.shadows; }
     std::string LevelName() const override { return state() ? state()->level.name : std::string(); }
     const CCharacter* TalkTarget() const override { return state() ? state()->focus.talkTarget : nullptr; }

@@ -168,6 +168,30 @@ void IAnimatedObject::RemoveMesh() {
     m_motionNode = nullptr;
 }
 
+void IAnimatedObject::AddToScene() {
+    kelvor::scene::CSceneManager* sceneManager = WorldServices().SceneManager();
+    ISceneNode* root = sceneManager ? sceneManager->getRootSceneNode() : nullptr;
+    if (m_mesh && root && !m_mesh->getParent()) root->addChild(m_mesh.get());
+}
+
+void IAnimatedObject::RemoveFromScene() {
+    if (m_mesh && m_mesh->getParent()) m_mesh->remove();
+}
+
+void IAnimatedObject::SetMeshAndAnimationSet(ISceneNode* node, const char* animFile) {
+    const boost::intrusive_ptr<ISceneNode> kept(node);
+    Clear_Animation();
+    RemoveMesh();
+    m_mesh = kept;
+    LoadAnimator(animFile);
+}
+
+void IAnimatedObject::AddAnimator(ISceneNodeAnimator* animator) {
+    if (!m_mesh || !animator || m_animator) return;
+    m_animator = animator;
+    BindMeshAndAnimator();
+}
+
 void IAnimatedObject::Clear_Animation() {
     if (m_events) {
         m_events->callback = nullptr;

@@ -135,9 +135,15 @@ public:
     kelvor::scene::ITimelineController* GetTimeline() const { return m_timeline.get(); }
     kelvor::collada::CEventsManager* GetEventsManager() const { return m_events.get(); }
 
-    // Hooks that nothing calls.
-    virtual void AddToScene() {}
-    virtual void RemoveFromScene() {}
+    // Hooks that the game's own objects do not use.
+    /// Puts the mesh under the scene root, unless it already has a parent.
+    virtual void AddToScene();
+    /// Takes the mesh out of the scene; the object keeps it.
+    virtual void RemoveFromScene();
+    /// The node becomes the mesh in place of the old one, and the file's clips its animation.
+    virtual void SetMeshAndAnimationSet(kelvor::scene::ISceneNode* node, const char* animFile);
+    /// Binds the animator to the mesh when the object has none yet (a reference is taken).
+    virtual void AddAnimator(kelvor::collada::ISceneNodeAnimator* animator);
 
 protected:
     /// Delivers the events of a step from before to after, splitting where the clip wrapped.

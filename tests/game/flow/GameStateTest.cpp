@@ -3,6 +3,8 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/items/ItemHost.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
@@ -10,6 +12,7 @@
 #include "game/menus/UI_Joystick.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
+#include "game/quest/TrophySystem.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
 #include "game/sound/KiruSoundManager.h"
@@ -192,6 +195,28 @@ TEST(StartUp, SceneFilesAskTheDeviceTextureTableForLighterTextures) {
     }
     VariableRes::s_DeviceCapability = capability;
     EXPECT_EQ(ask("other.png"), nullptr);
+}
+
+TEST(StartUp, TheBagAnswersToTheRunningGame) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    ItemHost& host = ItemHost::current();
+    EXPECT_EQ(host.getText(0), "New Game") << "texts come from the game's text table";
+    EXPECT_FALSE(host.announcesEquipment()) << "nothing is announced outside the field";
+    EXPECT_FALSE(host.isLeaderRiding());
+    host.playTradeSound();
+    ASSERT_TRUE(KiruSoundManager::s_instance);
+    EXPECT_EQ(KiruSoundManager::s_instance->GetLastEffectName(), "Sound_Menu_Buy");
+
+    // A placed item reaches the trophies.
+    CTrophyProc& trophies = *CTrophyProc::GetInstance();
+    const CTrophyProc::tQuestTrophy kept = *trophies.GetTrophy(23);
+    trophies.SetTrophySubject(23, TT_ITEM_OBTAINED, {21001});
+    CInventory& bag = *CInventory::GetInstance();
+    ASSERT_TRUE(bag.AddItemID(21001, -1, 1));
+    EXPECT_EQ(trophies.GetTrophy(23)->subjects.back().reached.count(21001u), 1u);
+    bag.RemoveItemID(21001, 1);
+    *trophies.GetTrophy(23) = kept;
 }
 
 /// The text that a screen's field shows.

@@ -1,7 +1,11 @@
+#include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
+#include "game/items/ItemHost.h"
 #include "game/race/CZedireRaceManager.h"
+#include "game/world/GameWorldServices.h"
+#include "game/world/WorldServices.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +104,41 @@ TEST_F(RaceScene, TheGamesEndForgetsTheCoursesThatTheNextStartMakesAgain) {
     EXPECT_EQ(races.FindCourse("plain1"), nullptr) << "its rewards would be appended to again";
     races.AddLimitTime("plain1", 1, 30000, {21001});
     EXPECT_EQ(races.FindCourse("plain1")->rewardsByDifficulty.at(1), std::vector<int>{21001});
+TEST_F(RaceScene, TheWorldIsRacingOnlyWhileTheRaceRunsUnpaused) {
+    InstallGameWorldServices();
+    const IWorldServices& world = WorldServices();
+    races.race.curState = RACE_RACING;
+    game.machine.current = GAME_FIELD_SCENE;
+    EXPECT_FALSE(world.IsRacing()) << "outside the race state";
+    game.machine.current = GAME_RACE;
+    EXPECT_TRUE(world.IsRacing());
+    races.SetPause(true);
+    EXPECT_FALSE(world.IsRacing()) << "paused";
+    races.SetPause(false);
+    races.race.curState = RACE_FINISH;
+    EXPECT_FALSE(world.IsRacing()) << "past the goal";
+    SetWorldServices(nullptr);
+    ItemHost::install(nullptr);
+}
+
+TEST_F(RaceScene, TheBagSeesTheLeadersMountAndGivesSkillsToTheWholeParty) {
+    InstallGameWorldServices();
+    ItemHost& host = ItemHost::current();
+    EXPECT_FALSE(host.isLeaderRiding());
+    game.party->GetPartyMember("vuvodud")->m_mounted = true;
+    EXPECT_FALSE(host.isLeaderRiding()) << "only the leader's mount counts";
+    game.getLeader()->m_mounted = true;
+    EXPECT_TRUE(host.isLeaderRiding());
+
+    auto& skills = CCharacterManager::GetInstance()->m_mapSkillID;
+    skills["ward"] = 41;
+    host.setPartySkill("ward", true);
+    for (const char* name : {"dazev", "vuvodud"}) EXPECT_TRUE(game.party->GetPartyMember(name)->IsEnableSkill(41));
+    host.setPartySkill("ward", false);
+    for (const char* name : {"dazev", "vuvodud"}) EXPECT_FALSE(game.party->GetPartyMember(name)->IsEnableSkill(41));
+    skills.erase("ward");
+    SetWorldServices(nullptr);
+    ItemHost::install(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "game/world/IAnimatedObject.h"
+#include "game/world/SceneAssets.h"
+#include "game/world/WorldServices.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/animation/CEventsManager.h"
+#include "kelvor/collada/animation/ISceneNodeAnimator.h"
+#include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/scene/ITimelineController.h"
 #include "support/NullDevice.h"
@@ -118,4 +122,35 @@ TEST_F(AnimatedObject, NamesItsClips) {
     object.SetAnimWithSpeed("wave", 1.5f, true);
     EXPECT_EQ(object.GetPlayAniName(), "wave");
     EXPECT_EQ(object.GetAnimNameFromIndex(2), "none");
+}
+
+TEST_F(AnimatedObject, TakesAnotherMeshAndItsClipsAndGoesInAndOutOfTheScene) {
+    // A second animator changes nothing while the object has one.
+    const SceneAssets::Animator spare = SceneAssetBuilders().constructAnimator("figure.zozi", nullptr);
+    ASSERT_TRUE(spare);
+    kelvor::collada::ISceneNodeAnimator* own = object.GetAnimator();
+    object.AddAnimator(spare.get());
+    EXPECT_EQ(object.GetAnimator(), own);
+
+    const auto other = SceneAssetBuilders().constructScene(&device.driver(), "figure.zozi", nullptr);
+    ASSERT_TRUE(other);
+    object.SetMeshAndAnimationSet(other.get(), "figure.zozi");
+    EXPECT_EQ(object.GetMeshNode(), other.get());
+    ASSERT_TRUE(object.HasBlendChain());
+    object.SetAnim("walk", true);
+    object.UpdateAnim(300);
+    EXPECT_NEAR(object.x(), walkX(300), 0.05f) << "the new mesh plays the file's clips";
+
+    struct Scene : IWorldServices {
+        kelvor::scene::CSceneManager* manager = nullptr;
+        kelvor::scene::CSceneManager* SceneManager() const override { return manager; }
+    } scene;
+    scene.manager = &device.sceneManager();
+    SetWorldServices(&scene);
+    object.AddToScene();
+    EXPECT_EQ(object.GetMeshNode()->getParent(), device.sceneManager().getRootSceneNode());
+    object.RemoveFromScene();
+    EXPECT_EQ(object.GetMeshNode()->getParent(), nullptr);
+    EXPECT_EQ(object.GetMeshNode(), other.get()) << "the object keeps its mesh";
+    SetWorldServices(nullptr);
 }

@@ -3,6 +3,7 @@
 #include "game/effects/CEffectManager.h"
 #include "game/quest/QuestSystem.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CWorldMapManager.h"
 #include "game/world/WorldServices.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/animation/CEventsManager.h"
@@ -77,6 +78,21 @@ TEST(MapObjects, BodiesAreSizedFromTheirMeshesAndDamped) {
     EXPECT_EQ(object.m_velocity, vector3df(0, 0, -30));
     EXPECT_EQ(CPotal().GetObjectType(), GOBJ_POTAL);
     EXPECT_EQ(CPotal().m_flags & (1u | 2u | 8u | 16u), 0u);
+}
+
+TEST(MapObjects, TheLevelGivesUpOnlyTheReferenceItHolds) {
+    CWorldMapManager level;
+    const auto kept = kelvor::makeRef<CMapObject>();
+    kept->grab();  // the level's reference
+    level.AddMapObject(kept.get());
+    const auto other = kelvor::makeRef<CMapObject>();
+    ASSERT_EQ(kept->getReferenceCount(), 2);
+    level.DeleteMapObject(kept.get());
+    EXPECT_EQ(kept->getReferenceCount(), 1);
+    level.DeleteMapObject(kept.get());
+    level.DeleteMapObject(other.get());
+    EXPECT_EQ(kept->getReferenceCount(), 1) << "deleting again takes nothing from the owner";
+    EXPECT_EQ(other->getReferenceCount(), 1) << "nor does deleting an object the level never took";
 }
 
 namespace {
