@@ -104,6 +104,8 @@ TEST_F(RaceScene, TheGamesEndForgetsTheCoursesThatTheNextStartMakesAgain) {
     EXPECT_EQ(races.FindCourse("plain1"), nullptr) << "its rewards would be appended to again";
     races.AddLimitTime("plain1", 1, 30000, {21001});
     EXPECT_EQ(races.FindCourse("plain1")->rewardsByDifficulty.at(1), std::vector<int>{21001});
+}
+
 TEST_F(RaceScene, TheWorldIsRacingOnlyWhileTheRaceRunsUnpaused) {
     InstallGameWorldServices();
     const IWorldServices& world = WorldServices();
