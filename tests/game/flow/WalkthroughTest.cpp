@@ -210,7 +210,7 @@ bool press(Player& player, int wanted) {
 }
 
 TEST(Walkthrough, ByTouchesANewGameIsPlayedSavedAndLoadedBackTheSame) {
-    const support::ReplayRecording tour;  // which the host replays
+    const support::ReplayRecording recording;  // which the host replays
     RunningGame::Settings settings;
     support::TempFolder saves;
     settings.saveFolder = saves.path();
