@@ -30,14 +30,27 @@ Tag labelFont() {
     return swf::defineFont(kFont, {.name = "Menu Sans"});
 }
 
-Tag label(int id, int width, int height, const char* variable, Color color, int pixels) {
+namespace {
+
+Tag textField(int id, int width, int height, const char* variable, Color color, int pixels, bool multiline) {
     return swf::defineEditText(id, {.bound = {0, width * kTwips, 0, height * kTwips},
                                     .variable = variable,
+                                    .multiline = multiline,
                                     .readOnly = true,
                                     .fontId = kFont,
                                     .height = pixels * kTwips,
                                     .color = color,
                                     .align = 2});
+}
+
+}  // namespace
+
+Tag label(int id, int width, int height, const char* variable, Color color, int pixels) {
+    return textField(id, width, height, variable, color, pixels, false);
+}
+
+Tag paragraph(int id, int width, int height, const char* variable, Color color, int pixels) {
+    return textField(id, width, height, variable, color, pixels, true);
 }
 
 void addButtonWidget(Tags& tags, int plate, int pressedPlate, int caption, int sprite, int width, int height,

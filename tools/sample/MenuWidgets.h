@@ -43,6 +43,9 @@ bool code(const Context& context, const std::string& source, const char* name, T
 Tag labelFont();
 /// The label widget: one line of centred text in a box, showing the variable of the clip that holds it.
 Tag label(int id, int width, int height, const char* variable, Color color, int pixels = 20);
+/// The paragraph widget: like the label, but a multiline field, so that the lines it wraps run down from the top of
+/// its box; a label centres them on the place of its one line.
+Tag paragraph(int id, int width, int height, const char* variable, Color color, int pixels = 20);
 /// The button widget: a gold plate that darkens while pressed, as a sprite with a "pressed" label, and its caption,
 /// the variable "caption" of the button, in letters of `pixels`.
 void addButtonWidget(Tags& tags, int plate, int pressedPlate, int caption, int sprite, int width, int height,

@@ -151,7 +151,7 @@ bool buildTutorial(const Context& context) {
         constexpr int kRingEdge = 4;
         Tags tags = {labelFont(),
                      rectangle(1, kPopupWidth, kPopupHeight, kPanel),
-                     label(2, kPopupWidth - 20, 76, "text", kLight, 18),
+                     paragraph(2, kPopupWidth - 20, 96, "text", kLight),
                      rectangle(3, 24, 24, kLight),
                      rectangle(4, kRing, kRingEdge, kLight),
                      rectangle(5, kPopupWidth + 8, kPopupHeight + 8, kGold),
@@ -160,7 +160,7 @@ bool buildTutorial(const Context& context) {
         addButtonWidget(tags, 14, 15, 16, 17, 110, 36);
         tags.push_back(swf::defineSprite(
             20, {swf::place({.id = 5, .matrix = Matrix::atPixel(-4, -4)}), swf::place({.depth = 2, .id = 1}),
-                 swf::place({.depth = 3, .id = 2, .matrix = Matrix::atPixel(10, 24)}),
+                 swf::place({.depth = 3, .id = 2, .matrix = Matrix::atPixel(10, 8)}),
                  swf::place({.depth = 4, .id = 13, .name = "btn_ok", .matrix = Matrix::atPixel(160, 106)}),
                  swf::showFrame()}));
         // The hand's tip is its top left corner.

@@ -44,6 +44,15 @@ public:
         for (char c : text) sum += advance(c);
         return sum;
     }
+    /// How far the top of a glyph stands above the baseline, in pixels.
+    int bearing(char c) {
+        FT_Load_Char(m_face, static_cast<uint8_t>(c), 0);
+        return static_cast<int>(std::lround(m_face->glyph->metrics.horiBearingY / 64.0));
+    }
+    /// The distance between two lines' baselines, in pixels: ascender to descender of the face.
+    float lineHeight() const {
+        return kSize * static_cast<float>(m_face->ascender - m_face->descender) / m_face->units_per_EM;
+    }
 
 private:
     FT_Library m_library;
@@ -321,6 +330,61 @@ TEST_F(TextFieldTest, ScriptsMakeFieldsAndReadBackWhatTheyAssigned) {
     EXPECT_EQ(evaluate("shown"), "Gold 120");
     EXPECT_EQ(evaluate("kind"), "input");
     EXPECT_EQ(evaluate("color"), "16744448");
+}
+
+}  // namespace
+
+namespace {
+
+/// The runs of screen rows that hold a lit pixel, as first and last row.
+std::vector<std::pair<int, int>> litRows(const Picture& picture) {
+    std::vector<std::pair<int, int>> rows;
+    for (int y = 0; y < picture.height; ++y) {
+        bool lit = false;
+        for (int x = 0; x < picture.width && !lit; ++x) lit = picture.at(x, y).g > 100;
+        if (!lit) continue;
+        if (!rows.empty() && rows.back().second == y - 1) {
+            rows.back().second = y;
+        } else {
+            rows.emplace_back(y, y);
+        }
+    }
+    return rows;
+}
+
+TEST_F(TextFieldTest, StartsAMultilineFieldAtItsTopAndCentresWhatAOneLineFieldWraps) {
+    // Capitals alone, so that each line's lit rows begin at the cap height above its baseline; the field is narrow
+    // enough for one word a line.
+    constexpr int kTop = 40;
+    const int capTop = kTop + kSize - reference.bearing('H');
+    const float line = reference.lineHeight();
+    for (const bool multiline : {true, false}) {
+        for (int align = 0; align < 4; ++align) {
+            for (const char* text : {"HIGH", "HIGH HILL HIKE"}) {
+                fields.clear();
+                qbswf::edit_text_character* f = field(10, kTop, 80, 100, align);
+                f->get_definition()->multiline = multiline;
+                f->set_text(qbswf::qb_string(text), false);
+                const std::string name = std::string("flash_text_top_") + (multiline ? "multiline_" : "single_") +
+                                         std::to_string(align) + (text[4] ? "_three" : "_one");
+                const Picture picture = frame(
+                    [&] {
+                        handler->set_context(&context);
+                        f->display();
+                        handler->flush();
+                        handler->set_context(nullptr);
+                    },
+                    {0, 0, 0}, name);
+                const auto rows = litRows(picture);
+                const size_t count = text[4] ? 3 : 1;
+                ASSERT_EQ(rows.size(), count) << name;
+                // A field that is not multiline centres what it wraps on the place of its lone line.
+                const float first = capTop - (multiline ? 0.0f : (count - 1) * 0.5f * line);
+                EXPECT_NEAR(rows[0].first, first, 1.0f) << name;
+                for (size_t i = 1; i < count; ++i) EXPECT_NEAR(rows[i].first - rows[i - 1].first, line, 1.0f) << name;
+            }
+        }
+    }
 }
 
 }  // namespace
