@@ -208,27 +208,28 @@ void CSceneNodeAnimatorBlender::evaluate(std::uint32_t timeMs) {
     normalizeWeights();
 }
 
-void CSceneNodeAnimatorBlender::computeAnimationValues(std::uint32_t timeMs) {
+template <class Each>
+void CSceneNodeAnimatorBlender::forEachTrack(std::uint32_t timeMs, Each each) {
     evaluate(timeMs);
     const int n = static_cast<int>(m_weights.size());
     for (int i = 0; i < static_cast<int>(m_slots.size()); ++i) {
         void* target = m_targets[static_cast<std::size_t>(i)];
         const CAnimationTrackEx* track = getAnimationTrackEx(i);
         if (!isTrackEnabled(i) || !target || !track) continue;
-        track->getBlendedValue(m_slots[static_cast<std::size_t>(i)], m_weights.data(), n, target);
+        each(*track, static_cast<std::size_t>(i), n, target);
     }
 }
 
+void CSceneNodeAnimatorBlender::computeAnimationValues(std::uint32_t timeMs) {
+    forEachTrack(timeMs, [&](const CAnimationTrackEx& track, std::size_t i, int n, void* target) {
+        track.getBlendedValue(m_slots[i], m_weights.data(), n, target);
+    });
+}
+
 void CSceneNodeAnimatorBlender::applyAnimationValues(std::uint32_t timeMs) {
-    evaluate(timeMs);
-    const int n = static_cast<int>(m_weights.size());
-    for (int i = 0; i < static_cast<int>(m_slots.size()); ++i) {
-        void* target = m_targets[static_cast<std::size_t>(i)];
-        const CAnimationTrackEx* track = getAnimationTrackEx(i);
-        if (!isTrackEnabled(i) || !target || !track) continue;
-        track->applyBlendedValue(m_slots[static_cast<std::size_t>(i)], m_weights.data(), n, target,
-                                 m_infos[static_cast<std::size_t>(i)].get());
-    }
+    forEachTrack(timeMs, [&](const CAnimationTrackEx& track, std::size_t i, int n, void* target) {
+        track.applyBlendedValue(m_slots[i], m_weights.data(), n, target, m_infos[i].get());
+    });
 }
 
 }  // namespace kelvor::collada

@@ -95,6 +95,9 @@ public:
 private:
     ISceneNodeAnimator* first() const { return m_animators.front().get(); }
     void evaluate(std::uint32_t timeMs);
+    /// Evaluates the animators, then calls `each` for every enabled target that has a track.
+    template <class Each>
+    void forEachTrack(std::uint32_t timeMs, Each each);
     void normalizeWeights();
 
     bool m_dirty = false;
