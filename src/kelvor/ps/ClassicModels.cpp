@@ -12,24 +12,17 @@ namespace kelvor::ps {
 void PGenerationModel::initGenerationModel() {
     m_accumulator = 0;
     m_particles.clear();
-    m_particles.reserve(static_cast<std::size_t>(m_maxParticles > 0 ? std::min(m_maxParticles, MaxIndexedParticles)
-                                                                    : MaxIndexedParticles));
+    m_particles.reserve(static_cast<std::size_t>(particleLimit(m_maxParticles)));
 }
 
 std::size_t PGenerationModel::generateParticles() {
-    const std::size_t first = m_particles.size();
     m_lastStep = m_timeStep;
     const float x = m_timeStep * m_birthRate + m_accumulator;
     const int n = platform::toInt<int>(x);
     m_accumulator = x - static_cast<float>(n);
-    if (n < 1) return first;
     // The first step after a start is the whole scene time: however many that asks for, no more are born than one
     // index buffer can draw.
-    const int limit = m_maxParticles > 0 ? std::min(m_maxParticles, MaxIndexedParticles) : MaxIndexedParticles;
-    const std::size_t count =
-        std::min<std::size_t>(first + static_cast<std::size_t>(n), static_cast<std::size_t>(limit));
-    if (count > first) m_particles.resize(count);
-    return first;
+    return addParticles(m_particles, n, m_maxParticles);
 }
 
 // Life

@@ -5,7 +5,9 @@
 #include "kelvor/ps/IParticleContext.h"
 #include "kelvor/ps/PDomain.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 // The behaviour models of the classic particle systems, each with its named parameters. r is always a fresh draw of
 // the system's generator; the order of draws is part of the behaviour.
@@ -14,6 +16,23 @@ namespace kelvor::ps {
 
 /// Particles that one 16-bit index buffer of billboards can address: four corners each.
 inline constexpr int MaxIndexedParticles = 65536 / 4;
+
+/// How many particles a system with this maximum may hold: the maximum when there is one, within what one index buffer
+/// can draw.
+inline int particleLimit(int maxParticles) {
+    return maxParticles > 0 ? std::min(maxParticles, MaxIndexedParticles) : MaxIndexedParticles;
+}
+
+/// Adds `births` particles at the end, as far as the limit lets it, and returns where the new ones start.
+template <class P>
+std::size_t addParticles(std::vector<P>& particles, int births, int maxParticles) {
+    const std::size_t first = particles.size();
+    if (births < 1) return first;
+    const std::size_t count = std::min<std::size_t>(first + static_cast<std::size_t>(births),
+                                                    static_cast<std::size_t>(particleLimit(maxParticles)));
+    if (count > first) particles.resize(count);
+    return first;
+}
 
 /// A random unit direction.
 inline vector3df randomDirection(PSRandom& random) {

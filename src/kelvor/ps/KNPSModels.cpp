@@ -65,23 +65,16 @@ void KNPSGenerationModel::initGenerationModel() {
     m_maxParticles += platform::toInt<int>((2 * getPRand().Rand() - 1) * static_cast<float>(m_maxParticlesVariation));
     // A maximum varied to nothing or below stays at one particle.
     if (m_maxParticles < 0) m_maxParticles = 1;
-    m_particles.reserve(static_cast<std::size_t>(m_maxParticles > 0 ? std::min(m_maxParticles, MaxIndexedParticles)
-                                                                    : MaxIndexedParticles));
+    m_particles.reserve(static_cast<std::size_t>(particleLimit(m_maxParticles)));
 }
 
 std::size_t KNPSGenerationModel::generateParticles() {
-    const std::size_t first = m_particles.size();
     const float b = m_timeStep * m_birthRate + m_accumulator;
     const float e = (2 * getPRand().Rand() - 1) * m_timeStep * m_birthRateVariation;
     const int n = platform::toInt<int>(b) + platform::toInt<int>(e);
     m_accumulator = b + e - static_cast<float>(n);
-    if (n < 1) return first;
     // As for the classic systems, no more than one index buffer can draw.
-    const int limit = m_maxParticles > 0 ? std::min(m_maxParticles, MaxIndexedParticles) : MaxIndexedParticles;
-    const std::size_t count =
-        std::min<std::size_t>(first + static_cast<std::size_t>(n), static_cast<std::size_t>(limit));
-    if (count > first) m_particles.resize(count);
-    return first;
+    return addParticles(m_particles, n, m_maxParticles);
 }
 
 // Life

@@ -7,8 +7,8 @@
 
 namespace kiru {
 
-/// The engine behind KiruEngine, which documents the operations that they share. It has no threads of its own: one
-/// thread calls UpdateSources and one UpdateEmitters, about thirty times a second.
+/// The engine behind KiruEngine; KiruEngineOperations.inc declares and documents the operations that they share. It has
+/// no threads of its own: one thread calls UpdateSources and one UpdateEmitters, about thirty times a second.
 ///
 /// Locks are taken in this order: the sounds' registry, the emitters' registry, the banks, an object, its voice. The
 /// engine's own mutex is held over none of them.
@@ -43,112 +43,7 @@ public:
                                                    void* argument);
     void UnregisterForEmitterStateChangeNotification(const EmitterHandle& emitter);
 
-    int RegisterStreamType(StreamFactory factory);
-    int RegisterDecoderType(DecoderFactory factory);
-
-    DataHandle LoadDataSource(int streamType, const void* streamParameter, int decoderType,
-                              const void* decoderParameter, int group);
-    DataHandle LoadDataSourceAsync(int streamType, const void* streamParameter, int decoderType,
-                                   const void* decoderParameter, int group, KiruSourceLoadingFlags flags);
-
-    DataHandle ConvertToRamBufferSource(const DataHandle& data);
-    DataHandle ConvertToRawSource(const DataHandle& data);
-
-    void ReleaseDatasource(const DataHandle& data);
-    void ReleaseDatasource(GroupMask groups);
-
-    bool IsValid(const DataHandle& data);
-    bool IsReady(const DataHandle& data);
-    float GetDuration(const DataHandle& data);
-    int GetUid(const DataHandle& data);
-    void SetUid(const DataHandle& data, int uid);
-    DataHandleUserData GetUserData(const DataHandle& data);
-    void SetUserData(const DataHandle& data, DataHandleUserData userData);
-
-    void SetPriorityBankId(const DataHandle& data, int bank);
-
-    int GetAllDataSources(DataHandle* handles, int capacity);
-
-    EmitterHandle CreateEmitter(const DataHandle& data, int priority = 0, const int* bufferCount = nullptr);
-    EmitterHandle CreateEmitterAsync(const DataHandle& data, int priority = 0, const int* bufferCount = nullptr);
-    void KillEmitter(const EmitterHandle& emitter);
-
-    int GetAllEmitters(EmitterHandle* handles, int capacity);
-    int GetEmitterHandles(const DataHandle& data, EmitterHandle* handles, int capacity);
-    DataHandle GetData(const EmitterHandle& emitter);
-
-    void Play(const EmitterHandle& emitter, bool loop = false, float fadeTime = 0);
-    void Stop(const EmitterHandle& emitter, float fadeTime = 0);
-    void Pause(const EmitterHandle& emitter, float fadeTime = 0);
-    void Resume(const EmitterHandle& emitter, float fadeTime = 0);
-    void PlayAllEmitters(GroupMask groups, float fadeTime);
-    void StopAllEmitters(GroupMask groups, float fadeTime);
-    void PauseAllEmitters(GroupMask groups, float fadeTime);
-    void ResumeAllEmitters(GroupMask groups, float fadeTime);
-    bool SetPriorityBank(int bank, int minPriority, int maxEmitters, PriorityBankBehavior behavior);
-
-    void SetGain(const EmitterHandle& emitter, float gain, float time = 0);
-    float GetGain(const EmitterHandle& emitter);
-    void SetPitch(const EmitterHandle& emitter, float pitch, float time = 0);
-    float GetPitch(const EmitterHandle& emitter);
-    void SetLoop(const EmitterHandle& emitter, bool loop);
-    void SetAutoKillAfterDone(const EmitterHandle& emitter, bool autoKill);
-    void SetPlayCursor(const EmitterHandle& emitter, float seconds);
-    float GetPlayCursor(const EmitterHandle& emitter);
-    void SetGroup(const EmitterHandle& emitter, int group);
-    int GetGroup(const EmitterHandle& emitter);
-    EmitterStatus GetStatus(const EmitterHandle& emitter);
-    bool IsDone(const EmitterHandle& emitter);
-    bool IsPlaying(const EmitterHandle& emitter);
-    bool IsAlive(const EmitterHandle& emitter);
-    bool IsValid(const EmitterHandle& emitter);
-    bool IsReady(const EmitterHandle& emitter);
-    EmitterHandleUserData GetUserData(const EmitterHandle& emitter);
-    void SetUserData(const EmitterHandle& emitter, EmitterHandleUserData userData);
-    void SetInteractiveMusicState(const EmitterHandle& emitter, const char* state);
-    void SetDSPEmitterParameter(const EmitterHandle& emitter, int index, const char* value);
-
-    void Set3DEmitterPosition(const EmitterHandle& emitter, float x, float y, float z);
-    void Get3DEmitterPosition(const EmitterHandle& emitter, float& x, float& y, float& z);
-    void Set3DEmitterVelocity(const EmitterHandle& emitter, float x, float y, float z);
-    void Get3DEmitterVelocity(const EmitterHandle& emitter, float& x, float& y, float& z);
-    void Set3DEmitterDirection(const EmitterHandle& emitter, float x, float y, float z);
-    void Get3DEmitterDirection(const EmitterHandle& emitter, float& x, float& y, float& z);
-    void Set3DEmitterParameteri(const EmitterHandle& emitter, int index, int32_t value);
-    void Get3DEmitterParameteri(const EmitterHandle& emitter, int index, int32_t& value);
-    void Set3DEmitterParameterf(const EmitterHandle& emitter, int index, float value);
-    void Get3DEmitterParameterf(const EmitterHandle& emitter, int index, float& value);
-    void Set3DEmitterParameters(const EmitterHandle& emitter, const Kiru3DEmitterParameters& parameters);
-    void Get3DEmitterParameters(const EmitterHandle& emitter, Kiru3DEmitterParameters& parameters);
-
-    void Set3DListenerPosition(float x, float y, float z);
-    void Get3DListenerPosition(float& x, float& y, float& z);
-    void Set3DListenerVelocity(float x, float y, float z);
-    void Get3DListenerVelocity(float& x, float& y, float& z);
-    void Set3DListenerOrientation(float forwardX, float forwardY, float forwardZ, float upX, float upY, float upZ);
-    void Get3DListenerOrientation(float& forwardX, float& forwardY, float& forwardZ, float& upX, float& upY,
-                                  float& upZ);
-    void Set3DGeneralParameteri(int index, int32_t value);
-    void Get3DGeneralParameteri(int index, int32_t& value);
-    void Set3DGeneralParameterf(int index, float value);
-    void Get3DGeneralParameterf(int index, float& value);
-    void Set3DGeneralParameter(const Kiru3DGeneralParameters& parameters);
-    void Get3DGeneralParameter(Kiru3DGeneralParameters& parameters);
-
-    void SetMasterGain(float gain, float time);
-    float GetMasterGain();
-    void SetGroupGain(GroupMask groups, float gain, float time);
-    float GetGroupGain(int group);
-
-    void SetSFXPresetActive(const char* preset, bool active, float fadeTime);
-    void SetStaticBusRouting(const char* routing);
-    void SetDynamicBusRouting(const char* routing);
-    void SetRoutingVolume(const char* fromBus, const char* toBus, float volume);
-    bool SetOutputMode(int mode);
-    int GetOutputMode();
-
-    void GetDebugInfo(DebugInfo& info);
-    void PrintDebug();
+#include "kiru/engine/KiruEngineOperations.inc"
 
 private:
     static constexpr int kBankCount = 28;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace qbswf {
 
@@ -46,6 +47,23 @@ CTextureManager::ImagePtr make_image(IVideoDriver* driver, E_PIXEL_FORMAT format
     return driver->getTextureManager()->createImage(format, {width, height});
 }
 
+/// Copies the rows of an RGB or RGBA image into `out`, four bytes a pixel with the alpha first; RGB is opaque.
+template <typename Image>
+void copy_as_argb(const Image& image, std::uint8_t* out, std::uint32_t pitch) {
+    constexpr bool has_alpha = std::is_same_v<Image, image_rgba>;
+    constexpr int in_size = has_alpha ? 4 : 3;
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* in = scanline(&image, y);
+        std::uint8_t* pixel = out + static_cast<std::size_t>(y) * pitch;
+        for (int x = 0; x < image.width(); ++x, in += in_size, pixel += 4) {
+            pixel[0] = has_alpha ? in[3] : 255;
+            pixel[1] = in[0];
+            pixel[2] = in[1];
+            pixel[3] = in[2];
+        }
+    }
+}
+
 }  // namespace
 
 bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver) : m_driver(driver) {}
@@ -69,35 +87,13 @@ bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, int width, int height, co
 bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, const image_rgb* image)
     : m_width(image->width()), m_height(image->height()), m_driver(driver) {
     m_pending_image = make_image(driver, E_PIXEL_FORMAT::A8R8G8B8, m_width, m_height);
-    if (!m_pending_image) return;
-    const std::uint32_t pitch = m_pending_image->getPitch();
-    for (int y = 0; y < m_height; ++y) {
-        const std::uint8_t* in = scanline(image, y);
-        std::uint8_t* out = m_pending_image->getData() + static_cast<std::size_t>(y) * pitch;
-        for (int x = 0; x < m_width; ++x, in += 3, out += 4) {
-            out[0] = 255;
-            out[1] = in[0];
-            out[2] = in[1];
-            out[3] = in[2];
-        }
-    }
+    if (m_pending_image) copy_as_argb(*image, m_pending_image->getData(), m_pending_image->getPitch());
 }
 
 bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, const image_rgba* image)
     : m_width(image->width()), m_height(image->height()), m_driver(driver) {
     m_pending_image = make_image(driver, E_PIXEL_FORMAT::A8R8G8B8, m_width, m_height);
-    if (!m_pending_image) return;
-    const std::uint32_t pitch = m_pending_image->getPitch();
-    for (int y = 0; y < m_height; ++y) {
-        const std::uint8_t* in = scanline(image, y);
-        std::uint8_t* out = m_pending_image->getData() + static_cast<std::size_t>(y) * pitch;
-        for (int x = 0; x < m_width; ++x, in += 4, out += 4) {
-            out[0] = in[3];
-            out[1] = in[0];
-            out[2] = in[1];
-            out[3] = in[2];
-        }
-    }
+    if (m_pending_image) copy_as_argb(*image, m_pending_image->getData(), m_pending_image->getPitch());
 }
 
 bitmap_info_ogl::bitmap_info_ogl(IVideoDriver* driver, ITexture* texture) : m_driver(driver) {

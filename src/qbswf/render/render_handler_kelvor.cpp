@@ -220,22 +220,11 @@ void render_handler_kelvor::fill_style_bitmap(int side, bitmap_info* bitmap, con
 void render_handler_kelvor::fill_style_color(int side, const rgba& color) {
     if (side != 0 && side != 1) return;
     fill_style_bitmap(side, m_white_bitmap.get_ptr(), matrix::identity, WRAP_REPEAT);
-    fill_style& s = m_fill_styles[side];
-    const rgba c = m_cxform.transform(color);
-    s.r = c.r;
-    s.g = c.g;
-    s.b = c.b;
-    s.a = c.a;
-    s.mode = fill_style::COLOR;
+    m_fill_styles[side].set_color(m_cxform.transform(color));
 }
 
 void render_handler_kelvor::line_style_color(rgba color) {
-    const rgba c = m_cxform.transform(color);
-    m_line_style.r = c.r;
-    m_line_style.g = c.g;
-    m_line_style.b = c.b;
-    m_line_style.a = c.a;
-    m_line_style.mode = fill_style::COLOR;
+    m_line_style.set_color(m_cxform.transform(color));
 }
 
 bool render_handler_kelvor::is_visible(const rect& bound) {

@@ -109,6 +109,15 @@ private:
         matrix texture_matrix;
         cxform color_transform;
         float width = 0;
+
+        /// A plain colour, already transformed.
+        void set_color(const rgba& c) {
+            r = c.r;
+            g = c.g;
+            b = c.b;
+            a = c.a;
+            mode = COLOR;
+        }
     };
 
     struct TransformState {

@@ -187,10 +187,17 @@ void display_glyph_records(const matrix* extra, character* instance, array<text_
                 float w = 0, h = 0;
                 const bool in_atlas = atlas && image == atlas->get_bitmap_info();
                 const bool in_bitmap_atlas = !in_atlas && bitmap_atlas && image == bitmap_atlas->get_bitmap_info();
-                if (in_bitmap_atlas) {
-                    auto* entity = const_cast<bitmap_font_entity*>(static_cast<const bitmap_font_entity*>(g.entity));
+                if (in_atlas || in_bitmap_atlas) {
                     r = {0, 0, 0, 0};
-                    bitmap_atlas->get_glyph_region(g.code, entity, g.size, r);
+                    face_entity* face =
+                        in_atlas ? const_cast<face_entity*>(static_cast<const face_entity*>(g.entity)) : nullptr;
+                    if (in_bitmap_atlas) {
+                        auto* entity =
+                            const_cast<bitmap_font_entity*>(static_cast<const bitmap_font_entity*>(g.entity));
+                        bitmap_atlas->get_glyph_region(g.code, entity, g.size, r);
+                    } else {
+                        atlas->get_glyph_region(g.code, face, g.size, {}, &r);
+                    }
                     const float rw = r.width(), rh = r.height();
                     if (rw <= 0 || rh <= 0) {
                         pen_x += g.advance;
@@ -198,27 +205,7 @@ void display_glyph_records(const matrix* extra, character* instance, array<text_
                     }
                     w = rw * t;
                     h = rh * t;
-                    r.x_max -= (1 - g.bounds.x_max) * rw;
-                    r.y_max -= (1 - g.bounds.y_max) * rh;
-                    const float iw = static_cast<float>(image->get_width());
-                    const float ih = static_cast<float>(image->get_height());
-                    r = {r.x_min / iw, r.x_max / iw, r.y_min / ih, r.y_max / ih};
-                } else if (!in_atlas) {
-                    r = {0, g.bounds.x_max, 0, g.bounds.y_max};
-                    w = static_cast<float>(image->get_width()) * t;
-                    h = static_cast<float>(image->get_height()) * t;
-                } else {
-                    auto* face = const_cast<face_entity*>(static_cast<const face_entity*>(g.entity));
-                    r = {0, 0, 0, 0};
-                    atlas->get_glyph_region(g.code, face, g.size, {}, &r);
-                    const float rw = r.width(), rh = r.height();
-                    if (rw <= 0 || rh <= 0) {
-                        pen_x += g.advance;
-                        continue;
-                    }
-                    w = rw * t;
-                    h = rh * t;
-                    if (blur_x || blur_y || glow) {
+                    if (in_atlas && (blur_x || blur_y || glow)) {
                         const glyph_texture_cache::filter_info filter =
                             blur_x || blur_y ? glyph_texture_cache::filter_info{0, static_cast<std::uint8_t>(blur_x),
                                                                                 static_cast<std::uint8_t>(blur_y)}
@@ -239,6 +226,10 @@ void display_glyph_records(const matrix* extra, character* instance, array<text_
                     const float iw = static_cast<float>(image->get_width());
                     const float ih = static_cast<float>(image->get_height());
                     r = {r.x_min / iw, r.x_max / iw, r.y_min / ih, r.y_max / ih};
+                } else {
+                    r = {0, g.bounds.x_max, 0, g.bounds.y_max};
+                    w = static_cast<float>(image->get_width()) * t;
+                    h = static_cast<float>(image->get_height()) * t;
                 }
                 if (zones) {
                     w *= ZONE_SCALE;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -33,6 +34,17 @@ protected:
         image.set_pixel(0, 1, 0, 0, 255, 255);
         image.set_pixel(1, 1, 255, 255, 255, 255);
         qbswf::smart_ptr<qbswf::bitmap_info> bitmap = handler->create_bitmap_info_rgba(&image);
+        bitmap->set_min_filter(qbswf::bitmap_info::FILTER_NEAREST);
+        bitmap->set_mag_filter(qbswf::bitmap_info::FILTER_NEAREST);
+        return bitmap;
+    }
+
+    /// The same checker from a bitmap without alpha, whose 6-byte rows are padded to 8.
+    qbswf::smart_ptr<qbswf::bitmap_info> checkerRgb() {
+        qbswf::image_rgb image(2, 2);
+        const std::uint8_t rows[2][6] = {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}};
+        for (int y = 0; y < 2; ++y) std::memcpy(qbswf::scanline(&image, y), rows[y], 6);
+        qbswf::smart_ptr<qbswf::bitmap_info> bitmap = handler->create_bitmap_info_rgb(&image);
         bitmap->set_min_filter(qbswf::bitmap_info::FILTER_NEAREST);
         bitmap->set_mag_filter(qbswf::bitmap_info::FILTER_NEAREST);
         return bitmap;
@@ -103,13 +115,17 @@ TEST_F(DrawingTest, DrawsSolidAndGradientShapesOfAMovieAndLeavesTheDriverAsItWas
 }
 
 TEST_F(DrawingTest, MapsABitmapFillThroughItsMatrix) {
-    const auto bitmap = checker();
-    const Picture picture = frame([&] { fillSquareWith(bitmap.get_ptr()); }, {0, 0, 0}, "flash_bitmap_fill");
-    EXPECT_TRUE(near(picture.at(8, 8), {255, 0, 0}));
-    EXPECT_TRUE(near(picture.at(24, 8), {0, 255, 0}));
-    EXPECT_TRUE(near(picture.at(8, 24), {0, 0, 255}));
-    EXPECT_TRUE(near(picture.at(24, 24), {255, 255, 255}));
-    EXPECT_TRUE(near(picture.at(40, 8), {0, 0, 0}));
+    for (const bool withAlpha : {true, false}) {
+        SCOPED_TRACE(withAlpha ? "rgba" : "rgb");
+        const auto bitmap = withAlpha ? checker() : checkerRgb();
+        const Picture picture = frame([&] { fillSquareWith(bitmap.get_ptr()); }, {0, 0, 0},
+                                      withAlpha ? "flash_bitmap_fill" : "flash_bitmap_fill_rgb");
+        EXPECT_TRUE(near(picture.at(8, 8), {255, 0, 0}));
+        EXPECT_TRUE(near(picture.at(24, 8), {0, 255, 0}));
+        EXPECT_TRUE(near(picture.at(8, 24), {0, 0, 255}));
+        EXPECT_TRUE(near(picture.at(24, 24), {255, 255, 255}));
+        EXPECT_TRUE(near(picture.at(40, 8), {0, 0, 0}));
+    }
 }
 
 TEST_F(DrawingTest, MultipliesAndScreensWithTheFrame) {

@@ -92,7 +92,8 @@ bool CSceneNodeAnimatorSet::beginPass(std::uint32_t timeMs, std::int32_t& time, 
     return true;
 }
 
-void CSceneNodeAnimatorSet::computeAnimationValues(std::uint32_t timeMs) {
+template <class Each>
+void CSceneNodeAnimatorSet::forEachTarget(std::uint32_t timeMs, Each each) {
     std::int32_t time = 0;
     const SAnimationData* data = nullptr;
     bool shared = false;
@@ -102,31 +103,28 @@ void CSceneNodeAnimatorSet::computeAnimationValues(std::uint32_t timeMs) {
         void* target = m_targets[static_cast<std::size_t>(i)];
         if (!isTrackEnabled(i) || !target) continue;
         const CAnimationSet::SBinding& binding = bindingOf(i);
-        if (binding.value) std::memcpy(target, binding.value, static_cast<std::size_t>(getTargetSize(i)));
-        if (binding.kind == CAnimationSet::SBinding::Animated && data && binding.animation->track) {
-            int& hint = m_hints[shared ? 0 : static_cast<std::size_t>(i)];
-            SAnimationAccessor{binding.animation, data, &cache}.getValue(time, target, hint, interpolates());
-        }
+        SAnimationAccessor accessor{binding.animation, data, &cache};
+        const bool animated = binding.kind == CAnimationSet::SBinding::Animated && data && binding.animation->track;
+        int* hint = animated ? &m_hints[shared ? 0 : static_cast<std::size_t>(i)] : nullptr;
+        each(i, target, binding, animated ? &accessor : nullptr, time, hint);
     }
 }
 
+void CSceneNodeAnimatorSet::computeAnimationValues(std::uint32_t timeMs) {
+    forEachTarget(timeMs, [&](int i, void* target, const CAnimationSet::SBinding& binding,
+                              const SAnimationAccessor* accessor, std::int32_t time, int* hint) {
+        if (binding.value) std::memcpy(target, binding.value, static_cast<std::size_t>(getTargetSize(i)));
+        if (accessor) accessor->getValue(time, target, *hint, interpolates());
+    });
+}
+
 void CSceneNodeAnimatorSet::applyAnimationValues(std::uint32_t timeMs) {
-    std::int32_t time = 0;
-    const SAnimationData* data = nullptr;
-    bool shared = false;
-    if (!beginPass(timeMs, time, data, shared)) return;
-    SKeyFrameCache cache{.enabled = shared};
-    for (int i = 0; i < getTargetCount(); ++i) {
-        void* target = m_targets[static_cast<std::size_t>(i)];
-        if (!isTrackEnabled(i) || !target) continue;
-        const CAnimationSet::SBinding& binding = bindingOf(i);
+    forEachTarget(timeMs, [&](int i, void* target, const CAnimationSet::SBinding& binding,
+                              const SAnimationAccessor* accessor, std::int32_t time, int* hint) {
         CApplicatorInfo* info = m_infos[static_cast<std::size_t>(i)].get();
         if (binding.value) getAnimationTrackEx(i)->applyValue(binding.value, target, info);
-        if (binding.kind == CAnimationSet::SBinding::Animated && data && binding.animation->track) {
-            int& hint = m_hints[shared ? 0 : static_cast<std::size_t>(i)];
-            SAnimationAccessor{binding.animation, data, &cache}.applyValue(time, target, info, hint, interpolates());
-        }
-    }
+        if (accessor) accessor->applyValue(time, target, info, *hint, interpolates());
+    });
 }
 
 void CSceneNodeAnimatorSet::getAnimationValue(int i, std::uint32_t timeMs, void* out) {
@@ -210,27 +208,28 @@ void CSceneNodeAnimatorBlender::evaluate(std::uint32_t timeMs) {
     normalizeWeights();
 }
 
-void CSceneNodeAnimatorBlender::computeAnimationValues(std::uint32_t timeMs) {
+template <class Each>
+void CSceneNodeAnimatorBlender::forEachTrack(std::uint32_t timeMs, Each each) {
     evaluate(timeMs);
     const int n = static_cast<int>(m_weights.size());
     for (int i = 0; i < static_cast<int>(m_slots.size()); ++i) {
         void* target = m_targets[static_cast<std::size_t>(i)];
         const CAnimationTrackEx* track = getAnimationTrackEx(i);
         if (!isTrackEnabled(i) || !target || !track) continue;
-        track->getBlendedValue(m_slots[static_cast<std::size_t>(i)], m_weights.data(), n, target);
+        each(*track, static_cast<std::size_t>(i), n, target);
     }
 }
 
+void CSceneNodeAnimatorBlender::computeAnimationValues(std::uint32_t timeMs) {
+    forEachTrack(timeMs, [&](const CAnimationTrackEx& track, std::size_t i, int n, void* target) {
+        track.getBlendedValue(m_slots[i], m_weights.data(), n, target);
+    });
+}
+
 void CSceneNodeAnimatorBlender::applyAnimationValues(std::uint32_t timeMs) {
-    evaluate(timeMs);
-    const int n = static_cast<int>(m_weights.size());
-    for (int i = 0; i < static_cast<int>(m_slots.size()); ++i) {
-        void* target = m_targets[static_cast<std::size_t>(i)];
-        const CAnimationTrackEx* track = getAnimationTrackEx(i);
-        if (!isTrackEnabled(i) || !target || !track) continue;
-        track->applyBlendedValue(m_slots[static_cast<std::size_t>(i)], m_weights.data(), n, target,
-                                 m_infos[static_cast<std::size_t>(i)].get());
-    }
+    forEachTrack(timeMs, [&](const CAnimationTrackEx& track, std::size_t i, int n, void* target) {
+        track.applyBlendedValue(m_slots[i], m_weights.data(), n, target, m_infos[i].get());
+    });
 }
 
 }  // namespace kelvor::collada

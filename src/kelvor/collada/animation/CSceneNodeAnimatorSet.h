@@ -46,6 +46,9 @@ public:
 
 private:
     bool beginPass(std::uint32_t timeMs, std::int32_t& time, const SAnimationData*& data, bool& shared);
+    /// Calls `each` for every enabled target of one pass, with the accessor of its track when that is animated.
+    template <class Each>
+    void forEachTarget(std::uint32_t timeMs, Each each);
     const SAnimationData* getAnimationData(std::int32_t time);
     const CAnimationSet::SBinding& bindingOf(int i) const { return m_set->getBinding(m_bindingOffset + i); }
 
@@ -92,6 +95,9 @@ public:
 private:
     ISceneNodeAnimator* first() const { return m_animators.front().get(); }
     void evaluate(std::uint32_t timeMs);
+    /// Evaluates the animators, then calls `each` for every enabled target that has a track.
+    template <class Each>
+    void forEachTrack(std::uint32_t timeMs, Each each);
     void normalizeWeights();
 
     bool m_dirty = false;

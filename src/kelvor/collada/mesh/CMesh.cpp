@@ -23,7 +23,7 @@ void IMesh::setTransform(video::IVideoDriver* driver, const core::matrix4& world
 
 CMesh::CMesh(const CColladaDatabase& database, video::IVideoDriver* driver, SGeometry* geometry,
              const SBufferConfig& vertexConfig, const SBufferConfig& indexConfig, bool share)
-    : IMesh(database, geometry ? geometry->id.c_str() : "") {
+    : TMeshBufferList(database, geometry ? geometry->id.c_str() : "") {
     SMesh* mesh = geometry ? geometry->getMesh() : nullptr;
     if (!mesh) return;
     m_buffers.reserve(mesh->groups.size());
@@ -54,30 +54,12 @@ CMesh::CMesh(const CColladaDatabase& database, video::IVideoDriver* driver, SGeo
     m_box = mesh->boundingBox;
 }
 
-CMesh::CMesh(const CMesh& other) : IMesh(other.getDatabase()), m_buffers(other.m_buffers), m_box(other.m_box) {}
+CMesh::CMesh(const CMesh& other) : TMeshBufferList(other.getDatabase()), m_box(other.m_box) {
+    m_buffers = other.m_buffers;
+}
 
 boost::intrusive_ptr<scene::IMesh> CMesh::clone() const {
     return new CMesh(*this);
-}
-
-boost::intrusive_ptr<scene::CMeshBuffer> CMesh::getMeshBuffer(std::uint32_t index) const {
-    return index < m_buffers.size() ? m_buffers[index].meshBuffer : nullptr;
-}
-
-boost::intrusive_ptr<video::CMaterial> CMesh::getMaterial(std::uint32_t index) const {
-    return index < m_buffers.size() ? m_buffers[index].material : nullptr;
-}
-
-boost::intrusive_ptr<video::CMaterialVertexAttributeMap> CMesh::getMaterialVertexAttributeMap(
-    std::uint32_t index) const {
-    return index < m_buffers.size() ? m_buffers[index].attributeMap : nullptr;
-}
-
-void CMesh::setMaterial(std::uint32_t index, const boost::intrusive_ptr<video::CMaterial>& material,
-                        const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap) {
-    if (index >= m_buffers.size()) return;
-    m_buffers[index].material = material;
-    m_buffers[index].attributeMap = attributeMap;
 }
 
 }  // namespace kelvor::collada

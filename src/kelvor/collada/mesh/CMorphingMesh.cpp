@@ -27,7 +27,7 @@ std::uint32_t CMorphingMesh::outputMask() {
 
 CMorphingMesh::CMorphingMesh(const CColladaDatabase& database, video::IVideoDriver* driver, SController* controller,
                              CRootSceneNode* root)
-    : IMesh(database, controller ? controller->id.c_str() : ""),
+    : TMeshBufferList(database, controller ? controller->id.c_str() : ""),
       m_record(controller ? controller->getMorph() : nullptr),
       m_root(root) {
     if (!m_record) return;
@@ -48,25 +48,11 @@ CMorphingMesh::~CMorphingMesh() {
     if (m_root) m_root->removeMorphingMesh(this);
 }
 
-boost::intrusive_ptr<scene::CMeshBuffer> CMorphingMesh::getMeshBuffer(std::uint32_t index) const {
-    return index < m_buffers.size() ? m_buffers[index].meshBuffer : nullptr;
-}
-
-boost::intrusive_ptr<video::CMaterial> CMorphingMesh::getMaterial(std::uint32_t index) const {
-    return index < m_buffers.size() ? m_buffers[index].material : nullptr;
-}
-
-boost::intrusive_ptr<video::CMaterialVertexAttributeMap> CMorphingMesh::getMaterialVertexAttributeMap(
-    std::uint32_t index) const {
-    return index < m_buffers.size() ? m_buffers[index].attributeMap : nullptr;
-}
-
 void CMorphingMesh::setMaterial(std::uint32_t index, const boost::intrusive_ptr<video::CMaterial>& material,
                                 const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap) {
     if (index >= m_buffers.size()) return;
     m_targets[0].mesh->setMaterial(index, material, attributeMap);
-    m_buffers[index].material = material;
-    m_buffers[index].attributeMap = attributeMap;
+    TMeshBufferList::setMaterial(index, material, attributeMap);
 }
 
 const core::aabbox3df& CMorphingMesh::getBoundingBox() const {
@@ -94,13 +80,13 @@ void CMorphingMesh::init(video::IVideoDriver* driver, bool transientOutput) {
         const boost::intrusive_ptr<scene::CMeshBuffer> source = base->getMeshBuffer(i);
         if (!source) continue;
         const video::CVertexStreams& from = *source->getVertexStreams();
-        SBuffer& buffer = m_buffers[i];
-        if (!buffer.meshBuffer) {
-            buffer.meshBuffer = new scene::CMeshBuffer(
+        scene::SMeshBufferEntry& buffer = m_buffers[i];
+        if (!buffer.buffer) {
+            buffer.buffer = new scene::CMeshBuffer(
                 video::CVertexStreams::allocate(from.getTexCoordCount(), from.getAttributeMask()),
                 source->getPrimitiveStream());
         }
-        video::CVertexStreams& streams = *buffer.meshBuffer->getVertexStreams();
+        video::CVertexStreams& streams = *buffer.buffer->getVertexStreams();
         streams.setVertexCount(from.getVertexCount());
         streams.setStreams(from, from.getAttributeMask() & ~outputMask(), 0);
         for (const E_VERTEX_ATTRIBUTE attribute : {E_VERTEX_ATTRIBUTE::Position, E_VERTEX_ATTRIBUTE::Normal}) {
@@ -111,7 +97,7 @@ void CMorphingMesh::init(video::IVideoDriver* driver, bool transientOutput) {
         if (transientOutput) {
             setSelfPrepared(i, false);
         } else {
-            driver->getProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Binding, outputMask(), *buffer.meshBuffer, true);
+            driver->getProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Binding, outputMask(), *buffer.buffer, true);
             setSelfPrepared(i, true);
         }
     }
@@ -119,10 +105,10 @@ void CMorphingMesh::init(video::IVideoDriver* driver, bool transientOutput) {
 
 std::uint32_t CMorphingMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP step, video::IVideoDriver* driver,
                                                          std::uint32_t index) {
-    if (m_targets.empty() || index >= m_buffers.size() || !m_buffers[index].meshBuffer)
+    if (m_targets.empty() || index >= m_buffers.size() || !m_buffers[index].buffer)
         return resultCode(Result::NothingToDo);
     const std::uint32_t base = m_targets[0].mesh->onPrepareBufferForRendering(step, driver, index);
-    scene::CMeshBuffer& output = *m_buffers[index].meshBuffer;
+    scene::CMeshBuffer& output = *m_buffers[index].buffer;
     if (step == E_PREPARE_BUFFER_STEP::Drawing) {
         const auto answer =
             resultCode(driver->getProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Heap, outputMask(), output, true));
@@ -146,22 +132,22 @@ std::uint32_t CMorphingMesh::onPrepareBufferForRendering(E_PREPARE_BUFFER_STEP s
 }
 
 void CMorphingMesh::releaseProcessBuffer(video::IVideoDriver* driver, std::uint32_t index) {
-    if (index >= m_buffers.size() || !m_buffers[index].meshBuffer) return;
-    scene::CMeshBuffer& output = *m_buffers[index].meshBuffer;
+    if (index >= m_buffers.size() || !m_buffers[index].buffer) return;
+    scene::CMeshBuffer& output = *m_buffers[index].buffer;
     driver->releaseProcessBuffer(video::E_PROCESS_BUFFER_TYPE::Heap, output.getVertexStreams().get(),
                                  output.getPrimitiveStream().vertexStart, outputMask(), output.getDriverBinding());
     setSelfPrepared(index, false);
 }
 
 void CMorphingMesh::morph(std::uint32_t index) {
-    if (m_targets.empty() || index >= m_buffers.size() || !m_buffers[index].meshBuffer || !m_record) return;
+    if (m_targets.empty() || index >= m_buffers.size() || !m_buffers[index].buffer || !m_record) return;
     float baseWeight = 1;
     if (m_record->method == SMorph::Method::Normalized) {
         for (std::size_t k = 1; k < m_targets.size(); ++k) baseWeight -= m_targets[k].weight;
     }
     m_targets[0].weight = baseWeight;
 
-    video::CVertexStreams& out = *m_buffers[index].meshBuffer->getVertexStreams();
+    video::CVertexStreams& out = *m_buffers[index].buffer->getVertexStreams();
     const video::SVertexStream* position = out.getStream(E_VERTEX_ATTRIBUTE::Position);
     const video::SVertexStream* normal = out.getStream(E_VERTEX_ATTRIBUTE::Normal);
     if (!position || !position->buffer) return;
@@ -172,7 +158,7 @@ void CMorphingMesh::morph(std::uint32_t index) {
     const bool writeNormals = normal && normal->buffer;
     if (writeNormals) normals.reset(*normal);
 
-    const video::CPrimitiveStream& range = m_buffers[index].meshBuffer->getPrimitiveStream();
+    const video::CPrimitiveStream& range = m_buffers[index].buffer->getPrimitiveStream();
     bool first = true;
     for (const STarget& target : m_targets) {
         const float w = target.weight;

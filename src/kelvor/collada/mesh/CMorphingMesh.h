@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelvor/collada/mesh/IMesh.h"
+#include "kelvor/scene/mesh/TMeshBufferList.h"
 
 #include <vector>
 
@@ -11,7 +12,7 @@ struct SMorph;
 
 /// A base mesh blended with the geometries of a morph record by their weights, into a process buffer of the driver.
 /// It stays listed with the root of its scene, by its id, for as long as both live.
-class CMorphingMesh : public IMesh {
+class CMorphingMesh : public scene::TMeshBufferList<IMesh> {
 public:
     CMorphingMesh(const CColladaDatabase& database, video::IVideoDriver* driver, SController* controller,
                   CRootSceneNode* root);
@@ -20,11 +21,7 @@ public:
     E_MESH_TYPE getType() const override { return E_MESH_TYPE::Morphing; }
     /// Morphs are not cloned.
     boost::intrusive_ptr<scene::IMesh> clone() const override { return nullptr; }
-    std::uint32_t getMeshBufferCount() const override { return static_cast<std::uint32_t>(m_buffers.size()); }
-    boost::intrusive_ptr<scene::CMeshBuffer> getMeshBuffer(std::uint32_t index) const override;
-    boost::intrusive_ptr<video::CMaterial> getMaterial(std::uint32_t index) const override;
-    boost::intrusive_ptr<video::CMaterialVertexAttributeMap> getMaterialVertexAttributeMap(
-        std::uint32_t index) const override;
+    /// Also gives the base mesh the material.
     void setMaterial(std::uint32_t index, const boost::intrusive_ptr<video::CMaterial>& material,
                      const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap) override;
     const core::aabbox3df& getBoundingBox() const override;
@@ -46,11 +43,6 @@ public:
     void forgetRoot() { m_root = nullptr; }
 
 private:
-    struct SBuffer {
-        boost::intrusive_ptr<scene::CMeshBuffer> meshBuffer;
-        boost::intrusive_ptr<video::CMaterial> material;
-        boost::intrusive_ptr<video::CMaterialVertexAttributeMap> attributeMap;
-    };
     struct STarget {
         boost::intrusive_ptr<IMesh> mesh;
         float weight;
@@ -58,7 +50,6 @@ private:
 
     static std::uint32_t outputMask();
 
-    std::vector<SBuffer> m_buffers;
     std::vector<STarget> m_targets;  ///< The base first.
     SMorph* m_record;
     CRootSceneNode* m_root;

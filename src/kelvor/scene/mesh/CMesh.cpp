@@ -26,24 +26,4 @@ boost::intrusive_ptr<IMesh> CMesh::clone() const {
     return copy;
 }
 
-boost::intrusive_ptr<CMeshBuffer> CMesh::getMeshBuffer(std::uint32_t index) const {
-    return index < m_buffers.size() ? m_buffers[index].buffer : nullptr;
-}
-
-boost::intrusive_ptr<video::CMaterial> CMesh::getMaterial(std::uint32_t index) const {
-    return index < m_buffers.size() ? m_buffers[index].material : nullptr;
-}
-
-boost::intrusive_ptr<video::CMaterialVertexAttributeMap> CMesh::getMaterialVertexAttributeMap(
-    std::uint32_t index) const {
-    return index < m_buffers.size() ? m_buffers[index].attributeMap : nullptr;
-}
-
-void CMesh::setMaterial(std::uint32_t index, const boost::intrusive_ptr<video::CMaterial>& material,
-                        const boost::intrusive_ptr<video::CMaterialVertexAttributeMap>& attributeMap) {
-    if (index >= m_buffers.size()) return;
-    m_buffers[index].material = material;
-    m_buffers[index].attributeMap = attributeMap;
-}
-
 }  // namespace kelvor::scene
