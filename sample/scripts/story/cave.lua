@@ -1,5 +1,5 @@
 -- The cave: the gate is shut until its switch is thrown, and the cave's boss waits beyond.
-VQ.ShowMapTitle(3)
+VQ.ShowMapTitle(2288)
 VQ.SetObstacleActive(Story.gate, 1)
 -- An action without a clip: the switch takes its state and tells the quests at once; the lever's swing is played by
 -- the quest's own script.
