@@ -1,11 +1,22 @@
+#include "game/app/Application.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterLogic.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/camera/CCustomCamera.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Joystick.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "qbswf/timeline/character.h"
 #include "support/RunningGame.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 
 // The GL calls that do the work on Mesa's software renderer are wrapped at link time (-Wl,--wrap, see
 // CMakeLists.txt), so that the time spent in them is told apart from the library's own. Calls not wrapped here only set
@@ -118,26 +129,35 @@ GameState& state() {
     return *GameState::GetInstance();
 }
 
-/// A frame of the sample's field, as the player stands in it: the frame's whole time on Mesa (with glFinish, so that
-/// the renderer's deferred work is in it) and the library's own share, outside the wrapped GL calls.
-void FieldFrame(benchmark::State& benchmarkState, const char* level) {
-    RunningGame game;
-    if (!game.stepUntilState(GAME_SPLASH)) return benchmarkState.SkipWithError("no start");
+/// From the title into a level of the sample, through the loading screen's button, and two seconds of play there.
+bool enterLevel(RunningGame& game, const char* level) {
+    if (!game.stepUntilState(GAME_SPLASH)) return false;
     state().leaveSplash();
-    if (!game.stepUntilState(GAME_MAIN_MENU)) return benchmarkState.SkipWithError("no title");
+    if (!game.stepUntilState(GAME_MAIN_MENU)) return false;
     state().level.name = level;
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     if (!game.stepUntil([] { return state().loading.step == 10; }, 200) || !game.tapCharacter(MENU_LOADING, "btn_go") ||
         !game.stepUntilState(GAME_FIELD_SCENE, 10))
-        return benchmarkState.SkipWithError("the level does not load");
+        return false;
     for (int i = 0; i < 120; ++i) game.frame();
-    glFinish();
+    return true;
+}
 
+/// The frame's whole time and the library's share over the benchmark's iterations; `between` plays what comes before
+/// each measured frame, unmeasured.
+void measureFrames(benchmark::State& benchmarkState, RunningGame& game, const std::function<void()>& between = {}) {
+    glFinish();
     Clock::duration whole{};
     Clock::duration inGl{};
     std::int64_t frames = 0;
     for (auto _ : benchmarkState) {
+        if (between) {
+            benchmarkState.PauseTiming();
+            between();
+            glFinish();
+            benchmarkState.ResumeTiming();
+        }
         g_inGl = {};
         const Clock::time_point start = Clock::now();
         game.frame();
@@ -156,8 +176,91 @@ void FieldFrame(benchmark::State& benchmarkState, const char* level) {
     benchmarkState.counters["own_ms"] = wholeMs - glMs;
     benchmarkState.counters["own_percent"] = (wholeMs - glMs) / wholeMs * 100;
 }
+
+/// A frame of the sample's field, as the player stands in it: the frame's whole time on Mesa (with glFinish, so that
+/// the renderer's deferred work is in it) and the library's own share, outside the wrapped GL calls.
+void FieldFrame(benchmark::State& benchmarkState, const char* level) {
+    RunningGame game;
+    if (!enterLevel(game, level)) return benchmarkState.SkipWithError("the level does not load");
+    measureFrames(benchmarkState, game);
+}
+
+CCharacterLogic* fighter(int slot) {
+    return CCharacterManager::GetInstance()->GetCharacterLogic(slot);
+}
+
+/// Holds the stick towards a monster of the level, wherever it roams, until its battle is loaded and under way.
+bool walkIntoBattle(RunningGame& game, const char* monster) {
+    MenuMgr& menus = *Application::m_Instance.getMenuMgr();
+    if (!game.stepUntil([&] { return menus.Get_Joystic()->isShown(); }, 120)) return false;
+    const int cx = static_cast<int>(Application::m_Instance.getWidth() * 0.14791666);
+    const int cy = static_cast<int>(Application::m_Instance.getHeight() * 0.775);
+    constexpr float kReach = 60;
+    game.press(cx, cy);
+    game.frame();
+    for (int frame = 0; frame < 1800 && state().getState() == GAME_FIELD_SCENE; ++frame) {
+        const auto* body = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(monster));
+        const CPlayer* leader = state().getLeader();
+        const CCustomCamera* camera = state().cameras.current;
+        if (!body || !leader || !camera) break;
+        kelvor::core::vector3df towards = body->m_position - leader->CMovement::GetPos();
+        kelvor::core::vector3df front = camera->GetFrontVec();
+        kelvor::core::vector3df right = camera->GetRightVec();
+        towards.z = front.z = right.z = 0;
+        towards.normalize();
+        front.normalize();
+        right.normalize();
+        game.move(cx + static_cast<int>(towards.dotProduct(right) * kReach),
+                  cy - static_cast<int>(towards.dotProduct(front) * kReach));
+        game.frame();
+    }
+    game.release(cx, cy);
+    game.frame();
+    return game.stepUntilState(GAME_BATTLE, 300) &&
+           game.stepUntil([] { return state().battle && state().battle->phase == GS_PLAY; }, 900);
+}
+
+/// Taps a button of the battle screen that shows.
+bool tapShown(RunningGame& game, const char* path) {
+    IMenuBase* hud = Application::m_Instance.getMenuMgr()->getScreen(MENU_BATTLE);
+    qbswf::character* button = hud ? hud->Find(path) : nullptr;
+    return button && button->get_visible() && game.tapCharacter(MENU_BATTLE, path);
+}
+
+/// A frame of the sample's battle as the player fights it: a goblin of the plain walked into, and an attack ordered
+/// by touches whenever the hero is free. Both sides are given the HP to last the benchmark. The frames of the taps
+/// themselves are not measured.
+void BattleFrame(benchmark::State& benchmarkState) {
+    RunningGame game;
+    CCharacterManager::GetInstance()->LoadTables();
+    if (!enterLevel(game, "plain1")) return benchmarkState.SkipWithError("the plain does not load");
+    CTutorialManager::GetInstance()->SetAllDone();
+    if (!walkIntoBattle(game, "goblin_b")) return benchmarkState.SkipWithError("no battle");
+    for (int slot = 0; slot < 2; ++slot)
+        if (CCharacterLogic* side = fighter(slot)) side->m_Info.m_Stat.hp = side->m_Info.m_Stat.maxHP = 1e7f;
+    for (int i = 0; i < 60; ++i) game.frame();
+    int orders = 0;
+    measureFrames(benchmarkState, game, [&] {
+        const CCharacterLogic* hero = fighter(CCharacterManager::GetInstance()->m_nControlIndex);
+        const bool free = state().battle && state().battle->phase == GS_PLAY && hero && hero->IsLiving() &&
+                          hero->m_WaitActionList.empty() && hero->m_CurActionList.empty() &&
+                          hero->IsEmptyActionWaitListInUI();
+        if (free && tapShown(game, "cmd0")) {
+            game.frame();
+            game.frame();
+            for (const char* target : {"target2", "target1", "target0"})
+                if (tapShown(game, target)) break;
+            ++orders;
+        }
+    });
+    benchmarkState.counters["orders"] = orders;
+    if (state().getState() != GAME_BATTLE) benchmarkState.SkipWithError("the battle ended while measured");
+    CCharacterManager::GetInstance()->LoadTables();
+}
+
 BENCHMARK_CAPTURE(FieldFrame, town, "city1")->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FieldFrame, plain, "plain1")->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FieldFrame, cave, "cave1")->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BattleFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace

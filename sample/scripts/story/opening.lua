@@ -1,6 +1,6 @@
 -- The first arrival in town: the elder calls the hero over.
 CutSceneBegin()
-VQ.ShowMapTitle(1)
+VQ.ShowMapTitle(2278)
 local x, y, z = VQ.GetPosition(Story.elder)
 VQ.SetCameraPos(x + 400, y - 600, z + 300)
 VQ.SetCameraTarget(x, y, z + 120)

@@ -3,6 +3,9 @@
 #include "game/data/DataFiles.h"
 #include "game/data/KResource.h"
 #include "game/data/VariableRes.h"
+#include "game/quest/QuestReward.h"
+#include "game/quest/QuestSystem.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/Lua.h"
 #include "platform/Log.h"
@@ -143,6 +146,12 @@ void CScriptManager::Create(std::string_view scriptFolder, const luaL_Reg* gener
 }
 
 void CScriptManager::runStartupScripts() {
+    // The start-up scripts define the quests, what they pay and what each race pays. A game started again in the same
+    // process (the library outlives its activity) runs them again: what the last run defined goes first, or every
+    // event, target and reward would be there twice.
+    CQuestDictoinary::GetInstance()->Clear();
+    CQuestReward::GetInstance()->Clear();
+    for (auto& [name, course] : CZedireRaceManager::GetInstance()->raceInfos) course.rewardsByDifficulty.clear();
     for (const char* file : kStartupScriptsBefore) CallFile(file, false);
     const char* dictionary =
         VariableRes::s_DeviceCapability != 0 ? "data/script/resourcedic.lua" : "data/script/resourcedic_low.lua";

@@ -11,6 +11,7 @@
 #include "game/quest/QuestReward.h"
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
@@ -119,6 +120,31 @@ protected:
     std::vector<std::string> battles;
     std::unique_ptr<CDynamicObstacle> gate;
 };
+
+TEST_F(Story, AGameStartedAgainDefinesEachQuestAndRewardOnce) {
+    const CQuestDictoinary& dictionary = *CQuestDictoinary::GetInstance();
+    const auto eventsOf = [&](std::uint8_t kind, std::uint32_t quest) {
+        const auto found = dictionary.events[kind].find(quest);
+        return found == dictionary.events[kind].end() ? 0u : found->second.size();
+    };
+    const std::size_t elderEvents = eventsOf(QT_TALK_START, 110);
+    const std::size_t elderTargets = dictionary.GetQuest(110)->targets.size();
+    const std::size_t elderRewards = CQuestReward::GetInstance()->GetReward(110)->size();
+    ASSERT_EQ(elderEvents, 1u);
+    ASSERT_EQ(elderTargets, 1u);
+    ASSERT_GE(elderRewards, 1u);
+    const auto raceRewards = [] {
+        const SZedireRaceInfo* course = CZedireRaceManager::GetInstance()->FindCourse("plain1");
+        return course && course->rewardsByDifficulty.count(1) ? course->rewardsByDifficulty.at(1) : std::vector<int>{};
+    };
+    ASSERT_THAT(raceRewards(), ElementsAre(21001, 21002));
+
+    createHost({wholeTable()});  // as the start-up of a second game in the process
+    EXPECT_EQ(eventsOf(QT_TALK_START, 110), elderEvents);
+    EXPECT_EQ(dictionary.GetQuest(110)->targets.size(), elderTargets);
+    EXPECT_EQ(CQuestReward::GetInstance()->GetReward(110)->size(), elderRewards) << "the elder would pay twice";
+    EXPECT_THAT(raceRewards(), ElementsAre(21001, 21002)) << "the race would pay twice";
+}
 
 TEST_F(Story, LeadsFromTheTownAcrossThePlainIntoTheCaveAndHomeToTheEnding) {
     EXPECT_EQ(game.story.startLevel, "city1");
