@@ -936,4 +936,38 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
     }
 }
 
+/// Every line of a talk ends a talk of its own; the elder's errand waits for his last line before it pays.
+TEST(StoryTouches, TheEldersErrandPaysOnceHisLastLineIsRead) {
+    RunningGame game;
+    Player player(game);
+    startNewGame(game, player);
+    CQuestProc& quests = *CQuestProc::GetInstance();
+    ASSERT_TRUE(quests.IsCurrent(110));
+    const std::uint32_t gold = bag().GetGold();
+    player.face(Player::positionOf("elder"));
+    ASSERT_TRUE(player.pressHand(2)) << "the hand offers to talk to the elder";
+    // Page on line by line: while a line of his is still to come, the errand is neither done nor paid.
+    int lines = 0;
+    bool wasShown = false;
+    for (int frame = 0; frame < 1500 && !(lines >= 3 && quests.IsDone(110) && !state().dialog.shown); ++frame) {
+        const bool shown = state().dialog.shown;
+        if (shown && !wasShown) {
+            ++lines;
+            if (lines > 1) {
+                EXPECT_FALSE(quests.IsDone(110)) << "done when line " << lines - 1 << " closed";
+                EXPECT_EQ(bag().GetGold(), gold) << "paid when line " << lines - 1 << " closed";
+            }
+        }
+        wasShown = shown;
+        if (shown && game.tapCharacter(MENU_DIALOG, "box.btn_page")) continue;
+        game.frame();
+    }
+    EXPECT_EQ(lines, 3) << "the elder's three lines";
+    ASSERT_TRUE(quests.IsDone(110));
+    ASSERT_TRUE(player.settle());
+    EXPECT_EQ(bag().GetGold(), gold + 300) << "paid once";
+    EXPECT_EQ(bag().GetItemIDCount(kPotion), 1u);
+    EXPECT_TRUE(quests.IsCurrent(120));
+}
+
 }  // namespace
