@@ -36,8 +36,11 @@ VQ.QuestDic_Add(100)
 VQ.QuestDic_AddTarget(100, LEVEL_ENTER, Story.town, 1)
 VQ.QuestDic_RegEvent(100, LEVEL_ENTER, Story.town, "data/script/story/opening.lua")
 
+-- The errand's target marks the elder on the maps. Each line shown ends a talk, and only the first end of a talk with
+-- him counts, so a count of 2 is never reached by the talk: the elder's script completes the errand once his last
+-- line has been read, and only then is it paid.
 VQ.QuestDic_Add(110)
-VQ.QuestDic_AddTarget(110, TALK_END, Story.elder, 1)
+VQ.QuestDic_AddTarget(110, TALK_END, Story.elder, 2)
 VQ.QuestDic_RegEvent(110, TALK_START, Story.elder, "data/script/story/elder.lua")
 VQ.QuestDic_SetNaviTarget(110, Story.town, Story.elder, 0, 0, 0)
 VQ.SetQuestReward(110, GOLD, 300)

@@ -58,13 +58,15 @@ bool buildBattleHud(const Context& context) {
                                        .matrix = Matrix::atPixel(10, size.height - 92 + i * 30)}));
             script += name + ".text = \"\";\n";
         }
-        // Attack, skills, items, run away; the skill, item and target lists stand to the right.
+        // Attack, skills, items, run away; the skill, item and target lists stand to the right. A taller screen
+        // spreads the column, so that a point of the movies' 480 x 320 space finds the same button at every size.
+        const auto down = [&size](int y) { return y * size.height / 480; };
         const Button commands[] = {{"cmd0", "0"}, {"cmd1", "24"}, {"cmd2", "2"}, {"cmd3", "3"}};
         for (int i = 0; i < 4; ++i) {
             tags.push_back(swf::place({.depth = depth++,
                                        .id = ButtonSprite,
                                        .name = commands[i].name,
-                                       .matrix = Matrix::atPixel(size.width - 170, 20 + i * 52)}));
+                                       .matrix = Matrix::atPixel(size.width - 170, down(20 + i * 52))}));
             script += std::string(commands[i].name) + ".stop();\n";
         }
         // The pause button, at the right end of the party's panel.
@@ -73,7 +75,7 @@ bool buildBattleHud(const Context& context) {
                                    .name = "cmd4",
                                    .matrix = Matrix::atPixel(size.width - 170, size.height - 70)}));
         script += "cmd4.stop();\n";
-        script += buttonRow(tags, depth, "pick", 4, size.width - 340, 20, 52, true);
+        script += buttonRow(tags, depth, "pick", 4, size.width - 340, down(20), down(52), true);
         script += buttonRow(tags, depth, "target", 3, 20, 20, 170, false);
         for (int i = 0; i < 6; ++i) {
             const std::string name = "pop" + std::to_string(i);
@@ -97,7 +99,6 @@ bool buildBattleHud(const Context& context) {
                             "setSenseUI",
                             "removeSenseUI",
                             "setDetailSenseUI",
-                            "setSkillNamePopupCutScean",
                             "initFlashEfFromCpp",
                             "setRunAwayVisible",
                             "setFullPartyControlMode",
@@ -112,7 +113,7 @@ bool buildBattleHud(const Context& context) {
             ";\n"
             "var hp = [0, 0, 0]; var hpMax = [0, 0, 0]; var mp = [0, 0, 0]; var mpMax = [0, 0, 0];\n"
             "var names = [\"\", \"\", \"\"]; var pickIds = []; var pickTargets = []; var pickCommand = \"5\";\n"
-            "var hasLimitBreak = 0; var popAge = [0, 0, 0, 0, 0, 0]; var limit = [0, 0, 0];\n"
+            "var hasLimitBreak = 0; var popAge = [0, 0, 0, 0, 0, 0]; var limit = [0, 0, 0]; var nameAge = -1;\n"
             "var hpLabel = \"HP\"; var mpLabel = \"MP\"; var limitLabel = \"Limit\";\n"
             "function showPanel(i) { _root[\"hero\" + i].text = names[i] == \"\" ? \"\" : names[i] + \"  \" + hpLabel"
             " + \" \" + hp[i] + \"/\" + hpMax[i] + \"  \" + mpLabel + \" \" + mp[i] + \"/\" + mpMax[i] + \"  \""
@@ -164,11 +165,15 @@ bool buildBattleHud(const Context& context) {
             "function SetDamage(amount, x, y, slot) { popAt(slot, \"\" + amount, x, y); }\n"
             "function setHeal(amount, x, y, slot) { popAt(slot, \"+\" + amount, x, y); }\n"
             "function setDamageTotal(total, x, y) {}\n"
-            "function setSkillNamePopup(name) { action.text = name; }\n"
-            "function ShowAction(text) { action.text = text; }\n"
-            "function HideAction(text) { action.text = \"\"; }\n"
+            // A skill's name shows for a second and a half; the cut-scene line and the action text stay until the
+            // battle takes them away.
+            "function setSkillNamePopup(name) { action.text = name; nameAge = 0; }\n"
+            "function setSkillNamePopupCutScean(name, on) { action.text = on ? name : \"\"; nameAge = -1; }\n"
+            "function ShowAction(text) { action.text = text; nameAge = -1; }\n"
+            "function HideAction(text) { action.text = \"\"; nameAge = -1; }\n"
             "_root.onEnterFrame = function() { for (var i = 0; i < 6; i++) { if (_root[\"pop\" + i]._visible) {"
-            " popAge[i]++; if (popAge[i] > 40) _root[\"pop\" + i]._visible = false; } } };\n"
+            " popAge[i]++; if (popAge[i] > 40) _root[\"pop\" + i]._visible = false; } }"
+            " if (nameAge >= 0) { nameAge++; if (nameAge > 90) { action.text = \"\"; nameAge = -1; } } };\n"
             "cmd0.on_clicked = function() { fscommand(\"0\", \"\"); fscommand(\"22\", \"1\"); };\n"
             "cmd1.on_clicked = function() { fscommand(\"27\", \"\"); fscommand(\"24\", \"\"); };\n"
             "cmd2.on_clicked = function() { fscommand(\"2\", \"\"); };\n"

@@ -7,11 +7,14 @@ end
 TT.TutorialUIInit()
 TT.SetBattleFreeze(1)
 TT.SkipButtonVisible(1)
+-- The Item button, third of the commands at the top right.
+TT.FlashPointSet(425, 95)
 if TT.GetItemCount_Type(2, 0) > 0 then
     TT.PopupShow("Items heal and help. Choose Item, then the hero to use it on.")
 else
     TT.PopupShow("Items heal and help. Buy some in town and choose Item in battle.")
 end
 VQ.WaitUIEvent(23)
+TT.FlashPointHide()
 TT.SetBattleFreeze(0)
 TT.CompleteTutorial()

@@ -1,6 +1,8 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
 #include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterLogic.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
@@ -26,12 +28,14 @@
 #include "game/save/TutorialFile.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "platform/Numbers.h"
+#include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -55,6 +59,16 @@ CInventory& bag() {
 }
 CTutorialManager& tutorials() {
     return *CTutorialManager::GetInstance();
+}
+CCharacterLogic* combatant(int slot) {
+    return CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<short>(slot));
+}
+/// The battle's phase; -1 outside a battle.
+int battlePhase() {
+    return state().battle ? static_cast<int>(state().battle->phase) : -1;
+}
+CCharacterLogic* controlledHero() {
+    return combatant(CCharacterManager::GetInstance()->m_nControlIndex);
 }
 
 // Items of the sample's table, with their prices.
@@ -226,6 +240,71 @@ public:
         game.stepUntil([] { return tutorials().IsActive() && tutorials().IsStarted(); }, limit);
         frames(5);
         return tutorials().GetCurrent();
+    }
+
+    /// The battle takes the controlled hero's next order.
+    static bool heroFree() {
+        const CBattleManager* battle = state().battle.get();
+        const CCharacterLogic* hero = controlledHero();
+        return battle && battle->phase == GS_PLAY && hero && hero->IsLiving() && hero->m_WaitActionList.empty() &&
+               hero->m_CurActionList.empty() && hero->IsEmptyActionWaitListInUI() && !tutorials().IsActive();
+    }
+    /// Taps a button of the battle screen that shows; false when it is not there.
+    bool tapShown(const char* path) {
+        IMenuBase* hud = menus().getScreen(MENU_BATTLE);
+        const qbswf::character* button = hud ? hud->Find(path) : nullptr;
+        return button && button->get_visible() && game.tapCharacter(MENU_BATTLE, path);
+    }
+    /// The last of the target buttons that shows: the targets fill the buttons from the last one up.
+    bool tapLastTarget() {
+        for (const char* path : {"target2", "target1", "target0"})
+            if (tapShown(path)) return true;
+        return false;
+    }
+    /// Attacks the last target whenever the controlled hero is free, until `until` holds.
+    bool attackUntil(const std::function<bool()>& until, int limit = 60 * 60 * 4) {
+        for (int frame = 0; frame < limit; ++frame) {
+            if (until()) return true;
+            if (heroFree() && tapShown("cmd0")) {
+                frames(2);
+                tapLastTarget();
+                continue;
+            }
+            game.frame();
+        }
+        return until();
+    }
+    /// Walks into a monster and waits for the battle, and for its tutorial when one comes; the tutorial's number.
+    int meet(const char* monster) {
+        if (!walkIntoMonster(monster) || !game.stepUntilState(GAME_BATTLE, 300)) {
+            ADD_FAILURE() << "no battle with " << monster << ", state " << int(state().getState());
+            return -1;
+        }
+        game.stepUntil([] { return tutorials().IsActive() || battlePhase() == GS_PLAY; }, 900);
+        // A tutorial is offered as the battle state begins; past the start, none comes any more.
+        frames(60);
+        return tutorials().GetCurrent();
+    }
+    /// The battle's foes weakened to a blow each, fought to the win, and the result left for the field.
+    bool winBattle() {
+        CCharacterManager& manager = *CCharacterManager::GetInstance();
+        for (int slot = manager.m_nPlayerNum; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot)
+            if (CCharacterLogic* foe = combatant(slot)) foe->m_Info.m_Stat.hp = std::min(foe->m_Info.m_Stat.hp, 1.0f);
+        if (!attackUntil([] { return battlePhase() == GS_RESULT; })) {
+            ADD_FAILURE() << "no win: state " << int(state().getState()) << " phase " << battlePhase();
+            return false;
+        }
+        if (state().battle->battleResult != 0) return false;
+        frames(30);
+        return tap(MENU_BATTLE_RESULT, "done", 300) && game.stepUntilState(GAME_FIELD_SCENE, 600) && settle();
+    }
+    /// The skill-name popup of the battle screen.
+    static std::string skillName() {
+        IMenuBase* hud = menus().getScreen(MENU_BATTLE);
+        qbswf::character* popup = hud ? hud->Find("action") : nullptr;
+        qbswf::as_value text;
+        if (!popup || !popup->get_member("text", &text)) return "(no popup)";
+        return text.to_string();
     }
 
     /// What a line of a screen's movie shows.
@@ -683,6 +762,212 @@ TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshFo
         EXPECT_EQ(fresh.flags[7], 1);
         EXPECT_EQ(fresh.flags[5], 0);
     }
+}
+
+/// The tutorial overlay's marker shows, and its middle lies inside a button of the battle screen.
+testing::AssertionResult markerOn(const char* button) {
+    IMenuBase& overlay = *menus().getScreen(MENU_TUTORIAL);
+    const qbswf::character* flash = overlay.Find("flash");
+    if (!flash || !flash->get_visible()) return testing::AssertionFailure() << "no marker";
+    const qbswf::rect marker = boundOf(MENU_TUTORIAL, "flash");
+    const qbswf::rect target = boundOf(MENU_BATTLE, button);
+    const float x = (marker.x_min + marker.x_max) / 2;
+    const float y = (marker.y_min + marker.y_max) / 2;
+    if (target.point_test(x, y)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the marker at " << x << "," << y << " and " << button << " from "
+                                       << target.x_min << "," << target.y_min << " to " << target.x_max << ","
+                                       << target.y_max;
+}
+
+/// The town's save point, slot 1.
+void saveInTown(RunningGame& game, Player& player) {
+    const vector3df point = Player::positionOf("save_city1");
+    ASSERT_TRUE(player.walkTo(point + vector3df{0, 170, 0}, 40));
+    player.face(point);
+    ASSERT_TRUE(player.pressHand(1)) << "the save point";
+    ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_slot1"));
+    ASSERT_TRUE(player.answer(true));
+    ASSERT_TRUE(game.stepUntil([] { return state().progress.continueSlot == 1; }, 30));
+    ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_back"));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
+    ASSERT_TRUE(player.settle());
+}
+
+void walkToThePlain(Player& player) {
+    ASSERT_TRUE(player.walkTo({2000, 0, 0}, 80));
+    ASSERT_TRUE(player.walkInto("to_plain1"));
+    ASSERT_TRUE(player.enterLevel("plain1"));
+    ASSERT_TRUE(player.settle());
+}
+
+/// The second, third and fourth battles of a game explain the item, the limit break and the heroes who act on their
+/// own, each pointing at its button; one is skipped, the others read to their end. A load of a save from before the
+/// battles offers none of them again; a new game offers them afresh.
+TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRememberedForTheirGame) {
+    RunningGame::Settings settings;
+    support::TempFolder saves;
+    settings.saveFolder = saves.path();
+    std::uint32_t serial = 0;
+    {
+        RunningGame game(settings);
+        Player player(game);
+        startNewGame(game, player);
+        serial = state().progress.gameSerial;
+        ASSERT_TRUE(bag().AddItemID(kPotion, CInventory::AnySlot, 2));
+        saveInTown(game, player);
+        walkToThePlain(player);
+        IMenuBase& overlay = *menus().getScreen(MENU_TUTORIAL);
+        const auto popupShown = [&] { return overlay.Find("popup") && overlay.Find("popup")->get_visible(); };
+
+        // The first battle's tutorial, read.
+        ASSERT_EQ(player.meet("goblin_b"), 1);
+        ASSERT_TRUE(player.readTutorial());
+        ASSERT_TRUE(player.winBattle());
+
+        // The second: items. The marker stands on Item; the potion is then used by the Item button.
+        ASSERT_EQ(player.meet("goblin_a"), 2);
+        ASSERT_EQ(state().progress.counters.battlesStarted, 2u);
+        ASSERT_TRUE(game.stepUntil(popupShown, 900));
+        EXPECT_EQ(state().battle->phase, GS_PLAY);
+        EXPECT_TRUE(state().battle->paused) << "the battle stands still while it explains";
+        EXPECT_TRUE(markerOn("cmd2"));
+        player.shoot("touches-tutorial-item");
+        ASSERT_TRUE(player.readTutorial());
+        EXPECT_TRUE(tutorials().IsDone(2));
+        EXPECT_EQ(tutorials().GetRunCount(2), 1u);
+        EXPECT_FALSE(menus().isEnabled(MENU_TUTORIAL)) << "the overlay and its marker have gone";
+        EXPECT_FALSE(state().battle->paused);
+        ASSERT_TRUE(game.stepUntil(Player::heroFree, 1800));
+        ASSERT_TRUE(player.tapShown("cmd2"));
+        game.frame();
+        ASSERT_TRUE(player.tapShown("pick0"));
+        game.frame();
+        ASSERT_TRUE(player.tapLastTarget());
+        ASSERT_TRUE(game.stepUntil([] { return bag().GetItemIDCount(kPotion) == 1; }, 900));
+        player.frames(2);
+        EXPECT_EQ(Player::skillName(), "Potion");
+        ASSERT_TRUE(player.winBattle());
+
+        // The third: the limit break, its gauge filled by the tutorial, which points at Skill and is skipped.
+        ASSERT_EQ(player.meet("skeleton_a"), 3);
+        ASSERT_TRUE(game.stepUntil(popupShown, 900));
+        EXPECT_TRUE(markerOn("cmd1"));
+        EXPECT_EQ(Player::skillName(), "") << "the last battle's item name has gone";
+        CCharacterLogic& hero = *controlledHero();
+        EXPECT_EQ(hero.m_Info.m_nLimitBreak, static_cast<std::int32_t>(hero.m_Info.m_nLimitBreakMax));
+        player.shoot("touches-tutorial-limit-break");
+        ASSERT_TRUE(player.tap(MENU_TUTORIAL, "btn_skip"));
+        EXPECT_FALSE(tutorials().IsActive());
+        EXPECT_TRUE(tutorials().IsDone(3)) << "the skip button ends it for good";
+        EXPECT_FALSE(state().battle->paused);
+        ASSERT_TRUE(game.stepUntil(Player::heroFree, 1800));
+        ASSERT_TRUE(player.tapShown("cmd1"));
+        game.frame();
+        const char* limitBreak = nullptr;
+        for (const char* pick : {"pick0", "pick1", "pick2", "pick3"})
+            if (Player::line(MENU_BATTLE, pick) == "Dawn Edge") limitBreak = pick;
+        ASSERT_NE(limitBreak, nullptr) << "the limit break among the skills";
+        ASSERT_TRUE(player.tapShown(limitBreak));
+        game.frame();
+        const CCharacterManager& manager = *CCharacterManager::GetInstance();
+        const CCharacterLogic* foe = nullptr;
+        for (int slot = manager.m_nPlayerNum; slot < manager.m_nPlayerNum + manager.m_nEnemyNum && !foe; ++slot)
+            if (combatant(slot) && combatant(slot)->IsLiving()) foe = combatant(slot);
+        ASSERT_NE(foe, nullptr);
+        const auto [x, y] = foe->ScreenPoint(foe->GetPos() + vector3df(0, 0, 60));
+        game.tap(x, y);
+        ASSERT_TRUE(game.stepUntil([&] { return hero.StateType() == CharState::LimitBreak; }, 900));
+        player.frames(2);
+        EXPECT_EQ(Player::skillName(), "Dawn Edge");
+        ASSERT_TRUE(player.winBattle());
+
+        // The fourth, with the brigand, who cannot be beaten: the heroes who act on their own; the marker stands on
+        // Pause, the battle's menu. The tutorial is read to its end, and the party falls.
+        const vector3df brigand = Player::positionOf("brigand");
+        ASSERT_TRUE(player.walkTo(brigand + vector3df{0, -170, 0}, 40, 4000));
+        player.face(brigand);
+        ASSERT_TRUE(player.pressHand(2)) << "the brigand";
+        ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300));
+        ASSERT_TRUE(game.stepUntil([] { return tutorials().IsActive(); }, 60));
+        ASSERT_EQ(tutorials().GetCurrent(), 4);
+        ASSERT_TRUE(game.stepUntil(popupShown, 900));
+        EXPECT_TRUE(markerOn("cmd4"));
+        player.shoot("touches-tutorial-ai");
+        ASSERT_TRUE(player.readTutorial());
+        EXPECT_TRUE(tutorials().IsDone(4));
+        EXPECT_EQ(tutorials().GetRunCount(4), 1u);
+        ASSERT_TRUE(player.attackUntil([] { return state().getState() == GAME_OVER; }));
+
+        save::_TutorialInfo record{};
+        save::GetTutorialState(serial, record);
+        ASSERT_EQ(record.serial, serial);
+        for (int tutorial = 1; tutorial <= 4; ++tutorial) EXPECT_EQ(record.flags[tutorial], 1) << tutorial;
+    }
+
+    // The save from before the battles, loaded: its first battle again, and no tutorial.
+    {
+        RunningGame game(settings);
+        Player player(game);
+        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+        game.tap(400, 240);
+        ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+        ASSERT_TRUE(player.tap(MENU_MAIN_MENU, "btn_continue"));
+        ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_slot1"));
+        player.tapIfShown(MENU_GET_ITEM, "yesNo.btn_yes", 10);
+        ASSERT_TRUE(player.enterLevel("city1"));
+        ASSERT_TRUE(player.settle());
+        EXPECT_EQ(state().progress.gameSerial, serial);
+        EXPECT_EQ(state().progress.counters.battlesStarted, 0u);
+        for (int tutorial = 1; tutorial <= 4; ++tutorial) EXPECT_TRUE(tutorials().IsDone(tutorial)) << tutorial;
+        walkToThePlain(player);
+        EXPECT_EQ(player.meet("goblin_b"), 0) << "the first battle's tutorial is not offered again";
+        EXPECT_EQ(state().progress.counters.battlesStarted, 1u);
+    }
+
+    // A new game is taught again.
+    {
+        RunningGame game(settings);
+        Player player(game);
+        startNewGame(game, player);
+        EXPECT_NE(state().progress.gameSerial, serial);
+        for (int tutorial = 1; tutorial <= 4; ++tutorial) EXPECT_FALSE(tutorials().IsDone(tutorial)) << tutorial;
+        walkToThePlain(player);
+        EXPECT_EQ(player.meet("goblin_b"), 1);
+    }
+}
+
+/// Every line of a talk ends a talk of its own; the elder's errand waits for his last line before it pays.
+TEST(StoryTouches, TheEldersErrandPaysOnceHisLastLineIsRead) {
+    RunningGame game;
+    Player player(game);
+    startNewGame(game, player);
+    CQuestProc& quests = *CQuestProc::GetInstance();
+    ASSERT_TRUE(quests.IsCurrent(110));
+    const std::uint32_t gold = bag().GetGold();
+    player.face(Player::positionOf("elder"));
+    ASSERT_TRUE(player.pressHand(2)) << "the hand offers to talk to the elder";
+    // Page on line by line: while a line of his is still to come, the errand is neither done nor paid.
+    int lines = 0;
+    bool wasShown = false;
+    for (int frame = 0; frame < 1500 && !(lines >= 3 && quests.IsDone(110) && !state().dialog.shown); ++frame) {
+        const bool shown = state().dialog.shown;
+        if (shown && !wasShown) {
+            ++lines;
+            if (lines > 1) {
+                EXPECT_FALSE(quests.IsDone(110)) << "done when line " << lines - 1 << " closed";
+                EXPECT_EQ(bag().GetGold(), gold) << "paid when line " << lines - 1 << " closed";
+            }
+        }
+        wasShown = shown;
+        if (shown && game.tapCharacter(MENU_DIALOG, "box.btn_page")) continue;
+        game.frame();
+    }
+    EXPECT_EQ(lines, 3) << "the elder's three lines";
+    ASSERT_TRUE(quests.IsDone(110));
+    ASSERT_TRUE(player.settle());
+    EXPECT_EQ(bag().GetGold(), gold + 300) << "paid once";
+    EXPECT_EQ(bag().GetItemIDCount(kPotion), 1u);
+    EXPECT_TRUE(quests.IsCurrent(120));
 }
 
 }  // namespace
