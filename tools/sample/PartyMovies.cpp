@@ -526,9 +526,10 @@ bool buildWorldMap(const Context& context) {
 bool buildSubQuest(const Context& context) {
     Layout layout;
     layout.lines = {{"title", 40, 28}, {"chosen", 420, 28}, {"log", 40, 330}};
-    column(layout.lines, "quest", 5, 40, 70, 48);
-    column(layout.lines, "about", 5, 40, 92, 48);
-    column(layout.buttons, "follow", 5, 600, 70, 48);
+    // A quest's description stands on the line below its title, and the next quest below both.
+    column(layout.lines, "quest", 5, 40, 66, 2 * kLineHeight + 2);
+    column(layout.lines, "about", 5, 40, 66 + kLineHeight, 2 * kLineHeight + 2);
+    column(layout.buttons, "follow", 5, 600, 66, 2 * kLineHeight + 2);
     layout.buttons.push_back({"back", 600, 410});
     const std::string functions =
         std::string(kIndexOf) +
