@@ -1,5 +1,9 @@
 #include "tools/sample/MenuWidgets.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,11 +59,13 @@ struct Place {
 struct Layout {
     std::vector<Place> lines;
     std::vector<Place> buttons;
-    std::vector<Place> areas;
     std::vector<Place> marks;
     std::vector<Place> shortLines;
     std::vector<Place> narrowButtons;
     int narrowWidth = kNarrowWidth;
+    /// Further definitions, and objects put at depths from 5 to 9, below the lines and the buttons.
+    Tags definitions;
+    std::vector<swf::Placement> placements;
     /// Smaller letters than the other buttons', so that a place's or a tab's name fits on one line.
     int narrowPixels = 16;
 };
@@ -89,8 +95,10 @@ bool writeScreen(const Context& context, const char* name, bool sized, const Lay
         tags.push_back(swf::defineSprite(kAreaSpriteId, {swf::place({.id = kAreaId}), swf::showFrame()}));
         tags.push_back(rectangle(kMarkId, 12, 12, kGold));
         tags.push_back(swf::defineSprite(kMarkSpriteId, {swf::place({.id = kMarkId}), swf::showFrame()}));
+        tags.insert(tags.end(), layout.definitions.begin(), layout.definitions.end());
         tags.push_back(swf::place({.depth = 1, .id = kGroundId}));
         tags.push_back(swf::place({.depth = 2, .id = kPanelId, .matrix = Matrix::atPixel(16, 16)}));
+        for (const swf::Placement& placement : layout.placements) tags.push_back(swf::place(placement));
         // The 800 by 480 layout spread over a larger screen: each place keeps its share of the width and the height,
         // so that a point that the tutorials give in the layout of 480 by 320 still finds what it points at.
         const auto spread = [&](const Place& place) {
@@ -103,9 +111,6 @@ bool writeScreen(const Context& context, const char* name, bool sized, const Lay
         for (const Place& line : layout.shortLines)
             tags.push_back(
                 swf::place({.depth = depth++, .id = kShortLineId, .name = line.name, .matrix = spread(line)}));
-        for (const Place& area : layout.areas)
-            tags.push_back(
-                swf::place({.depth = depth++, .id = kAreaSpriteId, .name = area.name, .matrix = spread(area)}));
         for (const Place& mark : layout.marks)
             tags.push_back(
                 swf::place({.depth = depth++, .id = kMarkSpriteId, .name = mark.name, .matrix = spread(mark)}));
@@ -384,20 +389,98 @@ bool buildLeaderChange(const Context& context) {
     return writeScreen(context, "leaderChange", false, layout, functions);
 }
 
+/// World units of a level to one pixel of its drawn plan, before the movie scales the plan to the picture.
+constexpr int kPlanUnits = 10;
+constexpr int kPlansId = 40;
+constexpr int kPlanFrameId = 41;
+constexpr int kPlanFrameSpriteId = 42;
+
+/// The plan of each of the sample's levels, seen from above: its grounds and its blocks in their colours, later ones
+/// over earlier ones, as sprites named after the levels in one sprite `kPlansId`, with the world's origin at the
+/// sprite's and the y axis pointing up the screen.
+bool addLevelPlans(const Context& context, Tags& tags, std::string& names) {
+    std::vector<swf::Tag> plans;
+    int id = 1000;
+    int depth = 1;
+    for (const auto& path : context.list("levels", {".level"})) {
+        std::string text;
+        if (!context.read(path, text)) return false;
+        std::istringstream lines(text);
+        std::string line;
+        Tags plan;
+        int part = 1;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line.substr(0, line.find('#')));
+            std::string verb, name;
+            words >> verb;
+            // ground x0 y0 x1 y1 z r g b; block name x0 y0 x1 y1 z0 z1 r g b
+            if (verb == "block")
+                words >> name;
+            else if (verb != "ground")
+                continue;
+            float x0 = 0, y0 = 0, x1 = 0, y1 = 0, z0 = 0, z1 = 0, r = 0, g = 0, b = 0;
+            words >> x0 >> y0 >> x1 >> y1 >> z0;
+            if (verb == "block") words >> z1;
+            words >> r >> g >> b;
+            if (!words) continue;
+            const int left = static_cast<int>(std::min(x0, x1)) / kPlanUnits;
+            const int top = -static_cast<int>(std::max(y0, y1)) / kPlanUnits;
+            const int width = std::max(1, static_cast<int>(std::abs(x1 - x0)) / kPlanUnits);
+            const int height = std::max(1, static_cast<int>(std::abs(y1 - y0)) / kPlanUnits);
+            const auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f)); };
+            tags.push_back(rectangle(id, width, height, {byte(r), byte(g), byte(b), 255}));
+            plan.push_back(swf::place({.depth = part++, .id = id++, .matrix = Matrix::atPixel(left, top)}));
+        }
+        plan.push_back(swf::showFrame());
+        tags.push_back(swf::defineSprite(id, plan));
+        plans.push_back(swf::place({.depth = depth++, .id = id++, .name = path.stem().string()}));
+        names += (names.empty() ? "\"" : ", \"") + path.stem().string() + "\"";
+    }
+    plans.push_back(swf::showFrame());
+    tags.push_back(swf::defineSprite(kPlansId, plans));
+    return true;
+}
+
 bool buildMiniMap(const Context& context) {
     Layout layout;
-    layout.lines = {{"title", 40, 28}, {"map", 40, 56}, {"quest", 420, 96}};
-    layout.areas = {{"land", 40, 90}};
+    layout.lines = {{"title", 40, 28}, {"quest", 420, 96}};
     layout.marks = {{"hero", 0, 0}, {"target", 0, 0}};
     layout.buttons = {{"btn_world", 420, 360}, {"back", 600, 410}};
+    // The picture: the land, and over it the plan of the current level, both within the frame, which masks them.
+    std::string names;
+    if (!addLevelPlans(context, layout.definitions, names)) return false;
+    layout.definitions.push_back(rectangle(kPlanFrameId, kAreaSide, kAreaSide, kLand));
+    layout.definitions.push_back(
+        swf::defineSprite(kPlanFrameSpriteId, {swf::place({.id = kPlanFrameId}), swf::showFrame()}));
+    layout.placements = {
+        {.depth = 5, .id = kPlanFrameSpriteId, .name = "frame", .matrix = Matrix::atPixel(40, 90), .clipDepth = 7},
+        {.depth = 6, .id = kAreaSpriteId, .name = "land", .matrix = Matrix::atPixel(40, 90)},
+        {.depth = 7, .id = kPlansId, .name = "plans", .matrix = Matrix::atPixel(40, 90)},
+    };
     const std::string functions =
-        std::string(kIndexOf) +
-        "_root.side = 360; _root.larger = 1;\n"
+        std::string(kIndexOf) + "_root.side = 360; _root.larger = 1;\nvar planNames = [" + names +
+        "];\n"
         "function setStr(title, back) { _root.title.text = title; _root.back.caption = back; btn_world.caption = "
         "\"World\"; }\n"
+        // The picture shows the middle of the map's rectangle, as the screen places the marks on it: the longer side
+        // of the picture spans the rectangle's width, the shorter one its share of it.
         "function init(what, width, height, larger, minX, minY, maxX, maxY) {\n"
-        "    map.text = what + \"  \" + width + \" x \" + height; _root.scale = _root.side / Math.max(width, height);\n"
-        "    land._xscale = width * _root.scale; land._yscale = height * _root.scale;\n"
+        "    _root.scale = _root.side / Math.max(width, height);\n"
+        "    frame._xscale = land._xscale = width * _root.scale; frame._yscale = land._yscale = height * _root.scale;\n"
+        "    var d = maxX - minX;\n"
+        "    if (height < width) { var m = (d - d * height / width) / 2; minY += m; maxY -= m; }\n"
+        "    else if (height > width) { var n = (d - d * width / height) / 2; minX += n; maxX -= n; }\n"
+        "    var across = width * _root.scale / ((maxX - minX) / " +
+        std::to_string(kPlanUnits) +
+        ");\n"
+        "    var down = height * _root.scale / ((maxY - minY) / " +
+        std::to_string(kPlanUnits) +
+        ");\n"
+        "    plans._xscale = 100 * across; plans._yscale = 100 * down;\n"
+        "    plans._x = 40 - minX / " +
+        std::to_string(kPlanUnits) + " * across; plans._y = 90 + maxY / " + std::to_string(kPlanUnits) +
+        " * down;\n"
+        "    for (var k = 0; k < planNames.length; k++) plans[planNames[k]]._visible = planNames[k] == what;\n"
         "    show(target, false); quest.text = \"\";\n"
         "}\n"
         "function place(clip, x, y) { clip._x = 34 + x * _root.scale; clip._y = 84 + y * _root.scale; }\n"
@@ -443,9 +526,10 @@ bool buildWorldMap(const Context& context) {
 bool buildSubQuest(const Context& context) {
     Layout layout;
     layout.lines = {{"title", 40, 28}, {"chosen", 420, 28}, {"log", 40, 330}};
-    column(layout.lines, "quest", 5, 40, 70, 48);
-    column(layout.lines, "about", 5, 40, 92, 48);
-    column(layout.buttons, "follow", 5, 600, 70, 48);
+    // A quest's description stands on the line below its title, and the next quest below both.
+    column(layout.lines, "quest", 5, 40, 66, 2 * kLineHeight + 2);
+    column(layout.lines, "about", 5, 40, 66 + kLineHeight, 2 * kLineHeight + 2);
+    column(layout.buttons, "follow", 5, 600, 66, 2 * kLineHeight + 2);
     layout.buttons.push_back({"back", 600, 410});
     const std::string functions =
         std::string(kIndexOf) +

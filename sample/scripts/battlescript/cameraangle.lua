@@ -1,5 +1,10 @@
--- The battle camera's moments. The camera frames every combatant by itself; these leave its choices as they are.
-function CameraAngleInitialize() end
+-- The battle camera's moments. The camera frames every combatant by itself; the others leave its choices as they are.
+-- The framing keeps every combatant clear of the battle HUD: its command buttons fill the 170 pixels at the right
+-- and its panel the 96 at the bottom. A combatant's feet and head are what the framing measures, so the right margin
+-- also leaves room for half a body and an arm beside them.
+function CameraAngleInitialize()
+    BL.SetCameraMargin(100, 260, 50, 120)
+end
 function CameraAngleUpdate() end
 function CastAttackCameraSettingPlayer() end
 function CastAttackCameraSettingEnemy() end
