@@ -5,8 +5,10 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
+#include "game/items/ItemHost.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_GetItem.h"
@@ -154,9 +156,55 @@ private:
     static GameState* state() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
 };
 
+/// The bag's, the equipment's and the shops' view of the running game.
+class GameItemHost final : public ItemHost {
+public:
+    // Every placement in the bag counts towards the trophies of items obtained.
+    void onItemPlaced(uint32_t id) override { CTrophyProc::GetInstance()->OnTrigger(TT_ITEM_OBTAINED, id); }
+    void playTradeSound() override {
+        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayBeatName(kTradeSound);
+    }
+    std::string getText(int id) const override {
+        const char* text = CTextManager::GetInstance()->GetStr(id);
+        return text ? text : "";
+    }
+    void showPopup(const std::string& text) override {
+        if (UI_GetItem* hud = fieldHud()) hud->setsinglePopup(nullptr, text.c_str(), getText(kOkText).c_str());
+    }
+    // Equipment is announced only where the player sees it put on: in the field and after a battle or a race.
+    bool announcesEquipment() const override {
+        const GameState* game = state();
+        if (!game) return false;
+        const StateCode now = game->getState();
+        return now == GAME_FIELD_SCENE || now == GAME_BATTLE_END || now == GAME_RACE_END;
+    }
+    bool isLeaderRiding() const override {
+        const CPlayer* leader = state() ? state()->getLeader() : nullptr;
+        return leader && leader->IsMounted();
+    }
+    void setPartySkill(const std::string& skill, bool known) override {
+        const CPartySystem* party = state() ? state()->party.get() : nullptr;
+        if (!party) return;
+        for (const auto& [name, member] : party->GetMembers()) {
+            if (!member) continue;
+            if (known)
+                member->UpdateSkill(skill.c_str());
+            else
+                member->RemoveSkill(skill.c_str());
+        }
+    }
+
+private:
+    static constexpr char kTradeSound[] = "Sound_Menu_Buy";
+    static constexpr int kOkText = 1082;
+    static GameState* state() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
+};
+
 }  // namespace
 
 void InstallGameWorldServices() {
+    static GameItemHost items;
+    ItemHost::install(&items);
     static GameServices services;
     SetWorldServices(&services);
     // Scene files draw the lighter textures that the device-texture table names for weaker devices.
