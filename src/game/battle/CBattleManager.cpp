@@ -15,6 +15,7 @@
 #include "game/flow/GameState.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
+#include "game/menus/GameOption.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
@@ -89,6 +90,10 @@ CBattleManager::~CBattleManager() {
 }
 
 void CBattleManager::ScriptInit() {
+    // The scripts add skills, states and limit breaks to the tables' records: they start from the tables, so that a
+    // second start of the game in the same process (the host's activity made anew) adds nothing twice.
+    Manager().LoadTables();
+    Manager().SetLocalization(GameOption::GetInstance()->getLanguage());
     CScriptManager* scripts = CScriptManager::GetInstance();
     CScriptManager::SetBattleLibrary(BattleGlue::Library());
     scripts->BattleInit();

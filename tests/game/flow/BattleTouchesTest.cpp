@@ -15,6 +15,7 @@
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Clock.h"
 #include "qbswf/timeline/character.h"
+#include "support/Hands.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
@@ -29,6 +30,7 @@
 namespace {
 
 using kelvor::core::vector3df;
+using support::Hands;
 using support::RunningGame;
 
 GameState& state() {
@@ -42,188 +44,6 @@ CCharacterLogic* combatant(int slot) {
 }
 
 constexpr std::uint32_t kPotion = 21001;
-constexpr int kStickPointer = 0;
-
-/// The party's hands on the running game, in battle and on the way to one.
-class Hands {
-public:
-    explicit Hands(RunningGame& game) : game(game) {}
-
-    /// The loading screen's button once the level stands, and on into the field.
-    bool enterLevel(const std::string& name) {
-        if (!game.stepUntil([&] { return state().level.name == name && state().loading.step == 10; }, 900))
-            return false;
-        for (int frame = 0; frame < 60 && !game.tapCharacter(MENU_LOADING, "btn_go"); ++frame) game.frame();
-        // Into the field, or into the scene that the arrival starts.
-        return game.stepUntil([] { return state().level.ready && state().getState() >= GAME_FIELD_SCENE; }, 120);
-    }
-
-    /// Holds the stick towards a point, which may move, until `arrived` holds; false after `limit` frames or when the
-    /// field gives way to anything but what `arrived` waits for.
-    bool steer(const std::function<vector3df()>& goal, const std::function<bool()>& arrived, int limit = 3000) {
-        if (!game.stepUntil([] { return menus().Get_Joystic()->isShown(); }, 120)) return false;
-        const int cx = static_cast<int>(Application::m_Instance.getWidth() * 0.14791666);
-        const int cy = static_cast<int>(Application::m_Instance.getHeight() * 0.775);
-        constexpr float reach = 60;  // inside the stick's radius
-        game.press(cx, cy, kStickPointer);
-        game.frame();
-        bool done = false;
-        for (int frame = 0; frame < limit && !done; ++frame) {
-            done = arrived();
-            const CPlayer* leader = state().getLeader();
-            const CCustomCamera* camera = state().cameras.current;
-            if (done || !leader || !camera || state().getState() != GAME_FIELD_SCENE) break;
-            // The way in the camera's terms: right is the stick's x, ahead its upward y.
-            vector3df towards = goal() - leader->CMovement::GetPos();
-            vector3df front = camera->GetFrontVec();
-            vector3df right = camera->GetRightVec();
-            towards.z = front.z = right.z = 0;
-            towards.normalize();
-            front.normalize();
-            right.normalize();
-            game.move(cx + static_cast<int>(towards.dotProduct(right) * reach),
-                      cy - static_cast<int>(towards.dotProduct(front) * reach), kStickPointer);
-            game.frame();
-        }
-        game.release(cx, cy, kStickPointer);
-        game.frame();
-        return done || arrived();
-    }
-
-    /// Walks to within `near` of a point of the level.
-    bool walkTo(const vector3df& point, float near = 60, int limit = 3000) {
-        return steer([&] { return point; },
-                     [&] {
-                         vector3df d = point - state().getLeader()->CMovement::GetPos();
-                         d.z = 0;
-                         return d.getLength() < near;
-                     },
-                     limit);
-    }
-
-    /// Walks into a portal, until the party leaves the level.
-    bool walkInto(const char* portal) {
-        const vector3df at = positionOf(portal);
-        return steer(
-            [&] { return at; },
-            [] { return state().getState() == GAME_LEVEL_LEAVING || state().getState() == GAME_LEVEL_LOADING; });
-    }
-
-    /// Holds the stick towards the named body, wherever it roams, until a battle begins.
-    bool walkIntoMonster(const char* name) {
-        return steer(
-            [&] {
-                auto* monster = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(name));
-                return monster ? monster->m_position : vector3df{};
-            },
-            [] { return state().getState() == GAME_BATTLE_LOADING || state().getState() == GAME_BATTLE; }, 1800);
-    }
-
-    /// A short push of the stick towards a point, which turns the leader to face it.
-    void face(const vector3df& point) {
-        const vector3df at = state().getLeader()->CMovement::GetPos();
-        vector3df step = point - at;
-        step.z = 0;
-        step.normalize();
-        walkTo(at + step * 50, 10, 20);
-    }
-
-    /// Taps a button of a screen once it shows one.
-    bool tap(int screen, const char* path, int limit = 120) {
-        for (int frame = 0; frame < limit; ++frame) {
-            if (menus().isEnabled(screen) && game.tapCharacter(screen, path)) return true;
-            game.frame();
-        }
-        return false;
-    }
-
-    /// Taps the hand button once it offers `wanted` (1 use, 2 talk).
-    bool pressHand(int wanted) {
-        const auto offered = [&] {
-            const IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
-            return hud && hud->getState() == wanted;
-        };
-        return game.stepUntil(offered, 120) && tap(MENU_GET_ITEM, "btn_action");
-    }
-
-    /// Pages through the conversation box while it is up, until `done` holds.
-    bool talkThrough(const std::function<bool()>& done, int limit = 1200) {
-        for (int frame = 0; frame < limit; ++frame) {
-            if (done()) return true;
-            if (state().dialog.shown && game.tapCharacter(MENU_DIALOG, "box.btn_page")) continue;
-            game.frame();
-        }
-        return done();
-    }
-    bool settle() {
-        return talkThrough([] { return state().getState() == GAME_FIELD_SCENE && !state().dialog.shown; });
-    }
-
-    /// Reads on through a tutorial's popup while one shows; true when one was tapped.
-    bool readTutorial() { return menus().isEnabled(MENU_TUTORIAL) && game.tapCharacter(MENU_TUTORIAL, "popup.btn_ok"); }
-
-    static vector3df positionOf(const char* name) {
-        auto* body = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(name));
-        return body ? body->m_position : vector3df{};
-    }
-
-    /// Frames until the battle takes the controlled hero's next order.
-    bool heroIdle(const CCharacterLogic& hero) {
-        return game.stepUntil(
-            [&] {
-                return state().battle->phase == GS_PLAY && hero.m_WaitActionList.empty() &&
-                       hero.m_CurActionList.empty() && hero.IsEmptyActionWaitListInUI();
-            },
-            1800);
-    }
-
-    /// Taps a button of the battle screen that shows; false when it is not there.
-    bool tapShown(const char* path) {
-        IMenuBase* hud = menus().getScreen(MENU_BATTLE);
-        qbswf::character* button = hud ? hud->Find(path) : nullptr;
-        return button && button->get_visible() && game.tapCharacter(MENU_BATTLE, path);
-    }
-
-    /// The last of the target buttons that shows: the targets fill the buttons from the last one up.
-    bool tapLastTarget() {
-        for (const char* path : {"target2", "target1", "target0"})
-            if (tapShown(path)) return true;
-        return false;
-    }
-
-    /// Opens a command's panel and picks its n-th entry.
-    bool pick(const char* command, const char* entry) {
-        if (!tapShown(command)) return false;
-        game.frame();
-        if (!tapShown(entry)) return false;
-        game.frame();
-        return true;
-    }
-
-    /// Orders attacks on the last target button whenever the controlled hero is free, reading on through the
-    /// tutorials, until `until` holds.
-    bool attackUntil(const std::function<bool()>& until, int limit = 60 * 60 * 4) {
-        for (int frame = 0; frame < limit; ++frame) {
-            if (until()) return true;
-            if (readTutorial()) continue;
-            const CBattleManager* battle = state().battle.get();
-            const CCharacterLogic* hero = combatant(CCharacterManager::GetInstance()->m_nControlIndex);
-            const bool free = battle && battle->phase == GS_PLAY && hero && hero->IsLiving() &&
-                              hero->m_WaitActionList.empty() && hero->m_CurActionList.empty() &&
-                              hero->IsEmptyActionWaitListInUI();
-            if (free && tapShown("cmd0")) {
-                game.frame();
-                game.frame();
-                tapLastTarget();
-                continue;
-            }
-            game.frame();
-        }
-        return until();
-    }
-
-    RunningGame& game;
-};
 
 /// The battle's result figures as the rules of the result give them, worked out here from what the battle shows.
 struct Reward {
@@ -257,10 +77,6 @@ struct DropRolls {
 /// the monster itself; the result pays what its rules give, and the leader stands in the field with it.
 TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheField) {
     RunningGame game;
-    struct ForgetBattleScripts {
-        ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
-        ~ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
-    } forget;
     Hands hands(game);
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     game.tap(400, 240);
@@ -371,10 +187,6 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
 /// go on, and yes brings back the town as it was saved, from where the party walks out and wins an encounter.
 TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAfter) {
     RunningGame game;
-    struct ForgetBattleScripts {
-        ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
-        ~ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
-    } forget;
     Hands hands(game);
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     game.tap(400, 240);
