@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace support {
@@ -92,6 +93,13 @@ public:
     std::vector<std::string> takeMissingCallbacks();
     std::vector<std::string> takeUnhandledCommands();
 
+    /// From now on every frame's GL errors are kept, as "frame N: error 0x...", until taken. Off by default, so that
+    /// a test that reads the GL errors itself still finds them.
+    void watchGlErrors() { m_watchGlErrors = true; }
+    std::vector<std::string> takeGlErrors() { return std::exchange(m_glErrors, {}); }
+    /// The frames drawn so far.
+    long long frames() const { return m_frames; }
+
     StandInHost host;
     TempFolder saves;
 
@@ -99,6 +107,9 @@ private:
     ScopedEnvironment m_data;
     ScopedEnvironment m_saves;
     GlContext m_context;
+    bool m_watchGlErrors = false;
+    std::vector<std::string> m_glErrors;
+    long long m_frames = 0;
 };
 
 }  // namespace support
