@@ -30,6 +30,7 @@ for _, level in ipairs({Story.town, Story.plain, Story.cave}) do
     VQ.QuestDic_RegEvent(1, LEVEL_ENTER, level, "data/script/levelscript/" .. level .. ".lua")
 end
 VQ.QuestDic_RegEvent(1, TALK_START, "brigand", "data/script/story/brigand.lua")
+VQ.QuestDic_RegEvent(1, TALK_START, "hostler", "data/script/story/race.lua")
 
 VQ.QuestDic_Add(100)
 VQ.QuestDic_AddTarget(100, LEVEL_ENTER, Story.town, 1)

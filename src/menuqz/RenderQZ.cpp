@@ -67,7 +67,13 @@ void logToOutput(bool isError, const char* message) {
     }
 }
 
-void onFsCommand(qbswf::character* sender, const char* command, const char* arguments) {
+/// Opens the movies' files for the player.
+std::unique_ptr<qbswf::qb_file> file_opener(const char* path) {
+    return std::make_unique<qbswf::qb_file>(path, "rb");
+}
+
+/// A movie's command goes to the layer that loaded the movie, whose player knows it.
+void fscommand_callback_handler(qbswf::character* sender, const char* command, const char* arguments) {
     qbswf::player* player = sender ? sender->get_player() : nullptr;
     if (!player) return;
     if (auto* layer = static_cast<RenderQZ*>(player->get_userdata())) layer->FSCommand(command, arguments);
@@ -98,9 +104,9 @@ RenderQZ::~RenderQZ() {
 
 qbswf::player_context* RenderQZ::Initialize(const InitializationParameters& parameters) {
     if (s_defaultContext) return s_defaultContext.get_ptr();
-    qbswf::register_file_opener_callback([](const char* path) { return std::make_unique<qbswf::qb_file>(path, "rb"); });
+    qbswf::register_file_opener_callback(file_opener);
     if (qbswf::get_verbose_parse()) qbswf::register_log_callback(logToOutput);
-    qbswf::register_fscommand_callback(onFsCommand);
+    qbswf::register_fscommand_callback(fscommand_callback_handler);
     qbswf::register_as_native_function("NativeGetLangIndex", nativeGetLangIndex);
     qbswf::s_host_hooks.sprite_can_handle_mouse_event_callback = CanHandleMouseEvent;
     if (parameters.videoDriver) {
@@ -402,7 +408,10 @@ bool RenderQZ::PlayAnim(qbswf::character* character, const char* label) {
 }
 
 bool RenderQZ::InvokeASCallback(const char* path, const char* function, const qbswf::as_value* arguments, int count) {
-    return InvokeASCallback(Find(path), function, arguments, count);
+    qbswf::character* target = Find(path);
+    // A loaded movie that lacks the path drops the call as silently as one that lacks the function.
+    if (!target && m_root && s_missingCallback) s_missingCallback(path ? path : "", function ? function : "");
+    return InvokeASCallback(target, function, arguments, count);
 }
 
 bool RenderQZ::InvokeASCallback(qbswf::character* target, const char* function, const qbswf::as_value* arguments,

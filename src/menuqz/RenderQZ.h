@@ -157,7 +157,8 @@ public:
     /// As if the movie had sent the command.
     void FSCommand(const char* command, const char* arguments);
 
-    /// Told of every call to a function that the movie lacks, which fails silently otherwise. Null tells nobody.
+    /// Told of every call to a function, or through a path, that a loaded movie lacks, which fails silently otherwise.
+    /// Null tells nobody.
     using MissingCallbackReporter = void (*)(const char* path, const char* function);
     static void SetMissingCallbackReporter(MissingCallbackReporter reporter) { s_missingCallback = reporter; }
 
@@ -286,7 +287,7 @@ public:
     void EndDisplay();
 
     /// One line per character under the start (the root clip for none), indented by depth. Flag 1 skips what does
-    /// not show.
+    /// not show, flag 8 what is not waiting to advance.
     void TraceHierarchy(qbswf::character* start, int flags, int depth = 0);
     void DBG_TraceContextInformation(qbswf::character* start);
 

@@ -10,6 +10,7 @@
 #include "qbswf/swf/color.h"
 #include "qbswf/swf/effect.h"
 #include "qbswf/swf/movie_definition.h"
+#include "qbswf/text/bitmap_font.h"
 #include "qbswf/text/edit_text.h"
 #include "qbswf/text/font.h"
 #include "qbswf/text/glyph_provider.h"
@@ -224,6 +225,7 @@ void RenderQZ::ClearFonts(qbswf::player_context* context) {
         if (root) emptyTexts(root->get_root_movie());
     }
     if (context->freetype) context->freetype->clear_faces();
+    if (context->bitmap) context->bitmap->clear_fonts();
     ClearGlyphTextureCaches(context);
 }
 
@@ -309,6 +311,7 @@ void RenderQZ::TraceHierarchy(qbswf::character* start, int flags, int depth) {
     if (!start) return;
     if (depth == 0) qbswf::log_msg("Hierarchy:\n");
     if ((flags & 1) && (!start->get_visible() || start->get_world_cxform().a_mult == 0)) return;
+    if ((flags & 8) && !start->needs_advance()) return;
     const std::string indent(static_cast<std::size_t>(depth) * 3, ' ');
     const char* name = start->get_name().c_str();
     const auto address = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(start));

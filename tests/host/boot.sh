@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real host under a checking virtual machine, on the sample's data: it loads the library, goes through loading
 # and the splash to the title, opens the options with a tap on their button and closes them, pauses, resumes and
-# loses its context, draws what it should, plays the title music, and quits cleanly.
+# loses its context, draws what it should, plays the title music, and quits cleanly. It takes a second finger, the
+# tilt and longer frames as well.
 set -euo pipefail
 host=$1
 data=$2
@@ -17,7 +18,11 @@ cat >"$work/tour.replay" <<'TOUR'
 2400 press 10 10
 2450 move 20 20
 2500 release 20 20
+2550 press 30 30 1
+2560 release 30 30 1
 2600 menu
+2650 tilt 0.5
+2660 frame-time 33333
 2700 pause
 2800 resume
 2900 lose-context
@@ -28,7 +33,7 @@ TOUR
 "$host" --headless --check-jni --data "$data" --saves "$work/saves" --replay "$work/tour.replay" \
     --screenshot "$work/pictures" --record-audio "$work/sound.wav" >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
 cat "$work/out"
-if grep -q -i -E 'WARNING in native method|FATAL ERROR|Exception' "$work/out"; then exit 1; fi
+if grep -q -i -E 'WARNING in native method|FATAL ERROR|Exception|A replay line' "$work/out"; then exit 1; fi
 for picture in splash title options restored; do
     test -s "$work/pictures/$picture.png"
     # A picture of one colour would mean that nothing was drawn.

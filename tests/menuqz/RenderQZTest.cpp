@@ -30,6 +30,7 @@ protected:
     static constexpr int kBox = 1;
     static constexpr int kButton = 2;
     static constexpr int kBackground = 3;
+    static constexpr int kAnimatedButton = 4;
 
     MenuLayer() {
         s_current = this;
@@ -49,6 +50,11 @@ protected:
             .tags = {defineBox(kBox, 100, 50),
                      defineSprite(kButton, {place({.id = kBox}), script(handlers), swf::showFrame()}),
                      defineBox(kBackground, 20, 20),
+                     // A button with a "clicked" animation, two frames long, that stops at its end.
+                     defineSprite(kAnimatedButton, {place({.id = kBox}), script(handlers + "stop();"), swf::showFrame(),
+                                                    swf::frameLabel("clicked"), swf::showFrame(), script("stop();"),
+                                                    swf::showFrame()}),
+                     place({.depth = 4, .id = kAnimatedButton, .name = "btn_anim", .matrix = Matrix::atPixel(350, 10)}),
                      place({.depth = 1, .id = kBackground, .name = "background", .matrix = Matrix::atPixel(300, 200)}),
                      place({.depth = 2, .id = kButton, .name = "btn_ok", .matrix = Matrix::atPixel(10, 10)}),
                      place({.depth = 3, .id = kButton, .name = "btn_two", .matrix = Matrix::atPixel(10, 200)}),
@@ -88,6 +94,19 @@ TEST_F(MenuLayer, TapsGiveFocusRollOverPressThenReleaseAndClicked) {
     touch(50, 30, false);
     EXPECT_EQ(takeHandlers(), "onRelease,on_clicked,");
     EXPECT_EQ(menu.getEventResult(), 0);
+}
+
+TEST_F(MenuLayer, AButtonWithAClickedAnimationIsClickedWhenTheAnimationHasStopped) {
+    touch(400, 30, true);
+    EXPECT_EQ(takeHandlers(), "on_focus_in,onRollOver,onPress,");
+    touch(400, 30, false);
+    EXPECT_EQ(takeHandlers(), "onRelease,") << "the animation runs first";
+    std::string later;
+    for (int update = 0; update < 5; ++update) {
+        menu.Update(40, false);
+        later += takeHandlers();
+    }
+    EXPECT_EQ(later, "on_clicked,");
 }
 
 TEST_F(MenuLayer, SlidingOffAButtonReleasesItOutsideAndClearsTheFocus) {
@@ -169,11 +188,11 @@ TEST_F(MenuLayer, ChangesColoursPositionsAndStates) {
 
 TEST_F(MenuLayer, FindsCharactersByNameSkippingHiddenOnes) {
     const auto& all = menu.FindCharacters(menu.GetFlashRoot(), "btn", 0);
-    ASSERT_EQ(all.size(), 2u);
+    ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0], menu.Find("btn_ok"));
     ASSERT_TRUE(menu.SetVisible("btn_ok", false));
-    EXPECT_EQ(menu.FindCharacters(menu.GetFlashRoot(), "btn", RenderQZ::SkipInvisible).size(), 1u);
-    EXPECT_EQ(menu.FindCharacters(menu.GetFlashRoot(), nullptr, RenderQZ::SkipUnnamed).size(), 3u)
+    EXPECT_EQ(menu.FindCharacters(menu.GetFlashRoot(), "btn", RenderQZ::SkipInvisible).size(), 2u);
+    EXPECT_EQ(menu.FindCharacters(menu.GetFlashRoot(), nullptr, RenderQZ::SkipUnnamed).size(), 4u)
         << "the background and the buttons; the unnamed boxes inside the buttons are left out";
 }
 

@@ -28,113 +28,15 @@ MenuMgr& menus() {
     return *Application::m_Instance.getMenuMgr();
 }
 
-constexpr int kStickPointer = 0;
-/// How far the stick is pushed from its centre: inside its radius of 70 pixels.
-constexpr float kStickReach = 60;
-/// The stick's centre as a share of the screen.
-constexpr double kStickX = 0.14791666;
-constexpr double kStickY = 0.775;
-
 int handButton() {
     const IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
     return hud ? hud->getState() : -1;
 }
 
-/// Whether a screen shows the character: the screen is on, and neither the character nor any of its parents is
-/// hidden.
-bool shows(int screen, const char* path) {
-    IMenuBase* menu = menus().isEnabled(screen) ? menus().getScreen(screen) : nullptr;
-    for (qbswf::character* at = menu ? menu->Find(path) : nullptr; at; at = at->get_parent())
-        if (!at->get_visible()) return false;
-    return menu && menu->Find(path);
-}
-
 }  // namespace
-
-bool Hands::tap(int screen, const char* path, int limit) {
-    for (int frame = 0; frame < limit; ++frame) {
-        if (shows(screen, path) && game.tapCharacter(screen, path)) return true;
-        game.frame();
-    }
-    return false;
-}
-
-bool Hands::enterLevel(const std::string& name) {
-    if (!game.stepUntil([&] { return state().level.name == name && state().loading.step == 10; }, 900)) return false;
-    return tap(MENU_LOADING, "btn_go", 60) &&
-           game.stepUntil([] { return state().level.ready && state().getState() >= GAME_FIELD_SCENE; }, 120);
-}
-
-bool Hands::talkThrough(const std::function<bool()>& done, int limit) {
-    for (int frame = 0; frame < limit; ++frame) {
-        if (done()) return true;
-        if (state().dialog.shown && game.tapCharacter(MENU_DIALOG, "box.btn_page")) continue;
-        game.frame();
-    }
-    return done();
-}
-
-bool Hands::settle() {
-    // A conversation puts its box down for a frame or two between its lines.
-    constexpr int kQuietFrames = 30;
-    int quiet = 0;
-    return talkThrough([&] {
-        quiet = state().getState() == GAME_FIELD_SCENE && !state().dialog.shown ? quiet + 1 : 0;
-        return quiet >= kQuietFrames;
-    });
-}
 
 bool Hands::readTutorial() {
     return menus().isEnabled(MENU_TUTORIAL) && game.tapCharacter(MENU_TUTORIAL, "popup.btn_ok");
-}
-
-bool Hands::pressHand(int wanted) {
-    return game.stepUntil([&] { return handButton() == wanted; }, 120) && tap(MENU_GET_ITEM, "btn_action");
-}
-
-bool Hands::steer(const std::function<vector3df()>& goal, const std::function<bool()>& arrived, int limit) {
-    if (!game.stepUntil([] { return menus().Get_Joystic()->isShown(); }, 120)) return false;
-    const int cx = static_cast<int>(Application::m_Instance.getWidth() * kStickX);
-    const int cy = static_cast<int>(Application::m_Instance.getHeight() * kStickY);
-    game.press(cx, cy, kStickPointer);
-    game.frame();
-    bool done = false;
-    for (int frame = 0; frame < limit && !done; ++frame) {
-        done = arrived();
-        const CPlayer* leader = state().getLeader();
-        const CCustomCamera* camera = state().cameras.current;
-        if (done || !leader || !camera || state().getState() != GAME_FIELD_SCENE) break;
-        // The way in the camera's terms: right is the stick's x, ahead its upward y.
-        vector3df towards = goal() - leader->CMovement::GetPos();
-        vector3df front = camera->GetFrontVec();
-        vector3df right = camera->GetRightVec();
-        towards.z = front.z = right.z = 0;
-        towards.normalize();
-        front.normalize();
-        right.normalize();
-        game.move(cx + static_cast<int>(towards.dotProduct(right) * kStickReach),
-                  cy - static_cast<int>(towards.dotProduct(front) * kStickReach), kStickPointer);
-        game.frame();
-    }
-    game.release(cx, cy, kStickPointer);
-    game.frame();
-    return done || arrived();
-}
-
-bool Hands::walkTo(const vector3df& point, float near, int limit) {
-    return steer([&] { return point; },
-                 [&] {
-                     vector3df d = point - state().getLeader()->CMovement::GetPos();
-                     d.z = 0;
-                     return d.getLength() < near;
-                 },
-                 limit);
-}
-
-bool Hands::walkInto(const char* portal) {
-    const vector3df at = positionOf(portal);
-    return steer([&] { return at; },
-                 [] { return state().getState() == GAME_LEVEL_LEAVING || state().getState() == GAME_LEVEL_LOADING; });
 }
 
 bool Hands::walkIntoMonster(const char* name) {
@@ -144,14 +46,6 @@ bool Hands::walkIntoMonster(const char* name) {
             return monster ? monster->m_position : vector3df{};
         },
         [] { return state().getState() == GAME_BATTLE_LOADING || state().getState() == GAME_BATTLE; }, 1800);
-}
-
-void Hands::face(const vector3df& point) {
-    const vector3df at = state().getLeader()->CMovement::GetPos();
-    vector3df step = point - at;
-    step.z = 0;
-    step.normalize();
-    walkTo(at + step * 50, 10, 20);
 }
 
 bool Hands::use(const char* name, const vector3df& offset, int wanted) {
@@ -305,11 +199,6 @@ bool Hands::fightUntil(const std::function<bool()>& until, int limit) {
         game.frame();
     }
     return until();
-}
-
-vector3df Hands::positionOf(const char* name) {
-    auto* body = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(name));
-    return body ? body->m_position : vector3df{};
 }
 
 std::string Hands::where() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/vector3d.h"
-#include "support/RunningGame.h"
+#include "support/FieldHands.h"
 
 #include <functional>
 #include <string>
@@ -11,42 +11,19 @@ class CCharacterLogic;
 
 namespace support {
 
-/// A player's hands on the running game: the stick, the hand button, the screens' buttons and the battle's orders,
-/// each a touch through the running game. The helpers wait for what they tap, and say false when it never came.
-class Hands {
+/// A player's hands on the running game in the field and in battle: beyond the field's, the hand button on a named
+/// body, the tutorials' popups and the battle's orders, each a touch through the running game. The helpers wait for
+/// what they tap, and say false when it never came.
+class Hands : public FieldHands {
 public:
-    explicit Hands(RunningGame& game) : game(game) {}
+    using FieldHands::FieldHands;
 
-    // --- Screens ----------------------------------------------------------------------------------------------------
-
-    /// Taps a button of a screen once the screen shows it, with all that holds it.
-    bool tap(int screen, const char* path, int limit = 120);
-    /// The loading screen's button once the level stands, and on into the field or the scene that the arrival starts.
-    bool enterLevel(const std::string& name);
-    /// Pages through the conversation box while it is up, until `done` holds.
-    bool talkThrough(const std::function<bool()>& done, int limit = 1200);
-    /// Talks through until the field is back and no conversation has been up for a while.
-    bool settle();
     /// Reads on through a tutorial's popup while one shows; true when one was tapped.
     bool readTutorial();
-    /// Taps the hand button once it offers `wanted` (1 use, 2 talk).
-    bool pressHand(int wanted);
-
-    // --- The stick --------------------------------------------------------------------------------------------------
-
-    /// Holds the stick towards a point, which may move, until `arrived` holds; false after `limit` frames or when the
-    /// field gives way to anything but what `arrived` waits for.
-    bool steer(const std::function<kelvor::core::vector3df()>& goal, const std::function<bool()>& arrived,
-               int limit = 3000);
-    /// Walks to within `near` of a point of the level.
-    bool walkTo(const kelvor::core::vector3df& point, float near = 60, int limit = 3000);
-    /// Walks into a portal, until the party leaves the level.
-    bool walkInto(const char* portal);
     /// Holds the stick towards the named body, wherever it roams, until a battle begins.
     bool walkIntoMonster(const char* name);
-    /// A short push of the stick towards a point, which turns the leader to face it.
-    void face(const kelvor::core::vector3df& point);
-    /// Walks to a point `offset` from a named body, faces the body and taps the hand button once it offers `wanted`.
+    /// Walks to a point `offset` from a named body, then on towards it until the hand button offers `wanted`, and
+    /// taps it.
     bool use(const char* name, const kelvor::core::vector3df& offset, int wanted);
 
     // --- Battle -----------------------------------------------------------------------------------------------------
@@ -73,14 +50,8 @@ public:
     /// The battle's orders so far: "attack", "potion" and "limit break" as `fightUntil` gave them.
     std::vector<std::string> orders;
 
-    // --- What is where ----------------------------------------------------------------------------------------------
-
-    /// Where a named body of the level stands; the origin when there is none.
-    static kelvor::core::vector3df positionOf(const char* name);
-    /// The field as a failure message shows it: state, leader, focus, hand button, stick and pause.
+    /// The field, and the battle when there is one, as a failure message shows them.
     static std::string where();
-
-    RunningGame& game;
 };
 
 }  // namespace support

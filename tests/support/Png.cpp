@@ -29,7 +29,16 @@ bool writePng(const std::filesystem::path& path, const Picture& picture) {
     return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
 }
 
+namespace {
+void (*g_pictureListener)(std::string_view, const Picture&) = nullptr;
+}  // namespace
+
+void setPictureListener(void (*listener)(std::string_view name, const Picture& picture)) {
+    g_pictureListener = listener;
+}
+
 void keepPicture(std::string_view name, const Picture& picture) {
+    if (g_pictureListener) g_pictureListener(name, picture);
     const char* folder = std::getenv("SOLLERAND_PICTURES");
     if (!folder) return;
     std::filesystem::create_directories(folder);

@@ -35,4 +35,7 @@ struct Picture {
 /// does nothing.
 void keepPicture(std::string_view name, const Picture& picture);
 
+/// Told of every picture kept, written or not; a recorded game listens, so that its replay takes it too.
+void setPictureListener(void (*listener)(std::string_view name, const Picture& picture));
+
 }  // namespace support

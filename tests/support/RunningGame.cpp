@@ -3,23 +3,30 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
 #include "game/app/M_State.h"
+#include "game/battle/BattleRandom.h"
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
 #include "game/sound/KiruSoundManager.h"
+#include "kelvor/os/Randomizer.h"
 #include "kelvor/os/Timer.h"
 #include "menuqz/RenderQZ.h"
 #include "platform/Clock.h"
+#include "platform/Numbers.h"
+#include "qbswf/base/qb_random.h"
 #include "qbswf/timeline/root.h"
+#include "support/Png.h"
 #include "support/Shell.h"
 
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 namespace support {
 namespace {
@@ -49,7 +56,121 @@ bool screenPointOf(qbswf::root& root, float movieX, float movieY, int& x, int& y
     return true;
 }
 
+std::string touchLine(const char* action, int x, int y, int pointer) {
+    return std::string(action) + ' ' + std::to_string(x) + ' ' + std::to_string(y) + ' ' + std::to_string(pointer);
+}
+
+/// Every random generator of the process as a new process has it, so that a game here and the host's, which starts
+/// a process for each, draw the same numbers.
+void startGeneratorsAfresh() {
+    BattleRandom::ForgetSeeds();
+    kelvor::os::Randomizer::reset();
+    qbswf::qb_random::seed_random(qbswf::qb_random::generator::DEFAULT_SEED);
+    std::srand(1);
+    unsigned short unseeded[3] = {0, 0, 0};
+    seed48(unseeded);
+}
+
+ReplayRecording* g_recording = nullptr;
+RunningGame* g_running = nullptr;
+
+void notePictureOfRunningGame(std::string_view name, const Picture& picture) {
+    if (g_running) g_running->notePicture(name, picture);
+}
+
 }  // namespace
+
+std::filesystem::path ReplayRecording::tourFolder() {
+    return SOLLERAND_TOUR_FOLDER;
+}
+
+ReplayRecording::ReplayRecording(std::filesystem::path folder) : m_folder(std::move(folder)) {
+    EXPECT_EQ(g_recording, nullptr) << "one recording at a time";
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+    std::filesystem::create_directories(m_folder);
+    g_recording = this;
+}
+
+ReplayRecording::~ReplayRecording() {
+    g_recording = nullptr;
+}
+
+/// What one game is given, stamped as the host's replay reads it: a line is carried out before the first frame that
+/// starts when at least its milliseconds of game time have passed. Frames are at least a millisecond long, so each
+/// frame's start has a millisecond of its own and a line lands before the very frame that it was given before.
+class RunningGame::Recorder {
+public:
+    Recorder(ReplayRecording& recording, std::filesystem::path saveFolder)
+        : m_number(++recording.m_games), m_folder(recording.folder()), m_saveFolder(std::move(saveFolder)) {}
+
+    void input(std::string text) { m_lines.push_back({stamp(m_elapsed), std::move(text)}); }
+
+    void frame(std::chrono::microseconds step) {
+        if (step < std::chrono::milliseconds(1)) {
+            ADD_FAILURE() << "a recorded game moves by frames of a millisecond or more, not " << step.count() << " us";
+        } else if (step != m_frameTime) {
+            input("frame-time " + std::to_string(step.count()));
+            m_frameTime = step;
+        }
+        m_lastStart = m_elapsed;
+        m_elapsed += step;
+        ++m_frames;
+    }
+
+    /// A picture is taken after the frame that was drawn last.
+    void picture(std::string_view name, const Picture& picture) {
+        if (m_frames == 0) return;
+        m_lines.push_back({stamp(m_lastStart), "screenshot " + std::string(name)});
+        const std::filesystem::path folder = m_folder / (std::to_string(m_number) + ".pictures");
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(writePng(folder / (std::string(name) + ".png"), picture));
+    }
+
+    /// Writes the replay, ending it where the game ended, and copies the player's files as the game left them.
+    void finish() {
+        input("quit");
+        // A picture is stamped one frame back, so that lines given after the frame may already stand before it.
+        std::stable_sort(m_lines.begin(), m_lines.end(),
+                         [](const Line& a, const Line& b) { return a.millis < b.millis; });
+        const std::filesystem::path file = m_folder / (std::to_string(m_number) + ".replay");
+        std::ofstream out(file);
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        out << "# Game " << m_number << " of the test " << (test ? test->test_suite_name() : "?") << "."
+            << (test ? test->name() : "?") << ", written as it ran; the test makes it anew each time.\n"
+            << "# Milliseconds of game time, then what happens: press|move|release X Y POINTER, back, menu, pause,\n"
+            << "# resume, lose-context, tilt Y, frame-time MICROSECONDS, screenshot NAME, quit.\n";
+        if (testing::Test::HasFailure()) out << "# The test failed in this game, which ends where the test gave up.\n";
+        for (const Line& line : m_lines) out << line.millis << ' ' << line.text << '\n';
+        out.close();
+        EXPECT_TRUE(out) << "cannot write " << file;
+
+        const std::filesystem::path copy = m_folder / (std::to_string(m_number) + ".saves");
+        std::error_code error;
+        std::filesystem::create_directories(copy, error);
+        std::filesystem::copy(m_saveFolder, copy, std::filesystem::copy_options::recursive, error);
+        EXPECT_FALSE(error) << "cannot copy the player's files into " << copy << ": " << error.message();
+    }
+
+private:
+    struct Line {
+        std::int64_t millis;
+        std::string text;
+    };
+
+    static std::int64_t stamp(std::chrono::microseconds elapsed) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    }
+
+    int m_number;
+    std::filesystem::path m_folder;
+    std::filesystem::path m_saveFolder;
+    std::vector<Line> m_lines;
+    std::chrono::microseconds m_frameTime = RunningGame::kFrame;
+    std::chrono::microseconds m_elapsed{0};
+    std::chrono::microseconds m_lastStart{0};
+    int m_frames = 0;
+};
 
 const std::filesystem::path& RunningGame::sampleData() {
     static const TempFolder folder;
@@ -66,6 +187,18 @@ RunningGame::RunningGame(const Settings& settings)
     : m_data("SOLLERAND_DATA_DIR", settings.dataFolder.empty() ? sampleData().string() : settings.dataFolder.string()),
       m_saves("SOLLERAND_SAVE_DIR", settings.saveFolder.empty() ? saves.path().string() : settings.saveFolder.string()),
       m_context(settings.width, settings.height) {
+    if (g_recording) {
+        // The host replays on its own settings: the sample's data, a capable device, 800 by 480, no language.
+        const Settings host;
+        EXPECT_TRUE(settings.dataFolder.empty() && settings.width == host.width && settings.height == host.height &&
+                    settings.language == host.language && settings.manufacturer == host.manufacturer)
+            << "a recorded game runs as the host does";
+        m_recorder =
+            std::make_unique<Recorder>(*g_recording, settings.saveFolder.empty() ? saves.path() : settings.saveFolder);
+    }
+    g_running = this;
+    setPictureListener(notePictureOfRunningGame);
+    startGeneratorsAfresh();
     platform::Clock::freeze();
     // The settings are as a new process reads them from its save folder.
     GameOption::GetInstance()->resetToDefaults();
@@ -95,13 +228,23 @@ RunningGame::~RunningGame() {
     Orientation = 1;
     backkey = 0;
     menukey = 0;
+    mAccelerometerY = 0;
     GameOption::GetInstance()->resetToDefaults();
     platform::Clock::thaw();
+    if (m_recorder) m_recorder->finish();
+    setPictureListener(nullptr);
+    g_running = nullptr;
 }
 
 void RunningGame::frame(std::chrono::microseconds step) {
+    if (m_recorder) {
+        m_recorder->frame(step);
+        // A key given past back() and menu() would be missing from the replay.
+        EXPECT_TRUE(m_keyGiven || (!backkey && !menukey)) << "a recorded game takes its keys from back() and menu()";
+    }
     platform::Clock::step(step);
     appUpdate();
+    m_keyGiven = m_keyGiven && (backkey || menukey);
     ++m_frames;
     if (!m_watchGlErrors) return;
     // OpenGL keeps one flag for each kind of error, so that a few reads take them all.
@@ -132,14 +275,53 @@ StateCode RunningGame::state() const {
     return machine ? machine->getState() : GAME_NO_REQUEST;
 }
 
+void RunningGame::record(std::string_view what) {
+    if (m_recorder) m_recorder->input(std::string(what));
+}
+
 void RunningGame::press(int x, int y, int pointer) {
+    record(touchLine("press", x, y, pointer));
     appOnTouch(static_cast<int>(HostTouch::Down), x, y, pointer);
 }
 void RunningGame::move(int x, int y, int pointer) {
+    record(touchLine("move", x, y, pointer));
     appOnTouch(static_cast<int>(HostTouch::Move), x, y, pointer);
 }
 void RunningGame::release(int x, int y, int pointer) {
+    record(touchLine("release", x, y, pointer));
     appOnTouch(static_cast<int>(HostTouch::Up), x, y, pointer);
+}
+
+void RunningGame::back() {
+    record("back");
+    m_keyGiven = true;
+    appKeyReleased(static_cast<int>(HostKey::Back));
+}
+void RunningGame::menu() {
+    record("menu");
+    m_keyGiven = true;
+    appKeyReleased(static_cast<int>(HostKey::Menu));
+}
+void RunningGame::pause() {
+    record("pause");
+    appPause();
+}
+void RunningGame::resume() {
+    record("resume");
+    appResume();
+}
+void RunningGame::loseContext() {
+    record("lose-context");
+    m_context.loseAndRecreate();
+    appSurfaceCreated(1);
+}
+void RunningGame::tilt(float y) {
+    record(platform::format("tilt %.9g", static_cast<double>(y)));
+    appAccelerometer(0, y, 0);
+}
+
+void RunningGame::notePicture(std::string_view name, const Picture& picture) {
+    if (m_recorder) m_recorder->picture(name, picture);
 }
 
 void RunningGame::tap(int x, int y) {

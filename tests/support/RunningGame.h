@@ -6,9 +6,12 @@
 #include "support/TempFolder.h"
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,9 +45,34 @@ struct StandInHost final : Host {
     int phoneLanguage() override { return language; }
 };
 
+/// While one lives, every game that starts in this process writes down what it is given, as a replay that the desktop
+/// host plays the same way: `<folder>/<n>.replay` for the n-th game, `<folder>/<n>.saves`, a copy of the player's
+/// files as that game left them, and `<folder>/<n>.pictures`, the pictures that the replay takes, as the test saw them.
+/// Given the replays in turn on one save folder, the host must end with the same files. The folder is emptied first, so
+/// that it never holds a longer tour than the last one made. One at a time.
+class ReplayRecording {
+public:
+    /// The build tree's tour, which the host's tests and ./play.sh replay.
+    static std::filesystem::path tourFolder();
+
+    explicit ReplayRecording(std::filesystem::path folder = tourFolder());
+    ~ReplayRecording();
+    ReplayRecording(const ReplayRecording&) = delete;
+    ReplayRecording& operator=(const ReplayRecording&) = delete;
+
+    const std::filesystem::path& folder() const { return m_folder; }
+
+private:
+    friend class RunningGame;
+    std::filesystem::path m_folder;
+    int m_games = 0;
+};
+
 /// The whole game in this process, as the host drives it: the real engine on Mesa, the sample's data, a save folder
 /// of its own and the one clock frozen, moved a frame at a time. The host's entry points are called as the Java
-/// classes call them, on this thread. One at a time; declare it before anything that uses the engine.
+/// classes call them, on this thread. One at a time; declare it before anything that uses the engine. A recorded game
+/// (ReplayRecording) takes every input through the methods here, never through the entry functions, and only reads
+/// the game's state, so that its replay holds all that made the game what it is.
 class RunningGame {
 public:
     struct Settings {
@@ -82,6 +110,17 @@ public:
     void release(int x, int y, int pointer = 0);
     /// Down and up at one place, each followed by a frame.
     void tap(int x, int y);
+    /// The host's keys, each read by the next frame.
+    void back();
+    void menu();
+    /// The system pausing and resuming the game, as the host's UI thread does between frames.
+    void pause();
+    void resume();
+    /// The phone throws the OpenGL context away behind the game and gives it a new surface.
+    void loseContext();
+    /// The accelerometer's sideways value.
+    void tilt(float y);
+
     /// Taps the middle of a movie character of a screen, found by its path; false when the screen has no such
     /// character.
     bool tapCharacter(int screen, const char* path);
@@ -99,17 +138,24 @@ public:
     std::vector<std::string> takeGlErrors() { return std::exchange(m_glErrors, {}); }
     /// The frames drawn so far.
     long long frames() const { return m_frames; }
+    /// Notes a picture of the last frame drawn, which a replay of this game takes too; only a recorded game keeps it.
+    void notePicture(std::string_view name, const Picture& picture);
 
     StandInHost host;
     TempFolder saves;
 
 private:
+    class Recorder;
+    void record(std::string_view what);
+
     ScopedEnvironment m_data;
     ScopedEnvironment m_saves;
     GlContext m_context;
     bool m_watchGlErrors = false;
     std::vector<std::string> m_glErrors;
     long long m_frames = 0;
+    std::unique_ptr<Recorder> m_recorder;
+    bool m_keyGiven = false;  ///< a key from back() or menu() waits for a frame
 };
 
 }  // namespace support

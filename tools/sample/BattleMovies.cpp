@@ -67,6 +67,12 @@ bool buildBattleHud(const Context& context) {
                                        .matrix = Matrix::atPixel(size.width - 170, 20 + i * 52)}));
             script += std::string(commands[i].name) + ".stop();\n";
         }
+        // The pause button, at the right end of the party's panel.
+        tags.push_back(swf::place({.depth = depth++,
+                                   .id = ButtonSprite,
+                                   .name = "cmd4",
+                                   .matrix = Matrix::atPixel(size.width - 170, size.height - 70)}));
+        script += "cmd4.stop();\n";
         script += buttonRow(tags, depth, "pick", 4, size.width - 340, 20, 52, true);
         script += buttonRow(tags, depth, "target", 3, 20, 20, 170, false);
         for (int i = 0; i < 6; ++i) {
@@ -80,23 +86,49 @@ bool buildBattleHud(const Context& context) {
                                    .matrix = Matrix::atPixel(size.width / 2 - 125, 80)}));
         const std::string movieScale = std::to_string(size.width / 480.0) + ", " + std::to_string(size.height / 320.0);
         script +=
-            quietFunctions(
-                {"setLanguage",         "setWindButton", "setAiTypeStr",          "setCharLimitBreakGauge",
-                 "showCritical",        "showDodge",     "setParalizeUI",         "removeSilenceUI",
-                 "setSenseUI",          "removeSenseUI", "setDetailSenseUI",      "setSkillNamePopupCutScean",
-                 "initFlashEfFromCpp",  "setPauseAni",   "setRunAwayVisible",     "setFullPartyControlMode",
-                 "setCurrentCharIndex", "SetAction",     "completeSetItemButton", "completeSetSkillButton",
-                 "setSkillEnd",         "setItemEnd"}) +
+            quietFunctions({"setLanguage",
+                            "setWindButton",
+                            "setAiTypeStr",
+                            "setPauseAni",
+                            "showCritical",
+                            "showDodge",
+                            "setParalizeUI",
+                            "removeSilenceUI",
+                            "setSenseUI",
+                            "removeSenseUI",
+                            "setDetailSenseUI",
+                            "setSkillNamePopupCutScean",
+                            "initFlashEfFromCpp",
+                            "setRunAwayVisible",
+                            "setFullPartyControlMode",
+                            "setCurrentCharIndex",
+                            "SetAction",
+                            "completeSetItemButton",
+                            "completeSetSkillButton",
+                            "setSkillEnd",
+                            "setItemEnd"}) +
             "var scaleX = " + movieScale.substr(0, movieScale.find(',')) + ";\n" +
             "var scaleY = " + movieScale.substr(movieScale.find(',') + 2) +
             ";\n"
             "var hp = [0, 0, 0]; var hpMax = [0, 0, 0]; var mp = [0, 0, 0]; var mpMax = [0, 0, 0];\n"
             "var names = [\"\", \"\", \"\"]; var pickIds = []; var pickTargets = []; var pickCommand = \"5\";\n"
-            "var hasLimitBreak = 0; var popAge = [0, 0, 0, 0, 0, 0];\n"
-            "function showPanel(i) { _root[\"hero\" + i].text = names[i] == \"\" ? \"\" : names[i] + \"  HP \" + hp[i]"
-            " + \"/\" + hpMax[i] + \"  MP \" + mp[i] + \"/\" + mpMax[i]; }\n"
-            "function setStr(attack, skill, item, run) { cmd0.caption = \"Attack\"; cmd1.caption = \"Skill\";"
-            " cmd2.caption = \"Item\"; cmd3.caption = \"Run\"; }\n"
+            "var hasLimitBreak = 0; var popAge = [0, 0, 0, 0, 0, 0]; var limit = [0, 0, 0];\n"
+            "var hpLabel = \"HP\"; var mpLabel = \"MP\"; var limitLabel = \"Limit\";\n"
+            "function showPanel(i) { _root[\"hero\" + i].text = names[i] == \"\" ? \"\" : names[i] + \"  \" + hpLabel"
+            " + \" \" + hp[i] + \"/\" + hpMax[i] + \"  \" + mpLabel + \" \" + mp[i] + \"/\" + mpMax[i] + \"  \""
+            " + limitLabel + \" \" + limit[i] + \"%\"; }\n"
+            // The labels come from the game's text table, in the player's language.
+            "function label(text, otherwise) { return text == undefined || text == \"\" ? otherwise : text; }\n"
+            "function setStr(attack, skill, item, run, tactics, change, hpText, mpText, limitText, target, queue, "
+            "cancel,"
+            " pause) {"
+            " cmd0.caption = label(attack, \"Attack\"); cmd1.caption = label(skill, \"Skill\");"
+            " cmd2.caption = label(item, \"Item\"); cmd3.caption = label(run, \"Run\"); cmd4.caption = label(pause, "
+            "\"Pause\");"
+            " hpLabel = label(hpText, hpLabel); mpLabel = label(mpText, mpLabel); limitLabel = label(limitText, "
+            "limitLabel);"
+            " for (var i = 0; i < 3; i++) showPanel(i); }\n"
+            "function setCharLimitBreakGauge(i, v) { limit[i] = Math.floor(v); showPanel(i); }\n"
             "function initSWF(party) { hidePicks(); hideTargets(); action.text = \"\"; }\n"
             "function visibleCharUI(shown, i, name) { names[i] = shown ? name : \"\"; showPanel(i); }\n"
             "function setCharHp(i, v, m) { hp[i] = v; hpMax[i] = m; showPanel(i); }\n"
@@ -140,7 +172,8 @@ bool buildBattleHud(const Context& context) {
             "cmd0.on_clicked = function() { fscommand(\"0\", \"\"); fscommand(\"22\", \"1\"); };\n"
             "cmd1.on_clicked = function() { fscommand(\"27\", \"\"); fscommand(\"24\", \"\"); };\n"
             "cmd2.on_clicked = function() { fscommand(\"2\", \"\"); };\n"
-            "cmd3.on_clicked = function() { fscommand(\"3\", \"\"); };\n";
+            "cmd3.on_clicked = function() { fscommand(\"3\", \"\"); };\n"
+            "cmd4.on_clicked = function() { fscommand(\"23\", \"\"); };\n";
         for (int i = 0; i < 4; ++i)
             script += "pick" + std::to_string(i) + ".on_clicked = function() { _root.choosePick(" + std::to_string(i) +
                       "); };\n";
@@ -148,7 +181,7 @@ bool buildBattleHud(const Context& context) {
             script += "target" + std::to_string(i) +
                       ".on_clicked = function() { _root.hideTargets(); fscommand(\"18\", \"\" + this.slot); };\n";
         script +=
-            "for (var i = 0; i < 4; i++) _root[\"cmd\" + i].onRelease = function() { this.gotoAndStop(1); };\n"
+            "for (var i = 0; i < 5; i++) _root[\"cmd\" + i].onRelease = function() { this.gotoAndStop(1); };\n"
             "hidePicks(); hideTargets();\n";
         ok = writeMovie(context, "battle", size, tags, script) && ok;
     }
@@ -165,17 +198,26 @@ bool buildBattleResult(const Context& context) {
     tags.push_back(swf::place({.depth = 2, .id = Panel, .matrix = Matrix::atPixel(100, 30)}));
     std::string script =
         quietFunctions({"setLanguage", "setINC_EXP_VAL"}) +
-        "var heading = \"Victory\"; var ok = \"OK\";\n"
-        "function setStr(title, exp, gold, items, next, a, b, c, close) { heading = title == \"\" ? heading : title;"
-        " line0.text = heading; done.caption = close == \"\" ? ok : close; }\n"
+        "var heading = \"Victory\"; var ok = \"OK\"; var expLabel = \"EXP\"; var goldLabel = \"Gold\";\n"
+        "var itemsLabel = \"Drops\"; var nextLabel = \"next\"; var timeLabel = \"Time\"; var damageLabel = "
+        "\"Damage\";\n"
+        "var defeatedLabel = \"Defeated\";\n"
+        // The labels come from the game's text table, in the player's language.
+        "function label(text, otherwise) { return text == undefined || text == \"\" ? otherwise : text; }\n"
+        "function setStr(title, exp, gold, items, next, time, damage, defeated, close) {"
+        " heading = label(title, heading); expLabel = label(exp, expLabel); goldLabel = label(gold, goldLabel);"
+        " itemsLabel = label(items, itemsLabel); nextLabel = label(next, nextLabel); timeLabel = label(time, "
+        "timeLabel);"
+        " damageLabel = label(damage, damageLabel); defeatedLabel = label(defeated, defeatedLabel);"
+        " line0.text = heading; done.caption = label(close, ok); }\n"
         "function setItemSingle(i0, n0, i1, n1, i2, n2, i3, n3) { setItemMulti(i0, n0, i1, n1, i2, n2, i3, n3); }\n"
         "function setItemMulti(i0, n0, i1, n1, i2, n2, i3, n3) { var s = \"\"; var ids = [i0, i1, i2, i3];"
         " var ns = [n0, n1, n2, n3]; for (var i = 0; i < 4; i++) if (ids[i] != -1) s += (s == \"\" ? \"\" : \", \")"
-        " + ns[i]; line5.text = s == \"\" ? \"No drops\" : \"Drops: \" + s; }\n"
-        "function hero(row, name, before, next, after) { _root[\"line\" + row].text = name + \"  EXP \" + before +"
-        " \" -> \" + after + \"  (next \" + next + \")\"; }\n"
-        "function battleValues(gold, bar, time, damage) { line4.text = \"Gold \" + gold + \"   Time rank \" + time +"
-        " \"   Damage rank \" + damage; }\n"
+        " + ns[i]; line5.text = itemsLabel + \": \" + (s == \"\" ? \"-\" : s); }\n"
+        "function hero(row, name, before, next, after) { _root[\"line\" + row].text = name + \"  \" + expLabel + \" \""
+        " + before + \" -> \" + after + \"  (\" + nextLabel + \" \" + next + \")\"; }\n"
+        "function battleValues(gold, bar, time, damage) { line4.text = goldLabel + \" \" + gold + \"   \" + timeLabel"
+        " + \" \" + time + \"   \" + damageLabel + \" \" + damage; }\n"
         "function ShowResult_single(n, b, x, a, k, gold, bar, t, d) { hero(1, n, b, x, a); battleValues(gold, bar, t,"
         " d); }\n"
         "function ShowResult_multi2(n0, b0, x0, a0, k0, n1, b1, x1, a1, k1, gold, bar, t, d) { hero(1, n0, b0, x0,"
@@ -184,7 +226,7 @@ bool buildBattleResult(const Context& context) {
         " hero(1, n0, b0, x0, a0); hero(2, n1, b1, x1, a1); hero(3, n2, b2, x2, a2); battleValues(gold, bar, t, d);"
         " }\n"
         "function monsters(k0, k1, k2, n0, n1, n2) { var s = n0; if (n1 != \"\") s += \", \" + n1; if (n2 != \"\")"
-        " s += \", \" + n2; line6.text = \"Defeated: \" + s; }\n"
+        " s += \", \" + n2; line6.text = defeatedLabel + \": \" + s; }\n"
         "function ShowResult_single_monster(k0, k1, k2, n0, n1, n2) { monsters(k0, k1, k2, n0, n1, n2); }\n"
         "function ShowResult_multi_monster(k0, k1, k2, n0, n1, n2) { monsters(k0, k1, k2, n0, n1, n2); }\n"
         "done.stop();\n"

@@ -103,42 +103,82 @@ bool buildMainMenu(const Context& context) {
 }
 
 bool buildOption(const Context& context) {
-    const Button buttons[] = {{"btn_back", "1"}, {"btn_music_off", "2"}, {"btn_music_on", "2"}};
-    const char* values[] = {"", "0", "5"};
+    // Back first, where the tour taps it; then a button a setting, each stepping its value on and sending it.
+    struct Setting {
+        const char* name;
+        const char* command;
+        int column;
+        int row;
+    };
+    const Setting settings[] = {{"btn_music", "2", 0, 0}, {"btn_effects", "3", 0, 1}, {"btn_voice", "4", 0, 2},
+                                {"btn_party", "5", 1, 0}, {"btn_stick", "10", 1, 1},  {"btn_language", "9", 1, 2}};
     bool ok = true;
     for (const Size& size : kSizes) {
+        // A ground of its own, so that the title under it does not show round the panel.
         Tags tags = {rectangle(1, 440, size.height - 120, kPanel), labelFont(),
-                     label(9, 440, 34, "heading", kLight, 22)};
+                     label(9, 440, 34, "heading", kLight, 22), rectangle(11, size.width, size.height, kGround)};
         addButtonWidget(tags, 3, 4, 10, 5, 200, 44);
+        tags.push_back(swf::place({.depth = 1, .id = 11}));
         tags.push_back(swf::defineSprite(6, {swf::showFrame()}));
         tags.push_back(swf::defineSprite(7, {swf::place({.id = 6, .name = "language_select"}), swf::showFrame()}));
         tags.push_back(swf::defineSprite(8, {swf::place({.id = 7, .name = "option"}), swf::showFrame()}));
-        tags.push_back(swf::place({.depth = 1, .id = 1, .matrix = Matrix::atPixel(size.width / 2 - 220, 60)}));
-        tags.push_back(swf::place({.depth = 2, .id = 8, .name = "option_all"}));
+        tags.push_back(swf::place({.depth = 2, .id = 1, .matrix = Matrix::atPixel(size.width / 2 - 220, 60)}));
+        tags.push_back(swf::place({.depth = 3, .id = 8, .name = "option_all"}));
         tags.push_back(
-            swf::place({.depth = 3, .id = 9, .name = "title", .matrix = Matrix::atPixel(size.width / 2 - 220, 64)}));
+            swf::place({.depth = 4, .id = 9, .name = "title", .matrix = Matrix::atPixel(size.width / 2 - 220, 64)}));
         // The labels: music, effects, voices, party control, joystick, vibration, language, back, the heading.
         std::string script =
-            "function setStr(music, effects, voices, party, joystick, vibration, language, back, heading) {\n"
+            "var labels = [\"Music\", \"Effects\", \"Voices\", \"Party Control\", \"Joystick\", \"Language\"];\n"
+            "var languages = [\"English\", \"Fran\xc3\xa7\x61is\", \"Deutsch\", \"Italiano\", \"Espa\xc3\xb1ol\", "
+            "\"Japanese\","
+            " \"Korean\", \"Chinese\", \"Portugu\xc3\xaas\"];\n"
+            "var music = 3; var effects = 3; var voice = 1; var party = 0; var stick = 0; var language = 0;\n"
+            "function onOff(v) { return v != 0 ? \"On\" : \"Off\"; }\n"
+            "function show() { btn_music.caption = labels[0] + \" \" + music; btn_effects.caption = labels[1] + \" \" +"
+            " effects; btn_voice.caption = labels[2] + \" \" + onOff(voice); btn_party.caption = labels[3] + \" \" +"
+            " onOff(party); btn_stick.caption = labels[4] + \" \" + (stick != 0 ? \"R\" : \"L\");"
+            " btn_language.caption = languages[language]; }\n"
+            "function label(text, otherwise) { return text == undefined || text == \"\" ? otherwise : text; }\n"
+            "function setStr(musicText, effectsText, voicesText, partyText, joystickText, vibration, languageText,"
+            " back, heading) {\n"
             "    _root.heading = heading;\n"
             "    btn_back.caption = back;\n"
-            "    btn_music_off.caption = music + \" 0\";\n"
-            "    btn_music_on.caption = music + \" 5\";\n"
+            "    var given = [musicText, effectsText, voicesText, partyText, joystickText, languageText];\n"
+            "    for (var i = 0; i < 6; i++) labels[i] = label(given[i], labels[i]);\n"
+            "    show();\n"
             "}\n"
-            "function init() {}\n"
-            "option_all.option.language_select.setLanguageText = function() {};\n";
-        int depth = 10;
-        int top = 100;
-        for (std::size_t i = 0; i < std::size(buttons); ++i) {
-            const Button& button = buttons[i];
-            tags.push_back(swf::place({.depth = depth++,
-                                       .id = 5,
-                                       .name = button.name,
-                                       .matrix = Matrix::atPixel(size.width / 2 - 100, top)}));
-            script += std::string(button.name) + ".stop();\n" + button.name +
-                      ".on_clicked = function() { fscommand(\"" + button.command + "\", \"" + values[i] + "\"); };\n";
-            top += 70;
+            "function init(m, e, v, p, l, mode, s) { music = m; effects = e; voice = v; party = p; language = l;"
+            " stick = s; show(); }\n"
+            "option_all.option.language_select.setLanguageText = function(a, b, c, d, e, f, g, h, i) {"
+            " var given = [a, b, c, d, e, f, g, h, i]; for (var k = 0; k < 9; k++) languages[k] ="
+            " _root.label(given[k], languages[k]); _root.show(); };\n"
+            // Volumes step 0 to 5, switches between 0 and 1, the language through the nine.
+            "function step(name) {\n"
+            "    if (name == \"btn_music\") { music = (music + 1) % 6; return music; }\n"
+            "    if (name == \"btn_effects\") { effects = (effects + 1) % 6; return effects; }\n"
+            "    if (name == \"btn_voice\") { voice = 1 - voice; return voice; }\n"
+            "    if (name == \"btn_party\") { party = 1 - party; return party; }\n"
+            "    if (name == \"btn_stick\") { stick = 1 - stick; return stick; }\n"
+            "    language = (language + 1) % 9; return language;\n"
+            "}\n"
+            "btn_back.stop();\n"
+            "btn_back.onRelease = function() { this.gotoAndStop(1); };\n"
+            "btn_back.on_clicked = function() { fscommand(\"1\", \"\"); };\n";
+        tags.push_back(swf::place(
+            {.depth = 10, .id = 5, .name = "btn_back", .matrix = Matrix::atPixel(size.width / 2 - 100, 100)}));
+        int depth = 11;
+        for (const Setting& setting : settings) {
+            tags.push_back(swf::place(
+                {.depth = depth++,
+                 .id = 5,
+                 .name = setting.name,
+                 .matrix = Matrix::atPixel(size.width / 2 - 210 + setting.column * 220, 170 + setting.row * 60)}));
+            script += std::string(setting.name) + ".stop();\n" + setting.name +
+                      ".onRelease = function() { this.gotoAndStop(1); };\n" + setting.name +
+                      ".on_clicked = function() { fscommand(\"" + setting.command + "\", \"\" + _root.step(\"" +
+                      setting.name + "\")); _root.show(); };\n";
         }
+        script += "show();\n";
         ok = writeMovie(context, "option", size, tags, script) && ok;
     }
     return ok;
@@ -159,16 +199,39 @@ bool buildTransition(const Context& context) {
 }
 
 bool buildMapTitle(const Context& context) {
+    // The banner shows a title for three seconds, then the movie asks to close unless the old film still runs. The
+    // old film is the sepia of a weak device: a brown veil over the view, dark bands above and below, two scratches.
+    constexpr Color kSepia{112, 72, 30, 90};
+    constexpr Color kBand{20, 12, 4, 170};
+    constexpr Color kScratch{236, 228, 200, 70};
     bool ok = true;
     for (const Size& size : kSizes) {
         Tags tags = {
-            rectangle(1, 420, 60, kPanel), swf::defineSprite(2, {swf::place({.id = 1}), swf::showFrame()}),
-            swf::place({.depth = 1, .id = 2, .name = "banner", .matrix = Matrix::atPixel(size.width / 2 - 210, 30)})};
+            rectangle(1, 420, 60, kPanel),
+            labelFont(),
+            label(3, 420, 40, "title", kLight, 24),
+            swf::defineSprite(
+                2, {swf::place({.id = 1}), swf::place({.depth = 2, .id = 3, .matrix = Matrix::atPixel(0, 14)}),
+                    swf::showFrame()}),
+            rectangle(4, size.width, size.height, kSepia),
+            rectangle(5, size.width, 36, kBand),
+            rectangle(6, 2, size.height, kScratch),
+            swf::defineSprite(7, {swf::place({.depth = 1, .id = 4}), swf::place({.depth = 2, .id = 5}),
+                                  swf::place({.depth = 3, .id = 5, .matrix = Matrix::atPixel(0, size.height - 36)}),
+                                  swf::place({.depth = 4, .id = 6, .matrix = Matrix::atPixel(size.width / 3, 0)}),
+                                  swf::place({.depth = 5, .id = 6, .matrix = Matrix::atPixel(size.width * 3 / 4, 0)}),
+                                  swf::showFrame()}),
+            swf::place({.depth = 1, .id = 7, .name = "film"}),
+            swf::place({.depth = 2, .id = 2, .name = "banner", .matrix = Matrix::atPixel(size.width / 2 - 210, 30)})};
         const std::string script =
-            "function setMaptitle(text) { _root.title = text; }\n"
-            "function setOldEffect(on) { _root.oldFilm = on; }\n"
-            "function setChapterTitle(text) { _root.title = text; }\n"
-            "_root.onEnterFrame = function() {};\n";
+            "banner._visible = false; film._visible = false; var shownFrames = -1;\n"
+            "function setMaptitle(text) { banner.title = text; banner._visible = true; shownFrames = 0; }\n"
+            "function setChapterTitle(text) { setMaptitle(text); }\n"
+            "function setOldEffect(on) { _root.oldFilm = on; film._visible = on; if (!on && shownFrames < 0)"
+            " fscommand(\"100\", \"\"); }\n"
+            "_root.onEnterFrame = function() { if (shownFrames < 0) return; shownFrames++; if (shownFrames < 90) "
+            "return;"
+            " banner._visible = false; shownFrames = -1; if (!_root.oldFilm) fscommand(\"100\", \"\"); };\n";
         ok = writeMovie(context, "mapTitle", size, tags, script) && ok;
     }
     return ok;

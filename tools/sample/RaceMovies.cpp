@@ -10,8 +10,9 @@ namespace sample {
 namespace menus {
 namespace {
 
-/// Frames of the countdown: three seconds at the movies' thirty frames a second.
-constexpr int kCountdownFrames = 90;
+/// Frames of the countdown, ready and set: two seconds at the movies' thirty frames a second; and how long go stays.
+constexpr int kCountdownFrames = 60;
+constexpr int kGoFrames = 20;
 
 /// The places of the race HUD's parts on a screen of the size.
 struct RaceLayout {
@@ -79,21 +80,21 @@ bool buildRace(const Context& context) {
 
         const std::string script =
             "var texts = [];\n"
-            "var counting = -1;\n"
+            "var counting = -1;\nvar going = 0;\n"
             "result._visible = false;\nbanner._visible = false;\n"
             "function showRacing(on) { time._visible = on; flags._visible = on; speed._visible = on;\n"
             "    handle._visible = on; btn_boost._visible = on; btn_pause._visible = on; }\n"
             "function init() { showRacing(true); result._visible = false; banner._visible = false;\n"
             "    time.text = \"\"; flags.text = \"\"; speed.bar.fill._xscale = 0; handle.mark._x = 94; }\n"
-            // Ready, set, start, finish, time, best, reward, then the leave and boost captions, the new record and the
+            // Ready, set, go, finish, time, best, reward, the result's time and its button, the new record and the
             // time-out texts.
             "function setStr(a, b, c, d, e, f, g, h, i, j, k) { texts = [a, b, c, d, e, f, g, h, i, j, k];\n"
-            "    btn_leave.caption = h; btn_boost.caption = i; btn_pause.caption = \"II\"; }\n"
+            "    btn_leave.caption = i; btn_boost.caption = \">>\"; btn_pause.caption = \"II\"; }\n"
             "function setLanguage(language) {}\n"
             "function setExit() { showRacing(false); result._visible = false; banner._visible = false; }\n"
             "function startCountdown() { counting = " +
             number(kCountdownFrames) +
-            "; banner._visible = true; banner.text = \"3\"; }\n"
+            "; banner._visible = true; banner.text = texts[0]; }\n"
             "function displayTime(text) { time.text = text; }\n"
             "function displayFlag(passed, total) { flags.text = \"Flags \" + passed + \"/\" + total; }\n"
             "function displayFinish() { banner._visible = true; banner.text = texts[3]; }\n"
@@ -117,11 +118,18 @@ bool buildRace(const Context& context) {
             "btn_pause.on_clicked = function() { fscommand(\"5\", \"\"); };\n"
             "result.btn_leave.on_clicked = function() { fscommand(\"4\", \"\"); };\n"
             "var btn_leave = result.btn_leave;\n"
+            // Ready, set, and the race starts on go, which stays a moment longer.
             "_root.onEnterFrame = function() {\n"
+            "    if (going > 0) { going--; if (going == 0) banner._visible = false; }\n"
             "    if (counting < 0) return;\n"
             "    counting--;\n"
-            "    banner.text = counting > 60 ? \"3\" : (counting > 30 ? \"2\" : (counting > 0 ? \"1\" : texts[2]));\n"
-            "    if (counting == 0) { counting = -1; banner._visible = false; fscommand(\"3\", \"\"); }\n"
+            "    if (counting > " +
+            number(kCountdownFrames / 2) +
+            ") banner.text = texts[0];\n"
+            "    else if (counting > 0) banner.text = texts[1];\n"
+            "    else { counting = -1; banner.text = texts[2]; going = " +
+            number(kGoFrames) +
+            "; fscommand(\"3\", \"\"); }\n"
             "};\n";
         ok = writeMovie(context, "race", size, tags, script) && ok;
     }

@@ -1,6 +1,6 @@
 -- The cave, on every arrival: dark and close, dripping, and its boxes.
 VQ.AddLevelProperty("data/3d/level/cave1_boxes.zozi")
-VQ.PlayBGM_Script("Bgm_Cave")
+VQ.PlayStartBGM("Bgm_Cave")
 VQ.PlayAmbient_Script("Amb_Drips")
 VQ.SetFogColor(10, 10, 20)
 VQ.SetFogDistance(500, 6000)

@@ -21,7 +21,9 @@ local effects = {
     {"Sound_hurt", "hurt", "sfx_hurt.wav"}, {"Sound_death", "death", "sfx_death.wav"},
     {"Sound_result", "result", "sfx_result.wav"}, {"Sound_race_start", "race_start", "sfx_race_start.wav"},
     {"Sound_race_flag", "race_flag", "sfx_race_flag.wav"}, {"Sound_race_goal", "race_goal", "sfx_race_goal.wav"},
-    {"Sound_mount_call", "mount_call", "sfx_mount_call.wav"},
+    {"Sound_mount_call", "mount_call", "sfx_mount_call.wav"}, {"Sound_zedire_yell", "zedire_yell", "sfx_zedire_yell.wav"},
+    -- The mount's hoof beats are played by their animation event, which names them by their alias.
+    {"Sound_zedire_step", "sn_piyag_run_step", "sfx_zedire_step.wav"},
 }
 for _, entry in ipairs(effects) do
     VQ.SetSoundMap(entry[1], entry[2], entry[3])

@@ -5,12 +5,15 @@
 #include "game/app/M_State.h"
 #include "game/app/MenuEvent.h"
 #include "game/battle/CBattleManager.h"
+#include "game/camera/CCustomCamera.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_Joystick.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/collada/CColladaFactory.h"
@@ -176,10 +179,13 @@ void Application::handlePendingKey() {
         menukey = 0;
         return;
     }
-    if (backkey.exchange(0)) {
+    // A key stays pending while it is handled, so that a pause it causes is told apart from the system's.
+    if (backkey) {
         BackKeyUpdate();
-    } else if (menukey.exchange(0)) {
+        backkey = 0;
+    } else if (menukey) {
         MenuKeyUpdate();
+        menukey = 0;
     }
 }
 
@@ -255,7 +261,9 @@ void Application::routeEvent(const kelvor::SEvent& event) {
         GameState* game = GameState::GetInstanceIfAny();
         if (game && game->battle) game->battle->OnMouseLeftBtnUp(event.mouse.x, event.mouse.y);
     }
-    if (!taken && m_state) m_state->onEvent(event);
+    // Over the joystick the field still follows the fingers, to keep the camera drag apart from the stick's.
+    const UI_Joystick* joystick = m_menuManager ? m_menuManager->Get_Joystic() : nullptr;
+    if (m_state && (!taken || (joystick && joystick->isShown()))) m_state->onEvent(event);
 
     if (event.kind == kelvor::EEK_LOG_TEXT && event.log.text) std::printf("%s\n", event.log.text);
     if (event.kind == kelvor::EEK_GUI && event.gui.guiEventKind == kelvor::EGEK_CLOSED) m_closed = true;
@@ -292,30 +300,58 @@ CCharacter* Application::getFieldCharacter() const {
     return game ? game->getLeader() : nullptr;
 }
 
-void Application::UpdateInput() {}
+namespace {
 
-void Application::PauseGame() {
-    if (!m_state) return;
-    const bool fromSystem = !backkey && !menukey;
-    KiruSoundManager* sounds = KiruSoundManager::s_instance;
-    if (fromSystem && sounds && !inpause) kiru::KiruEngine::GetKiruEngine().SuspendEngine();
-    // The field, the battle and the race pause their own way as their screens arrive; elsewhere the sounds pause.
-    if (sounds) {
-        sounds->PauseAllSounds();
-        if (!inpause && !fromSystem) kiru::KiruEngine::GetKiruEngine().SuspendEngine();
-    }
-    if (fromSystem) m_state->SetPauseBySystem(true);
-    inpause = true;
+/// On ground flatter than this the leader is pushed harder, and the mount keeps its speed.
+constexpr float kFlatGround = 0.7f;
+constexpr float kFlatPush = 2;
+constexpr float kSlopePush = 1.5f;
+constexpr float kRaceSlopeFactor = 0.7f;
+/// How far a tilt turns the mount aside.
+constexpr float kRaceTiltFactor = 0.1f;
+constexpr float kMillisecondsPerSecond = 1000;
+
+kelvor::core::vector3df flattened(kelvor::core::vector3df v) {
+    v.z = 0;
+    return v.normalize();
 }
 
-void Application::ResumeGame() {
-    if (m_bOGLLostContext) return;
-    inpause = false;
-    if (!m_state) return;
-    if (nativeGet_logoVideoState() < Host::kLogoVideoFinished && m_state->getState() < GAME_SPLASH) playLogoVideo();
-    if (KiruSoundManager* sounds = KiruSoundManager::s_instance) {
-        kiru::KiruEngine::GetKiruEngine().ResumeEngine();
-        sounds->ResumeAllSounds();
+}  // namespace
+
+void Application::UpdateInput() {
+    // Called by the game state's own frame.
+    GameState* game = GameState::GetInstanceIfAny();
+    if (!game || !game->cameras.current) return;
+    CPlayer* leader = game->getLeader();
+    if (!leader) return;
+    const kelvor::core::vector3df front = flattened(game->cameras.current->GetFrontVec());
+    const kelvor::core::vector3df right = flattened(game->cameras.current->GetRightVec());
+    const bool flatGround = leader->m_contactNormal.z > kFlatGround;
+
+    if (game->getState() == GAME_FIELD_SCENE) {
+        const flow::DirectionKeys& keys = game->input.keys;
+        kelvor::core::vector3df push;
+        if (keys.forward)
+            push += front;
+        else if (keys.back)
+            push -= front;
+        if (keys.left)
+            push -= right;
+        else if (keys.right)
+            push += right;
+        if (!keys.forward && !keys.back && !keys.left && !keys.right) return;
+        push.normalize();
+        leader->SetPosAdd(push * (flatGround ? kFlatPush : kSlopePush));
+        return;
     }
-    m_state->SetPauseBySystem(false);
+
+    const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    if (game->getState() != GAME_RACE || races.race.curState != RACE_RACING || races.IsPaused()) return;
+    flow::Race& race = game->race;
+    race.tilt = mAccelerometerY;
+    kelvor::core::vector3df ahead = front * (static_cast<float>(m_frameTime) / kMillisecondsPerSecond * race.speed) +
+                                    right * (race.tilt * kRaceTiltFactor);
+    ahead.normalize();
+    leader->SetSpeed(race.speed, race.speed);
+    leader->SetPosAdd(ahead * (flatGround ? race.speed : race.speed * kRaceSlopeFactor));
 }

@@ -3,6 +3,7 @@
 #include "game/app/HostBridge.h"
 #include "game/app/M_State.h"
 #include "game/flow/GameState.h"
+#include "game/sound/KiruSoundManager.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 
 // After the host lost the OpenGL context: one step a frame, so that the waiting animation keeps moving.
@@ -22,6 +23,7 @@ void Application::UpdateResumeManager() {
 
     const int step = g_nLoadingStep;
     if (step == 0) {
+        if (KiruSoundManager* sounds = KiruSoundManager::s_instance) sounds->PauseAllSounds();
         m_driver->beginScene2D();
         m_driver->setClearColor(kOpaqueBlack);
         m_driver->clearBuffers(kelvor::video::ClearBuffer::Color);

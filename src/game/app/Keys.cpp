@@ -1,21 +1,27 @@
 #include "game/app/Application.h"
 #include "game/app/Host.h"
 #include "game/app/M_State.h"
+#include "game/battle/CBattleManager.h"
+#include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_Cheat.h"
+#include "game/menus/UI_Dialog.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Inven.h"
 #include "game/menus/UI_LeaderChange.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_MiniMap.h"
 #include "game/menus/UI_Option.h"
+#include "game/menus/UI_SaveLoad.h"
 #include "game/menus/UI_Shard.h"
 #include "game/menus/UI_SubQuest.h"
 #include "game/menus/UI_Tutorial.h"
 #include "game/menus/UI_Vender.h"
 #include "game/menus/UI_WorldMap.h"
+#include "game/race/CZedireRaceManager.h"
 
-// BACK and MENU, one of them a frame, first match wins. The screens of the field, the battle and the race answer
-// them as each of those screens arrives.
+// BACK and MENU, one of them a frame, first match wins.
 
 namespace {
 
@@ -89,6 +95,55 @@ bool leavePartyScreen(MenuMgr& menus) {
 
 }  // namespace
 
+namespace {
+
+/// The conversation box is busy with a conversation or its popup box: BACK waits for it.
+bool conversationBusy(const MenuMgr& menus) {
+    const UI_Dialog* box = menus.Get_Dialog();
+    if (!box || !menus.isEnabled(MENU_DIALOG)) return false;
+    return box->getPopupFlag() != 0 || box->isShown(box->getDialogMode());
+}
+
+/// BACK answers the field HUD's question: yes to a quit question, no to any other. True when a question was up.
+bool answerHudQuestion(MenuMgr& menus) {
+    UI_GetItem* hud = menus.Get_GetItem();
+    if (!hud || !hud->hasYesNoCallback()) return false;
+    if (isMenuExitConfirmYes == 1) {
+        isMenuExitConfirmYes = 0;
+        send(hud, "8");
+        hud->InvokeASCallback("_root", "hidePopup");
+    } else {
+        send(hud, "9");
+        hud->hideMultiPopup();
+    }
+    return true;
+}
+
+bool shown(const UI_InGameMenu* menu) {
+    return menu && menu->isOpen();
+}
+
+/// Help opened from the in-game menu: back to the menu, in the mode it was opened from.
+bool leaveHelpOfInGameMenu(MenuMgr& menus, void (UI_InGameMenu::*reopen)()) {
+    UI_MainMenu* title = menus.Get_MainMenu();
+    if (!title || title->getPageState() != UI_MainMenu::Help) return false;
+    title->goBack();
+    title->setPageState(UI_MainMenu::Top);
+    if (!menus.getScreen(MENU_IN_GAME_MENU)) menus.LoadSwf(MENU_IN_GAME_MENU);
+    if (UI_InGameMenu* menu = menus.Get_InGameMenu()) (menu->*reopen)();
+    return true;
+}
+
+/// BACK over a shown in-game menu closes it, unless a tutorial's prompt takes it first.
+void leaveInGameMenu(MenuMgr& menus) {
+    UI_InGameMenu* menu = menus.Get_InGameMenu();
+    if (!shown(menu)) return;
+    if (skipTutorialPrompt(menus)) return;
+    send(menu, "20");
+}
+
+}  // namespace
+
 void Application::BackKeyUpdate() {
     if (!m_state) return;
     const StateCode state = m_state->getState();
@@ -99,12 +154,16 @@ void Application::BackKeyUpdate() {
     }
     MenuMgr* menus = m_menuManager.get();
     if (!menus) return;
+    if (conversationBusy(*menus)) return;
+    if (answerHudQuestion(*menus)) return;
+    if (const UI_GetItem* hud = menus->Get_GetItem(); hud && hud->hasSingleCallback()) return;
     if (leavePartyScreen(*menus)) return;
     if (UI_Option* options = menus->getOption(); options && options->isOpen()) {
         send(options, "1");
         return;
     }
-    if (state == GAME_MAIN_MENU) {
+    switch (state) {
+    case GAME_MAIN_MENU: {
         UI_MainMenu* title = menus->Get_MainMenu();
         if (!title) return;
         const int page = title->getPageState();
@@ -113,8 +172,79 @@ void Application::BackKeyUpdate() {
         } else if (page == UI_MainMenu::Information || page == UI_MainMenu::About || page == UI_MainMenu::Help) {
             title->goBack();
         }
+        break;
+    }
+    case GAME_FIELD_SCENE: {
+        const UI_GetItem* hud = menus->Get_GetItem();
+        if (hud && hud->isPauseButtonShown()) {
+            PauseGame();
+        } else if (!leaveHelpOfInGameMenu(*menus, &UI_InGameMenu::initFromField)) {
+            leaveInGameMenu(*menus);
+        }
+        break;
+    }
+    case GAME_BATTLE: {
+        const GameState* game = GameState::GetInstanceIfAny();
+        if (game && game->battle && !game->battle->paused) {
+            PauseGame();
+        } else if (!leaveHelpOfInGameMenu(*menus, &UI_InGameMenu::initFromBattle)) {
+            leaveInGameMenu(*menus);
+        }
+        break;
+    }
+    case GAME_RACE:
+        if (!CZedireRaceManager::GetInstance()->IsPaused()) {
+            PauseGame();
+        } else if (!leaveHelpOfInGameMenu(*menus, &UI_InGameMenu::initFromRace)) {
+            leaveInGameMenu(*menus);
+        }
+        break;
+    default: break;
     }
 }
 
-// MENU acts only in the field, the battle and the race, whose screens are still to come.
-void Application::MenuKeyUpdate() {}
+namespace {
+
+/// While one of these is up MENU does nothing: the screen has its own way out.
+bool menuKeyBlocked(const MenuMgr& menus) {
+    const UI_GetItem* hud = menus.Get_GetItem();
+    if (hud && (hud->hasYesNoCallback() || hud->hasSingleCallback())) return true;
+    if (const UI_Vender* shop = menus.Get_Vender(); shop && shop->isItemUseOpen()) return true;
+    if (const UI_LeaderChange* order = menus.Get_LeaderChange(); order && order->isOpen()) return true;
+    if (const UI_SaveLoad* slots = menus.getSaveLoad(); slots && slots->isOpen()) return true;
+    if (const UI_SubQuest* quests = menus.getSubQuest(); quests && quests->isOpen()) return true;
+    if (const UI_MiniMap* map = menus.getMiniMap(); map && map->isOpen()) return true;
+    if (const UI_Shard* shards = menus.Get_Shard(); shards && shards->isOpen()) return true;
+    if (const UI_Inven* inven = menus.Get_Inven(); inven && inven->checkVisible()) return true;
+    if (const UI_Option* options = menus.getOption(); options && options->isOpen()) return true;
+    return false;
+}
+
+}  // namespace
+
+// MENU pauses the field, the battle and the race, and closes an in-game menu that is up.
+void Application::MenuKeyUpdate() {
+    if (!m_state) return;
+    MenuMgr* menus = m_menuManager.get();
+    if (!menus || menuKeyBlocked(*menus)) return;
+    bool running = false;
+    switch (m_state->getState()) {
+    case GAME_FIELD_SCENE: {
+        const UI_GetItem* hud = menus->Get_GetItem();
+        running = hud && hud->isPauseButtonShown();
+        break;
+    }
+    case GAME_BATTLE: {
+        const GameState* game = GameState::GetInstanceIfAny();
+        running = game && game->battle && !game->battle->paused;
+        break;
+    }
+    case GAME_RACE: running = !CZedireRaceManager::GetInstance()->IsPaused(); break;
+    default: return;
+    }
+    if (running) {
+        PauseGame();
+    } else if (UI_InGameMenu* menu = menus->Get_InGameMenu(); shown(menu)) {
+        send(menu, "3");
+    }
+}

@@ -38,6 +38,8 @@ public:
     /// The tap that leads from the splash screen to the main menu.
     virtual void leaveSplash() {}
     virtual void SetPauseBySystem(bool) {}
+    /// Ends the system's pause and leaves the sounds as they are.
+    virtual void ClearPauseBySystem() {}
 
 protected:
     ~M_State() = default;

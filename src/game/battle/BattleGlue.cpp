@@ -6,6 +6,7 @@
 #include "game/battle/BattleGlue.h"
 
 #include "game/battle/BattleGlueRows.h"
+#include "game/battle/BattleRandom.h"
 
 #include "game/battle/CBattleManager.h"
 #include "game/battle/Combatants.h"
@@ -14,7 +15,6 @@
 #include "game/script/LuaGlue.h"
 #include "platform/Numbers.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -181,14 +181,11 @@ int trace(lua_State* L) {
 
 // Skills and the AI.
 
-/// The library's own random numbers, apart from the battle's: seeded with the milliseconds of the time of day.
-std::uint32_t g_nRandomSeed = static_cast<std::uint32_t>(
-    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count() %
-    1000);
+/// The library's own random numbers, apart from the battle's, seeded from the clock like every other generator.
+BattleRandom g_nRandomSeed;
 
 std::uint32_t randomBelow(std::uint32_t n) {
-    g_nRandomSeed = g_nRandomSeed * 1664525u + 1013904223u;
-    return (g_nRandomSeed >> 16) % n;
+    return g_nRandomSeed.Below(n);
 }
 
 /// The combatant of a global slot from a script, or null; the slot is bounded by both sides' counts.

@@ -9,6 +9,7 @@
 #include "game/data/CCharacterInfo.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
+#include "game/menus/CTextManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "platform/Numbers.h"
 
@@ -125,6 +126,10 @@ void CBattleManager::RunQueuedAction(short slot) {
     if (!payable) {
         if (!ready) return;
         if (hero->m_nSlot == manager.m_nControlIndex) hero->ActionListInUIPopEvent();
+        // What reserving it took from the gauge goes back with it.
+        hero->GiveBackLimitBreakCost(action.skillId);
+        if (IBattleHud* shown = Hud(); shown && hero->m_eTeam == TEAM_PLAYER)
+            shown->setLimitBreakValue(hero->m_nSlot, hero->m_Info.m_nLimitBreak);
         hero->PopActionWaitListInUI();
         if (hero->IsEmptyActionWaitListInUI()) hero->m_Info.m_bActionQueued = false;
         return;
@@ -249,5 +254,6 @@ void CBattleManager::ShowTotalDamage(int slot) {
     }
 }
 std::string CBattleManager::Text(int number) const {
-    return std::to_string(number);
+    const char* text = CTextManager::GetInstance()->GetStr(number);
+    return text && *text ? std::string(text) : std::to_string(number);
 }

@@ -89,7 +89,8 @@ void CBattleManager::GetItem(const std::vector<SDropItem>& items) {
 
 void CBattleManager::ResultInit() {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    CCustomCamera* camera = WorldServices().CurrentCamera();
+    // The game state's battle camera stops shaking, whichever camera is current.
+    CCustomCamera* camera = game.battleCamera ? game.battleCamera : WorldServices().CurrentCamera();
     if (camera && camera->GetKind() == CCustomCamera::BattleKind) static_cast<CBattleCamera*>(camera)->StopShake();
     ReleaseBattleUI();
     if (MenuMgr* menus = Menus(app)) menus->setUIProcessEnable(ResultScreen, true);

@@ -7,6 +7,7 @@
 #include "game/battle/BattleHud.h"
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/CFlyingObjectManager.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPlayer.h"
@@ -15,10 +16,10 @@
 #include "game/flow/GameState.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
-#include "game/menus/GameOption.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
+#include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -46,6 +47,9 @@ constexpr float GroundRay = 10000.0f;
 constexpr float RayRaise = 3000.0f;
 constexpr int MaxGroundCasts = 999;
 constexpr float DownedHP = 1.0f;
+constexpr const char* PauseMenuMusic = "bgm_ingame_menu";
+constexpr float LightHeight = 500.0f;
+const kelvor::video::SColor White{255, 255, 255, 255};
 
 CCharacterManager& Manager() {
     return *CCharacterManager::GetInstance();
@@ -71,6 +75,36 @@ KiruSoundManager* Sound() {
     return KiruSoundManager::s_instance;
 }
 
+/// Moves every slot number that a combatant holds on the enemies up by one, as the enemies move up to make room for
+/// a new hero: its own, its actions and targets, its partner, its projectiles, and those of its creatures.
+void ShiftEnemySlots(CCharacterLogic& combatant, int firstEnemy) {
+    const auto shift = [firstEnemy](auto& slot) {
+        if (slot >= firstEnemy) ++slot;
+    };
+    const auto shiftUse = [&shift](GameCommon::SSKILL_USE& use) {
+        shift(use.userSlot);
+        for (int16_t& target : use.targets) shift(target);
+    };
+    for (auto* list : {&combatant.m_CurActionList, &combatant.m_WaitActionList, &combatant.m_ActionWaitListInUI})
+        for (GameCommon::SSKILL_USE& use : *list) shiftUse(use);
+    for (GameCommon::SSKILL_USE* use : {&combatant.m_LastAction, &combatant.m_NextSkill, &combatant.m_NextAIAction})
+        shiftUse(*use);
+    for (int16_t& target : combatant.m_TargetList) shift(target);
+    shift(combatant.m_nOpponentTarget);
+    shift(combatant.m_nSynergyPartner);
+    if (CFlyingObjectManager* flights = combatant.m_pFlyingObjects) {
+        for (const auto& flight : flights->m_objects) {
+            shift(flight->m_nCaster);
+            shift(flight->m_nTarget);
+            shiftUse(flight->m_Action);
+        }
+    }
+    for (CCharacterLogic* creature : combatant.m_SummonList) {
+        shift(creature->m_nSlot);
+        ShiftEnemySlots(*creature, firstEnemy);
+    }
+}
+
 }  // namespace
 
 CBattleManager::CBattleManager(IAppBase* application, bool runScripts)
@@ -90,10 +124,6 @@ CBattleManager::~CBattleManager() {
 }
 
 void CBattleManager::ScriptInit() {
-    // The scripts add skills, states and limit breaks to the tables' records: they start from the tables, so that a
-    // second start of the game in the same process (the host's activity made anew) adds nothing twice.
-    Manager().LoadTables();
-    Manager().SetLocalization(GameOption::GetInstance()->getLanguage());
     CScriptManager* scripts = CScriptManager::GetInstance();
     CScriptManager::SetBattleLibrary(BattleGlue::Library());
     scripts->BattleInit();
@@ -137,6 +167,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     CCharacterManager& manager = Manager();
     manager.m_nControlIndex = 0;
     if (game.battleCamera && game.switchCamera) game.switchCamera(game.battleCamera);
+    if (game.light) game.light->setPosition(position + vector3df(0, 0, LightHeight));
     manager.Init();
     manager.m_nPlayerNum = heroCount;
     manager.m_nEnemyNum = enemyCount;
@@ -161,13 +192,16 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
             hero->m_Info.m_nLevel = static_cast<int32_t>(player->GetLevel());
             hero->m_Info.m_Stat = player->GetAbility();
             hero->m_Info.m_BaseStat = hero->m_Info.m_Stat;
+            PrintPlayerStatus(name, &hero->m_Info);
             hero->SetWeaponName(player->GetWeaponName().c_str());
+            hero->SetWeapon(name.c_str(), true, "");
         }
         if (hero->m_Info.m_Stat.hp >= DownedHP) allDowned = false;
         hero->m_Info.m_nTendency = manager.m_mapTendency[hero->m_Info.m_strName];
         hero->Init(i == manager.m_nControlIndex ? AI_PLAYER : AI_AUTO, TEAM_PLAYER, stagePosition, stageArea,
                    encounter != GameCommon::ENCOUNT_ENEMY_FIRST, false);
         hero->SetRegistBaseName("PLAYER" + std::to_string(i));
+        hero->SetAmbientColor(game.ambient, White);
     }
     if (allDowned) {
         for (uint16_t i = 0; i < heroCount; ++i) {
@@ -189,6 +223,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
         if (id >= 106 && id <= 108) musicKind = 2;
         if (id == 109) musicKind = 3;
         enemy->SetRegistBaseName("ENEMY" + std::to_string(i));
+        enemy->SetAmbientColor(game.ambient, White);
     }
 
     if (!bossBattle) {
@@ -307,14 +342,24 @@ void CBattleManager::CreatePlayer(TEAM_TYPE team, int index, const std::string& 
     if (index < 0 || index > 2) return;
     CCharacterManager& manager = Manager();
     if (team == TEAM_PLAYER && manager.m_nEnemyNum > 0 && index >= manager.m_nPlayerNum) {
-        // Heroes come first: a new hero index would take an enemy's slot, so the enemies move up one slot.
+        // Heroes come first: a new hero index would take an enemy's slot, so the enemies move up one slot, and with
+        // them every slot number the battle holds on them.
         if (manager.m_nPlayerNum + manager.m_nEnemyNum >= CCharacterManager::SlotCount) return;
+        const int firstEnemy = manager.m_nPlayerNum;
+        for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
+            if (CCharacterLogic* combatant = manager.m_pCharacterLogic[static_cast<size_t>(slot)])
+                ShiftEnemySlots(*combatant, firstEnemy);
+        }
         for (int slot = manager.m_nPlayerNum + manager.m_nEnemyNum - 1; slot >= manager.m_nPlayerNum; --slot) {
             CCharacterLogic* enemy = manager.m_pCharacterLogic[static_cast<size_t>(slot)];
             manager.m_pCharacterLogic[static_cast<size_t>(slot + 1)] = enemy;
             manager.m_pCharacterLogic[static_cast<size_t>(slot)] = nullptr;
             if (enemy) enemy->m_nSlot = static_cast<int16_t>(slot + 1);
         }
+        for (short& target : pendingTargets) {
+            if (target >= firstEnemy) ++target;
+        }
+        EndTargetMarkers();
         index = manager.m_nPlayerNum;
     }
     const CCharacterLogic* existing = manager.GetCharacterLogic(static_cast<unsigned short>(index), team);
@@ -372,10 +417,12 @@ void CBattleManager::SetPause(bool pause, bool keepMusic) {
     if (pause) {
         pauseMusic = sound->GetCurrentMusicName();
         sound->StopMusicName();
-        sound->PlayMusicName("bgm_ingame_menu", true, false);
+        sound->PlayMusicName(PauseMenuMusic, true, false);
+        sound->PauseBeat();
     } else {
-        sound->StopMusicName();
+        sound->Stop(sound->GetSoundMapID(PauseMenuMusic), 0);
         sound->PlayMusicName(pauseMusic, true, false);
+        sound->ResumeBeat();
     }
 }
 
@@ -387,6 +434,8 @@ void CBattleManager::Update(uint32_t ms) {
         if (actionDelayLeft <= 0) actionDelayState = 2;
     }
     UpdateFog(dt);
+    // Messages count down in every phase and while paused, as the popups do.
+    UpdateActionMessages(dt);
     if (skillPopupTimer > 0) {
         skillPopupTimer -= static_cast<int>(dt);
     } else if (skillPopupTimer != -1) {
@@ -428,7 +477,6 @@ void CBattleManager::Update(uint32_t ms) {
         playTime += dt;
         GamePlayUpdate(dt);
         UpdateTargetMarkers(dt);
-        UpdateActionMessages(dt);
         break;
     case GS_CEREMONY: CeremonyUpdate(); break;
     case GS_RESULT:
@@ -523,6 +571,7 @@ void CBattleManager::GamePlayUpdate(uint32_t dt) {
 
 void CBattleManager::CeremonyInit() {
     SetEndScreen();
+    EndTargetMarkers();
     CCharacterManager& manager = Manager();
     for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
         CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
@@ -543,6 +592,7 @@ void CBattleManager::CeremonyInit() {
 void CBattleManager::GameOverInit() {
     ReleaseBattleUI();
     if (synergyCutIn) {
+        EndSynergyAnimation();
         CCharacterManager& manager = Manager();
         for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
             if (CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot))) {
@@ -559,6 +609,12 @@ void CBattleManager::GameOverInit() {
             sound->PlayMusicName("Bgm_BattleLose", false, false);
         }
     }
+}
+
+void CBattleManager::EndSynergyAnimation() {
+    if (!synergyAnimation) return;
+    synergyAnimation->EndAnimation();
+    synergyAnimation = nullptr;
 }
 
 void CBattleManager::UnInit() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CAnimationHelper;
 class CCharacterLogic;
 class CCinematicCamera;
 class CCustomCamera;
@@ -87,6 +88,9 @@ public:
         float levelFogStart = 2000;
         float levelFogEnd = 15000;
         float viewDistance = 50000;
+        /// The level's light, which the set-up moves above the stage, and its ambient colour for the combatants.
+        kelvor::scene::ISceneNode* light = nullptr;
+        kelvor::video::SColor ambient{255, 255, 255, 255};
     };
 
     /// A preset camera angle in degrees; the first value is always 0.
@@ -218,6 +222,10 @@ public:
     bool canEvade = true;
     int morphChance = 40;
     bool synergyCutIn = false;
+    /// The staged animation of a running synergy, which the battle ends with the synergy; it holds no reference.
+    CAnimationHelper* synergyAnimation = nullptr;
+    /// Ends the synergy's staged animation, if any, and lets go of it.
+    void EndSynergyAnimation();
     std::deque<std::pair<std::string, int>> actionMessages;
     std::string fieldMusic;
     bool bossBattle = false;

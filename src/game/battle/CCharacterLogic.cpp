@@ -36,6 +36,13 @@ void EndEffect(CEffect*& effect) {
     effect = nullptr;
 }
 
+/// A summoned creature goes with its effect, and nothing may keep it for a turn.
+void ReleaseCreature(CCharacterLogic* creature) {
+    EndEffect(creature->m_pAttachedEffect);
+    CCharacterManager::GetInstance()->RemoveFromReadyList(creature);
+    delete creature;
+}
+
 kelvor::scene::ISceneNode* Root(IAppBase* app) {
     kelvor::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr;
     return scene ? scene->getRootSceneNode() : nullptr;
@@ -63,7 +70,7 @@ CCharacterLogic::~CCharacterLogic() {
     EndEffect(m_pAuraEffect);
     delete m_pFlyingObjects;
     m_pFlyingObjects = nullptr;
-    for (CCharacterLogic* creature : m_SummonList) delete creature;
+    for (CCharacterLogic* creature : m_SummonList) ReleaseCreature(creature);
     m_SummonList.clear();
 }
 
@@ -159,10 +166,7 @@ void CCharacterLogic::UnInit() {
         delete m_pFlyingObjects;
         m_pFlyingObjects = nullptr;
     }
-    for (CCharacterLogic* creature : m_SummonList) {
-        EndEffect(creature->m_pAttachedEffect);
-        delete creature;
-    }
+    for (CCharacterLogic* creature : m_SummonList) ReleaseCreature(creature);
     m_SummonList.clear();
     EndEffect(m_pAuraEffect);
 }
@@ -220,8 +224,7 @@ void CCharacterLogic::UpdateSummons(uint32_t dt) {
             ++it;
             continue;
         }
-        EndEffect(creature->m_pAttachedEffect);
-        delete creature;
+        ReleaseCreature(creature);
         it = m_SummonList.erase(it);
         switch (m_nSummonStep) {
         case 1:

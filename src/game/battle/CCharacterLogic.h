@@ -86,6 +86,8 @@ public:
     void PushActionWaitListInUI(int skillID, int itemID, std::list<int16_t>& targets);
     bool PopActionWaitListInUI();
     void CancelActionWaitListInUI(int position);
+    /// The limit-break gauge that reserving the skill took, given back to a reservation that will not run.
+    void GiveBackLimitBreakCost(int skillID);
     void ActionListInUIPopEvent();
     bool CanReserveActionWaitListInUI() const { return m_ActionWaitListInUI.size() < MaxReservedActions; }
     bool IsEmptyActionWaitListInUI() const { return m_ActionWaitListInUI.empty(); }

@@ -13,12 +13,14 @@
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -137,7 +139,8 @@ void CCharacterLogic::HandleEvent(const kelvor::collada::STriggeredEvent& event)
                 }
             }
         } else if (StartsWith(name, "sn_run_step")) {
-            CScriptManager::GetInstance()->CallFunction_va("PlayerStepSound", true, "ss>", "", name.c_str());
+            const std::string level = WorldServices().LevelName();
+            CScriptManager::GetInstance()->CallFunction_va("PlayerStepSound", true, "ss>", level.c_str(), name.c_str());
         } else {
             std::printf("------------------> Sound Effect : %s\n", name.c_str());
             PlayAlias(name);
@@ -288,9 +291,20 @@ void CCharacterLogic::LimitBreakEvent(const std::string& name) {
     }
     m_CurAnimEvent = found->second;
     if (m_pBattleManager && m_CurAnimEvent.fGameRatio > 0) m_pBattleManager->timeScale = m_CurAnimEvent.fGameRatio;
+    // The clip runs at the event's ratio, backwards for a negative one, from the pose it shows now.
+    TAnim& clip = GetAnim();
+    const bool backwards = m_CurAnimEvent.fAnimRatio < 0;
+    if (backwards != clip.reverse && clip.length > 0) clip.time = std::max(0, clip.length - 1 - clip.time);
+    clip.reverse = backwards;
+    clip.speed = std::fabs(m_CurAnimEvent.fAnimRatio);
+    const auto boneName = CLogicRefTable::m_mapEffectNamePosName.find(name);
+    const kelvor::scene::ISceneNode* castBone = PlacedBone(
+        boneName == CLogicRefTable::m_mapEffectNamePosName.end() ? "cast_point01" : boneName->second.c_str());
     for (const SEFFECT_DATA& effect : m_CurAnimEvent.listEffect) {
         CCharacterLogic* bound = GetCharacterLogicFromCharType(static_cast<TEAM_TYPE>(effect.nTeam), effect.nCharID);
-        PlayResource(m_pApp, effect.strEffect, bound, effect.nLoop, true);
+        CEffect* played = PlayResource(m_pApp, effect.strEffect, bound, effect.nLoop, true);
+        if (played && castBone && played->GetMeshNode())
+            played->GetMeshNode()->setAbsoluteTransformation(castBone->getAbsoluteTransformation());
     }
     if (m_CurAnimEvent.listTarget.empty()) m_CurAnimEvent.listTarget.push_back(m_CurStep.target);
     const SSKILL_USE action = CurrentAction();
@@ -359,7 +373,10 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
         }
         if (action.skillId == 2 && m_eTeam == TEAM_PLAYER) {
             if (result) Shake(m_pApp);
-            PlayResource(m_pApp, "slash", nullptr, 1, true);
+            CEffect* slash = PlayResource(m_pApp, "slash", nullptr, 1, true);
+            const kelvor::scene::ISceneNode* hand = PlacedBone("cast_point01");
+            if (slash && hand && slash->GetMeshNode())
+                slash->GetMeshNode()->setAbsoluteTransformation(hand->getAbsoluteTransformation());
         }
     }
     SendRecognizeToEnemy();

@@ -214,20 +214,25 @@ void CCharacterLogic::CancelActionWaitListInUI(int position) {
     IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
     if (position >= 0 && static_cast<size_t>(position) < m_ActionWaitListInUI.size()) {
         auto entry = std::next(m_ActionWaitListInUI.begin(), position);
-        const bool limitBreak = GetSkillType(entry->skillId) == 11;
-        // The gauge paid when the action was queued comes back with its cancellation.
-        const float cost = CCharacterManager::GetInstance()->m_mapSkillInfo[entry->skillId].fLimitBreakCost;
+        const int skill = entry->skillId;
+        const bool limitBreak = GetSkillType(skill) == 11;
         m_ActionWaitListInUI.erase(entry);
-        if (cost > 0) {
-            m_Info.m_nLimitBreak = static_cast<int32_t>(std::min<int64_t>(
-                int64_t{m_Info.m_nLimitBreak} + platform::toInt(cost), int64_t{m_Info.m_nLimitBreakMax}));
-        }
+        // The gauge paid when the action was queued comes back with its cancellation.
+        GiveBackLimitBreakCost(skill);
         if (limitBreak) {
             if (hud) hud->setLimitBreakValue(m_nSlot, 100);
             m_nLimitBreakMode = 2;
         }
     }
     if (hud) hud->setQueue(3, m_ActionWaitListInUI, position);
+}
+
+void CCharacterLogic::GiveBackLimitBreakCost(int skillID) {
+    const float cost = CCharacterManager::GetInstance()->m_mapSkillInfo[skillID].fLimitBreakCost;
+    if (cost <= 0) return;
+    m_Info.m_nLimitBreak = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{m_Info.m_nLimitBreak} + platform::toInt(cost), int64_t{m_Info.m_nLimitBreakMax}));
+    if (m_Info.m_nLimitBreak >= static_cast<int32_t>(m_Info.m_nLimitBreakMax)) m_nLimitBreakMode = 2;
 }
 
 void CCharacterLogic::ActionListInUIPopEvent() {

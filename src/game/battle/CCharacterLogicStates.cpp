@@ -11,10 +11,13 @@
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
 #include "game/script/CScriptManager.h"
+#include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
+#include "game/world/WorldServices.h"
 #include "kelvor/core/quaternion.h"
 #include "kelvor/os/Randomizer.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "platform/Numbers.h"
 
 #include <cmath>
 
@@ -33,6 +36,12 @@ constexpr int FullSynergySkill = 100;
 
 void CallScript(const char* name) {
     CScriptManager::GetInstance()->CallFunction(name, false, 0);
+}
+
+/// The combatant's own sound of a moment: its dash, its hurt cry, its death.
+void PlayOwnSound(const CCharacterLogic& who, const char* suffix) {
+    if (KiruSoundManager* sound = KiruSoundManager::s_instance)
+        sound->PlayBeatByFileName("sfx_" + who.m_Info.m_strBaseName + suffix);
 }
 
 float HorizontalDistance(const vector3df& a, const vector3df& b) {
@@ -73,6 +82,7 @@ void CCharacterLogic::StartStateOfType(CHARACTER_STATE state) {
             if (hero && hero->m_bSynergyBound) ++bound;
         }
         if (m_bSynergyBound && bound == 1) {
+            if (battle) battle->EndSynergyAnimation();
             ForAllSlots([](CCharacterLogic& combatant) { combatant.UnBindSynergyCharacter(); });
             if (battle) {
                 battle->SetToOriginalCamera();
@@ -124,6 +134,7 @@ void CCharacterLogic::StartStateOfType(CHARACTER_STATE state) {
         break;
     }
     case MoveBeforeAttack: {
+        PlayOwnSound(*this, "_dash.wav");
         if (m_eAIType == AI_PLAYER && m_eTeam == TEAM_PLAYER) {
             CallScript("BeforeAttackCameraSettingPlayer");
         } else if (m_eTeam == TEAM_ENEMY) {
@@ -166,6 +177,7 @@ void CCharacterLogic::StartStateOfType(CHARACTER_STATE state) {
             m_shadow->GetMeshNode()->setVisible(false);
         }
         for (auto& [status, on] : m_Info.m_Stat.statuses.active) on = false;
+        PlayOwnSound(*this, "_death.wav");
         CancelAction();
         if (m_bRunAwayRequest) {
             m_bRunAwayRequest = 0;
@@ -185,6 +197,7 @@ void CCharacterLogic::StartStateOfType(CHARACTER_STATE state) {
         m_nStepTime = 0;
         StartLimitBreakStep();
         break;
+    case Hitted: PlayOwnSound(*this, "_hurt.wav"); break;
     default: break;
     }
 }
@@ -369,5 +382,17 @@ void CCharacterLogic::EndRunAway() {
     if (!controlled || !battle) return;
     if (IBattleHud* hud = battle->Hud()) hud->setRunAwayVisible(false);
     battle->ReleaseBattleUI();
-    battle->UpdateCharacterStat();
+    // Each hero's HP and MP go to its own party character: the registered one, else the party's member of its name.
+    CPartySystem* party = WorldServices().Party();
+    ForTeam(TEAM_PLAYER, [party](CCharacterLogic& hero) {
+        CPlayer* player = nullptr;
+        if (IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(hero.m_Info.m_strName)) {
+            if (object->GetObjectType() == GOBJ_PLAYER) player = static_cast<CPlayer*>(object);
+        } else if (party) {
+            player = party->GetPartyMember(hero.m_Info.m_strName);
+        }
+        if (!player) return;
+        player->SetHP(platform::toInt<uint32_t>(hero.m_Info.m_Stat.hp));
+        player->SetMP(platform::toInt<uint32_t>(hero.m_Info.m_Stat.mp));
+    });
 }

@@ -285,9 +285,10 @@ float CCharacterLogic::MPNeed() const {
 }
 
 namespace {
-bool HasBuffType(const SSkillInfo& skill, int type) {
-    return std::any_of(skill.vecBuff.begin(), skill.vecBuff.end(), [type](const SBuffInfo& buff) {
-        return type == AnyBuffType ? buff.nBuffID != 0 : buff.nBuffID == type;
+/// Whether the skill gives the buff; for the direct queries 55 stands for any buff, the scripts' queries ask for one.
+bool HasBuffType(const SSkillInfo& skill, int type, bool anyFor55) {
+    return std::any_of(skill.vecBuff.begin(), skill.vecBuff.end(), [type, anyFor55](const SBuffInfo& buff) {
+        return anyFor55 && type == AnyBuffType ? buff.nBuffID != 0 : buff.nBuffID == type;
     });
 }
 }  // namespace
@@ -297,7 +298,7 @@ int CCharacterLogic::SelectBuffSkillForScript(int buffType, int) {
     std::vector<int> affordable;
     for (const int skill : GetTotalSkillList()) {
         const SSkillInfo& info = Skill(skill);
-        if (Affordable(info) && HasBuffType(info, buffType)) affordable.push_back(skill);
+        if (Affordable(info) && HasBuffType(info, buffType, false)) affordable.push_back(skill);
     }
     if (r >= 60) return affordable.empty() ? 0 : affordable[s_random.Below(static_cast<uint32_t>(affordable.size()))];
     const float need = MPNeed();
@@ -427,7 +428,7 @@ SSKILL_USE CCharacterLogic::GetHealingSkill(CCharacterLogic* target) {
 
 SSKILL_USE CCharacterLogic::GetBuffSkill(int rule, TEAM_TYPE team, int buffType) {
     for (const int skill : GetTotalSkillList()) {
-        if (!HasBuffType(Skill(skill), buffType)) continue;
+        if (!HasBuffType(Skill(skill), buffType, true)) continue;
         SSKILL_USE action{skill, 0, m_nSlot, {}, 0};
         GetTargetID(skill, action.targets, team, rule);
         return action;

@@ -285,7 +285,8 @@ void CCharacterManager::SetLocalization(int language) {
     auto texts = KResource::getXmlFile(textValue.c_str());
     auto skills = KResource::getXmlFile(SkillTable);
     auto skillNames = KResource::getXmlFile(skillName.c_str());
-    if (characters) {
+    // A language without a table of its own keeps the names that were there.
+    if (characters && texts) {
         for (int row = 0; row < characters->rowCount; ++row) {
             const char* name = Text(*characters, row, 0);
             if (IsPlaceholder(name)) continue;
@@ -294,7 +295,7 @@ void CCharacterManager::SetLocalization(int language) {
             m_mapDisplayName[row] = display;
         }
     }
-    if (skills) {
+    if (skills && skillNames) {
         for (int row = 0; row < skills->rowCount; ++row) {
             if (IsPlaceholder(Text(*skills, row, 0))) continue;
             SSkillInfo& skill = m_mapSkillInfo[row];
@@ -380,6 +381,12 @@ void CCharacterManager::DestroyCombatant(CCharacterLogic* combatant) {
     RemoveFromReadyList(combatant);
     for (CCharacterLogic*& slot : m_pCharacterLogic) {
         if (slot == combatant) slot = nullptr;
+    }
+    // The buffs it cast on the others outlive it without their caster.
+    for (CCharacterLogic* other : m_pCharacterLogic) {
+        if (!other) continue;
+        other->m_Buffs.ForgetCaster(combatant);
+        for (CCharacterLogic* creature : other->m_SummonList) creature->m_Buffs.ForgetCaster(combatant);
     }
     if (m_pPhysicalWorld) m_pPhysicalWorld->RemovePhysicsObj(combatant);
     combatant->drop();

@@ -36,7 +36,9 @@ void DeBuff::SetDeBuff(std::string_view name, bool on) {
 
 void DeBuff::SetImmune(std::string_view name, bool on) {
     if (isAll(name)) {
-        for (const std::string_view ailment : Ailments) immune.insert_or_assign(std::string(ailment), on);
+        // The six ailments are named at least; every immunity the record holds takes the flag.
+        for (const std::string_view ailment : Ailments) immune.try_emplace(std::string(ailment), on);
+        for (auto& entry : immune) entry.second = on;
         return;
     }
     immune.insert_or_assign(std::string(name), on);

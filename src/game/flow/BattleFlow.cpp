@@ -25,6 +25,7 @@
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CResourceDic.h"
 #include "game/world/CWorldMapManager.h"
+#include "kelvor/scene/CLightSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
 
 #include <algorithm>
@@ -170,6 +171,8 @@ void linkBattle(GameState& game) {
     link.levelFogStart = game.environment.fog.start;
     link.levelFogEnd = game.environment.fog.end;
     link.viewDistance = game.environment.farClip;
+    link.light = game.level.light;
+    link.ambient = game.environment.ambient;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_Joystick.h"
+#include "game/menus/UI_Option.h"
 #include "game/menus/UI_SubQuest.h"
 #include "game/menus/UI_Vender.h"
 #include "game/menus/UI_WorldMap.h"
@@ -70,6 +71,12 @@ bool vendorShown() {
     const MenuMgr* menus = MenuMgr::getInstance();
     const UI_Vender* shop = menus ? menus->Get_Vender() : nullptr;
     return shop && menus->isEnabled(MENU_VENDER) && shop->isShopOpen();
+}
+
+bool optionsShown() {
+    const MenuMgr* menus = MenuMgr::getInstance();
+    const UI_Option* options = menus ? menus->getOption() : nullptr;
+    return options && menus->isEnabled(MENU_OPTION) && options->isOpen();
 }
 
 void openVendor(CNpcVendor* vendor) {

@@ -28,6 +28,8 @@ bool dialogShownInMode(int mode);
 bool vendorShown();
 void openVendor(CNpcVendor* vendor);
 bool worldMapActive();
+/// The option screen is up.
+bool optionsShown();
 /// A tutorial takes the touches.
 bool tutorialRunning();
 /// The quest picked on the quest screen; 0 for none.

@@ -6,9 +6,11 @@
 #include "game/camera/CBoundCamera.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/effects/CEffectManager.h"
 #include "game/effects/MrtManager.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/FieldScreens.h"
 #include "game/menus/MenuMgr.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
@@ -18,8 +20,11 @@
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/core/IDevice.h"
+#include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "platform/Numbers.h"
 
 // The machine: requests are applied at the start of the next frame, then the state runs, then the services.
 
@@ -146,6 +151,18 @@ void GameState::Update() {
 
 namespace {
 
+/// In a race the rider's model is kept ahead of and below the race camera, where the race's view expects it.
+void placeRiderBelowCamera(GameState& game) {
+    constexpr float kAhead = 800;
+    constexpr float kBelow = 850;
+    CPlayer* leader = game.getLeader();
+    kelvor::scene::ISceneNode* node = leader ? leader->GetMeshNode() : nullptr;
+    if (!node || !game.cameras.cinematic) return;
+    const kelvor::core::vector3df eye = game.cameras.cinematic->GetPos();
+    const kelvor::core::vector3df front = game.cameras.cinematic->GetFrontVec();
+    node->setPosition({eye.x + front.x * kAhead, eye.y + front.y * kAhead, eye.z - kBelow});
+}
+
 /// The part of a frame that belongs to the level: scripts, the field's control, objects, physics, effects, cameras,
 /// the world, the arrow, the quests and the cut-scene skip.
 void runLevelServices(GameState& game) {
@@ -158,6 +175,9 @@ void runLevelServices(GameState& game) {
     std::uint32_t dt = frame;
     if (skip.done) dt *= kSkipSpeed;
     const StateCode state = game.machine.current;
+    // The battle's speed option runs its world faster or slower.
+    if (state == GAME_BATTLE && game.battle)
+        dt = platform::toInt<std::uint32_t>(static_cast<float>(dt) * game.battle->timeScale);
 
     if (pause.any()) {
         game.input = {};
@@ -169,8 +189,10 @@ void runLevelServices(GameState& game) {
             game.UpdatePhysics(dt);
             CEffectManager::GetInstance()->Update(static_cast<int>(dt));
         }
+        app.UpdateInput();
         if (state != GAME_BATTLE) game.UpdateCamera(dt);
         if (game.worldMap) game.worldMap->UpdateWorld(static_cast<int>(dt));
+        game.Update_CombinationAnimation();
         game.UpdateNaviArrow(frame);
         game.UpdateQuest(frame);
         if (state != GAME_BATTLE) game.Update_EnvEffect(dt);
@@ -187,9 +209,11 @@ void runLevelServices(GameState& game) {
             game.ShowDialogUI(false, 1, nullptr, nullptr);
         }
     }
+    if (state == GAME_RACE_LOADING || state == GAME_RACE) placeRiderBelowCamera(game);
     CTutorialManager::GetInstance()->Update(frame);
     if (level.ready) CTrophyProc::GetInstance()->Update(frame);
     CQuestProc::GetInstance()->Update();
+    if (flow::screens::optionsShown()) game.AdjustOption(false);
 }
 
 }  // namespace
@@ -208,23 +232,30 @@ void GameState::Render() {
     const bool titleState =
         machine.current == GAME_MAIN_MENU || machine.current == GAME_LEVEL_LOADING || machine.current == GAME_ENDING;
     if (scene && display.scene3D && !titleState) scene->drawAll(nullptr);
-    // The device's GUI environment holds no elements in this game, so there is nothing of it to draw.
+    if (kelvor::IDevice* device = app.getDevice())
+        if (kelvor::gui::IGUIEnvironment* gui = device->getGUIEnvironment()) gui->drawAll();
     if (post) post->PostDraw();
     driver->endScene();
 }
 
 void GameState::Set3DRenderEnable(bool on) {
     display.scene3D = on;
-    if (kelvor::video::IVideoDriver* driver = app.getDriver())
-        driver->setClearColor(on ? environment.fog.color : kelvor::video::SColor{0, 0, 0, 0});
+    kelvor::video::IVideoDriver* driver = app.getDriver();
+    if (!driver) return;
+    // A battle's fog has a clear colour of its own, which the scene coming back keeps.
+    if (!on)
+        driver->setClearColor(kelvor::video::SColor{0, 0, 0, 0});
+    else if (!battle || !battle->battleFogOn)
+        driver->setClearColor(environment.fog.color);
 }
 
 void GameState::Finalize() {
     // The post effects hold the driver's resources, which go before the game state does.
     environment.postEffect = nullptr;
     environment.postEffects.clear();
-    // A race's flags and check points hold models of the engine, which goes before the race manager does.
-    CZedireRaceManager::GetInstance()->ReleaseObjects();
+    // A race's flags and check points hold models of the engine, which goes before the race manager does. Its
+    // courses go too: the next start runs the start-up scripts again, which would add every reward a second time.
+    CZedireRaceManager::GetInstance()->Reset();
     // The battle's combatants leave the physical world before it goes.
     if (battle) battle->UnInit();
     battle.reset();

@@ -114,6 +114,7 @@ public:
     void UpdateCamera(std::uint32_t dt);
     void SwitchCamera(CCustomCamera* camera);
     void SetPauseBySystem(bool on) override;
+    void ClearPauseBySystem() override { pause.bySystem = false; }
     void SetPauseByButton(bool on, bool allSounds);
 
     // Following the quests.

@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
@@ -12,6 +13,7 @@
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"
+#include "game/level/LevelSettings.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
@@ -100,70 +102,7 @@ bool slotInRange(int slot) {
     return slot >= 0 && slot < save::kSlotCount;
 }
 
-// The level-select table: where a developer can start, with whom and at which level.
-struct LevelStart {
-    const char* level;
-    std::int32_t chapter;
-    const char* script;
-    std::uint32_t quest;
-    std::array<const char*, 8> party;
-    std::uint32_t partyLevel;
-};
-
-constexpr const char* V = "vuvodud";
-constexpr const char* Z = "zirid";
-constexpr const char* D = "dudod";
-constexpr const char* DZ = "dazev";
-constexpr const char* ZV = "zavada";
-constexpr const char* C = "cyborg";
-constexpr const char* R = "rir_adaroz";
-constexpr const char* RD = "roredodo";
-
-constexpr LevelStart kLevelStarts[] = {
-    {"arena_outside", 0, "cheat_ch0_arena_outside", 1010, {V}, 1},
-    {"arena_inside", 0, "cheat_ch0_arena_inside", 1030, {V}, 2},
-    {"city1", 0, "cheat_ch0_city1", 1040, {V, Z}, 3},
-    {"city2", 0, "cheat_ch0_city2", 1060, {V, D}, 4},
-    {"skydock", 0, "cheat_ch0_skydock", 1060, {V, D}, 5},
-    {"seekers_room", 1, "cheat_ch1_seekers_room", 1070, {V, D}, 6},
-    {"plain", 1, "cheat_ch1_plain", 1080, {V, D}, 6},
-    {"dry_area", 1, "cheat_ch1_dry_area", 1110, {V, D, DZ}, 8},
-    {"volcano_entrance", 1, "cheat_ch1_volcano_entrance", 1110, {V, D, DZ}, 8},
-    {"volcano_inside", 1, "cheat_ch1_volcano_inside", 1140, {V, D, DZ}, 9},
-    {"desert", 2, "cheat_ch2_desert", 20100, {V, D, DZ, Z}, 12},
-    {"desert_temple", 2, "cheat_ch2_desert_temple", 20700, {V, D, DZ, Z}, 15},
-    {"desert", 3, "cheat_ch3_desert", 30100, {V, D, DZ, Z}, 16},
-    {"dry_area", 3, "cheat_ch3_dry_area", 30100, {V, D, DZ, Z, ZV}, 17},
-    {"plain", 3, "cheat_ch3_plain", 30200, {V, D, DZ, Z, ZV}, 18},
-    {"cave", 3, "cheat_ch3_cave", 30293, {V, D, DZ, Z, ZV}, 19},
-    {"skydock", 3, "cheat_ch3_skydock", 30400, {V, D, DZ, Z, ZV}, 21},
-    {"prison", 3, "cheat_ch3_prison", 30500, {ZV}, 21},
-    {"skydock", 3, "cheat_ch3_skydock", 30700, {V, D, DZ, Z, ZV}, 23},
-    {"ice_mountain", 4, "cheat_ch4_ice_mountain", 40200, {V, D, DZ, Z, ZV, C}, 24},
-    {"holy_tower", 4, "cheat_ch4_holy_tower", 40400, {V, D, DZ, Z, ZV, C}, 26},
-    {"ice_mountain", 4, "cheat_ch4_ice_mountain2", 40500, {Z, DZ, ZV, C}, 26},
-    {"volcano_entrance", 4, "cheat_ch4_volcano_entrance", 40610, {Z, DZ, ZV, C}, 26},
-    {"desert", 4, "cheat_ch4_desert", 40620, {Z, DZ, ZV, C}, 27},
-    {"ice_mountain", 4, "cheat_ch4_ice_mountain3", 40600, {Z, DZ, ZV, C}, 26},
-    {"ice_gorge", 4, "cheat_ch4_ice_gorge", 40600, {Z, DZ, ZV, C}, 26},
-    {"ice_city", 4, "cheat_ch4_ice_city", 40600, {Z, DZ, ZV, C}, 28},
-    {"holy_tower", 4, "cheat_ch4_holy_tower2", 40700, {V, D}, 26},
-    {"training_room", 4, "cheat_ch4_training_room", 40710, {V, D}, 26},
-    {"holy_tower", 4, "cheat_ch4_holy_tower3", 40800, {V, D}, 28},
-    {"ice_mountain", 4, "cheat_ch4_ice_mountain4", 40900, {V, D, DZ, Z, ZV, C, R}, 28},
-    {"ice_gorge", 4, "cheat_ch4_ice_gorge2", 40900, {V, D, DZ, Z, ZV, C, R}, 28},
-    {"ice_city", 4, "cheat_ch4_ice_city2", 40900, {V, D, DZ, Z, ZV, C, R}, 28},
-    {"forest", 5, "cheat_ch5_forest", 50100, {V, DZ, Z, R, ZV, C}, 31},
-    {"holy_forest", 5, "cheat_ch5_holy_forest", 50200, {V, DZ, Z, R, ZV, C}, 33},
-    {"chamber", 5, "cheat_ch5_chamber", 50210, {V, DZ, Z, R, ZV, C}, 33},
-    {"forest_temple", 5, "cheat_ch5_forest_temple", 50300, {V, DZ, Z, R, ZV, C}, 35},
-    {"holy_forest", 5, "cheat_ch5_holy_forest2", 50310, {V, DZ, Z, ZV, C, R, RD}, 36},
-    {"forest", 5, "cheat_ch5_forest2", 50310, {V, DZ, Z, ZV, C, R, RD}, 36},
-    {"oracle_temple", 6, "cheat_ch6_oracle_temple", 60005, {V, DZ, Z, ZV, C, R, RD}, 37},
-    {"moon_final_level", 6, "cheat_ch6_moon_final_level", 60105, {V, DZ, Z, ZV, C, R, RD}, 38},
-    {"airship", 6, "", 60100, {V, DZ, Z, ZV, C, R, RD}, 1},
-};
-static_assert(std::size(kLevelStarts) ==
+static_assert(maps.size() ==
               static_cast<std::size_t>(Id::LastLevelSelect) - static_cast<std::size_t>(Id::FirstLevelSelect) + 1);
 
 // The hand button.
@@ -335,19 +274,36 @@ void returnToMainMenu(GameState& game) {
 void fillMenuPartyList(GameState& game) {
     UI_InGameMenu* menu = menus() ? menus()->Get_InGameMenu() : nullptr;
     if (!menu) return;
-    const CPartySystem::Slots& slots = game.party->GetSlots();
-    for (int line = 0; line < kMenuPartyLines; ++line) {
-        const CPlayer* member = slots[static_cast<std::size_t>(line)];
-        if (!member) {
-            menu->setCharList(false, line, 0, 0, 0, 0, 0, 0, "", "", false);
-            continue;
+    int line = 0;
+    if (game.getState() == GAME_BATTLE) {
+        // In a battle the menu shows the fighters as they stand, wounds and all.
+        const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+        for (unsigned short index = 0; line < kMenuPartyLines; ++index) {
+            const CCharacterLogic* fighter = fighters.GetCharacterLogic(index, TEAM_PLAYER);
+            if (!fighter) break;
+            const CCharacterInfo& info = fighter->m_Info;
+            menu->setCharList(true, line++, CPartySystem::GetCharIndex(info.m_strName),
+                              static_cast<int>(info.m_Stat.hp), static_cast<int>(info.m_Stat.maxHP),
+                              static_cast<int>(info.m_Stat.mp), static_cast<int>(info.m_Stat.maxMP), info.m_nLevel,
+                              MenuMgr::getCharUIName(info.m_strName.c_str()), "", true);
         }
-        const GameCommon::SCharStat ability = member->GetAbility();
-        menu->setCharList(true, line, CPartySystem::GetCharIndex(member->GetCharacterName()),
-                          static_cast<int>(ability.hp), static_cast<int>(ability.maxHP), static_cast<int>(ability.mp),
-                          static_cast<int>(ability.maxMP), static_cast<int>(member->GetLevel()),
-                          member->GetCharacterName().c_str(), "", true);
+    } else {
+        const CPartySystem::Slots& slots = game.party->GetSlots();
+        for (; line < kMenuPartyLines; ++line) {
+            const CPlayer* member = slots[static_cast<std::size_t>(line)];
+            if (!member) {
+                menu->setCharList(false, line, 0, 0, 0, 0, 0, 0, "", "", false);
+                continue;
+            }
+            const GameCommon::SCharStat ability = member->GetAbility();
+            menu->setCharList(true, line, CPartySystem::GetCharIndex(member->GetCharacterName()),
+                              static_cast<int>(ability.hp), static_cast<int>(ability.maxHP),
+                              static_cast<int>(ability.mp), static_cast<int>(ability.maxMP),
+                              static_cast<int>(member->GetLevel()),
+                              MenuMgr::getCharUIName(member->GetCharacterName().c_str()), "", true);
+        }
     }
+    for (; line < kMenuPartyLines; ++line) menu->setCharList(false, line, 0, 0, 0, 0, 0, 0, "", "", false);
 }
 
 void openInGameMenu(GameState& game) {
@@ -510,8 +466,8 @@ void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
 
 void GameState::OnSelectLevel(std::uint32_t eventId) {
     const auto first = static_cast<std::uint32_t>(Id::FirstLevelSelect);
-    if (eventId < first || eventId - first >= std::size(kLevelStarts)) return;
-    const LevelStart& start = kLevelStarts[eventId - first];
+    if (eventId < first || eventId - first >= maps.size()) return;
+    const SLevelSetting& start = maps[eventId - first];
 
     clearBag();
     CQuestProc& quests = *CQuestProc::GetInstance();
@@ -525,16 +481,17 @@ void GameState::OnSelectLevel(std::uint32_t eventId) {
     scripts.CallFile(kCharacterSetUp, false);
     progress.counters = {};
 
-    level.name = start.level;
-    quests.AddQuest(start.quest);
-    for (const char* name : start.party) {
-        if (!name) break;
-        CPlayer* member = AddPartyMember(name, name, 1);
+    level.name = start.levelName;
+    quests.AddQuest(static_cast<std::uint32_t>(start.questId));
+    for (const std::string_view partyName : start.partyNames) {
+        if (partyName.empty()) break;
+        const std::string name(partyName);
+        CPlayer* member = AddPartyMember(name.c_str(), name.c_str(), 1);
         if (!member) continue;
-        member->InitStatus(start.partyLevel);
-        scripts.CallFunction_va(kInitEquipmentScript, false, "s>", name);
+        member->InitStatus(static_cast<std::uint32_t>(start.partyLevel));
+        scripts.CallFunction_va(kInitEquipmentScript, false, "s>", name.c_str());
     }
-    const std::string script = std::string(kLevelScriptFolder) + start.script + ".lua";
+    const std::string script = std::string(kLevelScriptFolder) + std::string(start.levelScript) + ".lua";
     scripts.CallFile(script.c_str(), false);
     if (UI_MainMenu* title = menus() ? menus()->Get_MainMenu() : nullptr) title->setExit();
     loading.resetParty = false;

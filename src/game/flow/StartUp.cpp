@@ -2,21 +2,25 @@
 #include "game/app/Host.h"
 #include "game/app/HostBridge.h"
 #include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/KResource.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffectManager.h"
+#include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Overlays.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/TrophySystem.h"
+#include "game/save/SaveSlots.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/GameWorldServices.h"
@@ -65,6 +69,7 @@ constexpr char kFirstLevel[] = "city1";
 constexpr char kConfirmSound[] = "sfx_menu_confirm.wav";
 constexpr std::uint32_t kGameCloseDelay = 2999;
 constexpr std::uint32_t kTransitionsHiddenAfter = 1000;
+constexpr int kHandHidden = 5;
 
 /// The screens in the order in which global loading makes them.
 constexpr std::array<int, MENU_COUNT> kScreenOrder = {0,  2,  21, 1,  3,  5,  6,  4,  11, 7,  8,  9,  10,
@@ -173,6 +178,9 @@ void GameState::Update_Global_Loading() {
         worldMap->SetApp(&app);
         physics = flow::own(new CPhysicalWorld());
         CEffectManager::GetInstance()->Init(&app);
+        // The battle scripts add skills, states and limit breaks to the tables' records: a second start in the same
+        // process (the host's activity made anew) starts them from the tables again, so that nothing is added twice.
+        CCharacterManager::GetInstance()->LoadTables();
         battle = flow::own(new CBattleManager(&app));
         CAbilityLevelManager::GetInstance()->Init(&app);
         CAbilityLevelManager::GetInstance()->Set("data/odsbinary/CHAR_EXP.she");
@@ -267,6 +275,11 @@ void GameState::Update_Main_Menu() {
     if (transition && app.getStateTime() > kTransitionsHiddenAfter)
         for (int layer : {0, 1})
             if (transition->IsShow(layer)) transition->SetShow(false, layer, false);
+    // Nothing of the field stays over the title.
+    if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
+    if (UI_GetItem* hud = menus ? menus->Get_GetItem() : nullptr; hud && hud->isPauseButtonShown())
+        hud->showPauseButton(false);
+    SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kHandHidden));
 }
 
 void GameState::Update_Ending_Scene() {
@@ -274,7 +287,12 @@ void GameState::Update_Ending_Scene() {
 }
 
 void GameState::Update_GameClose() {
-    if (app.getStateTime() > kGameCloseDelay && !app.IsClosed()) app.close();
+    // The game that ends here leaves no automatic save to continue from.
+    if (app.getStateTime() == 0) (void)save::VQ_ClearSaveFile(0);
+    if (app.getStateTime() > kGameCloseDelay && !app.IsClosed()) {
+        app.close();
+        SetFade(true, 1);
+    }
 }
 
 void GameState::DrawSplash(bool waiting) {

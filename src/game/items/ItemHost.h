@@ -3,7 +3,7 @@
 #include "game/data/FormatText.h"
 
 /// All that the bag, the equipment and the vendors need of the running game. This base is the world outside a game,
-/// where nothing is shown or heard and there is no party; CInventory::Init puts the application's in its place.
+/// where nothing is shown or heard and there is no party; the game installs its own with the world's services.
 class ItemHost {
 public:
     static ItemHost& current();

@@ -66,6 +66,19 @@ int randomNumber() {
     return kelvor::os::Randomizer::rand();
 }
 
+/// The body, pace and place of a person of the level, whether the level or a script puts it there.
+void giveTownsfolkBody(CCharNPC& npc, const vector3df& at) {
+    npc.m_radii = kNpcRadii;
+    npc.m_cornerMin = -kNpcHalfBox;
+    npc.m_cornerMax = kNpcHalfBox;
+    npc.m_halfExtents = kNpcHalfBox;
+    npc.SetPos(at);
+    npc.m_acceleration = kGravity;
+    npc.SetSpeed(kNpcSpeed, kNpcSpeed);
+    npc.m_turnRate = kCharacterTurnRate;
+    npc.m_bodyFactor = kCharacterBodyFactor;
+}
+
 /// The level's set of characters holds the creator's reference.
 flow::Owned<CCharacter> holdCharacter(CCharacter* character) {
     return flow::Owned<CCharacter>(character, flow::Disposer<CCharacter>{[](CCharacter* held) { held->drop(); }});
@@ -414,15 +427,7 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
                 vector3df hit;
                 if (world && world->GetRayCollisionResult(at + vector3df{0, 0, kNpcRayHeight}, kDown, hit, kRayLength))
                     spot.z = hit.z + kAboveGround;
-                npc->m_radii = kNpcRadii;
-                npc->m_cornerMin = -kNpcHalfBox;
-                npc->m_cornerMax = kNpcHalfBox;
-                npc->m_halfExtents = kNpcHalfBox;
-                npc->SetPos(spot);
-                npc->m_acceleration = kGravity;
-                npc->SetSpeed(kNpcSpeed, kNpcSpeed);
-                npc->m_turnRate = kCharacterTurnRate;
-                npc->m_bodyFactor = kCharacterBodyFactor;
+                giveTownsfolkBody(*npc, spot);
                 vector3df facing;
                 if (get("dir").empty()) {
                     facing = node->getAbsoluteTransformation().transformDirection({0, -1, 0});
@@ -552,15 +557,7 @@ CCharNPC* GameState::AddNPC(const char* name, const char* resourceName, const ve
         tag = 0;
     npc->m_groundTag = tag;
     if (tag != 0 && name) CNaviGroupManager::GetInstance()->RegisterGroup(tag, name);
-    npc->m_radii = kNpcRadii;
-    npc->m_cornerMin = -kNpcHalfBox;
-    npc->m_cornerMax = kNpcHalfBox;
-    npc->m_halfExtents = kNpcHalfBox;
-    npc->SetPos(position);
-    npc->m_acceleration = kGravity;
-    npc->SetSpeed(kNpcSpeed, kNpcSpeed);
-    npc->m_turnRate = kCharacterTurnRate;
-    npc->m_bodyFactor = kCharacterBodyFactor;
+    giveTownsfolkBody(*npc, position);
     level.characters.push_back(holdCharacter(npc));
     npc->m_flags |= CPhysicsObject::Solid;
     if (physics) physics->AddPhysicsObj(npc);

@@ -340,8 +340,10 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
     const auto post = [&](int id) {
         IAppBase::getApp()->onQzMenuEvent(_QzMenuEvent{static_cast<MenuEventId>(id), mouse.x, mouse.y});
     };
+    UI_MainMenu* title = Get_MainMenu();
     switch (mouse.mouseEventKind) {
     case kelvor::EMEK_LEFT_PRESSED:
+        if (title) title->setMouseState(1);
         m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 1};
         m_currentPointer = mouse.touchId;
         if (const GameState* game = GameState::GetInstanceIfAny(); game && game->IsInJoystickArea(mouse.x, mouse.y)) {
@@ -359,6 +361,7 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
         post(kTouchPressed);
         break;
     case kelvor::EMEK_LEFT_RELEASED:
+        if (title) title->setMouseState(0);
         m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 0};
         runHiddenTapModes(mouse.x, mouse.y);
         m_currentPointer = mouse.touchId;
@@ -384,6 +387,16 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
         slot.screen->UpdateCursor(m_cursor, 0);
         if (slot.screen->getEventResult() == 1) break;
     }
+}
+
+void MenuMgr::OnEvent(RenderQZ::Event& event) {
+    for (Slot& slot : m_slots)
+        if (slot.enabled && slot.screen) slot.screen->OnEvent(event);
+}
+
+void MenuMgr::OnFSCommand(const char* command, const char* arguments) {
+    for (Slot& slot : m_slots)
+        if (slot.enabled && slot.screen && slot.screen->MyFSCommand(command, arguments) != 0) return;
 }
 
 void MenuMgr::scaleXY(int& x, int& y) {
@@ -436,8 +449,9 @@ void MenuMgr::SetLocalization(int language, bool force) {
     if (!getScreen(MENU_WORLD_MAP)) LoadSwf(MENU_WORLD_MAP);
     if (UI_WorldMap* map = getWorldMap()) map->initMapUiName();
     options.setLanguage(language);
-    // The character manager switches with the battle's code.
     CItemManager::GetInstance()->SetLanguage(language);
+    // The battle's names of characters and skills follow.
+    CCharacterManager::GetInstance()->SetLocalization(language);
 }
 
 kelvor::video::ITexture* MenuMgr::SwfTextureLoader(const char* fileName, int, int) {

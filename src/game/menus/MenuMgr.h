@@ -79,7 +79,8 @@ enum MenuScreen : int {
 /// Owns the game's 26 screens: makes each on first need, loads its movie when it is switched on and unloads it a
 /// few frames after it is switched off, advances and draws the enabled ones, and routes touches to them, top first.
 /// One manager, made by the application in global loading. Renderer thread only.
-class MenuMgr final : public kelvor::IEventReceiver {
+/// It also listens to an attached movie that drives itself, passing its events and commands to the enabled screens.
+class MenuMgr final : public kelvor::IEventReceiver, public RenderQZ::EventListener {
 public:
     /// Makes a screen object with its movie path, for MenuMgr::LoadSwf. A screen's class registers its maker.
     using ScreenMaker = std::unique_ptr<IMenuBase> (*)(const std::string& path);
@@ -145,6 +146,10 @@ public:
     void Render();
     /// True when a screen took the touch.
     bool onEvent(const kelvor::SEvent& event) override;
+    /// An attached movie's button event, to every enabled screen.
+    void OnEvent(RenderQZ::Event& event) override;
+    /// An attached movie's command, to the enabled screens in the order of their ids until one answers non-zero.
+    void OnFSCommand(const char* command, const char* arguments) override;
 
     void setModal(bool on) { m_modal = on; }
     bool isModal() const { return m_modal; }

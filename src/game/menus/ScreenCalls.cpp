@@ -38,6 +38,13 @@ void enable(int screen, bool on) {
     if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(screen, on);
 }
 
+IMenuBase* madeScreen(int id) {
+    MenuMgr* menus = MenuMgr::getInstance();
+    if (!menus) return nullptr;
+    if (!menus->getScreen(id)) menus->LoadSwf(id);
+    return menus->getScreen(id);
+}
+
 void reopenInGameMenu() {
     MenuMgr* menus = MenuMgr::getInstance();
     if (UI_InGameMenu* menu = menus ? menus->Get_InGameMenu() : nullptr) menu->initCreatedMode();

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+class IMenuBase;
 class RenderQZ;
 
 /// What the screens of the party share when they speak to their movies and to the screens around them.
@@ -23,6 +24,13 @@ std::string characterDisplayName(const std::string& name);
 
 /// Switches a screen of the menu manager on or off.
 void enable(int screen, bool on);
+
+/// The menu manager's screen of an id, made when it is first needed; null without a manager.
+IMenuBase* madeScreen(int id);
+template <class Screen>
+Screen* screen(int id) {
+    return dynamic_cast<Screen*>(madeScreen(id));
+}
 
 /// Back to the in-game menu, in the situation from which it was opened.
 void reopenInGameMenu();

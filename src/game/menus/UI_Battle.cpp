@@ -7,9 +7,9 @@
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
-#include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/sound/KiruSoundManager.h"
 
@@ -24,6 +24,8 @@
 // functions. Every call goes to "_root".
 
 namespace {
+
+using screen_calls::text;
 
 constexpr char kRoot[] = "_root";
 
@@ -105,12 +107,6 @@ int leadingNumber(const char* text) {
     long value = 0;
     std::from_chars(text, end, value);
     return static_cast<int>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
-}
-
-const char* text(int id) {
-    CTextManager* texts = CTextManager::GetInstance();
-    const char* found = texts ? texts->GetStr(id) : nullptr;
-    return found ? found : "";
 }
 
 bool fallen(const CCharacterLogic& combatant) {

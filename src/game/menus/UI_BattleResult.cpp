@@ -3,9 +3,9 @@
 #include "game/battle/CBattleManager.h"
 #include "game/data/CCharacterInfo.h"
 #include "game/flow/GameState.h"
-#include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/sound/KiruSoundManager.h"
 
@@ -16,6 +16,8 @@
 
 namespace {
 
+using screen_calls::text;
+
 constexpr char kRoot[] = "_root";
 constexpr char kScoreSound[] = "Sound_score_up";
 constexpr int kTexts[] = {1005, 1006, 2214, 1008, 1009, 1010, 1012, 2275, 1013};
@@ -23,11 +25,6 @@ constexpr int kExperienceSteps = 3;
 constexpr int kLeaveCode = 3;
 
 enum Command : int { PlaySound = 20000, ScoreSoundOn = 20001, ScoreSoundOff = 20002 };
-
-const char* text(int id) {
-    const char* found = CTextManager::GetInstance()->GetStr(id);
-    return found ? found : "";
-}
 
 void invoke(IMenuBase& screen, const char* function, const std::vector<qbswf::as_value>& values) {
     screen.InvokeASCallback(kRoot, function, values.data(), static_cast<int>(values.size()));
@@ -52,6 +49,8 @@ void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_
                                        int timeRank, int hpLossRank, const std::vector<SDropItem>& drops,
                                        const std::vector<const CCharacterInfo*>& monsters) {
     if (GameState* state = GameState::GetInstanceIfAny()) state->Set3DRenderEnable(false);
+    // The movie is loaded first, so that the language and the labels reach it even on the first result.
+    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_BATTLE_RESULT, true);
     const qbswf::as_value language[] = {GameOption::GetInstance()->getLanguage()};
     InvokeASCallback(kRoot, "setLanguage", language, 1);
 
@@ -63,7 +62,6 @@ void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_
         enemyNames[i] = monsters[i]->m_strDisplayName;
     }
     setStr();
-    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_BATTLE_RESULT, true);
 
     std::array<int, kShownDrops> items{-1, -1, -1, -1};
     for (std::size_t i = 0; i < drops.size() && i < kShownDrops; ++i) items[i] = drops[i].nItemID;

@@ -4,13 +4,15 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
-#include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 
 #include <string>
 
 namespace {
+
+using screen_calls::text;
 
 constexpr char kRoot[] = "_root";
 constexpr int kPartySlots = 3;
@@ -18,11 +20,6 @@ constexpr int kHeading = 2374, kChapterTexts = 2179, kLastChapterTexts = 2377, k
 constexpr int kLevelLabel = 1211;
 
 enum Command : int { Close = 0 };
-
-const char* text(int id) {
-    const char* found = CTextManager::GetInstance()->GetStr(id);
-    return found ? found : "";
-}
 
 }  // namespace
 

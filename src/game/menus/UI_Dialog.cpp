@@ -4,6 +4,7 @@
 #include "game/menus/DialogText.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
@@ -12,6 +13,8 @@
 
 namespace {
 
+using screen_calls::enable;
+
 constexpr char kRoot[] = "_root";
 constexpr char kWidthTool[] = "_root.widthTool";
 constexpr int kNameLabel = 1060;
@@ -19,10 +22,6 @@ constexpr int kNextLabel = 2215;
 constexpr int kJapanese = 5;
 
 enum Command : int { NextPage = 0, PopupClosed = 1, Skip = 2 };
-
-void switchOn(int id) {
-    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(id, true);
-}
 
 }  // namespace
 
@@ -78,7 +77,7 @@ void UI_Dialog::freePages() {
 }
 
 void UI_Dialog::setCharName(const char* name) {
-    switchOn(MENU_DIALOG);
+    enable(MENU_DIALOG, true);
     if (!name || !*name) {
         const qbswf::as_value hidden[] = {false};
         InvokeASCallback(kRoot, "showNameDialog", hidden, 1);
@@ -91,20 +90,20 @@ void UI_Dialog::setCharName(const char* name) {
 
 void UI_Dialog::setShow(bool show) {
     if (m_dialogMode == 0 || m_dialogMode == 1) m_shown[m_dialogMode] = show ? 1 : 0;
-    if (show) switchOn(MENU_DIALOG);
+    if (show) enable(MENU_DIALOG, true);
     const qbswf::as_value value[] = {show};
     InvokeASCallback(kRoot, "showDialog", value, 1);
 }
 
 void UI_Dialog::setDialogMode(int mode) {
-    switchOn(MENU_DIALOG);
+    enable(MENU_DIALOG, true);
     m_dialogMode = mode;
     const qbswf::as_value value[] = {mode};
     InvokeASCallback(kRoot, "setDialogMode", value, 1);
 }
 
 void UI_Dialog::setPopupBox(const char* first, const char* second) {
-    switchOn(MENU_DIALOG);
+    enable(MENU_DIALOG, true);
     setStr();
     m_popup = 1;
     const std::string firstHtml = convertHtmlText2(first);
@@ -114,7 +113,7 @@ void UI_Dialog::setPopupBox(const char* first, const char* second) {
 }
 
 void UI_Dialog::setStr() {
-    switchOn(MENU_DIALOG);
+    enable(MENU_DIALOG, true);
     const CTextManager& texts = *CTextManager::GetInstance();
     const qbswf::as_value labels[] = {texts.GetStr(kNameLabel), texts.GetStr(kNextLabel)};
     InvokeASCallback(kRoot, "setStr", labels, 2);
@@ -241,7 +240,7 @@ void UI_Dialog::OnFSCommand(const char* command, const char* arguments) {
 // The debug overlay.
 
 void DebugDialog::drawDebug(int slot, const char* text, int x, int y, bool show) {
-    if (show) switchOn(MENU_DIALOG_DEBUG);
+    if (show) enable(MENU_DIALOG_DEBUG, true);
     const qbswf::as_value values[] = {slot, text ? text : "", x, y, show};
     InvokeASCallback(kRoot, "setText", values, 5);
 }

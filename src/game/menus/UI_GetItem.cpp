@@ -5,12 +5,15 @@
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Joystick.h"
 #include "game/script/CScriptManager.h"
 
 namespace {
+
+using screen_calls::enable;
 
 constexpr char kRoot[] = "_root";
 constexpr int kInfoButtonLabel = 1082;
@@ -29,15 +32,11 @@ enum Command : int {
 /// The movie's code of the action button of each mode.
 constexpr int kButtonCodes[] = {4, 3, 2, 5, 6, -1};
 
-void switchOn(int id) {
-    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(id, true);
-}
-
 }  // namespace
 
 void UI_GetItem::setState(int mode) {
     if (mode == getState()) return;
-    switchOn(MENU_GET_ITEM);
+    enable(MENU_GET_ITEM, true);
     const qbswf::as_value side[] = {GameOption::GetInstance()->getCustomizeJoystic()};
     InvokeASCallback(kRoot, "setm_nLeftRightMode", side, 1);
     IMenuBase::setState(mode);
@@ -58,7 +57,7 @@ void UI_GetItem::hideAll() {
 
 void UI_GetItem::showPauseButton(bool show) {
     m_pauseButton = show;
-    if (show) switchOn(MENU_GET_ITEM);
+    if (show) enable(MENU_GET_ITEM, true);
     const qbswf::as_value value[] = {show};
     InvokeASCallback(kRoot, "setPauseBtn", value, 1);
 }
@@ -74,14 +73,14 @@ void UI_GetItem::setFieldUI() {
 }
 
 void UI_GetItem::setPopup(YesNoCallback answer, const char* text, const char* yesLabel, const char* noLabel) {
-    switchOn(MENU_GET_ITEM);
+    enable(MENU_GET_ITEM, true);
     m_yesNo = answer;
     const qbswf::as_value values[] = {text ? text : "", yesLabel ? yesLabel : "", noLabel ? noLabel : ""};
     InvokeASCallback(kRoot, "setPopup", values, 3);
 }
 
 void UI_GetItem::setsinglePopup(SingleCallback answer, const char* text, const char* buttonLabel) {
-    switchOn(MENU_GET_ITEM);
+    enable(MENU_GET_ITEM, true);
     m_single = answer;
     const qbswf::as_value values[] = {text ? text : "", buttonLabel ? buttonLabel : ""};
     InvokeASCallback(kRoot, "setsinglePopup", values, 2);
@@ -98,7 +97,7 @@ void UI_GetItem::hideSinglePopup() {
 }
 
 void UI_GetItem::setItemInfoPopup(bool shown, const char* text) {
-    if (shown) switchOn(MENU_GET_ITEM);
+    if (shown) enable(MENU_GET_ITEM, true);
     const qbswf::as_value values[] = {shown, text ? text : "", CTextManager::GetInstance()->GetStr(kInfoButtonLabel)};
     InvokeASCallback(kRoot, "setInfoPopup", values, 3);
 }

@@ -2,9 +2,9 @@
 
 #include "game/app/Application.h"
 #include "game/flow/GameState.h"
-#include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/menus/UI_Battle.h"
 #include "game/menus/UI_Dialog.h"
@@ -23,6 +23,9 @@
 #include <array>
 
 namespace {
+
+using screen_calls::enable;
+using screen_calls::text;
 
 constexpr char kRoot[] = "_root";
 constexpr std::array kLabels = {1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022,
@@ -51,14 +54,6 @@ enum Command : int {
     SyntheticCursor = 25,
 };
 
-const char* text(int id) {
-    return CTextManager::GetInstance()->GetStr(id);
-}
-
-void enable(int screen, bool on) {
-    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(screen, on);
-}
-
 void set3DRendering(bool on) {
     GameState::GetInstance()->Set3DRenderEnable(on);
 }
@@ -67,21 +62,13 @@ void showStatusBar(bool on) {
     if (IAppBase::getApp()) Application::m_Instance.ShowStatusBar(on);
 }
 
-template <class Screen>
-Screen* screenOf(int id) {
-    MenuMgr* menus = MenuMgr::getInstance();
-    if (!menus) return nullptr;
-    if (!menus->getScreen(id)) menus->LoadSwf(id);
-    return dynamic_cast<Screen*>(menus->getScreen(id));
-}
-
 UI_InGameMenu* theMenu() {
     MenuMgr* menus = MenuMgr::getInstance();
     return menus ? menus->Get_InGameMenu() : nullptr;
 }
 
 void askYesNo(UI_GetItem::YesNoCallback answer, int question) {
-    if (UI_GetItem* hud = screenOf<UI_GetItem>(MENU_GET_ITEM))
+    if (UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM))
         hud->setPopup(answer, text(question), text(kYes), text(kNo));
 }
 
@@ -207,21 +194,21 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
     case Inventory:
     case Equipment:
         desibleInGameMenu();
-        if (UI_Inven* inven = screenOf<UI_Inven>(MENU_INVEN)) inven->initInven(number == Inventory ? 0 : 1);
+        if (UI_Inven* inven = screen_calls::screen<UI_Inven>(MENU_INVEN)) inven->initInven(number == Inventory ? 0 : 1);
         break;
     case Shards:
         desibleInGameMenu();
         enable(MENU_SHARD, true);
-        if (UI_Shard* shards = screenOf<UI_Shard>(MENU_SHARD)) shards->initShard();
+        if (UI_Shard* shards = screen_calls::screen<UI_Shard>(MENU_SHARD)) shards->initShard();
         break;
     case UseItem:
         desibleInGameMenu();
         enable(MENU_VENDER, true);
-        if (UI_Vender* items = screenOf<UI_Vender>(MENU_VENDER)) items->InitInven();
+        if (UI_Vender* items = screen_calls::screen<UI_Vender>(MENU_VENDER)) items->InitInven();
         break;
     case Leader:
         desibleInGameMenu();
-        if (UI_LeaderChange* order = screenOf<UI_LeaderChange>(MENU_LEADER_CHANGE)) order->init();
+        if (UI_LeaderChange* order = screen_calls::screen<UI_LeaderChange>(MENU_LEADER_CHANGE)) order->init();
         post(MenuEventId::PartyScreenOpened);
         break;
     case Map:
@@ -231,18 +218,19 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
         break;
     case Quests:
         desibleInGameMenu();
-        if (UI_SubQuest* quests = screenOf<UI_SubQuest>(MENU_SUB_QUEST)) quests->init();
+        if (UI_SubQuest* quests = screen_calls::screen<UI_SubQuest>(MENU_SUB_QUEST)) quests->init();
         post(MenuEventId::QuestScreenOpened);
-        if (UI_SubQuest* quests = screenOf<UI_SubQuest>(MENU_SUB_QUEST)) quests->setSelectedQuestBtn();
+        if (UI_SubQuest* quests = screen_calls::screen<UI_SubQuest>(MENU_SUB_QUEST)) quests->setSelectedQuestBtn();
         break;
     case Options:
         desibleInGameMenu();
-        if (UI_Option* options = screenOf<UI_Option>(MENU_OPTION)) options->init(UI_Option::FromInGameMenu);
+        if (UI_Option* options = screen_calls::screen<UI_Option>(MENU_OPTION)) options->init(UI_Option::FromInGameMenu);
         break;
     case LoadGame:
         desibleInGameMenu();
         enable(MENU_SAVE_LOAD, true);
-        if (UI_SaveLoad* slots = screenOf<UI_SaveLoad>(MENU_SAVE_LOAD)) slots->initLoad(UI_SaveLoad::FromInGameMenu);
+        if (UI_SaveLoad* slots = screen_calls::screen<UI_SaveLoad>(MENU_SAVE_LOAD))
+            slots->initLoad(UI_SaveLoad::FromInGameMenu);
         break;
     case QuitToTitle:
         askYesNo(&UI_InGameMenu::selectedPopupProcess, kQuitQuestion);
@@ -250,7 +238,7 @@ void UI_InGameMenu::OnFSCommand(const char* command, const char* arguments) {
         break;
     case Help:
         desibleInGameMenu();
-        if (UI_MainMenu* title = screenOf<UI_MainMenu>(MENU_MAIN_MENU)) title->initHelpMode();
+        if (UI_MainMenu* title = screen_calls::screen<UI_MainMenu>(MENU_MAIN_MENU)) title->initHelpMode();
         break;
     case QuitRace: askYesNo(&UI_InGameMenu::quitRacePopup, kQuitRaceQuestion); break;
     case HideStatusBar: showStatusBar(false); break;

@@ -1,10 +1,10 @@
 #include "game/menus/UI_MainMenu.h"
 
 #include "game/app/Host.h"
-#include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
@@ -20,6 +20,9 @@
 #include <vector>
 
 namespace {
+
+using screen_calls::enable;
+using screen_calls::text;
 
 constexpr std::array kTitleTexts = {1209, 989, 990, 991, 1208, 2226, 2227, 2376, 2229, 2230, 1059};
 constexpr int kHelpPages = 13;
@@ -60,22 +63,6 @@ enum Command : int {
     SyntheticCursor = 17,
 };
 
-const char* text(int id) {
-    return CTextManager::GetInstance()->GetStr(id);
-}
-
-void enable(int screen, bool on) {
-    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(screen, on);
-}
-
-template <class Screen>
-Screen* screenOf(int id) {
-    MenuMgr* menus = MenuMgr::getInstance();
-    if (!menus) return nullptr;
-    if (!menus->getScreen(id)) menus->LoadSwf(id);
-    return dynamic_cast<Screen*>(menus->getScreen(id));
-}
-
 UI_MainMenu* theTitle() {
     MenuMgr* menus = MenuMgr::getInstance();
     return menus ? menus->Get_MainMenu() : nullptr;
@@ -83,7 +70,7 @@ UI_MainMenu* theTitle() {
 
 /// The field HUD's question, answered through the title screen that is there when the player answers.
 void ask(int question, UI_GetItem::YesNoCallback answer) {
-    if (UI_GetItem* hud = screenOf<UI_GetItem>(MENU_GET_ITEM))
+    if (UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM))
         hud->setPopup(answer, text(question), text(kYes), text(kNo));
 }
 
@@ -114,7 +101,7 @@ void UI_MainMenu::init() {
     InvokeASCallback("_root", "init", state, 2);
     call("enableMQP");
     if (MQP_TYPE == 2) call("hideMoreGames");
-    if (UI_WorldMap* map = screenOf<UI_WorldMap>(MENU_WORLD_MAP)) map->initMapUiName();
+    if (UI_WorldMap* map = screen_calls::screen<UI_WorldMap>(MENU_WORLD_MAP)) map->initMapUiName();
     call("enableMQP");
 }
 
@@ -233,7 +220,8 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* arguments) {
         break;
     case Continue:
         enable(MENU_SAVE_LOAD, true);
-        if (UI_SaveLoad* slots = screenOf<UI_SaveLoad>(MENU_SAVE_LOAD)) slots->initLoad(UI_SaveLoad::FromMainMenu);
+        if (UI_SaveLoad* slots = screen_calls::screen<UI_SaveLoad>(MENU_SAVE_LOAD))
+            slots->initLoad(UI_SaveLoad::FromMainMenu);
         break;
     case Options:
         if (UI_Option* options = menus ? dynamic_cast<UI_Option*>(menus->getScreen(MENU_OPTION)) : nullptr)
@@ -256,7 +244,7 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* arguments) {
     case HelpCommand: m_page = Help; break;
     case InGameMenu:
         enable(MENU_MAIN_MENU, false);
-        if (UI_InGameMenu* menu = screenOf<UI_InGameMenu>(MENU_IN_GAME_MENU)) menu->initCreatedMode();
+        if (UI_InGameMenu* menu = screen_calls::screen<UI_InGameMenu>(MENU_IN_GAME_MENU)) menu->initCreatedMode();
         break;
     case SyntheticCursor:
         if (const auto values = screen_arguments::numbers(arguments, 3))

@@ -40,6 +40,7 @@ public:
 
     void OnFSCommand(const char* command, const char* arguments) override;
     std::int32_t getPageState() const { return m_page; }
+    void setPageState(std::int32_t page) { m_page = page; }
 
     /// The answers to the two questions of this screen.
     void onExitAnswer(bool yes);

@@ -4,6 +4,7 @@
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCommands.h"
+#include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_MainMenu.h"
 
 #include <array>
@@ -71,9 +72,13 @@ void UI_Option::OnFSCommand(const char* command, const char* arguments) {
         options.setLanguage(m_selectedLanguage);
         if (m_mode == FromInGameMenu || m_mode == FromMainMenu) {
             if (menus) menus->setUIProcessEnable(MENU_OPTION, false);
-            // From the in-game menu, that menu opens again as it arrives.
+            // The screen that opened the options shows again.
             if (m_mode == FromMainMenu && menus)
                 if (UI_MainMenu* title = menus->Get_MainMenu()) title->init();
+            if (m_mode == FromInGameMenu && menus) {
+                if (!menus->getScreen(MENU_IN_GAME_MENU)) menus->LoadSwf(MENU_IN_GAME_MENU);
+                if (UI_InGameMenu* menu = menus->Get_InGameMenu()) menu->initCreatedMode();
+            }
             post(MenuEventId::OptionsClosed);
         }
         m_open = 0;

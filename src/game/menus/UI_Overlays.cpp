@@ -3,6 +3,7 @@
 #include "game/app/Application.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/sound/KiruSoundManager.h"
 
@@ -10,12 +11,10 @@
 
 namespace {
 
+using screen_calls::enable;
+
 constexpr std::int64_t kTouchPromptText = 1209;
 constexpr int kCloseMapTitle = 100;
-
-void enable(int screen, bool on) {
-    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(screen, on);
-}
 
 }  // namespace
 

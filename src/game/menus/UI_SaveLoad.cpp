@@ -2,9 +2,9 @@
 
 #include "game/data/FormatText.h"
 #include "game/flow/GameState.h"
-#include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
@@ -15,6 +15,9 @@
 #include <array>
 
 namespace {
+
+using screen_calls::enable;
+using screen_calls::text;
 
 constexpr char kRoot[] = "_root";
 constexpr std::array kLabels = {1025, 1210, 1211, 1040, 1039, 1059};
@@ -28,25 +31,9 @@ constexpr int kLoadList = 3;
 
 enum Command : int { Close = 1, AskSave = 2, AskLoad = 3, SaveNow = 4 };
 
-const char* text(int id) {
-    return CTextManager::GetInstance()->GetStr(id);
-}
-
-void enable(int screen, bool on) {
-    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(screen, on);
-}
-
 UI_SaveLoad* theScreen() {
     MenuMgr* menus = MenuMgr::getInstance();
     return menus ? menus->getSaveLoad() : nullptr;
-}
-
-template <class Screen>
-Screen* screenOf(int id) {
-    MenuMgr* menus = MenuMgr::getInstance();
-    if (!menus) return nullptr;
-    if (!menus->getScreen(id)) menus->LoadSwf(id);
-    return dynamic_cast<Screen*>(menus->getScreen(id));
 }
 
 }  // namespace
@@ -157,15 +144,15 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* arguments) {
         switch (m_entry) {
         case FromInGameMenu:
             enable(MENU_SAVE_LOAD, false);
-            if (UI_InGameMenu* menu = screenOf<UI_InGameMenu>(MENU_IN_GAME_MENU)) menu->initCreatedMode();
+            if (UI_InGameMenu* menu = screen_calls::screen<UI_InGameMenu>(MENU_IN_GAME_MENU)) menu->initCreatedMode();
             break;
         case FromMainMenu:
             enable(MENU_MAIN_MENU, true);
-            if (UI_MainMenu* title = screenOf<UI_MainMenu>(MENU_MAIN_MENU)) title->init();
+            if (UI_MainMenu* title = screen_calls::screen<UI_MainMenu>(MENU_MAIN_MENU)) title->init();
             break;
         case FromField:
             enable(MENU_SAVE_LOAD, false);
-            if (UI_GetItem* hud = screenOf<UI_GetItem>(MENU_GET_ITEM)) hud->setFieldUI();
+            if (UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM)) hud->setFieldUI();
             GameState::GetInstance()->SetPauseByButton(false, true);
             break;
         default: break;
@@ -185,7 +172,7 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* arguments) {
         return;
     }
     m_selected = *slot;
-    UI_GetItem* hud = screenOf<UI_GetItem>(MENU_GET_ITEM);
+    UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM);
     if (!hud) return;
     hud->setPopup(number == AskSave ? &UI_SaveLoad::onSaveAnswer : &UI_SaveLoad::onLoadAnswer,
                   text(number == AskSave ? kSaveQuestion : kLoadQuestion), text(kYes), text(kNo));

@@ -43,10 +43,12 @@ const _tQuestReward* CQuestReward::GetReward(std::uint32_t questId) const {
 }
 
 void CQuestReward::OnQuestComplete(std::uint32_t questId) {
-    const _tQuestReward* list = GetReward(questId);
-    if (!list) return;
+    const _tQuestReward* found = GetReward(questId);
+    if (!found) return;
+    // Paying runs scripts (a level reached with the experience), which may add rewards meanwhile: pay what was listed.
+    const _tQuestReward list = *found;
     CInventory* inventory = CInventory::GetInstance();
-    for (const _tQuestRewardElement& reward : *list) {
+    for (const _tQuestRewardElement& reward : list) {
         switch (reward.type) {
         case RewardGold: {
             // The purse is unsigned 32-bit; a reward that would pass its end fills it.

@@ -286,7 +286,7 @@ CZedireRaceManager::~CZedireRaceManager() {
 }
 
 void CZedireRaceManager::Reset() {
-    UnInit();
+    ReleaseObjects();
     raceInfos.clear();
     lootRadius = speedUpStep = speedDownRate = initialSpeed = limitSpeed = 0;
     stateLengths = {};

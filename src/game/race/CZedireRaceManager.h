@@ -121,7 +121,8 @@ public:
     const SZedireRaceInfo* FindCourse(std::string_view course) const;
     /// A script's limit time for a difficulty and the items that it pays (the values are appended).
     void AddLimitTime(std::string_view course, int difficulty, int limit, const std::vector<int>& rewards);
-    /// Forgets every course and setting: back to the state at construction.
+    /// Forgets every course and setting, and lets a running race's objects go without its script: back to the state
+    /// at construction. The start-up scripts, which append to the courses, make them again on the next start.
     void Reset();
 
     /// The rider: the party leader. Null while there is none.

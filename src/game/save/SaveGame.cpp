@@ -1,5 +1,7 @@
 #include "game/save/SaveGame.h"
 
+#include "game/quest/TrophySystem.h"
+
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
@@ -12,6 +14,7 @@
 #include "game/items/CItemShardManager.h"
 #include "game/items/ItemKinds.h"
 #include "game/quest/QuestSystem.h"
+#include "game/quest/TrophySystem.h"
 #include "game/save/SaveSlots.h"
 #include "game/save/TutorialFile.h"
 #include "platform/Numbers.h"
@@ -117,9 +120,12 @@ void applyParty(GameState& game, const SlotContents& contents) {
     if (game.party) game.party->ReleaseAll();
     for (auto& stored : game.progress.storedEquipment) stored.clear();
     // Worn equipment waits in the stored lists; each member puts its own on as it joins, before its HP and MP.
-    for (const _SaveItem& item : contents.items)
-        if (item.owner != _SaveItem::kInInventory)
-            game.progress.storedEquipment[static_cast<std::size_t>(item.owner)].push_back(item);
+    // Each worn piece counts for the trophies as the bag's items do when they are placed.
+    for (const _SaveItem& item : contents.items) {
+        if (item.owner == _SaveItem::kInInventory) continue;
+        game.progress.storedEquipment[static_cast<std::size_t>(item.owner)].push_back(item);
+        CTrophyProc::GetInstance()->OnTrigger(TT_ITEM_OBTAINED, item.id);
+    }
     for (const auto& field : contents.header.partyNames) {
         const std::string name = textOf(field);
         const int index = CPartySystem::GetCharIndex(name);

@@ -11,6 +11,7 @@
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
+#include "kelvor/video/driver/IVideoDriver.h"
 
 namespace {
 
@@ -43,8 +44,10 @@ int SetFogDistance(lua_State* L) {
 }
 
 int SetFogColor(lua_State* L) {
-    // 3D frames are cleared to the fog colour, so the next frame shows it whether fog is on or not.
-    game().environment.fog.color = checkColor(L);
+    const kelvor::video::SColor color = checkColor(L);
+    game().environment.fog.color = color;
+    // The screen is cleared to it from the next frame on, whether fog is on or not; the fog takes it when switched on.
+    if (kelvor::video::IVideoDriver* driver = Application::m_Instance.getDriver()) driver->setClearColor(color);
     return 0;
 }
 

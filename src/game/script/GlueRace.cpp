@@ -17,15 +17,12 @@ namespace {
 using LuaGlue::checkFloat;
 using LuaGlue::checkInt;
 using LuaGlue::checkString;
+using LuaGlue::playerOf;
 
 constexpr const char* kRider = "vuvodud";
 
 CZedireRaceManager& races() {
     return *CZedireRaceManager::GetInstance();
-}
-
-CPlayer* playerOf(IGameBase* object) {
-    return object && object->GetObjectType() == GOBJ_PLAYER ? dynamic_cast<CPlayer*>(object) : nullptr;
 }
 
 /// The rider of the mount: the player character named "vuvodud".

@@ -111,18 +111,21 @@ public:
     void ScriptMoveFinished(const IGameBase& object) override {
         CObjectEventListener::GetInstance()->OnMoveFinish(object);
     }
+    // The characters' hooks (footsteps, a level reached) start as scripts of their own, which may wait.
     void CallScript(const char* function, const char* a, const char* b) override {
-        CScriptManager::GetInstance()->CallFunction_va(function, false, "ss>", a, b);
+        CScriptManager::GetInstance()->CallFunction_va(function, true, "ss>", a, b);
     }
     void CallScript(const char* function, const char* a, int b, int c) override {
-        CScriptManager::GetInstance()->CallFunction_va(function, false, "sii>", a, b, c);
+        CScriptManager::GetInstance()->CallFunction_va(function, true, "sii>", a, b, c);
     }
     void CallScript(const char* function) override { CScriptManager::GetInstance()->CallFunction(function, false, 0); }
     int RaiseQuestTrigger(const RaiseTrigger& trigger) override {
+        // Scripts that the trigger starts wait for the next step; a hold already set (a level being built) stays.
         CScriptManager& scripts = *CScriptManager::GetInstance();
+        const bool held = scripts.holdScripts;
         scripts.holdScripts = true;
         const int result = CQuestProc::GetInstance()->OnRaiseTrigger(trigger);
-        scripts.holdScripts = false;
+        scripts.holdScripts = held;
         return result;
     }
     void TrophyTrigger(std::uint32_t kind, std::uint32_t value) override {
@@ -156,57 +159,55 @@ private:
     static GameState* state() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
 };
 
-/// The bag's, the equipment's and the shops' view of the running game.
+/// What the bag, the equipment, the shards and the shops ask of the running game.
 class GameItemHost final : public ItemHost {
 public:
-    // Every placement in the bag counts towards the trophies of items obtained.
-    void onItemPlaced(uint32_t id) override { CTrophyProc::GetInstance()->OnTrigger(TT_ITEM_OBTAINED, id); }
+    void onItemPlaced(std::uint32_t id) override { CTrophyProc::GetInstance()->OnTrigger(TT_ITEM_OBTAINED, id); }
     void playTradeSound() override {
-        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayBeatName(kTradeSound);
+        if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayBeatName(kTradeSound, false, false);
     }
     std::string getText(int id) const override {
         const char* text = CTextManager::GetInstance()->GetStr(id);
         return text ? text : "";
     }
     void showPopup(const std::string& text) override {
-        if (UI_GetItem* hud = fieldHud()) hud->setsinglePopup(nullptr, text.c_str(), getText(kOkText).c_str());
+        if (UI_GetItem* hud = fieldHud()) hud->setsinglePopup(nullptr, text.c_str(), getText(kOkButton).c_str());
     }
-    // Equipment is announced only where the player sees it put on: in the field and after a battle or a race.
+    /// A piece put on is told of in the field and after a battle or a race, never while a game is being loaded.
     bool announcesEquipment() const override {
-        const GameState* game = state();
-        if (!game) return false;
-        const StateCode now = game->getState();
-        return now == GAME_FIELD_SCENE || now == GAME_BATTLE_END || now == GAME_RACE_END;
+        const GameState* game = GameState::HasInstance() ? GameState::GetInstance() : nullptr;
+        const StateCode current = game ? game->getState() : GAME_NO_REQUEST;
+        return current == GAME_FIELD_SCENE || current == GAME_BATTLE_END || current == GAME_RACE_END;
     }
     bool isLeaderRiding() const override {
-        const CPlayer* leader = state() ? state()->getLeader() : nullptr;
+        const GameState* game = GameState::HasInstance() ? GameState::GetInstance() : nullptr;
+        const CPlayer* leader = game ? game->getLeader() : nullptr;
         return leader && leader->IsMounted();
     }
     void setPartySkill(const std::string& skill, bool known) override {
-        const CPartySystem* party = state() ? state()->party.get() : nullptr;
-        if (!party) return;
-        for (const auto& [name, member] : party->GetMembers()) {
+        if (!GameState::HasInstance() || !GameState::GetInstance()->party) return;
+        for (const auto& [name, member] : GameState::GetInstance()->party->GetMembers()) {
             if (!member) continue;
-            if (known)
+            if (known) {
                 member->UpdateSkill(skill.c_str());
-            else
+            } else {
                 member->RemoveSkill(skill.c_str());
+            }
         }
     }
 
 private:
-    static constexpr char kTradeSound[] = "Sound_Menu_Buy";
-    static constexpr int kOkText = 1082;
-    static GameState* state() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
+    static constexpr const char* kTradeSound = "Sound_Menu_Buy";
+    static constexpr int kOkButton = 1082;
 };
 
 }  // namespace
 
 void InstallGameWorldServices() {
-    static GameItemHost items;
-    ItemHost::install(&items);
     static GameServices services;
     SetWorldServices(&services);
+    static GameItemHost items;
+    ItemHost::install(&items);
     // Scene files draw the lighter textures that the device-texture table names for weaker devices.
     kelvor::collada::GetTextureByDeviceCapability = [](const char* name) {
         return VariableRes::GetInstance()->GetTextureByDeviceCapability(name ? name : "");

@@ -129,6 +129,8 @@ public:
 
     bool keeps_in_memory() const { return m_in_memory; }
     bitmap_glyph_texture_cache* get_glyph_cache() const { return m_glyph_cache.get(); }
+    /// Forgets the fonts found so far, as when the language changes which files the names stand for.
+    void clear_fonts() { m_entities.clear(); }
 
 protected:
     virtual bitmap_font_entity* get_font_entity_impl(const qb_string& file_name) = 0;

@@ -41,6 +41,7 @@ struct RecordingState final : M_State {
     }
     StateCode getState() const override { return state; }
     void SetPauseBySystem(bool on) override { systemPause = on; }
+    void ClearPauseBySystem() override { systemPause = false; }
 };
 
 /// The Java side, as the bridge sees it.

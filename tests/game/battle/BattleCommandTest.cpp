@@ -1,6 +1,7 @@
 #include "game/battle/BattleHud.h"
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/menus/CTextManager.h"
 #include "platform/Clock.h"
 #include "tests/game/battle/BattleArena.h"
 
@@ -22,6 +23,17 @@ struct MessageLog : IBattleHud {
 void ToPlay(Arena& arena) {
     for (int i = 0; i < 1000 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(10);
     ASSERT_EQ(arena.Battle().phase, GS_PLAY);
+}
+
+/// The text table with a text for each of the given ids.
+void LoadTexts(Arena& arena, const std::map<int, std::string>& texts) {
+    battletest::Table table;
+    table.textColumns = 3;
+    table.rows.resize(static_cast<size_t>(texts.rbegin()->first + 1));
+    for (const auto& [id, text] : texts) table.rows[static_cast<size_t>(id)].texts = {{0, "t"}, {2, text}};
+    battletest::writeTable(arena.data, "TEXT_VALUE.she", table);
+    CTextManager::GetInstance()->Clear();
+    CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
 }
 
 }  // namespace
@@ -86,13 +98,17 @@ TEST(HudCommands, MessagesShowOneAfterAnotherAndQueuedActionsThatCannotBePaidAre
     CCharacterLogic& hero = *arena.At(1);
     auto& skill = manager.m_mapSkillInfo[40];
     skill.nMPConsume = 1000;
+    skill.fLimitBreakCost = 30;
     std::list<int16_t> targets = {4};
+    // Reserved while it could be paid: the gauge gave its 30 then.
+    hero.m_Info.m_nLimitBreak = 50;
     hero.PushActionWaitListInUI(40, -1, targets);
     if (std::find(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(), &hero) ==
         manager.m_listReadyCharacter.end())
         manager.m_listReadyCharacter.push_back(&hero);
     battle.OnBattleCommand(5, {1});
     EXPECT_TRUE(hero.IsEmptyActionWaitListInUI());
+    EXPECT_EQ(hero.m_Info.m_nLimitBreak, 80) << "the dropped action gives its gauge back";
     EXPECT_FALSE(hero.m_Info.m_bActionQueued);
     EXPECT_NE(std::find(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(), &hero),
               manager.m_listReadyCharacter.end())
@@ -154,4 +170,32 @@ TEST(HudCommands, SkillButtonsShowTheScreensNamesInTheTablesOrder) {
     // A skill that the name table leaves out keeps its own name rather than an empty button.
     EXPECT_EQ(hud.buttons, (std::vector<SkillPanel::Button>{
                                {"gust_03", 62, 4, false}, {"Fury", 63, 0, true}, {"Tide", 61, 8, false}}));
+}
+
+TEST(BattleMessages, ShowTheTextTablesWordsAndCountDownInEveryPhaseAndWhilePaused) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    LoadTexts(arena, {{1843, "No escape!"}, {1847, "Ambush!"}});
+    CBattleManager& battle = arena.Battle();
+    MessageLog hud;
+    battle.hud = &hud;
+    arena.Start(GameCommon::ENCOUNT_ENEMY_FIRST);
+    ASSERT_FALSE(hud.shownTexts.empty());
+    EXPECT_EQ(hud.shownTexts.front(), std::make_pair(1, std::string("Ambush!")));
+    // The ambush message goes within the preparation, which lasts a little longer than it.
+    for (int i = 0; i < 300 && battle.phase == GS_PREPARATION; ++i) arena.Frame(10);
+    EXPECT_EQ(hud.shownTexts.back(), std::make_pair(0, std::string()));
+    EXPECT_TRUE(battle.actionMessages.empty());
+    // A paused battle still lets its messages go; a text the table lacks reads as its number.
+    battle.SetPause(true, true);
+    battle.AddActionMessage(battle.Text(1843), 300);
+    battle.AddActionMessage(battle.Text(1844), 300);
+    for (int i = 0; i < 70; ++i) arena.Frame(10);
+    EXPECT_TRUE(battle.actionMessages.empty());
+    const std::vector<std::pair<int, std::string>> last(hud.shownTexts.end() - 4, hud.shownTexts.end());
+    EXPECT_EQ(last, (std::vector<std::pair<int, std::string>>{{1, "No escape!"}, {0, ""}, {1, "1844"}, {0, ""}}));
+    battle.SetPause(false, true);
+    battle.hud = nullptr;
+    battle.hudActive = false;
+    CTextManager::GetInstance()->Clear();
 }

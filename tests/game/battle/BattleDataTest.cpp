@@ -188,6 +188,9 @@ TEST(BattleTables, QuestItemsBuffEffectsAndLocalisedNames) {
 
     manager.SetLocalization(7);
     EXPECT_EQ(manager.m_mapCharacterInfo.at("wolf").m_strDisplayName, "Loup gris");
+    EXPECT_EQ(manager.m_mapDisplayName.at(2), "Loup gris");
+    EXPECT_EQ(manager.m_mapSkillInfo.at(1).strDisplayName, "Slash") << "no skill names of that language: kept";
+    EXPECT_EQ(manager.m_mapSkillInfo.at(2).strDescription, "A flame.");
     manager.SetLocalization(9);
     EXPECT_EQ(manager.m_mapCharacterInfo.at("wolf").m_strDisplayName, "Grey wolf");
     EXPECT_STREQ(CCharacterManager::LanguageSuffix(0), ".she");

@@ -1,3 +1,4 @@
+#include "game/battle/BattleRandom.h"
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/script/CScriptManager.h"
@@ -322,4 +323,38 @@ TEST(BattleLibrary, StatCodesReadAndWriteTheirValuesAndTheReadOnlyOnesStay) {
     for (const char* call : {"BL.GetStat(0, 1)", "BL.SetStat(0, 1, 1)", "BL.GetMovementStat(0)"}) {
         EXPECT_NE(RunLua(call).find("bad argument"), std::string::npos) << call;
     }
+}
+
+TEST(BattleLibrary, TheBuffCandidateDrawFollowsTheClockAndRepeatsOnAFrozenOne) {
+    // The library's generator seeds itself from the millisecond part of the clock at its first draw.
+    const auto draws = [](std::chrono::microseconds at) {
+        const platform::FrozenClock clock(at);
+        Arena arena(Heroes, Wolves);
+        arena.Start();
+        CCharacterManager& manager = *CCharacterManager::GetInstance();
+        SSkillInfo& shield = manager.m_mapSkillInfo[908];
+        for (int type : {5, 6, 7}) {
+            shield.vecBuff.push_back(SBuffInfo{});
+            shield.vecBuff.back().nBuffID = type;
+        }
+        arena.At(0)->m_Info.m_listSkill.push_back(908);
+        RunLua("BL.ClearBuffCandidate() BL.PushBuffCandidate(5) BL.PushBuffCandidate(6) BL.PushBuffCandidate(7)");
+        BattleRandom::ForgetSeeds();
+        std::string chosen;
+        for (int draw = 0; draw < 8; ++draw) chosen += RunLua("return BL.GetInBuffCandidate(0, 0, 0, 1)");
+        manager.m_mapSkillInfo.erase(908);
+        return chosen;
+    };
+    const auto expected = [](std::uint32_t seed) {
+        std::string chosen;
+        for (int draw = 0; draw < 8; ++draw) {
+            seed = seed * 1664525u + 1013904223u;
+            chosen += std::to_string(5 + (seed >> 16) % 3);
+        }
+        return chosen;
+    };
+    const std::chrono::microseconds start = platform::Clock::kDefaultStart;
+    EXPECT_EQ(draws(start), expected(0));
+    EXPECT_EQ(draws(start), expected(0)) << "a second run on the same clock draws the same";
+    EXPECT_EQ(draws(start + std::chrono::milliseconds(250)), expected(250));
 }

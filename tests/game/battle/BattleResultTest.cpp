@@ -143,3 +143,16 @@ TEST(BattleResult, AHeroAtTheTopLevelShowsNoGainButKeepsIt) {
     EXPECT_EQ(screen.rows[0].nNewExp, 900);
     EXPECT_EQ(arena.At(0)->m_Info.m_Stat.exp, 930);
 }
+
+TEST(BattleResult, APartyWithoutAnyHPToLoseHasLostNone) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    ResultLog screen;
+    arena.Battle().resultScreen = &screen;
+    for (int slot = 0; slot < 3; ++slot) arena.At(slot)->m_Info.m_Stat.maxHP = 0;
+    for (int slot = 3; slot < 6; ++slot) arena.At(slot)->m_Info.m_vecDropItem.clear();
+    arena.Battle().ResultInit();
+    ASSERT_EQ(screen.calls, 1);
+    EXPECT_EQ(screen.hpRank, 0);
+}

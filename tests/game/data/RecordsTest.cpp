@@ -83,6 +83,11 @@ TEST(DeBuff, ImmunityEndsAndFreezesStatuses) {
     // A status that is not listed yet is added even against an immunity.
     statuses.SetDeBuff("Curse", true);
     EXPECT_TRUE(statuses.IsDeBuff("Curse"));
+    // "All" reaches every immunity the record holds, the ailments and any other.
+    statuses.SetImmune("DeathBlow", true);
+    statuses.SetImmune("All", false);
+    EXPECT_FALSE(statuses.IsImmune("DeathBlow"));
+    for (const std::string_view ailment : GameCommon::DeBuff::Ailments) EXPECT_FALSE(statuses.IsImmune(ailment));
 }
 
 TEST(CCharacterInfo, CopiesEverythingButAssignsOnlyTheSheet) {

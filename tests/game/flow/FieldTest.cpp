@@ -8,6 +8,7 @@
 #include "game/menus/GameOption.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
+#include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
 #include "kelvor/core/IReferenceCounted.h"
@@ -215,6 +216,46 @@ TEST_F(Field, OutsideTheFieldThePhysicsStepStopsTheLeader) {
     game.UpdatePhysics(16);
     EXPECT_EQ(leader->CPhysicsObject::m_velocity, vector3df{});
     EXPECT_EQ(leader->m_impulse, vector3df{});
+}
+
+TEST_F(Field, TheDirectionKeysPushTheLeaderAlongTheCameraHarderOnFlatGround) {
+    game.cameras.current = game.cameras.plain.get();
+    game.cameras.current->SetDir({0, 1, -1});  // looking down: the push stays level
+    game.cameras.current->SetRight({1, 0, 0});
+    struct Case {
+        flow::DirectionKeys keys;
+        float groundZ;
+        vector3df push;
+    };
+    const float d = 2 / std::sqrt(2.0f);
+    const Case cases[] = {
+        {{.forward = true}, 1, {0, 2, 0}},
+        {{.forward = true, .back = true}, 1, {0, 2, 0}},  // forward wins
+        {{.back = true, .right = true}, 1, {d, -d, 0}},
+        {{.left = true, .right = true}, 0.5f, {-1.5f, 0, 0}},  // left wins; steep ground pushes less
+    };
+    for (const Case& c : cases) {
+        game.input.keys = c.keys;
+        leader->m_contactNormal = {0, 0, c.groundZ};
+        leader->m_push = {};
+        Application::m_Instance.UpdateInput();
+        EXPECT_NEAR(leader->m_push.x, c.push.x, 1e-4f);
+        EXPECT_NEAR(leader->m_push.y, c.push.y, 1e-4f);
+        EXPECT_NEAR(leader->m_push.z, c.push.z, 1e-4f);
+    }
+    game.input.keys = {};
+    leader->m_push = {};
+    Application::m_Instance.UpdateInput();
+    EXPECT_EQ(leader->m_push, vector3df{}) << "no key, no push";
+}
+
+TEST_F(Field, AFrameLetsGoOfCombinationAnimationsThatHaveEnded) {
+    CAnimationHelper running;
+    CAnimationHelper ended;
+    ended.m_finished = true;
+    game.level.combinationAnimations = {&running, &ended};
+    game.Update();
+    EXPECT_EQ(game.level.combinationAnimations, std::vector<CAnimationHelper*>{&running});
 }
 
 // The controls and the camera.

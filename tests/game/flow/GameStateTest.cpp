@@ -1,12 +1,17 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_Joystick.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
+#include "game/save/SaveGame.h"
+#include "game/save/SaveSlots.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/video/texture/CTextureManager.h"
@@ -100,10 +105,14 @@ TEST(StateMachine, TheEndingReturnsToTheMainMenuAndCloseEndsTheGameAfterThreeSec
     game.frame();
     EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 2));
 
-    // Scripts end the game from a level.
+    // Scripts end the game from a level, which leaves no automatic save behind.
+    ASSERT_TRUE(save::VQ_DoSave(0, nullptr));
     machine().level.ready = true;
     machine().Set_Child_State(GAME_CLOSE);
     game.frame();
+    _VQSaveHeader header{};
+    save::VQ_LoadHeader(0, header);
+    EXPECT_EQ(header.version, 0u) << "slot 0 is empty from the first frame";
     int frames = 0;
     while (!Application::m_Instance.IsClosed() && frames < 400) {
         game.frame(std::chrono::milliseconds(50));
@@ -111,6 +120,21 @@ TEST(StateMachine, TheEndingReturnsToTheMainMenuAndCloseEndsTheGameAfterThreeSec
     }
     EXPECT_TRUE(Application::m_Instance.IsClosed());
     EXPECT_NEAR(frames * 50, 3000, 100);
+}
+
+TEST(StartUp, TheTitlePutsTheFieldsControlsAway) {
+    RunningGame game;
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    game.tap(400, 240);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+    MenuMgr& menus = *Application::m_Instance.getMenuMgr();
+    menus.Get_Joystic()->setShow(true);
+    menus.Get_GetItem()->setState(UI_GetItem::TalkButton);
+    ASSERT_TRUE(menus.Get_GetItem()->isPauseButtonShown());
+    game.frame();
+    EXPECT_FALSE(menus.Get_Joystic()->isShown());
+    EXPECT_FALSE(menus.Get_GetItem()->isPauseButtonShown());
+    EXPECT_EQ(menus.Get_GetItem()->getState(), UI_GetItem::NoButton);
 }
 
 TEST(Languages, TheChosenLanguageShowsAndSurvivesARestart) {
@@ -121,6 +145,8 @@ TEST(Languages, TheChosenLanguageShowsAndSurvivesARestart) {
         EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "New Game");
         Application::m_Instance.getMenuMgr()->SetLocalization(1, false);
         EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "Nouvelle partie");
+        // The battle names its characters in the language too.
+        EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo["goblin"].m_strDisplayName, "Gobelin");
     }
     ASSERT_TRUE(std::filesystem::exists(saves / GameOption::kFileName));
     RunningGame again(RunningGame::Settings{.saveFolder = saves.path()});
@@ -292,6 +318,13 @@ TEST(SampleMenus, TheTitlesOptionsButtonOpensTheOptionsAndBackClosesThem) {
     ASSERT_TRUE(game.tapCharacter(MENU_MAIN_MENU, "btn_options"));
     EXPECT_TRUE(menus.isEnabled(MENU_OPTION));
     EXPECT_TRUE(menus.getOption()->isOpen());
+
+    // While the options are up, the frame applies what the player sets.
+    const int effects = GameOption::GetInstance()->getFXVolume();
+    GameOption::GetInstance()->setFXVolume(4);
+    game.frame();
+    EXPECT_FLOAT_EQ(KiruSoundManager::s_instance->GetSoundVolume(2), 40);
+    GameOption::GetInstance()->setFXVolume(effects);
 
     ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_back"));
     EXPECT_FALSE(menus.getOption()->isOpen());

@@ -94,4 +94,12 @@ TEST_F(RaceScene, AnUnknownCourseStartsFromTheOriginAndEndsAtOnce) {
     EXPECT_EQ(game.getLeader()->GetName(), "vuvodud");
 }
 
+TEST_F(RaceScene, TheGamesEndForgetsTheCoursesThatTheNextStartMakesAgain) {
+    races.AddLimitTime("plain1", 1, 30000, {21001});
+    game.Finalize();
+    EXPECT_EQ(races.FindCourse("plain1"), nullptr) << "its rewards would be appended to again";
+    races.AddLimitTime("plain1", 1, 30000, {21001});
+    EXPECT_EQ(races.FindCourse("plain1")->rewardsByDifficulty.at(1), std::vector<int>{21001});
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "game/app/Application.h"
+#include "game/app/HostBridge.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
@@ -13,7 +14,9 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_Battle.h"
 #include "game/menus/UI_BattleResult.h"
+#include "game/menus/UI_InGameMenu.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/scene/CCameraSceneNode.h"
@@ -328,6 +331,25 @@ TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheConti
     EXPECT_EQ(state.machine.pending, GAME_LEVEL_LOADING);
     EXPECT_EQ(state.loading.slotToLoad, 0);
     EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kPotion), 0u);
+}
+
+TEST_F(SampleBattle, BackPausesTheBattleIntoTheInGameMenuAndMenuThereResumesIt) {
+    battle().Init(3, {"vuvodud", "dudod", "zirid"}, 2, {"ogre", "goblin"}, {0, 0, 0}, {0, 1, 0}, 700, true,
+                  GameCommon::ENCOUNT_NORMAL);
+    ASSERT_TRUE(heroReady());
+    appKeyReleased(4);
+    frame();
+    EXPECT_TRUE(battle().paused);
+    frame();
+    const UI_InGameMenu* menu = menus->Get_InGameMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isOpen()) << "over the battle";
+    EXPECT_EQ(KiruSoundManager::s_instance->GetCurrentMusicName(), "bgm_ingame_menu");
+
+    appKeyReleased(82);
+    frame();
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_FALSE(battle().paused);
 }
 
 /// The target markers are effects of the level: the battle lets go of them when it ends, since the level and its

@@ -63,11 +63,10 @@ constexpr std::uint32_t kPotion = 21001;
 constexpr std::uint32_t kBlade = 12002;
 constexpr std::uint32_t kBladePrice = 120;
 constexpr std::uint32_t kPotionPrice = 15;
-constexpr std::uint32_t kPotionsBought = 4;
+constexpr std::uint32_t kPotionsBought = 8;
 constexpr std::uint32_t kTonic = 22001;
 constexpr std::uint32_t kArrival = 100, kElder = 110, kPlain = 120, kKeeper = 130, kHome = 140;
-constexpr std::uint32_t kBladeTrophy = 0;   ///< The Harbour Blade obtained.
-constexpr std::uint32_t kPotionTrophy = 1;  ///< A potion used.
+constexpr std::uint32_t kBladeTrophy = 0;  ///< The Harbour Blade obtained.
 /// The town's boxes are numbered in this property scene.
 constexpr char kCityBoxes[] = "city1_boxes.zozi";
 
@@ -137,6 +136,19 @@ void winBattle(Tour& tour) {
     for (int i = 0; i < 30; ++i) tour.game.frame();
     ASSERT_TRUE(hands.tap(MENU_BATTLE_RESULT, "done", 300));
     ASSERT_TRUE(hands.settle()) << Hands::where();
+}
+
+/// Walks to a point of the level; a monster that meets the party on the way is fought and beaten, and the walk goes
+/// on.
+void walkThrough(Tour& tour, const vector3df& point) {
+    constexpr int kMeetingsAtMost = 3;
+    for (int meeting = 0; meeting <= kMeetingsAtMost; ++meeting) {
+        if (tour.hands.walkTo(point, 80)) return;
+        const StateCode now = state().getState();
+        ASSERT_TRUE(now == GAME_BATTLE_LOADING || now == GAME_BATTLE) << Hands::where();
+        ASSERT_NO_FATAL_FAILURE(winBattle(tour));
+    }
+    FAIL() << "met too many monsters on the way; " << Hands::where();
 }
 
 void newGame(Tour& tour) {
@@ -306,7 +318,7 @@ void loadTheSave(Tour& tour, const Snapshot& saved) {
 void beatTheBoss(Tour& tour) {
     Hands& hands = tour.hands;
     ASSERT_NO_FATAL_FAILURE(outToThePlain(tour));
-    ASSERT_TRUE(hands.walkTo({0, 5000, 0}, 80)) << Hands::where();
+    ASSERT_NO_FATAL_FAILURE(walkThrough(tour, {0, 5000, 0}));
     ASSERT_TRUE(hands.walkInto("to_cave1")) << Hands::where();
     ASSERT_TRUE(hands.enterLevel("cave1")) << Hands::where();
     // The hall's skeletons see the party come in, and come for it.
@@ -348,7 +360,7 @@ void goHome(Tour& tour) {
     ASSERT_TRUE(hands.walkInto("to_plain1")) << Hands::where();
     ASSERT_TRUE(hands.enterLevel("plain1")) << Hands::where();
     ASSERT_TRUE(hands.settle());
-    ASSERT_TRUE(hands.walkTo({0, -5000, 0}, 80)) << Hands::where();
+    ASSERT_NO_FATAL_FAILURE(walkThrough(tour, {0, -5000, 0}));
     ASSERT_TRUE(hands.walkInto("to_city1")) << Hands::where();
     ASSERT_TRUE(hands.enterLevel("city1")) << Hands::where();
     bool ended = false;
@@ -371,6 +383,7 @@ void quit(Tour& tour) {
 }
 
 TEST(Walkthrough, TheSampleIsPlayedFromTheSplashToTheEndingByTouchesAlone) {
+    const support::ReplayRecording replay;  // which the host replays
     RunningGame::Settings settings;
     support::TempFolder saves;
     settings.saveFolder = saves.path();

@@ -73,7 +73,7 @@ struct LevelCase {
 TEST(LevelLoading, EachSampleLevelLoadsWithItsSceneCollisionObjectsAndPeople) {
     const LevelCase cases[] = {
         {"city1", 4, 0, 1, 1, 0, 0, 0, "city1_boxes", 2},
-        {"plain1", 4, 3, 2, 0, 0, 0, 0, "plain1_boxes", 1},  // the brigand comes with the script
+        {"plain1", 5, 3, 2, 0, 0, 0, 0, "plain1_boxes", 1},  // the hostler; the brigand comes with the script
         {"cave1", 2, 1, 1, 0, 1, 1, 3, "cave1_boxes", 2},
     };
     for (const LevelCase& level : cases) {

@@ -27,6 +27,11 @@ struct FakeScreen final : IMenuBase {
         ++unloads;
     }
     bool hasRoot() const override { return root; }
+    int MyFSCommand(const char* command, const char*) override {
+        commands.emplace_back(command);
+        return answer;
+    }
+    void OnEvent(Event& event) override { events.push_back(event.type); }
     void Update(std::uint32_t, bool) override { ++updates; }
     void UpdateCursor(const Cursor& cursor, int) override {
         cursorOrder.push_back(path);
@@ -42,6 +47,9 @@ struct FakeScreen final : IMenuBase {
     bool takesPresses = false;
     int updates = 0;
     int unloads = 0;
+    int answer = 0;  ///< What MyFSCommand answers.
+    std::vector<std::string> commands;
+    std::vector<std::uint32_t> events;
     std::vector<std::string> loads;
     Cursor lastCursor;
 };
@@ -68,6 +76,24 @@ protected:
 
     MenuMgr menus;
 };
+
+TEST_F(MenuManager, PassesAnAttachedMoviesCommandsUntilAScreenAnswersAndItsEventsToAll) {
+    for (int id : {MENU_MAP_TITLE, MENU_DIALOG, MENU_OPTION}) menus.setUIProcessEnable(id, true);
+    menus.LoadSwf(MENU_BATTLE);  // made, never switched on
+    screen(MENU_DIALOG).answer = 1;
+    menus.OnFSCommand("7", "");
+    EXPECT_EQ(screen(MENU_MAP_TITLE).commands, std::vector<std::string>{"7"});
+    EXPECT_EQ(screen(MENU_DIALOG).commands, std::vector<std::string>{"7"});
+    EXPECT_TRUE(screen(MENU_OPTION).commands.empty()) << "the dialog answered first";
+    EXPECT_TRUE(screen(MENU_BATTLE).commands.empty());
+
+    RenderQZ::Event event;
+    event.type = RenderQZ::Press;
+    menus.OnEvent(event);
+    for (int id : {MENU_MAP_TITLE, MENU_DIALOG, MENU_OPTION})
+        EXPECT_EQ(screen(id).events, std::vector<std::uint32_t>{RenderQZ::Press}) << id;
+    EXPECT_TRUE(screen(MENU_BATTLE).events.empty());
+}
 
 TEST_F(MenuManager, UnloadsAScreenOnTheSeventhUpdateAfterItIsSwitchedOff) {
     menus.setUIProcessEnable(MENU_OPTION, true);

@@ -1,12 +1,21 @@
 #include "game/app/Application.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
+#include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Battle.h"
+#include "game/menus/UI_BattleResult.h"
+#include "game/menus/UI_ChapterResult.h"
 #include "game/menus/UI_Dialog.h"
 #include "game/menus/UI_GetItem.h"
 #include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Joystick.h"
 #include "game/menus/UI_Loading.h"
 #include "game/menus/UI_MainMenu.h"
+#include "game/menus/UI_Option.h"
+#include "game/menus/UI_Overlays.h"
 #include "game/menus/UI_SaveLoad.h"
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveFile.h"
@@ -39,6 +48,9 @@ protected:
         EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
         game.frame();
         close(MENU_MAIN_MENU);
+        // Out of the title's state, which puts the field's screens away every frame, into one that does nothing.
+        GameState::GetInstance()->Set_Child_State(GAME_MQP);
+        game.frame();
     }
 
     void close(int id) {
@@ -207,6 +219,103 @@ TEST_F(SampleFieldScreens, TheInGameMenuListsThePartyAndTheSaveListShowsTheSlots
     menus().getCharTab()->init();
     shoot("char_tab");
     EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
+}
+
+TEST_F(SampleFieldScreens, TheResultsAndTheChapterSpeakThePlayersLanguage) {
+    menus().SetLocalization(1, false);
+    // The text field inside a line of the movie.
+    const auto shown = [](IMenuBase& screen, const char* path) {
+        for (qbswf::character* part : screen.FindCharacters(screen.Find(path), nullptr, 0))
+            if (const char* text = screen.GetText(part)) return std::string(text);
+        return std::string("(no field)");
+    };
+    UI_ChapterResult& chapter = *menus().getChapterResult();
+    chapter.init(2);
+    shoot("chapter_result_fr");
+    EXPECT_EQ(shown(chapter, "line0"), "Chapitre 2");
+    EXPECT_EQ(shown(chapter, "line1"), "La plaine");
+    close(MENU_CHAPTER_RESULT);
+
+    // The battle's names follow the language too.
+    const CCharacterInfo& goblin = CCharacterManager::GetInstance()->m_mapCharacterInfo.at("goblin");
+    UI_BattleResult& result = *menus().GetBattleResult();
+    result.ShowResultVector({{"Vuvodud", 0, 100, 0, 31}}, 115, 50000, 0, 1, {SDropItem{21001, 1}}, {&goblin});
+    shoot("battle_result_fr");
+    EXPECT_EQ(shown(result, "line0"), "Victoire");
+    EXPECT_EQ(shown(result, "line4"), "Or 115   Temps 0   D\xc3\xa9g\xc3\xa2ts 1");
+    EXPECT_EQ(shown(result, "line6"), "Vaincus: Gobelin");
+    EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
+    menus().SetLocalization(0, false);
+    EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo.at("goblin").m_strDisplayName, "Goblin");
+}
+
+TEST_F(SampleFieldScreens, TheTitleTheOptionsAndTheOverlaysOfferEveryFunctionTheyAreCalledWith) {
+    UI_MainMenu& title = *menus().Get_MainMenu();
+    title.init();
+    shoot("title", 10);
+    title.initHelpMode();
+    shoot("title_help", 10);
+    title.goBack();
+    title.goBack();
+    close(MENU_MAIN_MENU);
+    // The language is chosen by touches and taken when the options close.
+    menus().getOption()->init(UI_Option::FromMainMenu);
+    EXPECT_NE(menus().getOption()->Find("_root.option_all.option.language_select"), nullptr)
+        << "the language names reach the movie";
+    shoot("options", 10);
+    ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_language"));
+    ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_music"));
+    shoot("options_changed", 10);
+    EXPECT_EQ(GameOption::GetInstance()->getMusicVolume(), 4);
+    EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 0) << "not before the options close";
+    ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_back"));
+    EXPECT_EQ(GameOption::GetInstance()->getLanguage(), 1);
+    EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "Nouvelle partie");
+    menus().SetLocalization(0, false);
+    GameOption::GetInstance()->setMusicVolume(3);
+    close(MENU_OPTION);
+    close(MENU_MAIN_MENU);
+
+    UI_Splash& splash = *menus().getSplash();
+    splash.init();
+    splash.setEnableTouch();
+    shoot("splash", 10);
+    splash.hideTouchScreenStr();
+    close(MENU_SPLASH);
+    UI_MapTitle& mapTitle = *menus().Get_MapTitle();
+    mapTitle.showMapTitle(12);
+    mapTitle.setOldEffect(true);
+    shoot("map_title_old_film", 10);
+    mapTitle.setOldEffect(false);
+    close(MENU_MAP_TITLE);
+    UI_Transition& transition = *menus().GetTransition();
+    transition.SetShow(true, 0, false);
+    shoot("transition", 10);
+    transition.SetShow(true, 1, false);
+    transition.SetShow(false, 1, false);
+    EXPECT_FALSE(transition.IsShow(-1));
+    EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
+}
+
+TEST_F(SampleFieldScreens, TheBattleHudsPauseButtonOpensTheMenuOverTheBattleWhoseBackResumesIt) {
+    CBattleManager& battle = *GameState::GetInstance()->battle;
+    UI_Battle& hud = *menus().Get_UIBattle();
+    menus().setUIProcessEnable(MENU_BATTLE, true);
+    hud.SetFirstScreen(0, false);
+    shoot("battle_hud_pause", 5);
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd4"));
+    game.frame();
+    EXPECT_TRUE(battle.paused);
+    UI_InGameMenu& menu = *menus().Get_InGameMenu();
+    EXPECT_TRUE(menu.isOpen());
+    EXPECT_EQ(menu.getMode(), UI_InGameMenu::FromBattle);
+    EXPECT_FALSE(menus().isEnabled(MENU_BATTLE)) << "the HUD goes at once";
+    shoot("battle_paused", 5);
+    ASSERT_TRUE(game.tapCharacter(MENU_IN_GAME_MENU, "btn_back"));
+    EXPECT_FALSE(battle.paused);
+    EXPECT_TRUE(menus().isEnabled(MENU_BATTLE));
+    EXPECT_FALSE(menu.isOpen());
+    hud.SetEndScreen();
 }
 
 }  // namespace

@@ -26,12 +26,16 @@ namespace {
 /// Takes the events that the screens post, in the game state's place.
 struct RecordingState final : M_State {
     std::vector<int> events;
+    std::vector<int> musicVolumes;  ///< As each event arrived.
     void Initialize() override {}
     void Finalize() override {}
     void Set_Child_State(StateCode) override {}
     void Update() override {}
     void Render() override {}
-    void onQzMenuEvent(const _QzMenuEvent& event) override { events.push_back(static_cast<int>(event.id)); }
+    void onQzMenuEvent(const _QzMenuEvent& event) override {
+        events.push_back(static_cast<int>(event.id));
+        musicVolumes.push_back(GameOption::GetInstance()->getMusicVolume());
+    }
 };
 
 /// The title and the options on movies made here: each function writes its name into _root.log, and the title has
@@ -129,12 +133,15 @@ TEST_F(Screens, ASyntheticCursorPressesOnTheTitleOnly) {
 }
 
 TEST_F(Screens, TheAboutPageShowsThisBuildsVersion) {
+    // Longer than the page's text ever was, so that nothing may be cut.
+    const std::string longText(6000, 'x');
     const struct {
         const char* first;
         const char* shown;
     } cases[] = {{"Sollerand V1.0.0 (V1.0.0)", "Sollerand V1.0.8 (V1.0.0)"},
                  {"Sollerand", "Sollerand"},
-                 {"::Sollerand:: V1.0.0", "<font color='#00ffff'>Sollerand</font> V1.0.8"}};
+                 {"::Sollerand:: V1.0.0", "<font color='#00ffff'>Sollerand</font> V1.0.8"},
+                 {longText.c_str(), longText.c_str()}};
     for (const auto& [first, shown] : cases) {
         support::TempDataFolder data;
         tables::TableData table;
@@ -175,14 +182,25 @@ TEST_F(Screens, OptionsKeepTheLanguageUntilConfirmed) {
 TEST_F(Screens, OptionsPostTheVolumeEventBeforeTheValueChanges) {
     UI_Option& options = *menus->getOption();
     options.init(UI_Option::FromMainMenu);
-    int volumeWhenPosted = -1;
+    const int before = GameOption::GetInstance()->getMusicVolume();
+    ASSERT_NE(before, 0);
     state.events.clear();
+    state.musicVolumes.clear();
     options.OnFSCommand("2", "0");
-    volumeWhenPosted = GameOption::GetInstance()->getMusicVolume();
     EXPECT_EQ(state.events, std::vector<int>{10042});
-    EXPECT_EQ(volumeWhenPosted, 0);
+    EXPECT_EQ(state.musicVolumes, std::vector<int>{before}) << "the event comes first";
+    EXPECT_EQ(GameOption::GetInstance()->getMusicVolume(), 0);
     options.OnFSCommand("7", "5");
     EXPECT_EQ(GameOption::GetInstance()->getBattleSpeed(), 5);
+}
+
+TEST_F(Screens, OptionsOpenedFromTheInGameMenuGiveItBackWhenConfirmed) {
+    UI_Option& options = *menus->getOption();
+    options.init(UI_Option::FromInGameMenu);
+    state.events.clear();
+    options.OnFSCommand("1", "");
+    EXPECT_TRUE(menus->isEnabled(MENU_IN_GAME_MENU));
+    EXPECT_EQ(state.events, (std::vector<int>{16, 22})) << "the menu opens again, then the options are saved";
 }
 
 }  // namespace

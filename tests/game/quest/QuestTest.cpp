@@ -8,6 +8,8 @@
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
 #include "game/world/CBaseObjectIndex.h"
+#include "game/world/GameWorldServices.h"
+#include "game/world/WorldServices.h"
 
 #include <gmock/gmock.h>
 
@@ -203,6 +205,28 @@ TEST_F(Quests, ExperienceGoesToTheRosterThePartyOrOneMemberAndSkipsWhoIsAbsent) 
     EXPECT_EQ(experience("dazev") - before, 110);
     EXPECT_EQ(experience("cyborg") - before, 10010);
     EXPECT_EQ(gold(), 5u);
+    GameState::FreeInstance();
+    CBaseObjectIndex::GetInstance()->ClearAll();
+}
+
+TEST_F(Quests, PayingPaysWhatWasListedThoughAScriptThatPayingRunsAddsRewards) {
+    GameState& game = *GameState::GetInstance();
+    InstallGameWorldServices();  // the characters call their scripts
+    game.AddPartyMember("vuvodud", "vuvodud", 1);
+    // Experience brings a level, and the level's script lists more rewards while the list is being paid.
+    run(R"lua(
+        function Skill_Level_Inspection(name, level, announce)
+            for i = 1, 64 do VQ.SetQuestReward(91, 1, 1000) end
+        end
+        VQ.SetQuestReward(91, 5, 100000)
+        VQ.SetQuestReward(91, 1, 5)
+    )lua");
+    const std::int32_t level = game.party->GetPartyMember(std::string_view("vuvodud"))->GetLevel();
+    CQuestReward::GetInstance()->OnQuestComplete(91);
+    ASSERT_GT(game.party->GetPartyMember(std::string_view("vuvodud"))->GetLevel(), level);
+    EXPECT_EQ(gold(), 5u);
+    EXPECT_GE(CQuestReward::GetInstance()->GetReward(91)->size(), 66u);
+    SetWorldServices(nullptr);
     GameState::FreeInstance();
     CBaseObjectIndex::GetInstance()->ClearAll();
 }

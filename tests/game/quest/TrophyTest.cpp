@@ -1,6 +1,10 @@
 #include "game/data/DataFiles.h"
+#include "game/items/CInventory.h"
+#include "game/items/ItemHost.h"
 #include "game/menus/CTextManager.h"
 #include "game/quest/TrophySystem.h"
+#include "game/world/GameWorldServices.h"
+#include "game/world/WorldServices.h"
 #include "support/TempFolder.h"
 #include "tools/tables/TableWriter.h"
 
@@ -64,6 +68,19 @@ TEST_F(Trophies, AValueCountsOnlyForSubjectsOfItsOwnKind) {
     EXPECT_THAT(trophies().popupQueue, IsEmpty());
     trophies().OnTrigger(TT_BATTLES_WON, 12);
     EXPECT_THAT(trophies().popupQueue, ElementsAre(2u));
+}
+
+TEST_F(Trophies, AnItemPlacedInTheBagOfTheGameCountsForItsTrophy) {
+    InstallGameWorldServices();
+    trophies().SetTrophySubject(6, TT_ITEM_OBTAINED, {20001});
+    CItem potion;
+    potion.m_id = 20001;
+    potion.m_count = 1;
+    EXPECT_TRUE(CInventory::GetInstance()->Add(potion, 0));
+    EXPECT_THAT(trophies().popupQueue, ElementsAre(6u));
+    CInventory::GetInstance()->Clear_All();
+    ItemHost::install(nullptr);
+    SetWorldServices(nullptr);
 }
 
 TEST_F(Trophies, AnEmptySubjectIsDoneWhenAnotherGrowsButNeverAlone) {

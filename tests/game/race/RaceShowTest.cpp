@@ -1,10 +1,14 @@
 #include "game/app/Application.h"
+#include "game/app/HostBridge.h"
 #include "game/app/MenuEvent.h"
+#include "game/camera/CCinematicCamera.h"
+#include "game/camera/CCustomCamera.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Race.h"
 #include "game/menus/UI_Tutorial.h"
 #include "game/race/CZedireRaceManager.h"
@@ -12,10 +16,14 @@
 #include "game/save/TutorialFile.h"
 #include "game/script/CScriptManager.h"
 #include "game/world/CMapObject.h"
+#include "kelvor/scene/ISceneNode.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -95,9 +103,9 @@ protected:
 TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
     const SZedireRaceInfo* course = races().FindCourse("plain1");
     ASSERT_NE(course, nullptr) << "the plain's markers and the race script made the course";
-    EXPECT_EQ(course->flagCount, 3);
-    EXPECT_EQ(course->flagPositions.size(), 3u);
-    EXPECT_EQ(course->limitByDifficulty.at(1), 90000);
+    EXPECT_EQ(course->flagCount, 7);
+    EXPECT_EQ(course->flagPositions.size(), 7u);
+    EXPECT_EQ(course->limitByDifficulty.at(1), 15000);
     // A short course limit, so that the time runs out quickly.
     CScriptManager::GetInstance()->CallString("VQ.AddLimitTime('plain1', 3, 4000, 1, 21001)", "test", false);
     const std::uint32_t before = potions();
@@ -143,7 +151,7 @@ TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
     EXPECT_GT(state().race.speed, races().initialSpeed) << "the boost button";
     support::keepPicture("race_hud", game.picture());
     ride();
-    EXPECT_EQ(races().race.flagsTaken, 3);
+    EXPECT_EQ(races().race.flagsTaken, 7);
     ASSERT_GE(races().race.curState, RACE_FINISH);
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 400));
     game.frame();
@@ -184,6 +192,60 @@ TEST_F(RaceShow, ASkippedTutorialIsRememberedForItsGameAndOnlyForIt) {
     EXPECT_EQ(state().progress.gameSerial, serial);
     EXPECT_TRUE(tutorials.IsDone(9));
     EXPECT_FALSE(tutorials.IsDone(1));
+}
+
+TEST_F(RaceShow, TheMountRunsAheadAtTheRaceSpeedTheTiltSteersItAndBackPausesTheRace) {
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    startRace(1);
+    ASSERT_TRUE(game.stepUntil([&] { return tutorials.GetCurrent() == 9; }, 20));
+    game.frame();
+    ASSERT_TRUE(game.tapCharacter(MENU_TUTORIAL, "btn_skip"));
+    countDown();
+    // The rider's model is drawn ahead of and below the race camera, which the course's camera
+    // offsets put over the rider while it waits at the start.
+    const CCustomCamera& camera = *state().cameras.cinematic;
+    const vector3df drawn = state().getLeader()->GetMeshNode()->getPosition();
+    const vector3df eye = camera.GetPos();
+    const vector3df view = camera.GetFrontVec();
+    EXPECT_NEAR(drawn.x, eye.x + view.x * 800, 0.01f);
+    EXPECT_NEAR(drawn.y, eye.y + view.y * 800, 0.01f);
+    EXPECT_NEAR(drawn.z, eye.z - 850, 0.01f);
+    vector3df apart = drawn - state().getLeader()->GetPos();
+    apart.z = 0;
+    EXPECT_LT(apart.getLength(), 100) << "over the rider";
+
+    const auto flat = [](vector3df v) {
+        v.z = 0;
+        return v.normalize();
+    };
+    const auto ride = [&](float tilt, int frames) {
+        mAccelerometerY = tilt;
+        const vector3df from = state().getLeader()->GetPos();
+        const vector3df ahead = flat(state().cameras.current->GetFrontVec());
+        const vector3df aside = flat(state().cameras.current->GetRightVec());
+        for (int frame = 0; frame < frames; ++frame) game.frame();
+        const vector3df moved = state().getLeader()->GetPos() - from;
+        return std::pair{moved.dotProduct(ahead), moved.dotProduct(aside)};
+    };
+    // No tilt: straight ahead, about the race's speed a frame.
+    const auto [forward, side] = ride(0, 30);
+    EXPECT_GT(forward, 30 * races().initialSpeed * 0.5f);
+    EXPECT_LT(std::abs(side), forward * 0.1f);
+    // Tilted to the right: the mount turns right.
+    const auto [turnedForward, turnedSide] = ride(5, 10);
+    EXPECT_GT(turnedSide, 0);
+    mAccelerometerY = 0;
+
+    appKeyReleased(4);
+    game.frame();
+    EXPECT_TRUE(races().IsPaused());
+    game.frame();
+    const UI_InGameMenu* menu = state().app.getMenuMgr()->Get_InGameMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isOpen()) << "the in-game menu over the race";
+    const vector3df stopped = state().getLeader()->GetPos();
+    for (int frame = 0; frame < 10; ++frame) game.frame();
+    EXPECT_EQ(state().getLeader()->GetPos(), stopped) << "a paused race does not run";
 }
 
 }  // namespace

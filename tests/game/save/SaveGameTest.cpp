@@ -6,6 +6,7 @@
 #include "game/items/CItemEquipment.h"
 #include "game/level/LevelArrival.h"
 #include "game/quest/QuestSystem.h"
+#include "game/quest/TrophySystem.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
 #include "support/TempFolder.h"
@@ -91,6 +92,19 @@ TEST_F(SaveGame, SaveRestartLoadAndSaveGiveTheSameSlotButForPlayTime) {
     const auto second = save::encodeSlot(*save::readSlot(1));
     EXPECT_NE(first, second);
     EXPECT_EQ(withoutPlayTime(first), withoutPlayTime(second));
+}
+
+TEST_F(SaveGame, AWornPieceCountsForItsTrophyWhenTheSlotIsLoaded) {
+    playABit();
+    ASSERT_TRUE(save::VQ_DoSave(1, &GameState::GetInstance()->progress.saveHeader));
+    GameState::FreeInstance();
+    bag.Clear_All();
+    CTrophyProc& trophies = *CTrophyProc::GetInstance();
+    trophies.Clear();
+    trophies.SetTrophySubject(7, TT_ITEM_OBTAINED, {kCap});
+    ASSERT_TRUE(save::VQ_DoLoad(1));
+    EXPECT_EQ(trophies.popupQueue, (std::deque<std::uint32_t>{7}));
+    trophies.Clear();
 }
 
 TEST_F(SaveGame, BattleTendenciesAndAMembersSkillsComeBackWithTheSlot) {

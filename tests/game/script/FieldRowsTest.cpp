@@ -6,6 +6,9 @@
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CNaviGroupManager.h"
 
+#include <gmock/gmock.h>
+
+#include <cmath>
 #include <string>
 
 namespace scripttest {
@@ -60,6 +63,42 @@ TEST_F(FieldRows, TheArrowTakesAPointOrANameUntilTheQuestsChooseAgain) {
     EXPECT_EQ(arrow.GetTargetPos(), (vector3df{5, 6, 7}));
     run("VQ.SetNaviVisible(0)");
     EXPECT_FALSE(arrow.IsVisible());
+}
+
+TEST_F(FieldRows, TheCutSceneCameraLooksAlongADirectionTurnsByWholeDegreesAndPlaysClipsOnCharactersOnly) {
+    CCinematicCamera& camera = *game().cameras.cinematic;
+    camera.SetPosImmediate({1, 2, 3});
+    run("VQ.SetCameraDir(0, 1, 0)");
+    EXPECT_EQ(camera.GetLookTarget(), (vector3df{1, 100002, 3}));
+
+    // The degrees are cut to whole ones before the turn: 90.7 turns the look by a right angle.
+    camera.SetPosImmediate({0, 0, 0});
+    run("VQ.SetCameraTarget(100, 0, 0) VQ.DoCameraRotate(90.7, 100)");
+    camera.Update(50);
+    EXPECT_TRUE(camera.IsRotating());
+    camera.Update(50);
+    EXPECT_NEAR(camera.GetLookTarget().x, 0, 1e-3);
+    EXPECT_NEAR(std::abs(camera.GetLookTarget().y), 100, 1e-3);
+
+    // A clip asked for on something that is not a character is not played; its anchor waits at the look target.
+    CCharNPC guard;
+    run(("VQ.DoCameraAni('pan', " + std::to_string(guard.GetObjectID() + 1000) + ", 50)").c_str());
+    EXPECT_FALSE(camera.IsAnimating());
+    EXPECT_EQ(camera.Animation().m_anchorPosition, camera.GetLookTarget());
+}
+
+TEST_F(FieldRows, AVoicedLineDuringASkipNamesOnlyItsSpeakerAndMissingTextsReadNull) {
+    run("VQ.SetDialog('Elder', 'Welcome.')");
+    EXPECT_EQ(game().dialog.speakerName, "Elder");
+    EXPECT_EQ(game().dialog.text, "Welcome.");
+    host().StartCutSceneSkip();
+    run("VQ.SetDialog_voice(999991, 999992)");
+    EXPECT_EQ(game().dialog.speakerName, "Null");
+    EXPECT_EQ(game().dialog.text, "Welcome.") << "the line is skipped";
+    host().EndCutSceneSkip();
+    run("VQ.SetDialog_voice(999991, 999992) VQ.Trace(VQ.GetStr(999993))");
+    EXPECT_EQ(game().dialog.text, "Null");
+    EXPECT_THAT(takeTrace(), ::testing::ElementsAre("Null"));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "ScriptFixture.h"
 
+#include "game/quest/QuestSystem.h"
+#include "game/world/GameWorldServices.h"
+#include "game/world/WorldServices.h"
 #include "support/AllocationCounter.h"
 
 #include <gmock/gmock.h>
@@ -235,6 +238,31 @@ TEST_F(ScriptHost, CallsGlobalsByNameWithASignature) {
     frame();
     EXPECT_THAT(takeTrace(), ElementsAre("done"));
     EXPECT_EQ(lua_gettop(L()), top);
+}
+
+TEST_F(ScriptHost, TheCharactersHooksRunAsScriptsOfTheirOwnThatMayWait) {
+    InstallGameWorldServices();
+    run(R"lua(
+        function Skill_Level_Inspection(name, level, announce)
+            VQ.Trace(name .. " " .. level .. " " .. announce) VQ.WaitTime(10) VQ.Trace("level done")
+        end
+        function NpcStepSound(level, event) VQ.Trace(event) VQ.WaitTime(0) VQ.Trace("step done") end
+    )lua");
+    WorldServices().CallScript("Skill_Level_Inspection", "dudod", 3, 1);
+    WorldServices().CallScript("NpcStepSound", "city1", "sn_cloak_l");
+    EXPECT_THAT(takeTrace(), ElementsAre("dudod 3 1", "sn_cloak_l"));
+    frame(10);
+    frame();
+    EXPECT_THAT(takeTrace(), ElementsAre("level done", "step done"));
+
+    // A switch's quest trigger holds the scripts for its span, and leaves a hold that was there before.
+    host().holdScripts = true;
+    WorldServices().RaiseQuestTrigger(RaiseTrigger::Named(QT_OBJECT_USED, "lever"));
+    EXPECT_TRUE(host().holdScripts);
+    host().holdScripts = false;
+    WorldServices().RaiseQuestTrigger(RaiseTrigger::Named(QT_OBJECT_USED, "lever"));
+    EXPECT_FALSE(host().holdScripts);
+    SetWorldServices(nullptr);
 }
 
 TEST_F(ScriptHost, RunsFilesFromTheDataFolder) {

@@ -1,6 +1,7 @@
 // The sample's story in the whole game: its scripts come from the sample's data folder through the start-up of the
 // script host, and a new game plays its opening.
 
+#include "game/app/Application.h"
 #include "game/app/MenuEvent.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CCharNPC.h"
@@ -12,6 +13,7 @@
 #include "game/script/LuaGlue.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CMapObject.h"
+#include "kelvor/video/driver/IVideoDriver.h"
 #include "support/RunningGame.h"
 
 #include <gmock/gmock.h>
@@ -159,6 +161,18 @@ TEST(StoryInTheGame, ScriptsReDressTheLeaderAndChangeItsAnimationsWhereItStands)
     EXPECT_TRUE(hero.m_customAnimation);
     run("VQ.LoadDefaultAnimation('char') VQ.LoadDefaultAnimation('smith')");
     EXPECT_FALSE(hero.m_customAnimation);
+}
+
+TEST(StoryInTheGame, AScriptsFogColourClearsTheScreenAtOnceAndTheFogTakesItWhenSwitchedOn) {
+    RunningGame game;
+    ASSERT_TRUE(arriveInTown(game));
+    kelvor::video::IVideoDriver& driver = *Application::m_Instance.getDriver();
+    run("VQ.SetFogEnable(0) VQ.SetFogColor(10, 20, 300)");
+    EXPECT_FALSE(state().environment.fog.enabled);
+    EXPECT_EQ(driver.getClearColor(), (kelvor::video::SColor{10, 20, 44, 255})) << "at once, with the fog off";
+    game.frame();
+    EXPECT_EQ(driver.getClearColor(), (kelvor::video::SColor{10, 20, 44, 255}));
+    EXPECT_EQ(state().environment.fog.color, (kelvor::video::SColor{10, 20, 44, 255}));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ protected:
         game.AddPartyMember("dudod", "dudod", 1);
         game.party->SetLeader("vuvodud", true);
         createHost({LuaGlue::CharacterRows(), LuaGlue::CastRows(), LuaGlue::MapObjectRows(), LuaGlue::PlayerRows(),
-                    LuaGlue::GameFlowRows(), LuaGlue::ObjectRows()});
+                    LuaGlue::GameFlowRows(), LuaGlue::ObjectRows(), LuaGlue::PartyRows()});
     }
     void TearDown() override {
         obstacle.reset();
@@ -268,6 +268,50 @@ TEST(WeakDeviceFiles, TheMeshAndAnimationNamesGetTheirWeakVersionOnceAndWithinTh
         EXPECT_EQ(c.mesh, c.weakMesh);
         EXPECT_EQ(c.animation, c.weakAnimation);
     }
+}
+
+TEST_F(WorldRows, ScriptedBattlesTakeTheirHeroesByNameFromTheFirstSlotsOrFromTheMemorizedLineUp) {
+    run("VQ.DoBattle('duel', 'vuvodud', '-', 'dudod', 'wolf', '', 'ogre')");
+    EXPECT_TRUE(game.encounter.scripted);
+    EXPECT_EQ(game.encounter.scriptedName, "duel");
+    EXPECT_EQ(game.machine.pending, GAME_BATTLE_LOADING);
+    EXPECT_THAT(game.encounter.scriptedParty, ElementsAre("vuvodud", "dudod")) << "a name of one letter leaves a gap";
+    EXPECT_THAT(game.encounter.scriptedEnemies, ElementsAre("wolf", "ogre"));
+
+    // The memorized line-up stays what it was when the slots change; the first slots follow the party.
+    game.encounter.scriptedParty.clear();
+    game.encounter.scriptedEnemies.clear();
+    run("VQ.MemorizeEntry()");
+    EXPECT_EQ(ask("VQ.GetMemorizedMember()"), "vuvodud dudod ");
+    game.party->SetLeader("dudod", true);
+    run("VQ.DoBattle_Memorize('again', 'ogre', '-', '-')");
+    EXPECT_THAT(game.encounter.scriptedParty, ElementsAre("vuvodud", "dudod"));
+    run("VQ.DoBattle_Base('base', 'ogre', '-', '-')");
+    EXPECT_THAT(game.encounter.scriptedParty, ElementsAre("vuvodud", "dudod", "dudod", "vuvodud"))
+        << "the rows append; the battle's end empties the lists";
+    EXPECT_EQ(game.encounter.scriptedName, "base");
+    LuaGlue::MemorizedMembers() = {};
+}
+
+TEST_F(WorldRows, ConditionsReachEveryMemberOrTheNamedOneAndPlayerValuesAnswerOnlyForPlayers) {
+    run("VQ.SetPlayerCondition('all', 'Poison', 1)");
+    EXPECT_TRUE(member("vuvodud").IsDeBuff("Poison"));
+    EXPECT_TRUE(member("dudod").IsDeBuff("Poison"));
+    ::testing::internal::CaptureStdout();
+    run("VQ.SetPlayerCondition('dudod', 'Poison', 0) VQ.SetPlayerCondition('nobody', 'Poison', 0)");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Not Plyaer Find : nobody\n");
+    EXPECT_TRUE(member("vuvodud").IsDeBuff("Poison"));
+    EXPECT_FALSE(member("dudod").IsDeBuff("Poison"));
+    EXPECT_EQ(ask("VQ.IsDeBuffEnable('char', 'Poison')"), "1 nil nil");
+
+    member("vuvodud").Ability().hp = 77;
+    EXPECT_EQ(ask("VQ.GetHP('char')"), "77 nil nil");
+    CCharNPC guard;
+    guard.SetRegistBaseName("guard");
+    EXPECT_EQ(ask("VQ.GetHP('guard')"), "nil nil nil");
+    EXPECT_EQ(ask("VQ.IsDeBuffEnable('guard', 'Poison')"), "nil nil nil");
+    EXPECT_EQ(ask("VQ.IsExistParty('dudod'), VQ.IsExistParty('guard'), VQ.GetLeaderName()"), "1 0 vuvodud");
+    EXPECT_EQ(ask("VQ.GetCharIndex('dudod'), VQ.GetCharIndex('guard')"), "1 -1 nil");
 }
 
 }  // namespace

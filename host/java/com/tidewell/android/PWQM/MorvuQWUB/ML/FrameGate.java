@@ -4,14 +4,18 @@ import java.util.concurrent.Semaphore;
 
 /**
  * Where the UI thread and the rendering thread meet. Free-running, frames follow the wall clock. Stepped, for
- * replays, the UI thread lets one frame through at a time and the game's clock moves one frame's time per frame.
+ * replays, the UI thread lets one frame through at a time, and the game's clock moves by the frame's time just
+ * before the frame, as the tests' running game moves it, so that a replay of a test's game comes out the same.
  */
 final class FrameGate {
-    static final long FRAME_MICROS = 1_000_000L / 60;
+    /** A sixtieth of a second, rounded up. */
+    static final long FRAME_MICROS = 16_667;
 
     private final boolean stepped;
+    private final Semaphore initialised = new Semaphore(0);
     private final Semaphore frameAllowed = new Semaphore(0);
     private final Semaphore frameDone = new Semaphore(0);
+    private volatile long frameMicros = FRAME_MICROS;
     private volatile String screenshotPath;
     private volatile boolean contextLoss;
     private volatile boolean released;
@@ -23,6 +27,25 @@ final class FrameGate {
 
     boolean stepped() {
         return stepped;
+    }
+
+    /** On the rendering thread: the game has made its first surface. */
+    void surfaceReady() {
+        initialised.release();
+    }
+
+    /** On the UI thread: waits until the game has made its first surface, so that input finds it there. */
+    void awaitSurface() {
+        initialised.acquireUninterruptibly();
+    }
+
+    /** How far the clock moves in each stepped frame from now on. */
+    void setFrameMicros(long micros) {
+        frameMicros = micros;
+    }
+
+    long frameMicros() {
+        return frameMicros;
     }
 
     /** On the UI thread: runs one frame and waits for it. */
@@ -52,7 +75,9 @@ final class FrameGate {
     }
 
     void beforeFrame() {
-        if (stepped && !released) frameAllowed.acquireUninterruptibly();
+        if (!stepped || released) return;
+        frameAllowed.acquireUninterruptibly();
+        if (!released) DesktopClock.nativeStep(frameMicros);
     }
 
     void afterRender() {
@@ -64,8 +89,6 @@ final class FrameGate {
     }
 
     void afterFrame() {
-        if (!stepped) return;
-        DesktopClock.nativeStep(FRAME_MICROS);
-        frameDone.release();
+        if (stepped) frameDone.release();
     }
 }

@@ -31,6 +31,7 @@ public final class GameRenderer implements Runnable {
         nativeGetJNIEnv();
         nativeResize(width, height);
         nativeInit(0);
+        gate.surfaceReady();
         long next = System.nanoTime();
         while (running) {
             gate.beforeFrame();

@@ -65,7 +65,8 @@ public final class Sollerand {
         Thread rendering = new Thread(renderer, "GLThread");
         GameGLSurfaceView.nativeOnSize(width(), height());
         rendering.start();
-        Thread sensor = startSensor();
+        // A replay gives the tilt itself, at its frames.
+        Thread sensor = replayFile == null ? startSensor() : null;
 
         if (replayFile != null) replay(Paths.get(replayFile), gate);
         else interact();
@@ -73,7 +74,7 @@ public final class Sollerand {
         renderer.stop();
         gate.release();
         rendering.join();
-        sensor.interrupt();
+        if (sensor != null) sensor.interrupt();
         nativeQuitGame();
     }
 
@@ -125,23 +126,42 @@ public final class Sollerand {
     /** One timed line of a replay: milliseconds of game time, then what happens. */
     private record Step(long millis, String[] words) {}
 
+    /**
+     * Plays a replay's lines on the stepped clock: a line is carried out before the first frame that starts when at
+     * least its milliseconds of game time have passed. It ends with its "quit", or after the frame that follows its
+     * last line.
+     */
     private static void replay(Path file, FrameGate gate) throws IOException {
         List<Step> steps = new ArrayList<>();
         for (String line : Files.readAllLines(file)) {
             String text = line.strip();
             if (text.isEmpty() || text.startsWith("#")) continue;
             String[] words = text.split("\\s+");
-            steps.add(new Step(Long.parseLong(words[0]), words));
+            long millis;
+            try {
+                millis = Long.parseLong(words[0]);
+            } catch (NumberFormatException notANumber) {
+                millis = -1;
+            }
+            if (millis < 0 || words.length < 2) {
+                System.err.println("A replay line without its time and what happens: " + text);
+                continue;
+            }
+            steps.add(new Step(millis, words));
         }
         String pictures = System.getProperty("sollerand.screenshots", ".");
-        long frame = 0;
+        gate.awaitSurface();
+        long elapsedMicros = 0;
         int next = 0;
-        while (running) {
-            long now = frame * FrameGate.FRAME_MICROS / 1000;
-            while (next < steps.size() && steps.get(next).millis() <= now) perform(steps.get(next++).words(), gate, pictures);
+        while (running && next < steps.size()) {
+            long now = elapsedMicros / 1000;
+            while (running && next < steps.size() && steps.get(next).millis() <= now) {
+                perform(steps.get(next++).words(), gate, pictures);
+            }
             if (!running) break;
+            long step = gate.frameMicros();
             gate.runOneFrame();
-            ++frame;
+            elapsedMicros += step;
             for (int[] event; (event = DesktopWindow.pollEvent()) != null; ) {
                 if (event[0] == DesktopWindow.QUIT) running = false;
             }
@@ -149,26 +169,38 @@ public final class Sollerand {
     }
 
     private static void perform(String[] words, FrameGate gate, String pictures) {
-        switch (words[1]) {
-            case "tap" -> {
-                touch(GameGLSurfaceView.ACTION_DOWN, words);
-                touch(GameGLSurfaceView.ACTION_UP, words);
+        try {
+            switch (words[1]) {
+                case "tap" -> {
+                    touch(GameGLSurfaceView.ACTION_DOWN, words);
+                    touch(GameGLSurfaceView.ACTION_UP, words);
+                }
+                case "press" -> touch(GameGLSurfaceView.ACTION_DOWN, words);
+                case "move" -> touch(GameGLSurfaceView.ACTION_MOVE, words);
+                case "release" -> touch(GameGLSurfaceView.ACTION_UP, words);
+                case "back" -> deliver(new int[] {DesktopWindow.KEY_RELEASED, KEY_BACK, 0, 0, 0});
+                case "menu" -> deliver(new int[] {DesktopWindow.KEY_RELEASED, KEY_MENU, 0, 0, 0});
+                case "pause" -> GameGLSurfaceView.nativePause();
+                case "resume" -> GameGLSurfaceView.nativeResume();
+                case "lose-context" -> gate.requestContextLoss();
+                case "tilt" -> nativeAccelerometer(0, Float.parseFloat(words[2]), 0);
+                case "frame-time" -> {
+                    long micros = Long.parseLong(words[2]);
+                    if (micros < 1000) throw new IllegalArgumentException("a frame is a millisecond or more");
+                    gate.setFrameMicros(micros);
+                }
+                case "screenshot" -> gate.requestScreenshot(Paths.get(pictures, words[2] + ".png").toString());
+                case "quit" -> running = false;
+                default -> throw new IllegalArgumentException("no such thing");
             }
-            case "press" -> touch(GameGLSurfaceView.ACTION_DOWN, words);
-            case "move" -> touch(GameGLSurfaceView.ACTION_MOVE, words);
-            case "release" -> touch(GameGLSurfaceView.ACTION_UP, words);
-            case "back" -> deliver(new int[] {DesktopWindow.KEY_RELEASED, KEY_BACK, 0, 0, 0});
-            case "menu" -> deliver(new int[] {DesktopWindow.KEY_RELEASED, KEY_MENU, 0, 0, 0});
-            case "pause" -> GameGLSurfaceView.nativePause();
-            case "resume" -> GameGLSurfaceView.nativeResume();
-            case "lose-context" -> gate.requestContextLoss();
-            case "screenshot" -> gate.requestScreenshot(Paths.get(pictures, words[2] + ".png").toString());
-            case "quit" -> running = false;
-            default -> System.err.println("A replay line that means nothing: " + String.join(" ", words));
+        } catch (RuntimeException meaningless) {
+            System.err.println("A replay line that means nothing: " + String.join(" ", words));
         }
     }
 
+    /** X, Y and, when given, the pointer; the first finger otherwise. */
     private static void touch(int action, String[] words) {
-        GameGLSurfaceView.nativeOnTouch(action, Integer.parseInt(words[2]), Integer.parseInt(words[3]), 0);
+        int pointer = words.length > 4 ? Integer.parseInt(words[4]) : 0;
+        GameGLSurfaceView.nativeOnTouch(action, Integer.parseInt(words[2]), Integer.parseInt(words[3]), pointer);
     }
 }

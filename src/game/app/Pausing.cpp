@@ -1,0 +1,136 @@
+#include "game/app/Application.h"
+#include "game/app/Host.h"
+#include "game/app/HostBridge.h"
+#include "game/app/M_State.h"
+#include "game/app/MenuEvent.h"
+#include "game/battle/CBattleManager.h"
+#include "game/flow/CTutorialManager.h"
+#include "game/flow/GameState.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Battle.h"
+#include "game/menus/UI_ChapterResult.h"
+#include "game/menus/UI_GetItem.h"
+#include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_Joystick.h"
+#include "game/menus/UI_LeaderChange.h"
+#include "game/menus/UI_Race.h"
+#include "game/menus/UI_SaveLoad.h"
+#include "game/menus/UI_Shard.h"
+#include "game/menus/UI_Vender.h"
+#include "game/menus/UI_WorldMap.h"
+#include "game/race/CZedireRaceManager.h"
+#include "game/sound/KiruSoundManager.h"
+#include "kiru/engine/KiruEngine.h"
+
+// Pausing for the host, and for BACK and MENU: the field, the battle and the race each stop their own way and
+// leave the in-game menu to the next frame; resuming brings the sound back.
+
+namespace {
+
+constexpr int kHandHidden = 5;
+constexpr char kMenuMusic[] = "bgm_ingame_menu";
+
+/// A screen over the field that is its own pause: the host's pause opens no in-game menu over it.
+bool fieldScreenOpen(const MenuMgr& menus) {
+    // The menu that the next frame opens counts as open: a second pause before it must not ask again.
+    if (loadfromSwf != InGameMenuRequest::None) return true;
+    if (const UI_InGameMenu* menu = menus.Get_InGameMenu(); menu && menu->isOpenForPause()) return true;
+    if (const UI_SaveLoad* slots = menus.getSaveLoad(); slots && slots->isOpen()) return true;
+    if (const UI_ChapterResult* result = menus.getChapterResult(); result && result->isOpen()) return true;
+    if (const UI_WorldMap* map = menus.getWorldMap(); map && map->isOpen()) return true;
+    if (const UI_Vender* shop = menus.Get_Vender(); shop && (shop->isItemUseOpen() || shop->isShopOpen())) return true;
+    return false;
+}
+
+void hideFieldHud(MenuMgr& menus) {
+    if (UI_GetItem* hud = menus.Get_GetItem()) hud->setState(kHandHidden);
+    menus.setUIProcessEnable(MENU_GET_ITEM, false);
+}
+
+void pauseBattle(GameState& game, MenuMgr* menus) {
+    CBattleManager* battle = game.battle.get();
+    if (!battle || battle->GetGameState() != GS_PLAY || battle->paused || CTutorialManager::GetInstance()->IsActive())
+        return;
+    // The HUD's pause keeps the battle's music to come back to and asks for the in-game menu.
+    if (UI_Battle* hud = menus ? menus->Get_UIBattle() : nullptr) hud->setPause(true);
+}
+
+void pauseRace(MenuMgr* menus) {
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    if (races.race.curState != RACE_RACING || races.IsPaused()) return;
+    UI_Race* hud = menus ? menus->getRace() : nullptr;
+    if (hud) hud->setPause(true);
+    races.SetPause(true);
+    if (menus) hideFieldHud(*menus);
+    if (hud) hud->hideAll();
+    loadfromSwf = InGameMenuRequest::Race;
+}
+
+void pauseField(GameState& game, MenuMgr* menus, KiruSoundManager* sounds, bool fromSystem) {
+    if (!menus || fieldScreenOpen(*menus)) return;
+    game.onQzMenuEvent(_QzMenuEvent{MenuEventId::InGameMenuOpened, 0, 0});
+    if (UI_Joystick* joystick = menus->Get_Joystic(); joystick && joystick->isShown()) {
+        joystick->setShow(false);
+        menus->setUIProcessEnable(MENU_JOYSTICK, false);
+        game.SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kHandHidden));
+    }
+    hideFieldHud(*menus);
+    loadfromSwf = InGameMenuRequest::Field;
+    // BACK and MENU open the menu as its button does, with the menu's music; the system's pause silences it all.
+    if (sounds && fromSystem) sounds->PauseAllSounds();
+}
+
+}  // namespace
+
+void Application::PauseGame() {
+    if (!m_state) return;
+    const bool fromSystem = !backkey && !menukey;
+    KiruSoundManager* sounds = KiruSoundManager::s_instance;
+    kiru::KiruEngine& engine = kiru::KiruEngine::GetKiruEngine();
+    if (fromSystem && sounds && !inpause) engine.SuspendEngine();
+
+    GameState* game = GameState::GetInstanceIfAny();
+    if (game != m_state) game = nullptr;
+    MenuMgr* menus = m_menuManager.get();
+    const StateCode state = m_state->getState();
+    if (game && state == GAME_BATTLE) {
+        pauseBattle(*game, menus);
+    } else if (game && state == GAME_RACE) {
+        pauseRace(menus);
+    } else if (game && state == GAME_FIELD_SCENE) {
+        pauseField(*game, menus, sounds, fromSystem);
+    } else if (sounds) {
+        sounds->PauseAllSounds();
+        // The engine is suspended once for each resume to come.
+        if (!inpause && !fromSystem) engine.SuspendEngine();
+    }
+
+    if (state > GAME_LEVEL_LOADING && menus) {
+        if (UI_Shard* shards = menus->Get_Shard()) shards->hideNotify();
+        if (UI_LeaderChange* order = menus->Get_LeaderChange()) order->hideNotify();
+    }
+    if (fromSystem) m_state->SetPauseBySystem(true);
+    inpause = true;
+}
+
+void Application::ResumeGame() {
+    if (m_bOGLLostContext) return;
+    inpause = false;
+    if (!m_state) return;
+    const StateCode state = m_state->getState();
+    if (nativeGet_logoVideoState() < Host::kLogoVideoFinished && state < GAME_SPLASH) playLogoVideo();
+    KiruSoundManager* sounds = KiruSoundManager::s_instance;
+    if (sounds) {
+        kiru::KiruEngine::GetKiruEngine().ResumeEngine();
+        const UI_InGameMenu* menu = m_menuManager ? m_menuManager->Get_InGameMenu() : nullptr;
+        if ((state == GAME_BATTLE || state == GAME_FIELD_SCENE) && menu && menu->isOpen()) {
+            // Over the in-game menu only its music comes back, started afresh; the rest waits for the menu to close.
+            g_from_resume = true;
+            sounds->PlayMusicName(kMenuMusic, true, false);
+            g_from_resume = false;
+        } else {
+            sounds->ResumeAllSounds();
+        }
+    }
+    m_state->ClearPauseBySystem();
+}

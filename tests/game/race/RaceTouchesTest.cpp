@@ -1,0 +1,277 @@
+#include "game/app/Application.h"
+#include "game/app/HostBridge.h"
+#include "game/camera/CCustomCamera.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/CTutorialManager.h"
+#include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_InGameMenu.h"
+#include "game/menus/UI_Joystick.h"
+#include "game/quest/TrophySystem.h"
+#include "game/race/CZedireRaceManager.h"
+#include "qbswf/timeline/character.h"
+#include "support/FieldHands.h"
+#include "support/Png.h"
+#include "support/RunningGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+// The riding race of the sample as a player finds and rides it: a new game walks out of town onto the plain, the
+// hostler by the course offers the ride, and every race is run by the race screen's buttons and by tilting the phone.
+
+namespace {
+
+using kelvor::core::vector3df;
+using support::FieldHands;
+using support::RunningGame;
+
+constexpr std::uint32_t kPotion = 21001;
+constexpr std::uint32_t kEther = 21002;
+/// The plain's course at its first difficulty, as its race script gives it, and its flags.
+constexpr int kLimit = 15000;
+constexpr int kFlags = 7;
+/// The sample's trophy for the first ride on the mount.
+constexpr std::size_t kRiderTrophy = 3;
+/// The race's frames are clamped to this, so that waiting out the clock takes fewer frames.
+constexpr std::chrono::milliseconds kLongFrame{99};
+/// Straight enough ahead, and far enough, to boost towards.
+constexpr float kStraight = 0.95f;
+constexpr float kBoostDistance = 1000;
+/// The phone's tilt that turns the mount hardest: gravity lying along the phone's side.
+constexpr float kFullTilt = 10;
+
+GameState& state() {
+    return *GameState::GetInstance();
+}
+MenuMgr& menus() {
+    return *Application::m_Instance.getMenuMgr();
+}
+CZedireRaceManager& races() {
+    return *CZedireRaceManager::GetInstance();
+}
+std::uint32_t count(std::uint32_t item) {
+    return CInventory::GetInstance()->GetItemIDCount(item);
+}
+
+vector3df flat(vector3df v) {
+    v.z = 0;
+    return v.normalize();
+}
+
+/// A player on the plain who talks the hostler into a race and rides it.
+class Rider : public FieldHands {
+public:
+    using FieldHands::FieldHands;
+
+    /// Up to the hostler and through his talk, to his question.
+    bool askForARace() {
+        const vector3df hostler = positionOf("hostler");
+        if (hostler == vector3df{}) return false;
+        if (!walkTo(hostler + vector3df{-130, -130, 0}, 40)) return false;
+        face(hostler);
+        if (!pressHand(2)) return false;
+        return talkThrough([] { return questionShown(); });
+    }
+
+    /// The trophy that the first ride wins is announced by a popup, which the player closes.
+    bool closeTrophyNotice() {
+        IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
+        const qbswf::character* notice = hud ? hud->Find("info") : nullptr;
+        return notice && notice->get_visible() && game.tapCharacter(MENU_GET_ITEM, "info.btn_ok");
+    }
+
+    static bool questionShown() {
+        IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
+        const qbswf::character* popup = hud ? hud->Find("yesNo") : nullptr;
+        return popup && popup->get_visible();
+    }
+
+    /// The race's own tutorial, read to its end.
+    bool readTutorial() {
+        CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+        for (int frame = 0; frame < 600; ++frame) {
+            if (!tutorials.IsActive()) return true;
+            if (!game.tapCharacter(MENU_TUTORIAL, "popup.btn_ok")) game.frame();
+        }
+        return !tutorials.IsActive();
+    }
+
+    /// The phone tilted towards where the arrow points, as far as the turn asks; the boost button tapped while the
+    /// way runs straight ahead.
+    bool rideToTheGoal(const std::function<void()>& onTheWay, int limit = 60 * 90) {
+        for (int frame = 0; frame < limit; ++frame) {
+            if (races().race.curState != RACE_RACING) break;
+            const CPlayer* rider = state().getLeader();
+            const CCustomCamera* camera = state().cameras.current;
+            if (!rider || !camera) return false;
+            const vector3df towards = flat(races().navTarget - rider->CMovement::GetPos());
+            const float ahead = towards.dotProduct(flat(rider->GetDir()));
+            const float side = towards.dotProduct(flat(camera->GetRightVec()));
+            float tilt = std::clamp(side * 3, -1.0f, 1.0f);
+            if (ahead < 0) tilt = side < 0 ? -1.0f : 1.0f;
+            appAccelerometer(0, tilt * kFullTilt, 0);
+            // Full speed on the straight; a tight turn onto a flag needs the mount slower.
+            const float distance = (races().navTarget - rider->CMovement::GetPos()).getLength();
+            if (frame % 2 == 0 && ahead > kStraight && distance > kBoostDistance) {
+                game.tapCharacter(MENU_RACE, "btn_boost");
+            } else {
+                game.frame();
+            }
+            onTheWay();
+        }
+        appAccelerometer(0, 0, 0);
+        return races().race.curState > RACE_RACING;
+    }
+
+    /// A key of the phone pauses the race into the in-game menu, where its clock stands; MENU goes back to it.
+    void pauseByKeyAndGoOn(HostKey key) {
+        pauseAndGoOn([&] { appKeyReleased(static_cast<int>(key)); });
+    }
+    void pauseAndGoOn(const std::function<void()>& pause) {
+        const int left = races().race.timeLeft;
+        pause();
+        for (int i = 0; i < 5; ++i) game.frame();
+        EXPECT_TRUE(races().IsPaused());
+        UI_InGameMenu* pauseMenu = menus().Get_InGameMenu();
+        ASSERT_NE(pauseMenu, nullptr);
+        EXPECT_TRUE(pauseMenu->isOpen());
+        EXPECT_EQ(pauseMenu->getMode(), UI_InGameMenu::FromRace);
+        for (int i = 0; i < 30; ++i) game.frame();
+        EXPECT_EQ(races().race.timeLeft, left) << "the clock stands while paused";
+        support::keepPicture("race-touches-paused", game.picture());
+        appKeyReleased(static_cast<int>(HostKey::Menu));
+        for (int i = 0; i < 3; ++i) game.frame();
+        EXPECT_FALSE(races().IsPaused());
+        EXPECT_FALSE(pauseMenu->isOpen());
+        game.frame();
+        EXPECT_LT(races().race.timeLeft, left) << "and runs again";
+    }
+
+    /// The result table's leave button, and the field afterwards.
+    bool leave() {
+        if (!game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 600)) return false;
+        game.frame();
+        return tap(MENU_RACE, "result.btn_leave") && game.stepUntilState(GAME_FIELD_SCENE, 30);
+    }
+};
+
+TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
+    RunningGame game;
+    Rider player(game);
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    game.tap(400, 240);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+    ASSERT_TRUE(player.tap(MENU_MAIN_MENU, "btn_new"));
+    ASSERT_TRUE(player.enterLevel("city1"));
+    bool inScene = false;
+    ASSERT_TRUE(player.talkThrough([&] {
+        inScene = inScene || state().getState() == GAME_CINEMATIC;
+        return inScene && state().getState() == GAME_FIELD_SCENE;
+    })) << "the opening scene";
+    ASSERT_TRUE(player.walkTo({2000, 0, 0}, 80));
+    ASSERT_TRUE(player.walkInto("to_plain1"));
+    ASSERT_TRUE(player.enterLevel("plain1"));
+    ASSERT_TRUE(player.settle());
+
+    const std::uint32_t potions = count(kPotion);
+    const std::uint32_t ethers = count(kEther);
+    const std::string leaderName = state().getLeader()->GetName();
+
+    // The hostler asks; no leaves the player in the field, where he asks again.
+    ASSERT_TRUE(player.askForARace());
+    support::keepPicture("race-touches-1-offer", game.picture());
+    ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "yesNo.btn_no"));
+    ASSERT_TRUE(player.settle());
+    EXPECT_FALSE(Rider::questionShown());
+    EXPECT_EQ(state().getState(), GAME_FIELD_SCENE);
+
+    // The first race: its tutorial, the countdown, and the clock runs out while the mount runs where it will.
+    ASSERT_TRUE(player.askForARace());
+    const vector3df stoodAt = state().getLeader()->CMovement::GetPos();
+    ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(game.stepUntilState(GAME_RACE, 30));
+    EXPECT_EQ(state().getLeader()->GetName(), "vuvodud");
+    EXPECT_EQ(races().race.timeLimit, kLimit);
+    ASSERT_TRUE(player.readTutorial());
+    if (!CTrophyProc::GetInstance()->trophyDone[kRiderTrophy]) {
+        ASSERT_TRUE(game.stepUntil([&] { return player.closeTrophyNotice(); }, 300)) << "mounting wins a trophy";
+    }
+    ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_START; }, 300));
+    for (int i = 0; i < 40; ++i) game.frame();
+    support::keepPicture("race-touches-2-countdown", game.picture());
+    ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RACING; }, 300)) << "the countdown ends it";
+    // The phone's own pause, as when the player leaves the game for a while, pauses the race as well.
+    for (int i = 0; i < 30; ++i) game.frame();
+    player.pauseAndGoOn([] {
+        appPause();
+        appResume();
+    });
+    for (int frame = 0; frame < kLimit / kLongFrame.count() + 60 && races().race.curState == RACE_RACING; ++frame)
+        game.frame(kLongFrame);
+    EXPECT_EQ(races().race.timeLeft, 0) << "lost on time";
+    EXPECT_LT(races().race.flagsTaken, kFlags);
+    ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 600));
+    for (int i = 0; i < 5; ++i) game.frame();
+    support::keepPicture("race-touches-3-time-out", game.picture());
+    ASSERT_TRUE(player.leave());
+    CPlayer* leader = state().getLeader();
+    EXPECT_EQ(leader->GetName(), leaderName);
+    EXPECT_LT(leader->CMovement::GetPos().getDistanceFrom(stoodAt), 1) << "back where the talk was";
+    EXPECT_EQ(state().progress.raceBestTimes["plain1"], kLimit) << "a time-out is kept as the limit";
+    EXPECT_EQ(state().progress.counters.racesWon, 0u);
+    EXPECT_EQ(count(kPotion), potions);
+    for (int i = 0; i < 30; ++i) game.frame();
+    support::keepPicture("race-touches-4-back", game.picture());
+
+    // The second: every flag and the goal in time, steered by the arrow. No tutorial any more; the first win pays.
+    ASSERT_TRUE(player.askForARace());
+    const vector3df secondTalk = state().getLeader()->CMovement::GetPos();
+    ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RACING; }, 400));
+    EXPECT_FALSE(CTutorialManager::GetInstance()->IsActive());
+    bool pictured = false;
+    ASSERT_TRUE(player.rideToTheGoal([&] {
+        if (!pictured && races().race.flagsTaken == 2) {
+            pictured = true;
+            support::keepPicture("race-touches-5-racing", game.picture());
+            player.pauseByKeyAndGoOn(HostKey::Menu);
+        }
+    })) << "flags "
+        << races().race.flagsTaken << ", time left " << races().race.timeLeft;
+    EXPECT_EQ(races().race.flagsTaken, kFlags);
+    EXPECT_GT(races().race.timeLeft, 0);
+    const int time = kLimit - races().race.timeLeft;
+    ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 600));
+    for (int i = 0; i < 5; ++i) game.frame();
+    support::keepPicture("race-touches-6-won", game.picture());
+    ASSERT_TRUE(player.leave());
+    EXPECT_EQ(count(kPotion), potions + 1) << "the first win pays";
+    EXPECT_EQ(count(kEther), ethers + 1);
+    EXPECT_EQ(state().progress.counters.racesWon, 1u);
+    EXPECT_EQ(state().progress.raceBestTimes["plain1"], time);
+    EXPECT_LT(state().getLeader()->CMovement::GetPos().getDistanceFrom(secondTalk), 1);
+
+    // The third, won again: it counts, and pays nothing more.
+    ASSERT_TRUE(player.askForARace());
+    ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RACING; }, 400));
+    bool paused = false;
+    ASSERT_TRUE(player.rideToTheGoal([&] {
+        if (!paused && races().race.flagsTaken == 4) {
+            paused = true;
+            player.pauseByKeyAndGoOn(HostKey::Back);
+        }
+    }));
+    ASSERT_TRUE(player.leave());
+    EXPECT_EQ(count(kPotion), potions + 1);
+    EXPECT_EQ(count(kEther), ethers + 1);
+    EXPECT_EQ(state().progress.counters.racesWon, 2u);
+    EXPECT_EQ(state().getLeader()->GetName(), leaderName);
+    EXPECT_TRUE(menus().Get_Joystic()->isShown()) << "the field has its stick again";
+}
+
+}  // namespace
