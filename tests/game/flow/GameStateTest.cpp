@@ -332,4 +332,24 @@ TEST(SampleMenus, TheTitlesOptionsButtonOpensTheOptionsAndBackClosesThem) {
     EXPECT_FALSE(game.tapCharacter(MENU_OPTION, "btn_nothing"));
 }
 
+// The host may make its activity anew while the library stays loaded: the game starts again in the same process,
+// and the battle scripts run again over the character manager, which outlives the game.
+TEST(GameStart, ASecondStartInTheSameProcessGivesEachSkillItsStatesOnce) {
+    // Vuvodud's limit break plays one state; everyone's attack moves, strikes and moves back (setskillinfo.lua).
+    constexpr int kAttack = 2;
+    constexpr int kLimitBreak = 150;
+    std::size_t skills = 0;
+    for (int start = 1; start <= 2; ++start) {
+        RunningGame game;
+        // The global loading has run the battle scripts by the splash.
+        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH, 900)) << "start " << start;
+        CCharacterManager& manager = *CCharacterManager::GetInstance();
+        EXPECT_EQ(manager.m_mapSkillInfo[kLimitBreak].listState.size(), 1u) << "start " << start;
+        EXPECT_EQ(manager.m_mapSkillInfo[kAttack].listState.size(), 3u) << "start " << start;
+        EXPECT_EQ(manager.m_mapLimitBreakName[kLimitBreak], "dawn_edge");
+        if (start == 1) skills = manager.m_mapCharacterInfo["vuvodud"].m_listSkill.size();
+        EXPECT_EQ(manager.m_mapCharacterInfo["vuvodud"].m_listSkill.size(), skills) << "start " << start;
+    }
+}
+
 }  // namespace
