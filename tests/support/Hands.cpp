@@ -6,9 +6,11 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CPlayer.h"
+#include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_Joystick.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
 #include "qbswf/timeline/character.h"
@@ -199,6 +201,87 @@ bool Hands::fightUntil(const std::function<bool()>& until, int limit) {
         game.frame();
     }
     return until();
+}
+
+namespace {
+
+CZedireRaceManager& races() {
+    return *CZedireRaceManager::GetInstance();
+}
+vector3df flat(vector3df v) {
+    v.z = 0;
+    return v.normalize();
+}
+
+/// Straight enough ahead, and far enough, to boost towards.
+constexpr float kStraight = 0.95f;
+constexpr float kBoostDistance = 1000;
+/// The phone's tilt that turns the mount hardest: gravity lying along the phone's side.
+constexpr float kFullTilt = 10;
+/// Where the player stands to talk to the hostler, from him.
+const vector3df kBesideTheHostler{-130, -130, 0};
+
+}  // namespace
+
+bool Hands::askForARace() {
+    const vector3df hostler = positionOf("hostler");
+    if (hostler == vector3df{}) return false;
+    if (!walkTo(hostler + kBesideTheHostler, 40)) return false;
+    face(hostler);
+    if (!pressHand(2)) return false;
+    return talkThrough([] { return questionShown(); });
+}
+
+bool Hands::questionShown() {
+    IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
+    const qbswf::character* popup = hud ? hud->Find("yesNo") : nullptr;
+    return popup && popup->get_visible();
+}
+
+bool Hands::closeTrophyNotice() {
+    IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
+    const qbswf::character* notice = hud ? hud->Find("info") : nullptr;
+    return notice && notice->get_visible() && game.tapCharacter(MENU_GET_ITEM, "info.btn_ok");
+}
+
+bool Hands::readTutorialToItsEnd() {
+    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
+    for (int frame = 0; frame < 600; ++frame) {
+        if (!tutorials.IsActive()) return true;
+        if (!game.tapCharacter(MENU_TUTORIAL, "popup.btn_ok")) game.frame();
+    }
+    return !tutorials.IsActive();
+}
+
+bool Hands::rideToTheGoal(const std::function<void()>& onTheWay, int limit) {
+    for (int frame = 0; frame < limit; ++frame) {
+        if (races().race.curState != RACE_RACING) break;
+        const CPlayer* rider = state().getLeader();
+        const CCustomCamera* camera = state().cameras.current;
+        if (!rider || !camera) return false;
+        const vector3df towards = flat(races().navTarget - rider->CMovement::GetPos());
+        const float ahead = towards.dotProduct(flat(rider->GetDir()));
+        const float side = towards.dotProduct(flat(camera->GetRightVec()));
+        float tilt = std::clamp(side * 3, -1.0f, 1.0f);
+        if (ahead < 0) tilt = side < 0 ? -1.0f : 1.0f;
+        game.tilt(tilt * kFullTilt);
+        // Full speed on the straight; a tight turn onto a flag needs the mount slower.
+        const float distance = (races().navTarget - rider->CMovement::GetPos()).getLength();
+        if (frame % 2 == 0 && ahead > kStraight && distance > kBoostDistance) {
+            game.tapCharacter(MENU_RACE, "btn_boost");
+        } else {
+            game.frame();
+        }
+        onTheWay();
+    }
+    game.tilt(0);
+    return races().race.curState > RACE_RACING;
+}
+
+bool Hands::leaveTheRace() {
+    if (!game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 600)) return false;
+    game.frame();
+    return tap(MENU_RACE, "result.btn_leave") && game.stepUntilState(GAME_FIELD_SCENE, 30);
 }
 
 std::string Hands::where() {

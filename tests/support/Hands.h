@@ -50,6 +50,25 @@ public:
     /// The battle's orders so far: "attack", "potion" and "limit break" as `fightUntil` gave them.
     std::vector<std::string> orders;
 
+    // --- The race ---------------------------------------------------------------------------------------------------
+
+    /// Up to the plain's hostler and through his talk, to his question whether to ride.
+    bool askForARace();
+    /// Whether the field HUD asks a yes or no question.
+    static bool questionShown();
+    /// The trophy that the first ride wins is announced by a popup, which the player closes; false when none shows.
+    bool closeTrophyNotice();
+    /// A tutorial read to its end, as the race's first start shows one.
+    bool readTutorialToItsEnd();
+    /// The phone tilted towards where the race's arrow points, as far as the turn asks, and the boost button tapped
+    /// while the way runs straight ahead, until the race is over; `onTheWay` runs after every frame.
+    bool rideToTheGoal(
+        const std::function<void()>& onTheWay = [] {}, int limit = 60 * 90);
+    /// The race's result table's leave button, and the field afterwards.
+    bool leaveTheRace();
+
+    // --- What is where ----------------------------------------------------------------------------------------------
+
     /// The field, and the battle when there is one, as a failure message shows them.
     static std::string where();
 };

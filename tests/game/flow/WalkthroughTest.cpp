@@ -14,6 +14,7 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
 #include "support/Hands.h"
@@ -28,10 +29,10 @@
 #include <string>
 
 // The sample played through by touches alone, as a player plays it: the title, a new game and its opening scene, the
-// elder's errand, the smith's shop, a box, the portals, battles on the plain, a save; a restart that loads it; the
-// cave's gate and its boss, the way home and the ending; then the title's own question to quit. Every step checks
-// the game's state, and nothing may go wrong on the way: no error in the logs, no call to a movie function that the
-// movie lacks, no command that no screen took, no GL error.
+// elder's errand, the smith's shop, a box, the portals, a battle on the plain, the hostler's race, a save; a restart
+// that loads it; the cave's gate and its boss, the way home and the ending; then the title's own question to quit.
+// Every step checks the game's state, and nothing may go wrong on the way: no error in the logs, no call to a movie
+// function that the movie lacks, no command that no screen took, no GL error.
 
 namespace {
 
@@ -65,8 +66,11 @@ constexpr std::uint32_t kBladePrice = 120;
 constexpr std::uint32_t kPotionPrice = 15;
 constexpr std::uint32_t kPotionsBought = 8;
 constexpr std::uint32_t kTonic = 22001;
+constexpr std::uint32_t kEther = 21002;
+constexpr int kRaceFlags = 7;
 constexpr std::uint32_t kArrival = 100, kElder = 110, kPlain = 120, kKeeper = 130, kHome = 140;
 constexpr std::uint32_t kBladeTrophy = 0;  ///< The Harbour Blade obtained.
+constexpr std::uint32_t kRiderTrophy = 3;  ///< The mount ridden.
 /// The town's boxes are numbered in this property scene.
 constexpr char kCityBoxes[] = "city1_boxes.zozi";
 
@@ -259,6 +263,33 @@ void fightOnThePlain(Tour& tour) {
     EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("goblin_b"), nullptr) << "the goblin left the plain";
 }
 
+/// The hostler by the plain's course offers the ride; the race is ridden by tilting the phone and won in time.
+void rideTheRace(Tour& tour) {
+    Hands& hands = tour.hands;
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    const std::uint32_t potions = bag().GetItemIDCount(kPotion);
+    const std::uint32_t ethers = bag().GetItemIDCount(kEther);
+    ASSERT_TRUE(hands.askForARace()) << Hands::where();
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(tour.game.stepUntilState(GAME_RACE, 30)) << Hands::where();
+    ASSERT_TRUE(hands.readTutorialToItsEnd()) << "the race explains itself the first time";
+    // The first ride on the mount is a trophy of the game, once in a process.
+    if (!trophies().trophyDone[kRiderTrophy]) {
+        ASSERT_TRUE(tour.game.stepUntil([&] { return hands.closeTrophyNotice(); }, 300)) << "mounting wins a trophy";
+    }
+    ASSERT_TRUE(tour.game.stepUntil([&] { return races.race.curState == RACE_RACING; }, 400));
+    ASSERT_TRUE(hands.rideToTheGoal()) << "flags " << races.race.flagsTaken << ", time left " << races.race.timeLeft;
+    EXPECT_EQ(races.race.flagsTaken, kRaceFlags);
+    EXPECT_GT(races.race.timeLeft, 0) << "in time";
+    support::keepPicture("walkthrough_race", tour.game.picture());
+    ASSERT_TRUE(hands.leaveTheRace()) << Hands::where();
+    EXPECT_EQ(bag().GetItemIDCount(kPotion), potions + 1) << "the first win pays a potion";
+    EXPECT_EQ(bag().GetItemIDCount(kEther), ethers + 1) << "and an ether";
+    EXPECT_EQ(state().progress.counters.racesWon, 1u);
+    EXPECT_TRUE(trophies().trophyDone[kRiderTrophy]);
+    ASSERT_TRUE(hands.settle());
+}
+
 /// Back to town, to the save point: slot 1, yes.
 void saveInTown(Tour& tour, Snapshot& saved) {
     Hands& hands = tour.hands;
@@ -402,6 +433,8 @@ TEST(Walkthrough, TheSampleIsPlayedFromTheSplashToTheEndingByTouchesAlone) {
         tour.look("the plain");
         ASSERT_NO_FATAL_FAILURE(fightOnThePlain(tour));
         tour.look("a battle");
+        ASSERT_NO_FATAL_FAILURE(rideTheRace(tour));
+        tour.look("the race");
         ASSERT_NO_FATAL_FAILURE(saveInTown(tour, saved));
         tour.look("the save");
     }
