@@ -10,6 +10,8 @@
 #include "game/menus/UI_Joystick.h"
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
+#include "game/quest/QuestReward.h"
+#include "game/quest/QuestSystem.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
 #include "game/sound/KiruSoundManager.h"
@@ -334,10 +336,11 @@ TEST(SampleMenus, TheTitlesOptionsButtonOpensTheOptionsAndBackClosesThem) {
 
 // The host may make its activity anew while the library stays loaded: the game starts again in the same process,
 // and the battle scripts run again over the character manager, which outlives the game.
-TEST(GameStart, ASecondStartInTheSameProcessGivesEachSkillItsStatesOnce) {
+TEST(GameStart, ASecondStartInTheSameProcessGivesEachSkillItsStatesAndEachQuestItsRewardsOnce) {
     // Vuvodud's limit break plays one state; everyone's attack moves, strikes and moves back (setskillinfo.lua).
     constexpr int kAttack = 2;
     constexpr int kLimitBreak = 150;
+    constexpr std::uint32_t kElderQuest = 110;
     std::size_t skills = 0;
     for (int start = 1; start <= 2; ++start) {
         RunningGame game;
@@ -347,6 +350,14 @@ TEST(GameStart, ASecondStartInTheSameProcessGivesEachSkillItsStatesOnce) {
         EXPECT_EQ(manager.m_mapSkillInfo[kLimitBreak].listState.size(), 1u) << "start " << start;
         EXPECT_EQ(manager.m_mapSkillInfo[kAttack].listState.size(), 3u) << "start " << start;
         EXPECT_EQ(manager.m_mapLimitBreakName[kLimitBreak], "dawn_edge");
+        // The story's dictionaries: the elder's quest pays its gold and its potion, and starts its script, once.
+        const _tQuestReward* reward = CQuestReward::GetInstance()->GetReward(kElderQuest);
+        ASSERT_NE(reward, nullptr);
+        EXPECT_EQ(reward->size(), 2u) << "start " << start;
+        const CQuest* elder = CQuestDictoinary::GetInstance()->GetQuest(kElderQuest);
+        ASSERT_NE(elder, nullptr);
+        EXPECT_EQ(elder->targets.size(), 1u) << "start " << start;
+        EXPECT_EQ(CQuestDictoinary::GetInstance()->events[QT_TALK_START][kElderQuest].size(), 1u) << "start " << start;
         if (start == 1) skills = manager.m_mapCharacterInfo["vuvodud"].m_listSkill.size();
         EXPECT_EQ(manager.m_mapCharacterInfo["vuvodud"].m_listSkill.size(), skills) << "start " << start;
     }
