@@ -8,6 +8,7 @@
 #include "game/menus/UI_Joystick.h"
 #include "game/physics/CPhysicsObject.h"
 #include "game/world/CBaseObjectIndex.h"
+#include "qbswf/timeline/character.h"
 
 namespace support {
 namespace {
@@ -26,6 +27,16 @@ constexpr int kStickPointer = 0;
 constexpr double kStickX = 0.14791666;
 constexpr double kStickY = 0.775;
 constexpr float kStickReach = 60;
+
+/// Whether a screen shows the character: the screen is on, and neither the character nor any of its parents is
+/// hidden.
+bool shows(int screen, const char* path) {
+    IMenuBase* menu = menus().isEnabled(screen) ? menus().getScreen(screen) : nullptr;
+    qbswf::character* target = menu ? menu->Find(path) : nullptr;
+    for (qbswf::character* at = target; at; at = at->get_parent())
+        if (!at->get_visible()) return false;
+    return target != nullptr;
+}
 
 }  // namespace
 
@@ -90,7 +101,7 @@ void FieldHands::face(const vector3df& point) {
 
 bool FieldHands::tap(int screen, const char* path, int limit) {
     for (int frame = 0; frame < limit; ++frame) {
-        if (menus().isEnabled(screen) && game.tapCharacter(screen, path)) return true;
+        if (shows(screen, path) && game.tapCharacter(screen, path)) return true;
         game.frame();
     }
     return false;
@@ -114,7 +125,13 @@ bool FieldHands::talkThrough(const std::function<bool()>& done, int limit) {
 }
 
 bool FieldHands::settle() {
-    return talkThrough([] { return state().getState() == GAME_FIELD_SCENE && !state().dialog.shown; });
+    // A conversation puts its box down for a frame or two between its lines.
+    constexpr int kQuietFrames = 30;
+    int quiet = 0;
+    return talkThrough([&] {
+        quiet = state().getState() == GAME_FIELD_SCENE && !state().dialog.shown ? quiet + 1 : 0;
+        return quiet >= kQuietFrames;
+    });
 }
 
 vector3df FieldHands::positionOf(const char* name) {

@@ -29,13 +29,13 @@ public:
     bool walkInto(const char* portal);
     /// A short push of the stick towards a point, which turns the leader to face it.
     void face(const vector3df& point);
-    /// Taps a button of a screen once it shows one.
+    /// Taps a button of a screen once the screen shows it, with all that holds it.
     bool tap(int screen, const char* path, int limit = 120);
     /// Taps the hand button once it offers `wanted` (1 use, 2 talk).
     bool pressHand(int wanted);
     /// Pages through the conversation box while it is up, until `done` holds.
     bool talkThrough(const std::function<bool()>& done, int limit = 1200);
-    /// Pages on until the field has the player again.
+    /// Pages on until the field has the player again, with no conversation up for a while.
     bool settle();
 
     /// Where the named body of the level stands; the origin when there is none.

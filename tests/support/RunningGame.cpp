@@ -21,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -242,6 +245,17 @@ void RunningGame::frame(std::chrono::microseconds step) {
     platform::Clock::step(step);
     appUpdate();
     m_keyGiven = m_keyGiven && (backkey || menukey);
+    ++m_frames;
+    if (!m_watchGlErrors) return;
+    // OpenGL keeps one flag for each kind of error, so that a few reads take them all.
+    constexpr int kErrorKinds = 8;
+    for (int kind = 0; kind < kErrorKinds; ++kind) {
+        const GLenum error = glGetError();
+        if (error == GL_NO_ERROR) break;
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x", error);
+        m_glErrors.push_back("frame " + std::to_string(m_frames) + ": error " + code);
+    }
 }
 
 bool RunningGame::stepUntil(const std::function<bool()>& condition, int limit) {

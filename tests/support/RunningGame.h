@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace support {
@@ -131,6 +132,12 @@ public:
     std::vector<std::string> takeMissingCallbacks();
     std::vector<std::string> takeUnhandledCommands();
 
+    /// From now on every frame's GL errors are kept, as "frame N: error 0x...", until taken. Off by default, so that
+    /// a test that reads the GL errors itself still finds them.
+    void watchGlErrors() { m_watchGlErrors = true; }
+    std::vector<std::string> takeGlErrors() { return std::exchange(m_glErrors, {}); }
+    /// The frames drawn so far.
+    long long frames() const { return m_frames; }
     /// Notes a picture of the last frame drawn, which a replay of this game takes too; only a recorded game keeps it.
     void notePicture(std::string_view name, const Picture& picture);
 
@@ -144,6 +151,9 @@ private:
     ScopedEnvironment m_data;
     ScopedEnvironment m_saves;
     GlContext m_context;
+    bool m_watchGlErrors = false;
+    std::vector<std::string> m_glErrors;
+    long long m_frames = 0;
     std::unique_ptr<Recorder> m_recorder;
     bool m_keyGiven = false;  ///< a key from back() or menu() waits for a frame
 };

@@ -16,3 +16,5 @@ function BeforeAttackCameraSettingPlayer() end
 function BeforeAttackCameraSettingEnemy() end
 function MoveAfterAttackCameraSettingPlayer() end
 function MoveAfterAttackCameraSettingEnemy() end
+-- Once a preset angle has been applied, the camera's own settings come back.
+function RollBackCameraSetting() end

@@ -2,6 +2,7 @@
 #include "game/app/Host.h"
 #include "game/app/HostBridge.h"
 #include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/KResource.h"
@@ -177,6 +178,9 @@ void GameState::Update_Global_Loading() {
         worldMap->SetApp(&app);
         physics = flow::own(new CPhysicalWorld());
         CEffectManager::GetInstance()->Init(&app);
+        // The battle scripts add skills, states and limit breaks to the tables' records: a second start in the same
+        // process (the host's activity made anew) starts them from the tables again, so that nothing is added twice.
+        CCharacterManager::GetInstance()->LoadTables();
         battle = flow::own(new CBattleManager(&app));
         CAbilityLevelManager::GetInstance()->Init(&app);
         CAbilityLevelManager::GetInstance()->Set("data/odsbinary/CHAR_EXP.she");

@@ -554,8 +554,11 @@ void CScriptManager::FormatError(lua_State* state) {
 void CScriptManager::OutputError(const char* chunkName, const char* message) const {
     if (chunkName) std::printf("Script syntex error !! [ %s ]\n", chunkName);
     std::printf("%s ----> %s \n", message ? message : "", m_lastError);
+    // A function called by name has no chunk: the report names the function.
     if (chunkName && *chunkName)
         platform::log(platform::LogPriority::Error, "Sollerand", "script %s: %s", chunkName, m_lastError);
+    else
+        platform::log(platform::LogPriority::Error, "Sollerand", "script: %s %s", message ? message : "", m_lastError);
 }
 
 void CScriptManager::reportCallError(const char* chunkName, const char* what) {

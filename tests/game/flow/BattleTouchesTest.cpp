@@ -15,7 +15,7 @@
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Clock.h"
 #include "qbswf/timeline/character.h"
-#include "support/FieldHands.h"
+#include "support/Hands.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
@@ -30,6 +30,7 @@
 namespace {
 
 using kelvor::core::vector3df;
+using support::Hands;
 using support::RunningGame;
 
 GameState& state() {
@@ -43,80 +44,6 @@ CCharacterLogic* combatant(int slot) {
 }
 
 constexpr std::uint32_t kPotion = 21001;
-
-/// The party's hands on the running game, in battle and on the way to one.
-class Hands : public support::FieldHands {
-public:
-    using FieldHands::FieldHands;
-
-    /// Holds the stick towards the named body, wherever it roams, until a battle begins.
-    bool walkIntoMonster(const char* name) {
-        return steer(
-            [&] {
-                auto* monster = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(name));
-                return monster ? monster->m_position : vector3df{};
-            },
-            [] { return state().getState() == GAME_BATTLE_LOADING || state().getState() == GAME_BATTLE; }, 1800);
-    }
-
-    /// Reads on through a tutorial's popup while one shows; true when one was tapped.
-    bool readTutorial() { return menus().isEnabled(MENU_TUTORIAL) && game.tapCharacter(MENU_TUTORIAL, "popup.btn_ok"); }
-
-    /// Frames until the battle takes the controlled hero's next order.
-    bool heroIdle(const CCharacterLogic& hero) {
-        return game.stepUntil(
-            [&] {
-                return state().battle->phase == GS_PLAY && hero.m_WaitActionList.empty() &&
-                       hero.m_CurActionList.empty() && hero.IsEmptyActionWaitListInUI();
-            },
-            1800);
-    }
-
-    /// Taps a button of the battle screen that shows; false when it is not there.
-    bool tapShown(const char* path) {
-        IMenuBase* hud = menus().getScreen(MENU_BATTLE);
-        qbswf::character* button = hud ? hud->Find(path) : nullptr;
-        return button && button->get_visible() && game.tapCharacter(MENU_BATTLE, path);
-    }
-
-    /// The last of the target buttons that shows: the targets fill the buttons from the last one up.
-    bool tapLastTarget() {
-        for (const char* path : {"target2", "target1", "target0"})
-            if (tapShown(path)) return true;
-        return false;
-    }
-
-    /// Opens a command's panel and picks its n-th entry.
-    bool pick(const char* command, const char* entry) {
-        if (!tapShown(command)) return false;
-        game.frame();
-        if (!tapShown(entry)) return false;
-        game.frame();
-        return true;
-    }
-
-    /// Orders attacks on the last target button whenever the controlled hero is free, reading on through the
-    /// tutorials, until `until` holds.
-    bool attackUntil(const std::function<bool()>& until, int limit = 60 * 60 * 4) {
-        for (int frame = 0; frame < limit; ++frame) {
-            if (until()) return true;
-            if (readTutorial()) continue;
-            const CBattleManager* battle = state().battle.get();
-            const CCharacterLogic* hero = combatant(CCharacterManager::GetInstance()->m_nControlIndex);
-            const bool free = battle && battle->phase == GS_PLAY && hero && hero->IsLiving() &&
-                              hero->m_WaitActionList.empty() && hero->m_CurActionList.empty() &&
-                              hero->IsEmptyActionWaitListInUI();
-            if (free && tapShown("cmd0")) {
-                game.frame();
-                game.frame();
-                tapLastTarget();
-                continue;
-            }
-            game.frame();
-        }
-        return until();
-    }
-};
 
 /// The battle's result figures as the rules of the result give them, worked out here from what the battle shows.
 struct Reward {
@@ -150,10 +77,6 @@ struct DropRolls {
 /// the monster itself; the result pays what its rules give, and the leader stands in the field with it.
 TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheField) {
     RunningGame game;
-    struct ForgetBattleScripts {
-        ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
-        ~ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
-    } forget;
     Hands hands(game);
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     game.tap(400, 240);
@@ -264,10 +187,6 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
 /// go on, and yes brings back the town as it was saved, from where the party walks out and wins an encounter.
 TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAfter) {
     RunningGame game;
-    struct ForgetBattleScripts {
-        ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
-        ~ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
-    } forget;
     Hands hands(game);
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     game.tap(400, 240);

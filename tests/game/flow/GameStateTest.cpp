@@ -13,6 +13,8 @@
 #include "game/menus/UI_MainMenu.h"
 #include "game/menus/UI_Option.h"
 #include "game/quest/TrophySystem.h"
+#include "game/quest/QuestReward.h"
+#include "game/quest/QuestSystem.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
 #include "game/sound/KiruSoundManager.h"
@@ -355,6 +357,35 @@ TEST(SampleMenus, TheTitlesOptionsButtonOpensTheOptionsAndBackClosesThem) {
     EXPECT_FALSE(menus.getOption()->isOpen());
     EXPECT_TRUE(game.takeUnhandledCommands().empty());
     EXPECT_FALSE(game.tapCharacter(MENU_OPTION, "btn_nothing"));
+}
+
+// The host may make its activity anew while the library stays loaded: the game starts again in the same process,
+// and the battle scripts run again over the character manager, which outlives the game.
+TEST(GameStart, ASecondStartInTheSameProcessGivesEachSkillItsStatesAndEachQuestItsRewardsOnce) {
+    // Vuvodud's limit break plays one state; everyone's attack moves, strikes and moves back (setskillinfo.lua).
+    constexpr int kAttack = 2;
+    constexpr int kLimitBreak = 150;
+    constexpr std::uint32_t kElderQuest = 110;
+    std::size_t skills = 0;
+    for (int start = 1; start <= 2; ++start) {
+        RunningGame game;
+        // The global loading has run the battle scripts by the splash.
+        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH, 900)) << "start " << start;
+        CCharacterManager& manager = *CCharacterManager::GetInstance();
+        EXPECT_EQ(manager.m_mapSkillInfo[kLimitBreak].listState.size(), 1u) << "start " << start;
+        EXPECT_EQ(manager.m_mapSkillInfo[kAttack].listState.size(), 3u) << "start " << start;
+        EXPECT_EQ(manager.m_mapLimitBreakName[kLimitBreak], "dawn_edge");
+        // The story's dictionaries: the elder's quest pays its gold and its potion, and starts its script, once.
+        const _tQuestReward* reward = CQuestReward::GetInstance()->GetReward(kElderQuest);
+        ASSERT_NE(reward, nullptr);
+        EXPECT_EQ(reward->size(), 2u) << "start " << start;
+        const CQuest* elder = CQuestDictoinary::GetInstance()->GetQuest(kElderQuest);
+        ASSERT_NE(elder, nullptr);
+        EXPECT_EQ(elder->targets.size(), 1u) << "start " << start;
+        EXPECT_EQ(CQuestDictoinary::GetInstance()->events[QT_TALK_START][kElderQuest].size(), 1u) << "start " << start;
+        if (start == 1) skills = manager.m_mapCharacterInfo["vuvodud"].m_listSkill.size();
+        EXPECT_EQ(manager.m_mapCharacterInfo["vuvodud"].m_listSkill.size(), skills) << "start " << start;
+    }
 }
 
 }  // namespace

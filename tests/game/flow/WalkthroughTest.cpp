@@ -1,162 +1,78 @@
 #include "game/app/Application.h"
-#include "game/camera/CCustomCamera.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterLogic.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/characters/CCharNPC.h"
+#include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_Joystick.h"
 #include "game/menus/UI_MiniMap.h"
+#include "game/menus/UI_Vender.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
+#include "game/quest/TrophySystem.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
+#include "support/Hands.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
+#include "support/Troubles.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 
-// The field played by touches alone, as a player would: the title, a new game, the opening scene, walking with the
-// joystick, talking, opening a box, two portals, a save point; then a restart that loads the slot.
+// The sample played through by touches alone, as a player plays it: the title, a new game and its opening scene, the
+// elder's errand, the smith's shop, a box, the portals, a battle on the plain, the hostler's race, a save; a restart
+// that loads it; the cave's gate and its boss, the way home and the ending; then the title's own question to quit.
+// Every step checks the game's state, and nothing may go wrong on the way: no error in the logs, no call to a movie
+// function that the movie lacks, no command that no screen took, no GL error.
 
 namespace {
 
 using kelvor::core::vector3df;
+using support::Hands;
 using support::RunningGame;
 
 GameState& state() {
     return *GameState::GetInstance();
 }
-
-constexpr int kStickPointer = 0;
-constexpr float kStickReach = 60;  // pixels from the stick's centre, inside its radius of 70
-
-/// The player's hands on the running game.
-class Player {
-public:
-    explicit Player(RunningGame& game) : game(game) {}
-
-    /// Taps a button of a screen once it shows one; false when it never does.
-    bool tap(int screen, const char* path, int limit = 120) {
-        for (int frame = 0; frame < limit; ++frame) {
-            MenuMgr* menus = Application::m_Instance.getMenuMgr();
-            if (menus->isEnabled(screen) && game.tapCharacter(screen, path)) return true;
-            game.frame();
-        }
-        return false;
-    }
-
-    /// The loading screen's button, once the level is built, and on into the field.
-    bool enterLevel(const std::string& name) {
-        const bool built =
-            game.stepUntil([&] { return state().level.name == name && state().loading.step == 10; }, 600);
-        EXPECT_TRUE(built) << "state " << int(state().getState()) << " level " << state().level.name << " step "
-                           << state().loading.step;
-        if (!built) return false;
-        // Into the field, or into the scene that the arrival starts.
-        return tap(MENU_LOADING, "btn_go") &&
-               game.stepUntil([] { return state().level.ready && state().getState() >= GAME_FIELD_SCENE; }, 60);
-    }
-
-    /// Pages through the conversation box while it is up, until the state is `until`.
-    bool talkThrough(const std::function<bool()>& done, int limit = 1200) {
-        for (int frame = 0; frame < limit; ++frame) {
-            if (done()) return true;
-            if (state().dialog.shown && game.tapCharacter(MENU_DIALOG, "box.btn_page")) continue;
-            game.frame();
-        }
-        if (!done())
-            ADD_FAILURE() << "talk: state " << int(state().getState()) << " shown " << state().dialog.shown << " q110 "
-                          << CQuestProc::GetInstance()->IsDone(110) << " current110 "
-                          << CQuestProc::GetInstance()->IsCurrent(110) << " dialog screen "
-                          << Application::m_Instance.getMenuMgr()->isEnabled(MENU_DIALOG) << " partner "
-                          << (state().dialog.partner ? state().dialog.partner->GetBaseName() : "none") << " talk "
-                          << (state().focus.talkTarget ? state().focus.talkTarget->GetBaseName() : "none");
-        return done();
-    }
-
-    /// Holds the stick towards a point of the level until the leader stands within `near` of it.
-    bool walkTo(const vector3df& goal, float near = 60, int limit = 1500, bool report = true) {
-        // The stick shows once the field has settled.
-        if (!game.stepUntil([] { return Application::m_Instance.getMenuMgr()->Get_Joystic()->isShown(); }, 120))
-            return false;
-        const int centreX = static_cast<int>(Application::m_Instance.getWidth() * 0.14791666);
-        const int centreY = static_cast<int>(Application::m_Instance.getHeight() * 0.775);
-        bool held = false;
-        for (int frame = 0; frame < limit; ++frame) {
-            const CPlayer* leader = state().getLeader();
-            const CCustomCamera* camera = state().cameras.current;
-            if (!leader || !camera || state().getState() != GAME_FIELD_SCENE) {
-                if (held) game.release(centreX, centreY, kStickPointer);
-                return false;
-            }
-            vector3df towards = goal - leader->CMovement::GetPos();
-            towards.z = 0;
-            if (towards.getLength() < near) {
-                if (held) game.release(centreX, centreY, kStickPointer);
-                game.frame();
-                return true;
-            }
-            towards.normalize();
-            vector3df front = camera->GetFrontVec();
-            vector3df right = camera->GetRightVec();
-            front.z = right.z = 0;
-            front.normalize();
-            right.normalize();
-            const float x = towards.dotProduct(right);
-            const float y = -towards.dotProduct(front);
-            if (!held) {
-                game.press(centreX, centreY, kStickPointer);
-                game.frame();
-                held = true;
-            }
-            game.move(centreX + static_cast<int>(x * kStickReach), centreY + static_cast<int>(y * kStickReach),
-                      kStickPointer);
-            game.frame();
-        }
-        if (held) game.release(centreX, centreY, kStickPointer);
-        game.frame();
-        if (!report) return false;
-        const CPlayer* leader = state().getLeader();
-        ADD_FAILURE() << "walk: at " << leader->CMovement::GetPos().x << "," << leader->CMovement::GetPos().y
-                      << " goal " << goal.x << "," << goal.y << " stick "
-                      << Application::m_Instance.getMenuMgr()->GetMovedJoysticX() << ","
-                      << Application::m_Instance.getMenuMgr()->GetMovedJoysticY() << " state "
-                      << int(state().getState()) << " shown " << state().dialog.shown << " joystick "
-                      << Application::m_Instance.getMenuMgr()->Get_Joystic()->isShown() << " pause "
-                      << state().pause.any() << " fade " << state().IsFadeVisible(-1) << " pointer "
-                      << Application::m_Instance.getMenuMgr()->getJoystickEventID() << " camera "
-                      << state().cameras.current->GetKind() << " front " << state().cameras.current->GetFrontVec().x
-                      << "," << state().cameras.current->GetFrontVec().y << " right "
-                      << state().cameras.current->GetRightVec().x << "," << state().cameras.current->GetRightVec().y;
-        return false;
-    }
-
-    /// Walks into a portal: true once the party leaves the level.
-    bool walkInto(const vector3df& portal) {
-        walkTo(portal, 1, 600, false);
-        return game.stepUntil([] { return state().getState() == GAME_LEVEL_LEAVING; }, 5) ||
-               state().getState() == GAME_LEVEL_LOADING;
-    }
-
-    /// Turns the leader to face a point: a short push of the stick towards it.
-    void face(const vector3df& point) {
-        const vector3df at = state().getLeader()->CMovement::GetPos();
-        const vector3df step = vector3df(point - at).normalize() * 50;
-        walkTo(at + vector3df{step.x, step.y, 0}, 10, 20, false);
-    }
-
-    RunningGame& game;
-};
-
-vector3df positionOf(const char* name) {
-    auto* body = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(name));
-    return body ? body->m_position : vector3df{};
+MenuMgr& menus() {
+    return *Application::m_Instance.getMenuMgr();
 }
+CInventory& bag() {
+    return *CInventory::GetInstance();
+}
+CQuestProc& quests() {
+    return *CQuestProc::GetInstance();
+}
+CTrophyProc& trophies() {
+    return *CTrophyProc::GetInstance();
+}
+CPlayer& leader() {
+    return *state().getLeader();
+}
+
+// The sample's items, quests and trophies, as its tables and scripts number them.
+constexpr std::uint32_t kPotion = 21001;
+constexpr std::uint32_t kBlade = 12002;
+constexpr std::uint32_t kBladePrice = 120;
+constexpr std::uint32_t kPotionPrice = 15;
+constexpr std::uint32_t kPotionsBought = 8;
+constexpr std::uint32_t kTonic = 22001;
+constexpr std::uint32_t kEther = 21002;
+constexpr int kRaceFlags = 7;
+constexpr std::uint32_t kArrival = 100, kElder = 110, kPlain = 120, kKeeper = 130, kHome = 140;
+constexpr std::uint32_t kBladeTrophy = 0;  ///< The Harbour Blade obtained.
+constexpr std::uint32_t kRiderTrophy = 3;  ///< The mount ridden.
+/// The town's boxes are numbered in this property scene.
+constexpr char kCityBoxes[] = "city1_boxes.zozi";
 
 /// What the restart must find again.
 struct Snapshot {
@@ -164,153 +80,374 @@ struct Snapshot {
     vector3df position;
     std::uint32_t gold = 0;
     std::uint32_t potions = 0;
-    bool elderDone = false;
+    std::uint32_t blades = 0;
+    std::int32_t exp = 0;
+    std::uint32_t heroLevel = 0;
+    std::set<std::uint32_t> doneQuests;
     std::set<std::uint32_t> cityBoxes;
 };
-
-constexpr std::uint32_t kPotion = 21001;
-/// The town's boxes are numbered in this property scene.
-constexpr char kCityBoxes[] = "city1_boxes.zozi";
 
 Snapshot snapshot() {
     Snapshot now;
     now.level = state().level.name;
-    now.position = state().getLeader()->CMovement::GetPos();
-    now.gold = CInventory::GetInstance()->GetGold();
-    now.potions = CInventory::GetInstance()->GetItemIDCount(kPotion);
-    now.elderDone = CQuestProc::GetInstance()->IsDone(110);
+    now.position = leader().CMovement::GetPos();
+    now.gold = bag().GetGold();
+    now.potions = bag().GetItemIDCount(kPotion);
+    now.blades = bag().GetItemIDCount(kBlade);
+    now.exp = leader().GetAbility().exp;
+    now.heroLevel = leader().GetLevel();
+    for (std::uint32_t quest : {kArrival, kElder, kPlain, kKeeper, kHome})
+        if (quests().IsDone(quest)) now.doneQuests.insert(quest);
     const auto boxes = state().progress.openedBoxes.find(kCityBoxes);
     if (boxes != state().progress.openedBoxes.end()) now.cityBoxes = boxes->second;
     return now;
 }
 
-int handButton() {
-    const IMenuBase* hud = Application::m_Instance.getMenuMgr()->getScreen(MENU_GET_ITEM);
-    return hud ? hud->getState() : -1;
-}
+/// One run of the game, played by the hands, with what went wrong on the way.
+struct Tour {
+    explicit Tour(const RunningGame::Settings& settings) : game(settings), hands(game) { troubles.watch(game); }
 
-/// Taps the hand button once it offers `wanted` (1 use, 2 talk).
-bool press(Player& player, int wanted) {
-    if (!player.game.stepUntil([&] { return handButton() == wanted; }, 120)) {
-        const CPlayer* leader = state().getLeader();
-        ADD_FAILURE() << "button " << handButton() << " focus "
-                      << (state().focus.object ? state().focus.object->GetBaseName() : "none") << " contacts "
-                      << leader->m_overlaps.size() << " at " << leader->CMovement::GetPos().x << ","
-                      << leader->CMovement::GetPos().y << " facing " << leader->CMovement::GetDir().x << ","
-                      << leader->CMovement::GetDir().y << " joystick "
-                      << Application::m_Instance.getMenuMgr()->isEnabled(MENU_JOYSTICK) << " state "
-                      << int(state().getState()) << " bodies " << state().physics->GetBodies().size() << " leader in "
-                      << std::count_if(state().physics->GetBodies().begin(), state().physics->GetBodies().end(),
-                                       [&](const auto& b) { return b.get() == leader; })
-                      << " box " << leader->m_boxMin.x << ".." << leader->m_boxMax.x << " paused "
-                      << state().pause.any();
-        return false;
-    }
-    return player.tap(MENU_GET_ITEM, "btn_action");
-}
-
-TEST(Walkthrough, ByTouchesANewGameIsPlayedSavedAndLoadedBackTheSame) {
-    const support::ReplayRecording recording;  // which the host replays
-    RunningGame::Settings settings;
-    support::TempFolder saves;
-    settings.saveFolder = saves.path();
-    Snapshot saved;
-    {
-        RunningGame game(settings);
-        Player player(game);
-        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-        game.tap(400, 240);
-        ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
-        ASSERT_TRUE(player.tap(MENU_MAIN_MENU, "btn_new"));
-        ASSERT_TRUE(player.enterLevel("city1"));
-
-        // The opening scene: the elder calls the hero over, and the field comes back.
-        bool inScene = false;
-        ASSERT_TRUE(player.talkThrough([&] {
-            inScene = inScene || state().getState() == GAME_CINEMATIC;
-            return inScene && state().getState() == GAME_FIELD_SCENE;
-        }));
-        EXPECT_TRUE(CQuestProc::GetInstance()->IsDone(100));
-
-        // Talk to the elder, who faces the hero: his errand, and what he gives for the road.
-        const std::uint32_t goldBefore = CInventory::GetInstance()->GetGold();
-        ASSERT_TRUE(press(player, 2)) << "the hand button offers to talk to the elder";
-        ASSERT_TRUE(player.talkThrough([] { return CQuestProc::GetInstance()->IsDone(110) && !state().dialog.shown; }));
-        EXPECT_EQ(CInventory::GetInstance()->GetGold(), goldBefore + 300);
-        support::keepPicture("walkthrough_talked", game.picture());
-
-        // Walk to the first box and open it.
-        const vector3df box = positionOf("box_city1_1");
-        ASSERT_TRUE(player.walkTo(box + vector3df{0, 160, 0}, 40));
-        player.face(box);
-        const std::uint32_t potions = CInventory::GetInstance()->GetItemIDCount(kPotion);
-        ASSERT_TRUE(press(player, 1)) << "the hand button offers to open the box";
-        ASSERT_TRUE(game.stepUntil([] { return state().progress.openedBoxes.count(kCityBoxes) != 0; }, 30));
-        EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kPotion), potions + 2);
-        auto* opened = dynamic_cast<CTreasureBox*>(CBaseObjectIndex::GetInstance()->FindByName("box_city1_1"));
-        ASSERT_NE(opened, nullptr);
-        EXPECT_TRUE(opened->m_finished);
-        support::keepPicture("walkthrough_box", game.picture());
-        EXPECT_TRUE(player.tap(MENU_GET_ITEM, "info.btn_ok")) << "the box shows what it held";
-
-        // East along the road and through the portal onto the plain, then back through the plain's portal.
-        ASSERT_TRUE(player.walkTo({2000, 0, 0}, 80));
-        ASSERT_TRUE(player.walkInto(positionOf("to_plain1")));
-        ASSERT_TRUE(player.enterLevel("plain1"));
-        ASSERT_TRUE(player.talkThrough([] { return state().getState() == GAME_FIELD_SCENE && !state().dialog.shown; }));
-        support::keepPicture("walkthrough_plain", game.picture());
-        ASSERT_TRUE(player.walkInto(positionOf("to_city1")));
-        ASSERT_TRUE(player.enterLevel("city1"));
-        ASSERT_TRUE(player.talkThrough([] { return state().getState() == GAME_FIELD_SCENE && !state().dialog.shown; }));
-        opened = dynamic_cast<CTreasureBox*>(CBaseObjectIndex::GetInstance()->FindByName("box_city1_1"));
-        ASSERT_NE(opened, nullptr);
-        EXPECT_TRUE(opened->m_finished) << "the town remembers its opened box";
-
-        // The save point: slot 1, yes.
-        const vector3df point = positionOf("save_city1");
-        ASSERT_TRUE(player.walkTo(point + vector3df{0, 170, 0}, 40));
-        player.face(point);
-        ASSERT_TRUE(press(player, 1)) << "the hand button offers the save point";
-        ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_slot1"));
-        ASSERT_TRUE(player.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
-        ASSERT_TRUE(game.stepUntil([] { return state().progress.continueSlot == 1; }, 30));
-        saved = snapshot();
-        ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_back"));
-        support::keepPicture("walkthrough_saved", game.picture());
-
-        // The pause button, and the map of the town with the leader on it.
-        ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
-        ASSERT_TRUE(player.tap(MENU_GET_ITEM, "btn_pause"));
-        for (int frame = 0; frame < 10; ++frame) game.frame();
-        ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_map"));
-        ASSERT_TRUE(game.stepUntil([] { return Application::m_Instance.getMenuMgr()->getMiniMap()->isOpen(); }, 30));
-        for (int frame = 0; frame < 10; ++frame) game.frame();
-        support::keepPicture("walkthrough_minimap", game.picture());
+    /// Fails the test with whatever went wrong since the last look, under the step's name.
+    void look(const char* step) {
+        const std::string text = troubles.takeText(game);
+        EXPECT_TRUE(text.empty()) << step << ":" << text;
     }
 
-    // A new run of the game on the same folder: continue, slot 1.
-    RunningGame game(settings);
-    Player player(game);
-    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    game.tap(400, 240);
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
-    ASSERT_TRUE(player.tap(MENU_MAIN_MENU, "btn_continue"));
-    ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_slot1"));
-    player.tap(MENU_GET_ITEM, "yesNo.btn_yes", 10);
-    ASSERT_TRUE(player.enterLevel("city1"));
-    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 120));
+    support::Troubles troubles;
+    RunningGame game;
+    Hands hands;
+};
+
+/// The splash, tapped, and the title.
+void toTitle(Tour& tour) {
+    ASSERT_TRUE(tour.game.stepUntilState(GAME_SPLASH));
+    tour.game.tap(400, 240);
+    ASSERT_TRUE(tour.game.stepUntilState(GAME_MAIN_MENU));
+}
+
+/// A battle that the hero fights alone with attacks, reading on through the tutorials, until it is won; then the
+/// result screen, and the field again.
+void winBattle(Tour& tour) {
+    Hands& hands = tour.hands;
+    ASSERT_TRUE(tour.game.stepUntilState(GAME_BATTLE, 300)) << Hands::where();
+    hands.orders.clear();
+    ASSERT_TRUE(hands.fightUntil([] { return state().battle->phase == GS_RESULT || state().getState() == GAME_OVER; }))
+        << Hands::where();
+    std::string orders;
+    for (const std::string& order : hands.orders) orders += order + ", ";
+    std::printf("battle orders: %s; hero level %u\n", orders.c_str(), leader().GetLevel());
+    ASSERT_EQ(state().battle->battleResult, 0) << "won; " << Hands::where();
+    for (int i = 0; i < 30; ++i) tour.game.frame();
+    ASSERT_TRUE(hands.tap(MENU_BATTLE_RESULT, "done", 300));
+    ASSERT_TRUE(hands.settle()) << Hands::where();
+}
+
+/// Walks to a point of the level; a monster that meets the party on the way is fought and beaten, and the walk goes
+/// on.
+void walkThrough(Tour& tour, const vector3df& point) {
+    constexpr int kMeetingsAtMost = 3;
+    for (int meeting = 0; meeting <= kMeetingsAtMost; ++meeting) {
+        if (tour.hands.walkTo(point, 80)) return;
+        const StateCode now = state().getState();
+        ASSERT_TRUE(now == GAME_BATTLE_LOADING || now == GAME_BATTLE) << Hands::where();
+        ASSERT_NO_FATAL_FAILURE(winBattle(tour));
+    }
+    FAIL() << "met too many monsters on the way; " << Hands::where();
+}
+
+void newGame(Tour& tour) {
+    Hands& hands = tour.hands;
+    ASSERT_NO_FATAL_FAILURE(toTitle(tour));
+    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_new"));
+    ASSERT_TRUE(hands.enterLevel("city1")) << Hands::where();
+
+    // The opening scene: the elder calls the hero over, and the field comes back.
+    bool inScene = false;
+    ASSERT_TRUE(hands.talkThrough([&] {
+        inScene = inScene || state().getState() == GAME_CINEMATIC;
+        return inScene && state().getState() == GAME_FIELD_SCENE;
+    }));
+    EXPECT_TRUE(quests().IsDone(kArrival));
+    EXPECT_TRUE(quests().IsCurrent(kElder));
+    ASSERT_NE(state().party, nullptr);
+    EXPECT_EQ(state().party->GetMembers().size(), 1u) << "the hero sets out alone";
+    EXPECT_EQ(state().party->GetMembers().begin()->first, "vuvodud");
+    EXPECT_EQ(leader().GetLevel(), 1u);
+    EXPECT_EQ(bag().GetGold(), 0u);
+}
+
+void talkToTheElder(Tour& tour) {
+    Hands& hands = tour.hands;
+    // He faces the hero after the scene: his errand, and what he gives for the road.
+    const std::uint32_t potions = bag().GetItemIDCount(kPotion);
+    ASSERT_TRUE(hands.pressHand(2)) << "the hand button offers to talk to the elder; " << Hands::where();
+    ASSERT_TRUE(hands.settle());
+    EXPECT_TRUE(quests().IsDone(kElder));
+    EXPECT_EQ(bag().GetGold(), 300u);
+    EXPECT_EQ(bag().GetItemIDCount(kPotion), potions + 1);
+    EXPECT_TRUE(quests().IsCurrent(kPlain));
+    support::keepPicture("walkthrough_talked", tour.game.picture());
+}
+
+void buyABlade(Tour& tour) {
+    Hands& hands = tour.hands;
+    // The smith stands at his shop's door: a word, and his wares.
+    ASSERT_TRUE(hands.use("smith", {170, 0, 0}, 2))
+        << "the hand button offers to talk to the smith; " << Hands::where();
+    ASSERT_TRUE(hands.talkThrough([] { return menus().Get_Vender()->isShopOpen(); }, 300)) << Hands::where();
+    for (int i = 0; i < 10; ++i) tour.game.frame();
+    support::keepPicture("walkthrough_shop", tour.game.picture());
+    // The blade heads the list of arms.
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "pick0"));
+    for (int i = 0; i < 8; ++i) tour.game.frame();
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_ok"));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes")) << "the shop asks before it sells";
+    ASSERT_TRUE(tour.game.stepUntil([] { return bag().GetItemIDCount(kBlade) == 1; }, 30));
+    EXPECT_EQ(bag().GetGold(), 300u - kBladePrice);
+    // And potions for the road, one at a time, from the tab of things to use.
+    const std::uint32_t potions = bag().GetItemIDCount(kPotion);
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "tab4"));
+    for (int i = 0; i < 8; ++i) tour.game.frame();
+    for (std::uint32_t bought = 1; bought <= kPotionsBought; ++bought) {
+        ASSERT_TRUE(hands.tap(MENU_VENDER, "pick0"));
+        for (int i = 0; i < 8; ++i) tour.game.frame();
+        ASSERT_TRUE(hands.tap(MENU_VENDER, "btn_ok"));
+        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+        ASSERT_TRUE(tour.game.stepUntil([&] { return bag().GetItemIDCount(kPotion) == potions + bought; }, 30));
+    }
+    EXPECT_EQ(bag().GetGold(), 300u - kBladePrice - kPotionsBought * kPotionPrice);
+    support::keepPicture("walkthrough_shop_potions", tour.game.picture());
+    ASSERT_TRUE(hands.tap(MENU_VENDER, "back"));
+    ASSERT_TRUE(tour.game.stepUntil([] { return !menus().Get_Vender()->isShopOpen(); }, 30));
+    ASSERT_TRUE(tour.game.stepUntilState(GAME_FIELD_SCENE, 60));
+
+    // The blade is a trophy: its popup comes a little later.
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok", 300)) << "the trophy's popup";
+    EXPECT_TRUE(trophies().trophyDone[kBladeTrophy]);
+    support::keepPicture("walkthrough_trophy", tour.game.picture());
+}
+
+void openABox(Tour& tour) {
+    Hands& hands = tour.hands;
+    const std::uint32_t potions = bag().GetItemIDCount(kPotion);
+    ASSERT_TRUE(hands.use("box_city1_1", {0, 160, 0}, 1))
+        << "the hand button offers to open the box; " << Hands::where();
+    ASSERT_TRUE(tour.game.stepUntil([] { return state().progress.openedBoxes.count(kCityBoxes) != 0; }, 30));
+    EXPECT_EQ(bag().GetItemIDCount(kPotion), potions + 2);
+    auto* opened = dynamic_cast<CTreasureBox*>(CBaseObjectIndex::GetInstance()->FindByName("box_city1_1"));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->m_finished);
+    support::keepPicture("walkthrough_box", tour.game.picture());
+    EXPECT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok")) << "the box shows what it held";
+}
+
+/// East along the road and through the portal onto the plain.
+void outToThePlain(Tour& tour) {
+    Hands& hands = tour.hands;
+    ASSERT_TRUE(hands.walkTo({2000, 0, 0}, 80)) << Hands::where();
+    ASSERT_TRUE(hands.walkInto("to_plain1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("plain1")) << Hands::where();
+    ASSERT_TRUE(hands.settle());
+}
+
+void fightOnThePlain(Tour& tour) {
+    Hands& hands = tour.hands;
+    support::keepPicture("walkthrough_plain", tour.game.picture());
+    const std::int32_t exp = leader().GetAbility().exp;
+    const std::uint32_t gold = bag().GetGold();
+    ASSERT_TRUE(hands.walkIntoMonster("goblin_b")) << Hands::where();
+    EXPECT_EQ(state().encounter.npc, CBaseObjectIndex::GetInstance()->FindByName("goblin_b"));
+    ASSERT_NO_FATAL_FAILURE(winBattle(tour));
+    EXPECT_GT(leader().GetAbility().exp, exp);
+    EXPECT_EQ(bag().GetGold(), gold + 15) << "a goblin's certain 15 gold";
+    EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("goblin_b"), nullptr) << "the goblin left the plain";
+}
+
+/// The hostler by the plain's course offers the ride; the race is ridden by tilting the phone and won in time.
+void rideTheRace(Tour& tour) {
+    Hands& hands = tour.hands;
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    const std::uint32_t potions = bag().GetItemIDCount(kPotion);
+    const std::uint32_t ethers = bag().GetItemIDCount(kEther);
+    ASSERT_TRUE(hands.askForARace()) << Hands::where();
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(tour.game.stepUntilState(GAME_RACE, 30)) << Hands::where();
+    ASSERT_TRUE(hands.readTutorialToItsEnd()) << "the race explains itself the first time";
+    // The first ride on the mount is a trophy of the game, once in a process.
+    if (!trophies().trophyDone[kRiderTrophy]) {
+        ASSERT_TRUE(tour.game.stepUntil([&] { return hands.closeTrophyNotice(); }, 300)) << "mounting wins a trophy";
+    }
+    ASSERT_TRUE(tour.game.stepUntil([&] { return races.race.curState == RACE_RACING; }, 400));
+    ASSERT_TRUE(hands.rideToTheGoal()) << "flags " << races.race.flagsTaken << ", time left " << races.race.timeLeft;
+    EXPECT_EQ(races.race.flagsTaken, kRaceFlags);
+    EXPECT_GT(races.race.timeLeft, 0) << "in time";
+    support::keepPicture("walkthrough_race", tour.game.picture());
+    ASSERT_TRUE(hands.leaveTheRace()) << Hands::where();
+    EXPECT_EQ(bag().GetItemIDCount(kPotion), potions + 1) << "the first win pays a potion";
+    EXPECT_EQ(bag().GetItemIDCount(kEther), ethers + 1) << "and an ether";
+    EXPECT_EQ(state().progress.counters.racesWon, 1u);
+    EXPECT_TRUE(trophies().trophyDone[kRiderTrophy]);
+    ASSERT_TRUE(hands.settle());
+}
+
+/// Back to town, to the save point: slot 1, yes.
+void saveInTown(Tour& tour, Snapshot& saved) {
+    Hands& hands = tour.hands;
+    ASSERT_TRUE(hands.walkInto("to_city1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("city1")) << Hands::where();
+    ASSERT_TRUE(hands.settle());
+    auto* box = dynamic_cast<CTreasureBox*>(CBaseObjectIndex::GetInstance()->FindByName("box_city1_1"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->m_finished) << "the town remembers its opened box";
+
+    ASSERT_TRUE(hands.use("save_city1", {0, 170, 0}, 1)) << "the hand button offers the save point; " << Hands::where();
+    ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot1"));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(tour.game.stepUntil([] { return state().progress.continueSlot == 1; }, 30));
+    saved = snapshot();
+    ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_back"));
+    support::keepPicture("walkthrough_saved", tour.game.picture());
+
+    // The pause button, and the map of the town with the leader on it; back to the field.
+    ASSERT_TRUE(tour.game.stepUntilState(GAME_FIELD_SCENE, 60));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "btn_pause"));
+    for (int frame = 0; frame < 10; ++frame) tour.game.frame();
+    ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, "btn_map"));
+    ASSERT_TRUE(tour.game.stepUntil([] { return menus().getMiniMap()->isOpen(); }, 30));
+    for (int frame = 0; frame < 10; ++frame) tour.game.frame();
+    support::keepPicture("walkthrough_minimap", tour.game.picture());
+}
+
+/// A new run of the game on the same folder: continue, slot 1, and the game as it was saved.
+void loadTheSave(Tour& tour, const Snapshot& saved) {
+    Hands& hands = tour.hands;
+    ASSERT_NO_FATAL_FAILURE(toTitle(tour));
+    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_continue"));
+    ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot1"));
+    hands.tap(MENU_GET_ITEM, "yesNo.btn_yes", 10);
+    ASSERT_TRUE(hands.enterLevel("city1"));
+    ASSERT_TRUE(tour.game.stepUntilState(GAME_FIELD_SCENE, 120));
     const Snapshot loaded = snapshot();
     EXPECT_EQ(loaded.level, saved.level);
     EXPECT_NEAR(loaded.position.x, saved.position.x, 1);
     EXPECT_NEAR(loaded.position.y, saved.position.y, 1);
     EXPECT_EQ(loaded.gold, saved.gold);
     EXPECT_EQ(loaded.potions, saved.potions);
-    EXPECT_TRUE(loaded.elderDone);
+    EXPECT_EQ(loaded.blades, saved.blades);
+    EXPECT_EQ(loaded.exp, saved.exp);
+    EXPECT_EQ(loaded.heroLevel, saved.heroLevel);
+    EXPECT_EQ(loaded.doneQuests, saved.doneQuests);
     EXPECT_EQ(loaded.cityBoxes, saved.cityBoxes);
     auto* box = dynamic_cast<CTreasureBox*>(CBaseObjectIndex::GetInstance()->FindByName("box_city1_1"));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->m_finished) << "the box is still open";
-    support::keepPicture("walkthrough_loaded", game.picture());
+    EXPECT_TRUE(trophies().trophyDone[kBladeTrophy]) << "the trophies are the game's, and kept";
+    support::keepPicture("walkthrough_loaded", tour.game.picture());
+}
+
+/// Across the plain to the cave: its gate, its switch, and the boss beyond.
+void beatTheBoss(Tour& tour) {
+    Hands& hands = tour.hands;
+    ASSERT_NO_FATAL_FAILURE(outToThePlain(tour));
+    ASSERT_NO_FATAL_FAILURE(walkThrough(tour, {0, 5000, 0}));
+    ASSERT_TRUE(hands.walkInto("to_cave1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("cave1")) << Hands::where();
+    // The hall's skeletons see the party come in, and come for it.
+    ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_BATTLE_LOADING; })) << Hands::where();
+    EXPECT_EQ(state().encounter.npc, CBaseObjectIndex::GetInstance()->FindByName("cave_skeleton"));
+    ASSERT_NO_FATAL_FAILURE(winBattle(tour));
+    ASSERT_TRUE(hands.settle());
+    EXPECT_TRUE(quests().IsDone(kPlain));
+    EXPECT_TRUE(quests().IsCurrent(kKeeper));
+    support::keepPicture("walkthrough_cave", tour.game.picture());
+
+    ASSERT_TRUE(hands.use("gate_switch", {-170, 0, 0}, 1)) << "the hand button offers the switch; " << Hands::where();
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(hands.walkTo({0, 1300, 0}, 80)) << Hands::where();
+    ASSERT_TRUE(hands.walkTo({0, 4000, 0}, 80)) << "through the opened gate; " << Hands::where();
+    // The chamber's box, by the altar, holds potions for the fight.
+    const std::uint32_t potions = bag().GetItemIDCount(kPotion);
+    ASSERT_TRUE(hands.use("box_cave1_2", {0, -170, 0}, 1))
+        << "the hand button offers the chamber's box; " << Hands::where();
+    ASSERT_TRUE(tour.game.stepUntil([&] { return bag().GetItemIDCount(kPotion) == potions + 5; }, 30));
+    EXPECT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok")) << "the box shows what it held";
+    const std::int32_t exp = leader().GetAbility().exp;
+    ASSERT_TRUE(hands.use("cave_boss", {0, -200, 0}, 2))
+        << "the hand button offers to talk to the boss; " << Hands::where();
+    ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_BATTLE; }));
+    EXPECT_TRUE(state().encounter.scripted);
+    ASSERT_NO_FATAL_FAILURE(winBattle(tour));
+    ASSERT_TRUE(hands.settle());
+    EXPECT_TRUE(quests().IsDone(kKeeper));
+    EXPECT_TRUE(quests().IsCurrent(kHome));
+    EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("cave_boss"), nullptr) << "the boss left the cave";
+    EXPECT_GE(leader().GetAbility().exp, exp + 400) << "the quest's experience for the party";
+    EXPECT_GE(bag().GetItemIDCount(kTonic), 1u) << "the quest's tonic";
+}
+
+/// Home again, by the plain, and the ending; the title comes back.
+void goHome(Tour& tour) {
+    Hands& hands = tour.hands;
+    ASSERT_TRUE(hands.walkInto("to_plain1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("plain1")) << Hands::where();
+    ASSERT_TRUE(hands.settle());
+    ASSERT_NO_FATAL_FAILURE(walkThrough(tour, {0, -5000, 0}));
+    ASSERT_TRUE(hands.walkInto("to_city1")) << Hands::where();
+    ASSERT_TRUE(hands.enterLevel("city1")) << Hands::where();
+    bool ended = false;
+    ASSERT_TRUE(hands.talkThrough(
+        [&] {
+            ended = ended || state().getState() == GAME_ENDING;
+            return ended && state().getState() == GAME_MAIN_MENU;
+        },
+        3000))
+        << Hands::where();
+    EXPECT_TRUE(quests().IsDone(kHome));
+    support::keepPicture("walkthrough_ending", tour.game.picture());
+}
+
+/// The title's quit, its question, yes: the game asks the host to exit.
+void quit(Tour& tour) {
+    ASSERT_TRUE(tour.hands.tap(MENU_MAIN_MENU, "btn_quit", 300));
+    ASSERT_TRUE(tour.hands.tap(MENU_GET_ITEM, "yesNo.btn_yes")) << "the title asks before it quits";
+    ASSERT_TRUE(tour.game.stepUntil([&] { return tour.game.host.exits == 1; }, 60));
+}
+
+TEST(Walkthrough, TheSampleIsPlayedFromTheSplashToTheEndingByTouchesAlone) {
+    const support::ReplayRecording replay;  // which the host replays
+    RunningGame::Settings settings;
+    support::TempFolder saves;
+    settings.saveFolder = saves.path();
+    Snapshot saved;
+    {
+        Tour tour(settings);
+        ASSERT_NO_FATAL_FAILURE(newGame(tour));
+        tour.look("new game");
+        ASSERT_NO_FATAL_FAILURE(talkToTheElder(tour));
+        tour.look("the elder");
+        ASSERT_NO_FATAL_FAILURE(buyABlade(tour));
+        tour.look("the shop");
+        ASSERT_NO_FATAL_FAILURE(openABox(tour));
+        tour.look("the box");
+        ASSERT_NO_FATAL_FAILURE(outToThePlain(tour));
+        tour.look("the plain");
+        ASSERT_NO_FATAL_FAILURE(fightOnThePlain(tour));
+        tour.look("a battle");
+        ASSERT_NO_FATAL_FAILURE(rideTheRace(tour));
+        tour.look("the race");
+        ASSERT_NO_FATAL_FAILURE(saveInTown(tour, saved));
+        tour.look("the save");
+    }
+    Tour tour(settings);
+    ASSERT_NO_FATAL_FAILURE(loadTheSave(tour, saved));
+    tour.look("the load");
+    ASSERT_NO_FATAL_FAILURE(beatTheBoss(tour));
+    tour.look("the boss");
+    ASSERT_NO_FATAL_FAILURE(goHome(tour));
+    tour.look("the ending");
+    EXPECT_TRUE(trophies().trophyDone[kBladeTrophy]);
+    ASSERT_NO_FATAL_FAILURE(quit(tour));
+    tour.look("quit");
 }
 
 }  // namespace

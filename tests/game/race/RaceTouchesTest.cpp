@@ -11,7 +11,7 @@
 #include "game/quest/TrophySystem.h"
 #include "game/race/CZedireRaceManager.h"
 #include "qbswf/timeline/character.h"
-#include "support/FieldHands.h"
+#include "support/Hands.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
@@ -26,7 +26,7 @@
 namespace {
 
 using kelvor::core::vector3df;
-using support::FieldHands;
+using support::Hands;
 using support::RunningGame;
 
 constexpr std::uint32_t kPotion = 21001;
@@ -38,11 +38,6 @@ constexpr int kFlags = 7;
 constexpr std::size_t kRiderTrophy = 3;
 /// The race's frames are clamped to this, so that waiting out the clock takes fewer frames.
 constexpr std::chrono::milliseconds kLongFrame{99};
-/// Straight enough ahead, and far enough, to boost towards.
-constexpr float kStraight = 0.95f;
-constexpr float kBoostDistance = 1000;
-/// The phone's tilt that turns the mount hardest: gravity lying along the phone's side.
-constexpr float kFullTilt = 10;
 
 GameState& state() {
     return *GameState::GetInstance();
@@ -57,75 +52,10 @@ std::uint32_t count(std::uint32_t item) {
     return CInventory::GetInstance()->GetItemIDCount(item);
 }
 
-vector3df flat(vector3df v) {
-    v.z = 0;
-    return v.normalize();
-}
-
 /// A player on the plain who talks the hostler into a race and rides it.
-class Rider : public FieldHands {
+class Rider : public Hands {
 public:
-    using FieldHands::FieldHands;
-
-    /// Up to the hostler and through his talk, to his question.
-    bool askForARace() {
-        const vector3df hostler = positionOf("hostler");
-        if (hostler == vector3df{}) return false;
-        if (!walkTo(hostler + vector3df{-130, -130, 0}, 40)) return false;
-        face(hostler);
-        if (!pressHand(2)) return false;
-        return talkThrough([] { return questionShown(); });
-    }
-
-    /// The trophy that the first ride wins is announced by a popup, which the player closes.
-    bool closeTrophyNotice() {
-        IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
-        const qbswf::character* notice = hud ? hud->Find("info") : nullptr;
-        return notice && notice->get_visible() && game.tapCharacter(MENU_GET_ITEM, "info.btn_ok");
-    }
-
-    static bool questionShown() {
-        IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
-        const qbswf::character* popup = hud ? hud->Find("yesNo") : nullptr;
-        return popup && popup->get_visible();
-    }
-
-    /// The race's own tutorial, read to its end.
-    bool readTutorial() {
-        CTutorialManager& tutorials = *CTutorialManager::GetInstance();
-        for (int frame = 0; frame < 600; ++frame) {
-            if (!tutorials.IsActive()) return true;
-            if (!game.tapCharacter(MENU_TUTORIAL, "popup.btn_ok")) game.frame();
-        }
-        return !tutorials.IsActive();
-    }
-
-    /// The phone tilted towards where the arrow points, as far as the turn asks; the boost button tapped while the
-    /// way runs straight ahead.
-    bool rideToTheGoal(const std::function<void()>& onTheWay, int limit = 60 * 90) {
-        for (int frame = 0; frame < limit; ++frame) {
-            if (races().race.curState != RACE_RACING) break;
-            const CPlayer* rider = state().getLeader();
-            const CCustomCamera* camera = state().cameras.current;
-            if (!rider || !camera) return false;
-            const vector3df towards = flat(races().navTarget - rider->CMovement::GetPos());
-            const float ahead = towards.dotProduct(flat(rider->GetDir()));
-            const float side = towards.dotProduct(flat(camera->GetRightVec()));
-            float tilt = std::clamp(side * 3, -1.0f, 1.0f);
-            if (ahead < 0) tilt = side < 0 ? -1.0f : 1.0f;
-            appAccelerometer(0, tilt * kFullTilt, 0);
-            // Full speed on the straight; a tight turn onto a flag needs the mount slower.
-            const float distance = (races().navTarget - rider->CMovement::GetPos()).getLength();
-            if (frame % 2 == 0 && ahead > kStraight && distance > kBoostDistance) {
-                game.tapCharacter(MENU_RACE, "btn_boost");
-            } else {
-                game.frame();
-            }
-            onTheWay();
-        }
-        appAccelerometer(0, 0, 0);
-        return races().race.curState > RACE_RACING;
-    }
+    using Hands::Hands;
 
     /// A key of the phone pauses the race into the in-game menu, where its clock stands; MENU goes back to it.
     void pauseByKeyAndGoOn(HostKey key) {
@@ -149,13 +79,6 @@ public:
         EXPECT_FALSE(pauseMenu->isOpen());
         game.frame();
         EXPECT_LT(races().race.timeLeft, left) << "and runs again";
-    }
-
-    /// The result table's leave button, and the field afterwards.
-    bool leave() {
-        if (!game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 600)) return false;
-        game.frame();
-        return tap(MENU_RACE, "result.btn_leave") && game.stepUntilState(GAME_FIELD_SCENE, 30);
     }
 };
 
@@ -186,7 +109,7 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     support::keepPicture("race-touches-1-offer", game.picture());
     ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "yesNo.btn_no"));
     ASSERT_TRUE(player.settle());
-    EXPECT_FALSE(Rider::questionShown());
+    EXPECT_FALSE(Hands::questionShown());
     EXPECT_EQ(state().getState(), GAME_FIELD_SCENE);
 
     // The first race: its tutorial, the countdown, and the clock runs out while the mount runs where it will.
@@ -196,7 +119,7 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     ASSERT_TRUE(game.stepUntilState(GAME_RACE, 30));
     EXPECT_EQ(state().getLeader()->GetName(), "vuvodud");
     EXPECT_EQ(races().race.timeLimit, kLimit);
-    ASSERT_TRUE(player.readTutorial());
+    ASSERT_TRUE(player.readTutorialToItsEnd());
     if (!CTrophyProc::GetInstance()->trophyDone[kRiderTrophy]) {
         ASSERT_TRUE(game.stepUntil([&] { return player.closeTrophyNotice(); }, 300)) << "mounting wins a trophy";
     }
@@ -217,7 +140,7 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 600));
     for (int i = 0; i < 5; ++i) game.frame();
     support::keepPicture("race-touches-3-time-out", game.picture());
-    ASSERT_TRUE(player.leave());
+    ASSERT_TRUE(player.leaveTheRace());
     CPlayer* leader = state().getLeader();
     EXPECT_EQ(leader->GetName(), leaderName);
     EXPECT_LT(leader->CMovement::GetPos().getDistanceFrom(stoodAt), 1) << "back where the talk was";
@@ -248,7 +171,7 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 600));
     for (int i = 0; i < 5; ++i) game.frame();
     support::keepPicture("race-touches-6-won", game.picture());
-    ASSERT_TRUE(player.leave());
+    ASSERT_TRUE(player.leaveTheRace());
     EXPECT_EQ(count(kPotion), potions + 1) << "the first win pays";
     EXPECT_EQ(count(kEther), ethers + 1);
     EXPECT_EQ(state().progress.counters.racesWon, 1u);
@@ -268,7 +191,7 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
             player.pauseAndGoOn([&] { game.tapCharacter(MENU_RACE, "btn_pause"); });
         }
     }));
-    ASSERT_TRUE(player.leave());
+    ASSERT_TRUE(player.leaveTheRace());
     EXPECT_EQ(count(kPotion), potions + 1);
     EXPECT_EQ(count(kEther), ethers + 1);
     EXPECT_EQ(state().progress.counters.racesWon, 2u);

@@ -5,6 +5,8 @@
 #include "game/world/WorldServices.h"
 #include "support/AllocationCounter.h"
 
+#include "platform/Log.h"
+
 #include <gmock/gmock.h>
 
 #include <climits>
@@ -210,6 +212,22 @@ TEST_F(ScriptHost, AFailingScriptIsReportedAndDroppedWhileOthersGoOn) {
     frame();
     EXPECT_THAT(takeTrace(), ElementsAre("other"));
     EXPECT_THAT(host().scripts(), IsEmpty());
+}
+
+TEST_F(ScriptHost, AFunctionCalledByNameThatFailsIsNamedInTheLog) {
+    run("function Fails() error('no such luck') end");
+    std::vector<std::string> errors;
+    const platform::LogSink previous =
+        platform::setLogSink([&](platform::LogPriority priority, std::string_view, std::string_view text) {
+            if (priority >= platform::LogPriority::Error) errors.emplace_back(text);
+        });
+    ::testing::internal::CaptureStdout();
+    host().CallFunction("Fails", false, 0);
+    ::testing::internal::GetCapturedStdout();
+    platform::setLogSink(previous);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("[Fails]"));
+    EXPECT_THAT(errors[0], HasSubstr("no such luck"));
 }
 
 TEST_F(ScriptHost, CallsGlobalsByNameWithASignature) {

@@ -2,6 +2,7 @@
 #include "support/TempFolder.h"
 #include "tools/sample/Step.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +63,11 @@ TEST(SampleBuilder, ALevelBecomesItsSceneAndItsPropertyScenesAndScriptsGoWhereTh
                  "at 10 0 0 type=treasurebox name=b1 resource=treasurebox\n");
     source.write("scripts/startup/resourcedic.lua", "-- names\n");
     source.write("scripts/levelscript/yard.lua", "-- the yard\n");
+    // The scripts that name the rows' ids come from their tables; a gap names nothing.
+    source.write("texts/TEXT_VALUE.csv",
+                 "id, voice:text, key:text, text:text\n0, , title, Yard\n2, , \"say \"\"hi\"\"\", Hi\n");
+    source.write("tables/CHAR.csv", "id, name:text\n0, hero\n10, imp\n");
+    source.write("tables/SKILL.csv", "id, name:text\n2, attack\n");
     const sample::Context context{source.path(), output.path()};
     EXPECT_TRUE(runStep(context, "levels"));
     EXPECT_TRUE(runStep(context, "scripts"));
@@ -70,6 +76,12 @@ TEST(SampleBuilder, ALevelBecomesItsSceneAndItsPropertyScenesAndScriptsGoWhereTh
     EXPECT_EQ(output.read("data/script/resourcedic.lua"), "-- names\n");
     EXPECT_EQ(output.read("data/script/resourcedic_low.lua"), "-- names\n");
     EXPECT_EQ(output.read("data/script/levelscript/yard.lua"), "-- the yard\n");
+    EXPECT_THAT(output.read("data/script/TEXT_VALUE.lua"),
+                testing::EndsWith("TextId = {\n    [\"title\"] = 0,\n    [\"say \\\"hi\\\"\"] = 2,\n}\n"));
+    EXPECT_THAT(output.read("data/script/battlescript/char_info.lua"),
+                testing::EndsWith("CharId = {\n    [\"hero\"] = 0,\n    [\"imp\"] = 10,\n}\n"));
+    EXPECT_THAT(output.read("data/script/battlescript/skill_info.lua"),
+                testing::EndsWith("SkillId = {\n    [\"attack\"] = 2,\n}\n"));
 }
 
 TEST(SampleBuilder, ALevelsMistakesAreReportedWithTheirLines) {
