@@ -13,9 +13,6 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_InGameMenu.h"
 #include "game/menus/UI_Joystick.h"
-#include "game/quest/LevelLinkStruct.h"
-#include "game/quest/QuestReward.h"
-#include "game/quest/QuestSystem.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
@@ -131,11 +128,7 @@ void Application::Init_Followup(std::uint32_t step) {
         m_colladaFactory = flow::own(new kelvor::collada::CColladaFactory());
         break;
     case 6:
-        // The start-up scripts fill the story's dictionaries, which outlive a game: a second start in the same process
-        // (the host's activity made anew) fills them afresh rather than twice.
-        CQuestDictoinary::GetInstance()->Clear();
-        CQuestReward::GetInstance()->Clear();
-        CLevelLinkStruct::GetInstance()->ReleaseAll();
+        // The start-up scripts fill the story's dictionaries afresh (CScriptManager::runStartupScripts).
         CScriptManager::GetInstance()->Create("./data/script");
         break;
     case 7:

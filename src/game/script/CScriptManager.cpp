@@ -3,6 +3,7 @@
 #include "game/data/DataFiles.h"
 #include "game/data/KResource.h"
 #include "game/data/VariableRes.h"
+#include "game/quest/LevelLinkStruct.h"
 #include "game/quest/QuestReward.h"
 #include "game/quest/QuestSystem.h"
 #include "game/race/CZedireRaceManager.h"
@@ -146,11 +147,12 @@ void CScriptManager::Create(std::string_view scriptFolder, const luaL_Reg* gener
 }
 
 void CScriptManager::runStartupScripts() {
-    // The start-up scripts define the quests, what they pay and what each race pays. A game started again in the same
-    // process (the library outlives its activity) runs them again: what the last run defined goes first, or every
-    // event, target and reward would be there twice.
+    // The start-up scripts define the quests, what they pay, the level links and what each race pays. A game started
+    // again in the same process (the library outlives its activity) runs them again: what the last run defined goes
+    // first, or every event, target, link and reward would be there twice.
     CQuestDictoinary::GetInstance()->Clear();
     CQuestReward::GetInstance()->Clear();
+    CLevelLinkStruct::GetInstance()->ReleaseAll();
     for (auto& [name, course] : CZedireRaceManager::GetInstance()->raceInfos) course.rewardsByDifficulty.clear();
     for (const char* file : kStartupScriptsBefore) CallFile(file, false);
     const char* dictionary =
