@@ -235,7 +235,12 @@ TEST(Walkthrough, ByTouchesANewGameIsPlayedSavedAndLoadedBackTheSame) {
         // Talk to the elder, who faces the hero: his errand, and what he gives for the road.
         const std::uint32_t goldBefore = CInventory::GetInstance()->GetGold();
         ASSERT_TRUE(press(player, 2)) << "the hand button offers to talk to the elder";
-        ASSERT_TRUE(player.talkThrough([] { return CQuestProc::GetInstance()->IsDone(110) && !state().dialog.shown; }));
+        // The quest is done as the first line ends; the elder's lines go on after it, until the box stays shut.
+        int quiet = 0;
+        ASSERT_TRUE(player.talkThrough([&] {
+            quiet = state().dialog.shown ? 0 : quiet + 1;
+            return CQuestProc::GetInstance()->IsDone(110) && quiet > 30;
+        }));
         EXPECT_EQ(CInventory::GetInstance()->GetGold(), goldBefore + 300);
         support::keepPicture("walkthrough_talked", game.picture());
 
@@ -251,6 +256,9 @@ TEST(Walkthrough, ByTouchesANewGameIsPlayedSavedAndLoadedBackTheSame) {
         ASSERT_NE(opened, nullptr);
         EXPECT_TRUE(opened->m_finished);
         support::keepPicture("walkthrough_box", game.picture());
+        IMenuBase* talkBox = Application::m_Instance.getMenuMgr()->getScreen(MENU_DIALOG);
+        const qbswf::character* shown = talkBox ? talkBox->Find("box") : nullptr;
+        EXPECT_FALSE(shown && shown->get_visible()) << "no conversation shows behind the box's popup";
         EXPECT_TRUE(player.tap(MENU_GET_ITEM, "info.btn_ok")) << "the box shows what it held";
 
         // East along the road and through the portal onto the plain, then back through the plain's portal.
