@@ -14,6 +14,7 @@ local effects = {
     {"Sound_menu_confirm", "menu_confirm", "sfx_menu_confirm.wav"}, {"Sound_menu_back", "menu_back", "sfx_menu_back.wav"},
     {"Sound_menu_slide", "menu_slide", "sfx_menu_slide.wav"}, {"Sound_coins", "coins", "sfx_coins.wav"},
     {"Sound_score_up", "score_up", "sfx_score_up.wav"}, {"Sound_box", "box", "sfx_box.wav"},
+    {"Sound_Box_Item", "box_item", "sfx_box_item.wav"},
     {"Sound_step", "step", "sfx_step.wav"}, {"Sound_switch", "switch", "sfx_switch.wav"},
     {"Sound_into_battle", "into_battle", "sfx_into_battle.wav"}, {"Sound_swoosh", "swoosh", "sfx_swoosh.wav"},
     {"Sound_hit", "hit", "sfx_hit.wav"}, {"Sound_parry", "parry", "sfx_parry.wav"},
