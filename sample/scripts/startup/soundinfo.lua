@@ -5,6 +5,8 @@ local music = {
     {"Bgm_Cave", "bgm_cave.wav"}, {"Bgm_Fight", "bgm_fight.wav"}, {"Bgm_Boss", "bgm_boss.wav"},
     {"Bgm_Race", "bgm_race.wav"}, {"bgm_ingame_menu", "bgm_menu.wav"}, {"Bgm_BattleWin", "bgm_win.wav"},
     {"Bgm_BattleLose", "bgm_lose.wav"}, {"Amb_Wind", "amb_wind.wav"}, {"Amb_Drips", "amb_drips.wav"},
+    -- The chapter's close plays the victory's tune.
+    {"bgm_debriefing", "bgm_win.wav"},
 }
 for _, entry in ipairs(music) do
     VQ.SetSoundMap(entry[1], "", entry[2])
@@ -24,6 +26,9 @@ local effects = {
     {"Sound_race_flag", "race_flag", "sfx_race_flag.wav"}, {"Sound_race_goal", "race_goal", "sfx_race_goal.wav"},
     {"Sound_mount_call", "mount_call", "sfx_mount_call.wav"}, {"Sound_zedire_yell", "zedire_yell", "sfx_zedire_yell.wav"},
     {"Sound_Menu_Buy", "menu_buy", "sfx_coins.wav"},
+    -- The names that the game's own screens play: a save, a target chosen, a volume set, a battle's result.
+    {"UI_Confirm", "ui_confirm", "sfx_menu_confirm.wav"}, {"UI_Slide", "ui_slide", "sfx_menu_slide.wav"},
+    {"sfx_BattleResult", "battle_result", "sfx_result.wav"},
     -- The mount's hoof beats are played by their animation event, which names them by their alias.
     {"Sound_zedire_step", "sn_piyag_run_step", "sfx_zedire_step.wav"},
 }
