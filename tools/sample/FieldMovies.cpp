@@ -223,9 +223,11 @@ bool buildDialog(const Context& context) {
                                at(4, 20, "btn_ok", 160, 130)}));
     tags.push_back(sprite(22, {at(1, 1, "", 0, 0), at(2, 2, "", 0, 0), at(3, 12, "btn_page", 0, 0),
                                at(4, 6, "line0", 30, 24), at(5, 6, "line1", 30, 66), at(6, 16, "btn_next", 610, 88)}));
-    tags.push_back(at(1, 22, "box", 20, 336));
-    tags.push_back(at(2, 5, "namePlate", 40, 312));
-    tags.push_back(at(3, 16, "btn_skip", 650, 20));
+    // The box stands at the top, clear of the field's controls: the joystick and the hand button share the bottom
+    // corners, the pause button the top right one, on every screen that this movie is stretched over.
+    tags.push_back(at(1, 22, "box", 20, 96));
+    tags.push_back(at(2, 5, "namePlate", 40, 72));
+    tags.push_back(at(3, 16, "btn_skip", 570, 20));
     tags.push_back(at(4, 21, "popup", 160, 130));
     tags.push_back(at(5, 7, "widthTool", 0, -100));
     const std::string script =

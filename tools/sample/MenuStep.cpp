@@ -1,5 +1,6 @@
 #include "tools/sample/MenuWidgets.h"
 
+#include <iterator>
 #include <string>
 
 // The movies of the screens that start the game: the splash, the title, the options, the transition and the map
@@ -85,14 +86,18 @@ bool buildMainMenu(const Context& context) {
             "    btn_quit.caption = quit;\n"
             "}\n";
         int depth = 10;
-        int top = 90;
+        // The buttons stand where the tour taps them on the wide screens; the tall one centres them on its panel.
+        constexpr int kButtonPitch = 60;
+        constexpr int kButtonHeight = 44;
+        const int column = static_cast<int>(std::size(buttons)) * kButtonPitch - (kButtonPitch - kButtonHeight);
+        int top = size.height > 480 ? (size.height - column) / 2 : 90;
         for (const Button& button : buttons) {
             tags.push_back(
                 swf::place({.depth = depth++, .id = 5, .name = button.name, .matrix = Matrix::atPixel(left, top)}));
             script += std::string(button.name) + ".stop();\n" + button.name +
                       ".on_clicked = function() { fscommand(\"" + button.command + "\", \"\"); };\n" + button.name +
                       ".onRelease = function() { this.gotoAndStop(1); };\n";
-            top += 60;
+            top += kButtonPitch;
         }
         tags.push_back(swf::place({.depth = depth++, .id = 10, .name = "help", .matrix = Matrix::atPixel(60, 40)}));
         // The title's own help button shows the page too.

@@ -5,6 +5,8 @@ local music = {
     {"Bgm_Cave", "bgm_cave.wav"}, {"Bgm_Fight", "bgm_fight.wav"}, {"Bgm_Boss", "bgm_boss.wav"},
     {"Bgm_Race", "bgm_race.wav"}, {"bgm_ingame_menu", "bgm_menu.wav"}, {"Bgm_BattleWin", "bgm_win.wav"},
     {"Bgm_BattleLose", "bgm_lose.wav"}, {"Amb_Wind", "amb_wind.wav"}, {"Amb_Drips", "amb_drips.wav"},
+    -- The chapter's close plays the victory's tune.
+    {"bgm_debriefing", "bgm_win.wav"},
 }
 for _, entry in ipairs(music) do
     VQ.SetSoundMap(entry[1], "", entry[2])
@@ -14,6 +16,7 @@ local effects = {
     {"Sound_menu_confirm", "menu_confirm", "sfx_menu_confirm.wav"}, {"Sound_menu_back", "menu_back", "sfx_menu_back.wav"},
     {"Sound_menu_slide", "menu_slide", "sfx_menu_slide.wav"}, {"Sound_coins", "coins", "sfx_coins.wav"},
     {"Sound_score_up", "score_up", "sfx_score_up.wav"}, {"Sound_box", "box", "sfx_box.wav"},
+    {"Sound_Box_Item", "box_item", "sfx_box_item.wav"},
     {"Sound_step", "step", "sfx_step.wav"}, {"Sound_switch", "switch", "sfx_switch.wav"},
     {"Sound_into_battle", "into_battle", "sfx_into_battle.wav"}, {"Sound_swoosh", "swoosh", "sfx_swoosh.wav"},
     {"Sound_hit", "hit", "sfx_hit.wav"}, {"Sound_parry", "parry", "sfx_parry.wav"},
@@ -23,6 +26,9 @@ local effects = {
     {"Sound_race_flag", "race_flag", "sfx_race_flag.wav"}, {"Sound_race_goal", "race_goal", "sfx_race_goal.wav"},
     {"Sound_mount_call", "mount_call", "sfx_mount_call.wav"}, {"Sound_zedire_yell", "zedire_yell", "sfx_zedire_yell.wav"},
     {"Sound_Menu_Buy", "menu_buy", "sfx_coins.wav"},
+    -- The names that the game's own screens play: a save, a target chosen, a volume set, a battle's result.
+    {"UI_Confirm", "ui_confirm", "sfx_menu_confirm.wav"}, {"UI_Slide", "ui_slide", "sfx_menu_slide.wav"},
+    {"sfx_BattleResult", "battle_result", "sfx_result.wav"},
     -- The mount's hoof beats are played by their animation event, which names them by their alias.
     {"Sound_zedire_step", "sn_piyag_run_step", "sfx_zedire_step.wav"},
 }

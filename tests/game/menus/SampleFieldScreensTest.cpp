@@ -133,7 +133,7 @@ TEST_F(SampleFieldScreens, TheConversationBoxMeasuresTypesAndPagesOnTheSampleMov
     shoot("dialog_typing", 10);
     for (int frame = 0; frame < 120 && box.isTyping(); ++frame) game.frame();
     const Picture picture = shoot("dialog");
-    EXPECT_TRUE(near(picture, 100, 330, kGold)) << picture.at(100, 330) << ": the name plate";
+    EXPECT_TRUE(near(picture, 100, 90, kGold)) << picture.at(100, 90) << ": the name plate";
 
     ASSERT_TRUE(game.tapCharacter(MENU_DIALOG, "box.btn_next"));
     EXPECT_EQ(box.getCurrentPage(), 1);
