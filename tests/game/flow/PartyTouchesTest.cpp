@@ -611,10 +611,20 @@ qbswf::rect boundOf(int screen, const char* path) {
     return {bound.x_min / 20, bound.x_max / 20, bound.y_min / 20, bound.y_max / 20};
 }
 
-/// The first battle of a game: its tutorial waits until the battle screen offers its commands, and then points at
-/// the Attack button.
-TEST(TutorialTouches, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtAttack) {
-    RunningGame game;
+struct ScreenSize {
+    int width;
+    int height;
+};
+
+class TutorialTouchesAt : public ::testing::TestWithParam<ScreenSize> {};
+
+/// The first battle of a game, at each of the screen sizes the sample is built for: its tutorial waits until the
+/// battle screen offers its commands, its popup's OK answers a tap, and then it points at the Attack button.
+TEST_P(TutorialTouchesAt, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtAttack) {
+    RunningGame::Settings settings;
+    settings.width = GetParam().width;
+    settings.height = GetParam().height;
+    RunningGame game(settings);
     Player player(game);
     startNewGame(game, player);
     ASSERT_TRUE(player.walkTo({2000, 0, 0}, 80));
@@ -633,7 +643,7 @@ TEST(TutorialTouches, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtAttac
     EXPECT_EQ(battle.phase, GS_PLAY) << "the battle is under way before the tutorial speaks";
     IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
     EXPECT_STREQ(hud.GetText("cmd0.label"), "Attack") << "the commands are up";
-    player.shoot("touches-tutorial-battle");
+    player.shoot(("touches-tutorial-battle-" + std::to_string(GetParam().width)).c_str());
     ASSERT_TRUE(player.tap(MENU_TUTORIAL, "popup.btn_ok"));
     ASSERT_TRUE(game.stepUntil(popupShown, 60));
     ASSERT_TRUE(overlay.Find("flash")->get_visible());
@@ -643,12 +653,18 @@ TEST(TutorialTouches, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtAttac
     const float y = (flash.y_min + flash.y_max) / 2;
     EXPECT_TRUE(attack.point_test(x, y)) << "the marker at " << x << "," << y << " and Attack from " << attack.x_min
                                          << "," << attack.y_min << " to " << attack.x_max << "," << attack.y_max;
-    player.shoot("touches-tutorial-attack");
+    player.shoot(("touches-tutorial-attack-" + std::to_string(GetParam().width)).c_str());
     ASSERT_TRUE(player.readTutorial());
     EXPECT_TRUE(tutorials().IsDone(1));
     EXPECT_EQ(tutorials().GetRunCount(1), 1u);
     EXPECT_FALSE(battle.paused) << "the battle goes on";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TutorialTouchesAt,
+                         ::testing::Values(ScreenSize{800, 480}, ScreenSize{854, 480}, ScreenSize{960, 640}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 /// The bag's tutorial, read in a saved game, is not offered again when the game is loaded in a new run; a new game
 /// offers it afresh. A party of four is shown the order's tutorial, and skips it.
