@@ -40,6 +40,20 @@ bool shows(int screen, const char* path) {
 
 }  // namespace
 
+std::string FieldHands::startNewGame() {
+    if (!game.stepUntilState(GAME_SPLASH)) return "the splash";
+    game.tap(400, 240);
+    if (!game.stepUntilState(GAME_MAIN_MENU)) return "the title";
+    if (!tap(MENU_MAIN_MENU, "btn_new")) return "the title's new game";
+    if (!enterLevel("city1")) return "the town";
+    bool inScene = false;
+    const bool watched = talkThrough([&] {
+        inScene = inScene || state().getState() == GAME_CINEMATIC;
+        return inScene && state().getState() == GAME_FIELD_SCENE;
+    });
+    return watched ? "" : "the opening scene";
+}
+
 bool FieldHands::enterLevel(const std::string& name) {
     if (!game.stepUntil([&] { return state().level.name == name && state().loading.step == 10; }, 900)) return false;
     for (int frame = 0; frame < 60 && !game.tapCharacter(MENU_LOADING, "btn_go"); ++frame) game.frame();

@@ -17,6 +17,9 @@ public:
 
     explicit FieldHands(RunningGame& game) : game(game) {}
 
+    /// From the start-up to the field of a new game: the splash tapped, the title's new game, the town, and the
+    /// opening scene paged through. Empty when it got there, else the step where it stopped.
+    std::string startNewGame();
     /// The loading screen's button once the level stands, and on into the field or the scene that the arrival
     /// starts.
     bool enterLevel(const std::string& name);

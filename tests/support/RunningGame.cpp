@@ -246,6 +246,7 @@ void RunningGame::frame(std::chrono::microseconds step) {
     appUpdate();
     m_keyGiven = m_keyGiven && (backkey || menukey);
     ++m_frames;
+    if (afterFrame) afterFrame();
     if (!m_watchGlErrors) return;
     // OpenGL keeps one flag for each kind of error, so that a few reads take them all.
     constexpr int kErrorKinds = 8;

@@ -99,6 +99,8 @@ public:
 
     /// One rendered frame, after the clock has moved by `step`.
     void frame(std::chrono::microseconds step = kFrame);
+    /// Runs after every frame, whoever asked for it (a benchmark's sampling, say).
+    std::function<void()> afterFrame;
     /// Frames until the condition holds; false when it still does not after `limit` frames.
     bool stepUntil(const std::function<bool()>& condition, int limit = 600);
     bool stepUntilState(StateCode state, int limit = 600);

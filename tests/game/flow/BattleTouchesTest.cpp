@@ -188,16 +188,7 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
 TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAfter) {
     RunningGame game;
     Hands hands(game);
-    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    game.tap(400, 240);
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
-    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_new"));
-    ASSERT_TRUE(hands.enterLevel("city1"));
-    bool inScene = false;
-    ASSERT_TRUE(hands.talkThrough([&] {
-        inScene = inScene || state().getState() == GAME_CINEMATIC;
-        return inScene && state().getState() == GAME_FIELD_SCENE;
-    })) << "the opening scene";
+    ASSERT_EQ(hands.startNewGame(), "");
 
     // The town's save point, slot 1.
     const vector3df point = Hands::positionOf("save_city1");

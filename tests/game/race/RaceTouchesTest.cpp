@@ -85,16 +85,7 @@ public:
 TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     RunningGame game;
     Rider player(game);
-    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    game.tap(400, 240);
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
-    ASSERT_TRUE(player.tap(MENU_MAIN_MENU, "btn_new"));
-    ASSERT_TRUE(player.enterLevel("city1"));
-    bool inScene = false;
-    ASSERT_TRUE(player.talkThrough([&] {
-        inScene = inScene || state().getState() == GAME_CINEMATIC;
-        return inScene && state().getState() == GAME_FIELD_SCENE;
-    })) << "the opening scene";
+    ASSERT_EQ(player.startNewGame(), "");
     ASSERT_TRUE(player.walkTo({2000, 0, 0}, 80));
     ASSERT_TRUE(player.walkInto("to_plain1"));
     ASSERT_TRUE(player.enterLevel("plain1"));
