@@ -138,6 +138,8 @@ void GameState::Update_Global_Loading() {
     } else if (step == kStepLanguage) {
         const int language = startLanguage();
         CItemManager::GetInstance()->Init(&app);
+        // A table adds to the items there are: a second start in the same process reads them afresh.
+        CItemManager::GetInstance()->Clear();
         CItemManager::GetInstance()->Set("data/odsbinary/ITEM_VALUE.she");
         if (menus) menus->SetLocalization(language, true);
     } else if (step == kStepOptionsAndMusic) {

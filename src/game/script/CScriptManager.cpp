@@ -6,6 +6,7 @@
 #include "game/quest/LevelLinkStruct.h"
 #include "game/quest/QuestReward.h"
 #include "game/quest/QuestSystem.h"
+#include "game/quest/TrophySystem.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/Lua.h"
@@ -147,13 +148,14 @@ void CScriptManager::Create(std::string_view scriptFolder, const luaL_Reg* gener
 }
 
 void CScriptManager::runStartupScripts() {
-    // The start-up scripts define the quests, what they pay, the level links and what each race pays. A game started
-    // again in the same process (the library outlives its activity) runs them again: what the last run defined goes
-    // first, or every event, target, link and reward would be there twice.
+    // The start-up scripts define the quests, what they pay, the level links, what each race pays and the trophies. A
+    // game started again in the same process (the library outlives its activity) runs them again: what the last run
+    // defined goes first, or every event, target, link and reward would be there twice.
     CQuestDictoinary::GetInstance()->Clear();
     CQuestReward::GetInstance()->Clear();
     CLevelLinkStruct::GetInstance()->ReleaseAll();
     for (auto& [name, course] : CZedireRaceManager::GetInstance()->raceInfos) course.rewardsByDifficulty.clear();
+    CTrophyProc::GetInstance()->Clear();
     for (const char* file : kStartupScriptsBefore) CallFile(file, false);
     const char* dictionary =
         VariableRes::s_DeviceCapability != 0 ? "data/script/resourcedic.lua" : "data/script/resourcedic_low.lua";

@@ -4,6 +4,7 @@
 #include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
+#include "game/items/CItemManager.h"
 #include "game/items/ItemHost.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
@@ -385,6 +386,36 @@ TEST(GameStart, ASecondStartInTheSameProcessGivesEachSkillItsStatesAndEachQuestI
         EXPECT_EQ(CQuestDictoinary::GetInstance()->events[QT_TALK_START][kElderQuest].size(), 1u) << "start " << start;
         if (start == 1) skills = manager.m_mapCharacterInfo["vuvodud"].m_listSkill.size();
         EXPECT_EQ(manager.m_mapCharacterInfo["vuvodud"].m_listSkill.size(), skills) << "start " << start;
+    }
+}
+
+// What a first start did in memory is no part of the next one's, with a save folder of its own: the items are the
+// table's and no trophy is done or begun, nor registered twice.
+TEST(GameStart, ASecondStartInTheSameProcessReadsTheItemsAndTheTrophiesAfresh) {
+    constexpr std::uint32_t kHarbourBlade = 12002;
+    constexpr std::uint32_t kHarbourBladePrice = 120;  // the sample's item table
+    constexpr std::uint32_t kBladeTrophy = 0;
+    constexpr std::uint32_t kShardTrophy = 2;  // three shards to collect
+    constexpr std::uint32_t kFirstShard = 31001;
+    constexpr std::size_t kTrophiesForItems = 2;  // TrophyDefine.lua
+    CTrophyProc& trophies = *CTrophyProc::GetInstance();
+    for (int start = 1; start <= 2; ++start) {
+        RunningGame game;
+        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH, 900)) << "start " << start;
+        CItemManager& items = *CItemManager::GetInstance();
+        EXPECT_EQ(items.GetItem(kHarbourBlade).m_price, kHarbourBladePrice) << "start " << start;
+        EXPECT_EQ(trophies.trophyDone, decltype(trophies.trophyDone){}) << "start " << start;
+        EXPECT_EQ(trophies.triggerLists[TT_ITEM_OBTAINED].size(), kTrophiesForItems) << "start " << start;
+        ASSERT_EQ(trophies.GetTrophy(kShardTrophy)->subjects.size(), 1u) << "start " << start;
+        EXPECT_TRUE(trophies.GetTrophy(kShardTrophy)->subjects[0].reached.empty()) << "start " << start;
+        // What the first start leaves behind: a blade of another price, a trophy done and one begun.
+        CItem cheaper = items.GetItem(kHarbourBlade);
+        cheaper.m_price = 1;
+        items.RemoveItemTable(kHarbourBlade);
+        items.AddItemTable(cheaper);
+        trophies.DoTrophyComplete(kBladeTrophy);
+        trophies.OnTrigger(TT_ITEM_OBTAINED, kFirstShard);
+        EXPECT_EQ(trophies.GetTrophy(kShardTrophy)->subjects[0].reached.size(), 1u);
     }
 }
 
