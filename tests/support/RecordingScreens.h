@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/support/FlashFixture.h"
@@ -18,6 +19,8 @@ class RecordingScreens : public FlashFixture {
 protected:
     RecordingScreens() {
         s_current = this;
+        // No text table: a game run before in this process leaves the sample's.
+        CTextManager::GetInstance()->Clear();
         RenderQZ::Initialize(RenderQZ::InitializationParameters{});
         qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
             const auto file = s_current->files.find(path);

@@ -4,10 +4,17 @@
 #include "game/app/HostBridge.h"
 #include "game/app/M_State.h"
 #include "game/battle/BattleRandom.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/CLogicRefTable.h"
 #include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItemManager.h"
+#include "game/items/CItemShardManager.h"
+#include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
+#include "game/quest/TrophySystem.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/os/Randomizer.h"
 #include "kelvor/os/Timer.h"
@@ -60,15 +67,31 @@ std::string touchLine(const char* action, int x, int y, int pointer) {
     return std::string(action) + ' ' + std::to_string(x) + ' ' + std::to_string(y) + ' ' + std::to_string(pointer);
 }
 
-/// Every random generator of the process as a new process has it, so that a game here and the host's, which starts
-/// a process for each, draw the same numbers.
-void startGeneratorsAfresh() {
+/// The process as a new one has it, so that a game here plays as the host's, which starts a process for each, and a
+/// test after it finds nothing of it: every random generator unseeded, and none of the texts, item and character
+/// records, bag or trophies that an earlier game or test left in the game's singletons.
+void startAsANewProcess() {
     BattleRandom::ForgetSeeds();
     kelvor::os::Randomizer::reset();
     qbswf::qb_random::seed_random(qbswf::qb_random::generator::DEFAULT_SEED);
     std::srand(1);
     unsigned short unseeded[3] = {0, 0, 0};
     seed48(unseeded);
+
+    CTextManager::GetInstance()->Clear();
+    CItemManager::GetInstance()->Clear();
+    CInventory::GetInstance()->Clear_All();
+    CItemShardManager::GetInstance()->Clear();
+    CTrophyProc::GetInstance()->Clear();
+    CCharacterManager& characters = *CCharacterManager::GetInstance();
+    characters.m_mapCharacterInfo.clear();
+    characters.m_mapSkillInfo.clear();
+    characters.m_mapSkillID.clear();
+    characters.m_mapDisplayName.clear();
+    characters.m_mapLimitBreakName.clear();
+    characters.m_mapTotalDamageShow.clear();
+    characters.m_vecBuffCandidate.clear();
+    CLogicRefTable::Clear();
 }
 
 ReplayRecording* g_recording = nullptr;
@@ -198,7 +221,7 @@ RunningGame::RunningGame(const Settings& settings)
     }
     g_running = this;
     setPictureListener(notePictureOfRunningGame);
-    startGeneratorsAfresh();
+    startAsANewProcess();
     platform::Clock::freeze();
     // The settings are as a new process reads them from its save folder.
     GameOption::GetInstance()->resetToDefaults();
@@ -230,6 +253,7 @@ RunningGame::~RunningGame() {
     menukey = 0;
     mAccelerometerY = 0;
     GameOption::GetInstance()->resetToDefaults();
+    startAsANewProcess();
     platform::Clock::thaw();
     if (m_recorder) m_recorder->finish();
     setPictureListener(nullptr);

@@ -185,6 +185,8 @@ CCharacterManager::CCharacterManager() {
 CCharacterManager::~CCharacterManager() = default;
 
 void CCharacterManager::LoadTables() {
+    // The battle scripts add to the logic tables as well; a list of event effects would otherwise play each twice.
+    CLogicRefTable::Clear();
     m_mapCharacterInfo.clear();
     m_mapSkillInfo.clear();
     m_mapSkillID.clear();

@@ -69,7 +69,8 @@ public:
     void SetLocalization(int language);
     static const char* LanguageSuffix(int language);
 
-    /// Reads every table again, as the constructor does. The game never calls it; tests change the tables.
+    /// Reads every table again, as the constructor does, and empties the logic tables that the battle scripts fill:
+    /// a second start in the same process begins from the tables.
     void LoadTables();
 
     // State files.

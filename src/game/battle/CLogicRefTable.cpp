@@ -26,3 +26,14 @@ bool CLogicRefTable::GetEffectInfoFromEventName(const char* event, std::list<SCR
     effects = found->second;
     return true;
 }
+
+void CLogicRefTable::Clear() {
+    m_mapStateTypeAnimation.clear();
+    m_mapBuffIndexEffectName.clear();
+    m_mapBuffIndexEffectRootName.clear();
+    m_mapBuffIndexEffectHeadName.clear();
+    m_mapEffectNamePosName.clear();
+    m_mapEventNameScriptEffectInfo.clear();
+    m_mapAnimationEventMap.clear();
+    m_EventTransList.clear();
+}

@@ -34,6 +34,8 @@ public:
     static std::string GetPosNameFromEffectName(const char* name);
     /// Replaces `effects` with the event's list and answers true; false leaves it as it was.
     static bool GetEffectInfoFromEventName(const char* event, std::list<SCRIPT_EFFECT_INFO>& effects);
+    /// Empties every table, as before the buff table and the battle scripts filled them.
+    static void Clear();
 
     static std::map<CHARACTER_STATE, std::string> m_mapStateTypeAnimation;
     static std::map<int, std::string> m_mapBuffIndexEffectName;

@@ -69,6 +69,8 @@ kelvor::scene::CSceneManager* ArenaApp::getSceneMgr() const {
 Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& enemies, const std::string& damageLua,
              const std::string& evadeLua)
     : m_heroes(heroes), m_enemies(enemies) {
+    // The battle's draws start as in a new process, whatever an earlier battle here drew.
+    BattleRandom::ForgetSeeds();
     sample::models::Description figure{.kind = "figure", .name = "fighter"};
     scenefile::Scene scene;
     std::string error;
@@ -119,6 +121,8 @@ Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& ene
 
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     manager.LoadTables();
+    // The scripts' shared list of buff candidates, which only a script empties.
+    manager.m_vecBuffCandidate.clear();
     for (const Fighter& fighter : heroes) {
         CResourceDic::GetInstance()->AddResource({fighter.name, "fighter.zozi", "fighter.zozi"});
     }

@@ -207,6 +207,27 @@ TEST(BattleTables, MissingTablesLeaveEmptyRecordsInsteadOfFailing) {
     EXPECT_TRUE(manager->m_mapScriptData.empty());
 }
 
+TEST(BattleTables, ReadingThemAgainForgetsWhatTheBattleScriptsAddedToTheLogicTables) {
+    const support::TempDataFolder folder;
+    CCharacterManager& manager = loadedManager(folder);
+    CLogicRefTable::m_mapStateTypeAnimation[0x04010001] = "attack";
+    CLogicRefTable::m_mapBuffIndexEffectName[0] = "fx_script";
+    CLogicRefTable::m_mapEffectNamePosName["fx_boom"] = "Bip01";
+    CLogicRefTable::m_mapEventNameScriptEffectInfo["boom"].push_back({"fx_boom", 2, 3});
+    CLogicRefTable::m_mapAnimationEventMap[3]["hit"] = "hit2";
+    CLogicRefTable::m_EventTransList.push_back({7, "a", "b", "c"});
+    manager.LoadTables();
+    EXPECT_TRUE(CLogicRefTable::m_mapStateTypeAnimation.empty());
+    EXPECT_TRUE(CLogicRefTable::m_mapEffectNamePosName.empty());
+    EXPECT_TRUE(CLogicRefTable::m_mapEventNameScriptEffectInfo.empty());
+    EXPECT_TRUE(CLogicRefTable::m_mapAnimationEventMap.empty());
+    EXPECT_TRUE(CLogicRefTable::m_EventTransList.empty());
+    // The buff table's names alone: its first row is a placeholder.
+    std::vector<int> named;
+    for (const auto& [buff, name] : CLogicRefTable::m_mapBuffIndexEffectName) named.push_back(buff);
+    EXPECT_EQ(named, (std::vector<int>{1, 2}));
+}
+
 TEST(CharacterSlots, IndexSidesByTheTotalCountAndIgnoreSlotsPastSix) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     manager.Init();
@@ -257,6 +278,7 @@ TEST(LocationGrid, ResetsTheNamedCellsAndHandsOutFreeOnes) {
 }
 
 TEST(LogicTables, AnswerStateClipsBonesAndEventEffects) {
+    CLogicRefTable::Clear();
     EXPECT_EQ(CLogicRefTable::GetStateTypeAnimation(0x04019999), "");
     EXPECT_EQ(CLogicRefTable::m_mapStateTypeAnimation.count(0x04019999), 1u);
     CLogicRefTable::m_mapStateTypeAnimation[0x04010001] = "attack";
