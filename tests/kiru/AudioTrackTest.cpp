@@ -38,6 +38,13 @@ JavaVM* startMachine(const std::filesystem::path& recording) {
     return JNI_CreateJavaVM(&machine, &environment, &arguments) == JNI_OK ? machine : nullptr;
 }
 
+/// The virtual machine of the process, which cannot start a second one: each audio track that it makes records anew
+/// into the same file of a folder of the process's own.
+JavaVM* theMachine(const support::TempFolder& recordings) {
+    static JavaVM* const machine = startMachine(recordings / "heard.wav");
+    return machine;
+}
+
 bool eventually(const std::function<bool()>& holds) {
     for (int tries = 0; tries < 3000; ++tries, KiruThread::Sleep(10)) {
         if (holds()) return true;
@@ -48,7 +55,9 @@ bool eventually(const std::function<bool()>& holds) {
 TEST(AudioTrack, AToneReachesTheTrackWithItsPitchLengthAndGain) {
     const support::TempDataFolder folder;
     run(folder, "sox -D -n -r 22050 -c 2 -b 16 tone.wav synth 0.2 sine 500 vol 0.5");
-    JavaVM* machine = startMachine(folder / "heard.wav");
+    static const support::TempFolder recordings;
+    std::filesystem::remove(recordings / "heard.wav");
+    JavaVM* machine = theMachine(recordings);
     ASSERT_TRUE(machine);
     KiruSetJavaVMC(machine);
 
@@ -61,7 +70,7 @@ TEST(AudioTrack, AToneReachesTheTrackWithItsPitchLengthAndGain) {
 
     engine.SuspendEngine();
     engine.Play(emitter);
-    const auto recordedBytes = [&] { return std::filesystem::file_size(folder / "heard.wav"); };
+    const auto recordedBytes = [&] { return std::filesystem::file_size(recordings / "heard.wav"); };
     EXPECT_TRUE(eventually([&] {
         const auto before = recordedBytes();
         KiruThread::Sleep(200);
@@ -71,7 +80,7 @@ TEST(AudioTrack, AToneReachesTheTrackWithItsPitchLengthAndGain) {
     ASSERT_TRUE(eventually([&] { return engine.IsDone(emitter); }));
     KiruEngine::DestroyKiruEngine();
 
-    const Samples left = samplesOf(run(folder, "sox heard.wav -t s16 - remix 1"));
+    const Samples left = samplesOf(run(recordings, "sox heard.wav -t s16 - remix 1"));
     const auto audible = [](int16_t sample) { return sample != 0; };
     const Samples heard(std::find_if(left.begin(), left.end(), audible),
                         std::find_if(left.rbegin(), left.rend(), audible).base());
