@@ -15,13 +15,6 @@ namespace {
 
 using kelvor::core::vector3df;
 
-GameState& state() {
-    return *GameState::GetInstance();
-}
-MenuMgr& menus() {
-    return *Application::m_Instance.getMenuMgr();
-}
-
 constexpr int kStickPointer = 0;
 /// The stick's centre, as shares of the screen, and how far from it a finger pushes (inside its radius).
 constexpr double kStickX = 0.14791666;
@@ -42,8 +35,7 @@ bool shows(int screen, const char* path) {
 
 std::string FieldHands::startNewGame() {
     if (!game.stepUntilState(GAME_SPLASH)) return "the splash";
-    game.tap(400, 240);
-    if (!game.stepUntilState(GAME_MAIN_MENU)) return "the title";
+    if (!game.toTitle()) return "the title";
     if (!tap(MENU_MAIN_MENU, "btn_new")) return "the title's new game";
     if (!enterLevel("city1")) return "the town";
     bool inScene = false;

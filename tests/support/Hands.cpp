@@ -23,13 +23,6 @@ namespace {
 
 using kelvor::core::vector3df;
 
-GameState& state() {
-    return *GameState::GetInstance();
-}
-MenuMgr& menus() {
-    return *Application::m_Instance.getMenuMgr();
-}
-
 int handButton() {
     const IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
     return hud ? hud->getState() : -1;

@@ -195,6 +195,13 @@ private:
     int m_frames = 0;
 };
 
+GameState& state() {
+    return *GameState::GetInstance();
+}
+MenuMgr& menus() {
+    return *Application::m_Instance.getMenuMgr();
+}
+
 const std::filesystem::path& RunningGame::sampleData() {
     static const TempFolder folder;
     static const bool built = [] {
@@ -293,6 +300,13 @@ bool RunningGame::stepUntil(const std::function<bool()>& condition, int limit) {
 
 bool RunningGame::stepUntilState(StateCode wanted, int limit) {
     return stepUntil([&] { return state() == wanted; }, limit);
+}
+
+bool RunningGame::toTitle(int titleFrames) {
+    constexpr int kScreenMiddleX = 400, kScreenMiddleY = 240;
+    if (!stepUntilState(GAME_SPLASH)) return false;
+    tap(kScreenMiddleX, kScreenMiddleY);
+    return stepUntilState(GAME_MAIN_MENU, titleFrames);
 }
 
 StateCode RunningGame::state() const {

@@ -15,7 +15,14 @@
 #include <utility>
 #include <vector>
 
+class GameState;
+class MenuMgr;
+
 namespace support {
+
+/// The running game's state and its screens, for a test's checks and hands; there while a RunningGame lives.
+GameState& state();
+MenuMgr& menus();
 
 /// The Java side as a test plays it: it answers the game's questions and remembers its requests.
 struct StandInHost final : Host {
@@ -105,6 +112,9 @@ public:
     bool stepUntil(const std::function<bool()>& condition, int limit = 600);
     bool stepUntilState(StateCode state, int limit = 600);
     StateCode state() const;
+    /// From the start-up to the title, as a player gets there: the splash, a touch on it, and the title within
+    /// `titleFrames` frames of the touch. False where it stopped short.
+    bool toTitle(int titleFrames = 600);
 
     /// A touch in screen pixels, queued for the next frame as the host's UI thread would.
     void press(int x, int y, int pointer = 0);

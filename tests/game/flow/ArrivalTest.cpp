@@ -12,10 +12,7 @@
 namespace {
 
 using support::RunningGame;
-
-GameState& state() {
-    return *GameState::GetInstance();
-}
+using support::state;
 
 struct Arrival {
     const char* level;
@@ -30,9 +27,7 @@ class Arriving : public ::testing::TestWithParam<Arrival> {};
 TEST_P(Arriving, TheBannerNamesThePlaceInTheFieldAndClosesAfterAboutThreeSeconds) {
     const Arrival& arrival = GetParam();
     RunningGame game;
-    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    game.tap(400, 240);
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+    ASSERT_TRUE(game.toTitle());
     MenuMgr& menus = *Application::m_Instance.getMenuMgr();
     ASSERT_TRUE(game.tapCharacter(MENU_MAIN_MENU, "btn_new"));
     ASSERT_TRUE(game.stepUntil([] { return state().loading.step == 10; }, 900));

@@ -31,14 +31,10 @@ namespace {
 
 using kelvor::core::vector3df;
 using support::Hands;
+using support::menus;
 using support::RunningGame;
+using support::state;
 
-GameState& state() {
-    return *GameState::GetInstance();
-}
-MenuMgr& menus() {
-    return *Application::m_Instance.getMenuMgr();
-}
 CCharacterLogic* combatant(int slot) {
     return CCharacterManager::GetInstance()->GetCharacterLogic(slot);
 }
@@ -78,9 +74,7 @@ struct DropRolls {
 TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheField) {
     RunningGame game;
     Hands hands(game);
-    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    game.tap(400, 240);
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+    ASSERT_TRUE(game.toTitle());
     // The plain, as a new game's party arrives there, with two potions in the bag and the battle tutorials behind it.
     state().level.name = "plain1";
     state().Set_Child_State(GAME_LEVEL_LOADING);

@@ -19,10 +19,7 @@
 namespace {
 
 using support::RunningGame;
-
-GameState& state() {
-    return *GameState::GetInstance();
-}
+using support::state;
 
 TEST(Options, VolumesChangeOneKindACallAndTheFileIsWrittenFromTheSecondCallOn) {
     RunningGame game;

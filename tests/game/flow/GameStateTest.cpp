@@ -130,9 +130,7 @@ TEST(StateMachine, TheEndingReturnsToTheMainMenuAndCloseEndsTheGameAfterThreeSec
 
 TEST(StartUp, TheTitlePutsTheFieldsControlsAway) {
     RunningGame game;
-    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    game.tap(400, 240);
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+    ASSERT_TRUE(game.toTitle(3));
     MenuMgr& menus = *Application::m_Instance.getMenuMgr();
     menus.Get_Joystic()->setShow(true);
     menus.Get_GetItem()->setState(UI_GetItem::TalkButton);
@@ -256,9 +254,7 @@ namespace {
 
 TEST(Pausing, ASystemPauseSuspendsTheSoundOnceAndAResumeBringsItBack) {
     RunningGame game;
-    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    game.tap(400, 240);
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+    ASSERT_TRUE(game.toTitle(3));
     kiru::KiruEngine& engine = kiru::KiruEngine::GetKiruEngine();
     appPause();
     appPause();
@@ -278,9 +274,7 @@ TEST(Keys, BackAsksToQuitFromTheTitleAndLeavesLoadingForTheBackground) {
     EXPECT_EQ(game.host.backgrounds, 1);
     EXPECT_EQ(game.state(), GAME_GLOBAL_LOADING);
 
-    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    game.tap(400, 240);
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+    ASSERT_TRUE(game.toTitle(3));
     game.frame();
     appKeyReleased(4);
     game.frame();
@@ -294,9 +288,7 @@ namespace {
 
 TEST(SampleMenus, APictureTakesAButtonsPlaceAtItsOwnSizeOrFillingTheButton) {
     RunningGame game;
-    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    game.tap(400, 240);
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+    ASSERT_TRUE(game.toTitle(3));
     game.frame();
     IMenuBase& title = *Application::m_Instance.getMenuMgr()->getScreen(MENU_MAIN_MENU);
     const auto texture = Application::m_Instance.getTextureMgr()->addTexture({16, 8}, "picture",
@@ -337,9 +329,7 @@ TEST(SampleMenus, APictureTakesAButtonsPlaceAtItsOwnSizeOrFillingTheButton) {
 
 TEST(SampleMenus, TheTitlesOptionsButtonOpensTheOptionsAndBackClosesThem) {
     RunningGame game;
-    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    game.tap(400, 240);
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+    ASSERT_TRUE(game.toTitle(3));
     game.frame();
     MenuMgr& menus = *Application::m_Instance.getMenuMgr();
     ASSERT_TRUE(menus.Get_MainMenu()->hasRoot()) << "the sample has a title movie";

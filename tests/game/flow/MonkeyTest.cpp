@@ -20,10 +20,7 @@ namespace {
 
 using support::Monkey;
 using support::RunningGame;
-
-GameState& state() {
-    return *GameState::GetInstance();
-}
+using support::state;
 
 /// A number from the environment, for the long run by hand; `fallback` when it is not set.
 long long setting(const char* name, long long fallback) {
@@ -32,9 +29,7 @@ long long setting(const char* name, long long fallback) {
 }
 
 bool toTitle(RunningGame& game) {
-    if (!game.stepUntilState(GAME_SPLASH)) return false;
-    game.tap(400, 240);
-    if (!game.stepUntilState(GAME_MAIN_MENU, 3)) return false;
+    if (!game.toTitle(3)) return false;
     game.frame();
     return true;
 }

@@ -46,14 +46,10 @@
 namespace {
 
 using kelvor::core::vector3df;
+using support::menus;
 using support::RunningGame;
+using support::state;
 
-GameState& state() {
-    return *GameState::GetInstance();
-}
-MenuMgr& menus() {
-    return *Application::m_Instance.getMenuMgr();
-}
 CInventory& bag() {
     return *CInventory::GetInstance();
 }
@@ -331,9 +327,7 @@ std::string gold(std::uint32_t amount) {
 
 /// A new game from the title to the town's field, past the opening scene.
 void startNewGame(RunningGame& game, Player& player) {
-    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    game.tap(400, 240);
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+    ASSERT_TRUE(game.toTitle());
     ASSERT_TRUE(player.tap(MENU_MAIN_MENU, "btn_new"));
     // Over a saved game the title asks first.
     player.tapIfShown(MENU_GET_ITEM, "yesNo.btn_yes", 10);
@@ -707,9 +701,7 @@ TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshFo
     {
         RunningGame game(settings);
         Player player(game);
-        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-        game.tap(400, 240);
-        ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+        ASSERT_TRUE(game.toTitle());
         ASSERT_TRUE(player.tap(MENU_MAIN_MENU, "btn_continue"));
         ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_slot1"));
         player.tapIfShown(MENU_GET_ITEM, "yesNo.btn_yes", 10);
@@ -924,9 +916,7 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
     {
         RunningGame game(settings);
         Player player(game);
-        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-        game.tap(400, 240);
-        ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+        ASSERT_TRUE(game.toTitle());
         ASSERT_TRUE(player.tap(MENU_MAIN_MENU, "btn_continue"));
         ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_slot1"));
         player.tapIfShown(MENU_GET_ITEM, "yesNo.btn_yes", 10);

@@ -14,18 +14,14 @@
 
 namespace {
 
+using support::menus;
 using support::RunningGame;
+using support::state;
 
 constexpr int kBack = 4;
 constexpr int kMenu = 82;
 constexpr char kMenuMusic[] = "bgm_ingame_menu";
 
-GameState& state() {
-    return *GameState::GetInstance();
-}
-MenuMgr& menus() {
-    return *Application::m_Instance.getMenuMgr();
-}
 const UI_InGameMenu* inGameMenu() {
     return menus().Get_InGameMenu();
 }
@@ -40,9 +36,7 @@ std::string music() {
 class PausingInTheField : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-        game.tap(400, 240);
-        ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+        ASSERT_TRUE(game.toTitle(3));
         game.frame();
         state().level.name = "city1";
         state().Set_Child_State(GAME_LEVEL_LOADING);

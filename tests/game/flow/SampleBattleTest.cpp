@@ -40,9 +40,7 @@ protected:
     SampleBattle() {
         // The character manager outlives a game and may have read its tables before the sample's data was there.
         forgetBattleScripts();
-        EXPECT_TRUE(game.stepUntilState(GAME_SPLASH));
-        game.tap(400, 240);
-        EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+        EXPECT_TRUE(game.toTitle(3));
         GameState& state = *GameState::GetInstance();
         menus = Application::m_Instance.getMenuMgr();
         menus->setUIProcessEnable(MENU_MAIN_MENU, false);

@@ -38,14 +38,10 @@ namespace {
 
 using kelvor::core::vector3df;
 using support::Hands;
+using support::menus;
 using support::RunningGame;
+using support::state;
 
-GameState& state() {
-    return *GameState::GetInstance();
-}
-MenuMgr& menus() {
-    return *Application::m_Instance.getMenuMgr();
-}
 CInventory& bag() {
     return *CInventory::GetInstance();
 }
@@ -120,9 +116,7 @@ struct Tour {
 
 /// The splash, tapped, and the title.
 void toTitle(Tour& tour) {
-    ASSERT_TRUE(tour.game.stepUntilState(GAME_SPLASH));
-    tour.game.tap(400, 240);
-    ASSERT_TRUE(tour.game.stepUntilState(GAME_MAIN_MENU));
+    ASSERT_TRUE(tour.game.toTitle());
 }
 
 /// A battle that the hero fights alone with attacks, reading on through the tutorials, until it is won; then the

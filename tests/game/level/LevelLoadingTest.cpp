@@ -21,10 +21,7 @@ namespace {
 
 using kelvor::core::vector3df;
 using support::RunningGame;
-
-GameState& state() {
-    return *GameState::GetInstance();
-}
+using support::state;
 
 /// Starts loading a level from the title and runs the steps to the end, standing in for the loading screen's
 /// ready event; false when the loading does not reach its last step.

@@ -14,10 +14,7 @@ namespace {
 
 using support::Picture;
 using support::RunningGame;
-
-GameState& state() {
-    return *GameState::GetInstance();
-}
+using support::state;
 
 /// Loads the level from the title, as a new game does, and enters the field through the loading screen's button.
 bool enter(RunningGame& game, const std::string& level) {

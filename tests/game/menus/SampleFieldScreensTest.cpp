@@ -43,9 +43,7 @@ constexpr Pixel kGround{16, 24, 56};
 class SampleFieldScreens : public ::testing::Test {
 protected:
     SampleFieldScreens() {
-        EXPECT_TRUE(game.stepUntilState(GAME_SPLASH));
-        game.tap(400, 240);
-        EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+        EXPECT_TRUE(game.toTitle(3));
         game.frame();
         close(MENU_MAIN_MENU);
         // Out of the title's state, which puts the field's screens away every frame, into one that does nothing.

@@ -29,14 +29,11 @@ namespace {
 
 using kelvor::core::vector3df;
 using support::RunningGame;
+using support::state;
 
 constexpr std::uint32_t kPotion = 21001;
 constexpr int kQuickDifficulty = 3;
 constexpr int kQuickLimit = 4000;
-
-GameState& state() {
-    return *GameState::GetInstance();
-}
 
 CZedireRaceManager& races() {
     return *CZedireRaceManager::GetInstance();

@@ -27,7 +27,9 @@ namespace {
 
 using kelvor::core::vector3df;
 using support::Hands;
+using support::menus;
 using support::RunningGame;
+using support::state;
 
 constexpr std::uint32_t kPotion = 21001;
 constexpr std::uint32_t kEther = 21002;
@@ -39,12 +41,6 @@ constexpr std::size_t kRiderTrophy = 3;
 /// The race's frames are clamped to this, so that waiting out the clock takes fewer frames.
 constexpr std::chrono::milliseconds kLongFrame{99};
 
-GameState& state() {
-    return *GameState::GetInstance();
-}
-MenuMgr& menus() {
-    return *Application::m_Instance.getMenuMgr();
-}
 CZedireRaceManager& races() {
     return *CZedireRaceManager::GetInstance();
 }

@@ -21,11 +21,8 @@
 namespace {
 
 using support::RunningGame;
+using support::state;
 using ::testing::ElementsAre;
-
-GameState& state() {
-    return *GameState::GetInstance();
-}
 
 void post(MenuEventId id) {
     state().onQzMenuEvent(_QzMenuEvent{id, 0, 0});

@@ -78,16 +78,18 @@ TEST(Memory, AnAlignedArrayFreesTheBlockItCameFrom) {
 }
 
 TEST(Memory, APoolGrowsInChunksAndReusesWhatComesBack) {
+    // A pool of its own: the shared ones keep their chunks for the process.
+    CPool<core::matrix4> pool;
     std::vector<core::matrix4*> matrices(100);
     for (const int expectedChunks : {3, 0}) {  // Of 32, 64 and 128 matrices.
         g_calls = {};
         float x = 0;
-        for (auto& matrix : matrices) matrix = Matrix4Pool.construct(core::matrix4().setTranslation({++x, 0, 0}));
+        for (auto& matrix : matrices) matrix = pool.construct(core::matrix4().setTranslation({++x, 0, 0}));
         EXPECT_EQ(g_calls.allocations, expectedChunks);
         x = 0;
         for (auto* matrix : matrices) {
             EXPECT_EQ(matrix->getTranslation().x, ++x);
-            Matrix4Pool.destroy(matrix);
+            pool.destroy(matrix);
         }
     }
 }
