@@ -14,6 +14,7 @@
 #include "game/menus/GameOption.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
+#include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/os/Randomizer.h"
@@ -69,7 +70,7 @@ std::string touchLine(const char* action, int x, int y, int pointer) {
 
 /// The process as a new one has it, so that a game here plays as the host's, which starts a process for each, and a
 /// test after it finds nothing of it: every random generator unseeded, and none of the texts, item and character
-/// records, bag or trophies that an earlier game or test left in the game's singletons.
+/// records, bag, quests or trophies that an earlier game or test left in the game's singletons.
 void startAsANewProcess() {
     BattleRandom::ForgetSeeds();
     kelvor::os::Randomizer::reset();
@@ -83,6 +84,7 @@ void startAsANewProcess() {
     CInventory::GetInstance()->Clear_All();
     CItemShardManager::GetInstance()->Clear();
     CTrophyProc::GetInstance()->Clear();
+    CQuestProc::GetInstance()->ClearAll();
     CCharacterManager& characters = *CCharacterManager::GetInstance();
     characters.m_mapCharacterInfo.clear();
     characters.m_mapSkillInfo.clear();
@@ -307,6 +309,12 @@ bool RunningGame::toTitle(int titleFrames) {
     if (!stepUntilState(GAME_SPLASH)) return false;
     tap(kScreenMiddleX, kScreenMiddleY);
     return stepUntilState(GAME_MAIN_MENU, titleFrames);
+}
+
+bool RunningGame::skipToTitle() {
+    if (!stepUntilState(GAME_SPLASH)) return false;
+    support::state().leaveSplash();
+    return stepUntilState(GAME_MAIN_MENU);
 }
 
 StateCode RunningGame::state() const {

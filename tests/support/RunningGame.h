@@ -115,6 +115,8 @@ public:
     /// From the start-up to the title, as a player gets there: the splash, a touch on it, and the title within
     /// `titleFrames` frames of the touch. False where it stopped short.
     bool toTitle(int titleFrames = 600);
+    /// The same with no touch: the splash is left as its touch would leave it, and the title waited for.
+    bool skipToTitle();
 
     /// A touch in screen pixels, queued for the next frame as the host's UI thread would.
     void press(int x, int y, int pointer = 0);

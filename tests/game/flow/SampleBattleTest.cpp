@@ -199,9 +199,7 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
         ~ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
     } forget;
     GameState& state = *GameState::GetInstance();
-    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    state.leaveSplash();
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU));
+    ASSERT_TRUE(game.skipToTitle());
     state.level.name = "plain1";
     state.Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();

@@ -26,9 +26,7 @@ using support::state;
 /// Starts loading a level from the title and runs the steps to the end, standing in for the loading screen's
 /// ready event; false when the loading does not reach its last step.
 bool load(RunningGame& game, const std::string& level) {
-    if (!game.stepUntilState(GAME_SPLASH)) return false;
-    state().leaveSplash();
-    if (!game.stepUntilState(GAME_MAIN_MENU)) return false;
+    if (!game.skipToTitle()) return false;
     state().level.name = level;
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();

@@ -18,9 +18,7 @@ using support::state;
 
 /// Loads the level from the title, as a new game does, and enters the field through the loading screen's button.
 bool enter(RunningGame& game, const std::string& level) {
-    if (!game.stepUntilState(GAME_SPLASH)) return false;
-    state().leaveSplash();
-    if (!game.stepUntilState(GAME_MAIN_MENU)) return false;
+    if (!game.skipToTitle()) return false;
     state().level.name = level;
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();

@@ -5,9 +5,9 @@
 #include "game/menus/UI_Battle.h"
 #include "game/menus/UI_BattleResult.h"
 #include "qbswf/base/qb_file.h"
-#include "qbswf/support/FlashFixture.h"
 #include "qbswf/timeline/player_settings.h"
 #include "qbswf/timeline/root.h"
+#include "support/ScreenMovies.h"
 #include "tools/swf/Movie.h"
 
 #include <gtest/gtest.h>
@@ -78,17 +78,9 @@ constexpr const char* kHudFunctions[] = {"setTotTapScrollItem",
 
 /// Without a text table every text is empty, and an unknown item's name is "npt".
 /// Movies whose functions write their names and arguments into _root.log as "name(a,b,...);".
-class BattleScreens : public support::FlashFixture {
+class BattleScreens : public support::ScreenMovies {
 protected:
     BattleScreens() {
-        s_current = this;
-        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
-        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
-            const auto file = s_current->files.find(path);
-            if (file == s_current->files.end()) return nullptr;
-            return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
-                                                    static_cast<int>(file->second.size()), file->second.data());
-        });
         std::string source =
             "_root.log = \"\";\n"
             "function note(name, list) { var s = name + \"(\"; for (var i = 0; i < list.length; i++) {"
@@ -111,14 +103,6 @@ protected:
         for (CCharacterLogic* combatant : made) delete combatant;
         hud.Unload();
         result.Unload();
-        RenderQZ::Finalize();
-        s_current = nullptr;
-    }
-
-    static std::string takeLog(IMenuBase& screen) {
-        const std::string log = screen.GetRoot() ? screen.GetRoot()->get_variable("log") : "(no movie)";
-        if (screen.GetRoot()) screen.GetRoot()->set_variable("log", "");
-        return log;
     }
 
     /// A side of the battle, as the registry holds it: combatants of kind 7 + slot, named "Foe<slot>".
@@ -142,7 +126,6 @@ protected:
         }
     }
 
-    static inline BattleScreens* s_current = nullptr;
     RecordingHud hud{"hud.swf"};
     RecordingResult result{"hud.swf"};
     std::vector<CCharacterLogic*> made;

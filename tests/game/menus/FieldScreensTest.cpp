@@ -19,10 +19,10 @@
 #include "kelvor/core/SEvent.h"
 #include "platform/Bytes.h"
 #include "qbswf/base/qb_file.h"
-#include "qbswf/support/FlashFixture.h"
 #include "qbswf/timeline/root.h"
 #include "support/NullDevice.h"
 #include "support/RunningGame.h"
+#include "support/ScreenMovies.h"
 #include "support/TempFolder.h"
 #include "tools/swf/Movie.h"
 #include "tools/swf/Tags.h"
@@ -86,19 +86,11 @@ swf::Tag measuringFont() {
 }
 
 /// The screens of the field, each on a movie made here that logs what the screen calls.
-class FieldScreens : public support::FlashFixture {
+class FieldScreens : public support::ScreenMovies {
 protected:
     FieldScreens() {
-        s_current = this;
         Application::installStateMachine(&state);
         EXPECT_TRUE(Application::m_Instance.Init(device.get()));
-        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
-        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
-            const auto file = s_current->files.find(path);
-            if (file == s_current->files.end()) return nullptr;
-            return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
-                                                    static_cast<int>(file->second.size()), file->second.data());
-        });
         // The conversation box measures its lines in a hidden field of its movie.
         movie("dialog",
               loggingScript({"setStr", "cleanText", "setTextMultiLine", "showNameDialog", "setNameText", "showDialog",
@@ -133,7 +125,6 @@ protected:
         Application::m_Instance.Release();
         Application::installStateMachine(nullptr);
         isMenuExitConfirmYes = 0;
-        s_current = nullptr;
     }
 
     void movie(const std::string& name, const std::string& source, swf::Tags tags = {}) {
@@ -151,13 +142,6 @@ protected:
         return screen;
     }
 
-    static std::string takeLog(IMenuBase& screen) {
-        if (!screen.GetRoot()) return "(no movie)";
-        const std::string log = screen.GetRoot()->get_variable("log");
-        screen.GetRoot()->set_variable("log", "");
-        return log;
-    }
-
     /// The text table holds these rows, in English.
     static void useTexts(const std::map<int, std::string>& rows, support::TempDataFolder& data) {
         tables::TableData table;
@@ -173,10 +157,6 @@ protected:
         GameCommon::setPackedMode(true);
     }
 
-    static inline FieldScreens* s_current = nullptr;
-    struct FlashTeardown {
-        ~FlashTeardown() { RenderQZ::Finalize(); }
-    } flashTeardown;
     support::NullDevice device;
     RecordingState state;
     std::unique_ptr<MenuMgr> menus = std::make_unique<MenuMgr>();

@@ -2,9 +2,9 @@
 #include "game/menus/UI_Overlays.h"
 #include "kelvor/core/SEvent.h"
 #include "qbswf/base/qb_file.h"
-#include "qbswf/support/FlashFixture.h"
 #include "qbswf/timeline/player_settings.h"
 #include "qbswf/timeline/root.h"
+#include "support/ScreenMovies.h"
 #include "tools/swf/Movie.h"
 
 #include <gtest/gtest.h>
@@ -12,26 +12,14 @@
 namespace {
 
 /// The overlays on movies made here, whose functions write their names and arguments into _root.log.
-class Overlays : public support::FlashFixture {
+class Overlays : public support::ScreenMovies {
 protected:
     Overlays() {
-        s_current = this;
-        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
-        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
-            const auto file = s_current->files.find(path);
-            if (file == s_current->files.end()) return nullptr;
-            return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
-                                                    static_cast<int>(file->second.size()), file->second.data());
-        });
         movie("data/swf/Menus/transition.swf", {"showAni", "hideAni", "showAni2", "hideAni2"});
         movie("data/swf/Menus/mapTitle.swf", {"setMaptitle", "setOldEffect", "setChapterTitle"});
         movie("data/swf/Menus/splash.swf", {"init", "enableTouch", "hideTouchScreen"});
     }
-    ~Overlays() override {
-        menus.reset();
-        RenderQZ::Finalize();
-        s_current = nullptr;
-    }
+    ~Overlays() override { menus.reset(); }
 
     void movie(const char* path, std::initializer_list<const char*> functions) {
         std::string source = "_root.log = \"\";\n";
@@ -40,17 +28,11 @@ protected:
                       "\" + (a == undefined ? \"\" : \"(\" + a + \")\") + \",\"; }\n";
         files[path] = swf::write(swf::Movie{.tags = {script(source), swf::showFrame()}});
     }
-    static std::string takeLog(IMenuBase& screen) {
-        const std::string log = screen.GetRoot() ? screen.GetRoot()->get_variable("log") : "(no movie)";
-        if (screen.GetRoot()) screen.GetRoot()->set_variable("log", "");
-        return log;
-    }
     UI_Transition& transition() {
         menus->setUIProcessEnable(MENU_TRANSITION, true);
         return *menus->GetTransition();
     }
 
-    static inline Overlays* s_current = nullptr;
     std::unique_ptr<MenuMgr> menus = std::make_unique<MenuMgr>();
 };
 

@@ -28,8 +28,8 @@
 #include "platform/Bytes.h"
 #include "platform/Numbers.h"
 #include "qbswf/base/qb_file.h"
-#include "qbswf/support/FlashFixture.h"
 #include "support/NullDevice.h"
+#include "support/ScreenMovies.h"
 #include "tools/swf/Movie.h"
 #include "tools/tables/TableWriter.h"
 
@@ -72,10 +72,9 @@ const std::map<int, std::vector<const char*>> kFunctions = {
 
 /// The party's screens on movies that note every call, with the items of the item tests, a party of two and an
 /// empty bag; the events that the screens post are kept.
-class PartyCalls : public support::FlashFixture {
+class PartyCalls : public support::ScreenMovies {
 protected:
     PartyCalls() {
-        s_current = this;
         writeTable("data/odsbinary/ITEM_VALUE.she", gametest::ItemTable);
         writeTable("data/odsbinary/ITEM_TEXT.she", gametest::TextTable);
         testing::internal::CaptureStdout();
@@ -86,13 +85,6 @@ protected:
         InstallGameWorldServices();
         Application::installStateMachine(&state);
         EXPECT_TRUE(Application::m_Instance.Init(device.get()));
-        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
-        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
-            const auto file = s_current->files.find(path);
-            if (file == s_current->files.end()) return nullptr;
-            return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
-                                                    static_cast<int>(file->second.size()), file->second.data());
-        });
         const std::string note =
             "_root.log = \"\";\n"
             "function note(what, a) {\n"
@@ -126,7 +118,6 @@ protected:
         Application::m_Instance.Release();
         Application::installStateMachine(nullptr);
         SetWorldServices(nullptr);
-        s_current = nullptr;
     }
 
     void writeTable(const char* path, const char* text) {
@@ -171,10 +162,6 @@ protected:
     }
     void answer(bool yes) { menus->Get_GetItem()->OnFSCommand(yes ? "8" : "9", ""); }
 
-    static inline PartyCalls* s_current = nullptr;
-    struct FlashTeardown {
-        ~FlashTeardown() { RenderQZ::Finalize(); }
-    } flashTeardown;
     support::TempDataFolder data;
     support::NullDevice device;
     RecordingState state;

@@ -8,10 +8,10 @@
 #include "game/menus/UI_Option.h"
 #include "platform/Bytes.h"
 #include "qbswf/base/qb_file.h"
-#include "qbswf/support/FlashFixture.h"
 #include "qbswf/timeline/player_settings.h"
 #include "qbswf/timeline/root.h"
 #include "support/NullDevice.h"
+#include "support/ScreenMovies.h"
 #include "support/TempFolder.h"
 #include "tools/swf/Movie.h"
 #include "tools/swf/Tags.h"
@@ -40,19 +40,11 @@ struct RecordingState final : M_State {
 
 /// The title and the options on movies made here: each function writes its name into _root.log, and the title has
 /// a button "btn_new" at (100, 60), 50 by 40 pixels.
-class Screens : public support::FlashFixture {
+class Screens : public support::ScreenMovies {
 protected:
     Screens() {
-        s_current = this;
         Application::installStateMachine(&state);
         EXPECT_TRUE(Application::m_Instance.Init(device.get()));
-        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
-        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
-            const auto file = s_current->files.find(path);
-            if (file == s_current->files.end()) return nullptr;
-            return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
-                                                    static_cast<int>(file->second.size()), file->second.data());
-        });
         const std::string log = "function note(name) { _root.log += name + \",\"; }\n_root.log = \"\";\n";
         std::string title = log;
         for (const char* name : {"setStr", "setHelpStr", "setAboutStr", "init", "enableMQP", "forcePressBack",
@@ -76,15 +68,8 @@ protected:
         CTextManager::GetInstance()->Clear();
         Application::m_Instance.Release();
         Application::installStateMachine(nullptr);
-        s_current = nullptr;
     }
 
-    static std::string takeLog(IMenuBase& screen) {
-        if (!screen.GetRoot()) return "(no movie)";
-        const std::string log = screen.GetRoot()->get_variable("log");
-        screen.GetRoot()->set_variable("log", "");
-        return log;
-    }
     UI_MainMenu& title() {
         UI_MainMenu& screen = *menus->Get_MainMenu();
         screen.init();
@@ -93,11 +78,6 @@ protected:
         return screen;
     }
 
-    static inline Screens* s_current = nullptr;
-    // First, so that it goes last: the player's state outlives every screen's movie.
-    struct FlashTeardown {
-        ~FlashTeardown() { RenderQZ::Finalize(); }
-    } flashTeardown;
     support::NullDevice device;
     RecordingState state;
     std::unique_ptr<MenuMgr> menus = std::make_unique<MenuMgr>();

@@ -41,9 +41,7 @@ CZedireRaceManager& races() {
 
 /// The sample's plain, a new game standing in it, as the title and the loading screen's button lead there.
 bool enterPlain(RunningGame& game) {
-    if (!game.stepUntilState(GAME_SPLASH)) return false;
-    state().leaveSplash();
-    if (!game.stepUntilState(GAME_MAIN_MENU)) return false;
+    if (!game.skipToTitle()) return false;
     state().onQzMenuEvent({MenuEventId::NewGame, 0, 0});
     state().level.name = "plain1";
     game.frame();

@@ -51,9 +51,7 @@ bool finishLoading(RunningGame& game) {
 
 /// From the title through a new game's loading into town.
 bool arriveInTown(RunningGame& game) {
-    if (!game.stepUntilState(GAME_SPLASH)) return false;
-    state().leaveSplash();
-    if (!game.stepUntilState(GAME_MAIN_MENU)) return false;
+    if (!game.skipToTitle()) return false;
     post(MenuEventId::NewGame);
     return finishLoading(game);
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "game/menus/CTextManager.h"
+#include "game/menus/IMenuBase.h"
+#include "menuqz/RenderQZ.h"
+#include "qbswf/base/qb_file.h"
+#include "qbswf/support/FlashFixture.h"
+#include "qbswf/timeline/root.h"
+
+#include <memory>
+#include <string>
+
+namespace support {
+
+/// The game's screens on movies of the test's own: the menu layer started without a driver, every movie read from
+/// `files`, and no text table, whatever a game before in this process read. Header only: the areas that use it link
+/// the game and test_flash already.
+class ScreenMovies : public FlashFixture {
+protected:
+    ScreenMovies() {
+        s_current = this;
+        CTextManager::GetInstance()->Clear();
+        RenderQZ::Initialize(RenderQZ::InitializationParameters{});
+        qbswf::register_file_opener_callback([](const char* path) -> std::unique_ptr<qbswf::qb_file> {
+            const auto file = s_current->files.find(path);
+            if (file == s_current->files.end()) return nullptr;
+            return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer,
+                                                    static_cast<int>(file->second.size()), file->second.data());
+        });
+    }
+    /// After the fixture's own members, the movies among them.
+    ~ScreenMovies() override {
+        RenderQZ::Finalize();
+        CTextManager::GetInstance()->Clear();
+        s_current = nullptr;
+    }
+
+    /// What a screen's movie noted in _root.log since the last call.
+    static std::string takeLog(IMenuBase& screen) {
+        if (!screen.GetRoot()) return "(no movie)";
+        const std::string log = screen.GetRoot()->get_variable("log");
+        screen.GetRoot()->set_variable("log", "");
+        return log;
+    }
+
+private:
+    static inline ScreenMovies* s_current = nullptr;
+};
+
+}  // namespace support
