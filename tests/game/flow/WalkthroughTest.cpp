@@ -150,17 +150,8 @@ void walkThrough(Tour& tour, const vector3df& point) {
 }
 
 void newGame(Tour& tour) {
-    Hands& hands = tour.hands;
-    ASSERT_NO_FATAL_FAILURE(toTitle(tour));
-    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_new"));
-    ASSERT_TRUE(hands.enterLevel("city1")) << Hands::where();
-
-    // The opening scene: the elder calls the hero over, and the field comes back.
-    bool inScene = false;
-    ASSERT_TRUE(hands.talkThrough([&] {
-        inScene = inScene || state().getState() == GAME_CINEMATIC;
-        return inScene && state().getState() == GAME_FIELD_SCENE;
-    }));
+    // The title, the town, and the opening scene: the elder calls the hero over, and the field comes back.
+    ASSERT_EQ(tour.hands.startNewGame(), "") << Hands::where();
     EXPECT_TRUE(quests().IsDone(kArrival));
     EXPECT_TRUE(quests().IsCurrent(kElder));
     ASSERT_NE(state().party, nullptr);

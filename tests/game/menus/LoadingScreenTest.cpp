@@ -1,7 +1,7 @@
 #include "game/app/Application.h"
-#include "game/app/M_State.h"
 #include "game/menus/UI_Loading.h"
 #include "support/NullDevice.h"
+#include "support/RecordingState.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,7 @@
 
 namespace {
 
-/// Takes the events that the screen posts, in the game state's place.
-struct RecordingState final : M_State {
-    std::vector<int> events;
-    void Initialize() override {}
-    void Finalize() override {}
-    void Set_Child_State(StateCode) override {}
-    void Update() override {}
-    void Render() override {}
-    void onQzMenuEvent(const _QzMenuEvent& event) override { events.push_back(static_cast<int>(event.id)); }
-};
+using support::RecordingState;
 
 class LoadingScreen : public ::testing::Test {
 protected:

@@ -1,6 +1,5 @@
 #include "../items/ItemFixture.h"
 #include "game/app/Application.h"
-#include "game/app/M_State.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/DataFiles.h"
@@ -29,6 +28,7 @@
 #include "platform/Numbers.h"
 #include "qbswf/base/qb_file.h"
 #include "support/NullDevice.h"
+#include "support/RecordingState.h"
 #include "support/ScreenMovies.h"
 #include "tools/swf/Movie.h"
 #include "tools/tables/TableWriter.h"
@@ -39,15 +39,7 @@
 
 namespace {
 
-struct RecordingState final : M_State {
-    std::vector<int> events;
-    void Initialize() override {}
-    void Finalize() override {}
-    void Set_Child_State(StateCode) override {}
-    void Update() override {}
-    void Render() override {}
-    void onQzMenuEvent(const _QzMenuEvent& event) override { events.push_back(static_cast<int>(event.id)); }
-};
+using support::RecordingState;
 
 /// The functions that each screen's movie offers; every one notes its name and arguments in _root.log.
 const std::map<int, std::vector<const char*>> kFunctions = {

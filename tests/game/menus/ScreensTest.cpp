@@ -1,5 +1,4 @@
 #include "game/app/Application.h"
-#include "game/app/M_State.h"
 #include "game/data/DataFiles.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
@@ -11,6 +10,7 @@
 #include "qbswf/timeline/player_settings.h"
 #include "qbswf/timeline/root.h"
 #include "support/NullDevice.h"
+#include "support/RecordingState.h"
 #include "support/ScreenMovies.h"
 #include "support/TempFolder.h"
 #include "tools/swf/Movie.h"
@@ -23,26 +23,12 @@
 
 namespace {
 
-/// Takes the events that the screens post, in the game state's place.
-struct RecordingState final : M_State {
-    std::vector<int> events;
-    std::vector<int> musicVolumes;  ///< As each event arrived.
-    void Initialize() override {}
-    void Finalize() override {}
-    void Set_Child_State(StateCode) override {}
-    void Update() override {}
-    void Render() override {}
-    void onQzMenuEvent(const _QzMenuEvent& event) override {
-        events.push_back(static_cast<int>(event.id));
-        musicVolumes.push_back(GameOption::GetInstance()->getMusicVolume());
-    }
-};
-
 /// The title and the options on movies made here: each function writes its name into _root.log, and the title has
 /// a button "btn_new" at (100, 60), 50 by 40 pixels.
 class Screens : public support::ScreenMovies {
 protected:
     Screens() {
+        state.onEvent = [this] { musicVolumes.push_back(GameOption::GetInstance()->getMusicVolume()); };
         Application::installStateMachine(&state);
         EXPECT_TRUE(Application::m_Instance.Init(device.get()));
         const std::string log = "function note(name) { _root.log += name + \",\"; }\n_root.log = \"\";\n";
@@ -79,7 +65,8 @@ protected:
     }
 
     support::NullDevice device;
-    RecordingState state;
+    support::RecordingState state;
+    std::vector<int> musicVolumes;  ///< As each event arrived.
     std::unique_ptr<MenuMgr> menus = std::make_unique<MenuMgr>();
 };
 
@@ -165,10 +152,10 @@ TEST_F(Screens, OptionsPostTheVolumeEventBeforeTheValueChanges) {
     const int before = GameOption::GetInstance()->getMusicVolume();
     ASSERT_NE(before, 0);
     state.events.clear();
-    state.musicVolumes.clear();
+    musicVolumes.clear();
     options.OnFSCommand("2", "0");
     EXPECT_EQ(state.events, std::vector<int>{10042});
-    EXPECT_EQ(state.musicVolumes, std::vector<int>{before}) << "the event comes first";
+    EXPECT_EQ(musicVolumes, std::vector<int>{before}) << "the event comes first";
     EXPECT_EQ(GameOption::GetInstance()->getMusicVolume(), 0);
     options.OnFSCommand("7", "5");
     EXPECT_EQ(GameOption::GetInstance()->getBattleSpeed(), 5);
