@@ -150,7 +150,8 @@ void CScriptManager::Create(std::string_view scriptFolder, const luaL_Reg* gener
 void CScriptManager::runStartupScripts() {
     // The start-up scripts define the quests, what they pay, the level links, what each race pays and the trophies. A
     // game started again in the same process (the library outlives its activity) runs them again: what the last run
-    // defined goes first, or every event, target, link and reward would be there twice.
+    // defined goes first, or every event, target, link, reward and trophy subject would be there twice (and a trophy
+    // done in the last run would stay done without its file).
     CQuestDictoinary::GetInstance()->Clear();
     CQuestReward::GetInstance()->Clear();
     CLevelLinkStruct::GetInstance()->ReleaseAll();
