@@ -292,6 +292,10 @@ void RunningGame::frame(std::chrono::microseconds step) {
     }
 }
 
+void RunningGame::runFrames(int count) {
+    for (int i = 0; i < count; ++i) frame();
+}
+
 bool RunningGame::stepUntil(const std::function<bool()>& condition, int limit) {
     for (int frames = 0; frames < limit; ++frames) {
         if (condition()) return true;

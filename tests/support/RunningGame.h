@@ -106,6 +106,8 @@ public:
 
     /// One rendered frame, after the clock has moved by `step`.
     void frame(std::chrono::microseconds step = kFrame);
+    /// That many frames.
+    void runFrames(int count);
     /// Runs after every frame, whoever asked for it (a benchmark's sampling, say).
     std::function<void()> afterFrame;
     /// Frames until the condition holds; false when it still does not after `limit` frames.

@@ -39,7 +39,7 @@ TEST_P(Arriving, TheBannerNamesThePlaceInTheFieldAndClosesAfterAboutThreeSeconds
         ASSERT_TRUE(game.stepUntil([] { return state().loading.step == 10; }, 900));
     }
     // Five seconds on the loading screen.
-    for (int frame = 0; frame < 300; ++frame) game.frame();
+    game.runFrames(300);
     for (int frame = 0; frame < 60 && !game.tapCharacter(MENU_LOADING, "btn_go"); ++frame) game.frame();
     // The arrival's first words, if any, are read.
     for (int frame = 0; frame < 600 && !menus.isEnabled(MENU_MAP_TITLE); ++frame)

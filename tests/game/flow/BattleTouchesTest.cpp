@@ -80,7 +80,7 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     ASSERT_TRUE(hands.enterLevel("plain1"));
-    for (int i = 0; i < 30; ++i) game.frame();
+    game.runFrames(30);
     CTutorialManager::GetInstance()->SetAllDone();
     BattleRandom::ForgetSeeds();
     CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 2);
@@ -160,12 +160,12 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
     const bool potionDropped = rolls.drops(40);
     EXPECT_TRUE(rolls.drops(100)) << "gold is certain";
     EXPECT_EQ(after.m_Info.m_Stat.exp, expBefore + gain);
-    for (int i = 0; i < 30; ++i) game.frame();
+    game.runFrames(30);
     support::keepPicture("touches-4-result", game.picture());
 
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE_RESULT, "done"));
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 600)) << "back in the field";
-    for (int i = 0; i < 30; ++i) game.frame();
+    game.runFrames(30);
     support::keepPicture("touches-5-field", game.picture());
     EXPECT_EQ(leader->GetAbility().exp, expBefore + gain);
     EXPECT_EQ(CInventory::GetInstance()->GetGold(), goldBefore + 15);
@@ -215,7 +215,7 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
     ASSERT_TRUE(game.stepUntil([&] { return tutorials.IsActive() || state().battle->phase == GS_PLAY; }, 900));
     const int tutorial = tutorials.GetCurrent();
     EXPECT_EQ(tutorial, 1) << "the game's first battle explains itself";
-    for (int i = 0; i < 60; ++i) game.frame();  // past the curtain of the battle's start
+    game.runFrames(60);  // past the curtain of the battle's start
     support::keepPicture("touches-6-brigand", game.picture());
 
     // The party fights on and falls.
@@ -227,17 +227,17 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
     if (tutorial != 0) {
         EXPECT_TRUE(tutorials.IsDone(tutorial)) << "the fall ends the tutorial for good";
     }
-    for (int i = 0; i < 40; ++i) game.frame();
+    game.runFrames(40);
     support::keepPicture("touches-7-defeat", game.picture());
 
     // The question to go on comes after two seconds; yes brings back the save.
     ASSERT_TRUE(game.stepUntil([] { return state().gameOver.step == flow::GameOver::Step::Asking; }, 200));
-    for (int i = 0; i < 5; ++i) game.frame();
+    game.runFrames(5);
     support::keepPicture("touches-8-continue", game.picture());
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
     ASSERT_TRUE(hands.enterLevel("city1")) << "state " << int(state().getState());
     ASSERT_TRUE(hands.settle());
-    for (int i = 0; i < 30; ++i) game.frame();
+    game.runFrames(30);
     support::keepPicture("touches-9-continued", game.picture());
     const CPlayer* leader = state().getLeader();
     ASSERT_NE(leader, nullptr);
@@ -261,7 +261,7 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
     EXPECT_FALSE(state().encounter.scripted);
     ASSERT_TRUE(hands.attackUntil([] { return state().battle->phase == GS_RESULT; }));
     EXPECT_EQ(state().battle->battleResult, 0) << "won";
-    for (int i = 0; i < 30; ++i) game.frame();
+    game.runFrames(30);
     ASSERT_TRUE(hands.tap(MENU_BATTLE_RESULT, "done", 300));
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 600));
     EXPECT_GT(state().getLeader()->GetAbility().exp, exp);

@@ -87,7 +87,7 @@ Outcome boot(const fs::path& data, int limit = 1000) {
         if (outcome.states.empty() || outcome.states.back() != now) outcome.states.push_back(now);
         if (now == GAME_FIELD_SCENE || now == GAME_CINEMATIC) {
             outcome.inLevel = true;
-            for (int more = 0; more < 20; ++more) game.frame();
+            game.runFrames(20);
             break;
         }
     }

@@ -66,7 +66,7 @@ TEST(StartUp, LoadsInNinetyOneFramesOnAWeakOne) {
 TEST(StartUp, WaitsInTheLogoUntilTheVideoHasEnded) {
     RunningGame game;
     game.host.logo = 1;
-    for (int frame = 0; frame < 30; ++frame) game.frame();
+    game.runFrames(30);
     EXPECT_EQ(game.state(), GAME_LOGO);
     ASSERT_NE(KiruSoundManager::s_instance, nullptr);
     game.host.logo = Host::kLogoVideoFinished;
@@ -76,7 +76,7 @@ TEST(StartUp, WaitsInTheLogoUntilTheVideoHasEnded) {
 TEST(StartUp, ATapOnTheSplashLeadsToTheMainMenu) {
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    for (int frame = 0; frame < 10; ++frame) game.frame();
+    game.runFrames(10);
     EXPECT_EQ(game.state(), GAME_SPLASH) << "the splash waits for a tap";
     game.tap(400, 240);
     EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
@@ -262,7 +262,7 @@ TEST(Pausing, ASystemPauseSuspendsTheSoundOnceAndAResumeBringsItBack) {
     EXPECT_TRUE(machine().pause.bySystem);
     appResume();
     EXPECT_FALSE(engine.IsEngineSuspended()) << "as many resumes as suspensions";
-    for (int frame = 0; frame < 3; ++frame) game.frame();
+    game.runFrames(3);
     EXPECT_FALSE(machine().pause.bySystem);
 }
 

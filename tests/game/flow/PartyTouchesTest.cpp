@@ -98,16 +98,14 @@ public:
             const qbswf::character* button = menu ? menu->Find(path) : nullptr;
             if (menus().isEnabled(screen) && button && button->get_visible() && game.tapCharacter(screen, path)) {
                 // A button answers once it has shown itself pressed.
-                for (int settle = 0; settle < 8; ++settle) game.frame();
+                game.runFrames(8);
                 return true;
             }
             game.frame();
         }
         return false;
     }
-    void frames(int count) {
-        for (int frame = 0; frame < count; ++frame) game.frame();
-    }
+    void frames(int count) { game.runFrames(count); }
     /// The host's BACK key.
     void back() {
         appKeyReleased(kBackKey);

@@ -98,7 +98,7 @@ TEST_F(PausingInTheField, TheSystemsPauseOpensTheMenuOnceAndTheResumePlaysOnlyTh
     EXPECT_EQ(state().musicBeforeMenu, fieldMusic) << "the second pause asked for no second menu";
     appResume();
     EXPECT_FALSE(engine.IsEngineSuspended()) << "suspended once, resumed once";
-    for (int frame = 0; frame < 4; ++frame) game.frame();
+    game.runFrames(4);
     EXPECT_TRUE(inGameMenuOpen());
     EXPECT_FALSE(state().pause.bySystem);
     EXPECT_EQ(music(), kMenuMusic);

@@ -206,7 +206,7 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
     ASSERT_TRUE(game.stepUntil([&] { return state.loading.step == 10; }, 60));
     ASSERT_TRUE(game.tapCharacter(MENU_LOADING, "btn_go"));
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 10));
-    for (int i = 0; i < 30; ++i) game.frame();
+    game.runFrames(30);
 
     CPlayer* leader = state.getLeader();
     ASSERT_NE(leader, nullptr);
@@ -231,7 +231,7 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
         << goblin->CMovement::m_position.x << "," << goblin->CMovement::m_position.y;
     CBattleManager& battle = *state.battle;
     ASSERT_TRUE(game.stepUntil([&] { return battle.phase == GS_PLAY; }, 900));
-    for (int i = 0; i < 10; ++i) game.frame();
+    game.runFrames(10);
     support::keepPicture("field-battle-1", game.picture());
     const float goblinHP = CCharacterManager::GetInstance()->GetCharacterLogic(1)->m_Info.m_Stat.hp;
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd0"));
@@ -267,11 +267,11 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
                 ? CCharacterManager::GetInstance()->GetCharacterLogic(1)->m_Info.m_Stat.hp
                 : -1.0f);
     const std::int32_t earned = CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_Info.m_Stat.exp;
-    for (int i = 0; i < 20; ++i) game.frame();
+    game.runFrames(20);
     support::keepPicture("field-battle-2-result", game.picture());
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE_RESULT, "done"));
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 300)) << "back in the field";
-    for (int i = 0; i < 30; ++i) game.frame();
+    game.runFrames(30);
     support::keepPicture("field-battle-3-field", game.picture());
 
     EXPECT_EQ(state.encounter.npc, nullptr);

@@ -56,20 +56,20 @@ TEST(LevelLook, EachLevelIsDrawnPlainFoggedAndInSepia) {
         SCOPED_TRACE(level);
         RunningGame game;
         ASSERT_TRUE(enter(game, level));
-        for (int i = 0; i < 20; ++i) game.frame();
+        game.runFrames(20);
         const Picture plain = game.picture();
         support::keepPicture(std::string(level) + "_plain", plain);
         EXPECT_GT(colourCount(plain), 20u) << "the level's surfaces are drawn";
 
         state().SetFogEnable(true);
-        for (int i = 0; i < 3; ++i) game.frame();
+        game.runFrames(3);
         const Picture fogged = game.picture();
         support::keepPicture(std::string(level) + "_fog", fogged);
         EXPECT_NE(fogged, plain) << "the fog changes the far surfaces";
 
         state().SetFogEnable(false);
         state().SetPostEffect("sepia");
-        for (int i = 0; i < 3; ++i) game.frame();
+        game.runFrames(3);
         const Picture sepia = game.picture();
         support::keepPicture(std::string(level) + "_sepia", sepia);
         // The field's screens are drawn over the scene after the effect, in their own colours.
@@ -89,7 +89,7 @@ namespace {
 TEST(LevelLook, AGameThatHasDrawnTheFieldShutsDownCleanly) {
     RunningGame game;
     ASSERT_TRUE(enter(game, "plain1"));
-    for (int i = 0; i < 20; ++i) game.frame();
+    game.runFrames(20);
 }
 
 }  // namespace

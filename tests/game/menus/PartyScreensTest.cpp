@@ -76,13 +76,11 @@ protected:
     static CPlayer& leader() { return *GameState::GetInstance()->party->GetLeader(); }
     static CPlayer& second() { return *GameState::GetInstance()->party->GetPartyMember("dudod"); }
 
-    void settle() {
-        for (int frame = 0; frame < 3; ++frame) game.frame();
-    }
+    void settle() { game.runFrames(3); }
     void tap(int screen, const char* path) {
         ASSERT_TRUE(game.tapCharacter(screen, path)) << path;
         // The click arrives once the button has shown itself pressed.
-        for (int frame = 0; frame < 8; ++frame) game.frame();
+        game.runFrames(8);
         // The focus and roll-over handlers are the only ones that the sample's buttons leave out.
         game.takeMissingCallbacks();
         for (const auto& command : game.takeUnhandledCommands()) ADD_FAILURE() << "unhandled " << command;

@@ -57,7 +57,7 @@ protected:
     }
     /// A few frames, then the picture, kept for a person to look at.
     Picture shoot(const char* name, int frames = 3) {
-        for (int frame = 0; frame < frames; ++frame) game.frame();
+        game.runFrames(frames);
         Picture picture = game.picture();
         support::keepPicture(name, picture);
         return picture;
@@ -109,12 +109,12 @@ TEST_F(SampleFieldScreens, TheJoystickShowsWhereTheFirstTouchGoesAndReportsItsDe
     EXPECT_EQ(menus().getJoystickEventID(), 0);
     game.move(178, 372);
     // The movie's frames are slower than the game's.
-    for (int frame = 0; frame < 10; ++frame) game.frame();
+    game.runFrames(10);
     EXPECT_GT(menus().GetMovedJoysticX(), 0.5f);
     EXPECT_NEAR(menus().GetMovedJoysticY(), 0.0f, 0.1f);
     shoot("joystick_pushed", 1);
     game.release(178, 372);
-    for (int frame = 0; frame < 10; ++frame) game.frame();
+    game.runFrames(10);
     EXPECT_EQ(menus().GetMovedJoysticX(), 0.0f) << "letting go centres the stick";
     EXPECT_EQ(menus().getJoystickEventID(), -1);
     EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});

@@ -218,7 +218,7 @@ TEST_F(RaceShow, TheMountRunsAheadAtTheRaceSpeedTheTiltSteersItAndBackPausesTheR
         const vector3df from = state().getLeader()->GetPos();
         const vector3df ahead = flat(state().cameras.current->GetFrontVec());
         const vector3df aside = flat(state().cameras.current->GetRightVec());
-        for (int frame = 0; frame < frames; ++frame) game.frame();
+        game.runFrames(frames);
         const vector3df moved = state().getLeader()->GetPos() - from;
         return std::pair{moved.dotProduct(ahead), moved.dotProduct(aside)};
     };
@@ -239,7 +239,7 @@ TEST_F(RaceShow, TheMountRunsAheadAtTheRaceSpeedTheTiltSteersItAndBackPausesTheR
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isOpen()) << "the in-game menu over the race";
     const vector3df stopped = state().getLeader()->GetPos();
-    for (int frame = 0; frame < 10; ++frame) game.frame();
+    game.runFrames(10);
     EXPECT_EQ(state().getLeader()->GetPos(), stopped) << "a paused race does not run";
 }
 

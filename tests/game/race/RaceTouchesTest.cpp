@@ -59,18 +59,18 @@ public:
     }
     void pauseAndGoOn(const std::function<void()>& pause) {
         pause();
-        for (int i = 0; i < 5; ++i) game.frame();
+        game.runFrames(5);
         EXPECT_TRUE(races().IsPaused());
         const int left = races().race.timeLeft;
         UI_InGameMenu* pauseMenu = menus().Get_InGameMenu();
         ASSERT_NE(pauseMenu, nullptr);
         EXPECT_TRUE(pauseMenu->isOpen());
         EXPECT_EQ(pauseMenu->getMode(), UI_InGameMenu::FromRace);
-        for (int i = 0; i < 30; ++i) game.frame();
+        game.runFrames(30);
         EXPECT_EQ(races().race.timeLeft, left) << "the clock stands while paused";
         support::keepPicture("race-touches-paused", game.picture());
         appKeyReleased(static_cast<int>(HostKey::Menu));
-        for (int i = 0; i < 3; ++i) game.frame();
+        game.runFrames(3);
         EXPECT_FALSE(races().IsPaused());
         EXPECT_FALSE(pauseMenu->isOpen());
         game.frame();
@@ -111,11 +111,11 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
         ASSERT_TRUE(game.stepUntil([&] { return player.closeTrophyNotice(); }, 300)) << "mounting wins a trophy";
     }
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_START; }, 300));
-    for (int i = 0; i < 40; ++i) game.frame();
+    game.runFrames(40);
     support::keepPicture("race-touches-2-countdown", game.picture());
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RACING; }, 300)) << "the countdown ends it";
     // The phone's own pause, as when the player leaves the game for a while, pauses the race as well.
-    for (int i = 0; i < 30; ++i) game.frame();
+    game.runFrames(30);
     player.pauseAndGoOn([] {
         appPause();
         appResume();
@@ -125,7 +125,7 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     EXPECT_EQ(races().race.timeLeft, 0) << "lost on time";
     EXPECT_LT(races().race.flagsTaken, kFlags);
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 600));
-    for (int i = 0; i < 5; ++i) game.frame();
+    game.runFrames(5);
     support::keepPicture("race-touches-3-time-out", game.picture());
     ASSERT_TRUE(player.leaveTheRace());
     CPlayer* leader = state().getLeader();
@@ -134,7 +134,7 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     EXPECT_EQ(state().progress.raceBestTimes["plain1"], kLimit) << "a time-out is kept as the limit";
     EXPECT_EQ(state().progress.counters.racesWon, 0u);
     EXPECT_EQ(count(kPotion), potions);
-    for (int i = 0; i < 30; ++i) game.frame();
+    game.runFrames(30);
     support::keepPicture("race-touches-4-back", game.picture());
 
     // The second: every flag and the goal in time, steered by the arrow. No tutorial any more; the first win pays.
@@ -156,7 +156,7 @@ TEST(RaceTouches, TheHostlerOffersTheRaceWhichIsLostOnTimeThenWonAndPaysOnce) {
     EXPECT_GT(races().race.timeLeft, 0);
     const int time = kLimit - races().race.timeLeft;
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 600));
-    for (int i = 0; i < 5; ++i) game.frame();
+    game.runFrames(5);
     support::keepPicture("race-touches-6-won", game.picture());
     ASSERT_TRUE(player.leaveTheRace());
     EXPECT_EQ(count(kPotion), potions + 1) << "the first win pays";
