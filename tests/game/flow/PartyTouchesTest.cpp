@@ -30,6 +30,7 @@
 #include "platform/Numbers.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
+#include "support/Hands.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
@@ -77,13 +78,14 @@ constexpr std::uint32_t kShardPrice = 100;
 constexpr int kPotionHeal = 50;
 constexpr int kBladeAttack = 14;
 constexpr float kSpringRegeneration = 8;
-constexpr int kStickPointer = 0;
 constexpr int kBackKey = 4;
 
-/// The player's hands on the running game.
-class Player {
+/// The player's hands on the running game, as the shared ones with these tests' own pace: a tap fails the test when
+/// its button never shows and lets the click arrive, and the walks, the loading and the battles keep the frames that
+/// these tests' battles (whose draws follow the clock) were written for.
+class Player : public support::Hands {
 public:
-    explicit Player(RunningGame& game) : game(game) {}
+    using Hands::Hands;
 
     /// Taps a button of a screen once it shows one, and lets the click arrive; false when it never shows.
     bool tap(int screen, const char* path, int limit = 120) {
@@ -123,14 +125,6 @@ public:
         }
         return game.stepUntil(entered, 120);
     }
-    bool talkThrough(const std::function<bool()>& done, int limit = 1200) {
-        for (int frame = 0; frame < limit; ++frame) {
-            if (done()) return true;
-            if (state().dialog.shown && game.tapCharacter(MENU_DIALOG, "box.btn_page")) continue;
-            game.frame();
-        }
-        return done();
-    }
     /// Pages on until the field has been free of conversation for a while: a script's next line comes a frame
     /// after the last one closed.
     bool settle() {
@@ -141,46 +135,6 @@ public:
         });
     }
 
-    /// Holds the stick towards a point until the leader stands within `near` of it.
-    bool walkTo(const vector3df& goal, float near = 60, int limit = 2000) {
-        if (!game.stepUntil([] { return menus().Get_Joystic()->isShown(); }, 120)) return false;
-        const int cx = static_cast<int>(Application::m_Instance.getWidth() * 0.14791666);
-        const int cy = static_cast<int>(Application::m_Instance.getHeight() * 0.775);
-        constexpr float reach = 60;  // inside the stick's radius
-        game.press(cx, cy, kStickPointer);
-        game.frame();
-        bool arrived = false;
-        for (int frame = 0; frame < limit && !arrived; ++frame) {
-            const CPlayer* leader = state().getLeader();
-            const CCustomCamera* camera = state().cameras.current;
-            if (!leader || !camera || state().getState() != GAME_FIELD_SCENE) break;
-            vector3df towards = goal - leader->CMovement::GetPos();
-            towards.z = 0;
-            if (towards.getLength() < near) {
-                arrived = true;
-                break;
-            }
-            vector3df front = camera->GetFrontVec();
-            vector3df right = camera->GetRightVec();
-            front.z = right.z = 0;
-            towards.normalize();
-            front.normalize();
-            right.normalize();
-            game.move(cx + static_cast<int>(towards.dotProduct(right) * reach),
-                      cy - static_cast<int>(towards.dotProduct(front) * reach), kStickPointer);
-            game.frame();
-        }
-        game.release(cx, cy, kStickPointer);
-        game.frame();
-        return arrived;
-    }
-    void face(const vector3df& point) {
-        const vector3df at = state().getLeader()->CMovement::GetPos();
-        vector3df step = point - at;
-        step.z = 0;
-        step.normalize();
-        walkTo(at + step * 50, 10, 20);
-    }
     bool walkInto(const char* portal) {
         walkTo(positionOf(portal), 1, 800);
         return game.stepUntil(
@@ -243,18 +197,6 @@ public:
         return battle && battle->phase == GS_PLAY && hero && hero->IsLiving() && hero->m_WaitActionList.empty() &&
                hero->m_CurActionList.empty() && hero->IsEmptyActionWaitListInUI() && !tutorials().IsActive();
     }
-    /// Taps a button of the battle screen that shows; false when it is not there.
-    bool tapShown(const char* path) {
-        IMenuBase* hud = menus().getScreen(MENU_BATTLE);
-        const qbswf::character* button = hud ? hud->Find(path) : nullptr;
-        return button && button->get_visible() && game.tapCharacter(MENU_BATTLE, path);
-    }
-    /// The last of the target buttons that shows: the targets fill the buttons from the last one up.
-    bool tapLastTarget() {
-        for (const char* path : {"target2", "target1", "target0"})
-            if (tapShown(path)) return true;
-        return false;
-    }
     /// Attacks the last target whenever the controlled hero is free, until `until` holds.
     bool attackUntil(const std::function<bool()>& until, int limit = 60 * 60 * 4) {
         for (int frame = 0; frame < limit; ++frame) {
@@ -307,16 +249,10 @@ public:
         const char* text = menu ? menu->GetText((name + ".label").c_str()) : nullptr;
         return text ? text : "(no line)";
     }
-    static vector3df positionOf(const char* name) {
-        auto* body = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(name));
-        return body ? body->m_position : vector3df{};
-    }
     void shoot(const char* name) {
         frames(3);
         support::keepPicture(name, game.picture());
     }
-
-    RunningGame& game;
 };
 
 std::string gold(std::uint32_t amount) {
