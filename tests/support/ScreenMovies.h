@@ -1,12 +1,17 @@
 #pragma once
 
+#include "game/data/DataFiles.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/IMenuBase.h"
 #include "menuqz/RenderQZ.h"
+#include "platform/Bytes.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/support/FlashFixture.h"
 #include "qbswf/timeline/root.h"
+#include "support/TempFolder.h"
+#include "tools/tables/TableWriter.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,7 +19,7 @@ namespace support {
 
 /// The game's screens on movies of the test's own: the menu layer started without a driver, every movie read from
 /// `files`, and no text table, whatever a game before in this process read. Header only: the areas that use it link
-/// the game and test_flash already.
+/// the game, the table writer and test_flash already.
 class ScreenMovies : public FlashFixture {
 protected:
     ScreenMovies() {
@@ -41,6 +46,21 @@ protected:
         const std::string log = screen.GetRoot()->get_variable("log");
         screen.GetRoot()->set_variable("log", "");
         return log;
+    }
+
+    /// The text table holds these rows alone, in English, written into the data folder and read as the game reads it.
+    static void useTexts(const std::map<int, std::string>& rows, const TempFolder& data) {
+        tables::TableData table;
+        table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt16};
+        table.strings.assign(rows.empty() ? 0 : static_cast<std::size_t>(rows.rbegin()->first + 1), {"", "", ""});
+        for (const auto& [id, text] : rows) table.strings[static_cast<std::size_t>(id)][2] = text;
+        const tables::Written written = tables::writeTable(table);
+        ASSERT_TRUE(written) << written.error;
+        data.write("TEXT_VALUE.she", std::string(platform::asText(written.bytes)));
+        GameCommon::setPackedMode(false);
+        CTextManager::GetInstance()->Clear();
+        CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
+        GameCommon::setPackedMode(true);
     }
 
 private:

@@ -142,21 +142,6 @@ protected:
         return screen;
     }
 
-    /// The text table holds these rows, in English.
-    static void useTexts(const std::map<int, std::string>& rows, support::TempDataFolder& data) {
-        tables::TableData table;
-        table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt16};
-        table.strings.assign(2600, {"", "", ""});
-        for (const auto& [id, text] : rows) table.strings[static_cast<std::size_t>(id)][2] = text;
-        const tables::Written written = tables::writeTable(table);
-        ASSERT_TRUE(written) << written.error;
-        data.write("TEXT_VALUE.she", std::string(platform::asText(written.bytes)));
-        GameCommon::setPackedMode(false);
-        CTextManager::GetInstance()->Clear();
-        CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
-        GameCommon::setPackedMode(true);
-    }
-
     support::NullDevice device;
     RecordingState state;
     std::unique_ptr<MenuMgr> menus = std::make_unique<MenuMgr>();

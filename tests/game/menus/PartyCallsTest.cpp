@@ -117,20 +117,6 @@ protected:
         ASSERT_TRUE(parsed) << parsed.error;
         data.write(path, tables::writeTable(parsed.table).bytes);
     }
-    /// A text table of these texts alone.
-    void useTexts(const std::map<int, std::string>& texts) {
-        tables::TableData table;
-        table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt16};
-        table.strings.assign(static_cast<std::size_t>(texts.rbegin()->first + 1), {"", "", ""});
-        for (const auto& [id, text] : texts) table.strings[static_cast<std::size_t>(id)][2] = text;
-        const tables::Written written = tables::writeTable(table);
-        ASSERT_TRUE(written) << written.error;
-        data.write("TEXT_VALUE.she", std::string(platform::asText(written.bytes)));
-        GameCommon::setPackedMode(false);
-        CTextManager::GetInstance()->Clear();
-        CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
-        GameCommon::setPackedMode(true);
-    }
     static CInventory& bag() { return *CInventory::GetInstance(); }
     static CPlayer& member(const char* name) { return *GameState::GetInstance()->party->GetPartyMember(name); }
     /// The calls since the last time, each as "name(arguments);".
@@ -222,7 +208,7 @@ TEST_F(PartyCalls, APieceWithTwoShardSlotsShowsTheThirdAsNoneAndCommandOneDecide
 }
 
 TEST_F(PartyCalls, TheOwnerOfAPieceIsFoundInEverySlotTheAccessorysToo) {
-    useTexts({{1873, "Vuvodud"}, {1874, "Dudod"}});
+    useTexts({{1873, "Vuvodud"}, {1874, "Dudod"}}, data);
 
     member("dudod").AddItemToEquipment(10001);
     const std::uint32_t cap = member("dudod").GetEquipmentSerial_UI(item::HelmetTab);
@@ -407,7 +393,8 @@ TEST_F(PartyCalls, TheQuestScreenListsQuestsWithTitlesAndLogsTheFiveNewestOnce) 
               {3012, "Log 23"},
               {3013, "Log 24"},
               {3014, "Log 25"},
-              {3015, "Log 26"}});
+              {3015, "Log 26"}},
+             data);
     CQuestDictoinary& book = *CQuestDictoinary::GetInstance();
     CQuestProc& progress = *CQuestProc::GetInstance();
     book.Clear();

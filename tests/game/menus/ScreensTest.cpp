@@ -111,18 +111,7 @@ TEST_F(Screens, TheAboutPageShowsThisBuildsVersion) {
                  {longText.c_str(), longText.c_str()}};
     for (const auto& [first, shown] : cases) {
         support::TempDataFolder data;
-        tables::TableData table;
-        table.stringTypes = {GameCommon::CellType::UInt8, GameCommon::CellType::UInt8, GameCommon::CellType::UInt16};
-        table.strings.assign(2451, {"", "", ""});
-        table.strings[2404][2] = first;
-        table.strings[2450][2] = "The end";
-        const tables::Written written = tables::writeTable(table);
-        ASSERT_TRUE(written) << written.error;
-        data.write("TEXT_VALUE.she", std::string(platform::asText(written.bytes)));
-        GameCommon::setPackedMode(false);
-        CTextManager::GetInstance()->Clear();
-        CTextManager::GetInstance()->Set("data/odsbinary/TEXT_VALUE.she");
-        GameCommon::setPackedMode(true);
+        useTexts({{2404, first}, {2450, "The end"}}, data);
         const std::string about = UI_MainMenu::aboutText();
         EXPECT_EQ(about.substr(0, about.find('\n')), shown);
         EXPECT_TRUE(about.ends_with("The end\n"));
