@@ -29,8 +29,6 @@ class IAppBase;
 /// a summoner owns its creatures. Combatants are reference counted as physics bodies: the physical world holds one.
 class CCharacterLogic : public CCharacter {
 public:
-    /// The kind word of a battle combatant's physics body.
-    static constexpr uint32_t CombatantKind = 0x80000003;
     static constexpr size_t MaxReservedActions = 3;
     /// A dead combatant leaves the battle this long after its death.
     static constexpr uint32_t LeaveAfterDeathMs = 1000;
