@@ -256,6 +256,10 @@ public:
     float m_fMovedDistance = 0;  ///< Read by the scripts; nothing in the battle measures it.
     uint8_t m_bPerfectMove = 0;  ///< Read by the scripts; nothing in the battle sets it.
 
+protected:
+    /// Moving back after an attack, or walking home with home behind: the combatant faces away from where it goes.
+    bool IsBackingAfterAttack() const override;
+
 private:
     void StartStateOfType(CHARACTER_STATE state);
     void LoopStateOfType(uint32_t dt);
