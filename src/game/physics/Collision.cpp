@@ -12,11 +12,6 @@ constexpr float AngleTolerance = 0.005f;
 constexpr float SameDirection = 0.99999f;
 constexpr float ParallelLine = 1e-6f;
 
-vector3df normalized(vector3df v) {
-    Normalize(v);
-    return v;
-}
-
 vector3df faceNormal(const triangle3df& triangle) {
     return normalized((triangle.pointC - triangle.pointA).crossProduct(triangle.pointB - triangle.pointA));
 }
