@@ -46,10 +46,6 @@ std::string displayName(std::uint32_t id) {
     return CItemManager::GetInstance()->GetItemUIName(id);
 }
 
-as_value number(std::uint32_t value) {
-    return as_value(static_cast<double>(value));
-}
-
 }  // namespace
 
 std::vector<UI_Shard::WornPiece> UI_Shard::GetShardEquipList(int slot) {
