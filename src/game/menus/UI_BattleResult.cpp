@@ -2,7 +2,6 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/data/CCharacterInfo.h"
-#include "game/data/DataFormats.h"
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
@@ -24,8 +23,6 @@ constexpr char kScoreSound[] = "Sound_score_up";
 constexpr int kTexts[] = {1005, 1006, 2214, 1008, 1009, 1010, 1012, 2275, 1013};
 constexpr int kExperienceSteps = 3;
 constexpr int kLeaveCode = 3;
-/// The item id of a place in the list of drops that no drop fills.
-constexpr int kNoDrop = -1;
 
 enum Command : int { PlaySound = 20000, ScoreSoundOn = 20001, ScoreSoundOff = 20002 };
 
@@ -66,17 +63,13 @@ void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_
     }
     setStr();
 
-    std::array<int, kShownDrops> items{kNoDrop, kNoDrop, kNoDrop, kNoDrop};
+    std::array<int, kShownDrops> items{-1, -1, -1, -1};
     for (std::size_t i = 0; i < drops.size() && i < kShownDrops; ++i) items[i] = drops[i].nItemID;
     const qbswf::as_value steps[] = {kExperienceSteps};
     InvokeASCallback(kRoot, "setINC_EXP_VAL", steps, 1);
 
-    // An empty place has no item to look up; it shows the name that a missing item's text has.
     std::vector<std::string> itemNames;
-    for (int item : items) {
-        itemNames.push_back(item == kNoDrop ? std::string(GameCommon::Placeholder)
-                                            : MenuMgr::getItemKindName(static_cast<std::uint32_t>(item)));
-    }
+    for (int item : items) itemNames.push_back(MenuMgr::getItemKindName(static_cast<std::uint32_t>(item)));
     std::vector<qbswf::as_value> itemValues;
     for (std::size_t i = 0; i < items.size(); ++i) {
         itemValues.emplace_back(items[i]);

@@ -390,13 +390,15 @@ TEST_F(SampleBattle, TheTargetMarkersAreLetGoOfWhenTheBattleEnds) {
     frame();
 }
 
-/// A battle sounds its figures' footfalls by their animation events, and a blow by "sn_hit_", the striker's weapon
-/// (or the skill's own hit sound), the struck body's material and one of three takes. Each of these that the sample's
-/// characters and skills can make is in its sound map. The sample's weapon words are sounded by their own names.
+/// A battle sounds its figures' footfalls by their animation events, a blow by "sn_hit_", the striker's weapon (or
+/// the skill's own hit sound), the struck body's material and one of three takes, and a miss by the weapon's swoosh
+/// in three takes. Each of these that the sample's characters and skills can make is in its sound map. The sample's
+/// weapon words are sounded by their own names.
 TEST_F(SampleBattle, EveryFootfallAndEveryBlowOfItsCharactersHasASound) {
     const CCharacterManager& tables = *CCharacterManager::GetInstance();
-    std::set<std::string> strikers, bodies;
+    std::set<std::string> weapons, strikers, bodies;
     for (const auto& [name, info] : tables.m_mapCharacterInfo) {
+        weapons.insert(info.m_strWeaponSound);
         strikers.insert(info.m_strWeaponSound);
         bodies.insert(info.m_strHitMaterial);
     }
@@ -408,6 +410,8 @@ TEST_F(SampleBattle, EveryFootfallAndEveryBlowOfItsCharactersHasASound) {
     for (const std::string& striker : strikers)
         for (const std::string& body : bodies)
             for (const char* take : {"1", "2", "3"}) aliases.push_back("sn_hit_" + striker + "_" + body + take);
+    for (const std::string& weapon : weapons)
+        for (const char* take : {"1", "2", "3"}) aliases.push_back("Sound_" + weapon + "_swoosh" + take);
 
     std::vector<std::string> misses;
     GamePrintListener previous = setGamePrintListener([&](std::string_view text) {
