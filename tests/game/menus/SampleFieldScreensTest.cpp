@@ -150,6 +150,40 @@ TEST_F(SampleFieldScreens, TheConversationBoxMeasuresTypesAndPagesOnTheSampleMov
     EXPECT_EQ(game.takeUnhandledCommands(), std::vector<std::string>{});
 }
 
+// The lines are broken by the width of a smaller measuring field; what the box then shows must still fit its line,
+// for every conversation of the sample: a line that overflows wraps inside its own field, over the next one.
+TEST_F(SampleFieldScreens, EveryConversationLineOfTheSampleStaysOnOneRowOfTheBox) {
+    constexpr int kFirstConversationText = 5000;
+    constexpr int kLastConversationText = 5099;
+    UI_Dialog& box = *menus().Get_Dialog();
+    box.setDialogMode(0);
+    box.setShow(true);
+    qbswf::character* shown = box.Find("_root.box.line0");
+    ASSERT_NE(shown, nullptr);
+    // How far down a text's glyphs reach: a second row reaches a row further.
+    const auto rowsSpan = [&](const std::string& line) {
+        box.SetText(shown, UI_Dialog::convertHtmlText2(line.c_str()).c_str(), true);
+        qbswf::as_value height;
+        shown->get_member(qbswf::qb_string("textHeight"), &height);
+        return height.to_number();
+    };
+    const double oneRow = rowsSpan("Hello");
+    ASSERT_GT(rowsSpan(std::string(200, 'w') + " w"), oneRow) << "a line far too long takes two rows";
+    int lines = 0;
+    for (int id = kFirstConversationText; id <= kLastConversationText; ++id) {
+        const char* text = CTextManager::GetInstance()->GetStr(id);
+        if (!text || !*text) continue;
+        box.initPage(text);
+        for (const UI_Dialog::Page& page : box.pages())
+            for (const std::string& line : page.lines) {
+                if (line.empty()) continue;
+                ++lines;
+                EXPECT_EQ(rowsSpan(line), oneRow) << id << ": \"" << line << "\"";
+            }
+    }
+    EXPECT_GT(lines, 20) << "the sample's conversations were measured";
+}
+
 int g_answers = 0;
 
 TEST_F(SampleFieldScreens, TheHudShowsItsButtonsAndAsksThroughItsPopups) {
