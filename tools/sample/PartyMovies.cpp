@@ -494,9 +494,10 @@ bool buildMiniMap(const Context& context) {
 bool buildWorldMap(const Context& context) {
     Layout layout;
     layout.lines = {{"title", 40, 28}, {"here", 420, 28}};
-    layout.narrowWidth = 180;
+    // Three columns, wide enough for the longest place's name with the mark of the place where the party is.
+    layout.narrowWidth = 240;
     for (int i = 0; i < 21; ++i)
-        layout.narrowButtons.push_back({"place" + std::to_string(i), 32 + (i % 4) * 186, 64 + (i / 4) * 48});
+        layout.narrowButtons.push_back({"place" + std::to_string(i), 32 + (i % 3) * 246, 64 + (i / 3) * 48});
     layout.buttons.push_back({"back", 600, 410});
     const std::string functions =
         "var mapNames = [];\nvar shownNames = [];\nvar states = [];\n_root.destination = \"\";\n"

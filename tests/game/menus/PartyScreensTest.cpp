@@ -21,6 +21,8 @@
 #include "game/menus/UI_WorldMap.h"
 #include "kelvor/core/IReferenceCounted.h"
 #include "platform/Numbers.h"
+#include "qbswf/script/as_value.h"
+#include "qbswf/timeline/character.h"
 #include "support/RunningGame.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +309,30 @@ TEST_F(PartyScreens, AWorldMapOpenedFromTheMiniMapClosesBackToTheInGameMenu) {
     pressBack();
     EXPECT_FALSE(menus->getWorldMap()->isOpen());
     EXPECT_TRUE(menus->Get_InGameMenu()->isOpen());
+}
+
+TEST_F(PartyScreens, EveryPlaceOfTheWorldMapIsNamedOnOneRowOfItsButtonEvenWhereThePartyIs) {
+    UI_WorldMap& world = *menus->getWorldMap();
+    world.init();
+    settle();
+    // How far down a caption's glyphs reach: a second row reaches a row further.
+    const auto rowsSpan = [&](int place) {
+        qbswf::character* label = world.Find(("_root.place" + std::to_string(place) + ".label").c_str());
+        qbswf::as_value height;
+        if (label) label->get_member(qbswf::qb_string("textHeight"), &height);
+        return height.to_number();
+    };
+    world.SetText("_root.place0.label", "Plain");
+    const double oneRow = rowsSpan(0);
+    ASSERT_GT(oneRow, 0);
+    for (int place = 0; place < UI_WorldMap::kPlaceCount; ++place) {
+        const qbswf::as_value marked[] = {place, 2, UI_WorldMap::kHereState};
+        world.InvokeASCallback("_root", "setMapState", marked, 3);
+    }
+    settle();  // a caption reaches its field as the movie plays
+    ASSERT_EQ(line(MENU_WORLD_MAP, "place0"), "* Harbour of Sollerand");
+    for (int place = 0; place < UI_WorldMap::kPlaceCount; ++place)
+        EXPECT_EQ(rowsSpan(place), oneRow) << line(MENU_WORLD_MAP, "place" + std::to_string(place));
 }
 
 TEST_F(PartyScreens, AMapWithoutAPictureIsShownSquare) {
