@@ -8,6 +8,7 @@
 #include "game/items/CItemShardManager.h"
 #include "game/items/CNpcVendor.h"
 #include "game/items/ItemKinds.h"
+#include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_Cheat.h"
 #include "game/menus/UI_GetItem.h"
@@ -333,6 +334,34 @@ TEST_F(PartyScreens, EveryPlaceOfTheWorldMapIsNamedOnOneRowOfItsButtonEvenWhereT
     ASSERT_EQ(line(MENU_WORLD_MAP, "place0"), "* Harbour of Sollerand");
     for (int place = 0; place < UI_WorldMap::kPlaceCount; ++place)
         EXPECT_EQ(rowsSpan(place), oneRow) << line(MENU_WORLD_MAP, "place" + std::to_string(place));
+}
+
+TEST_F(PartyScreens, EverySampleQuestsTitleAndDescriptionKeepToTheirOneRowOnTheQuestScreen) {
+    constexpr int kQuests = 5;
+    constexpr int kFirstTitle = 5020;
+    constexpr int kFirstDescription = 5030;
+    UI_SubQuest& quests = *menus->getSubQuest();
+    quests.init();
+    const CTextManager& texts = *CTextManager::GetInstance();
+    for (int i = 0; i < kQuests; ++i)
+        quests.setQuestButton(kQuests, i, 100 + 10 * i, 1, texts.GetStr(kFirstTitle + i),
+                              texts.GetStr(kFirstDescription + i));
+    settle();
+    // How far down a line's glyphs reach: a second row reaches a row further.
+    const auto rowsSpan = [&](const std::string& name) {
+        qbswf::character* shown = quests.Find(("_root." + name + ".label").c_str());
+        qbswf::as_value height;
+        if (shown) shown->get_member(qbswf::qb_string("textHeight"), &height);
+        return height.to_number();
+    };
+    const double oneRow = rowsSpan("quest0");
+    ASSERT_GT(oneRow, 0);
+    for (int i = 0; i < kQuests; ++i)
+        for (const std::string stem : {"quest", "about"}) {
+            const std::string name = stem + std::to_string(i);
+            EXPECT_EQ(rowsSpan(name), oneRow) << line(MENU_SUB_QUEST, name);
+        }
+    EXPECT_EQ(line(MENU_SUB_QUEST, "about4"), texts.GetStr(kFirstDescription + 4));
 }
 
 TEST_F(PartyScreens, AMapWithoutAPictureIsShownSquare) {
