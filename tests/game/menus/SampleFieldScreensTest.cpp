@@ -172,19 +172,27 @@ TEST_F(SampleFieldScreens, EveryConversationLineOfTheSampleStaysOnOneRowOfTheBox
     };
     const double oneRow = rowsSpan("Hello");
     ASSERT_GT(rowsSpan(std::string(200, 'w') + " w"), oneRow) << "a line far too long takes two rows";
-    int lines = 0;
-    for (int id = kFirstConversationText; id <= kLastConversationText; ++id) {
-        const char* text = CTextManager::GetInstance()->GetStr(id);
-        if (!text || !*text) continue;
-        box.initPage(text);
-        for (const UI_Dialog::Page& page : box.pages())
-            for (const std::string& line : page.lines) {
-                if (line.empty()) continue;
-                ++lines;
-                EXPECT_EQ(rowsSpan(line), oneRow) << id << ": \"" << line << "\"";
-            }
+    // The sample's two languages, English and French.
+    std::vector<std::string> openings;
+    for (const int language : {0, 1}) {
+        menus().SetLocalization(language, true);
+        openings.emplace_back(CTextManager::GetInstance()->GetStr(kFirstConversationText + 3));
+        int lines = 0;
+        for (int id = kFirstConversationText; id <= kLastConversationText; ++id) {
+            const char* text = CTextManager::GetInstance()->GetStr(id);
+            if (!text || !*text) continue;
+            box.initPage(text);
+            for (const UI_Dialog::Page& page : box.pages())
+                for (const std::string& line : page.lines) {
+                    if (line.empty()) continue;
+                    ++lines;
+                    EXPECT_EQ(rowsSpan(line), oneRow) << language << " " << id << ": \"" << line << "\"";
+                }
+        }
+        EXPECT_GT(lines, 20) << "the sample's conversations were measured in language " << language;
     }
-    EXPECT_GT(lines, 20) << "the sample's conversations were measured";
+    EXPECT_NE(openings[0], openings[1]) << "the French texts were laid out";
+    menus().SetLocalization(0, true);
 }
 
 int g_answers = 0;
