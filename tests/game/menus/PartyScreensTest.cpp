@@ -341,12 +341,7 @@ TEST_F(PartyScreens, EverySampleQuestsTitleAndDescriptionKeepToTheirOneRowOnTheQ
     constexpr int kFirstTitle = 5020;
     constexpr int kFirstDescription = 5030;
     UI_SubQuest& quests = *menus->getSubQuest();
-    quests.init();
     const CTextManager& texts = *CTextManager::GetInstance();
-    for (int i = 0; i < kQuests; ++i)
-        quests.setQuestButton(kQuests, i, 100 + 10 * i, 1, texts.GetStr(kFirstTitle + i),
-                              texts.GetStr(kFirstDescription + i));
-    settle();
     // How far down a line's glyphs reach: a second row reaches a row further.
     const auto rowsSpan = [&](const std::string& name) {
         qbswf::character* shown = quests.Find(("_root." + name + ".label").c_str());
@@ -354,14 +349,24 @@ TEST_F(PartyScreens, EverySampleQuestsTitleAndDescriptionKeepToTheirOneRowOnTheQ
         if (shown) shown->get_member(qbswf::qb_string("textHeight"), &height);
         return height.to_number();
     };
-    const double oneRow = rowsSpan("quest0");
-    ASSERT_GT(oneRow, 0);
-    for (int i = 0; i < kQuests; ++i)
-        for (const std::string stem : {"quest", "about"}) {
-            const std::string name = stem + std::to_string(i);
-            EXPECT_EQ(rowsSpan(name), oneRow) << line(MENU_SUB_QUEST, name);
-        }
-    EXPECT_EQ(line(MENU_SUB_QUEST, "about4"), texts.GetStr(kFirstDescription + 4));
+    // The sample's two languages, English and French.
+    for (const int language : {0, 1}) {
+        menus->SetLocalization(language, true);
+        quests.init();
+        for (int i = 0; i < kQuests; ++i)
+            quests.setQuestButton(kQuests, i, 100 + 10 * i, 1, texts.GetStr(kFirstTitle + i),
+                                  texts.GetStr(kFirstDescription + i));
+        settle();
+        ASSERT_EQ(line(MENU_SUB_QUEST, "about4"), texts.GetStr(kFirstDescription + 4));
+        const double oneRow = rowsSpan("quest0");
+        ASSERT_GT(oneRow, 0);
+        for (int i = 0; i < kQuests; ++i)
+            for (const std::string stem : {"quest", "about"}) {
+                const std::string name = stem + std::to_string(i);
+                EXPECT_EQ(rowsSpan(name), oneRow) << language << " " << line(MENU_SUB_QUEST, name);
+            }
+    }
+    menus->SetLocalization(0, true);
 }
 
 TEST_F(PartyScreens, AMapWithoutAPictureIsShownSquare) {
