@@ -239,8 +239,10 @@ bool buildBattleResult(const Context& context) {
         " + ns[i]; line5.text = itemsLabel + \": \" + (s == \"\" ? \"-\" : s); }\n"
         "function hero(row, name, before, next, after) { _root[\"line\" + row].text = name + \"  \" + expLabel + \" \""
         " + before + \" -> \" + after + \"  (\" + nextLabel + \" \" + next + \")\"; }\n"
+        // The time and the damage come as ranks, 0 the best: shown as grades.
+        "function grade(rank) { return rank == 0 ? \"A\" : rank == 1 ? \"B\" : \"C\"; }\n"
         "function battleValues(gold, bar, time, damage) { line4.text = goldLabel + \" \" + gold + \"   \" + timeLabel"
-        " + \" \" + time + \"   \" + damageLabel + \" \" + damage; }\n"
+        " + \" \" + grade(time) + \"   \" + damageLabel + \" \" + grade(damage); }\n"
         "function ShowResult_single(n, b, x, a, k, gold, bar, t, d) { hero(1, n, b, x, a); battleValues(gold, bar, t,"
         " d); }\n"
         "function ShowResult_multi2(n0, b0, x0, a0, k0, n1, b1, x1, a1, k1, gold, bar, t, d) { hero(1, n0, b0, x0,"
