@@ -1,12 +1,15 @@
 #pragma once
 
-// What the files of the "BL" library share: naming a combatant, and the rows defined outside BattleGlue.cpp, which
-// its table lists in their places.
+// What the files of the "BL" library share: naming a combatant and reading a state code, and the rows defined outside
+// BattleGlue.cpp, which its table lists in their places.
 
 #include "game/battle/Combatants.h"
 #include "game/script/LuaGlue.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 struct lua_State;
 
@@ -28,6 +31,11 @@ inline CCharacterLogic* checkCombatant(lua_State* L, int first) {
     const std::int32_t team = LuaGlue::checkInt(L, first);
     const std::int32_t index = LuaGlue::checkInt(L, first + 1);
     return combatantOf(team, index);
+}
+
+/// A state code written by a script in decimal.
+inline CHARACTER_STATE stateCode(std::string_view text) {
+    return static_cast<CHARACTER_STATE>(std::atoi(std::string(text).c_str()));
 }
 
 // The camera and the fog (BattleGlueCamera.cpp).
@@ -71,5 +79,50 @@ int ShowMessage(lua_State* L);
 int GetMovedDistance(lua_State* L);
 int GetIsPerfectMove(lua_State* L);
 int TryToLoadEffects(lua_State* L);
+
+// Skills and the AI (BattleGlueSkills.cpp).
+int GetAIType(lua_State* L);
+int SetNextSkill(lua_State* L);
+int GetNextSkill(lua_State* L);
+int SetNextAIAction(lua_State* L);
+int GetGreatestDamageSkill(lua_State* L);
+int GetBuffSkill(lua_State* L);
+int GetKillImmediatlySkill(lua_State* L);
+int GetSkillAttack(lua_State* L);
+int GetSkillDamage(lua_State* L);
+int GetSkillMagicAttack(lua_State* L);
+int GetSkillMagicDamage(lua_State* L);
+int GetSkillElementType(lua_State* L);
+int GetSkillElementValue(lua_State* L);
+int GetSkillTargetType(lua_State* L);
+int GetCharSkillType(lua_State* L);
+int GetIsBuffExist(lua_State* L);
+int GetSkillMPConsume(lua_State* L);
+int PushBuffCandidate(lua_State* L);
+int ClearBuffCandidate(lua_State* L);
+int GetInBuffCandidate(lua_State* L);
+int GetRandomSkill(lua_State* L);
+int GetQueueChainBonus(lua_State* L);
+int SelectBuffSkill(lua_State* L);
+
+// The battle's data set-up and the animation events (BattleGlueRecords.cpp).
+int SetBasicAttack(lua_State* L);
+int SetBasicAttackByCharacterID(lua_State* L);
+int AddCharSkill(lua_State* L);
+int AddLimitBreakSkill(lua_State* L);
+int AddXMLLimitBreakName(lua_State* L);
+int AddCharStateToSkillInfo(lua_State* L);
+int SetTotalDamageShowSkill(lua_State* L);
+int SetBuffEffect(lua_State* L);
+int SetStateTypeAnimation(lua_State* L);
+int AddAnimationEventTrans(lua_State* L);
+int AddAnimationEventTransWithName(lua_State* L);
+int SetEventEffectInfo(lua_State* L);
+int SetEffectPosName(lua_State* L);
+
+// Stats (BattleGlueStats.cpp).
+int GetStat(lua_State* L);
+int SetStat(lua_State* L);
+int GetMovementStat(lua_State* L);
 
 }  // namespace BattleGlue

@@ -1,29 +1,20 @@
+// The animation names, the making and loading of a character, and the clips it plays: on request, at the end of a
+// clip, and each frame from the way it moves. Its place and its looks are in CCharacterPlacement.cpp and
+// CCharacterAppearance.cpp.
+
 #include "game/characters/CCharacter.h"
 
-#include "game/characters/CPartySystem.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
-#include "game/items/CItemManager.h"
-#include "game/physics/CPhysicalWorld.h"
 #include "game/world/CResourceDic.h"
-#include "game/world/SceneAssets.h"
 #include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
-#include "kelvor/collada/mesh/CSkinnedMesh.h"
-#include "kelvor/collada/node/NodeTypes.h"
-#include "kelvor/core/SColor.h"
-#include "kelvor/core/quaternion.h"
 #include "kelvor/scene/CSceneManager.h"
-#include "kelvor/scene/IMeshSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/scene/ITimelineController.h"
-#include "kelvor/video/material/CMaterial.h"
-#include "kelvor/video/material/CMaterialRenderer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <numbers>
 
 using kelvor::core::vector3df;
 using kelvor::scene::ISceneNode;
@@ -81,22 +72,9 @@ constexpr std::int32_t kReturnBlend = 1000;
 constexpr std::int32_t kBlendMode = IAnimatedWithBlenderObject::AdvanceBoth;
 /// A goal this near is reached where the character stands.
 constexpr float kNearGoal = 11;
-constexpr float kShadowRayLift = 500;
-constexpr float kShadowRayLength = 2000;
-constexpr float kShadowLift = 5;
-
-constexpr const char* kCyborgNodes[] = {"electronic_claw_l",     "electronic_claw_r", "electronic_claw_l_kal",
-                                        "electronic_claw_r_kal", "light_blade_l",     "light_blade_r",
-                                        "light_blade_l_kal",     "light_blade_r_kal", "tgsuzangchi_l",
-                                        "tgsuzangchi_r",         "tgsuzangchi_l_kal", "tgsuzangchi_r_kal"};
 
 float horizontalDistance(const vector3df& a, const vector3df& b) {
     return vector3df(a.x - b.x, a.y - b.y, 0).getLength();
-}
-
-void setNodeVisible(ISceneNode* root, const char* name, bool visible) {
-    if (!root || !name) return;
-    if (ISceneNode* node = root->getSceneNodeFromName(name)) node->setVisible(visible);
 }
 
 }  // namespace
@@ -367,77 +345,7 @@ void CCharacter::Ani_PlaySoundName(const char* name) {
     if (name) WorldServices().PlaySoundName(name);
 }
 
-// Placement and physics.
-
-void CCharacter::SetPos(const vector3df& p) {
-    CMovement::SetPos(p);
-    if (ISceneNode* mesh = GetMeshNode()) mesh->setPosition(p);
-    CPhysicsObject::m_position = p + vector3df(0, 0, m_radii.z);
-    m_resting = false;
-}
-
-void CCharacter::OnCollideUpdateResult(const vector3df& position, int, const vector3df& normal) {
-    CPhysicsObject::m_position = position;
-    m_contactNormal = normal;
-    CMovement::m_position = position - vector3df(0, 0, m_radii.z);
-    CMovement::m_velocity = {CPhysicsObject::m_velocity.x, CPhysicsObject::m_velocity.y, 0};
-    RefreshVisual_Pos();
-}
-
-void CCharacter::RefreshVisual_Pos() {
-    if (m_externallyDriven) return;
-    if (ISceneNode* mesh = GetMeshNode()) mesh->setPosition(CMovement::m_position);
-}
-
-void CCharacter::RefreshVisual_Rot() {
-    if (m_externallyDriven) return;
-    ISceneNode* mesh = GetMeshNode();
-    if (!mesh || (m_facing.x == 0 && m_facing.y == 0)) return;
-    float theta = std::atan2(m_facing.y, m_facing.x);
-    if (theta < 0) theta += 2 * std::numbers::pi_v<float>;
-    kelvor::core::quaternion rotation;
-    rotation.fromAngleAxis(1.5f * std::numbers::pi_v<float> - theta, vector3df(0, 0, 1));
-    mesh->setRotation(rotation);
-}
-
-float CCharacter::ACOS(float x) {
-    if (x <= -1) return std::numbers::pi_v<float>;
-    if (x >= 1) return 0;
-    return std::acos(x);
-}
-
-ISceneNode* CCharacter::GetMeshNode() const {
-    if (m_currentLOD && m_currentLOD != this) return m_currentLOD->GetMeshNode();
-    return m_mesh.get();
-}
-
-void CCharacter::OnBattleArrival(const vector3df& goal) {
-    CPhysicsObject::m_position.x = goal.x;
-    CPhysicsObject::m_position.y = goal.y;
-    if (ISceneNode* mesh = GetMeshNode()) mesh->setPosition({goal.x, goal.y, mesh->getPosition().z});
-}
-
-bool CCharacter::IsBackingAfterAttack() const {
-    return false;
-}
-
-// The frame.
-
-void CCharacter::Update(std::uint32_t dt) {
-    SyncMovementAnimation();
-    if (m_currentLOD && m_currentLOD != this) {
-        m_currentLOD->UpdateAnim(dt);
-    } else {
-        UpdateAnim(dt);
-    }
-    const std::uint32_t steps = UpdateMovement(dt, IsBattle());
-    UpdatePhysics(dt);
-    RefreshVisual_Rot();
-    if (steps & GoalReached) WorldServices().ScriptMoveFinished(*this);
-    if (ISceneNode* mesh = GetMeshNode()) {
-        if ((mesh->isVisible() && !m_resting) || IsBattle()) UpdateShadow();
-    }
-}
+// The field animation, chosen each frame from the way the character moves.
 
 void CCharacter::SyncMovementAnimation() {
     if (m_state & FieldAnimationOff) return;
@@ -479,235 +387,4 @@ void CCharacter::PlayFieldAnimation() {
         SetAnimation(name, AutoSetLoop(name), 1.0f, kFieldBlend);
     }
     m_fieldAnimation = m_wantedAnimation;
-}
-
-void CCharacter::UpdatePhysics(std::uint32_t dt) {
-    const float t = static_cast<float>(dt) * 0.2f;
-    const vector3df f = m_impulse + m_acceleration * t;
-    vector3df v = (CMovement::m_velocity + f) * 0.9f;
-    const float h = vector3df(v.x, v.y, 0).getLength();
-    v.z = std::max(v.z, h < 60 ? -60.0f : -h);
-    if (std::fabs(f.x) < 1 && std::fabs(f.y) < 1 && v.x * v.x + v.y * v.y < 0.5f) v.x = v.y = 0;
-    CPhysicsObject::m_velocity = v;
-    CMovement::m_velocity = v;
-    m_impulse = {};
-}
-
-void CCharacter::UpdateShadow() {
-    if (!m_shadow || !m_shadow->GetMeshNode()) return;
-    ISceneNode* node = m_shadow->GetMeshNode();
-    CPhysicalWorld* world = WorldServices().Physics();
-    vector3df hit;
-    vector3df normal;
-    const vector3df start = CPhysicsObject::m_position + vector3df(0, 0, kShadowRayLift);
-    if (world && world->GetRayCollisionResult(start, {0, 0, -1}, hit, kShadowRayLength, &normal)) {
-        kelvor::core::quaternion tilt;
-        if (normal.z < 0.99999f) {
-            tilt.fromAngleAxis(std::acos(std::clamp(normal.z, -1.0f, 1.0f)),
-                               vector3df(normal.y, -normal.x, 0).normalize());
-        }
-        node->setRotation(tilt);
-        node->setPosition(hit + vector3df(0, 0, kShadowLift));
-    } else {
-        const vector3df p = node->getPosition();
-        node->setPosition({CPhysicsObject::m_position.x, CPhysicsObject::m_position.y, p.z});
-    }
-}
-
-// Level of detail.
-
-void CCharacter::InitLOD(const char* name) {
-    const std::vector<_CResourceElement>* lods = CResourceDic::GetInstance()->GetLODs(name ? name : "");
-    if (!lods || lods->size() < 2) return;
-    IWorldServices& services = WorldServices();
-    for (std::size_t level = 1; level < lods->size(); ++level) {
-        AddDetails(static_cast<std::uint32_t>(level), services.Driver(), services.Factory(), services.SceneManager(),
-                   (*lods)[level].file.c_str(), (*lods)[level].animationFile.c_str());
-    }
-}
-
-void CCharacter::AddDetails(std::uint32_t level, kelvor::video::IVideoDriver* driver,
-                            kelvor::collada::CColladaFactory* factory, kelvor::scene::CSceneManager* sceneManager,
-                            const char* meshFile, const char* animFile) {
-    if (level == 0) return;
-    auto* copy = new CCinematicAnimatedWithBlenderObject();
-    copy->LoadMeshAndAnimator(driver, factory, meshFile, animFile);
-    if (ISceneNode* mesh = copy->GetMeshNode()) {
-        if (sceneManager && sceneManager->getRootSceneNode()) sceneManager->getRootSceneNode()->addChild(mesh);
-        mesh->setVisible(false);
-    }
-    if (m_lods.empty()) m_lods.push_back(this);
-    if (m_lods.size() <= level) m_lods.resize(level + 1, nullptr);
-    if (m_lods[level] == m_currentLOD) m_currentLOD = this;
-    delete m_lods[level];
-    m_lods[level] = copy;
-}
-
-void CCharacter::SetDetails(std::uint32_t level) {
-    if (level == m_lodLevel) return;
-    m_lodLevel = level;
-    if (m_lods.empty()) return;
-    CCinematicAnimatedWithBlenderObject* target = m_lods[std::min<std::size_t>(level, m_lods.size() - 1)];
-    if (!target || target == m_currentLOD) return;
-    CCinematicAnimatedWithBlenderObject* old = m_currentLOD ? m_currentLOD : this;
-    ISceneNode* oldMesh = old->GetMeshNode();
-    ISceneNode* newMesh = target == this ? m_mesh.get() : target->GetMeshNode();
-    if (oldMesh) oldMesh->setVisible(false);
-    if (newMesh) {
-        newMesh->setVisible(true);
-        if (oldMesh) {
-            newMesh->setAbsoluteTransformation(oldMesh->getAbsoluteTransformation());
-            newMesh->setRelativeTransformation(oldMesh->getRelativeTransformation());
-        }
-    }
-    const TAnim playing = old->GetAnim();
-    target->SetAnim(playing.name, playing.loop);
-    target->GetAnim().time = playing.time;
-    target->GetAnim().speed = playing.speed;
-    target->GetAnim().reverse = false;
-    m_currentLOD = target;
-}
-
-// Appearance.
-
-void CCharacter::SetAmbientColor(const kelvor::video::SColor& a, const kelvor::video::SColor& b) {
-    ISceneNode* mesh = GetMeshNode();
-    if (!mesh) return;
-    const float c[3] = {static_cast<float>(a.r) * static_cast<float>(b.r) / (255.0f * 255.0f),
-                        static_cast<float>(a.g) * static_cast<float>(b.g) / (255.0f * 255.0f),
-                        static_cast<float>(a.b) * static_cast<float>(b.b) / (255.0f * 255.0f)};
-    std::vector<ISceneNode*> pending{mesh};
-    while (!pending.empty()) {
-        ISceneNode* node = pending.back();
-        pending.pop_back();
-        for (ISceneNode* child : node->getChildren()) pending.push_back(child);
-        if (!kelvor::collada::NodeType::isMesh(node->getType())) continue;
-        boost::intrusive_ptr<kelvor::video::CMaterial> material;
-        if (node->getType() == kelvor::collada::NodeType::SkinnedMesh) {
-            // A skin's colours live in its mesh, whose buffers are prepared for the driver once more first.
-            const auto* meshNode = dynamic_cast<const kelvor::scene::IMeshSceneNode*>(node);
-            auto* skin = meshNode ? dynamic_cast<kelvor::collada::CSkinnedMesh*>(meshNode->getMesh().get()) : nullptr;
-            if (!skin) continue;
-            skin->init(m_driver, skin->isTransientOutput());
-            if (skin->getMeshBufferCount() > 0) material = skin->getMaterial(0);
-        } else if (node->getMaterialCount() > 0) {
-            material = node->getMaterial(0);
-        }
-        if (!material || !material->getMaterialRenderer()) continue;
-        const kelvor::video::CMaterialRenderer& renderer = *material->getMaterialRenderer();
-        const std::uint16_t ambient = renderer.getParameterID("Ambient");
-        const std::uint16_t diffuse = renderer.getParameterID("diffuse-color");
-        material->setParameterCvt(ambient, 0, kelvor::video::SColorf{c[0], c[1], c[2], 1.0f});
-        material->setParameterCvt(diffuse, 0, kelvor::video::SColorf{c[0], c[1], c[2], 1.0f});
-    }
-}
-
-void CCharacter::SetVisibleWeapon(bool visible) {
-    if (!GetMeshNode() || m_weaponName.empty()) return;
-    for (ISceneNode* weapon : m_weapons) {
-        if (weapon) weapon->setVisible(visible);
-    }
-}
-
-void CCharacter::DetachWeapon(std::size_t slot) {
-    if (ISceneNode* weapon = m_weapons[slot]) {
-        if (weapon->getParent()) weapon->remove();
-    }
-    m_weapons[slot] = nullptr;
-}
-
-ISceneNode* CCharacter::AttachWeaponMesh(const std::string& key, const char* bone, std::size_t slot) {
-    ISceneNode* mesh = GetMeshNode();
-    const _CResourceElement* entry = CResourceDic::GetInstance()->GetResource(key);
-    if (!mesh || !entry) return nullptr;
-    ISceneNode* target = mesh->getSceneNodeFromName(bone);
-    const SceneAssets& builders = SceneAssetBuilders();
-    if (!target || !builders.constructScene) return nullptr;
-    SceneAssets::Node weapon = builders.constructScene(m_driver, entry->file.c_str(), WorldServices().Factory());
-    if (!weapon) return nullptr;
-    DetachWeapon(slot);
-    target->addChild(weapon.get());
-    m_weapons[slot] = weapon.get();
-    return weapon.get();
-}
-
-void CCharacter::InitSetWeapon(bool, bool visible) {
-    ISceneNode* mesh = GetMeshNode();
-    if (!mesh || m_weaponName.empty()) return;
-    const std::string key = ConvertItemName_BlankToUnderbar(m_weaponName.c_str());
-    const _CResourceElement* entry = CResourceDic::GetInstance()->GetResource(key);
-    if (!entry) return;
-    const std::string& wielder = entry->animationFile;
-    if (wielder == "vuvodud") {
-        DetachWeapon(0);
-        if (AttachWeaponMesh(key, "Bip01_Spine1", 0)) setNodeVisible(mesh, "Bip01_Spine1", visible);
-    } else if (wielder == "zavada") {
-        DetachWeapon(0);
-        DetachWeapon(1);
-    } else if (wielder == "cyborg") {
-        for (const char* node : kCyborgNodes) setNodeVisible(mesh, node, false);
-        for (const char* side : {"_l", "_r"}) {
-            if (const _CResourceElement* part = CResourceDic::GetInstance()->GetResource(key + side)) {
-                setNodeVisible(mesh, part->file.c_str(), true);
-                setNodeVisible(mesh, (part->file + "_kal").c_str(), true);
-            }
-        }
-    } else {
-        const char* bone = WeaponBone(wielder.c_str());
-        if (AttachWeaponMesh(key, bone, 0)) setNodeVisible(mesh, bone, visible);
-    }
-}
-
-void CCharacter::SetWeapon(const char* wielder, bool inHand, const char*) {
-    ISceneNode* mesh = GetMeshNode();
-    if (!mesh || !wielder) return;
-    const std::string key = ConvertItemName_BlankToUnderbar(m_weaponName.c_str());
-    if (std::strcmp(wielder, "cyborg") == 0) {
-        for (const char* node : kCyborgNodes) setNodeVisible(mesh, node, false);
-        if (m_weaponName.empty()) {
-            for (int i = 0; i < 4; ++i) setNodeVisible(mesh, kCyborgNodes[i], true);
-            return;
-        }
-        for (const char* side : {"_l", "_r"}) {
-            if (const _CResourceElement* part = CResourceDic::GetInstance()->GetResource(key + side)) {
-                setNodeVisible(mesh, part->file.c_str(), true);
-                setNodeVisible(mesh, (part->file + "_kal").c_str(), true);
-            }
-        }
-        return;
-    }
-    if (m_weaponName.empty()) return;
-    if (std::strcmp(wielder, "vuvodud") == 0) {
-        if (inHand) {
-            AttachWeaponMesh(key + "_hand", "Bip01_R_Hand", 0);
-        } else {
-            AttachWeaponMesh(key + "_back", "Bip01_Spine1", 0);
-        }
-    } else if (std::strcmp(wielder, "zavada") == 0) {
-        if (!inHand) {
-            DetachWeapon(0);
-            DetachWeapon(1);
-        } else {
-            AttachWeaponMesh(key + "_Left", "Bip01_L_Hand", 0);
-            AttachWeaponMesh(key + "_Right", "Bip01_R_Hand", 1);
-        }
-    } else {
-        AttachWeaponMesh(key, WeaponBone(wielder), 0);
-    }
-}
-
-void CCharacter::SetCharWeapon(const char* name) {
-    const int index = CPartySystem::GetCharIndex(name ? name : "");
-    if (index < 0) return;
-    const std::uint32_t id = WorldServices().StoredWeapon(static_cast<unsigned>(index));
-    if (id == 0) return;
-    const CItem weapon = CItemManager::GetInstance()->GetItem(id);
-    if (weapon.IsEmpty()) return;
-    m_weaponName = weapon.m_name;
-    SetWeapon(name, true, "");
-}
-
-void CCharacter::AttachWeapon(bool toHand) {
-    const std::string key = ConvertItemName_BlankToUnderbar(m_weaponName.c_str());
-    AttachWeaponMesh(key, toHand ? "Bip01_R_Hand" : "ground", 0);
 }

@@ -2,8 +2,7 @@
 #include "game/characters/PlayerShared.h"
 
 #include "game/characters/CAbilityLevelManager.h"
-#include "game/characters/CPartySystem.h"
-#include "game/data/FormatText.h"
+#include "game/data/DataFormats.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemEquipment.h"
@@ -12,20 +11,17 @@
 #include "game/items/CItemShardManager.h"
 #include "game/items/ItemKinds.h"
 #include "game/world/CResourceDic.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Numbers.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 using kelvor::core::vector3df;
 using namespace player_detail;
 
-// A player's equipment, shards and item use.
+// A player's equipment and shards; the use of items and the bag are in CPlayerItems.cpp.
 
 // Equipment.
 
@@ -292,52 +288,41 @@ CItem CPlayer::SetStatPercentItem(std::uint32_t id, std::uint32_t serial) const 
 // Shards.
 
 void CPlayer::UpdateShardOption_Shard(std::uint32_t id) {
-    const CItem shard = CItemManager::GetInstance()->GetItem(id);
-    switch (shardKind(id)) {
-    case item::SkillShard: UpdateSkill(shard.m_skill.c_str()); break;
-    case item::RegenerationShard:
-        m_ability.hpRegen += static_cast<float>(platform::toInt(shard.m_ability.hp));
-        m_ability.mpRegen += static_cast<float>(platform::toInt(shard.m_ability.mp));
-        break;
-    case item::StatusShard:
-        if (shard.m_skill != "npt") m_ability.statuses.SetDeBuff(shard.m_skill, true);
-        break;
-    case item::ElementShard: {
-        const int code = static_cast<int>(shard.m_element);
-        m_ability.elements.SetElement(ConvertIDToString_Element(code), 0,
-                                      std::round((shard.m_element - static_cast<float>(code)) * 100.0f));
-        break;
-    }
-    case item::PassiveShard: m_ability.statuses.SetDeBuff(shard.m_skill, true); break;
-    case item::RewardShard:
-        if (id % 1000 / 100 == 1) m_ability.statuses.SetDeBuff("money up", true);
-        if (id % 1000 / 100 == 2) m_ability.statuses.SetDeBuff("exp up", true);
-        break;
-    default: break;
-    }
+    ApplyShardOption(id, true);
 }
 
 void CPlayer::DeleteShardOption_Shard(std::uint32_t id) {
+    ApplyShardOption(id, false);
+}
+
+void CPlayer::ApplyShardOption(std::uint32_t id, bool worn) {
     const CItem shard = CItemManager::GetInstance()->GetItem(id);
+    const float sign = worn ? 1.0f : -1.0f;
     switch (shardKind(id)) {
-    case item::SkillShard: RemoveSkill(shard.m_skill.c_str()); break;
+    case item::SkillShard:
+        if (worn) {
+            UpdateSkill(shard.m_skill.c_str());
+        } else {
+            RemoveSkill(shard.m_skill.c_str());
+        }
+        break;
     case item::RegenerationShard:
-        m_ability.hpRegen -= static_cast<float>(platform::toInt(shard.m_ability.hp));
-        m_ability.mpRegen -= static_cast<float>(platform::toInt(shard.m_ability.mp));
+        m_ability.hpRegen += sign * static_cast<float>(platform::toInt(shard.m_ability.hp));
+        m_ability.mpRegen += sign * static_cast<float>(platform::toInt(shard.m_ability.mp));
         break;
     case item::StatusShard:
-        if (shard.m_skill != "npt") m_ability.statuses.SetDeBuff(shard.m_skill, false);
+        if (shard.m_skill != GameCommon::Placeholder) m_ability.statuses.SetDeBuff(shard.m_skill, worn);
         break;
     case item::ElementShard: {
         const int code = static_cast<int>(shard.m_element);
         m_ability.elements.SetElement(ConvertIDToString_Element(code), 0,
-                                      -std::round((shard.m_element - static_cast<float>(code)) * 100.0f));
+                                      sign * std::round((shard.m_element - static_cast<float>(code)) * 100.0f));
         break;
     }
-    case item::PassiveShard: m_ability.statuses.SetDeBuff(shard.m_skill, false); break;
+    case item::PassiveShard: m_ability.statuses.SetDeBuff(shard.m_skill, worn); break;
     case item::RewardShard:
-        if (id % 1000 / 100 == 1) m_ability.statuses.SetDeBuff("money up", false);
-        if (id % 1000 / 100 == 2) m_ability.statuses.SetDeBuff("exp up", false);
+        if (id % 1000 / 100 == 1) m_ability.statuses.SetDeBuff("money up", worn);
+        if (id % 1000 / 100 == 2) m_ability.statuses.SetDeBuff("exp up", worn);
         break;
     default: break;
     }
@@ -409,125 +394,6 @@ bool CPlayer::RemoveAllShard(std::uint32_t serial) {
         if (!out.IsEmpty()) bag().AddItem(out, CInventory::AnySlot, 1);
     }
     return true;
-}
-
-// Item use.
-
-bool CPlayer::UseItemConsume_UI(std::uint32_t tab, std::uint32_t index, std::uint32_t) {
-    const std::vector<CItem> list = bag().GetItemTypeLIst_Inven(tab, item::AnyOwner);
-    if (list.empty()) {
-        std::printf("ItemKind : %d , ItemIndex : %d \n", static_cast<int>(tab), static_cast<int>(index));
-        return false;
-    }
-    if (index >= list.size()) return false;
-    const CItem& used = list[index];
-    if (!UseItemConsume(used)) {
-        ShowUseItemPopUp(used.m_id, false);
-        return false;
-    }
-    ShowUseItemPopUp(used.m_id, true);
-    if (item::classOf(used.m_id) != item::Mount) bag().UseItemID(used.m_id);
-    return true;
-}
-
-bool CPlayer::UseItemConsume(const CItem& used) {
-    IWorldServices& services = WorldServices();
-    services.TrophyTrigger(kTrophyItemUsed, used.m_id);
-    const bool alive = m_ability.hp > 0;
-    switch (item::classOf(used.m_id)) {
-    case item::FlatRestore:
-        if (!alive) return false;
-        m_ability += used.m_ability;
-        m_ability.hp = std::min(m_ability.hp, static_cast<float>(m_ability.maxHP));
-        m_ability.mp = std::min(m_ability.mp, static_cast<float>(m_ability.maxMP));
-        return true;
-    case item::PercentRestore:
-        if (!alive) return false;
-        m_ability.hp = static_cast<float>(
-            std::min<double>(m_ability.hp + m_ability.maxHP * (used.m_ability.hp * 0.01), m_ability.maxHP));
-        m_ability.mp = static_cast<float>(
-            std::min<double>(m_ability.mp + m_ability.maxMP * (used.m_ability.mp * 0.01), m_ability.maxMP));
-        return true;
-    case item::Cure:
-        if (!alive) return false;
-        UseItemConsumeCondition(used.m_condition);
-        return true;
-    case item::SkillItem: return UseItemConsumeSkill(used.m_id);
-    case item::Mount: {
-        if (!alive) return false;
-        if (m_name != kRider) {
-            PlayerPopUp(formatText(services.Text(kTextOnlyVuvodudRides), {DisplayName()}));
-            return false;
-        }
-        if (!CheckZedireUseMap(false)) return false;
-        const CPartySystem* party = services.Party();
-        if (!party || party->GetLeader() != this) {
-            PlayerPopUp(formatText(services.Text(kTextNotTheLeader), {DisplayName()}));
-            return false;
-        }
-        if (m_useMountRequest) {
-            PlayerPopUp(services.Text(kTextRideWithdrawn));
-            m_useMountRequest = false;
-        } else if (m_mounted) {
-            PlayerPopUp(services.Text(kTextRideWithdrawn));
-            services.CallScript("VuvodudGetoffZedire");
-        } else {
-            ZedirePopUp(services.Text(kTextRideRequested));
-            m_useMountRequest = true;
-        }
-        return true;
-    }
-    default: return false;
-    }
-}
-
-void CPlayer::UseItemConsumeCondition(std::uint32_t code) {
-    switch (code) {
-    case 1: SetDeBuff("Silence", false); break;
-    case 2: SetDeBuff("Berserk", false); break;
-    case 4: SetDeBuff("Confusion", false); break;
-    case 8: SetDeBuff("Poison", false); break;
-    case 16: SetDeBuff("Paralyze", false); break;
-    case 32: SetDeBuff("Curse", false); break;
-    case 63:
-        for (auto& [name, on] : m_ability.statuses.active) on = false;
-        break;
-    default: break;
-    }
-}
-
-bool CPlayer::UseItemConsumeSkill(std::uint32_t id) {
-    const CItem used = CItemManager::GetInstance()->GetItem(id);
-    if (used.m_skill != "revive potion" || wholeHP(m_ability.hp) != 0) return false;
-    SetHP(static_cast<std::uint32_t>(kReviveShare * static_cast<float>(m_ability.maxHP)));
-    return true;
-}
-
-void CPlayer::ShowUseItemPopUp(std::uint32_t id, bool success) {
-    const IWorldServices& services = WorldServices();
-    const std::string itemName = CItemManager::GetInstance()->GetItem(id).m_name;
-    const auto used = [&](bool ok) {
-        PlayerPopUp(formatText(services.Text(ok ? kTextItemUsed : kTextItemFailed), {DisplayName(), itemName}));
-    };
-    switch (item::classOf(id)) {
-    case item::FlatRestore:
-    case item::PercentRestore:
-    case item::Cure: used(success); break;
-    case item::SkillItem:
-        if (success) {
-            used(true);
-        } else {
-            PlayerPopUp(services.Text(id % 1000 < 100 ? kTextPercentSkillFailed : kTextSkillItemFailed));
-        }
-        break;
-    case item::BattleItem:
-        if (!success) PlayerPopUp(services.Text(kTextSkillItemFailed));
-        break;
-    case item::Keepsake:
-        if (!success) PlayerPopUp(services.Text(kTextKeepsakeFailed));
-        break;
-    default: break;
-    }
 }
 
 // The operations by bag slot and class.
@@ -646,51 +512,4 @@ GameCommon::SCharStat CPlayer::GetAbilityEquipmentPart(std::uint32_t equipmentCl
 
 GameCommon::SCharStat CPlayer::GetAbilityEquipmentPart_UI(std::uint32_t tab) const {
     return m_equipment->GetEquipmentItemStat_UI(tab);
-}
-
-// The bag.
-
-bool CPlayer::AddItemToInventory(const CItem& item, int slot, std::uint32_t count) {
-    return bag().AddItem(item, slot, count);
-}
-
-bool CPlayer::AddManagerToInven(std::uint32_t id, int slot, std::uint32_t count) {
-    return bag().AddItem(CItemManager::GetInstance()->GetItem(id), slot, count);
-}
-
-bool CPlayer::RemoveItemToInventory(std::uint32_t slot, std::uint32_t count) {
-    return bag().RemoveItem(slot, count);
-}
-
-void CPlayer::ClearInventory() {
-    bag().Clear_All();
-}
-
-bool CPlayer::SwapItemToInventory(std::uint32_t a, std::uint32_t b) {
-    return bag().SwapItem(a, b);
-}
-
-bool CPlayer::UseItemToInventory(std::uint32_t bagSlot) {
-    const CItem used = bag().GetInventoryItem(bagSlot);
-    switch (item::categoryOf(used.m_id)) {
-    case item::Equipment: return AddEquipment(bagSlot, item::classOf(used.m_id));
-    case item::Consumable:
-        if (!UseItemConsume(used)) return false;
-        if (item::classOf(used.m_id) != item::Mount) bag().UseItem(bagSlot);
-        return true;
-    default: std::printf("\nFailed ItemID %d\n", static_cast<int>(used.m_id)); return false;
-    }
-}
-
-bool CPlayer::UseItemIDToInventory(std::uint32_t id) {
-    const std::uint32_t slot = bag().IsFindItemID(id);
-    if (slot == CInventory::NotFound) {
-        std::printf("\nFailed ItemID %d\n", static_cast<int>(id));
-        return false;
-    }
-    return UseItemToInventory(slot);
-}
-
-bool CPlayer::UseItemIDConsume(std::uint32_t id) {
-    return UseItemConsume(CItemManager::GetInstance()->GetItem(id));
 }

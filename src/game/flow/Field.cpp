@@ -253,9 +253,11 @@ void GameState::Update_Field() {
     if (!IsFadeVisible(0) && IsFadeVisible(1) && time > kFadeHold) SetFade(false, 1);
     if (IsFadeVisible(0) && time > kFadeHold) SetFade(false, 0);
 
+    // An NPC's talk puts the stick away for all its lines: each line's end takes the box down, and the script shows
+    // the next one only at its next step, so the box alone would let the stick back for a frame between two lines.
     if (!flow::screens::joystickShown() && time > kFadeHold && !flow::screens::dialogActive() &&
-        !flow::screens::vendorShown() && !dialog.shown && !IsFadeVisible(-1) && !flow::screens::worldMapActive() &&
-        !isStateChangePending())
+        !flow::screens::vendorShown() && !dialog.shown && !dialog.npcTalk && !IsFadeVisible(-1) &&
+        !flow::screens::worldMapActive() && !isStateChangePending())
         flow::screens::showJoystick(true);
 }
 

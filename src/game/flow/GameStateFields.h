@@ -205,8 +205,8 @@ struct TalkLine {
 };
 
 struct Dialog {
-    bool shown = false;  ///< A script's popup sets it too.
-    bool npcTalk = false;
+    bool shown = false;    ///< A script's popup sets it too.
+    bool npcTalk = false;  ///< A script says that an NPC's talk is under way; the stick stays away meanwhile.
     std::string text;
     std::string speakerName;
     CCharacter* partner = nullptr;

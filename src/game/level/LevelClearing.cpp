@@ -33,6 +33,7 @@ void GameState::ClearLevel(bool keepStaticCollision) {
     environment.randomEffects.clear();
     dialog.talkList.clear();
     dialog.npcTalkRanges.clear();
+    dialog.npcTalk = false;
     for (const auto& character : level.characters) character->m_shadow = nullptr;
     navigation.arrow.reset();
     navigation.arrowShown = false;

@@ -5,6 +5,7 @@
 #include "game/app/MenuEvent.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/data/DataFiles.h"
+#include "game/data/DataFormats.h"
 #include "game/flow/GameState.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/CTextManager.h"
@@ -35,7 +36,6 @@
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/texture/CTextureManager.h"
 #include "menuqz/FlashQZ.h"
-#include "platform/AppLog.h"
 #include "qbswf/base/log.h"
 #include "qbswf/text/glyph_provider.h"
 #include "qbswf/timeline/player_context.h"
@@ -460,94 +460,8 @@ kelvor::video::ITexture* MenuMgr::SwfTextureLoader(const char* fileName, int, in
     return textures->getTexture(fileName).get();
 }
 
-// The developer's hidden taps.
-
-namespace {
-
-/// The four tap areas, laid out once on the 800 by 480 display for which the orders were made.
-struct TapArea {
-    int left;
-    int top;
-    int width;
-    int height;
-};
-constexpr std::array<TapArea, 4> kTapAreas{
-    {{350, 0, 100, 100}, {350, 380, 100, 100}, {0, 380, 100, 100}, {700, 380, 100, 100}}};
-constexpr int kNoArea = -1;
-constexpr int kCornerSize = 99;
-constexpr int kCornerTapsToOpen = 6;
-constexpr int kScaledDisplay = 1024;
-
-int areaOf(int x, int y) {
-    for (std::size_t i = 0; i < kTapAreas.size(); ++i) {
-        const TapArea& area = kTapAreas[i];
-        if (x > area.left && x < area.left + area.width && y > area.top && y < area.top + area.height)
-            return static_cast<int>(i);
-    }
-    return kNoArea;
-}
-
-}  // namespace
-
-bool MenuMgr::TapOrder::take(int area) {
-    if (area == kNoArea || area != order[static_cast<std::size_t>(position)]) {
-        position = 0;
-        return false;
-    }
-    recorded[static_cast<std::size_t>(position++)] = area;
-    if (position < static_cast<int>(order.size())) return false;
-    const bool complete = recorded == order;
-    std::fill(recorded.begin(), recorded.end(), -1);
-    position = 0;
-    return complete;
-}
-
-void MenuMgr::runHiddenTapModes(int x, int y) {
-    const auto& app = Application::m_Instance;
-    if (std::max(app.getWidth(), app.getHeight()) == kScaledDisplay) {
-        x = x * 480 / 1024;
-        y = y * 320 / 768;
-    }
-    const int area = areaOf(x, y);
-    if (m_cheatOrder.take(area)) openLevelSelect();
-    if (m_debugOrder.take(area)) {
-        if (GameState::HasInstance()) {
-            std::uint8_t& debug = GameState::GetInstance()->display.debug;
-            debug = !debug;
-        }
-        if (DebugDialog* overlay = Get_DebugDialog()) overlay->drawDebug(0, debugOverlayText().c_str(), 10, 10, true);
-    }
-
-    if (x <= kCornerSize && y <= kCornerSize) {
-        appPrint("corner tap %d", m_cornerTaps + 1);
-        if (++m_cornerTaps == kCornerTapsToOpen) {
-            m_cornerTaps = 0;
-            openLevelSelect();
-        }
-    } else {
-        m_cornerTaps = 0;
-    }
-}
-
-void MenuMgr::openLevelSelect() {
-    if (UI_Cheat* levelSelect = getCheat())
-        levelSelect->init();
-    else
-        setUIProcessEnable(MENU_CHEAT, true);
-}
-
-std::string MenuMgr::debugOverlayText() const {
-    std::string text;
-    for (int id = 0; id < MENU_COUNT && isEnabled(id); ++id) {
-        text += static_cast<char>('0' + id);
-        text += ',';
-        text += '\1';
-        text += ' ';
-    }
-    return text;
-}
-
 std::string MenuMgr::getItemKindName(std::uint32_t itemId) {
+    if (itemId == NoItem) return GameCommon::Placeholder;
     return CItemManager::GetInstance()->GetItemUIName(itemId);
 }
 
@@ -563,32 +477,4 @@ void MenuMgr::kStrrev(char* text) {
     std::printf("%s\n", text);
     std::reverse(text, text + std::strlen(text));
     std::printf("%s\n", text);
-}
-
-void MenuMgr::runDebugKey(std::uint32_t keyCode) {
-    constexpr std::uint32_t kDialogText = 73;
-    constexpr std::uint32_t kOldFilm = 74;
-    constexpr std::uint32_t kChapterResult = 75;
-    constexpr int kShownChapter = 6;
-    constexpr std::uint32_t kMapTitle = 76;
-    constexpr std::uint32_t kOtherDialogText = 79;
-    constexpr std::uint32_t kLastDialogText = 80;
-    constexpr std::int64_t kMapTitleText = 2377;
-    const auto showDialogText = [this](std::int64_t textId) {
-        if (!getScreen(MENU_DIALOG)) LoadSwf(MENU_DIALOG);
-        if (UI_Dialog* box = Get_Dialog()) {
-            box->initPage(CTextManager::GetInstance()->GetStr(textId));
-            box->setShow(true);
-        }
-    };
-    if (keyCode == kDialogText) showDialogText(500);
-    if (keyCode == kOtherDialogText || keyCode == kLastDialogText) showDialogText(501);
-    if (keyCode == kChapterResult) {
-        if (!getScreen(MENU_CHAPTER_RESULT)) LoadSwf(MENU_CHAPTER_RESULT);
-        if (UI_ChapterResult* result = getChapterResult()) result->init(kShownChapter);
-    }
-    UI_MapTitle* title = Get_MapTitle();
-    if (!title) return;
-    if (keyCode == kOldFilm) title->setOldEffect(true);
-    if (keyCode == kMapTitle) title->showMapTitle(kMapTitleText);
 }

@@ -166,7 +166,6 @@ public:
     float GetMovedJoysticX() const;
     float GetMovedJoysticY() const;
     std::int32_t getFrameCounter() const { return m_frames; }
-    const RenderQZ::Cursor& getCursor() const { return m_cursor; }
 
     /// Switches every text to a language, 0 to 8; another number leaves every text empty. Unless forced, the language
     /// that the options already have changes nothing.
@@ -181,7 +180,10 @@ public:
     void DispatchKeyEvent(const kelvor::SEvent& event, int controller);
     static void LogCallback(bool isError, const char* message);
 
-    /// The item table's display name of an item's kind.
+    /// The item id -1, which the result screens show where they have no item.
+    static constexpr std::uint32_t NoItem = 0xFFFFFFFF;
+
+    /// The item table's display name of an item's kind; for NoItem the name of a missing text, without a look-up.
     static std::string getItemKindName(std::uint32_t itemId);
     /// A character's display name from the battle's character table; null for a null name or one not in the table.
     static const char* getCharUIName(const char* name);

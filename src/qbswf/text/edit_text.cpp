@@ -1,15 +1,15 @@
+// A text field's definition as DefineEditText gives it, and the field as scripts see it: its text and the variable it
+// follows, its members, the focus and the keys. How it draws and lays out its text is in edit_text_display.cpp and
+// edit_text_layout.cpp.
+
 #include "qbswf/text/edit_text.h"
 
-#include "qbswf/base/host_hooks.h"
 #include "qbswf/base/log.h"
-#include "qbswf/base/utf8.h"
-#include "qbswf/render/render_handler.h"
 #include "qbswf/script/as_environment.h"
 #include "qbswf/script/builtin_methods.h"
 #include "qbswf/script/call_method.h"
 #include "qbswf/script/event_id.h"
 #include "qbswf/script/standard_members.h"
-#include "qbswf/swf/bitmap_character_def.h"
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/swf/stream.h"
 #include "qbswf/text/glyph_provider.h"
@@ -18,22 +18,9 @@
 #include "qbswf/timeline/root.h"
 
 #include <algorithm>
-#include <cmath>
-#include <optional>
 
 namespace qbswf {
 namespace {
-
-/// Lines break this far before the right edge.
-constexpr float LINE_LIMIT_SLACK = 80;
-constexpr float CURSOR_WIDTH = 40;
-constexpr int MAX_MISSING_GLYPH_LOGS = 10;
-int s_log_count = 0;
-
-float provider_scale(const player* owner) {
-    const player_context* context = owner ? owner->get_context() : nullptr;
-    return context && context->freetype ? context->freetype->get_scale() : 1.0f;
-}
 
 rgba color_of(double value) {
     const auto bits = static_cast<std::uint32_t>(static_cast<std::int64_t>(finite_or_zero(static_cast<float>(value))));
@@ -46,6 +33,11 @@ double number_of(rgba c) {
 }
 
 }  // namespace
+
+float edit_text_character::provider_scale(const player* owner) {
+    const player_context* context = owner ? owner->get_context() : nullptr;
+    return context && context->freetype ? context->freetype->get_scale() : 1.0f;
+}
 
 edit_text_character_def::edit_text_character_def(player* owner, movie_definition_sub* movie_def)
     : character_def(owner), movie(movie_def) {}
@@ -369,375 +361,6 @@ bool edit_text_character::on_key(int code) {
         break;
     }
     return false;
-}
-
-void edit_text_character::show_cursor() {
-    render_handler* handler = s_render_handler;
-    handler->set_matrix(get_world_matrix());
-    handler->line_style_color({255, 0, 0, 255});
-    handler->line_style_width(CURSOR_WIDTH);
-    const float line[] = {m_cursor_x, m_cursor_y, m_cursor_x, m_cursor_y + m_text_size};
-    handler->draw_line_strip(line, 2);
-}
-
-void edit_text_character::display() {
-    render_handler* handler = s_render_handler;
-    if (!handler) return;
-    player* owner = get_player();
-    root* movie_root = owner ? owner->get_root() : nullptr;
-    if (movie_root && movie_root->get_text_buffering() && !movie_root->is_flushing_text()) {
-        movie_root->add_buffered_text(this);
-        return;
-    }
-    const rect& b = m_definition->bounds;
-    if (m_definition->border) {
-        handler->set_matrix(get_world_matrix());
-        handler->fill_style_color(0, m_background_color);
-        const float box[] = {b.x_min, b.y_min, b.x_max, b.y_min, b.x_min, b.y_max, b.x_max, b.y_max};
-        handler->draw_mesh_strip(box, 4);
-        handler->line_style_color({0, 0, 0, 255});
-        handler->line_style_width(0);
-        const float outline[] = {b.x_min, b.y_min, b.x_max, b.y_min, b.x_max,
-                                 b.y_max, b.x_min, b.y_max, b.x_min, b.y_min};
-        handler->draw_line_strip(outline, 5);
-    }
-    handler->snap_to_pixels = m_definition->grid_fit != 0 && provider_scale(owner) == 1.0f;
-
-    // With caching, the quads of the last display are replayed while the atlases keep their glyphs.
-    const bool caching = owner && owner->get_render_caching();
-    if (caching) {
-        const player_context* context = owner->get_context();
-        std::optional<std::uint64_t> glyphs, bitmap_glyphs;
-        if (context && context->glyph_texture_cache) glyphs = context->glyph_texture_cache->get_generation();
-        if (context && context->bitmap_glyph_texture_cache) {
-            bitmap_glyphs = context->bitmap_glyph_texture_cache->get_generation();
-        }
-        if (m_render_cache.is_valid(glyphs, bitmap_glyphs)) {
-            handler->draw(&m_render_cache);
-            if (m_has_focus) show_cursor();
-            return;
-        }
-        m_render_cache.restart();
-        handler->set_render_cache(&m_render_cache);
-    }
-
-    // Filters come from the nearest character up the tree that has any.
-    const array<filter>* filters = nullptr;
-    for (character* c = this; c && !filters; c = c->get_parent()) {
-        if (!c->get_effect().filters.empty()) filters = &c->get_effect().filters;
-    }
-    bool plain = true;
-    movie_definition_sub* movie = m_definition->movie;
-    for (int i = filters ? filters->size() - 1 : -1; i >= 0; --i) {
-        const filter& f = (*filters)[i];
-        const rgba filter_color{static_cast<std::uint8_t>(f.color >> 16), static_cast<std::uint8_t>(f.color >> 8),
-                                static_cast<std::uint8_t>(f.color), static_cast<std::uint8_t>(f.color >> 24)};
-        matrix m;
-        if (f.type == filter::GLOW) {
-            rgba c = filter_color;
-            const int alpha = static_cast<int>(c.a * (f.passes / 10.0f));
-            c.a = static_cast<std::uint8_t>(std::clamp(alpha, 0, 255));
-            if (c.a == 0) continue;
-            const int g = static_cast<int>(std::max(f.blur_x, f.blur_y));
-            m.set_translation(-static_cast<int>(f.blur_x) * TWIPS_PER_PIXEL,
-                              -static_cast<int>(f.blur_y) * TWIPS_PER_PIXEL);
-            display_glyph_records(&m, this, m_records, movie, &c, g, 0, 0);
-        } else if (f.type == filter::DROP_SHADOW) {
-            const float dx = -static_cast<int>(f.blur_x) + f.distance * std::cos(f.angle);
-            const float dy = -static_cast<int>(f.blur_y) + f.distance * std::sin(f.angle);
-            m.set_translation(dx * TWIPS_PER_PIXEL, dy * TWIPS_PER_PIXEL);
-            display_glyph_records(&m, this, m_records, movie, &filter_color, 0, static_cast<int>(f.blur_x),
-                                  static_cast<int>(f.blur_y));
-        } else if (f.type == filter::BLUR) {
-            const int bx = static_cast<std::uint8_t>(static_cast<int>(f.blur_x));
-            const int by = static_cast<std::uint8_t>(static_cast<int>(f.blur_y));
-            if (bx == 0 && by == 0) continue;
-            m.set_translation(-bx * TWIPS_PER_PIXEL, -by * TWIPS_PER_PIXEL);
-            display_glyph_records(&m, this, m_records, movie, nullptr, 0, bx, by);
-            plain = false;
-        }
-    }
-    if (plain && !m_records.empty()) display_glyph_records(nullptr, this, m_records, movie, nullptr, 0, 0, 0);
-    if (caching) handler->set_render_cache(nullptr);
-    if (m_has_focus) show_cursor();
-}
-
-void edit_text_character::format_text(bool html) {
-    invalidate_cache();
-    m_records.clear();
-    m_pen_x = m_pen_y = 0;
-    m_line_start = m_last_space_record = 0;
-    m_last_space_glyph = -1;
-    m_text_bounds = {0, 0, 0, 0};
-    if (m_font == nullptr) return;
-
-    const text_attributes attributes{m_font, static_cast<int>(m_text_size), m_text_color, false};
-    if (html) {
-        html_reader reader;
-        reader.parse(this);
-    } else {
-        append_text(m_text.c_str(), attributes, false);
-    }
-    align_line(m_alignment, m_line_start, m_pen_x);
-
-    if (!m_definition->multiline && m_records.size() > 1) {
-        float largest = 0;
-        for (const text_glyph_record& r : m_records) {
-            if (r.has_y_offset) largest = std::max(largest, r.y_offset);
-        }
-        const float d = m_records[0].y_offset - 0.5f * m_records[0].text_height - 0.5f * largest;
-        for (text_glyph_record& r : m_records) {
-            if (r.has_y_offset) r.y_offset += d;
-        }
-    }
-    player* owner = get_player();
-    root* movie_root = owner ? owner->get_root() : nullptr;
-    if (movie_root && movie_root->get_auto_load_glyphs()) preload_glyphs();
-}
-
-void edit_text_character::preload_glyphs() {
-    for (const filter& f : get_effect().filters) preload_glyphs(&f);
-    preload_glyphs(nullptr);
-}
-
-void edit_text_character::preload_glyphs(const filter* f) {
-    player* owner = get_player();
-    if (!owner) return;
-    glyph_texture_cache::filter_info info;
-    if (f && f->type == filter::GLOW) {
-        info.glow = static_cast<std::uint8_t>(std::max(f->blur_x, f->blur_y));
-    } else if (f && (f->type == filter::DROP_SHADOW || f->type == filter::BLUR)) {
-        info.blur_x = static_cast<std::uint8_t>(f->blur_x);
-        info.blur_y = static_cast<std::uint8_t>(f->blur_y);
-    }
-    array<std::uint16_t> codes;
-    for (const text_glyph_record& r : m_records) {
-        if (r.glyphs.empty()) continue;
-        codes.truncate(0);
-        for (const glyph& g : r.glyphs) codes.push_back(g.code);
-        preload_glyph_codes(owner->get_context(), codes.data(), codes.size(), r.font_ref.get_ptr(),
-                            static_cast<int>(r.text_height / TWIPS_PER_PIXEL), info);
-    }
-}
-
-text_glyph_record edit_text_character::fresh_record(const text_attributes& attributes, float x, float y) const {
-    text_glyph_record r;
-    r.font_ref = attributes.font_ref;
-    r.color = attributes.color;
-    r.underline = attributes.underline;
-    r.text_height = static_cast<float>(attributes.size);
-    r.x_offset = x;
-    r.y_offset = y;
-    r.has_x_offset = r.has_y_offset = r.needs_font = true;
-    return r;
-}
-
-void edit_text_character::lower_line_to(float baseline, text_glyph_record* record) {
-    if (m_records.empty()) {
-        record->y_offset = baseline;
-        return;
-    }
-    const float last = m_records.back().y_offset;
-    if (baseline > last) {
-        for (int i = m_records.size() - 1; i >= 0 && m_records[i].y_offset == last; --i)
-            m_records[i].y_offset = baseline;
-        record->y_offset = baseline;
-    } else {
-        record->y_offset = last;
-    }
-}
-
-void edit_text_character::append_text(const char* text, const text_attributes& attributes, bool html) {
-    const font* f = attributes.font_ref.get_ptr();
-    if (!f) return;
-    const float size = static_cast<float>(attributes.size);
-    float k = size / (1024.0f * provider_scale(get_player()));
-    if (f->has_zone_records()) k /= 20.0f;
-    const float units = f->get_units_per_em();
-    float h = units != 0 ? size * f->get_height() / units : 0;
-    if (h == 0) h = size;
-
-    const float baseline = size + m_pen_y + (f->get_leading() - f->get_descent()) * k;
-    text_glyph_record record;
-    if (!m_records.empty()) {
-        static_cast<text_style&>(record) = m_records.back();
-    }
-    lower_line_to(baseline, &record);
-    const float start_margin = std::max(m_left_margin + m_indent, 0.0f);
-    record.x_offset = start_margin + m_pen_x;
-    record.font_ref = attributes.font_ref;
-    record.color = attributes.color;
-    record.underline = attributes.underline;
-    record.text_height = size;
-    record.has_x_offset = record.has_y_offset = record.needs_font = true;
-
-    float x = record.x_offset, y = record.y_offset;
-    const float x0 = x, y0 = y;
-    const float spacing = k * f->get_leading() + m_leading;
-    m_cursor_x = x;
-    m_cursor_y = y;
-    int previous = -1;
-    int n = 0;
-    const float limit = m_definition->bounds.width() - m_right_margin - LINE_LIMIT_SLACK;
-    const int glyph_size = static_cast<int>(size / 20.0f);
-
-    const char* cursor = text;
-    for (;;) {
-        std::uint32_t c = decode_next_unicode_character(&cursor);
-        if (c == 0) break;
-        x += f->get_kerning_adjustment(previous, static_cast<int>(c)) * k;
-        if (c == 13 || c == 10) {
-            if (c == 10 && previous == 13) {
-                previous = 10;
-                continue;
-            }
-            m_records.push_back(record);
-            align_line(m_alignment, m_line_start, x);
-            x = start_margin;
-            y += h + spacing;
-            record = fresh_record(attributes, x, y);
-            m_last_space_glyph = -1;
-            m_last_space_record = m_line_start = m_records.size();
-            previous = static_cast<int>(c);
-            continue;
-        }
-        if (c == 8) {
-            if (!record.glyphs.empty()) {
-                x -= record.glyphs.back().advance;
-                record.glyphs.back().advance = 0;
-            }
-            previous = 8;
-            continue;
-        }
-        float width_factor = 1;
-        std::uint32_t code = c;
-        bool breakable = false;
-        if (c == 17) {
-            width_factor = 0;
-            code = 32;
-            breakable = true;
-        } else if (c == 32) {
-            breakable = true;
-        } else if (c == 160) {
-            code = 32;
-        } else if (c == '&' && html && std::string_view(cursor).substr(0, 5) == "nbsp;") {
-            cursor += 5;
-            code = 32;
-        }
-        if (breakable) {
-            m_last_space_glyph = record.glyphs.size();
-            m_last_space_record = m_records.size();
-        }
-
-        glyph g;
-        if (!f->get_glyph(&g, static_cast<std::uint16_t>(code), glyph_size) && s_log_count < MAX_MISSING_GLYPH_LOGS) {
-            ++s_log_count;
-            log_error(
-                "edit_text_character::display() -- missing glyph for char %d -- make sure character shapes for "
-                "font %s are being exported into your SWF file!\n",
-                static_cast<int>(code), f->get_name().c_str());
-        }
-        g.advance = (g.advance + m_letter_spacing) * width_factor * k;
-        g.size = static_cast<std::uint16_t>(std::max(glyph_size, 0));
-        g.code = static_cast<std::uint16_t>(code);
-        record.glyphs.push_back(g);
-        x += g.advance;
-
-        if (x >= limit) {
-            m_records.push_back(record);
-            y += h + spacing;
-            record = fresh_record(attributes, m_left_margin, y);
-            float next_x = m_left_margin;
-            text_glyph_record& pushed = m_records.back();
-            if (m_last_space_glyph == -1) {
-                if (!pushed.glyphs.empty()) {
-                    const glyph moved = pushed.glyphs.back();
-                    pushed.glyphs.pop_back();
-                    record.glyphs.push_back(moved);
-                    next_x += moved.advance;
-                    x -= moved.advance;
-                }
-            } else {
-                text_glyph_record& holder = m_records[m_last_space_record];
-                const bool in_pushed = m_last_space_record == m_records.size() - 1;
-                if (m_last_space_glyph < holder.glyphs.size()) x -= holder.glyphs[m_last_space_glyph].advance;
-                const int first = in_pushed ? m_last_space_glyph + 1 : 0;
-                for (int i = first; i < pushed.glyphs.size(); ++i) {
-                    record.glyphs.push_back(pushed.glyphs[i]);
-                    next_x += pushed.glyphs[i].advance;
-                    x -= pushed.glyphs[i].advance;
-                }
-                pushed.glyphs.truncate(in_pushed ? std::min(m_last_space_glyph, pushed.glyphs.size()) : 0);
-            }
-            align_line(m_alignment, m_line_start, x);
-            m_last_space_glyph = -1;
-            m_last_space_record = m_line_start = m_records.size();
-            x = next_x;
-        }
-        if (n < m_cursor) {
-            m_cursor_x = x;
-            m_cursor_y = y;
-        }
-        ++n;
-        const float bottom = k * f->get_descent() + y;
-        m_text_bounds.x_min = std::min(m_text_bounds.x_min, x);
-        m_text_bounds.x_max = std::max(m_text_bounds.x_max, x);
-        m_text_bounds.y_min = std::min(m_text_bounds.y_min, bottom);
-        m_text_bounds.y_max = std::max(m_text_bounds.y_max, bottom);
-        previous = static_cast<int>(code);
-    }
-    m_cursor_x += k * f->get_leading();
-    m_cursor_y -= size + (f->get_leading() - f->get_descent()) * k;
-    m_records.push_back(record);
-    m_pen_x += x - x0;
-    m_pen_y += y - y0;
-}
-
-void edit_text_character::align_line(int alignment, int first, float width) {
-    if (alignment == edit_text_character_def::ALIGN_LEFT) return;
-    float d = m_definition->bounds.width() - m_right_margin - width - LINE_LIMIT_SLACK;
-    if (alignment == edit_text_character_def::ALIGN_CENTER) d *= 0.5f;
-    if (alignment == edit_text_character_def::ALIGN_JUSTIFY) d = 0;
-    for (int i = std::max(first, 0); i < m_records.size(); ++i) {
-        if (m_records[i].has_x_offset) m_records[i].x_offset += d;
-    }
-    m_cursor_x += d;
-}
-
-void edit_text_character::append_image(const qb_string& source, int width, int height) {
-    smart_ptr<bitmap_info> bitmap;
-    if (character_def* exported = find_exported_resource(source); exported && exported->is(AS_BITMAP_CHARACTER)) {
-        bitmap = static_cast<bitmap_character_def*>(exported)->get_bitmap_info();
-    } else if (texture_loader_callback loader = get_texture_loader_callback()) {
-        kelvor::video::ITexture* texture = loader(source.c_str(), width, height);
-        if (!texture || !s_render_handler) return;
-        bitmap = s_render_handler->create_bitmap_info_texture(texture);
-    }
-    if (bitmap == nullptr) return;
-    if (width < 1) width = bitmap->get_width();
-    if (height < 1) height = bitmap->get_height();
-    glyph g;
-    g.advance = static_cast<float>(width) * TWIPS_PER_PIXEL;
-    g.image = bitmap;
-    g.index = -1;
-    g.kind = glyph::INLINE_IMAGE;
-    g.size = 1024;
-    g.code = 0xFFFF;
-    g.bounds = {0, static_cast<float>(width) * TWIPS_PER_PIXEL, 0, static_cast<float>(height) * TWIPS_PER_PIXEL};
-
-    text_glyph_record record;
-    if (!m_records.empty()) static_cast<text_style&>(record) = m_records.back();
-    lower_line_to(static_cast<float>(height) * TWIPS_PER_PIXEL + m_pen_y, &record);
-    record.x_offset = m_pen_x + std::max(m_left_margin + m_indent, 0.0f);
-    record.font_ref = nullptr;
-    record.color = {255, 255, 255, 255};
-    record.text_height = 1024;
-    record.underline = false;
-    record.has_x_offset = record.has_y_offset = true;
-    record.needs_font = false;
-    record.glyphs.push_back(g);
-    m_records.push_back(record);
-    m_pen_x += static_cast<float>(width) * TWIPS_PER_PIXEL;
 }
 
 }  // namespace qbswf

@@ -129,6 +129,8 @@ public:
 private:
     friend class html_reader;
 
+    /// The scale of the player's glyph provider; 1 without one.
+    static float provider_scale(const player* owner);
     text_glyph_record fresh_record(const text_attributes& attributes, float x, float y) const;
     void lower_line_to(float baseline, text_glyph_record* record);
     as_object* variable_target(qb_string* variable);

@@ -1,6 +1,12 @@
+#include "game/app/Application.h"
+#include "game/characters/CPlayer.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/UI_Joystick.h"
 #include "game/world/CResourceDic.h"
+#include "support/Hands.h"
+#include "support/RunningGame.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +33,47 @@ TEST(FieldTalk, TalkLinesAndRangesAsTheScriptsSetThem) {
     EXPECT_EQ(game.dialog.speakerName, "Baker");
     EXPECT_EQ(game.dialog.text, "");
     GameState::FreeInstance();
+}
+
+/// The townswoman's ordinary talk has two lines. From its first line to its last the stick and the hand button stay
+/// away, so the hero can neither walk off nor open a box in the middle of it; they come back when it is over.
+TEST(FieldTalk, AnNpcsTalkKeepsTheStickAndTheHandButtonAwayUntilItsLastLine) {
+    support::RunningGame game;
+    support::Hands hands(game);
+    ASSERT_EQ(hands.startNewGame(), "");
+    GameState& state = *GameState::GetInstance();
+    MenuMgr& menus = *Application::m_Instance.getMenuMgr();
+    constexpr int kHandHidden = 5;
+    ASSERT_TRUE(hands.use("florin", {0, -150, 0}, 2)) << support::Hands::where();
+    ASSERT_TRUE(game.stepUntil([&] { return state.dialog.npcTalk && state.dialog.shown; }, 30));
+
+    int lines = 0;
+    bool wasShown = false;
+    bool triedToWalk = false;
+    int framesWithTheStick = 0;
+    int framesWithTheHand = 0;
+    for (int frame = 0; frame < 600 && state.dialog.npcTalk; ++frame) {
+        framesWithTheStick += menus.Get_Joystic()->isShown();
+        framesWithTheHand += menus.getScreen(MENU_GET_ITEM)->getState() != kHandHidden;
+        const bool shown = state.dialog.shown;
+        if (shown && !wasShown) ++lines;
+        wasShown = shown;
+        if (lines == 2 && shown && !triedToWalk) {
+            triedToWalk = true;
+            // Between the lines the box was down for a moment: the stick is not there to walk off with.
+            const kelvor::core::vector3df before = state.getLeader()->CMovement::GetPos();
+            EXPECT_FALSE(hands.walkTo(before + kelvor::core::vector3df(300, 0, 0), 40, 30));
+            EXPECT_LT(state.getLeader()->CMovement::GetPos().getDistanceFrom(before), 1.0f);
+        }
+        if (shown && game.tapCharacter(MENU_DIALOG, "box.btn_page")) continue;
+        game.frame();
+    }
+    EXPECT_EQ(lines, 2);
+    EXPECT_TRUE(triedToWalk);
+    EXPECT_EQ(framesWithTheStick, 0);
+    EXPECT_EQ(framesWithTheHand, 0);
+    EXPECT_FALSE(state.dialog.npcTalk) << "the talk ended";
+    EXPECT_TRUE(game.stepUntil([&] { return menus.Get_Joystic()->isShown(); }, 60)) << "the stick is back";
 }
 
 }  // namespace

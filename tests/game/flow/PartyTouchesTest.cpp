@@ -30,6 +30,7 @@
 #include "platform/Numbers.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
+#include "qbswf/timeline/root.h"
 #include "support/Hands.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
@@ -284,6 +285,8 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
 
     // The quests: the elder's errand, followed; the town's map then marks the elder.
     ASSERT_TRUE(player.openMenu());
+    EXPECT_EQ(std::string(menus().Get_InGameMenu()->GetRoot()->get_variable("member0.name")), "Vuvodud")
+        << "the party's cards are named in the field as in a battle";
     ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_quests"));
     UI_SubQuest& quests = *menus().getSubQuest();
     ASSERT_TRUE(quests.isOpen());
@@ -305,7 +308,8 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     EXPECT_EQ(Player::line(MENU_MINI_MAP, "quest"), CTextManager::GetInstance()->GetStr(1021));
     {
         // The elder's mark where his place lies on the picture: the movie draws the picture 360 high.
-        const auto extent = state().physics->GetExtent();
+        COctree::_AABBbox extent;
+        ASSERT_TRUE(state().physics->GetLevelExtent(extent.min, extent.max));
         const vector3df elder =
             static_cast<const CCharacter*>(CBaseObjectIndex::GetInstance()->FindByName("elder"))->CMovement::GetPos();
         const auto at = UI_MiniMap::GetImagePos(658, 512, static_cast<float>(platform::toInt(extent.min.x)),

@@ -4,13 +4,16 @@
 #include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/CFlyingObjectManager.h"
+#include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/GameLog.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
+#include "game/items/CItemManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/UI_Battle.h"
 #include "game/menus/UI_BattleResult.h"
@@ -26,6 +29,10 @@
 #include "support/RunningGame.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -381,6 +388,38 @@ TEST_F(SampleBattle, TheTargetMarkersAreLetGoOfWhenTheBattleEnds) {
     frame();
 }
 
+/// A battle sounds its figures' footfalls by their animation events, a blow by "sn_hit_", the striker's weapon (or
+/// the skill's own hit sound), the struck body's material and one of three takes, and a miss by the weapon's swoosh
+/// in three takes. Each of these that the sample's characters and skills can make is in its sound map. The sample's
+/// weapon words are sounded by their own names.
+TEST_F(SampleBattle, EveryFootfallAndEveryBlowOfItsCharactersHasASound) {
+    const CCharacterManager& tables = *CCharacterManager::GetInstance();
+    std::set<std::string> weapons, strikers, bodies;
+    for (const auto& [name, info] : tables.m_mapCharacterInfo) {
+        weapons.insert(info.m_strWeaponSound);
+        strikers.insert(info.m_strWeaponSound);
+        bodies.insert(info.m_strHitMaterial);
+    }
+    for (const auto& [id, skill] : tables.m_mapSkillInfo)
+        if (!skill.strHitSound.empty() && skill.strHitSound != "npt") strikers.insert(skill.strHitSound);
+    ASSERT_FALSE(strikers.empty());
+    ASSERT_FALSE(bodies.empty());
+    std::vector<std::string> aliases = {"sn_walk", "sn_run"};
+    for (const std::string& striker : strikers)
+        for (const std::string& body : bodies)
+            for (const char* take : {"1", "2", "3"}) aliases.push_back("sn_hit_" + striker + "_" + body + take);
+    for (const std::string& weapon : weapons)
+        for (const char* take : {"1", "2", "3"}) aliases.push_back("Sound_" + weapon + "_swoosh" + take);
+
+    std::vector<std::string> misses;
+    GamePrintListener previous = setGamePrintListener([&](std::string_view text) {
+        if (text.find("Not Find") != std::string_view::npos) misses.emplace_back(text);
+    });
+    for (const std::string& alias : aliases) KiruSoundManager::s_instance->Ani_PlaySoundName(alias);
+    setGamePrintListener(std::move(previous));
+    EXPECT_EQ(misses, std::vector<std::string>{});
+}
+
 /// Each of the sample's projectile skills, ordered from its hero on the ogre: the projectile of its kind flies and the
 /// ogre is struck; the summon calls agir, whose strike reaches every foe.
 TEST_F(SampleBattle, EveryKindOfProjectileFliesAndStrikesAndTheSummonCallsAgir) {
@@ -429,6 +468,66 @@ TEST_F(SampleBattle, EveryKindOfProjectileFliesAndStrikesAndTheSummonCallsAgir) 
         << "agir came: " << summoned;
     at(1)->m_NextSkill = {};
     support::keepPicture("battle-6-agir", game.picture());
+}
+
+/// What a hero of the sample brings to a battle at a level, in the pieces it first wears (the story's
+/// "PlayerInitEquipment"), with full HP and MP, as the party character sums them.
+GameCommon::SCharStat heroAt(const char* name, std::uint32_t level, std::initializer_list<const char*> worn) {
+    GameCommon::SCharStat stat = CAbilityLevelManager::GetInstance()->GetAbilityLevel(name, level);
+    for (const char* piece : worn) {
+        const GameCommon::SCharStat bonus = CItemManager::GetInstance()->GetItem(std::string_view(piece)).m_ability;
+        stat.maxHP += static_cast<std::uint32_t>(bonus.hp);
+        stat.maxMP += static_cast<std::uint32_t>(bonus.mp);
+        stat.attack += bonus.attack;
+        stat.defence += bonus.defence;
+        stat.accuracy += bonus.accuracy;
+        stat.magicAttack += bonus.magicAttack;
+        stat.magicDefence += bonus.magicDefence;
+        stat.evade += bonus.evade;
+        stat.critical += bonus.critical;
+        stat.criticalDamage += bonus.criticalDamage;
+    }
+    stat.hp = static_cast<float>(stat.maxHP);
+    stat.mp = static_cast<float>(stat.maxMP);
+    return stat;
+}
+
+/// The cave's boss and its skeleton against the weakest party that reaches them: the hero and the elder's grandson at
+/// level 2 (the cave's arrival and its ambush pay that much to a party that fought nothing else), in what they first
+/// wear. Both fight on their own and drink nothing, and they win standing, battle after battle: a player who drinks a
+/// potion when a hero runs low has potions to spare.
+TEST_F(SampleBattle, TheCavesBossFallsToTheWeakestPartyThatReachesItWithNoPotionAndNobodyDown) {
+    constexpr std::uint32_t kLevel = 2;
+    constexpr int kBattles = 2;
+    const struct {
+        const char* name;
+        std::initializer_list<const char*> worn;
+    } heroes[] = {{"vuvodud", {"Harbour Blade", "Reed Cap"}}, {"dudod", {"Tide Mail"}}};
+    for (int run = 0; run < kBattles; ++run) {
+        battle().Init(2, {"vuvodud", "dudod"}, 2, {"ogre", "skeleton"}, {0, 0, 0}, {0, 1, 0}, 700, false,
+                      GameCommon::ENCOUNT_NORMAL);
+        ASSERT_TRUE(heroReady());
+        float lowest = 1;
+        for (int slot = 0; slot < 2; ++slot) {
+            at(slot)->m_Info.m_nLevel = kLevel;
+            at(slot)->m_Info.m_Stat = at(slot)->m_Info.m_BaseStat =
+                heroAt(heroes[slot].name, kLevel, heroes[slot].worn);
+        }
+        for (int frame = 0; frame < 30 * 60 * 5 && battle().phase == GS_PLAY; ++frame) {
+            for (int slot = 0; slot < 2; ++slot) at(slot)->m_eAIType = AI_AUTO;
+            this->frame();
+            for (int slot = 0; slot < 2; ++slot) {
+                const GameCommon::SCharStat& stat = at(slot)->m_Info.m_Stat;
+                lowest = std::min(lowest, stat.hp / static_cast<float>(stat.maxHP));
+            }
+        }
+        std::printf("the boss's battle %d: the lowest hero fell to %.0f%% of its HP\n", run, lowest * 100);
+        EXPECT_EQ(battle().phase, GS_CEREMONY) << "battle " << run;
+        for (int slot = 0; slot < 2; ++slot)
+            EXPECT_GT(at(slot)->m_Info.m_Stat.hp, 0) << heroes[slot].name << " fell; battle " << run;
+        EXPECT_FALSE(at(2) && at(2)->m_Info.m_Stat.hp > 0) << "the ogre stands; battle " << run;
+        battle().UnInit();
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
+#include "kelvor/scene/ISceneNode.h"
 #include "support/Hands.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
@@ -31,8 +32,9 @@
 // The sample played through by touches alone, as a player plays it: the title, a new game and its opening scene, the
 // elder's errand, the smith's shop, a box, the portals, a battle on the plain, the hostler's race, a save; a restart
 // that loads it; the cave's gate and its boss, the way home and the ending; then the title's own question to quit.
-// Every step checks the game's state, and nothing may go wrong on the way: no error in the logs, no call to a movie
-// function that the movie lacks, no command that no screen took, no GL error.
+// Every step checks the game's state, and nothing may go wrong on the way: no error in the logs, no console line
+// about a sound, an item or a level of the data that the game did not find, no call to a movie function that the
+// movie lacks, no command that no screen took, no GL error.
 
 namespace {
 
@@ -171,6 +173,11 @@ void talkToTheElder(Tour& tour) {
     EXPECT_EQ(bag().GetGold(), 300u);
     EXPECT_EQ(bag().GetItemIDCount(kPotion), potions + 1);
     EXPECT_TRUE(quests().IsCurrent(kPlain));
+    // His grandson joins; the party walks as one, so he is not seen in the field beside the leader.
+    const CPlayer* grandson = state().party->GetPartyMember(std::string_view("dudod"));
+    ASSERT_NE(grandson, nullptr) << "the grandson joins";
+    ASSERT_NE(grandson->GetMeshNode(), nullptr);
+    EXPECT_FALSE(grandson->GetMeshNode()->isVisible()) << "the grandson stands in the field";
     support::keepPicture("walkthrough_talked", tour.game.picture());
 }
 

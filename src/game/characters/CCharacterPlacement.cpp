@@ -1,0 +1,124 @@
+// Where a character stands: its place and turn, which its mesh and its physics body follow, the frame's steps, and the
+// shadow kept on the ground under it.
+
+#include "game/characters/CCharacter.h"
+
+#include "game/effects/CEffect.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/world/WorldServices.h"
+#include "kelvor/core/quaternion.h"
+#include "kelvor/scene/ISceneNode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using kelvor::core::vector3df;
+using kelvor::scene::ISceneNode;
+
+namespace {
+
+constexpr float kShadowRayLift = 500;
+constexpr float kShadowRayLength = 2000;
+constexpr float kShadowLift = 5;
+
+}  // namespace
+
+void CCharacter::SetPos(const vector3df& p) {
+    CMovement::SetPos(p);
+    if (ISceneNode* mesh = GetMeshNode()) mesh->setPosition(p);
+    CPhysicsObject::m_position = p + vector3df(0, 0, m_radii.z);
+    m_resting = false;
+}
+
+void CCharacter::OnCollideUpdateResult(const vector3df& position, int, const vector3df& normal) {
+    CPhysicsObject::m_position = position;
+    m_contactNormal = normal;
+    CMovement::m_position = position - vector3df(0, 0, m_radii.z);
+    CMovement::m_velocity = {CPhysicsObject::m_velocity.x, CPhysicsObject::m_velocity.y, 0};
+    RefreshVisual_Pos();
+}
+
+void CCharacter::RefreshVisual_Pos() {
+    if (m_externallyDriven) return;
+    if (ISceneNode* mesh = GetMeshNode()) mesh->setPosition(CMovement::m_position);
+}
+
+void CCharacter::RefreshVisual_Rot() {
+    if (m_externallyDriven) return;
+    ISceneNode* mesh = GetMeshNode();
+    if (!mesh || (m_facing.x == 0 && m_facing.y == 0)) return;
+    float theta = std::atan2(m_facing.y, m_facing.x);
+    if (theta < 0) theta += 2 * std::numbers::pi_v<float>;
+    kelvor::core::quaternion rotation;
+    rotation.fromAngleAxis(1.5f * std::numbers::pi_v<float> - theta, vector3df(0, 0, 1));
+    mesh->setRotation(rotation);
+}
+
+float CCharacter::ACOS(float x) {
+    if (x <= -1) return std::numbers::pi_v<float>;
+    if (x >= 1) return 0;
+    return std::acos(x);
+}
+
+ISceneNode* CCharacter::GetMeshNode() const {
+    if (m_currentLOD && m_currentLOD != this) return m_currentLOD->GetMeshNode();
+    return m_mesh.get();
+}
+
+void CCharacter::OnBattleArrival(const vector3df& goal) {
+    CPhysicsObject::m_position.x = goal.x;
+    CPhysicsObject::m_position.y = goal.y;
+    if (ISceneNode* mesh = GetMeshNode()) mesh->setPosition({goal.x, goal.y, mesh->getPosition().z});
+}
+
+// The frame.
+
+void CCharacter::Update(std::uint32_t dt) {
+    SyncMovementAnimation();
+    if (m_currentLOD && m_currentLOD != this) {
+        m_currentLOD->UpdateAnim(dt);
+    } else {
+        UpdateAnim(dt);
+    }
+    const std::uint32_t steps = UpdateMovement(dt, IsBattle());
+    UpdatePhysics(dt);
+    RefreshVisual_Rot();
+    if (steps & GoalReached) WorldServices().ScriptMoveFinished(*this);
+    if (ISceneNode* mesh = GetMeshNode()) {
+        if ((mesh->isVisible() && !m_resting) || IsBattle()) UpdateShadow();
+    }
+}
+
+void CCharacter::UpdatePhysics(std::uint32_t dt) {
+    const float t = static_cast<float>(dt) * 0.2f;
+    const vector3df f = m_impulse + m_acceleration * t;
+    vector3df v = (CMovement::m_velocity + f) * 0.9f;
+    const float h = vector3df(v.x, v.y, 0).getLength();
+    v.z = std::max(v.z, h < 60 ? -60.0f : -h);
+    if (std::fabs(f.x) < 1 && std::fabs(f.y) < 1 && v.x * v.x + v.y * v.y < 0.5f) v.x = v.y = 0;
+    CPhysicsObject::m_velocity = v;
+    CMovement::m_velocity = v;
+    m_impulse = {};
+}
+
+void CCharacter::UpdateShadow() {
+    if (!m_shadow || !m_shadow->GetMeshNode()) return;
+    ISceneNode* node = m_shadow->GetMeshNode();
+    CPhysicalWorld* world = WorldServices().Physics();
+    vector3df hit;
+    vector3df normal;
+    const vector3df start = CPhysicsObject::m_position + vector3df(0, 0, kShadowRayLift);
+    if (world && world->GetRayCollisionResult(start, {0, 0, -1}, hit, kShadowRayLength, &normal)) {
+        kelvor::core::quaternion tilt;
+        if (normal.z < 0.99999f) {
+            tilt.fromAngleAxis(std::acos(std::clamp(normal.z, -1.0f, 1.0f)),
+                               vector3df(normal.y, -normal.x, 0).normalize());
+        }
+        node->setRotation(tilt);
+        node->setPosition(hit + vector3df(0, 0, kShadowLift));
+    } else {
+        const vector3df p = node->getPosition();
+        node->setPosition({CPhysicsObject::m_position.x, CPhysicsObject::m_position.y, p.z});
+    }
+}
