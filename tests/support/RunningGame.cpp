@@ -69,8 +69,9 @@ std::string touchLine(const char* action, int x, int y, int pointer) {
 }
 
 /// The process as a new one has it, so that a game here plays as the host's, which starts a process for each, and a
-/// test after it finds nothing of it: every random generator unseeded, and none of the texts, item and character
-/// records, bag, quests or trophies that an earlier game or test left in the game's singletons.
+/// test after it finds nothing of it: every random generator unseeded, the display's size unknown, and none of the
+/// texts, item and character records, bag, quests or trophies that an earlier game or test left in the game's
+/// singletons.
 void startAsANewProcess() {
     BattleRandom::ForgetSeeds();
     kelvor::os::Randomizer::reset();
@@ -79,6 +80,10 @@ void startAsANewProcess() {
     unsigned short unseeded[3] = {0, 0, 0};
     seed48(unseeded);
 
+    // The display's size as a new process assumes it before the host gives one.
+    const RunningGame::Settings display;
+    isingleWidthApk = display.width;
+    isingleHeightApk = display.height;
     CTextManager::GetInstance()->Clear();
     CItemManager::GetInstance()->Clear();
     CInventory::GetInstance()->Clear_All();

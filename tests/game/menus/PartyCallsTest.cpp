@@ -450,7 +450,7 @@ TEST_F(PartyCalls, TheMiniMapShowsTheCollisionWorldAndTheLeaderFacingItsWay) {
     }
 
     // An object that a current quest's step names is marked, with the quest text and the number 1.
-    useTexts({{1021, "Quest"}});
+    useTexts({{1021, "Quest"}}, data);
     const auto gate = kelvor::makeRef<CMapObject>();
     gate->SetRegistBaseName("gate");
     gate->m_position = {600, 400, 0};
