@@ -7,7 +7,7 @@
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Joystick.h"
+#include "game/menus/field/UI_Joystick.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "qbswf/timeline/character.h"
 #include "support/RunningGame.h"

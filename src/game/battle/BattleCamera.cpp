@@ -11,7 +11,7 @@
 #include "game/data/SceneHelpers.h"
 #include "game/data/VariableRes.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Overlays.h"
+#include "game/menus/field/UI_Overlays.h"
 #include "game/script/CScriptManager.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/IGameBase.h"

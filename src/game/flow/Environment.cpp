@@ -13,7 +13,7 @@
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Overlays.h"
+#include "game/menus/field/UI_Overlays.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
 #include "game/world/CWorldMapManager.h"

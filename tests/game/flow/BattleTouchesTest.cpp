@@ -10,7 +10,7 @@
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Joystick.h"
+#include "game/menus/field/UI_Joystick.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Clock.h"

@@ -5,7 +5,7 @@
 #include "game/flow/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Overlays.h"
+#include "game/menus/field/UI_Overlays.h"
 #include "kelvor/core/vector2d.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"

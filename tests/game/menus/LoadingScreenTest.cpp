@@ -1,6 +1,6 @@
 #include "game/app/Application.h"
 #include "game/app/M_State.h"
-#include "game/menus/UI_Loading.h"
+#include "game/menus/field/UI_Loading.h"
 #include "support/NullDevice.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/menus/UI_Cheat.h"
+#include "game/menus/field/UI_Cheat.h"
 
 #include "game/app/Application.h"
 #include "game/characters/CPartySystem.h"
@@ -8,7 +8,7 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
-#include "game/menus/UI_Battle.h"
+#include "game/menus/battle/UI_Battle.h"
 
 using namespace screen_calls;
 

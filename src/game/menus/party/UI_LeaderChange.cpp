@@ -1,4 +1,4 @@
-#include "game/menus/UI_LeaderChange.h"
+#include "game/menus/party/UI_LeaderChange.h"
 
 #include "game/app/MenuEvent.h"
 #include "game/characters/CPartySystem.h"

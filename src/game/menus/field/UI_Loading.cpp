@@ -1,4 +1,4 @@
-#include "game/menus/UI_Loading.h"
+#include "game/menus/field/UI_Loading.h"
 
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"

@@ -1,4 +1,4 @@
-#include "game/menus/UI_Shard.h"
+#include "game/menus/party/UI_Shard.h"
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"

@@ -1,4 +1,4 @@
-#include "game/menus/UI_SubQuest.h"
+#include "game/menus/party/UI_SubQuest.h"
 
 #include "game/app/MenuEvent.h"
 #include "game/menus/MenuMgr.h"

@@ -1,10 +1,10 @@
-#include "game/menus/UI_Tutorial.h"
+#include "game/menus/field/UI_Tutorial.h"
 
 #include "game/app/Application.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCommands.h"
-#include "game/menus/UI_InGameMenu.h"
+#include "game/menus/party/UI_InGameMenu.h"
 
 #include <charconv>
 #include <cstring>

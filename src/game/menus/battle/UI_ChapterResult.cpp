@@ -1,4 +1,4 @@
-#include "game/menus/UI_ChapterResult.h"
+#include "game/menus/battle/UI_ChapterResult.h"
 
 #include "game/app/Application.h"
 #include "game/characters/CPartySystem.h"

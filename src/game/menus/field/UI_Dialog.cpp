@@ -1,11 +1,11 @@
-#include "game/menus/UI_Dialog.h"
+#include "game/menus/field/UI_Dialog.h"
 
 #include "game/menus/CTextManager.h"
-#include "game/menus/DialogText.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
+#include "game/menus/field/DialogText.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 

@@ -1,4 +1,4 @@
-#include "game/menus/UI_WorldMap.h"
+#include "game/menus/party/UI_WorldMap.h"
 
 #include "game/app/MenuEvent.h"
 #include "game/data/FormatText.h"
@@ -6,7 +6,7 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
-#include "game/menus/UI_Vender.h"
+#include "game/menus/party/UI_Vender.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "game/menus/UI_Joystick.h"
+#include "game/menus/field/UI_Joystick.h"
 
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
-#include "game/menus/UI_GetItem.h"
+#include "game/menus/field/UI_GetItem.h"
 
 #include <charconv>
 #include <cmath>

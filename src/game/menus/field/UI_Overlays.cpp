@@ -1,4 +1,4 @@
-#include "game/menus/UI_Overlays.h"
+#include "game/menus/field/UI_Overlays.h"
 
 #include "game/app/Application.h"
 #include "game/menus/CTextManager.h"

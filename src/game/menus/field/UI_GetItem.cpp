@@ -1,4 +1,4 @@
-#include "game/menus/UI_GetItem.h"
+#include "game/menus/field/UI_GetItem.h"
 
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
@@ -7,8 +7,8 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
-#include "game/menus/UI_InGameMenu.h"
-#include "game/menus/UI_Joystick.h"
+#include "game/menus/field/UI_Joystick.h"
+#include "game/menus/party/UI_InGameMenu.h"
 #include "game/script/CScriptManager.h"
 
 namespace {

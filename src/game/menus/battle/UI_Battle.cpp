@@ -1,4 +1,4 @@
-#include "game/menus/UI_Battle.h"
+#include "game/menus/battle/UI_Battle.h"
 
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"

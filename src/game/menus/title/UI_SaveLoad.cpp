@@ -1,4 +1,4 @@
-#include "game/menus/UI_SaveLoad.h"
+#include "game/menus/title/UI_SaveLoad.h"
 
 #include "game/data/FormatText.h"
 #include "game/flow/GameState.h"
@@ -6,10 +6,10 @@
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
-#include "game/menus/UI_GetItem.h"
-#include "game/menus/UI_InGameMenu.h"
-#include "game/menus/UI_MainMenu.h"
-#include "game/menus/UI_WorldMap.h"
+#include "game/menus/field/UI_GetItem.h"
+#include "game/menus/party/UI_InGameMenu.h"
+#include "game/menus/party/UI_WorldMap.h"
+#include "game/menus/title/UI_MainMenu.h"
 #include "game/save/SaveSlots.h"
 
 #include <array>

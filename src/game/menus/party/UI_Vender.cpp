@@ -1,4 +1,4 @@
-#include "game/menus/UI_Vender.h"
+#include "game/menus/party/UI_Vender.h"
 
 #include "game/app/MenuEvent.h"
 #include "game/characters/CPartySystem.h"
@@ -13,7 +13,7 @@
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
-#include "game/menus/UI_WorldMap.h"
+#include "game/menus/party/UI_WorldMap.h"
 #include "platform/Numbers.h"
 
 #include <cstdio>

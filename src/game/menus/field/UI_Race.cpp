@@ -1,12 +1,12 @@
-#include "game/menus/UI_Race.h"
+#include "game/menus/field/UI_Race.h"
 
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCommands.h"
-#include "game/menus/UI_GetItem.h"
-#include "game/menus/UI_InGameMenu.h"
-#include "game/menus/UI_Joystick.h"
+#include "game/menus/field/UI_GetItem.h"
+#include "game/menus/field/UI_Joystick.h"
+#include "game/menus/party/UI_InGameMenu.h"
 #include "game/race/CZedireRaceManager.h"
 
 #include <array>

@@ -1,10 +1,10 @@
-#include "game/menus/UI_MiniMap.h"
+#include "game/menus/party/UI_MiniMap.h"
 
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
-#include "game/menus/UI_WorldMap.h"
+#include "game/menus/party/UI_WorldMap.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "game/menus/UI_Inven.h"
+#include "game/menus/party/UI_Inven.h"
 
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"

@@ -1,4 +1,4 @@
-#include "game/menus/UI_BattleResult.h"
+#include "game/menus/battle/UI_BattleResult.h"
 
 #include "game/battle/CBattleManager.h"
 #include "game/data/CCharacterInfo.h"

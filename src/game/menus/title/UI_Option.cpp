@@ -1,11 +1,11 @@
-#include "game/menus/UI_Option.h"
+#include "game/menus/title/UI_Option.h"
 
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCommands.h"
-#include "game/menus/UI_InGameMenu.h"
-#include "game/menus/UI_MainMenu.h"
+#include "game/menus/party/UI_InGameMenu.h"
+#include "game/menus/title/UI_MainMenu.h"
 
 #include <array>
 #include <cstdio>
