@@ -1,7 +1,7 @@
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/CTutorialManager.h"

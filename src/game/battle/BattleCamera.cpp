@@ -4,8 +4,8 @@
 #include "game/app/IAppBase.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
 
 #include "game/camera/CCinematicCamera.h"
 #include "game/data/SceneHelpers.h"

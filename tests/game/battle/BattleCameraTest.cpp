@@ -1,7 +1,7 @@
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/data/VariableRes.h"
 #include "game/world/CWorldMapManager.h"

@@ -2,8 +2,8 @@
 
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"

@@ -1,9 +1,9 @@
 // The "BL" rows of the combatants' models, the moves the scripts read, messages and sounds, the loading of effects
 // ahead of use, and the end of the battle.
 
-#include "game/battle/BattleGlueRows.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
+#include "game/battle/glue/BattleGlueRows.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/GameState.h"

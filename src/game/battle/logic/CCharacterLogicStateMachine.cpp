@@ -3,9 +3,9 @@
 
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
-#include "game/battle/CQueueChain.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/battle/logic/CQueueChain.h"
 
 #include "platform/Numbers.h"
 

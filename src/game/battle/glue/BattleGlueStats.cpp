@@ -1,6 +1,6 @@
 // The "BL" rows of a combatant's stats, named by the character table's column numbers.
 
-#include "game/battle/BattleGlueRows.h"
+#include "game/battle/glue/BattleGlueRows.h"
 #include "game/script/Lua.h"
 #include "platform/Numbers.h"
 

@@ -1,13 +1,13 @@
 // The combatant's life cycle and its per-frame step.
 
-#include "game/battle/CCharacterLogic.h"
+#include "game/battle/logic/CCharacterLogic.h"
 
 #include "game/app/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
-#include "game/battle/CFlyingObjectManager.h"
+#include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/characters/CPlayer.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"

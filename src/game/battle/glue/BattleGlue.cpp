@@ -4,9 +4,9 @@
 // its index on that side; an index outside the side names nobody. Here are the rows of the combatants, the flow and
 // the effects, and the table; the other rows are in the BattleGlue files beside this one.
 
-#include "game/battle/BattleGlue.h"
+#include "game/battle/glue/BattleGlue.h"
 
-#include "game/battle/BattleGlueRows.h"
+#include "game/battle/glue/BattleGlueRows.h"
 
 #include "game/battle/CBattleManager.h"
 #include "game/battle/Combatants.h"

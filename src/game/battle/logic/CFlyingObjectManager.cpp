@@ -1,8 +1,8 @@
-#include "game/battle/CFlyingObjectManager.h"
+#include "game/battle/logic/CFlyingObjectManager.h"
 
 #include "game/app/IAppBase.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/physics/CPhysicalWorld.h"

@@ -2,9 +2,9 @@
 
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/effects/CEffect.h"

@@ -1,8 +1,8 @@
 // The "BL" rows of skills and the AI: the next skill and action a combatant takes, the skills a script picks from, the
 // skill records it reads and the shared list of buff candidates.
 
-#include "game/battle/BattleGlueRows.h"
 #include "game/battle/BattleRandom.h"
+#include "game/battle/glue/BattleGlueRows.h"
 #include "game/script/Lua.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 // battle library, which reads the skill queries below.
 
 #include "game/battle/BattleRandom.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPlayer.h"
 #include "game/script/CScriptManager.h"
 #include "game/world/CBaseObjectIndex.h"

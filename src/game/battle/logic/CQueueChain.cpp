@@ -1,4 +1,4 @@
-#include "game/battle/CQueueChain.h"
+#include "game/battle/logic/CQueueChain.h"
 
 #include "game/data/KResource.h"
 

@@ -1,8 +1,8 @@
 // The "BL" rows that set up the battle's data: the character and skill records, read by combatants made afterwards,
 // and the tables of limit break names, buff effects, state animations, animation events and their effects.
 
-#include "game/battle/BattleGlueRows.h"
 #include "game/battle/CBattleManager.h"
+#include "game/battle/glue/BattleGlueRows.h"
 #include "game/script/Lua.h"
 
 #include <string>

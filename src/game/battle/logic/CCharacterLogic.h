@@ -1,10 +1,10 @@
 #pragma once
 
 #include "game/battle/BattleTypes.h"
-#include "game/battle/CBuffManager.h"
 #include "game/battle/CLogicRefTable.h"
 #include "game/battle/SSkillInfo.h"
 #include "game/battle/StateFileData.h"
+#include "game/battle/logic/CBuffManager.h"
 #include "game/characters/CCharacter.h"
 #include "game/data/CCharacterInfo.h"
 #include "kelvor/core/position2d.h"

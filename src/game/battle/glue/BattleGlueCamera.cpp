@@ -1,8 +1,8 @@
 // The "BL" rows of the battle camera and the battle fog. Every row reads all its arguments first; without a battle it
 // then does nothing.
 
-#include "game/battle/BattleGlueRows.h"
 #include "game/battle/CBattleManager.h"
+#include "game/battle/glue/BattleGlueRows.h"
 #include "game/script/Lua.h"
 
 namespace BattleGlue {
