@@ -17,7 +17,7 @@
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
 #include "game/world/CWorldMapManager.h"
-#include "kelvor/core/vector2d.h"
+#include "kelvor/core/math/vector2d.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"

@@ -6,7 +6,7 @@
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Overlays.h"
-#include "kelvor/core/vector2d.h"
+#include "kelvor/core/math/vector2d.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
 #include "kelvor/video/texture/CTextureManager.h"

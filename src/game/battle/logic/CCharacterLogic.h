@@ -7,7 +7,7 @@
 #include "game/battle/logic/CBuffManager.h"
 #include "game/characters/CCharacter.h"
 #include "game/data/CCharacterInfo.h"
-#include "kelvor/core/position2d.h"
+#include "kelvor/core/math/position2d.h"
 
 #include <cstdint>
 #include <deque>

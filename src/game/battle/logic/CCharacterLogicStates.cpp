@@ -14,7 +14,7 @@
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/WorldServices.h"
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/quaternion.h"
 #include "kelvor/os/Randomizer.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Numbers.h"

@@ -9,7 +9,7 @@
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/collada/animation/CEventsManager.h"
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/battle/BattleTypes.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/vector3d.h"
 
 #include <list>
 #include <memory>

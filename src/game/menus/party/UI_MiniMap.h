@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/menus/IMenuBase.h"
-#include "kelvor/core/vector2d.h"
+#include "kelvor/core/math/vector2d.h"
 
 #include <array>
 #include <cstdint>

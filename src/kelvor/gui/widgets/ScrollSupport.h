@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/core/rect.h"
+#include "kelvor/core/math/rect.h"
 #include "kelvor/gui/GUITypes.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/quaternion.h"
 
 namespace kelvor::core {
 

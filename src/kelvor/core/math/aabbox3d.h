@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/core/line3d.h"
+#include "kelvor/core/math/line3d.h"
 
 #include <algorithm>
 #include <array>

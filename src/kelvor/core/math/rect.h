@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kelvor/core/dimension2d.h"
-#include "kelvor/core/position2d.h"
+#include "kelvor/core/math/dimension2d.h"
+#include "kelvor/core/math/position2d.h"
 
 #include <algorithm>
 #include <utility>

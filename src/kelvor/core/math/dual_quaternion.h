@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/quaternion.h"
 
 namespace kelvor::core {
 

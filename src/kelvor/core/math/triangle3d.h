@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kelvor/core/aabbox3d.h"
-#include "kelvor/core/plane3d.h"
+#include "kelvor/core/math/aabbox3d.h"
+#include "kelvor/core/math/plane3d.h"
 
 namespace kelvor::core {
 

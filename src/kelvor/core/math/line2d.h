@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/core/vector2d.h"
+#include "kelvor/core/math/vector2d.h"
 
 namespace kelvor::core {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kelvor/core/CMatrix4Base.h"
-#include "kelvor/core/aabbox3d.h"
-#include "kelvor/core/vector2d.h"
+#include "kelvor/core/math/CMatrix4Base.h"
+#include "kelvor/core/math/aabbox3d.h"
+#include "kelvor/core/math/vector2d.h"
 
 namespace kelvor::core {
 

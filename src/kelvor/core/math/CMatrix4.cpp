@@ -1,4 +1,4 @@
-#include "kelvor/core/CMatrix4.h"
+#include "kelvor/core/math/CMatrix4.h"
 
 namespace kelvor::core {
 
