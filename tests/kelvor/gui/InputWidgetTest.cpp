@@ -1,7 +1,7 @@
 // The edit box, spin box, combo box and the two dialogs.
 
 #include "GuiFixture.h"
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/strings/Strings.h"
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/widgets/CGUIButton.h"
 #include "kelvor/gui/widgets/CGUIColorSelectDialog.h"

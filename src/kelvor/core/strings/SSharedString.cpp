@@ -1,4 +1,4 @@
-#include "kelvor/core/SSharedString.h"
+#include "kelvor/core/strings/SSharedString.h"
 
 #include "kelvor/core/InitSteps.h"
 #include "kelvor/os/Printer.h"

@@ -1,4 +1,4 @@
-#include "kelvor/core/fast_atof.h"
+#include "kelvor/core/strings/fast_atof.h"
 
 #include <cmath>
 #include <cstddef>

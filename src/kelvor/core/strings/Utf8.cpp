@@ -1,4 +1,4 @@
-#include "kelvor/core/Utf8.h"
+#include "kelvor/core/strings/Utf8.h"
 
 namespace kelvor::core {
 

@@ -1,4 +1,4 @@
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/strings/Strings.h"
 
 #include "platform/Numbers.h"
 
