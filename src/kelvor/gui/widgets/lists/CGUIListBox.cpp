@@ -1,12 +1,12 @@
-#include "kelvor/gui/widgets/CGUIListBox.h"
+#include "kelvor/gui/widgets/lists/CGUIListBox.h"
 
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/gui/IGUIFont.h"
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/IGUISpriteBank.h"
 #include "kelvor/gui/widgets/CGUIScrollBar.h"
-#include "kelvor/gui/widgets/ScrollSupport.h"
 #include "kelvor/gui/widgets/WidgetAttributes.h"
+#include "kelvor/gui/widgets/lists/ScrollSupport.h"
 #include "kelvor/os/Timer.h"
 
 namespace kelvor::gui {

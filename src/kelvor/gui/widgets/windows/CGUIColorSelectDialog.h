@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/gui/widgets/CGUIDialog.h"
+#include "kelvor/gui/widgets/windows/CGUIDialog.h"
 
 #include <vector>
 

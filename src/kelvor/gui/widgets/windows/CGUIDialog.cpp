@@ -1,4 +1,4 @@
-#include "kelvor/gui/widgets/CGUIDialog.h"
+#include "kelvor/gui/widgets/windows/CGUIDialog.h"
 
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/gui/IGUIFont.h"

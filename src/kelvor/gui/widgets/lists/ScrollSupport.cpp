@@ -1,4 +1,4 @@
-#include "kelvor/gui/widgets/ScrollSupport.h"
+#include "kelvor/gui/widgets/lists/ScrollSupport.h"
 
 #include "kelvor/gui/widgets/CGUIScrollBar.h"
 

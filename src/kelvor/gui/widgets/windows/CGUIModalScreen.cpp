@@ -1,4 +1,4 @@
-#include "kelvor/gui/widgets/CGUIModalScreen.h"
+#include "kelvor/gui/widgets/windows/CGUIModalScreen.h"
 
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/gui/IGUISkin.h"

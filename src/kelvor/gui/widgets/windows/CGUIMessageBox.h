@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/gui/widgets/CGUIWindow.h"
+#include "kelvor/gui/widgets/windows/CGUIWindow.h"
 
 namespace kelvor::gui {
 

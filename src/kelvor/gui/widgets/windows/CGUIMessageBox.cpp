@@ -1,4 +1,4 @@
-#include "kelvor/gui/widgets/CGUIMessageBox.h"
+#include "kelvor/gui/widgets/windows/CGUIMessageBox.h"
 
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/gui/IGUISkin.h"

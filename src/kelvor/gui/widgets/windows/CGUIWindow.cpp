@@ -1,4 +1,4 @@
-#include "kelvor/gui/widgets/CGUIWindow.h"
+#include "kelvor/gui/widgets/windows/CGUIWindow.h"
 
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/gui/IGUIFont.h"

@@ -1,11 +1,11 @@
-#include "kelvor/gui/widgets/CGUITable.h"
+#include "kelvor/gui/widgets/lists/CGUITable.h"
 
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/gui/IGUIFont.h"
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/widgets/CGUIScrollBar.h"
-#include "kelvor/gui/widgets/ScrollSupport.h"
 #include "kelvor/gui/widgets/WidgetAttributes.h"
+#include "kelvor/gui/widgets/lists/ScrollSupport.h"
 
 #include <algorithm>
 

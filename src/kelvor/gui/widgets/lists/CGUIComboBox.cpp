@@ -1,13 +1,13 @@
-#include "kelvor/gui/widgets/CGUIComboBox.h"
+#include "kelvor/gui/widgets/lists/CGUIComboBox.h"
 
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/gui/IGUIFont.h"
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/IGUISpriteBank.h"
 #include "kelvor/gui/widgets/CGUIButton.h"
-#include "kelvor/gui/widgets/CGUIListBox.h"
 #include "kelvor/gui/widgets/CGUIStaticText.h"
 #include "kelvor/gui/widgets/WidgetAttributes.h"
+#include "kelvor/gui/widgets/lists/CGUIListBox.h"
 
 #include <algorithm>
 

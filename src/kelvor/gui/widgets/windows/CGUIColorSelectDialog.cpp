@@ -1,4 +1,4 @@
-#include "kelvor/gui/widgets/CGUIColorSelectDialog.h"
+#include "kelvor/gui/widgets/windows/CGUIColorSelectDialog.h"
 
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/core/strings/Strings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/gui/widgets/CGUIDialog.h"
+#include "kelvor/gui/widgets/windows/CGUIDialog.h"
 
 namespace kelvor::io {
 class IFileList;

@@ -1,11 +1,11 @@
-#include "kelvor/gui/widgets/CGUIFileOpenDialog.h"
+#include "kelvor/gui/widgets/windows/CGUIFileOpenDialog.h"
 
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/core/strings/Strings.h"
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/widgets/CGUIButton.h"
-#include "kelvor/gui/widgets/CGUIListBox.h"
 #include "kelvor/gui/widgets/CGUIStaticText.h"
+#include "kelvor/gui/widgets/lists/CGUIListBox.h"
 #include "kelvor/io/IFileList.h"
 #include "kelvor/io/IFileSystem.h"
 
