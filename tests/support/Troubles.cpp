@@ -19,6 +19,12 @@ bool isTouchHandler(const std::string& call) {
     return std::find(std::begin(kHandlers), std::end(kHandlers), function) != std::end(kHandlers);
 }
 
+/// The game's console says so when it looks up a sound, an item, an ability level or a party member that its data
+/// lacks.
+bool isMiss(std::string_view line) {
+    return line.find("Not Find") != std::string_view::npos;
+}
+
 }  // namespace
 
 Troubles::Troubles() {
@@ -28,9 +34,16 @@ Troubles::Troubles() {
             const std::lock_guard hold(m_lock);
             m_errors.push_back("log " + std::string(tag) + ": " + std::string(text));
         });
+    m_previousListener = setGamePrintListener([this](std::string_view text) {
+        if (!isMiss(text)) return;
+        while (text.ends_with('\n')) text.remove_suffix(1);
+        const std::lock_guard hold(m_lock);
+        m_errors.push_back("console: " + std::string(text));
+    });
 }
 
 Troubles::~Troubles() {
+    setGamePrintListener(std::move(m_previousListener));
     platform::setLogSink(std::move(m_previous));
 }
 

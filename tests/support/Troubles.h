@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/data/GameLog.h"
 #include "platform/Log.h"
 #include "support/RecordedLog.h"
 
@@ -12,8 +13,9 @@ namespace support {
 class RunningGame;
 
 /// Whatever goes wrong while a game plays, though the frames go on: errors in the platform log (a script's error,
-/// a file of the data that is missing) and in the engine's, calls to movie functions that a movie lacks, commands
-/// that no screen took, and GL errors. Declare it before the running game, whose engine logs to it.
+/// a file of the data that is missing) and in the engine's, the game's console lines about a sound, an item or
+/// another thing of the data that it did not find, calls to movie functions that a movie lacks, commands that no
+/// screen took, and GL errors. Declare it before the running game, whose engine logs to it.
 class Troubles {
 public:
     Troubles();
@@ -33,6 +35,7 @@ private:
     std::vector<std::string> m_errors;
     RecordedLog m_engine;
     platform::LogSink m_previous;
+    GamePrintListener m_previousListener;
 };
 
 }  // namespace support

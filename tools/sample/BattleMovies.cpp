@@ -82,10 +82,9 @@ bool buildBattleHud(const Context& context) {
             tags.push_back(swf::place({.depth = depth++, .id = PopupSprite, .name = name}));
             script += name + "._visible = false;\n";
         }
-        tags.push_back(swf::place({.depth = depth++,
-                                   .id = LineSprite,
-                                   .name = "action",
-                                   .matrix = Matrix::atPixel(size.width / 2 - 125, 80)}));
+        // What a combatant does is named below the targets' row and left of the lists, which may be open meanwhile.
+        tags.push_back(
+            swf::place({.depth = depth++, .id = LineSprite, .name = "action", .matrix = Matrix::atPixel(20, 80)}));
         const std::string movieScale = std::to_string(size.width / 480.0) + ", " + std::to_string(size.height / 320.0);
         script +=
             quietFunctions({"setLanguage",

@@ -200,11 +200,15 @@ bool buildJoystick(const Context& context) {
 
 bool buildDialog(const Context& context) {
     const Size& size = kSizes[0];
-    // Lines are measured at a smaller size than they are shown, so that the box's 410 units fill its width.
+    // Lines are measured at a smaller size than they are shown, so that the box's 410 units fill most of its width:
+    // at 15 pixels a full line shows about 660 wide, which leaves the line's field room for the letters' rounding
+    // at either size. At 14 a full line came out wider than its field, and wrapped inside it.
     constexpr int kShownPixels = 24;
-    constexpr int kMeasuredPixels = 14;
+    constexpr int kMeasuredPixels = 15;
+    // The box is tall enough that Next stands below the second line's letters.
+    constexpr int kBoxHeight = 144;
     Tags tags = {labelFont(),
-                 rectangle(1, 760, 132, kPanelSeen),
+                 rectangle(1, 760, kBoxHeight, kPanelSeen),
                  rectangle(2, 760, 4, kGold),
                  rectangle(3, 240, 36, kGold),
                  field(4, 232, 30, "", kGround, 20, 0, true),
@@ -215,14 +219,14 @@ bool buildDialog(const Context& context) {
                  rectangle(8, 480, 190, kPanelSeen),
                  field(9, 440, 34, "", kLight, 22, 2, true),
                  field(10, 440, 30, "", kLight, 18, 2, true),
-                 rectangle(11, 760, 132, Color{0, 0, 0, 1}),
+                 rectangle(11, 760, kBoxHeight, Color{0, 0, 0, 1}),
                  sprite(12, {at(1, 11, "", 0, 0)})};
     addButtonWidget(tags, 13, 14, 15, 16, 130, 36);
     addButtonWidget(tags, 17, 18, 19, 20, 160, 40);
     tags.push_back(sprite(21, {at(1, 8, "", 0, 0), at(2, 9, "first", 20, 36), at(3, 10, "second", 20, 80),
                                at(4, 20, "btn_ok", 160, 130)}));
     tags.push_back(sprite(22, {at(1, 1, "", 0, 0), at(2, 2, "", 0, 0), at(3, 12, "btn_page", 0, 0),
-                               at(4, 6, "line0", 30, 24), at(5, 6, "line1", 30, 66), at(6, 16, "btn_next", 610, 88)}));
+                               at(4, 6, "line0", 30, 24), at(5, 6, "line1", 30, 66), at(6, 16, "btn_next", 610, 100)}));
     // The box stands at the top, clear of the field's controls: the joystick and the hand button share the bottom
     // corners, the pause button the top right one, on every screen that this movie is stretched over.
     tags.push_back(at(1, 22, "box", 20, 96));

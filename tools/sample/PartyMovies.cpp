@@ -68,6 +68,7 @@ struct Layout {
     std::vector<swf::Placement> placements;
     /// Smaller letters than the other buttons', so that a place's or a tab's name fits on one line.
     int narrowPixels = 16;
+    int lineWidth = kLineWidth;
 };
 
 /// Names from a stem and a count: stem0, stem1 and so on, each below the one before.
@@ -83,7 +84,7 @@ bool writeScreen(const Context& context, const char* name, bool sized, const Lay
         Tags tags = {swf::backgroundColor(kGround), rectangle(kGroundId, size.width, size.height, kGround),
                      rectangle(kPanelId, size.width - 32, size.height - 32, kPanel), labelFont()};
         addButtonWidget(tags, kPlateId, kPressedId, kCaptionId, kButtonId, kButtonWidth, kButtonHeight);
-        tags.push_back(label(kLineLabelId, kLineWidth, kLineHeight, "text", kLight, 16));
+        tags.push_back(label(kLineLabelId, layout.lineWidth, kLineHeight, "text", kLight, 16));
         tags.push_back(
             swf::defineSprite(kLineId, {swf::place({.id = kLineLabelId, .name = "label"}), swf::showFrame()}));
         addButtonWidget(tags, kNarrowPlateId, kNarrowPressedId, kNarrowCaptionId, kNarrowButtonId, layout.narrowWidth,
@@ -494,9 +495,10 @@ bool buildMiniMap(const Context& context) {
 bool buildWorldMap(const Context& context) {
     Layout layout;
     layout.lines = {{"title", 40, 28}, {"here", 420, 28}};
-    layout.narrowWidth = 180;
+    // Three columns, wide enough for the longest place's name with the mark of the place where the party is.
+    layout.narrowWidth = 240;
     for (int i = 0; i < 21; ++i)
-        layout.narrowButtons.push_back({"place" + std::to_string(i), 32 + (i % 4) * 186, 64 + (i / 4) * 48});
+        layout.narrowButtons.push_back({"place" + std::to_string(i), 32 + (i % 3) * 246, 64 + (i / 3) * 48});
     layout.buttons.push_back({"back", 600, 410});
     const std::string functions =
         "var mapNames = [];\nvar shownNames = [];\nvar states = [];\n_root.destination = \"\";\n"
@@ -525,7 +527,9 @@ bool buildWorldMap(const Context& context) {
 
 bool buildSubQuest(const Context& context) {
     Layout layout;
-    layout.lines = {{"title", 40, 28}, {"chosen", 420, 28}, {"log", 40, 330}};
+    layout.lines = {{"title", 40, 28}, {"chosen", 240, 28}, {"log", 40, 330}};
+    // The lines reach to the follow buttons, so that a quest's description keeps to its one line.
+    layout.lineWidth = 540;
     // A quest's description stands on the line below its title, and the next quest below both.
     column(layout.lines, "quest", 5, 40, 66, 2 * kLineHeight + 2);
     column(layout.lines, "about", 5, 40, 66 + kLineHeight, 2 * kLineHeight + 2);

@@ -35,3 +35,22 @@ local effects = {
 for _, entry in ipairs(effects) do
     VQ.SetSoundMap(entry[1], entry[2], entry[3])
 end
+
+-- A battle plays its characters' footfalls by the animation events' own names.
+VQ.SetSoundMap("Sound_walk", "sn_walk", "sfx_step.wav")
+VQ.SetSoundMap("Sound_run", "sn_run", "sfx_step.wav")
+
+-- A blow that lands plays "sn_hit_" with the striker's weapon, the struck body's material and one of three takes;
+-- a skill's blow names its own hit sound in place of the weapon. A blow that misses, and a thrown blade on its way,
+-- play the weapon's swoosh, in three takes too.
+local bodies = {{"flesh", "sfx_hit.wav"}, {"bone", "sfx_hit_bone.wav"}}
+for _, weapon in ipairs({"sword", "staff", "claws"}) do
+    for take = 1, 3 do
+        for _, body in ipairs(bodies) do
+            local alias = "sn_hit_" .. weapon .. "_" .. body[1] .. take
+            VQ.SetSoundMap("Sound" .. string.sub(alias, 3), alias, body[2])
+        end
+        local swoosh = "Sound_" .. weapon .. "_swoosh" .. take
+        VQ.SetSoundMap(swoosh, swoosh, "sfx_swoosh.wav")
+    end
+end

@@ -170,7 +170,7 @@ void talk(GameState& game) {
     if (CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_TALK_START, npc.GetBaseName())) != 0) return;
     if (game.dialog.npcTalkRanges.count(npc.GetObjectID())) {
         const CPlayer* leader = game.getLeader();
-        const std::string leaderName = leader ? leader->GetCharacterName() : std::string();
+        const std::string leaderName = leader ? leader->GetName() : std::string();
         CScriptManager::GetInstance()->CallFunction_va(kNpcTalkScript, true, "si>", leaderName.c_str(),
                                                        static_cast<int>(npc.GetObjectID()));
         game.SetFocusUI(hidden());
@@ -296,11 +296,10 @@ void fillMenuPartyList(GameState& game) {
                 continue;
             }
             const GameCommon::SCharStat ability = member->GetAbility();
-            menu->setCharList(true, line, CPartySystem::GetCharIndex(member->GetCharacterName()),
-                              static_cast<int>(ability.hp), static_cast<int>(ability.maxHP),
-                              static_cast<int>(ability.mp), static_cast<int>(ability.maxMP),
-                              static_cast<int>(member->GetLevel()),
-                              MenuMgr::getCharUIName(member->GetCharacterName().c_str()), "", true);
+            menu->setCharList(true, line, CPartySystem::GetCharIndex(member->GetName()), static_cast<int>(ability.hp),
+                              static_cast<int>(ability.maxHP), static_cast<int>(ability.mp),
+                              static_cast<int>(ability.maxMP), static_cast<int>(member->GetLevel()),
+                              MenuMgr::getCharUIName(member->GetName().c_str()), "", true);
         }
     }
     for (; line < kMenuPartyLines; ++line) menu->setCharList(false, line, 0, 0, 0, 0, 0, 0, "", "", false);

@@ -5,6 +5,7 @@
 #include "game/app/MenuEvent.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/data/DataFiles.h"
+#include "game/data/DataFormats.h"
 #include "game/flow/GameState.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/CTextManager.h"
@@ -460,6 +461,7 @@ kelvor::video::ITexture* MenuMgr::SwfTextureLoader(const char* fileName, int, in
 }
 
 std::string MenuMgr::getItemKindName(std::uint32_t itemId) {
+    if (itemId == NoItem) return GameCommon::Placeholder;
     return CItemManager::GetInstance()->GetItemUIName(itemId);
 }
 

@@ -181,7 +181,10 @@ public:
     void DispatchKeyEvent(const kelvor::SEvent& event, int controller);
     static void LogCallback(bool isError, const char* message);
 
-    /// The item table's display name of an item's kind.
+    /// The item id -1, which the result screens show where they have no item.
+    static constexpr std::uint32_t NoItem = 0xFFFFFFFF;
+
+    /// The item table's display name of an item's kind; for NoItem the name of a missing text, without a look-up.
     static std::string getItemKindName(std::uint32_t itemId);
     /// A character's display name from the battle's character table; null for a null name or one not in the table.
     static const char* getCharUIName(const char* name);

@@ -2,6 +2,7 @@
 
 #include "game/app/Application.h"
 #include "game/data/DataFiles.h"
+#include "game/data/GameLog.h"
 #include "game/script/CScriptManager.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/io/IFileSystem.h"
@@ -34,7 +35,7 @@ constexpr char kSoundInfoScript[] = "data/script/soundinfo.lua";
 constexpr char kUnknownSoundFile[] = "UI_Back";
 
 void notFound(std::string_view name) {
-    std::printf("-----------> Not Find Sound : %.*s \n", static_cast<int>(name.size()), name.data());
+    gamePrint("-----------> Not Find Sound : %.*s \n", static_cast<int>(name.size()), name.data());
 }
 
 /// The bank and the fade-in that a sound of a type starts with; bank -1 keeps the library's default.

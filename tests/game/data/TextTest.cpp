@@ -1,4 +1,5 @@
 #include "game/data/FormatText.h"
+#include "game/data/GameLog.h"
 #include "game/data/UserProperties.h"
 #include "game/data/VariableRes.h"
 #include "game/data/XmlLoading.h"
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
+
+#include <string>
+#include <vector>
 
 TEST(UserProperties, ParsesKeysAndValuesAsTheLevelsWriteThem) {
     const UserProperties properties(
@@ -85,4 +89,17 @@ TEST(XmlLoading, FallsBackToTheScriptPackAndLeavesAnEmptyFileAlone) {
     EXPECT_EQ(document.ErrorId(), TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY);
     EXPECT_TRUE(log.contains("quests/none.xml"));
     EXPECT_FALSE(GameCommon::LoadFromBuffer(document, "<open>"));
+}
+
+TEST(GameConsole, PrintsAsFormattedAndShowsEachMessageToItsListenerUntilItIsReplaced) {
+    std::vector<std::string> seen;
+    GamePrintListener previous = setGamePrintListener([&](std::string_view text) { seen.emplace_back(text); });
+    testing::internal::CaptureStdout();
+    gamePrint("Not Find Item : ID = %d\n", -1);
+    gamePrint("%s %.1f\n", "50%", 0.5);
+    const GamePrintListener mine = setGamePrintListener(std::move(previous));
+    gamePrint("unseen\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Not Find Item : ID = -1\n50% 0.5\nunseen\n");
+    EXPECT_EQ(seen, (std::vector<std::string>{"Not Find Item : ID = -1\n", "50% 0.5\n"}));
+    EXPECT_TRUE(mine);
 }

@@ -30,6 +30,7 @@
 #include "platform/Numbers.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
+#include "qbswf/timeline/root.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
@@ -356,6 +357,8 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
 
     // The quests: the elder's errand, followed; the town's map then marks the elder.
     ASSERT_TRUE(player.openMenu());
+    EXPECT_EQ(std::string(menus().Get_InGameMenu()->GetRoot()->get_variable("member0.name")), "Vuvodud")
+        << "the party's cards are named in the field as in a battle";
     ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_quests"));
     UI_SubQuest& quests = *menus().getSubQuest();
     ASSERT_TRUE(quests.isOpen());

@@ -7,6 +7,7 @@
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/GameLog.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/CTutorialManager.h"
@@ -28,6 +29,10 @@
 #include "support/RunningGame.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -385,6 +390,38 @@ TEST_F(SampleBattle, TheTargetMarkersAreLetGoOfWhenTheBattleEnds) {
     ASSERT_TRUE(heroReady());
     EXPECT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd0"));
     frame();
+}
+
+/// A battle sounds its figures' footfalls by their animation events, a blow by "sn_hit_", the striker's weapon (or
+/// the skill's own hit sound), the struck body's material and one of three takes, and a miss by the weapon's swoosh
+/// in three takes. Each of these that the sample's characters and skills can make is in its sound map. The sample's
+/// weapon words are sounded by their own names.
+TEST_F(SampleBattle, EveryFootfallAndEveryBlowOfItsCharactersHasASound) {
+    const CCharacterManager& tables = *CCharacterManager::GetInstance();
+    std::set<std::string> weapons, strikers, bodies;
+    for (const auto& [name, info] : tables.m_mapCharacterInfo) {
+        weapons.insert(info.m_strWeaponSound);
+        strikers.insert(info.m_strWeaponSound);
+        bodies.insert(info.m_strHitMaterial);
+    }
+    for (const auto& [id, skill] : tables.m_mapSkillInfo)
+        if (!skill.strHitSound.empty() && skill.strHitSound != "npt") strikers.insert(skill.strHitSound);
+    ASSERT_FALSE(strikers.empty());
+    ASSERT_FALSE(bodies.empty());
+    std::vector<std::string> aliases = {"sn_walk", "sn_run"};
+    for (const std::string& striker : strikers)
+        for (const std::string& body : bodies)
+            for (const char* take : {"1", "2", "3"}) aliases.push_back("sn_hit_" + striker + "_" + body + take);
+    for (const std::string& weapon : weapons)
+        for (const char* take : {"1", "2", "3"}) aliases.push_back("Sound_" + weapon + "_swoosh" + take);
+
+    std::vector<std::string> misses;
+    GamePrintListener previous = setGamePrintListener([&](std::string_view text) {
+        if (text.find("Not Find") != std::string_view::npos) misses.emplace_back(text);
+    });
+    for (const std::string& alias : aliases) KiruSoundManager::s_instance->Ani_PlaySoundName(alias);
+    setGamePrintListener(std::move(previous));
+    EXPECT_EQ(misses, std::vector<std::string>{});
 }
 
 /// Each of the sample's projectile skills, ordered from its hero on the ogre: the projectile of its kind flies and the

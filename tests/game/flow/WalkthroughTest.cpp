@@ -31,8 +31,9 @@
 // The sample played through by touches alone, as a player plays it: the title, a new game and its opening scene, the
 // elder's errand, the smith's shop, a box, the portals, a battle on the plain, the hostler's race, a save; a restart
 // that loads it; the cave's gate and its boss, the way home and the ending; then the title's own question to quit.
-// Every step checks the game's state, and nothing may go wrong on the way: no error in the logs, no call to a movie
-// function that the movie lacks, no command that no screen took, no GL error.
+// Every step checks the game's state, and nothing may go wrong on the way: no error in the logs, no console line
+// about a sound, an item or a level of the data that the game did not find, no call to a movie function that the
+// movie lacks, no command that no screen took, no GL error.
 
 namespace {
 

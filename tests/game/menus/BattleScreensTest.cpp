@@ -321,11 +321,14 @@ TEST_F(BattleScreens, TheResultShowsFourDropsAtMostAndEndsTheBattleOnItsWord) {
               "ShowResult_multi2(Ada,10,100,40,0,Bel,5,80,35,1,250,50000,1,2);"
               "ShowResult_multi_monster(12,-1,-1,Gull,,);");
 
+    testing::internal::CaptureStdout();
     result.ShowResultVector({}, 0, 50000, 0, 0, {}, {});
     EXPECT_EQ(takeLog(result),
               "setLanguage(0);setLanguage(0);setStr(,,,,,,,,);"
               "setINC_EXP_VAL(3);setItemMulti(-1,npt,-1,npt,-1,npt,-1,npt);")
         << "nobody standing: no hero and no enemy call";
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("Not Find"), std::string::npos)
+        << "an empty place is no item to look up";
 
     result.OnFSCommand("0", "");
     EXPECT_TRUE(result.commands.empty());

@@ -8,6 +8,7 @@
 #include "game/items/CItemShardManager.h"
 #include "game/items/CNpcVendor.h"
 #include "game/items/ItemKinds.h"
+#include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Cheat.h"
 #include "game/menus/field/UI_GetItem.h"
@@ -21,6 +22,8 @@
 #include "game/menus/party/UI_WorldMap.h"
 #include "kelvor/core/IReferenceCounted.h"
 #include "platform/Numbers.h"
+#include "qbswf/script/as_value.h"
+#include "qbswf/timeline/character.h"
 #include "support/RunningGame.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +310,63 @@ TEST_F(PartyScreens, AWorldMapOpenedFromTheMiniMapClosesBackToTheInGameMenu) {
     pressBack();
     EXPECT_FALSE(menus->getWorldMap()->isOpen());
     EXPECT_TRUE(menus->Get_InGameMenu()->isOpen());
+}
+
+TEST_F(PartyScreens, EveryPlaceOfTheWorldMapIsNamedOnOneRowOfItsButtonEvenWhereThePartyIs) {
+    UI_WorldMap& world = *menus->getWorldMap();
+    world.init();
+    settle();
+    // How far down a caption's glyphs reach: a second row reaches a row further.
+    const auto rowsSpan = [&](int place) {
+        qbswf::character* label = world.Find(("_root.place" + std::to_string(place) + ".label").c_str());
+        qbswf::as_value height;
+        if (label) label->get_member(qbswf::qb_string("textHeight"), &height);
+        return height.to_number();
+    };
+    world.SetText("_root.place0.label", "Plain");
+    const double oneRow = rowsSpan(0);
+    ASSERT_GT(oneRow, 0);
+    for (int place = 0; place < UI_WorldMap::kPlaceCount; ++place) {
+        const qbswf::as_value marked[] = {place, 2, UI_WorldMap::kHereState};
+        world.InvokeASCallback("_root", "setMapState", marked, 3);
+    }
+    settle();  // a caption reaches its field as the movie plays
+    ASSERT_EQ(line(MENU_WORLD_MAP, "place0"), "* Harbour of Sollerand");
+    for (int place = 0; place < UI_WorldMap::kPlaceCount; ++place)
+        EXPECT_EQ(rowsSpan(place), oneRow) << line(MENU_WORLD_MAP, "place" + std::to_string(place));
+}
+
+TEST_F(PartyScreens, EverySampleQuestsTitleAndDescriptionKeepToTheirOneRowOnTheQuestScreen) {
+    constexpr int kQuests = 5;
+    constexpr int kFirstTitle = 5020;
+    constexpr int kFirstDescription = 5030;
+    UI_SubQuest& quests = *menus->getSubQuest();
+    const CTextManager& texts = *CTextManager::GetInstance();
+    // How far down a line's glyphs reach: a second row reaches a row further.
+    const auto rowsSpan = [&](const std::string& name) {
+        qbswf::character* shown = quests.Find(("_root." + name + ".label").c_str());
+        qbswf::as_value height;
+        if (shown) shown->get_member(qbswf::qb_string("textHeight"), &height);
+        return height.to_number();
+    };
+    // The sample's two languages, English and French.
+    for (const int language : {0, 1}) {
+        menus->SetLocalization(language, true);
+        quests.init();
+        for (int i = 0; i < kQuests; ++i)
+            quests.setQuestButton(kQuests, i, 100 + 10 * i, 1, texts.GetStr(kFirstTitle + i),
+                                  texts.GetStr(kFirstDescription + i));
+        settle();
+        ASSERT_EQ(line(MENU_SUB_QUEST, "about4"), texts.GetStr(kFirstDescription + 4));
+        const double oneRow = rowsSpan("quest0");
+        ASSERT_GT(oneRow, 0);
+        for (int i = 0; i < kQuests; ++i)
+            for (const std::string stem : {"quest", "about"}) {
+                const std::string name = stem + std::to_string(i);
+                EXPECT_EQ(rowsSpan(name), oneRow) << language << " " << line(MENU_SUB_QUEST, name);
+            }
+    }
+    menus->SetLocalization(0, true);
 }
 
 TEST_F(PartyScreens, AMapWithoutAPictureIsShownSquare) {

@@ -21,12 +21,15 @@
 #include "game/save/SaveFile.h"
 #include "game/save/SaveSlots.h"
 #include "game/world/WorldServices.h"
+#include "qbswf/script/as_value.h"
+#include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +151,48 @@ TEST_F(SampleFieldScreens, TheConversationBoxMeasuresTypesAndPagesOnTheSampleMov
     shoot("debug_text");
     EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
     EXPECT_EQ(game.takeUnhandledCommands(), std::vector<std::string>{});
+}
+
+// The lines are broken by the width of a smaller measuring field; what the box then shows must still fit its line,
+// for every conversation of the sample: a line that overflows wraps inside its own field, over the next one.
+TEST_F(SampleFieldScreens, EveryConversationLineOfTheSampleStaysOnOneRowOfTheBox) {
+    constexpr int kFirstConversationText = 5000;
+    constexpr int kLastConversationText = 5099;
+    UI_Dialog& box = *menus().Get_Dialog();
+    box.setDialogMode(0);
+    box.setShow(true);
+    qbswf::character* shown = box.Find("_root.box.line0");
+    ASSERT_NE(shown, nullptr);
+    // How far down a text's glyphs reach: a second row reaches a row further.
+    const auto rowsSpan = [&](const std::string& line) {
+        box.SetText(shown, UI_Dialog::convertHtmlText2(line.c_str()).c_str(), true);
+        qbswf::as_value height;
+        shown->get_member(qbswf::qb_string("textHeight"), &height);
+        return height.to_number();
+    };
+    const double oneRow = rowsSpan("Hello");
+    ASSERT_GT(rowsSpan(std::string(200, 'w') + " w"), oneRow) << "a line far too long takes two rows";
+    // The sample's two languages, English and French.
+    std::vector<std::string> openings;
+    for (const int language : {0, 1}) {
+        menus().SetLocalization(language, true);
+        openings.emplace_back(CTextManager::GetInstance()->GetStr(kFirstConversationText + 3));
+        int lines = 0;
+        for (int id = kFirstConversationText; id <= kLastConversationText; ++id) {
+            const char* text = CTextManager::GetInstance()->GetStr(id);
+            if (!text || !*text) continue;
+            box.initPage(text);
+            for (const UI_Dialog::Page& page : box.pages())
+                for (const std::string& line : page.lines) {
+                    if (line.empty()) continue;
+                    ++lines;
+                    EXPECT_EQ(rowsSpan(line), oneRow) << language << " " << id << ": \"" << line << "\"";
+                }
+        }
+        EXPECT_GT(lines, 20) << "the sample's conversations were measured in language " << language;
+    }
+    EXPECT_NE(openings[0], openings[1]) << "the French texts were laid out";
+    menus().SetLocalization(0, true);
 }
 
 int g_answers = 0;
@@ -317,5 +362,63 @@ TEST_F(SampleFieldScreens, TheBattleHudsPauseButtonOpensTheMenuOverTheBattleWhos
     EXPECT_FALSE(menu.isOpen());
     hud.SetEndScreen();
 }
+
+struct ScreenSize {
+    int width;
+    int height;
+};
+
+/// The battle HUD of the sample at each size it is built for.
+class SampleBattleHudAt : public ::testing::TestWithParam<ScreenSize> {};
+
+// The name of what a combatant does shows while the skill, item and target lists may be open, so it must stand
+// clear of them and of the commands.
+TEST_P(SampleBattleHudAt, TheActionsNameStandsClearOfTheListsAndTheCommands) {
+    RunningGame::Settings settings;
+    settings.width = GetParam().width;
+    settings.height = GetParam().height;
+    RunningGame game(settings);
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    game.tap(settings.width / 2, settings.height / 2);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 3));
+    MenuMgr& menus = *Application::m_Instance.getMenuMgr();
+    menus.setUIProcessEnable(MENU_BATTLE, true);
+    game.frame();
+    UI_Battle& hud = *menus.Get_UIBattle();
+    struct Box {
+        double left, top, right, bottom;
+    };
+    const auto boxOf = [&](const std::string& name) {
+        qbswf::character* shown = hud.Find(("_root." + name).c_str());
+        EXPECT_NE(shown, nullptr) << name;
+        if (!shown) return Box{};
+        double values[4] = {};
+        const char* members[] = {"_x", "_y", "_width", "_height"};
+        for (int i = 0; i < 4; ++i) {
+            qbswf::as_value value;
+            shown->get_member(qbswf::qb_string(members[i]), &value);
+            values[i] = value.to_number();
+        }
+        return Box{values[0], values[1], values[0] + values[2], values[1] + values[3]};
+    };
+    const Box action = boxOf("action");
+    ASSERT_GT(action.right - action.left, 0);
+    std::vector<std::string> others = {"cmd0", "cmd1", "cmd2", "cmd3"};
+    for (int i = 0; i < 4; ++i) others.push_back("pick" + std::to_string(i));
+    for (int i = 0; i < 3; ++i) others.push_back("target" + std::to_string(i));
+    for (const std::string& name : others) {
+        const Box other = boxOf(name);
+        const bool apart = action.right <= other.left || other.right <= action.left || action.bottom <= other.top ||
+                           other.bottom <= action.top;
+        EXPECT_TRUE(apart) << name << " at " << other.left << "," << other.top << " under the action's name at "
+                           << action.left << "," << action.top;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SampleBattleHudAt,
+                         ::testing::Values(ScreenSize{800, 480}, ScreenSize{854, 480}, ScreenSize{960, 640}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace

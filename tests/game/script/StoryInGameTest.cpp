@@ -88,7 +88,8 @@ TEST(StoryInTheGame, ANewGameArrivesInTownForTheOpeningAndTheErrandThenTheRoadLe
     EXPECT_TRUE(CQuestProc::GetInstance()->IsCurrent(110));
     EXPECT_EQ(nextLine(game), "Elder Maro: So my letter found you. Come and stand by the well where I can see you.");
     post(MenuEventId::DialogNextReleased);
-    EXPECT_EQ(nextLine(game), "Elder Maro: There is trouble to the west. Speak with me when you are ready to hear it.");
+    EXPECT_EQ(nextLine(game),
+              "Elder Maro: There is trouble out past the plain. Speak with me when you are ready to hear it.");
 
     // The hero walks up to the elder, and the field comes back.
     post(MenuEventId::DialogNextReleased);
@@ -119,7 +120,7 @@ TEST(StoryInTheGame, ANewGameArrivesInTownForTheOpeningAndTheErrandThenTheRoadLe
 
     // East out of town onto the plain, and north into the cave, where the next quest begins behind a shut gate.
     ASSERT_TRUE(travel(game, "plain1", "from_city1"));
-    EXPECT_EQ(nextLine(game), "Vuvodud: The plain runs west as far as I can see. The cave must lie at its far edge.");
+    EXPECT_EQ(nextLine(game), "Vuvodud: The plain runs north as far as I can see. The cave must lie at its far edge.");
     post(MenuEventId::DialogNextReleased);
     ASSERT_TRUE(game.stepUntil([] { return !state().dialog.shown; }, 60));
     ASSERT_TRUE(travel(game, "cave1", "from_plain1"));

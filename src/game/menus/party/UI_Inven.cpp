@@ -3,6 +3,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/GameLog.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
@@ -14,7 +15,6 @@
 #include "platform/Numbers.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 using namespace screen_calls;
@@ -261,7 +261,7 @@ void UI_Inven::selectAutoEquip(bool yes) {
         const int index = inven->m_current >= 0 && inven->m_current < kListSize
                               ? inven->m_party[static_cast<std::size_t>(inven->m_current)]
                               : -1;
-        std::printf("Not Find Player : %d\n", index);
+        gamePrint("Not Find Player : %d\n", index);
     }
     inven->setWearItemVal();
 }

@@ -2,6 +2,7 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/GameLog.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
@@ -310,7 +311,7 @@ void UI_Shard::mountOrRemove(const char* arguments) {
     } else if (mountSerial > 0) {
         AddShardItemEquip(equipmentSlot, shardSlot, m_selectedSerial, static_cast<std::uint32_t>(mountSerial));
     } else if (mountSerial == 0 && mode != 0 && mode != -1) {
-        std::printf("Not Find ShardSerial = 0 \n");
+        gamePrint("Not Find ShardSerial = 0 \n");
     }
 }
 
