@@ -192,14 +192,33 @@ bool buildBattleHud(const Context& context) {
     return ok;
 }
 
-bool buildBattleResult(const Context& context) {
-    const Size& size = kSizes[0];
+/// A result screen's ground, its panel and the shapes of its lines and its button, as both result screens have them.
+Tags resultPanel(const Size& size) {
     Tags tags = {rectangle(Ground, size.width, size.height, kGround), rectangle(Panel, 600, 380, kPanel), labelFont()};
     addButtonWidget(tags, Plate, PlatePressed, Caption, ButtonSprite, 200, 44);
     tags.push_back(label(Line, 560, 30, "text", kLight, 20));
     tags.push_back(swf::defineSprite(LineSprite, {swf::place({.id = Line}), swf::showFrame()}));
     tags.push_back(swf::place({.depth = 1, .id = Ground}));
     tags.push_back(swf::place({.depth = 2, .id = Panel, .matrix = Matrix::atPixel(100, 30)}));
+    return tags;
+}
+
+/// The empty lines line0 and on down the panel, `spacing` pixels apart, and the "done" button under them.
+void placeLinesAndDone(Tags& tags, std::string& script, int count, int spacing) {
+    int depth = 10;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "line" + std::to_string(i);
+        tags.push_back(swf::place(
+            {.depth = depth++, .id = LineSprite, .name = name, .matrix = Matrix::atPixel(120, 50 + i * spacing)}));
+        script += name + ".text = \"\";\n";
+    }
+    tags.push_back(
+        swf::place({.depth = depth++, .id = ButtonSprite, .name = "done", .matrix = Matrix::atPixel(300, 350)}));
+}
+
+bool buildBattleResult(const Context& context) {
+    const Size& size = kSizes[0];
+    Tags tags = resultPanel(size);
     std::string script =
         quietFunctions({"setLanguage", "setINC_EXP_VAL"}) +
         "var heading = \"Victory\"; var ok = \"OK\"; var expLabel = \"EXP\"; var goldLabel = \"Gold\";\n"
@@ -220,8 +239,10 @@ bool buildBattleResult(const Context& context) {
         " + ns[i]; line5.text = itemsLabel + \": \" + (s == \"\" ? \"-\" : s); }\n"
         "function hero(row, name, before, next, after) { _root[\"line\" + row].text = name + \"  \" + expLabel + \" \""
         " + before + \" -> \" + after + \"  (\" + nextLabel + \" \" + next + \")\"; }\n"
+        // The time and the damage come as ranks, 0 the best: shown as grades.
+        "function grade(rank) { return rank == 0 ? \"A\" : rank == 1 ? \"B\" : \"C\"; }\n"
         "function battleValues(gold, bar, time, damage) { line4.text = goldLabel + \" \" + gold + \"   \" + timeLabel"
-        " + \" \" + time + \"   \" + damageLabel + \" \" + damage; }\n"
+        " + \" \" + grade(time) + \"   \" + damageLabel + \" \" + grade(damage); }\n"
         "function ShowResult_single(n, b, x, a, k, gold, bar, t, d) { hero(1, n, b, x, a); battleValues(gold, bar, t,"
         " d); }\n"
         "function ShowResult_multi2(n0, b0, x0, a0, k0, n1, b1, x1, a1, k1, gold, bar, t, d) { hero(1, n0, b0, x0,"
@@ -236,26 +257,13 @@ bool buildBattleResult(const Context& context) {
         "done.stop();\n"
         "done.onRelease = function() { this.gotoAndStop(1); };\n"
         "done.on_clicked = function() { fscommand(\"BATTLE_RESULT\", \"\"); };\n";
-    int depth = 10;
-    for (int i = 0; i < 7; ++i) {
-        const std::string name = "line" + std::to_string(i);
-        tags.push_back(swf::place(
-            {.depth = depth++, .id = LineSprite, .name = name, .matrix = Matrix::atPixel(120, 50 + i * 42)}));
-        script += name + ".text = \"\";\n";
-    }
-    tags.push_back(
-        swf::place({.depth = depth++, .id = ButtonSprite, .name = "done", .matrix = Matrix::atPixel(300, 350)}));
+    placeLinesAndDone(tags, script, 7, 42);
     return writeMovie(context, "battleResult", size, tags, script);
 }
 
 bool buildChapterResult(const Context& context) {
     const Size& size = kSizes[0];
-    Tags tags = {rectangle(Ground, size.width, size.height, kGround), rectangle(Panel, 600, 380, kPanel), labelFont()};
-    addButtonWidget(tags, Plate, PlatePressed, Caption, ButtonSprite, 200, 44);
-    tags.push_back(label(Line, 560, 30, "text", kLight, 20));
-    tags.push_back(swf::defineSprite(LineSprite, {swf::place({.id = Line}), swf::showFrame()}));
-    tags.push_back(swf::place({.depth = 1, .id = Ground}));
-    tags.push_back(swf::place({.depth = 2, .id = Panel, .matrix = Matrix::atPixel(100, 30)}));
+    Tags tags = resultPanel(size);
     std::string script =
         "function init(chapter, heading, title, text, close) { line0.text = heading + \" \" + chapter;"
         " line1.text = title; line2.text = text; done.caption = close == \"\" ? \"OK\" : close; }\n"
@@ -265,15 +273,7 @@ bool buildChapterResult(const Context& context) {
         "done.stop();\n"
         "done.onRelease = function() { this.gotoAndStop(1); };\n"
         "done.on_clicked = function() { fscommand(\"0\", \"\"); };\n";
-    int depth = 10;
-    for (int i = 0; i < 6; ++i) {
-        const std::string name = "line" + std::to_string(i);
-        tags.push_back(swf::place(
-            {.depth = depth++, .id = LineSprite, .name = name, .matrix = Matrix::atPixel(120, 50 + i * 46)}));
-        script += name + ".text = \"\";\n";
-    }
-    tags.push_back(
-        swf::place({.depth = depth++, .id = ButtonSprite, .name = "done", .matrix = Matrix::atPixel(300, 350)}));
+    placeLinesAndDone(tags, script, 6, 46);
     return writeMovie(context, "chapterResult", size, tags, script);
 }
 

@@ -4,10 +4,9 @@
 
 namespace sample {
 
-/// Each sample/effects/X.effects becomes the scene file X.zozi, which holds its effects for the materials to name.
-bool buildEffects(const Context& context) {
+bool writeEffectScenes(const Context& context, std::string_view folder, const std::filesystem::path& outputFolder) {
     bool ok = true;
-    for (const auto& path : context.list("effects", {".effects"})) {
+    for (const auto& path : context.list(folder, {".effects"})) {
         std::string text;
         if (!context.read(path, text)) {
             ok = false;
@@ -29,9 +28,14 @@ bool buildEffects(const Context& context) {
             ok = false;
             continue;
         }
-        ok = context.write(path.stem().string() + ".zozi", file) && ok;
+        ok = context.write(outputFolder / (path.stem().string() + ".zozi"), file) && ok;
     }
     return ok;
+}
+
+/// Each sample/effects/X.effects becomes the scene file X.zozi, which holds its effects for the materials to name.
+bool buildEffects(const Context& context) {
+    return writeEffectScenes(context, "effects", {});
 }
 
 }  // namespace sample

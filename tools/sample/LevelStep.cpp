@@ -1,4 +1,3 @@
-#include "tools/effects/Parser.h"
 #include "tools/sample/Step.h"
 #include "tools/scenefile/Scene.h"
 
@@ -274,29 +273,7 @@ private:
 
 /// The full-screen post effects, as scene files under 3d/posteffect/.
 bool buildPostEffects(const Context& context) {
-    bool ok = true;
-    for (const auto& path : context.list("posteffects", {".effects"})) {
-        std::string text;
-        if (!context.read(path, text)) return false;
-        effects::Parsed parsed = effects::parse(text, path.string());
-        if (!parsed) {
-            context.error(parsed.error);
-            ok = false;
-            continue;
-        }
-        scenefile::Scene scene;
-        scene.name = path.stem().string();
-        scene.effects = std::move(parsed.effects);
-        std::string error;
-        const std::vector<std::byte> file = scenefile::write(scene, &error);
-        if (file.empty()) {
-            context.error(path.string() + ": " + error);
-            ok = false;
-            continue;
-        }
-        ok = context.write("data/3d/posteffect/" + path.stem().string() + ".zozi", file) && ok;
-    }
-    return ok;
+    return writeEffectScenes(context, "posteffects", "data/3d/posteffect");
 }
 
 }  // namespace

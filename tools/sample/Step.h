@@ -33,6 +33,10 @@ struct Step {
     bool (*run)(const Context& context);
 };
 
+/// Each <folder>/X.effects of the source becomes the scene file X.zozi under `outputFolder`, holding its effects. False
+/// when any file fails; the others are written all the same.
+bool writeEffectScenes(const Context& context, std::string_view folder, const std::filesystem::path& outputFolder);
+
 /// In the order in which they run.
 std::span<const Step> steps();
 

@@ -52,6 +52,8 @@ constexpr bool IsFallen(CHARACTER_STATE state) {
 
 inline constexpr CHARACTER_STATE Standing = Make(Idle, 1, 1);
 inline constexpr CHARACTER_STATE WalkHome = Make(Idle, 2, 1);  ///< Variants 1 to 4 by direction.
+/// The walk home with home behind: the combatant backs towards it.
+inline constexpr CHARACTER_STATE WalkHomeBackwards = Make(Idle, 2, 4);
 inline constexpr CHARACTER_STATE ReadyPose = Make(Idle, 4, 1);
 inline constexpr CHARACTER_STATE DefaultAttack = Make(Attack, 1, 1);
 inline constexpr CHARACTER_STATE CeremonyPose = Make(Ceremony, 1, 1);

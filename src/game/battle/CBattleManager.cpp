@@ -11,6 +11,7 @@
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/DataFormats.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/GameState.h"
@@ -686,7 +687,7 @@ void CBattleManager::SetCheatSkill(bool on) {
             row->second.m_listSkill.clear();
             for (uint32_t id = FirstSkillItem; id <= LastSkillItem; ++id) {
                 const CItem item = CItemManager::GetInstance()->GetItem(id);
-                if (item.IsEmpty() || item.m_name == "npt") continue;
+                if (item.IsEmpty() || item.m_name == GameCommon::Placeholder) continue;
                 const auto skill = manager.m_mapSkillID.find(item.m_name);
                 if (skill != manager.m_mapSkillID.end()) row->second.m_listSkill.push_back(skill->second);
             }

@@ -2,6 +2,8 @@
 
 #include "game/battle/CLogicRefTable.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/DataFiles.h"
+#include "game/data/DataFormats.h"
 #include "game/data/KResource.h"
 #include "game/physics/CPhysicalWorld.h"
 
@@ -15,9 +17,9 @@ constexpr const char* CharacterTable = "data/odsbinary/CHAR.she";
 constexpr const char* SkillTable = "data/odsbinary/SKILL.she";
 constexpr const char* QuestItemTable = "data/odsbinary/QUESTITEM.she";
 constexpr const char* BuffTable = "data/odsbinary/BUFF.she";
-constexpr const char* TextValueTable = "data/odsbinary/TEXT_VALUE";
-constexpr const char* SkillNameTable = "data/odsbinary/SKILL_NAME";
-constexpr std::string_view Placeholder = "npt";
+/// Localised tables, named as GameCommon::getTablePath takes them.
+constexpr const char* TextValueTable = "TEXT_VALUE";
+constexpr const char* SkillNameTable = "SKILL_NAME";
 
 /// The columns of the character table.
 namespace CharColumn {
@@ -56,7 +58,7 @@ float Float(const XMLData_& table, int row, int column) {
     return KResource::readFloat(table, row, column);
 }
 bool IsPlaceholder(const char* text) {
-    return Placeholder == text;
+    return std::string_view(GameCommon::Placeholder) == text;
 }
 
 /// An integer cell that lands in a 16-bit stat keeps its low 16 bits.
@@ -166,10 +168,6 @@ void FillSkill(SSkillInfo& skill, const XMLData_& table, int row) {
     skill.nElementValue = static_cast<uint16_t>(Int(table, row, ElementValue));
 }
 
-std::string Localised(const char* base, int language) {
-    return std::string(base) + CCharacterManager::LanguageSuffix(language);
-}
-
 }  // namespace
 
 CCharacterManager* CCharacterManager::GetInstance() {
@@ -192,10 +190,10 @@ void CCharacterManager::LoadTables() {
     m_mapQuestItem.clear();
     m_mapTendency.clear();
     InitLocationInfo();
-    const std::string textValue = Localised(TextValueTable, 0);
+    const std::string textValue = GameCommon::getTablePath(TextValueTable, 0);
     LoadCharacterTable(textValue.c_str());
     LoadLimitBreakData();
-    const std::string skillName = Localised(SkillNameTable, 0);
+    const std::string skillName = GameCommon::getTablePath(SkillNameTable, 0);
     LoadSkillTable(skillName.c_str());
     LoadQuestItemTable();
     LoadBuffTable();
@@ -271,16 +269,9 @@ void CCharacterManager::LoadBuffTable() {
     KResource::freeXMLfile(table);
 }
 
-const char* CCharacterManager::LanguageSuffix(int language) {
-    static constexpr const char* suffixes[] = {".she",    "_FR.she", "_DE.she", "_IT.she", "_SP.she",
-                                               "_JP.she", "_KR.she", "_CH.she", "_BR.she"};
-    if (language < 0 || language >= static_cast<int>(std::size(suffixes))) return suffixes[0];
-    return suffixes[language];
-}
-
 void CCharacterManager::SetLocalization(int language) {
-    const std::string textValue = Localised(TextValueTable, language);
-    const std::string skillName = Localised(SkillNameTable, language);
+    const std::string textValue = GameCommon::getTablePath(TextValueTable, language);
+    const std::string skillName = GameCommon::getTablePath(SkillNameTable, language);
     auto characters = KResource::getXmlFile(CharacterTable);
     auto texts = KResource::getXmlFile(textValue.c_str());
     auto skills = KResource::getXmlFile(SkillTable);
@@ -363,13 +354,6 @@ void CCharacterManager::ClearCharacterLogic(unsigned short index, TEAM_TYPE team
 
 unsigned short CCharacterManager::GetOtherTeamNum(TEAM_TYPE team) const {
     return team == TEAM_PLAYER ? m_nEnemyNum : m_nPlayerNum;
-}
-
-short CCharacterManager::FindSlot(const CCharacterLogic* combatant) const {
-    for (unsigned short slot = 0; slot < SlotCount; ++slot) {
-        if (combatant && m_pCharacterLogic[slot] == combatant) return static_cast<short>(slot);
-    }
-    return -1;
 }
 
 void CCharacterManager::RemoveFromReadyList(const CCharacterLogic* combatant) {

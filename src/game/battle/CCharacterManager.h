@@ -67,7 +67,6 @@ public:
 
     /// Reloads the display names of characters and skills for a language; combatants keep their copies.
     void SetLocalization(int language);
-    static const char* LanguageSuffix(int language);
 
     /// Reads every table again, as the constructor does. The game never calls it; tests change the tables.
     void LoadTables();
@@ -84,8 +83,6 @@ public:
     void SetPhysicalWorld(CPhysicalWorld* world) { m_pPhysicalWorld = world; }
     /// Takes a combatant out of the ready list and the physical world and drops one reference to it.
     void DestroyCombatant(CCharacterLogic* combatant);
-    /// The slot of a combatant in the slots, or -1.
-    short FindSlot(const CCharacterLogic* combatant) const;
     void RemoveFromReadyList(const CCharacterLogic* combatant);
 
     std::array<CCharacterLogic*, SlotCount> m_pCharacterLogic{};

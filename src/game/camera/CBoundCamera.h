@@ -26,11 +26,9 @@ public:
     /// One step; without a world the rays hit nothing.
     void Update(CPhysicalWorld* world);
 
-    const vector3df& GetGoalTarget() const { return m_goalTarget; }
     const vector3df& GetGoalDirection() const { return m_goalDirection; }
     float GetGoalDistance() const { return m_goalDistance; }
     const vector3df& GetCurrentTarget() const { return m_target; }
-    const vector3df& GetCurrentDirection() const { return m_direction; }
     float GetCurrentDistance() const { return m_distance; }
     bool IsRecovering() const { return m_recovering; }
     bool IsChanged() const { return m_changed; }

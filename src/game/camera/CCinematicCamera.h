@@ -55,11 +55,6 @@ public:
     void DoRotation(float totalAngle, unsigned durationMs);
     void Update(int dt);
 
-    void FollowObject(std::uint32_t id, const vector3df& lookOffset, const vector3df& orbitOffset) {
-        m_followed = id;
-        m_lookOffset = lookOffset;
-        m_orbitOffset = orbitOffset;
-    }
     /// Id 0 follows nobody.
     void SetFollowed(std::uint32_t id) { m_followed = id; }
     /// The eye, from the followed look point.

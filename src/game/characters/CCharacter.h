@@ -191,7 +191,6 @@ protected:
     /// The end of a clip: its "_idle" follow-up, or the base animation after a scripted clip that does not loop.
     void HandleAnimEnd();
     void OnBattleArrival(const vector3df& goal) override;
-    bool IsBackingAfterAttack() const override;
 
 private:
     /// Builds the weapon entry's mesh and hangs it under a bone of the mesh; null when either is missing.

@@ -72,10 +72,6 @@ void CCharacter::OnBattleArrival(const vector3df& goal) {
     if (ISceneNode* mesh = GetMeshNode()) mesh->setPosition({goal.x, goal.y, mesh->getPosition().z});
 }
 
-bool CCharacter::IsBackingAfterAttack() const {
-    return false;
-}
-
 // The frame.
 
 void CCharacter::Update(std::uint32_t dt) {

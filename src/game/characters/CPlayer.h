@@ -56,7 +56,6 @@ public:
     void RemoveSkill(const char* name);
     void RefreshSkill();
     const std::vector<int>& GetSkills() const { return m_skills; }
-    const std::vector<int>& GetExtraSkills() const { return m_extraSkills; }
     void SetDeBuff(const char* name, bool on);
     bool IsDeBuff(const char* name) const;
 
@@ -147,6 +146,8 @@ private:
     /// Takes a shard out of a piece's slot into the bag, at a slot when it is free; false when the bag has no room.
     bool TakeShardOut(std::uint32_t serial, std::uint32_t slot, int bagSlot);
     void AfterPutOn(std::uint32_t equipmentClass, std::uint32_t previousAccessory);
+    /// What a shard does to the wearer while it is worn, done when `worn` and undone otherwise.
+    void ApplyShardOption(std::uint32_t id, bool worn);
 
     std::vector<int> m_extraSkills;
     std::vector<int> m_skills;

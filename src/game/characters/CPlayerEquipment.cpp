@@ -2,6 +2,7 @@
 #include "game/characters/PlayerShared.h"
 
 #include "game/characters/CAbilityLevelManager.h"
+#include "game/data/DataFormats.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemEquipment.h"
@@ -287,52 +288,41 @@ CItem CPlayer::SetStatPercentItem(std::uint32_t id, std::uint32_t serial) const 
 // Shards.
 
 void CPlayer::UpdateShardOption_Shard(std::uint32_t id) {
-    const CItem shard = CItemManager::GetInstance()->GetItem(id);
-    switch (shardKind(id)) {
-    case item::SkillShard: UpdateSkill(shard.m_skill.c_str()); break;
-    case item::RegenerationShard:
-        m_ability.hpRegen += static_cast<float>(platform::toInt(shard.m_ability.hp));
-        m_ability.mpRegen += static_cast<float>(platform::toInt(shard.m_ability.mp));
-        break;
-    case item::StatusShard:
-        if (shard.m_skill != "npt") m_ability.statuses.SetDeBuff(shard.m_skill, true);
-        break;
-    case item::ElementShard: {
-        const int code = static_cast<int>(shard.m_element);
-        m_ability.elements.SetElement(ConvertIDToString_Element(code), 0,
-                                      std::round((shard.m_element - static_cast<float>(code)) * 100.0f));
-        break;
-    }
-    case item::PassiveShard: m_ability.statuses.SetDeBuff(shard.m_skill, true); break;
-    case item::RewardShard:
-        if (id % 1000 / 100 == 1) m_ability.statuses.SetDeBuff("money up", true);
-        if (id % 1000 / 100 == 2) m_ability.statuses.SetDeBuff("exp up", true);
-        break;
-    default: break;
-    }
+    ApplyShardOption(id, true);
 }
 
 void CPlayer::DeleteShardOption_Shard(std::uint32_t id) {
+    ApplyShardOption(id, false);
+}
+
+void CPlayer::ApplyShardOption(std::uint32_t id, bool worn) {
     const CItem shard = CItemManager::GetInstance()->GetItem(id);
+    const float sign = worn ? 1.0f : -1.0f;
     switch (shardKind(id)) {
-    case item::SkillShard: RemoveSkill(shard.m_skill.c_str()); break;
+    case item::SkillShard:
+        if (worn) {
+            UpdateSkill(shard.m_skill.c_str());
+        } else {
+            RemoveSkill(shard.m_skill.c_str());
+        }
+        break;
     case item::RegenerationShard:
-        m_ability.hpRegen -= static_cast<float>(platform::toInt(shard.m_ability.hp));
-        m_ability.mpRegen -= static_cast<float>(platform::toInt(shard.m_ability.mp));
+        m_ability.hpRegen += sign * static_cast<float>(platform::toInt(shard.m_ability.hp));
+        m_ability.mpRegen += sign * static_cast<float>(platform::toInt(shard.m_ability.mp));
         break;
     case item::StatusShard:
-        if (shard.m_skill != "npt") m_ability.statuses.SetDeBuff(shard.m_skill, false);
+        if (shard.m_skill != GameCommon::Placeholder) m_ability.statuses.SetDeBuff(shard.m_skill, worn);
         break;
     case item::ElementShard: {
         const int code = static_cast<int>(shard.m_element);
         m_ability.elements.SetElement(ConvertIDToString_Element(code), 0,
-                                      -std::round((shard.m_element - static_cast<float>(code)) * 100.0f));
+                                      sign * std::round((shard.m_element - static_cast<float>(code)) * 100.0f));
         break;
     }
-    case item::PassiveShard: m_ability.statuses.SetDeBuff(shard.m_skill, false); break;
+    case item::PassiveShard: m_ability.statuses.SetDeBuff(shard.m_skill, worn); break;
     case item::RewardShard:
-        if (id % 1000 / 100 == 1) m_ability.statuses.SetDeBuff("money up", false);
-        if (id % 1000 / 100 == 2) m_ability.statuses.SetDeBuff("exp up", false);
+        if (id % 1000 / 100 == 1) m_ability.statuses.SetDeBuff("money up", worn);
+        if (id % 1000 / 100 == 2) m_ability.statuses.SetDeBuff("exp up", worn);
         break;
     default: break;
     }

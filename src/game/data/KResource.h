@@ -22,8 +22,6 @@ struct XMLData_ {
     /// Row by row. One of the two ends early when the file's sections differ in length.
     std::vector<uint32_t> numbers;
     std::vector<std::string> strings;
-
-    int rowStride() const { return numberColumnCount + stringColumnCount; }
 };
 
 /// The reader of pack files and of binary tables (".she").

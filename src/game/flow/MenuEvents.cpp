@@ -8,7 +8,6 @@
 #include "game/data/SCharStat.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
-#include "game/flow/MiniMapAngle.h"
 #include "game/flow/PartyScreenEvents.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
@@ -20,7 +19,6 @@
 #include "game/menus/field/UI_Dialog.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
-#include "game/menus/party/UI_MiniMap.h"
 #include "game/menus/title/UI_MainMenu.h"
 #include "game/menus/title/UI_SaveLoad.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -34,7 +32,6 @@
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
 #include "game/world/CNaviGroupManager.h"
-#include "game/world/CWorldMapManager.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -61,8 +58,6 @@ constexpr int kMenuPartyLines = 3;
 constexpr std::int64_t kBagFullText = 2207;
 constexpr std::int64_t kOkText = 1082;
 constexpr std::int64_t kSwitchRefusedText = 2508;
-constexpr std::int64_t kQuestIconText = 1021;
-constexpr std::int64_t kSavePointIconText = 1025;
 
 constexpr char kTitleMusic[] = "Bgm_Main";
 constexpr char kMenuMusic[] = "bgm_ingame_menu";
@@ -327,45 +322,6 @@ void closeInGameMenu(GameState& game) {
     }
 }
 
-// The minimap.
-
-void fillMiniMap(GameState& game) {
-    UI_MiniMap* map = menus() ? menus()->getMiniMap() : nullptr;
-    const CPlayer* leader = game.getLeader();
-    vector3df low;
-    vector3df high;
-    if (!map || !leader || !game.physics || !game.physics->GetLevelExtent(low, high)) return;
-    map->init(platform::toInt(low.x), platform::toInt(low.y), platform::toInt(high.x), platform::toInt(high.y));
-    const vector3df at = leader->CMovement::GetPos();
-    map->setIcon(UI_MiniMap::Hero, platform::toInt(at.x), platform::toInt(at.y), nullptr, 0,
-                 flow::miniMapAngle(leader->CMovement::GetDir()));
-
-    const CBaseObjectIndex& registry = *CBaseObjectIndex::GetInstance();
-    const CQuestDictoinary& dictionary = *CQuestDictoinary::GetInstance();
-    for (const auto& [id, current] : CQuestProc::GetInstance()->currentQuests) {
-        const CQuest* quest = dictionary.GetQuest(id);
-        if (!quest) continue;
-        for (const TargetCondition& step : quest->targets) {
-            IGameBase* object = registry.FindByName(step.name);
-            vector3df place;
-            if ((step.kind == QT_TALK_START || step.kind == QT_TALK_END) && object && object->IsCharacter())
-                place = static_cast<const CCharacter*>(object)->CMovement::GetPos();
-            else if ((step.kind == QT_OBJECT_USED || step.kind == QT_OBJECT_NEAR) && object && object->IsMapObject())
-                place = static_cast<const CMapObject*>(object)->m_position;
-            else
-                continue;
-            map->setIcon(UI_MiniMap::MainQuest, platform::toInt(place.x), platform::toInt(place.y),
-                         text(kQuestIconText), 0, 0);
-        }
-    }
-    if (!game.worldMap) return;
-    for (const CMapObject* object : game.worldMap->MapObjects()) {
-        if (object->GetObjectType() != GOBJ_SAVEPOINT) continue;
-        map->setIcon(UI_MiniMap::Other, platform::toInt(object->m_position.x), platform::toInt(object->m_position.y),
-                     text(kSavePointIconText), 0, 0);
-    }
-}
-
 // The loading screen.
 
 /// The loading screen is up, or has closed: the step that waited for it is done.
@@ -405,7 +361,7 @@ void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
         break;
     case Id::PartyScreenOpened: party_events::fillLeaderChange(*this); break;
     case Id::PartyOrderChosen: party_events::applyPartyOrder(*this); break;
-    case Id::MiniMapOpened: fillMiniMap(*this); break;
+    case Id::MiniMapOpened: party_events::fillMiniMap(*this); break;
     case Id::QuestScreenOpened: party_events::fillQuestScreen(*this); break;
     case Id::QuestSelected: navigation.recompute = true; break;
     case Id::InGameMenuFill: fillMenuPartyList(*this); break;

@@ -4,6 +4,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
+#include "game/flow/MiniMapAngle.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/party/UI_LeaderChange.h"
@@ -12,11 +13,12 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/world/CBaseObjectIndex.h"
+#include "game/world/CMapObject.h"
+#include "game/world/CWorldMapManager.h"
 #include "game/world/IGameBase.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -29,6 +31,7 @@ namespace {
 constexpr std::uint32_t kFirstListedQuest = 2;
 constexpr int kLogLines = 5;
 constexpr int kQuestMarkText = 1021;
+constexpr int kSavePointText = 1025;
 
 MenuMgr* menus() {
     return MenuMgr::getInstance();
@@ -104,41 +107,42 @@ void applyPartyOrder(GameState& game) {
 }
 
 void fillMiniMap(GameState& game) {
-    UI_MiniMap* screen = menus() ? menus()->getMiniMap() : nullptr;
-    if (!screen) return;
-    const COctree::_AABBbox extent = game.physics ? game.physics->GetExtent() : COctree::_AABBbox{};
-    screen->init(platform::toInt(extent.min.x), platform::toInt(extent.min.y), platform::toInt(extent.max.x),
-                 platform::toInt(extent.max.y));
-    if (const CPlayer* leader = game.party->GetLeader()) {
-        kelvor::core::vector3df facing = leader->GetDir();
-        facing.z = 0;
-        facing.normalize();
-        // The angle from the y axis, in whole degrees from 0 to 359; 3.14 as the game has always taken it.
-        const double radians = std::acos(std::clamp(static_cast<double>(facing.y), -1.0, 1.0));
-        int angle = platform::toInt((facing.x < 0 ? -radians : radians) / 3.14 * 180);
-        if (angle < 0) angle += 360;
-        const kelvor::core::vector3df at = leader->GetPos();
-        screen->setIcon(UI_MiniMap::Hero, platform::toInt(at.x), platform::toInt(at.y), nullptr, 0, angle);
-    }
+    UI_MiniMap* map = menus() ? menus()->getMiniMap() : nullptr;
+    const CPlayer* leader = game.getLeader();
+    kelvor::core::vector3df low;
+    kelvor::core::vector3df high;
+    if (!map || !leader || !game.physics || !game.physics->GetLevelExtent(low, high)) return;
+    map->init(platform::toInt(low.x), platform::toInt(low.y), platform::toInt(high.x), platform::toInt(high.y));
+    const kelvor::core::vector3df at = leader->CMovement::GetPos();
+    map->setIcon(UI_MiniMap::Hero, platform::toInt(at.x), platform::toInt(at.y), nullptr, 0,
+                 flow::miniMapAngle(leader->CMovement::GetDir()));
+
     const char* questMark = CTextManager::GetInstance()->GetStr(kQuestMarkText);
     const CBaseObjectIndex& registry = *CBaseObjectIndex::GetInstance();
-    for (const auto& [id, quest] : CQuestProc::GetInstance()->currentQuests) {
-        for (const TargetCondition& step : quest.targets) {
+    const CQuestDictoinary& dictionary = *CQuestDictoinary::GetInstance();
+    for (const auto& [id, current] : CQuestProc::GetInstance()->currentQuests) {
+        const CQuest* quest = dictionary.GetQuest(id);
+        if (!quest) continue;
+        for (const TargetCondition& step : quest->targets) {
             IGameBase* object = registry.FindByName(step.name);
-            kelvor::core::vector3df at;
-            if ((step.kind == QT_TALK_START || step.kind == QT_TALK_END) && object &&
-                (object->GetObjectType() & GOBJ_CHARACTER) == GOBJ_CHARACTER) {
-                at = static_cast<const CCharacter*>(object)->GetPos();
-            } else if ((step.kind == QT_OBJECT_USED || step.kind == QT_OBJECT_NEAR) && object &&
-                       (object->GetObjectType() & GOBJ_MAPOBJECT) == GOBJ_MAPOBJECT) {
-                if (const auto* body = dynamic_cast<const CPhysicsObject*>(object)) at = body->m_position;
-            } else {
+            kelvor::core::vector3df place;
+            if ((step.kind == QT_TALK_START || step.kind == QT_TALK_END) && object && object->IsCharacter())
+                place = static_cast<const CCharacter*>(object)->CMovement::GetPos();
+            else if ((step.kind == QT_OBJECT_USED || step.kind == QT_OBJECT_NEAR) && object && object->IsMapObject())
+                place = static_cast<const CMapObject*>(object)->m_position;
+            else
                 continue;
-            }
-            screen->setIcon(UI_MiniMap::MainQuest, platform::toInt(at.x), platform::toInt(at.y), questMark, 1, 0);
+            map->setIcon(UI_MiniMap::MainQuest, platform::toInt(place.x), platform::toInt(place.y), questMark, 1, 0);
         }
     }
-    // Save points would be kind 3, for which the movie has no marker; the screen sends nothing for them.
+    if (!game.worldMap) return;
+    // The screen draws no mark of this kind, but is told of every save point all the same.
+    const char* savePoint = CTextManager::GetInstance()->GetStr(kSavePointText);
+    for (const CMapObject* object : game.worldMap->MapObjects()) {
+        if (object->GetObjectType() != GOBJ_SAVEPOINT) continue;
+        map->setIcon(UI_MiniMap::Other, platform::toInt(object->m_position.x), platform::toInt(object->m_position.y),
+                     savePoint, 1, 0);
+    }
 }
 
 void fillQuestScreen(GameState&) {

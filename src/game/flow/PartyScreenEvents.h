@@ -10,8 +10,8 @@ void fillLeaderChange(GameState& game);
 /// Event 11: the order confirmed on that screen; a new member in slot 0 takes over the lead where the old leader
 /// stood. The in-game menu's list is filled again afterwards (event 16).
 void applyPartyOrder(GameState& game);
-/// Event 13: the mini map of the collision world's extent, with the leader facing its way and the characters and
-/// map objects that the steps of the current quests name.
+/// Event 13: the mini map of the level's collision extent, with the leader facing its way, the characters and map
+/// objects that the steps of the current quests name, and the save points.
 void fillMiniMap(GameState& game);
 /// Event 14: the quest screen's buttons and its log of the five newest entries.
 void fillQuestScreen(GameState& game);

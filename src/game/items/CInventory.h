@@ -29,7 +29,6 @@ public:
     void SetGold(uint32_t amount, bool applyRate = false);
     /// A gain or a loss, stopping at an empty or a full purse.
     void AddGold(int64_t amount);
-    void SetGoldRate(float rate) { m_goldRate = rate; }
 
     // Slots. One that is out of range reads as empty.
     std::span<const CItem, Capacity> GetSlots() const { return m_slots; }

@@ -52,9 +52,6 @@ constexpr uint32_t categoryOf(uint32_t id) {
 constexpr uint32_t classOf(uint32_t id) {
     return id % 10000 / 1000;
 }
-constexpr uint32_t numberOf(uint32_t id) {
-    return id % 1000;
-}
 
 constexpr bool isEquipment(uint32_t id, uint32_t equipmentClass) {
     return categoryOf(id) == Equipment && classOf(id) == equipmentClass;

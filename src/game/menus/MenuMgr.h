@@ -166,7 +166,6 @@ public:
     float GetMovedJoysticX() const;
     float GetMovedJoysticY() const;
     std::int32_t getFrameCounter() const { return m_frames; }
-    const RenderQZ::Cursor& getCursor() const { return m_cursor; }
 
     /// Switches every text to a language, 0 to 8; another number leaves every text empty. Unless forced, the language
     /// that the options already have changes nothing.

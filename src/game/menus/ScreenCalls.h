@@ -13,6 +13,10 @@ namespace screen_calls {
 
 /// A text of the current language; empty for an unknown id.
 const char* text(int id);
+/// A count or an id as the movies receive them: always a double.
+inline qbswf::as_value number(double value) {
+    return qbswf::as_value(value);
+}
 
 /// Calls a function of the movie's root with the values, in order.
 void call(RenderQZ& movie, const char* function, std::initializer_list<qbswf::as_value> values = {});

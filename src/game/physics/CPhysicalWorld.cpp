@@ -260,16 +260,3 @@ bool CPhysicalWorld::CalculateTexcoord(const kelvor::core::triangle3df& triangle
     w0 = 1 - w1 - w2;
     return w0 >= 0 && w1 >= 0 && w2 >= 0;
 }
-
-COctree::_AABBbox CPhysicalWorld::GetExtent() const {
-    if (m_octrees.empty()) return {};
-    COctree::_AABBbox extent = m_octrees.begin()->second.GetRootBox();
-    for (const auto& [id, octree] : m_octrees) {
-        const COctree::_AABBbox& box = octree.GetRootBox();
-        extent.min = {std::min(extent.min.x, box.min.x), std::min(extent.min.y, box.min.y),
-                      std::min(extent.min.z, box.min.z)};
-        extent.max = {std::max(extent.max.x, box.max.x), std::max(extent.max.y, box.max.y),
-                      std::max(extent.max.z, box.max.z)};
-    }
-    return extent;
-}

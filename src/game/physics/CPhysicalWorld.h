@@ -32,8 +32,6 @@ public:
     void CreatePhysicsWorld(int id, std::span<const COctree::_Triangle> triangles);
     /// Some layer holds geometry.
     bool HasGeometry() const { return !m_octrees.empty(); }
-    /// The box around every layer's root box; the octree's default box when there is no geometry.
-    COctree::_AABBbox GetExtent() const;
     /// The level layer's extent; false when it has no geometry.
     bool GetLevelExtent(vector3df& min, vector3df& max) const {
         const auto level = m_octrees.find(LevelLayer);

@@ -12,13 +12,24 @@ constexpr float AngleTolerance = 0.005f;
 constexpr float SameDirection = 0.99999f;
 constexpr float ParallelLine = 1e-6f;
 
-vector3df normalized(vector3df v) {
-    Normalize(v);
-    return v;
-}
-
 vector3df faceNormal(const triangle3df& triangle) {
     return normalized((triangle.pointC - triangle.pointA).crossProduct(triangle.pointB - triangle.pointA));
+}
+
+/// The point's shares of b and c, scaled: x / z and y / z, where z is the square of twice the triangle's area.
+struct Shares {
+    float x, y, z;
+};
+Shares barycentricShares(const vector3df& point, const vector3df& a, const vector3df& b, const vector3df& c) {
+    const vector3df e0 = b - a;
+    const vector3df e1 = c - a;
+    const vector3df w = point - a;
+    const float d00 = Dot(e0, e0);
+    const float d01 = Dot(e0, e1);
+    const float d11 = Dot(e1, e1);
+    const float d20 = Dot(w, e0);
+    const float d21 = Dot(w, e1);
+    return {d11 * d20 - d01 * d21, d00 * d21 - d01 * d20, d00 * d11 - d01 * d01};
 }
 
 /// The triangle and the box as seen along one axis: `first` and `second` pick the two coordinates kept.
@@ -66,17 +77,7 @@ PointSide ClassifyPoint(const vector3df& point, const vector3df& planeOrigin, co
 }
 
 bool checkPointInTriangle(const vector3df& point, const vector3df& a, const vector3df& b, const vector3df& c) {
-    const vector3df e0 = b - a;
-    const vector3df e1 = c - a;
-    const vector3df w = point - a;
-    const float d00 = Dot(e0, e0);
-    const float d01 = Dot(e0, e1);
-    const float d11 = Dot(e1, e1);
-    const float d20 = Dot(w, e0);
-    const float d21 = Dot(w, e1);
-    const float x = d11 * d20 - d01 * d21;
-    const float y = d00 * d21 - d01 * d20;
-    const float z = d00 * d11 - d01 * d01;
+    const auto [x, y, z] = barycentricShares(point, a, b, c);
     // Signs are read from the bits, so that -0 counts as negative.
     return std::signbit(x + y - z) && !std::signbit(x) && !std::signbit(y);
 }
@@ -157,17 +158,7 @@ namespace {
 /// Like `checkPointInTriangle`, but each edge, the one from b to c too, belongs to the triangle, within a rounding's
 /// width: a line that passes through the edge two triangles share meets at least one of them.
 bool pointOnTriangle(const vector3df& point, const vector3df& a, const vector3df& b, const vector3df& c) {
-    const vector3df e0 = b - a;
-    const vector3df e1 = c - a;
-    const vector3df w = point - a;
-    const float d00 = Dot(e0, e0);
-    const float d01 = Dot(e0, e1);
-    const float d11 = Dot(e1, e1);
-    const float d20 = Dot(w, e0);
-    const float d21 = Dot(w, e1);
-    const float x = d11 * d20 - d01 * d21;
-    const float y = d00 * d21 - d01 * d20;
-    const float z = d00 * d11 - d01 * d01;
+    const auto [x, y, z] = barycentricShares(point, a, b, c);
     if (!(z > 0)) return false;  // no area
     // x / z and y / z are the point's shares of b and c; the slack is relative, as the rounding of a hit point is.
     const float slack = z * 1e-5f;

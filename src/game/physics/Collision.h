@@ -31,6 +31,11 @@ inline float Length(const vector3df& v) {
 inline void Normalize(vector3df& v) {
     v /= Length(v);
 }
+/// The unit vector along v; not for the zero vector.
+inline vector3df normalized(vector3df v) {
+    Normalize(v);
+    return v;
+}
 inline void SetLength(vector3df& v, float length) {
     Normalize(v);
     v *= length;

@@ -11,11 +11,6 @@ constexpr float EmbeddedPush = 0.2f;
 /// A contact normal with more z than this is a floor, on which a straight fall does not slide.
 constexpr float FloorNormalZ = 0.5f;
 
-vector3df normalized(vector3df v) {
-    Normalize(v);
-    return v;
-}
-
 vector3df withLength(vector3df v, float length) {
     SetLength(v, length);
     return v;

@@ -20,6 +20,7 @@ namespace {
 using LuaGlue::checkFloat;
 using LuaGlue::checkInt;
 using LuaGlue::checkString;
+using LuaGlue::pushVector;
 using vector3df = kelvor::core::vector3df;
 
 /// Degrees to radians with the value of π that the cameras have always used, in double precision.
@@ -43,13 +44,6 @@ vector3df checkVector(lua_State* L, int first) {
     const float y = checkFloat(L, first + 1);
     const float z = checkFloat(L, first + 2);
     return {x, y, z};
-}
-
-int pushVector(lua_State* L, const vector3df& v) {
-    lua_pushnumber(L, v.x);
-    lua_pushnumber(L, v.y);
-    lua_pushnumber(L, v.z);
-    return 3;
 }
 
 int SetCurrentCamera(lua_State* L) {

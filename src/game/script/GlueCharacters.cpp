@@ -25,14 +25,8 @@ using LuaGlue::checkFloat;
 using LuaGlue::checkString;
 using LuaGlue::placeOnGround;
 using LuaGlue::playerOf;
+using LuaGlue::pushVector;
 using vector3df = kelvor::core::vector3df;
-
-int pushVector(lua_State* L, const vector3df& v) {
-    lua_pushnumber(L, v.x);
-    lua_pushnumber(L, v.y);
-    lua_pushnumber(L, v.z);
-    return 3;
-}
 
 /// The horizontal direction from one point toward another, of unit length.
 vector3df flatDirection(const vector3df& from, const vector3df& to) {

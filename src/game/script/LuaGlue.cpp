@@ -1,6 +1,7 @@
 #include "game/script/LuaGlue.h"
 
 #include "game/script/Lua.h"
+#include "kelvor/core/math/vector3d.h"
 #include "platform/Numbers.h"
 
 namespace LuaGlue {
@@ -18,6 +19,13 @@ std::uint32_t checkUInt(lua_State* L, int index) {
 
 float checkFloat(lua_State* L, int index) {
     return static_cast<float>(luaL_checknumber(L, index));
+}
+
+int pushVector(lua_State* L, const kelvor::core::vector3d<float>& v) {
+    lua_pushnumber(L, v.x);
+    lua_pushnumber(L, v.y);
+    lua_pushnumber(L, v.z);
+    return 3;
 }
 
 std::string_view checkString(lua_State* L, int index) {

@@ -86,5 +86,7 @@ std::int32_t checkInt(lua_State* L, int index);
 std::uint32_t checkUInt(lua_State* L, int index);
 float checkFloat(lua_State* L, int index);
 std::string_view checkString(lua_State* L, int index);
+/// Pushes x, y and z; the count of values pushed.
+int pushVector(lua_State* L, const kelvor::core::vector3d<float>& v);
 
 }  // namespace LuaGlue

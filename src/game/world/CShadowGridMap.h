@@ -21,7 +21,6 @@ public:
 
     std::uint32_t Width() const { return m_width; }
     std::uint32_t Height() const { return m_height; }
-    std::uint32_t BitsPerCell() const { return m_bits; }
 
 private:
     std::unique_ptr<std::uint8_t[]> m_cells;

@@ -74,7 +74,6 @@ public:
     const std::vector<kelvor::scene::ISceneNode*>& PropertyNodes() const { return m_propertyNodes; }
     /// Level loading takes the collision-only nodes out, leaving their places empty.
     std::vector<kelvor::scene::ISceneNode*>& PropertyNodes() { return m_propertyNodes; }
-    const std::vector<_ClipObj>& ClipList() const { return m_clipList; }
     const std::map<std::string, CPotalRoom*>& Rooms() const { return m_rooms; }
     const std::map<std::string, CFrustumPotal*>& Portals() const { return m_portals; }
     const std::vector<CDynamicObstacle*>& Obstacles() const { return m_obstacles; }

@@ -130,10 +130,8 @@ public:
 
     const TAnim& GetAnim() const { return m_anim; }
     TAnim& GetAnim() { return m_anim; }
-    bool IsClipEnded() const { return m_clipEnded; }
     kelvor::collada::ISceneNodeAnimator* GetAnimator() const { return m_animator.get(); }
     kelvor::scene::ITimelineController* GetTimeline() const { return m_timeline.get(); }
-    kelvor::collada::CEventsManager* GetEventsManager() const { return m_events.get(); }
 
     // Hooks that the game's own objects do not use.
     /// Puts the mesh under the scene root, unless it already has a parent.
@@ -207,8 +205,6 @@ public:
     bool HasBlendChain() const { return m_blender != nullptr; }
     bool IsBlending() const { return m_blendRemaining >= 1; }
     std::int32_t GetBlendRemaining() const { return m_blendRemaining; }
-    std::int32_t GetBlendTotal() const { return m_blendTotal; }
-    const TAnim& GetOutgoingAnim() const { return m_outgoing; }
 
 protected:
     void BuildBlendChain(const char* animFile, kelvor::collada::CColladaFactory* factory);

@@ -34,7 +34,6 @@ public:
     operand_reader(const uint8_t* data, int length) : m_data(data), m_length(length) {}
 
     bool has_more() const { return m_pos < m_length; }
-    int position() const { return m_pos; }
     bool fits(int count) const { return count >= 0 && m_pos + count <= m_length; }
     uint8_t u8() { return m_data[m_pos++]; }
     uint16_t u16() {

@@ -193,9 +193,6 @@ TEST(BattleTables, QuestItemsBuffEffectsAndLocalisedNames) {
     EXPECT_EQ(manager.m_mapSkillInfo.at(2).strDescription, "A flame.");
     manager.SetLocalization(9);
     EXPECT_EQ(manager.m_mapCharacterInfo.at("wolf").m_strDisplayName, "Grey wolf");
-    EXPECT_STREQ(CCharacterManager::LanguageSuffix(0), ".she");
-    EXPECT_STREQ(CCharacterManager::LanguageSuffix(9), ".she");
-    EXPECT_STREQ(CCharacterManager::LanguageSuffix(5), "_JP.she");
 }
 
 TEST(BattleTables, MissingTablesLeaveEmptyRecordsInsteadOfFailing) {

@@ -270,6 +270,28 @@ TEST(IdleState, WalksHomeByTheAngleToItAndTakesTheReadyPoseWithReservations) {
     EXPECT_EQ(hero.m_State, CharState::Standing);
 }
 
+TEST(Steering, ACombatantBacksTowardsItsGoalAfterAnAttackAndOnTheWalkHomeWithHomeBehind) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    CCharacterLogic& hero = *arena.At(0);
+    const struct {
+        CHARACTER_STATE state;
+        bool backs;
+    } cases[] = {{0x01020004, true}, {0x07010001, true}, {0x07020003, true}, {0x01020003, false}, {0x01010001, false}};
+    for (const auto& c : cases) {
+        hero.SetPos({0, 0, 0});
+        hero.SetDir({1, 0, 0});
+        hero.m_State = c.state;
+        hero.MoveToKeepDir({0, -100, 0});
+        hero.UpdateMovement(33, true);
+        // Backing, it faces from the goal to where it stands; otherwise it keeps its facing.
+        const kelvor::core::vector3df expected(c.backs ? 0.0f : 1.0f, c.backs ? 1.0f : 0.0f, 0);
+        EXPECT_NEAR(hero.GetDir().x, expected.x, 1e-6f) << std::hex << c.state;
+        EXPECT_NEAR(hero.GetDir().y, expected.y, 1e-6f) << std::hex << c.state;
+    }
+}
+
 TEST(Approach, StopsAtTheAttackDistanceFromTheTarget) {
     const platform::FrozenClock clock;
     Arena arena(Heroes, Wolves);

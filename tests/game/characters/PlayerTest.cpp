@@ -238,6 +238,32 @@ TEST_F(PlayerEquipment, ShardsMountIntoBagPiecesWithoutActingAndComeOutOnlyWhere
     EXPECT_EQ(bag.GetItemSlotToItemId(0), 33001u);
 }
 
+TEST_F(PlayerEquipment, EachKindOfShardActsWhileMountedInAWornPieceAndIsUndoneExactlyWhenRemoved) {
+    using GameCommon::Element;
+    struct Case {
+        uint32_t shard;
+        bool (*acts)(const GameCommon::SCharStat&);
+    };
+    const Case cases[] = {
+        // Regeneration: the HP and MP columns, whole.
+        {33001, [](const GameCommon::SCharStat& a) { return a.hpRegen == 8 && a.mpRegen == 4; }},
+        // Element 2.15: Water's damage rises by the fraction's hundredths.
+        {35001, [](const GameCommon::SCharStat& a) { return a.elements[Element::Water].damageUp == 15; }},
+        // Reward, hundreds digit 2: "exp up".
+        {37209, [](const GameCommon::SCharStat& a) { return a.statuses.IsDeBuff("exp up"); }},
+    };
+    const uint32_t sword = player.Equipment().GetEquipmentSerial(item::Weapon);
+    for (const Case& c : cases) {
+        bag.AddItemID(c.shard, CInventory::AnySlot, 1);
+        ASSERT_TRUE(player.AddMountShardToEquipment_UI(sword, 0, serialInBag(c.shard))) << c.shard;
+        EXPECT_TRUE(c.acts(player.GetAbility())) << c.shard;
+        ASSERT_TRUE(player.RemoveShardToEquipment_UI(sword, 0)) << c.shard;
+        EXPECT_FALSE(c.acts(player.GetAbility())) << c.shard;
+        EXPECT_EQ(player.GetAbility().elements, worn.elements) << c.shard;
+        EXPECT_EQ(player.GetAbility().hpRegen, worn.hpRegen) << c.shard;
+    }
+}
+
 // The game's own services: a party character starts from its battle record, and its skills are named by the skill
 // table.
 TEST(PlayerRecord, APartyCharacterTakesItsBaseAbilityAndSkillsFromItsBattleRecord) {

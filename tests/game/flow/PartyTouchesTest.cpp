@@ -380,7 +380,8 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     EXPECT_EQ(Player::line(MENU_MINI_MAP, "quest"), CTextManager::GetInstance()->GetStr(1021));
     {
         // The elder's mark where his place lies on the picture: the movie draws the picture 360 high.
-        const auto extent = state().physics->GetExtent();
+        COctree::_AABBbox extent;
+        ASSERT_TRUE(state().physics->GetLevelExtent(extent.min, extent.max));
         const vector3df elder =
             static_cast<const CCharacter*>(CBaseObjectIndex::GetInstance()->FindByName("elder"))->CMovement::GetPos();
         const auto at = UI_MiniMap::GetImagePos(658, 512, static_cast<float>(platform::toInt(extent.min.x)),

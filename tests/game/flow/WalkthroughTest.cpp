@@ -17,6 +17,7 @@
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
+#include "kelvor/scene/ISceneNode.h"
 #include "support/Hands.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
@@ -187,6 +188,11 @@ void talkToTheElder(Tour& tour) {
     EXPECT_EQ(bag().GetGold(), 300u);
     EXPECT_EQ(bag().GetItemIDCount(kPotion), potions + 1);
     EXPECT_TRUE(quests().IsCurrent(kPlain));
+    // His grandson joins; the party walks as one, so he is not seen in the field beside the leader.
+    const CPlayer* grandson = state().party->GetPartyMember(std::string_view("dudod"));
+    ASSERT_NE(grandson, nullptr) << "the grandson joins";
+    ASSERT_NE(grandson->GetMeshNode(), nullptr);
+    EXPECT_FALSE(grandson->GetMeshNode()->isVisible()) << "the grandson stands in the field";
     support::keepPicture("walkthrough_talked", tour.game.picture());
 }
 

@@ -22,6 +22,7 @@
 #include "game/menus/party/UI_WorldMap.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
+#include "game/world/CMapObject.h"
 #include "game/world/GameWorldServices.h"
 #include "game/world/WorldServices.h"
 #include "kelvor/core/IReferenceCounted.h"
@@ -455,7 +456,8 @@ TEST_F(PartyCalls, TheMiniMapShowsTheCollisionWorldAndTheLeaderFacingItsWay) {
     const COctree::_Triangle ground[] = {{{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}},
                                          {{0, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}}};
     game.physics->CreatePhysicsWorld(0, ground);
-    const COctree::_AABBbox extent = game.physics->GetExtent();
+    COctree::_AABBbox extent;
+    ASSERT_TRUE(game.physics->GetLevelExtent(extent.min, extent.max));
     ASSERT_LE(extent.min.x, 0);
     ASSERT_GE(extent.max.y, 1000);
     game.level.name = "plain";
@@ -480,6 +482,28 @@ TEST_F(PartyCalls, TheMiniMapShowsTheCollisionWorldAndTheLeaderFacingItsWay) {
                                  "," + std::to_string(platform::toInt(at.y)) + ")";
         EXPECT_NE(log.find(icon), std::string::npos) << facing.x << "," << facing.y << ": " << log;
     }
+
+    // An object that a current quest's step names is marked, with the quest text and the number 1.
+    useTexts({{1021, "Quest"}});
+    const auto gate = kelvor::makeRef<CMapObject>();
+    gate->SetRegistBaseName("gate");
+    gate->m_position = {600, 400, 0};
+    CQuestDictoinary& book = *CQuestDictoinary::GetInstance();
+    CQuestProc& progress = *CQuestProc::GetInstance();
+    book.Clear();
+    progress.ClearAll();
+    book.AddQuest(CQuest{.id = 30, .targets = {TargetCondition{.kind = QT_OBJECT_NEAR, .name = "gate"}}});
+    progress.currentQuests[30] = *book.GetQuest(30);
+    calls(MENU_MINI_MAP);
+    party_events::fillMiniMap(game);
+    const auto mark =
+        UI_MiniMap::GetImagePos(512, 663, extent.min.x, extent.min.y, extent.max.x, extent.max.y, 600, 400);
+    EXPECT_NE(calls(MENU_MINI_MAP)
+                  .find("setMainQuest(Quest,1," + std::to_string(platform::toInt(mark.x)) + "," +
+                        std::to_string(platform::toInt(mark.y)) + ")"),
+              std::string::npos);
+    book.Clear();
+    progress.ClearAll();
     game.physics.reset();
 }
 

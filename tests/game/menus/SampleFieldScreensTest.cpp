@@ -287,7 +287,8 @@ TEST_F(SampleFieldScreens, TheResultsAndTheChapterSpeakThePlayersLanguage) {
     result.ShowResultVector({{"Vuvodud", 0, 100, 0, 31}}, 115, 50000, 0, 1, {SDropItem{21001, 1}}, {&goblin});
     shoot("battle_result_fr");
     EXPECT_EQ(shown(result, "line0"), "Victoire");
-    EXPECT_EQ(shown(result, "line4"), "Or 115   Temps 0   D\xc3\xa9g\xc3\xa2ts 1");
+    // The time and the damage are ranks, 0 the best, and show as grades.
+    EXPECT_EQ(shown(result, "line4"), "Or 115   Temps A   D\xc3\xa9g\xc3\xa2ts B");
     EXPECT_EQ(shown(result, "line6"), "Vaincus: Gobelin");
     EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
     menus().SetLocalization(0, false);

@@ -65,7 +65,7 @@ CBuff::CBuff(IAppBase* app, CCharacterLogic* caster, CCharacterLogic* bearer, co
     m_loops = info.nDuration;
     const auto named = [](const std::map<int, std::string>& table, int id) {
         const auto found = table.find(id);
-        return found == table.end() ? std::string("npt") : found->second;
+        return found == table.end() ? std::string(GameCommon::Placeholder) : found->second;
     };
     m_strEffectName = named(CLogicRefTable::m_mapBuffIndexEffectName, info.nBuffID);
     m_strRootName = named(CLogicRefTable::m_mapBuffIndexEffectRootName, info.nBuffID);
@@ -73,7 +73,7 @@ CBuff::CBuff(IAppBase* app, CCharacterLogic* caster, CCharacterLogic* bearer, co
     kelvor::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr;
     kelvor::scene::ISceneNode* root = scene ? scene->getRootSceneNode() : nullptr;
     // A name the resource dictionary does not know plays nothing: the buff then counts its life in milliseconds.
-    if (m_strEffectName != "npt") {
+    if (m_strEffectName != GameCommon::Placeholder) {
         const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(m_strEffectName);
         if (resource && app && app->getDriver()) {
             Create(resource->file.c_str(), app->getDriver(), app->getColladaFactory());
@@ -86,7 +86,7 @@ CBuff::CBuff(IAppBase* app, CCharacterLogic* caster, CCharacterLogic* bearer, co
             }
         }
     }
-    if (m_strRootName != "npt") {
+    if (m_strRootName != GameCommon::Placeholder) {
         const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(m_strRootName);
         if (resource) {
             m_pRootEffect =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/battle/SSkillInfo.h"
+#include "game/data/DataFormats.h"
 #include "game/effects/CEffect.h"
 
 #include <list>
@@ -37,8 +38,8 @@ public:
     CCharacterLogic* m_pCaster = nullptr;
     CCharacterLogic* m_pBearer = nullptr;
     IAppBase* m_pApp = nullptr;
-    std::string m_strEffectName = "npt";
-    std::string m_strRootName = "npt";
+    std::string m_strEffectName = GameCommon::Placeholder;
+    std::string m_strRootName = GameCommon::Placeholder;
     std::string m_strBoneName = "Bip01_HeadNub";
     CEffect* m_pRootEffect = nullptr;
     /// What a gauge-speed buff added, taken back exactly at its end; 0 when it changed nothing.

@@ -29,8 +29,6 @@ class IAppBase;
 /// a summoner owns its creatures. Combatants are reference counted as physics bodies: the physical world holds one.
 class CCharacterLogic : public CCharacter {
 public:
-    /// The kind word of a battle combatant's physics body.
-    static constexpr uint32_t CombatantKind = 0x80000003;
     static constexpr size_t MaxReservedActions = 3;
     /// A dead combatant leaves the battle this long after its death.
     static constexpr uint32_t LeaveAfterDeathMs = 1000;
@@ -257,6 +255,10 @@ public:
     int32_t m_nRound = 0;        ///< How often a script asked for the round.
     float m_fMovedDistance = 0;  ///< Read by the scripts; nothing in the battle measures it.
     uint8_t m_bPerfectMove = 0;  ///< Read by the scripts; nothing in the battle sets it.
+
+protected:
+    /// Moving back after an attack, or walking home with home behind: the combatant faces away from where it goes.
+    bool IsBackingAfterAttack() const override;
 
 private:
     void StartStateOfType(CHARACTER_STATE state);

@@ -127,6 +127,10 @@ CEffect* CCharacterLogic::PlayEffect(const char* key, const char* resourceName, 
     return effect;
 }
 
+bool CCharacterLogic::IsBackingAfterAttack() const {
+    return m_State == WalkHomeBackwards || TypeOf(m_State) == MoveAfterAttack;
+}
+
 void CCharacterLogic::PlayAnimation(const std::string& name, int16_t target) {
     const vector3df here = GetPos();
     vector3df destination = here;

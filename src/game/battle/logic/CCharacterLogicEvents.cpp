@@ -8,6 +8,7 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/camera/CBattleCamera.h"
+#include "game/data/DataFormats.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/script/CScriptManager.h"
@@ -358,7 +359,7 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
             if (melee) {
                 PlayAlias("sn_hit_" + MappedWeapon(m_Info.m_strWeaponSound) + "_" + target->m_Info.m_strHitMaterial +
                           Digit());
-            } else if (skill.strHitSound != "npt") {
+            } else if (skill.strHitSound != GameCommon::Placeholder) {
                 PlayAlias("sn_hit_" + skill.strHitSound + "_" + target->m_Info.m_strHitMaterial + Digit());
             }
             const int damage = ApplyHit(*target, action, skill, critical, hits);

@@ -19,14 +19,9 @@ namespace {
 BattleRandom s_random;
 
 using battle::ForTeam;
+using battle::OtherTeam;
 using battle::SkillOf;
 using GameCommon::SSKILL_USE;
-TEAM_TYPE Other(TEAM_TYPE team) {
-    return battle::OtherTeam(team);
-}
-SSkillInfo& Skill(int id) {
-    return SkillOf(id);
-}
 
 constexpr int ItemSkill = 104;
 constexpr int CoverAllSkill = 86;
@@ -98,7 +93,7 @@ void CCharacterLogic::OnExecuteCommand() {
             if (confused) {
                 std::vector<int> candidates;
                 for (const int skill : GetTotalSkillList()) {
-                    const SSkillInfo& info = Skill(skill);
+                    const SSkillInfo& info = SkillOf(skill);
                     if (static_cast<float>(info.nMPConsume) <= m_Info.m_Stat.mp && info.fLimitBreakCost == 0) {
                         candidates.push_back(skill);
                     }
@@ -127,12 +122,13 @@ void CCharacterLogic::OnExecuteCommand() {
     } else {
         auto entry = own();
         if (entry != m_WaitActionList.end()) {
-            const int type = Skill(entry->skillId).nTargetType;
+            const int type = SkillOf(entry->skillId).nTargetType;
             if (type == GameCommon::ALL_ALLIES || type == GameCommon::ALL_OPPONENTS) {
                 entry->targets.clear();
-                ForTeam(type == GameCommon::ALL_ALLIES ? m_eTeam : Other(m_eTeam), [&entry](CCharacterLogic& member) {
-                    if (member.IsLiving()) entry->targets.push_back(member.m_nSlot);
-                });
+                ForTeam(type == GameCommon::ALL_ALLIES ? m_eTeam : OtherTeam(m_eTeam),
+                        [&entry](CCharacterLogic& member) {
+                            if (member.IsLiving()) entry->targets.push_back(member.m_nSlot);
+                        });
             }
         }
     }
@@ -141,7 +137,7 @@ void CCharacterLogic::OnExecuteCommand() {
     if (m_WaitStateQueue.empty()) return;
     SSKILL_USE action;
     if (!MoveStatesFromWaitQueueToCurrentQueue(action) || m_CurStateQueue.empty()) return;
-    const SSkillInfo info = Skill(action.skillId);
+    const SSkillInfo info = SkillOf(action.skillId);
     if (GetSkillType(action.skillId) == 12 && action.itemId >= 0) {
         CInventory::GetInstance()->UseItemID(static_cast<uint32_t>(action.itemId));
     }
@@ -211,7 +207,7 @@ void CCharacterLogic::ExecuteSkill(int skillID) {
     IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
     if (hud && skillID != CBattleManager::RunAwaySkill &&
         CCharacterManager::GetInstance()->m_nControlIndex == m_nSlot) {
-        hud->setSkillNamePopup(Skill(skillID).strDisplayName);
+        hud->setSkillNamePopup(SkillOf(skillID).strDisplayName);
     }
 }
 
@@ -263,7 +259,7 @@ void CCharacterLogic::OnSkillEnd() {
     if (!m_bCoverAllUsed && HasStatus("cover all")) {
         m_bCoverAllUsed = 1;
         std::list<int16_t> targets;
-        GetTargetID(CoverAllSkill, targets, m_eTeam, Skill(CoverAllSkill).nTargetType == 0 ? TT_SELF : TT_TEAM);
+        GetTargetID(CoverAllSkill, targets, m_eTeam, SkillOf(CoverAllSkill).nTargetType == 0 ? TT_SELF : TT_TEAM);
         ExcuteSkillRightNow(targets, CoverAllSkill);
     }
     if (!m_FollowUpSkills.empty()) {
@@ -293,14 +289,14 @@ void CCharacterLogic::OnFullSynergyStart() {
     if (!partner || partner->m_LastAction.skillId == 0) return;
     int skill = partner->m_LastAction.skillId;
     if (skill == partner->GetBasicAttack()) skill = GetBasicAttack();
-    const SSkillInfo& info = Skill(skill);
+    const SSkillInfo& info = SkillOf(skill);
     if (!info.bAllTargets) return;
     std::list<int16_t> targets;
     switch (info.nTargetType) {
     case 0: GetTargetID(skill, targets, m_eTeam, TT_AUTO); break;
-    case 1: GetTargetID(skill, targets, Other(m_eTeam), TT_AUTO); break;
+    case 1: GetTargetID(skill, targets, OtherTeam(m_eTeam), TT_AUTO); break;
     case 2: GetTargetID(skill, targets, m_eTeam, TT_TEAM); break;
-    case 3: GetTargetID(skill, targets, Other(m_eTeam), TT_TEAM); break;
+    case 3: GetTargetID(skill, targets, OtherTeam(m_eTeam), TT_TEAM); break;
     case 5: {
         CCharacterManager& manager = *CCharacterManager::GetInstance();
         for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {

@@ -58,7 +58,7 @@ vector3df FlatDirection(const vector3df& from, const vector3df& to) {
 CHARACTER_STATE WalkHomeState(float angle) {
     if (angle < 45 || angle >= 315) return Make(Idle, 2, 3);
     if (angle < 135) return Make(Idle, 2, 1);
-    if (angle < 225) return Make(Idle, 2, 4);
+    if (angle < 225) return WalkHomeBackwards;
     return Make(Idle, 2, 2);
 }
 
@@ -297,7 +297,7 @@ void CCharacterLogic::EndStateOfType() {
     case Evade: CharStateStart(Standing); return;
     case Hitted:
         if (m_eTeam == TEAM_PLAYER && HorizontalDistance(GetPos(), m_vStageLocation) > HomeReach) {
-            CharStateStart(Make(Idle, 2, 4));
+            CharStateStart(WalkHomeBackwards);
         } else {
             CharStateStart(Standing);
         }

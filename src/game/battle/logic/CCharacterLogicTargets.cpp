@@ -18,14 +18,10 @@ namespace {
 BattleRandom s_random;
 
 using battle::Manager;
+using battle::OtherTeam;
 using battle::SideSize;
+using battle::SkillOf;
 using GameCommon::SSKILL_USE;
-TEAM_TYPE Other(TEAM_TYPE team) {
-    return battle::OtherTeam(team);
-}
-SSkillInfo& Skill(int id) {
-    return battle::SkillOf(id);
-}
 
 constexpr int HealingFamily = 4;
 constexpr int AnyBuffType = 55;
@@ -45,15 +41,15 @@ CCharacterLogic* At(int slot) {
 void CCharacterLogic::GetTargetID(int skillID, std::list<int16_t>& out, TEAM_TYPE team, int rule) {
     out.clear();
     if (rule == TT_AUTO) {
-        switch (Skill(skillID).nTargetType) {
+        switch (SkillOf(skillID).nTargetType) {
         case 0: team = m_eTeam; break;
-        case 1: team = Other(m_eTeam); break;
+        case 1: team = OtherTeam(m_eTeam); break;
         case 2:
             team = m_eTeam;
             rule = TT_TEAM;
             break;
         case 3:
-            team = Other(m_eTeam);
+            team = OtherTeam(m_eTeam);
             rule = TT_TEAM;
             break;
         default: break;
@@ -113,7 +109,7 @@ void CCharacterLogic::GetTargetID(int skillID, std::list<int16_t>& out, TEAM_TYP
 
 void CCharacterLogic::GetAutoTargetID(std::list<int16_t>& out, int skillID) {
     out.clear();
-    const int type = Skill(skillID).nTargetType;
+    const int type = SkillOf(skillID).nTargetType;
     if (type == GameCommon::ONE_SIDE) {
         for (int i = 0; i < Manager().m_nPlayerNum; ++i) out.push_back(static_cast<int16_t>(i));
     } else if (type == GameCommon::EVERYONE) {
@@ -129,7 +125,7 @@ void CCharacterLogic::GetChaosTargetID(int skillID, std::list<int16_t>& out) {
     const int total = TotalCount();
     if (total == 0) return;
     int index = static_cast<int>(s_random.Below(static_cast<uint32_t>(total)));
-    const int type = Skill(skillID).nTargetType;
+    const int type = SkillOf(skillID).nTargetType;
     const auto living = [](int slot) {
         const CCharacterLogic* combatant = At(slot);
         return combatant && combatant->IsLiving();
@@ -153,7 +149,7 @@ void CCharacterLogic::GetChaosTargetID(int skillID, std::list<int16_t>& out) {
     case 2:
     case 3: {
         const TEAM_TYPE first = s_random.Below(100) > 49 ? TEAM_ENEMY : TEAM_PLAYER;
-        for (const TEAM_TYPE team : {first, Other(first)}) {
+        for (const TEAM_TYPE team : {first, OtherTeam(first)}) {
             for (int i = 0; i < SideSize(team); ++i) {
                 if (living(SlotOf(team, i))) out.push_back(SlotOf(team, i));
             }
@@ -186,7 +182,7 @@ void CCharacterLogic::GetChaosTargetID(int skillID, std::list<int16_t>& out) {
 }
 
 CCharacterLogic* CCharacterLogic::GetNearestEnemy(bool visibleOnly) {
-    const TEAM_TYPE other = Other(m_eTeam);
+    const TEAM_TYPE other = OtherTeam(m_eTeam);
     for (const bool livingOnly : {true, false}) {
         CCharacterLogic* best = nullptr;
         float bestDistance = 0;
@@ -233,14 +229,14 @@ SSKILL_USE CCharacterLogic::GetAIAction() {
     }
     const int basic = GetBasicAttack();
     if (result.skillId != 0) {
-        if (platform::toInt<uint32_t>(m_Info.m_Stat.mp) < static_cast<uint32_t>(Skill(result.skillId).nMPConsume)) {
+        if (platform::toInt<uint32_t>(m_Info.m_Stat.mp) < static_cast<uint32_t>(SkillOf(result.skillId).nMPConsume)) {
             result.skillId = basic;
-            GetTargetID(basic, result.targets, Other(m_eTeam), TT_AUTO);
+            GetTargetID(basic, result.targets, OtherTeam(m_eTeam), TT_AUTO);
         }
     } else {
         result.skillId = basic;
         result.userSlot = m_nSlot;
-        GetTargetID(basic, result.targets, Other(m_eTeam), TT_AUTO);
+        GetTargetID(basic, result.targets, OtherTeam(m_eTeam), TT_AUTO);
     }
     return result;
 }
@@ -254,7 +250,7 @@ int CCharacterLogic::GetRandomSkillForScript() {
     if (s_random.Below(100) <= 29) return GetBasicAttack();
     std::vector<int> candidates;
     for (const int skill : GetTotalSkillList()) {
-        const SSkillInfo& info = Skill(skill);
+        const SSkillInfo& info = SkillOf(skill);
         const int family = GetSkillType(skill);
         if (!Affordable(info) || skill == m_LastAction.skillId || family == HealingFamily || family == 5) continue;
         if (skill == 58 && s_random.Below(100) > 49) continue;
@@ -297,14 +293,14 @@ int CCharacterLogic::SelectBuffSkillForScript(int buffType, int) {
     const uint32_t r = s_random.Below(100);
     std::vector<int> affordable;
     for (const int skill : GetTotalSkillList()) {
-        const SSkillInfo& info = Skill(skill);
+        const SSkillInfo& info = SkillOf(skill);
         if (Affordable(info) && HasBuffType(info, buffType, false)) affordable.push_back(skill);
     }
     if (r >= 60) return affordable.empty() ? 0 : affordable[s_random.Below(static_cast<uint32_t>(affordable.size()))];
     const float need = MPNeed();
     int best = 0, second = 0, bestDistance = 0;
     for (const int skill : affordable) {
-        const int distance = platform::toInt(std::fabs(need - static_cast<float>(Skill(skill).nMPConsume)));
+        const int distance = platform::toInt(std::fabs(need - static_cast<float>(SkillOf(skill).nMPConsume)));
         if (best == 0 || distance < bestDistance) {
             second = best;
             best = skill;
@@ -318,7 +314,7 @@ int CCharacterLogic::SelectBuffSkillForScript(int buffType, int) {
 int CCharacterLogic::GetBuffSkillForScript(int buffType, int) {
     int result = 0;
     for (const int skill : GetTotalSkillList()) {
-        const SSkillInfo& info = Skill(skill);
+        const SSkillInfo& info = SkillOf(skill);
         if (!Affordable(info)) continue;
         for (const SBuffInfo& buff : info.vecBuff) {
             if (buff.nBuffID != buffType) continue;
@@ -350,7 +346,7 @@ int CCharacterLogic::GetGreatestDamageSkillForScript(int targetType) {
     if (m_Info.m_nLimitBreak >= static_cast<int32_t>(m_Info.m_nLimitBreakMax) && r < 80) {
         std::vector<int> breaks;
         for (const int skill : skills) {
-            if (Skill(skill).fLimitBreakCost == SSkillInfo::LimitBreakCost) breaks.push_back(skill);
+            if (SkillOf(skill).fLimitBreakCost == SSkillInfo::LimitBreakCost) breaks.push_back(skill);
         }
         if (!breaks.empty()) return breaks[s_random.Below(static_cast<uint32_t>(breaks.size()))];
     }
@@ -358,7 +354,7 @@ int CCharacterLogic::GetGreatestDamageSkillForScript(int targetType) {
         const float need = MPNeed();
         int best = 0, second = 0, bestDistance = 0, bestPower = 0;
         for (const int skill : skills) {
-            const SSkillInfo& info = Skill(skill);
+            const SSkillInfo& info = SkillOf(skill);
             const int power = info.nAttack + info.nDamage + info.nMagicAttack + info.nMagicDamage + info.nElementValue;
             if (!Affordable(info) || !ofType(info) || power < 1) continue;
             const int distance = platform::toInt(std::fabs(need - static_cast<float>(info.nMPConsume)));
@@ -373,7 +369,7 @@ int CCharacterLogic::GetGreatestDamageSkillForScript(int targetType) {
     }
     std::vector<int> plain;
     for (const int skill : skills) {
-        const SSkillInfo& info = Skill(skill);
+        const SSkillInfo& info = SkillOf(skill);
         if (Affordable(info) && ofType(info) && info.vecBuff.empty()) plain.push_back(skill);
     }
     return plain.empty() ? 0 : plain[s_random.Below(static_cast<uint32_t>(plain.size()))];
@@ -384,7 +380,7 @@ int CCharacterLogic::CanKillImmediatlyForScript(TEAM_TYPE team, int teamIndex) {
     if (!victim || !victim->IsLiving()) return 0;
     int result = 0, cost = 0;
     for (const int skill : GetTotalSkillList()) {
-        const SSkillInfo& info = Skill(skill);
+        const SSkillInfo& info = SkillOf(skill);
         if (!Affordable(info)) continue;
         const int forecast = CalculateDamage(m_nSlot, info, victim->m_nSlot, -1.0f, 1, false);
         if (static_cast<float>(forecast) <= victim->m_Info.m_Stat.hp) continue;
@@ -399,9 +395,9 @@ int CCharacterLogic::CanKillImmediatlyForScript(TEAM_TYPE team, int teamIndex) {
 bool CCharacterLogic::CanKillImmediatly(SSKILL_USE& action) {
     bool found = false;
     int cost = 0;
-    const TEAM_TYPE other = Other(m_eTeam);
+    const TEAM_TYPE other = OtherTeam(m_eTeam);
     for (const int skill : GetTotalSkillList()) {
-        const SSkillInfo& info = Skill(skill);
+        const SSkillInfo& info = SkillOf(skill);
         if (m_Info.m_Stat.mp < static_cast<float>(info.nMPConsume)) continue;
         for (int i = 0; i < SideSize(other); ++i) {
             CCharacterLogic* opponent = Manager().GetCharacterLogic(static_cast<unsigned short>(i), other);
@@ -428,7 +424,7 @@ SSKILL_USE CCharacterLogic::GetHealingSkill(CCharacterLogic* target) {
 
 SSKILL_USE CCharacterLogic::GetBuffSkill(int rule, TEAM_TYPE team, int buffType) {
     for (const int skill : GetTotalSkillList()) {
-        if (!HasBuffType(Skill(skill), buffType, true)) continue;
+        if (!HasBuffType(SkillOf(skill), buffType, true)) continue;
         SSKILL_USE action{skill, 0, m_nSlot, {}, 0};
         GetTargetID(skill, action.targets, team, rule);
         return action;
@@ -439,7 +435,7 @@ SSKILL_USE CCharacterLogic::GetBuffSkill(int rule, TEAM_TYPE team, int buffType)
 SSKILL_USE CCharacterLogic::GetGreatestDamageSkill(int targetType) {
     int best = 0, bestDamage = 0;
     for (const int skill : GetTotalSkillList()) {
-        const SSkillInfo& info = Skill(skill);
+        const SSkillInfo& info = SkillOf(skill);
         if (info.nTargetType != targetType || m_Info.m_Stat.mp < static_cast<float>(info.nMPConsume)) continue;
         if (info.nDamage > bestDamage) {
             best = skill;
@@ -448,7 +444,7 @@ SSKILL_USE CCharacterLogic::GetGreatestDamageSkill(int targetType) {
     }
     if (best == 0) return {};
     SSKILL_USE action{best, 0, m_nSlot, {}, 0};
-    if (targetType == GameCommon::ONE_OPPONENT) GetTargetID(best, action.targets, Other(m_eTeam), TT_AUTO);
-    if (targetType == GameCommon::ALL_OPPONENTS) GetTargetID(best, action.targets, Other(m_eTeam), TT_TEAM);
+    if (targetType == GameCommon::ONE_OPPONENT) GetTargetID(best, action.targets, OtherTeam(m_eTeam), TT_AUTO);
+    if (targetType == GameCommon::ALL_OPPONENTS) GetTargetID(best, action.targets, OtherTeam(m_eTeam), TT_TEAM);
     return action;
 }

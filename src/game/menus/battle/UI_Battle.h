@@ -91,8 +91,6 @@ public:
     static int getInX(int min, int width, int px);
     static int getInY(int min, int height, int py);
 
-    int getQueueHeroIndex() const { return m_queueHeroIndex; }
-    int getWinButton() const { return m_winButton; }
     int getUseAllSkill() const { return m_useAllSkill; }
     bool isInitialised() const { return m_initialised; }
     const NumberSlot& numberSlot(int index) const { return m_numbers[static_cast<std::size_t>(index)]; }

@@ -3,18 +3,21 @@
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Joystick.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/race/CZedireRaceManager.h"
+#include "platform/Numbers.h"
 
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
 namespace {
+
+using screen_calls::enable;
 
 constexpr std::array<std::int64_t, 11> kTexts{1047, 1048, 1049, 1050, 1051, 1052, 1053, 1010, 1013, 2321, 2322};
 /// The table's mark for a best time that was never set, beside -1.
@@ -34,10 +37,6 @@ UI_GetItem* fieldHud() {
     return menus() ? menus()->Get_GetItem() : nullptr;
 }
 
-void enable(int screen, bool on) {
-    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(screen, on);
-}
-
 float speedMultiply() {
     MenuMgr* menus = MenuMgr::getInstance();
     return menus ? menus->raceSpeedMultiply : 1;
@@ -46,14 +45,6 @@ float speedMultiply() {
 float handlingSense() {
     MenuMgr* menus = MenuMgr::getInstance();
     return menus ? menus->raceHandlingSense : 1;
-}
-
-/// Toward zero, as the movie's whole numbers are; saturating.
-int whole(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483520.0f) return 2147483647;
-    if (value <= -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int>(value);
 }
 
 struct Split {
@@ -145,12 +136,12 @@ void UI_Race::displayResult(std::int32_t time, std::int32_t best, std::int32_t l
 
 void UI_Race::setSpeed(float speed) {
     const float factor = speedMultiply();
-    int value = whole(static_cast<float>(whole(speed)) * factor);
+    int value = platform::toInt(static_cast<float>(platform::toInt(speed)) * factor);
     if (value < 0) {
         value = 0;
     } else {
         const float top = CZedireRaceManager::GetInstance()->limitSpeed;
-        const int cap = whole(static_cast<float>(whole(top)) * factor);
+        const int cap = platform::toInt(static_cast<float>(platform::toInt(top)) * factor);
         if (cap < value) value = cap;
     }
     const qbswf::as_value shown(value);
@@ -158,7 +149,7 @@ void UI_Race::setSpeed(float speed) {
 }
 
 void UI_Race::setHandle(float steering) {
-    int value = whole(steering * handlingSense() + kHandleCentre);
+    int value = platform::toInt(steering * handlingSense() + kHandleCentre);
     if (value <= 0) value = kHandleMinimum;
     if (value > kHandleMaximum) value = kHandleMaximum;
     const qbswf::as_value shown(value);

@@ -1,8 +1,8 @@
 #include "game/menus/field/UI_Tutorial.h"
 
 #include "game/app/Application.h"
-#include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/menus/party/UI_InGameMenu.h"
 
@@ -13,19 +13,13 @@
 
 namespace {
 
-constexpr std::int64_t kOkText = 1082;
-constexpr std::int64_t kSkipText = 1060;
+using screen_calls::enable;
+using screen_calls::text;
+
+constexpr int kOkText = 1082;
+constexpr int kSkipText = 1060;
 
 enum class TutorialCommand { Close = 1, PopupAnswered = 2, Answered = 5, CursorPosition = 6, Skip = 7 };
-
-void enable(int screen, bool on) {
-    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(screen, on);
-}
-
-const char* text(std::int64_t id) {
-    const char* found = CTextManager::GetInstance()->GetStr(id);
-    return found ? found : "";
-}
 
 /// "x|y", two decimal numbers; false for anything else.
 bool parsePosition(const char* arguments, std::int32_t& x, std::int32_t& y) {

@@ -41,7 +41,6 @@ public:
     }
     std::int32_t getCursorX() const { return m_cursorX; }
     std::int32_t getCursorY() const { return m_cursorY; }
-    bool isDragging() const { return m_dragging; }
     void setDragging(bool on) { m_dragging = on; }
 
     /// Presses the screens below at the hand, and keeps pressing them with every real touch until the drop.

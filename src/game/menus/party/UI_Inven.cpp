@@ -64,10 +64,6 @@ const SSkillInfo* skillRow(int id) {
     return row == rows.end() ? nullptr : &row->second;
 }
 
-as_value number(double value) {
-    return as_value(value);
-}
-
 int hpOf(float value) {
     return platform::toInt(std::trunc(value));
 }

@@ -2,6 +2,7 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/DataFormats.h"
 #include "game/data/GameLog.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
@@ -35,20 +36,15 @@ enum Command : int {
 
 constexpr int kPieceCommandBase = 20;
 constexpr int kDisplayNames = 1873;
-constexpr char kNoDescription[] = "npt";
 
 /// A shard's description for its panel: with a line break, or nothing for the word that stands for none.
 std::string infoText(std::uint32_t id) {
     const std::string description = CItemManager::GetInstance()->GetItemUIDescription(id);
-    return description == kNoDescription ? std::string() : description + "\n";
+    return description == GameCommon::Placeholder ? std::string() : description + "\n";
 }
 
 std::string displayName(std::uint32_t id) {
     return CItemManager::GetInstance()->GetItemUIName(id);
-}
-
-as_value number(std::uint32_t value) {
-    return as_value(static_cast<double>(value));
 }
 
 }  // namespace

@@ -72,10 +72,6 @@ CPlayer* leader() {
     return GameState::GetInstance()->party->GetLeader();
 }
 
-as_value number(std::uint32_t value) {
-    return as_value(static_cast<double>(value));
-}
-
 /// The first of the numbers that the movie sent.
 std::optional<int> firstNumber(const char* arguments) {
     const auto parts = screen_arguments::fields(arguments, kMaxFields);

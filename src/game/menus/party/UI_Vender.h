@@ -50,7 +50,6 @@ public:
     void OnFSCommand(const char* command, const char* arguments) override;
     bool isItemUseOpen() const { return m_itemUse; }
     bool isShopOpen() const { return m_shop; }
-    CNpcVendor* getVendor() const { return m_vendor; }
 
 private:
     struct Choice {

@@ -16,7 +16,6 @@ public:
     void OnFSCommand(const char* command, const char* arguments) override;
 
     bool isOpen() const { return m_open != 0; }
-    int getSelectedLanguage() const { return m_selectedLanguage; }
 
 private:
     void post(MenuEventId id);

@@ -57,7 +57,6 @@ struct Block {
     uint32_t modulation = 0;
     Mode mode = Mode::Standard;
 
-    Block() = default;
     Block(const uint8_t* bytes, bool twoBit) {
         uint32_t colors = 0;
         std::memcpy(&modulation, bytes, sizeof(modulation));
