@@ -4,7 +4,7 @@
 #include "kelvor/collada/mesh/CSkinnedMesh.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/node/NodeTypes.h"
-#include "kelvor/core/CMatrix4.h"
+#include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/scene/IMeshSceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "support/NullDevice.h"

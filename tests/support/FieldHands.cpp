@@ -5,7 +5,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Joystick.h"
+#include "game/menus/field/UI_Joystick.h"
 #include "game/physics/CPhysicsObject.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "qbswf/timeline/character.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kelvor/collada/records/SCollada.h"
-#include "kelvor/core/CMatrix4.h"
-#include "kelvor/core/vector2d.h"
+#include "kelvor/core/math/CMatrix4.h"
+#include "kelvor/core/math/vector2d.h"
 #include "tools/effects/Effect.h"
 #include "tools/scenefile/ImageWriter.h"
 

@@ -3,8 +3,8 @@
 
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "platform/Numbers.h"
 
 namespace {

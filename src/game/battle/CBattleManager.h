@@ -3,7 +3,7 @@
 #include "game/battle/BattleTypes.h"
 #include "game/camera/CBattleCamera.h"
 #include "kelvor/core/SColor.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/vector3d.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,7 +1,7 @@
 #include "game/battle/CCharacterManager.h"
 
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CLogicRefTable.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/DataFiles.h"
 #include "game/data/DataFormats.h"
 #include "game/data/KResource.h"

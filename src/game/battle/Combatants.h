@@ -2,8 +2,8 @@
 
 // Walks over the combatants of a battle as the character manager's slots hold them.
 
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
 
 namespace battle {
 

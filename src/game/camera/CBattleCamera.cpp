@@ -1,6 +1,6 @@
 #include "game/camera/CBattleCamera.h"
 
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 

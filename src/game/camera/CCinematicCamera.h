@@ -2,8 +2,8 @@
 
 #include "game/camera/CCustomCamera.h"
 #include "game/world/IAnimatedObject.h"
-#include "kelvor/core/CMatrix4.h"
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/CMatrix4.h"
+#include "kelvor/core/math/quaternion.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include "game/effects/CEffect.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/WorldServices.h"
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNode.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "game/items/CInventory.h"
 #include "game/items/CItemShard.h"
 #include "game/items/CItemShardManager.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/vector3d.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "game/effects/CEffect.h"
 
 #include "game/battle/CBattleManager.h"
-#include "game/battle/CFlyingObjectManager.h"
+#include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/camera/CBattleCamera.h"
 #include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"

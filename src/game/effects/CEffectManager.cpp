@@ -5,7 +5,7 @@
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
 #include "game/world/WorldServices.h"
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNode.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Overlays.h"
+#include "game/menus/field/UI_Overlays.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 

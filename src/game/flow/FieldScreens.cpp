@@ -2,13 +2,13 @@
 
 #include "game/flow/CTutorialManager.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Dialog.h"
-#include "game/menus/UI_GetItem.h"
-#include "game/menus/UI_Joystick.h"
-#include "game/menus/UI_Option.h"
-#include "game/menus/UI_SubQuest.h"
-#include "game/menus/UI_Vender.h"
-#include "game/menus/UI_WorldMap.h"
+#include "game/menus/field/UI_Dialog.h"
+#include "game/menus/field/UI_GetItem.h"
+#include "game/menus/field/UI_Joystick.h"
+#include "game/menus/party/UI_SubQuest.h"
+#include "game/menus/party/UI_Vender.h"
+#include "game/menus/party/UI_WorldMap.h"
+#include "game/menus/title/UI_Option.h"
 #include "game/race/CZedireRaceManager.h"
 
 namespace flow::screens {

@@ -1,6 +1,6 @@
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Dialog.h"
+#include "game/menus/field/UI_Dialog.h"
 
 // What the scripts tell the field about talking: the texts of the dialogue box, the list of talk lines and each
 // NPC's range of lines in it.

@@ -4,7 +4,7 @@
 #include "game/flow/StateCode.h"
 #include "game/save/SaveRecords.h"
 #include "kelvor/core/SColor.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/vector3d.h"
 
 #include <boost/intrusive_ptr.hpp>
 

@@ -8,7 +8,7 @@
 #include "game/effects/CEffectManager.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Race.h"
+#include "game/menus/field/UI_Race.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/world/CWorldMapManager.h"

@@ -14,7 +14,7 @@
 #include "game/level/LevelArrival.h"
 #include "game/level/LevelSettings.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Loading.h"
+#include "game/menus/field/UI_Loading.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/save/SaveGame.h"

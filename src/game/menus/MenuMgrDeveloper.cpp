@@ -6,10 +6,10 @@
 #include "game/app/Application.h"
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
-#include "game/menus/UI_ChapterResult.h"
-#include "game/menus/UI_Cheat.h"
-#include "game/menus/UI_Dialog.h"
-#include "game/menus/UI_Overlays.h"
+#include "game/menus/battle/UI_ChapterResult.h"
+#include "game/menus/field/UI_Cheat.h"
+#include "game/menus/field/UI_Dialog.h"
+#include "game/menus/field/UI_Overlays.h"
 #include "platform/AppLog.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_GetItem.h"
-#include "game/menus/UI_InGameMenu.h"
+#include "game/menus/field/UI_GetItem.h"
+#include "game/menus/party/UI_InGameMenu.h"
 #include "menuqz/RenderQZ.h"
 
 #include <vector>

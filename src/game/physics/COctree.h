@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kelvor/core/CMatrix4.h"
-#include "kelvor/core/line3d.h"
-#include "kelvor/core/triangle3d.h"
+#include "kelvor/core/math/CMatrix4.h"
+#include "kelvor/core/math/line3d.h"
+#include "kelvor/core/math/triangle3d.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kelvor/core/triangle3d.h"
-#include "kelvor/core/vector2d.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/triangle3d.h"
+#include "kelvor/core/math/vector2d.h"
+#include "kelvor/core/math/vector3d.h"
 
 /// Tests between points, rays, triangles and boxes. A triangle (a, b, c) faces along (c - a) x (b - a).
 namespace collision {

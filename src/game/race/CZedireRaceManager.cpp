@@ -7,7 +7,7 @@
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Race.h"
+#include "game/menus/field/UI_Race.h"
 #include "game/quest/TrophySystem.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"

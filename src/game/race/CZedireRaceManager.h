@@ -2,8 +2,8 @@
 
 #include "game/battle/BattleRandom.h"
 #include "game/data/Singleton.h"
-#include "kelvor/core/quaternion.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/quaternion.h"
+#include "kelvor/core/math/vector3d.h"
 
 #include <array>
 #include <cstdint>

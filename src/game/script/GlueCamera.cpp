@@ -10,7 +10,7 @@
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CResourceDic.h"
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/CSceneManager.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 #include "game/app/Application.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Overlays.h"
+#include "game/menus/field/UI_Overlays.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"

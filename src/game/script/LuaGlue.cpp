@@ -1,7 +1,7 @@
 #include "game/script/LuaGlue.h"
 
 #include "game/script/Lua.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/vector3d.h"
 #include "platform/Numbers.h"
 
 namespace LuaGlue {

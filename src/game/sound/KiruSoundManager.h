@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/vector3d.h"
 #include "kiru/engine/Handle.h"
 #include "kiru/io/FileInterface.h"
 

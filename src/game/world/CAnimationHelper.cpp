@@ -8,7 +8,7 @@
 #include "game/world/MeshScan.h"
 #include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNode.h"
 
 #include <cstdio>

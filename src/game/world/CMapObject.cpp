@@ -4,7 +4,7 @@
 #include "game/quest/QuestSystem.h"
 #include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
-#include "kelvor/core/aabbox3d.h"
+#include "kelvor/core/math/aabbox3d.h"
 #include "kelvor/scene/ISceneNode.h"
 
 #include <algorithm>

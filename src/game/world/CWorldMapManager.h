@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/world/CShadowGridMap.h"
-#include "kelvor/core/aabbox3d.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/aabbox3d.h"
+#include "kelvor/core/math/vector3d.h"
 
 #include <boost/intrusive_ptr.hpp>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/data/SCharStat.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/vector3d.h"
 
 #include <cstdint>
 #include <string>

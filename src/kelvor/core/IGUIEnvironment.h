@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/IReferenceCounted.h"
-#include "kelvor/core/rect.h"
+#include "kelvor/core/math/rect.h"
 
 #include <cstdint>
 

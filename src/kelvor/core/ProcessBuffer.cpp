@@ -1,7 +1,7 @@
 #include "kelvor/core/ProcessBuffer.h"
 
 #include "kelvor/core/InitSteps.h"
-#include "kelvor/core/SSharedString.h"
+#include "kelvor/core/strings/SSharedString.h"
 #include "kelvor/os/ILogger.h"
 #include "kelvor/os/Printer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/core/Math.h"
+#include "kelvor/core/math/Math.h"
 
 #include <cstddef>
 #include <cstdint>

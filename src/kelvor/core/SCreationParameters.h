@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/core/dimension2d.h"
+#include "kelvor/core/math/dimension2d.h"
 
 #include <cstdint>
 

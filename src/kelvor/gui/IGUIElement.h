@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/IEventReceiver.h"
-#include "kelvor/core/rect.h"
+#include "kelvor/core/math/rect.h"
 #include "kelvor/gui/GUITypes.h"
 #include "kelvor/io/IAttributeExchangingObject.h"
 

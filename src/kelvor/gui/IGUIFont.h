@@ -2,8 +2,8 @@
 
 #include "kelvor/core/IReferenceCounted.h"
 #include "kelvor/core/SColor.h"
-#include "kelvor/core/dimension2d.h"
-#include "kelvor/core/rect.h"
+#include "kelvor/core/math/dimension2d.h"
+#include "kelvor/core/math/rect.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "kelvor/core/IReferenceCounted.h"
 #include "kelvor/core/SColor.h"
-#include "kelvor/core/rect.h"
+#include "kelvor/core/math/rect.h"
 
 #include <boost/intrusive_ptr.hpp>
 #include <cstdint>

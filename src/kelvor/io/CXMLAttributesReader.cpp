@@ -1,6 +1,6 @@
 #include "kelvor/io/CXMLAttributesReader.h"
 
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/strings/Strings.h"
 #include "kelvor/io/IAttributes.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "kelvor/io/IAttribute.h"
 
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/strings/Strings.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
 #include "kelvor/os/CLogger.h"
 
 #include "kelvor/core/IEventReceiver.h"
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/strings/Strings.h"
 #include "kelvor/os/Printer.h"
 #include "platform/Numbers.h"
 

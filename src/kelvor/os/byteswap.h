@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/core/aabbox3d.h"
+#include "kelvor/core/math/aabbox3d.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kelvor/core/aabbox3d.h"
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/aabbox3d.h"
+#include "kelvor/core/math/quaternion.h"
 #include "kelvor/ps/SParticle.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kelvor/core/CMatrix4.h"
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/math/CMatrix4.h"
+#include "kelvor/core/strings/Strings.h"
 #include "kelvor/ps/PSRandom.h"
 #include "kelvor/ps/SParticle.h"
 

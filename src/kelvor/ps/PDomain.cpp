@@ -1,6 +1,6 @@
 #include "kelvor/ps/PDomain.h"
 
-#include "kelvor/core/Math.h"
+#include "kelvor/core/math/Math.h"
 
 #include <algorithm>
 #include <cmath>

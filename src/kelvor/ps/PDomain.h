@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/core/CMatrix4.h"
+#include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/ps/PSRandom.h"
 
 #include <memory>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "kelvor/core/CMatrix4.h"
 #include "kelvor/core/IObject.h"
 #include "kelvor/core/IReferenceCounted.h"
-#include "kelvor/core/aabbox3d.h"
-#include "kelvor/core/quaternion.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/CMatrix4.h"
+#include "kelvor/core/math/aabbox3d.h"
+#include "kelvor/core/math/quaternion.h"
+#include "kelvor/core/math/vector3d.h"
 #include "kelvor/io/IAttributeExchangingObject.h"
 #include "kelvor/scene/SceneTypes.h"
 

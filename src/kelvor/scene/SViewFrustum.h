@@ -1,9 +1,9 @@
 #pragma once
 
-#include "kelvor/core/CMatrix4.h"
-#include "kelvor/core/aabbox3d.h"
-#include "kelvor/core/plane3d.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/CMatrix4.h"
+#include "kelvor/core/math/aabbox3d.h"
+#include "kelvor/core/math/plane3d.h"
+#include "kelvor/core/math/vector3d.h"
 #include "kelvor/scene/SceneTypes.h"
 #include "kelvor/video/driver/DriverTypes.h"
 

@@ -1,6 +1,6 @@
 #include "kelvor/scene/SceneCompilation.h"
 
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/strings/Strings.h"
 #include "kelvor/scene/CBatchSceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/mesh/CBatchMesh.h"

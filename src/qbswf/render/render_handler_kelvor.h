@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kelvor/core/CMatrix4.h"
-#include "kelvor/core/vector2d.h"
+#include "kelvor/core/math/CMatrix4.h"
+#include "kelvor/core/math/vector2d.h"
 #include "kelvor/video/driver/IRenderStates.h"
 #include "qbswf/base/array.h"
 #include "qbswf/base/smart_ptr.h"

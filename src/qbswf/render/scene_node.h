@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kelvor/core/CMatrix4.h"
-#include "kelvor/core/aabbox3d.h"
-#include "kelvor/core/dimension2d.h"
-#include "kelvor/core/line3d.h"
-#include "kelvor/core/triangle3d.h"
+#include "kelvor/core/math/CMatrix4.h"
+#include "kelvor/core/math/aabbox3d.h"
+#include "kelvor/core/math/dimension2d.h"
+#include "kelvor/core/math/line3d.h"
+#include "kelvor/core/math/triangle3d.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "qbswf/base/smart_ptr.h"
 #include "qbswf/timeline/scene_binding.h"

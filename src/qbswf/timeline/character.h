@@ -7,7 +7,7 @@
 #include "qbswf/swf/geometry.h"
 #include "qbswf/swf/placement.h"
 
-#include "kelvor/core/dimension2d.h"
+#include "kelvor/core/math/dimension2d.h"
 
 #include <cstdarg>
 #include <cstdint>

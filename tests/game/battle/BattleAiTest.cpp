@@ -1,8 +1,8 @@
 // What an automatic combatant chooses: the answer of the scripts' "GetAIAction" and the skill queries they ask.
 
 #include "game/battle/BattleRandom.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "platform/Clock.h"
 #include "tests/game/battle/BattleArena.h"
 

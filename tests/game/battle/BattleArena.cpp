@@ -4,9 +4,9 @@
 #include "kelvor/scene/ICameraSceneNode.h"
 
 #include "game/battle/BattleRandom.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/CLogicRefTable.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/Lua.h"

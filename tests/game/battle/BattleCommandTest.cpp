@@ -1,6 +1,6 @@
 #include "game/battle/BattleHud.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/menus/CTextManager.h"
 #include "platform/Clock.h"
 #include "tests/game/battle/BattleArena.h"

@@ -1,7 +1,7 @@
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/CLogicRefTable.h"
-#include "game/battle/CQueueChain.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/battle/logic/CQueueChain.h"
 #include "tests/game/battle/BattleTables.h"
 #include "tools/tables/TableWriter.h"
 

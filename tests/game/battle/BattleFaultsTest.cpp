@@ -1,7 +1,7 @@
 #include "game/battle/BattleRandom.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/CLogicRefTable.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "platform/Clock.h"
 #include "tests/game/battle/BattleArena.h"

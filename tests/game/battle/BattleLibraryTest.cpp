@@ -1,6 +1,6 @@
 #include "game/battle/BattleRandom.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/Lua.h"
 #include "platform/Clock.h"

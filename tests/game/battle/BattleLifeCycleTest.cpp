@@ -1,6 +1,6 @@
-#include "game/battle/CBuffManager.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CBuffManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/effects/CEffectManager.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/collada/animation/CEventsManager.h"

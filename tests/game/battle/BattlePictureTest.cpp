@@ -1,5 +1,5 @@
 #include "game/battle/CBattleManager.h"
-#include "game/battle/CCharacterLogic.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/VariableRes.h"
 #include "game/world/IAnimatedObject.h"
 #include "kelvor/scene/CSceneManager.h"

@@ -1,6 +1,6 @@
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
-#include "game/battle/CFlyingObjectManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/world/CResourceDic.h"

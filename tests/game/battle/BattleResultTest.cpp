@@ -1,6 +1,6 @@
 #include "game/battle/BattleHud.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPlayer.h"
 #include "game/items/CInventory.h"
 #include "platform/Clock.h"

@@ -1,6 +1,6 @@
 #include "game/battle/BattleRandom.h"
-#include "game/battle/CCharacterLogic.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
 #include "kelvor/os/Randomizer.h"
 #include "platform/Clock.h"
 #include "tests/game/battle/BattleArena.h"

@@ -1,7 +1,7 @@
 #include "game/characters/CCharNPC.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/WorldServices.h"
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/CEmptySceneNode.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Joystick.h"
+#include "game/menus/field/UI_Joystick.h"
 #include "game/world/CResourceDic.h"
 #include "support/Hands.h"
 #include "support/RunningGame.h"

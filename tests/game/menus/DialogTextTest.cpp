@@ -1,4 +1,4 @@
-#include "game/menus/DialogText.h"
+#include "game/menus/field/DialogText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "game/app/Application.h"
-#include "game/menus/UI_Loading.h"
+#include "game/menus/field/UI_Loading.h"
 #include "support/NullDevice.h"
 #include "support/RecordingState.h"
 

@@ -1,5 +1,5 @@
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Overlays.h"
+#include "game/menus/field/UI_Overlays.h"
 #include "kelvor/core/SEvent.h"
 #include "qbswf/base/qb_file.h"
 #include "qbswf/timeline/player_settings.h"

@@ -1,5 +1,5 @@
-#include "game/menus/UI_InGameMenu.h"
-#include "game/menus/UI_Race.h"
+#include "game/menus/field/UI_Race.h"
+#include "game/menus/party/UI_InGameMenu.h"
 #include "game/race/CZedireRaceManager.h"
 #include "support/RecordingScreens.h"
 

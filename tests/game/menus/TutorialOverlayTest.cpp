@@ -1,5 +1,5 @@
 #include "game/app/Application.h"
-#include "game/menus/UI_Tutorial.h"
+#include "game/menus/field/UI_Tutorial.h"
 #include "support/RecordingScreens.h"
 
 #include <gtest/gtest.h>

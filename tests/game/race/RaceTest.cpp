@@ -3,7 +3,7 @@
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
-#include "game/menus/UI_Race.h"
+#include "game/menus/field/UI_Race.h"
 #include "game/quest/TrophySystem.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CMapObject.h"

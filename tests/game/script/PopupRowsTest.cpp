@@ -2,9 +2,9 @@
 
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
-#include "game/menus/UI_Dialog.h"
-#include "game/menus/UI_GetItem.h"
-#include "game/menus/UI_Joystick.h"
+#include "game/menus/field/UI_Dialog.h"
+#include "game/menus/field/UI_GetItem.h"
+#include "game/menus/field/UI_Joystick.h"
 
 #include <memory>
 

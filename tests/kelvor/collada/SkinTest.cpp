@@ -5,7 +5,7 @@
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/node/NodeTypes.h"
 #include "kelvor/collada/records/NodeRecords.h"
-#include "kelvor/core/CMatrix4.h"
+#include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/scene/IMeshSceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"

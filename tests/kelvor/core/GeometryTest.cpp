@@ -1,5 +1,5 @@
 #include "MathSamples.h"
-#include "kelvor/core/triangle3d.h"
+#include "kelvor/core/math/triangle3d.h"
 
 namespace kelvor::core::test {
 namespace {

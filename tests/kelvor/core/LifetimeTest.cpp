@@ -1,6 +1,6 @@
 #include "kelvor/core/ISharedObject.h"
 #include "kelvor/core/InitSteps.h"
-#include "kelvor/core/SSharedString.h"
+#include "kelvor/core/strings/SSharedString.h"
 #include "support/RecordedLog.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
 #include "MathSamples.h"
-#include "kelvor/core/dual_quaternion.h"
+#include "kelvor/core/math/dual_quaternion.h"
 
 namespace kelvor::core::test {
 namespace {

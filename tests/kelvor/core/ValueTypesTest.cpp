@@ -1,7 +1,7 @@
 #include "kelvor/core/SColor.h"
-#include "kelvor/core/Strings.h"
 #include "kelvor/core/heapsort.h"
-#include "kelvor/core/rect.h"
+#include "kelvor/core/math/rect.h"
+#include "kelvor/core/strings/Strings.h"
 
 #include <gmock/gmock.h>
 #include <algorithm>

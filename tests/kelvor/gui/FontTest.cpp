@@ -22,7 +22,7 @@ TEST(BuiltInFont, HoldsTheGlyphsOfTheCharacters32To278TenPixelsHigh) {
     EXPECT_EQ(g.gui.getSkin()->getFont(EGDF_TOOLTIP), font);
 }
 
-#include "kelvor/core/Utf8.h"
+#include "kelvor/core/strings/Utf8.h"
 #include "kelvor/gui/font/CGUISpriteBank.h"
 #include "kelvor/gui/font/CGUITTFont.h"
 #include "kelvor/gui/skin/CGUISkin.h"

@@ -7,8 +7,8 @@
 #include "kelvor/gui/widgets/CGUIContextMenu.h"
 #include "kelvor/gui/widgets/CGUIEditBox.h"
 #include "kelvor/gui/widgets/CGUITabControl.h"
-#include "kelvor/gui/widgets/CGUITable.h"
 #include "kelvor/gui/widgets/CGUIToolBar.h"
+#include "kelvor/gui/widgets/lists/CGUITable.h"
 #include "kelvor/io/CAttributes.h"
 
 #include <gtest/gtest.h>

@@ -46,18 +46,18 @@ TEST(GuiFrame, DrawsTheBuiltInFontAndTheSkinPanes) {
 
 #include "kelvor/gui/widgets/CGUIButton.h"
 #include "kelvor/gui/widgets/CGUICheckBox.h"
-#include "kelvor/gui/widgets/CGUIColorSelectDialog.h"
-#include "kelvor/gui/widgets/CGUIComboBox.h"
 #include "kelvor/gui/widgets/CGUIContextMenu.h"
 #include "kelvor/gui/widgets/CGUIEditBox.h"
-#include "kelvor/gui/widgets/CGUIFileOpenDialog.h"
-#include "kelvor/gui/widgets/CGUIListBox.h"
-#include "kelvor/gui/widgets/CGUIMessageBox.h"
 #include "kelvor/gui/widgets/CGUIScrollBar.h"
 #include "kelvor/gui/widgets/CGUISpinBox.h"
 #include "kelvor/gui/widgets/CGUITabControl.h"
-#include "kelvor/gui/widgets/CGUITable.h"
 #include "kelvor/gui/widgets/CGUIToolBar.h"
+#include "kelvor/gui/widgets/lists/CGUIComboBox.h"
+#include "kelvor/gui/widgets/lists/CGUIListBox.h"
+#include "kelvor/gui/widgets/lists/CGUITable.h"
+#include "kelvor/gui/widgets/windows/CGUIColorSelectDialog.h"
+#include "kelvor/gui/widgets/windows/CGUIFileOpenDialog.h"
+#include "kelvor/gui/widgets/windows/CGUIMessageBox.h"
 
 namespace {
 

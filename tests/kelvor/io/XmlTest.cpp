@@ -1,5 +1,5 @@
 #include "FileFixtures.h"
-#include "kelvor/core/fast_atof.h"
+#include "kelvor/core/strings/fast_atof.h"
 #include "kelvor/io/IFileSystem.h"
 #include "support/Shell.h"
 #include "support/TempFolder.h"

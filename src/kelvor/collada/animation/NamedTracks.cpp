@@ -1,7 +1,7 @@
 #include "kelvor/collada/animation/NamedTracks.h"
 
 #include "kelvor/collada/animation/CApplicatorInfo.h"
-#include "kelvor/core/CMatrix4.h"
+#include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/material/CMaterial.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/collada/animation/IAnimationTrackEx.h"
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/quaternion.h"
 #include "platform/Numbers.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 #include "kelvor/collada/mesh/IMesh.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/records/SCollada.h"
-#include "kelvor/core/CMatrix4.h"
+#include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/os/Printer.h"
 #include "kelvor/video/driver/IVideoDriver.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kelvor/collada/mesh/ISkinnedMesh.h"
-#include "kelvor/core/CMatrix4.h"
-#include "kelvor/core/dual_quaternion.h"
+#include "kelvor/core/math/CMatrix4.h"
+#include "kelvor/core/math/dual_quaternion.h"
 
 #include <memory>
 #include <vector>

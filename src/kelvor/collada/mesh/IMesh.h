@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/collada/CColladaDatabase.h"
-#include "kelvor/core/CMatrix4.h"
+#include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/scene/mesh/IMesh.h"
 #include "kelvor/video/driver/DriverTypes.h"
 

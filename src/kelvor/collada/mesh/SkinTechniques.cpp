@@ -1,7 +1,7 @@
 #include "kelvor/collada/mesh/SkinTechniques.h"
 
 #include "kelvor/collada/records/SCollada.h"
-#include "kelvor/core/vector4d.h"
+#include "kelvor/core/math/vector4d.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/buffer/IBuffer.h"
 #include "kelvor/video/driver/IVideoDriver.h"

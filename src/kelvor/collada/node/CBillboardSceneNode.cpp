@@ -1,7 +1,7 @@
 #include "kelvor/collada/node/CBillboardSceneNode.h"
 
 #include "kelvor/collada/records/SCollada.h"
-#include "kelvor/core/CMatrix4.h"
+#include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 

@@ -3,7 +3,7 @@
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/records/ParticleRecords.h"
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/quaternion.h"
 #include "kelvor/io/IAttributes.h"
 #include "kelvor/os/Printer.h"
 #include "kelvor/scene/CSceneManager.h"

@@ -2,8 +2,8 @@
 
 #include "kelvor/collada/records/RecordsFwd.h"
 #include "kelvor/core/SColor.h"
-#include "kelvor/core/dimension2d.h"
-#include "kelvor/core/line3d.h"
+#include "kelvor/core/math/dimension2d.h"
+#include "kelvor/core/math/line3d.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/buffer/CVertexStreams.h"
 

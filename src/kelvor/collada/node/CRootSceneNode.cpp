@@ -7,7 +7,7 @@
 #include "kelvor/collada/node/CLightSceneNode.h"
 #include "kelvor/collada/node/IParticleSystemSceneNode.h"
 #include "kelvor/collada/records/SCollada.h"
-#include "kelvor/core/CMatrix4.h"
+#include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/io/IAttributes.h"
 #include "kelvor/os/Printer.h"
 #include "kelvor/scene/CSceneManager.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/core/quaternion.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/quaternion.h"
+#include "kelvor/core/math/vector3d.h"
 #include "kelvor/res/Ptr.h"
 
 #include <array>

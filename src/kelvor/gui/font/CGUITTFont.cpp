@@ -1,6 +1,6 @@
 #include "kelvor/gui/font/CGUITTFont.h"
 
-#include "kelvor/core/Utf8.h"
+#include "kelvor/core/strings/Utf8.h"
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/os/Printer.h"
 #include "kelvor/video/driver/C2DDriver.h"

@@ -1,7 +1,7 @@
 #include "kelvor/gui/widgets/CGUIEditBox.h"
 
 #include "kelvor/core/IGUIEnvironment.h"
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/strings/Strings.h"
 #include "kelvor/gui/IGUIFont.h"
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/widgets/WidgetAttributes.h"

@@ -1,8 +1,8 @@
 #include "kelvor/gui/widgets/CGUISpinBox.h"
 
 #include "kelvor/core/IGUIEnvironment.h"
-#include "kelvor/core/Strings.h"
-#include "kelvor/core/fast_atof.h"
+#include "kelvor/core/strings/Strings.h"
+#include "kelvor/core/strings/fast_atof.h"
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/IGUISpriteBank.h"
 #include "kelvor/gui/widgets/CGUIButton.h"

@@ -1,6 +1,6 @@
 #include "kelvor/io/attribute/AttributeText.h"
 
-#include "kelvor/core/fast_atof.h"
+#include "kelvor/core/strings/fast_atof.h"
 #include "platform/Numbers.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "kelvor/io/attribute/CNumbersAttribute.h"
 
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/strings/Strings.h"
 #include "kelvor/io/attribute/AttributeText.h"
 #include "platform/Numbers.h"
 

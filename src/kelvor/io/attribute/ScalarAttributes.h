@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/strings/Strings.h"
 #include "kelvor/io/IAttribute.h"
 #include "kelvor/io/attribute/AttributeText.h"
 #include "platform/Numbers.h"

@@ -1,6 +1,6 @@
 #include "kelvor/io/attribute/ShapedAttributes.h"
 
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/strings/Strings.h"
 #include "platform/Numbers.h"
 
 #include <bit>

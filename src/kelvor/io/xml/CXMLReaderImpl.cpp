@@ -1,5 +1,5 @@
-#include "kelvor/core/Strings.h"
-#include "kelvor/core/fast_atof.h"
+#include "kelvor/core/strings/Strings.h"
+#include "kelvor/core/strings/fast_atof.h"
 #include "kelvor/io/IVuvARUReader.h"
 #include "kelvor/io/xml/Entities.h"
 #include "kelvor/io/xml/TextDecoding.h"

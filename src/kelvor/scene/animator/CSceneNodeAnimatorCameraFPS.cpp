@@ -1,8 +1,8 @@
 #include "kelvor/scene/animator/CSceneNodeAnimatorCameraFPS.h"
 
-#include "kelvor/core/CMatrix4.h"
 #include "kelvor/core/ICursorControl.h"
 #include "kelvor/core/SEvent.h"
+#include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 
 #include <iterator>

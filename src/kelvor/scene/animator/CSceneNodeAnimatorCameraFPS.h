@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kelvor/core/vector2d.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/vector2d.h"
+#include "kelvor/core/math/vector3d.h"
 #include "kelvor/scene/ISceneNodeAnimator.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "kelvor/scene/animator/CSceneNodeAnimatorCollisionResponse.h"
 
-#include "kelvor/core/triangle3d.h"
+#include "kelvor/core/math/triangle3d.h"
 #include "kelvor/io/IAttributes.h"
 #include "kelvor/os/Timer.h"
 #include "kelvor/scene/CSceneManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNodeAnimator.h"
 #include "kelvor/video/texture/ITexture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kelvor/core/CMatrix4.h"
-#include "kelvor/core/aabbox3d.h"
+#include "kelvor/core/math/CMatrix4.h"
+#include "kelvor/core/math/aabbox3d.h"
 #include "kelvor/scene/collision/ISceneCollisionManager.h"
 
 #include <span>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "kelvor/core/IReferenceCounted.h"
-#include "kelvor/core/line3d.h"
-#include "kelvor/core/position2d.h"
-#include "kelvor/core/triangle3d.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/line3d.h"
+#include "kelvor/core/math/position2d.h"
+#include "kelvor/core/math/triangle3d.h"
+#include "kelvor/core/math/vector3d.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "kelvor/core/CMatrix4.h"
 #include "kelvor/core/IReferenceCounted.h"
-#include "kelvor/core/aabbox3d.h"
-#include "kelvor/core/line3d.h"
-#include "kelvor/core/triangle3d.h"
+#include "kelvor/core/math/CMatrix4.h"
+#include "kelvor/core/math/aabbox3d.h"
+#include "kelvor/core/math/line3d.h"
+#include "kelvor/core/math/triangle3d.h"
 
 #include <cstdint>
 

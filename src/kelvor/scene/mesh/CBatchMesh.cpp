@@ -1,6 +1,6 @@
 #include "kelvor/scene/mesh/CBatchMesh.h"
 
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/strings/Strings.h"
 #include "kelvor/memory/Pools.h"
 #include "kelvor/os/Timer.h"
 #include "kelvor/video/batch/IBatchBaker.h"

@@ -1,6 +1,6 @@
 #include "kelvor/scene/mesh/GeometryCreator.h"
 
-#include "kelvor/core/vector2d.h"
+#include "kelvor/core/math/vector2d.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 
 #include <algorithm>

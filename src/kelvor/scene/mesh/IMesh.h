@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/IReferenceCounted.h"
-#include "kelvor/core/aabbox3d.h"
+#include "kelvor/core/math/aabbox3d.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "kelvor/scene/particle/CParticleSystemSceneNode.h"
 
-#include "kelvor/core/CMatrix4.h"
-#include "kelvor/core/Math.h"
+#include "kelvor/core/math/CMatrix4.h"
+#include "kelvor/core/math/Math.h"
 #include "kelvor/io/IAttributes.h"
 #include "kelvor/os/Timer.h"
 #include "kelvor/scene/CSceneManager.h"

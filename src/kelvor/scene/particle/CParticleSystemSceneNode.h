@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kelvor/core/aabbox3d.h"
-#include "kelvor/core/dimension2d.h"
+#include "kelvor/core/math/aabbox3d.h"
+#include "kelvor/core/math/dimension2d.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/scene/particle/ParticleAffectors.h"
 #include "kelvor/scene/particle/ParticleEmitters.h"

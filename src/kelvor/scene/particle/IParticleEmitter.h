@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/vector3d.h"
 #include "kelvor/io/IAttributeExchangingObject.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/core/dimension2d.h"
+#include "kelvor/core/math/dimension2d.h"
 #include "kelvor/scene/ISceneNode.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "kelvor/scene/stock/CSkyBoxSceneNode.h"
 
-#include "kelvor/core/vector2d.h"
+#include "kelvor/core/math/vector2d.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/video/buffer/CVertexStreams.h"

@@ -1,6 +1,6 @@
 #include "kelvor/scene/stock/CTerrainSceneNode.h"
 
-#include "kelvor/core/CMatrix4.h"
+#include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/io/IAttributes.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/io/IReadFile.h"

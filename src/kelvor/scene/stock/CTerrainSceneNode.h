@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/core/aabbox3d.h"
-#include "kelvor/core/quaternion.h"
+#include "kelvor/core/math/aabbox3d.h"
+#include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNode.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/vector3d.h"
 #include "kelvor/video/driver/CNullDriver.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "kelvor/video/batch/CGenericBaker.h"
 
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/strings/Strings.h"
 #include "kelvor/video/batch/VertexBaking.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CMaterialRendererManager.h"

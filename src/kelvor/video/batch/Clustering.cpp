@@ -1,6 +1,6 @@
 #include "kelvor/video/batch/Clustering.h"
 
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/strings/Strings.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 
 #include <bit>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kelvor/core/CKdTree.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/CKdTree.h"
+#include "kelvor/core/math/vector3d.h"
 #include "kelvor/video/buffer/CPrimitiveStream.h"
 #include "kelvor/video/buffer/CVertexStreams.h"
 

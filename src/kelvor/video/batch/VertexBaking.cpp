@@ -1,6 +1,6 @@
 #include "kelvor/video/batch/VertexBaking.h"
 
-#include "kelvor/core/vector2d.h"
+#include "kelvor/core/math/vector2d.h"
 #include "kelvor/video/buffer/CVertexStreams.h"
 #include "kelvor/video/material/CMaterial.h"
 

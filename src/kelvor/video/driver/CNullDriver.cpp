@@ -1,7 +1,7 @@
 #include "kelvor/video/driver/CNullDriver.h"
 
 #include "kelvor/core/IDevice.h"
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/strings/Strings.h"
 #include "kelvor/os/Printer.h"
 #include "kelvor/video/buffer/CSystemBuffer.h"
 #include "kelvor/video/image/CImage.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/IReferenceCounted.h"
-#include "kelvor/core/dimension2d.h"
+#include "kelvor/core/math/dimension2d.h"
 
 #include <compare>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/core/rect.h"
+#include "kelvor/core/math/rect.h"
 #include "kelvor/video/material/pass/RenderStateTypes.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kelvor/core/IReferenceCounted.h"
-#include "kelvor/core/dimension2d.h"
-#include "kelvor/core/rect.h"
+#include "kelvor/core/math/dimension2d.h"
+#include "kelvor/core/math/rect.h"
 #include "kelvor/video/image/PixelFormat.h"
 #include "kelvor/video/texture/TextureTypes.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kelvor/core/CMatrix4.h"
-#include "kelvor/core/triangle3d.h"
+#include "kelvor/core/math/CMatrix4.h"
+#include "kelvor/core/math/triangle3d.h"
 #include "kelvor/video/buffer/CPrimitiveStream.h"
 #include "kelvor/video/buffer/CVertexAttributeMap.h"
 #include "kelvor/video/buffer/CVertexStreams.h"

@@ -2,9 +2,9 @@
 
 #include "kelvor/core/IReferenceCounted.h"
 #include "kelvor/core/SColor.h"
-#include "kelvor/core/dimension2d.h"
-#include "kelvor/core/position2d.h"
-#include "kelvor/core/rect.h"
+#include "kelvor/core/math/dimension2d.h"
+#include "kelvor/core/math/position2d.h"
+#include "kelvor/core/math/rect.h"
 #include "kelvor/video/image/PixelFormat.h"
 
 #include <cstdint>

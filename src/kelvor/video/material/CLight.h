@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kelvor/core/CMatrix4.h"
 #include "kelvor/core/SColor.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/CMatrix4.h"
+#include "kelvor/core/math/vector3d.h"
 #include "kelvor/video/material/ISharedMemoryBlockHeader.h"
 
 #include <limits>

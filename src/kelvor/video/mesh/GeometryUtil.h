@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kelvor/core/aabbox3d.h"
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/aabbox3d.h"
+#include "kelvor/core/math/vector3d.h"
 #include "kelvor/video/buffer/CPrimitiveStream.h"
 #include "kelvor/video/buffer/VertexAttributes.h"
 

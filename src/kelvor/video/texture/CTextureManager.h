@@ -1,8 +1,8 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/core/dimension2d.h"
-#include "kelvor/core/position2d.h"
+#include "kelvor/core/math/dimension2d.h"
+#include "kelvor/core/math/position2d.h"
 #include "kelvor/video/texture/ITexture.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 // The texture manager's colour keys and normal maps.
 
-#include "kelvor/core/vector3d.h"
+#include "kelvor/core/math/vector3d.h"
 #include "kelvor/os/Printer.h"
 #include "kelvor/video/image/Texels.h"
 #include "kelvor/video/texture/CTextureManager.h"

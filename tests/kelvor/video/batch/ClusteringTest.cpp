@@ -1,4 +1,4 @@
-#include "kelvor/core/Strings.h"
+#include "kelvor/core/strings/Strings.h"
 #include "kelvor/video/batch/Clustering.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "support/NullDevice.h"

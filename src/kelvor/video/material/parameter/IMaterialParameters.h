@@ -1,9 +1,9 @@
 #pragma once
 
 #include "kelvor/core/SColor.h"
-#include "kelvor/core/vector2d.h"
-#include "kelvor/core/vector3d.h"
-#include "kelvor/core/vector4d.h"
+#include "kelvor/core/math/vector2d.h"
+#include "kelvor/core/math/vector3d.h"
+#include "kelvor/core/math/vector4d.h"
 #include "kelvor/video/material/parameter/ParameterValues.h"
 
 #include <boost/intrusive_ptr.hpp>

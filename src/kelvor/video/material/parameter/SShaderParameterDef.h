@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/core/SSharedString.h"
+#include "kelvor/core/strings/SSharedString.h"
 #include "kelvor/video/material/parameter/ShaderParameterTypes.h"
 
 #include <cstdint>

@@ -1,0 +1,190 @@
+// The "BL" rows of the battle camera and the battle fog. Every row reads all its arguments first; without a battle it
+// then does nothing.
+
+#include "game/battle/CBattleManager.h"
+#include "game/battle/glue/BattleGlueRows.h"
+#include "game/script/Lua.h"
+
+namespace BattleGlue {
+
+namespace {
+
+using LuaGlue::checkFloat;
+using LuaGlue::checkInt;
+
+CBattleManager* Battle() {
+    return CBattleManager::Current();
+}
+
+/// Three numbers, each cut to its low byte, as an opaque colour.
+kelvor::video::SColor checkColor(lua_State* L, int first) {
+    const std::int32_t red = checkInt(L, first);
+    const std::int32_t green = checkInt(L, first + 1);
+    const std::int32_t blue = checkInt(L, first + 2);
+    return {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue), 255};
+}
+
+/// A row that sets one float of the battle.
+template <float CBattleManager::*Field>
+int SetFloat(lua_State* L) {
+    const float value = checkFloat(L, 1);
+    if (CBattleManager* battle = Battle()) battle->*Field = value;
+    return 0;
+}
+
+}  // namespace
+
+int SetCameraAngle(lua_State* L) {
+    const std::int32_t pitch = checkInt(L, 1);
+    const std::int32_t yaw = checkInt(L, 2);
+    if (CBattleManager* battle = Battle()) {
+        battle->currentPitch = static_cast<std::int16_t>(pitch);
+        battle->currentYaw = static_cast<std::int16_t>(yaw);
+    }
+    return 0;
+}
+
+int AddCameraAngle(lua_State* L) {
+    const std::int32_t from = checkInt(L, 1);
+    const std::int32_t to = checkInt(L, 2);
+    if (CBattleManager* battle = Battle()) battle->AddCameraAngleRange(from, to);
+    return 0;
+}
+
+int ClearCameraAngle(lua_State*) {
+    if (CBattleManager* battle = Battle()) battle->ClearCameraAngleRange();
+    return 0;
+}
+
+int RandCameraAngle(lua_State*) {
+    if (CBattleManager* battle = Battle()) battle->RandCameraAngleRange();
+    return 0;
+}
+
+int SelectNearestCameraAngle(lua_State*) {
+    if (CBattleManager* battle = Battle()) battle->SelectNearestCameraAngle();
+    return 0;
+}
+
+int SetCameraLocatioOffset(lua_State* L) {
+    const float x = checkFloat(L, 1), y = checkFloat(L, 2), z = checkFloat(L, 3);
+    if (CBattleManager* battle = Battle()) battle->SetCameraLocationOffset(x, y, z);
+    return 0;
+}
+
+int SetCameraTargetOffset(lua_State* L) {
+    const float x = checkFloat(L, 1), y = checkFloat(L, 2), z = checkFloat(L, 3);
+    if (CBattleManager* battle = Battle()) battle->SetCameraTargetPosOffset(x, y, z);
+    return 0;
+}
+
+int SetPlayerAttackCameraPosBack(lua_State* L) {
+    return SetFloat<&CBattleManager::attackCameraBack>(L);
+}
+int SetPlayerHittedCameraPosBack(lua_State* L) {
+    return SetFloat<&CBattleManager::hittedCameraBack>(L);
+}
+int SetCommonAttackCameraPosSide(lua_State* L) {
+    return SetFloat<&CBattleManager::attackCameraSide>(L);
+}
+int SetCommonAttackCameraPosHeight(lua_State* L) {
+    return SetFloat<&CBattleManager::attackCameraHeight>(L);
+}
+int SetAttackCameraRotateSpeed(lua_State* L) {
+    return SetFloat<&CBattleManager::attackRotateSpeed>(L);
+}
+int SetIdleCameraLRRotateSpeed(lua_State* L) {
+    return SetFloat<&CBattleManager::idleYawStep>(L);
+}
+int SetIdleCameraUDRotateSpeed(lua_State* L) {
+    return SetFloat<&CBattleManager::idlePitchStep>(L);
+}
+
+int SetCameraInterPolatePosSpeed(lua_State* L) {
+    const float speed = checkFloat(L, 1);
+    CBattleManager* battle = Battle();
+    if (CBattleCamera* camera = battle ? battle->CurrentBattleCamera() : nullptr) camera->SetPositionEasing(speed);
+    return 0;
+}
+
+int SetCameraInterPolateTargetPosSpeed(lua_State* L) {
+    const float speed = checkFloat(L, 1);
+    CBattleManager* battle = Battle();
+    if (CBattleCamera* camera = battle ? battle->CurrentBattleCamera() : nullptr) camera->SetLookEasing(speed);
+    return 0;
+}
+
+int SetCinematicCamera(lua_State* L) {
+    const std::int32_t team = checkInt(L, 1);
+    const std::int32_t index = checkInt(L, 2);
+    const std::string clip(LuaGlue::checkString(L, 3));
+    const std::int32_t flag = checkInt(L, 4);
+    if (CBattleManager* battle = Battle()) battle->PlayCinematicCamera(teamOf(team), index, clip, flag > 0);
+    return 0;
+}
+
+int EnableBattleFog(lua_State*) {
+    if (CBattleManager* battle = Battle()) battle->EnableFog();
+    return 0;
+}
+
+int SetBattleFogColor(lua_State* L) {
+    const kelvor::video::SColor color = checkColor(L, 1);
+    if (CBattleManager* battle = Battle()) battle->SetFogColor(color);
+    return 0;
+}
+
+int SetBattleFogStartEnd(lua_State* L) {
+    const float start = checkFloat(L, 1);
+    const float end = checkFloat(L, 2);
+    if (CBattleManager* battle = Battle()) battle->SetFogStartEnd(start, end);
+    return 0;
+}
+
+int SetBattleFogDensity(lua_State* L) {
+    const float density = checkFloat(L, 1);
+    if (CBattleManager* battle = Battle()) battle->SetFogDensity(density);
+    return 0;
+}
+
+int DisableBattleFog(lua_State*) {
+    if (CBattleManager* battle = Battle()) battle->DisableFog();
+    return 0;
+}
+
+int SetBattleFog(lua_State* L) {
+    const kelvor::video::SColor color = checkColor(L, 1);
+    const float start = checkFloat(L, 4);
+    const float end = checkFloat(L, 5);
+    const float density = checkFloat(L, 6);
+    if (CBattleManager* battle = Battle()) battle->SetFog(color, start, end, density, color);
+    return 0;
+}
+
+int SetCameraMargin(lua_State* L) {
+    const std::int32_t left = checkInt(L, 1);
+    const std::int32_t right = checkInt(L, 2);
+    const std::int32_t top = checkInt(L, 3);
+    const std::int32_t bottom = checkInt(L, 4);
+    if (CBattleManager* battle = Battle()) {
+        battle->marginLeft = static_cast<float>(left);
+        battle->marginRight = static_cast<float>(right);
+        battle->marginTop = static_cast<float>(top);
+        battle->marginBottom = static_cast<float>(bottom);
+    }
+    return 0;
+}
+
+int SetCameraInitialPos(lua_State* L) {
+    const std::int32_t x = checkInt(L, 1);
+    const std::int32_t y = checkInt(L, 2);
+    const std::int32_t z = checkInt(L, 3);
+    if (CBattleManager* battle = Battle()) {
+        battle->cameraInitialPos[0] = x;
+        battle->cameraInitialPos[1] = y;
+        battle->cameraInitialPos[2] = z;
+    }
+    return 0;
+}
+
+}  // namespace BattleGlue

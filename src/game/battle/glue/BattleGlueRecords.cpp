@@ -1,0 +1,127 @@
+// The "BL" rows that set up the battle's data: the character and skill records, read by combatants made afterwards,
+// and the tables of limit break names, buff effects, state animations, animation events and their effects.
+
+#include "game/battle/CBattleManager.h"
+#include "game/battle/glue/BattleGlueRows.h"
+#include "game/script/Lua.h"
+
+#include <string>
+
+namespace BattleGlue {
+
+namespace {
+
+using LuaGlue::checkInt;
+using LuaGlue::checkString;
+
+CCharacterInfo* characterRecord(std::string_view name) {
+    auto& records = battle::Manager().m_mapCharacterInfo;
+    const auto found = records.find(std::string(name));
+    return found == records.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+int SetBasicAttack(lua_State* L) {
+    const std::string_view name = checkString(L, 1);
+    const std::int32_t skill = checkInt(L, 2);
+    if (CCharacterInfo* record = characterRecord(name)) record->m_nBasicAttack = skill;
+    return 0;
+}
+
+int SetBasicAttackByCharacterID(lua_State* L) {
+    CCharacterLogic* combatant = checkCombatant(L, 1);
+    const std::int32_t skill = checkInt(L, 3);
+    if (combatant) combatant->m_Info.m_nBasicAttack = skill;
+    return 0;
+}
+
+int AddCharSkill(lua_State* L) {
+    const std::string_view name = checkString(L, 1);
+    const std::int32_t skill = checkInt(L, 2);
+    if (CCharacterInfo* record = characterRecord(name)) record->m_listSkill.push_back(skill);
+    return 0;
+}
+
+int AddLimitBreakSkill(lua_State* L) {
+    const std::string_view name = checkString(L, 1);
+    const std::int32_t skill = checkInt(L, 2);
+    const std::string_view key = checkString(L, 3);
+    if (CCharacterInfo* record = characterRecord(name)) record->m_listSkill.push_back(skill);
+    battle::Manager().m_mapLimitBreakName[skill] = std::string(key);
+    return 0;
+}
+
+int AddXMLLimitBreakName(lua_State* L) {
+    const std::int32_t skill = checkInt(L, 1);
+    const std::string_view key = checkString(L, 2);
+    battle::Manager().m_mapLimitBreakName[skill] = std::string(key);
+    return 0;
+}
+
+int AddCharStateToSkillInfo(lua_State* L) {
+    const std::int32_t skill = checkInt(L, 1);
+    const CHARACTER_STATE code = stateCode(checkString(L, 2));
+    battle::SkillOf(skill).listState.push_back(code);
+    return 0;
+}
+
+int SetTotalDamageShowSkill(lua_State* L) {
+    const std::int32_t skill = checkInt(L, 1);
+    const std::int32_t flag = checkInt(L, 2);
+    battle::Manager().m_mapTotalDamageShow[skill] = flag != 0;
+    return 0;
+}
+
+int SetBuffEffect(lua_State* L) {
+    const std::int32_t buff = checkInt(L, 1);
+    const std::string_view name = checkString(L, 2);
+    CLogicRefTable::m_mapBuffIndexEffectName[buff] = std::string(name);
+    return 0;
+}
+
+int SetStateTypeAnimation(lua_State* L) {
+    const CHARACTER_STATE code = stateCode(checkString(L, 1));
+    const std::string_view name = checkString(L, 2);
+    CLogicRefTable::m_mapStateTypeAnimation[code] = std::string(name);
+    return 0;
+}
+
+// Animation events and effects.
+
+int AddAnimationEventTrans(lua_State* L) {
+    const std::int32_t key = checkInt(L, 1);
+    const std::string event(checkString(L, 2));
+    const std::string_view transition = checkString(L, 3);
+    CLogicRefTable::m_mapAnimationEventMap[key][event] = std::string(transition);
+    return 0;
+}
+
+int AddAnimationEventTransWithName(lua_State* L) {
+    SEVENT_TRANS rule;
+    rule.nSkillID = checkInt(L, 1);
+    rule.strEvent = checkString(L, 2);
+    rule.strReplacement = checkString(L, 3);
+    rule.strCharacterName = checkString(L, 4);
+    CLogicRefTable::m_EventTransList.push_back(rule);
+    return 0;
+}
+
+int SetEventEffectInfo(lua_State* L) {
+    const std::string event(checkString(L, 1));
+    SCRIPT_EFFECT_INFO effect;
+    effect.strEffect = checkString(L, 2);
+    effect.nKind = checkInt(L, 3);
+    effect.nLoops = checkInt(L, 4);
+    CLogicRefTable::m_mapEventNameScriptEffectInfo[event].push_back(effect);
+    return 0;
+}
+
+int SetEffectPosName(lua_State* L) {
+    const std::string effect(checkString(L, 1));
+    const std::string_view position = checkString(L, 2);
+    CLogicRefTable::m_mapEffectNamePosName[effect] = std::string(position);
+    return 0;
+}
+
+}  // namespace BattleGlue

@@ -1,0 +1,293 @@
+#pragma once
+
+#include "game/battle/BattleTypes.h"
+#include "game/battle/CLogicRefTable.h"
+#include "game/battle/SSkillInfo.h"
+#include "game/battle/StateFileData.h"
+#include "game/battle/logic/CBuffManager.h"
+#include "game/characters/CCharacter.h"
+#include "game/data/CCharacterInfo.h"
+#include "kelvor/core/math/position2d.h"
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CBattleManager;
+class CEffect;
+class CFlyingObjectManager;
+class IAppBase;
+
+/// One combatant of a battle: a hero, an enemy, or a creature that one of them summoned. A field character with a
+/// slot, a team and a controller, its own copy of the character record (live stats and gauges), and a state machine
+/// that plays each action as a queue of animated states.
+///
+/// The battle manager creates combatants, hands them to the character manager's slots and destroys them at the end;
+/// a summoner owns its creatures. Combatants are reference counted as physics bodies: the physical world holds one.
+class CCharacterLogic : public CCharacter {
+public:
+    static constexpr size_t MaxReservedActions = 3;
+    /// A dead combatant leaves the battle this long after its death.
+    static constexpr uint32_t LeaveAfterDeathMs = 1000;
+
+    struct STimedState {
+        CHARACTER_STATE state = 0;
+        uint32_t time = 0;
+    };
+
+    /// Loads the model and clips of the resource `name`; without one the combatant has no model.
+    CCharacterLogic(IAppBase* app, const char* name);
+    ~CCharacterLogic() override;
+
+    // Life cycle (the battle manager; the summoner for creatures).
+    /// The caller has filled m_Info and m_nSlot.
+    void Init(CHARACTER_AI_TYPE ai, TEAM_TYPE team, const vector3df& position, float area, bool aware, bool summoned);
+    using CCharacter::Init;
+    void UnInit() override;
+    void Update(std::uint32_t dt) override;
+    using CCharacter::Update;
+    void OnLoop() override;
+    void EventsCallback(const kelvor::collada::STriggeredEvent& event) override;
+    void Clear();
+
+    // Placement and queries.
+    void SetLocation(const vector3df& position, const vector3df& direction);
+    void SetLocation(float x, float y, float z) { SetLocation(vector3df(x, y, z), m_vDirection); }
+    void SetDirection(const vector3df& direction, bool unused);
+    void SetStageLocation(const vector3df& position) { m_vStageLocation = position; }
+    void SetStageLocation(float x, float y, float z) { m_vStageLocation = vector3df(x, y, z); }
+    vector3df GetDirToCharacter(const CCharacterLogic* other) const;
+    int GetTeamIndex() const;
+    static CCharacterLogic* GetCharacterLogicFromCharType(TEAM_TYPE team, int type);
+    void UpdateStatusUI();
+    bool IsLiving() const { return !CharState::IsFallen(m_State); }
+    uint32_t StateType() const { return CharState::TypeOf(m_State); }
+    bool HasStatus(const char* name) const { return m_Info.m_Stat.statuses.IsDeBuff(name); }
+    void SetWhereToGo() {}
+    void OnChangeTendency(short) {}
+    void SetSynergySkillList() {}
+
+    // The state machine.
+    void CharStateStart(CHARACTER_STATE state);
+    void CharStateLoop(CHARACTER_STATE state, uint32_t dt);
+    void CharStateEnd(CHARACTER_STATE state);
+    void GotoNextState();
+    void PushCharStatesInWaitCharacterStateQueue(int skillID);
+    /// 1 to go on, 0 when the action was dropped.
+    int MoveStatesFromWaitQueueToCurrentQueue(GameCommon::SSKILL_USE& action);
+    void CancelAction();
+
+    // The actions the player reserved on the HUD.
+    void PushActionWaitListInUI(int skillID, int itemID, std::list<int16_t>& targets);
+    bool PopActionWaitListInUI();
+    void CancelActionWaitListInUI(int position);
+    /// The limit-break gauge that reserving the skill took, given back to a reservation that will not run.
+    void GiveBackLimitBreakCost(int skillID);
+    void ActionListInUIPopEvent();
+    bool CanReserveActionWaitListInUI() const { return m_ActionWaitListInUI.size() < MaxReservedActions; }
+    bool IsEmptyActionWaitListInUI() const { return m_ActionWaitListInUI.empty(); }
+    std::list<GameCommon::SSKILL_USE>* GetActionListInUI() { return &m_ActionWaitListInUI; }
+    bool GetSkillUseDataInActionListInUI(int position, GameCommon::SSKILL_USE& action) const;
+
+    // Turns.
+    void AddToWaitCharacterQueue();
+    void SendRecognizeToEnemy();
+
+    // Skills.
+    void OnExecuteCommand();
+    void OnAttackORSkillCommand(const GameCommon::SSKILL_USE& action);
+    void OnUseItemCommand(std::list<int16_t>& targets, unsigned short item);
+    /// Runs a skill at once with a gauge reset and no cost; the turn order runs away with it.
+    void ExecuteSkill(int skillID);
+    /// Runs a skill at once on given targets, without costs.
+    void ExcuteSkillRightNow(std::list<int16_t>& targets, int skillID);
+    void OnSkillEnd();
+    void DoCounterAttack(int16_t attacker);
+    int GetBasicAttack() const { return m_Info.m_nBasicAttack; }
+    /// The family of a skill id: 11 the limit breaks, 12 the items, 4 healing, 0 the rest.
+    static int GetSkillType(int skillID);
+    /// A percent draw below `percent`.
+    static bool RandDecision(float percent);
+    void SetFullSynergy(int16_t partner);
+    void OnFullSynergyStart();
+    void FullSynergyEnd();
+    /// Stands the combatant on the ground under a point for a bound synergy attack, shown.
+    void BindSynergyCharacter(const vector3df& point);
+    void UnBindSynergyCharacter();
+    void SummonMonster(const char* name, int skillID);
+    void SetMorph();
+    void MorphEnd();
+
+    // Target choice and AI.
+    enum TARGET_TYPE : int { TT_SELF = 1, TT_PICKED = 3, TT_WEAKEST = 4, TT_TEAM = 5, TT_AUTO = 6 };
+    void GetTargetID(int skillID, std::list<int16_t>& out, TEAM_TYPE team, int rule);
+    void GetAutoTargetID(std::list<int16_t>& out, int skillID);
+    void GetChaosTargetID(int skillID, std::list<int16_t>& out);
+    CCharacterLogic* GetNearestEnemy(bool visibleOnly);
+    CCharacterLogic* GetNeedHealChar();
+    std::list<int> GetTotalSkillList() const;
+    GameCommon::SSKILL_USE GetAIAction();
+    int GetRandomSkillForScript();
+    int SelectBuffSkillForScript(int buffType, int rule);
+    int GetBuffSkillForScript(int buffType, int rule);
+    int GetGreatestDamageSkillForScript(int targetType);
+    int CanKillImmediatlyForScript(TEAM_TYPE team, int teamIndex);
+    bool CanKillImmediatly(GameCommon::SSKILL_USE& action);
+    GameCommon::SSKILL_USE GetHealingSkill(CCharacterLogic* target);
+    GameCommon::SSKILL_USE GetBuffSkill(int rule, TEAM_TYPE team, int buffType);
+    GameCommon::SSKILL_USE GetGreatestDamageSkill(int targetType);
+
+    // Damage, HP, MP and the limit-break gauge.
+    /// One hit's damage by the formula "CalculateDamage"; `hits` -1 counts the "hit" events of the clip.
+    int CalculateDamage(int16_t attacker, const SSkillInfo& skill, int16_t target, float critical, int hits,
+                        bool showCritical);
+    float CalculateCritical();
+    bool CalculateEvade(int skillID, int16_t target);
+    int CalculateMagicDamage(int power, int bonusPercent, int16_t target, float critical, bool applyCritical);
+    int CalculateElementDamage(int16_t attacker, int element, int damage, int16_t target);
+    void ModifyHP(float delta, bool popup);
+    void ModifyMP(float delta);
+    void ModifyLimitBreakGage(int amount);
+    /// Every combatant at 0 HP enters the Dead state.
+    static void InspectDiedChar();
+
+    // Events and hits.
+    /// False when a target evaded.
+    bool EventHit(GameCommon::SSKILL_USE& action, bool melee, int hits);
+    void EventSteal(GameCommon::SSKILL_USE& action);
+    GameCommon::SSKILL_USE CurrentAction() const;
+
+    // Anchor points, keyed effects and movement.
+    /// A bone of the model placed where the combatant stands; null without the model or the bone.
+    kelvor::scene::ISceneNode* PlacedBone(const char* name) const;
+    vector3df GetHeadPos() const;
+    float GetHeight() const;
+    vector3df GetTop(bool namedOnly) const;
+    vector3df GetCenter() const;
+    /// Where `node` stands in the space of `root`'s parent: the translation of the relative transformations from the
+    /// node up to and including the root (or the top of its tree). Without a node, `out` stays as it was.
+    static void FindAbsolutePosition(kelvor::scene::ISceneNode* root, kelvor::scene::ISceneNode* node, vector3df& out);
+    /// Brings a screen point that left the current viewport back inside it: past the right or bottom edge it stands
+    /// its margin inside; left of or above the viewport it takes the minimum.
+    void GetInScreenPos(kelvor::core::position2di& point, int minY, int marginY, int minX, int marginX) const;
+    std::pair<int, int> ScreenPoint(const vector3df& point) const;
+    void SetEffectPos(CEffect* effect, const char* effectName);
+    CEffect* PlayEffect(const char* key, const char* resourceName, const char* bone, int loops);
+    void PlayAnimation(const std::string& name, int16_t target);
+    /// The model of one resource with the clips of another, in place of the present one; without either resource the
+    /// combatant is left without a model.
+    void ReloadMeshAndAnimator(const char* meshKey, const char* animationKey);
+
+    GameCommon::SSKILL_USE m_NextSkill;
+    GameCommon::SSKILL_USE m_NextAIAction;
+    uint8_t m_bSynergyBound = 0;
+    uint8_t m_bFogOn = 0;
+    uint8_t m_bMorph = 0;
+    int32_t m_nMorphTime = 0;
+    GameCommon::SCharStat m_MorphSavedStat;
+    uint8_t m_bFullSynergy = 0;
+    uint8_t m_bSynergyPartner = 0;
+    int32_t m_nSynergyTime = 0;
+    int32_t m_nSynergyPartner = -1;
+    GameCommon::SSKILL_USE m_LastAction;
+    std::vector<SDropItem> m_vecDrop;
+    std::deque<int32_t> m_FollowUpSkills;
+    uint8_t m_bCounterAttack = 0;
+    int32_t m_nTotalDamage = 0;
+    uint8_t m_bSenseShown = 0;
+    int32_t m_nSenseTime = 0;
+    float m_fApproach = 0;
+    std::list<CCharacterLogic*> m_SummonList;
+    CEffect* m_pAttachedEffect = nullptr;
+    std::list<GameCommon::SSKILL_USE> m_CurActionList;
+    int32_t m_nSummonStep = 0;
+    CEffect* m_pAuraEffect = nullptr;
+    uint8_t m_bCoverAllUsed = 0;
+    int32_t m_nFinalAttack = 0;
+    uint8_t m_bStealTried = 0;
+    IAppBase* m_pApp = nullptr;
+    CHARACTER_AI_TYPE m_eAIType = AI_AUTO;
+    TEAM_TYPE m_eTeam = TEAM_PLAYER;
+    CHARACTER_STATE m_State = CharState::Standing;
+    CHARACTER_STATE m_PrevState = CharState::Standing;
+    int16_t m_nSlot = 0;
+    int16_t m_nOpponentTarget = -1;
+    std::list<int16_t> m_TargetList;
+    std::deque<CHARACTER_STATE> m_CurStateQueue;
+    std::deque<CHARACTER_STATE> m_WaitStateQueue;
+    std::list<GameCommon::SSKILL_USE> m_WaitActionList;
+    std::list<STimedState> m_TimedStates;
+    vector3df m_vLocation{0, 0, 0};
+    vector3df m_vDirection{0, 1, 0};
+    vector3df m_vStageLocation{0, 0, 0};
+    vector3df m_vStageDirection{0, 0, 0};
+    uint32_t m_nStateTime = 0;
+    uint32_t m_nStepTime = 0;
+    CCharacterInfo m_Info;
+    CLogicRefTable m_LogicTables;
+    CFlyingObjectManager* m_pFlyingObjects = nullptr;
+    vector3df m_vInitPos{0, 0, 0};
+    float m_fInitArea = 0;
+    uint8_t m_bAware = 0;
+    uint8_t m_bRecognitionSent = 0;
+    ScriptStepMap m_mapScriptStep;
+    AnimEventMap m_mapAnimEvent;
+    SSCRIPT_DATA m_CurStep;
+    SANIMEVENT_DATA m_CurAnimEvent;
+    int32_t m_nLimitBreakMode = 1;
+    CBattleManager* m_pBattleManager = nullptr;
+    uint8_t m_bStopAttack = 0;
+    uint8_t m_bImmortal = 0;
+    uint8_t m_bRunAwayRequest = 0;
+    uint8_t m_bQueuedActionPending = 0;
+    std::list<GameCommon::SSKILL_USE> m_ActionWaitListInUI;
+    CBuffManager m_Buffs;
+    uint8_t m_bCastCamera = 0;
+    int32_t m_nMorphScaleTime = 0;
+
+    // Used by the buffs and the battle script library.
+    uint8_t m_bBuff33 = 0;
+    uint8_t m_bHiddenBySummon = 0;
+    uint8_t m_bHasModel = 0;
+    int32_t m_nRound = 0;        ///< How often a script asked for the round.
+    float m_fMovedDistance = 0;  ///< Read by the scripts; nothing in the battle measures it.
+    uint8_t m_bPerfectMove = 0;  ///< Read by the scripts; nothing in the battle sets it.
+
+protected:
+    /// Moving back after an attack, or walking home with home behind: the combatant faces away from where it goes.
+    bool IsBackingAfterAttack() const override;
+
+private:
+    void StartStateOfType(CHARACTER_STATE state);
+    void LoopStateOfType(uint32_t dt);
+    void EndStateOfType();
+    void RollDrops();
+    void UpdateSummons(uint32_t dt);
+    void UpdateMorphScale(uint32_t dt);
+    void RequestTurn();
+    void PlayStateCamera(const std::string& name);
+    void HandleEvent(const kelvor::collada::STriggeredEvent& event);
+    void LimitBreakEvent(const std::string& name);
+    void ApplySkillBuffs(const GameCommon::SSKILL_USE& action, const SSkillInfo& skill, const std::string& event);
+    void LaunchProjectile(const std::string& name, const GameCommon::SSKILL_USE& action, const SSkillInfo& skill);
+    /// The hit arithmetic on one target; the damage dealt.
+    int ApplyHit(CCharacterLogic& target, const GameCommon::SSKILL_USE& action, const SSkillInfo& skill, float critical,
+                 int hits);
+    void LoadLimitBreakScript(int skillID);
+    int CountClipEvents(const char* name) const;
+    bool Affordable(const SSkillInfo& skill) const;
+    float MPNeed() const;
+    /// Scales a hit effect by the target model's height over `scaleDivisor` and puts it on the target's body.
+    void PlaceHitEffect(CEffect& effect, CCharacterLogic& target, float scaleDivisor) const;
+    void StartLimitBreakStep();
+    void EndLimitBreakStep();
+    void EndRunAway();
+    /// The attack camera (or the approach camera) of the controlled hero and of an enemy that strikes at it.
+    void FollowWithAttackCamera(bool approach);
+    /// Guards the re-entry of animation events that change the state from inside the animation update.
+    int m_nEventDepth = 0;
+    int m_nStepChain = 0;
+};

@@ -1,0 +1,518 @@
+// The events of a combatant's clips: sounds, staging, the end of a clip, effects, and the blows of its action.
+
+#include "game/app/IAppBase.h"
+#include "game/battle/BattleHud.h"
+#include "game/battle/BattleRandom.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/battle/logic/CFlyingObjectManager.h"
+#include "game/camera/CBattleCamera.h"
+#include "game/data/DataFormats.h"
+#include "game/effects/CEffect.h"
+#include "game/effects/CEffectManager.h"
+#include "game/script/CScriptManager.h"
+#include "game/sound/KiruSoundManager.h"
+#include "game/world/CResourceDic.h"
+#include "game/world/WorldServices.h"
+#include "kelvor/collada/animation/CEventsManager.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ISceneNode.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+BattleRandom s_random;
+
+using GameCommon::SSKILL_USE;
+using namespace std::string_view_literals;
+
+/// Aliases that lead back to their own event are cut at this depth.
+constexpr int MaxAliasDepth = 16;
+constexpr int BattleCameraKind = 3;
+constexpr int NoPopupSkill = 11;
+constexpr int DoubleSlashSkill = 149;
+constexpr CHARACTER_STATE DoubleSlashState = CharState::Make(CharState::Attack, 4, 1);
+constexpr int MorphableBelow = 80;
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+KiruSoundManager* Sound() {
+    return KiruSoundManager::s_instance;
+}
+void PlayAlias(const std::string& name) {
+    if (KiruSoundManager* sound = Sound()) sound->Ani_PlaySoundName(name);
+}
+void PlayFile(const std::string& name) {
+    if (KiruSoundManager* sound = Sound()) sound->PlayBeatByFileName(name);
+}
+std::string Digit() {
+    return std::to_string(s_random.Below(3) + 1);
+}
+
+/// The weapon words that share their hit sounds.
+std::string MappedWeapon(const std::string& weapon) {
+    if (weapon == "golem" || weapon == "ghost") return "fist";
+    if (weapon == "wolf" || weapon == "laser" || weapon == "wing") return "edge";
+    if (weapon == "imp" || weapon == "centaur") return "blunt";
+    return weapon;
+}
+
+kelvor::scene::ISceneNode* Root(IAppBase* app) {
+    kelvor::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr;
+    return scene ? scene->getRootSceneNode() : nullptr;
+}
+
+CEffect* PlayResource(IAppBase* app, const std::string& resource, CCharacter* bound, int loops, bool restart) {
+    const _CResourceElement* element = CResourceDic::GetInstance()->GetResource(resource);
+    if (!element) return nullptr;
+    return CEffectManager::GetInstance()->PlayEffect(element->file.c_str(), Root(app), bound, loops, restart);
+}
+
+void Shake(IAppBase* app) {
+    CCustomCamera* camera = app ? app->getCurrentCamera() : nullptr;
+    if (camera && camera->GetKind() == BattleCameraKind) static_cast<CBattleCamera*>(camera)->DoShake();
+}
+
+}  // namespace
+
+void CCharacterLogic::PlaceHitEffect(CEffect& effect, CCharacterLogic& target, float scaleDivisor) const {
+    kelvor::scene::ISceneNode* node = effect.GetMeshNode();
+    if (!node) return;
+    if (kelvor::scene::ISceneNode* mesh = target.GetMeshNode()) {
+        const auto& box = mesh->getBoundingBox();
+        const float scale = (box.maxEdge.z - box.minEdge.z) / scaleDivisor;
+        node->setScale({scale, scale, scale});
+    }
+    if (kelvor::scene::ISceneNode* spine = target.PlacedBone("Bip01_Spine1")) {
+        node->setAbsoluteTransformation(spine->getAbsoluteTransformation());
+    } else {
+        // Toward the attacker by the body's radius, at half the target's height.
+        vector3df toAttacker(GetPos().x - target.GetPos().x, GetPos().y - target.GetPos().y, 0);
+        toAttacker.normalize();
+        effect.SetPosition(target.GetPos() + toAttacker * target.GetRadius() +
+                           vector3df(0, 0, target.GetHeight() * 0.5f));
+    }
+    effect.SetAnim(0, false);
+}
+
+SSKILL_USE CCharacterLogic::CurrentAction() const {
+    for (const SSKILL_USE& use : m_CurActionList) {
+        if (use.userSlot == m_nSlot) return use;
+    }
+    return {};
+}
+
+void CCharacterLogic::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
+    if (!event.name) return;
+    if (m_nEventDepth > MaxAliasDepth) return;
+    ++m_nEventDepth;
+    HandleEvent(event);
+    --m_nEventDepth;
+}
+
+void CCharacterLogic::HandleEvent(const kelvor::collada::STriggeredEvent& event) {
+    CBattleManager* battle = m_pBattleManager;
+    if (battle && battle->paused) return;
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    const std::string name = event.name;
+    const SSKILL_USE action = CurrentAction();
+    const bool hasAction = !m_CurActionList.empty();
+
+    // Sounds.
+    if (name == "swoosh") {
+        PlayAlias("Sound_" + m_Info.m_strWeaponSound + "_swoosh" + Digit());
+    } else if (StartsWith(name, "sn_") || StartsWith(name, "Sound_")) {
+        if (name == "sn_hit_sword" || name == "sn_hit_mace" || name == "Sound_Parry") {
+            for (const int16_t slot : action.targets) {
+                if (const CCharacterLogic* target = manager.GetCharacterLogic(slot)) {
+                    PlayAlias(name + "_" + target->m_Info.m_strHitMaterial +
+                              (StartsWith(name, "Sound_") ? Digit() : ""));
+                }
+            }
+        } else if (StartsWith(name, "sn_run_step")) {
+            const std::string level = WorldServices().LevelName();
+            CScriptManager::GetInstance()->CallFunction_va("PlayerStepSound", true, "ss>", level.c_str(), name.c_str());
+        } else {
+            std::printf("------------------> Sound Effect : %s\n", name.c_str());
+            PlayAlias(name);
+        }
+    }
+
+    // Aliases: the event of a skill, then those of a skill and a character.
+    const auto aliases = CLogicRefTable::m_mapAnimationEventMap.find(action.skillId);
+    if (aliases != CLogicRefTable::m_mapAnimationEventMap.end()) {
+        const auto alias = aliases->second.find(name);
+        if (alias != aliases->second.end()) EventsCallback({event.time, alias->second.c_str()});
+    }
+    for (const SEVENT_TRANS& rule : CLogicRefTable::m_EventTransList) {
+        if (rule.nSkillID == action.skillId && rule.strCharacterName == m_Info.m_strName && rule.strEvent == name) {
+            EventsCallback({event.time, rule.strReplacement.c_str()});
+        }
+    }
+
+    // Staging.
+    if (name == "cam_shake") {
+        Shake(m_pApp);
+    } else if (name == "x_summon") {
+        SummonMonster("agir", 36);
+        m_nSummonStep = 1;
+    } else if (name == "summon_agir") {
+        SummonMonster("agir", 36);
+    } else if (name == "summon_vatn") {
+        SummonMonster("vatn", 48);
+    } else if (name == "summon_erda") {
+        SummonMonster("erda", 50);
+    } else if (name == "summon_wendas") {
+        SummonMonster("wendas", 49);
+    } else if (StartsWith(name, "slow_motion_")) {
+        const float ratio = static_cast<float>(platform::parseInt(name.c_str() + "slow_motion_"sv.size())) / 100.0f;
+        if (battle) battle->timeScale = ratio;
+        if (KiruSoundManager* sound = Sound()) sound->SetBeatPitch(ratio);
+    } else if (name == "detach_weapon") {
+        AttachWeapon(false);
+    } else if (name == "attach_weapon") {
+        AttachWeapon(true);
+    }
+
+    // The end of a clip ends the state, except for moves, which end on arrival.
+    if (name == "AnimEnd") {
+        const uint32_t type = StateType();
+        const bool move = type == CharState::MoveBeforeAttack || type == CharState::MoveAfterAttack ||
+                          (type == CharState::Idle && CharState::SubOf(m_State) == 2);
+        if (type == CharState::LimitBreak) {
+            if (!m_CurStep.bAnimEnd) return;
+            CharStateEnd(m_State);
+        } else if (!move) {
+            CharStateEnd(m_State);
+        }
+    }
+
+    // The event's effects.
+    std::list<SCRIPT_EFFECT_INFO> effects;
+    if (CLogicRefTable::GetEffectInfoFromEventName(name.c_str(), effects)) {
+        for (const SCRIPT_EFFECT_INFO& info : effects) {
+            if (info.nKind == SCRIPT_EFFECT_INFO::OnActor) {
+                SetEffectPos(PlayResource(m_pApp, info.strEffect, this, info.nLoops, true), info.strEffect.c_str());
+            } else if (info.nKind == SCRIPT_EFFECT_INFO::OnEachTarget) {
+                for (const int16_t slot : action.targets) {
+                    if (CCharacterLogic* target = manager.GetCharacterLogic(slot)) {
+                        SetEffectPos(PlayResource(m_pApp, info.strEffect, target, info.nLoops, true),
+                                     info.strEffect.c_str());
+                    }
+                }
+            }
+        }
+    }
+
+    if (name == "morph") {
+        for (const int16_t slot : action.targets) {
+            CCharacterLogic* target = manager.GetCharacterLogic(slot);
+            if (!target) continue;
+            if (!target->IsLiving() || target->m_Info.m_nCharID >= MorphableBelow) {
+                if (battle) battle->AddActionMessage(battle->Text(1849), 3000);
+            } else if (RandDecision(static_cast<float>(battle ? battle->morphChance : 0))) {
+                target->SetMorph();
+            } else if (battle) {
+                battle->AddActionMessage(battle->Text(1848), 3000);
+            }
+        }
+    } else if (name == "weapon_visible_0") {
+        SetVisibleWeapon(false);
+    } else if (name == "weapon_visible_1") {
+        SetVisibleWeapon(true);
+    }
+
+    if (StateType() == CharState::LimitBreak) {
+        LimitBreakEvent(name);
+        return;
+    }
+    if (!hasAction && name != "double_slash1" && name != "double_slash2") return;
+    SSKILL_USE current = action;
+    const SSkillInfo skill = manager.m_mapSkillInfo[current.skillId];
+    if (name == "hit") {
+        EventHit(current, true, CountClipEvents("hit"));
+    } else if (name == "steal") {
+        if (RandDecision(static_cast<float>(skill.nAttack))) {
+            EventSteal(current);
+        } else if (battle) {
+            battle->AddActionMessage(battle->Text(1845), 3000);
+        }
+    } else if (name == "sense") {
+        for (const int16_t slot : current.targets) {
+            CCharacterLogic* target = manager.GetCharacterLogic(slot);
+            if (!target) continue;
+            const GameCommon::SCharStat& stat = target->m_Info.m_Stat;
+            int weakness[GameCommon::Element::RowCount] = {};
+            for (size_t row = 0; row < GameCommon::Element::RowCount; ++row) {
+                const GameCommon::Element::Row& element = stat.elements[row];
+                if (element.resistance >= 20 || element.absorption > 0) {
+                    weakness[row] = 1;
+                } else if (element.resistance <= -20 && element.absorption <= 0) {
+                    weakness[row] = -1;
+                }
+            }
+            if (IBattleHud* hud = battle ? battle->Hud() : nullptr) {
+                const auto [x, y] = target->ScreenPoint(target->GetTop(false));
+                hud->setSenseUI(target->m_nSlot, x, y, platform::toInt(stat.hp), stat.maxHP, platform::toInt(stat.mp),
+                                stat.maxMP);
+                hud->setSenseInfoPanel(target->m_Info.m_strDisplayName, platform::toInt(stat.hp), stat.maxHP,
+                                       platform::toInt(stat.mp), stat.maxMP, weakness);
+            }
+            target->m_bSenseShown = 1;
+            target->m_nSenseTime = 10000;
+        }
+    } else if (name == "explosion") {
+        EventHit(current, false, -1);
+    } else if (StartsWith(name, "buff_")) {
+        ApplySkillBuffs(current, skill, name);
+    } else {
+        LaunchProjectile(name, current, skill);
+    }
+}
+
+void CCharacterLogic::LimitBreakEvent(const std::string& name) {
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    const auto found = m_mapAnimEvent.find(name);
+    if (found == m_mapAnimEvent.end()) {
+        if (StartsWith(name, "cast_")) {
+            const SSKILL_USE action = CurrentAction();
+            LaunchProjectile(name, action, manager.m_mapSkillInfo[action.skillId]);
+        }
+        return;
+    }
+    m_CurAnimEvent = found->second;
+    if (m_pBattleManager && m_CurAnimEvent.fGameRatio > 0) m_pBattleManager->timeScale = m_CurAnimEvent.fGameRatio;
+    // The clip runs at the event's ratio, backwards for a negative one, from the pose it shows now.
+    TAnim& clip = GetAnim();
+    const bool backwards = m_CurAnimEvent.fAnimRatio < 0;
+    if (backwards != clip.reverse && clip.length > 0) clip.time = std::max(0, clip.length - 1 - clip.time);
+    clip.reverse = backwards;
+    clip.speed = std::fabs(m_CurAnimEvent.fAnimRatio);
+    const auto boneName = CLogicRefTable::m_mapEffectNamePosName.find(name);
+    const kelvor::scene::ISceneNode* castBone = PlacedBone(
+        boneName == CLogicRefTable::m_mapEffectNamePosName.end() ? "cast_point01" : boneName->second.c_str());
+    for (const SEFFECT_DATA& effect : m_CurAnimEvent.listEffect) {
+        CCharacterLogic* bound = GetCharacterLogicFromCharType(static_cast<TEAM_TYPE>(effect.nTeam), effect.nCharID);
+        CEffect* played = PlayResource(m_pApp, effect.strEffect, bound, effect.nLoop, true);
+        if (played && castBone && played->GetMeshNode())
+            played->GetMeshNode()->setAbsoluteTransformation(castBone->getAbsoluteTransformation());
+    }
+    if (m_CurAnimEvent.listTarget.empty()) m_CurAnimEvent.listTarget.push_back(m_CurStep.target);
+    const SSKILL_USE action = CurrentAction();
+    const SSkillInfo skill = manager.m_mapSkillInfo[action.skillId];
+    const int hits = action.skillId == 145 || action.skillId == 165 ? 7 : action.skillId == 158 ? 3 : 1;
+    for (const SSCRIPT_CHARACTER& who : m_CurAnimEvent.listTarget) {
+        CCharacterLogic* victim = GetCharacterLogicFromCharType(static_cast<TEAM_TYPE>(who.nTeam), who.nCharID);
+        if (!victim) continue;
+        const int damage = CalculateDamage(m_nSlot, skill, victim->m_nSlot, 1.0f, hits, false);
+        victim->m_CurAnimEvent = m_CurAnimEvent;
+        victim->ModifyHP(-static_cast<float>(damage), true);
+        PlayAlias("sn_hit_" + MappedWeapon(m_Info.m_strWeaponSound) + "_" + victim->m_Info.m_strHitMaterial + Digit());
+        m_nTotalDamage += damage;
+        if (m_pBattleManager) m_pBattleManager->ShowTotalDamage(m_nSlot);
+        if (CEffect* crash = PlayResource(m_pApp, "hit_crash", nullptr, 1, false))
+            PlaceHitEffect(*crash, *victim, 500.0f);
+        SendRecognizeToEnemy();
+    }
+    if (name == "final_attack") InspectDiedChar();
+}
+
+bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int hits) {
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    CBattleManager* battle = m_pBattleManager;
+    const SSkillInfo skill = manager.m_mapSkillInfo[action.skillId];
+    const bool basic = action.skillId == GetBasicAttack();
+    if (basic && melee && m_Info.m_strBaseName != "dazev") PlayFile("sfx_" + m_Info.m_strBaseName + "_attack.wav");
+    bool result = true;
+    const std::list<int16_t> targets = action.targets;
+    for (const int16_t slot : targets) {
+        CCharacterLogic* target = manager.GetCharacterLogic(slot);
+        if (!target) continue;
+        const float critical = basic ? CalculateCritical() : 1.0f;
+        const bool evaded = CalculateEvade(action.skillId, slot) || (HasStatus("DeathBlow") && critical == 1.0f);
+        if (evaded && (!battle || battle->canEvade)) {
+            if (IBattleHud* hud = battle ? battle->Hud() : nullptr) {
+                const auto [x, y] = target->ScreenPoint(target->GetHeadPos());
+                hud->showDodge(x, y, target->m_nSlot);
+            }
+            result = false;
+            if (target->StateType() == CharState::Idle) target->CharStateStart(CharState::Make(CharState::Evade, 1, 1));
+        } else {
+            if (!m_bStealTried && basic && HasStatus("steal as well")) {
+                m_bStealTried = 1;
+                if (RandDecision(50)) {
+                    EventSteal(action);
+                } else if (battle) {
+                    battle->AddActionMessage(battle->Text(1845), 3000);
+                }
+            }
+            if (melee) {
+                PlayAlias("sn_hit_" + MappedWeapon(m_Info.m_strWeaponSound) + "_" + target->m_Info.m_strHitMaterial +
+                          Digit());
+            } else if (skill.strHitSound != GameCommon::Placeholder) {
+                PlayAlias("sn_hit_" + skill.strHitSound + "_" + target->m_Info.m_strHitMaterial + Digit());
+            }
+            const int damage = ApplyHit(*target, action, skill, critical, hits);
+            if (CEffect* crash =
+                    PlayResource(m_pApp, critical > 1.0f ? "critical_hit_crash01" : "hit_crash", nullptr, 1, false)) {
+                PlaceHitEffect(*crash, *target, 350.0f);
+            }
+            if (action.skillId != NoPopupSkill) {
+                m_nTotalDamage += damage;
+                if (battle) battle->ShowTotalDamage(m_nSlot);
+            }
+        }
+        if (action.skillId == 2 && m_eTeam == TEAM_PLAYER) {
+            if (result) Shake(m_pApp);
+            CEffect* slash = PlayResource(m_pApp, "slash", nullptr, 1, true);
+            const kelvor::scene::ISceneNode* hand = PlacedBone("cast_point01");
+            if (slash && hand && slash->GetMeshNode())
+                slash->GetMeshNode()->setAbsoluteTransformation(hand->getAbsoluteTransformation());
+        }
+    }
+    SendRecognizeToEnemy();
+    const auto attacks = std::count_if(m_CurStateQueue.begin(), m_CurStateQueue.end(),
+                                       [](CHARACTER_STATE s) { return CharState::TypeOf(s) == CharState::Attack; });
+    const auto lastOf = [this](const char* kind) {
+        return GetCurEventCountFromEventName(kind) == 0 && GetEventCountFromEventName(kind) > 0;
+    };
+    if (attacks == 1 && (lastOf("hit") || lastOf("fly"))) InspectDiedChar();
+    return result;
+}
+
+void CCharacterLogic::EventSteal(GameCommon::SSKILL_USE& action) {
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    std::vector<SDropItem> stolen;
+    for (const int16_t slot : action.targets) {
+        CCharacterLogic* target = manager.GetCharacterLogic(slot);
+        if (!target) continue;
+        for (auto it = target->m_vecDrop.begin(); it != target->m_vecDrop.end();) {
+            const bool success = static_cast<float>(s_random.Below(10000)) < it->fValue5 * 100;
+            if (!success || it->nCount <= 0) {
+                ++it;
+                continue;
+            }
+            if (stolen.size() >= 2) break;
+            --it->nCount;
+            SDropItem unit = *it;
+            unit.nCount = 1;
+            stolen.push_back(unit);
+            it = it->nCount == 0 ? target->m_vecDrop.erase(it) : it;
+        }
+    }
+    if (!m_pBattleManager) return;
+    if (stolen.empty()) {
+        m_pBattleManager->AddActionMessage(m_pBattleManager->Text(1845), 3000);
+    } else {
+        m_pBattleManager->GetItem(stolen);
+    }
+}
+
+void CCharacterLogic::ApplySkillBuffs(const GameCommon::SSKILL_USE& action, const SSkillInfo& skill,
+                                      const std::string& event) {
+    if (action.skillId == 0 || skill.vecBuff.empty()) return;
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    for (const SBuffInfo& buff : skill.vecBuff) {
+        std::vector<CCharacterLogic*> receivers;
+        if (buff.nTargetKind == 1) {
+            receivers.push_back(this);
+        } else if (buff.nTargetKind == 2 || buff.nTargetKind == 3) {
+            const TEAM_TYPE team =
+                buff.nTargetKind == 2 ? m_eTeam : (m_eTeam == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER);
+            const unsigned short count = team == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
+            for (unsigned short i = 0; i < count; ++i) {
+                if (CCharacterLogic* member = manager.GetCharacterLogic(i, team)) receivers.push_back(member);
+            }
+        } else {
+            for (const int16_t slot : action.targets) {
+                if (CCharacterLogic* target = manager.GetCharacterLogic(slot)) receivers.push_back(target);
+            }
+        }
+        for (CCharacterLogic* receiver : receivers) {
+            if (buff.nTargetKind != 1 && buff.nBuffID == 46 &&
+                !(static_cast<int>(s_random.Below(100)) <= buff.nValue)) {
+                continue;
+            }
+            receiver->m_Buffs.AddBuff(m_pApp, action.skillId, m_nSlot, receiver->m_nSlot, buff, event.c_str());
+        }
+    }
+}
+
+void CCharacterLogic::LaunchProjectile(const std::string& name, const GameCommon::SSKILL_USE& action,
+                                       const SSkillInfo& skill) {
+    struct Launch {
+        std::string_view prefix;
+        int kind;
+        int loops;
+    };
+    static constexpr Launch launches[] = {{"cast_", 1, 1},  {"beam_", 2, 1},       {"fly_", 3, -1},
+                                          {"throw_", 4, 1}, {"boomerang_", 5, -1}, {"explode_", 6, 1}};
+    const bool doubleSlash = name == "double_slash1" || name == "double_slash2";
+    const Launch* launch = nullptr;
+    for (const Launch& candidate : launches) {
+        if (StartsWith(name, candidate.prefix)) launch = &candidate;
+    }
+    if (!launch && !doubleSlash) return;
+    if (!m_pFlyingObjects) return;
+    const auto fileOf = [](const std::string& resource) {
+        const _CResourceElement* found = CResourceDic::GetInstance()->GetResource(resource);
+        return found ? found->file : std::string();
+    };
+    const auto hits = static_cast<unsigned short>(std::max(0, CountClipEvents(name.c_str())));
+    // Area skills fly to a point before the side they strike; the others at their targets.
+    const auto fly = [&](const GameCommon::SSKILL_USE& what, const SSkillInfo& info, OBJ_STATE kind, short loops,
+                         const std::string& file, const char* bone) {
+        const bool area = info.nTargetType == 2 || info.nTargetType == 3;
+        if (info.nProjectileMode != 0 || !area) {
+            m_pFlyingObjects->AddFlyingObject(what, kind, hits, info.fProjectileSpeed, 0, loops, file.c_str(), bone);
+            return;
+        }
+        const vector3df stage = m_pBattleManager ? m_pBattleManager->stagePosition : vector3df(0, 0, 0);
+        vector3df direction = m_pBattleManager ? m_pBattleManager->stageDirection : vector3df(0, 1, 0);
+        const bool partySide = (m_eTeam == TEAM_PLAYER) == (info.nTargetType == 2);
+        if (partySide) direction = -direction;
+        const auto spread = static_cast<float>(info.nProjectileSpread);
+        vector3df point = stage + direction * spread;
+        point.z = info.nProjectileHeight == -1
+                      ? -1.0f
+                      : static_cast<float>(info.nProjectileHeight) + stage.z + spread * direction.z;
+        m_pFlyingObjects->AddFlyingObject(what, kind, hits, point, info.fProjectileSpeed, 0, loops, file.c_str(), bone);
+    };
+    if (doubleSlash) {
+        if (m_State != DoubleSlashState) return;
+        const GameCommon::SSKILL_USE slash{DoubleSlashSkill, 0, m_nSlot, m_TargetList, 0};
+        const SSkillInfo& info = CCharacterManager::GetInstance()->m_mapSkillInfo[DoubleSlashSkill];
+        const char* bone = name == "double_slash2" ? "cast_point02" : "cast_point01";
+        const std::string file = fileOf("double_slash");
+        if (info.nProjectileMode != 0) {
+            // One projectile at each target, each carrying the whole slash.
+            for (const int16_t target : m_TargetList) {
+                auto projectile = std::make_unique<CFlyingObject>();
+                if (projectile->Init(slash, target, hits, OBJ_FLY, m_pApp, info.fProjectileSpeed, 0, -1, file.c_str(),
+                                     bone))
+                    m_pFlyingObjects->m_objects.push_back(std::move(projectile));
+            }
+        } else {
+            fly(slash, info, OBJ_FLY, -1, file, bone);
+        }
+        return;
+    }
+    if (action.skillId == 0) return;
+    if (launch->kind == 5) PlayAlias("Sound_" + m_Info.m_strWeaponSound + "_swoosh" + Digit());
+    if (action.skillId == GetBasicAttack() && launch->kind != 1) {
+        PlayFile("sfx_" + m_Info.m_strBaseName + "_attack.wav");
+    }
+    const auto bone = CLogicRefTable::m_mapEffectNamePosName.find(name);
+    fly(action, skill, static_cast<OBJ_STATE>(launch->kind), static_cast<short>(launch->loops), fileOf(name),
+        bone == CLogicRefTable::m_mapEffectNamePosName.end() ? "cast_point01" : bone->second.c_str());
+}

@@ -1,0 +1,252 @@
+// The combatant's state machine: entering, stepping and leaving states, the state and action queues, and the actions
+// the player reserved on the HUD.
+
+#include "game/battle/BattleHud.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/battle/logic/CQueueChain.h"
+
+#include "platform/Numbers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+/// Skills that keep a fallen single target.
+bool KeepsFallenTarget(int skill) {
+    return skill == 80 || skill == 112;
+}
+
+/// Animation events, state ends and timed states may start states from inside a state's own handler; deeper than
+/// this the chain is a cycle of the data, and it is cut.
+constexpr int MaxStateNesting = 64;
+
+}  // namespace
+
+void CCharacterLogic::CharStateStart(CHARACTER_STATE state) {
+    if (m_nEventDepth > MaxStateNesting) return;
+    ++m_nEventDepth;
+    m_nStateTime = 0;
+    m_PrevState = m_State;
+    m_State = state;
+    // A combatant brought back from the dead no longer leaves the battle.
+    if (!CharState::IsFallen(state)) {
+        m_TimedStates.remove_if([](const STimedState& timed) { return timed.state == CharState::Gone; });
+    }
+    const std::string name = CLogicRefTable::GetStateTypeAnimation(state);
+    PlayStateCamera(name);
+    StartStateOfType(state);
+    // The handler may already have moved on; the clip belongs to the state that was asked for.
+    if (CharState::TypeOf(state) != CharState::LimitBreak && m_State == state) {
+        PlayAnimation(name, m_TargetList.empty() ? int16_t{-1} : m_TargetList.front());
+    }
+    --m_nEventDepth;
+}
+
+void CCharacterLogic::PlayStateCamera(const std::string& name) {
+    if (!m_pBattleManager) return;
+    // A limit break plays its own camera.
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
+        const CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
+        if (combatant && combatant->StateType() == CharState::LimitBreak) return;
+    }
+    if (this->StateType() == CharState::LimitBreak) return;
+    static const std::map<std::string, std::string> baseNames = {
+        {"roredodo_boss", "roredodo"}, {"rir_adaroz_boss", "rir_adaroz"}, {"cyborg_boss", "cyborg"},
+        {"cyborg_memory", "cyborg"},   {"dark_vuvodud", "vuvodud"},       {"shadow_dazev", "dazev"},
+        {"gail_ice", "gail_boss"}};
+    const auto mapped = baseNames.find(m_Info.m_strName);
+    const std::string& base = mapped == baseNames.end() ? m_Info.m_strName : mapped->second;
+    m_pBattleManager->PlayStateCamera(GetMeshNode(), "cam_" + name, "cam_" + base + "_" + name);
+}
+
+void CCharacterLogic::CharStateLoop(CHARACTER_STATE, uint32_t dt) {
+    if (m_State == CharState::Gone) return;
+    LoopStateOfType(dt);
+}
+
+void CCharacterLogic::CharStateEnd(CHARACTER_STATE) {
+    if (m_State == CharState::Gone) return;
+    if (m_nEventDepth > MaxStateNesting) return;
+    ++m_nEventDepth;
+    if (StateType() != CharState::LimitBreak && m_pBattleManager &&
+        m_pBattleManager->CinematicCameraFollows(GetMeshNode())) {
+        m_pBattleManager->SetToOriginalCamera();
+    }
+    EndStateOfType();
+    switch (StateType()) {
+    case CharState::Idle:
+    case CharState::LimitBreak:
+    case CharState::RunAway:
+    case CharState::Dead:
+    case CharState::Out: break;
+    default:
+        if (m_pBattleManager && m_pBattleManager->phase == GS_PLAY) GotoNextState();
+        break;
+    }
+    --m_nEventDepth;
+}
+
+void CCharacterLogic::GotoNextState() {
+    if (m_CurStateQueue.empty()) {
+        CharStateStart(CharState::Standing);
+        return;
+    }
+    m_CurStateQueue.pop_front();
+    if (!m_CurStateQueue.empty()) {
+        CharStateStart(m_CurStateQueue.front());
+        return;
+    }
+    CharStateStart(CharState::Standing);
+    OnSkillEnd();
+}
+
+void CCharacterLogic::PushCharStatesInWaitCharacterStateQueue(int skillID) {
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    const SSkillInfo info = manager.m_mapSkillInfo[skillID];
+    const int repeats = skillID == GetBasicAttack() && HasStatus("double_cut") ? 2 : 1;
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        for (const CHARACTER_STATE state : info.listState) {
+            const uint32_t type = CharState::TypeOf(state);
+            if (type == CharState::Idle) continue;
+            const bool hasClip = AnimationExistence(CLogicRefTable::GetStateTypeAnimation(state).c_str());
+            const bool move = type == CharState::MoveBeforeAttack || type == CharState::MoveAfterAttack;
+            m_WaitStateQueue.push_back(!hasClip && !move && m_eTeam == TEAM_ENEMY ? CharState::DefaultAttack : state);
+        }
+    }
+    const auto drop = [this] {
+        // The current state queue keeps its running state out of this: only what the refused action brought goes.
+        m_CurStateQueue.clear();
+        m_WaitStateQueue.clear();
+        m_WaitActionList.clear();
+        m_CurActionList.clear();
+        m_Info.m_bActionQueued = false;
+    };
+    if (m_WaitStateQueue.empty()) {
+        drop();
+        return;
+    }
+    if (skillID == CBattleManager::RunAwaySkill && m_pBattleManager && !m_pBattleManager->escapeAllowed) {
+        drop();
+        m_bRunAwayRequest = 0;
+        if (IBattleHud* hud = m_pBattleManager->Hud()) {
+            hud->setRunAwayVisible(false);
+            hud->setLeftButtonDisable(false);
+        }
+        m_pBattleManager->AddActionMessage(m_pBattleManager->Text(1843), 3000);
+    }
+}
+
+int CCharacterLogic::MoveStatesFromWaitQueueToCurrentQueue(GameCommon::SSKILL_USE& action) {
+    m_CurStateQueue.insert(m_CurStateQueue.end(), m_WaitStateQueue.begin(), m_WaitStateQueue.end());
+    m_WaitStateQueue.clear();
+    m_CurActionList.splice(m_CurActionList.end(), m_WaitActionList);
+    auto own = std::find_if(m_CurActionList.begin(), m_CurActionList.end(),
+                            [this](const GameCommon::SSKILL_USE& use) { return use.userSlot == m_nSlot; });
+    if (own == m_CurActionList.end()) return 1;
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    if (own->targets.size() == 1 && !KeepsFallenTarget(own->skillId)) {
+        CCharacterLogic* target = manager.GetCharacterLogic(own->targets.front());
+        if (target && !target->IsLiving() &&
+            manager.m_mapSkillInfo[own->skillId].nTargetType == GameCommon::ONE_OPPONENT) {
+            const unsigned short count = target->m_eTeam == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
+            for (unsigned short i = 0; i < count; ++i) {
+                CCharacterLogic* member = manager.GetCharacterLogic(i, target->m_eTeam);
+                if (member && member->IsLiving() && member->m_nSlot != own->userSlot) {
+                    own->targets = {member->m_nSlot};
+                    target = member;
+                    break;
+                }
+            }
+        }
+        if (target && !target->IsLiving()) {
+            own->targets.clear();
+            m_CurStateQueue.clear();
+            m_WaitStateQueue.clear();
+            m_WaitActionList.clear();
+            m_CurActionList.clear();
+            return 0;
+        }
+    }
+    m_TargetList = own->targets;
+    action = *own;
+    return 1;
+}
+
+void CCharacterLogic::CancelAction() {
+    m_CurStateQueue.clear();
+    m_WaitStateQueue.clear();
+    m_CurActionList.clear();
+    m_WaitActionList.clear();
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    manager.m_listReadyCharacter.remove_if([this](const CCharacterLogic* ready) { return ready->m_nSlot == m_nSlot; });
+    m_Info.m_bActionQueued = false;
+}
+
+void CCharacterLogic::PushActionWaitListInUI(int skillID, int itemID, std::list<int16_t>& targets) {
+    GameCommon::SSKILL_USE entry{skillID, itemID, m_nSlot, targets, 0};
+    if (!m_ActionWaitListInUI.empty()) {
+        CCharacterManager& manager = *CCharacterManager::GetInstance();
+        SElementEffect effect;
+        const int first = manager.m_mapSkillInfo[m_ActionWaitListInUI.back().skillId].nElementType;
+        const int second = manager.m_mapSkillInfo[skillID].nElementType;
+        if (CQueueChain::GetInstance()->GetElementEffect(first, second, effect)) entry.chainEffect = effect.nEffect;
+    }
+    m_ActionWaitListInUI.push_back(entry);
+    if (IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr) {
+        hud->setQueue(0, m_ActionWaitListInUI, entry.chainEffect);
+    }
+}
+
+bool CCharacterLogic::PopActionWaitListInUI() {
+    if (m_ActionWaitListInUI.empty()) return false;
+    m_ActionWaitListInUI.pop_front();
+    std::printf("\nPopActionWaitListInUI CharName : %s m_ActionWaitListInUI : %d\n", m_Info.m_strName.c_str(),
+                static_cast<int>(m_ActionWaitListInUI.size()));
+    return true;
+}
+
+void CCharacterLogic::CancelActionWaitListInUI(int position) {
+    IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
+    if (position >= 0 && static_cast<size_t>(position) < m_ActionWaitListInUI.size()) {
+        auto entry = std::next(m_ActionWaitListInUI.begin(), position);
+        const int skill = entry->skillId;
+        const bool limitBreak = GetSkillType(skill) == 11;
+        m_ActionWaitListInUI.erase(entry);
+        // The gauge paid when the action was queued comes back with its cancellation.
+        GiveBackLimitBreakCost(skill);
+        if (limitBreak) {
+            if (hud) hud->setLimitBreakValue(m_nSlot, 100);
+            m_nLimitBreakMode = 2;
+        }
+    }
+    if (hud) hud->setQueue(3, m_ActionWaitListInUI, position);
+}
+
+void CCharacterLogic::GiveBackLimitBreakCost(int skillID) {
+    const float cost = CCharacterManager::GetInstance()->m_mapSkillInfo[skillID].fLimitBreakCost;
+    if (cost <= 0) return;
+    m_Info.m_nLimitBreak = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{m_Info.m_nLimitBreak} + platform::toInt(cost), int64_t{m_Info.m_nLimitBreakMax}));
+    if (m_Info.m_nLimitBreak >= static_cast<int32_t>(m_Info.m_nLimitBreakMax)) m_nLimitBreakMode = 2;
+}
+
+void CCharacterLogic::ActionListInUIPopEvent() {
+    if (m_ActionWaitListInUI.empty()) return;
+    const std::list<GameCommon::SSKILL_USE> rest(std::next(m_ActionWaitListInUI.begin()), m_ActionWaitListInUI.end());
+    if (CCharacterManager::GetInstance()->m_nControlIndex == m_nSlot) {
+        if (IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr) hud->setQueue(1, rest, m_nSlot);
+        return;
+    }
+    if (m_pBattleManager) m_pBattleManager->OnBattleCommand(5, {m_nSlot});
+}
+
+bool CCharacterLogic::GetSkillUseDataInActionListInUI(int position, GameCommon::SSKILL_USE& action) const {
+    if (position < 0 || static_cast<size_t>(position) >= m_ActionWaitListInUI.size()) return false;
+    action = *std::next(m_ActionWaitListInUI.begin(), position);
+    return true;
+}

@@ -1,0 +1,576 @@
+#include "game/menus/battle/UI_Battle.h"
+
+#include "game/app/Application.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItemManager.h"
+#include "game/menus/GameOption.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
+#include "game/menus/ScreenCommands.h"
+#include "game/sound/KiruSoundManager.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+// The HUD's two halves: the movie's commands into battle commands, and the battle's reports into the movie's
+// functions. Every call goes to "_root".
+
+namespace {
+
+using screen_calls::text;
+
+constexpr char kRoot[] = "_root";
+
+// The movie's commands.
+enum Command : int {
+    Attack = 0,
+    OpenItems = 2,
+    RunAway = 3,
+    RunAwayNo = 4,
+    UseSkill = 5,
+    UseItem = 7,
+    TendencyFirst = 8,
+    TendencyLast = 12,
+    TendencyHero = 13,
+    RunQueued = 14,
+    CancelQueued = 15,
+    ClearMarkers = 16,
+    TargetChosen = 18,
+    TargetList = 22,
+    PauseButton = 23,
+    OpenSkills = 24,
+    AskPartyControl = 25,
+    ChangeHero = 26,
+    AskLimitBreak = 27,
+    Flag = 28,
+    CancelRunAway = 29,
+    TogglePartyControl = 999,
+    WinNow = 1000,
+    PlaySound = 20000,
+};
+
+// The battle's commands.
+enum BattleCode : int {
+    SkillCode = 0,
+    RunAwayCode = 1,
+    TendencyCode = 2,
+    TendencyHeroCode = 4,
+    RunQueuedCode = 5,
+    CancelQueuedCode = 6,
+    MarkersCode = 7,
+    SkillButtonsCode = 8,
+    PartyControlCode = 9,
+    ChangeHeroCode = 10,
+    AttackCode = 11,
+    ItemCode = 12,
+    FlagCode = 13,
+};
+constexpr int16_t kMarkersArgument = 145;
+
+// The target lists the movie asks for.
+enum ListType : int {
+    LivingHeroes = 0,
+    LivingEnemies = 1,
+    AllAlliesList = 2,
+    AllOpponentsList = 3,
+    EitherSideList = 4,
+    EveryoneList = 5,
+    FallenHeroes = 6,
+    FallenEnemies = 7,
+};
+
+constexpr int kQueueShown = 3;
+constexpr std::size_t kTargetButtons = 3;
+constexpr int kTeamTexts[] = {2211, 2212, 2213};  // all allies, all opponents, everyone
+
+// The movie's playfield: numbers keep out of the title band and off the hero panels.
+constexpr int kMovieWidth = 480, kMovieHeight = 320;
+constexpr int kTopBand = 59, kTopPlace = 60;
+constexpr int kPanelSplitX = 135;
+constexpr int kLeftBottom = 155, kRightBottom = 257;
+constexpr int kNumberWidth = 90, kNumberHeight = 13, kNumberStep = 14;
+
+/// The leading decimal number of a text, as the movie's arguments are read; 0 when there is none.
+int leadingNumber(const char* text) {
+    if (!text) return 0;
+    while (*text == ' ' || *text == '\t' || *text == '\n') ++text;
+    const char* end = text + std::strlen(text);
+    if (*text == '+') ++text;
+    long value = 0;
+    std::from_chars(text, end, value);
+    return static_cast<int>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
+bool fallen(const CCharacterLogic& combatant) {
+    const uint32_t type = combatant.StateType();
+    return type == CharState::Dead || type == CharState::Out;
+}
+
+struct Entry {
+    int slot = -1;
+    int kind = -1;
+};
+
+}  // namespace
+
+CBattleManager* UI_Battle::battle() const {
+    GameState* state = GameState::GetInstanceIfAny();
+    return state ? state->battle.get() : nullptr;
+}
+
+void UI_Battle::sendCommand(int code, std::list<int16_t> arguments) {
+    if (CBattleManager* manager = battle()) manager->OnBattleCommand(code, arguments);
+}
+
+void UI_Battle::selectTarget(int slot) {
+    if (CBattleManager* manager = battle()) manager->SelectedTarget({static_cast<short>(slot)});
+}
+
+void UI_Battle::selectTargetList(int targetType) {
+    if (CBattleManager* manager = battle())
+        manager->SelectTargetList(static_cast<GameCommon::SKILL_TARGET_TYPE>(targetType), TEAM_PLAYER);
+}
+
+void UI_Battle::call(const char* function, std::initializer_list<qbswf::as_value> arguments) {
+    InvokeASCallback(kRoot, function, arguments.size() ? arguments.begin() : nullptr,
+                     static_cast<int>(arguments.size()));
+}
+
+// The command half.
+
+void UI_Battle::OnFSCommand(const char* command, const char* arguments) {
+    const int code = leadingNumber(command);
+    const int arg = leadingNumber(arguments);
+    const auto narrow = [](int value) { return static_cast<int16_t>(std::clamp<int>(value, INT16_MIN, INT16_MAX)); };
+    if (code >= TendencyFirst && code <= TendencyLast) {
+        sendCommand(TendencyCode, {narrow(code - TendencyFirst)});
+        return;
+    }
+    switch (code) {
+    case Attack:
+        m_buttonsReset = false;
+        sendCommand(AttackCode, {});
+        break;
+    case OpenItems:
+        m_buttonsReset = false;
+        setItemTotButton();
+        call("completeSetItemButton");
+        break;
+    case RunAway: sendCommand(RunAwayCode, {0}); break;
+    case RunAwayNo: sendCommand(RunAwayCode, {1}); break;
+    case UseSkill: sendCommand(SkillCode, {narrow(arg)}); break;
+    case UseItem: sendCommand(ItemCode, {narrow(arg)}); break;
+    case TendencyHero: sendCommand(TendencyHeroCode, {narrow(arg)}); break;
+    case RunQueued: sendCommand(RunQueuedCode, {narrow(m_queueHeroIndex)}); break;
+    case CancelQueued: sendCommand(CancelQueuedCode, {narrow(arg)}); break;
+    case ClearMarkers: sendCommand(MarkersCode, {kMarkersArgument}); break;
+    case TargetChosen:
+        if (arg < kTeamTarget) {
+            selectTarget(arg);
+        } else {
+            selectTargetList(arg - kTeamTarget);
+        }
+        break;
+    case TargetList:
+        // A request that the battle overtook by taking the buttons back waits for the player's next panel.
+        if (!m_buttonsReset) getMonsterList(arg);
+        break;
+    case PauseButton: setPause(true); break;
+    case OpenSkills:
+        m_buttonsReset = false;
+        call("initTabButton");
+        sendCommand(SkillButtonsCode, {});
+        setSkillEnd();
+        call("completeSetSkillButton");
+        break;
+    case AskPartyControl: call("setFullPartyControlMode", {getFullPartyControlMode()}); break;
+    case ChangeHero: sendCommand(ChangeHeroCode, {}); break;
+    case AskLimitBreak: {
+        CBattleManager* manager = battle();
+        // The movie's function is named with a trailing blank.
+        call("this.setHaveLimitBreak ", {manager && manager->IsExistLimitBreakSkill() ? 1 : 0});
+        break;
+    }
+    case Flag: sendCommand(FlagCode, {}); break;
+    case CancelRunAway:
+        if (CBattleManager* manager = battle()) manager->RunAwayCancel();
+        break;
+    case TogglePartyControl: sendCommand(PartyControlCode, {}); break;
+    case WinNow:
+        if (CBattleManager* manager = battle()) {
+            if (manager->paused) manager->SetPause(false, false);
+            manager->SetBattleWin();
+        }
+        break;
+    case PlaySound:
+        if (KiruSoundManager::s_instance && arguments) KiruSoundManager::s_instance->PlayBeatByFileName(arguments);
+        break;
+    default: break;
+    }
+}
+
+void UI_Battle::setItemTotButton() {
+    const std::vector<CItem> stacks = CInventory::GetInstance()->GetUseBattleItemList();
+    call("initTabButton");
+    const CItemManager& items = *CItemManager::GetInstance();
+    const CCharacterManager& manager = *CCharacterManager::GetInstance();
+    for (const CItem& stack : stacks) {
+        const CItem definition = items.GetItem(stack.m_id);
+        int targetType = GameCommon::ONE_OPPONENT;
+        // An item is a skill under the item's own name.
+        if (const auto skill = manager.m_mapSkillID.find(definition.m_name); skill != manager.m_mapSkillID.end()) {
+            if (const auto info = manager.m_mapSkillInfo.find(skill->second); info != manager.m_mapSkillInfo.end())
+                targetType = info->second.nTargetType;
+        }
+        setItemButton(items.GetItemUIName(stack.m_id), static_cast<int>(stack.m_id), targetType,
+                      static_cast<int>(stack.m_count));
+    }
+    call("setItemEnd");
+}
+
+void UI_Battle::setItemButton(const std::string& name, int itemId, int targetType, int count) {
+    call("setTotTapScrollItem", {7, name.c_str(), itemId, targetType, count, getTabIndex(targetType)});
+}
+
+void UI_Battle::setSkillButton(const std::string& name, int skill, int mp, int targetType, bool limitBreak,
+                               bool second) {
+    call("setTotTapScroll", {5, name.c_str(), skill, mp, targetType, limitBreak, second, getTabIndex(targetType)});
+}
+
+int UI_Battle::getTabIndex(int targetType) {
+    return targetType == 0 || targetType == 2 || targetType == 6 ? 2 : 1;
+}
+
+void UI_Battle::setSkillEnd() {
+    call("setSkillEnd");
+}
+
+void UI_Battle::getMonsterList(int listType) {
+    const CCharacterManager& manager = *CCharacterManager::GetInstance();
+    std::vector<Entry> entries;
+    const auto team = [&](TEAM_TYPE side, bool wantFallen) {
+        const unsigned count = side == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
+        for (unsigned short i = 0; i < count && entries.size() < kTargetButtons; ++i) {
+            const CCharacterLogic* member = manager.GetCharacterLogic(i, side);
+            // The registry bounds a side's index by both sides together: keep to this side's members.
+            if (!member || member->m_eTeam != side) continue;
+            if (fallen(*member) == wantFallen) entries.push_back({member->m_nSlot, member->m_Info.m_nCharID});
+        }
+    };
+    switch (listType) {
+    case LivingHeroes: team(TEAM_PLAYER, false); break;
+    case LivingEnemies: team(TEAM_ENEMY, false); break;
+    case FallenHeroes: team(TEAM_PLAYER, true); break;
+    case FallenEnemies: team(TEAM_ENEMY, true); break;
+    case AllAlliesList: entries.push_back({kAllAlliesTarget, kAllAlliesTarget}); break;
+    case AllOpponentsList: entries.push_back({kAllOpponentsTarget, kAllOpponentsTarget}); break;
+    case EveryoneList: entries.push_back({kEveryoneTarget, kEveryoneTarget}); break;
+    case EitherSideList:
+        entries.push_back({kAllAlliesTarget, kAllAlliesTarget});
+        entries.push_back({kAllOpponentsTarget, kAllOpponentsTarget});
+        break;
+    default: break;
+    }
+    // One entry fills the third button, two the second and third; a side never has more than three.
+    entries.resize(kTargetButtons);
+    std::array<Entry, kTargetButtons> laid{entries[0], entries[1], entries[2]};
+    const std::size_t used = static_cast<std::size_t>(
+        std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.slot != -1; }));
+    if (used == 1) laid = {entries[2], entries[1], entries[0]};
+    if (used == 2) laid = {entries[2], entries[0], entries[1]};
+    std::vector<std::string> names;
+    std::vector<qbswf::as_value> values;
+    for (const Entry& entry : laid) names.push_back(getCharName(entry.kind));
+    for (std::size_t i = 0; i < laid.size(); ++i) {
+        values.emplace_back(laid[i].slot);
+        values.emplace_back(laid[i].kind);
+        values.emplace_back(names[i].c_str());
+    }
+    InvokeASCallback(kRoot, "updateMonsterList", values.data(), static_cast<int>(values.size()));
+}
+
+std::string UI_Battle::getCharName(int kindId) {
+    if (kindId == -1) return {};
+    if (kindId == kAllAlliesTarget) return text(kTeamTexts[0]);
+    if (kindId == kAllOpponentsTarget) return text(kTeamTexts[1]);
+    if (kindId == kEveryoneTarget) return text(kTeamTexts[2]);
+    if (kindId >= kTeamTarget) return {};
+    for (const auto& [name, info] : CCharacterManager::GetInstance()->m_mapCharacterInfo) {
+        if (info.m_nCharID == kindId) return info.m_strDisplayName;
+    }
+    return {};
+}
+
+void UI_Battle::setQueue(int mode, const std::list<GameCommon::SSKILL_USE>& queue, int index) {
+    if (mode == 2) call("setCurrentCharIndex", {index});
+    if (mode == 1) m_queueHeroIndex = index;
+    const int count = static_cast<int>(queue.size());
+    int skills[kQueueShown] = {-1, -1, -1};
+    int chains[kQueueShown] = {0, 0, 0};
+    auto entry = queue.begin();
+    // Of four, the last three are shown.
+    if (count == 4) ++entry;
+    for (int i = 0; i < kQueueShown && entry != queue.end(); ++i, ++entry) {
+        skills[i] = entry->skillId;
+        chains[i] = entry->chainEffect;
+    }
+    call("setQueue", {mode, count, skills[0], skills[1], skills[2], chains[0], chains[1], chains[2]});
+}
+
+void UI_Battle::setLeftButtonDisable(bool flag) {
+    m_buttonsReset = true;
+    call("setStateCommandBtn", {flag});
+}
+
+void UI_Battle::setRunAwayVisible(bool visible) {
+    call("setRunAwayVisible", {visible});
+}
+
+void UI_Battle::setPause(bool on) {
+    CBattleManager* manager = battle();
+    if (on) {
+        if (manager) manager->SetPause(true, false);
+        loadfromSwf = InGameMenuRequest::Battle;
+        setPauseAni(true);
+    } else {
+        if (manager) manager->SetPause(false, false);
+        call("setPauseAni", {false});
+    }
+}
+
+void UI_Battle::setPauseAni(bool on) {
+    call("setPauseAni", {on});
+}
+
+void UI_Battle::setUseAllSkill(int on) {
+    m_useAllSkill = on;
+    if (CBattleManager* manager = battle()) manager->SetCheatSkill(on != 0);
+}
+
+int UI_Battle::getFullPartyControlMode() {
+    GameState* state = GameState::GetInstanceIfAny();
+    return state && state->options.fullPartyControl ? 1 : 0;
+}
+
+// The display half.
+
+int UI_Battle::getInX(int min, int width, int px) {
+    int x = px, unused = 0;
+    MenuMgr::scaleXY(x, unused);
+    if (x < min) return min;
+    return std::min(x, min + kMovieWidth - width);
+}
+
+int UI_Battle::getInY(int min, int height, int py) {
+    int unused = 0, y = py;
+    MenuMgr::scaleXY(unused, y);
+    if (y < 0) return min;
+    return std::min(y, min + kMovieHeight - height);
+}
+
+void UI_Battle::freeNumbers() {
+    for (NumberSlot& slot : m_numbers) slot.inUse = false;
+}
+
+void UI_Battle::SetFirstScreen(int page, bool flag) {
+    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_BATTLE_RESULT, false);
+    call("setLanguage", {GameOption::GetInstance()->getLanguage()});
+    m_initialised = true;
+    setStr();
+    call("initSWF", {flag ? 1 : 0});
+    setWinButton(m_winButton);
+    SetAction(page);
+    const CCharacterManager& manager = *CCharacterManager::GetInstance();
+    for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
+        const CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
+        if (!hero) continue;
+        const int slot = static_cast<int>(i);
+        const CCharacterInfo& info = hero->m_Info;
+        call("visibleCharUI", {true, slot, info.m_strDisplayName.c_str()});
+        setLimitBreakValue(slot, 0);
+        setCharacter_HP(slot, static_cast<int>(info.m_Stat.hp), info.m_Stat.maxHP);
+        setCharacter_MP(slot, static_cast<int>(info.m_Stat.mp), info.m_Stat.maxMP);
+        setAIType(slot, info.m_nTendency);
+    }
+    freeNumbers();
+}
+
+void UI_Battle::SetEndScreen() {
+    call("allhideCommond");
+    m_initialised = false;
+    const CCharacterManager& manager = *CCharacterManager::GetInstance();
+    for (int i = 0; i < manager.m_nPlayerNum; ++i) call("visibleCharUI", {false, i, ""});
+    freeNumbers();
+}
+
+void UI_Battle::setStr() {
+    std::vector<qbswf::as_value> texts;
+    for (int id = 1829; id <= 1840; ++id) texts.emplace_back(text(id));
+    texts.emplace_back(text(2328));
+    InvokeASCallback(kRoot, "setStr", texts.data(), static_cast<int>(texts.size()));
+}
+
+void UI_Battle::setCharacter_HP(int slot, int hp, unsigned maxHp) {
+    call("setCharHp", {slot, hp, static_cast<double>(maxHp)});
+}
+
+void UI_Battle::setCharacter_MP(int slot, int mp, unsigned maxMp) {
+    call("setCharMp", {slot, mp, static_cast<double>(maxMp)});
+}
+
+void UI_Battle::setLimitBreakValue(int slot, int value) {
+    call("setCharLimitBreakGauge", {slot, value});
+}
+
+void UI_Battle::setAIType(int slot, int tendency) {
+    call("setAiTypeStr", {slot, tendency});
+}
+
+void UI_Battle::SetAction(int page) {
+    call("SetAction", {page + 1});
+}
+
+void UI_Battle::setWinButton(int on) {
+    m_winButton = on;
+    if (m_initialised) call("setWindButton", {on ? 1 : 0});
+}
+
+void UI_Battle::placeNumber(int index, int& x, int& y) {
+    const auto bandBottom = [](int atX) { return atX <= kPanelSplitX ? kLeftBottom : kRightBottom; };
+    if (y <= kTopBand) {
+        y = kTopPlace;
+    } else if (y + kNumberHeight > kLeftBottom && x <= kPanelSplitX) {
+        y = kLeftBottom - kNumberHeight;
+    } else if (x > kPanelSplitX && y + kNumberHeight > kRightBottom) {
+        y = kRightBottom - kNumberHeight;
+    }
+    const auto overlaps = [&](const NumberSlot& slot) {
+        return slot.inUse && std::abs(slot.x - x) <= kNumberWidth && std::abs(slot.y - y) <= kNumberHeight;
+    };
+    // Upward first, while the band allows it; then downward from wherever the upward pass stopped.
+    bool goDown = false;
+    for (const NumberSlot& slot : m_numbers) {
+        if (!overlaps(slot)) continue;
+        y = slot.y - kNumberStep;
+        if (y <= kTopBand || y > bandBottom(x) - kNumberHeight) {
+            goDown = true;
+            break;
+        }
+    }
+    if (!goDown) goDown = std::any_of(m_numbers.begin(), m_numbers.end(), overlaps);
+    if (goDown) {
+        for (const NumberSlot& slot : m_numbers) {
+            if (overlaps(slot)) y = slot.y + kNumberStep;
+        }
+    }
+    NumberSlot& taken = m_numbers[static_cast<std::size_t>(index)];
+    taken.inUse = true;
+    taken.x = x;
+    taken.y = y;
+}
+
+void UI_Battle::SetDamage(int slot, int amount, int x, int y) {
+    // Slots from the battle are 0 to 5; any other has no number place.
+    if (slot < 0 || slot >= kNumberSlots / 2) return;
+    int mx = getInX(0, kNumberWidth, x), my = getInY(0, kNumberHeight, y);
+    placeNumber(slot, mx, my);
+    const qbswf::as_value values[] = {amount, mx, my, slot};
+    InvokeASCallback(Find(kRoot), "SetDamage", values, 4);
+}
+
+void UI_Battle::SetHeal(int slot, int amount, int x, int y) {
+    if (slot < 0 || slot >= kNumberSlots / 2) return;
+    int mx = getInX(0, kNumberWidth, x), my = getInY(0, kNumberHeight, y);
+    placeNumber(slot + kNumberSlots / 2, mx, my);
+    const qbswf::as_value values[] = {amount, mx, my, slot};
+    InvokeASCallback(Find(kRoot), "setHeal", values, 4);
+}
+
+void UI_Battle::showDodge(int px, int py, int) {
+    const int x = getInX(43, 86, px);
+    int y = getInY(16, 32, py);
+    if (y <= kTopBand) {
+        y = kTopPlace;
+    } else if (y + 32 > kLeftBottom && x <= kPanelSplitX) {
+        y = 123;
+    } else if (y + 32 > kRightBottom && x > kPanelSplitX) {
+        y = 225;
+    }
+    call("showDodge", {x, y});
+}
+
+void UI_Battle::showCritical(int px, int, int) {
+    const int x = getInX(115, 200, px);
+    call("showCritical", {x, x <= kPanelSplitX ? -45 : 57});
+}
+
+void UI_Battle::setParalizeUI(int slot, int px, int py) {
+    const int x = getInX(0, 54, px), y = getInY(0, 44, py);
+    call("setParalizeUI", {slot, x - 54, y});
+}
+
+void UI_Battle::removeSilenceUI(int slot) {
+    call("removeSilenceUI", {slot});
+}
+
+void UI_Battle::setSenseUI(int slot, int px, int py, int hp, unsigned maxHp, int mp, unsigned maxMp) {
+    const int x = getInX(0, 116, px), y = getInY(0, 40, py);
+    call("setSenseUI", {slot, x, y, hp, static_cast<double>(maxHp), mp, static_cast<double>(maxMp)});
+}
+
+void UI_Battle::setSenseInfoPanel(const std::string& name, int hp, unsigned maxHp, int mp, unsigned maxMp,
+                                  const int* stats) {
+    static constexpr int kNoStats[9] = {};
+    if (!stats) stats = kNoStats;
+    call("setDetailSenseUI", {name.c_str(), hp, static_cast<double>(maxHp), mp, static_cast<double>(maxMp), stats[1],
+                              stats[2], stats[3], stats[4], stats[7], stats[8]});
+}
+
+void UI_Battle::removeSenseUI(int slot) {
+    call("removeSenseUI", {slot});
+}
+
+void UI_Battle::setTotalDamage(int total) {
+    if (total < 0) return;
+    call("setDamageTotal", {total, 350, 40});
+}
+
+void UI_Battle::setSkillNamePopup(const std::string& name) {
+    call("setSkillNamePopup", {name.c_str()});
+}
+
+void UI_Battle::setSkillNamePopupCutScean(const std::string& name, bool flag) {
+    call("setSkillNamePopupCutScean", {name.c_str(), flag});
+}
+
+void UI_Battle::Battle_DisplayAction(int show, const std::string& message) {
+    call(show ? "ShowAction" : "HideAction", {message.c_str()});
+}
+
+void UI_Battle::SetClickedPointXY(int x, int y) {
+    call("initFlashEfFromCpp", {x, y});
+}
+
+void UI_Battle::AgePopups(uint32_t dt) {
+    for (NumberSlot& slot : m_numbers) {
+        if (!slot.inUse) continue;
+        slot.age += static_cast<int>(std::min<uint32_t>(dt, kNumberLifeMs + 1));
+        if (slot.age > kNumberLifeMs) slot = {};
+    }
+}
+
+void UI_Battle::AgeNumber(int slot, uint32_t dt) {
+    if (slot < 0 || slot >= kNumberSlots / 2) return;
+    NumberSlot& number = m_numbers[static_cast<std::size_t>(slot)];
+    if (!number.inUse) return;
+    number.age += static_cast<int>(std::min<uint32_t>(dt, kNumberLifeMs + 1));
+    if (number.age > kNumberLifeMs) number = {};
+}

@@ -1,0 +1,121 @@
+#include "game/menus/battle/UI_BattleResult.h"
+
+#include "game/battle/CBattleManager.h"
+#include "game/data/CCharacterInfo.h"
+#include "game/flow/GameState.h"
+#include "game/menus/GameOption.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
+#include "game/menus/ScreenCommands.h"
+#include "game/sound/KiruSoundManager.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using screen_calls::text;
+
+constexpr char kRoot[] = "_root";
+constexpr char kScoreSound[] = "Sound_score_up";
+constexpr int kTexts[] = {1005, 1006, 2214, 1008, 1009, 1010, 1012, 2275, 1013};
+constexpr int kExperienceSteps = 3;
+constexpr int kLeaveCode = 3;
+
+enum Command : int { PlaySound = 20000, ScoreSoundOn = 20001, ScoreSoundOff = 20002 };
+
+void invoke(IMenuBase& screen, const char* function, const std::vector<qbswf::as_value>& values) {
+    screen.InvokeASCallback(kRoot, function, values.data(), static_cast<int>(values.size()));
+}
+
+}  // namespace
+
+void UI_BattleResult::sendCommand(int code, std::list<int16_t> arguments) {
+    GameState* state = GameState::GetInstanceIfAny();
+    if (state && state->battle) state->battle->OnBattleCommand(code, arguments);
+}
+
+void UI_BattleResult::setStr() {
+    const qbswf::as_value language[] = {GameOption::GetInstance()->getLanguage()};
+    InvokeASCallback(kRoot, "setLanguage", language, 1);
+    std::vector<qbswf::as_value> texts;
+    for (int id : kTexts) texts.emplace_back(text(id));
+    invoke(*this, "setStr", texts);
+}
+
+void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_>& rows, unsigned gold, int bar,
+                                       int timeRank, int hpLossRank, const std::vector<SDropItem>& drops,
+                                       const std::vector<const CCharacterInfo*>& monsters) {
+    if (GameState* state = GameState::GetInstanceIfAny()) state->Set3DRenderEnable(false);
+    // The movie is loaded first, so that the language and the labels reach it even on the first result.
+    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_BATTLE_RESULT, true);
+    const qbswf::as_value language[] = {GameOption::GetInstance()->getLanguage()};
+    InvokeASCallback(kRoot, "setLanguage", language, 1);
+
+    std::array<int, kShownEnemies> enemyKinds{-1, -1, -1};
+    std::array<std::string, kShownEnemies> enemyNames;
+    for (std::size_t i = 0; i < monsters.size() && i < kShownEnemies; ++i) {
+        if (!monsters[i]) continue;
+        enemyKinds[i] = monsters[i]->m_nCharID;
+        enemyNames[i] = monsters[i]->m_strDisplayName;
+    }
+    setStr();
+
+    std::array<int, kShownDrops> items{-1, -1, -1, -1};
+    for (std::size_t i = 0; i < drops.size() && i < kShownDrops; ++i) items[i] = drops[i].nItemID;
+    const qbswf::as_value steps[] = {kExperienceSteps};
+    InvokeASCallback(kRoot, "setINC_EXP_VAL", steps, 1);
+
+    std::vector<std::string> itemNames;
+    for (int item : items) itemNames.push_back(MenuMgr::getItemKindName(static_cast<std::uint32_t>(item)));
+    std::vector<qbswf::as_value> itemValues;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        itemValues.emplace_back(items[i]);
+        itemValues.emplace_back(itemNames[i].c_str());
+    }
+    invoke(*this, rows.size() == 1 ? "setItemSingle" : "setItemMulti", itemValues);
+
+    static constexpr const char* kHeroCalls[] = {nullptr, "ShowResult_single", "ShowResult_multi2",
+                                                 "ShowResult_multi3"};
+    if (rows.empty() || rows.size() > 3) return;
+    std::vector<qbswf::as_value> heroValues;
+    for (const GameCommon::ResultChar_& row : rows) {
+        heroValues.emplace_back(row.strName.c_str());
+        heroValues.emplace_back(row.nPrevExp);
+        heroValues.emplace_back(row.nNextExp);
+        heroValues.emplace_back(row.nNewExp);
+        heroValues.emplace_back(row.nCharID);
+    }
+    heroValues.emplace_back(static_cast<double>(gold));
+    heroValues.emplace_back(bar);
+    heroValues.emplace_back(timeRank);
+    heroValues.emplace_back(hpLossRank);
+    invoke(*this, kHeroCalls[rows.size()], heroValues);
+
+    std::vector<qbswf::as_value> enemyValues;
+    for (int kind : enemyKinds) enemyValues.emplace_back(kind);
+    for (const std::string& name : enemyNames) enemyValues.emplace_back(name.c_str());
+    invoke(*this, rows.size() == 1 ? "ShowResult_single_monster" : "ShowResult_multi_monster", enemyValues);
+}
+
+void UI_BattleResult::OnFSCommand(const char* command, const char* arguments) {
+    KiruSoundManager* sound = KiruSoundManager::s_instance;
+    switch (commandNumber(command)) {
+    case PlaySound:
+        if (sound && arguments) sound->PlayBeatByFileName(arguments);
+        return;
+    case ScoreSoundOn:
+        if (sound) sound->PlayBeatName(kScoreSound, true);
+        return;
+    case ScoreSoundOff:
+        if (sound) sound->StopBeatName(kScoreSound);
+        return;
+    default: break;
+    }
+    if (command && std::strcmp(command, "BATTLE_RESULT") == 0) {
+        if (GameState* state = GameState::GetInstanceIfAny()) state->Set3DRenderEnable(true);
+        sendCommand(kLeaveCode, {0});
+    }
+}

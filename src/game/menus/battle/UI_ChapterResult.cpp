@@ -1,0 +1,69 @@
+#include "game/menus/battle/UI_ChapterResult.h"
+
+#include "game/app/Application.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameState.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
+#include "game/menus/ScreenCommands.h"
+
+#include <string>
+
+namespace {
+
+using screen_calls::text;
+
+constexpr char kRoot[] = "_root";
+constexpr int kPartySlots = 3;
+constexpr int kHeading = 2374, kChapterTexts = 2179, kLastChapterTexts = 2377, kClose = 1013;
+constexpr int kLevelLabel = 1211;
+
+enum Command : int { Close = 0 };
+
+}  // namespace
+
+void UI_ChapterResult::init(int chapter) {
+    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_CHAPTER_RESULT, true);
+    setCharBnt();
+    m_open = true;
+    const int first = chapter == kLastChapter ? kLastChapterTexts : kChapterTexts + 2 * chapter;
+    const int second = chapter == kLastChapter ? kLastChapterTexts + 1 : kChapterTexts + 1 + 2 * chapter;
+    const qbswf::as_value values[] = {chapter, text(kHeading), text(first), text(second), text(kClose)};
+    InvokeASCallback(kRoot, "init", values, 5);
+}
+
+void UI_ChapterResult::setCharBnt() {
+    GameState* state = GameState::GetInstanceIfAny();
+    for (int slot = 0; slot < kPartySlots; ++slot) {
+        const CPlayer* member =
+            state && state->party ? state->party->GetSlots()[static_cast<std::size_t>(slot)] : nullptr;
+        if (!member) {
+            const qbswf::as_value empty[] = {false, slot, 0, 0, 0, 0, 0, 0};
+            InvokeASCallback(kRoot, "setCharBtn", empty, 8);
+            continue;
+        }
+        const GameCommon::SCharStat ability = member->GetAbility();
+        const char* shown = MenuMgr::getCharUIName(member->GetName().c_str());
+        const std::string name = shown ? shown : "";
+        const qbswf::as_value values[] = {true,
+                                          slot,
+                                          CPartySystem::GetCharIndex(member->GetName()),
+                                          text(kLevelLabel),
+                                          name.c_str(),
+                                          static_cast<int>(member->GetLevel()),
+                                          ability.hp != 0,
+                                          static_cast<double>(ability.exp),
+                                          static_cast<double>(ability.nextLevelExp)};
+        InvokeASCallback(kRoot, "setCharBtn", values, 9);
+    }
+}
+
+void UI_ChapterResult::OnFSCommand(const char* command, const char* arguments) {
+    if (playsSoundCommand(command, arguments)) return;
+    if (commandNumber(command) != Close) return;
+    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_CHAPTER_RESULT, false);
+    m_menuEvent = {MenuEventId::ChapterResultClosed, 0, 0};
+    postMenuEvent();
+    m_open = false;
+}

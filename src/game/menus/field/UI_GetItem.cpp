@@ -1,0 +1,153 @@
+#include "game/menus/field/UI_GetItem.h"
+
+#include "game/characters/CPlayer.h"
+#include "game/flow/GameState.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/GameOption.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
+#include "game/menus/ScreenCommands.h"
+#include "game/menus/field/UI_Joystick.h"
+#include "game/menus/party/UI_InGameMenu.h"
+#include "game/script/CScriptManager.h"
+
+namespace {
+
+using screen_calls::enable;
+
+constexpr char kRoot[] = "_root";
+constexpr int kInfoButtonLabel = 1082;
+constexpr char kDismount[] = "VuvodudGetoffZedire";
+
+enum Command : int {
+    Act = 2,
+    Use = 3,
+    Dismount = 6,
+    Pause = 7,
+    Yes = 8,
+    No = 9,
+    SingleAnswer = 10,
+};
+
+/// The movie's code of the action button of each mode.
+constexpr int kButtonCodes[] = {4, 3, 2, 5, 6, -1};
+
+}  // namespace
+
+void UI_GetItem::setState(int mode) {
+    if (mode == getState()) return;
+    enable(MENU_GET_ITEM, true);
+    const qbswf::as_value side[] = {GameOption::GetInstance()->getCustomizeJoystic()};
+    InvokeASCallback(kRoot, "setm_nLeftRightMode", side, 1);
+    IMenuBase::setState(mode);
+    if (mode < 0 || mode >= static_cast<int>(std::size(kButtonCodes))) return;
+    const qbswf::as_value button[] = {kButtonCodes[mode]};
+    InvokeASCallback(kRoot, "setButton", button, 1);
+}
+
+void UI_GetItem::showDisableButton() {
+    setState(DisabledButton);
+}
+
+void UI_GetItem::hideAll() {
+    const qbswf::as_value none[] = {-1};
+    InvokeASCallback(kRoot, "setButton", none, 1);
+    showPauseButton(false);
+}
+
+void UI_GetItem::showPauseButton(bool show) {
+    m_pauseButton = show;
+    if (show) enable(MENU_GET_ITEM, true);
+    const qbswf::as_value value[] = {show};
+    InvokeASCallback(kRoot, "setPauseBtn", value, 1);
+}
+
+void UI_GetItem::setFieldUI() {
+    if (MenuMgr* menus = MenuMgr::getInstance()) {
+        if (!menus->getScreen(MENU_JOYSTICK)) menus->LoadSwf(MENU_JOYSTICK);
+        if (UI_Joystick* joystick = menus->Get_Joystic()) joystick->setShow(true);
+    }
+    showDisableButton();
+    showPauseButton(true);
+    GameState::GetInstance()->SetPauseByButton(false, true);
+}
+
+void UI_GetItem::setPopup(YesNoCallback answer, const char* text, const char* yesLabel, const char* noLabel) {
+    enable(MENU_GET_ITEM, true);
+    m_yesNo = answer;
+    const qbswf::as_value values[] = {text ? text : "", yesLabel ? yesLabel : "", noLabel ? noLabel : ""};
+    InvokeASCallback(kRoot, "setPopup", values, 3);
+}
+
+void UI_GetItem::setsinglePopup(SingleCallback answer, const char* text, const char* buttonLabel) {
+    enable(MENU_GET_ITEM, true);
+    m_single = answer;
+    const qbswf::as_value values[] = {text ? text : "", buttonLabel ? buttonLabel : ""};
+    InvokeASCallback(kRoot, "setsinglePopup", values, 2);
+}
+
+void UI_GetItem::hideMultiPopup() {
+    m_yesNo = nullptr;
+    InvokeASCallback(kRoot, "hidePopup");
+}
+
+void UI_GetItem::hideSinglePopup() {
+    m_single = nullptr;
+    InvokeASCallback(kRoot, "hideSinglePopup");
+}
+
+void UI_GetItem::setItemInfoPopup(bool shown, const char* text) {
+    if (shown) enable(MENU_GET_ITEM, true);
+    const qbswf::as_value values[] = {shown, text ? text : "", CTextManager::GetInstance()->GetStr(kInfoButtonLabel)};
+    InvokeASCallback(kRoot, "setInfoPopup", values, 3);
+}
+
+void UI_GetItem::OnFSCommand(const char* command, const char* arguments) {
+    if (playsSoundCommand(command, arguments)) return;
+    switch (commandNumber(command)) {
+    case Act:
+        m_menuEvent = {MenuEventId::Talk, 0, 0};
+        postMenuEvent();
+        break;
+    case Use:
+        m_menuEvent = {MenuEventId::Interact, 0, 0};
+        postMenuEvent();
+        break;
+    case Dismount: {
+        const GameState* game = GameState::GetInstanceIfAny();
+        const CPlayer* leader = game ? game->getLeader() : nullptr;
+        if (leader && leader->IsMounted()) CScriptManager::GetInstance()->CallFunction(kDismount, false);
+        break;
+    }
+    case Pause: {
+        m_pauseButton = false;
+        GameState* game = GameState::GetInstanceIfAny();
+        if (!game || game->getState() != GAME_FIELD_SCENE || game->isStateChangePending()) break;
+        m_menuEvent = {MenuEventId::InGameMenuOpened, 0, 0};
+        postMenuEvent();
+        MenuMgr* menus = MenuMgr::getInstance();
+        if (!menus) break;
+        if (UI_Joystick* joystick = menus->Get_Joystic()) joystick->setShow(false);
+        setState(NoButton);
+        menus->setUIProcessEnable(MENU_GET_ITEM, false);
+        if (!menus->getScreen(MENU_IN_GAME_MENU)) menus->LoadSwf(MENU_IN_GAME_MENU);
+        if (UI_InGameMenu* menu = menus->Get_InGameMenu()) menu->initFromField();
+        break;
+    }
+    case Yes:
+    case No:
+        // Cleared before the call, so that an answer that opens another question keeps its callback.
+        if (YesNoCallback answer = m_yesNo) {
+            m_yesNo = nullptr;
+            answer(commandNumber(command) == Yes);
+        }
+        break;
+    case SingleAnswer:
+        if (SingleCallback answer = m_single) {
+            m_single = nullptr;
+            answer();
+        }
+        break;
+    default: break;
+    }
+}

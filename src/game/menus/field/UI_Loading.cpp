@@ -1,0 +1,52 @@
+#include "game/menus/field/UI_Loading.h"
+
+#include "game/menus/CTextManager.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCommands.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kTitleLabel = 992;
+constexpr int kProgressLabel = 994;
+constexpr int kContinueLabel = 993;
+
+enum Command : int { PlayerContinues = 1, Ready = 3 };
+
+}  // namespace
+
+void UI_Loading::init(int kind) {
+    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_LOADING, true);
+    // The first number of the generator is passed over, as the tips have always been drawn.
+    (void)lrand48();
+    m_tip = kFirstTip + static_cast<int>(lrand48() % kTipCount);
+    const qbswf::as_value kindValue[] = {kind + 1};
+    InvokeASCallback("_root", "init", kindValue, 1);
+    CTextManager& texts = *CTextManager::GetInstance();
+    const qbswf::as_value labels[] = {texts.GetStr(kTitleLabel), texts.GetStr(m_tip), texts.GetStr(kProgressLabel),
+                                      texts.GetStr(kContinueLabel)};
+    InvokeASCallback("_root", "setTextFieldVal", labels, static_cast<int>(std::size(labels)));
+    setProgress(0);
+}
+
+void UI_Loading::setProgress(int percent) {
+    const qbswf::as_value value[] = {percent};
+    InvokeASCallback("_root", "setProgress", value, 1);
+}
+
+void UI_Loading::OnFSCommand(const char* command, const char* arguments) {
+    if (playsSoundCommand(command, arguments)) return;
+    switch (commandNumber(command)) {
+    case PlayerContinues:
+        if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_LOADING, false);
+        m_menuEvent = {MenuEventId::LoadingScreenDone, 0, 0};
+        postMenuEvent();
+        break;
+    case Ready:
+        m_menuEvent = {MenuEventId::LoadingScreenReady, 0, 0};
+        postMenuEvent();
+        break;
+    default: break;
+    }
+}

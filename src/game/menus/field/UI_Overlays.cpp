@@ -1,0 +1,91 @@
+#include "game/menus/field/UI_Overlays.h"
+
+#include "game/app/Application.h"
+#include "game/menus/CTextManager.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
+#include "game/menus/ScreenCommands.h"
+#include "game/sound/KiruSoundManager.h"
+
+#include <cstring>
+
+namespace {
+
+using screen_calls::enable;
+
+constexpr std::int64_t kTouchPromptText = 1209;
+constexpr int kCloseMapTitle = 100;
+
+}  // namespace
+
+// The splash.
+
+void UI_Splash::init() {
+    enable(MENU_SPLASH, true);
+    const qbswf::as_value prompt(CTextManager::GetInstance()->GetStr(kTouchPromptText));
+    InvokeASCallback("_root", "init", &prompt, 1);
+}
+
+void UI_Splash::setEnableTouch() {
+    InvokeASCallback("_root", "enableTouch");
+}
+
+void UI_Splash::hideTouchScreenStr() {
+    InvokeASCallback("_root", "hideTouchScreen");
+}
+
+void UI_Splash::OnFSCommand(const char* command, const char* arguments) {
+    if (!playsSoundCommand(command, arguments)) reportUnhandled(command, arguments);
+}
+
+// The transition.
+
+void UI_Transition::SetShow(bool show, int layer, bool force) {
+    if (layer != 0 && layer != 1) return;
+    if (show) m_shown[static_cast<std::size_t>(1 - layer)] = 0;
+    // Hiding hides both layers, so it is due while either shows.
+    const bool alreadySo = show ? m_shown[static_cast<std::size_t>(layer)] != 0 : !IsShow(-1);
+    if (alreadySo && !force) return;
+    if (show) {
+        m_shown[static_cast<std::size_t>(layer)] = 1;
+        enable(MENU_TRANSITION, true);
+    } else {
+        m_shown = {};
+    }
+    const char* function = layer == 0 ? (show ? "showAni" : "hideAni") : (show ? "showAni2" : "hideAni2");
+    InvokeASCallback("_root", function);
+}
+
+bool UI_Transition::IsShow(int layer) const {
+    if (layer == -1) return m_shown[0] || m_shown[1];
+    if (layer != 0 && layer != 1) return false;
+    return m_shown[static_cast<std::size_t>(layer)] != 0;
+}
+
+// The map title.
+
+void UI_MapTitle::showMapTitle(std::int64_t textId) {
+    enable(MENU_MAP_TITLE, true);
+    const qbswf::as_value title(CTextManager::GetInstance()->GetStr(textId));
+    InvokeASCallback("_root", "setMaptitle", &title, 1);
+}
+
+void UI_MapTitle::setOldEffect(bool on) {
+    m_oldEffect = on ? 1 : 0;
+    if (on) enable(MENU_MAP_TITLE, true);
+    const qbswf::as_value flag(on);
+    InvokeASCallback("_root", "setOldEffect", &flag, 1);
+}
+
+void UI_MapTitle::setChapterTitle(const char* text) {
+    const qbswf::as_value title(text ? text : "");
+    InvokeASCallback("_root", "setChapterTitle", &title, 1);
+}
+
+void UI_MapTitle::OnFSCommand(const char* command, const char* arguments) {
+    if (commandNumber(command) == kCloseMapTitle) {
+        enable(MENU_MAP_TITLE, false);
+        return;
+    }
+    reportUnhandled(command, arguments);
+}

@@ -1,0 +1,311 @@
+#include "game/menus/party/UI_Inven.h"
+
+#include "game/battle/CCharacterManager.h"
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
+#include "game/data/GameLog.h"
+#include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItem.h"
+#include "game/items/CItemManager.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenArguments.h"
+#include "game/menus/ScreenCalls.h"
+#include "game/menus/ScreenCommands.h"
+#include "platform/Numbers.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace screen_calls;
+using qbswf::as_value;
+
+namespace {
+
+enum Command : int {
+    Close = 0,
+    AskAutoEquip = 1,
+    FirstSlotList = 10,
+    LastSlotList = 13,
+    PreviousMember = 14,
+    NextMember = 15,
+    KindSkills = 16,
+    OwnSkills = 17,
+    FirstEquip = 20,
+    LastEquip = 49,
+};
+
+constexpr int kSlotCount = 4;
+constexpr int kEquipCommandBase = 20;
+constexpr int kSkillCommandBase = 200;
+constexpr int kNoComparison = -999999;
+/// What the movie's two spare columns of an item button show.
+constexpr int kSpareColumn = 10;
+
+constexpr int kEmptySlotName = 1028;
+constexpr int kEmptySlotDescription = 1029;
+constexpr int kAutoEquipQuestion = 2197;
+constexpr int kYes = 377;
+constexpr int kNo = 378;
+
+CPartySystem& party() {
+    return *GameState::GetInstance()->party;
+}
+
+const CCharacterInfo* characterRow(const std::string& name) {
+    const auto& rows = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto row = rows.find(name);
+    return row == rows.end() ? nullptr : &row->second;
+}
+
+const SSkillInfo* skillRow(int id) {
+    const auto& rows = CCharacterManager::GetInstance()->m_mapSkillInfo;
+    const auto row = rows.find(id);
+    return row == rows.end() ? nullptr : &row->second;
+}
+
+int hpOf(float value) {
+    return platform::toInt(std::trunc(value));
+}
+
+UI_Inven* screen() {
+    MenuMgr* menus = MenuMgr::getInstance();
+    return menus ? menus->Get_Inven() : nullptr;
+}
+
+}  // namespace
+
+void UI_Inven::initInven(int page) {
+    enable(MENU_INVEN, true);
+    m_page = page;
+    m_open = true;
+    setStr();
+    setPartyInfo();
+    setCharAbilityInfo(0);
+    Changes none;
+    none.fill(kNoComparison);
+    setCharInvenStateIncDec(none);
+    if (page == 0) {
+        setWearItemVal();
+        call(*this, "initInven");
+    } else if (page == 1) {
+        call(*this, "initInven", {1});
+    }
+}
+
+void UI_Inven::setStr() {
+    callTexts(*this, "setStr", {1071, 1072, 1073, 1074, 1075, 1076, 1077, 1078, 1059, 1015, 2218, 2219, 2220,
+                                2221, 2579, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068, 1069, 1070, 2202});
+}
+
+void UI_Inven::setPartyInfo() {
+    m_party.fill(-1);
+    m_count = 0;
+    for (const auto& [name, member] : party().GetMembers()) {
+        if (m_count == kListSize) break;
+        m_party[static_cast<std::size_t>(m_count++)] = CPartySystem::GetCharIndex(name);
+    }
+    std::vector<as_value> values{m_count};
+    for (const std::int32_t entry : m_party) values.emplace_back(entry);
+    InvokeASCallback("_root", "setPartyInfo", values.data(), static_cast<int>(values.size()));
+}
+
+CPlayer* UI_Inven::currentMember() const {
+    if (m_current < 0 || m_current >= m_count) return nullptr;
+    const std::int32_t index = m_party[static_cast<std::size_t>(m_current)];
+    return index < 0 ? nullptr : party().GetPartyMember(static_cast<unsigned>(index));
+}
+
+void UI_Inven::setCharAbilityInfo(int listIndex) {
+    if (listIndex < 0 || listIndex >= kListSize) return;
+    m_current = listIndex;
+    const CPlayer* member = currentMember();
+    if (!member) return;
+    const GameCommon::SCharStat a = member->GetAbility();
+    const std::string name = characterDisplayName(member->GetName());
+    const as_value values[] = {
+        m_party[static_cast<std::size_t>(m_current)],
+        name.c_str(),
+        number(member->GetLevel()),
+        a.exp,
+        a.nextLevelExp,
+        number(CInventory::GetInstance()->GetGold()),
+        number(a.maxHP),
+        number(a.maxMP),
+        hpOf(a.hp),
+        hpOf(a.mp),
+        a.attack,
+        a.defence,
+        a.magicAttack,
+        a.magicDefence,
+        a.critical,
+        a.criticalDamage,
+        number(a.hpRegen),
+        number(a.mpRegen),
+        a.evade,
+    };
+    InvokeASCallback("_root", "setStatValue", values, static_cast<int>(std::size(values)));
+}
+
+void UI_Inven::setWearItemVal() {
+    const CPlayer* member = currentMember();
+    if (!member) return;
+    const CItemManager& items = *CItemManager::GetInstance();
+    static constexpr const char* kButtons[kSlotCount] = {"setInvenBtn0", "setInvenBtn1", "setInvenBtn2",
+                                                         "setInvenBtn3"};
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const CItem worn = member->GetEquipmentItem_UI(static_cast<std::uint32_t>(slot));
+        const std::string name = worn.IsEmpty() ? text(kEmptySlotName) : items.GetItemUIName(worn.m_id);
+        const std::string description =
+            worn.IsEmpty() ? text(kEmptySlotDescription) : items.GetItemUIDescription(worn.m_id);
+        call(*this, kButtons[slot], {name.c_str(), description.c_str()});
+    }
+}
+
+UI_Inven::Changes UI_Inven::GetIncDecItemValue(int slot, const CItem& item) const {
+    Changes out{};
+    const CPlayer* member = currentMember();
+    CItem worn;
+    if (member) {
+        const CItem piece = member->GetEquipmentItem_UI(static_cast<std::uint32_t>(slot));
+        if (piece.m_id != 0) worn = member->SetStatPercentItem(piece.m_id, piece.m_serial);
+    }
+    const GameCommon::SCharStat& a = item.m_ability;
+    const GameCommon::SCharStat& b = worn.m_ability;
+    out[0] = platform::toInt(std::trunc(a.hp) - b.hp);
+    out[1] = platform::toInt(std::trunc(a.mp) - b.mp);
+    out[2] = a.attack - b.attack;
+    out[3] = a.defence - b.defence;
+    out[4] = a.magicAttack - b.magicAttack;
+    out[5] = a.magicDefence - b.magicDefence;
+    out[6] = a.critical - b.critical;
+    out[7] = a.criticalDamage - b.criticalDamage;
+    out[10] = a.evade - b.evade;
+    return out;
+}
+
+void UI_Inven::setItemList(int slot) {
+    const CPlayer* member = currentMember();
+    if (!member || slot < 0 || slot >= kSlotCount) return;
+    const CItemManager& items = *CItemManager::GetInstance();
+    const std::vector<CItem> list = member->GetItemEquipList_Inven(static_cast<std::uint32_t>(slot));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const CItem copy = member->SetStatPercentItem(list[i].m_id, list[i].m_serial);
+        const Changes changes = GetIncDecItemValue(slot, copy);
+        const std::string name = items.GetItemUIName(copy.m_id);
+        const std::string description = items.GetItemUIDescription(copy.m_id);
+        const GameCommon::SCharStat& a = copy.m_ability;
+        const int position = static_cast<int>(i);
+        std::vector<as_value> values{number(copy.m_id),
+                                     position,
+                                     name.c_str(),
+                                     description.c_str(),
+                                     position + kEquipCommandBase,
+                                     hpOf(a.hp),
+                                     hpOf(a.mp),
+                                     a.attack,
+                                     a.defence,
+                                     a.magicAttack,
+                                     a.magicDefence,
+                                     a.critical,
+                                     a.criticalDamage,
+                                     kSpareColumn,
+                                     kSpareColumn,
+                                     a.evade};
+        for (const int change : changes) values.emplace_back(change);
+        InvokeASCallback("_root", "setItemButton", values.data(), static_cast<int>(values.size()));
+    }
+}
+
+void UI_Inven::setCharInvenStateIncDec(const Changes& changes) {
+    std::vector<as_value> values;
+    for (const int change : changes) values.emplace_back(change);
+    InvokeASCallback("_root", "setStateValueIncDec", values.data(), static_cast<int>(values.size()));
+}
+
+void UI_Inven::setSkillList(int kind) {
+    const CPlayer* member = currentMember();
+    if (!member) return;
+    const auto show = [this](int shown, int id) {
+        const SSkillInfo* skill = skillRow(id);
+        call(*this, "setSkillButton",
+             {shown, id, skill ? skill->strDisplayName.c_str() : "", skill ? skill->strDescription.c_str() : "",
+              shown + kSkillCommandBase});
+    };
+    int shown = 0;
+    if (kind == 0) {
+        const CCharacterInfo* row = characterRow(member->GetName());
+        if (!row) return;
+        for (const int id : row->m_listSkill) {
+            if (id != row->m_nBasicAttack) show(shown++, id);
+        }
+    } else if (kind == 1) {
+        for (const int id : member->GetSkills()) show(shown++, id);
+    }
+}
+
+void UI_Inven::setCharSkillList(bool shown) {
+    call(*this, "visibleSkillList", {shown ? 1 : 0});
+}
+
+void UI_Inven::selectAutoEquip(bool yes) {
+    UI_Inven* inven = screen();
+    if (!yes || !inven) return;
+    if (CPlayer* member = inven->currentMember()) {
+        member->AutoChangeEquipmentAll();
+    } else {
+        const int index = inven->m_current >= 0 && inven->m_current < kListSize
+                              ? inven->m_party[static_cast<std::size_t>(inven->m_current)]
+                              : -1;
+        gamePrint("Not Find Player : %d\n", index);
+    }
+    inven->setWearItemVal();
+}
+
+void UI_Inven::close() {
+    enable(MENU_INVEN, false);
+    reopenInGameMenu();
+    m_open = false;
+}
+
+void UI_Inven::equip(const char* arguments) {
+    // The movie names the slot and the place in its list; both must name something that is there.
+    const auto chosen = screen_arguments::numbers(arguments, 2);
+    CPlayer* member = currentMember();
+    if (!chosen || !member) return;
+    const auto [slot, position] = std::pair((*chosen)[0], (*chosen)[1]);
+    if (slot < 0 || slot >= kSlotCount || position < 0) return;
+    const std::vector<CItem> list = member->GetItemEquipList_Inven(static_cast<std::uint32_t>(slot));
+    if (static_cast<std::size_t>(position) >= list.size()) return;
+    if (member->ChangeEquipment(list[static_cast<std::size_t>(position)].m_id, static_cast<std::uint32_t>(slot),
+                                true)) {
+        setWearItemVal();
+        setCharAbilityInfo(m_current);
+    }
+}
+
+void UI_Inven::OnFSCommand(const char* command, const char* arguments) {
+    if (playsSoundCommand(command, arguments)) return;
+    const int number = commandNumber(command);
+    const auto step = [this](int by) {
+        if (m_count <= 0) return;
+        setCharAbilityInfo(((m_current + by) % m_count + m_count) % m_count);
+        setWearItemVal();
+    };
+    switch (number) {
+    case Close: close(); return;
+    case AskAutoEquip: askYesNo(selectAutoEquip, text(kAutoEquipQuestion), kYes, kNo); return;
+    case PreviousMember: step(-1); return;
+    case NextMember: step(1); return;
+    case KindSkills: setSkillList(0); return;
+    case OwnSkills: setSkillList(1); return;
+    default: break;
+    }
+    if (number >= FirstSlotList && number <= LastSlotList) {
+        setItemList(number - FirstSlotList);
+    } else if (number >= FirstEquip && number <= LastEquip) {
+        equip(arguments);
+    } else {
+        reportUnhandled(command, arguments);
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "game/menus/IMenuBase.h"
+#include "kelvor/core/math/vector2d.h"
+
+#include <array>
+#include <cstdint>
+
+/// A picture of the current map with the leader and the quests' targets on it (screen 13), opened from the in-game
+/// menu; the game state places the markers. From it the player goes back or on to the world map.
+class UI_MiniMap final : public IMenuBase {
+public:
+    struct Picture {
+        const char* mapName;
+        std::int32_t width;
+        std::int32_t height;
+    };
+    static constexpr int kPictureCount = 24;
+    static const std::array<Picture, kPictureCount> kPictures;
+    /// The picture size of a map that has none of its own: square, so that the whole rectangle shows undistorted.
+    static constexpr std::int32_t kUnlistedSide = 480;
+
+    enum IconKind : int { Hero = 0, MainQuest = 1, SubQuest = 2, Other = 3 };
+
+    using IMenuBase::IMenuBase;
+
+    /// The current map's rectangle in world units.
+    void init(int minX, int minY, int maxX, int maxY);
+    void setIcon(int kind, int x, int y, const char* text, int number, int angle);
+    /// Where a world point lies on a picture of width W and height H that shows the central part of the rectangle.
+    static kelvor::core::vector2df GetImagePos(float height, float width, float minX, float minY, float maxX,
+                                               float maxY, float x, float y);
+
+    void OnFSCommand(const char* command, const char* arguments) override;
+    bool isOpen() const { return m_open; }
+    int getImageWidth() const { return m_imageWidth; }
+    int getImageHeight() const { return m_imageHeight; }
+
+private:
+    bool m_open = false;
+    std::int32_t m_minX = 0;
+    std::int32_t m_minY = 0;
+    std::int32_t m_maxX = 0;
+    std::int32_t m_maxY = 0;
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    std::int32_t m_imageWidth = kUnlistedSide;
+    std::int32_t m_imageHeight = kUnlistedSide;
+};

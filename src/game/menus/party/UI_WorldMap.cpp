@@ -1,0 +1,180 @@
+#include "game/menus/party/UI_WorldMap.h"
+
+#include "game/app/MenuEvent.h"
+#include "game/data/FormatText.h"
+#include "game/flow/GameState.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
+#include "game/menus/ScreenCommands.h"
+#include "game/menus/party/UI_Vender.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace screen_calls;
+using qbswf::as_value;
+
+namespace {
+
+enum Command : int { Close = 1, AskToTravel = 2, Travel = 3 };
+
+constexpr int kFirstPlaceName = 2278;
+constexpr int kLastPlaceName = 2297;
+constexpr int kTravelQuestion = 2509;
+constexpr int kYes = 377;
+constexpr int kNo = 378;
+/// The places whose names the movie shows; the last place has none of its own.
+constexpr int kNamedPlaces = 20;
+
+UI_WorldMap* screen() {
+    MenuMgr* menus = MenuMgr::getInstance();
+    return menus ? menus->getWorldMap() : nullptr;
+}
+
+bool isPlace(std::string_view name) {
+    return std::find(UI_WorldMap::m_pMapName.begin(), UI_WorldMap::m_pMapName.end(), name) !=
+           UI_WorldMap::m_pMapName.end();
+}
+
+}  // namespace
+
+const std::array<const char*, UI_WorldMap::kPlaceCount> UI_WorldMap::m_pMapName{"city1",
+                                                                                "arena_outside",
+                                                                                "skydock",
+                                                                                "seekers_room",
+                                                                                "plain",
+                                                                                "dry_area",
+                                                                                "volcano_entrance",
+                                                                                "volcano_inside",
+                                                                                "desert",
+                                                                                "desert_temple",
+                                                                                "cave",
+                                                                                "prison",
+                                                                                "ice_mountain",
+                                                                                "ice_gorge",
+                                                                                "ice_city",
+                                                                                "holy_tower",
+                                                                                "forest",
+                                                                                "holy_forest",
+                                                                                "forest_temple",
+                                                                                "oracle_temple",
+                                                                                "moon_final_level"};
+
+void UI_WorldMap::init(Origin from) {
+    m_open = true;
+    m_origin = from;
+    enable(MENU_WORLD_MAP, true);
+    setStr();
+    call(*this, "init");
+    const GameState& game = *GameState::GetInstance();
+    int here = -1;
+    for (int place = 0; place < kPlaceCount; ++place) {
+        const char* name = m_pMapName[static_cast<std::size_t>(place)];
+        const int state = game.GetWorldMapState(name);
+        int shown = state;
+        if (game.level.name == name) {
+            here = place;
+            shown = kHereState;
+        }
+        call(*this, "setMapState", {place, state, shown});
+    }
+    call(*this, "initAirShip", {here});
+}
+
+void UI_WorldMap::setStr() {
+    setOrgMapName();
+    std::vector<as_value> texts;
+    for (int id = kFirstPlaceName; id <= kLastPlaceName; ++id) texts.emplace_back(text(id));
+    texts.emplace_back(text(1058));
+    texts.emplace_back(text(1059));
+    InvokeASCallback("_root", "setStr", texts.data(), static_cast<int>(texts.size()));
+}
+
+void UI_WorldMap::setOrgMapName() {
+    std::vector<as_value> names(m_pMapName.begin(), m_pMapName.begin() + kNamedPlaces);
+    InvokeASCallback("_root", "setOrgMapName", names.data(), static_cast<int>(names.size()));
+}
+
+void UI_WorldMap::setMapIcon(int a, int b) {
+    call(*this, "setMapIcon", {a, b});
+}
+
+void UI_WorldMap::confirmPopupOK() {
+    call(*this, "confirmPopupOK");
+}
+
+void UI_WorldMap::initMapUiName() {
+    clearMap();
+    for (int place = 0; place < kPlaceCount; ++place) {
+        // The last place shares the name of the one before it.
+        const int id = std::min(kFirstPlaceName + place, kLastPlaceName);
+        setUiMapName(m_pMapName[static_cast<std::size_t>(place)], text(id));
+    }
+}
+
+void UI_WorldMap::setUiMapName(const std::string& mapName, const std::string& displayName) {
+    m_displayNames.emplace(mapName, displayName);
+}
+
+const char* UI_WorldMap::getUiMapName(const std::string& mapName) const {
+    const auto found = m_displayNames.find(mapName);
+    return found == m_displayNames.end() ? nullptr : found->second.c_str();
+}
+
+void UI_WorldMap::selectPopupProcess(bool yes) {
+    UI_WorldMap* map = screen();
+    if (!map) return;
+    if (!yes) {
+        call(*map, "cancelPopup");
+        return;
+    }
+    // The movie answers with the travel command and the destination.
+    map->confirmPopupOK();
+    if (MenuMgr* menus = MenuMgr::getInstance())
+        if (UI_Vender* shop = menus->Get_Vender()) shop->closeFromOutside();
+    map->m_menuEvent = {MenuEventId::InGameMenuClosed, 0, 0};
+    map->postMenuEvent();
+    enable(MENU_IN_GAME_MENU, false);
+    call(*map, "hideBack");
+}
+
+void UI_WorldMap::close() {
+    enable(MENU_WORLD_MAP, false);
+    if (m_origin == FromMiniMap) {
+        // No shop is open behind a map reached from the mini map: the in-game menu is where the player came from.
+        reopenInGameMenu();
+    } else if (MenuMgr* menus = MenuMgr::getInstance()) {
+        if (UI_Vender* shop = menus->Get_Vender()) shop->setVisibleMainWindow(true);
+    }
+    m_open = false;
+}
+
+void UI_WorldMap::askToTravel(const char* destination) {
+    m_goToTarget = formatText(text(kTravelQuestion), {destination});
+    if (m_goToTarget.size() >= kQuestionSize) {
+        // Cut before a character that would not fit whole.
+        std::size_t end = kQuestionSize - 1;
+        while (end > 0 && (static_cast<unsigned char>(m_goToTarget[end]) & 0xC0) == 0x80) --end;
+        m_goToTarget.resize(end);
+    }
+    askYesNo(selectPopupProcess, m_goToTarget, kYes, kNo);
+}
+
+void UI_WorldMap::travel(const char* destination) {
+    // The airship flies to the world's places only.
+    if (!destination || !isPlace(destination)) return;
+    GameState& game = *GameState::GetInstance();
+    game.Set3DRenderEnable(true);
+    m_open = false;
+    game.OnMapMove(destination);
+}
+
+void UI_WorldMap::OnFSCommand(const char* command, const char* arguments) {
+    if (playsSoundCommand(command, arguments)) return;
+    switch (commandNumber(command)) {
+    case Close: close(); break;
+    case AskToTravel: askToTravel(arguments ? arguments : ""); break;
+    case Travel: travel(arguments); break;
+    default: reportUnhandled(command, arguments); break;
+    }
+}

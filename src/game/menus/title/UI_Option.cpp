@@ -1,0 +1,104 @@
+#include "game/menus/title/UI_Option.h"
+
+#include "game/menus/CTextManager.h"
+#include "game/menus/GameOption.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCommands.h"
+#include "game/menus/party/UI_InGameMenu.h"
+#include "game/menus/title/UI_MainMenu.h"
+
+#include <array>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr std::array kLabels = {1041, 1042, 1043, 1044, 2271, 1045, 1046, 1059, 1024};
+/// The names of the languages, in the order of the movie's buttons.
+constexpr std::array kLanguageNames = {1191, 1192, 1194, 1193, 1195, 1196, 1198, 1197, 1199};
+constexpr char kLanguageSelect[] = "_root.option_all.option.language_select";
+constexpr auto kMusicVolumeChanging = static_cast<MenuEventId>(10042);
+
+enum Command : int {
+    Confirm = 1,
+    MusicVolume = 2,
+    EffectsVolume = 3,
+    Voice = 4,
+    PartyControl = 5,
+    BattleSpeed = 7,
+    JoystickSensitivity = 8,
+    Language = 9,
+    JoystickSide = 10,
+};
+
+template <std::size_t Count>
+std::vector<qbswf::as_value> textsOf(const std::array<int, Count>& ids) {
+    std::vector<qbswf::as_value> texts;
+    for (int id : ids) texts.emplace_back(CTextManager::GetInstance()->GetStr(id));
+    return texts;
+}
+
+}  // namespace
+
+void UI_Option::init(int mode) {
+    GameOption& options = *GameOption::GetInstance();
+    m_selectedLanguage = options.getLanguage();
+    m_mode = mode;
+    m_open = 1;
+    if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_OPTION, true);
+    const auto labels = textsOf(kLabels);
+    InvokeASCallback("_root", "setStr", labels.data(), static_cast<int>(labels.size()));
+    const auto names = textsOf(kLanguageNames);
+    InvokeASCallback(kLanguageSelect, "setLanguageText", names.data(), static_cast<int>(names.size()));
+    const qbswf::as_value values[] = {options.getMusicVolume(),      options.getFXVolume(), options.getVoiceEnable(),
+                                      options.getFullPartyControl(), options.getLanguage(), m_mode,
+                                      options.getCustomizeJoystic()};
+    InvokeASCallback("_root", "init", values, static_cast<int>(std::size(values)));
+}
+
+void UI_Option::post(MenuEventId id) {
+    m_menuEvent = {id, 0, 0};
+    postMenuEvent();
+}
+
+void UI_Option::OnFSCommand(const char* command, const char* arguments) {
+    if (playsSoundCommand(command, arguments)) return;
+    GameOption& options = *GameOption::GetInstance();
+    const int value = commandNumber(arguments);
+    MenuMgr* menus = MenuMgr::getInstance();
+    switch (commandNumber(command)) {
+    case Confirm:
+        if (menus) menus->SetLocalization(m_selectedLanguage, false);
+        options.setLanguage(m_selectedLanguage);
+        if (m_mode == FromInGameMenu || m_mode == FromMainMenu) {
+            if (menus) menus->setUIProcessEnable(MENU_OPTION, false);
+            // The screen that opened the options shows again.
+            if (m_mode == FromMainMenu && menus)
+                if (UI_MainMenu* title = menus->Get_MainMenu()) title->init();
+            if (m_mode == FromInGameMenu && menus) {
+                if (!menus->getScreen(MENU_IN_GAME_MENU)) menus->LoadSwf(MENU_IN_GAME_MENU);
+                if (UI_InGameMenu* menu = menus->Get_InGameMenu()) menu->initCreatedMode();
+            }
+            post(MenuEventId::OptionsClosed);
+        }
+        m_open = 0;
+        break;
+    case MusicVolume:
+        post(kMusicVolumeChanging);
+        std::printf("-----------> SOUND VOLUME-----------------11111111111111---------------------> : %d\n", value);
+        options.setMusicVolume(value);
+        break;
+    case EffectsVolume:
+        post(MenuEventId::EffectVolumeChanged);
+        std::printf("-----------> SOUND VOLUME------------------22222222222222222---------------------> : %d\n", value);
+        options.setFXVolume(value);
+        break;
+    case Voice: options.setVoiceEnable(value); break;
+    case PartyControl: options.setFullPartyControl(value); break;
+    case BattleSpeed: options.setBattleSpeed(value); break;
+    case JoystickSensitivity: options.setJoystickSens(value); break;
+    case Language: m_selectedLanguage = value; break;
+    case JoystickSide: options.setCustomizeJoystic(value); break;
+    default: reportUnhandled(command, arguments); break;
+    }
+}

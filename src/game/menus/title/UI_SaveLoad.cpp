@@ -1,0 +1,179 @@
+#include "game/menus/title/UI_SaveLoad.h"
+
+#include "game/data/FormatText.h"
+#include "game/flow/GameState.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenArguments.h"
+#include "game/menus/ScreenCalls.h"
+#include "game/menus/ScreenCommands.h"
+#include "game/menus/field/UI_GetItem.h"
+#include "game/menus/party/UI_InGameMenu.h"
+#include "game/menus/party/UI_WorldMap.h"
+#include "game/menus/title/UI_MainMenu.h"
+#include "game/save/SaveSlots.h"
+
+#include <array>
+
+namespace {
+
+using screen_calls::enable;
+using screen_calls::text;
+
+constexpr char kRoot[] = "_root";
+constexpr std::array kLabels = {1025, 1210, 1211, 1040, 1039, 1059};
+constexpr int kSlotLabel = 2375;
+constexpr int kSaveQuestion = 375;
+constexpr int kLoadQuestion = 376;
+constexpr int kYes = 377;
+constexpr int kNo = 378;
+constexpr int kSaveList = 2;
+constexpr int kLoadList = 3;
+
+enum Command : int { Close = 1, AskSave = 2, AskLoad = 3, SaveNow = 4 };
+
+UI_SaveLoad* theScreen() {
+    MenuMgr* menus = MenuMgr::getInstance();
+    return menus ? menus->getSaveLoad() : nullptr;
+}
+
+}  // namespace
+
+void UI_SaveLoad::initSave(int mode) {
+    m_entry = mode;
+    m_open = 1;
+    setStr();
+    const qbswf::as_value list[] = {kSaveList};
+    InvokeASCallback(kRoot, "init", list, 1);
+    m_menuEvent = {MenuEventId::SaveScreenOpened, 0, 0};
+    postMenuEvent();
+}
+
+void UI_SaveLoad::initLoad(int mode) {
+    m_entry = mode;
+    m_open = 1;
+    setStr();
+    const qbswf::as_value list[] = {kLoadList};
+    InvokeASCallback(kRoot, "init", list, 1);
+    m_menuEvent = {MenuEventId::LoadScreenOpened, 0, 0};
+    postMenuEvent();
+}
+
+void UI_SaveLoad::setStr() {
+    std::array<qbswf::as_value, kLabels.size()> labels;
+    for (std::size_t i = 0; i < kLabels.size(); ++i) labels[i] = text(kLabels[i]);
+    InvokeASCallback(kRoot, "setStr", labels.data(), static_cast<int>(labels.size()));
+}
+
+void UI_SaveLoad::setSaveLoadButton(bool used, int slot, const char* mapName, int chapter, const char* playTime,
+                                    int level) {
+    // The table's text is filled as data: a "%" in it can only ever take the chapter's digit.
+    const char digit[] = {static_cast<char>('0' + chapter), '\0'};
+    const std::string slotLabel = used ? formatText(text(kSlotLabel), {digit}) : std::string();
+    const qbswf::as_value values[] = {
+        used, slot, mapName ? mapName : "", slotLabel.c_str(), playTime ? playTime : "", level, chapter};
+    InvokeASCallback(kRoot, "setSaveLoadButton", values, static_cast<int>(std::size(values)));
+}
+
+void UI_SaveLoad::SetSaveUISetting() {
+    for (int slot = 0; slot < save::kSlotCount; ++slot) {
+        _VQSaveHeader header{};
+        save::VQ_LoadHeader(slot, header);
+        const save::SlotSummary summary = save::summarize(header);
+        if (!summary.used) {
+            setSaveLoadButton(false, slot, nullptr, 0, nullptr, 0);
+            continue;
+        }
+        MenuMgr* menus = MenuMgr::getInstance();
+        const UI_WorldMap* map = menus ? menus->getWorldMap() : nullptr;
+        const char* shown = map ? map->getUiMapName(summary.levelName) : nullptr;
+        setSaveLoadButton(true, slot, shown ? shown : summary.levelName.c_str(), summary.chapter,
+                          summary.playTime.c_str(), summary.level);
+    }
+}
+
+void UI_SaveLoad::hideSaveLoad() {
+    InvokeASCallback(kRoot, "hideSaveLoad");
+}
+
+void UI_SaveLoad::saveData(int slot) {
+    m_menuEvent = {MenuEventId::SaveSlotChosen, slot, 0};
+    postMenuEvent();
+}
+
+void UI_SaveLoad::loadData(int slot) {
+    enable(MENU_IN_GAME_MENU, false);
+    hideSaveLoad();
+    enable(MENU_SAVE_LOAD, false);
+    m_menuEvent = {MenuEventId::LoadSlotChosen, slot, 0};
+    postMenuEvent();
+    m_open = 0;
+    if (MenuMgr* menus = MenuMgr::getInstance())
+        if (UI_InGameMenu* menu = menus->Get_InGameMenu()) menu->clearOpenFlags();
+    GameState::GetInstance()->Set3DRenderEnable(true);
+}
+
+void UI_SaveLoad::onSaveAnswer(bool yes) {
+    if (UI_SaveLoad* screen = theScreen(); screen && yes) screen->saveData(screen->m_selected);
+}
+
+void UI_SaveLoad::onLoadAnswer(bool yes) {
+    UI_SaveLoad* screen = theScreen();
+    if (!screen || !yes) return;
+    switch (screen->m_entry) {
+    case FromMainMenu:
+        enable(MENU_MAIN_MENU, false);
+        if (MenuMgr* menus = MenuMgr::getInstance())
+            if (UI_MainMenu* title = menus->Get_MainMenu()) title->InvokeASCallback("_root", "freeTga");
+        enable(MENU_SAVE_LOAD, false);
+        enable(MENU_OPTION, false);
+        break;
+    case FromInGameMenu: enable(MENU_SAVE_LOAD, false); break;
+    case FromField:
+        enable(MENU_IN_GAME_MENU, false);
+        enable(MENU_SAVE_LOAD, false);
+        break;
+    default: break;
+    }
+    screen->loadData(screen->m_selected);
+}
+
+void UI_SaveLoad::OnFSCommand(const char* command, const char* arguments) {
+    if (playsSoundCommand(command, arguments)) return;
+    const int number = commandNumber(command);
+    if (number == Close) {
+        switch (m_entry) {
+        case FromInGameMenu:
+            enable(MENU_SAVE_LOAD, false);
+            if (UI_InGameMenu* menu = screen_calls::screen<UI_InGameMenu>(MENU_IN_GAME_MENU)) menu->initCreatedMode();
+            break;
+        case FromMainMenu:
+            enable(MENU_MAIN_MENU, true);
+            if (UI_MainMenu* title = screen_calls::screen<UI_MainMenu>(MENU_MAIN_MENU)) title->init();
+            break;
+        case FromField:
+            enable(MENU_SAVE_LOAD, false);
+            if (UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM)) hud->setFieldUI();
+            GameState::GetInstance()->SetPauseByButton(false, true);
+            break;
+        default: break;
+        }
+        m_open = 0;
+        return;
+    }
+    if (number != AskSave && number != AskLoad && number != SaveNow) return;
+    // Only a slot that exists is asked about, saved or loaded.
+    const std::optional<int> slot = screen_arguments::numberIn(arguments, 0, save::kSlotCount - 1);
+    if (!slot) {
+        reportUnhandled(command, arguments);
+        return;
+    }
+    if (number == SaveNow) {
+        saveData(*slot);
+        return;
+    }
+    m_selected = *slot;
+    UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM);
+    if (!hud) return;
+    hud->setPopup(number == AskSave ? &UI_SaveLoad::onSaveAnswer : &UI_SaveLoad::onLoadAnswer,
+                  text(number == AskSave ? kSaveQuestion : kLoadQuestion), text(kYes), text(kNo));
+}
