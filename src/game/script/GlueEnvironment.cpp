@@ -15,19 +15,12 @@
 
 namespace {
 
+using LuaGlue::checkColor;
 using LuaGlue::checkFloat;
 using LuaGlue::checkInt;
 
 GameState& game() {
     return *GameState::GetInstance();
-}
-
-/// Three numbers cut to integers and kept as bytes, opaque.
-kelvor::video::SColor checkColor(lua_State* L) {
-    const std::int32_t red = checkInt(L, 1);
-    const std::int32_t green = checkInt(L, 2);
-    const std::int32_t blue = checkInt(L, 3);
-    return {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue), 255};
 }
 
 int SetFogEnable(lua_State* L) {
@@ -44,7 +37,7 @@ int SetFogDistance(lua_State* L) {
 }
 
 int SetFogColor(lua_State* L) {
-    const kelvor::video::SColor color = checkColor(L);
+    const kelvor::video::SColor color = checkColor(L, 1);
     game().environment.fog.color = color;
     // The screen is cleared to it from the next frame on, whether fog is on or not; the fog takes it when switched on.
     if (kelvor::video::IVideoDriver* driver = Application::m_Instance.getDriver()) driver->setClearColor(color);
@@ -52,7 +45,7 @@ int SetFogColor(lua_State* L) {
 }
 
 int SetBGAmbientColor(lua_State* L) {
-    game().SetBGAmbientColor(checkColor(L));
+    game().SetBGAmbientColor(checkColor(L, 1));
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "game/script/LuaGlue.h"
 
 #include "game/script/Lua.h"
+#include "kelvor/core/SColor.h"
 #include "kelvor/core/math/vector3d.h"
 #include "platform/Numbers.h"
 
@@ -19,6 +20,13 @@ std::uint32_t checkUInt(lua_State* L, int index) {
 
 float checkFloat(lua_State* L, int index) {
     return static_cast<float>(luaL_checknumber(L, index));
+}
+
+kelvor::video::SColor checkColor(lua_State* L, int first) {
+    const std::int32_t red = checkInt(L, first);
+    const std::int32_t green = checkInt(L, first + 1);
+    const std::int32_t blue = checkInt(L, first + 2);
+    return {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue), 255};
 }
 
 int pushVector(lua_State* L, const kelvor::core::vector3d<float>& v) {

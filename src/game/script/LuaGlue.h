@@ -16,6 +16,9 @@ namespace kelvor::core {
 template <class T>
 struct vector3d;
 }
+namespace kelvor::video {
+struct SColor;
+}
 
 /// The general script library "VQ": native functions that the game's scripts call as fields of that table. Each
 /// family of rows lives in the file of its concern; the table joins them. Arguments are read with Lua's checking
@@ -86,6 +89,8 @@ std::int32_t checkInt(lua_State* L, int index);
 std::uint32_t checkUInt(lua_State* L, int index);
 float checkFloat(lua_State* L, int index);
 std::string_view checkString(lua_State* L, int index);
+/// Three numbers from `first` on, each cut to an integer and kept as its low byte, as an opaque colour.
+kelvor::video::SColor checkColor(lua_State* L, int first);
 /// Pushes x, y and z; the count of values pushed.
 int pushVector(lua_State* L, const kelvor::core::vector3d<float>& v);
 

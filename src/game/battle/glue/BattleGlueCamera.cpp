@@ -9,19 +9,12 @@ namespace BattleGlue {
 
 namespace {
 
+using LuaGlue::checkColor;
 using LuaGlue::checkFloat;
 using LuaGlue::checkInt;
 
 CBattleManager* Battle() {
     return CBattleManager::Current();
-}
-
-/// Three numbers, each cut to its low byte, as an opaque colour.
-kelvor::video::SColor checkColor(lua_State* L, int first) {
-    const std::int32_t red = checkInt(L, first);
-    const std::int32_t green = checkInt(L, first + 1);
-    const std::int32_t blue = checkInt(L, first + 2);
-    return {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue), 255};
 }
 
 /// A row that sets one float of the battle.
