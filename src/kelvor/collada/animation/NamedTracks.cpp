@@ -214,17 +214,29 @@ void CVisibilityEx::getAddedValue(const void* values, const float* weights, int 
     }
     *static_cast<std::int32_t*>(out) = visible;
 }
+// The blended write shows the node and hides it again at the first weighted hidden value; the added write hides it
+// and shows it again at the first weighted visible value. A node that watches its flag sees both steps.
 void CVisibilityEx::applyBlendedValue(const void* values, const float* weights, int count, void* target,
                                       CApplicatorInfo*) const {
-    std::int32_t visible = 1;
-    getBlendedValue(values, weights, count, &visible);
-    node(target)->setVisible(visible != 0);
+    scene::ISceneNode* shown = node(target);
+    shown->setVisible(true);
+    for (int i = 0; i < count; ++i) {
+        if (weights[i] != 0 && static_cast<const std::int32_t*>(values)[i] == 0) {
+            shown->setVisible(false);
+            return;
+        }
+    }
 }
 void CVisibilityEx::applyAddedValue(const void* values, const float* weights, int count, void* target,
                                     CApplicatorInfo*) const {
-    std::int32_t visible = 0;
-    getAddedValue(values, weights, count, &visible);
-    node(target)->setVisible(visible != 0);
+    scene::ISceneNode* hidden = node(target);
+    hidden->setVisible(false);
+    for (int i = 0; i < count; ++i) {
+        if (weights[i] != 0 && static_cast<const std::int32_t*>(values)[i] == 1) {
+            hidden->setVisible(true);
+            return;
+        }
+    }
 }
 void CVisibilityEx::getKeyBasedValue(const SAnimationAccessor& acc, int k0, int, float, void* out) const {
     *static_cast<std::int32_t*>(out) = visibleKey(acc, k0);

@@ -394,6 +394,41 @@ TEST_F(Tracks, NamedTracksCombineAsTheirValuesDo) {
     EXPECT_EQ(f, 0.75f);
 }
 
+/// Every visibility it is given, in order.
+class WatchedNode : public scene::CEmptySceneNode {
+public:
+    void setVisible(bool visible) override {
+        seen.push_back(visible);
+        CEmptySceneNode::setVisible(visible);
+    }
+    std::vector<bool> seen;
+};
+
+TEST_F(Tracks, BlendedVisibilityShowsFirstAndAddedVisibilityHidesFirst) {
+    struct Case {
+        bool added;
+        std::vector<std::int32_t> values;
+        std::vector<float> weights;
+        std::vector<bool> seen;
+    };
+    const Case cases[] = {
+        {false, {1, 0, 0}, {1, 1, 1}, {true, false}}, {false, {1, 0}, {1, 0}, {true}}, {false, {}, {}, {true}},
+        {true, {0, 1, 1}, {1, 1, 1}, {false, true}},  {true, {0, 1}, {1, 0}, {false}}, {true, {}, {}, {false}},
+    };
+    for (const Case& c : cases) {
+        WatchedNode node;
+        const CVisibilityEx& track = CVisibilityEx::getInstance();
+        const int count = static_cast<int>(c.values.size());
+        if (c.added) {
+            track.applyAddedValue(c.values.data(), c.weights.data(), count, &node, nullptr);
+        } else {
+            track.applyBlendedValue(c.values.data(), c.weights.data(), count, &node, nullptr);
+        }
+        EXPECT_EQ(node.seen, c.seen) << (c.added ? "added " : "blended ") << count;
+        EXPECT_EQ(node.isVisible(), c.seen.back());
+    }
+}
+
 TEST_F(Tracks, TextureTransformsStartFromTheDefaultAndTakeEachChannelOnItsOwn) {
     AnimationSpec rotation{.type = Type(89), .times = {0, 100}, .floats = {0, 90}, .defaultValue = {0, 0, 0, 1, 1}};
     AnimationSpec vOffset{.type = Type(88), .times = {0, 200}, .interpolation = 0, .floats = {1, 3}};
