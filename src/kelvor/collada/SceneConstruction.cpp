@@ -4,6 +4,7 @@
 #include "kelvor/collada/CImage.h"
 #include "kelvor/collada/CResFile.h"
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/animation/CSceneNodeAnimator.h"
 #include "kelvor/collada/mesh/CMorphingMesh.h"
 #include "kelvor/collada/mesh/CSkinnedMesh.h"
 #include "kelvor/collada/node/CCameraSceneNode.h"
@@ -276,8 +277,15 @@ Ref<scene::ISceneNodeAnimator> Database::constructAnimator() const {
     std::uint32_t imageLists = 0;
     for (const SImage& image : root.images) imageLists += image.kind == SImage::Kind::AnimatedList;
     if (root.animations.empty() && imageLists == 0 && !root.events) return nullptr;
-    // Tracks and events are bound by the animator that the factory makes.
-    return orDefault(m_factory)->createAnimator(*this, &root.clips);
+    // The factory only makes the animator, so that one of a game's own plays the file's tracks and events too.
+    const Ref<scene::ISceneNodeAnimator> animator = orDefault(m_factory)->createAnimator(*this, &root.clips);
+    if (auto* tracks = dynamic_cast<CSceneNodeAnimator*>(animator.get())) {
+        for (SAnimation& animation : root.animations) {
+            if (animation.track) tracks->addAnimationTrack(&animation);
+        }
+    }
+    if (auto* timeline = dynamic_cast<ISceneNodeAnimator*>(animator.get())) timeline->setEventsTrack(root.events.get());
+    return animator;
 }
 
 // Effects, materials and images

@@ -11,12 +11,7 @@ namespace kelvor::collada {
 
 boost::intrusive_ptr<scene::ISceneNodeAnimator> makeSceneNodeAnimator(const CColladaDatabase& database,
                                                                       SLibraryAnimationClips* clips) {
-    const auto animator = makeRef<CSceneNodeAnimator>(database, clips);
-    for (SAnimation& animation : database.getRoot().animations) {
-        if (animation.track) animator->addAnimationTrack(&animation);
-    }
-    animator->setEventsTrack(database.getRoot().events.get());
-    return animator;
+    return makeRef<CSceneNodeAnimator>(database, clips);
 }
 
 namespace {

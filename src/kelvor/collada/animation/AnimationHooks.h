@@ -12,7 +12,7 @@ namespace kelvor::collada {
 
 class CColladaDatabase;
 
-/// The default factory's animator: every animation of the file that a track plays, and the file's events.
+/// The default factory's animator, still without tracks: scene construction adds the file's tracks and events.
 boost::intrusive_ptr<scene::ISceneNodeAnimator> makeSceneNodeAnimator(const CColladaDatabase& database,
                                                                       SLibraryAnimationClips* clips);
 

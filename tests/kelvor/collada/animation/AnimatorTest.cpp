@@ -205,6 +205,34 @@ TEST_F(Animators, FireEachEventOnceAcrossLoops) {
     EXPECT_EQ(std::count(fired.begin(), fired.end(), "clap"), 3);
 }
 
+TEST_F(Animators, AGamesOwnAnimatorGetsTheFilesTracksAndEvents) {
+    // A game's factory makes its own animator, as the default one does, and leaves the binding to the construction.
+    struct OwnAnimator : CSceneNodeAnimator {
+        using CSceneNodeAnimator::CSceneNodeAnimator;
+    };
+    struct GameFactory : CColladaFactory {
+        Ref<scene::ISceneNodeAnimator> createAnimator(Database database, SLibraryAnimationClips* clips) override {
+            ++made;
+            return makeRef<OwnAnimator>(database, clips);
+        }
+        int made = 0;
+    } factory;
+    Animations animations = twoNodes(false);
+    animations.events = {{100, {"step"}}};
+    writeScene("own.zozi", animations);
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "own.zozi", &factory);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(factory.made, 1);
+    auto* animator = dynamic_cast<OwnAnimator*>(animatorOf(*root));
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->getTargetCount(), 2);
+    ASSERT_NE(animator->getEventsManager(), nullptr);
+    animator->onBind(root.get());
+    animator->setTimelineCtrl(nullptr);
+    animator->animateNode(root.get(), 500);
+    EXPECT_EQ(root->getSceneNodeFromUID("a")->getPosition().x, 25);
+}
+
 TEST_F(Animators, DriveTheWeightsOfAMorphByItsTargetIndex) {
     const auto triangle = [](const char* id, float z) {
         return scenefile::Geometry{.id = id, .positions = {{0, 0, z}, {1, 0, z}, {0, 1, z}}, .groups = {{{0, 1, 2}}}};
