@@ -185,6 +185,50 @@ TEST(WrittenParticles, TakeTheColourOfTheirMaterialsTrackOverTheirAge) {
     collada::CResFileManager::Inst->unloadAll();
 }
 
+TEST(WrittenParticles, AFileWithAStreamedTailGivesItsParticlesNoColourOrTextureTrack) {
+    for (const bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed);
+        support::TempDataFolder data;
+        support::NullDevice device;
+        scenefile::Scene scene = sparksAndSmoke();
+        scenefile::Animations animations{.start = 0, .end = 1000, .streamed = streamed};
+        animations.animations = {{.target = "sprite",
+                                  .type = collada::SChannel::Type::MaterialParameter,
+                                  .parameter = "__kelvor_Diffuse_color",
+                                  .components = 4,
+                                  .times = {0, 1000},
+                                  .values = {255, 0, 0, 255, 0, 0, 255, 255},
+                                  .storage = scenefile::KeyStorage::Bytes},
+                                 {.target = "sprite",
+                                  .type = collada::SChannel::Type(87),
+                                  .components = 1,
+                                  .times = {0, 1000},
+                                  .values = {0, 1}}};
+        scene.extensions.push_back(scenefile::writeAnimations(std::move(animations)));
+        std::string error;
+        data.write("tinted.zozi", scenefile::write(scene, &error));
+        ASSERT_TRUE(error.empty()) << error;
+        {
+            const auto root = collada::CColladaDatabase::constructScene(&device.driver(), "tinted.zozi", nullptr);
+            ASSERT_TRUE(root);
+            for (const char* id : {"sparks", "smoke"}) {
+                collada::IParticleSystemSceneNode* node = root->getParticleSystem(id);
+                ASSERT_NE(node, nullptr) << id;
+                const void* const* colour =
+                    static_cast<const void* const*>(node->getParticleSystemParameter("DiffuseColorTrack"));
+                const void* const* texture =
+                    static_cast<const void* const*>(node->getParticleSystemParameter("TextureTransformTrack"));
+                ASSERT_TRUE(colour && texture) << id;
+                EXPECT_EQ(*colour != nullptr, !streamed) << id;
+                EXPECT_EQ(*texture != nullptr, !streamed) << id;
+            }
+            CParticleSystemSceneNode::deleteSharedBuffer();
+            CKelvorNewParticleSystemSceneNode::deleteSharedBuffer();
+        }
+        collada::CResFileManager::Inst->unloadAll();
+    }
+}
+
 TEST(WrittenParticles, MeshParticlesTakeTheirShapeAndRepeatItsIndicesForEverySlot) {
     support::TempDataFolder data;
     support::NullDevice device;

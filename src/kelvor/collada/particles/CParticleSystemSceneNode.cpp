@@ -187,7 +187,11 @@ void CParticleSystemSceneNodeBase<P>::init() {
     const SAnimationData* data = m_animationBlock ? m_animationBlock->getData() : nullptr;
     c.setParameter("AnimationDatabase", static_cast<const void*>(data));
     if (data) {
+        // The colour and texture tracks are the file's own only without a streamed tail; the over-life curves are
+        // bound either way, from the keys of the clip's block.
+        const bool streamed = root.streamPath.get() != nullptr;
         for (const boost::intrusive_ptr<video::CMaterial>& material : m_materials) {
+            if (streamed) break;
             const char* target = material->getName();
             const std::uint16_t id = diffuseColorId(material.get());
             SAnimation* color = nullptr;
