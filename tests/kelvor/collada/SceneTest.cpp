@@ -343,6 +343,28 @@ scene::ISceneNode* firstGrandchild(collada::CRootSceneNode& root) {
     return children.empty() ? nullptr : *children.begin();
 }
 
+TEST_F(Scenes, APassReadsItsVertexInputsAsCountedPairsOfShaderAndStreamAttributes) {
+    // The quad's streams are Position (stream 0) and TexCoord0 (stream 1). The pass feeds the shader's TexCoord0
+    // from the positions and its Position from the texture coordinates; a third pair names a stream the mesh lacks.
+    scenefile::Scene scene = texturedQuad(scenefile::Geometry::Layout::Interleaved, 64.0f / 48.0f);
+    scenefile::Binding binding("picture");
+    binding.vertexInputs = {{"default", {{{1, 0}, {0, 1}, {17, 17}}}}};
+    scene.nodes[0].instances = {scenefile::placeGeometry("quad", {binding})};
+    write("swapped.zozi", scene);
+    const auto root = CColladaDatabase::constructScene(&device.driver(), "swapped.zozi", nullptr);
+    ASSERT_TRUE(root);
+    auto* node = dynamic_cast<scene::IMeshSceneNode*>(firstGrandchild(*root));
+    ASSERT_TRUE(node && node->getMesh());
+    const auto maps = node->getMesh()->getMaterialVertexAttributeMap(0);
+    ASSERT_TRUE(maps);
+    const auto& pass = maps->get(0, 0);
+    ASSERT_TRUE(pass);
+    const video::VertexAttributeTable& table = pass->getTable();
+    EXPECT_EQ(table[1], 0) << "TexCoord0 from the positions";
+    EXPECT_EQ(table[0], 1) << "Position from the texture coordinates";
+    EXPECT_EQ(table[17], 255) << "no normal stream to feed the normal";
+}
+
 TEST_F(Scenes, ModulesOfOneMaterialDrawInOneMergedBufferAsTheirSkinDoesAndSwitch) {
     ASSERT_TRUE(support::writePng(device.data / "halves.png", halves()));
     write("skin.zozi", skinnedQuad("Textured"));
