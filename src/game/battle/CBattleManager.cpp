@@ -183,6 +183,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     for (uint16_t i = 0; i < heroCount; ++i) {
         const std::string& name = heroes[i];
         CCharacterLogic* hero = SpawnCombatant(i, TEAM_PLAYER, name);
+        bool downed = false;
         if (IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(name); !object) {
             hero->m_Info.m_nLevel = 1;
             hero->m_Info.m_Stat = CAbilityLevelManager::GetInstance()->GetAbilityLevel(name, 1);
@@ -196,8 +197,10 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
             PrintPlayerStatus(name, &hero->m_Info);
             hero->SetWeaponName(player->GetWeaponName().c_str());
             hero->SetWeapon(name.c_str(), true, "");
+            downed = hero->m_Info.m_Stat.hp < DownedHP;
         }
-        if (hero->m_Info.m_Stat.hp >= DownedHP) allDowned = false;
+        // Only a party character can come in downed; a hero from the tables or the level table never does.
+        if (!downed) allDowned = false;
         hero->m_Info.m_nTendency = manager.m_mapTendency[hero->m_Info.m_strName];
         hero->Init(i == manager.m_nControlIndex ? AI_PLAYER : AI_AUTO, TEAM_PLAYER, stagePosition, stageArea,
                    encounter != GameCommon::ENCOUNT_ENEMY_FIRST, false);
@@ -252,6 +255,12 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     SetCameraLocation();
     SetGameState(GS_PREPARATION);
     paused = false;
+    for (size_t slot = 0; slot < MarkSlots; ++slot) {
+        upperMarks[slot] = nullptr;
+        floorMarks[slot] = nullptr;
+        floorMarkBouncing[slot] = false;
+        floorMarkTimer[slot] = 0;
+    }
     playTime = 0;
     endScreenShown = false;
     timeScale = 1.0f;
@@ -685,9 +694,9 @@ void CBattleManager::SetCheatSkill(bool on) {
         if (on) {
             savedSkillLists[name] = row->second.m_listSkill;
             row->second.m_listSkill.clear();
-            for (uint32_t id = FirstSkillItem; id <= LastSkillItem; ++id) {
-                const CItem item = CItemManager::GetInstance()->GetItem(id);
-                if (item.IsEmpty() || item.m_name == GameCommon::Placeholder) continue;
+            // The table's own items only: a look-up of every number in the range would report each one missing.
+            for (const auto& [id, item] : CItemManager::GetInstance()->GetItems()) {
+                if (id < FirstSkillItem || id > LastSkillItem || item.m_name == GameCommon::Placeholder) continue;
                 const auto skill = manager.m_mapSkillID.find(item.m_name);
                 if (skill != manager.m_mapSkillID.end()) row->second.m_listSkill.push_back(skill->second);
             }

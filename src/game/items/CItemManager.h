@@ -30,6 +30,8 @@ public:
     void RemoveItemTable(uint32_t id) { m_items.erase(id); }
     void Clear();
     size_t GetSize() const { return m_items.size(); }
+    /// The definitions in table order, which is the order of their ids.
+    const std::map<uint32_t, CItem>& GetItems() const { return m_items; }
 
     /// One unit of the item, or the empty item.
     CItem GetItem(uint32_t id) const;
