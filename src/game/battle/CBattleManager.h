@@ -23,6 +23,7 @@ class CWorldMapManager;
 class IAppBase;
 class IBattleHud;
 class IBattleResultScreen;
+class M_State;
 
 namespace kelvor::collada {
 struct STriggeredEvent;
@@ -91,6 +92,8 @@ public:
         /// The level's light, which the set-up moves above the stage, and its ambient colour for the combatants.
         kelvor::scene::ISceneNode* light = nullptr;
         kelvor::video::SColor ambient{255, 255, 255, 255};
+        /// The game-state machine, which a successful escape leaves the battle through.
+        M_State* state = nullptr;
     };
 
     /// A preset camera angle in degrees; the first value is always 0.

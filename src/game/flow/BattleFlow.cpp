@@ -173,6 +173,7 @@ void linkBattle(GameState& game) {
     link.viewDistance = game.environment.farClip;
     link.light = game.level.light;
     link.ambient = game.environment.ambient;
+    link.state = &game;
 }
 
 }  // namespace

@@ -169,6 +169,7 @@ Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& ene
     m_battle = std::make_unique<CBattleManager>(&app, true);
     ::testing::internal::GetCapturedStdout();
     m_battle->game.battleCamera = &camera;
+    m_battle->game.state = &gameState;
     m_battle->game.switchCamera = [this](CCustomCamera* next) { app.currentCamera = next; };
     m_battle->game.updatePhysics = [this](uint32_t dt) { world.UpdateWorld(dt); };
     m_battle->game.updateCamera = [this](uint32_t dt) { StepCamera(dt); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/app/IAppBase.h"
+#include "game/app/M_State.h"
 #include "game/battle/CBattleManager.h"
 #include "game/camera/CBattleCamera.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -37,6 +38,20 @@ public:
 private:
     support::NullDevice& m_device;
     CPhysicalWorld& m_world;
+};
+
+/// The game-state machine as a battle sees it: the state it is in, and the states it was asked to switch to.
+class ArenaState : public M_State {
+public:
+    void Initialize() override {}
+    void Finalize() override {}
+    void Set_Child_State(StateCode next) override { requested.push_back(next); }
+    void Update() override {}
+    void Render() override {}
+    StateCode getState() const override { return current; }
+
+    StateCode current = GAME_BATTLE;
+    std::vector<StateCode> requested;
 };
 
 /// Runs a chunk on the battle's Lua state; its first result as text, "nil", or "error: " and the message.
@@ -82,6 +97,8 @@ public:
     support::TempDataFolder data;
     CPhysicalWorld world;
     ArenaApp app{device, world};
+    /// The game state the battle runs in, the battle state unless a test says otherwise.
+    ArenaState gameState;
     /// The game state's battle camera, made current by the set-up; the scene's camera follows it each frame.
     CBattleCamera camera;
     kelvor::scene::ICameraSceneNode* sceneCamera = nullptr;

@@ -1,7 +1,9 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CBuffManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/characters/CPlayer.h"
 #include "game/effects/CEffectManager.h"
+#include "game/items/CItemManager.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -39,6 +41,155 @@ TEST(BattleSetUp, MovesTheLevelsLightAboveTheStage) {
     EXPECT_FLOAT_EQ(at.y, -200);
     EXPECT_FLOAT_EQ(at.z, 540);
     arena.Battle().game.light = nullptr;
+}
+
+TEST(BattleSetUp, StartsWithEmptyMarkerSlotsThatNeitherBounceNorCount) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    CBattleManager& battle = arena.Battle();
+    // What a battle that never ended its markers would have left.
+    CEffect leftover;
+    for (size_t slot = 0; slot < CBattleManager::MarkSlots; ++slot) {
+        battle.upperMarks[slot] = &leftover;
+        battle.floorMarks[slot] = &leftover;
+        battle.floorMarkBouncing[slot] = true;
+        battle.floorMarkTimer[slot] = 1234;
+    }
+    arena.Start();
+    for (size_t slot = 0; slot < CBattleManager::MarkSlots; ++slot) {
+        EXPECT_EQ(battle.upperMarks[slot], nullptr) << slot;
+        EXPECT_EQ(battle.floorMarks[slot], nullptr) << slot;
+        EXPECT_FALSE(battle.floorMarkBouncing[slot]) << slot;
+        EXPECT_EQ(battle.floorMarkTimer[slot], 0u) << slot;
+    }
+    battle.UnInit();
+}
+
+TEST(BattleSetUp, OnlyAPartyWhosePartyCharactersAreAllBelowOneHPEntersAtHalfStrength) {
+    const platform::FrozenClock clock;
+    // A hero without a party character takes the level table's statistics: here 0 HP of 0, and 20 MP.
+    struct Case {
+        const char* what;
+        bool dudodInParty;
+        float vuvodudHP, dudodHP;
+        float expectVuvodudHP, expectVuvodudMP;
+    };
+    const Case cases[] = {
+        {"both party characters are down", true, 0.5f, 0.0f, 50, 20},
+        {"one party character stands", true, 0.5f, 1.0f, 0.5f, 41},
+        {"the other hero is no party character", false, 0.5f, 0.0f, 0.5f, 41},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Arena arena({{"vuvodud", 140, 60}, {"dudod", 0, 45}}, Wolves);
+        CPlayer vuvodud, dudod;
+        vuvodud.SetRegistBaseName("vuvodud");
+        vuvodud.Ability().maxHP = 101;
+        vuvodud.Ability().maxMP = 41;
+        vuvodud.Ability().hp = c.vuvodudHP;
+        vuvodud.Ability().mp = 41;
+        if (c.dudodInParty) {
+            dudod.SetRegistBaseName("dudod");
+            dudod.Ability().maxHP = 80;
+            dudod.Ability().maxMP = 30;
+            dudod.Ability().hp = c.dudodHP;
+            dudod.Ability().mp = 30;
+        }
+        arena.Start();
+        EXPECT_FLOAT_EQ(arena.At(0)->m_Info.m_Stat.hp, c.expectVuvodudHP);
+        EXPECT_FLOAT_EQ(arena.At(0)->m_Info.m_Stat.mp, c.expectVuvodudMP);
+        arena.Battle().UnInit();
+    }
+}
+
+TEST(BattleCheat, GivesEveryHeroTheSkillsOfTheTablesSkillItemsInTableOrderAndTakesThemBack) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    manager.m_mapSkillID["far_away"] = 7;
+    CItemManager& items = *CItemManager::GetInstance();
+    const auto item = [](uint32_t id, const char* name) {
+        CItem definition;
+        definition.m_id = id;
+        definition.m_name = name;
+        return definition;
+    };
+    // Skill items are 30000 to 39999; "npt" is no item at all, and "far_away" lies outside the range.
+    for (const CItem& definition : {item(30500, "attack"), item(30100, "run_away"), item(30200, "npt"),
+                                    item(40000, "far_away"), item(29999, "far_away_too")}) {
+        items.AddItemTable(definition);
+    }
+    const std::list<int> before = manager.m_mapCharacterInfo["vuvodud"].m_listSkill;
+    ::testing::internal::CaptureStdout();
+    arena.Battle().SetCheatSkill(true);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("Not Find Item"), std::string::npos) << "only the table's items are looked at";
+    EXPECT_EQ(manager.m_mapCharacterInfo["vuvodud"].m_listSkill, (std::list<int>{169, 2}));
+    EXPECT_EQ(manager.m_mapCharacterInfo["dudod"].m_listSkill, (std::list<int>{169, 2}));
+    arena.Battle().SetCheatSkill(false);
+    EXPECT_EQ(manager.m_mapCharacterInfo["vuvodud"].m_listSkill, before);
+    for (uint32_t id : {30500u, 30100u, 30200u, 40000u, 29999u}) items.RemoveItemTable(id);
+    manager.m_mapSkillID.erase("far_away");
+}
+
+TEST(BattleSetUp, AHerosAuraStartsAtItsSpine) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    CResourceDic::GetInstance()->AddResource({"vuvodud_effect", "", ""});
+    CResourceDic::GetInstance()->GetResource("vuvodud_effect")->file = "fighter.zozi";
+    arena.Start();
+    CCharacterLogic& hero = *arena.At(0);
+    ASSERT_NE(hero.m_pAuraEffect, nullptr);
+    ASSERT_NE(hero.m_pAuraEffect->GetMeshNode(), nullptr);
+    // The set-up stands the model at the origin while it makes the aura.
+    kelvor::scene::ISceneNode* mesh = hero.GetMeshNode();
+    ASSERT_NE(mesh, nullptr);
+    const kelvor::core::vector3df placed = mesh->getPosition();
+    mesh->setPosition({0, 0, 0});
+    mesh->updateAbsolutePosition(true);
+    kelvor::scene::ISceneNode* spine = mesh->getSceneNodeFromName("Bip01_Spine1");
+    ASSERT_NE(spine, nullptr);
+    const kelvor::core::vector3df expected = spine->getAbsolutePosition();
+    EXPECT_GT(expected.z, 0);
+    const kelvor::core::vector3df at = hero.m_pAuraEffect->GetMeshNode()->getPosition();
+    EXPECT_NEAR(at.x, expected.x, 1e-3);
+    EXPECT_NEAR(at.y, expected.y, 1e-3);
+    EXPECT_NEAR(at.z, expected.z, 1e-3);
+    mesh->setPosition(placed);
+    arena.Battle().UnInit();
+    CResourceDic::GetInstance()->GetResource("vuvodud_effect")->file.clear();
+    CEffectManager::GetInstance()->ReleaseAll();
+}
+
+TEST(LimitBreak, AStagesBlowScalesItsCrashByTheVictimsHeightAboveTheBottomOfItsModel) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    ToPlay(arena);
+    CResourceDic::GetInstance()->AddResource({"hit_crash", "", ""});
+    CResourceDic::GetInstance()->GetResource("hit_crash")->file = "fighter.zozi";
+    CCharacterLogic& hero = *arena.At(0);
+    CCharacterLogic& wolf = *arena.At(2);
+    SANIMEVENT_DATA blow;
+    blow.listTarget = {{1, ScriptEnemy::First}};
+    hero.m_mapAnimEvent["hit"] = blow;
+    hero.CharStateStart(0x02010001);
+    ASSERT_EQ(hero.StateType(), CharState::LimitBreak);
+    unsigned first = 0;
+    while (CEffectManager::GetInstance()->GetExistEffect(first)) ++first;
+    ::testing::internal::CaptureStdout();
+    hero.EventsCallback({0, "hit"});
+    ::testing::internal::GetCapturedStdout();
+    CEffect* crash = CEffectManager::GetInstance()->GetExistEffect(first);
+    ASSERT_TRUE(crash && crash->GetMeshNode());
+    const auto& box = wolf.GetMeshNode()->getBoundingBox();
+    const float expected = (wolf.GetHeight() - box.minEdge.z) / 500;
+    ASSERT_GT(std::fabs(expected - (box.maxEdge.z - box.minEdge.z) / 500), 1e-3) << "the two measures differ here";
+    EXPECT_NEAR(crash->GetMeshNode()->getScale().x, expected, 1e-5);
+    EXPECT_NEAR(crash->GetMeshNode()->getScale().z, expected, 1e-5);
+    arena.Battle().UnInit();
+    CResourceDic::GetInstance()->GetResource("hit_crash")->file.clear();
+    CEffectManager::GetInstance()->ReleaseAll();
 }
 
 TEST(BattleEnd, TheVictoryLetsGoOfTheTargetMarkers) {

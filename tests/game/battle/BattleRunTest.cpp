@@ -258,3 +258,53 @@ TEST(BattleRun, EveryBattleEndsOverManySeeds) {
     EXPECT_GT(won, 0);
     EXPECT_GT(lost, 0);
 }
+
+TEST(RunningAway, ASuccessfulEscapeLeavesTheBattleStateItselfAndOnlyFromTheStatesABattleRunsIn) {
+    struct Case {
+        StateCode in;
+        std::vector<StateCode> requested;
+        bool ranAway;
+    };
+    const Case cases[] = {
+        {GAME_BATTLE, {GAME_BATTLE_END}, true},
+        {GAME_FIELD_SCENE, {GAME_BATTLE_LOADING}, false},
+        {GAME_CINEMATIC, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.in));
+        bool escaped = false;
+        for (int skip = 0; skip < 8 && !escaped; ++skip) {
+            const platform::FrozenClock clock;
+            BattleRandom::ForgetSeeds();
+            Arena arena(Quick, Slow);
+            arena.Start(GameCommon::ENCOUNT_PLAYER_FIRST, true);
+            ToPlay(arena);
+            arena.gameState.current = c.in;
+            kelvor::os::Randomizer::reset();
+            for (int i = 0; i < skip; ++i) kelvor::os::Randomizer::rand();
+            // The controlled hero asks, as the battle menu's command does.
+            arena.At(0)->m_bRunAwayRequest = 1;
+            bool failed = false, fled = false;
+            ::testing::internal::CaptureStdout();
+            for (int frame = 0; frame < 3000 && !failed; ++frame) {
+                arena.Frame(10);
+                for (int slot = 0; slot < 3; ++slot) {
+                    const CHARACTER_STATE state = arena.At(slot)->m_State;
+                    if (state == CharState::EscapeFailed) failed = true;
+                    if (state == CharState::Escaped) fled = true;
+                }
+                bool requestLeft = false;
+                for (int slot = 0; slot < 3; ++slot) requestLeft |= arena.At(slot)->m_bRunAwayRequest != 0;
+                if (fled && !requestLeft) break;
+            }
+            ::testing::internal::GetCapturedStdout();
+            if (failed || !fled) continue;
+            escaped = true;
+            EXPECT_EQ(arena.gameState.requested, c.requested);
+            EXPECT_EQ(arena.Battle().battleResult == static_cast<int>(BattleResult::RanAway), c.ranAway);
+            EXPECT_EQ(arena.Battle().phase == GS_GAMEOVER, c.ranAway);
+            arena.Battle().UnInit();
+        }
+        EXPECT_TRUE(escaped) << "some roll lets the party go";
+    }
+}

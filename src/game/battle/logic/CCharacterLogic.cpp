@@ -30,6 +30,12 @@ constexpr int32_t MorphScaleMs = 4000;
 constexpr float MorphSmallest = 0.3f;
 constexpr const char* SpineBone = "Bip01_Spine1";
 
+/// The aura stands at the model's spine; without the bone it stays where it is.
+void FollowSpine(const CCharacterLogic& combatant, CEffect* aura) {
+    kelvor::scene::ISceneNode* spine = combatant.PlacedBone(SpineBone);
+    if (spine && aura->GetMeshNode()) aura->GetMeshNode()->setPosition(spine->getAbsolutePosition());
+}
+
 void EndEffect(CEffect*& effect) {
     if (!effect) return;
     effect->Stop();
@@ -136,7 +142,10 @@ void CCharacterLogic::Init(CHARACTER_AI_TYPE ai, TEAM_TYPE team, const vector3df
     if (aura) {
         m_pAuraEffect = CEffectManager::GetInstance()->PlayEffect(aura->file.c_str(), Root(m_pApp), nullptr,
                                                                   CEffect::Endless, false);
-        if (m_pAuraEffect) m_pAuraEffect->SetAnim(0, true);
+        if (m_pAuraEffect) {
+            m_pAuraEffect->SetAnim(0, true);
+            FollowSpine(*this, m_pAuraEffect);
+        }
     }
     m_bCoverAllUsed = 0;
     m_nTotalDamage = 0;
@@ -286,11 +295,7 @@ void CCharacterLogic::UpdateMorphScale(uint32_t dt) {
 void CCharacterLogic::Update(std::uint32_t dt) {
     CBattleManager* battle = m_pBattleManager;
     if (IBattleHud* shown = battle ? battle->Hud() : nullptr) shown->AgeNumber(m_nSlot, dt);
-    if (m_pAuraEffect) {
-        kelvor::scene::ISceneNode* spine = PlacedBone(SpineBone);
-        if (spine && m_pAuraEffect->GetMeshNode())
-            m_pAuraEffect->GetMeshNode()->setPosition(spine->getAbsolutePosition());
-    }
+    if (m_pAuraEffect) FollowSpine(*this, m_pAuraEffect);
     UpdateSummons(dt);
     UpdateMorphScale(dt);
     IBattleHud* hud = battle ? battle->Hud() : nullptr;

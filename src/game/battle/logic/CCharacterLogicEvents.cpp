@@ -320,8 +320,15 @@ void CCharacterLogic::LimitBreakEvent(const std::string& name) {
         PlayAlias("sn_hit_" + MappedWeapon(m_Info.m_strWeaponSound) + "_" + victim->m_Info.m_strHitMaterial + Digit());
         m_nTotalDamage += damage;
         if (m_pBattleManager) m_pBattleManager->ShowTotalDamage(m_nSlot);
-        if (CEffect* crash = PlayResource(m_pApp, "hit_crash", nullptr, 1, false))
+        if (CEffect* crash = PlayResource(m_pApp, "hit_crash", nullptr, 1, false)) {
             PlaceHitEffect(*crash, *victim, 500.0f);
+            // A limit break measures the victim from the bottom of its model up to its height.
+            kelvor::scene::ISceneNode* node = crash->GetMeshNode();
+            if (kelvor::scene::ISceneNode* mesh = victim->GetMeshNode(); node && mesh) {
+                const float scale = (victim->GetHeight() - mesh->getBoundingBox().minEdge.z) / 500.0f;
+                node->setScale({scale, scale, scale});
+            }
+        }
         SendRecognizeToEnemy();
     }
     if (name == "final_attack") InspectDiedChar();

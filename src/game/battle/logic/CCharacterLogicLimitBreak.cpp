@@ -72,6 +72,10 @@ void CCharacterLogic::StartLimitBreakStep() {
             SetVisible(GetCharacterLogicFromCharType(static_cast<TEAM_TYPE>(listed.nTeam), listed.nCharID), visible);
         }
     }
+    // The camera takes its clip before the effects and the actor's animation start, so that they play under it.
+    if (battle && !m_CurStep.strCamAnim.empty()) {
+        battle->SetAnimToCinematicCamera(actor->GetMeshNode(), m_CurStep.strCamAnim, m_CurStep.fCamRatio);
+    }
     kelvor::scene::CSceneManager* scene = m_pApp ? m_pApp->getSceneMgr() : nullptr;
     for (const SEFFECT_DATA& effect : m_CurStep.listEffect) {
         const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(effect.strEffect);
@@ -82,9 +86,6 @@ void CCharacterLogic::StartLimitBreakStep() {
     }
     actor->CMovement::SetSpeed(m_CurStep.fSpeed, -1.0f);
     actor->PlayAnimationSet(destination, m_CurStep.strAnim.c_str(), false, m_CurStep.fAnimRatio);
-    if (battle && !m_CurStep.strCamAnim.empty()) {
-        battle->SetAnimToCinematicCamera(actor->GetMeshNode(), m_CurStep.strCamAnim, m_CurStep.fCamRatio);
-    }
 }
 
 void CCharacterLogic::EndLimitBreakStep() {

@@ -1,5 +1,6 @@
 // What each state type does when it starts, each frame, and when it ends.
 
+#include "game/app/M_State.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
@@ -374,9 +375,16 @@ void CCharacterLogic::EndRunAway() {
         return;
     }
     if (m_State != Escaped) return;
-    if (m_bRunAwayRequest && battle && battle->phase == GS_PLAY) {
-        battle->battleResult = static_cast<int>(BattleResult::RanAway);
-        battle->SetGameState(GS_GAMEOVER);
+    // The escape itself takes the game out of the battle, from the states a battle is run from.
+    M_State* game = battle ? battle->game.state : nullptr;
+    if (m_bRunAwayRequest && game) {
+        if (game->getState() == GAME_FIELD_SCENE) {
+            game->Set_Child_State(GAME_BATTLE_LOADING);
+        } else if (game->getState() == GAME_BATTLE) {
+            game->Set_Child_State(GAME_BATTLE_END);
+            battle->battleResult = static_cast<int>(BattleResult::RanAway);
+            battle->SetGameState(GS_GAMEOVER);
+        }
     }
     m_bRunAwayRequest = 0;
     if (!controlled || !battle) return;
