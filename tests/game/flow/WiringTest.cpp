@@ -353,3 +353,24 @@ TEST(Wiring, ThePhonesManufacturerDecidesWhetherDxt5TexturesUploadCompressed) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The phone's language that the host reports is the language of the texts while no option file chose one, and the
+/// screen size it reports is the size that the driver draws to.
+TEST(Wiring, TheHostsLanguageAndScreenSizeReachTheTextsAndTheDrawing) {
+    RunningGame::Settings settings;
+    settings.language = 1;
+    settings.width = 640;
+    settings.height = 400;
+    RunningGame game(settings);
+    ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+    EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "Nouvelle partie");
+    EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo["goblin"].m_strDisplayName, "Gobelin");
+    const kelvor::core::recti viewport = Application::m_Instance.getDriver()->getViewport();
+    EXPECT_EQ(viewport.getWidth(), 640);
+    EXPECT_EQ(viewport.getHeight(), 400);
+    EXPECT_EQ(game.picture().width, 640);
+}
+
+}  // namespace
