@@ -219,6 +219,17 @@ TEST(Wiring, TheBattleActsOnTheOptionsTheHudAndTheScriptsAsTheGameStateHoldsThem
     EXPECT_TRUE(
         game.stepUntil([&] { return goblin.m_Info.m_bActionQueued || goblin.StateType() != CharState::Idle; }, 30))
         << "its turn once let go";
+
+    // A script freezes the battle: no gauge moves until it thaws it.
+    const float heroGauge = combatant(0)->m_Info.m_fGauge;
+    runScript("TT.SetBattleFreeze(1)");
+    const float frozenAt = combatant(0)->m_Info.m_fGauge;
+    game.runFrames(30);
+    EXPECT_EQ(combatant(0)->m_Info.m_fGauge, frozenAt) << "from " << heroGauge;
+    runScript("TT.SetBattleFreeze(0)");
+    combatant(0)->m_Info.m_fGauge = 0;
+    game.runFrames(30);
+    EXPECT_GT(combatant(0)->m_Info.m_fGauge, 0.0f);
 }
 
 /// A battle tutorial switches party control off in the running battle and gives it back when it ends.
