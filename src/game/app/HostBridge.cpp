@@ -7,6 +7,7 @@
 #include "kelvor/core/IDevice.h"
 #include "kelvor/core/SEvent.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/gles2/CreateDriver.h"
 #include "platform/AppLog.h"
 
 #include <GLES2/gl2.h>
@@ -20,6 +21,8 @@ namespace {
 std::atomic<bool> g_exitAfterFrame{false};
 
 constexpr int kFramesSkippedAfterResume = 3;
+/// The manufacturer whose phones decode S3TC DXT5 textures.
+constexpr int kDxtManufacturer = 2;
 
 StateCode currentState() {
     const M_State* state = Application::m_Instance.getState();
@@ -67,7 +70,7 @@ int appInit() {
     std::lock_guard lock(frameMutex());
     [[maybe_unused]] const unsigned version = openGlVersion();
     const int manufacturer = nativeGet_PhoneManufacturer();
-    g_isDxTCompression = manufacturer == 2;
+    kelvor::video::g_isDxTCompression = manufacturer == kDxtManufacturer ? 1 : 0;
     g_bDeviceCliq2 = manufacturer == 5;
     VariableRes::s_DeviceCapability = manufacturer != 0 ? VariableRes::High : VariableRes::Low;
     InitGL();

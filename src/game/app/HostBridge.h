@@ -30,8 +30,6 @@ inline std::atomic<float> mAccelerometerY{0};
 /// The surface's size as the host reported it.
 inline std::atomic<int> g_screen_width{800};
 inline std::atomic<int> g_screen_height{480};
-/// The host rates the device as one that takes DXT textures.
-inline std::atomic<std::uint8_t> g_isDxTCompression{0};
 /// A device class that never plays the 854-pixel logo video.
 inline std::atomic<std::uint8_t> g_bDeviceCliq2{0};
 

@@ -87,9 +87,11 @@ void CBattleManager::OnBattleCommand(int command, const std::list<int16_t>& argu
     case BC_SKILL_BUTTONS:
         if (controlled) SendSkillButtons(*controlled);
         break;
-    case BC_PARTY_CONTROL: game.fullPartyControl = !game.fullPartyControl; break;
+    case BC_PARTY_CONTROL:
+        if (game.values) game.values->SetFullPartyControl(!game.values->FullPartyControl());
+        break;
     case BC_NEXT_HERO:
-        if (game.fullPartyControl) OnChangeCharacter();
+        if (FullPartyControl()) OnChangeCharacter();
         if (IBattleHud* shown = Hud()) shown->setLeftButtonDisable(false);
         break;
     case BC_ATTACK:

@@ -44,7 +44,7 @@ void CBattleManager::GaugeUpdate(CCharacterLogic* combatant, uint32_t dt) {
     }
     CCharacterInfo& info = combatant->m_Info;
     if (info.m_fGauge == info.m_fGaugeMax || combatant->HasStatus("Paralyze")) return;
-    float value = info.m_fGauge + info.m_fGaugeSpeed * game.gaugeSpeedFactor * (static_cast<float>(dt) / 1000.0f);
+    float value = info.m_fGauge + info.m_fGaugeSpeed * GaugeSpeedFactor() * (static_cast<float>(dt) / 1000.0f);
     if (value > info.m_fGaugeMax && !info.m_bActionQueued) value = info.m_fGaugeMax;
     info.m_fGauge = value;
     if (combatant->m_nSlot == Manager().m_nControlIndex) {
@@ -103,7 +103,7 @@ void CBattleManager::WaitQueueCheck() {
         return;
     }
     const bool hudDriven =
-        game.fullPartyControl ? candidate->m_eTeam == TEAM_PLAYER : candidate->m_nSlot == manager.m_nControlIndex;
+        FullPartyControl() ? candidate->m_eTeam == TEAM_PLAYER : candidate->m_nSlot == manager.m_nControlIndex;
     if (hudDriven && !candidate->IsEmptyActionWaitListInUI()) {
         if (!candidate->m_bQueuedActionPending) {
             candidate->m_bQueuedActionPending = 1;

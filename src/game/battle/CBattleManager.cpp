@@ -519,7 +519,7 @@ void CBattleManager::GamePlayInit() {
     IBattleHud* screen = Hud();
     if (screen) {
         const CCharacterLogic* controlled = manager.GetCharacterLogic(manager.m_nControlIndex);
-        screen->SetFirstScreen(controlled ? platform::toInt(controlled->m_Info.m_fGauge) : 0, game.fullPartyControl);
+        screen->SetFirstScreen(controlled ? platform::toInt(controlled->m_Info.m_fGauge) : 0, FullPartyControl());
     }
     bool anyLiving = false;
     for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {

@@ -68,12 +68,25 @@ public:
     static constexpr float FormationDistance = 600.0f;
     static constexpr int RunAwaySkill = 169;
 
-    /// What the game state lends the battle; the game state keeps them up to date.
+    /// The game's own values that the battle acts on. The battle asks for them each time it needs one and keeps no
+    /// copy, so what the options, the HUD or a script set last is what it reads. The game fills it.
+    class IGameValues {
+    public:
+        virtual ~IGameValues() = default;
+        /// Every hero waits for the player's orders; HUD command 9 toggles it.
+        virtual bool FullPartyControl() const = 0;
+        virtual void SetFullPartyControl(bool on) = 0;
+        /// How fast the gauges fill: 1 until the options are first applied, then from the battle speed option.
+        virtual float GaugeSpeedFactor() const = 0;
+        /// Automatic combatants ask for no turn while it is set.
+        virtual bool BattleIdle() const = 0;
+        virtual bool ShadowsOn() const = 0;
+    };
+
+    /// What the game state lends the battle.
     struct SGameLink {
-        bool fullPartyControl = false;
-        float gaugeSpeedFactor = 1.0f;
-        bool battleIdle = false;
-        bool shadowsOn = false;
+        /// Without them a battle runs as with a fresh game: factor 1, no full party control, not idle, no shadows.
+        IGameValues* values = nullptr;
         /// The game state's battle camera, made current at set-up; without it the set-up keeps the current camera.
         CBattleCamera* battleCamera = nullptr;
         /// Makes a camera the game state's current one (`GameState::SwitchCamera`).
@@ -215,6 +228,11 @@ public:
     /// A text of the game's text table; the number itself while no text table is loaded.
     std::string Text(int number) const;
     IBattleHud* Hud() const { return hudActive ? hud : nullptr; }
+    // The game's values, read where they act.
+    bool FullPartyControl() const { return game.values && game.values->FullPartyControl(); }
+    float GaugeSpeedFactor() const { return game.values ? game.values->GaugeSpeedFactor() : 1.0f; }
+    bool BattleIdle() const { return game.values && game.values->BattleIdle(); }
+    bool ShadowsOn() const { return game.values && game.values->ShadowsOn(); }
 
     std::map<std::string, bool> scriptSwitches;
     std::map<std::string, CEffect*> namedEffects;

@@ -23,6 +23,15 @@ using namespace player_detail;
 
 // A player's equipment and shards; the use of items and the bag are in CPlayerItems.cpp.
 
+namespace {
+
+/// An element value's whole part names the element, its fraction x 100 is the amount: 2.15 gives about 15 to water.
+float elementAmount(float value) {
+    return (value - static_cast<float>(static_cast<int>(value))) * 100.0f;
+}
+
+}  // namespace
+
 // Equipment.
 
 bool CPlayer::MayWear(const CItem& piece) const {
@@ -181,11 +190,12 @@ bool CPlayer::AddInitEquipment(const char* name) {
     piece.MakeSerial();
     const std::uint32_t equipmentClass = item::classOf(piece.m_id);
     if (!MayWear(piece) || equipmentClass > item::Accessory) return false;
-    if (!m_equipment->IsEquipmentItem(equipmentClass) && m_equipment->Add_Equipment(equipmentClass, piece)) {
-        AfterPutOn(equipmentClass, 0);
-    }
+    const bool putOn =
+        !m_equipment->IsEquipmentItem(equipmentClass) && m_equipment->Add_Equipment(equipmentClass, piece);
+    if (putOn) AfterPutOn(equipmentClass, 0);
     UpdateAbility();
-    UpdateShardOption(m_equipment->GetEquipmentSerial(equipmentClass));
+    // The new piece's shards start to act; a slot that was taken keeps its piece, whose shards act already.
+    if (putOn) UpdateShardOption(piece.m_serial);
     return true;
 }
 
@@ -201,11 +211,12 @@ bool CPlayer::AddItemToEquipment_Load(std::uint32_t id, std::uint32_t serial) {
     if (!MayWear(piece) || item::categoryOf(piece.m_id) != item::Equipment || equipmentClass > item::Accessory) {
         return false;
     }
-    if (!m_equipment->IsEquipmentItem(equipmentClass) && m_equipment->Add_Equipment(equipmentClass, piece)) {
-        AfterPutOn(equipmentClass, 0);
-    }
+    const bool putOn =
+        !m_equipment->IsEquipmentItem(equipmentClass) && m_equipment->Add_Equipment(equipmentClass, piece);
+    if (putOn) AfterPutOn(equipmentClass, 0);
     UpdateAbility();
-    UpdateShardOption(m_equipment->GetEquipmentSerial(equipmentClass));
+    // The new piece's shards start to act; a slot that was taken keeps its piece, whose shards act already.
+    if (putOn) UpdateShardOption(piece.m_serial);
     return true;
 }
 
@@ -233,8 +244,8 @@ void CPlayer::UseItemAccessoryOption(std::uint32_t previousId) {
     case 2:
     case 3: {
         const int code = static_cast<int>(worn.m_element);
-        const float amount = (worn.m_element - static_cast<float>(code)) * 100.0f;
-        m_ability.elements.SetElement(ConvertIDToString_Element(code), static_cast<int>(digit) - 1, std::round(amount));
+        m_ability.elements.SetElement(ConvertIDToString_Element(code), static_cast<int>(digit) - 1,
+                                      elementAmount(worn.m_element));
         break;
     }
     case 4: UpdateSkill(worn.m_skill.c_str()); break;
@@ -315,8 +326,7 @@ void CPlayer::ApplyShardOption(std::uint32_t id, bool worn) {
         break;
     case item::ElementShard: {
         const int code = static_cast<int>(shard.m_element);
-        m_ability.elements.SetElement(ConvertIDToString_Element(code), 0,
-                                      sign * std::round((shard.m_element - static_cast<float>(code)) * 100.0f));
+        m_ability.elements.SetElement(ConvertIDToString_Element(code), 0, sign * elementAmount(shard.m_element));
         break;
     }
     case item::PassiveShard: m_ability.statuses.SetDeBuff(shard.m_skill, worn); break;

@@ -110,7 +110,7 @@ bool CPlayer::UseItemConsumeSkill(std::uint32_t id) {
 
 void CPlayer::ShowUseItemPopUp(std::uint32_t id, bool success) {
     const IWorldServices& services = WorldServices();
-    const std::string itemName = CItemManager::GetInstance()->GetItem(id).m_name;
+    const std::string itemName = CItemManager::GetInstance()->GetItemUIName(id);
     const auto used = [&](bool ok) {
         PlayerPopUp(formatText(services.Text(ok ? kTextItemUsed : kTextItemFailed), {DisplayName(), itemName}));
     };

@@ -155,12 +155,33 @@ void showFieldCharacters(GameState& game, bool shown) {
     }
 }
 
-/// What the battle borrows of the game state while it runs: the options, the cameras, the physics and camera steps
-/// (which the battle's frame runs in the field's place), and the level with its fog.
+/// The game state's own values, as the battle reads them: through the one game state, at the moment it asks.
+class GameValuesForBattle final : public CBattleManager::IGameValues {
+public:
+    bool FullPartyControl() const override {
+        const GameState* game = GameState::GetInstanceIfAny();
+        return game && game->options.fullPartyControl;
+    }
+    void SetFullPartyControl(bool on) override {
+        if (GameState* game = GameState::GetInstanceIfAny()) game->options.fullPartyControl = on;
+    }
+    float GaugeSpeedFactor() const override {
+        const GameState* game = GameState::GetInstanceIfAny();
+        return game ? game->options.battleSpeed : 1.0f;
+    }
+    bool BattleIdle() const override { return Application::m_Instance.isBattleIdle(); }
+    bool ShadowsOn() const override {
+        const GameState* game = GameState::GetInstanceIfAny();
+        return game && game->display.shadows;
+    }
+};
+
+/// What the battle borrows of the game state while it runs: the game's values, the cameras, the physics and camera
+/// steps (which the battle's frame runs in the field's place), and the level with its fog.
 void linkBattle(GameState& game) {
+    static GameValuesForBattle values;
     CBattleManager::SGameLink& link = game.battle->game;
-    link.fullPartyControl = game.options.fullPartyControl;
-    link.shadowsOn = game.display.shadows;
+    link.values = &values;
     link.battleCamera = game.cameras.battle.get();
     link.switchCamera = [&game](CCustomCamera* camera) { game.SwitchCamera(camera); };
     link.updatePhysics = [&game](std::uint32_t dt) { game.UpdatePhysics(dt); };

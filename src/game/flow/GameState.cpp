@@ -175,7 +175,7 @@ void runLevelServices(GameState& game) {
     std::uint32_t dt = frame;
     if (skip.done) dt *= kSkipSpeed;
     const StateCode state = game.machine.current;
-    // The battle's speed option runs its world faster or slower.
+    // The battle's slow motion, which its animation events set, runs the world at the battle's pace.
     if (state == GAME_BATTLE && game.battle)
         dt = platform::toInt<std::uint32_t>(static_cast<float>(dt) * game.battle->timeScale);
 
@@ -250,14 +250,13 @@ void GameState::Set3DRenderEnable(bool on) {
 }
 
 void GameState::Finalize() {
-    // The post effects hold the driver's resources, which go before the game state does.
-    environment.postEffect = nullptr;
-    environment.postEffects.clear();
     // A race's flags and check points hold models of the engine, which goes before the race manager does. Its
     // courses go too: the next start runs the start-up scripts again, which would add every reward a second time.
     CZedireRaceManager::GetInstance()->Reset();
-    // The battle's combatants leave the physical world before it goes.
+    // The battle's combatants and effects belong to the level: the battle lets go of them before the level goes.
     if (battle) battle->UnInit();
+    // The level, with the post effects, which hold the driver's resources.
+    ClearLevel(false);
     battle.reset();
     worldMap.reset();
     physics.reset();

@@ -162,6 +162,9 @@ public:
     // Loading and clearing a level.
     void Update_Level_Loading();
     void ClearLevel(bool keepStaticCollision);
+    /// Empties the skill lists of the battle's character records and runs the character set-up script, which fills
+    /// them again; the script host is released for the call and held afterwards.
+    void ResetCharacterRecords();
     void OnMapMove(std::string_view levelName);
     void CreatePhysicsWorldTesting();
     void CreatePhysicsWorldTesting_T1();

@@ -69,7 +69,6 @@ constexpr int kEffectGroup = 5;
 constexpr char kOpenClip[] = "open";
 constexpr char kNpcTalkScript[] = "FieldNpcTalkScene";
 constexpr char kInitEquipmentScript[] = "PlayerInitEquipment";
-constexpr char kCharacterSetUp[] = "data/script/battlescript/setcharinfo.lua";
 constexpr char kLevelScriptFolder[] = "data/script/levelscript/";
 
 GameCommon::UI_BUTTON_STATE hidden() {
@@ -431,9 +430,8 @@ void GameState::OnSelectLevel(std::uint32_t eventId) {
 
     ClearLevel(false);
     party->ReleaseAll();
+    ResetCharacterRecords();
     CScriptManager& scripts = *CScriptManager::GetInstance();
-    for (auto& [name, record] : CCharacterManager::GetInstance()->m_mapCharacterInfo) record.m_listSkill.clear();
-    scripts.CallFile(kCharacterSetUp, false);
     progress.counters = {};
 
     level.name = start.levelName;

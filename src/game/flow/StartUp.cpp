@@ -183,6 +183,8 @@ void GameState::Update_Global_Loading() {
         // The battle scripts add skills, states and limit breaks to the tables' records: a second start in the same
         // process (the host's activity made anew) starts them from the tables again, so that nothing is added twice.
         CCharacterManager::GetInstance()->LoadTables();
+        // The tables are read in the first language; the battle's names follow the one that the start-up chose.
+        CCharacterManager::GetInstance()->SetLocalization(GameOption::GetInstance()->getLanguage());
         battle = flow::own(new CBattleManager(&app));
         CAbilityLevelManager::GetInstance()->Init(&app);
         CAbilityLevelManager::GetInstance()->Set("data/odsbinary/CHAR_EXP.she");

@@ -1,4 +1,5 @@
 #include "game/app/Application.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/camera/CBoundCamera.h"
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CCharNPC.h"
@@ -145,6 +146,15 @@ const std::array<SLevelSetting, kLevelSettingCount> maps = {{
 }};
 // clang-format on
 
+void GameState::ResetCharacterRecords() {
+    // The set-up script adds to the records' skill lists; emptied first, a second run leaves each skill once.
+    for (auto& [name, record] : CCharacterManager::GetInstance()->m_mapCharacterInfo) record.m_listSkill.clear();
+    CScriptManager& scripts = *CScriptManager::GetInstance();
+    scripts.holdScripts = false;
+    scripts.CallFile(kCharacterSetUpScript, false);
+    scripts.holdScripts = true;
+}
+
 void GameState::Update_Level_Loading() {
     CScriptManager* scripts = CScriptManager::GetInstance();
     MenuMgr* menus = app.getMenuMgr();
@@ -195,9 +205,7 @@ void GameState::Update_Level_Loading() {
         if (loading.resetParty) {
             party->ReleaseAll();
             loading.resetParty = false;
-            scripts->holdScripts = false;
-            scripts->CallFile(kCharacterSetUpScript, false);
-            scripts->holdScripts = true;
+            ResetCharacterRecords();
         }
         ClearLevel(false);
         if (slot) {
@@ -342,7 +350,10 @@ void GameState::arrive() {
     // The chapter follows the quests that the slot or the last level completed.
     quests.UpdateCurrentChapter(-1);
 
+    // Only the leader walks the field; the others join it in battles and scenes.
     CPlayer* leader = getLeader();
+    for (const auto& [name, member] : party->GetMembers()) SetCharEnable(member.get(), false);
+    if (leader) SetCharEnable(leader, true);
 
     vector3df position = kNoPlace;
     vector3df direction = kNorth;

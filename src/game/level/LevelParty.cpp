@@ -54,9 +54,13 @@ void putOnStored(CPlayer& member, std::vector<_SaveItem>& stored) {
                 withSerial.m_serial = serial;
                 shards->AddItem(withSerial);
             }
-            shards->AddShardToSlot(serial, slot, CItemManager::GetInstance()->GetItem(record.shards[slot]));
+            // A shard mounted now starts to act on the wearer; one that the piece's record still held went on with
+            // the piece.
+            if (shards->AddShardToSlot(serial, slot, CItemManager::GetInstance()->GetItem(record.shards[slot])))
+                member.UpdateShardOption_Shard(record.shards[slot]);
         }
     }
+    member.UpdateAbility();
     stored.clear();
 }
 

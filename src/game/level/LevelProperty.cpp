@@ -1,4 +1,5 @@
 #include "game/app/Application.h"
+#include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharNPC.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/UserProperties.h"
@@ -61,6 +62,9 @@ constexpr int kMonsterRangeSpread = 111;
 constexpr int kMonsterPointSwaps = 11;
 constexpr std::uint32_t kMonsterIntervalBase = 400;
 constexpr std::uint32_t kMonsterIntervalSpread = 2100;
+/// A battle record's move speed over this is a roaming monster's field speed; below the minimum it is taken as unset.
+constexpr float kMonsterFieldPace = 2.5f;
+constexpr float kMonsterMinimumRecordSpeed = 0.1f;
 
 int randomNumber() {
     return kelvor::os::Randomizer::rand();
@@ -77,6 +81,19 @@ void giveTownsfolkBody(CCharNPC& npc, const vector3df& at) {
     npc.SetSpeed(kNpcSpeed, kNpcSpeed);
     npc.m_turnRate = kCharacterTurnRate;
     npc.m_bodyFactor = kCharacterBodyFactor;
+}
+
+/// A roaming monster walks at its battle record's pace, scaled to the field; a record with no pace, or none at all,
+/// gives the plain walk.
+void setMonsterSpeed(CCharNPC& monster, const std::string& kind) {
+    const auto& records = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto found = records.find(kind);
+    if (found != records.end() && found->second.m_fMoveSpeed >= kMonsterMinimumRecordSpeed) {
+        monster.SetSpeed(found->second.m_fMoveSpeed / kMonsterFieldPace,
+                         found->second.m_fRunAnimSpeed / kMonsterFieldPace);
+    } else {
+        monster.SetSpeed(1, 1);
+    }
 }
 
 /// The level's set of characters holds the creator's reference.
@@ -468,8 +485,7 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
                 monster->m_halfExtents = kMonsterHalfBox;
                 monster->SetPos(centre);
                 monster->m_acceleration = kGravity;
-                // Without the battle's character records the speed is the one for a record that gives none.
-                monster->SetSpeed(1, 1);
+                setMonsterSpeed(*monster, get("npctype"));
                 monster->m_turnRate = kCharacterTurnRate;
                 monster->m_bodyFactor = kCharacterBodyFactor;
                 if (areaRadius > 1 && worldMap) {

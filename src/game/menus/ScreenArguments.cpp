@@ -1,6 +1,7 @@
 #include "game/menus/ScreenArguments.h"
 
-#include <charconv>
+#include "game/menus/ScreenCommands.h"
+
 #include <cstring>
 
 namespace screen_arguments {
@@ -23,10 +24,9 @@ std::optional<std::vector<int>> numbers(const char* arguments, std::size_t count
     if (!parts || parts->size() != count) return std::nullopt;
     std::vector<int> result;
     for (const std::string_view part : *parts) {
-        int value = 0;
-        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || error != std::errc() || end != part.data() + part.size()) return std::nullopt;
-        result.push_back(value);
+        const std::optional<int> value = movieNumber(part);
+        if (!value) return std::nullopt;
+        result.push_back(*value);
     }
     return result;
 }

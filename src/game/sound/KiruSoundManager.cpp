@@ -152,8 +152,9 @@ void KiruSoundManager::Update(int) {
     std::array<kiru::EmitterHandle, kEmittersPerSound> emitters;
     std::erase_if(m_loadedSounds, [&](SSound& sound) {
         if (m_engine.GetEmitterHandles(sound.data, emitters.data(), kEmittersPerSound) > 0) return false;
-        // The level's loop may be between two plays.
-        if (sound.id == ambientId) return false;
+        // The level's loop may be between two plays. Without a current loop the id is -1, which is also that of
+        // every sound played by file name: those go when they end, like any other.
+        if (ambientId != NO_SOUND && sound.id == ambientId) return false;
         sound.data = {};
         return true;
     });

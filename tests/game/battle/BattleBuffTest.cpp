@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -104,7 +105,9 @@ TEST(Buffs, EveryStatBuffLeavesTheStatisticsAsTheyWereWhenItExpires) {
         const GameCommon::SCharStat before = wolf.m_Info.m_Stat;
         ground.Add(0, 4, Entry(c.id, 20, 500, c.percent));
         ASSERT_TRUE(wolf.m_Buffs.IsBuffExist(c.id)) << c.id;
-        EXPECT_NE(c.stat(wolf.m_Info.m_Stat), c.stat(before)) << c.id;
+        // A flat buff adds its 20; a percent buff the whole part of 20 per cent of the stat it changes.
+        const float expected = c.percent ? std::trunc(c.stat(before) * 0.2f) : 20.0f;
+        EXPECT_FLOAT_EQ(c.stat(wolf.m_Info.m_Stat) - c.stat(before), expected) << c.id;
         for (int step = 0; step < 6; ++step) wolf.m_Buffs.Update(100);
         EXPECT_FALSE(wolf.m_Buffs.IsBuffExist(c.id)) << c.id;
         EXPECT_TRUE(SameStats(wolf.m_Info.m_Stat, before)) << c.id;

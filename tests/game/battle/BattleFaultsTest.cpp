@@ -77,10 +77,24 @@ TEST(AnimationEvents, ACycleOfAliasesIsCut) {
     ToPlay(arena);
     CCharacterLogic& hero = *arena.At(0);
     hero.m_CurActionList = {{2, 0, hero.m_nSlot, {3}, 0}};
-    CLogicRefTable::m_mapAnimationEventMap[2] = {{"ping", "pong"}, {"pong", "ping"}};
-    hero.EventsCallback({0, "ping"});
+    // Two sound events that name each other: each dispatch prints its sound once, so the prints count the
+    // dispatches. The chain is cut after the first event and sixteen aliases.
+    CLogicRefTable::m_mapAnimationEventMap[2] = {{"Sound_ping", "Sound_pong"}, {"Sound_pong", "Sound_ping"}};
+    const auto dispatches = [&](const char* event) {
+        testing::internal::CaptureStdout();
+        hero.EventsCallback({0, event});
+        const std::string printed = testing::internal::GetCapturedStdout();
+        int count = 0;
+        for (std::size_t at = printed.find("Sound Effect"); at != std::string::npos;
+             at = printed.find("Sound Effect", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(dispatches("Sound_ping"), 17);
+    // The depth is back at the start: a later event dispatches in full again.
+    EXPECT_EQ(dispatches("Sound_pong"), 17);
     CLogicRefTable::m_mapAnimationEventMap.clear();
-    SUCCEED() << "the dispatch returned";
+    EXPECT_EQ(dispatches("Sound_ping"), 1) << "without the aliases, the event alone";
 }
 
 TEST(Revival, AHeroBroughtBackAfterFallingStaysInTheBattle) {

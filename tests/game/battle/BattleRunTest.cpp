@@ -120,20 +120,6 @@ TEST(TurnOrder, GaugesFillInTheirClosedFormAndASurprisedSideWaitsForTheFirstBlow
     }
 }
 
-TEST(TurnOrder, TheGaugeSpeedFactorStretchesEveryTurn) {
-    const platform::FrozenClock clock;
-    Arena arena(Quick, Slow);
-    arena.Start(GameCommon::ENCOUNT_PLAYER_FIRST);
-    arena.Battle().game.gaugeSpeedFactor = 8.0f / 13.0f;
-    ToPlay(arena);
-    const std::vector<int> first = FramesToFirstTurn(arena, 1000);
-    // 50 units at speed x 8/13 per second; one frame of rounding in the float sums.
-    for (int slot = 0; slot < 3; ++slot) {
-        const float expected = 50.0f / (arena.At(slot)->m_Info.m_fGaugeSpeed * 8.0f / 13.0f) * 100.0f;
-        EXPECT_NEAR(first[slot], std::ceil(expected), 1.0) << slot;
-    }
-}
-
 namespace {
 
 struct Escape {

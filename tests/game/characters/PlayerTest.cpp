@@ -247,8 +247,9 @@ TEST_F(PlayerEquipment, EachKindOfShardActsWhileMountedInAWornPieceAndIsUndoneEx
     const Case cases[] = {
         // Regeneration: the HP and MP columns, whole.
         {33001, [](const GameCommon::SCharStat& a) { return a.hpRegen == 8 && a.mpRegen == 4; }},
-        // Element 2.15: Water's damage rises by the fraction's hundredths.
-        {35001, [](const GameCommon::SCharStat& a) { return a.elements[Element::Water].damageUp == 15; }},
+        // Element 2.15: Water's damage rises by the fraction x 100, about 15 in single precision, unrounded.
+        {35001,
+         [](const GameCommon::SCharStat& a) { return a.elements[Element::Water].damageUp == (2.15f - 2.0f) * 100.0f; }},
         // Reward, hundreds digit 2: "exp up".
         {37209, [](const GameCommon::SCharStat& a) { return a.statuses.IsDeBuff("exp up"); }},
     };
@@ -262,6 +263,45 @@ TEST_F(PlayerEquipment, EachKindOfShardActsWhileMountedInAWornPieceAndIsUndoneEx
         EXPECT_EQ(player.GetAbility().elements, worn.elements) << c.shard;
         EXPECT_EQ(player.GetAbility().hpRegen, worn.hpRegen) << c.shard;
     }
+}
+
+/// Setting up a slot that is taken already puts nothing on, and the worn piece's shards keep acting once.
+TEST_F(PlayerEquipment, SettingUpATakenSlotAgainLeavesTheWornShardsActingOnce) {
+    const uint32_t sword = player.Equipment().GetEquipmentSerial(item::Weapon);
+    bag.AddItemID(33001, CInventory::AnySlot, 1);
+    ASSERT_TRUE(player.AddMountShardToEquipment_UI(sword, 0, serialInBag(33001)));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(player.AddInitEquipment("Short Sword"));
+        EXPECT_TRUE(player.AddItemToEquipment_Load(12001, 0));
+        EXPECT_TRUE(player.AddItemToEquipment_Load(12001, sword));
+        EXPECT_EQ(player.Equipment().GetEquipmentSerial(item::Weapon), sword) << "the worn piece stays";
+        EXPECT_FLOAT_EQ(player.GetAbility().hpRegen, worn.hpRegen + 8) << round;
+    }
+    ASSERT_TRUE(player.RemoveShardToEquipment_UI(sword, 0));
+    EXPECT_FLOAT_EQ(player.GetAbility().hpRegen, worn.hpRegen);
+}
+
+/// Texts 2200 and 2201 name the item by its display name in the player's language, not by its table name.
+TEST_F(PlayerItems, ItemUsePopupsNameTheItemByItsDisplayName) {
+    writeTable("data/odsbinary/ITEM_TEXT.she",
+               "id, item:i32, name:text, description:text\n"
+               "0, 21001, Healing draught, Heals 50\n");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(items.SetLanguage(0));
+    testing::internal::GetCapturedStdout();
+    struct Texts : IWorldServices {
+        std::string Text(std::uint32_t id) const override {
+            return id == 2200 ? "%s used %s" : id == 2201 ? "%s could not use %s" : "Hero";
+        }
+        void SinglePopup(const std::string& text, const std::string&, PopupButton) override { shown.push_back(text); }
+        std::vector<std::string> shown;
+    } texts;
+    SetWorldServices(&texts);
+    player.ShowUseItemPopUp(21001, true);
+    player.ShowUseItemPopUp(21001, false);
+    SetWorldServices(nullptr);
+    EXPECT_EQ(texts.shown,
+              (std::vector<std::string>{"Hero used Healing draught", "Hero could not use Healing draught"}));
 }
 
 // The game's own services: a party character starts from its battle record, and its skills are named by the skill

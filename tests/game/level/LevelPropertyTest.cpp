@@ -1,3 +1,4 @@
+#include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharNPC.h"
 #include "game/data/VariableRes.h"
 #include "game/flow/GameState.h"
@@ -177,6 +178,40 @@ TEST_F(LevelProperty, TownspeopleAndMonstersOfKnownKindsJoinTheLevel) {
 }  // namespace
 
 namespace {
+
+/// A roaming monster takes its pace from its battle record, (move speed, base move speed) / 2.5, when the record
+/// gives one of at least 0.1; without one it walks at (1, 1).
+TEST_F(LevelProperty, RoamingMonstersWalkAtTheirBattleRecordsPace) {
+    CResourceDic::GetInstance()->AddResource({"slime", "data/3d/char/slime.zozi", "", 0, 0});
+    CResourceDic::GetInstance()->AddResource({"snail", "data/3d/char/slime.zozi", "", 0, 0});
+    CResourceDic::GetInstance()->AddResource({"stone", "data/3d/char/slime.zozi", "", 0, 0});
+    auto& records = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto saved = records;
+    records["slime"].m_fMoveSpeed = 6;
+    records["slime"].m_fRunAnimSpeed = 4;
+    records["snail"].m_fMoveSpeed = 0.1f;
+    records["snail"].m_fRunAnimSpeed = 0.5f;
+    records["stone"].m_fMoveSpeed = 0.09f;
+    records.erase("ghoul");
+    CResourceDic::GetInstance()->AddResource({"ghoul", "data/3d/char/slime.zozi", "", 0, 0});
+    for (const char* kind : {"slime", "snail", "stone", "ghoul"})
+        marker(std::string("type=mon\nname=") + kind + "_1\nnpctype=" + kind, {0, 0, 0});
+    add();
+    records = saved;
+    struct Case {
+        const char* kind;
+        float speed, base;
+    };
+    const Case cases[] = {
+        {"slime", 6 / 2.5f, 4 / 2.5f}, {"snail", 0.1f / 2.5f, 0.5f / 2.5f}, {"stone", 1, 1}, {"ghoul", 1, 1}};
+    ASSERT_EQ(game.level.characters.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto* monster = dynamic_cast<CCharNPC*>(game.level.characters[i].get());
+        ASSERT_NE(monster, nullptr);
+        EXPECT_FLOAT_EQ(monster->GetSpeed(), cases[i].speed) << cases[i].kind;
+        EXPECT_FLOAT_EQ(monster->GetBaseSpeed(), cases[i].base) << cases[i].kind;
+    }
+}
 
 TEST_F(LevelProperty, ClearingALevelLeavesNothingPointingIntoIt) {
     CResourceDic::GetInstance()->AddResource({"villager", "data/3d/char/villager.zozi", "", 0, 0});

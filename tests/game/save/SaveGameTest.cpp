@@ -156,6 +156,48 @@ TEST_F(SaveGame, AnAbsentMemberKeepsItsRecordAndItsEquipmentThroughASave) {
     EXPECT_FLOAT_EQ(back->GetAbility().hp, 7);
 }
 
+/// A worn piece's shards act again, once, after the slot is loaded into a fresh game and after its wearer leaves the
+/// party and rejoins; taking the shard out then undoes exactly what it gave.
+TEST_F(SaveGame, WornShardsActOnceAfterALoadAndAfterARejoin) {
+    constexpr std::uint32_t kShortSword = 12001, kSpringShard = 33001;  // one shard slot; regenerates 8 HP, 4 MP
+    playABit();
+    GameState& game = *GameState::GetInstance();
+    CPlayer* hero = game.getLeader();
+    ASSERT_TRUE(hero->AddItemToEquipment_Load(kShortSword, 0));
+    const GameCommon::SCharStat bare = hero->GetAbility();
+    const std::uint32_t sword = hero->Equipment().GetEquipmentSerial(item::Weapon);
+    ASSERT_TRUE(bag.AddItemID(kSpringShard, CInventory::AnySlot, 1));
+    const std::uint32_t shard =
+        bag.GetInventoryItem(static_cast<std::uint32_t>(bag.IsFindItemID(kSpringShard))).m_serial;
+    ASSERT_TRUE(hero->AddMountShardToEquipment_UI(sword, 0, shard));
+    ASSERT_FLOAT_EQ(hero->GetAbility().hpRegen, bare.hpRegen + 8);
+    ASSERT_TRUE(save::VQ_DoSave(1, &game.progress.saveHeader));
+
+    // Loaded as from the title: a fresh game state, an empty bag and no shard records.
+    GameState::FreeInstance();
+    bag.Clear_All();
+    CItemShardManager::GetInstance()->Clear();
+    ASSERT_TRUE(save::VQ_DoLoad(1));
+    GameState& loaded = *GameState::GetInstance();
+    CPlayer* back = loaded.getLeader();
+    ASSERT_NE(back, nullptr);
+    EXPECT_FLOAT_EQ(back->GetAbility().hpRegen, bare.hpRegen + 8) << "after the load";
+    EXPECT_FLOAT_EQ(back->GetAbility().mpRegen, bare.mpRegen + 4);
+
+    // Out of the party and back: the piece's record is still held, and its shard acts once.
+    CPlayer* other = loaded.AddPartyMember("zirid", "zirid", 5);
+    ASSERT_NE(other, nullptr);
+    loaded.party->SetLeader("zirid", true);
+    loaded.DeletePartyMember("vuvodud");
+    CPlayer* rejoined = loaded.AddPartyMember("vuvodud", "vuvodud", 0);
+    ASSERT_NE(rejoined, nullptr);
+    EXPECT_FLOAT_EQ(rejoined->GetAbility().hpRegen, bare.hpRegen + 8) << "after the rejoin";
+
+    ASSERT_TRUE(rejoined->RemoveShardToEquipment_UI(rejoined->Equipment().GetEquipmentSerial(item::Weapon), 0));
+    EXPECT_FLOAT_EQ(rejoined->GetAbility().hpRegen, bare.hpRegen);
+    EXPECT_FLOAT_EQ(rejoined->GetAbility().mpRegen, bare.mpRegen);
+}
+
 TEST_F(SaveGame, ADamagedSlotLeavesTheRunningGameAndTheOtherSlotsAsTheyWere) {
     playABit();
     ASSERT_TRUE(save::VQ_DoSave(0, nullptr));

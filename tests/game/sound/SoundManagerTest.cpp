@@ -133,6 +133,22 @@ TEST_F(SoundManager, ReleasesEndedSoundsButKeepsTheCurrentAmbient) {
     EXPECT_EQ(info.dataSources, 1) << "the ambient's data stays for its next play";
 }
 
+/// Sounds played by file name are released when they end, with or without an ambient loop; only a real ambient's
+/// data stays.
+TEST_F(SoundManager, ReleasesEndedSoundsPlayedByFileNameWithoutAnAmbient) {
+    for (bool withAmbient : {false, true}) {
+        if (withAmbient) sounds->PlayAmbient("rain", false, false);
+        for (int click = 0; click < 5; ++click) sounds->PlayBeatByFileName("click.wav");
+        tick(30);
+        sounds->Update();
+        tick(2);
+        kiru::DebugInfo info;
+        engine().GetDebugInfo(info);
+        EXPECT_EQ(info.emitters, 0) << withAmbient;
+        EXPECT_EQ(info.dataSources, withAmbient ? 1 : 0) << withAmbient;
+    }
+}
+
 TEST_F(SoundManager, LoopsAFileReadThroughTheEngine) {
     // Looping seeks back to the start of the file, and the library checks that the seek succeeded.
     sounds->PlayAmbient("rain", true, false);

@@ -114,7 +114,7 @@ void CCharacterLogic::Init(CHARACTER_AI_TYPE ai, TEAM_TYPE team, const vector3df
     m_nLimitBreakMode = 1;
     IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
     if (team == TEAM_PLAYER && !summoned && hud) hud->showCharacterUI(m_nSlot, true);
-    if (m_pBattleManager && m_pBattleManager->game.shadowsOn && m_shadow && m_shadow->GetMeshNode()) {
+    if (m_pBattleManager && m_pBattleManager->ShadowsOn() && m_shadow && m_shadow->GetMeshNode()) {
         m_shadow->GetMeshNode()->setScale(vector3df(1, 1, 1));
     }
     if (team == TEAM_PLAYER && !summoned && hud) hud->setLimitBreakValue(m_nSlot, m_Info.m_nLimitBreak);
@@ -355,11 +355,12 @@ void CCharacterLogic::Update(std::uint32_t dt) {
 
 void CCharacterLogic::RequestTurn() {
     if (!(m_Info.m_fGaugeMax <= m_Info.m_fGauge) || m_Info.m_bActionQueued || !IsLiving()) return;
-    const CBattleManager::SGameLink link = m_pBattleManager ? m_pBattleManager->game : CBattleManager::SGameLink{};
-    if (m_eAIType == AI_AUTO && link.battleIdle) return;
+    const bool idle = m_pBattleManager && m_pBattleManager->BattleIdle();
+    const bool fullPartyControl = m_pBattleManager && m_pBattleManager->FullPartyControl();
+    if (m_eAIType == AI_AUTO && idle) return;
     const bool heroWithOrders = m_eTeam == TEAM_PLAYER && (!m_ActionWaitListInUI.empty() || m_bRunAwayRequest);
     bool asks;
-    if (link.fullPartyControl) {
+    if (fullPartyControl) {
         asks = m_eTeam == TEAM_ENEMY || heroWithOrders;
     } else {
         asks = m_eAIType == AI_AUTO || (!m_ActionWaitListInUI.empty() || m_bRunAwayRequest);

@@ -64,7 +64,7 @@ void CCharacterLogic::OnExecuteCommand() {
     m_bStealTried = 0;
     if (m_bStopAttack) return;
 
-    const bool fullControl = battle && battle->game.fullPartyControl;
+    const bool fullControl = battle && battle->FullPartyControl();
     if ((fullControl && m_eTeam == TEAM_ENEMY) || (!fullControl && m_eAIType == AI_AUTO && m_WaitStateQueue.empty())) {
         const SSKILL_USE action = m_NextSkill.targets.empty() ? GetAIAction() : m_NextSkill;
         if (action.targets.empty() || action.skillId == 0) {

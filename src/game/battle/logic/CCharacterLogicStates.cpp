@@ -70,7 +70,7 @@ void CCharacterLogic::StartStateOfType(CHARACTER_STATE state) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     switch (TypeOf(state)) {
     case Idle: {
-        if (battle && battle->game.shadowsOn && m_shadow && m_shadow->GetMeshNode()) {
+        if (battle && battle->ShadowsOn() && m_shadow && m_shadow->GetMeshNode()) {
             m_shadow->GetMeshNode()->setVisible(true);
         }
         if (m_bFogOn) {
@@ -174,7 +174,7 @@ void CCharacterLogic::StartStateOfType(CHARACTER_STATE state) {
         break;
     }
     case Dead: {
-        if (battle && battle->game.shadowsOn && m_shadow && m_shadow->GetMeshNode()) {
+        if (battle && battle->ShadowsOn() && m_shadow && m_shadow->GetMeshNode()) {
             m_shadow->GetMeshNode()->setVisible(false);
         }
         for (auto& [status, on] : m_Info.m_Stat.statuses.active) on = false;

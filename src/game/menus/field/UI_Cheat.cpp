@@ -89,20 +89,21 @@ void UI_Cheat::setMapSelectButton() {
 
 void UI_Cheat::OnFSCommand(const char* command, const char* arguments) {
     const int number = commandNumber(command);
-    const int value = commandNumber(arguments);
+    // The commands that set something take it from the arguments; without a number they change nothing.
+    const std::optional<int> value = movieNumber(arguments);
     switch (number) {
     case WinButton:
-        if (UI_Battle* hud = battleHud()) hud->setWinButton(value);
+        if (UI_Battle* hud = battleHud(); hud && value) hud->setWinButton(*value);
         return;
     case Gold:
-        if (value >= 0) CInventory::GetInstance()->SetGold(static_cast<std::uint32_t>(value));
+        if (value && *value >= 0) CInventory::GetInstance()->SetGold(static_cast<std::uint32_t>(*value));
         return;
     case LeaderLevel:
-        if (CPlayer* leader = GameState::GetInstance()->party->GetLeader(); leader && value >= 1)
-            leader->InitStatus(static_cast<std::uint32_t>(value));
+        if (CPlayer* leader = GameState::GetInstance()->party->GetLeader(); leader && value && *value >= 1)
+            leader->InitStatus(static_cast<std::uint32_t>(*value));
         return;
     case AllSkills:
-        if (UI_Battle* hud = battleHud()) hud->setUseAllSkill(value);
+        if (UI_Battle* hud = battleHud(); hud && value) hud->setUseAllSkill(*value);
         return;
     case TestItems:
         m_testItems = 1;

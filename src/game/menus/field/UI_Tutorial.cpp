@@ -27,15 +27,11 @@ bool parsePosition(const char* arguments, std::int32_t& x, std::int32_t& y) {
     const std::string_view all(arguments);
     const std::size_t bar = all.find('|');
     if (bar == std::string_view::npos) return false;
-    const auto number = [](std::string_view part, std::int32_t& out) {
-        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), out);
-        return error == std::errc() && end == part.data() + part.size() && !part.empty();
-    };
-    std::int32_t readX = 0;
-    std::int32_t readY = 0;
-    if (!number(all.substr(0, bar), readX) || !number(all.substr(bar + 1), readY)) return false;
-    x = readX;
-    y = readY;
+    const std::optional<int> readX = movieNumber(all.substr(0, bar));
+    const std::optional<int> readY = movieNumber(all.substr(bar + 1));
+    if (!readX || !readY) return false;
+    x = *readX;
+    y = *readY;
     return true;
 }
 

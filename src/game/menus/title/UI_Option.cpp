@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -30,6 +31,20 @@ enum Command : int {
     Language = 9,
     JoystickSide = 10,
 };
+
+bool takesValue(int code) {
+    switch (code) {
+    case MusicVolume:
+    case EffectsVolume:
+    case Voice:
+    case PartyControl:
+    case BattleSpeed:
+    case JoystickSensitivity:
+    case Language:
+    case JoystickSide: return true;
+    default: return false;
+    }
+}
 
 template <std::size_t Count>
 std::vector<qbswf::as_value> textsOf(const std::array<int, Count>& ids) {
@@ -64,9 +79,13 @@ void UI_Option::post(MenuEventId id) {
 void UI_Option::OnFSCommand(const char* command, const char* arguments) {
     if (playsSoundCommand(command, arguments)) return;
     GameOption& options = *GameOption::GetInstance();
-    const int value = commandNumber(arguments);
+    const int code = commandNumber(command);
+    // Every command but the confirmation takes its new value from the arguments; without a number it changes nothing.
+    const std::optional<int> number = movieNumber(arguments);
+    if (takesValue(code) && !number) return;
+    const int value = number.value_or(0);
     MenuMgr* menus = MenuMgr::getInstance();
-    switch (commandNumber(command)) {
+    switch (code) {
     case Confirm:
         if (menus) menus->SetLocalization(m_selectedLanguage, false);
         options.setLanguage(m_selectedLanguage);

@@ -63,7 +63,7 @@ bool CCommonGLDriver::genericDriverInit(const core::dimension2di& windowSize, bo
 void CCommonGLDriver::queryCapabilities() {
     SGLCapabilities& can = m_capabilities;
     can.extensions.initExtensions(getGLString(GL_EXTENSIONS));
-    can.pixelFormats = makeGLPixelFormatTable(can.extensions, g_isDxTCompression);
+    can.pixelFormats = makeGLPixelFormatTable(can.extensions, g_isDxTCompression != 0);
     can.hasTextureMaxLevel = can.extensions.has("GL_APPLE_texture_max_level");
     can.hasLimitedNonPowerOfTwo = can.extensions.has("GL_APPLE_texture_2D_limited_npot");
     m_textureUnitCount = m_context.getTextureUnitCount();
