@@ -192,6 +192,39 @@ TEST_F(ScriptHost, AWaitInsideANestedDirectCallRaisesAnErrorThere) {
     EXPECT_THAT(takeTrace(), ElementsAre("script goes on", "script woke"));
 }
 
+TEST_F(ScriptHost, AWaitThatCannotYieldIsAScriptErrorAndLeavesNothingWaiting) {
+    ::testing::internal::CaptureStdout();
+    start(R"lua(
+        local ok, message = pcall(VQ.WaitUIEvent, 5)
+        VQ.Trace(tostring(ok) .. " " .. message)
+        VQ.Trace(tostring(pcall(VQ.DoSubRoutineString, "VQ.Trace('child ran')")))
+        VQ.Trace(tostring(pcall(VQ.WaitTalkEnd)))
+        VQ.WaitTime(1000)
+        VQ.Trace("waited in full")
+    )lua");
+    // Through a metamethod the yield itself is refused: the script fails there.
+    start(R"lua(
+        local guarded = setmetatable({}, {__index = function() VQ.WaitTalkEnd() end})
+        local value = guarded.anything
+        VQ.Trace("went past the metamethod")
+    )lua");
+    EXPECT_THAT(host().lastError(), HasSubstr("yield across"));
+    EXPECT_THAT(takeTrace(), ElementsAre("false WaitUIEvent: a wait cannot be called through pcall or a callback",
+                                         "false", "false"));
+    // What the refused waits would have waited for wakes nobody, and no child resumes its parent.
+    listener().OnUIEvent(5);
+    listener().OnTalkEnd();
+    frame(10);
+    frame(10);
+    EXPECT_THAT(takeTrace(), IsEmpty());
+    frame(980);
+    frame();
+    EXPECT_THAT(takeTrace(), ElementsAre("waited in full"));
+    frame();
+    EXPECT_THAT(host().scripts(), IsEmpty());
+    ::testing::internal::GetCapturedStdout();
+}
+
 TEST_F(ScriptHost, AWaitWithNoScriptPrintsTheCriticalMessageAndGoesOn) {
     ::testing::internal::CaptureStdout();
     run("VQ.WaitTalkEnd() VQ.Trace('went on')");
