@@ -82,6 +82,7 @@ void CCharacterLogic::StartLimitBreakStep() {
     }
     actor->CMovement::SetSpeed(m_CurStep.fSpeed, -1.0f);
     actor->PlayAnimationSet(destination, m_CurStep.strAnim.c_str(), false, m_CurStep.fAnimRatio);
+    actor->m_bClipEndDue = 1;
     if (battle && !m_CurStep.strCamAnim.empty()) {
         battle->SetAnimToCinematicCamera(actor->GetMeshNode(), m_CurStep.strCamAnim, m_CurStep.fCamRatio);
     }
