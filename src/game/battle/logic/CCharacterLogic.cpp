@@ -2,8 +2,6 @@
 
 #include "game/battle/logic/CCharacterLogic.h"
 
-#include "game/data/GameLog.h"
-
 #include "game/app/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleRandom.h"
