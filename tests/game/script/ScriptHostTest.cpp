@@ -24,6 +24,17 @@ protected:
         ScriptTest::SetUp();
         createHost({LuaGlue::WaitRows(), LuaGlue::FlowRows()});
     }
+
+    /// A script that waits for a second from now sleeps through the next 20 ms, and traces "waited in full" at the
+    /// step after the rest of it.
+    void expectASecondWaitedInFull() {
+        frame(10);
+        frame(10);
+        EXPECT_THAT(takeTrace(), IsEmpty());
+        frame(980);
+        frame();
+        EXPECT_THAT(takeTrace(), ElementsAre("waited in full"));
+    }
 };
 
 TEST_F(ScriptHost, RunsAStoryFrameByFrameThroughWaitsSubRoutinesAndASkip) {
@@ -166,12 +177,7 @@ TEST_F(ScriptHost, TheSkipLeavesEndedScriptsEndedAndDropsWhatTheWokenWaitedFor) 
     frame();
     EXPECT_THAT(takeTrace(), ElementsAre("ends at once", "woken by the skip"));
     listener().OnUIEvent(5);  // what the woken script waited for before the skip
-    frame(10);
-    frame(10);
-    EXPECT_THAT(takeTrace(), IsEmpty());
-    frame(980);
-    frame();
-    EXPECT_THAT(takeTrace(), ElementsAre("waited in full"));
+    expectASecondWaitedInFull();
     EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::Not(HasSubstr("Error")));
 }
 
@@ -214,12 +220,7 @@ TEST_F(ScriptHost, AWaitThatCannotYieldIsAScriptErrorAndLeavesNothingWaiting) {
     // What the refused waits would have waited for wakes nobody, and no child resumes its parent.
     listener().OnUIEvent(5);
     listener().OnTalkEnd();
-    frame(10);
-    frame(10);
-    EXPECT_THAT(takeTrace(), IsEmpty());
-    frame(980);
-    frame();
-    EXPECT_THAT(takeTrace(), ElementsAre("waited in full"));
+    expectASecondWaitedInFull();
     frame();
     EXPECT_THAT(host().scripts(), IsEmpty());
     ::testing::internal::GetCapturedStdout();
