@@ -1,6 +1,5 @@
 #include "game/camera/CBattleCamera.h"
 
-#include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 
@@ -37,13 +36,10 @@ void CBattleCamera::Init(const vector3df& lookGoal, const vector3df& eye, const 
 
 namespace {
 
-/// The engine's rotation by an angle about an axis, as its quaternions apply it: a positive angle about the right
-/// vector lowers the view, and about +z turns +y towards +x.
+/// The cameras' one rotation (`RotateAbout`), by an angle in degrees.
 CCustomCamera::vector3df Turned(const CCustomCamera::vector3df& v, float degrees,
                                 const CCustomCamera::vector3df& axis) {
-    kelvor::core::quaternion q;
-    q.fromAngleAxis(degrees * CBattleCamera::DegreesToRadians, axis);
-    return q * v;
+    return RotateAbout(v, degrees * CBattleCamera::DegreesToRadians, axis);
 }
 
 }  // namespace

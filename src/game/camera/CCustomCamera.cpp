@@ -1,14 +1,15 @@
 #include "game/camera/CCustomCamera.h"
 
+#include "kelvor/core/math/quaternion.h"
+
 #include <cmath>
 
 using kelvor::core::vector3df;
 
 vector3df RotateAbout(const vector3df& v, float radians, const vector3df& axis) {
-    // Rodrigues' formula, right-handed: a positive angle about +z turns +x towards +y.
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    return v * c + axis.crossProduct(v) * s + axis * (axis.dotProduct(v) * (1 - c));
+    kelvor::core::quaternion q;
+    q.fromAngleAxis(radians, axis);
+    return q * v;
 }
 
 void CCustomCamera::TurnLeftRight(float a) {

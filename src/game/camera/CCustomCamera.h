@@ -44,6 +44,8 @@ protected:
     vector3df m_right{1, 0, 0};
 };
 
-/// v rotated by an angle about a unit axis.
+/// v rotated by an angle about a unit axis, in the sense of the engine's quaternions (`fromAngleAxis` then `q * v`),
+/// which every camera turn shares: a positive angle about +z turns +x towards -y and +y towards +x, and a positive
+/// angle about a camera's right vector lowers its view.
 kelvor::core::vector3df RotateAbout(const kelvor::core::vector3df& v, float radians,
                                     const kelvor::core::vector3df& axis);

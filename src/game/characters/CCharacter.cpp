@@ -93,8 +93,7 @@ CCharacter::~CCharacter() {
     DetachWeapon(0);
     DetachWeapon(1);
     UnInit();
-    for (std::size_t i = 1; i < m_lods.size(); ++i) delete m_lods[i];
-    m_lods.clear();
+    DeleteDetails();
 }
 
 void CCharacter::Init(kelvor::video::IVideoDriver* driver, kelvor::collada::CColladaFactory* factory,
@@ -144,10 +143,18 @@ void CCharacter::Init(kelvor::video::IVideoDriver* driver, kelvor::collada::CCol
             }
         }
     }
+    // A character made again keeps none of its former model's copies: each would stay in the scene, shown.
+    DeleteDetails();
     m_lods.assign(1, this);
     m_currentLOD = this;
     m_lodLevel = 0;
     m_facing = {1, 0, 0};
+}
+
+void CCharacter::DeleteDetails() {
+    for (std::size_t i = 1; i < m_lods.size(); ++i) delete m_lods[i];
+    m_lods.clear();
+    m_currentLOD = this;
 }
 
 void CCharacter::UnInit() {
@@ -195,9 +202,7 @@ void CCharacter::ClearMeshAni() {
     DetachWeapon(0);
     DetachWeapon(1);
     UnInit();
-    for (std::size_t i = 1; i < m_lods.size(); ++i) delete m_lods[i];
-    m_lods.clear();
-    m_currentLOD = this;
+    DeleteDetails();
     RemoveMesh();
     ClearAnimation();
 }
@@ -277,8 +282,9 @@ void CCharacter::PlayAnimation_PosDirSpeed(const vector3df& position, const char
                                            bool loop) {
     m_state |= ScriptedMoveBit;
     if (horizontalDistance(position, CMovement::m_position) <= kNearGoal) {
+        // The stop clears the scripted move again: there is no way to go, so the clip plays where the character
+        // stands and is not cut for the base animation.
         SetMoveStop(position);
-        m_state |= ScriptedMoveBit;  // the stop ends a move in progress; this one is just beginning
     } else if (keepDir) {
         MoveToKeepDir(position);
     } else {

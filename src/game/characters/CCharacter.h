@@ -147,6 +147,8 @@ public:
     void AddDetails(std::uint32_t level, kelvor::video::IVideoDriver* driver, kelvor::collada::CColladaFactory* factory,
                     kelvor::scene::CSceneManager* sceneManager, const char* meshFile, const char* animFile);
     void SetDetails(std::uint32_t level);
+    /// Deletes every level-of-detail copy, which takes its mesh out of the scene; the character itself is current.
+    void DeleteDetails();
     CCinematicAnimatedWithBlenderObject* GetCurrentLOD() const { return m_currentLOD; }
 
     // Appearance and weapons.

@@ -231,8 +231,11 @@ uint32_t CInventory::AddItemFromVendor(uint32_t id, uint32_t count) {
 
 bool CInventory::AddTreasureBoxItem(std::string_view name, uint32_t count) {
     const CItem definition = items().GetItem(ConvertItemName_UnderbarToBlank(name));
-    // A box keeps what the bag cannot take, rather than losing it.
-    if (definition.IsEmpty() || !HasRoomFor(definition.m_id, count)) return false;
+    if (definition.IsEmpty()) return false;
+    // A box keeps what the bag cannot take, rather than losing it. A stack takes at most its limit, as adding does, so
+    // the room asked for is that of what will be placed: a box of more than a stack still opens.
+    const uint32_t placed = definition.m_maxStack > 1 ? std::min(count, definition.m_maxStack) : count;
+    if (!HasRoomFor(definition.m_id, placed)) return false;
     return AddItem(definition, AnySlot, count);
 }
 

@@ -23,11 +23,10 @@ int WaitTime(lua_State* L) {
     if (skipping()) return 0;
     CLuaObj* record = findCaller(L, "WaitTime");
     if (!record) return 0;
-    if (record->thread == L && !record->stopped) {
-        record->elapsed = 0;
-        record->waitTime = milliseconds;
-    }
-    return park(L, record, "WaitTime", SCRIPT_WAIT_TIME, WAIT_TIME);
+    return park(L, record, "WaitTime", SCRIPT_WAIT_TIME, WAIT_TIME, [milliseconds](CLuaObj* script) {
+        script->elapsed = 0;
+        script->waitTime = milliseconds;
+    });
 }
 
 int WaitTalkEnd(lua_State* L) {
@@ -62,9 +61,12 @@ int DoSubRoutineString(lua_State* L) {
     if (record->thread != L) {
         return luaL_error(L, "DoSubRoutineString: a sub-routine must be started from its script's own coroutine");
     }
-    if (record->stopped) return lua_yield(L, 0);
-    CScriptManager::GetInstance()->CallSubRoutineString(record, std::string(text).c_str());
-    return lua_yield(L, 0);
+    LuaGlue::yieldable(L, record, "DoSubRoutineString");
+    const std::string source(text);
+    // The request follows the yield: a refused yield must not leave a child that would resume its parent again.
+    const int yielded = lua_yield(L, 0);
+    if (!record->stopped) CScriptManager::GetInstance()->CallSubRoutineString(record, source.c_str());
+    return yielded;
 }
 
 constexpr luaL_Reg kRows[] = {

@@ -45,14 +45,17 @@ int WaitAniEvent(lua_State* L) {
     const std::string name(LuaGlue::checkString(L, 2));
     CLuaObj* record = LuaGlue::findCaller(L, "WaitAniEvent");
     if (!record) return 0;
-    if (record->thread == L && !record->stopped) {
-        // The state is set before the camera is asked, as scripts have always seen it.
-        record->state = SCRIPT_WAIT_EVENT;
-        record->waitKind = WAIT_ANI_EVENT;
-    }
     if (index == kCinematicCamera) {
         const CCinematicCamera* camera = GameState::GetInstance()->cameras.cinematic.get();
-        if (!camera || !camera->IsAnimating()) return 0;
+        if (!camera || !camera->IsAnimating()) {
+            // The state is set before the camera is asked, as scripts have always seen it; a wait that goes on to
+            // yield sets it once the yield is sure.
+            if (record->thread == L && !record->stopped) {
+                record->state = SCRIPT_WAIT_EVENT;
+                record->waitKind = WAIT_ANI_EVENT;
+            }
+            return 0;
+        }
     }
     return LuaGlue::park(L, record, "WaitAniEvent", SCRIPT_WAIT_EVENT, WAIT_ANI_EVENT, [index, name](CLuaObj* script) {
         CObjectEventListener::GetInstance()->AddListener_OnAniCallback(script, index, name);

@@ -70,9 +70,11 @@ bool CFrustumPotal::Build(kelvor::scene::ISceneNode* node, const std::string& ro
     if (!node) return false;
     node->updateAbsolutePosition(true);
     node->setVisible(false);
+    // The shape is the first mesh node's that has a mesh; a mesh node without one gives no quad.
     const std::vector<kelvor::scene::ISceneNode*> meshes = meshscan::MeshNodes(node);
-    if (meshes.empty()) return false;
-    kelvor::scene::ISceneNode* mesh = meshes.front();
+    const auto shaped = std::find_if(meshes.begin(), meshes.end(), meshscan::HasMesh);
+    if (shaped == meshes.end()) return false;
+    kelvor::scene::ISceneNode* mesh = *shaped;
     m_position = mesh->getAbsolutePosition();
     const std::vector<vector3df> q = meshscan::FirstVertices(mesh, 4);
     if (q.size() < 4) return false;

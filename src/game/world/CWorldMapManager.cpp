@@ -2,6 +2,7 @@
 
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CCharacter.h"
+#include "game/data/GameLog.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/UserProperties.h"
 #include "game/data/VariableRes.h"
@@ -17,6 +18,7 @@
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/scene/SViewFrustum.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "platform/Folders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +37,14 @@ constexpr float kLookAhead = 1000;
 ISceneNode* sceneRoot() {
     kelvor::scene::CSceneManager* manager = WorldServices().SceneManager();
     return manager ? manager->getRootSceneNode() : nullptr;
+}
+
+/// Whether the node is one of the given ones or lies below one of them.
+bool withinAny(const ISceneNode* node, const std::vector<ISceneNode*>& roots) {
+    for (; node; node = node->getParent()) {
+        if (std::find(roots.begin(), roots.end(), node) != roots.end()) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -72,24 +82,40 @@ void CWorldMapManager::SetWorldMap(const char* sceneFile, const char* gridName) 
     const SceneAssets& builders = SceneAssetBuilders();
     m_root =
         builders.constructScene ? builders.constructScene(services.Driver(), sceneFile, services.Factory()) : nullptr;
-    if (gridName) m_grid.CreateSGM((std::string("data/sgm/") + gridName + ".sgm").c_str());
+    if (gridName) m_grid.CreateSGM((platform::dataFolder() + "data/sgm/" + gridName + ".sgm").c_str());
     if (m_root) {
         if (ISceneNode* root = sceneRoot()) root->addChild(m_root.get());
         m_root->updateAbsolutePosition(true);
         std::vector<ISceneNode*> found;
         GameCommon::FindHasUserPropertyNodes_FullRecursive(m_root.get(), found);
-        for (ISceneNode* node : found) TakeNode(node);
+        // An obstacle leaves the scene with its whole subtree, so what lies below one is not taken, and the obstacles
+        // leave only once every node is taken: until then each collected node is still in the scene. A parent is
+        // collected before its descendants.
+        std::vector<ISceneNode*> obstacles;
+        for (ISceneNode* node : found) {
+            if (withinAny(node, obstacles)) {
+                gameWarning("%s: the node \"%s\" lies inside an obstacle and leaves the scene with it", sceneFile,
+                            node->getName());
+                continue;
+            }
+            if (TakeNode(node)) obstacles.push_back(node);
+        }
+        // A clipping node's child may be an obstacle.
+        std::erase_if(m_clipList, [&](const _ClipObj& entry) { return withinAny(entry.node, obstacles); });
+        for (ISceneNode* obstacle : obstacles) {
+            if (obstacle->getParent()) obstacle->remove();
+        }
     }
     LinkRooms();
 }
 
-void CWorldMapManager::TakeNode(ISceneNode* node) {
+bool CWorldMapManager::TakeNode(ISceneNode* node) {
     const char* text = node->getUserPropertyStr();
-    if (!text) return;
+    if (!text) return false;
     const UserProperties properties(text);
     const std::string& type = properties.GetProperty("type");
     const std::string& name = properties.GetProperty("name");
-    if (type.empty()) return;
+    if (type.empty()) return false;
     if (type.find("skybox") != std::string::npos) {
         m_sky = node;
         m_skyOrigin = node->getPosition();
@@ -115,8 +141,8 @@ void CWorldMapManager::TakeNode(ISceneNode* node) {
         obstacle->CreateObstacle(node);
         obstacle->SetActive(true);
         AddDynamicObstacle(obstacle);
-        // Its triangles are taken; the node leaves the scene.
-        if (node->getParent()) node->remove();
+        // Its triangles are taken; the node leaves the scene once the whole level is taken.
+        return true;
     } else if (type.find("frustumpotal") != std::string::npos) {
         auto* portal = new CFrustumPotal();
         const std::string portalName = properties.GetProperty("room1") + "_" + properties.GetProperty("room2") + "_" +
@@ -130,6 +156,7 @@ void CWorldMapManager::TakeNode(ISceneNode* node) {
     } else {
         m_propertyNodes.push_back(node);
     }
+    return false;
 }
 
 void CWorldMapManager::LinkRooms() {

@@ -77,6 +77,7 @@ public:
     const std::map<std::string, CPotalRoom*>& Rooms() const { return m_rooms; }
     const std::map<std::string, CFrustumPotal*>& Portals() const { return m_portals; }
     const std::vector<CDynamicObstacle*>& Obstacles() const { return m_obstacles; }
+    const std::vector<_ClipObj>& ClipList() const { return m_clipList; }
     std::vector<CMapObject*> MapObjects() const { return {m_objects.begin(), m_objects.end()}; }
     kelvor::scene::ISceneNode* SkyNode() const { return m_sky; }
     float SkyRadius() const { return m_skyRadius; }
@@ -88,7 +89,8 @@ private:
         bool operator()(const CMapObject* a, const CMapObject* b) const;
     };
 
-    void TakeNode(kelvor::scene::ISceneNode* node);
+    /// Takes one typed node of the level; true for an obstacle, which is to leave the scene.
+    bool TakeNode(kelvor::scene::ISceneNode* node);
     void LinkRooms();
 
     std::set<CMapObject*, ByCreation> m_objects;

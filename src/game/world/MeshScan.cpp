@@ -45,6 +45,10 @@ std::vector<kelvor::scene::ISceneNode*> MeshNodes(kelvor::scene::ISceneNode* roo
     return found;
 }
 
+bool HasMesh(kelvor::scene::ISceneNode* meshNode) {
+    return meshOf(meshNode) != nullptr;
+}
+
 std::size_t ForEachTriangle(kelvor::scene::ISceneNode* meshNode,
                             const std::function<void(const vector3df&, const vector3df&, const vector3df&)>& visit) {
     const auto mesh = meshOf(meshNode);

@@ -19,6 +19,9 @@ using vector3df = kelvor::core::vector3df;
 /// The mesh nodes of a subtree, depth first, children in their order.
 std::vector<kelvor::scene::ISceneNode*> MeshNodes(kelvor::scene::ISceneNode* root);
 
+/// Whether a mesh node holds a mesh.
+bool HasMesh(kelvor::scene::ISceneNode* meshNode);
+
 /// Calls back for every indexed triangle of a mesh node's buffers, in mesh coordinates; returns the triangles
 /// skipped for bad indices.
 std::size_t ForEachTriangle(kelvor::scene::ISceneNode* meshNode,

@@ -2,11 +2,16 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/CLogicRefTable.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/world/CResourceDic.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "tests/game/battle/BattleArena.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using battletest::Arena;
 using battletest::Fighter;
@@ -192,4 +197,30 @@ TEST(HitArithmetic, FriendlyFireChainsAndEmptyMaximaFollowTheRules) {
     hero.EventHit(empty, false, 1);
     EXPECT_EQ(wolf.m_Info.m_Stat.hp, 0.0f);
     EXPECT_EQ(hero.m_Info.m_nLimitBreak, gauge);
+}
+
+TEST(ModellessCombatants, AnEnemyWhoseModelIsMissingIsNamedInTheLogAndTheBattleGoesOn) {
+    const platform::FrozenClock clock;
+    // The resource names files that do not exist; the arena gives every other combatant the sample's figure.
+    CResourceDic::GetInstance()->AddResource({"shade", "shade_gone.zozi", "shade_gone.zozi"});
+    std::vector<std::string> errors;
+    const platform::LogSink previous =
+        platform::setLogSink([&](platform::LogPriority priority, std::string_view, std::string_view text) {
+            if (priority >= platform::LogPriority::Error) errors.emplace_back(text);
+        });
+    Arena arena(Heroes, {{"shade", 60, 70, 12}, {"wolf_b", 40, 40}});
+    arena.Start();
+    platform::setLogSink(previous);
+    const auto named = std::count_if(errors.begin(), errors.end(), [](const std::string& line) {
+        return line.find("shade_gone.zozi") != std::string::npos && line.find("\"shade\"") != std::string::npos;
+    });
+    EXPECT_EQ(named, 1) << "one line names the file and the combatant";
+    CCharacterLogic& shade = *arena.At(3);
+    ASSERT_EQ(shade.m_Info.m_strName, "shade");
+    EXPECT_EQ(shade.GetMeshNode(), nullptr);
+    // Unseen, it still takes its turns: its attacks end, it falls, and the battle ends.
+    arena.RunToEnd(5 * 60 * 1000);
+    EXPECT_EQ(arena.Battle().phase, GS_END);
+    EXPECT_EQ(arena.Battle().battleResult, static_cast<int>(BattleResult::Won));
+    EXPECT_FALSE(shade.IsLiving());
 }

@@ -108,10 +108,11 @@ TEST(CinematicCamera, OrbitsWithAnEasedAngle) {
     const float total = std::numbers::pi_v<float> / 2;
     camera.DoRotation(total, 1000);
     camera.Update(500);
+    // A positive angle turns +x towards -y, as every camera turns.
     const float halfWay = std::atan2(camera.GetLookTarget().y, camera.GetLookTarget().x);
-    EXPECT_NEAR(halfWay, 0.5f * total, 1e-4f);
+    EXPECT_NEAR(halfWay, -0.5f * total, 1e-4f);
     camera.Update(600);
-    EXPECT_NEAR(std::atan2(camera.GetLookTarget().y, camera.GetLookTarget().x), total, 1e-4f);
+    EXPECT_NEAR(std::atan2(camera.GetLookTarget().y, camera.GetLookTarget().x), -total, 1e-4f);
     EXPECT_FALSE(camera.IsRotating());
 }
 
@@ -166,6 +167,36 @@ TEST(BattleCamera, TurnStepsTakeTheShortWayAndBoundTheirSpeed) {
     camera.AngleCalculate(small, 1000);
     EXPECT_FLOAT_EQ(small, 0);
     EXPECT_FLOAT_EQ(camera.GetTurnSpeed(), 15);
+}
+
+TEST(Cameras, EveryCameraTurnsInTheOneSenseOfTheEnginesQuaternions) {
+    const float quarter = std::numbers::pi_v<float> / 2;
+    const auto near = [](const vector3df& a, const vector3df& b) { return (a - b).getLength() < 1e-4f; };
+    // About +z a quarter turn takes +x to -y and +y to +x: seen from above, clockwise.
+    EXPECT_TRUE(near(RotateAbout({1, 0, 0}, quarter, {0, 0, 1}), {0, -1, 0}));
+    EXPECT_TRUE(near(RotateAbout({0, 1, 0}, quarter, {0, 0, 1}), {1, 0, 0}));
+    EXPECT_TRUE(near(RotateAbout({0, 0, 1}, quarter, {1, 0, 0}), {0, 1, 0}));
+
+    // The plain camera looking along +y with +x to its right: a positive turn goes right, a positive tilt down.
+    CCustomCamera plain;
+    plain.SetDir({0, 1, 0});
+    plain.ResetRot();
+    plain.TurnLeftRight(quarter);
+    EXPECT_TRUE(near(plain.GetFrontVec(), {1, 0, 0}));
+    plain.SetDir({0, 1, 0});
+    plain.ResetRot();
+    plain.TurnUpDown(0.1f);
+    EXPECT_LT(plain.GetFrontVec().z, 0);
+
+    // The field camera's drag turns the same way as the battle camera's sweep.
+    CBoundCamera follow = followCamera(500);
+    follow.AddDirectionValue(quarter, 0);
+    EXPECT_TRUE(near(follow.GetGoalDirection(), {0, 1, 0}));
+    CBattleCamera battle;
+    battle.SetPivot({0, 0, 0});
+    battle.SetDestination(vector3df(-1000, 0, 0));
+    battle.RotateLeftRight(90, false);
+    EXPECT_TRUE(near(battle.GetDestination() / 1000.0f, {0, 1, 0}));
 }
 
 TEST(CustomCamera, ResetRotBuildsAnOrthonormalBasis) {

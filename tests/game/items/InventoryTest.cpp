@@ -42,6 +42,17 @@ TEST_F(ItemTest, TreasureBoxesKeepWhatTheBagCannotTake) {
     EXPECT_EQ(CInventory::AddTreasureBoxItemName("Short_Sword"), "Short sword");
 }
 
+TEST_F(ItemTest, ABoxOfMoreThanAStackGivesAFullStackAndOpens) {
+    ASSERT_TRUE(bag.AddItemID(21001, CInventory::AnySlot, 97));
+    EXPECT_TRUE(bag.AddTreasureBoxItem("Potion", 150));
+    EXPECT_EQ(bag.GetInventoryItem(0).m_count, 97u) << "a stack is never split";
+    EXPECT_EQ(bag.GetInventoryItem(1).m_count, 99u);
+    // With no empty slot and no stack with room for a whole stack, the box keeps its potions.
+    fillBag();
+    EXPECT_FALSE(bag.AddTreasureBoxItem("Potion", 150));
+    EXPECT_EQ(bag.GetItemIDCount(21001), 97u + 99u);
+}
+
 TEST_F(ItemTest, RemovingUsingAndSwappingFollowTheBagsRules) {
     bag.AddItemID(12001, CInventory::AnySlot, 1);
     bag.AddItemID(21001, CInventory::AnySlot, 3);

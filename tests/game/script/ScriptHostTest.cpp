@@ -24,6 +24,17 @@ protected:
         ScriptTest::SetUp();
         createHost({LuaGlue::WaitRows(), LuaGlue::FlowRows()});
     }
+
+    /// A script that waits for a second from now sleeps through the next 20 ms, and traces "waited in full" at the
+    /// step after the rest of it.
+    void expectASecondWaitedInFull() {
+        frame(10);
+        frame(10);
+        EXPECT_THAT(takeTrace(), IsEmpty());
+        frame(980);
+        frame();
+        EXPECT_THAT(takeTrace(), ElementsAre("waited in full"));
+    }
 };
 
 TEST_F(ScriptHost, RunsAStoryFrameByFrameThroughWaitsSubRoutinesAndASkip) {
@@ -166,12 +177,7 @@ TEST_F(ScriptHost, TheSkipLeavesEndedScriptsEndedAndDropsWhatTheWokenWaitedFor) 
     frame();
     EXPECT_THAT(takeTrace(), ElementsAre("ends at once", "woken by the skip"));
     listener().OnUIEvent(5);  // what the woken script waited for before the skip
-    frame(10);
-    frame(10);
-    EXPECT_THAT(takeTrace(), IsEmpty());
-    frame(980);
-    frame();
-    EXPECT_THAT(takeTrace(), ElementsAre("waited in full"));
+    expectASecondWaitedInFull();
     EXPECT_THAT(::testing::internal::GetCapturedStdout(), ::testing::Not(HasSubstr("Error")));
 }
 
@@ -190,6 +196,34 @@ TEST_F(ScriptHost, AWaitInsideANestedDirectCallRaisesAnErrorThere) {
     frame(10);
     frame(10);
     EXPECT_THAT(takeTrace(), ElementsAre("script goes on", "script woke"));
+}
+
+TEST_F(ScriptHost, AWaitThatCannotYieldIsAScriptErrorAndLeavesNothingWaiting) {
+    ::testing::internal::CaptureStdout();
+    start(R"lua(
+        local ok, message = pcall(VQ.WaitUIEvent, 5)
+        VQ.Trace(tostring(ok) .. " " .. message)
+        VQ.Trace(tostring(pcall(VQ.DoSubRoutineString, "VQ.Trace('child ran')")))
+        VQ.Trace(tostring(pcall(VQ.WaitTalkEnd)))
+        VQ.WaitTime(1000)
+        VQ.Trace("waited in full")
+    )lua");
+    // Through a metamethod the yield itself is refused: the script fails there.
+    start(R"lua(
+        local guarded = setmetatable({}, {__index = function() VQ.WaitTalkEnd() end})
+        local value = guarded.anything
+        VQ.Trace("went past the metamethod")
+    )lua");
+    EXPECT_THAT(host().lastError(), HasSubstr("yield across"));
+    EXPECT_THAT(takeTrace(), ElementsAre("false WaitUIEvent: a wait cannot be called through pcall or a callback",
+                                         "false", "false"));
+    // What the refused waits would have waited for wakes nobody, and no child resumes its parent.
+    listener().OnUIEvent(5);
+    listener().OnTalkEnd();
+    expectASecondWaitedInFull();
+    frame();
+    EXPECT_THAT(host().scripts(), IsEmpty());
+    ::testing::internal::GetCapturedStdout();
 }
 
 TEST_F(ScriptHost, AWaitWithNoScriptPrintsTheCriticalMessageAndGoesOn) {

@@ -106,6 +106,33 @@ TEST_F(CharacterAnimation, ALevelOfDetailTakesOverTheClipAndThePlace) {
     EXPECT_TRUE(full->isVisible());
 }
 
+TEST_F(CharacterAnimation, MadeAgainAtADetailLevelAboveZeroItLeavesNoCopyInTheScene) {
+    kelvor::scene::ISceneNode* root = device.sceneManager().getRootSceneNode();
+    const std::size_t alone = root->getChildren().size();
+    walker.AddDetails(1, &device.driver(), nullptr, &device.sceneManager(), "walker.zozi", "walker.zozi");
+    walker.SetDetails(1);  // as the field camera does beyond its clip distance
+    ASSERT_NE(walker.GetCurrentLOD(), &walker);
+    ASSERT_EQ(root->getChildren().size(), alone + 1);
+    // Made again, as riding the mount and "ChangeCharacterMesh" do.
+    walker.ClearAll();
+    walker.Init(&device.driver(), nullptr, &device.sceneManager(), "walker.zozi", "walker.zozi", false, 0, "");
+    EXPECT_EQ(walker.GetCurrentLOD(), &walker);
+    EXPECT_EQ(root->getChildren().size(), alone) << "no second mesh stays under the root";
+    walker.ClearMeshAni();
+    EXPECT_EQ(root->getChildren().size(), alone - 1);
+}
+
+TEST_F(CharacterAnimation, AScriptedMoveToWhereTheCharacterStandsPlaysItsClipThere) {
+    walker.PlayAnimation_PosDirSpeed({6, -8, 0}, "talk", 3, false, true);  // 10 units away
+    EXPECT_EQ(walker.m_state & CCharacter::ScriptedMoveBit, 0u);
+    EXPECT_EQ(walker.GetPlayAniName(), "talk");
+    for (int frame = 0; frame < 3; ++frame) walker.Update(16u);
+    EXPECT_EQ(walker.GetPlayAniName(), "talk") << "the clip is not cut for the base animation";
+    // Farther away the move is scripted until the character arrives.
+    walker.PlayAnimation_PosDirSpeed({0, -100, 0}, "talk", 3, false, true);
+    EXPECT_NE(walker.m_state & CCharacter::ScriptedMoveBit, 0u);
+}
+
 TEST(CharacterDefine, NamesAndLoops) {
     EXPECT_STREQ(CharacterDefine::GetAnimationName(25), "normal_idle");
     EXPECT_EQ(CharacterDefine::GetCutSCutAniNameToNum("move"), 2u);

@@ -1,7 +1,10 @@
+#include "game/world/CAnimationHelper.h"
 #include "game/world/CPotalRoom.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/WorldServices.h"
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/node/CMeshSceneNode.h"
+#include "kelvor/scene/CEmptySceneNode.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "support/NullDevice.h"
@@ -13,6 +16,7 @@
 #include <numbers>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -123,4 +127,102 @@ TEST_F(Visibility, PortalsTakeTheirShapeFromTheirQuads) {
     EXPECT_FLOAT_EQ(portal->m_height, 1000);
     EXPECT_NEAR(portal->m_normal.x, 1, 1e-6f);
     EXPECT_FALSE(portal->m_node->isVisible());
+}
+
+TEST_F(Visibility, APortalTakesItsShapeFromTheFirstMeshNodeThatHasAMesh) {
+    // A mesh node with no mesh comes first, then the quad of the portal between A and B.
+    kelvor::scene::ISceneNode* quad = level.Portals().begin()->second->m_node->getChildren().front();
+    const auto root = kelvor::makeRef<kelvor::scene::CEmptySceneNode>();
+    const auto empty = kelvor::makeRef<kelvor::collada::CMeshSceneNode>(nullptr, nullptr, -1, vector3df(-700, 0, 0),
+                                                                        kelvor::core::quaternion(), vector3df(1, 1, 1));
+    root->addChild(empty.get());
+    root->addChild(quad);
+    CFrustumPotal portal;
+    ASSERT_TRUE(portal.Build(root.get(), "B", "A", "B_A_9"));
+    EXPECT_EQ(portal.m_position, quad->getAbsolutePosition());
+    EXPECT_FLOAT_EQ(portal.m_width, 500);
+    EXPECT_FLOAT_EQ(portal.m_height, 1000);
+    EXPECT_NEAR(portal.m_normal.x, 1, 1e-6f);
+}
+
+namespace {
+
+/// A level whose obstacles hold typed nodes, and a clipping node with an obstacle among its children.
+scenefile::Scene obstaclesWithChildren() {
+    scenefile::Scene scene;
+    scene.geometries = {{.id = "quad",
+                         .positions = {{0, -50, 0}, {0, 50, 0}, {0, 50, 100}, {0, -50, 100}},
+                         .groups = {{{0, 1, 2, 0, 2, 3}}}}};
+    const auto mesh = [](const std::string& id, float x) {
+        return scenefile::Node{.id = id, .position = {x, 0, 0}, .instances = {scenefile::placeGeometry("quad")}};
+    };
+    scenefile::Node wall{.id = "wall", .userProperty = "type=obstacle\nname=wall"};
+    wall.children = {mesh("wall_mesh", 0),
+                     {.id = "wall_chest", .userProperty = "type=treasurebox\nname=chest"},
+                     {.id = "wall_door",
+                      .userProperty = "type=frustumpotal\nroom1=A\nroom2=B",
+                      .children = {mesh("wall_door_quad", 10)}},
+                     {.id = "wall_rim", .userProperty = "type=clipping\ndist=10", .children = {mesh("rim", 20)}}};
+    scenefile::Node fence{.id = "fence", .userProperty = "type=clipping\ndist=100"};
+    fence.children = {mesh("post", 30),
+                      {.id = "gate", .userProperty = "type=obstacle\nname=gate", .children = {mesh("gate_mesh", 40)}}};
+    scene.nodes = {wall, fence, {.id = "sign", .userProperty = "type=npc\nname=sign"}};
+    return scene;
+}
+
+std::vector<std::string> nodeNames(const std::vector<kelvor::scene::ISceneNode*>& nodes) {
+    std::vector<std::string> names;
+    for (const kelvor::scene::ISceneNode* node : nodes) names.emplace_back(node->getName());
+    return names;
+}
+
+}  // namespace
+
+TEST(LevelNodes, AnObstacleLeavesWithItsSubtreeAndNothingBelowItIsTaken) {
+    support::NullDevice device;
+    support::TempDataFolder data;
+    Services services{device};
+    std::string error;
+    data.write("walls.zozi", scenefile::write(obstaclesWithChildren(), &error));
+    ASSERT_TRUE(error.empty()) << error;
+    {
+        CWorldMapManager level;
+        level.SetWorldMap("walls.zozi", nullptr);
+        ASSERT_NE(level.LevelRoot(), nullptr);
+        ASSERT_EQ(level.Obstacles().size(), 2u);
+        const std::set<std::string> obstacles{level.Obstacles()[0]->GetBaseName(), level.Obstacles()[1]->GetBaseName()};
+        EXPECT_EQ(obstacles, (std::set<std::string>{"wall", "gate"}));
+        // The typed nodes inside the wall went with it: no portal, no clipping of its own, no property node.
+        EXPECT_TRUE(level.Portals().empty());
+        EXPECT_EQ(nodeNames(level.PropertyNodes()), std::vector<std::string>{"sign"});
+        // The fence keeps its post; the gate, which has left, is no clip entry.
+        ASSERT_EQ(level.ClipList().size(), 1u);
+        EXPECT_STREQ(level.ClipList()[0].node->getName(), "post");
+        EXPECT_FLOAT_EQ(level.ClipList()[0].limitSQ, 100 * 100);
+        for (const char* gone : {"wall", "wall_chest", "gate", "gate_mesh"}) {
+            EXPECT_EQ(level.LevelRoot()->getSceneNodeFromName(gone), nullptr) << gone;
+        }
+        EXPECT_NE(level.LevelRoot()->getSceneNodeFromName("post"), nullptr);
+        level.UpdateCameraClipping({1000, 0, 0});
+        EXPECT_FALSE(level.ClipList()[0].node->isVisible());
+        level.ClearWorld(false);
+    }
+    kelvor::collada::CResFileManager::Inst->unloadAll();
+}
+
+TEST(LevelNodes, TheShadowGridIsReadFromTheDataFolder) {
+    support::NullDevice device;
+    support::TempDataFolder data;
+    Services services{device};
+    std::string error;
+    data.write("walls.zozi", scenefile::write(obstaclesWithChildren(), &error));
+    // Version 1, one cell of eight bits.
+    data.write("data/sgm/walls.sgm", std::string("\x01\0\0\0\x01\0\0\0\x01\0\0\0\x08\0\0\0\x2A", 17));
+    {
+        CWorldMapManager level;
+        level.SetWorldMap("walls.zozi", "walls");
+        EXPECT_EQ(level.ShadowGrid().GetValue_xy(0, 0), 42u);
+        level.ClearWorld(false);
+    }
+    kelvor::collada::CResFileManager::Inst->unloadAll();
 }

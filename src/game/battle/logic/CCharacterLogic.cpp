@@ -9,10 +9,12 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/GameLog.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CResourceDic.h"
+#include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Numbers.h"
@@ -66,7 +68,19 @@ CCharacterLogic::CCharacterLogic(IAppBase* app, const char* name) : m_pApp(app),
                          resource->animationFile.c_str(), true, -1, name);
         m_bHasModel = GetMeshNode() != nullptr;
     }
+    if (app) ReportMissingModel(name, resource ? resource->file.c_str() : nullptr);
     SetCharacterName(name);
+}
+
+void CCharacterLogic::ReportMissingModel(const char* resource, const char* meshFile) const {
+    const char* named = resource ? resource : "";
+    if (!meshFile) {
+        gameError("battle: no resource \"%s\" names a combatant's model; it fights unseen", named);
+    } else if (!GetMeshNode()) {
+        gameError("%s: the model of the combatant \"%s\" did not load; it fights unseen", meshFile, named);
+    } else if (!HasAnims()) {
+        gameError("%s: the combatant \"%s\" has no clips; its states end at once", meshFile, named);
+    }
 }
 
 CCharacterLogic::~CCharacterLogic() {
@@ -341,6 +355,10 @@ void CCharacterLogic::Update(std::uint32_t dt) {
     }
 
     CCharacter::Update(dt);
+    if (m_bClipEndDue) {
+        m_bClipEndDue = 0;
+        if (!HasAnims()) EventsCallback({0, "AnimEnd"});
+    }
     m_nStateTime += dt;
     if (m_pFlyingObjects) m_pFlyingObjects->Update(dt);
     m_Buffs.Update(static_cast<int>(dt));

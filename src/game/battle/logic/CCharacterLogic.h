@@ -290,4 +290,9 @@ private:
     /// Guards the re-entry of animation events that change the state from inside the animation update.
     int m_nEventDepth = 0;
     int m_nStepChain = 0;
+    /// A combatant with no clips has no clip to end: set as a state or a limit-break step starts, it ends them at
+    /// the next update as a clip of no length would.
+    uint8_t m_bClipEndDue = 0;
+    /// Names the resource whose model or clips did not load, once for each loading.
+    void ReportMissingModel(const char* resource, const char* meshFile) const;
 };

@@ -203,4 +203,5 @@ void CCharacterLogic::ReloadMeshAndAnimator(const char* meshKey, const char* ani
     CCharacter::Init(m_pApp->getDriver(), m_pApp->getColladaFactory(), m_pApp->getSceneMgr(), mesh->file.c_str(),
                      animation->animationFile.c_str(), true, 0, "");
     m_bHasModel = GetMeshNode() != nullptr;
+    ReportMissingModel(meshKey, mesh->file.c_str());
 }

@@ -86,6 +86,7 @@ void CCharacterLogic::StartLimitBreakStep() {
     }
     actor->CMovement::SetSpeed(m_CurStep.fSpeed, -1.0f);
     actor->PlayAnimationSet(destination, m_CurStep.strAnim.c_str(), false, m_CurStep.fAnimRatio);
+    actor->m_bClipEndDue = 1;
 }
 
 void CCharacterLogic::EndLimitBreakStep() {

@@ -37,6 +37,7 @@ void CCharacterLogic::CharStateStart(CHARACTER_STATE state) {
         m_TimedStates.remove_if([](const STimedState& timed) { return timed.state == CharState::Gone; });
     }
     const std::string name = CLogicRefTable::GetStateTypeAnimation(state);
+    m_bClipEndDue = 1;
     PlayStateCamera(name);
     StartStateOfType(state);
     // The handler may already have moved on; the clip belongs to the state that was asked for.
