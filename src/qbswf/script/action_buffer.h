@@ -17,6 +17,9 @@ class action_buffer : public swf_allocated {
 public:
     /// Runs that nest deeper are refused, and so is every further one until the outermost has ended.
     static constexpr int MAX_NESTED_RUNS = 256;
+    /// A run, with all that it calls, that would execute more actions than this is abandoned where it stands, so that a
+    /// script that never ends cannot hang the frame.
+    static constexpr int MAX_ACTIONS_PER_RUN = 5'000'000;
 
     action_buffer() = default;
     explicit action_buffer(std::span<const std::uint8_t> code) {
