@@ -47,7 +47,10 @@ public:
 
     /// Pushes null as an end marker, then the member names of `object`, which may be null.
     static void enumerate(as_environment* env, as_object* object);
-    /// An instance of a class that a native library provides, or null.
+    /// The plug-in libraries that are looked for at most: a script naming ever new classes cannot grow the table.
+    static constexpr int MAX_PLUGIN_LIBRARIES = 64;
+
+    /// An instance of a class that a native library provides, or null. Each library is looked for once.
     static as_object* load_as_plugin(player* owner, const qb_string& class_name, const array<as_value>& arguments);
 
 private:
