@@ -127,6 +127,10 @@ TEST_F(Objects, SeeTheGamesNativesButCannotLeaveMembersInThem) {
                                 [](const fn_call& call) { call.result->set_double(2 * call.arg(0).to_number()); });
     standard_method_map_init();
     EXPECT_EQ(run("trace(twice(4)); trace({}.twice(1)); twice.x = {}; trace(twice.x);"), "8 2 undefined");
+    // Like every function, a shared native has a prototype object; that takes no members either.
+    EXPECT_EQ(run("p = [].push.prototype; trace(typeof p); p.x = {}; trace(p.x); twice.prototype.y = 1;"
+                  "trace(twice.prototype.y);"),
+              "object undefined undefined");
 }
 
 TEST_F(Objects, SurviveCollectionsWhereverTheyAreHeld) {
