@@ -253,11 +253,16 @@ void player::mark_own_objects() {
     for (const held_values* held : m_held_by_calls) {
         for (const as_value& value : held->m_values) value.this_alive();
         if (held->m_env) held->m_env->this_alive();
+        if (!held->m_scopes) continue;
+        for (const with_stack_entry& scope : *held->m_scopes) {
+            if (scope.object) scope.object->this_alive();
+        }
     }
 }
 
-player::held_values::held_values(player* owner, std::span<const as_value> values, as_environment* env)
-    : m_owner(owner), m_values(values), m_env(env) {
+player::held_values::held_values(player* owner, std::span<const as_value> values, as_environment* env,
+                                 const array<with_stack_entry>* scopes)
+    : m_owner(owner), m_values(values), m_env(env), m_scopes(scopes) {
     if (owner) owner->m_held_by_calls.push_back(this);
 }
 

@@ -15,6 +15,7 @@
 namespace qbswf {
 
 class as_environment;
+struct with_stack_entry;
 class character;
 class character_def;
 class generic_character;
@@ -103,11 +104,13 @@ public:
     /// Breaks every cycle and lets go of all objects.
     void clear_heap();
 
-    /// Keeps what a call in progress holds (its function, its `this`, its environment, a native's own copies) alive
-    /// through a collection that starts inside the call. Made and dropped in nested order.
+    /// Keeps what a call in progress holds (its function, its `this`, its environment, a native's own copies, the
+    /// interpreter's `with` blocks) alive through a collection that starts inside the call. Made and dropped in nested
+    /// order.
     class held_values {
     public:
-        held_values(player* owner, std::span<const as_value> values, as_environment* env = nullptr);
+        held_values(player* owner, std::span<const as_value> values, as_environment* env = nullptr,
+                    const array<with_stack_entry>* scopes = nullptr);
         held_values(const held_values&) = delete;
         held_values& operator=(const held_values&) = delete;
         ~held_values();
@@ -117,6 +120,7 @@ public:
         weak_ptr<player> m_owner;
         std::span<const as_value> m_values;
         as_environment* m_env;
+        const array<with_stack_entry>* m_scopes;
     };
 
     /// Scratch for the display lists: it holds their characters while those advance.

@@ -239,7 +239,20 @@ TEST_F(Objects, WhatACallHoldsSurvivesACollectionInsideIt) {
         {"function g(o) { fscommand('collect'); return o.me.v; } trace(g((function() { var o = {v: 5}; o.me = o; "
          "return o; })()));",
          "5"},
+        {"function h() { fscommand('collect'); return this.me.v; } trace((function() { var o = {v: 7, h: h}; o.me = o; "
+         "return o; })().h());",
+         "7"},
     });
+
+    // An object that only a `with` block holds.
+    run("function mk() { var o = {v: 6}; o.me = o; return o; }");
+    const swf::Bytes block = compile("fscommand('collect'); trace(me.v);");
+    actionscript::Assembler code;
+    code.pushNumber(0).pushString("mk").action(action_code::call_function);
+    const std::uint8_t size[] = {static_cast<std::uint8_t>(block.size()), static_cast<std::uint8_t>(block.size() >> 8)};
+    code.record(action_code::with, size).append(block);
+    executeCode(code.finish().value());
+    EXPECT_EQ(takeOutput(), "6");
 }
 
 }  // namespace

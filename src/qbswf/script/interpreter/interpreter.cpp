@@ -63,7 +63,8 @@ interpreter::interpreter(const action_buffer& buffer, as_environment& env, as_va
       m_retval(retval),
       m_is_function2(is_function2),
       m_entry_target(env.get_target_object()),
-      m_outer_floor(env.stack.raise_floor()) {
+      m_outer_floor(env.stack.raise_floor()),
+      m_held_scopes(env.get_player(), {}, nullptr, &m_with_stack) {
     for (const with_stack_entry& entry : with_stack) m_with_stack.push_back(entry);
 }
 
