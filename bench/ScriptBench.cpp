@@ -1,4 +1,4 @@
-// The interpreter against Lua 5.1 on the same two programs.
+// The interpreter against Lua 5.1 on the same two programs, and the collector on large graphs of objects.
 
 #include "qbswf/script/action_buffer.h"
 #include "qbswf/script/builtin_methods.h"
@@ -12,6 +12,7 @@
 #include <lua.hpp>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -60,6 +61,66 @@ void Lua(benchmark::State& state, const Program& program) {
     }
 }
 
+/// A player with one clip to run code on. The clip goes before the player, as it must.
+struct ScriptStage {
+    qbswf::player_context context;
+    qbswf::smart_ptr<qbswf::player> owner = new qbswf::player(&context);
+    qbswf::smart_ptr<qbswf::sprite_definition> empty = new qbswf::sprite_definition(owner.get_ptr(), nullptr);
+    qbswf::smart_ptr<qbswf::sprite_instance> clip =
+        owner->create_sprite_instance(empty.get_ptr(), nullptr, nullptr, -1);
+
+    void run(const std::string& source) {
+        qbswf::action_buffer(actionscript::compile(source, "benchmark").code).execute(clip->get_environment());
+    }
+    void destroy() {
+        clip = nullptr;
+        empty = nullptr;
+        owner = nullptr;
+    }
+};
+
+/// A collection whose garbage is an array of `state.range(0)` objects that each point back to it.
+void CollectBackLinkedArray(benchmark::State& state) {
+    qbswf::standard_method_map_init();
+    ScriptStage stage;
+    const std::string build =
+        "function build(n) { var a = []; for (var i = 0; i < n; i++) a.push({back: a}); } build(" +
+        std::to_string(state.range(0)) + ");";
+    for (auto _ : state) {
+        state.PauseTiming();
+        stage.run(build);
+        state.ResumeTiming();
+        stage.owner->set_as_garbage();
+        stage.owner->clear_garbage();
+    }
+    state.SetComplexityN(state.range(0));
+    stage.destroy();
+}
+
+/// Destroying a player whose globals hold a chain of `state.range(0)` objects.
+void DestroyPlayerHoldingAChain(benchmark::State& state) {
+    qbswf::standard_method_map_init();
+    const std::string build =
+        "for (var i = 0; i < " + std::to_string(state.range(0)) + "; i++) _global.head = {next: _global.head};";
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto stage = std::make_unique<ScriptStage>();
+        stage->run(build);
+        state.ResumeTiming();
+        stage->destroy();
+        state.PauseTiming();
+        stage.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(CollectBackLinkedArray)->RangeMultiplier(4)->Range(2000, 128000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(DestroyPlayerHoldingAChain)
+    ->RangeMultiplier(4)
+    ->Range(5000, 80000)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ActionScript, arithmetic, ARITHMETIC)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Lua, arithmetic, ARITHMETIC)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ActionScript, recursion, RECURSION)->Unit(benchmark::kMicrosecond);

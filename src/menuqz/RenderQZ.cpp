@@ -112,6 +112,7 @@ qbswf::player_context* RenderQZ::Initialize(const InitializationParameters& para
     if (parameters.videoDriver) {
         s_renderHandler = std::make_unique<qbswf::render_handler_kelvor>(parameters.videoDriver);
         s_renderHandler->open();
+        s_renderHandler->set_antialiased(true);
         qbswf::s_render_handler = s_renderHandler.get();
     }
     if (parameters.textureLoader) qbswf::register_texture_loader_callback(parameters.textureLoader);
@@ -396,7 +397,8 @@ bool RenderQZ::CanHandleMouseEvent(qbswf::character* character) {
     if (!character) return false;
     qbswf::sprite_instance* sprite = asSprite(character);
     if (std::strstr(character->get_name().c_str(), "btn")) return !sprite || sprite->is_enabled();
-    return sprite ? sprite->is_enabled() && sprite->has_mouse_handler() : character->can_handle_mouse_event();
+    // A clip that a script has disabled takes no touches, whatever its name.
+    return character->has_mouse_handler() && (!sprite || sprite->is_enabled());
 }
 
 bool RenderQZ::PlayAnim(qbswf::character* character, const char* label) {

@@ -59,7 +59,10 @@ protected:
                      place({.depth = 2, .id = kButton, .name = "btn_ok", .matrix = Matrix::atPixel(10, 10)}),
                      place({.depth = 3, .id = kButton, .name = "btn_two", .matrix = Matrix::atPixel(10, 200)}),
                      script("_root.log = \"\";\nfunction say(what) { fscommand(\"7\", what + \"|2\"); }\n"
-                            "function disable() { btn_ok.enabled = false; }"),
+                            "function disable() { btn_ok.enabled = false; }\n"
+                            "function makeFields() { createTextField('entry', 10, 0, 0, 50, 20); entry.type = 'input';"
+                            " createTextField('btn_entry', 11, 0, 0, 50, 20); createEmptyMovieClip('plain', 12); }\n"
+                            "function handlePlain() { plain.onPress = function() {}; }"),
                      swf::showFrame()}});
         load();
     }
@@ -154,6 +157,14 @@ TEST_F(MenuLayer, TellsWhichCharactersTakeTouches) {
     EXPECT_FALSE(RenderQZ::CanHandleMouseEvent(nullptr));
     ASSERT_TRUE(menu.InvokeASCallback("_root", "disable"));
     EXPECT_FALSE(RenderQZ::CanHandleMouseEvent(menu.Find("btn_ok"))) << "a disabled button";
+
+    // Any other character goes by its own mouse-handler flag, which only clips set.
+    ASSERT_TRUE(menu.InvokeASCallback("_root", "makeFields"));
+    EXPECT_FALSE(RenderQZ::CanHandleMouseEvent(menu.Find("entry"))) << "an input field without \"btn\"";
+    EXPECT_TRUE(RenderQZ::CanHandleMouseEvent(menu.Find("btn_entry")));
+    EXPECT_FALSE(RenderQZ::CanHandleMouseEvent(menu.Find("plain")));
+    ASSERT_TRUE(menu.InvokeASCallback("_root", "handlePlain"));
+    EXPECT_TRUE(RenderQZ::CanHandleMouseEvent(menu.Find("plain"))) << "a clip with a press handler";
 }
 
 TEST_F(MenuLayer, KeepsTheFirstContextOnASecondStart) {

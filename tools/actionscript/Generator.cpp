@@ -116,10 +116,7 @@ private:
         case Kind::Assign: return assign(node, Value::Dropped);
         case Kind::Prefix:
         case Kind::Postfix: return step(node, Value::Dropped);
-        case Kind::Return:
-            expression(node[0]);
-            m_out.action(Action::return_value);
-            return;
+        case Kind::Return: return returnValue(node);
         default: expression(node); m_out.action(Action::pop);
         }
     }
@@ -191,9 +188,27 @@ private:
         beginStore(node[1]);
         m_out.pushRegister(SCRATCH);
         finishStore(node[1], Value::Dropped);
+        ++m_enumerations;
         loopBody(labels, node[3]);
+        --m_enumerations;
         m_out.jump(labels.next).bind(labels.exit);
         m_out.pushNull().action(Action::typed_equals).action(Action::logical_not).branchIfTrue(labels.exit).bind(done);
+    }
+
+    /// The keys of every `for..in` that a return leaves lie below its value, each run above a null, and go first: in
+    /// timeline code nothing else would take them off the clip's stack.
+    void returnValue(const Node& node) {
+        expression(node[0]);
+        if (m_enumerations > 0) {
+            m_out.storeRegister(SCRATCH).action(Action::pop);
+            for (int level = 0; level < m_enumerations; ++level) {
+                const Label nextKey = m_out.newLabel();
+                m_out.bind(nextKey);
+                m_out.pushNull().action(Action::typed_equals).action(Action::logical_not).branchIfTrue(nextKey);
+            }
+            m_out.pushRegister(SCRATCH);
+        }
+        m_out.action(Action::return_value);
     }
 
     void leaveIteration(const Node& node) {
@@ -464,6 +479,7 @@ private:
     FirstError& m_error;
     Assembler m_out;
     std::vector<Loop> m_loops;
+    int m_enumerations = 0;  ///< The `for..in` loops around the statement being generated.
 };
 
 }  // namespace

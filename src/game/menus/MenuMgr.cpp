@@ -165,7 +165,9 @@ std::string MenuMgr::moviePath(int id) {
     std::string path = std::string("data/swf/Menus/") + entry.name;
     if (entry.sized && isingleWidthApk == 960) path += "_960";
     if (entry.sized && isingleWidthApk == 854) path += "_854";
-    return path + ".swf";
+    path += ".swf";
+    // Loose data files lie in one folder, by their names alone.
+    return GameCommon::getFileName(path.c_str());
 }
 
 void MenuMgr::LoadSwf(int id) {

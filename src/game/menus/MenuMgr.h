@@ -102,7 +102,8 @@ public:
     static void registerScreen(int id, ScreenMaker maker);
     /// Back to the game's own screens.
     static void restoreScreenMakers();
-    /// "data/swf/Menus/" and the screen's name, with "_960" or "_854" for the sized screens on such displays.
+    /// "data/swf/Menus/" and the screen's name, with "_960" or "_854" for the sized screens on such displays, as
+    /// `GameCommon::getFileName` gives it for the data's mode.
     static std::string moviePath(int id);
 
     void LoadSwf(int id);

@@ -12,7 +12,8 @@ namespace {
 constexpr int FIRST_YEAR = 1900;
 
 std::tm calendar_of(std::uint64_t time) {
-    const std::time_t seconds = static_cast<std::int32_t>(time);
+    // Seconds since the epoch outgrow 32 bits in 2038.
+    const auto seconds = static_cast<std::time_t>(static_cast<std::int64_t>(time));
     std::tm fields{};
     localtime_r(&seconds, &fields);
     return fields;

@@ -3,6 +3,14 @@
 #include <utility>
 
 namespace qbswf {
+namespace {
+
+/// Objects whose last reference went while another was being deleted, newest first. They are deleted one after
+/// another, so that freeing a long chain of objects does not nest a destructor for each link.
+thread_local const ref_counted* s_waiting_deletion = nullptr;
+thread_local bool s_deleting = false;
+
+}  // namespace
 
 void weak_proxy::destroy() {
     delete this;
@@ -22,7 +30,19 @@ void ref_counted::detach_weak_proxy() const {
 void ref_counted::destroy() const {
     // Before any destructor runs, so that nothing reaches a half-destroyed object through a weak pointer.
     detach_weak_proxy();
+    if (s_deleting) {
+        m_next_deletion = s_waiting_deletion;
+        s_waiting_deletion = this;
+        return;
+    }
+    s_deleting = true;
     delete this;
+    while (const ref_counted* next = s_waiting_deletion) {
+        s_waiting_deletion = next->m_next_deletion;
+        next->m_weak_proxy = nullptr;
+        delete next;
+    }
+    s_deleting = false;
 }
 
 }  // namespace qbswf

@@ -24,6 +24,7 @@ private:
 };
 
 /// Base of the player's shared objects. One is born with no reference; the smart_ptr that drops the last destroys it.
+/// What a destructor lets go of is destroyed once that destructor has finished, before the dropping call returns.
 class ref_counted : public swf_allocated {
 public:
     ref_counted() = default;
@@ -51,7 +52,11 @@ private:
     void destroy() const;
 
     mutable int m_ref_count = 0;
-    mutable weak_proxy* m_weak_proxy = nullptr;
+    union {
+        mutable weak_proxy* m_weak_proxy = nullptr;
+        /// Only while the object waits for its deletion, when it has no weak proxy.
+        mutable const ref_counted* m_next_deletion;
+    };
 };
 
 }  // namespace qbswf

@@ -2,6 +2,7 @@
 #include "qbswf/classes/slice_bounds.h"
 #include "qbswf/script/as_function.h"
 #include "qbswf/script/call_method.h"
+#include "qbswf/timeline/player.h"
 
 #include <algorithm>
 #include <numeric>
@@ -44,6 +45,8 @@ bool comes_before(const as_value& a, const as_value& b, int flags) {
 template <class Before>
 void sort_elements(as_array& list, Before before) {
     const array<as_value> values = list.elements();
+    // The comparison may empty the array and start a collection, while the copy still holds the elements.
+    const player::held_values held(list.get_player(), {values.begin(), values.end()});
     const int count = values.size();
     array<int> order(count);
     array<int> merged(count);

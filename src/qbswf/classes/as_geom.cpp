@@ -1,5 +1,6 @@
 #include "qbswf/classes/as_geom.h"
 
+#include "platform/Numbers.h"
 #include "qbswf/base/permanent_string.h"
 #include "qbswf/base/string_hash.h"
 #include "qbswf/classes/as_textformat.h"
@@ -147,7 +148,7 @@ int get_color_transform_member(const qb_string& name) {
 
 /// The low eight bits of ceil(multiplier × 255).
 std::uint32_t channel_byte(float multiplier) {
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(std::ceil(multiplier * 255.0f))) & 0xFF;
+    return platform::toInt<std::uint32_t>(std::ceil(multiplier * 255.0f)) & 0xFF;
 }
 
 // Color
@@ -161,7 +162,7 @@ as_color* this_color(const fn_call& call, character** target) {
 void as_color_setRGB(const fn_call& call) {
     character* target = nullptr;
     if (!this_color(call, &target) || call.arg_count < 1) return;
-    const auto c = static_cast<std::int32_t>(call.arg(0).to_number());
+    const std::int32_t c = platform::toInt(call.arg(0).to_number());
     cxform t = target->get_cxform();
     t.r_mult = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
     t.g_mult = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
@@ -275,7 +276,7 @@ bool as_color_transform::set_member(const qb_string& name, const as_value& value
     const int code = get_color_transform_member(name);
     if (code == CT_OTHER) return as_object::set_member(name, value);
     if (code == CT_RGB) {
-        const auto c = static_cast<std::int32_t>(value.to_number());
+        const std::int32_t c = platform::toInt(value.to_number());
         m_transform.r_mult = m_transform.g_mult = m_transform.b_mult = m_transform.a_mult = 0;
         m_transform.r_add = static_cast<float>((c >> 16) & 0xFF);
         m_transform.g_add = static_cast<float>((c >> 8) & 0xFF);

@@ -1,5 +1,6 @@
 // The movie clip methods that draw into its canvas, measure and hit-test it, convert points and drag it.
 
+#include "platform/Numbers.h"
 #include "qbswf/base/log.h"
 #include "qbswf/classes/as_movieclip.h"
 #include "qbswf/script/as_environment.h"
@@ -177,8 +178,7 @@ void sprite_line_style(const fn_call& call) {
         width = static_cast<std::uint16_t>(static_cast<int>(thickness * TWIPS));
     int color = 0;
     if (call.arg_count >= 2) {
-        const auto rounded = static_cast<float>(call.arg(1).to_number());
-        color = std::isfinite(rounded) ? static_cast<int>(static_cast<std::int64_t>(rounded)) : 0;
+        color = platform::toInt(static_cast<float>(call.arg(1).to_number()));
     }
     int alpha = 255;
     if (call.arg_count >= 3) {

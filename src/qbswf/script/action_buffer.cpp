@@ -68,7 +68,9 @@ void action_buffer::enumerate(as_environment* env, as_object* object) {
 
 as_object* action_buffer::load_as_plugin(player* owner, const qb_string& class_name, const array<as_value>& arguments) {
     // A library that failed to load stays in the table, so that it is tried once.
-    auto& library = get_shared_libs()[class_name];
+    auto& libraries = get_shared_libs();
+    if (!libraries.contains(class_name) && libraries.size() >= MAX_PLUGIN_LIBRARIES) return nullptr;
+    auto& library = libraries[class_name];
     if (!library) library = std::make_unique<qb_loadlib>(class_name.c_str());
 
     using module_init = as_object* (*)(player*, const array<as_value>&);

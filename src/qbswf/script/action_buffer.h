@@ -17,6 +17,9 @@ class action_buffer : public swf_allocated {
 public:
     /// Runs that nest deeper are refused, and so is every further one until the outermost has ended.
     static constexpr int MAX_NESTED_RUNS = 256;
+    /// A run, with all that it calls, that would execute more actions than this is abandoned where it stands, so that a
+    /// script that never ends cannot hang the frame.
+    static constexpr int MAX_ACTIONS_PER_RUN = 5'000'000;
 
     action_buffer() = default;
     explicit action_buffer(std::span<const std::uint8_t> code) {
@@ -44,7 +47,10 @@ public:
 
     /// Pushes null as an end marker, then the member names of `object`, which may be null.
     static void enumerate(as_environment* env, as_object* object);
-    /// An instance of a class that a native library provides, or null.
+    /// The plug-in libraries that are looked for at most: a script naming ever new classes cannot grow the table.
+    static constexpr int MAX_PLUGIN_LIBRARIES = 64;
+
+    /// An instance of a class that a native library provides, or null. Each library is looked for once.
     static as_object* load_as_plugin(player* owner, const qb_string& class_name, const array<as_value>& arguments);
 
 private:

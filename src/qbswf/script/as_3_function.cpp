@@ -123,7 +123,11 @@ void as_3_function::operator()(const fn_call& call) {
 void as_3_function::execute(array<as_value>& lregister, array<as_value>& stack, array<as_value>& scope,
                             as_value* result) {
     const abc_def* abc = m_abc.get_ptr();
-    if (!abc) return;  // the block is gone, and its pools with it
+    if (!abc) {
+        // The pools that the code indexes went with the block.
+        log_error("error: method %d outlived its ABC block and does nothing\n", m_method);
+        return;
+    }
     const std::uint8_t* code = m_code.data();
     const std::uint8_t* end = code + m_code.size();
     int pc = 0;
@@ -181,8 +185,9 @@ void as_3_function::execute(array<as_value>& lregister, array<as_value>& stack, 
             if (!operand(&index) || !operand(&count) || count < 0 || count + 1 > stack.size()) return;
             const qb_string& name = abc->get_multiname_name(index);
             const int receiver_at = stack.size() - count - 1;
-            if (player* owner = get_player()) {
-                as_environment temporary(owner);
+            {
+                // Without a player once it is gone: the receiver's method is called all the same.
+                as_environment temporary(get_player());
                 for (int i = stack.size() - 1; i > receiver_at; i--) temporary.push(stack[i]);
                 as_object* receiver = stack[receiver_at].to_object();
                 as_value method;

@@ -193,7 +193,7 @@ void as_environment::this_alive() {
 }
 
 void as_environment::clear_refs(visited_set* visited, as_object* target) {
-    if (m_target == target) m_target = nullptr;
+    if (visited->is_target(m_target.get_ptr(), target)) m_target = nullptr;
     for_each_value([=](as_value& value) { value.clear_refs(visited, target); });
 }
 

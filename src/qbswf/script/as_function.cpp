@@ -9,9 +9,19 @@ bool is_prototype_name(const qb_string& name) {
     return qb_string::stricmp(name.c_str(), "prototype") == 0;
 }
 
+/// The prototype object of a shared native: a movie can read it but store nothing in it.
+class sealed_object : public as_object {
+public:
+    sealed_object() : as_object(nullptr) {}
+
+    using as_object::set_member;
+    bool set_member(const qb_string&, const as_value&) override { return false; }
+    bool watch(const qb_string&, as_function*, const as_value&) override { return false; }
+};
+
 class sealed_native : public as_c_function {
 public:
-    explicit sealed_native(as_c_function_ptr callback) : as_c_function(callback) {}
+    explicit sealed_native(as_c_function_ptr callback) : as_c_function(callback, new sealed_object) {}
 
     using as_c_function::set_member;
     bool set_member(const qb_string&, const as_value&) override { return false; }

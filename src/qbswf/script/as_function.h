@@ -39,7 +39,8 @@ public:
     /// With a null callback, calls do nothing.
     as_c_function(player* owner, as_c_function_ptr callback) : as_function(owner), m_callback(callback) {}
 
-    /// A native that all players can share. It takes no members, so that no movie leaves its objects behind in it.
+    /// A native that all players can share. Neither it nor its prototype object takes members, so that no movie leaves
+    /// its objects behind in it.
     static as_value make_sealed(as_c_function_ptr callback);
 
     bool is(int class_id) const override { return class_id == AS_C_FUNCTION || as_function::is(class_id); }
@@ -49,7 +50,8 @@ public:
     as_c_function_ptr get_callback() const { return m_callback; }
 
 protected:
-    explicit as_c_function(as_c_function_ptr callback) : as_function(nullptr, nullptr), m_callback(callback) {}
+    as_c_function(as_c_function_ptr callback, as_object* prototype_object)
+        : as_function(nullptr, prototype_object), m_callback(callback) {}
 
 private:
     as_c_function_ptr m_callback;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace qbswf {
 namespace {
@@ -260,9 +261,39 @@ void as_object::stamp_alive() {
     if (const player* owner = get_player()) m_stamp = owner->get_garbage_stamp();
 }
 
-bool as_object::needs_marking() const {
+namespace {
+
+/// Marking takes objects from a list rather than following links on the stack, so that no chain of objects can
+/// exhaust it: an object met while another is being marked waits on the list.
+struct marking_work {
+    std::vector<as_object*> waiting;
+    as_object* current = nullptr;
+    bool running = false;
+};
+thread_local marking_work s_marking;
+
+}  // namespace
+
+bool as_object::needs_marking() {
     const player* owner = get_player();
-    return owner && m_stamp != owner->get_garbage_stamp();
+    if (!owner || m_stamp == owner->get_garbage_stamp()) return false;
+    // Each level of an override asks in turn before the innermost one stamps the object.
+    if (this == s_marking.current) return true;
+    if (m_mark_waiting) return false;
+    m_mark_waiting = true;
+    s_marking.waiting.push_back(this);
+    if (s_marking.running) return false;
+    s_marking.running = true;
+    while (!s_marking.waiting.empty()) {
+        as_object* next = s_marking.waiting.back();
+        s_marking.waiting.pop_back();
+        next->m_mark_waiting = false;
+        s_marking.current = next;
+        next->this_alive();
+    }
+    s_marking.current = nullptr;
+    s_marking.running = false;
+    return false;
 }
 
 void as_object::this_alive() {

@@ -3,6 +3,7 @@
 #include "qbswf/base/string_hash.h"
 #include "qbswf/script/as_object_interface.h"
 #include "qbswf/script/as_value.h"
+#include "qbswf/script/cycle_breaker.h"
 
 #include <memory>
 
@@ -109,8 +110,9 @@ public:
     void set_stamp(int stamp) { m_stamp = stamp; }
     /// Lets this object alone count as marked until the next collection starts.
     void stamp_alive();
-    /// False when the object is already marked, or has no player to mark it for.
-    bool needs_marking() const;
+    /// False when the object is already marked, or has no player to mark it for, and also while it waits for its turn:
+    /// a collection marks one object at a time.
+    bool needs_marking();
 
 private:
     struct as_watch {
@@ -129,6 +131,7 @@ private:
     smart_ptr<as_object> m_prototype;
     weak_ptr<player> m_player;
     int m_stamp = 0;
+    bool m_mark_waiting = false;
 };
 
 /// The permanent copy of a text: in the player's cache, or in that of the process when `owner` is null.
@@ -138,7 +141,7 @@ const qb_string& intern_string(player* owner, const qb_string& text);
 template <class T>
 void clear_link(smart_ptr<T>& link, visited_set* visited, as_object* target) {
     if (!link) return;
-    if (link.get_ptr() == target)
+    if (visited->is_target(link.get_ptr(), target))
         link = nullptr;
     else
         link->clear_refs(visited, target);

@@ -264,12 +264,12 @@ void as_value::this_alive() const {
 
 void as_value::clear_refs(visited_set* visited, as_object* target) {
     if (as_object* object = to_object()) {
-        if (object == target)
+        if (visited->is_target(object, target))
             set_undefined();
         else
             object->clear_refs(visited, target);
     } else if (as_property* property = to_property()) {
-        if (get_property_target() == target) set_property_target(nullptr);
+        if (visited->is_target(get_property_target(), target)) set_property_target(nullptr);
         property->clear_refs(visited, target);
     }
 }

@@ -18,8 +18,7 @@ struct fn_call;
 
 using as_c_function_ptr = void (*)(const fn_call& call);
 
-/// The objects that one pass of `clear_refs` has seen.
-using visited_set = hash<as_object*, bool>;
+class visited_set;
 
 /// A text that many values share.
 class as_string : public ref_counted {

@@ -1,7 +1,9 @@
 #include "qbswf/script/call_method.h"
 
 #include "qbswf/base/log.h"
+#include "qbswf/script/as_environment.h"
 #include "qbswf/script/as_function.h"
+#include "qbswf/timeline/player.h"
 
 namespace qbswf {
 namespace {
@@ -31,6 +33,8 @@ as_value call_method(const as_value& function, as_environment* env, const as_val
     as_value result;
     // Held, because a function may overwrite the only member that refers to it.
     if (const smart_ptr<as_function> callee = function.to_function()) {
+        const as_value held[] = {function, this_value};
+        const player::held_values roots(env ? env->get_player() : nullptr, held, env);
         (*callee)({&result, this_value.to_object(), &this_value, env, arg_count, first_arg_index, name});
     }
     return result;

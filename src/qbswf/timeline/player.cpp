@@ -7,6 +7,7 @@
 #include "qbswf/classes/as_movieclip.h"
 #include "qbswf/classes/as_stage.h"
 #include "qbswf/classes/registry.h"
+#include "qbswf/script/as_environment.h"
 #include "qbswf/swf/tag_loaders.h"
 #include "qbswf/text/edit_text.h"
 #include "qbswf/timeline/generic_character.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace qbswf {
 namespace {
@@ -46,13 +48,6 @@ std::unique_ptr<qb_file> open_movie_file(const char* path) {
 void read_cache_file(movie_def_impl& movie, const char* movie_path) {
     const auto file = get_file_opener_callback()((qb_string(movie_path) + ".gsc").c_str());
     if (file && !file->get_error()) movie.input_cached_data(file.get());
-}
-
-/// Cuts the links to an object from whatever it reaches, so that dropping the heap's reference frees it.
-void break_cycles_through(as_object* object) {
-    if (object->get_ref_count() == 1) return;
-    visited_set visited;
-    object->clear_refs(&visited, object);
 }
 
 }  // namespace
@@ -255,14 +250,36 @@ void player::mark_own_objects() {
     }
     // A collection can start inside an FSCommand, while clips that have left their lists still wait for their turn.
     for (const smart_ptr<character>& waiting : m_advance_stack) waiting->this_alive();
+    for (const held_values* held : m_held_by_calls) {
+        for (const as_value& value : held->m_values) value.this_alive();
+        if (held->m_env) held->m_env->this_alive();
+        if (!held->m_scopes) continue;
+        for (const with_stack_entry& scope : *held->m_scopes) {
+            if (scope.object) scope.object->this_alive();
+        }
+    }
+}
+
+player::held_values::held_values(player* owner, std::span<const as_value> values, as_environment* env,
+                                 const array<with_stack_entry>* scopes)
+    : m_owner(owner), m_values(values), m_env(env), m_scopes(scopes) {
+    if (owner) owner->m_held_by_calls.push_back(this);
+}
+
+player::held_values::~held_values() {
+    if (m_owner) m_owner->m_held_by_calls.pop_back();
 }
 
 void player::clear_garbage() {
     mark_own_objects();
+    std::vector<as_object*> dead;
+    for (int i = m_heap.size() - 1; i >= 0; --i) {
+        if (m_heap[i]->get_stamp() != m_garbage_stamp) dead.push_back(m_heap[i].get_ptr());
+    }
+    break_cycles(dead, false);
     for (int i = m_heap.size() - 1; i >= 0; --i) {
         as_object* object = m_heap[i].get_ptr();
         if (object->get_stamp() == m_garbage_stamp) continue;
-        break_cycles_through(object);
         if (character* instance = cast_to<character>(object)) instance->m_on_heap = false;
         std::swap(m_heap[i], m_heap.back());
         m_heap.pop_back();
@@ -270,8 +287,10 @@ void player::clear_garbage() {
 }
 
 void player::clear_heap() {
+    std::vector<as_object*> everything;
+    for (const smart_ptr<as_object>& object : m_heap) everything.push_back(object.get_ptr());
+    break_cycles(everything, true);
     for (const smart_ptr<as_object>& object : m_heap) {
-        break_cycles_through(object.get_ptr());
         if (character* instance = cast_to<character>(object.get_ptr())) instance->m_on_heap = false;
     }
     m_heap.clear();

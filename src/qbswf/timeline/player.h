@@ -10,9 +10,12 @@
 #include "qbswf/timeline/player_settings.h"
 
 #include <cstdint>
+#include <span>
 
 namespace qbswf {
 
+class as_environment;
+struct with_stack_entry;
 class character;
 class character_def;
 class generic_character;
@@ -101,6 +104,25 @@ public:
     /// Breaks every cycle and lets go of all objects.
     void clear_heap();
 
+    /// Keeps what a call in progress holds (its function, its `this`, its environment, a native's own copies, the
+    /// interpreter's `with` blocks) alive through a collection that starts inside the call. Made and dropped in nested
+    /// order.
+    class held_values {
+    public:
+        held_values(player* owner, std::span<const as_value> values, as_environment* env = nullptr,
+                    const array<with_stack_entry>* scopes = nullptr);
+        held_values(const held_values&) = delete;
+        held_values& operator=(const held_values&) = delete;
+        ~held_values();
+
+    private:
+        friend class player;
+        weak_ptr<player> m_owner;
+        std::span<const as_value> m_values;
+        as_environment* m_env;
+        const array<with_stack_entry>* m_scopes;
+    };
+
     /// Scratch for the display lists: it holds their characters while those advance.
     array<smart_ptr<character>>& get_advance_stack() { return m_advance_stack; }
     /// The modes of the clips that are being drawn.
@@ -142,6 +164,7 @@ private:
     array<weak_ptr<root>> m_all_roots;
     smart_ptr<root> m_adopted_root;
     array<smart_ptr<character>> m_advance_stack;
+    array<const held_values*> m_held_by_calls;
     array<blend_mode::id> m_blend_modes;
     instance_pool m_free_sprites;
     instance_pool m_free_generic_characters;

@@ -1,4 +1,5 @@
 #include "game/app/Host.h"
+#include "game/data/DataFiles.h"
 #include "game/menus/MenuMgr.h"
 #include "kelvor/core/SEvent.h"
 
@@ -175,6 +176,11 @@ TEST_F(MenuManager, PicksTheMovieMadeForTheDisplayWidth) {
         isingleWidthApk = width;
         EXPECT_EQ(MenuMgr::moviePath(id), path);
     }
+    // Loose files are looked up by their names alone.
+    GameCommon::setPackedMode(false);
+    isingleWidthApk = 960;
+    EXPECT_EQ(MenuMgr::moviePath(MENU_MAIN_MENU), "mainMenu_960.swf");
+    GameCommon::setPackedMode(true);
 }
 
 TEST(MenuTexts, ReversesATextInPlace) {

@@ -289,6 +289,38 @@ TEST_F(Avm2, ReadsEachTableOfTheBlock) {
     EXPECT_EQ(partial->get_class_constructor(qb_string("Menu")), nullptr);
 }
 
+TEST_F(Avm2, AMethodWhosePlayerIsGoneStillCallsItsReceiver) {
+    smart_ptr<qbswf::player> other = new qbswf::player(&context);
+    const smart_ptr<abc_def> abc = read_block(other.get_ptr(), block(kConstructor));
+    const smart_ptr<as_function> init = abc->get_class_constructor(qb_string("Menu"));
+    ASSERT_TRUE(init);
+    other = nullptr;
+    const smart_ptr<as_object> object = new as_object(nullptr);
+    object->set_member(qb_string("trace"), as_value(new as_c_function(nullptr, [](const fn_call& call) {
+                           s_traced += std::to_string(call.arg_count) + " arguments, first " +
+                                       call.arg(0).to_qb_string().c_str();
+                       })));
+    as_environment unowned(nullptr);
+    call_method(as_value(init.get_ptr()), &unowned, as_value(object.get_ptr()), 0, unowned.get_top_index());
+    EXPECT_EQ(s_traced, "2 arguments, first hi");
+}
+
+TEST_F(Avm2, AMethodThatOutlivesItsBlockSaysSoAndDoesNothing) {
+    // The block holds its methods; a method holding its block as well would keep both for ever.
+    smart_ptr<abc_def> abc = read_block(player.get_ptr(), block(kConstructor));
+    const smart_ptr<as_function> init = abc->get_class_constructor(qb_string("Menu"));
+    ASSERT_TRUE(init);
+    const weak_ptr<abc_def> watched = abc.get_ptr();
+    abc = nullptr;
+    EXPECT_FALSE(watched);
+    const smart_ptr<as_object> object = new as_object(player.get_ptr());
+    call_method(as_value(init.get_ptr()), &env(), as_value(object.get_ptr()), 0, env().get_top_index());
+    EXPECT_EQ(takeErrors(), "error: method 0 outlived its ABC block and does nothing\n");
+    as_value score;
+    EXPECT_FALSE(object->get_member(qb_string("score"), &score));
+    EXPECT_EQ(s_traced, "");
+}
+
 TEST_F(Avm2, AConstructorSetsAMemberAndCallsAMethod) {
     EXPECT_EQ(construct(kConstructor), "42");
     EXPECT_EQ(s_traced, "hi;-5;");

@@ -2,6 +2,7 @@
 
 #include "ScriptFixture.h"
 #include "qbswf/script/as_s_function.h"
+#include "qbswf/timeline/player_settings.h"
 
 #include <random>
 
@@ -158,6 +159,20 @@ TEST_F(ByteCode, ReportsCallsOfWhatIsMissing) {
     });
     EXPECT_EQ(takeOutput(), "undefined undefined undefined undefined");
     EXPECT_EQ(env().stack.size(), 0);
+}
+
+TEST_F(ByteCode, LooksForABoundedNumberOfPlugInLibraries) {
+    std::string source;
+    std::string expected;
+    for (int i = 0; i < 3 * action_buffer::MAX_PLUGIN_LIBRARIES; ++i) {
+        const std::string name = "Unknown" + std::to_string(i % (2 * action_buffer::MAX_PLUGIN_LIBRARIES));
+        source += "new " + name + "();";
+        expected += "can't create object with unknown class '" + name + "'\n";
+    }
+    expectErrors({{source.c_str(), expected.c_str()}});
+    EXPECT_EQ(get_shared_libs().size(), action_buffer::MAX_PLUGIN_LIBRARIES);
+    EXPECT_TRUE(get_shared_libs().contains(qb_string("Unknown0")));
+    EXPECT_FALSE(get_shared_libs().contains(qb_string("Unknown64")));
 }
 
 /// A function without registers: name, one named parameter, body.

@@ -58,6 +58,20 @@ TEST_F(Compiler, RunsLoopsAndLeavesTheStackEmpty) {
     EXPECT_EQ(env().stack.size(), 0);
 }
 
+TEST_F(Compiler, AReturnFromInsideForInLeavesNoKeysBehind) {
+    // Timeline code shares the clip's stack from one run to the next.
+    const std::string timeline = "o = {a: 1, b: 2, c: 3, d: 4}; for (k in o) { for (m in o) if (m == k) return; }";
+    for (int run = 0; run < 3; ++run) {
+        executeCode(compile(timeline));
+        EXPECT_EQ(env().stack.size(), 0) << "run " << run;
+    }
+    expectScripts({
+        {"function f(o) { for (a in o) for (b in o) if (b != a) return a + b; } trace(f({x: 1, y: 2}).length);", "2"},
+        {"function g(o) { for (a in o) return; } trace(typeof g({x: 1}));", "undefined"},
+    });
+    EXPECT_EQ(env().stack.size(), 0);
+}
+
 TEST_F(Compiler, OutgrowsRegistersAndShortConstantIndices) {
     std::string source = "function f() { var sum = 0;";
     for (int i = 1; i <= 300; ++i) {

@@ -92,6 +92,24 @@ TEST_F(ActionScript, SurvivesRunawayRecursion) {
     EXPECT_EQ(run("function depth(n) { return n == 0 ? 0 : 1 + depth(n - 1); } trace(depth(250));"), "250");
 }
 
+TEST_F(ActionScript, AbandonsARunThatNeverEndsAndRunsTheNextOne) {
+    const char* const endless[] = {
+        "while (true) {}",
+        "n = 0; while (true) n++;",
+        "function f() { o = {}; } for (;;) f();",
+        "function g() { while (true) {} } g(); trace('after the call');",
+        "o = {}; for (;;) { for (k in o) {} }",
+    };
+    for (const char* source : endless) {
+        EXPECT_EQ(run(std::string(source) + "trace('never');"), "") << source;
+        EXPECT_EQ(takeErrors(), "error: a script ran more than 5000000 actions; the rest of its run is abandoned\n")
+            << source;
+        EXPECT_EQ(run("trace('next');"), "next") << source;
+    }
+    // A long loop that ends is not cut short.
+    EXPECT_EQ(run("s = 0; for (i = 0; i < 200000; i++) s += i; trace(s);"), "19999900000");
+}
+
 TEST_F(ActionScript, KeepsOperandsWhileAGetterMovesTheStack) {
     run("function deep(n) { return n == 0 ? 0 : 1 + deep(n - 1); } depth = 1; o = {};"
         "o.addProperty('p', function() { depth *= 3; return deep(depth); }, null);"

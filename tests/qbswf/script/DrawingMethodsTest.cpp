@@ -45,6 +45,17 @@ TEST_F(DrawingMethods, LineWidthsAreClampedToTwoHundredAndFiftyFivePixels) {
     EXPECT_EQ(drawing()->get_line_styles().back().color.b, 255);
 }
 
+TEST_F(DrawingMethods, LineColoursBeyondThirtyTwoBitsSaturate) {
+    const std::pair<const char*, int> cases[] = {{"c.lineStyle(1, 0xFFFFFFFF);", 0xFF},
+                                                 {"c.lineStyle(1, -1e30);", 0},
+                                                 {"c.lineStyle(1, NaN);", 0},
+                                                 {"c.lineStyle(1, 0x123456);", 0x56}};
+    for (const auto& [source, blue] : cases) {
+        run(source);
+        EXPECT_EQ(drawing()->get_line_styles().back().color.b, blue) << source;
+    }
+}
+
 TEST_F(DrawingMethods, DrawnShapesHaveBoundsAndAreStartedAfreshByClear) {
     run("c.beginFill(0xff0000); c.moveTo(0, 0); c.lineTo(10, 0); c.lineTo(0, 10); c.lineTo(0, 0); "
         "c.endFill();");

@@ -87,6 +87,19 @@ TEST_F(Geometry, ColorsTintTheirClipThroughItsMultipliers) {
     EXPECT_FLOAT_EQ(clip->get_cxform().r_mult, 0.2f);
 }
 
+TEST_F(Geometry, ColorNumbersOutOfRangeSaturateAsOnEveryProcessor) {
+    // A number beyond 32 bits becomes the nearest 32-bit integer, NaN becomes 0; a channel below 0 reads as 0.
+    expectScripts({
+        {"k = new Color(c); k.setRGB(0xFFFFFFFF); trace(k.getRGB());", "16777215"},
+        {"k = new Color(c); k.setRGB(-1e20); trace(k.getRGB());", "0"},
+        {"k = new Color(c); k.setRGB(NaN); trace(k.getRGB());", "0"},
+        {"t = new GColorTransform(); t.rgb = 1e10; trace(t.redOffset + ' ' + t.greenOffset + ' ' + t.blueOffset);",
+         "255 255 255"},
+        {"k = new Color(c); k.setTransform({rb: 1e12, gb: -100}); g = k.getTransform(); trace(g.rb + ' ' + g.gb);",
+         "255 0"},
+    });
+}
+
 TEST_F(Geometry, TransformsReadAndMoveTheirClip) {
     character* clip = find("c");
     ASSERT_TRUE(clip);

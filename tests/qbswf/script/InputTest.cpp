@@ -46,6 +46,16 @@ TEST_F(Input, SelectionHandsATextFieldTheFocus) {
                    {"trace(Selection.setFocus());", "false"}});
 }
 
+TEST_F(Input, DatesReadTheCalendarPastTheYear2038) {
+    // Noon in the middle of a month, so that every time zone sees the same year and month.
+    const std::pair<std::int64_t, const char*> moments[] = {{2'223'374'400, "2040 5"}, {4'296'888'000, "2106 2"}};
+    for (const auto& [seconds, expected] : moments) {
+        platform::Clock::freeze(std::chrono::seconds(seconds));
+        EXPECT_EQ(run("d = new Date(); trace(d.getFullYear() + ' ' + d.getMonth());"), expected);
+        EXPECT_EQ(run("trace(d.getTime() / 1000);"), std::to_string(seconds));
+    }
+}
+
 TEST_F(Input, DatesHoldTheMomentTheyWereMade) {
     const std::uint64_t before = qb_timer::get_systime();
     run("d = new Date(); e = new Date();");

@@ -3,10 +3,30 @@
 #include "qbswf/script/builtin_methods.h"
 #include "qbswf/script/event_id.h"
 
+#include <pthread.h>
+
+#include <functional>
+
 namespace qbswf {
 namespace {
 
 using Objects = ScriptFixture;
+
+/// Runs `work` on a thread with a phone's small stack, where a walk that recurses once per object ends the process.
+void onSmallStack(const std::function<void()>& work) {
+    constexpr std::size_t STACK_BYTES = 1 << 20;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, STACK_BYTES);
+    pthread_t thread;
+    const auto start = [](void* data) -> void* {
+        (*static_cast<const std::function<void()>*>(data))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, start, const_cast<std::function<void()>*>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
 
 TEST_F(Objects, HavePropertiesWatchesAndFlags) {
     expectScripts({
@@ -107,6 +127,10 @@ TEST_F(Objects, SeeTheGamesNativesButCannotLeaveMembersInThem) {
                                 [](const fn_call& call) { call.result->set_double(2 * call.arg(0).to_number()); });
     standard_method_map_init();
     EXPECT_EQ(run("trace(twice(4)); trace({}.twice(1)); twice.x = {}; trace(twice.x);"), "8 2 undefined");
+    // Like every function, a shared native has a prototype object; that takes no members either.
+    EXPECT_EQ(run("p = [].push.prototype; trace(typeof p); p.x = {}; trace(p.x); twice.prototype.y = 1;"
+                  "trace(twice.prototype.y);"),
+              "object undefined undefined");
 }
 
 TEST_F(Objects, SurviveCollectionsWhereverTheyAreHeld) {
@@ -133,6 +157,102 @@ TEST_F(Objects, AreCollectedDespiteCycles) {
         collect();
         EXPECT_FALSE(object) << source;
     }
+}
+
+struct Graph {
+    const char* build;  ///< Leaves the graph's first object in `first`.
+    const char* drop;
+};
+
+// 100,000 objects: a walk that nests a call or a destructor for each of them needs far more than the stack has.
+const Graph LARGE_GRAPHS[] = {
+    {"first = {}; head = first; for (i = 0; i < 100000; i++) head = {next: head};", "head = null; first = null;"},
+    {"first = {}; tail = first; for (i = 0; i < 100000; i++) { tail.next = {}; tail = tail.next; }",
+     "tail = null; first = null;"},
+    {"first = {}; last = first; for (i = 0; i < 100000; i++) last = {next: last}; first.next = last;",
+     "last = null; first = null;"},
+    {"first = []; for (i = 0; i < 100000; i++) first.push({back: first});", "first = null;"},
+};
+
+TEST_F(Objects, LongChainsRingsAndBackLinksAreKeptAndFreedOnASmallStack) {
+    for (const auto& [build, drop] : LARGE_GRAPHS) {
+        const int heapBefore = player->get_heap_size();
+        run(build);
+        const weak_ptr<as_object> first = variable("first").to_object();
+        onSmallStack([&] { collect(); });
+        ASSERT_TRUE(first) << build;
+        run(drop);
+        onSmallStack([&] { collect(); });
+        EXPECT_FALSE(first) << build;
+        EXPECT_LE(player->get_heap_size(), heapBefore) << build;
+    }
+}
+
+TEST_F(Objects, APlayerHoldingLongChainsAndRingsIsDestroyedOnASmallStack) {
+    for (const auto& [build, drop] : LARGE_GRAPHS) {
+        player = new qbswf::player(&context);
+        play({swf::showFrame()});
+        run(build);
+        const weak_ptr<as_object> first = variable("first").to_object();
+        onSmallStack([&] {
+            root = nullptr;
+            player = nullptr;
+        });
+        EXPECT_FALSE(first) << build;
+    }
+}
+
+TEST_F(Objects, ACycleIsCutOnlyWhereItRuns) {
+    // Each object that a cycle passes through loses its link into the cycle; what leads out of it is kept.
+    run("kept = {v: 1}; o = {}; o.a = {back: o, out: kept}; o.b = [o, kept];");
+    const smart_ptr<as_object> inner = variable("o.a").to_object();
+    const smart_ptr<as_object> list = variable("o.b").to_object();
+    run("o = null;");
+    collect();
+    as_value out, back, first, second;
+    inner->get_member("out", &out);
+    inner->get_member("back", &back);
+    list->get_member(0, &first);
+    list->get_member(1, &second);
+    EXPECT_EQ(out.to_object(), variable("kept").to_object());
+    EXPECT_TRUE(back.is_undefined());
+    EXPECT_TRUE(first.is_undefined());
+    EXPECT_EQ(second.to_object(), variable("kept").to_object());
+}
+
+TEST_F(Objects, WhatACallHoldsSurvivesACollectionInsideIt) {
+    onCommand = [&](const std::string& command) {
+        if (command != "collect") return;
+        player->set_as_garbage();
+        player->clear_garbage();
+    };
+    expectScripts({
+        {"function mk(name) { var o = {name: name}; o.me = o; return o; }"
+         "r = [mk('a'), mk('b'), mk('c')].sort(function(x, y) { fscommand('collect'); return x.name < y.name ? 1 : -1; "
+         "});"
+         "trace(r[0].me.name + r[1].me.name + r[2].me.name);",
+         "cba"},
+        {"function C() { this.me = this; } C.prototype.f = function() { fscommand('collect'); return this.me === this; "
+         "};"
+         "trace(new C().f());",
+         "true"},
+        {"function g(o) { fscommand('collect'); return o.me.v; } trace(g((function() { var o = {v: 5}; o.me = o; "
+         "return o; })()));",
+         "5"},
+        {"function h() { fscommand('collect'); return this.me.v; } trace((function() { var o = {v: 7, h: h}; o.me = o; "
+         "return o; })().h());",
+         "7"},
+    });
+
+    // An object that only a `with` block holds.
+    run("function mk() { var o = {v: 6}; o.me = o; return o; }");
+    const swf::Bytes block = compile("fscommand('collect'); trace(me.v);");
+    actionscript::Assembler code;
+    code.pushNumber(0).pushString("mk").action(action_code::call_function);
+    const std::uint8_t size[] = {static_cast<std::uint8_t>(block.size()), static_cast<std::uint8_t>(block.size() >> 8)};
+    code.record(action_code::with, size).append(block);
+    executeCode(code.finish().value());
+    EXPECT_EQ(takeOutput(), "6");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <utility>
 
 namespace qbswf {
 namespace {
@@ -21,7 +22,11 @@ bool is_only_logged(action_code code) {
 class nested_run {
 public:
     nested_run() {
-        if (++s_depth <= action_buffer::MAX_NESTED_RUNS || s_overflowed) return;
+        if (++s_depth == 1) {
+            s_actions_left = action_buffer::MAX_ACTIONS_PER_RUN;
+            s_spent_reported = false;
+        }
+        if (s_depth <= action_buffer::MAX_NESTED_RUNS || s_overflowed) return;
         s_overflowed = true;
         log_error("error: scripts nested more than %d deep; further calls are skipped\n",
                   action_buffer::MAX_NESTED_RUNS);
@@ -29,11 +34,22 @@ public:
     ~nested_run() {
         if (--s_depth == 0) s_overflowed = false;
     }
-    bool is_allowed() const { return !s_overflowed; }
+    bool is_allowed() const { return !s_overflowed && s_actions_left > 0; }
+
+    /// What the outermost run may still execute; 0 once it is being abandoned.
+    static int& actions_left() { return s_actions_left; }
+    /// Logs, once for the outermost run, that its budget is spent.
+    static void report_spent() {
+        if (std::exchange(s_spent_reported, true)) return;
+        log_error("error: a script ran more than %d actions; the rest of its run is abandoned\n",
+                  action_buffer::MAX_ACTIONS_PER_RUN);
+    }
 
 private:
     static inline int s_depth = 0;
     static inline bool s_overflowed = false;
+    static inline int s_actions_left = 0;
+    static inline bool s_spent_reported = false;
 };
 
 }  // namespace
@@ -47,7 +63,8 @@ interpreter::interpreter(const action_buffer& buffer, as_environment& env, as_va
       m_retval(retval),
       m_is_function2(is_function2),
       m_entry_target(env.get_target_object()),
-      m_outer_floor(env.stack.raise_floor()) {
+      m_outer_floor(env.stack.raise_floor()),
+      m_held_scopes(env.get_player(), {}, nullptr, &m_with_stack) {
     for (const with_stack_entry& entry : with_stack) m_with_stack.push_back(entry);
 }
 
@@ -60,11 +77,18 @@ void interpreter::run(int start, int length) {
     const std::span<const std::uint8_t> bytes = m_code->bytes.bytes();
     m_stop = static_cast<int>(std::min<std::int64_t>(std::int64_t{start} + length, std::ssize(bytes)));
     int pc = start;
+    int& budget = nested_run::actions_left();
     while (pc >= 0 && pc < m_stop) {
+        if (budget <= 0) {
+            nested_run::report_spent();
+            break;
+        }
         while (!m_with_stack.empty() && pc >= m_with_stack.back().block_end) m_with_stack.pop_back();
         const int limit = m_with_stack.empty() ? m_stop : std::min(m_stop, m_with_stack.back().block_end);
-        pc = plain_action_loop(*m_code, m_stack, m_env.get_registers(m_is_function2)).run(pc, limit);
+        pc = plain_action_loop(*m_code, m_stack, m_env.get_registers(m_is_function2)).run(pc, limit, budget);
         if (pc >= limit) continue;
+        if (budget <= 0) continue;
+        --budget;
 
         const std::uint8_t code = bytes[static_cast<std::size_t>(pc)];
         pc = code >= FIRST_LONG_ACTION ? run_long_action(action_code{code}, pc)

@@ -3,6 +3,7 @@
 #include "qbswf/script/action_buffer.h"
 #include "qbswf/script/action_code.h"
 #include "qbswf/script/interpreter/action_payload.h"
+#include "qbswf/timeline/player.h"
 
 namespace qbswf {
 
@@ -106,6 +107,7 @@ private:
     const smart_ptr<as_object> m_entry_target;
     const int m_outer_floor;
     array<with_stack_entry> m_with_stack;
+    const player::held_values m_held_scopes;
     int m_stop = 0;
     bool m_restores_target = true;
 };

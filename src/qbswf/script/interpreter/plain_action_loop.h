@@ -24,12 +24,12 @@ public:
           m_floor(stack.m_floor),
           m_top(stack.m_end) {}
 
-    /// Returns the offset of the first action that was not run: at most `limit`, and never negative.
-    [[gnu::flatten]] int run(int pc, int limit) {
+    /// Returns the offset of the first action that was not run: at most `limit`, and never negative. Each action run
+    /// takes one from `budget`, and none runs once it is spent.
+    [[gnu::flatten]] int run(int pc, int limit, int& budget) {
         m_pc = pc;
         m_limit = limit;
-        while (m_pc < m_limit && run_action()) {
-        }
+        while (m_pc < m_limit && budget > 0 && run_action()) --budget;
         m_stack.m_end = m_top;
         return m_pc;
     }
