@@ -1,6 +1,7 @@
 #include "RenderFixture.h"
 #include "qbswf/base/image.h"
 #include "qbswf/render/bitmap_info_ogl.h"
+#include "qbswf/render/render_cache.h"
 #include "tools/swf/Shapes.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +274,28 @@ TEST_F(DrawingTest, DrawsEveryVertexOfAPrimitiveBeyondSixteenBitIndices) {
     }
     EXPECT_EQ(wrongJoined, 0);
     EXPECT_EQ(wrongApart, 0);
+}
+
+TEST_F(DrawingTest, ARecordingOfMoreQuadsThanSixteenBitIndicesReplaysThemAll) {
+    // A text field's recording: 16,384 quads of one bitmap and colour in a corner, then one more in the middle.
+    qbswf::image_rgba white(1, 1);
+    white.set_pixel(0, 0, 255, 255, 255, 255);
+    qbswf::smart_ptr<qbswf::bitmap_info> bitmap = handler->create_bitmap_info_rgba(&white);
+    qbswf::render_cache cache;
+    const qbswf::rgba red{255, 0, 0, 255};
+    frame([&] {
+        handler->set_render_cache(&cache);
+        for (int i = 0; i < 16384; ++i)
+            handler->draw_bitmap(qbswf::matrix::identity, bitmap.get_ptr(), {0, 4 * T, 0, 4 * T}, {0, 1, 0, 1}, red);
+        handler->draw_bitmap(qbswf::matrix::identity, bitmap.get_ptr(), {32 * T, 48 * T, 16 * T, 32 * T}, {0, 1, 0, 1},
+                             red);
+        handler->set_render_cache(nullptr);
+    });
+    for (const auto& entry : cache.entries) EXPECT_LE(entry.vertex_count, 65536);
+    const Picture replayed = frame([&] { handler->draw(&cache); }, {0, 0, 0}, "flash_replayed_quads");
+    EXPECT_TRUE(near(replayed.at(2, 2), {255, 0, 0}));
+    EXPECT_TRUE(near(replayed.at(40, 24), {255, 0, 0}));
+    EXPECT_TRUE(near(replayed.at(20, 24), {0, 0, 0}));
 }
 
 TEST_F(DrawingTest, DrawsNothingForATransparentFill) {

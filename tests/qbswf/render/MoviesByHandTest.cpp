@@ -1,8 +1,8 @@
 // Movies written tag by tag from the file format, drawn by the engine render handler, compared in pixels with what
 // the format and the player's rules say.
 #include "RenderFixture.h"
-#include "SwfByHand.h"
 #include "qbswf/base/host_hooks.h"
+#include "qbswf/support/SwfByHand.h"
 #include "qbswf/text/glyph_provider.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,9 @@ protected:
     std::unique_ptr<qbswf::glyph_provider> provider;
 
     /// A 2 x 2 checker: red, green / blue, white.
-    static Bytes checker(int id) { return defineBitsLossless2(id, 2, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}); }
+    static Bytes checker(int id) {
+        return defineBitsLossless2(id, 2, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}});
+    }
 };
 
 TEST_F(MoviesByHandTest, DrawsEveryShapeVersionWithCurvesAndLines) {
@@ -146,13 +148,14 @@ TEST_F(MoviesByHandTest, AStyleThatSetsNothingDrawsNothing) {
     Fill focal{.type = 0x13, .stops = {{0, {0, 255, 0, 255}}, {255, {0, 0, 255, 255}}}};
     Fill later{.type = 0x41, .scaleX = 100, .scaleY = 100, .bitmap = 9};
     Fill unknown{.type = 0x20};
-    loadBytes(movie({defineShape(DefineShape, 1, {{.color = {255, 0, 0}}}, {}, ShapeRecords(1, 0).box(0, 0, 16, 48, 1).end()),
-                     defineShape(DefineShape4, 2, {focal}, {}, ShapeRecords(1, 0).box(16, 0, 32, 48, 1).end()),
-                     defineShape(DefineShape3, 3, {later}, {}, ShapeRecords(1, 0).box(32, 0, 48, 48, 1).end()),
-                     defineShape(DefineShape2, 4, {unknown}, {}, ShapeRecords(1, 0).box(48, 0, 64, 48, 1).end()),
-                     checker(9), placeObject2({.depth = 1, .id = 1}), placeObject2({.depth = 2, .id = 2}),
-                     placeObject2({.depth = 3, .id = 3}), placeObject2({.depth = 4, .id = 4}), showFrame()},
-                    kWidth, kHeight));
+    loadBytes(
+        movie({defineShape(DefineShape, 1, {{.color = {255, 0, 0}}}, {}, ShapeRecords(1, 0).box(0, 0, 16, 48, 1).end()),
+               defineShape(DefineShape4, 2, {focal}, {}, ShapeRecords(1, 0).box(16, 0, 32, 48, 1).end()),
+               defineShape(DefineShape3, 3, {later}, {}, ShapeRecords(1, 0).box(32, 0, 48, 48, 1).end()),
+               defineShape(DefineShape2, 4, {unknown}, {}, ShapeRecords(1, 0).box(48, 0, 64, 48, 1).end()), checker(9),
+               placeObject2({.depth = 1, .id = 1}), placeObject2({.depth = 2, .id = 2}),
+               placeObject2({.depth = 3, .id = 3}), placeObject2({.depth = 4, .id = 4}), showFrame()},
+              kWidth, kHeight));
     const Picture picture = draw("byhand_styles_that_set_nothing");
     EXPECT_TRUE(near(picture.at(8, 24), kRed));
     EXPECT_TRUE(near(picture.at(24, 24), kBlack)) << "focal gradient";
@@ -162,9 +165,10 @@ TEST_F(MoviesByHandTest, AStyleThatSetsNothingDrawsNothing) {
 
 TEST_F(MoviesByHandTest, ANewMovieNeverDrawsWithABitmapOfOneUnloaded) {
     Fill clipped{.type = 0x41, .scaleX = 100, .scaleY = 100, .bitmap = 9};
-    loadBytes(movie({checker(9), defineShape(DefineShape3, 1, {clipped}, {}, ShapeRecords(1, 0).box(0, 0, 32, 32, 1).end()),
-                     placeObject2({.depth = 1, .id = 1}), showFrame()},
-                    kWidth, kHeight));
+    loadBytes(
+        movie({checker(9), defineShape(DefineShape3, 1, {clipped}, {}, ShapeRecords(1, 0).box(0, 0, 32, 32, 1).end()),
+               placeObject2({.depth = 1, .id = 1}), showFrame()},
+              kWidth, kHeight));
     EXPECT_TRUE(near(draw("byhand_bitmap_before_unload").at(2, 2), kRed));
     unload();
 
@@ -220,12 +224,13 @@ TEST_F(MoviesByHandTest, DrawsEachBitmapFillTypeWithItsWrapMode) {
 }
 
 TEST_F(MoviesByHandTest, AMaskLetsThroughOnlyWhatLiesUnderIt) {
-    loadBytes(movie({defineShape(DefineShape, 1, {{.color = {255, 255, 255}}}, {}, ShapeRecords(1, 0).box(10, 10, 30, 30, 1).end()),
-                     defineShape(DefineShape, 2, {{.color = {0, 255, 0}}}, {}, ShapeRecords(1, 0).box(0, 0, 64, 48, 1).end()),
-                     defineShape(DefineShape, 3, {{.color = {0, 0, 255}}}, {}, ShapeRecords(1, 0).box(48, 0, 60, 12, 1).end()),
-                     placeObject2({.depth = 1, .id = 1, .clipDepth = 2}), placeObject2({.depth = 2, .id = 2}),
-                     placeObject2({.depth = 3, .id = 3}), showFrame()},
-                    kWidth, kHeight));
+    loadBytes(movie(
+        {defineShape(DefineShape, 1, {{.color = {255, 255, 255}}}, {}, ShapeRecords(1, 0).box(10, 10, 30, 30, 1).end()),
+         defineShape(DefineShape, 2, {{.color = {0, 255, 0}}}, {}, ShapeRecords(1, 0).box(0, 0, 64, 48, 1).end()),
+         defineShape(DefineShape, 3, {{.color = {0, 0, 255}}}, {}, ShapeRecords(1, 0).box(48, 0, 60, 12, 1).end()),
+         placeObject2({.depth = 1, .id = 1, .clipDepth = 2}), placeObject2({.depth = 2, .id = 2}),
+         placeObject2({.depth = 3, .id = 3}), showFrame()},
+        kWidth, kHeight));
     const Picture picture = draw("byhand_mask");
     EXPECT_TRUE(near(picture.at(20, 20), kGreen));
     EXPECT_TRUE(near(picture.at(11, 29), kGreen));
@@ -241,10 +246,11 @@ TEST_F(MoviesByHandTest, PlaysASpriteThatMovesAndRemovesItsChildren) {
         {placeObject2({.depth = 1, .id = 1}), placeObject2({.depth = 2, .id = 2, .positioned = true, .tx = 40 * 20}),
          showFrame(), placeObject2({.depth = 1, .move = true, .positioned = true, .tx = 20 * 20, .ty = 20 * 20}),
          removeObject2(2), showFrame()});
-    loadBytes(movie({defineShape(DefineShape, 1, {{.color = {255, 0, 0}}}, {}, ShapeRecords(1, 0).box(0, 0, 8, 8, 1).end()),
-                     defineShape(DefineShape, 2, {{.color = {0, 255, 0}}}, {}, ShapeRecords(1, 0).box(0, 0, 8, 8, 1).end()),
-                     sprite, placeObject2({.depth = 1, .id = 3}), showFrame()},
-                    kWidth, kHeight));
+    loadBytes(
+        movie({defineShape(DefineShape, 1, {{.color = {255, 0, 0}}}, {}, ShapeRecords(1, 0).box(0, 0, 8, 8, 1).end()),
+               defineShape(DefineShape, 2, {{.color = {0, 255, 0}}}, {}, ShapeRecords(1, 0).box(0, 0, 8, 8, 1).end()),
+               sprite, placeObject2({.depth = 1, .id = 3}), showFrame()},
+              kWidth, kHeight));
     const Picture first = draw("byhand_sprite_frame_1");
     EXPECT_TRUE(near(first.at(4, 4), kRed));
     EXPECT_TRUE(near(first.at(44, 4), kGreen));
@@ -269,10 +275,15 @@ TEST_F(MoviesByHandTest, DrawsATextFieldWithItsBorderAndText) {
     context.freetype = provider.get();
     context.glyph_texture_cache = provider->get_glyph_cache();
 
-    const Bytes field = defineEditText(
-        {.id = 2, .font = 1, .heightTwips = 16 * 20, .color = {255, 0, 0, 255}, .text = "IIII", .width = 40, .height = 24});
-    loadBytes(movie({defineFont2(1, "Menu Sans"), field, placeObject2({.depth = 1, .id = 2, .positioned = true, .tx = 200, .ty = 200}),
-                     showFrame()},
+    const Bytes field = defineEditText({.id = 2,
+                                        .font = 1,
+                                        .heightTwips = 16 * 20,
+                                        .color = {255, 0, 0, 255},
+                                        .text = "IIII",
+                                        .width = 40,
+                                        .height = 24});
+    loadBytes(movie({defineFont2(1, "Menu Sans"), field,
+                     placeObject2({.depth = 1, .id = 2, .positioned = true, .tx = 200, .ty = 200}), showFrame()},
                     kWidth, kHeight));
     const Picture picture = draw("byhand_text_field", {0, 0, 255});
 
