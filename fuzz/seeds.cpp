@@ -6,6 +6,7 @@
 #include "kelvor/res/FileHeader.h"
 #include "kelvor/video/image/CImage.h"
 #include "kelvor/video/image/IImageWriter.h"
+#include "qbswf/support/SwfByHand.h"
 #include "tools/pack/PackWriter.h"
 #include "tools/synth/Synthesizer.h"
 
@@ -120,6 +121,71 @@ void saves() {
          textOf(save::encodeSlot(save::SlotContents{.header = {.version = _VQSaveHeader::kVersion}})));
 }
 
+/// Movies laid out by hand from the file format: each shape version, gradients, every bitmap fill, a mask, a text
+/// field and a sprite that moves and removes its children.
+void movies() {
+    using namespace byhand;
+    auto keep = [](const std::string& name, const Bytes& bytes) {
+        save("swf", "byhand-" + name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    };
+    const Bytes curved = ShapeRecords(1, 1)
+                             .change(40, 160, 1, -1, 1)
+                             .curveTo(200, 0, 360, 160)
+                             .lineTo(360, 480)
+                             .lineTo(40, 480)
+                             .lineTo(40, 160)
+                             .end();
+    const Fill linear{.type = 0x10,
+                      .scaleX = 0.02,
+                      .scaleY = 0.02,
+                      .tx = 200,
+                      .ty = 200,
+                      .stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 128}}}};
+    const Fill radial{.type = 0x12,
+                      .scaleX = 0.02,
+                      .scaleY = 0.02,
+                      .tx = 200,
+                      .ty = 200,
+                      .stops = {{0, {255, 0, 0, 255}}, {128, {0, 255, 0, 255}}, {255, {0, 0, 255, 255}}}};
+    const Fill focal{.type = 0x13, .stops = {{0, {0, 255, 0, 255}}}};
+    keep("shapes", movie({defineShape(DefineShape, 1, {{.color = {255, 0, 0}}}, {{.width = 20}}, curved),
+                          defineShape(DefineShape2, 2, {{.color = {0, 255, 0}}}, {{.width = 40}}, curved),
+                          defineShape(DefineShape3, 3, {linear, radial}, {{.width = 20}}, curved),
+                          defineShape(DefineShape4, 4, {focal}, {{.width = 60, .joinStyle = 2}}, curved),
+                          placeObject2({.depth = 1, .id = 1}), placeObject2({.depth = 2, .id = 2}),
+                          placeObject2({.depth = 3, .id = 3}), placeObject2({.depth = 4, .id = 4}), showFrame()},
+                         64, 48));
+    std::vector<Bytes> fills = {defineBitsLossless2(9, 2, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}})};
+    for (int type = 0x40; type <= 0x43; ++type) {
+        fills.push_back(defineShape(DefineShape3, type, {{.type = type, .scaleX = 100, .scaleY = 100, .bitmap = 9}}, {},
+                                    ShapeRecords(1, 0).box(0, 0, 32, 24, 1).end()));
+        fills.push_back(placeObject2({.depth = type, .id = type}));
+    }
+    fills.push_back(showFrame());
+    keep("bitmap-fills", movie(fills, 64, 48));
+    keep(
+        "mask",
+        movie({defineShape(DefineShape, 1, {{}}, {}, ShapeRecords(1, 0).box(10, 10, 30, 30, 1).end()),
+               defineShape(DefineShape, 2, {{.color = {0, 255, 0}}}, {}, ShapeRecords(1, 0).box(0, 0, 64, 48, 1).end()),
+               placeObject2({.depth = 1, .id = 1, .clipDepth = 3}), placeObject2({.depth = 2, .id = 1, .clipDepth = 3}),
+               placeObject2({.depth = 3, .id = 2}), showFrame()},
+              64, 48));
+    keep("sprite",
+         movie({defineShape(DefineShape, 1, {{.color = {255, 0, 0}}}, {}, ShapeRecords(1, 0).box(0, 0, 8, 8, 1).end()),
+                defineSprite(3, 2,
+                             {placeObject2({.depth = 1, .id = 1}),
+                              placeObject2({.depth = 2, .id = 1, .positioned = true, .tx = 800}), showFrame(),
+                              placeObject2({.depth = 1, .move = true, .positioned = true, .tx = 400}), removeObject2(2),
+                              showFrame()}),
+                placeObject2({.depth = 1, .id = 3}), showFrame()},
+               64, 48));
+    keep("text",
+         movie({defineFont2(1, "Menu Sans"),
+                defineEditText({.id = 2, .font = 1, .heightTwips = 240, .color = {255, 0, 0, 255}, .text = "Ok"}),
+                placeObject2({.depth = 1, .id = 2}), showFrame()},
+               64, 48));
+}
+
 /// Inputs that once failed, each as small as shows the fault.
 void regressions() {
     // A resident scene file whose relocation table is empty: the table's copy came from no memory at all.
@@ -153,6 +219,7 @@ int main(int argc, char** argv) {
     packs();
     sounds();
     saves();
+    movies();
     regressions();
     if (!s_ok) std::fprintf(stderr, "a seed could not be written\n");
     return s_ok ? 0 : 1;

@@ -1,22 +1,62 @@
-// SWF movies with their byte code: loaded, played for a few frames, displayed and sent back to the start.
+// SWF movies with their byte code, played and drawn as the menus do: one engine render handler on a real context for
+// the whole process, so that what one movie leaves in it meets the next. Each movie is loaded, advanced and displayed
+// frame by frame, sent back to its start, unloaded, and loaded once more into a fresh player that draws a frame.
+#include "kelvor/video/driver/IVideoDriver.h"
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/base/log.h"
+#include "qbswf/render/render_handler_kelvor.h"
 #include "qbswf/script/builtin_methods.h"
 #include "qbswf/swf/tag_loaders.h"
+#include "qbswf/text/glyph_provider.h"
 #include "qbswf/timeline/player.h"
+#include "qbswf/timeline/player_context.h"
 #include "qbswf/timeline/root.h"
 #include "qbswf/timeline/sprite_instance.h"
+#include "support/GlDevice.h"
+#include "support/SampleEffects.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
 
+constexpr int kWidth = 64, kHeight = 48;
+constexpr int kFrames = 4;
+/// A TrueType font of the system, for the text fields of the movies.
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 const uint8_t* s_data = nullptr;
 size_t s_size = 0;
 
+struct Drawing {
+    support::GlDevice device{{kWidth, kHeight}};
+    std::unique_ptr<qbswf::render_handler_kelvor> handler;
+    std::unique_ptr<qbswf::glyph_provider> glyphs;
+    qbswf::player_context context;
+};
+Drawing* s_drawing = nullptr;
+
+bool fontInDataFolder(const char*, bool, bool, char* out, int length) {
+    std::snprintf(out, static_cast<size_t>(length), "%s", "menu.ttf");
+    return true;
+}
+
+void draw(qbswf::root& movie) {
+    s_drawing->device.beginFrame();
+    movie.display();
+    s_drawing->device.endFrame();
+}
+
 }  // namespace
+
+// The leak checker stops every thread to scan memory, and the GL driver's own threads make it crash. Besides, the
+// handler, its bitmaps and the glyph atlases rightly outlive each movie here, as they do in the game.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qbswf::register_log_callback([](bool, const char*) {});
@@ -26,17 +66,43 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qbswf::register_fscommand_callback([](qbswf::character*, const char*, const char*) {});
     qbswf::ensure_loaders_registered();
     qbswf::standard_method_map_init();
+
+    // Kept to the end of the process, as the menus keep theirs.
+    s_drawing = new Drawing;
+    support::installSampleEffects(s_drawing->device.data.path(), "qbswf_effects");
+    std::error_code ignored;
+    std::filesystem::copy_file(kFontFile, s_drawing->device.data / "menu.ttf", ignored);
+    qbswf::s_host_hooks.font_file = fontInDataFolder;
+    s_drawing->handler = std::make_unique<qbswf::render_handler_kelvor>(&s_drawing->device.driver());
+    qbswf::s_render_handler = s_drawing->handler.get();
+    s_drawing->glyphs = std::make_unique<qbswf::glyph_provider>(256, 256, true, 1.0f);
+    qbswf::player_context& context = s_drawing->context;
+    context.video_driver = &s_drawing->device.driver();
+    context.freetype = s_drawing->glyphs.get();
+    context.glyph_texture_cache = s_drawing->glyphs->get_glyph_cache();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s_data = data;
     s_size = size;
-    qbswf::player_context context;
-    const qbswf::smart_ptr<qbswf::player> player = new qbswf::player(&context);
-    if (const qbswf::smart_ptr<qbswf::root> root = player->load_file("fuzz.swf")) {
-        for (int frame = 0; frame < 4; ++frame) root->advance(1.0f / 30);
+    {
+        const qbswf::smart_ptr<qbswf::player> player = new qbswf::player(&s_drawing->context);
+        const qbswf::smart_ptr<qbswf::root> root = player->load_file("fuzz.swf");
+        if (!root) return 0;
+        root->set_display_viewport(0, 0, kWidth, kHeight);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            root->advance(1.0f / 30);
+            draw(*root);
+        }
         root->goto_frame(0);
+        draw(*root);
+    }
+    // The screen entered again after its movie was freed.
+    const qbswf::smart_ptr<qbswf::player> player = new qbswf::player(&s_drawing->context);
+    if (const qbswf::smart_ptr<qbswf::root> root = player->load_file("fuzz.swf")) {
+        root->set_display_viewport(0, 0, kWidth, kHeight);
+        draw(*root);
     }
     return 0;
 }

@@ -95,10 +95,16 @@ void BufferedRenderer::createBlendModeMaterial(const boost::intrusive_ptr<CMater
     slot.material->setTechnique(id);
 }
 
-void BufferedRenderer::setTexture(ITexture* texture) {
-    if (texture == m_texture.get()) return;
-    flush();
-    m_texture = texture;
+void BufferedRenderer::setTexture(ITexture* texture, std::optional<E_TEXTURE_CLAMP> wrap) {
+    if (texture != m_texture.get()) {
+        flush();
+        m_texture = texture;
+        m_wrap = wrap;
+        return;
+    }
+    // The wrap mode belongs to the texture, so vertices that want another one cannot share its draw.
+    if (wrap && m_wrap && *wrap != *m_wrap) flush();
+    if (wrap) m_wrap = wrap;
 }
 
 void BufferedRenderer::clearTextures() {
@@ -116,10 +122,38 @@ void BufferedRenderer::appendVertices(const Vertex* vertices, int count) {
     m_streams->setVertexCount(static_cast<std::uint32_t>(first + count));
 }
 
+int BufferedRenderer::batchVertexCount() const {
+    return static_cast<int>(m_streams->getVertexCount()) - m_batchStart;
+}
+
+void BufferedRenderer::queuePieces(const Vertex* vertices, int count, E_PRIMITIVE_TYPE primitive) {
+    // Room for a strip's two joint vertices. A strip's pieces share two vertices and start at even offsets, so that
+    // every triangle keeps its winding; a list's pieces hold whole triangles; any other kind shares one vertex.
+    const int room = MAX_BATCH_VERTICES - 2;
+    int piece = room, overlap = 1;
+    if (primitive == E_PRIMITIVE_TYPE::TriangleStrip) {
+        piece = room & ~1;
+        overlap = 2;
+    } else if (primitive == E_PRIMITIVE_TYPE::Triangles) {
+        piece = room - room % 3;
+        overlap = 0;
+    }
+    for (int start = 0;; start += piece - overlap) {
+        const int length = std::min(piece, count - start);
+        queueBuffer(vertices + start, length, primitive);
+        if (start + length >= count) return;
+    }
+}
+
 void BufferedRenderer::queueBuffer(const Vertex* vertices, int count, E_PRIMITIVE_TYPE primitive) {
     if (!m_streams || count <= 0) return;
+    if (count + 2 > MAX_BATCH_VERTICES) {
+        queuePieces(vertices, count, primitive);
+        return;
+    }
     int needed = static_cast<int>(m_streams->getVertexCount()) + count + 2;
-    if (needed >= m_capacity || primitive != m_primitives.primitiveType) {
+    if (needed >= m_capacity || primitive != m_primitives.primitiveType ||
+        batchVertexCount() + count + 2 > MAX_BATCH_VERTICES) {
         flush();
         m_primitives.primitiveType = primitive;
         needed = static_cast<int>(m_streams->getVertexCount()) + count + 2;
@@ -127,7 +161,7 @@ void BufferedRenderer::queueBuffer(const Vertex* vertices, int count, E_PRIMITIV
     ensureBufferCapacity(needed);
 
     const bool strip = primitive == E_PRIMITIVE_TYPE::TriangleStrip;
-    auto index_of_next = [&] { return static_cast<std::uint16_t>(m_streams->getVertexCount() - m_batchStart); };
+    auto index_of_next = [&] { return static_cast<std::uint16_t>(batchVertexCount()); };
     int indexCount = static_cast<int>(m_primitives.elementCount);
     if (strip && getQueuedVertexCount() > 0) {
         m_indices[indexCount++] = index_of_next();
@@ -147,9 +181,12 @@ void BufferedRenderer::queueBuffer(const Vertex* vertices, int count, E_PRIMITIV
 void BufferedRenderer::queueIndexedTriangles(const Vertex* vertices, int vertexCount, const std::uint16_t* indices,
                                              int indexCount) {
     if (!m_streams || vertexCount <= 0 || indexCount <= 0) return;
+    // 16-bit indices name no vertex beyond these.
+    vertexCount = std::min(vertexCount, MAX_BATCH_VERTICES);
     const int queued = static_cast<int>(m_streams->getVertexCount());
     if (queued + vertexCount >= m_capacity || static_cast<int>(m_primitives.elementCount) + indexCount > m_capacity ||
-        m_primitives.primitiveType != E_PRIMITIVE_TYPE::Triangles) {
+        m_primitives.primitiveType != E_PRIMITIVE_TYPE::Triangles ||
+        batchVertexCount() + vertexCount > MAX_BATCH_VERTICES) {
         flush();
     }
     m_primitives.primitiveType = E_PRIMITIVE_TYPE::Triangles;
@@ -186,6 +223,7 @@ void BufferedRenderer::flush() {
     CMaterial* material = m_wireFrame ? getWireMaterial() : currentMaterial().material.get();
     const MaterialData& data = m_wireFrame ? m_materials[WIRE_FRAME_BLEND] : currentMaterial();
     if (material) {
+        if (m_texture && m_wrap) m_texture->setWrap(*m_wrap);
         if (data.textureParameter != NO_PARAMETER) {
             material->setParameter(data.textureParameter, 0, boost::intrusive_ptr<ITexture>(m_texture));
         }

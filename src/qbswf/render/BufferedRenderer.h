@@ -3,12 +3,14 @@
 #include "kelvor/video/buffer/CPrimitiveStream.h"
 #include "kelvor/video/buffer/CVertexStreams.h"
 #include "kelvor/video/material/pass/RenderStateTypes.h"
+#include "kelvor/video/texture/TextureTypes.h"
 
 #include <boost/intrusive_ptr.hpp>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace kelvor::video {
 class CMaterial;
@@ -43,6 +45,8 @@ public:
     static constexpr int MASK_BLEND = 15;
     static constexpr int WIRE_FRAME_BLEND = 16;
     static constexpr int INITIAL_CAPACITY = 1024;
+    /// Indices are 16 bits, so one draw reaches this many vertices at most; a larger primitive goes out in pieces.
+    static constexpr int MAX_BATCH_VERTICES = 65536;
 
     enum mask_state { MASK_OFF = 0, MASK_SUBMIT = 1, MASK_DRAW = 2 };
 
@@ -70,13 +74,17 @@ public:
     void createBlendModeMaterial(const boost::intrusive_ptr<kelvor::video::CMaterialRenderer>& renderer, int blend,
                                  const char* technique);
 
-    void setTexture(kelvor::video::ITexture* texture);
+    /// Flushes first when the texture changes, or when `wrap` differs from the wrap mode that the queued vertices
+    /// were given; the wrap mode is set on the texture when the batch is drawn. No `wrap` joins any batch.
+    void setTexture(kelvor::video::ITexture* texture, std::optional<kelvor::video::E_TEXTURE_CLAMP> wrap = {});
     kelvor::video::ITexture* getTexture() const { return m_texture.get(); }
     void clearTextures();
 
-    /// Appends vertices as they stand; strips are joined by repeating their first and last vertices.
+    /// Appends vertices as they stand; strips are joined by repeating their first and last vertices. A primitive
+    /// beyond MAX_BATCH_VERTICES goes out in pieces that keep its triangles.
     void queueBuffer(const Vertex* vertices, int count, kelvor::video::E_PRIMITIVE_TYPE primitive);
-    /// Appends an indexed triangle list; the indices count from the first of `vertices`.
+    /// Appends an indexed triangle list; the indices count from the first of `vertices`, so past the 65,536th
+    /// vertex nothing can be named.
     void queueIndexedTriangles(const Vertex* vertices, int vertexCount, const std::uint16_t* indices, int indexCount);
     /// Draws what is queued.
     void flush();
@@ -112,6 +120,9 @@ public:
 
 private:
     void appendVertices(const Vertex* vertices, int count);
+    /// Vertices queued since the batch started, which the next index counts from.
+    int batchVertexCount() const;
+    void queuePieces(const Vertex* vertices, int count, kelvor::video::E_PRIMITIVE_TYPE primitive);
 
     int m_bufferMode = 0;
     bool m_wireFrame = false;
@@ -126,6 +137,7 @@ private:
     player_context* m_context = nullptr;
     std::array<MaterialData, BLEND_COUNT> m_materials;
     boost::intrusive_ptr<kelvor::video::ITexture> m_texture;
+    std::optional<kelvor::video::E_TEXTURE_CLAMP> m_wrap;
     int m_blend = 0;
     int m_drawCount = 0;
 };

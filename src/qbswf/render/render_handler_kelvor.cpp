@@ -239,13 +239,11 @@ ITexture* render_handler_kelvor::texture_of(bitmap_info* bitmap) {
 
 void render_handler_kelvor::apply_style(const fill_style& s, int count) {
     if (s.mode == fill_style::COLOR) {
-        m_batcher.setTexture(texture_of(s.bitmap));
+        m_batcher.setTexture(texture_of(s.bitmap.get_ptr()));
         for (int i = 0; i < count; ++i) m_scratch[i].u = m_scratch[i].v = 0;
     } else if (s.mode == fill_style::BITMAP_REPEAT || s.mode == fill_style::BITMAP_CLAMP) {
-        ITexture* texture = texture_of(s.bitmap);
-        m_batcher.setTexture(texture);
-        if (texture)
-            texture->setWrap(s.mode == fill_style::BITMAP_REPEAT ? E_TEXTURE_CLAMP::Repeat
+        m_batcher.setTexture(texture_of(s.bitmap.get_ptr()), s.mode == fill_style::BITMAP_REPEAT
+                                                                 ? E_TEXTURE_CLAMP::Repeat
                                                                  : E_TEXTURE_CLAMP::ClampToEdge);
         const float width = s.bitmap ? static_cast<float>(s.bitmap->get_width()) : 1.0f;
         const float height = s.bitmap ? static_cast<float>(s.bitmap->get_height()) : 1.0f;
@@ -276,14 +274,16 @@ void render_handler_kelvor::transform_scratch(int count) {
 
 void render_handler_kelvor::draw_primitive(E_PRIMITIVE_TYPE primitive, const float* coords, int count,
                                            const std::uint16_t* indices, int index_count) {
-    if (m_fill_styles[0].a == 0 || count <= 0 || !m_scratch_streams) return;
+    // A side that is off has no texture to draw with: a style that configured nothing draws nothing.
+    const fill_style& style = m_fill_styles[0];
+    if (style.mode == fill_style::OFF || style.a == 0 || count <= 0 || !m_scratch_streams) return;
     ensure_scratch_capacity(count + 2);
     for (int i = 0; i < count; ++i) {
         m_scratch[i].x = coords[2 * i];
         m_scratch[i].y = coords[2 * i + 1];
         m_scratch[i].z = m_mask_depth;
     }
-    apply_style(m_fill_styles[0], count);
+    apply_style(style, count);
     transform_scratch(count);
     m_scratch_streams->setVertexCount(static_cast<std::uint32_t>(count));
     if (process_mask_intersection(count, indices, index_count, primitive)) return;
@@ -353,9 +353,7 @@ void render_handler_kelvor::draw_bitmap(const matrix& m, bitmap_info* bitmap, co
     const point p2 = m.transform(point{coords.x_min, coords.y_max});
     const point p3{p1.x + p2.x - p0.x, p1.y + p2.y - p0.y};
 
-    ITexture* texture = texture_of(bitmap);
-    if (texture) texture->setWrap(E_TEXTURE_CLAMP::Clamp);
-    m_batcher.setTexture(texture);
+    m_batcher.setTexture(texture_of(bitmap), E_TEXTURE_CLAMP::Clamp);
 
     ensure_scratch_capacity(4);
     const point corners[4] = {p0, p1, p2, p3};
@@ -376,8 +374,10 @@ void render_handler_kelvor::draw_bitmap(const matrix& m, bitmap_info* bitmap, co
 
 void render_handler_kelvor::record_quad(bitmap_info* bitmap, rgba color, const std::uint16_t* indices) {
     render_cache& cache = *m_render_cache;
-    const bool extends =
-        !cache.entries.empty() && cache.entries.back().bitmap == bitmap && cache.entries.back().color == color;
+    // An entry's indices are 16 bits, counted from its first vertex.
+    const bool extends = !cache.entries.empty() && cache.entries.back().bitmap == bitmap &&
+                         cache.entries.back().color == color &&
+                         cache.entries.back().vertex_count + 4 <= BufferedRenderer::MAX_BATCH_VERTICES;
     if (!extends) {
         cache.entries.push_back({bitmap, color, cache.positions.size(), 0, cache.indices.size(), 0});
     }
@@ -396,9 +396,7 @@ void render_handler_kelvor::draw(render_cache* cache) {
     if (!cache || !m_scratch_streams) return;
     for (const render_cache::entry& entry : cache->entries) {
         if (entry.color.a == 0 || entry.vertex_count <= 0) continue;
-        ITexture* texture = texture_of(entry.bitmap);
-        if (texture) texture->setWrap(E_TEXTURE_CLAMP::Clamp);
-        m_batcher.setTexture(texture);
+        m_batcher.setTexture(texture_of(entry.bitmap), E_TEXTURE_CLAMP::Clamp);
         ensure_scratch_capacity(entry.vertex_count);
         for (int i = 0; i < entry.vertex_count; ++i) {
             const render_cache::position& p = cache->positions[entry.first_vertex + i];

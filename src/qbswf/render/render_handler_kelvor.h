@@ -105,7 +105,8 @@ private:
         enum mode_type { OFF = 0, COLOR = 1, BITMAP_REPEAT = 2, BITMAP_CLAMP = 3 };
         int mode = OFF;
         std::uint8_t r = 255, g = 255, b = 255, a = 255;
-        bitmap_info* bitmap = nullptr;
+        /// Held, so that a movie unloaded after its last frame cannot leave the handler with a freed bitmap.
+        smart_ptr<bitmap_info> bitmap;
         matrix texture_matrix;
         cxform color_transform;
         float width = 0;

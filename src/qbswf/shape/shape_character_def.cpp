@@ -1,5 +1,7 @@
 #include "qbswf/shape/shape_character_def.h"
 
+#include "qbswf/shape/tesselate_new.h"
+
 #include "qbswf/base/qb_file.h"
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/swf/stream.h"
@@ -309,22 +311,59 @@ void shape_character_def::input_cached_data(qb_file* in) {
     }
 }
 
-void shape_character_def::tesselate(float tolerance, tesselate::trapezoid_accepter* accepter) const {
-    tesselate::begin_shape(accepter, tolerance);
-    for (const path& each : m_paths) {
+namespace {
+
+/// The two tessellators take the same calls; `Tessellator` names one of them.
+struct trapezoids {
+    using accepter = tesselate::trapezoid_accepter;
+    static void begin_shape(accepter* a, float tolerance) { tesselate::begin_shape(a, tolerance); }
+    static void begin_path(int l, int r, int line, float x, float y) { tesselate::begin_path(l, r, line, x, y); }
+    static void add_curve_segment(float cx, float cy, float ax, float ay) {
+        tesselate::add_curve_segment(cx, cy, ax, ay);
+    }
+    static void end_path() { tesselate::end_path(); }
+    static void end_shape() { tesselate::end_shape(); }
+};
+
+struct ear_clipping {
+    using accepter = tesselate_new::mesh_accepter;
+    static void begin_shape(accepter* a, float tolerance) { tesselate_new::begin_shape(a, tolerance); }
+    static void begin_path(int l, int r, int line, float x, float y) { tesselate_new::begin_path(l, r, line, x, y); }
+    static void add_curve_segment(float cx, float cy, float ax, float ay) {
+        tesselate_new::add_curve_segment(cx, cy, ax, ay);
+    }
+    static void end_path() { tesselate_new::end_path(); }
+    static void end_shape() { tesselate_new::end_shape(); }
+};
+
+/// Hands the paths over with 0-based styles, so that "none" arrives as -1 (or -2 after new styles).
+template <class Tessellator>
+void walk_paths(const array<path>& paths, float tolerance, typename Tessellator::accepter* accepter) {
+    Tessellator::begin_shape(accepter, tolerance);
+    for (const path& each : paths) {
         if (each.new_shape) {
-            tesselate::end_shape();
-            tesselate::begin_shape(accepter, tolerance);
+            Tessellator::end_shape();
+            Tessellator::begin_shape(accepter, tolerance);
             // A file's separators are empty; a drawing canvas opens its filled paths this way.
             if (each.is_empty()) continue;
         }
-        tesselate::begin_path(each.fill0 - 1, each.fill1 - 1, each.line - 1, each.start_x, each.start_y);
+        Tessellator::begin_path(each.fill0 - 1, each.fill1 - 1, each.line - 1, each.start_x, each.start_y);
         for (const edge& e : each.edges) {
-            tesselate::add_curve_segment(e.control_x, e.control_y, e.anchor_x, e.anchor_y);
+            Tessellator::add_curve_segment(e.control_x, e.control_y, e.anchor_x, e.anchor_y);
         }
-        tesselate::end_path();
+        Tessellator::end_path();
     }
-    tesselate::end_shape();
+    Tessellator::end_shape();
+}
+
+}  // namespace
+
+void shape_character_def::tesselate(float tolerance, tesselate::trapezoid_accepter* accepter) const {
+    walk_paths<trapezoids>(m_paths, tolerance, accepter);
+}
+
+void shape_character_def::tesselate_new(float tolerance, tesselate_new::mesh_accepter* accepter) const {
+    walk_paths<ear_clipping>(m_paths, tolerance, accepter);
 }
 
 void shape_character_def::flush_cache() {

@@ -64,6 +64,7 @@ public:
     void input_cached_data(qb_file* in) override;
 
     void tesselate(float tolerance, tesselate::trapezoid_accepter* accepter) const override;
+    void tesselate_new(float tolerance, tesselate_new::mesh_accepter* accepter) const override;
 
     void flush_cache();
     void sort_and_clean_meshes();

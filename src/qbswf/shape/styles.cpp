@@ -95,17 +95,21 @@ void fill_style::read(stream* in, int tag_type, movie_definition_sub* movie) {
 void fill_style::apply(int side, float /*ratio*/) const {
     render_handler* handler = s_render_handler;
     if (!handler) return;
+    // A style that cannot configure the side turns it off, so that it never draws with the style before it.
     if (type == SOLID) {
         handler->fill_style_color(side, color);
     } else if (is_gradient(type)) {
         if (gradient_bitmap == nullptr) gradient_bitmap = create_gradient_bitmap();
-        if (gradient_bitmap == nullptr) return;
+        if (gradient_bitmap == nullptr) {
+            handler->fill_style_disable(side);
+            return;
+        }
         handler->fill_style_bitmap(side, gradient_bitmap.get_ptr(), gradient_matrix, render_handler::WRAP_CLAMP);
-    } else if (bitmap_character != nullptr) {
-        bitmap_info* bitmap = bitmap_character->get_bitmap_info();
-        if (!bitmap) return;
+    } else if (bitmap_info* bitmap = bitmap_character != nullptr ? bitmap_character->get_bitmap_info() : nullptr) {
         const auto wrap = type == REPEATING_BITMAP_HARD ? render_handler::WRAP_REPEAT : render_handler::WRAP_CLAMP;
         handler->fill_style_bitmap(side, bitmap, bitmap_matrix, wrap);
+    } else {
+        handler->fill_style_disable(side);
     }
 }
 

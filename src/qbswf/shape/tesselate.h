@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+namespace qbswf::tesselate_new {
+class mesh_accepter;
+}
+
 /// Turns the paths of a shape into horizontal trapezoids for each fill style and polylines for each line style.
 ///
 /// A scan-line sweep with no winding rule: between two neighbouring edges of a slab lies the fill style that one of
@@ -26,12 +30,14 @@ public:
     virtual void accept_line_strip(int style, const point* points, int count) = 0;
 };
 
-/// Something that can walk its paths through the tessellator.
+/// Something that can walk its paths through the tessellators.
 class tesselating_shape {
 public:
     virtual ~tesselating_shape() = default;
     /// Curves deviate from the true outline by less than `tolerance`, in shape units.
     virtual void tesselate(float tolerance, trapezoid_accepter* accepter) const = 0;
+    /// The same walk through the ear-clipping tessellator.
+    virtual void tesselate_new(float tolerance, tesselate_new::mesh_accepter* accepter) const = 0;
 };
 
 /// Beyond this many halvings a curve is taken as straight; only coordinates that are not finite get there.

@@ -108,6 +108,11 @@ void add_line_segment(float x, float y) {
 }
 
 void add_curve_segment(float control_x, float control_y, float anchor_x, float anchor_y) {
+    // A shape's straight edges arrive here too, with the control point on the anchor.
+    if (control_x == anchor_x && control_y == anchor_y) {
+        add_line_segment(anchor_x, anchor_y);
+        return;
+    }
     tesselate::flatten_curve(s_last_point, {control_x, control_y}, {anchor_x, anchor_y}, s_tolerance,
                              [](point p) { add_line_segment(p.x, p.y); });
 }

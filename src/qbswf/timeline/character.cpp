@@ -369,10 +369,8 @@ void character::detach_scene_node() {
 void character::attach_scene_node(kelvor::scene::ISceneNode* target, const kelvor::core::dimension2di& size,
                                   bool replace) {
     if (!target) return;
-    scene_node* node = nullptr;
-    for (kelvor::scene::ISceneNode* child : target->getChildren())
-        if (std::string_view(child->getName()) == scene_node::NODE_NAME)
-            if ((node = dynamic_cast<scene_node*>(child))) break;
+    // At or below the target, whatever the case of its name.
+    auto* node = dynamic_cast<scene_node*>(target->getSceneNodeFromName(scene_node::NODE_NAME));
     if (!node) {
         const auto made = kelvor::makeRef<scene_node>(get_player(), target, size);
         target->addChild(made.get());

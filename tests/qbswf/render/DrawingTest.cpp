@@ -1,11 +1,13 @@
 #include "RenderFixture.h"
 #include "qbswf/base/image.h"
 #include "qbswf/render/bitmap_info_ogl.h"
+#include "qbswf/render/render_cache.h"
 #include "tools/swf/Shapes.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -224,6 +226,76 @@ TEST_F(DrawingTest, DrawsALineInItsOwnColourAfterABitmap) {
         {0, 0, 0}, "flash_line_after_bitmap");
     EXPECT_TRUE(near(picture.at(30, 40), {0, 255, 0}));
     EXPECT_TRUE(near(picture.at(8, 8), {255, 0, 0}));
+}
+
+TEST_F(DrawingTest, DrawsEveryVertexOfAPrimitiveBeyondSixteenBitIndices) {
+    // Half-pixel squares over the whole screen: 12,288 of them, joined into one strip as a shape's fill is, and then
+    // one draw each, after the batch has grown to hold the strip.
+    constexpr float kSide = T / 2.0f;
+    const int columns = kWidth * 2, rows = kHeight * 2;
+    std::vector<float> strip;
+    auto point = [&](float x, float y) {
+        strip.push_back(x);
+        strip.push_back(y);
+    };
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const float x = column * kSide, y = row * kSide;
+            if (!strip.empty()) {
+                point(strip[strip.size() - 2], strip.back());
+                point(x, y);
+            }
+            point(x, y);
+            point(x + kSide, y);
+            point(x, y + kSide);
+            point(x + kSide, y + kSide);
+        }
+    }
+    ASSERT_GT(strip.size() / 2, 65536u);
+
+    const Picture joined = frame(
+        [&] {
+            fillColor({255, 0, 0, 255});
+            handler->draw_mesh_strip(strip.data(), static_cast<int>(strip.size() / 2));
+        },
+        {0, 0, 0}, "flash_strip_beyond_16_bits");
+    const Picture apart = frame(
+        [&] {
+            fillColor({0, 255, 0, 255});
+            for (size_t first = 0; first + 8 <= strip.size(); first += 12) handler->draw_mesh_strip(&strip[first], 4);
+        },
+        {0, 0, 0}, "flash_squares_beyond_16_bits");
+    int wrongJoined = 0, wrongApart = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            wrongJoined += !near(joined.at(x, y), {255, 0, 0});
+            wrongApart += !near(apart.at(x, y), {0, 255, 0});
+        }
+    }
+    EXPECT_EQ(wrongJoined, 0);
+    EXPECT_EQ(wrongApart, 0);
+}
+
+TEST_F(DrawingTest, ARecordingOfMoreQuadsThanSixteenBitIndicesReplaysThemAll) {
+    // A text field's recording: 16,384 quads of one bitmap and colour in a corner, then one more in the middle.
+    qbswf::image_rgba white(1, 1);
+    white.set_pixel(0, 0, 255, 255, 255, 255);
+    qbswf::smart_ptr<qbswf::bitmap_info> bitmap = handler->create_bitmap_info_rgba(&white);
+    qbswf::render_cache cache;
+    const qbswf::rgba red{255, 0, 0, 255};
+    frame([&] {
+        handler->set_render_cache(&cache);
+        for (int i = 0; i < 16384; ++i)
+            handler->draw_bitmap(qbswf::matrix::identity, bitmap.get_ptr(), {0, 4 * T, 0, 4 * T}, {0, 1, 0, 1}, red);
+        handler->draw_bitmap(qbswf::matrix::identity, bitmap.get_ptr(), {32 * T, 48 * T, 16 * T, 32 * T}, {0, 1, 0, 1},
+                             red);
+        handler->set_render_cache(nullptr);
+    });
+    for (const auto& entry : cache.entries) EXPECT_LE(entry.vertex_count, 65536);
+    const Picture replayed = frame([&] { handler->draw(&cache); }, {0, 0, 0}, "flash_replayed_quads");
+    EXPECT_TRUE(near(replayed.at(2, 2), {255, 0, 0}));
+    EXPECT_TRUE(near(replayed.at(40, 24), {255, 0, 0}));
+    EXPECT_TRUE(near(replayed.at(20, 24), {0, 0, 0}));
 }
 
 TEST_F(DrawingTest, DrawsNothingForATransparentFill) {

@@ -166,3 +166,28 @@ TEST_F(SceneNodeFrame, AMovieShowsOnAMeshAndARayPicksItsClip) {
     execute("left._visible = false; right._visible = false;");
     EXPECT_FALSE(node->onRegisterSceneNode());
 }
+
+namespace {
+
+TEST_F(SceneNodeFrame, AClipJoinsTheRenderNodeFoundAnywhereBelowItsTargetWhateverItsCase) {
+    load(swf::Movie{.tags = {swf::showFrame()}, .width = kWidth, .height = kHeight});
+    execute(R"(createEmptyMovieClip("left", 1); createEmptyMovieClip("right", 2);)");
+    kelvor::scene::CSceneManager& scene = device.sceneManager();
+    const auto holder = kelvor::makeRef<TexturedPanel>(device.driver(), texturedMaterial(device.driver()));
+    const auto panel = kelvor::makeRef<TexturedPanel>(device.driver(), texturedMaterial(device.driver()));
+    scene.getRootSceneNode()->addChild(holder.get());
+    holder->addChild(panel.get());
+
+    clip("left")->attach_scene_node(panel.get(), {64, 48}, false);
+    ASSERT_EQ(std::distance(panel->getChildren().begin(), panel->getChildren().end()), 1);
+    auto* node = dynamic_cast<qbswf::scene_node*>(*panel->getChildren().begin());
+    ASSERT_NE(node, nullptr);
+    node->setName("QBSWF_Render_Node");
+
+    // Attached from the holder, the clip finds the node a level down and makes no second one.
+    clip("right")->attach_scene_node(holder.get(), {64, 48}, false);
+    EXPECT_EQ(std::distance(holder->getChildren().begin(), holder->getChildren().end()), 1);
+    EXPECT_EQ(node->get_characters().size(), 2u);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The ear clipper, and the fill path that joins edge chains into its polygons.
 
 #include "qbswf/shape/ear_clip_triangulate.h"
+#include "qbswf/shape/shape_character_def.h"
 #include "qbswf/shape/tesselate_new.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,30 @@ TEST(EarClipFills, FlattenCurvesWithinTheTolerance) {
     tesselate_new::end_shape();
     // The area between a quadratic and its chord is two thirds of the triangle of its control points.
     EXPECT_NEAR(out.area[0], 2.0 / 3.0 * 5000, 5);
+}
+
+TEST(EarClipFills, AShapeWalksItsPathsThroughTheEarClipperWithZeroBasedStyles) {
+    shape_character_def shape(nullptr);
+    auto square = [](float x0, float y0, float side, int fill1, int line) {
+        path p;
+        p.reset(x0, y0, 0, fill1, line);
+        const float corners[][2] = {{x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}, {x0, y0}};
+        for (const auto& c : corners) p.edges.push_back({c[0], c[1], c[0], c[1]});
+        return p;
+    };
+    shape.paths().push_back(square(0, 0, 20, 1, 0));
+    path separator;
+    separator.new_shape = true;
+    shape.paths().push_back(separator);
+    shape.paths().push_back(square(100, 0, 10, 2, 1));
+
+    RecordingMeshAccepter out;
+    const tesselate::tesselating_shape& walked = shape;
+    walked.tesselate_new(1, &out);
+    // Each sub-shape is finished apart; the second one's line is handed over as its path ends.
+    EXPECT_EQ(out.log, "begin 0 2;end;finish;line 0 5;begin 1 2;end;finish;");
+    EXPECT_NEAR(out.area[0], 400, 1e-3);
+    EXPECT_NEAR(out.area[1], 100, 1e-3);
 }
 
 }  // namespace

@@ -153,6 +153,7 @@ struct Polygon : ts::tesselating_shape {
         for (const Points& loop : loops) closedPath(loop, -1, 0);
         ts::end_shape();
     }
+    void tesselate_new(float, qbswf::tesselate_new::mesh_accepter*) const override {}
 };
 
 std::vector<qbswf::point> strip(const qbswf::mesh_set& set, int style) {

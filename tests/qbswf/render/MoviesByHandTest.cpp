@@ -1,0 +1,301 @@
+// Movies written tag by tag from the file format, drawn by the engine render handler, compared in pixels with what
+// the format and the player's rules say.
+#include "RenderFixture.h"
+#include "qbswf/base/host_hooks.h"
+#include "qbswf/support/SwfByHand.h"
+#include "qbswf/text/glyph_provider.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace byhand;
+using support::Picture;
+using support::Pixel;
+
+constexpr Pixel kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+
+::testing::AssertionResult near(Pixel actual, Pixel expected, int tolerance = 2) {
+    if (actual.isNear(expected, tolerance)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << int(actual.r) << " " << int(actual.g) << " " << int(actual.b)
+                                         << ", expected " << int(expected.r) << " " << int(expected.g) << " "
+                                         << int(expected.b);
+}
+
+class MoviesByHandTest : public support::RenderFixture {
+protected:
+    void loadBytes(const Bytes& bytes) {
+        const std::string name = "byhand" + std::to_string(files.size()) + ".swf";
+        files[name] = bytes;
+        root = player->load_file(name.c_str());
+        ASSERT_TRUE(root) << takeLog();
+        root->set_display_viewport(0, 0, kWidth, kHeight);
+    }
+    Picture draw(std::string_view name, kelvor::video::SColor background = {0, 0, 0}) {
+        device.beginFrame(background);
+        root->display();
+        return device.endFrame(name);
+    }
+    /// Drops the movie and its player, as the menus do when they leave a screen.
+    void unload() {
+        root = nullptr;
+        player = nullptr;
+        player = new qbswf::player(&context);
+    }
+
+    void TearDown() override {
+        root = nullptr;
+        player = nullptr;
+        context.freetype = nullptr;
+        context.glyph_texture_cache = nullptr;
+    }
+
+    std::unique_ptr<qbswf::glyph_provider> provider;
+
+    /// A 2 x 2 checker: red, green / blue, white.
+    static Bytes checker(int id) {
+        return defineBitsLossless2(id, 2, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}});
+    }
+};
+
+TEST_F(MoviesByHandTest, DrawsEveryShapeVersionWithCurvesAndLines) {
+    // DefineShape: RGB red, its top edge a curve through y = 4 at x = 10, and a blue bottom line half a pixel down.
+    Bytes one = ShapeRecords(1, 1)
+                    .change(2 * 20, 8 * 20, 1, -1, 1)
+                    .curveTo(10 * 20, 0, 18 * 20, 8 * 20)
+                    .lineTo(18 * 20, 490)
+                    .lineTo(2 * 20, 490)
+                    .lineTo(2 * 20, 8 * 20)
+                    .end();
+    // DefineShape2: green, its right edge a curve out to x = 38 at y = 16.
+    Bytes two = ShapeRecords(1, 0)
+                    .change(22 * 20, 8 * 20, 1)
+                    .lineTo(30 * 20, 8 * 20)
+                    .curveTo(46 * 20, 16 * 20, 30 * 20, 24 * 20)
+                    .lineTo(22 * 20, 24 * 20)
+                    .lineTo(22 * 20, 8 * 20)
+                    .end();
+    // DefineShape3: a linear gradient from red to blue over x = 44 to 60, with alpha in its records.
+    const int g0 = 44 * 20, g1 = 60 * 20;
+    Fill gradient{.type = 0x10,
+                  .scaleX = (g1 - g0) / 32768.0,
+                  .scaleY = 1,
+                  .tx = (g0 + g1) / 2,
+                  .ty = 16 * 20,
+                  .stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}}};
+    Bytes three = ShapeRecords(1, 0).box(44, 8, 60, 24, 1).end();
+    // DefineShape4: white, outlined by a yellow line style with a miter join.
+    Bytes four = ShapeRecords(1, 1).box(4, 32, 60, 44, 1, 1).end();
+
+    loadBytes(movie({defineShape(DefineShape, 1, {{.color = {255, 0, 0}}}, {{.width = 20, .color = {0, 0, 255}}}, one),
+                     defineShape(DefineShape2, 2, {{.color = {0, 255, 0}}}, {}, two),
+                     defineShape(DefineShape3, 3, {gradient}, {}, three),
+                     defineShape(DefineShape4, 4, {{.color = {255, 255, 255, 255}}},
+                                 {{.width = 40, .color = {255, 255, 0, 255}, .joinStyle = 2}}, four),
+                     placeObject2({.depth = 1, .id = 1}), placeObject2({.depth = 2, .id = 2}),
+                     placeObject2({.depth = 3, .id = 3}), placeObject2({.depth = 4, .id = 4}), showFrame()},
+                    kWidth, kHeight));
+    const Picture picture = draw("byhand_shape_versions");
+
+    EXPECT_TRUE(near(picture.at(10, 5), kRed)) << "under the curve's peak";
+    EXPECT_TRUE(near(picture.at(3, 5), kBlack)) << "above the curve near its end";
+    EXPECT_TRUE(near(picture.at(10, 16), kRed));
+    EXPECT_TRUE(near(picture.at(10, 24), kBlue)) << "the line is drawn over the fill";
+    EXPECT_TRUE(near(picture.at(35, 16), kGreen)) << "inside the bulge";
+    EXPECT_TRUE(near(picture.at(35, 10), kBlack)) << "outside the bulge";
+    EXPECT_TRUE(near(picture.at(20, 16), kBlack)) << "between the shapes";
+    for (int column = 45; column < 60; column += 4) {
+        // The gradient's ratio under the pixel's centre, with linear filtering half a texel to the left.
+        const double x = (column + 0.5) * 20;
+        const double t = (128 + (x - (g0 + g1) / 2.0) / ((g1 - g0) / 32768.0) / 128 - 0.5) / 255;
+        const Pixel expected{static_cast<uint8_t>(std::lround(255 * (1 - t))), 0,
+                             static_cast<uint8_t>(std::lround(255 * t))};
+        EXPECT_TRUE(near(picture.at(column, 16), expected, 3)) << column;
+    }
+    EXPECT_TRUE(near(picture.at(30, 38), kWhite));
+    EXPECT_TRUE(near(picture.at(30, 32), {255, 255, 0})) << "the top of the outline";
+    EXPECT_TRUE(near(picture.at(30, 28), kBlack));
+}
+
+TEST_F(MoviesByHandTest, DrawsARadialGradientFromItsCentreOut) {
+    // The gradient square of 32768 twips shrunk to 32 pixels around (32, 24): red at the centre, blue at the rim.
+    const double scale = 32 * 20 / 32768.0;
+    Fill radial{.type = 0x12,
+                .scaleX = scale,
+                .scaleY = scale,
+                .tx = 32 * 20,
+                .ty = 24 * 20,
+                .stops = {{0, {255, 0, 0, 255}}, {255, {0, 0, 255, 255}}}};
+    loadBytes(movie({defineShape(DefineShape3, 1, {radial}, {}, ShapeRecords(1, 0).box(0, 0, 64, 48, 1).end()),
+                     placeObject2({.depth = 1, .id = 1}), showFrame()},
+                    kWidth, kHeight));
+    const Picture picture = draw("byhand_radial");
+    EXPECT_TRUE(near(picture.at(32, 24), kRed, 12));
+    EXPECT_TRUE(near(picture.at(2, 2), kBlue, 3)) << "beyond the rim";
+    // Halfway out the ratio is about 128.
+    const Pixel half = picture.at(40, 24);
+    EXPECT_NEAR(half.r, 127, 12);
+    EXPECT_NEAR(half.b, 128, 12);
+}
+
+TEST_F(MoviesByHandTest, AStyleThatSetsNothingDrawsNothing) {
+    // Red, then a focal gradient, a bitmap fill whose bitmap comes later in the file, and a type the format lacks:
+    // none of the last three may draw with what came before.
+    Fill focal{.type = 0x13, .stops = {{0, {0, 255, 0, 255}}, {255, {0, 0, 255, 255}}}};
+    Fill later{.type = 0x41, .scaleX = 100, .scaleY = 100, .bitmap = 9};
+    Fill unknown{.type = 0x20};
+    loadBytes(
+        movie({defineShape(DefineShape, 1, {{.color = {255, 0, 0}}}, {}, ShapeRecords(1, 0).box(0, 0, 16, 48, 1).end()),
+               defineShape(DefineShape4, 2, {focal}, {}, ShapeRecords(1, 0).box(16, 0, 32, 48, 1).end()),
+               defineShape(DefineShape3, 3, {later}, {}, ShapeRecords(1, 0).box(32, 0, 48, 48, 1).end()),
+               defineShape(DefineShape2, 4, {unknown}, {}, ShapeRecords(1, 0).box(48, 0, 64, 48, 1).end()), checker(9),
+               placeObject2({.depth = 1, .id = 1}), placeObject2({.depth = 2, .id = 2}),
+               placeObject2({.depth = 3, .id = 3}), placeObject2({.depth = 4, .id = 4}), showFrame()},
+              kWidth, kHeight));
+    const Picture picture = draw("byhand_styles_that_set_nothing");
+    EXPECT_TRUE(near(picture.at(8, 24), kRed));
+    EXPECT_TRUE(near(picture.at(24, 24), kBlack)) << "focal gradient";
+    EXPECT_TRUE(near(picture.at(40, 24), kBlack)) << "bitmap defined after its shape";
+    EXPECT_TRUE(near(picture.at(56, 24), kBlack)) << "unknown fill type";
+}
+
+TEST_F(MoviesByHandTest, ANewMovieNeverDrawsWithABitmapOfOneUnloaded) {
+    Fill clipped{.type = 0x41, .scaleX = 100, .scaleY = 100, .bitmap = 9};
+    loadBytes(
+        movie({checker(9), defineShape(DefineShape3, 1, {clipped}, {}, ShapeRecords(1, 0).box(0, 0, 32, 32, 1).end()),
+               placeObject2({.depth = 1, .id = 1}), showFrame()},
+              kWidth, kHeight));
+    EXPECT_TRUE(near(draw("byhand_bitmap_before_unload").at(2, 2), kRed));
+    unload();
+
+    Fill focal{.type = 0x13, .stops = {{0, {0, 255, 0, 255}}}};
+    loadBytes(movie({defineShape(DefineShape4, 1, {focal}, {}, ShapeRecords(1, 0).box(0, 0, 32, 32, 1).end()),
+                     placeObject2({.depth = 1, .id = 1}), showFrame()},
+                    kWidth, kHeight));
+    EXPECT_TRUE(near(draw("byhand_focal_after_unload").at(2, 2), kBlack));
+}
+
+TEST_F(MoviesByHandTest, DrawsEachBitmapFillTypeWithItsWrapMode) {
+    // Five pixels a texel from each quarter's corner. Only the repeating hard-edged fill (0x42) repeats; the others
+    // stretch their edge texels, even when drawn right after it from the same bitmap, in one shape or in two.
+    struct Case {
+        int type, x, y;
+    };
+    const Case cases[] = {{0x40, 0, 0}, {0x41, 32, 0}, {0x42, 0, 24}, {0x43, 32, 24}};
+    for (const bool oneShape : {true, false}) {
+        SCOPED_TRACE(oneShape ? "one shape" : "a shape each");
+        std::vector<Bytes> tags = {checker(9)};
+        std::vector<Fill> fills;
+        ShapeRecords all(3, 0);
+        int id = 1;
+        for (const Case& c : cases) {
+            Fill bitmap{.type = c.type, .scaleX = 100, .scaleY = 100, .tx = c.x * 20, .ty = c.y * 20, .bitmap = 9};
+            fills.push_back(bitmap);
+            all.box(c.x, c.y, c.x + 32, c.y + 24, static_cast<int>(fills.size()));
+            if (oneShape) continue;
+            tags.push_back(defineShape(DefineShape3, id, {bitmap}, {},
+                                       ShapeRecords(1, 0).box(c.x, c.y, c.x + 32, c.y + 24, 1).end()));
+            tags.push_back(placeObject2({.depth = id, .id = id}));
+            ++id;
+        }
+        if (oneShape) {
+            tags.push_back(defineShape(DefineShape3, 1, fills, {}, all.end()));
+            tags.push_back(placeObject2({.depth = 1, .id = 1}));
+        }
+        tags.push_back(showFrame());
+        loadBytes(movie(tags, kWidth, kHeight));
+        const Picture picture = draw(oneShape ? "byhand_bitmap_fills_one_shape" : "byhand_bitmap_fills");
+
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.type);
+            const bool repeats = c.type == 0x42;
+            EXPECT_TRUE(near(picture.at(c.x + 2, c.y + 2), kRed));
+            EXPECT_TRUE(near(picture.at(c.x + 7, c.y + 2), kGreen));
+            EXPECT_TRUE(near(picture.at(c.x + 2, c.y + 7), kBlue));
+            EXPECT_TRUE(near(picture.at(c.x + 7, c.y + 7), kWhite));
+            EXPECT_TRUE(near(picture.at(c.x + 12, c.y + 2), repeats ? kRed : kGreen));
+            EXPECT_TRUE(near(picture.at(c.x + 17, c.y + 12), repeats ? kGreen : kWhite));
+        }
+    }
+}
+
+TEST_F(MoviesByHandTest, AMaskLetsThroughOnlyWhatLiesUnderIt) {
+    loadBytes(movie(
+        {defineShape(DefineShape, 1, {{.color = {255, 255, 255}}}, {}, ShapeRecords(1, 0).box(10, 10, 30, 30, 1).end()),
+         defineShape(DefineShape, 2, {{.color = {0, 255, 0}}}, {}, ShapeRecords(1, 0).box(0, 0, 64, 48, 1).end()),
+         defineShape(DefineShape, 3, {{.color = {0, 0, 255}}}, {}, ShapeRecords(1, 0).box(48, 0, 60, 12, 1).end()),
+         placeObject2({.depth = 1, .id = 1, .clipDepth = 2}), placeObject2({.depth = 2, .id = 2}),
+         placeObject2({.depth = 3, .id = 3}), showFrame()},
+        kWidth, kHeight));
+    const Picture picture = draw("byhand_mask");
+    EXPECT_TRUE(near(picture.at(20, 20), kGreen));
+    EXPECT_TRUE(near(picture.at(11, 29), kGreen));
+    EXPECT_TRUE(near(picture.at(5, 20), kBlack));
+    EXPECT_TRUE(near(picture.at(35, 20), kBlack));
+    EXPECT_TRUE(near(picture.at(20, 40), kBlack));
+    EXPECT_TRUE(near(picture.at(54, 6), kBlue)) << "above the masked depths";
+}
+
+TEST_F(MoviesByHandTest, PlaysASpriteThatMovesAndRemovesItsChildren) {
+    const Bytes sprite = defineSprite(
+        3, 2,
+        {placeObject2({.depth = 1, .id = 1}), placeObject2({.depth = 2, .id = 2, .positioned = true, .tx = 40 * 20}),
+         showFrame(), placeObject2({.depth = 1, .move = true, .positioned = true, .tx = 20 * 20, .ty = 20 * 20}),
+         removeObject2(2), showFrame()});
+    loadBytes(
+        movie({defineShape(DefineShape, 1, {{.color = {255, 0, 0}}}, {}, ShapeRecords(1, 0).box(0, 0, 8, 8, 1).end()),
+               defineShape(DefineShape, 2, {{.color = {0, 255, 0}}}, {}, ShapeRecords(1, 0).box(0, 0, 8, 8, 1).end()),
+               sprite, placeObject2({.depth = 1, .id = 3}), showFrame()},
+              kWidth, kHeight));
+    const Picture first = draw("byhand_sprite_frame_1");
+    EXPECT_TRUE(near(first.at(4, 4), kRed));
+    EXPECT_TRUE(near(first.at(44, 4), kGreen));
+    EXPECT_TRUE(near(first.at(24, 24), kBlack));
+
+    runFrames();
+    const Picture second = draw("byhand_sprite_frame_2");
+    EXPECT_TRUE(near(second.at(4, 4), kBlack));
+    EXPECT_TRUE(near(second.at(44, 4), kBlack)) << "removed";
+    EXPECT_TRUE(near(second.at(24, 24), kRed)) << "moved";
+}
+
+bool fontInDataFolder(const char*, bool, bool, char* out, int length) {
+    std::snprintf(out, static_cast<size_t>(length), "%s", "menu.ttf");
+    return true;
+}
+
+TEST_F(MoviesByHandTest, DrawsATextFieldWithItsBorderAndText) {
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", device.data / "menu.ttf");
+    qbswf::s_host_hooks.font_file = fontInDataFolder;
+    provider = std::make_unique<qbswf::glyph_provider>(256, 256, true, 1.0f);
+    context.freetype = provider.get();
+    context.glyph_texture_cache = provider->get_glyph_cache();
+
+    const Bytes field = defineEditText({.id = 2,
+                                        .font = 1,
+                                        .heightTwips = 16 * 20,
+                                        .color = {255, 0, 0, 255},
+                                        .text = "IIII",
+                                        .width = 40,
+                                        .height = 24});
+    loadBytes(movie({defineFont2(1, "Menu Sans"), field,
+                     placeObject2({.depth = 1, .id = 2, .positioned = true, .tx = 200, .ty = 200}), showFrame()},
+                    kWidth, kHeight));
+    const Picture picture = draw("byhand_text_field", {0, 0, 255});
+
+    // A black outline around the field's white background, and red glyphs inside it; the screen is blue.
+    EXPECT_TRUE(near(picture.at(30, 30), kWhite)) << "background below the text";
+    EXPECT_TRUE(near(picture.at(30, 33), kBlack) || near(picture.at(30, 34), kBlack)) << "bottom of the border";
+    EXPECT_TRUE(near(picture.at(10, 20), kBlack) || near(picture.at(9, 20), kBlack)) << "left of the border";
+    EXPECT_TRUE(near(picture.at(55, 20), kBlue)) << "outside the field";
+    int red = 0;
+    for (int y = 10; y < 34; ++y)
+        for (int x = 10; x < 50; ++x) red += picture.at(x, y).isNear({255, 0, 0}, 40);
+    EXPECT_GT(red, 20) << "the glyphs' stems";
+}
+
+}  // namespace
