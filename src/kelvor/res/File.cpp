@@ -303,7 +303,10 @@ bool File::relocate(const std::vector<std::uint32_t>& table) {
         bool skip;
         const Target field = locateField(table[i], section, skip);
         if (skip) continue;
-        if (!field.address || !isAligned(field.address)) return fail("a relocation entry names no word of a file");
+        // A position at the very end of a block names no word: the word would lie past it.
+        if (!field.address || field.reach < WordSize || !isAligned(field.address)) {
+            return fail("a relocation entry names no word of a file");
+        }
         if (field.file != this) {
             // That file has relocated its own fields.
             continue;

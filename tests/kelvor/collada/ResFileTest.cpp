@@ -150,6 +150,24 @@ TEST_F(ResFiles, FaultsInTheLayoutFailTheLoad) {
     }
 }
 
+TEST_F(ResFiles, AnEntryAtTheEndOfTheBodyThroughTheFilesOwnSlotFails) {
+    // A base above the file's positions: a stored position below it wraps, and is read as one of the file's own slot.
+    constexpr std::uint32_t Shift = 0x10000;
+    Bytes file = HandBuiltParent::make();
+    for (const std::uint32_t at : {20u, 32u, 60u, 64u, 68u, HandBuiltParent::Body}) {
+        file.word(at, file.wordAt(at) + Shift);
+    }
+    write("shifted.zozi", file);
+    EXPECT_STREQ(CColladaDatabase("shifted.zozi").getVersion(), "0,0,0,773");
+    manager->unloadAll();
+
+    file.word(68, collada_test::ParentBase + HandBuiltParent::Size);  // the end of the body, where no word lies
+    write("shifted.zozi", file);
+    device.log.clear();
+    EXPECT_FALSE(CColladaDatabase("shifted.zozi"));
+    EXPECT_TRUE(device.log.contains("names no word"));
+}
+
 TEST_F(ResFiles, RemovableSectionsGoOnceTheirBuffersHoldCopies) {
     write("parent.zozi", HandBuiltParent::make());
     write("child.zozi", HandBuiltChild::make(true));
