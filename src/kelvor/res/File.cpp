@@ -208,25 +208,33 @@ bool File::readSections(FileReader* reader, const SFileHeader&) {
 
 // Relocation
 
+std::size_t File::wordIndex(const std::byte* field) const {
+    if (field >= m_data && field < m_data + m_blockSize) return static_cast<std::size_t>(field - m_data) / WordSize;
+    std::size_t index = m_blockSize / WordSize;
+    for (const Section& section : m_sectionBlocks) {
+        if (field >= section.address && field < section.address + section.size) {
+            return index + static_cast<std::size_t>(field - section.address) / WordSize;
+        }
+        index += (section.size + WordSize - 1) / WordSize;
+    }
+    return NoWord;
+}
+
 bool File::claimWord(const std::byte* field) {
     // Each word is rewritten once: a second entry for it would read a handle as a position.
-    std::size_t index;
-    if (field >= m_data && field < m_data + m_blockSize) {
-        index = static_cast<std::size_t>(field - m_data) / WordSize;
-    } else {
-        index = m_blockSize / WordSize;
-        for (const Section& section : m_sectionBlocks) {
-            if (field >= section.address && field < section.address + section.size) {
-                index += static_cast<std::size_t>(field - section.address) / WordSize;
-                break;
-            }
-            index += (section.size + WordSize - 1) / WordSize;
-        }
-    }
+    const std::size_t index = wordIndex(field);
+    if (index == NoWord) return false;
     if (index >= m_claimedWords.size()) m_claimedWords.resize(index + 1);
     if (m_claimedWords[index]) return false;
     m_claimedWords[index] = true;
     return true;
+}
+
+bool File::isRelocatedField(const void* field) const {
+    const auto* at = static_cast<const std::byte*>(field);
+    if (!isAligned(at) || !contains(at, WordSize)) return false;
+    const std::size_t index = wordIndex(at);
+    return index < m_claimedWords.size() && m_claimedWords[index];
 }
 
 void File::keep(std::uint32_t* field, const Target& target) {
@@ -324,7 +332,6 @@ bool File::relocate(const std::vector<std::uint32_t>& table) {
     }
     auto& header = *reinterpret_cast<SFileHeader*>(m_data);
     header.flags |= SFileHeader::RelocatedFlag;
-    m_claimedWords = {};
     return false;
 }
 
@@ -369,7 +376,6 @@ bool File::relocateResident(std::size_t size) {
         keep(reinterpret_cast<std::uint32_t*>(field), {m_data + value, static_cast<std::uint32_t>(size - value), this});
     }
     reinterpret_cast<SFileHeader*>(m_data)->flags |= SFileHeader::RelocatedFlag;
-    m_claimedWords = {};
     return false;
 }
 
@@ -384,6 +390,8 @@ void File::releaseSections() {
             }
         }
     }
+    // The words of the sections go with them.
+    if (m_claimedWords.size() > m_blockSize / WordSize) m_claimedWords.resize(m_blockSize / WordSize);
     freeSections();
 }
 

@@ -9,7 +9,8 @@
 // The one typed walk over the records of a scene file. A visitor decides what happens at each field:
 //
 //     bool array(res::Ptr<T>& field, std::uint64_t count, std::uint64_t bytes)  true: the elements may be visited
-//     bool text(std::uint32_t& word)                                            true: a sound text or null
+//     bool text(const std::uint32_t& word)                                      true: a sound text or null
+//     bool segmentData(SAnimationSegment&)                                      true: no other segment has its data
 //     void runtime(res::RuntimePtr<T>& field), counted(res::CountedPtr<T>&)     fields that the load fills in
 //     void index(res::RuntimePtr<T>& field, const res::vector<T>& library)      an index into a library of the file
 //     bool fault(const char* reason)                                            always false
@@ -93,8 +94,15 @@ private:
     }
     bool segments(res::vector<SAnimationSegment>& table) {
         return vector(table) && each(table, [&](SAnimationSegment& segment) {
-                   // Data in the image begins with the count of its sources; the tail's is read on demand.
-                   if (segment.state == 1) return pointer(retype<std::uint32_t>(segment.data));
+                   // Data in the image begins with the count of its sources; the tail's is read on demand. The
+                   // image's data is found by a tail offset of 0 and fixed up on first use, when its size word is 0.
+                   if (segment.state == 1) {
+                       if (Visitor::Checking && (segment.tailOffset != 0 || segment.size != 0))
+                           return v.fault("a segment inside the image with a size or a place in the tail");
+                       if (Visitor::Checking && !segment.data.handle)
+                           return v.fault("a segment inside the image without its data");
+                       return pointer(retype<std::uint32_t>(segment.data)) && v.segmentData(segment);
+                   }
                    if (Visitor::Checking && segment.state != 0) return v.fault("a segment in an unknown state");
                    v.runtime(reinterpret_cast<res::RuntimePtr<void>&>(segment.data));
                    return true;
