@@ -43,8 +43,24 @@ std::optional<zip::SDataDescriptor> findDataDescriptor(IReadFile& file, int32_t 
     return std::nullopt;
 }
 
-/// Reads the member at the file's position and moves behind it. Nothing at the central directory or at damage.
-std::optional<SZipFileEntry> scanMember(IReadFile& file, SNameRules rules) {
+/// The extra field's record of 64-bit sizes, whose members this reader does not read.
+constexpr uint16_t Zip64ExtraId = 0x0001;
+
+/// Whether the extra field holds a record of 64-bit sizes. Records are {u16 id, u16 size, data}.
+bool hasZip64Sizes(const std::string& extra) {
+    for (size_t at = 0; at + 4 <= extra.size();) {
+        uint16_t id, size;
+        std::memcpy(&id, &extra[at], sizeof id);
+        std::memcpy(&size, &extra[at + 2], sizeof size);
+        if (id == Zip64ExtraId) return true;
+        at += 4 + size;
+    }
+    return false;
+}
+
+/// Reads the member at the file's position and moves behind it. Nothing at the central directory or at damage, and
+/// nothing at a member with 64-bit sizes, which `zip64` then tells.
+std::optional<SZipFileEntry> scanMember(IReadFile& file, SNameRules rules, bool& zip64) {
     zip::SLocalHeader header;
     if (!file.readExactly(&header, sizeof header) || header.signature != zip::LocalHeaderSignature) return std::nullopt;
 
@@ -52,6 +68,13 @@ std::optional<SZipFileEntry> scanMember(IReadFile& file, SNameRules rules) {
     if (!file.readExactly(name.data(), name.size())) return std::nullopt;
     if (header.member.extraLength > file.getSize() - file.getPos()) return std::nullopt;
     const int32_t dataPosition = file.getPos() + header.member.extraLength;
+    std::string extra(header.member.extraLength, '\0');
+    if (!file.readExactly(extra.data(), extra.size())) return std::nullopt;
+    // Its sizes, and those of its data descriptor, are not the ones read here: what follows cannot be found.
+    if (hasZip64Sizes(extra)) {
+        zip64 = true;
+        return std::nullopt;
+    }
 
     int64_t end = dataPosition;
     if (header.member.flags & zip::FlagDataDescriptor) {
@@ -68,9 +91,13 @@ std::optional<SZipFileEntry> scanMember(IReadFile& file, SNameRules rules) {
 
 MemberTable<SZipFileEntry> scanMembers(IReadFile* file, SNameRules rules) {
     std::vector<SZipFileEntry> entries;
+    bool zip64 = false;
     if (file && file->seek(0)) {
-        while (auto entry = scanMember(*file, rules)) entries.push_back(std::move(*entry));
+        while (auto entry = scanMember(*file, rules, zip64)) entries.push_back(std::move(*entry));
     }
+    if (zip64)
+        os::Printer::log("Zip64 members are not read; the archive ends before the first", file->getFileName(),
+                         ELL_ERROR);
     return {std::move(entries), rules};
 }
 

@@ -119,6 +119,23 @@ TEST(ZipReader, LogsWhyADamagedMemberDoesNotOpen) {
     }
 }
 
+TEST(ZipReader, RefusesMembersWithSixtyFourBitSizesInOneLineNamingTheArchive) {
+    const support::TempDataFolder folder;
+    folder.write("in/a", compressibleText(5'000));
+    folder.write("in/b", "second");
+    // Forced, and from a pipe, whose size zip cannot know beforehand.
+    for (const char* command : {"zip -qr -fz a.zip in", "cat in/a | zip -q - - > a.zip"}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(support::shell(folder.path(), std::string("rm -f a.zip && ") + command));
+        const support::RecordedLog log;
+        CZipReader reader("a.zip", false, false);
+        EXPECT_EQ(reader.getFileCount(), 0);
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_TRUE(log.contains("a.zip"));
+        EXPECT_TRUE(log.contains("Zip64"));
+    }
+}
+
 TEST(ZipReader, KeepsTheMembersBeforeTheDamage) {
     const std::string sound = zipOf({{"a", "first"}, {"b", "second"}});
     constexpr size_t SecondHeader = 36, SecondEnd = 73;
