@@ -41,6 +41,7 @@ protected:
     bool play(const char* name) {
         const auto root = CColladaDatabase::constructScene(&device.driver(), name, true, nullptr);
         if (!root) return false;
+        built = {root->getChildren().size(), root->getAnimators().size()};
         scene::CSceneManager& scenes = device.sceneManager();
         scenes.getRootSceneNode()->addChild(root.get());
         for (const float elapsed : {0.0f, 40.0f, 400.0f, 4000.0f}) {
@@ -52,13 +53,18 @@ protected:
     }
 
     ~SampleChanges() override { CResFileManager::Inst->unloadAll(); }
+
+    /// Of the last scene built: its top-level nodes and animators.
+    std::pair<std::size_t, std::size_t> built;
 };
 
 TEST_F(SampleChanges, TheUnchangedFilesPlay) {
-    for (const char* name : {Character, Level}) {
-        EXPECT_TRUE(play(name)) << name;
-        CResFileManager::Inst->unloadAll();
-    }
+    EXPECT_TRUE(play(Character));
+    EXPECT_GT(built.first, 0u);
+    EXPECT_EQ(built.second, 1u) << "the character's animator";
+    CResFileManager::Inst->unloadAll();
+    EXPECT_TRUE(play(Level));
+    EXPECT_GT(built.first, 0u);
 }
 
 TEST_F(SampleChanges, EachChangeIsRefusedWithALineNamingTheFileOrPlays) {
@@ -100,25 +106,39 @@ TEST_F(SampleChanges, EachChangeIsRefusedWithALineNamingTheFileOrPlays) {
     }
 }
 
-TEST_F(SampleChanges, EveryWordOfTheLevelChangedAloneIsRefusedOrPlays) {
-    const std::string level = original(Level);
+TEST_F(SampleChanges, EveryWordOfTheLevelAndOfTheCharactersAnimationRecordsChangedAloneIsRefusedOrPlays) {
+    struct Range {
+        const char* file;
+        std::size_t begin, end;
+    };
+    // The whole level; of the character its root record, animations, events track, segment table and the start of
+    // the segment's data.
+    const Range ranges[] = {{Level, 0, original(Level).size()},
+                            {Character, 980, 980 + 188},
+                            {Character, 26420, 26420 + 11 * 32},
+                            {Character, 27476, 27476 + 24},
+                            {Character, 27868, 27900 + 96}};
     const std::size_t handles = res::HandleTable::getLiveCount();
-    for (std::size_t at = 0; at + 4 <= level.size(); at += 4) {
-        std::uint32_t word;
-        std::memcpy(&word, level.data() + at, 4);
-        for (const std::uint32_t value : {0u, 1u, word + 4, word ^ 0x80000000u, 0xFFFFFFFFu}) {
-            std::string bytes = level;
-            std::memcpy(bytes.data() + at, &value, 4);
-            s_sample->write(Level, bytes);
-            device.log.clear();
-            if (!play(Level)) {
-                EXPECT_TRUE(device.log.contains(Level)) << at << " " << value;
+    for (const Range& range : ranges) {
+        const std::string unchanged = original(range.file);
+        ASSERT_LE(range.end, unchanged.size());
+        for (std::size_t at = range.begin; at + 4 <= range.end; at += 4) {
+            std::uint32_t word;
+            std::memcpy(&word, unchanged.data() + at, 4);
+            for (const std::uint32_t value : {0u, 1u, word + 4, word ^ 0x80000000u, 0xFFFFFFFFu}) {
+                std::string bytes = unchanged;
+                std::memcpy(bytes.data() + at, &value, 4);
+                s_sample->write(range.file, bytes);
+                device.log.clear();
+                if (!play(range.file)) {
+                    EXPECT_TRUE(device.log.contains(range.file)) << range.file << " " << at << " " << value;
+                }
+                CResFileManager::Inst->unloadAll();
+                EXPECT_EQ(res::HandleTable::getLiveCount(), handles) << range.file << " " << at << " " << value;
             }
-            CResFileManager::Inst->unloadAll();
-            EXPECT_EQ(res::HandleTable::getLiveCount(), handles) << at << " " << value;
         }
+        s_sample->write(range.file, unchanged);
     }
-    s_sample->write(Level, level);
 }
 
 }  // namespace
