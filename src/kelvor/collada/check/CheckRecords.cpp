@@ -89,6 +89,14 @@ public:
         return m_segmentData.insert(segment.data.get()).second || fault("two segments share their data");
     }
 
+    bool inTail(std::uint32_t offset, std::uint32_t size) const {
+        // Without a tail no segment is read from one, and its words are never used.
+        const std::uint32_t tail = m_file.getTailSize();
+        if (tail == 0) return true;
+        const std::uint64_t end = m_file.getHeader().fileSize;
+        return offset >= end - tail && std::uint64_t{offset} + size <= end;
+    }
+
 private:
     const res::File& m_file;
     std::uint32_t m_owner;
@@ -120,6 +128,7 @@ public:
     }
     bool skin(SSkin&) { return true; }
     bool segmentData(const SAnimationSegment&) { return true; }
+    bool inTail(std::uint32_t, std::uint32_t) const { return true; }
 };
 
 const char* controllerSource(const SController& controller) {

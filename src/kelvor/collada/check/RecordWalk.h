@@ -11,10 +11,10 @@
 //     bool array(res::Ptr<T>& field, std::uint64_t count, std::uint64_t bytes)  true: the elements may be visited
 //     bool text(const std::uint32_t& word)                                      true: a sound text or null
 //     bool segmentData(SAnimationSegment&)                                      true: no other segment has its data
-//     void runtime(res::RuntimePtr<T>& field), counted(res::CountedPtr<T>&)     fields that the load fills in
-//     void index(res::RuntimePtr<T>& field, const res::vector<T>& library)      an index into a library of the file
-//     bool fault(const char* reason)                                            always false
-//     bool failed() const
+//     bool inTail(std::uint32_t offset, std::uint32_t size)                     true: the bytes lie in the streamed
+//     tail void runtime(res::RuntimePtr<T>& field), counted(res::CountedPtr<T>&)     fields that the load fills in void
+//     index(res::RuntimePtr<T>& field, const res::vector<T>& library)      an index into a library of the file bool
+//     fault(const char* reason)                                            always false bool failed() const
 //
 // The checking visitor (CheckRecords.cpp) proves every field sound and fills the indices; the releasing one lets go of
 // what the runtime fields hold. Both see every field once: shared arrays of nodes are walked once.
@@ -104,6 +104,8 @@ private:
                        return pointer(retype<std::uint32_t>(segment.data)) && v.segmentData(segment);
                    }
                    if (Visitor::Checking && segment.state != 0) return v.fault("a segment in an unknown state");
+                   if (Visitor::Checking && !v.inTail(segment.tailOffset, segment.size))
+                       return v.fault("a segment's data lies outside the streamed tail");
                    v.runtime(reinterpret_cast<res::RuntimePtr<void>&>(segment.data));
                    return true;
                });
