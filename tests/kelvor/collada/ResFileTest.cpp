@@ -234,6 +234,23 @@ TEST_F(ResFiles, NodesAndControllersThatContainThemselvesFailTheLoad) {
     EXPECT_TRUE(device.log.contains("a controller deforms itself"));
 }
 
+TEST_F(ResFiles, ANodeArrayThatAnotherParentCountsFurtherIsCheckedToItsEnd) {
+    using scenefile::ImageWriter;
+    ImageWriter image;
+    SCollada& root = image.createRoot<SCollada>();
+    SVisualScene& scene = image.createArray(root.visualScenes, 1)[0];
+    const std::span<SNode> parents = image.createArray(scene.nodes, 2);
+    SNode* shared = image.createArray(parents[0].children, 2).data();
+    parents[0].children.count = 1;
+    // The second parent counts both nodes of the array; only it reaches the second, whose camera has no record.
+    parents[1].children.count = 2;
+    image.point(parents[1].children.elements.handle, shared);
+    image.createArray(shared[1].instances, 1)[0].type = SInstance::Type::Camera;
+    write("shared.zozi", Bytes{image.finish()});
+    EXPECT_FALSE(CColladaDatabase("shared.zozi"));
+    EXPECT_TRUE(device.log.contains("an instance without its record"));
+}
+
 TEST_F(ResFiles, CutAndMutatedFilesFailOrLoadCleanly) {
     write("parent.zozi", HandBuiltParent::make());
     const Bytes child = HandBuiltChild::make(true);

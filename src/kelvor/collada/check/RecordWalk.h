@@ -4,6 +4,7 @@
 #include "kelvor/collada/records/SCollada.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 // The one typed walk over the records of a scene file. A visitor decides what happens at each field:
@@ -340,8 +341,10 @@ private:
         if (depth > MaxNodeDepth) return v.fault("nodes nest too deeply");
         SNode* first = list.data();
         if (m_open.contains(first)) return v.fault("a node contains itself");
-        // An array of nodes that two parents share is walked once.
-        if (!m_done.insert(first).second) return true;
+        // An array of nodes that two parents share is walked once; one that runs further than it did is walked again.
+        std::uint32_t& walked = m_done[first];
+        if (walked >= list.size()) return true;
+        walked = list.size();
         m_open.insert(first);
         const bool sound = each(list, [&](SNode& node) { return node_(node, depth); });
         m_open.erase(first);
@@ -424,7 +427,7 @@ private:
     Visitor& v;
     SCollada* m_root = nullptr;
     std::unordered_set<const SNode*> m_open;
-    std::unordered_set<const SNode*> m_done;
+    std::unordered_map<const SNode*, std::uint32_t> m_done;  ///< Node arrays walked, by their first node: the count.
 };
 
 }  // namespace kelvor::collada::walk
