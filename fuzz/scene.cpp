@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 using namespace kelvor;
@@ -61,19 +62,24 @@ IDevice& device() {
 /// Builds the scene with its animators, plays a few frames of it and lets it go.
 void play(const uint8_t* data, size_t size, bool resident) {
     IDevice& engine = device();
-    const auto file = io::createMemoryReadFile(data, static_cast<int32_t>(size), "fuzz.zozi", false);
-    const auto root =
-        collada::CColladaDatabase::constructScene(engine.getVideoDriver(), file.get(), true, resident, nullptr);
-    if (root) {
-        scene::CSceneManager& scenes = *engine.getSceneManager();
-        scenes.getRootSceneNode()->addChild(root.get());
-        for (const float elapsed : {0.0f, 40.0f, 700.0f, 9000.0f}) {
-            scenes.update(elapsed, false);
-            scenes.drawAll();
+    {
+        // The scene goes before the file is unloaded: a file that something holds stays loaded.
+        const auto file = io::createMemoryReadFile(data, static_cast<int32_t>(size), "fuzz.zozi", false);
+        const auto root =
+            collada::CColladaDatabase::constructScene(engine.getVideoDriver(), file.get(), true, resident, nullptr);
+        if (root) {
+            scene::CSceneManager& scenes = *engine.getSceneManager();
+            scenes.getRootSceneNode()->addChild(root.get());
+            for (const float elapsed : {0.0f, 40.0f, 700.0f, 9000.0f}) {
+                scenes.update(elapsed, false);
+                scenes.drawAll();
+            }
+            root->remove();
         }
-        root->remove();
     }
     collada::CResFileManager::Inst->unloadAll();
+    // What the input built is gone with it; a file or handle left over would be met by the next input.
+    if (collada::CResFileManager::Inst->getFileCount() != 0) std::abort();
 }
 
 }  // namespace

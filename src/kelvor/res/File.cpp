@@ -84,6 +84,17 @@ bool File::contains(const void* address, std::size_t size) const {
                        [&](const Section& section) { return inside(section.address, section.size); });
 }
 
+bool File::isInSection(const void* address) const {
+    const auto* at = static_cast<const std::byte*>(address);
+    const auto inOwn = [at](const File& file) {
+        return std::any_of(file.m_sectionBlocks.begin(), file.m_sectionBlocks.end(), [at](const Section& section) {
+            return at >= section.address && at <= section.address + section.size;
+        });
+    };
+    return inOwn(*this) ||
+           std::any_of(m_dependencies.begin(), m_dependencies.end(), [&](const File* file) { return inOwn(*file); });
+}
+
 void File::registerSlot() const {
     if (m_data) s_slots[slotOf(m_base)] = this;
 }

@@ -60,6 +60,9 @@ public:
     const std::vector<const File*>& getDependencies() const { return m_dependencies; }
     /// Whether the bytes lie in this file's memory.
     bool contains(const void* address, std::size_t size) const;
+    /// Whether the address lies in a removable section of this file or of one it depends on: memory that may go
+    /// while the file stays loaded.
+    bool isInSection(const void* address) const;
     /// Whether the word at `field` is one that the relocation table listed and the load rewrote into a handle. A
     /// record's pointer is sound only in such a field: any other word holds whatever its producer put there.
     bool isRelocatedField(const void* field) const;

@@ -139,6 +139,8 @@ TEST_F(ResFiles, FaultsInTheLayoutFailTheLoad) {
              f.word(HandBuiltChild::Geometry, HandBuiltChild::Indices);
          }},
         {"long parent name", [](Bytes& f) { f.word(HandBuiltChild::ParentName, 300); }},
+        // An empty text, which would be gone once the sections are released.
+        {"a text in a removable section", [](Bytes& f) { f.word(HandBuiltChild::Geometry, HandBuiltChild::Indices); }},
     };
     for (const auto& [name, change] : cases) {
         Bytes child = HandBuiltChild::make(false);

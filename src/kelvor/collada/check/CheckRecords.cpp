@@ -39,6 +39,14 @@ public:
 
     template <class T>
     bool array(const res::Ptr<T>& field, std::uint64_t, std::uint64_t bytes) {
+        // A record or a text in a removable section would be gone once buffers hold copies of the data there.
+        const res::HandleTable::Entry entry = listed(field.handle);
+        if (entry.address && m_file.isInSection(entry.address)) return fault("a record in a removable section");
+        return removable(field, bytes);
+    }
+
+    template <class T>
+    bool removable(const res::Ptr<T>& field, std::uint64_t bytes) {
         constexpr std::size_t alignment = alignof(std::conditional_t<std::is_void_v<T>, std::uint32_t, T>);
         const res::HandleTable::Entry entry = listed(field.handle);
         if (!entry.address) return fault("a pointer that the file does not list");
@@ -51,6 +59,7 @@ public:
         if (word == 0) return true;
         const res::HandleTable::Entry entry = listed(word);
         if (!entry.address) return fault("a text that the file does not list");
+        if (m_file.isInSection(entry.address)) return fault("a record in a removable section");
         if (!std::memchr(entry.address, 0, entry.reach)) return fault("a text that does not end");
         return true;
     }
@@ -114,6 +123,10 @@ public:
         return true;
     }
     bool text(std::uint32_t) { return true; }
+    template <class T>
+    bool removable(const res::Ptr<T>&, std::uint64_t) {
+        return true;
+    }
     template <class T>
     void runtime(res::RuntimePtr<T>& field) {
         field.set(nullptr);

@@ -10,6 +10,8 @@
 // The one typed walk over the records of a scene file. A visitor decides what happens at each field:
 //
 //     bool array(res::Ptr<T>& field, std::uint64_t count, std::uint64_t bytes)  true: the elements may be visited
+//     bool removable(res::Ptr<T>& field, std::uint64_t bytes)                   the same for data that may lie in a
+//                                                                               removable section: vertices, indices
 //     bool text(const std::uint32_t& word)                                      true: a sound text or null
 //     bool segmentData(SAnimationSegment&)                                      true: no other segment has its data
 //     bool inTail(std::uint32_t offset, std::uint32_t size)                     true: the bytes lie in the streamed
@@ -63,6 +65,11 @@ private:
     template <class T>
     bool pointer(res::Ptr<T>& field, std::uint64_t count = 1) {
         return field.handle == 0 || v.array(field, count, count * sizeof(T));
+    }
+    /// Vertex and index data, which alone may lie in the removable sections that go once buffers hold copies.
+    template <class T>
+    bool removable(res::Ptr<T>& field, std::uint64_t bytes) {
+        return field.handle == 0 || v.removable(field, bytes);
     }
     template <class T>
     bool vector(res::vector<T>& field) {
@@ -247,7 +254,7 @@ private:
             const std::uint32_t sources = countSources(mesh);
             if (!pointer(layout.offsets, sources) || !pointer(layout.valueTypes, sources) ||
                 !pointer(layout.componentCounts, sources) || !pointer(layout.decodeRecords, sources) ||
-                !pointer(layout.data, std::uint64_t{mesh.count} * layout.stride)) {
+                !removable(layout.data, std::uint64_t{mesh.count} * layout.stride)) {
                 return false;
             }
             if (sources && (!layout.offsets || !layout.valueTypes || !layout.componentCounts))
@@ -263,11 +270,11 @@ private:
                 const std::uint64_t size =
                     std::uint64_t{source.valueCount} *
                     video::getValueTypeSize(static_cast<video::E_VERTEX_ATTRIBUTE_VALUE_TYPE>(source.valueType));
-                if (!pointer(source.data, size)) return false;
+                if (!removable(source.data, size)) return false;
             }
         }
         for (SMeshBuffer& group : mesh.groups) {
-            if (!pointer(group.indices, std::uint64_t{group.indexCount} * group.getIndexSize())) return false;
+            if (!removable(group.indices, std::uint64_t{group.indexCount} * group.getIndexSize())) return false;
             if (const char* fault = findMeshFault(mesh, group)) return v.fault(fault);
         }
         return true;
