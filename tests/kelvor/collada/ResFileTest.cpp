@@ -253,6 +253,22 @@ TEST_F(ResFiles, ANodeArrayThatAnotherParentCountsFurtherIsCheckedToItsEnd) {
     EXPECT_TRUE(device.log.contains("an instance without its record"));
 }
 
+TEST_F(ResFiles, RecordsThatOverlapOneAnotherFailTheLoad) {
+    using scenefile::ImageWriter;
+    ImageWriter image;
+    SCollada& root = image.createRoot<SCollada>();
+    SVisualScene& scene = image.createArray(root.visualScenes, 1)[0];
+    SNode& node = image.createArray(scene.nodes, 1)[0];
+    image.setString(node.id, "n");
+    // The node's instance lies over the root's runtime list of bindings, which the load fills in: its type would
+    // change under it.
+    node.instances.count = 1;
+    image.point(node.instances.elements.handle, reinterpret_cast<std::byte*>(&root) + 8);
+    write("overlap.zozi", Bytes{image.finish()});
+    EXPECT_FALSE(CColladaDatabase("overlap.zozi"));
+    EXPECT_TRUE(device.log.contains("records that overlap one another"));
+}
+
 TEST_F(ResFiles, CutAndMutatedFilesFailOrLoadCleanly) {
     write("parent.zozi", HandBuiltParent::make());
     const Bytes child = HandBuiltChild::make(true);

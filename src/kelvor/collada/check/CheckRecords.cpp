@@ -8,6 +8,7 @@
 #include "kelvor/video/mesh/CMeshBuffer.h"
 #include "kelvor/video/texture/ITexture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <unordered_set>
@@ -42,7 +43,32 @@ public:
         // A record or a text in a removable section would be gone once buffers hold copies of the data there.
         const res::HandleTable::Entry entry = listed(field.handle);
         if (entry.address && m_file.isInSection(entry.address)) return fault("a record in a removable section");
-        return removable(field, bytes);
+        if (!removable(field, bytes)) return false;
+        if constexpr (std::is_class_v<T>) {
+            static const char tag = 0;
+            const auto* start = static_cast<const std::byte*>(entry.address);
+            if (bytes) m_records.push_back({start, start + bytes, &tag, sizeof(T)});
+        }
+        return true;
+    }
+
+    /// Two records that share bytes but neither start together nor lie in one array of one type: what the load and
+    /// the engine write into one of them (runtime fields, indices turned into pointers) would change the other.
+    bool recordsOverlap() {
+        std::sort(m_records.begin(), m_records.end(),
+                  [](const Extent& a, const Extent& b) { return a.start < b.start; });
+        std::vector<const Extent*> open;
+        for (const Extent& next : m_records) {
+            std::erase_if(open, [&](const Extent* extent) { return extent->end <= next.start; });
+            for (const Extent* other : open) {
+                const bool together = other->start == next.start;
+                const bool oneArray = other->type == next.type &&
+                                      static_cast<std::size_t>(next.start - other->start) % next.elementSize == 0;
+                if (!together && !oneArray) return true;
+            }
+            open.push_back(&next);
+        }
+        return false;
     }
 
     template <class T>
@@ -107,6 +133,13 @@ public:
     }
 
 private:
+    struct Extent {
+        const std::byte* start;
+        const std::byte* end;
+        const void* type;
+        std::size_t elementSize;
+    };
+    std::vector<Extent> m_records;
     const res::File& m_file;
     std::uint32_t m_owner;
     std::unordered_set<const void*> m_segmentData;
@@ -227,6 +260,7 @@ SCollada* checkRecords(const res::File& file, const char*& error) {
                 break;
             }
         }
+        if (!visitor.error && visitor.recordsOverlap()) visitor.error = "records that overlap one another";
         if (!visitor.error) visitor.error = findAnimationFault(*root);
     }
     if (!sound || visitor.error) {
