@@ -59,3 +59,17 @@ if [[ -f written-vorbis.ogg ]]; then
     printf "\\x$(printf %02x $((length + 8)))" | dd of=regression-vorbis-comment-length bs=1 seek=$lacing conv=notrunc \
         status=none
 fi
+
+# Scene files changed by one word. A segment inside the image whose size word says it was fixed up, or that names a
+# place in the tail; and a level whose events field, which relocation does not list, holds a small number.
+cd "$output/scene"
+word() { # FILE OFFSET BYTES
+    printf "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+if [[ -f sample-agir.zozi ]]; then
+    cp sample-agir.zozi regression-segment-size && word regression-segment-size 27892 '\x01\x00\x00\x00'
+    cp sample-agir.zozi regression-segment-tail && word regression-segment-tail 27888 '\x10\x00\x00\x00'
+fi
+if [[ -f sample-plain1_boxes.zozi ]]; then
+    cp sample-plain1_boxes.zozi regression-unlisted-events && word regression-unlisted-events 180 '\x01\x00\x00\x00'
+fi

@@ -1,11 +1,21 @@
-// Scene files: loaded as a stream and as a resident image, relocated and checked. A parent that the file names is
+// Scene files: loaded as a stream and as a resident image, relocated and checked; then, as the game does it, built
+// with their animators, played for a few frames on the null driver and unloaded. A parent that the file names is
 // missing.
+#include "DataFolder.h"
+#include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/check/CheckRecords.h"
+#include "kelvor/collada/node/CRootSceneNode.h"
+#include "kelvor/core/IDevice.h"
+#include "kelvor/device/createDevice.h"
+#include "kelvor/io/IReadFile.h"
 #include "kelvor/res/File.h"
+#include "kelvor/scene/CSceneManager.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 using namespace kelvor;
@@ -41,9 +51,41 @@ void check(const res::File& file) {
     if (collada::SCollada* root = collada::checkRecords(file, error)) collada::releaseRecords(*root);
 }
 
+IDevice& device() {
+    // An empty data folder of its own, so that no name in an input reaches another file.
+    static const bool folder = !fuzzDataFolder().empty();
+    static const boost::intrusive_ptr<IDevice> made =
+        folder ? createDevice(video::E_DRIVER_TYPE::Null, {320, 240}) : nullptr;
+    return *made;
+}
+
+/// Builds the scene with its animators, plays a few frames of it and lets it go.
+void play(const uint8_t* data, size_t size, bool resident) {
+    IDevice& engine = device();
+    {
+        // The scene goes before the file is unloaded: a file that something holds stays loaded.
+        const auto file = io::createMemoryReadFile(data, static_cast<int32_t>(size), "fuzz.zozi", false);
+        const auto root =
+            collada::CColladaDatabase::constructScene(engine.getVideoDriver(), file.get(), true, resident, nullptr);
+        if (root) {
+            scene::CSceneManager& scenes = *engine.getSceneManager();
+            scenes.getRootSceneNode()->addChild(root.get());
+            for (const float elapsed : {0.0f, 40.0f, 700.0f, 9000.0f}) {
+                scenes.update(elapsed, false);
+                scenes.drawAll();
+            }
+            root->remove();
+        }
+    }
+    collada::CResFileManager::Inst->unloadAll();
+    // What the input built is gone with it; a file or handle left over would be met by the next input.
+    if (collada::CResFileManager::Inst->getFileCount() != 0) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    device();
     {
         MemoryReader reader(data, size);
         res::File file;
@@ -52,6 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         res::File file;
         if (!file.Init(data, size)) check(file);
+    }
+    if (size <= INT32_MAX) {
+        play(data, size, false);
+        play(data, size, true);
     }
     return 0;
 }

@@ -84,6 +84,11 @@ void xml() {
     // UTF-16, little-endian with its mark, as the wide writer writes.
     std::u16string wide = u"\xFEFF<attributes><string name=\"N\" value=\"\u00E9\" /></attributes>";
     save("xml", "wide.xml", {reinterpret_cast<const char*>(wide.data()), wide.size() * 2});
+    // Around the depth at which the game's loader refuses a document.
+    std::string deep;
+    for (int i = 0; i < 260; ++i) deep += i % 7 ? "<e a='>'>" : "<e/><!-- <x> --><e>";
+    for (int i = 0; i < 260; ++i) deep += "</e>";
+    save("xml", "deep.xml", deep);
 }
 
 void packs() {

@@ -1,11 +1,16 @@
-// XML text in every encoding the reader takes, read node by node and then as attributes.
+// XML text in every encoding the reader takes, read node by node and then as attributes; and as the game's loader
+// parses it, up to its depth limit.
+#include "game/data/XmlLoading.h"
 #include "kelvor/io/CAttributes.h"
 #include "kelvor/io/CXMLAttributesReader.h"
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/io/IVuvARUReader.h"
 
+#include <tinyxml.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 using namespace kelvor::io;
 
@@ -29,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (uint32_t index = 0; index < attributes->getAttributeCount(); ++index) {
             (void)attributes->getAttributeName(static_cast<int32_t>(index));
         }
+    }
+    TiXmlDocument document;
+    if (GameCommon::LoadFromBuffer(document, {reinterpret_cast<const char*>(data), size})) {
+        for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling()) (void)node->Value();
     }
     return 0;
 }

@@ -18,59 +18,117 @@ constexpr const char* DamagedMember = "Error decompressing";
 /// No deflate stream expands further, so a header that claims more is refused before anything is allocated.
 constexpr uint64_t MaxDeflateRatio = 1032;
 
-struct SSignedDescriptor {
-    uint32_t signature;
-    zip::SDataDescriptor data;
-};
-
-/// Searches the data of a streamed member for its descriptor. The signature may also occur inside the data, but hardly
-/// together with its own distance from the start.
-std::optional<zip::SDataDescriptor> findDataDescriptor(IReadFile& file, int32_t dataPosition) {
-    constexpr int32_t DescriptorSize = sizeof(SSignedDescriptor);
+/// Searches the data of a streamed member for its descriptor: the signature, the CRC and the two sizes, each of
+/// `SizeBytes` bytes. The signature may also occur inside the data, but hardly together with its own distance from
+/// the start. The descriptor's position from the data's start, and so the compressed size; nothing when none is found.
+template <size_t SizeBytes>
+std::optional<int64_t> findDataDescriptor(IReadFile& file, int32_t dataPosition, char* descriptor) {
+    constexpr int32_t DescriptorSize = 8 + 2 * SizeBytes;
     char chunk[4096];
-    for (int32_t distance = 0; file.seek(dataPosition + distance);) {
+    for (int64_t distance = 0; distance <= INT32_MAX && file.seek(static_cast<long>(dataPosition + distance));) {
         const int32_t candidates = file.read(chunk, sizeof chunk) - DescriptorSize + 1;
         if (candidates <= 0) break;
         for (int32_t i = 0; i < candidates; ++i, ++distance) {
-            SSignedDescriptor descriptor;
-            std::memcpy(&descriptor, chunk + i, DescriptorSize);
-            if (descriptor.signature == zip::DataDescriptorSignature &&
-                descriptor.data.compressedSize == static_cast<uint32_t>(distance)) {
-                return descriptor.data;
+            uint32_t signature;
+            std::memcpy(&signature, chunk + i, sizeof signature);
+            uint64_t compressed = 0;
+            std::memcpy(&compressed, chunk + i + 8, SizeBytes);
+            if (signature == zip::DataDescriptorSignature && compressed == static_cast<uint64_t>(distance)) {
+                std::memcpy(descriptor, chunk + i, DescriptorSize);
+                return distance;
             }
         }
     }
     return std::nullopt;
 }
 
-/// Reads the member at the file's position and moves behind it. Nothing at the central directory or at damage.
-std::optional<SZipFileEntry> scanMember(IReadFile& file, SNameRules rules) {
+/// The extra field's record of 64-bit sizes. A member that has one is written for sizes that this reader does not
+/// take; it is passed over.
+constexpr uint16_t Zip64ExtraId = 0x0001;
+constexpr uint32_t SizeInZip64Record = 0xFFFFFFFF;
+
+/// The record of 64-bit sizes in an extra field ({u16 id, u16 size, data} records), or nothing.
+std::optional<std::string_view> findZip64Sizes(std::string_view extra) {
+    for (size_t at = 0; at + 4 <= extra.size();) {
+        uint16_t id, size;
+        std::memcpy(&id, &extra[at], sizeof id);
+        std::memcpy(&size, &extra[at + 2], sizeof size);
+        if (id == Zip64ExtraId) return extra.substr(at + 4, size);
+        at += 4 + size;
+    }
+    return std::nullopt;
+}
+
+/// Where the data of a member with 64-bit sizes ends, with its descriptor; nothing when that cannot be told.
+std::optional<int64_t> endOfZip64Member(IReadFile& file, const zip::SLocalHeader& header, std::string_view sizes,
+                                        int32_t dataPosition) {
+    if (header.member.flags & zip::FlagDataDescriptor) {
+        char descriptor[24];
+        const auto packed = findDataDescriptor<8>(file, dataPosition, descriptor);
+        if (!packed) return std::nullopt;
+        return dataPosition + *packed + static_cast<int64_t>(sizeof descriptor);
+    }
+    // The record holds the uncompressed and then the compressed size, each only where the header gives way to it.
+    uint64_t packed = header.member.data.compressedSize;
+    if (packed == SizeInZip64Record) {
+        const size_t at = header.member.data.uncompressedSize == SizeInZip64Record ? 8 : 0;
+        if (sizes.size() < at + 8) return std::nullopt;
+        std::memcpy(&packed, sizes.data() + at, sizeof packed);
+    }
+    if (packed > static_cast<uint64_t>(INT32_MAX)) return std::nullopt;
+    return dataPosition + static_cast<int64_t>(packed);
+}
+
+/// What one step of the scan found: a member; a member with 64-bit sizes, passed over, or one whose end cannot be
+/// told, which ends the scan; or the central directory or damage.
+enum class Scanned { Member, Zip64, Zip64End, End };
+
+/// Reads the member at the file's position into `entry` and moves behind it.
+Scanned scanMember(IReadFile& file, SNameRules rules, std::optional<SZipFileEntry>& entry) {
     zip::SLocalHeader header;
-    if (!file.readExactly(&header, sizeof header) || header.signature != zip::LocalHeaderSignature) return std::nullopt;
+    if (!file.readExactly(&header, sizeof header) || header.signature != zip::LocalHeaderSignature) return Scanned::End;
 
     std::string name(header.member.nameLength, '\0');
-    if (!file.readExactly(name.data(), name.size())) return std::nullopt;
-    if (header.member.extraLength > file.getSize() - file.getPos()) return std::nullopt;
+    if (!file.readExactly(name.data(), name.size())) return Scanned::End;
+    if (header.member.extraLength > file.getSize() - file.getPos()) return Scanned::End;
     const int32_t dataPosition = file.getPos() + header.member.extraLength;
+    std::string extra(header.member.extraLength, '\0');
+    if (!file.readExactly(extra.data(), extra.size())) return Scanned::End;
 
     int64_t end = dataPosition;
-    if (header.member.flags & zip::FlagDataDescriptor) {
-        const auto descriptor = findDataDescriptor(file, dataPosition);
-        if (!descriptor) return std::nullopt;
-        header.member.data = *descriptor;
-        end += sizeof(SSignedDescriptor);
+    Scanned scanned = Scanned::Member;
+    if (const auto sizes = findZip64Sizes(extra)) {
+        const auto after = endOfZip64Member(file, header, *sizes, dataPosition);
+        if (!after) return Scanned::Zip64End;
+        end = *after;
+        scanned = Scanned::Zip64;
+    } else if (header.member.flags & zip::FlagDataDescriptor) {
+        char descriptor[16];
+        const auto packed = findDataDescriptor<4>(file, dataPosition, descriptor);
+        if (!packed) return Scanned::End;
+        std::memcpy(&header.member.data, descriptor + 4, sizeof header.member.data);
+        end += sizeof descriptor + header.member.data.compressedSize;
+    } else {
+        end += header.member.data.compressedSize;
     }
-    end += header.member.data.compressedSize;
-    if (end > file.getSize() || !file.seek(static_cast<long>(end))) return std::nullopt;
-
-    return SZipFileEntry{rules.split(name), dataPosition, header};
+    if (end > file.getSize() || !file.seek(static_cast<long>(end)))
+        return scanned == Scanned::Zip64 ? Scanned::Zip64End : Scanned::End;
+    if (scanned == Scanned::Member) entry = SZipFileEntry{rules.split(name), dataPosition, header};
+    return scanned;
 }
 
 MemberTable<SZipFileEntry> scanMembers(IReadFile* file, SNameRules rules) {
     std::vector<SZipFileEntry> entries;
+    bool passedOver = false;
     if (file && file->seek(0)) {
-        while (auto entry = scanMember(*file, rules)) entries.push_back(std::move(*entry));
+        for (Scanned scanned = Scanned::Member; scanned == Scanned::Member || scanned == Scanned::Zip64;) {
+            std::optional<SZipFileEntry> entry;
+            scanned = scanMember(*file, rules, entry);
+            if (entry) entries.push_back(std::move(*entry));
+            if (scanned == Scanned::Zip64 || scanned == Scanned::Zip64End) passedOver = true;
+        }
     }
+    if (passedOver) os::Printer::log("Zip64 members are not read", file->getFileName(), ELL_ERROR);
     return {std::move(entries), rules};
 }
 

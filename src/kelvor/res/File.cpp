@@ -84,6 +84,17 @@ bool File::contains(const void* address, std::size_t size) const {
                        [&](const Section& section) { return inside(section.address, section.size); });
 }
 
+bool File::isInSection(const void* address) const {
+    const auto* at = static_cast<const std::byte*>(address);
+    const auto inOwn = [at](const File& file) {
+        return std::any_of(file.m_sectionBlocks.begin(), file.m_sectionBlocks.end(), [at](const Section& section) {
+            return at >= section.address && at <= section.address + section.size;
+        });
+    };
+    return inOwn(*this) ||
+           std::any_of(m_dependencies.begin(), m_dependencies.end(), [&](const File* file) { return inOwn(*file); });
+}
+
 void File::registerSlot() const {
     if (m_data) s_slots[slotOf(m_base)] = this;
 }
@@ -208,25 +219,33 @@ bool File::readSections(FileReader* reader, const SFileHeader&) {
 
 // Relocation
 
+std::size_t File::wordIndex(const std::byte* field) const {
+    if (field >= m_data && field < m_data + m_blockSize) return static_cast<std::size_t>(field - m_data) / WordSize;
+    std::size_t index = m_blockSize / WordSize;
+    for (const Section& section : m_sectionBlocks) {
+        if (field >= section.address && field < section.address + section.size) {
+            return index + static_cast<std::size_t>(field - section.address) / WordSize;
+        }
+        index += (section.size + WordSize - 1) / WordSize;
+    }
+    return NoWord;
+}
+
 bool File::claimWord(const std::byte* field) {
     // Each word is rewritten once: a second entry for it would read a handle as a position.
-    std::size_t index;
-    if (field >= m_data && field < m_data + m_blockSize) {
-        index = static_cast<std::size_t>(field - m_data) / WordSize;
-    } else {
-        index = m_blockSize / WordSize;
-        for (const Section& section : m_sectionBlocks) {
-            if (field >= section.address && field < section.address + section.size) {
-                index += static_cast<std::size_t>(field - section.address) / WordSize;
-                break;
-            }
-            index += (section.size + WordSize - 1) / WordSize;
-        }
-    }
+    const std::size_t index = wordIndex(field);
+    if (index == NoWord) return false;
     if (index >= m_claimedWords.size()) m_claimedWords.resize(index + 1);
     if (m_claimedWords[index]) return false;
     m_claimedWords[index] = true;
     return true;
+}
+
+bool File::isRelocatedField(const void* field) const {
+    const auto* at = static_cast<const std::byte*>(field);
+    if (!isAligned(at) || !contains(at, WordSize)) return false;
+    const std::size_t index = wordIndex(at);
+    return index < m_claimedWords.size() && m_claimedWords[index];
 }
 
 void File::keep(std::uint32_t* field, const Target& target) {
@@ -303,7 +322,10 @@ bool File::relocate(const std::vector<std::uint32_t>& table) {
         bool skip;
         const Target field = locateField(table[i], section, skip);
         if (skip) continue;
-        if (!field.address || !isAligned(field.address)) return fail("a relocation entry names no word of a file");
+        // A position at the very end of a block names no word: the word would lie past it.
+        if (!field.address || field.reach < WordSize || !isAligned(field.address)) {
+            return fail("a relocation entry names no word of a file");
+        }
         if (field.file != this) {
             // That file has relocated its own fields.
             continue;
@@ -321,7 +343,6 @@ bool File::relocate(const std::vector<std::uint32_t>& table) {
     }
     auto& header = *reinterpret_cast<SFileHeader*>(m_data);
     header.flags |= SFileHeader::RelocatedFlag;
-    m_claimedWords = {};
     return false;
 }
 
@@ -366,7 +387,6 @@ bool File::relocateResident(std::size_t size) {
         keep(reinterpret_cast<std::uint32_t*>(field), {m_data + value, static_cast<std::uint32_t>(size - value), this});
     }
     reinterpret_cast<SFileHeader*>(m_data)->flags |= SFileHeader::RelocatedFlag;
-    m_claimedWords = {};
     return false;
 }
 
@@ -381,6 +401,8 @@ void File::releaseSections() {
             }
         }
     }
+    // The words of the sections go with them.
+    if (m_claimedWords.size() > m_blockSize / WordSize) m_claimedWords.resize(m_blockSize / WordSize);
     freeSections();
 }
 

@@ -60,6 +60,12 @@ public:
     const std::vector<const File*>& getDependencies() const { return m_dependencies; }
     /// Whether the bytes lie in this file's memory.
     bool contains(const void* address, std::size_t size) const;
+    /// Whether the address lies in a removable section of this file or of one it depends on: memory that may go
+    /// while the file stays loaded.
+    bool isInSection(const void* address) const;
+    /// Whether the word at `field` is one that the relocation table listed and the load rewrote into a handle. A
+    /// record's pointer is sound only in such a field: any other word holds whatever its producer put there.
+    bool isRelocatedField(const void* field) const;
 
     /// Frees the removable sections. Handles into them resolve to null from now on.
     void releaseSections();
@@ -89,6 +95,9 @@ private:
     Target locateField(std::uint32_t position, int& section, bool& skip) const;
     Target mapValue(std::uint32_t value, int fieldSection) const;
     Target mapOtherSlot(std::uint32_t value) const;
+    static constexpr std::size_t NoWord = static_cast<std::size_t>(-1);
+    /// The field's number among all words of the body and the sections, or NoWord.
+    std::size_t wordIndex(const std::byte* field) const;
     bool claimWord(const std::byte* field);
     void keep(std::uint32_t* field, const Target& target);
     bool fail(const char* reason);
@@ -110,7 +119,7 @@ private:
     std::vector<Section> m_sectionBlocks;
     std::vector<Handle> m_handles;
     std::vector<const File*> m_dependencies;
-    std::vector<bool> m_claimedWords;
+    std::vector<bool> m_claimedWords;  ///< By wordIndex: the fields that relocation rewrote.
     const char* m_error = "";
 };
 

@@ -91,6 +91,30 @@ TEST(XmlLoading, FallsBackToTheScriptPackAndLeavesAnEmptyFileAlone) {
     EXPECT_FALSE(GameCommon::LoadFromBuffer(document, "<open>"));
 }
 
+TEST(XmlLoading, RefusesElementsNestedPastTheLimitWithOneLineNamingTheFile) {
+    const auto nested = [](int depth, std::string_view inside) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "<e>";
+        text += inside;
+        for (int i = 0; i < depth; ++i) text += "</e>";
+        return text;
+    };
+    const support::TempDataFolder folder;
+    // Comments, character data, quoted values and empty elements open no level.
+    folder.write("deepest.xml", nested(256, "<!-- <e><e> --><![CDATA[<e>]]><f x=\"<e>\" y='>'/><g/>"));
+    folder.write("deeper.xml", nested(257, ""));
+    folder.write("far.xml", nested(100000, ""));
+    TiXmlDocument document;
+    EXPECT_TRUE(GameCommon::LoadFromFile(document, "deepest.xml"));
+    for (const char* name : {"deeper.xml", "far.xml"}) {
+        const gametest::LogLines log;
+        EXPECT_FALSE(GameCommon::LoadFromFile(document, name)) << name;
+        ASSERT_EQ(log.lines().size(), 1u) << name;
+        EXPECT_TRUE(log.contains(name)) << name;
+    }
+    EXPECT_FALSE(GameCommon::LoadFromBuffer(document, nested(300, "")));
+}
+
 TEST(GameConsole, PrintsAsFormattedAndShowsEachMessageToItsListenerUntilItIsReplaced) {
     std::vector<std::string> seen;
     GamePrintListener previous = setGamePrintListener([&](std::string_view text) { seen.emplace_back(text); });

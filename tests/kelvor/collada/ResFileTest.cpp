@@ -139,6 +139,8 @@ TEST_F(ResFiles, FaultsInTheLayoutFailTheLoad) {
              f.word(HandBuiltChild::Geometry, HandBuiltChild::Indices);
          }},
         {"long parent name", [](Bytes& f) { f.word(HandBuiltChild::ParentName, 300); }},
+        // An empty text, which would be gone once the sections are released.
+        {"a text in a removable section", [](Bytes& f) { f.word(HandBuiltChild::Geometry, HandBuiltChild::Indices); }},
     };
     for (const auto& [name, change] : cases) {
         Bytes child = HandBuiltChild::make(false);
@@ -148,6 +150,24 @@ TEST_F(ResFiles, FaultsInTheLayoutFailTheLoad) {
         EXPECT_FALSE(CColladaDatabase("child.zozi")) << name;
         EXPECT_TRUE(device.log.contains("child.zozi")) << name;
     }
+}
+
+TEST_F(ResFiles, AnEntryAtTheEndOfTheBodyThroughTheFilesOwnSlotFails) {
+    // A base above the file's positions: a stored position below it wraps, and is read as one of the file's own slot.
+    constexpr std::uint32_t Shift = 0x10000;
+    Bytes file = HandBuiltParent::make();
+    for (const std::uint32_t at : {20u, 32u, 60u, 64u, 68u, HandBuiltParent::Body}) {
+        file.word(at, file.wordAt(at) + Shift);
+    }
+    write("shifted.zozi", file);
+    EXPECT_STREQ(CColladaDatabase("shifted.zozi").getVersion(), "0,0,0,773");
+    manager->unloadAll();
+
+    file.word(68, collada_test::ParentBase + HandBuiltParent::Size);  // the end of the body, where no word lies
+    write("shifted.zozi", file);
+    device.log.clear();
+    EXPECT_FALSE(CColladaDatabase("shifted.zozi"));
+    EXPECT_TRUE(device.log.contains("names no word"));
 }
 
 TEST_F(ResFiles, RemovableSectionsGoOnceTheirBuffersHoldCopies) {
@@ -214,6 +234,39 @@ TEST_F(ResFiles, NodesAndControllersThatContainThemselvesFailTheLoad) {
     }
     EXPECT_FALSE(CColladaDatabase("loop.zozi"));
     EXPECT_TRUE(device.log.contains("a controller deforms itself"));
+}
+
+TEST_F(ResFiles, ANodeArrayThatAnotherParentCountsFurtherIsCheckedToItsEnd) {
+    using scenefile::ImageWriter;
+    ImageWriter image;
+    SCollada& root = image.createRoot<SCollada>();
+    SVisualScene& scene = image.createArray(root.visualScenes, 1)[0];
+    const std::span<SNode> parents = image.createArray(scene.nodes, 2);
+    SNode* shared = image.createArray(parents[0].children, 2).data();
+    parents[0].children.count = 1;
+    // The second parent counts both nodes of the array; only it reaches the second, whose camera has no record.
+    parents[1].children.count = 2;
+    image.point(parents[1].children.elements.handle, shared);
+    image.createArray(shared[1].instances, 1)[0].type = SInstance::Type::Camera;
+    write("shared.zozi", Bytes{image.finish()});
+    EXPECT_FALSE(CColladaDatabase("shared.zozi"));
+    EXPECT_TRUE(device.log.contains("an instance without its record"));
+}
+
+TEST_F(ResFiles, RecordsThatOverlapOneAnotherFailTheLoad) {
+    using scenefile::ImageWriter;
+    ImageWriter image;
+    SCollada& root = image.createRoot<SCollada>();
+    SVisualScene& scene = image.createArray(root.visualScenes, 1)[0];
+    SNode& node = image.createArray(scene.nodes, 1)[0];
+    image.setString(node.id, "n");
+    // The node's instance lies over the root's runtime list of bindings, which the load fills in: its type would
+    // change under it.
+    node.instances.count = 1;
+    image.point(node.instances.elements.handle, reinterpret_cast<std::byte*>(&root) + 8);
+    write("overlap.zozi", Bytes{image.finish()});
+    EXPECT_FALSE(CColladaDatabase("overlap.zozi"));
+    EXPECT_TRUE(device.log.contains("records that overlap one another"));
 }
 
 TEST_F(ResFiles, CutAndMutatedFilesFailOrLoadCleanly) {

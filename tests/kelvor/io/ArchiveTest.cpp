@@ -119,6 +119,32 @@ TEST(ZipReader, LogsWhyADamagedMemberDoesNotOpen) {
     }
 }
 
+TEST(ZipReader, PassesOverMembersWithSixtyFourBitSizesInOneLineNamingTheArchive) {
+    const support::TempDataFolder folder;
+    folder.write("in/a", compressibleText(5'000));
+    folder.write("in/b", "second");
+    // The local part of a plain member that follows, as in an archive that mixes both.
+    std::string after = zipOf({{"c", "third"}});
+    after.resize(after.find("PK\1\2"));
+    // Forced, and from a pipe, whose size zip cannot know beforehand, so that its sizes follow the data.
+    for (const char* command : {"zip -qr -fz a.zip in", "cat in/a | zip -q - - > a.zip"}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(support::shell(folder.path(), std::string("rm -f a.zip && ") + command));
+        std::string archive = folder.read("a.zip");
+        archive.resize(archive.find("PK\1\2"));
+        folder.write("mixed.zip", archive + after);
+        for (const char* name : {"a.zip", "mixed.zip"}) {
+            const support::RecordedLog log;
+            CZipReader reader(name, false, false);
+            EXPECT_EQ(reader.getFileCount(), name == std::string_view("a.zip") ? 0 : 1) << name;
+            ASSERT_EQ(log.errors().size(), 1u) << name;
+            EXPECT_TRUE(log.contains(name));
+            EXPECT_TRUE(log.contains("Zip64"));
+        }
+        EXPECT_EQ(rest(CZipReader("mixed.zip", false, false).openFile("c")), "third");
+    }
+}
+
 TEST(ZipReader, KeepsTheMembersBeforeTheDamage) {
     const std::string sound = zipOf({{"a", "first"}, {"b", "second"}});
     constexpr size_t SecondHeader = 36, SecondEnd = 73;

@@ -78,9 +78,13 @@ CSegmentDataRef CSegmentDataRef::acquire(const CColladaDatabase& database, SAnim
     if (segment.state == 0) {
         // Rounded up to whole words, so that the read fits and the sources stay aligned.
         const std::uint32_t size = segment.size;
+        // Nothing is allocated for data that cannot be read.
+        if (size > 0x7FFFFFFF || segment.tailOffset > 0x7FFFFFFF || !reader) {
+            logFault("cannot read the animation data of a segment", database);
+            return ref;
+        }
         auto buffer = std::make_unique<std::uint32_t[]>((std::size_t{size} + 3) / 4);
-        if (size > 0x7FFFFFFF || !reader ||
-            !reader->read(static_cast<int>(size), static_cast<int>(segment.tailOffset), buffer.get())) {
+        if (!reader->read(static_cast<int>(size), static_cast<int>(segment.tailOffset), buffer.get())) {
             logFault("cannot read the animation data of a segment", database);
             return ref;
         }

@@ -12,19 +12,33 @@ namespace kelvor::collada {
 // The set animator
 
 CSceneNodeAnimatorSet::CSceneNodeAnimatorSet(const boost::intrusive_ptr<CAnimationSet>& set) : m_set(set) {
-    const auto count = static_cast<std::size_t>(set->getAnimatedTrackCount());
-    m_targets.assign(count, nullptr);
-    m_infos.resize(count);
-    m_hints.assign(count, 0);
+    followSet();
     setTimelineCtrl(makeRef<CTimelineController>().get());
     setCurrentAnimation(0);
 }
 
 CSceneNodeAnimatorSet::~CSceneNodeAnimatorSet() = default;
 
+void CSceneNodeAnimatorSet::followSet() {
+    // The set may be compiled again while the animator lives: channels it gained start unbound.
+    const auto count = static_cast<std::size_t>(std::max(0, m_set->getAnimatedTrackCount()));
+    if (m_targets.size() != count) {
+        m_targets.resize(count, nullptr);
+        m_infos.resize(count);
+        m_hints.resize(count, 0);
+    }
+    m_bindingOffset = m_current * static_cast<int>(count);
+}
+
 void CSceneNodeAnimatorSet::setTarget(int i, void* target, const CApplicatorInfo* info) {
+    followSet();
+    if (i < 0 || static_cast<std::size_t>(i) >= m_targets.size()) return;
     m_targets[static_cast<std::size_t>(i)] = target;
     m_infos[static_cast<std::size_t>(i)] = info ? info->clone() : nullptr;
+}
+
+void* CSceneNodeAnimatorSet::getTarget(int i) const {
+    return i >= 0 && static_cast<std::size_t>(i) < m_targets.size() ? m_targets[static_cast<std::size_t>(i)] : nullptr;
 }
 
 int CSceneNodeAnimatorSet::getTargetSize(int i) const {
@@ -46,7 +60,7 @@ const char* CSceneNodeAnimatorSet::getAnimationVisualSceneID(int i) const {
 void CSceneNodeAnimatorSet::setCurrentAnimation(int a) {
     setLength(m_set->getAnimationLength(static_cast<unsigned>(a)));
     m_current = a;
-    m_bindingOffset = a * m_set->getAnimatedTrackCount();
+    followSet();
     auto* clock = dynamic_cast<CTimelineController*>(getTimelineCtrl());
     if (!clock || a < 0 || a >= m_set->getAnimationCount()) return;
     const CColladaDatabase& library = m_set->getDatabase(a);
@@ -87,6 +101,7 @@ bool CSceneNodeAnimatorSet::beginPass(std::uint32_t timeMs, std::int32_t& time, 
         time = static_cast<std::int32_t>(length == 0 ? 0 : timeMs % length);
     }
     if (m_current < 0 || m_current >= m_set->getAnimationCount()) return false;
+    followSet();
     shared = m_set->getDatabase(m_current).getRoot().sharesKeyCache != 0;
     data = getAnimationData(time);
     return true;
@@ -128,6 +143,8 @@ void CSceneNodeAnimatorSet::applyAnimationValues(std::uint32_t timeMs) {
 }
 
 void CSceneNodeAnimatorSet::getAnimationValue(int i, std::uint32_t timeMs, void* out) {
+    if (m_current < 0 || m_current >= m_set->getAnimationCount() || i < 0 || i >= getTargetCount()) return;
+    followSet();
     const CAnimationSet::SBinding& binding = bindingOf(i);
     if (binding.value) std::memcpy(out, binding.value, static_cast<std::size_t>(getTargetSize(i)));
     if (binding.kind != CAnimationSet::SBinding::Animated || !binding.animation->track) return;
@@ -158,7 +175,18 @@ void CSceneNodeAnimatorBlender::addAnimator(ISceneNodeAnimator* animator) {
     m_dirty = true;
 }
 
+void CSceneNodeAnimatorBlender::onBind(scene::ISceneNode* node) {
+    // Until compile() has laid out the targets there is nothing to bind them into.
+    if (!isCompiled()) return;
+    ISceneNodeAnimator::onBind(node);
+}
+
+bool CSceneNodeAnimatorBlender::isCompiled() const {
+    return !m_dirty && m_targets.size() == static_cast<std::size_t>(getTargetCount());
+}
+
 void CSceneNodeAnimatorBlender::setTarget(int i, void* target, const CApplicatorInfo* info) {
+    if (i < 0 || static_cast<std::size_t>(i) >= m_targets.size()) return;
     m_targets[static_cast<std::size_t>(i)] = target;
     m_infos[static_cast<std::size_t>(i)] = info ? info->clone() : nullptr;
 }

@@ -42,9 +42,12 @@ public:
     /// The id of the library's first visual scene; null without one.
     const char* getAnimationVisualSceneID(int i) const;
     CAnimationSet* getSet() const { return m_set.get(); }
-    void* getTarget(int i) const { return m_targets[static_cast<std::size_t>(i)]; }
+    /// Null for a channel that is unbound or that the set did not have when last bound.
+    void* getTarget(int i) const;
 
 private:
+    /// Sizes the targets, infos and hints to the set's channels, and places the binding row of the current animation.
+    void followSet();
     bool beginPass(std::uint32_t timeMs, std::int32_t& time, const SAnimationData*& data, bool& shared);
     /// Calls `each` for every enabled target of one pass, with the accessor of its track when that is animated.
     template <class Each>
@@ -80,6 +83,8 @@ public:
     void animateNode(scene::ISceneNode*, std::uint32_t timeMs) override { applyAnimationValues(timeMs); }
     void computeAnimationValues(std::uint32_t timeMs) override;
     void applyAnimationValues(std::uint32_t timeMs) override;
+    /// Does nothing before compile(): there are no targets to bind yet. Bind once compiled.
+    void onBind(scene::ISceneNode* node) override;
 
     const SChannel* getAnimationTrack(int i) const override { return first()->getAnimationTrack(i); }
     const CAnimationTrackEx* getAnimationTrackEx(int i) const override { return first()->getAnimationTrackEx(i); }
@@ -94,6 +99,7 @@ public:
 
 private:
     ISceneNodeAnimator* first() const { return m_animators.front().get(); }
+    bool isCompiled() const;
     void evaluate(std::uint32_t timeMs);
     /// Evaluates the animators, then calls `each` for every enabled target that has a track.
     template <class Each>

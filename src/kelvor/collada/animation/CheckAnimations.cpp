@@ -121,9 +121,21 @@ SAnimationSource* sourcesOf(SAnimationData& data) {
     return data.sources();
 }
 
+/// Clip times are subtracted and added to one another in 32 bits: within this bound, about six days, that cannot wrap.
+constexpr std::int32_t MaxClipTime = 1 << 29;
+
+bool isWithinClipTimes(const SAnimationClip& clip) {
+    const auto within = [](std::int32_t time) { return time >= -MaxClipTime && time <= MaxClipTime; };
+    return within(clip.start) && within(clip.end);
+}
+
 }  // namespace
 
 const char* findAnimationFault(const SCollada& root) {
+    if (!isWithinClipTimes(root.wholeClip)) return "an animation clip whose times lie out of range";
+    for (const SAnimationClip& clip : root.clips) {
+        if (!isWithinClipTimes(clip)) return "an animation clip whose times lie out of range";
+    }
     for (const SAnimation& animation : root.animations) {
         if (const char* fault = checkAnimation(root, animation)) return fault;
     }

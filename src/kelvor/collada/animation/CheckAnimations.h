@@ -10,7 +10,8 @@ struct SCollada;
 /// Why the animations and the events track of a scene file cannot be played, or null when they can. The record walk
 /// has already proved every pointer sound; this proves what the tracks rely on: known channel types and key
 /// encodings, as many components a key as the channel's track reads, default values as long as the value, morph
-/// target indices in range and an event list for every event key. Called by the load, after the walk.
+/// target indices in range, an event list for every event key, and clip times whose differences fit 32 bits. Called
+/// by the load, after the walk.
 const char* findAnimationFault(const SCollada& root);
 
 /// Turns the self-relative offsets of a segment's data, `size` bytes, into pointers, once each has been proved to lie

@@ -1,6 +1,9 @@
 #include "kelvor/collada/animation/SAnimationAccessor.h"
 
 #include "kelvor/collada/animation/IAnimationTrackEx.h"
+#include "platform/Numbers.h"
+
+#include <cstdint>
 
 namespace kelvor::collada {
 
@@ -16,9 +19,9 @@ struct KeyTimes {
     static float units(int time) {
         return Frames ? static_cast<float>(time) / MillisecondsPerFrame : static_cast<float>(time);
     }
-    /// In whole milliseconds, as the factor sees them.
-    int milliseconds(int i) const {
-        return Frames ? static_cast<int>(at(i) * MillisecondsPerFrame) : static_cast<int>(at(i));
+    /// In whole milliseconds, as the factor sees them. Key times from a file may lie anywhere in their range.
+    std::int64_t milliseconds(int i) const {
+        return platform::toInt<std::int64_t>(Frames ? at(i) * MillisecondsPerFrame : at(i));
     }
     bool isExactly(int i, int time) const {
         return static_cast<float>(time) == (Frames ? at(i) * MillisecondsPerFrame : at(i));
@@ -70,8 +73,9 @@ struct KeyTimes {
         key = k;
         const bool between = !isExactly(k, time) && k != count - 1;
         if (between && factor) {
-            const int from = milliseconds(k);
-            const int interval = milliseconds(k + 1) - from;
+            // In 64 bits: the distance between two keys of any 32-bit times fits, and so does the time's.
+            const std::int64_t from = milliseconds(k);
+            const std::int64_t interval = milliseconds(k + 1) - from;
             float t = interval == 0 ? 1.0f : static_cast<float>(time - from) / static_cast<float>(interval);
             if (t < 0) t = 0;
             if (!(t < 1)) t = 1;

@@ -8,6 +8,7 @@
 #include "kelvor/video/mesh/CMeshBuffer.h"
 #include "kelvor/video/texture/ITexture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <unordered_set>
@@ -21,7 +22,7 @@ class CheckVisitor {
 public:
     static constexpr bool Checking = true;
 
-    explicit CheckVisitor(std::uint32_t owner) : m_owner(owner) {}
+    explicit CheckVisitor(const res::File& file) : m_file(file), m_owner(file.getSerial()) {}
 
     const char* error = nullptr;
     std::vector<SSkin*> skins;
@@ -31,20 +32,60 @@ public:
         return false;
     }
 
+    /// The handle of a field that the load rewrote; a word that it did not list only looks like one.
+    res::HandleTable::Entry listed(const std::uint32_t& field) const {
+        const res::HandleTable::Entry entry = res::HandleTable::inspect(field);
+        return entry.owner == m_owner && m_file.isRelocatedField(&field) ? entry : res::HandleTable::Entry{};
+    }
+
     template <class T>
     bool array(const res::Ptr<T>& field, std::uint64_t, std::uint64_t bytes) {
+        // A record or a text in a removable section would be gone once buffers hold copies of the data there.
+        const res::HandleTable::Entry entry = listed(field.handle);
+        if (entry.address && m_file.isInSection(entry.address)) return fault("a record in a removable section");
+        if (!removable(field, bytes)) return false;
+        if constexpr (std::is_class_v<T>) {
+            static const char tag = 0;
+            const auto* start = static_cast<const std::byte*>(entry.address);
+            if (bytes) m_records.push_back({start, start + bytes, &tag, sizeof(T)});
+        }
+        return true;
+    }
+
+    /// Two records that share bytes but neither start together nor lie in one array of one type: what the load and
+    /// the engine write into one of them (runtime fields, indices turned into pointers) would change the other.
+    bool recordsOverlap() {
+        std::sort(m_records.begin(), m_records.end(),
+                  [](const Extent& a, const Extent& b) { return a.start < b.start; });
+        std::vector<const Extent*> open;
+        for (const Extent& next : m_records) {
+            std::erase_if(open, [&](const Extent* extent) { return extent->end <= next.start; });
+            for (const Extent* other : open) {
+                const bool together = other->start == next.start;
+                const bool oneArray = other->type == next.type &&
+                                      static_cast<std::size_t>(next.start - other->start) % next.elementSize == 0;
+                if (!together && !oneArray) return true;
+            }
+            open.push_back(&next);
+        }
+        return false;
+    }
+
+    template <class T>
+    bool removable(const res::Ptr<T>& field, std::uint64_t bytes) {
         constexpr std::size_t alignment = alignof(std::conditional_t<std::is_void_v<T>, std::uint32_t, T>);
-        const res::HandleTable::Entry entry = res::HandleTable::inspect(field.handle);
-        if (entry.owner != m_owner || !entry.address) return fault("a pointer that the file does not list");
+        const res::HandleTable::Entry entry = listed(field.handle);
+        if (!entry.address) return fault("a pointer that the file does not list");
         if (reinterpret_cast<std::uintptr_t>(entry.address) % alignment != 0) return fault("a misaligned record");
         if (bytes > entry.reach) return fault("an array that runs past its block");
         return true;
     }
 
-    bool text(std::uint32_t word) {
+    bool text(const std::uint32_t& word) {
         if (word == 0) return true;
-        const res::HandleTable::Entry entry = res::HandleTable::inspect(word);
-        if (entry.owner != m_owner || !entry.address) return fault("a text that the file does not list");
+        const res::HandleTable::Entry entry = listed(word);
+        if (!entry.address) return fault("a text that the file does not list");
+        if (m_file.isInSection(entry.address)) return fault("a record in a removable section");
         if (!std::memchr(entry.address, 0, entry.reach)) return fault("a text that does not end");
         return true;
     }
@@ -78,8 +119,30 @@ public:
         return true;
     }
 
+    bool segmentData(const SAnimationSegment& segment) {
+        // Fixing up one segment's data would turn the offsets that another one still has to fix up.
+        return m_segmentData.insert(segment.data.get()).second || fault("two segments share their data");
+    }
+
+    bool inTail(std::uint32_t offset, std::uint32_t size) const {
+        // Without a tail no segment is read from one, and its words are never used.
+        const std::uint32_t tail = m_file.getTailSize();
+        if (tail == 0) return true;
+        const std::uint64_t end = m_file.getHeader().fileSize;
+        return offset >= end - tail && std::uint64_t{offset} + size <= end;
+    }
+
 private:
+    struct Extent {
+        const std::byte* start;
+        const std::byte* end;
+        const void* type;
+        std::size_t elementSize;
+    };
+    std::vector<Extent> m_records;
+    const res::File& m_file;
     std::uint32_t m_owner;
+    std::unordered_set<const void*> m_segmentData;
     std::unordered_set<const void*> m_indices;
 };
 
@@ -94,6 +157,10 @@ public:
     }
     bool text(std::uint32_t) { return true; }
     template <class T>
+    bool removable(const res::Ptr<T>&, std::uint64_t) {
+        return true;
+    }
+    template <class T>
     void runtime(res::RuntimePtr<T>& field) {
         field.set(nullptr);
     }
@@ -106,6 +173,8 @@ public:
         field.set(nullptr);
     }
     bool skin(SSkin&) { return true; }
+    bool segmentData(const SAnimationSegment&) { return true; }
+    bool inTail(std::uint32_t, std::uint32_t) const { return true; }
 };
 
 const char* controllerSource(const SController& controller) {
@@ -139,14 +208,14 @@ bool controllersEnd(SCollada& root, const char*& error) {
     return true;
 }
 
-const char* checkInfluences(SCollada& root, const SSkin& skin) {
+const char* checkInfluences(SCollada& root, const SSkin& skin, const CheckVisitor& visitor) {
     const SGeometry* source = findSourceGeometry(root, skin.sourceUrl.urlId());
     const SMesh* mesh = source ? source->getMesh() : nullptr;
     if (!mesh) return nullptr;  // Such a skin builds nothing.
     const std::uint32_t vertices = countVertices(*mesh);
     const std::uint32_t stride = skin.getInfluenceStride();
     if (vertices == 0) return nullptr;
-    const res::HandleTable::Entry entry = res::HandleTable::inspect(skin.influences.handle);
+    const res::HandleTable::Entry entry = visitor.listed(skin.influences.handle);
     if (!entry.address || std::uint64_t{vertices} * stride > entry.reach) return "the influences do not cover the mesh";
     const auto* bytes = static_cast<const std::byte*>(entry.address);
     for (std::uint32_t vertex = 0; vertex < vertices; ++vertex, bytes += stride) {
@@ -174,8 +243,9 @@ SGeometry* findSourceGeometry(SCollada& root, const char* url) {
 }
 
 SCollada* checkRecords(const res::File& file, const char*& error) {
-    CheckVisitor visitor(file.getSerial());
-    res::Ptr<SCollada> root{file.getHeader().root.handle};
+    CheckVisitor visitor(file);
+    // The header's own field, so that the root too must be one that the file listed.
+    const auto& root = reinterpret_cast<const res::Ptr<SCollada>&>(file.getHeader().root);
     if (!root.handle) {
         error = "no root record";
         return nullptr;
@@ -185,11 +255,12 @@ SCollada* checkRecords(const res::File& file, const char*& error) {
                        controllersEnd(*root, visitor.error);
     if (sound) {
         for (const SSkin* skin : visitor.skins) {
-            if (const char* fault = checkInfluences(*root, *skin)) {
+            if (const char* fault = checkInfluences(*root, *skin, visitor)) {
                 visitor.error = fault;
                 break;
             }
         }
+        if (!visitor.error && visitor.recordsOverlap()) visitor.error = "records that overlap one another";
         if (!visitor.error) visitor.error = findAnimationFault(*root);
     }
     if (!sound || visitor.error) {

@@ -4,16 +4,20 @@
 #include "kelvor/collada/records/SCollada.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 // The one typed walk over the records of a scene file. A visitor decides what happens at each field:
 //
 //     bool array(res::Ptr<T>& field, std::uint64_t count, std::uint64_t bytes)  true: the elements may be visited
-//     bool text(std::uint32_t& word)                                            true: a sound text or null
-//     void runtime(res::RuntimePtr<T>& field), counted(res::CountedPtr<T>&)     fields that the load fills in
-//     void index(res::RuntimePtr<T>& field, const res::vector<T>& library)      an index into a library of the file
-//     bool fault(const char* reason)                                            always false
-//     bool failed() const
+//     bool removable(res::Ptr<T>& field, std::uint64_t bytes)                   the same for data that may lie in a
+//                                                                               removable section: vertices, indices
+//     bool text(const std::uint32_t& word)                                      true: a sound text or null
+//     bool segmentData(SAnimationSegment&)                                      true: no other segment has its data
+//     bool inTail(std::uint32_t offset, std::uint32_t size)                     true: the bytes lie in the streamed
+//     tail void runtime(res::RuntimePtr<T>& field), counted(res::CountedPtr<T>&)     fields that the load fills in void
+//     index(res::RuntimePtr<T>& field, const res::vector<T>& library)      an index into a library of the file bool
+//     fault(const char* reason)                                            always false bool failed() const
 //
 // The checking visitor (CheckRecords.cpp) proves every field sound and fills the indices; the releasing one lets go of
 // what the runtime fields hold. Both see every field once: shared arrays of nodes are walked once.
@@ -62,6 +66,11 @@ private:
     bool pointer(res::Ptr<T>& field, std::uint64_t count = 1) {
         return field.handle == 0 || v.array(field, count, count * sizeof(T));
     }
+    /// Vertex and index data, which alone may lie in the removable sections that go once buffers hold copies.
+    template <class T>
+    bool removable(res::Ptr<T>& field, std::uint64_t bytes) {
+        return field.handle == 0 || v.removable(field, bytes);
+    }
     template <class T>
     bool vector(res::vector<T>& field) {
         return field.count == 0 || v.array(field.elements, field.count, std::uint64_t{field.count} * sizeof(T));
@@ -93,9 +102,18 @@ private:
     }
     bool segments(res::vector<SAnimationSegment>& table) {
         return vector(table) && each(table, [&](SAnimationSegment& segment) {
-                   // Data in the image begins with the count of its sources; the tail's is read on demand.
-                   if (segment.state == 1) return pointer(retype<std::uint32_t>(segment.data));
+                   // Data in the image begins with the count of its sources; the tail's is read on demand. The
+                   // image's data is found by a tail offset of 0 and fixed up on first use, when its size word is 0.
+                   if (segment.state == 1) {
+                       if (Visitor::Checking && (segment.tailOffset != 0 || segment.size != 0))
+                           return v.fault("a segment inside the image with a size or a place in the tail");
+                       if (Visitor::Checking && !segment.data.handle)
+                           return v.fault("a segment inside the image without its data");
+                       return pointer(retype<std::uint32_t>(segment.data)) && v.segmentData(segment);
+                   }
                    if (Visitor::Checking && segment.state != 0) return v.fault("a segment in an unknown state");
+                   if (Visitor::Checking && !v.inTail(segment.tailOffset, segment.size))
+                       return v.fault("a segment's data lies outside the streamed tail");
                    v.runtime(reinterpret_cast<res::RuntimePtr<void>&>(segment.data));
                    return true;
                });
@@ -236,7 +254,7 @@ private:
             const std::uint32_t sources = countSources(mesh);
             if (!pointer(layout.offsets, sources) || !pointer(layout.valueTypes, sources) ||
                 !pointer(layout.componentCounts, sources) || !pointer(layout.decodeRecords, sources) ||
-                !pointer(layout.data, std::uint64_t{mesh.count} * layout.stride)) {
+                !removable(layout.data, std::uint64_t{mesh.count} * layout.stride)) {
                 return false;
             }
             if (sources && (!layout.offsets || !layout.valueTypes || !layout.componentCounts))
@@ -252,11 +270,11 @@ private:
                 const std::uint64_t size =
                     std::uint64_t{source.valueCount} *
                     video::getValueTypeSize(static_cast<video::E_VERTEX_ATTRIBUTE_VALUE_TYPE>(source.valueType));
-                if (!pointer(source.data, size)) return false;
+                if (!removable(source.data, size)) return false;
             }
         }
         for (SMeshBuffer& group : mesh.groups) {
-            if (!pointer(group.indices, std::uint64_t{group.indexCount} * group.getIndexSize())) return false;
+            if (!removable(group.indices, std::uint64_t{group.indexCount} * group.getIndexSize())) return false;
             if (const char* fault = findMeshFault(mesh, group)) return v.fault(fault);
         }
         return true;
@@ -330,8 +348,10 @@ private:
         if (depth > MaxNodeDepth) return v.fault("nodes nest too deeply");
         SNode* first = list.data();
         if (m_open.contains(first)) return v.fault("a node contains itself");
-        // An array of nodes that two parents share is walked once.
-        if (!m_done.insert(first).second) return true;
+        // An array of nodes that two parents share is walked once; one that runs further than it did is walked again.
+        std::uint32_t& walked = m_done[first];
+        if (walked >= list.size()) return true;
+        walked = list.size();
         m_open.insert(first);
         const bool sound = each(list, [&](SNode& node) { return node_(node, depth); });
         m_open.erase(first);
@@ -414,7 +434,7 @@ private:
     Visitor& v;
     SCollada* m_root = nullptr;
     std::unordered_set<const SNode*> m_open;
-    std::unordered_set<const SNode*> m_done;
+    std::unordered_map<const SNode*, std::uint32_t> m_done;  ///< Node arrays walked, by their first node: the count.
 };
 
 }  // namespace kelvor::collada::walk

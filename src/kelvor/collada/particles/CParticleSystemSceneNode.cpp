@@ -376,7 +376,8 @@ void CParticleSystemSceneNode::setParticleMesh(const boost::intrusive_ptr<scene:
         m_driver->createBuffer(E_BUFFER_TYPE::Index, E_BUFFER_USAGE::SystemOnly);
     const std::uint32_t n = primitives.elementCount;
     const std::uint32_t v = primitives.getVertexCount();
-    if (count * n != 0) {
+    // The product comes from the file's numbers: in 32 bits it could wrap to a buffer shorter than the writes.
+    if (count * std::uint64_t{n} != 0 && count * std::uint64_t{n} * 2 <= UINT32_MAX) {
         const video::CPrimitiveStream::SMapBuffer<const std::uint16_t> in(primitives);
         std::uint16_t* out = in.get() ? indexStorage(*indices, count * n * 2) : nullptr;
         if (out) {

@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+
 namespace {
 
 using namespace kelvor;
@@ -144,6 +146,29 @@ TEST_F(Animators, RefuseDataThatDoesNotFitAndStandStill) {
     EXPECT_EQ(root->getSceneNodeFromUID("a")->getPosition(), vector3df(-1, -1, -1));
     animator->animateNode(root.get(), 100);
     EXPECT_EQ(root->getSceneNodeFromUID("a")->getPosition(), vector3df(1, 0, 0));
+}
+
+TEST_F(Animators, RefuseAtLoadASegmentWhoseDataLiesOutsideTheTail) {
+    writeScene("tail.zozi", twoNodes(true));
+    const std::string sound = data.read("tail.zozi");
+    // The second segment: start 300, end 700, state 0; its tail offset and size follow.
+    const std::uint32_t words[] = {300, 700, 0};
+    const std::size_t segment = sound.find(std::string_view(reinterpret_cast<const char*>(words), sizeof words));
+    ASSERT_NE(segment, std::string::npos);
+    const struct {
+        std::size_t at;
+        std::uint32_t value;
+    } changes[] = {
+        {segment + 12, 8}, {segment + 16, 0x7FFFFFF0}, {segment + 16, 0xFFFFFFFF}, {segment + 12, 0xFFFFFFF0}};
+    for (const auto& [at, value] : changes) {
+        std::string bytes = sound;
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+        data.write("tail.zozi", bytes);
+        device.log.clear();
+        EXPECT_FALSE(load("tail.zozi")) << at << " " << value;
+        EXPECT_TRUE(device.log.contains("outside the streamed tail")) << at << " " << value;
+        CResFileManager::Inst->unloadAll();
+    }
 }
 
 TEST_F(Animators, BindOnlyTheRotationsThatNameAnAxis) {

@@ -123,4 +123,50 @@ TEST_F(Blending, ASetBindsRestValuesWhereALibraryHasNoAnimation) {
     animator->onUnbindAll();
 }
 
+TEST_F(Blending, ASetCompiledAgainAfterItsAnimatorExistsBindsAndPlaysEveryChannel) {
+    Animations still = move(5, 2, 0.5f);
+    still.animations.pop_back();
+    still.animations.erase(still.animations.begin());
+    writeMove("still.zozi", still);
+    writeMove("one.zozi", move(10, 1, 0.2f));
+    const auto set = makeRef<CAnimationSet>();
+    set->addAnimationLibrary(library("still.zozi"));
+    set->compile();
+    ASSERT_EQ(set->getAnimatedTrackCount(), 2);
+    const auto animator = makeRef<CSceneNodeAnimatorSet>(set);
+
+    // The second library brings the position and the scale of the node.
+    set->addAnimationLibrary(library("one.zozi"));
+    set->compile();
+    ASSERT_EQ(set->getAnimatedTrackCount(), 4);
+    const auto root = scene("one.zozi");
+    ASSERT_TRUE(root->getMaterial("m", &device.driver()));
+    animator->setCurrentAnimation(1);
+    animator->onBind(root.get());
+    animator->animateNode(root.get(), 0);
+    animator->animateNode(root.get(), 500);
+    EXPECT_FLOAT_EQ(root->getSceneNodeFromUID("n")->getPosition().x, 10);
+    for (int i = 0; i < animator->getTargetCount(); ++i) EXPECT_NE(animator->getTarget(i), nullptr) << i;
+    animator->onUnbindAll();
+}
+
+TEST_F(Blending, ABlenderBoundBeforeItIsCompiledBindsNothingUntilThen) {
+    writeMove("one.zozi", move(10, 1, 0.2f));
+    const auto root = scene("one.zozi");
+    const auto set = makeRef<CAnimationSet>();
+    set->addAnimationLibrary(library("one.zozi"));
+    set->compile();
+    const auto blender = makeRef<CSceneNodeAnimatorBlender>();
+    blender->addAnimator(makeRef<CSceneNodeAnimatorSet>(set).get());
+    blender->onBind(root.get());
+    EXPECT_EQ(blender->getBoundNode(), nullptr);
+
+    blender->compile(nullptr);
+    blender->onBind(root.get());
+    blender->getWeights() = {1};
+    blender->animateNode(root.get(), 500);
+    EXPECT_FLOAT_EQ(root->getSceneNodeFromUID("n")->getPosition().x, 10);
+    blender->onUnbindAll();
+}
+
 }  // namespace

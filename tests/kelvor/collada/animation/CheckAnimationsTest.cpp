@@ -2,6 +2,8 @@
 #include "kelvor/collada/animation/CheckAnimations.h"
 #include "kelvor/collada/records/SCollada.h"
 
+#include <limits>
+
 namespace {
 
 using Type = SChannel::Type;
@@ -44,6 +46,32 @@ TEST_F(CheckAnimations, RefusesWhatWouldLeadOutsideTheRecords) {
     for (const auto& [spec, what] : cases) {
         withAnimation(spec);
         EXPECT_NE(findAnimationFault(*root), nullptr) << what;
+    }
+}
+
+TEST_F(CheckAnimations, RefusesClipTimesWhoseDifferencesWouldWrap) {
+    withAnimation({.times = {0, 100}, .components = 3, .floats = {1, 2, 3, 4, 5, 6}});
+    constexpr std::int32_t Bound = 1 << 29;
+    struct Case {
+        std::int32_t start, end;
+        bool refused;
+    };
+    const Case cases[] = {{-Bound, Bound, false},
+                          {0, 21000, false},
+                          {std::numeric_limits<std::int32_t>::min(), 21000, true},
+                          {0, Bound + 1, true},
+                          {-Bound - 1, 0, true}};
+    for (const auto& [start, end, refused] : cases) {
+        root->wholeClip.start = start;
+        root->wholeClip.end = end;
+        root->clips.count = 0;
+        EXPECT_EQ(findAnimationFault(*root) != nullptr, refused) << start << " " << end;
+        // The same times in the clip library.
+        root->wholeClip = {};
+        SAnimationClip& clip = arena.makeArray(root->clips, 1)[0];
+        clip.start = start;
+        clip.end = end;
+        EXPECT_EQ(findAnimationFault(*root) != nullptr, refused) << start << " " << end;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "AnimationFixture.h"
 
+#include <limits>
 #include <random>
 
 namespace {
@@ -44,6 +45,21 @@ TEST(KeySearch, FindsTheKeyAtOrBeforeTheTimeAndHowFarToTheNext) {
             EXPECT_FLOAT_EQ(s.factor, expected.factor) << time;
         }
     }
+}
+
+TEST(KeySearch, KeysAtTheEndsOfTheirRangeGiveTheFactorBetweenThem) {
+    // Mutated key times: the distance between two keys, and from a key to the time, do not fit 32 bits.
+    RecordArena arena;
+    constexpr int Lowest = std::numeric_limits<int>::min();
+    constexpr int Highest = std::numeric_limits<int>::max();
+    auto built = build(arena, {.times = {Lowest, Highest}, .floats = {0, 1}});
+    const Search middle = find(built, 0);
+    EXPECT_EQ(middle.key, 0);
+    EXPECT_TRUE(middle.between);
+    EXPECT_FLOAT_EQ(middle.factor, 0.5f);
+    const Search early = find(built, Lowest / 2);
+    EXPECT_EQ(early.key, 0);
+    EXPECT_FLOAT_EQ(early.factor, 0.25f);
 }
 
 TEST(KeySearch, GivesAFactorOfOneBetweenKeysOfOneTime) {
