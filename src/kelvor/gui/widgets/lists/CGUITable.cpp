@@ -6,6 +6,7 @@
 #include "kelvor/gui/widgets/CGUIScrollBar.h"
 #include "kelvor/gui/widgets/WidgetAttributes.h"
 #include "kelvor/gui/widgets/lists/ScrollSupport.h"
+#include "kelvor/os/Printer.h"
 
 #include <algorithm>
 
@@ -611,7 +612,12 @@ void CGUITable::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
     if (skin && skin->getFont(EGDF_DEFAULT)) m_font = skin->getFont(EGDF_DEFAULT);
     m_rows.clear();
-    const std::int32_t rows = attributes::readBounded(*in, "RowCount", MaxFileRows);
+    std::int32_t rows = attributes::readBounded(*in, "RowCount", MaxFileRows);
+    if (std::int64_t{rows} * columns > MaxFileCells) {
+        os::Printer::logf(ELL_WARNING, "GUI table of %d rows and %d columns holds more than %lld cells: no rows read",
+                          rows, columns, static_cast<long long>(MaxFileCells));
+        rows = 0;
+    }
     for (std::int32_t i = 0; i < rows; ++i) {
         Row row;
         const std::string rowKey = attributes::numberedKey("Row", i, "cell");
