@@ -1,5 +1,6 @@
 // fuzz_seeds OUTPUT: writes the seeds that the engine's and the tools' writers make, one folder per fuzzer. The
 // sample's data files and the other encodings of the sounds are added by corpora.sh.
+#include "Descriptions.h"
 #include "game/save/SaveFile.h"
 #include "kelvor/io/CMemoryWriteFile.h"
 #include "kelvor/io/CZipWriter.h"
@@ -141,6 +142,11 @@ void regressions() {
 
 }  // namespace
 
+void descriptionFiles() {
+    save("gui", "written.xml", descriptions::everyGuiElement());
+    save("scenexml", "written.xml", descriptions::everySceneNode());
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT\n", argv[0]);
@@ -153,6 +159,7 @@ int main(int argc, char** argv) {
     packs();
     sounds();
     saves();
+    descriptionFiles();
     regressions();
     if (!s_ok) std::fprintf(stderr, "a seed could not be written\n");
     return s_ok ? 0 : 1;

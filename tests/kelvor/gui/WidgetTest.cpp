@@ -412,6 +412,19 @@ TEST(Widgets, ElementsThatRemoveThemselvesOutliveTheirOwnHandlers) {
     EXPECT_TRUE(g.gui.getChildren().empty());
 }
 
+TEST(ModalScreen, CoversExactlyItsParentWhereverTheParentStands) {
+    guitest::NullGui g;
+    for (const recti place : {recti{0, 0, 640, 480}, recti{100, 50, 400, 300}, recti{7, 300, 207, 460}}) {
+        CGUIWindow* parent = g.ui.addWindow(place, false, L"Parent");
+        const auto screen = adopt(new CGUIModalScreen(&g.gui, parent, -1));
+        EXPECT_EQ(screen->getAbsolutePosition(), parent->getAbsolutePosition());
+        // It grows with its parent.
+        parent->setRelativePosition(recti{place.x0, place.y0, place.x1 + 20, place.y1 + 10});
+        EXPECT_EQ(screen->getAbsolutePosition(), parent->getAbsolutePosition());
+        parent->remove();
+    }
+}
+
 namespace {
 
 /// A file whose disk is full.
