@@ -10,7 +10,12 @@
 #include "kelvor/gui/GUITypes.h"
 #include "kelvor/gui/IGUIElement.h"
 #include "kelvor/gui/IGUIWidgets.h"
+#include "kelvor/gui/widgets/CGUIContextMenu.h"
+#include "kelvor/gui/widgets/CGUITabControl.h"
+#include "kelvor/gui/widgets/lists/CGUIComboBox.h"
+#include "kelvor/gui/widgets/lists/CGUIListBox.h"
 #include "kelvor/gui/widgets/lists/CGUITable.h"
+#include "kelvor/gui/widgets/windows/CGUIWindow.h"
 #include "kelvor/io/CMemoryReadFile.h"
 #include "kelvor/io/CMemoryWriteFile.h"
 #include "kelvor/os/ITimer.h"
@@ -19,10 +24,12 @@
 #include "kelvor/scene/factory/CDefaultSceneNodeAnimatorFactory.h"
 #include "kelvor/scene/particle/CParticleSystemSceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/material/CMaterial.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace descriptions {
 
@@ -53,7 +60,7 @@ inline void drawFrames(kelvor::IDevice& engine, int frames) {
 
 /// A window holding one element of every kind the default factory makes, a tab control whose tab holds them again,
 /// and lists, menus and a table with entries.
-inline std::string everyGuiElement() {
+inline std::string everyGuiElement(int only = -1) {
     using namespace kelvor::gui;
     auto& gui = static_cast<CGUIEnvironment&>(*device().getGUIEnvironment());
     gui.clear();
@@ -64,6 +71,7 @@ inline std::string everyGuiElement() {
     tabs->addTab(L"Second");
     for (IGUIElement* parent : {window, tab}) {
         for (int type = 0; type < EGUIET_COUNT; ++type) {
+            if (only >= 0 && type != only) continue;
             if (IGUIElement* element = gui.addGUIElement(GUIElementTypeNames[type], parent)) {
                 element->setRelativePosition(kelvor::core::recti{type * 3, type * 2, type * 3 + 40, type * 2 + 20});
                 element->setText(L"text");
@@ -88,7 +96,7 @@ inline std::string everyGuiElement() {
 
 /// A node of every kind the default factory makes, each carrying every kind of animator; a particle system with each
 /// emitter and every affector in turn.
-inline std::string everySceneNode() {
+inline std::string everySceneNode(const char* only = nullptr) {
     using namespace kelvor::scene;
     CSceneManager& scenes = *device().getSceneManager();
     scenes.clear();
@@ -97,6 +105,7 @@ inline std::string everySceneNode() {
     for (const char* type : {"cube", "sphere", "text", "terrain", "skyBox", "mesh", "light", "empty",
                              "dummyTransformation", "camera", "billBoard", "animatedMesh", "particleSystem",
                              "cameraMaya", "cameraFPS"}) {
+        if (only && std::string_view(type) != only) continue;
         ISceneNode* node = scenes.addSceneNode(type, group);
         if (!node) continue;
         node->setName(type);
@@ -112,6 +121,7 @@ inline std::string everySceneNode() {
                                     .maxLifeTime = 2000,
                                     .maxAngleDegrees = 30};
     for (const bool box : {false, true}) {
+        if (only && std::string_view(only) != "particleSystem") break;
         auto* particles = static_cast<CParticleSystemSceneNode*>(scenes.addSceneNode("particleSystem"));
         if (!particles) continue;
         if (box)
@@ -129,6 +139,13 @@ inline std::string everySceneNode() {
     scenes.saveScene(&file);
     scenes.clear();
     return textOf(file);
+}
+
+/// The same document in 8-bit text: the writers write 32-bit characters, which the reader takes in any width.
+inline std::string narrowed(const std::string& wide) {
+    std::string text;
+    for (std::size_t i = 4; i + 3 < wide.size(); i += 4) text += wide[i];
+    return text;
 }
 
 }  // namespace descriptions

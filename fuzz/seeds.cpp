@@ -140,12 +140,21 @@ void regressions() {
     save("swf", "regression-huge-method-body", {hugeMethodBody, sizeof hugeMethodBody - 1});
 }
 
-}  // namespace
-
 void descriptionFiles() {
     save("gui", "written.xml", descriptions::everyGuiElement());
     save("scenexml", "written.xml", descriptions::everySceneNode());
+    // One small file for each kind, in 8-bit text, which mutates faster.
+    for (int type = 0; type < gui::EGUIET_COUNT; ++type)
+        save("gui", std::string("written-") + gui::GUIElementTypeNames[type] + ".xml",
+             descriptions::narrowed(descriptions::everyGuiElement(type)));
+    for (const char* type : {"cube", "sphere", "text", "terrain", "skyBox", "mesh", "light", "empty",
+                             "dummyTransformation", "camera", "billBoard", "animatedMesh", "particleSystem",
+                             "cameraMaya", "cameraFPS"})
+        save("scenexml", std::string("written-") + type + ".xml",
+             descriptions::narrowed(descriptions::everySceneNode(type)));
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
