@@ -33,10 +33,14 @@
 
 namespace descriptions {
 
-/// One engine on the driver that draws nothing, for the whole run.
+/// An engine on the driver that draws nothing.
+inline boost::intrusive_ptr<kelvor::IDevice> makeDevice() {
+    return kelvor::createDevice(kelvor::video::E_DRIVER_TYPE::Null, {320, 240});
+}
+
+/// One engine for writing the seeds.
 inline kelvor::IDevice& device() {
-    static const boost::intrusive_ptr<kelvor::IDevice> made =
-        kelvor::createDevice(kelvor::video::E_DRIVER_TYPE::Null, {320, 240});
+    static const boost::intrusive_ptr<kelvor::IDevice> made = makeDevice();
     return *made;
 }
 
@@ -102,9 +106,9 @@ inline std::string everySceneNode(const char* only = nullptr) {
     scenes.clear();
     CDefaultSceneNodeAnimatorFactory animators(&scenes, nullptr);
     ISceneNode* group = scenes.addSceneNode("empty");
-    for (const char* type : {"cube", "sphere", "text", "terrain", "skyBox", "mesh", "light", "empty",
-                             "dummyTransformation", "camera", "billBoard", "animatedMesh", "particleSystem",
-                             "cameraMaya", "cameraFPS"}) {
+    for (const char* type :
+         {"cube", "sphere", "text", "terrain", "skyBox", "mesh", "light", "empty", "dummyTransformation", "camera",
+          "billBoard", "animatedMesh", "particleSystem", "cameraMaya", "cameraFPS"}) {
         if (only && std::string_view(type) != only) continue;
         ISceneNode* node = scenes.addSceneNode(type, group);
         if (!node) continue;

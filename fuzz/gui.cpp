@@ -10,8 +10,7 @@ using namespace kelvor;
 namespace {
 
 /// Loads a GUI file from memory and draws it; true when it loaded.
-bool loadAndDraw(const void* data, std::size_t size) {
-    IDevice& engine = descriptions::device();
+bool loadAndDraw(IDevice& engine, const void* data, std::size_t size) {
     io::CMemoryReadFile file(data, static_cast<std::int32_t>(size), "fuzz.xml", false);
     const bool loaded = engine.getGUIEnvironment()->loadGUI(&file, nullptr);
     descriptions::drawFrames(engine, 3);
@@ -27,12 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     if (size > 1 << 20) return 0;
-    gui::IGUIEnvironment& gui = *descriptions::device().getGUIEnvironment();
-    if (loadAndDraw(data, size)) {
+    // A new engine for each input, so that nothing one file leaves behind changes how the next one runs.
+    const boost::intrusive_ptr<IDevice> engine = descriptions::makeDevice();
+    gui::IGUIEnvironment& gui = *engine->getGUIEnvironment();
+    if (loadAndDraw(*engine, data, size)) {
         io::CMemoryWriteFile saved;
         gui.saveGUI(&saved, nullptr);
         gui.clear();
-        loadAndDraw(saved.getBuffer(), static_cast<std::size_t>(saved.getBufferSize()));
+        loadAndDraw(*engine, saved.getBuffer(), static_cast<std::size_t>(saved.getBufferSize()));
     }
     gui.clear();
     return 0;

@@ -11,8 +11,7 @@ using namespace kelvor;
 namespace {
 
 /// Loads a scene file from memory and draws it; true when it loaded.
-bool loadAndDraw(const void* data, std::size_t size) {
-    IDevice& engine = descriptions::device();
+bool loadAndDraw(IDevice& engine, const void* data, std::size_t size) {
     io::CMemoryReadFile file(data, static_cast<std::int32_t>(size), "fuzz.scene.xml", false);
     const bool loaded = engine.getSceneManager()->loadScene(&file);
     descriptions::drawFrames(engine, 3);
@@ -28,12 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     if (size > 1 << 20) return 0;
-    scene::CSceneManager& scenes = *descriptions::device().getSceneManager();
-    if (loadAndDraw(data, size)) {
+    // A new engine for each input, so that nothing one file leaves behind changes how the next one runs.
+    const boost::intrusive_ptr<IDevice> engine = descriptions::makeDevice();
+    scene::CSceneManager& scenes = *engine->getSceneManager();
+    if (loadAndDraw(*engine, data, size)) {
         io::CMemoryWriteFile saved;
         scenes.saveScene(&saved);
         scenes.clear();
-        loadAndDraw(saved.getBuffer(), static_cast<std::size_t>(saved.getBufferSize()));
+        loadAndDraw(*engine, saved.getBuffer(), static_cast<std::size_t>(saved.getBufferSize()));
     }
     scenes.clear();
     return 0;

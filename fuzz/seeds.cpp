@@ -147,9 +147,9 @@ void descriptionFiles() {
     for (int type = 0; type < gui::EGUIET_COUNT; ++type)
         save("gui", std::string("written-") + gui::GUIElementTypeNames[type] + ".xml",
              descriptions::narrowed(descriptions::everyGuiElement(type)));
-    for (const char* type : {"cube", "sphere", "text", "terrain", "skyBox", "mesh", "light", "empty",
-                             "dummyTransformation", "camera", "billBoard", "animatedMesh", "particleSystem",
-                             "cameraMaya", "cameraFPS"})
+    for (const char* type :
+         {"cube", "sphere", "text", "terrain", "skyBox", "mesh", "light", "empty", "dummyTransformation", "camera",
+          "billBoard", "animatedMesh", "particleSystem", "cameraMaya", "cameraFPS"})
         save("scenexml", std::string("written-") + type + ".xml",
              descriptions::narrowed(descriptions::everySceneNode(type)));
 }

@@ -16,13 +16,13 @@
 #include "kelvor/gui/widgets/lists/CGUITable.h"
 #include "kelvor/gui/widgets/windows/CGUIMessageBox.h"
 #include "kelvor/gui/widgets/windows/CGUIModalScreen.h"
-#include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/gui/widgets/windows/CGUIWindow.h"
 #include "kelvor/io/CMemoryWriteFile.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/io/IWriteFile.h"
 #include "kelvor/os/Timer.h"
+#include "kelvor/video/driver/IVideoDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -208,10 +208,11 @@ TEST(GuiFiles, NumbersAtTheEndsOfTheirRangeAreHeldWithinTheCoordinateBound) {
     guitest::NullGui g;
     constexpr std::int32_t Bound = MaxFileCoordinate;
     // Every element kind with rectangles, sizes and ranges as far out as a file can write them, drawn and saved.
-    std::u32string body = U"<element type=\"window\"><attributes>"
-                          U"<rect name=\"Rect\" value=\"-2147483648, -2147483648, 2147483647, 2147483647\"/>"
-                          U"<position name=\"MinSize\" value=\"2147483647, 2147483647\"/>"
-                          U"<position name=\"MaxSize\" value=\"0, 0\"/></attributes>";
+    std::u32string body =
+        U"<element type=\"window\"><attributes>"
+        U"<rect name=\"Rect\" value=\"-2147483648, -2147483648, 2147483647, 2147483647\"/>"
+        U"<position name=\"MinSize\" value=\"2147483647, 2147483647\"/>"
+        U"<position name=\"MaxSize\" value=\"0, 0\"/></attributes>";
     for (int type = 0; type < EGUIET_COUNT; ++type) {
         const std::string name = GUIElementTypeNames[type];
         body += U"<element type=\"" + std::u32string(name.begin(), name.end()) +

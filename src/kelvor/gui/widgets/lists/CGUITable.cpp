@@ -598,8 +598,8 @@ void CGUITable::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
         Column column;
         column.name = in->getStringW(attributes::numberedKey("Column", i, "name").c_str());
         column.textColor = in->getColor(attributes::numberedKey("Column", i, "color").c_str());
-        column.width = static_cast<std::uint32_t>(std::clamp(
-            in->getInt(attributes::numberedKey("Column", i, "width").c_str()), 0, MaxFileCoordinate));
+        column.width = static_cast<std::uint32_t>(
+            std::clamp(in->getInt(attributes::numberedKey("Column", i, "width").c_str()), 0, MaxFileCoordinate));
         column.orderingMode = attributes::readEnum(*in, attributes::numberedKey("Column", i, "OrderingMode").c_str(),
                                                    GUIColumnOrderingNames, EGCO_COUNT, EGCO_NONE);
         m_columns.push_back(column);
