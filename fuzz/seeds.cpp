@@ -1,5 +1,6 @@
 // fuzz_seeds OUTPUT: writes the seeds that the engine's and the tools' writers make, one folder per fuzzer. The
 // sample's data files and the other encodings of the sounds are added by corpora.sh.
+#include "Descriptions.h"
 #include "game/save/SaveFile.h"
 #include "kelvor/io/CMemoryWriteFile.h"
 #include "kelvor/io/CZipWriter.h"
@@ -210,6 +211,20 @@ void regressions() {
     save("swf", "regression-huge-method-body", {hugeMethodBody, sizeof hugeMethodBody - 1});
 }
 
+void descriptionFiles() {
+    save("gui", "written.xml", descriptions::everyGuiElement());
+    save("scenexml", "written.xml", descriptions::everySceneNode());
+    // One small file for each kind, in 8-bit text, which mutates faster.
+    for (int type = 0; type < gui::EGUIET_COUNT; ++type)
+        save("gui", std::string("written-") + gui::GUIElementTypeNames[type] + ".xml",
+             descriptions::narrowed(descriptions::everyGuiElement(type)));
+    for (const char* type :
+         {"cube", "sphere", "text", "terrain", "skyBox", "mesh", "light", "empty", "dummyTransformation", "camera",
+          "billBoard", "animatedMesh", "particleSystem", "cameraMaya", "cameraFPS"})
+        save("scenexml", std::string("written-") + type + ".xml",
+             descriptions::narrowed(descriptions::everySceneNode(type)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,6 +240,7 @@ int main(int argc, char** argv) {
     sounds();
     saves();
     movies();
+    descriptionFiles();
     regressions();
     if (!s_ok) std::fprintf(stderr, "a seed could not be written\n");
     return s_ok ? 0 : 1;

@@ -11,7 +11,7 @@ source scripts/common.sh
 
 seconds=${1:-0}
 (($# == 0)) || shift
-targets=("${@:-archive image xml scene swf table pack sound save}")
+targets=("${@:-archive image xml scene swf table pack sound save gui scenexml}")
 read -ra targets <<<"${targets[*]}"
 
 build fuzz fuzzers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kelvor::gui {
@@ -55,6 +56,15 @@ extern const char* const GUIAlignmentNames[EGUIA_COUNT + 1];
 template <class Enum>
 Enum enumFromIndex(std::int32_t index, std::int32_t count, Enum fallback) {
     return index >= 0 && index < count ? static_cast<Enum>(index) : fallback;
+}
+
+/// The largest coordinate, size or scroll range that a GUI file may give, far beyond any screen. Within it, and within
+/// the files' nesting bound, the sums that place elements inside their parents cannot overflow.
+constexpr std::int32_t MaxFileCoordinate = 1 << 22;
+
+/// A coordinate or size from a file, held within ±MaxFileCoordinate.
+constexpr std::int32_t boundFileCoordinate(std::int32_t value) {
+    return std::clamp(value, -MaxFileCoordinate, MaxFileCoordinate);
 }
 
 }  // namespace kelvor::gui

@@ -1,6 +1,7 @@
 #include "kelvor/gui/IGUIElement.h"
 
 #include "kelvor/io/IAttributes.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -91,7 +92,7 @@ void IGUIElement::updateAbsolutePosition() {
         case EGUIA_UPPERLEFT: break;
         case EGUIA_LOWERRIGHT: edge += change; break;
         case EGUIA_CENTER: edge += change / 2; break;
-        case EGUIA_SCALE: edge = static_cast<std::int32_t>(static_cast<float>(size) * scale); break;
+        case EGUIA_SCALE: edge = platform::toInt(static_cast<float>(size) * scale); break;
         default: break;
         }
     };
@@ -292,10 +293,10 @@ void IGUIElement::deserializeAttributes(io::IAttributes* in, io::SAttributeReadW
     m_tabOrder = in->getInt("TabOrder");
 
     const core::position2di maxSize = in->getPosition2d("MaxSize");
-    m_maxSize = {maxSize.x, maxSize.y};
+    m_maxSize = {boundFileCoordinate(maxSize.x), boundFileCoordinate(maxSize.y)};
     updateAbsolutePosition();
     const core::position2di minSize = in->getPosition2d("MinSize");
-    m_minSize = {std::max(minSize.x, 1), std::max(minSize.y, 1)};
+    m_minSize = {std::max(boundFileCoordinate(minSize.x), 1), std::max(boundFileCoordinate(minSize.y), 1)};
     updateAbsolutePosition();
 
     m_noClip = in->getBool("NoClip");
@@ -305,7 +306,9 @@ void IGUIElement::deserializeAttributes(io::IAttributes* in, io::SAttributeReadW
     };
     setAlignment(alignment("LeftAlign", m_alignLeft), alignment("RightAlign", m_alignRight),
                  alignment("TopAlign", m_alignTop), alignment("BottomAlign", m_alignBottom));
-    setRelativePosition(in->getRect("Rect"));
+    const core::recti rect = in->getRect("Rect");
+    setRelativePosition({boundFileCoordinate(rect.x0), boundFileCoordinate(rect.y0), boundFileCoordinate(rect.x1),
+                         boundFileCoordinate(rect.y1)});
 }
 
 }  // namespace kelvor::gui

@@ -92,6 +92,26 @@ TEST(Matrix, EulerAnglesGoInAndComeBackOut) {
     EXPECT_EQ(matrix4().setRotationDegrees({0, 0, -1e-7f}).getRotationDegrees(), vector3df());
 }
 
+TEST(Matrix, GivesBackTheTurnsOfANearlyLockedRotationAndAnswersAtTheLock) {
+    // Close to a quarter turn about y, yet far from the lock: the turn about x stays on x.
+    for (const vector3df degrees : {vector3df(30, 89.95f, 0), vector3df(10, 89.9f, 20), vector3df(45, 270.03f, 0)}) {
+        const matrix4 m = matrix4().setRotationDegrees(degrees);
+        const vector3df back = m.getRotationDegrees();
+        EXPECT_TRUE(near(back, {degrees.x, std::fmod(degrees.y, 360.0f), degrees.z}, 0.05f))
+            << back.x << ", " << back.y << ", " << back.z;
+    }
+    // At the lock itself, and with a sine rounded past 1, the angles still describe the same rotation.
+    const vector3df p(1, 2, 3);
+    for (const float sine : {1.0f, 1.0000001f, -1.0000001f}) {
+        matrix4 m = matrix4().setRotationDegrees({0, sine > 0 ? -90.0f : 90.0f, 40});
+        m.pointer()[2] = sine;
+        const vector3df back = m.getRotationDegrees();
+        for (const float angle : {back.x, back.y, back.z}) EXPECT_TRUE(angle >= 0 && angle < 360) << angle;
+        EXPECT_TRUE(near(matrix4().setRotationDegrees(back).transformPoint(p), m.transformPoint(p), 0.01f))
+            << sine << ": " << back.x << ", " << back.y << ", " << back.z;
+    }
+}
+
 TEST(Matrix, ScalesBeforeItRotates) {
     matrix4 m = matrix4().setRotationDegrees({0, 0, 90}).setTranslation({1, 1, 1}).postScale({2, 3, 4});
     EXPECT_TRUE(near(m.transformPoint({1, 1, 1}), {-2, 3, 5}));

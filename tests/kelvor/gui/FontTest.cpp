@@ -107,6 +107,20 @@ TEST(BitmapFont, FailsWithoutMarkersAndStopsAtSurplusLowerCorners) {
     EXPECT_FALSE(twin->loadTexture(imageFont({3}), "surplus"));
 }
 
+TEST(BitmapFont, AnImageNarrowerThanItsMarkerPixelsIsRefusedWithoutReadingPastIt) {
+    guitest::NullGui g;
+    for (const auto format : {video::E_PIXEL_FORMAT::A8R8G8B8, video::E_PIXEL_FORMAT::R5G5B5A1})
+        for (const int width : {1, 2}) {
+            auto image = makeRef<video::CImage>(format, core::dimension2di{width, 1});
+            image->fill(UpperLeftMark);
+            const std::string name = "narrow" + std::to_string(width) + "-" + std::to_string(static_cast<int>(format));
+            const auto font = adopt(new CGUIFont(&g.gui, name.c_str()));
+            EXPECT_FALSE(font->loadTexture(image, name.c_str())) << name;
+            EXPECT_TRUE(font->getAreas().empty()) << name;
+            EXPECT_TRUE(g.device.log.contains("Font image is narrower than its three marker pixels: " + name)) << name;
+        }
+}
+
 TEST(FontCache, KeysByLowerCaseNamesAndFallsBackToImageFonts) {
     support::TempDataFolder folder;
     guitest::NullGui g;

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <random>
 
@@ -385,6 +386,45 @@ TEST(SpinBox, StepsClampsAndFormatsSafely) {
     EXPECT_LE(std::wcslen(spin->getText()), 98u);
     spin->setDecimalPlaces(-1);
     EXPECT_STREQ(spin->getText(), L"10.000000");
+}
+
+TEST(SpinBox, ABoundThatPrintsOutsideItsRangeShowsTheNearestPrintableNumberAndEnds) {
+    constexpr float Inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::int32_t places;
+        float min, max;
+        const wchar_t* shown;
+    };
+    // The box starts at 0, below or above each range.
+    const Case cases[] = {
+        {0, 0.5f, 10.0f, L"1"},     // 0.5 prints as 0: the next whole number inside
+        {0, -10.0f, -0.5f, L"-1"},  // and from above
+        {1, 0.01f, 0.02f, L"0.0"},  // narrower than one printed step: the bound as printed
+        {2, 1.0f, 5.0f, L"1.00"},   // an ordinary bound prints as itself
+        {-1, 0.25f, 0.5f, L"0.250000"}, {-1, Inf, Inf, L"inf"}, {3, -Inf, -Inf, L"-inf"},
+    };
+    for (const auto& [places, min, max, shown] : cases) {
+        guitest::NullGui g;
+        CGUISpinBox* spin = g.ui.addSpinBox(L"0", {0, 0, 100, 20});
+        spin->setDecimalPlaces(places);
+        spin->setRange(min, max);
+        EXPECT_STREQ(spin->getText(), shown) << places << " " << min << " " << max;
+        // Stepping and confirming end as well, and keep what they show.
+        spin->onEvent(SEvent(SEvent::SGUIEvent{spin->getIncreaseButton(), nullptr, EGEK_BUTTON_CLICKED}));
+        spin->getEditBox()->onEvent(key(EKC_RETURN));
+        spin->setDecimalPlaces(places);
+    }
+
+    // From a GUI file, whose numbers may be anything.
+    guitest::NullGui g;
+    CGUISpinBox* spin = g.ui.addSpinBox(L"0", {0, 0, 100, 20});
+    const auto attributes = makeRef<io::CAttributes>();
+    spin->serializeAttributes(attributes.get());
+    attributes->setAttribute("Min", std::numeric_limits<float>::quiet_NaN());
+    attributes->setAttribute("Max", -Inf);
+    attributes->setAttribute("DecimalPlaces", 0);
+    spin->deserializeAttributes(attributes.get());
+    EXPECT_STREQ(spin->getText(), L"-inf");
 }
 
 // The device delivers every event: the list opens below the box, hovering moves its highlight without a word, and

@@ -342,6 +342,29 @@ TEST(Table, CutsTextsToTheirCellsAndSortsByHeaderClicks) {
     EXPECT_EQ(table->getRowCount(), 2);
 }
 
+TEST(Table, AFileReadsRowsOnlyWhileRowsTimesColumnsStayWithinTheCellBound) {
+    struct Case {
+        std::int32_t columns, rows, read;
+    };
+    const Case cases[] = {{CGUITable::MaxFileColumns, CGUITable::MaxFileRows, 0},  // 16 million cells
+                          {256, 256, 256},
+                          {256, 257, 0},
+                          {1, CGUITable::MaxFileRows, CGUITable::MaxFileRows},
+                          {0, 1000, 1000}};
+    for (const auto& [columns, rows, read] : cases) {
+        guitest::NullGui g;
+        CGUITable* table = g.ui.addTable({0, 0, 400, 300});
+        const auto attributes = makeRef<io::CAttributes>();
+        table->serializeAttributes(attributes.get());
+        attributes->setAttribute("ColumnCount", columns);
+        attributes->setAttribute("RowCount", rows);
+        table->deserializeAttributes(attributes.get());
+        EXPECT_EQ(table->getColumnCount(), columns) << columns << " x " << rows;
+        EXPECT_EQ(table->getRowCount(), read) << columns << " x " << rows;
+        EXPECT_EQ(g.device.log.contains("no rows read"), read == 0) << columns << " x " << rows;
+    }
+}
+
 TEST(Table, AColumnBorderIsGrabbedBesideItAndStopsAtItsCaption) {
     guitest::NullGui g;
     CGUITable* table = g.ui.addTable({0, 0, 400, 300});

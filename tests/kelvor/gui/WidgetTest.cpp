@@ -22,6 +22,7 @@
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/io/IWriteFile.h"
 #include "kelvor/os/Timer.h"
+#include "kelvor/video/driver/IVideoDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,49 @@ TEST(GuiFiles, HostileFilesEndPromptlyAndReportFailure) {
                                         U"value=\"2000000000\"/></attributes></element>")));
     ASSERT_EQ(g.gui.getChildren().size(), 1u);
     EXPECT_EQ(static_cast<CGUIListBox*>(g.gui.getChildren().front())->getItemCount(), 0u);
+}
+
+TEST(GuiFiles, NumbersAtTheEndsOfTheirRangeAreHeldWithinTheCoordinateBound) {
+    guitest::NullGui g;
+    constexpr std::int32_t Bound = MaxFileCoordinate;
+    // Every element kind with rectangles, sizes and ranges as far out as a file can write them, drawn and saved.
+    std::u32string body =
+        U"<element type=\"window\"><attributes>"
+        U"<rect name=\"Rect\" value=\"-2147483648, -2147483648, 2147483647, 2147483647\"/>"
+        U"<position name=\"MinSize\" value=\"2147483647, 2147483647\"/>"
+        U"<position name=\"MaxSize\" value=\"0, 0\"/></attributes>";
+    for (int type = 0; type < EGUIET_COUNT; ++type) {
+        const std::string name = GUIElementTypeNames[type];
+        body += U"<element type=\"" + std::u32string(name.begin(), name.end()) +
+                U"\"><attributes>"
+                U"<rect name=\"Rect\" value=\"2147483647, -2147483648, -2147483648, 2147483647\"/>"
+                U"<position name=\"MinSize\" value=\"2147483647, -2147483648\"/>"
+                U"<position name=\"MaxSize\" value=\"-2147483648, 2147483647\"/>"
+                U"<int name=\"Max\" value=\"2147483647\"/><int name=\"Value\" value=\"2147483647\"/>"
+                U"<int name=\"SmallStep\" value=\"2147483647\"/><int name=\"LargeStep\" value=\"2147483647\"/>"
+                U"<int name=\"TabHeight\" value=\"2147483647\"/>"
+                U"<int name=\"CellWidthPadding\" value=\"2147483647\"/>"
+                U"<int name=\"CellHeightPadding\" value=\"-2147483648\"/>"
+                U"<int name=\"ColumnCount\" value=\"2\"/><int name=\"Column0width\" value=\"2147483647\"/>"
+                U"<int name=\"Column1width\" value=\"2147483647\"/><int name=\"RowCount\" value=\"3\"/>"
+                U"</attributes></element>";
+    }
+    body += U"</element>";
+    ASSERT_TRUE(loadFromMemory(g.device, g.gui, wideFile(body)));
+    ASSERT_EQ(g.gui.getChildren().size(), 1u);
+    const IGUIElement* window = g.gui.getChildren().front();
+    EXPECT_EQ(window->getRelativePosition(), (recti{-Bound, -Bound, Bound, Bound}));
+    EXPECT_GE(window->getChildren().size(), static_cast<std::size_t>(EGUIET_COUNT) - 2);
+    for (const IGUIElement* child : window->getChildren())
+        for (const std::int32_t edge : {child->getRelativePosition().x0, child->getRelativePosition().x1,
+                                        child->getRelativePosition().y0, child->getRelativePosition().y1})
+            EXPECT_LE(std::abs(edge), 2 * Bound) << child->getTypeName();
+    g.device->getVideoDriver()->beginScene();
+    g.gui.drawAll();
+    g.device->getVideoDriver()->endScene();
+    const std::string saved = saveToMemory(g.gui);
+    g.gui.clear();
+    EXPECT_TRUE(loadFromMemory(g.device, g.gui, saved));
 }
 
 TEST(GuiFiles, AnUnknownTypeIsLoggedAndItsChildrenLandUnderTheRoot) {
@@ -410,6 +454,19 @@ TEST(Widgets, ElementsThatRemoveThemselvesOutliveTheirOwnHandlers) {
     g.device->postEventFromUser(guitest::key(EKC_RETURN, true));
     g.device->postEventFromUser(guitest::key(EKC_RETURN, false));
     EXPECT_TRUE(g.gui.getChildren().empty());
+}
+
+TEST(ModalScreen, CoversExactlyItsParentWhereverTheParentStands) {
+    guitest::NullGui g;
+    for (const recti place : {recti{0, 0, 640, 480}, recti{100, 50, 400, 300}, recti{7, 300, 207, 460}}) {
+        CGUIWindow* parent = g.ui.addWindow(place, false, L"Parent");
+        const auto screen = adopt(new CGUIModalScreen(&g.gui, parent, -1));
+        EXPECT_EQ(screen->getAbsolutePosition(), parent->getAbsolutePosition());
+        // It grows with its parent.
+        parent->setRelativePosition(recti{place.x0, place.y0, place.x1 + 20, place.y1 + 10});
+        EXPECT_EQ(screen->getAbsolutePosition(), parent->getAbsolutePosition());
+        parent->remove();
+    }
 }
 
 namespace {

@@ -150,6 +150,22 @@ TEST_F(Animators, ASplinePassesThroughItsPointsInOrderAndCloses) {
     EXPECT_EQ(node->getPosition(), vector3df(3, 4, 5));
 }
 
+TEST_F(Animators, ASplineWithANegativeSpeedStaysOnItsFirstStretchAsThePhoneConvertsIt) {
+    const std::vector<vector3df> points = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 5, 10}};
+    ISceneNode* backwards = add();
+    ISceneNode* forwards = add();
+    // A quarter of a point back is three quarters along the stretch from the first point: the stretch number, below
+    // 0, saturates to 0 and the fraction stays.
+    CSceneNodeAnimatorFollowSpline(0, points, -1, 0.5f).animateNode(backwards, 250);
+    CSceneNodeAnimatorFollowSpline(0, points, 1, 0.5f).animateNode(forwards, 750);
+    EXPECT_THAT(backwards->getPosition(), IsNear(forwards->getPosition(), 1e-4f));
+    // Far beyond the 32-bit range of stretches, the position stays on the spline's points.
+    CSceneNodeAnimatorFollowSpline(0, points, -1e30f, 0.5f).animateNode(backwards, 1000);
+    CSceneNodeAnimatorFollowSpline(0, points, 1e30f, 0.5f).animateNode(forwards, 1000);
+    for (const ISceneNode* node : {backwards, forwards})
+        EXPECT_TRUE(std::isfinite(node->getPosition().x) && std::isfinite(node->getPosition().z));
+}
+
 TEST_F(Animators, ASplineReadsItsNumberedPointsUpToTheFirstGap) {
     io::CAttributes attributes;
     CSceneNodeAnimatorFollowSpline({}, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 1, 0.5f).serializeAttributes(&attributes);

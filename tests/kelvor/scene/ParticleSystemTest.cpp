@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -97,6 +98,20 @@ TEST(ParticleEmitters, ReadSettingsWithinTheirLimitsAndTheBoxAboutTheOrigin) {
     EXPECT_EQ(read.getMaxLifeTime(), 1000u);
 }
 
+TEST(ParticleEmitters, AnyMaximumAngleSpreadsTheDirectionWithoutDividingByZero) {
+    // Twice the angle leaves 32 bits for the largest and smallest angles a file can give.
+    for (const std::int32_t angle :
+         {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), -1, 1, 1 << 30}) {
+        SEmitterSettings settings = steady(100);
+        settings.direction = {0, 1, 0};
+        settings.maxAngleDegrees = angle;
+        CParticleBoxEmitter box({{0, 0, 0}, {1, 1, 1}}, settings);
+        SParticle* out = nullptr;
+        ASSERT_EQ(box.emitt(1000, 1000, out), 100) << angle;
+        for (int i = 0; i < 100; ++i) EXPECT_NEAR(out[i].vector.getLength(), 1, 1e-3) << angle;
+    }
+}
+
 SParticle bornAt(std::uint32_t birth, std::uint32_t death) {
     SParticle particle;
     particle.startTime = birth;
@@ -173,6 +188,20 @@ TEST(ParticleAffectors, ReadTheirKeysOnlyWhereTheyStand) {
     EXPECT_EQ(spin.deserializeAttributes(2, attributes.get()), 4);
     EXPECT_EQ(spin.getSpinTime(), 750);
     EXPECT_EQ(spin.getVariation(), 3);
+
+    // Times out of the unsigned range saturate, as the phone converts them: below 0 none, NaN none.
+    const std::pair<float, std::uint32_t> times[] = {
+        {-1, 0}, {-1e30f, 0}, {1e30f, std::numeric_limits<std::uint32_t>::max()}, {std::nanf(""), 0}};
+    for (const auto& [time, read] : times) {
+        attributes->setAttribute("SpinTime", time);
+        attributes->setAttribute("Variation", 1e30f);
+        spin.deserializeAttributes(2, attributes.get());
+        EXPECT_EQ(spin.getSpinTime(), read) << time;
+        SParticle particle = bornAt(1000, 2000);
+        spin.affect(1000, &particle, 1);
+        spin.affect(1500, &particle, 1);
+        EXPECT_TRUE(std::isfinite(particle.spinAngle)) << time;
+    }
 }
 
 struct ParticleNode : testing::Test, support::NullScene {

@@ -75,7 +75,11 @@ TEST_P(ShadowPicture, ACubeShadowsTheFloorWhereRaysToTheLightMeetItInEveryFrame)
         const auto shadow = makeRef<scene::CShadowVolumeSceneNode>(&device.driver(), cube, -1, type, 1000.0f);
         ASSERT_TRUE(scene::IShadowVolumeSceneNode::Material) << "the shadow material did not load";
         cubeNode->addChild(shadow.get());
-        for (int frame = 0; frame < 2; ++frame) {
+        // A static caster under a still light draws the same shadow in every frame: the later frames are compared
+        // with the first pixel for pixel, the first and the last also with ray casting.
+        constexpr int Frames = 30;
+        support::Picture first;
+        for (int frame = 0; frame < Frames; ++frame) {
             // Drawing begins by emptying the driver's lights, so a light of the driver's own is added for each frame,
             // as a light node would add itself.
             if (frame > 0) device.driver().addDynamicLight(light);
@@ -85,6 +89,11 @@ TEST_P(ShadowPicture, ACubeShadowsTheFloorWhereRaysToTheLightMeetItInEveryFrame)
             scenes.drawAll();
             const support::Picture picture =
                 device.endFrame("shadow-" + std::to_string(type) + "-" + std::to_string(frame));
+            if (frame == 0) first = picture;
+            if (frame > 0) {
+                EXPECT_TRUE(picture == first) << type << " frame " << frame << " differs from the first";
+            }
+            if (frame > 0 && frame + 1 < Frames) continue;
 
             // What ray casting says of a pixel: 1 hidden from the light, 0 lit, -1 not the floor or too near an edge.
             const scene::ISceneCollisionManager& collisions = *scenes.getSceneCollisionManager();

@@ -257,3 +257,28 @@ TEST_F(ShadowVolumes, LightsOutOfReachOrAtTheOriginCastNothing) {
 }
 
 }  // namespace
+
+TEST_F(ShadowVolumes, AStaticCasterKeepsTheSameVolumeFrameAfterFrame) {
+    // The caps' offset is applied to a fresh copy of the mesh each time: the hundredth update builds what the first
+    // did.
+    addLight(video::E_LIGHT_TYPE::Point, {1.5f, 9, -2});
+    const auto cube = createCubeMesh(video::VertexMask::Position, driver, 2);
+    for (const std::uint32_t type : {ESVT_STATIC_ZFAIL_TRIANGLES, ESVT_STATIC_ZFAIL_SILHOUETTE}) {
+        CShadowVolumeSceneNode* shadow = addShadow(cube, type);
+        shadow->updateShadowVolumes();
+        ASSERT_EQ(shadow->getVolumes().size(), 1u) << type;
+        const auto first = shadow->getVolumes()[0].vertices;
+        // The cube's corners lie one unit from its centre on each axis; a corner is moved by the bias (0.5) once for
+        // each facing triangle that it belongs to, at most six.
+        float largest = 0;
+        for (std::size_t slot = 0; slot < first.size(); slot += 2)
+            largest = std::max({largest, std::abs(first[slot].x), std::abs(first[slot].y), std::abs(first[slot].z)});
+        EXPECT_LE(largest, 1 + 6 * 0.5f) << type;
+        for (int frame = 2; frame <= 100; ++frame) shadow->updateShadowVolumes();
+        const auto& last = shadow->getVolumes()[0].vertices;
+        ASSERT_EQ(last.size(), first.size()) << type;
+        for (std::size_t slot = 0; slot < first.size(); ++slot)
+            EXPECT_EQ(last[slot], first[slot]) << type << " slot " << slot;
+        shadow->remove();
+    }
+}

@@ -97,12 +97,32 @@ TEST_F(Terrain, AHeightmapNarrowerThanTwoPixelsIsRefusedAndTheTerrainStaysAsItWa
     support::RecordedLog log;
     CTerrainSceneNode& node = *terrain();
     ASSERT_TRUE(node.loadHeightMap(fileOf(heightmap(17, 17, [](int, int) { return 9; })).get()));
-    EXPECT_FALSE(node.loadHeightMap(fileOf(heightmap(1, 5, [](int, int) { return 200; })).get()));
-    EXPECT_FALSE(node.loadHeightMap(fileOf({std::byte{1}, std::byte{2}}).get()));
+    EXPECT_FALSE(node.loadHeightMap(fileOf(heightmap(1, 5, [](int, int) { return 200; }), "thin.png").get()));
+    EXPECT_FALSE(node.loadHeightMap(fileOf({std::byte{1}, std::byte{2}}, "broken.png").get()));
+    // A hundred bytes of PNG that would make 400 million vertices.
+    const std::vector<std::byte> wide = heightmap(20000, 1, [](int, int) { return 0; });
+    EXPECT_LT(wide.size(), 200u);
+    EXPECT_FALSE(node.loadHeightMap(fileOf(wide, "wide.png").get()));
+    EXPECT_FALSE(node.loadHeightMap(fileOf(heightmap(2050, 1, [](int, int) { return 0; }), "wider.png").get()));
     EXPECT_EQ(node.getSize(), 17);
     EXPECT_NEAR(node.getHeight(3, 3), 9, 1e-3);
-    EXPECT_EQ(log.warnings(), (std::vector<std::string>{"Unable to load heightmap: it is narrower than two pixels.",
-                                                        "Unable to load heightmap."}));
+    EXPECT_EQ(log.warnings(), (std::vector<std::string>{
+                                  "Unable to load heightmap thin.png: it is narrower than two pixels.",
+                                  "Unable to load heightmap. broken.png",
+                                  "Unable to load heightmap wide.png: it is wider than 2049 pixels.",
+                                  "Unable to load heightmap wider.png: it is wider than 2049 pixels.",
+                              }));
+}
+
+TEST_F(Terrain, AFlatScaleGivesNoHeightAnywhere) {
+    CTerrainSceneNode& node = *terrain();
+    ASSERT_TRUE(node.loadHeightMap(fileOf(heightmap(17, 17, [](int, int) { return 9; })).get()));
+    const float noHeight = node.getHeight(-100, -100);
+    for (const vector3df scale : {vector3df(0, 1, 0), vector3df(1, 1, 0), vector3df(0, 1, 1)}) {
+        node.setScale(scale);
+        for (const auto& [x, z] : {std::pair{0.0f, 0.0f}, std::pair{3.0f, 3.0f}, std::pair{-2.0f, 5.0f}})
+            EXPECT_EQ(node.getHeight(x, z), noHeight) << scale.x << " " << scale.z << " at " << x << ", " << z;
+    }
 }
 
 TEST_F(Terrain, TheHeightIsInterpolatedOnTheTrianglesAndNoneOffTheGrid) {

@@ -1,6 +1,15 @@
 #include "kelvor/core/math/CMatrix4.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kelvor::core {
+namespace {
+
+/// Below this cosine of the turn about y, the turns about x and z can no longer be told apart.
+constexpr double GimbalLockCosine = 1e-8;
+
+}  // namespace
 
 template <class T>
 bool CMatrix4<T>::equals(const CMatrix4& other, T tolerance) const {
@@ -43,13 +52,19 @@ CMatrix4<T>& CMatrix4<T>::setRotationRadians(const vector3d<T>& angles) {
 template <class T>
 vector3d<T> CMatrix4<T>::getRotationDegrees() const {
     const Elements& m = m_elements;
-    // Rounding can push the sine just past 1.
+    // Rounding can push the sine just past 1, where the arc sine has no value.
     const T sine = std::clamp<T>(m[2], -1, 1);
-    const double y = -std::asin(sine);
-    // At a quarter turn about y the other two axes coincide, and the whole of their turn is put on z.
-    const bool gimbalLock = core::equals(std::abs(sine), 1);
-    const double x = gimbalLock ? 0.0 : std::atan2(double{m[6]}, double{m[10]});
-    const double z = gimbalLock ? std::atan2(double{-m[4]}, double{m[5]}) : std::atan2(double{m[1]}, double{m[0]});
+    const T y = -std::asin(sine);
+    const double c = std::cos(double{y});
+    double x = 0;
+    double z = 0;
+    if (std::abs(c) > GimbalLockCosine) {
+        x = std::atan2(double{m[6]} / c, double{m[10]} / c);
+        z = std::atan2(double{m[1]} / c, double{m[0]} / c);
+    } else {
+        // At a quarter turn about y the other two axes coincide, and the whole of their turn is put on z.
+        z = std::atan2(double{-m[4]}, double{m[5]});
+    }
     return {wrapDegrees(x * RADTODEG64), wrapDegrees(y * RADTODEG64), wrapDegrees(z * RADTODEG64)};
 }
 

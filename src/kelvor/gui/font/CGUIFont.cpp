@@ -21,6 +21,8 @@ using video::E_PIXEL_FORMAT;
 
 /// The first glyph of an image font is the space.
 constexpr std::int32_t FirstImageCharacter = 32;
+/// The top row's first pixels: upper-left marker, lower-right marker, background.
+constexpr std::int32_t MarkerPixels = 3;
 /// A font file naming a texture slot beyond this is taken as broken rather than grown into.
 constexpr std::int32_t MaxFontTextures = 256;
 
@@ -72,6 +74,11 @@ bool CGUIFont::load(io::IReadFile* file) {
 bool CGUIFont::loadTexture(const boost::intrusive_ptr<video::CImage>& original, const char* name) {
     if (!original || !m_spriteBank) return false;
 
+    // The first three pixels of the top row give the markers' colours: a narrower image has no glyphs to frame.
+    if (original->getWidth() < MarkerPixels) {
+        os::Printer::log("Font image is narrower than its three marker pixels", name ? name : "", ELL_ERROR);
+        return false;
+    }
     boost::intrusive_ptr<video::CImage> image = original;
     std::int32_t closed = 0;
     switch (original->getPixelFormat()) {

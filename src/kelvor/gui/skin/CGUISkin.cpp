@@ -140,7 +140,7 @@ void CGUISkin::serializeAttributes(io::IAttributes* out, io::SAttributeReadWrite
 
 void CGUISkin::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions*) {
     for (std::int32_t i = 0; i < EGDC_COUNT; ++i) m_colors[i] = in->getColor(GUISkinColorNames[i]);
-    for (std::int32_t i = 0; i < EGDS_COUNT; ++i) m_sizes[i] = in->getInt(GUISkinSizeNames[i]);
+    for (std::int32_t i = 0; i < EGDS_COUNT; ++i) m_sizes[i] = boundFileCoordinate(in->getInt(GUISkinSizeNames[i]));
     for (std::int32_t i = 0; i < EGDT_COUNT; ++i) m_texts[i] = in->getStringW(GUISkinTextNames[i]);
     for (std::int32_t i = 0; i < EGDI_COUNT; ++i)
         m_icons[i] = static_cast<std::uint32_t>(in->getInt(GUISkinIconNames[i]));

@@ -6,6 +6,7 @@
 #include "kelvor/gui/widgets/CGUIButton.h"
 #include "kelvor/io/IAttributes.h"
 #include "kelvor/os/Timer.h"
+#include "platform/Numbers.h"
 
 namespace kelvor::gui {
 
@@ -37,7 +38,7 @@ std::int32_t CGUIScrollBar::length() const {
 void CGUIScrollBar::updateSlider() {
     const std::int32_t t = thickness();
     const float factor = m_max != 0 ? static_cast<float>(length() - 3 * t) / static_cast<float>(m_max) : 0.0f;
-    m_sliderOffset = static_cast<std::int32_t>(static_cast<float>(m_pos) * factor + static_cast<float>(t) * 0.5f);
+    m_sliderOffset = platform::toInt(static_cast<float>(m_pos) * factor + static_cast<float>(t) * 0.5f);
     m_sliderSize = t;
 }
 
@@ -114,7 +115,7 @@ std::int32_t CGUIScrollBar::positionFromPoint(const core::position2di& point) co
     const float p = along - static_cast<float>(t) * 1.5f;
     const float span = static_cast<float>(length() - 3 * t);
     if (span <= 0) return 0;
-    return static_cast<std::int32_t>(p / span * static_cast<float>(m_max));
+    return platform::toInt(p / span * static_cast<float>(m_max));
 }
 
 void CGUIScrollBar::reportChange() {
@@ -244,10 +245,10 @@ void CGUIScrollBar::serializeAttributes(io::IAttributes* out, io::SAttributeRead
 void CGUIScrollBar::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options) {
     IGUIElement::deserializeAttributes(in, options);
     m_horizontal = in->getBool("Horizontal");
-    setMax(in->getInt("Max"));
-    setPos(in->getInt("Value"));
-    setSmallStep(in->getInt("SmallStep"));
-    setLargeStep(in->getInt("LargeStep"));
+    setMax(boundFileCoordinate(in->getInt("Max")));
+    setPos(boundFileCoordinate(in->getInt("Value")));
+    setSmallStep(boundFileCoordinate(in->getInt("SmallStep")));
+    setLargeStep(boundFileCoordinate(in->getInt("LargeStep")));
     refreshControls();
 }
 

@@ -10,6 +10,7 @@
 #include "kelvor/io/IAttributes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <limits>
 
@@ -21,6 +22,8 @@ namespace {
 constexpr std::int32_t DefaultButtonWidth = 16;
 /// Characters of a formatted value, the terminating null included.
 constexpr std::size_t ValueBufferSize = 99;
+/// Decimals of "%f".
+constexpr int DefaultDecimalPlaces = 6;
 
 }  // namespace
 
@@ -70,12 +73,32 @@ CGUISpinBox::~CGUISpinBox() = default;
 
 void CGUISpinBox::setValue(float value) {
     if (!m_editBox) return;
+    showValue(value);
+    verifyValueRange();
+}
+
+void CGUISpinBox::showValue(double value) {
     wchar_t buffer[ValueBufferSize];
-    const int written = std::swprintf(buffer, ValueBufferSize, m_valueFormat.c_str(), static_cast<double>(value));
+    const int written = std::swprintf(buffer, ValueBufferSize, m_valueFormat.c_str(), value);
     // A value too long for the buffer shows as much of it as fits.
     if (written < 0) buffer[ValueBufferSize - 1] = 0;
     m_editBox->setText(buffer);
-    verifyValueRange();
+}
+
+void CGUISpinBox::showBound(float bound, bool lower) {
+    showValue(bound);
+    const float shown = getValue();
+    if (shown >= m_minValue && shown <= m_maxValue) return;
+    // The bound prints as a number outside the range (0.5 with no decimals prints as 0): show the nearest number that
+    // the format can print inside the range instead. When the range holds none, the bound stays shown as printed;
+    // clamping it again would only print the same text.
+    const int places = m_decimalPlaces == -1 ? DefaultDecimalPlaces : m_decimalPlaces;
+    const double scale = std::pow(10.0, places);
+    const double inward = (lower ? std::ceil(bound * scale) : std::floor(bound * scale)) / scale;
+    if (!std::isfinite(inward)) return;
+    showValue(inward);
+    const float moved = getValue();
+    if (!(moved >= m_minValue && moved <= m_maxValue)) showValue(bound);
 }
 
 float CGUISpinBox::getValue() const {
@@ -94,11 +117,12 @@ void CGUISpinBox::setRange(float min, float max) {
 }
 
 void CGUISpinBox::verifyValueRange() {
+    if (!m_editBox) return;
     const float value = getValue();
     if (value < m_minValue)
-        setValue(m_minValue);
+        showBound(m_minValue, true);
     else if (value > m_maxValue)
-        setValue(m_maxValue);
+        showBound(m_maxValue, false);
 }
 
 void CGUISpinBox::setDecimalPlaces(std::int32_t places) {

@@ -41,6 +41,12 @@ public:
     CGUIButton* getDecreaseButton() const { return m_decreaseButton.get(); }
 
 private:
+    /// Formats a value into the edit box, without checking the range.
+    void showValue(double value);
+    /// Shows a bound that the value passed, or the nearest printable number inside the range when the bound itself
+    /// prints as one outside it.
+    void showBound(float bound, bool lower);
+
     boost::intrusive_ptr<CGUIEditBox> m_editBox;
     boost::intrusive_ptr<CGUIButton> m_increaseButton;
     boost::intrusive_ptr<CGUIButton> m_decreaseButton;

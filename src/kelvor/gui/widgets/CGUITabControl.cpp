@@ -5,6 +5,7 @@
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/widgets/CGUIButton.h"
 #include "kelvor/gui/widgets/WidgetAttributes.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 
@@ -159,7 +160,7 @@ void CGUITabControl::setTabVerticalAlignment(EGUI_ALIGNMENT alignment) {
     m_tabMaxWidth = DefaultTabMaxWidth;
     if (skin) {
         s = std::min(skin->getSize(EGDS_WINDOW_BUTTON_WIDTH), m_tabHeight);
-        m_tabMaxWidth = static_cast<std::int32_t>(static_cast<float>(s) * 2.5f);
+        m_tabMaxWidth = platform::toInt(static_cast<float>(s) * 2.5f);
     }
     const std::int32_t b = -(s / 2);
     std::int32_t y;
@@ -363,7 +364,7 @@ void CGUITabControl::deserializeAttributes(io::IAttributes* in, io::SAttributeRe
     m_border = in->getBool("Border");
     m_fillBackground = in->getBool("FillBackground");
     m_activeTab = -1;
-    setTabHeight(in->getInt("TabHeight"));
+    setTabHeight(boundFileCoordinate(in->getInt("TabHeight")));
     IGUIElement::deserializeAttributes(in, options);
     setActiveTab(in->getInt("ActiveTab"));
     setTabVerticalAlignment(

@@ -2,6 +2,7 @@
 
 #include "kelvor/io/IAttributes.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "platform/Numbers.h"
 
 #include <cmath>
 
@@ -133,7 +134,8 @@ void CSceneNodeAnimatorFollowSpline::animateNode(ISceneNode* node, std::uint32_t
     const float along = static_cast<float>(timeMs - m_startTime) * m_speed * 0.001f;
     const float whole = std::floor(along);
     const float u = along - whole;
-    const auto index = static_cast<std::int64_t>(static_cast<std::uint32_t>(whole) % count);
+    // A negative speed, or a huge one, saturates as the phone's conversion does.
+    const auto index = static_cast<std::int64_t>(platform::toInt<std::uint32_t>(whole) % count);
     const auto point = [&](std::int64_t at) -> const core::vector3df& {
         if (at < 0) at += count;
         if (at >= count) at -= count;

@@ -2,6 +2,7 @@
 
 #include "kelvor/io/IAttributes.h"
 #include "kelvor/os/Randomizer.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,7 +30,7 @@ std::int32_t readInOrder(const io::IAttributes& in, std::int32_t index, std::spa
 
 /// A per-cent variation drawn at birth: below the variation, in hundredths; none for a variation under 0.01.
 float drawVariation(float variation) {
-    const auto range = static_cast<std::int32_t>(variation * 100);
+    const std::int32_t range = platform::toInt(variation * 100);
     if (variation <= 0 || range < 1) return 0;
     return static_cast<float>(os::Randomizer::rand() % range) / 100.0f;
 }
@@ -170,7 +171,7 @@ void CParticleSpinAffector::affect(std::uint32_t now, SParticle* particles, std:
         if (particle.startTime == now) particle.spinVariation = drawVariation(m_variation);
         particle.spinAngle = 0;
         const auto period =
-            static_cast<std::uint32_t>(static_cast<float>(m_spinTime) * (1 - particle.spinVariation / 100));
+            platform::toInt<std::uint32_t>(static_cast<float>(m_spinTime) * (1 - particle.spinVariation / 100));
         if (period > 0)
             particle.spinAngle =
                 static_cast<float>((now - particle.startTime) % period) / static_cast<float>(period) * 2 * Pi;
@@ -188,7 +189,7 @@ std::int32_t CParticleSpinAffector::deserializeAttributes(std::int32_t startInde
     static constexpr const char* Keys[] = {"SpinTime", "Variation"};
     if (!in) return startIndex;
     return readInOrder(*in, startIndex, Keys, [&](std::size_t key, std::int32_t at) {
-        if (key == 0) m_spinTime = static_cast<std::uint32_t>(in->getFloat(at));
+        if (key == 0) m_spinTime = platform::toInt<std::uint32_t>(in->getFloat(at));
         if (key == 1) m_variation = in->getFloat(at);
     });
 }

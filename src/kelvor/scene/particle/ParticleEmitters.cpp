@@ -25,9 +25,11 @@ float drawBelow(float range) {
     return std::fmod(static_cast<float>(os::Randomizer::rand()), range);
 }
 
-/// A whole number of degrees from -angle to angle - 1.
+/// A whole number of degrees from -angle to angle - 1. Worked in 64 bits: twice an angle from a file can pass the
+/// 32-bit range, and twice -2147483648 would wrap to a divisor of 0.
 double drawSpread(std::int32_t angle) {
-    return static_cast<double>(os::Randomizer::rand() % (2 * angle) - angle);
+    const std::int64_t span = 2 * std::int64_t{angle};
+    return static_cast<double>(std::int64_t{os::Randomizer::rand()} % span - angle);
 }
 
 void countVertices(const IMesh* mesh, std::uint32_t& total, std::vector<std::uint32_t>& counts) {

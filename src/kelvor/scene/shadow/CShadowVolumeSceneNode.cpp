@@ -172,7 +172,9 @@ void CShadowVolumeSceneNode::createShadowVolume(const CMeshBuffer& buffer, const
     }
     volume.indexCount = 0;
 
-    if (!m_static || m_needsUpdate || fresh)
+    // The depth-fail caps move the even slots in place, so a static node starts each build from the mesh again:
+    // otherwise the bias would add up from one update to the next and the volume would drift off its caster.
+    if (!m_static || m_needsUpdate || fresh || m_depthFail)
         for (std::uint32_t v = 0; v < vertexCount; ++v) volume.vertices[2 * v] = positions.read<vector3df>(v);
 
     if (m_silhouette)

@@ -16,11 +16,13 @@
 #include "kelvor/video/material/CMaterial.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
 #include "kelvor/video/texture/CTextureManager.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace kelvor::scene {
 
@@ -33,6 +35,8 @@ using Reader = video::SVertexStream::SMapBuffer<const void>;
 using Writer = video::SVertexStream::SMapBuffer<void>;
 
 constexpr float ScaleEpsilon = 0.000001f;
+/// Widest heightmap taken, in pixels: a grid of 2049 x 2049 vertices, 128 patches of 17 along a side.
+constexpr std::int32_t MaxHeightmapWidth = 2049;
 
 /// The levels of detail that a patch size has room for.
 std::int32_t maxLODFor(std::int32_t patchSize) {
@@ -50,8 +54,10 @@ bool allocateVertices(video::IVideoDriver& driver, video::CVertexStreams& stream
                       std::uint32_t count) {
     const auto buffer = driver.createBuffer(video::E_BUFFER_TYPE::Vertex, video::E_BUFFER_USAGE::SystemOnly);
     if (!buffer) return false;
-    const std::uint32_t stride = streams.setupStreams(buffer, mask);
-    buffer->allocate(stride * count);
+    const std::uint64_t stride = streams.setupStreams(buffer, mask);
+    const std::uint64_t bytes = stride * count;
+    if (bytes > std::numeric_limits<std::uint32_t>::max()) return false;
+    buffer->allocate(static_cast<std::uint32_t>(bytes));
     streams.setVertexCount(count);
     return true;
 }
@@ -105,9 +111,10 @@ bool CTerrainSceneNode::load(video::IVideoDriver* driver, io::IReadFile* file, v
                              std::int32_t smoothing) {
     if (!file || !driver || !driver->getTextureManager()) return false;
     const std::uint32_t start = os::Timer::getRealTime();
+    const char* name = file->getFileName() ? file->getFileName() : "";
     auto image = driver->getTextureManager()->createImageFromFile(file);
     if (!image) {
-        os::Printer::log("Unable to load heightmap.", ELL_WARNING);
+        os::Printer::logf(ELL_WARNING, "Unable to load heightmap. %s", name);
         return false;
     }
     // Pixels are read one by one, which an image with alpha, as a PNG file with alpha decodes to, does not allow.
@@ -116,11 +123,18 @@ bool CTerrainSceneNode::load(video::IVideoDriver* driver, io::IReadFile* file, v
     // One column of vertices has no steps between them to lay texture coordinates or patches over.
     const core::dimension2di pixels = image->getDimension();
     if (pixels.width < 2) {
-        os::Printer::log("Unable to load heightmap: it is narrower than two pixels.", ELL_WARNING);
+        os::Printer::logf(ELL_WARNING, "Unable to load heightmap %s: it is narrower than two pixels.", name);
+        return false;
+    }
+    // The grid is as long as the image is wide, whatever its height: a few bytes of PNG can ask for billions of
+    // vertices. The bound keeps the grid, its copy and the 32-bit indices within what a phone can hold.
+    if (pixels.width > MaxHeightmapWidth) {
+        os::Printer::logf(ELL_WARNING, "Unable to load heightmap %s: it is wider than %d pixels.", name,
+                          MaxHeightmapWidth);
         return false;
     }
 
-    m_heightmapName = file->getFileName() ? file->getFileName() : "";
+    m_heightmapName = name;
     const std::int32_t size = pixels.width;
     const auto count = static_cast<std::uint32_t>(size) * static_cast<std::uint32_t>(size);
     m_terrain.size = size;
@@ -181,9 +195,11 @@ bool CTerrainSceneNode::load(video::IVideoDriver* driver, io::IReadFile* file, v
 
     const std::uint32_t steps = static_cast<std::uint32_t>(m_terrain.calcPatchSize);
     const std::uint32_t patches = static_cast<std::uint32_t>(m_terrain.patchCount);
-    const std::uint32_t indexCount = steps * steps * 6 * patches * patches;
+    // Within the width's bound: at most (MaxHeightmapWidth - 1)^2 x 6 indices of 4 bytes.
+    const std::uint64_t indexCount = std::uint64_t{steps} * steps * 6 * patches * patches;
     primitives.indexType = count < 65535 ? video::E_INDEX_TYPE::U16 : video::E_INDEX_TYPE::U32;
-    primitives.indexBuffer->allocate(indexCount * video::getIndexTypeSize(primitives.indexType));
+    primitives.indexBuffer->allocate(
+        static_cast<std::uint32_t>(indexCount * video::getIndexTypeSize(primitives.indexType)));
     primitives.offset = 0;
     primitives.elementCount = 0;
     primitives.vertexStart = 0;
@@ -535,8 +551,10 @@ float CTerrainSceneNode::getHeight(float x, float z) const {
     m_terrain.rotation.getMatrix(turn);
     vector3df point = turn.transformDirection(vector3df(x, 0, z)) - m_terrain.position;
     point = point / m_terrain.scale;
-    const auto i = static_cast<std::int32_t>(std::floor(point.x));
-    const auto j = static_cast<std::int32_t>(std::floor(point.z));
+    // A scale of 0 makes the point infinite or NaN: it lies on no triangle of the grid.
+    if (!std::isfinite(point.x) || !std::isfinite(point.z)) return NoHeight;
+    const std::int32_t i = platform::toInt(std::floor(point.x));
+    const std::int32_t j = platform::toInt(std::floor(point.z));
     if (i < 0 || i >= size - 1 || j < 0 || j >= size - 1) return NoHeight;
     const float dx = point.x - static_cast<float>(i);
     const float dz = point.z - static_cast<float>(j);

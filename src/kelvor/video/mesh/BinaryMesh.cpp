@@ -256,7 +256,7 @@ std::uint32_t save(const CPrimitiveStream& primitives, IWriteFile* file, bool sw
 std::uint32_t save(const scene::CMeshBuffer& buffer, IWriteFile* file, bool swap, std::uint32_t* vertexHeaderSize,
                    std::uint32_t* indexHeaderSize) {
     CWriter flag(file, swap);
-    flag(static_cast<std::uint8_t>(buffer.isDynamic()));
+    flag(buffer.getFlags());
     const std::uint32_t vertexHeader = flag.getHeaderSize() != 0 ? save(*buffer.getVertexStreams(), file, swap) : 0;
     const std::uint32_t indexHeader = vertexHeader != 0 ? save(buffer.getPrimitiveStream(), file, swap) : 0;
     if (vertexHeaderSize) *vertexHeaderSize = flag.getHeaderSize() + vertexHeader;
@@ -301,13 +301,15 @@ std::optional<CPrimitiveStream> loadPS(IReadFile* file, bool swap, IVideoDriver*
 
 boost::intrusive_ptr<scene::CMeshBuffer> loadMB(IReadFile* file, bool swap, IVideoDriver* driver) {
     CReader in(file, swap);
-    std::uint8_t dynamic = 0;
-    const auto streams = in(dynamic) ? loadVS(file, swap, driver) : nullptr;
+    std::uint8_t flags = 0;
+    const auto streams = in(flags) ? loadVS(file, swap, driver) : nullptr;
     const auto primitives = streams ? loadPS(file, swap, driver) : std::nullopt;
     if (!primitives ||
         !in.require(staysWithin(*primitives, streams->getVertexCount()), "primitives refer to missing vertices"))
         return nullptr;
-    return new scene::CMeshBuffer(streams, *primitives, dynamic != 0);
+    boost::intrusive_ptr<scene::CMeshBuffer> buffer = new scene::CMeshBuffer(streams, *primitives);
+    buffer->setFlags(flags);
+    return buffer;
 }
 
 boost::intrusive_ptr<CVertexStreams> loadHeadersAndSkipData(IReadFile* file, SPrimitiveStreamDesc& primitives,

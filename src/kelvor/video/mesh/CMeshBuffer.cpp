@@ -8,7 +8,10 @@ namespace kelvor::scene {
 
 CMeshBuffer::CMeshBuffer(boost::intrusive_ptr<video::CVertexStreams> vertices, video::CPrimitiveStream primitives,
                          bool dynamic)
-    : IReferenceCounted(0), m_vertices(std::move(vertices)), m_primitives(std::move(primitives)), m_dynamic(dynamic) {}
+    : IReferenceCounted(0),
+      m_vertices(std::move(vertices)),
+      m_primitives(std::move(primitives)),
+      m_flags(dynamic ? 1 : 0) {}
 
 CMeshBuffer::~CMeshBuffer() {
     delete m_binding;
@@ -19,7 +22,9 @@ void CMeshBuffer::onDelete() {
 }
 
 boost::intrusive_ptr<CMeshBuffer> CMeshBuffer::clone() const {
-    return new CMeshBuffer(m_vertices->clone(), m_primitives, m_dynamic);
+    boost::intrusive_ptr<CMeshBuffer> copy = new CMeshBuffer(m_vertices->clone(), m_primitives);
+    copy->setFlags(m_flags);
+    return copy;
 }
 
 core::aabbox3df CMeshBuffer::computeBoundingBox() const {

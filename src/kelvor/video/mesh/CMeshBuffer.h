@@ -44,9 +44,12 @@ public:
     video::CDriverBinding* getDriverBinding() const { return m_binding; }
     video::CDriverBinding** getDriverBindingSlot() const { return &m_binding; }
 
-    /// Whether the vertices are rewritten at run time.
-    bool isDynamic() const { return m_dynamic; }
-    void setDynamic(bool dynamic) { m_dynamic = dynamic; }
+    /// Whether the vertices are rewritten at run time: any flag set.
+    bool isDynamic() const { return m_flags != 0; }
+    void setDynamic(bool dynamic) { m_flags = dynamic ? 1 : 0; }
+    /// The flag byte as a mesh-buffer file holds it, kept whole so that a file reads back as it was written.
+    std::uint8_t getFlags() const { return m_flags; }
+    void setFlags(std::uint8_t flags) { m_flags = flags; }
 
     /// The box of the decoded positions in the primitives' vertex range.
     core::aabbox3df computeBoundingBox() const;
@@ -58,7 +61,7 @@ private:
     boost::intrusive_ptr<video::CVertexStreams> m_vertices;
     video::CPrimitiveStream m_primitives;
     mutable video::CDriverBinding* m_binding = nullptr;
-    bool m_dynamic;
+    std::uint8_t m_flags;
 };
 
 }  // namespace kelvor::scene

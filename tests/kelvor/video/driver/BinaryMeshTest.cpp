@@ -100,6 +100,18 @@ TEST_F(BinaryMesh, KeepsOddLayoutsAndLeavesOutStreamsWithoutABuffer) {
     EXPECT_EQ(buffer->getPrimitiveStream().elementCount, 2u);
 }
 
+TEST_F(BinaryMesh, KeepsTheWholeFlagByte) {
+    for (const int flags : {0, 1, 2, 0x80, 0xFF}) {
+        Bytes block = makeBlock(false);
+        block[0] = std::byte(flags);
+        const auto buffer = load(block);
+        ASSERT_TRUE(buffer) << flags;
+        EXPECT_EQ(buffer->getFlags(), flags);
+        EXPECT_EQ(buffer->isDynamic(), flags != 0);
+        EXPECT_EQ(save(*buffer, false), block) << flags;
+    }
+}
+
 TEST_F(BinaryMesh, RefusesDamagedBlocksWithOneLogLine) {
     const Bytes good = makeBlock(false);
     std::vector<Bytes> damaged;

@@ -1,4 +1,5 @@
 #include "MaterialFixture.h"
+#include "kelvor/core/InitSteps.h"
 #include "kelvor/io/IAttributeExchangingObject.h"
 #include "support/AllocationCounter.h"
 
@@ -26,6 +27,16 @@ TEST(ParameterNames, GuessesTheMeaningOfAUniform) {
                                                  {"ModelViewProjectionMatrix", 255},
                                                  {"", 255}};
     for (const auto& [name, code] : cases) EXPECT_EQ(static_cast<int>(guessShaderParameterType(name)), code) << name;
+}
+
+TEST(ParameterNames, KeepTheirMeaningsWhileTheEngineStopsAndStartsAgain) {
+    // The names are the lookup's own: the engine's stop, which empties the shared strings, leaves them be.
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(static_cast<int>(guessShaderParameterType("matWVP")), 38) << round;
+        EXPECT_EQ(static_cast<int>(guessShaderParameterType("light[1].position")), 18) << round;
+        kelvor::init();
+        kelvor::exit();
+    }
 }
 
 TEST(ParameterNames, FindsSubIdsAndLightNames) {

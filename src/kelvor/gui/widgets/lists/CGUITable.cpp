@@ -6,6 +6,7 @@
 #include "kelvor/gui/widgets/CGUIScrollBar.h"
 #include "kelvor/gui/widgets/WidgetAttributes.h"
 #include "kelvor/gui/widgets/lists/ScrollSupport.h"
+#include "kelvor/os/Printer.h"
 
 #include <algorithm>
 
@@ -597,8 +598,8 @@ void CGUITable::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
         Column column;
         column.name = in->getStringW(attributes::numberedKey("Column", i, "name").c_str());
         column.textColor = in->getColor(attributes::numberedKey("Column", i, "color").c_str());
-        column.width =
-            static_cast<std::uint32_t>(std::max(in->getInt(attributes::numberedKey("Column", i, "width").c_str()), 0));
+        column.width = static_cast<std::uint32_t>(
+            std::clamp(in->getInt(attributes::numberedKey("Column", i, "width").c_str()), 0, MaxFileCoordinate));
         column.orderingMode = attributes::readEnum(*in, attributes::numberedKey("Column", i, "OrderingMode").c_str(),
                                                    GUIColumnOrderingNames, EGCO_COUNT, EGCO_NONE);
         m_columns.push_back(column);
@@ -611,7 +612,12 @@ void CGUITable::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
     IGUISkin* skin = m_environment ? m_environment->getSkin() : nullptr;
     if (skin && skin->getFont(EGDF_DEFAULT)) m_font = skin->getFont(EGDF_DEFAULT);
     m_rows.clear();
-    const std::int32_t rows = attributes::readBounded(*in, "RowCount", MaxFileRows);
+    std::int32_t rows = attributes::readBounded(*in, "RowCount", MaxFileRows);
+    if (std::int64_t{rows} * columns > MaxFileCells) {
+        os::Printer::logf(ELL_WARNING, "GUI table of %d rows and %d columns holds more than %lld cells: no rows read",
+                          rows, columns, static_cast<long long>(MaxFileCells));
+        rows = 0;
+    }
     for (std::int32_t i = 0; i < rows; ++i) {
         Row row;
         const std::string rowKey = attributes::numberedKey("Row", i, "cell");
@@ -630,8 +636,9 @@ void CGUITable::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWri
     m_drawBack = in->getBool("DrawBack");
     m_moveOverSelect = in->getBool("MoveOverSelect");
     m_resizableColumns = in->getBool("ResizableColumns");
-    m_cellWidthPadding = in->getInt("CellWidthPadding");
-    m_cellHeightPadding = in->getInt("CellHeightPadding");
+    // An item's height times the row count must fit: a padding beyond a screen is taken as broken.
+    m_cellWidthPadding = std::clamp(in->getInt("CellWidthPadding"), -MaxFileCellPadding, MaxFileCellPadding);
+    m_cellHeightPadding = std::clamp(in->getInt("CellHeightPadding"), -MaxFileCellPadding, MaxFileCellPadding);
     m_currentOrdering = attributes::readEnum(*in, "CurrentOrdering", OrderingFileNames, EGOM_COUNT, EGOM_NONE);
     m_drawFlags = in->getInt("DrawFlags");
     m_currentResizedColumn = -1;

@@ -47,6 +47,10 @@ public:
     /// Columns and rows a GUI file may hold; larger counts are taken as a broken file.
     static constexpr std::int32_t MaxFileColumns = 256;
     static constexpr std::int32_t MaxFileRows = 65536;
+    /// Cells a GUI file may hold, rows times columns: each count alone within its bound can still ask for millions.
+    static constexpr std::int64_t MaxFileCells = 65536;
+    /// Padding of a cell that a GUI file may give, in pixels.
+    static constexpr std::int32_t MaxFileCellPadding = 1024;
 
     CGUITable(IGUIEnvironment* environment, IGUIElement* parent, std::int32_t id, const core::recti& rectangle,
               bool clip = true, bool drawBack = false, bool moveOverSelect = true);
