@@ -241,8 +241,7 @@ void saveToSlot(GameState& game, int slot) {
 void loadFromSlot(GameState& game, int slot) {
     game.SetPauseByButton(false, true);
     // A slot that cannot be loaded leaves the running game as it is.
-    const std::optional<save::SlotContents> contents = save::readSlot(slot);
-    if (!contents || !save::mayLoad(*contents)) return;
+    if (!save::loadableSlot(slot)) return;
     if (KiruSoundManager* s = sound()) {
         s->StopAllSounds();
         s->PlayMusicName(kTitleMusic, true, false);

@@ -9,6 +9,7 @@
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
+#include "game/world/CResourceDic.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ protected:
     void SetUp() override {
         ItemTest::SetUp();
         CQuestProc::GetInstance()->ClearAll();
+        // As the start-up script declares the sample's town.
+        CResourceDic::GetInstance()->AddResource({"city1", "data/3d/map/city1.zozi", "", 0, 0});
     }
     void TearDown() override {
         GameState::FreeInstance();
@@ -169,9 +172,17 @@ TEST_F(SaveGame, ADamagedSlotLeavesTheRunningGameAndTheOtherSlotsAsTheyWere) {
     auto cut = save::encodeSlot(stranger);
     cut.resize(cut.size() - 10);
     saves.write("VQSave_3.sav", cut);
+    // Sound in itself, but its level is none of the game's: it is refused before the party, bag or quests go.
+    save::SlotContents elsewhere = save::gatherSlot(game, nullptr);
+    std::memcpy(elsewhere.header.levelName.data(), "atlantis", 9);
+    ASSERT_TRUE(save::writeSlot(1, elsewhere));
+    const std::string saveOne = saves.read("VQSave_1.sav");
 
     EXPECT_FALSE(save::VQ_DoLoad(2));
     EXPECT_FALSE(save::VQ_DoLoad(3));
+    EXPECT_FALSE(save::VQ_DoLoad(1));
+    EXPECT_EQ(saves.read("VQSave_1.sav"), saveOne);
+    std::filesystem::remove(saves / "VQSave_1.sav");
     EXPECT_FALSE(save::VQ_DoLoad(1));  // missing
     EXPECT_EQ(save::encodeSlot(save::gatherSlot(game, nullptr)), before);
     EXPECT_FALSE(game.loading.loadedFromSave);
