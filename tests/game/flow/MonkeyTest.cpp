@@ -123,9 +123,14 @@ void playFrom(const Place& place, long long frames, std::uint32_t seed) {
     long long played = 0;
     for (std::uint32_t round = 0; played < frames; ++round) {
         RunningGame game;
-        // A place that the game does not reach yet is reported as skipped, not passed.
-        if (!place.reach(game))
-            GTEST_SKIP() << place.name << " is not reached; the game stays in state " << int(game.state());
+        // A place that the game does not reach yet is reported as skipped, not passed; one that an earlier game of
+        // this process reached and this one cannot is a game that the one before spoilt.
+        if (!place.reach(game)) {
+            if (round == 0)
+                GTEST_SKIP() << place.name << " is not reached; the game stays in state " << int(game.state());
+            FAIL() << place.name << " was reached in round 1 and is not in round " << round + 1
+                   << "; the game stays in state " << int(game.state());
+        }
         while (glGetError() != GL_NO_ERROR) {
         }
         Monkey monkey(game, seed + round);
