@@ -2,6 +2,7 @@
 #include "game/app/HostBridge.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
+#include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "support/Monkey.h"
@@ -150,6 +151,20 @@ void playFrom(const Place& place, long long frames, std::uint32_t seed) {
         }
         played += std::max<long long>(static_cast<long long>(monkey.frames()), 1);
     }
+}
+
+// The race's tutorial, still running when its game ends, once held every screen of the next game of the process
+// but its own: no loading screen could be left and no level entered.
+TEST(GamesInOneProcess, ATutorialRunningWhenAGameEndsIsNotTheNextGames) {
+    {
+        RunningGame game;
+        ASSERT_TRUE(toRace(game));
+        ASSERT_TRUE(game.stepUntil([] { return CTutorialManager::GetInstance()->IsActive(); }, 300))
+            << "the race offers its tutorial";
+    }
+    RunningGame next;
+    EXPECT_FALSE(CTutorialManager::GetInstance()->IsActive());
+    EXPECT_TRUE(toField(next, "city1"));
 }
 
 class MonkeyIn : public ::testing::TestWithParam<Place> {};
