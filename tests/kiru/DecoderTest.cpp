@@ -134,7 +134,8 @@ TEST(WaveFiles, ImpossibleFormatsAreRefused) {
 /// Bits packed as the Vorbis codec packs them, least significant first.
 class BitWriter {
 public:
-    void put(uint64_t value, int bits) {
+    /// At most 32 bits at a time.
+    void put(uint32_t value, int bits) {
         for (int bit = 0; bit < bits; ++bit, ++m_bits) {
             if (m_bits % 8 == 0) m_bytes.push_back('\0');
             if (value >> bit & 1) m_bytes.back() = static_cast<char>(m_bytes.back() | 1 << (m_bits % 8));
@@ -177,15 +178,16 @@ std::string oggPage(const std::vector<std::string>& packets, uint8_t type, uint3
 std::string latticeCodebookStream(uint32_t dimensions, uint32_t entries, int codeLength) {
     BitWriter id;
     id.text(std::string_view("\x01vorbis", 7));
-    id.put(0, 32);      // version
-    id.put(1, 8);       // channels
-    id.put(44100, 32);  // sampling rate
-    id.put(0, 96);      // bit rates
-    id.put(0xB8, 8);    // block sizes 256 and 2048
-    id.put(1, 8);       // framing
+    id.put(0, 32);                                       // version
+    id.put(1, 8);                                        // channels
+    id.put(44100, 32);                                   // sampling rate
+    for (int rate = 0; rate < 3; ++rate) id.put(0, 32);  // bit rates
+    id.put(0xB8, 8);                                     // block sizes 256 and 2048
+    id.put(1, 8);                                        // framing
     BitWriter comments;
     comments.text(std::string_view("\x03vorbis", 7));
-    comments.put(0, 64);  // no vendor, no comments
+    comments.put(0, 32);  // no vendor
+    comments.put(0, 32);  // no comments
     comments.put(1, 8);
     BitWriter setup;
     setup.text(std::string_view("\x05vorbis", 7));
@@ -194,7 +196,7 @@ std::string latticeCodebookStream(uint32_t dimensions, uint32_t entries, int cod
     setup.put(dimensions, 16);
     setup.put(entries, 24);
     setup.put(1, 1);  // lengths in ascending runs: one run of `entries` codes
-    setup.put(static_cast<uint64_t>(codeLength - 1), 5);
+    setup.put(static_cast<uint32_t>(codeLength - 1), 5);
     int countBits = 0;
     for (uint32_t left = entries; left != 0; left >>= 1) ++countBits;
     setup.put(entries, countBits);
@@ -203,7 +205,7 @@ std::string latticeCodebookStream(uint32_t dimensions, uint32_t entries, int cod
     setup.put(0x3F800000, 32);
     setup.put(0, 4);  // one bit a value
     setup.put(0, 1);
-    setup.put(0, 64);
+    setup.put(0, 32);
     return oggPage({id.bytes()}, 2, 0) + oggPage({comments.bytes(), setup.bytes()}, 0, 1);
 }
 
