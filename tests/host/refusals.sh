@@ -46,4 +46,5 @@ for wanted in 1 0; do
         cat "$work/out"
         exit 1
     fi
+    echo "SOLLERAND_ENGINE_LOG=$wanted: the engine names the cut effect file $named times"
 done
