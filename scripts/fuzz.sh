@@ -3,13 +3,14 @@
 #   scripts/fuzz.sh [SECONDS [TARGET...]]
 # With SECONDS 0 (the default) each target only runs once over its seeds and regression cases; otherwise each fuzzes
 # for that long, one after another, keeping what it finds new in build/fuzz/found/<target> and a failing input in
-# build/fuzz/crashes/<target>. A single allocation of more than 512 MB counts as a failure. The targets are archive,
-# image, xml, scene, swf, table, pack, sound and save.
+# build/fuzz/crashes/<target>. A single allocation of more than 512 MB, or an input that runs longer than 5 s, counts as
+# a failure. The targets are archive, image, xml, scene, swf, table, pack, sound and save.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 seconds=${1:-0}
+per_input=5
 (($# == 0)) || shift
 targets=("${@:-archive image xml scene swf table pack sound save gui scenexml}")
 read -ra targets <<<"${targets[*]}"
@@ -20,14 +21,14 @@ for target in "${targets[@]}"; do
     corpus=build/fuzz/corpus/$target
     if ((seconds == 0)); then
         say "Running fuzz_$target over its $(ls "$corpus" | wc -l) seeds"
-        if ! output=$("$program" -runs=0 -malloc_limit_mb=512 "$corpus" 2>&1); then
+        if ! output=$("$program" -runs=0 -timeout="$per_input" -malloc_limit_mb=512 "$corpus" 2>&1); then
             tail -n 40 <<<"$output"
             exit 1
         fi
     else
         say "Fuzzing $target for $seconds s"
         mkdir -p build/fuzz/found/$target build/fuzz/crashes/$target
-        "$program" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 \
+        "$program" -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 \
             -artifact_prefix=build/fuzz/crashes/$target/ build/fuzz/found/$target "$corpus"
     fi
 done

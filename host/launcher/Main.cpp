@@ -92,7 +92,7 @@ bool runActivity(JNIEnv* env) {
 int main(int argc, char** argv) {
     launcher::Options options;
     if (std::string error = launcher::parse(argc, argv, options); !error.empty()) {
-        std::fprintf(stderr, "%s\n%s", error.c_str(), launcher::usage());
+        std::fprintf(stderr, "%s (--help lists the options)\n", error.c_str());
         return 2;
     }
     if (options.help) {
@@ -103,9 +103,13 @@ int main(int argc, char** argv) {
     const fs::path data = options.dataFolder;
     if (!fs::is_directory(data)) {
         std::fprintf(stderr,
-                     "There is no data folder at %s.\nBuild the sample game with ./play.sh, or give the folder of a "
-                     "game with --data.\n",
+                     "There is no data folder at %s: build the sample game with ./play.sh, or give a game's folder "
+                     "with --data.\n",
                      data.c_str());
+        return 2;
+    }
+    if (!options.replay.empty() && !fs::is_regular_file(options.replay)) {
+        std::fprintf(stderr, "There is no replay file at %s.\n", options.replay.c_str());
         return 2;
     }
     for (const std::string& name : missingData(data))
@@ -113,6 +117,9 @@ int main(int argc, char** argv) {
                      name.c_str());
     setenv("SOLLERAND_DATA_DIR", options.dataFolder.c_str(), 1);
     setenv("SOLLERAND_SAVE_DIR", options.saveFolder.c_str(), 1);
+    // The engine's own lines (files it could not load, shaders, movies) are printed beside the game's, unless
+    // SOLLERAND_ENGINE_LOG=0 says otherwise.
+    setenv("SOLLERAND_ENGINE_LOG", "1", 0);
     std::error_code ignored;
     fs::create_directories(options.saveFolder, ignored);
     if (!options.screenshots.empty()) fs::create_directories(options.screenshots, ignored);

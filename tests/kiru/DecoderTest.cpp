@@ -131,6 +131,91 @@ TEST(WaveFiles, ImpossibleFormatsAreRefused) {
     }
 }
 
+/// Bits packed as the Vorbis codec packs them, least significant first.
+class BitWriter {
+public:
+    /// At most 32 bits at a time.
+    void put(uint32_t value, int bits) {
+        for (int bit = 0; bit < bits; ++bit, ++m_bits) {
+            if (m_bits % 8 == 0) m_bytes.push_back('\0');
+            if (value >> bit & 1) m_bytes.back() = static_cast<char>(m_bytes.back() | 1 << (m_bits % 8));
+        }
+    }
+    void text(std::string_view bytes) {
+        for (const char byte : bytes) put(static_cast<unsigned char>(byte), 8);
+    }
+    const std::string& bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+    std::size_t m_bits = 0;
+};
+
+/// One Ogg page that holds whole packets, each shorter than 255 bytes or laced across segments.
+std::string oggPage(const std::vector<std::string>& packets, uint8_t type, uint32_t sequence) {
+    std::string lacing, body;
+    for (const std::string& packet : packets) {
+        lacing.append(packet.size() / 255, static_cast<char>(255));
+        lacing.push_back(static_cast<char>(packet.size() % 255));
+        body += packet;
+    }
+    platform::ByteWriter page;
+    page.writeText("OggS");
+    page.write<uint8_t>(0);
+    page.write<uint8_t>(type);
+    page.write<uint64_t>(0);  // granule position
+    page.write<uint32_t>(1);  // stream serial
+    page.write<uint32_t>(sequence);
+    page.write<uint32_t>(0);  // checksum, which the decoder does not check when reading a whole file
+    page.write<uint8_t>(static_cast<uint8_t>(lacing.size()));
+    page.writeText(lacing);
+    page.writeText(body);
+    return std::string(platform::asText(page.bytes()));
+}
+
+/// A stream whose set-up header begins with one codebook of `entries` codes, all of one length, whose values form
+/// a lattice in `dimensions` dimensions; what would follow the codebooks is left out.
+std::string latticeCodebookStream(uint32_t dimensions, uint32_t entries, int codeLength) {
+    BitWriter id;
+    id.text(std::string_view("\x01vorbis", 7));
+    id.put(0, 32);                                       // version
+    id.put(1, 8);                                        // channels
+    id.put(44100, 32);                                   // sampling rate
+    for (int rate = 0; rate < 3; ++rate) id.put(0, 32);  // bit rates
+    id.put(0xB8, 8);                                     // block sizes 256 and 2048
+    id.put(1, 8);                                        // framing
+    BitWriter comments;
+    comments.text(std::string_view("\x03vorbis", 7));
+    comments.put(0, 32);  // no vendor
+    comments.put(0, 32);  // no comments
+    comments.put(1, 8);
+    BitWriter setup;
+    setup.text(std::string_view("\x05vorbis", 7));
+    setup.put(0, 8);  // one codebook
+    setup.put(0x564342, 24);
+    setup.put(dimensions, 16);
+    setup.put(entries, 24);
+    setup.put(1, 1);  // lengths in ascending runs: one run of `entries` codes
+    setup.put(static_cast<uint32_t>(codeLength - 1), 5);
+    int countBits = 0;
+    for (uint32_t left = entries; left != 0; left >>= 1) ++countBits;
+    setup.put(entries, countBits);
+    setup.put(1, 4);  // a lattice
+    setup.put(0, 32);
+    setup.put(0x3F800000, 32);
+    setup.put(0, 4);  // one bit a value
+    setup.put(0, 1);
+    setup.put(0, 32);
+    return oggPage({id.bytes()}, 2, 0) + oggPage({comments.bytes(), setup.bytes()}, 0, 1);
+}
+
+TEST(VorbisFiles, CodebooksThatTheDecoderCouldNotBuildSoonOrSafelyAreRefusedBeforeIt) {
+    // Complete codes, every entry as long as the others. In 400 dimensions the lattice's side raised to them
+    // overflows the decoder's integers; 2^23 entries in 19 dimensions are 160 million values to lay out in 640 MB.
+    EXPECT_FALSE(OpenSound(latticeCodebookStream(400, 1u << 20, 20), DecoderStbVorbisFactory));
+    EXPECT_FALSE(OpenSound(latticeCodebookStream(19, 1u << 23, 23), DecoderStbVorbisFactory));
+}
+
 TEST(RawSamples, AreLentFromMemoryAndWrapWhenLooping) {
     const TrackParams format{1, 8000, 16, 3};
     const OpenSound sound("aabbcc", DecoderRawFactory, &format);

@@ -6,6 +6,7 @@
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/CLogicRefTable.h"
+#include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
@@ -70,8 +71,8 @@ std::string touchLine(const char* action, int x, int y, int pointer) {
 
 /// The process as a new one has it, so that a game here plays as the host's, which starts a process for each, and a
 /// test after it finds nothing of it: every random generator unseeded, the display's size unknown, and none of the
-/// texts, item and character records, bag, quests or trophies that an earlier game or test left in the game's
-/// singletons.
+/// texts, item and character records, bag, quests, tutorials or trophies that an earlier game or test left in the
+/// game's singletons.
 void startAsANewProcess() {
     BattleRandom::ForgetSeeds();
     kelvor::os::Randomizer::reset();
@@ -90,6 +91,8 @@ void startAsANewProcess() {
     CItemShardManager::GetInstance()->Clear();
     CTrophyProc::GetInstance()->Clear();
     CQuestProc::GetInstance()->ClearAll();
+    // A tutorial that was running when the last game ended would hold every screen of the next one but its own.
+    CTutorialManager::GetInstance()->InitTutorials();
     CCharacterManager& characters = *CCharacterManager::GetInstance();
     characters.m_mapCharacterInfo.clear();
     characters.m_mapSkillInfo.clear();

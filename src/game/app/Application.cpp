@@ -21,6 +21,8 @@
 #include "kelvor/core/SEvent.h"
 #include "kelvor/device/createDevice.h"
 #include "kelvor/io/IFileSystem.h"
+#include "kelvor/os/CLogger.h"
+#include "kelvor/os/Printer.h"
 #include "kelvor/os/Timer.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kiru/engine/KiruEngine.h"
@@ -29,6 +31,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 Application Application::m_Instance;
 
@@ -82,7 +86,18 @@ bool Application::Init(kelvor::IDevice* device) {
     return true;
 }
 
+/// A phone installs no engine logger, so the engine's lines are dropped there. A host that wants them (the desktop
+/// host does) sets SOLLERAND_ENGINE_LOG; the logger, installed before the device that keeps it, then hands each line
+/// to the application, which prints it.
+void Application::installEngineLogger() {
+    const char* wanted = std::getenv("SOLLERAND_ENGINE_LOG");
+    if (!wanted || !*wanted || std::string_view(wanted) == "0" || kelvor::os::Printer::Logger) return;
+    // The printer keeps this first reference for the rest of the process: late engine lines still have a logger.
+    kelvor::os::Printer::Logger = new kelvor::CLogger();
+}
+
 bool Application::createDevice() {
+    installEngineLogger();
     kelvor::SCreationParameters parameters;
     parameters.driverType = kelvor::video::E_DRIVER_TYPE::OpenGLES;
     parameters.windowSize = {m_width, m_height};

@@ -100,6 +100,7 @@ public:
     static void setPackedMode(bool packed) { GameCommon::setPackedMode(packed); }
 
 private:
+    static void installEngineLogger();
     bool createDevice();
     void mountStartUpArchives();
     void playLogoVideo() const;

@@ -5,6 +5,7 @@
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/GameLog.h"
 #include "game/data/SCharStat.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
@@ -193,6 +194,9 @@ void endTalk(GameState& game) {
 
 void newGame(GameState& game) {
     if (game.getState() != GAME_MAIN_MENU || game.isStateChangePending()) return;
+    // Level loading refuses a game with no level; this says where the level should have come from.
+    if (game.story.startLevel.empty())
+        gameError("a new game has no level to begin in: %s names none", CScriptManager::kFirstStartupScript);
     game.progress.saveHeader = _VQSaveHeader{};
     game.Set_Child_State(GAME_LEVEL_LOADING);
     if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
@@ -240,8 +244,7 @@ void saveToSlot(GameState& game, int slot) {
 void loadFromSlot(GameState& game, int slot) {
     game.SetPauseByButton(false, true);
     // A slot that cannot be loaded leaves the running game as it is.
-    const std::optional<save::SlotContents> contents = save::readSlot(slot);
-    if (!contents || !save::mayLoad(*contents)) return;
+    if (!save::loadableSlot(slot)) return;
     if (KiruSoundManager* s = sound()) {
         s->StopAllSounds();
         s->PlayMusicName(kTitleMusic, true, false);

@@ -2,7 +2,9 @@
 
 #include "platform/Bytes.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -170,6 +172,26 @@ bool sectionsFit(_VQSaveHeader& header, std::size_t fileSize, std::string* why) 
     return true;
 }
 
+bool coordinateFits(std::int32_t value) {
+    return value >= -kFarthestCoordinate && value <= kFarthestCoordinate;
+}
+
+/// Numbers that the game writes only within bounds; anything else would put the party into a void or show a
+/// chapter with no digit.
+bool headerNumbersSound(const _VQSaveHeader& header, std::string* why) {
+    for (const float v : header.leaderDirection)
+        if (!std::isfinite(v)) return refuse(why, "the leader's facing is not a number");
+    if (!std::all_of(header.leaderPosition.begin(), header.leaderPosition.end(), coordinateFits))
+        return refuse(why, "the leader stands outside any level");
+    if (!std::all_of(header.arrowTarget.begin(), header.arrowTarget.end(), coordinateFits))
+        return refuse(why, "the arrow points outside any level");
+    if (header.arrowShown > 1 || header.riding > 1) return refuse(why, "a flag is neither 0 nor 1");
+    if (header.chapter < 0 || header.chapter > kLastChapter) return refuse(why, "the chapter is not one of the game's");
+    for (const _SavePartyRecord& record : header.party)
+        if (record.level > kHighestLevel) return refuse(why, "a party level lies past the highest");
+    return true;
+}
+
 bool headerNamesSound(const _VQSaveHeader& header, std::string* why) {
     if (!terminated(header.levelName)) return refuse(why, "the level name fills its field");
     if (textOf(header.levelName).empty()) return refuse(why, "the level name is empty");
@@ -211,11 +233,18 @@ std::vector<std::byte> encodeSlot(const SlotContents& contents) {
     return out.take();
 }
 
-_VQSaveHeader decodeHeader(std::span<const std::byte> file) {
+_VQSaveHeader decodeHeader(std::span<const std::byte> file, std::string* why) {
     ByteReader in(file);
     _VQSaveHeader header = readHeader(in);
-    if (!in.ok() || header.version != _VQSaveHeader::kVersion) return _VQSaveHeader{};
+    if (!in.ok()) return refuse(why, "shorter than a header"), _VQSaveHeader{};
+    if (header.version != _VQSaveHeader::kVersion) return refuse(why, "not a slot of this version"), _VQSaveHeader{};
+    if (!headerNumbersSound(header, why)) return _VQSaveHeader{};
     return header;
+}
+
+bool isClearedSlot(std::span<const std::byte> file) {
+    return file.size() == kHeaderSize &&
+           std::all_of(file.begin(), file.end(), [](std::byte b) { return b == std::byte{0}; });
 }
 
 std::optional<SlotContents> decodeSlot(std::span<const std::byte> file, std::string* why) {
@@ -225,7 +254,8 @@ std::optional<SlotContents> decodeSlot(std::span<const std::byte> file, std::str
     contents.header = readHeader(in);
     _VQSaveHeader& header = contents.header;
     if (header.version != _VQSaveHeader::kVersion) return refuse(why, "not a slot of this version"), std::nullopt;
-    if (!headerNamesSound(header, why) || !sectionsFit(header, file.size(), why)) return std::nullopt;
+    if (!headerNamesSound(header, why) || !headerNumbersSound(header, why) || !sectionsFit(header, file.size(), why))
+        return std::nullopt;
 
     in.seek(header.completedQuests.offset);
     for (std::uint32_t i = 0; i < header.completedQuests.count; ++i)

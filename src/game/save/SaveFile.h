@@ -28,6 +28,11 @@ inline constexpr std::size_t kPartyNameField = 16;
 inline constexpr std::size_t kRecordNameLength = 30;
 /// Box numbers 0 to 63 fit the eight bytes of a treasure-box record.
 inline constexpr std::uint32_t kStoredBoxNumbers = 64;
+/// The largest numbers that the game writes: chapters 0 to 6, levels up to 50, and positions well inside any
+/// level (a float past 2^20 no longer holds a position to an eighth of a unit, so no level reaches that far).
+inline constexpr std::int32_t kLastChapter = 6;
+inline constexpr std::uint8_t kHighestLevel = 50;
+inline constexpr std::int32_t kFarthestCoordinate = 1 << 20;
 
 /// A race's best time, a character's battle tendency or a level's world-map state.
 struct NamedValue {
@@ -61,12 +66,17 @@ struct SlotContents {
 /// header's section table is computed here, whatever `contents.header` held.
 [[nodiscard]] std::vector<std::byte> encodeSlot(const SlotContents& contents);
 
-/// The header alone. Its version is 0 when the file is shorter than a header or of another version.
-[[nodiscard]] _VQSaveHeader decodeHeader(std::span<const std::byte> file);
+/// The header alone. Its version is 0 when the file is shorter than a header, of another version, or holds a number
+/// that the game cannot have written; `why`, when given, then says which.
+[[nodiscard]] _VQSaveHeader decodeHeader(std::span<const std::byte> file, std::string* why = nullptr);
+
+/// The zero header that clears a slot: the game's own way of leaving a slot empty, not a damaged file.
+[[nodiscard]] bool isClearedSlot(std::span<const std::byte> file);
 
 /// The whole slot, checked before anything is used: version, every section inside the file and after the header,
-/// every name terminated inside its field, every item's owner a party slot or the bag. Nothing when the file is
-/// not sound; `why`, when given, then says what was wrong.
+/// every name terminated inside its field, every number one that the game can write (finite facing, positions,
+/// flags, chapter, levels), every item's owner a party slot or the bag. Nothing when the file is not sound; `why`,
+/// when given, then says what was wrong.
 [[nodiscard]] std::optional<SlotContents> decodeSlot(std::span<const std::byte> file, std::string* why = nullptr);
 
 }  // namespace save

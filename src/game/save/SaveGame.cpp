@@ -17,6 +17,7 @@
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveSlots.h"
 #include "game/save/TutorialFile.h"
+#include "game/world/CResourceDic.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -24,6 +25,8 @@
 
 namespace save {
 namespace {
+
+static_assert(kHighestLevel == CPlayer::MaxLevel, "a slot holds the levels that a member can reach");
 
 template <std::size_t N>
 void copyName(std::array<char, N>& field, std::string_view text) {
@@ -225,6 +228,13 @@ SlotContents gatherSlot(const GameState& game, const _VQSaveHeader* previous) {
 }
 
 bool mayLoad(const SlotContents& contents, std::string* why) {
+    // The level is looked up as level loading will: a slot that names none would be refused only after the running
+    // game was gone.
+    const std::string level = textOf(contents.header.levelName);
+    if (!CResourceDic::GetInstance()->GetResource(level)) {
+        if (why) *why = "the level \"" + level + "\" is none of the game's";
+        return false;
+    }
     for (const auto& field : contents.header.partyNames) {
         const std::string name = textOf(field);
         if (!name.empty() && CPartySystem::GetCharIndex(name) < 0) {
@@ -264,14 +274,20 @@ bool VQ_DoSave(int slot, const _VQSaveHeader* previous) {
     return writeSlot(slot, gatherSlot(*GameState::GetInstance(), previous));
 }
 
-bool VQ_DoLoad(int slot) {
-    const std::optional<SlotContents> contents = readSlot(slot);
-    if (!contents) return false;
+std::optional<SlotContents> loadableSlot(int slot) {
+    std::optional<SlotContents> contents = readSlot(slot);
+    if (!contents) return std::nullopt;
     std::string why;
     if (!mayLoad(*contents, &why)) {
         gameError("%s: refused: %s", slotPath(slot).c_str(), why.c_str());
-        return false;
+        return std::nullopt;
     }
+    return contents;
+}
+
+bool VQ_DoLoad(int slot) {
+    const std::optional<SlotContents> contents = loadableSlot(slot);
+    if (!contents) return false;
     applySlot(*GameState::GetInstance(), *contents);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "game/save/SaveFile.h"
 
+#include <optional>
 #include <string>
 
 class GameState;
@@ -13,13 +14,17 @@ namespace save {
 /// party slots that hold nobody now.
 [[nodiscard]] SlotContents gatherSlot(const GameState& game, const _VQSaveHeader* previous);
 
-/// Everything that must hold before a slot may replace the running game, beyond what decodeSlot checks: each
-/// party name is one of the roster's.
+/// Everything that must hold before a slot may replace the running game, beyond what decodeSlot checks: the level
+/// is one that the game knows, and each party name is one of the roster's.
 [[nodiscard]] bool mayLoad(const SlotContents& contents, std::string* why = nullptr);
 
 /// Replaces the running game's progress, party and bag with the slot's; the level is built afterwards by level
 /// loading from the save-header mirror. Call only with contents that mayLoad accepts.
 void applySlot(GameState& game, const SlotContents& contents);
+
+/// The slot read whole and checked by decodeSlot and mayLoad, before anything of the running game is touched.
+/// Nothing, with a log line naming the file, when it may not be loaded.
+[[nodiscard]] std::optional<SlotContents> loadableSlot(int slot);
 
 /// Writes the slot. False when nothing was written; the old slot then stays as it was.
 [[nodiscard]] bool VQ_DoSave(int slot, const _VQSaveHeader* previous);

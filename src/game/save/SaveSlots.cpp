@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <span>
 #include <vector>
 
 namespace save {
@@ -23,13 +25,45 @@ std::string slotPath(int slot) {
     return GetSaveFilePath("VQSave_" + std::to_string(slot) + ".sav");
 }
 
-bool writeSlot(int slot, const SlotContents& contents) {
+namespace {
+
+/// A slot file that is there but does not read: not missing, not cleared by the game, and refused by the reader.
+bool isDamaged(const std::vector<std::byte>& file, std::string* why) {
+    return !isClearedSlot(file) && !decodeSlot(file, why);
+}
+
+/// A damaged slot is kept beside its file, as "<file>.damaged" (or ".damaged.2" and on when that is taken), before
+/// anything replaces it: what a player had is never gone without a trace. False, with nothing replaced, when the
+/// copy could not be made.
+bool keepDamaged(const std::string& path) {
+    const std::optional<std::vector<std::byte>> file = platform::readFile(path);
+    std::string why;
+    if (!file || !isDamaged(*file, &why)) return true;
+    constexpr int kCopies = 9;
+    std::string kept = path + ".damaged";
+    for (int copy = 2; copy <= kCopies && std::filesystem::exists(kept); ++copy)
+        kept = path + ".damaged." + std::to_string(copy);
+    if (!platform::replaceFile(kept, *file)) {
+        gameError("%s: does not read (%s) and cannot be kept; it is not replaced", path.c_str(), why.c_str());
+        return false;
+    }
+    gameError("%s: does not read (%s); kept as %s before it is replaced", path.c_str(), why.c_str(), kept.c_str());
+    return true;
+}
+
+bool replaceSlot(int slot, std::span<const std::byte> bytes) {
     const std::string path = slotPath(slot);
     if (path.empty()) {
         gameError("save slot %d does not exist", slot);
         return false;
     }
-    return platform::replaceFile(path, encodeSlot(contents));
+    return keepDamaged(path) && platform::replaceFile(path, bytes);
+}
+
+}  // namespace
+
+bool writeSlot(int slot, const SlotContents& contents) {
+    return replaceSlot(slot, encodeSlot(contents));
 }
 
 std::optional<SlotContents> readSlot(int slot) {
@@ -64,14 +98,18 @@ SlotSummary summarize(const _VQSaveHeader& header) {
 void VQ_LoadHeader(int slot, _VQSaveHeader& header) {
     const std::string path = slotPath(slot);
     if (path.empty()) return;
-    if (const auto file = platform::readFile(path)) header = decodeHeader(*file);
+    const auto file = platform::readFile(path);
+    if (!file) return;
+    std::string why;
+    header = decodeHeader(*file, &why);
+    // Shown as empty, yet it is a player's file: say so, since the next save there keeps it aside.
+    if (header.version == 0 && !isClearedSlot(*file)) gameError("%s: does not read: %s", path.c_str(), why.c_str());
 }
 
 bool VQ_ClearSaveFile(int slot) {
-    const std::string path = slotPath(slot);
-    if (path.empty()) return false;
+    if (slotPath(slot).empty()) return false;
     const std::vector<std::byte> zeroes(kHeaderSize);
-    return platform::replaceFile(path, zeroes);
+    return replaceSlot(slot, zeroes);
 }
 
 bool VQ_IsSaveSlotUsed(int slot) {

@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t kReportedNameLength = 199;
 
 /// The scripts that Create runs, in order; the resource dictionary is chosen by the device.
-constexpr const char* kStartupScriptsBefore[] = {"data/script/scriptinit.lua", "data/script/questdefine.lua"};
+constexpr const char* kStartupScriptsBefore[] = {CScriptManager::kFirstStartupScript, "data/script/questdefine.lua"};
 constexpr const char* kStartupScriptsAfter[] = {
     "data/script/TEXT_VALUE.lua",
     "data/script/battlescript/char_info.lua",

@@ -84,6 +84,9 @@ class CScriptManager {
 public:
     static CScriptManager* GetInstance();
 
+    /// The first start-up script; it names the level where a new game begins ("SetStartMap").
+    static constexpr const char* kFirstStartupScript = "data/script/scriptinit.lua";
+
     /// The library tables that Create and BattleInit register, ended by a row of two nulls. The general library "VQ"
     /// is the host's own; the tutorial ("TT") and battle ("BL") tables are handed in by their owners before Create and
     /// BattleInit run.

@@ -12,6 +12,7 @@
 #include "kiru/decoders/FrameCursor.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 /// The C library's file functions, with a stream cursor in the place of the file.
@@ -128,12 +129,148 @@ bool commentsCanFit(StreamCursorInterface& cursor) {
     return true;
 }
 
+/// The stream's third packet, its set-up header, as far as the first pages hold it (at most kSetupBytes).
+std::vector<unsigned char> setupPacket(StreamCursorInterface& cursor) {
+    constexpr std::size_t kSetupBytes = 1 << 20;
+    constexpr int kSetup = 2;
+    std::vector<unsigned char> packet;
+    unsigned char header[27];
+    unsigned char lacing[255];
+    int index = 0;
+    while (readBytes(cursor, header, 27) && memcmp(header, "OggS", 4) == 0 && readBytes(cursor, lacing, header[26])) {
+        for (int segment = 0; segment < header[26]; ++segment) {
+            const int length = lacing[segment];
+            if (index == kSetup) {
+                const std::size_t at = packet.size();
+                packet.resize(at + static_cast<std::size_t>(length));
+                if (!readBytes(cursor, packet.data() + at, length)) {
+                    packet.resize(at);
+                    return packet;
+                }
+            } else {
+                cursor.Seek(length, KiruFileSeekOrigin::Current);
+            }
+            // A segment shorter than 255 bytes ends its packet.
+            if (length < 255 && index++ == kSetup) return packet;
+            if (packet.size() >= kSetupBytes) return packet;
+        }
+    }
+    return packet;
+}
+
+/// The bits of a packet, least significant first, as the codec packs them; past the end they read as 0.
+class PacketBits {
+public:
+    explicit PacketBits(const std::vector<unsigned char>& bytes, std::size_t fromByte)
+        : m_bytes(bytes), m_position(fromByte * 8) {}
+
+    uint32_t read(int count) {
+        uint32_t value = 0;
+        for (int bit = 0; bit < count; ++bit, ++m_position) {
+            if (m_position >= m_bytes.size() * 8) {
+                m_over = true;
+                return 0;
+            }
+            value |= static_cast<uint32_t>(m_bytes[m_position / 8] >> (m_position % 8) & 1u) << bit;
+        }
+        return value;
+    }
+    /// False, with nothing skipped, when fewer bits are left.
+    bool skip(uint64_t count) {
+        if (count > m_bytes.size() * 8 - std::min(m_position, m_bytes.size() * 8)) return false;
+        m_position += count;
+        return true;
+    }
+    bool over() const { return m_over; }
+
+private:
+    const std::vector<unsigned char>& m_bytes;
+    std::size_t m_position;
+    bool m_over = false;
+};
+
+int bitsFor(uint32_t value) {
+    int bits = 0;
+    for (; value != 0; value >>= 1) ++bits;
+    return bits;
+}
+
+/// `base` to the power `exponent`, or more than `cap` when it exceeds it.
+uint64_t powerUpTo(uint64_t base, uint32_t exponent, uint64_t cap) {
+    uint64_t result = 1;
+    for (uint32_t i = 0; i < exponent && result <= cap; ++i) result *= base;
+    return result;
+}
+
+/// Whether the library can build the stream's codebooks in reasonable time and without overflowing its numbers.
+/// Its set-up is quadratic in a codebook's entries times its dimensions when the values form a lattice (lookup type
+/// 1), and it raises lattice sides to the dimensions in floats that it casts to int: a damaged set-up header makes
+/// it spin for many seconds or overflow. Such a header is refused here; one shaped otherwise is left to the library,
+/// which refuses it itself.
+bool codebooksCanBeBuilt(const std::vector<unsigned char>& packet) {
+    // Entries and lattice values, summed over the codebooks: far beyond what an encoder writes.
+    constexpr uint64_t kSetupWork = uint64_t{1} << 22;
+    constexpr uint32_t kCodebookSync = 0x564342;
+    if (packet.size() < 7 || packet[0] != 5 || memcmp(packet.data() + 1, "vorbis", 6) != 0) return true;
+    PacketBits bits(packet, 7);
+    const uint32_t books = bits.read(8) + 1;
+    uint64_t work = 0;
+    for (uint32_t book = 0; book < books; ++book) {
+        if (bits.read(24) != kCodebookSync) return true;
+        const uint32_t dimensions = bits.read(16);
+        const uint32_t entries = bits.read(24);
+        if (bits.read(1) != 0) {  // lengths in ascending runs
+            uint32_t entry = 0;
+            for (uint32_t length = bits.read(5) + 1; entry < entries && length < 32 && !bits.over(); ++length)
+                entry += bits.read(bitsFor(entries - entry));
+        } else {
+            const bool sparse = bits.read(1) != 0;
+            for (uint32_t entry = 0; entry < entries && !bits.over(); ++entry)
+                if (!sparse || bits.read(1) != 0) bits.read(5);
+        }
+        const uint32_t lookup = bits.read(4);
+        if (bits.over()) return true;
+        work += entries;
+        if (lookup == 1 || lookup == 2) {
+            bits.read(32);
+            bits.read(32);
+            const uint32_t valueBits = bits.read(4) + 1;
+            bits.read(1);
+            uint64_t values = uint64_t{entries} * dimensions;
+            if (lookup == 1) {
+                if (dimensions == 0) return true;
+                // The lattice's side: the largest r with r^dimensions <= entries.
+                uint64_t low = 0, high = entries;
+                while (low < high) {
+                    const uint64_t middle = (low + high + 1) / 2;
+                    if (powerUpTo(middle, dimensions, entries) <= entries)
+                        low = middle;
+                    else
+                        high = middle - 1;
+                }
+                // The library's float estimate may come out one above; what it raises must still fit an int.
+                if (powerUpTo(low + 2, dimensions, INT_MAX) > INT_MAX) return false;
+                work += uint64_t{entries} * dimensions;
+                values = low;
+            }
+            if (!bits.skip(values * valueBits)) return true;
+        } else if (lookup != 0) {
+            return true;
+        }
+        if (work > kSetupWork) return false;
+    }
+    return true;
+}
+
 /// Opens a stream, and frees whatever a failed open left held.
 stb_vorbis* open(StreamCursorInterface& streamCursor) {
     const int start = streamCursor.Tell();
     const bool fits = commentsCanFit(streamCursor);
     streamCursor.Seek(start, KiruFileSeekOrigin::Start);
     if (!fits) return nullptr;
+    const bool buildable = codebooksCanBeBuilt(setupPacket(streamCursor));
+    streamCursor.Seek(start, KiruFileSeekOrigin::Start);
+    if (!buildable) return nullptr;
     std::vector<void*> held;
     t_opening = &held;
     stb_vorbis* const vorbis = stb_vorbis_open_file(&streamCursor, false, nullptr, nullptr);

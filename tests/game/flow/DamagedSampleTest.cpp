@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -94,8 +95,9 @@ Outcome boot(const fs::path& data, int limit = 1000) {
     return outcome;
 }
 
-/// The sample's files: with SOLLERAND_DAMAGE_ALL set every one of them, else the regression cases and one of each
-/// kind that they leave out, picked by the seed SOLLERAND_DAMAGE_SEED.
+/// The sample's files: with SOLLERAND_DAMAGE_ALL set every one of them; in CI (CI set) the regression cases and a
+/// third of each kind; else the regression cases and one of each kind that they leave out. The seed
+/// SOLLERAND_DAMAGE_SEED picks the one file or the third.
 std::vector<fs::path> chosenFiles(const fs::path& root) {
     std::map<std::string, std::vector<fs::path>> kinds;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -104,25 +106,37 @@ std::vector<fs::path> chosenFiles(const fs::path& root) {
         std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
         kinds[kind].push_back(fs::relative(entry.path(), root));
     }
-    // Files whose damage the log once failed to name: a script cut into a syntax error, a missing script.
-    std::vector<fs::path> chosen = {"data/script/FunctionMacro.lua", "data/script/battlescript/setcharinfo.lua"};
+    // Files whose damage the log once failed to name: a script cut into a syntax error, a missing script, the
+    // start-up script cut before it names the first level.
+    std::vector<fs::path> chosen = {"data/script/FunctionMacro.lua", "data/script/battlescript/setcharinfo.lua",
+                                    "data/script/scriptinit.lua"};
     std::erase_if(chosen, [&](const fs::path& file) { return !fs::exists(root / file); });
     const char* all = std::getenv("SOLLERAND_DAMAGE_ALL");
+    const char* ci = std::getenv("CI");
+    const bool third = !(all && *all) && ci && *ci;
     const char* seed = std::getenv("SOLLERAND_DAMAGE_SEED");
-    std::mt19937 random(seed ? static_cast<std::uint32_t>(std::atoll(seed)) : 25u);
+    const std::uint32_t seedValue = seed ? static_cast<std::uint32_t>(std::atoll(seed)) : 25u;
+    std::mt19937 random(seedValue);
+    constexpr std::size_t kShares = 3;
     for (auto& entry : kinds) {
         std::vector<fs::path>& files = entry.second;
         std::sort(files.begin(), files.end());
         const bool covered = std::any_of(chosen.begin(), chosen.end(), [&](const fs::path& file) {
             return std::find(files.begin(), files.end(), file) != files.end();
         });
-        if (all && *all) {
-            for (const fs::path& file : files)
-                if (std::find(chosen.begin(), chosen.end(), file) == chosen.end()) chosen.push_back(file);
+        if ((all && *all) || third) {
+            for (std::size_t i = 0; i < files.size(); ++i)
+                if ((!third || (i + seedValue) % kShares == 0 || files.size() == 1) &&
+                    std::find(chosen.begin(), chosen.end(), files[i]) == chosen.end())
+                    chosen.push_back(files[i]);
         } else if (!covered) {
             chosen.push_back(files[std::uniform_int_distribution<std::size_t>(0, files.size() - 1)(random)]);
         }
     }
+    std::printf("damaging %zu files (seed %u%s)\n", chosen.size(), seedValue,
+                (all && *all) ? ", all"
+                : third       ? ", a third"
+                              : "");
     return chosen;
 }
 

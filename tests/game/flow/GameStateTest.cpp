@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using support::RunningGame;
@@ -61,6 +63,27 @@ TEST(StartUp, LoadsInNinetyOneFramesOnAWeakOne) {
     RunningGame game(RunningGame::Settings{.manufacturer = 0});
     EXPECT_EQ(framesIn(game, GAME_GLOBAL_LOADING), 91);
     EXPECT_FLOAT_EQ(GameState::g_CLIP_DISTANCE, 2000);
+}
+
+TEST(StartUp, ReadsTheVersionFromTheDataFolderWhateverTheWorkingFolder) {
+    const support::TempFolder data;
+    std::filesystem::copy(RunningGame::sampleData(), data.path(), std::filesystem::copy_options::recursive);
+    // Another version where the game is started from: the game's own folder is the one that counts.
+    const support::TempFolder elsewhere;
+    elsewhere.write("version.txt", "9.9.9\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere.path());
+    const struct Case {
+        const char* text;
+        const char* version;
+    } cases[] = {{"2.0.1 build 7\n", "2.0.1"}, {"123456789", "1234567"}};
+    for (const Case& c : cases) {
+        data.write("version.txt", c.text);
+        RunningGame game(RunningGame::Settings{.dataFolder = data.path()});
+        ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
+        EXPECT_EQ(Application::m_Instance.getVersionText(), c.version);
+    }
+    std::filesystem::current_path(before);
 }
 
 TEST(StartUp, WaitsInTheLogoUntilTheVideoHasEnded) {

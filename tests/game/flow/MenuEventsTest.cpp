@@ -1,9 +1,11 @@
 #include "game/app/MenuEvent.h"
 #include "game/flow/GameState.h"
 #include "game/flow/MiniMapAngle.h"
+#include "game/items/CInventory.h"
 #include "game/items/CItemShardManager.h"
 #include "game/quest/QuestSystem.h"
 #include "game/save/SaveSlots.h"
+#include "game/world/CResourceDic.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +93,18 @@ TEST_F(MenuEvents, ADamagedSlotIsNotLoadedAndTheGameGoesOn) {
     EXPECT_EQ(game.loading.slotToLoad, flow::kNoSlot);
     EXPECT_EQ(game.progress.continueSlot, 0);
 
+    // A slot whose level is none of the game's is refused here, before the bag or the party go.
+    CInventory& bag = *CInventory::GetInstance();
+    bag.SetGold(321);
+    game.level.name = "atlantis";
+    post(MenuEventId::SaveSlotChosen, 2);
+    ASSERT_TRUE(save::VQ_IsSaveSlotUsed(2));
+    post(MenuEventId::LoadSlotChosen, 2);
+    EXPECT_FALSE(game.isStateChangePending());
+    EXPECT_EQ(game.loading.slotToLoad, flow::kNoSlot);
+    EXPECT_EQ(bag.GetGold(), 321u);
+
+    CResourceDic::GetInstance()->AddResource({"city1", "data/3d/map/city1.zozi", "", 0, 0});
     game.level.name = "city1";
     post(MenuEventId::SaveSlotChosen, 1);
     post(MenuEventId::LoadSlotChosen, 1);

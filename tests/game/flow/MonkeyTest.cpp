@@ -2,6 +2,7 @@
 #include "game/app/HostBridge.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
+#include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "support/Monkey.h"
@@ -123,9 +124,14 @@ void playFrom(const Place& place, long long frames, std::uint32_t seed) {
     long long played = 0;
     for (std::uint32_t round = 0; played < frames; ++round) {
         RunningGame game;
-        // A place that the game does not reach yet is reported as skipped, not passed.
-        if (!place.reach(game))
-            GTEST_SKIP() << place.name << " is not reached; the game stays in state " << int(game.state());
+        // A place that the game does not reach yet is reported as skipped, not passed; one that an earlier game of
+        // this process reached and this one cannot is a game that the one before spoilt.
+        if (!place.reach(game)) {
+            if (round == 0)
+                GTEST_SKIP() << place.name << " is not reached; the game stays in state " << int(game.state());
+            FAIL() << place.name << " was reached in round 1 and is not in round " << round + 1
+                   << "; the game stays in state " << int(game.state());
+        }
         while (glGetError() != GL_NO_ERROR) {
         }
         Monkey monkey(game, seed + round);
@@ -145,6 +151,20 @@ void playFrom(const Place& place, long long frames, std::uint32_t seed) {
         }
         played += std::max<long long>(static_cast<long long>(monkey.frames()), 1);
     }
+}
+
+// The race's tutorial, still running when its game ends, once held every screen of the next game of the process
+// but its own: no loading screen could be left and no level entered.
+TEST(GamesInOneProcess, ATutorialRunningWhenAGameEndsIsNotTheNextGames) {
+    {
+        RunningGame game;
+        ASSERT_TRUE(toRace(game));
+        ASSERT_TRUE(game.stepUntil([] { return CTutorialManager::GetInstance()->IsActive(); }, 300))
+            << "the race offers its tutorial";
+    }
+    RunningGame next;
+    EXPECT_FALSE(CTutorialManager::GetInstance()->IsActive());
+    EXPECT_TRUE(toField(next, "city1"));
 }
 
 class MonkeyIn : public ::testing::TestWithParam<Place> {};

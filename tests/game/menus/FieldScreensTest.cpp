@@ -16,6 +16,7 @@
 #include "game/menus/title/UI_SaveLoad.h"
 #include "game/save/SaveFile.h"
 #include "game/save/SaveSlots.h"
+#include "game/world/CResourceDic.h"
 #include "kelvor/core/SEvent.h"
 #include "platform/Bytes.h"
 #include "qbswf/base/qb_file.h"
@@ -389,12 +390,30 @@ TEST_F(FieldScreens, ThePauseButtonOutsideTheFieldOnlyClearsItsFlag) {
 // The save and load screen.
 
 TEST_F(FieldScreens, LoadingFromTheTitleAsksThenClosesTheTitleScreensAndReportsTheSlot) {
+    support::TempSaveFolder saves;
+    CResourceDic::GetInstance()->AddResource({"city1", "data/3d/map/city1.zozi", "", 0, 0});
+    save::SlotContents contents;
+    contents.header.version = _VQSaveHeader::kVersion;
+    const std::string level = "city1";
+    std::copy(level.begin(), level.end(), contents.header.levelName.begin());
+    ASSERT_TRUE(save::writeSlot(2, contents));
+    saves.write("VQSave_3.sav", "damaged");
+
     UI_SaveLoad& slots = open<UI_SaveLoad>(MENU_SAVE_LOAD);
     menus->setUIProcessEnable(MENU_MAIN_MENU, true);
     menus->setUIProcessEnable(MENU_OPTION, true);
     slots.initLoad(UI_SaveLoad::FromMainMenu);
     EXPECT_EQ(state.takeIds(), std::vector<int>{18});
     EXPECT_TRUE(slots.isOpen());
+    // A slot that is missing or does not read is refused on the answer, and the title's screens stay.
+    for (const char* refused : {"1", "3"}) {
+        slots.OnFSCommand("3", refused);
+        menus->Get_GetItem()->OnFSCommand("8", "");
+        EXPECT_TRUE(state.events.empty()) << refused;
+        EXPECT_TRUE(slots.isOpen()) << refused;
+        for (int id : {MENU_MAIN_MENU, MENU_SAVE_LOAD, MENU_OPTION}) EXPECT_TRUE(menus->isEnabled(id)) << id;
+        state.takeIds();
+    }
     slots.OnFSCommand("3", "2");
     EXPECT_TRUE(state.events.empty()) << "asked first";
     EXPECT_EQ(slots.getSelectedSlot(), 2);

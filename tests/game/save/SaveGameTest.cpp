@@ -5,15 +5,29 @@
 #include "game/flow/GameState.h"
 #include "game/items/CItemEquipment.h"
 #include "game/level/LevelArrival.h"
+#include "game/menus/GameOption.h"
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
+#include "game/world/CResourceDic.h"
+#include "platform/Files.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <optional>
+#include <random>
+#include <thread>
 
 namespace {
 
@@ -26,6 +40,8 @@ protected:
     void SetUp() override {
         ItemTest::SetUp();
         CQuestProc::GetInstance()->ClearAll();
+        // As the start-up script declares the sample's town.
+        CResourceDic::GetInstance()->AddResource({"city1", "data/3d/map/city1.zozi", "", 0, 0});
     }
     void TearDown() override {
         GameState::FreeInstance();
@@ -196,6 +212,86 @@ TEST_F(SaveGame, WornShardsActOnceAfterALoadAndAfterARejoin) {
     ASSERT_TRUE(rejoined->RemoveShardToEquipment_UI(rejoined->Equipment().GetEquipmentSerial(item::Weapon), 0));
     EXPECT_FLOAT_EQ(rejoined->GetAbility().hpRegen, bare.hpRegen);
     EXPECT_FLOAT_EQ(rejoined->GetAbility().mpRegen, bare.mpRegen);
+
+/// The gold that a slot holds, which the saving game below counts up with each save; nothing when the slot is not
+/// whole and loadable.
+std::optional<std::uint32_t> goldIn(int slot) {
+    const std::optional<save::SlotContents> contents = save::loadableSlot(slot);
+    if (!contents) return std::nullopt;
+    return contents->header.gold;
+}
+
+/// A game that saves without end, each save one more gold, through the slots in turn and the option file.
+[[noreturn]] void saveForever(std::uint32_t fromGold) {
+    for (std::uint32_t gold = fromGold;; ++gold) {
+        CInventory::GetInstance()->SetGold(gold);
+        GameState::GetInstance()->progress.playTime = gold;
+        (void)save::VQ_DoSave(static_cast<int>(gold % save::kSlotCount), nullptr);
+        GameOption::GetInstance()->setBattleSpeed(static_cast<int>(gold % 6));
+        (void)GameOption::GetInstance()->DoSaveOption();
+    }
+}
+
+TEST_F(SaveGame, KilledAtAnyMomentOrOnAFullDiskASavingGameLeavesEachFileOldOrNewWholeAndLoadable) {
+    playABit();
+    GameOption::GetInstance()->resetToDefaults();
+    // The slots and the option file as they were before the trials.
+    for (int slot = 0; slot < save::kSlotCount; ++slot) {
+        CInventory::GetInstance()->SetGold(static_cast<std::uint32_t>(slot));
+        ASSERT_TRUE(save::VQ_DoSave(slot, nullptr));
+    }
+    ASSERT_TRUE(GameOption::GetInstance()->DoSaveOption());
+    std::array<std::uint32_t, save::kSlotCount> last{0, 1, 2, 3};
+
+    const auto checkFiles = [&](const std::string& trial) {
+        for (int slot = 0; slot < save::kSlotCount; ++slot) {
+            const std::optional<std::uint32_t> gold = goldIn(slot);
+            ASSERT_TRUE(gold) << trial << ": slot " << slot << " is not whole";
+            EXPECT_EQ(*gold % save::kSlotCount, static_cast<std::uint32_t>(slot)) << trial;
+            EXPECT_GE(*gold, last[slot]) << trial << ": an older slot came back";
+            last[slot] = *gold;
+        }
+        const auto options = platform::readFile(GameOption::filePath());
+        ASSERT_TRUE(options) << trial;
+        EXPECT_EQ(options->size(), GameOption::kFileSize) << trial << ": the option file is not whole";
+    };
+
+    // Killed at seeded moments while it saves, from a few microseconds on to many saves.
+    std::mt19937 random(38);
+    std::uint32_t nextGold = 4;
+    for (int trial = 0; trial < 30; ++trial) {
+        const auto after = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) saveForever(nextGold);
+        std::this_thread::sleep_for(after);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_NO_FATAL_FAILURE(checkFiles("killed after " + std::to_string(after.count()) + " us"));
+        nextGold = *std::max_element(last.begin(), last.end()) + 1;
+    }
+
+    // A full disk: no file may grow past 20 bytes, so every write fails and says so, and the old files
+    // stay as they were.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{20, 20};
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        CInventory::GetInstance()->SetGold(nextGold + 1);
+        const bool saved = save::VQ_DoSave(static_cast<int>((nextGold + 1) % save::kSlotCount), nullptr);
+        GameOption::GetInstance()->setBattleSpeed(5);
+        const bool optionsSaved = GameOption::GetInstance()->DoSaveOption();
+        _exit(saved || optionsSaved ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write on the full disk said it succeeded";
+    const auto before = last;
+    ASSERT_NO_FATAL_FAILURE(checkFiles("on a full disk"));
+    EXPECT_EQ(last, before) << "a slot changed on the full disk";
 }
 
 TEST_F(SaveGame, ADamagedSlotLeavesTheRunningGameAndTheOtherSlotsAsTheyWere) {
@@ -211,9 +307,17 @@ TEST_F(SaveGame, ADamagedSlotLeavesTheRunningGameAndTheOtherSlotsAsTheyWere) {
     auto cut = save::encodeSlot(stranger);
     cut.resize(cut.size() - 10);
     saves.write("VQSave_3.sav", cut);
+    // Sound in itself, but its level is none of the game's: it is refused before the party, bag or quests go.
+    save::SlotContents elsewhere = save::gatherSlot(game, nullptr);
+    std::memcpy(elsewhere.header.levelName.data(), "atlantis", 9);
+    ASSERT_TRUE(save::writeSlot(1, elsewhere));
+    const std::string saveOne = saves.read("VQSave_1.sav");
 
     EXPECT_FALSE(save::VQ_DoLoad(2));
     EXPECT_FALSE(save::VQ_DoLoad(3));
+    EXPECT_FALSE(save::VQ_DoLoad(1));
+    EXPECT_EQ(saves.read("VQSave_1.sav"), saveOne);
+    std::filesystem::remove(saves / "VQSave_1.sav");
     EXPECT_FALSE(save::VQ_DoLoad(1));  // missing
     EXPECT_EQ(save::encodeSlot(save::gatherSlot(game, nullptr)), before);
     EXPECT_FALSE(game.loading.loadedFromSave);

@@ -1,3 +1,4 @@
+#include "../data/DataFixtures.h"
 #include "game/save/SaveFile.h"
 #include "game/save/SaveSlots.h"
 #include "support/TempFolder.h"
@@ -5,9 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -169,6 +172,16 @@ TEST(SlotFile, ADamagedSlotIsRefusedWithItsReason) {
         {"a race name with no zero", [](HandSlot& s) { s.putText(kRaces, std::string(32, 'c')); }},
         {"a box source with no zero", [](HandSlot& s) { s.putText(kBoxes, std::string(32, 'b')); }},
         {"a world-map name with no zero", [](HandSlot& s) { s.putText(kWorld, std::string(32, 'w')); }},
+        {"a facing of NaN", [](HandSlot& s) { s.put<float>(52, std::numeric_limits<float>::quiet_NaN()); }},
+        {"an infinite facing", [](HandSlot& s) { s.put<float>(56, -std::numeric_limits<float>::infinity()); }},
+        {"a leader at the end of the integers", [](HandSlot& s) { s.put<std::int32_t>(40, INT32_MAX); }},
+        {"a leader far below", [](HandSlot& s) { s.put<std::int32_t>(48, -(1 << 21)); }},
+        {"an arrow pointing past any level", [](HandSlot& s) { s.put<std::int32_t>(68, INT32_MIN); }},
+        {"a chapter past the last", [](HandSlot& s) { s.put<std::int32_t>(104, 200); }},
+        {"a chapter below the first", [](HandSlot& s) { s.put<std::int32_t>(104, -5); }},
+        {"a level past the highest", [](HandSlot& s) { s.put<std::uint8_t>(244, 51); }},
+        {"an arrow flag of 2", [](HandSlot& s) { s.put<std::uint8_t>(60, 2); }},
+        {"a riding flag of 255", [](HandSlot& s) { s.put<std::uint8_t>(80, 255); }},
     };
     for (const Case& c : cases) {
         HandSlot slot = sampleSlot();
@@ -179,9 +192,29 @@ TEST(SlotFile, ADamagedSlotIsRefusedWithItsReason) {
     }
 }
 
+TEST(SlotFile, TheNumbersAtTheEdgesOfWhatTheGameWritesAreTaken) {
+    HandSlot slot = sampleSlot();
+    slot.put<std::int32_t>(40, 1 << 20);
+    slot.put<std::int32_t>(44, -(1 << 20));
+    slot.put<std::int32_t>(104, 6);
+    slot.put<std::uint8_t>(244, 50);
+    slot.put<float>(52, 0.0f);
+    slot.put<float>(56, -std::numeric_limits<float>::max());
+    std::string why;
+    EXPECT_TRUE(save::decodeSlot(slot.bytes, &why)) << why;
+    slot.put<std::int32_t>(104, 0);
+    EXPECT_TRUE(save::decodeSlot(slot.bytes, &why)) << why;
+}
+
 TEST(SlotFile, TheHeaderAloneReadsAsEmptyWhenShortOrOfAnotherVersion) {
     HandSlot slot = sampleSlot();
     EXPECT_EQ(save::decodeHeader(slot.bytes).gameSerial, 0xC0FFEEu);
+    // A chapter that the game cannot have written would show a button with no digit: the slot reads as empty.
+    slot.put<std::int32_t>(104, 200);
+    std::string why;
+    EXPECT_EQ(save::decodeHeader(slot.bytes, &why).version, 0u);
+    EXPECT_FALSE(why.empty());
+    slot.put<std::int32_t>(104, 3);
     slot.put<std::uint32_t>(0, 25);
     EXPECT_EQ(save::decodeHeader(slot.bytes).version, 0u);
     slot.put<std::uint32_t>(0, 24);
@@ -263,6 +296,55 @@ TEST_F(SlotFiles, HeadersOfClearedMissingAndDamagedSlots) {
 }  // namespace
 
 namespace {
+
+TEST_F(SlotFiles, ASlotThatDoesNotReadIsKeptBesideItBeforeASaveReplacesIt) {
+    const auto contents = save::decodeSlot(sampleSlot().bytes);
+    ASSERT_TRUE(contents);
+    HandSlot bigEndian = sampleSlot();
+    std::reverse(bigEndian.bytes.begin(), bigEndian.bytes.begin() + 4);
+    const std::string damaged[] = {"", std::string(500, '\0'), std::string(2000, '\0'), "not a slot at all",
+                                   std::string(reinterpret_cast<const char*>(bigEndian.bytes.data()), kEnd)};
+    for (const std::string& old : damaged) {
+        std::filesystem::remove(folder / "VQSave_2.sav.damaged");
+        folder.write("VQSave_2.sav", old);
+        _VQSaveHeader header;
+        gametest::LogLines log;
+        save::VQ_LoadHeader(2, header);
+        EXPECT_EQ(header.version, 0u) << "listed as empty";
+        EXPECT_TRUE(log.contains("VQSave_2.sav: does not read")) << "yet said to be a file that did not read";
+
+        ASSERT_TRUE(save::writeSlot(2, *contents));
+        EXPECT_EQ(folder.read("VQSave_2.sav.damaged"), old);
+        EXPECT_TRUE(log.contains("kept as")) << old.size();
+        EXPECT_TRUE(save::readSlot(2));
+    }
+    // A second damaged file does not take the place of the first one kept.
+    folder.write("VQSave_2.sav", "second");
+    ASSERT_TRUE(save::VQ_ClearSaveFile(2));
+    EXPECT_EQ(folder.read("VQSave_2.sav.damaged.2"), "second");
+    EXPECT_EQ(folder.read("VQSave_2.sav.damaged"),
+              std::string(reinterpret_cast<const char*>(bigEndian.bytes.data()), kEnd));
+
+    // A cleared slot and a sound one are the game's own: nothing is kept of them.
+    std::filesystem::remove(folder / "VQSave_2.sav.damaged");
+    ASSERT_TRUE(save::writeSlot(2, *contents));
+    ASSERT_TRUE(save::writeSlot(2, *contents));
+    EXPECT_FALSE(std::filesystem::exists(folder / "VQSave_2.sav.damaged"));
+}
+
+TEST_F(SlotFiles, ADamagedSlotThatCannotBeKeptIsNotReplaced) {
+    const auto contents = save::decodeSlot(sampleSlot().bytes);
+    ASSERT_TRUE(contents);
+    folder.write("VQSave_1.sav", "damaged");
+    // Every name that the copy could take is a folder that cannot be replaced.
+    std::filesystem::create_directories(folder / "VQSave_1.sav.damaged/x");
+    for (int copy = 2; copy <= 9; ++copy)
+        std::filesystem::create_directories(folder / ("VQSave_1.sav.damaged." + std::to_string(copy)) / "x");
+    gametest::LogLines log;
+    EXPECT_FALSE(save::writeSlot(1, *contents));
+    EXPECT_EQ(slotBytes(1), "damaged");
+    EXPECT_TRUE(log.contains("cannot be kept"));
+}
 
 TEST(SlotFile, AButtonShowsTheLevelChapterHoursAndTheLeadersOrHighestLevel) {
     const auto header = save::decodeHeader(sampleSlot().bytes);

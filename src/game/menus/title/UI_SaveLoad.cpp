@@ -10,6 +10,7 @@
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/menus/party/UI_WorldMap.h"
 #include "game/menus/title/UI_MainMenu.h"
+#include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
 
 #include <array>
@@ -119,6 +120,12 @@ void UI_SaveLoad::onSaveAnswer(bool yes) {
 void UI_SaveLoad::onLoadAnswer(bool yes) {
     UI_SaveLoad* screen = theScreen();
     if (!screen || !yes) return;
+    // The slot is checked whole while the screens are still up: a slot that is refused leaves the player on this
+    // screen, its buttons read again, rather than before a screen that nothing turns back on.
+    if (!save::loadableSlot(screen->m_selected)) {
+        screen->SetSaveUISetting();
+        return;
+    }
     switch (screen->m_entry) {
     case FromMainMenu:
         enable(MENU_MAIN_MENU, false);

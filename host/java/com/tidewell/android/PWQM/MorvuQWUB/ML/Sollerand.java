@@ -2,6 +2,7 @@ package com.tidewell.android.PWQM.MorvuQWUB.ML;
 
 import java.io.IOException;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
@@ -54,27 +55,41 @@ public final class Sollerand {
     }
 
     public static void main(String[] arguments) throws Exception {
+        // A replay is read whole before anything starts: one that cannot be read ends the host with one line.
+        String replayFile = System.getProperty("sollerand.replay");
+        List<Step> steps = null;
+        if (replayFile != null) {
+            try {
+                steps = readReplay(Paths.get(replayFile));
+            } catch (IOException | InvalidPathException unreadable) {
+                System.err.println("The replay " + replayFile + " cannot be read: " + unreadable);
+                System.exit(2);
+            }
+        }
+
         System.load(System.getProperty("sollerand.library"));
         nativeInit();
         KQMediaPlayer.nativeInit();
         KQResLoader.nativeInit();
 
-        String replayFile = System.getProperty("sollerand.replay");
-        FrameGate gate = new FrameGate(replayFile != null);
+        FrameGate gate = new FrameGate(steps != null);
         GameRenderer renderer = new GameRenderer(width(), height(), gate);
         Thread rendering = new Thread(renderer, "GLThread");
         GameGLSurfaceView.nativeOnSize(width(), height());
         rendering.start();
         // A replay gives the tilt itself, at its frames.
-        Thread sensor = replayFile == null ? startSensor() : null;
+        Thread sensor = steps == null ? startSensor() : null;
 
-        if (replayFile != null) replay(Paths.get(replayFile), gate);
-        else interact();
-
-        renderer.stop();
-        gate.release();
-        rendering.join();
-        if (sensor != null) sensor.interrupt();
+        // Whatever ends the input, the rendering thread is stopped, so that the process ends.
+        try {
+            if (steps != null) replay(steps, gate);
+            else interact();
+        } finally {
+            renderer.stop();
+            gate.release();
+            rendering.join();
+            if (sensor != null) sensor.interrupt();
+        }
         nativeQuitGame();
     }
 
@@ -126,12 +141,8 @@ public final class Sollerand {
     /** One timed line of a replay: milliseconds of game time, then what happens. */
     private record Step(long millis, String[] words) {}
 
-    /**
-     * Plays a replay's lines on the stepped clock: a line is carried out before the first frame that starts when at
-     * least its milliseconds of game time have passed. It ends with its "quit", or after the frame that follows its
-     * last line.
-     */
-    private static void replay(Path file, FrameGate gate) throws IOException {
+    /** A replay's lines; a line without its time or what happens is told and left out. */
+    private static List<Step> readReplay(Path file) throws IOException {
         List<Step> steps = new ArrayList<>();
         for (String line : Files.readAllLines(file)) {
             String text = line.strip();
@@ -149,6 +160,15 @@ public final class Sollerand {
             }
             steps.add(new Step(millis, words));
         }
+        return steps;
+    }
+
+    /**
+     * Plays a replay's lines on the stepped clock: a line is carried out before the first frame that starts when at
+     * least its milliseconds of game time have passed. It ends with its "quit", or after the frame that follows its
+     * last line.
+     */
+    private static void replay(List<Step> steps, FrameGate gate) {
         String pictures = System.getProperty("sollerand.screenshots", ".");
         gate.awaitSurface();
         long elapsedMicros = 0;
