@@ -212,6 +212,7 @@ TEST_F(SaveGame, WornShardsActOnceAfterALoadAndAfterARejoin) {
     ASSERT_TRUE(rejoined->RemoveShardToEquipment_UI(rejoined->Equipment().GetEquipmentSerial(item::Weapon), 0));
     EXPECT_FLOAT_EQ(rejoined->GetAbility().hpRegen, bare.hpRegen);
     EXPECT_FLOAT_EQ(rejoined->GetAbility().mpRegen, bare.mpRegen);
+}
 
 /// The gold that a slot holds, which the saving game below counts up with each save; nothing when the slot is not
 /// whole and loadable.
