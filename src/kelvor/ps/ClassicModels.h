@@ -15,7 +15,7 @@
 namespace kelvor::ps {
 
 /// Particles that one 16-bit index buffer of billboards can address: four corners each.
-inline constexpr int MaxIndexedParticles = 65536 / 4;
+inline constexpr int MaxIndexedParticles = MaxParticleVertices / 4;
 
 /// How many particles a system with this maximum may hold: the maximum when there is one, within what one index buffer
 /// can draw.

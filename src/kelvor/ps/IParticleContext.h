@@ -12,6 +12,9 @@
 
 namespace kelvor::ps {
 
+/// The vertices that 16-bit indices address: the most that one particle draw can hold.
+inline constexpr std::uint32_t MaxParticleVertices = 65536;
+
 template <class P>
 class PForce;
 struct SRenderData;

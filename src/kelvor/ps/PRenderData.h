@@ -249,7 +249,11 @@ public:
         m_bytesPerParticle = stride * m_templateVertices;
         const void* max = this->getParameter("MaxParticles");
         const int maxParticles = max ? *static_cast<const int*>(max) : 0;
-        m_bufferSizeNeeded = static_cast<std::uint32_t>(std::max(maxParticles, 0)) * m_bytesPerParticle;
+        // No more particles than 16-bit indices reach (the index buffer is sized the same way), so that the product
+        // of the file's count and the shape's size cannot wrap.
+        const std::uint32_t reachable = m_templateVertices != 0 ? MaxParticleVertices / m_templateVertices : 0;
+        m_bufferSizeNeeded =
+            std::min(static_cast<std::uint32_t>(std::max(maxParticles, 0)), reachable) * m_bytesPerParticle;
         video::CPrimitiveStream& primitives = m_renderData.primitives;
         primitives.indexType = video::E_INDEX_TYPE::U16;
         primitives.elementCount = 0;

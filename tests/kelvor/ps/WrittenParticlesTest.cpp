@@ -303,4 +303,43 @@ TEST(WrittenParticles, MeshParticlesTakeTheirShapeAndRepeatItsIndicesForEverySlo
     collada::CResFileManager::Inst->unloadAll();
 }
 
+// A file's slot count sizes the copies of the shape's indices; only as many as 16-bit indices reach are made, and
+// every index stays within them, however large the count.
+TEST(WrittenParticles, MeshParticlesMakeNoMoreCopiesThanSixteenBitIndicesReach) {
+    support::TempDataFolder data;
+    support::NullDevice device;
+    scenefile::Scene scene = sparksAndSmoke();
+    scenefile::Particles particles;
+    particles.emitters = {{.id = "stones",
+                           .maxParticles = 2'000'000'000,
+                           .birthRate = 100,
+                           .life = 10,
+                           .shape = scenefile::BuiltInParticleShape{.shape = 2}}};
+    scene.extensions.back() = scenefile::writeParticles(std::move(particles));
+    scene.nodes = {{.id = "quarry", .instances = {scenefile::placeEmitter("stones", {"sprite"})}}};
+    std::string error;
+    data.write("stones.zozi", scenefile::write(scene, &error));
+    ASSERT_TRUE(error.empty()) << error;
+
+    const auto root = collada::CColladaDatabase::constructScene(&device.driver(), "stones.zozi", nullptr);
+    ASSERT_TRUE(root);
+    auto* stones = dynamic_cast<CParticleSystemSceneNode*>(root->getParticleSystem("stones"));
+    ASSERT_TRUE(stones && stones->getParticleSystem());
+    const video::CPrimitiveStream& shape = stones->getParticleMesh()->getPrimitiveStream();
+    const std::uint32_t vertices = shape.getVertexCount();  // 24 for the crossed squares
+    ASSERT_EQ(vertices, 24u);
+    auto* out = static_cast<boost::intrusive_ptr<video::IBuffer>*>(
+        stones->getParticleSystem()->getContext().getParameter("OutIndexBuffer"));
+    ASSERT_TRUE(out && *out);
+    const std::uint32_t copies = 65536 / vertices;  // 2730: the last one ends at index 65519
+    EXPECT_EQ((*out)->getSize(), std::size_t{copies} * shape.elementCount * 2);
+    const auto* repeated = static_cast<const std::uint16_t*>((*out)->map(video::E_BUFFER_READ_MAP_ACCESS::Read));
+    ASSERT_TRUE(repeated);
+    const std::uint16_t last = repeated[std::size_t{copies} * shape.elementCount - 1];
+    (*out)->unmap();
+    EXPECT_GE(last, (copies - 1) * vertices);
+    EXPECT_LT(last, copies * vertices);
+    collada::CResFileManager::Inst->unloadAll();
+}
+
 }  // namespace

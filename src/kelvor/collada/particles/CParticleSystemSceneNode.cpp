@@ -371,11 +371,15 @@ void CParticleSystemSceneNode::setParticleMesh(const boost::intrusive_ptr<scene:
     ps::IParticleContext<ps::SParticle>& c = m_system->getContext();
     const video::CPrimitiveStream& primitives = mesh->getPrimitiveStream();
     const void* max = c.getParameter("MaxParticles");
-    const auto count = static_cast<std::uint32_t>(std::max(max ? *static_cast<const int*>(max) : 0, 0));
-    boost::intrusive_ptr<video::IBuffer> indices =
-        m_driver->createBuffer(E_BUFFER_TYPE::Index, E_BUFFER_USAGE::SystemOnly);
     const std::uint32_t n = primitives.elementCount;
     const std::uint32_t v = primitives.getVertexCount();
+    // The copies are drawn with 16-bit indices: a slot beyond what they address could never be drawn right, and the
+    // file's count alone would size the buffer (a billion slots, gigabytes of indices).
+    const std::uint32_t addressable = v != 0 ? ps::MaxParticleVertices / v : 0;
+    const auto count =
+        std::min(static_cast<std::uint32_t>(std::max(max ? *static_cast<const int*>(max) : 0, 0)), addressable);
+    boost::intrusive_ptr<video::IBuffer> indices =
+        m_driver->createBuffer(E_BUFFER_TYPE::Index, E_BUFFER_USAGE::SystemOnly);
     // The product comes from the file's numbers: in 32 bits it could wrap to a buffer shorter than the writes.
     if (count * std::uint64_t{n} != 0 && count * std::uint64_t{n} * 2 <= UINT32_MAX) {
         const video::CPrimitiveStream::SMapBuffer<const std::uint16_t> in(primitives);
