@@ -4,7 +4,7 @@
 # With SECONDS 0 (the default) each target only runs once over its seeds and regression cases; otherwise each fuzzes
 # for that long, one after another, keeping what it finds new in build/fuzz/found/<target> and a failing input in
 # build/fuzz/crashes/<target>. A single allocation of more than 512 MB, or an input that runs longer than 5 s, counts as
-# a failure. The targets are archive, image, xml, scene, swf, table, pack, sound and save.
+# a failure. The targets are archive, image, xml, scene, swf, table, pack, sound, save, gui and scenexml.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
