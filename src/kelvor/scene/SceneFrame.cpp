@@ -194,16 +194,32 @@ void CSceneManager::renderLists(video::IVideoDriver* driver) {
     renderList(Pass::Camera, lists.cameras);
     renderLights(*driver);
     renderList(Pass::Early, lists.early);
-    sortEntries(lists.solid);
+    sortSolidList();
     renderList(Pass::Solid, lists.solid);
     renderShadowVolumes(*driver);
     sortEntries(lists.byRenderData);
     renderList(Pass::ByRenderData, lists.byRenderData);
+    lists.materialRanks.assign(lists.transparent);
     sortEntries(lists.transparent);
     renderList(Pass::Transparent, lists.transparent);
 
     lists.shadowCasters.clear();
     clearDeletionList();
+}
+
+void CSceneManager::sortSolidList() {
+    SRenderLists& lists = *m_lists;
+    lists.materialRanks.assign(lists.solid);
+    auto& keys = lists.solidKeys;
+    keys.clear();
+    for (std::size_t i = 0; i < lists.solid.size(); ++i)
+        keys.emplace_back(lists.solid[i], static_cast<std::uint32_t>(i));
+    sortEntries(keys);
+    auto& sorted = lists.solidSorted;
+    sorted.clear();
+    for (const SSolidSortKey& key : keys) sorted.push_back(std::move(lists.solid[key.index]));
+    lists.solid.swap(sorted);
+    sorted.clear();
 }
 
 void CSceneManager::renderLights(video::IVideoDriver& driver) {
@@ -262,6 +278,53 @@ void CSceneManager::renderShadowReceiver(IShadowReceiverTarget& target) {
         driver->clearBuffers(video::ClearBuffer::Color | video::ClearBuffer::Depth);
         renderList(Pass::ShadowCaster, m_lists->shadowCasters, false, true);
         target.finishView(driver);
+    }
+}
+
+// Material ranks
+
+void CSceneManager::SMaterialRanks::beginList() {
+    m_materials.clear();
+    if (m_cells.empty()) m_cells.resize(16);
+    std::ranges::fill(m_cells, SCell{});
+}
+
+CSceneManager::SMaterialRanks::SCell& CSceneManager::SMaterialRanks::probe(const video::CMaterial& material) {
+    const std::size_t mask = m_cells.size() - 1;
+    auto bits = reinterpret_cast<std::uintptr_t>(&material);
+    bits ^= bits >> 17;
+    std::size_t i = static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15u >> 7) & mask;
+    while (m_cells[i].material && m_cells[i].material != &material) i = (i + 1) & mask;
+    return m_cells[i];
+}
+
+std::uint32_t CSceneManager::SMaterialRanks::findSlot(const video::CMaterial& material) {
+    SCell& cell = probe(material);
+    if (cell.material) return cell.slot;
+    const auto slot = static_cast<std::uint32_t>(m_materials.size());
+    cell = {&material, slot};
+    m_materials.push_back(&material);
+    if (m_materials.size() * 2 > m_cells.size()) grow();
+    return slot;
+}
+
+void CSceneManager::SMaterialRanks::grow() {
+    m_cells.assign(m_cells.size() * 2, SCell{});
+    for (std::size_t slot = 0; slot < m_materials.size(); ++slot)
+        probe(*m_materials[slot]) = {m_materials[slot], static_cast<std::uint32_t>(slot)};
+}
+
+void CSceneManager::SMaterialRanks::rankSlots() {
+    const std::size_t count = m_materials.size();
+    m_order.resize(count);
+    for (std::size_t slot = 0; slot < count; ++slot) m_order[slot] = static_cast<std::uint32_t>(slot);
+    core::heapsort(m_order.data(), count,
+                   [this](std::uint32_t a, std::uint32_t b) { return *m_materials[a] < *m_materials[b]; });
+    m_rankOfSlot.resize(count);
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i == 0 || *m_materials[m_order[i - 1]] < *m_materials[m_order[i]]) ++rank;
+        m_rankOfSlot[m_order[i]] = rank;
     }
 }
 
