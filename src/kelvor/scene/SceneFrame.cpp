@@ -37,6 +37,17 @@ void sortEntries(std::vector<Entry>& list) {
     core::heapsort(list.data(), list.size());
 }
 
+/// A sorted list visits its nodes out of memory order: asking for a node's frame state a few entries ahead hides most
+/// of the wait for it.
+constexpr std::size_t PrefetchDistance = 8;
+constexpr std::size_t PrefetchedLines = 4;
+constexpr std::size_t CacheLine = 64;
+
+void prefetchNode(const ISceneNode& node) {
+    const auto* bytes = reinterpret_cast<const char*>(&node);
+    for (std::size_t line = 0; line < PrefetchedLines; ++line) __builtin_prefetch(bytes + line * CacheLine);
+}
+
 /// Squared distance less a measure of size, so that a light of long reach counts as nearer.
 double lightDistance(const ISceneNode& light, const core::vector3df& camera) {
     const core::aabbox3df& box = light.getBoundingBox();
@@ -182,6 +193,7 @@ void CSceneManager::renderList(E_SCENE_NODE_RENDER_PASS pass, std::vector<Entry>
     m_renderPass = pass;
     m_nextEntry = describe(0);
     for (std::size_t next = 1; m_nextEntry.node; ++next) {
+        if (next + PrefetchDistance < list.size()) prefetchNode(*list[next + PrefetchDistance].node);
         m_currentEntry = std::exchange(m_nextEntry, describe(next));
         if (!cull || !isCulled(m_currentEntry.node)) m_currentEntry.node->render(m_currentEntry.data);
     }
