@@ -37,6 +37,33 @@ void sortEntries(std::vector<Entry>& list) {
     core::heapsort(list.data(), list.size());
 }
 
+/// core::heapsort, with the same comparisons and swaps and so the same order, but asking for the keys two levels
+/// down while it compares these: a large list's lower levels lie outside the cache.
+template <class T>
+void sinkLookingAhead(T* array, std::size_t element, std::size_t end) {
+    const auto at = [array](std::size_t position) -> T& { return array[position - 1]; };
+    for (std::size_t child = element * 2; child < end; element = child, child *= 2) {
+        if (const std::size_t ahead = child * 4; ahead < end) {
+            __builtin_prefetch(&at(ahead));
+            __builtin_prefetch(&at(std::min(ahead + 7, end - 1)));
+        }
+        if (child + 1 < end && at(child) < at(child + 1)) ++child;
+        if (!(at(element) < at(child))) return;
+        std::swap(at(element), at(child));
+    }
+}
+
+template <class T>
+void heapsortLookingAhead(std::vector<T>& list) {
+    T* array = list.data();
+    const std::size_t count = list.size();
+    for (std::size_t element = count / 2; element >= 1; --element) sinkLookingAhead(array, element, count + 1);
+    for (std::size_t last = count; last > 1; --last) {
+        std::swap(array[0], array[last - 1]);
+        sinkLookingAhead(array, 1, last);
+    }
+}
+
 /// A sorted list visits its nodes out of memory order: asking for a node's frame state a few entries ahead hides most
 /// of the wait for it.
 constexpr std::size_t PrefetchDistance = 8;
@@ -212,7 +239,7 @@ void CSceneManager::renderLists(video::IVideoDriver* driver) {
     sortEntries(lists.byRenderData);
     renderList(Pass::ByRenderData, lists.byRenderData);
     lists.materialRanks.assign(lists.transparent);
-    sortEntries(lists.transparent);
+    heapsortLookingAhead(lists.transparent);
     renderList(Pass::Transparent, lists.transparent);
 
     lists.shadowCasters.clear();
@@ -226,7 +253,7 @@ void CSceneManager::sortSolidList() {
     keys.clear();
     for (std::size_t i = 0; i < lists.solid.size(); ++i)
         keys.emplace_back(lists.solid[i], static_cast<std::uint32_t>(i));
-    sortEntries(keys);
+    heapsortLookingAhead(keys);
     auto& sorted = lists.solidSorted;
     sorted.clear();
     for (const SSolidSortKey& key : keys) sorted.push_back(std::move(lists.solid[key.index]));
