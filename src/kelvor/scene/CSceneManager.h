@@ -236,6 +236,8 @@ private:
     struct SDistanceNodeEntry;
     struct SDefaultNodeEntry;
     struct STransparentNodeEntry;
+    class SMaterialRanks;
+    struct SSolidSortKey;
     struct SRenderLists;
     struct SRenderedEntry {
         ISceneNode* node = nullptr;
@@ -250,6 +252,7 @@ private:
     void drawFrame(video::IVideoDriver* driver, const Start& start);
     template <class Entry>
     void renderList(E_SCENE_NODE_RENDER_PASS pass, std::vector<Entry>& list, bool clear = true, bool cull = false);
+    void sortSolidList();
     void renderLights(video::IVideoDriver& driver);
     void renderShadowVolumes(video::IVideoDriver& driver);
     void renderShadowReceiver(IShadowReceiverTarget& target);

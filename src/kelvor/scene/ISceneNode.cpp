@@ -37,6 +37,8 @@ void forEachChildSafely(const ISceneNode& parent, Visitor visit) {
     NodePtr child = parent.getChildren().front();
     while (child) {
         NodePtr next = child->getNextSibling();
+        // The next sibling's frame state, fetched while this child is visited.
+        if (next) __builtin_prefetch(next.get());
         visit(*child);
         if (child->getParent() == &parent) {
             if (next != child->getNextSibling()) next = child->getNextSibling();
@@ -120,7 +122,8 @@ void ISceneNode::onAnimate(std::uint32_t timeMs) {
     forEachAnimatorSafely(m_animators, [&](ISceneNodeAnimator& animator) { animator.animateNode(this, timeMs); });
     updateAbsolutePosition(false);
     forEachChildSafely(*this, [&](ISceneNode& child) { child.onAnimate(timeMs); });
-    m_flags &= ~AbsoluteChanged;
+    // Written only when set, so that a still node's cache line stays clean.
+    if (hasFlag(AbsoluteChanged)) m_flags &= ~AbsoluteChanged;
 }
 
 void ISceneNode::onUpdateTime(std::uint32_t timeMs) {

@@ -29,18 +29,16 @@ struct CSceneManager::SDefaultNodeEntry : SUnsortedNodeEntry {
     std::int32_t key;
     /// The vertex count, or without a material the node's creation order. Kept here so that sorting reads no node.
     std::int32_t tieBreak;
+    /// The material's place in the material order among this list's materials, 0 for none; set just before the sort.
+    std::uint32_t materialRank = 0;
 
     bool operator<(const SDefaultNodeEntry& other) const {
         return key != other.key ? key > other.key : precedesByMaterial(other);
     }
 
+    /// No material first, then by material, then by tie break. Equal ranks are materials that neither comes before.
     bool precedesByMaterial(const SDefaultNodeEntry& other) const {
-        if (material != other.material) {
-            if (!material || !other.material) return !material;
-            if (*material < *other.material) return true;
-            if (*other.material < *material) return false;
-        }
-        return tieBreak < other.tieBreak;
+        return materialRank != other.materialRank ? materialRank < other.materialRank : tieBreak < other.tieBreak;
     }
 };
 
@@ -53,8 +51,65 @@ struct CSceneManager::STransparentNodeEntry : SDefaultNodeEntry {
     }
 };
 
+/// Ranks the materials of a list in their order, so that sorting compares numbers and reads no material. The
+/// material order is a strict weak order, so ranking once decides every comparison as the materials would.
+class CSceneManager::SMaterialRanks {
+public:
+    template <class Entry>
+    void assign(std::vector<Entry>& list) {
+        beginList();
+        const video::CMaterial* last = nullptr;
+        std::uint32_t slot = 0;
+        for (Entry& entry : list) {
+            const video::CMaterial* material = entry.material.get();
+            if (material && material != last) slot = findSlot(*material);
+            last = material;
+            entry.materialRank = slot;
+        }
+        rankSlots();
+        for (Entry& entry : list) entry.materialRank = entry.material ? m_rankOfSlot[entry.materialRank] : 0;
+    }
+
+private:
+    struct SCell {
+        const video::CMaterial* material = nullptr;
+        std::uint32_t slot = 0;
+    };
+
+    void beginList();
+    SCell& probe(const video::CMaterial& material);
+    std::uint32_t findSlot(const video::CMaterial& material);
+    void grow();
+    void rankSlots();
+
+    std::vector<const video::CMaterial*> m_materials;  ///< By slot, in order of first appearance.
+    std::vector<SCell> m_cells;                        ///< Open addressing, a power of two long.
+    std::vector<std::uint32_t> m_order;
+    std::vector<std::uint32_t> m_rankOfSlot;
+};
+
+/// What the solid pass sorts by, packed so that the sort moves and compares little: the same comparisons as the
+/// entries' own, on a copy of their keys, which gives the same order.
+struct CSceneManager::SSolidSortKey {
+    std::uint64_t order;  ///< The layer, highest first, then the material's rank.
+    std::uint32_t tieBreak;
+    std::uint32_t index;
+
+    explicit SSolidSortKey(const SDefaultNodeEntry& entry, std::uint32_t at)
+        : order(std::uint64_t{~(static_cast<std::uint32_t>(entry.key) ^ 0x80000000u)} << 32 | entry.materialRank),
+          tieBreak(static_cast<std::uint32_t>(entry.tieBreak) ^ 0x80000000u),
+          index(at) {}
+
+    bool operator<(const SSolidSortKey& other) const {
+        return order != other.order ? order < other.order : tieBreak < other.tieBreak;
+    }
+};
+
 /// The vectors keep their storage, so a steady frame allocates nothing.
 struct CSceneManager::SRenderLists {
+    SMaterialRanks materialRanks;
+    std::vector<SSolidSortKey> solidKeys;
+    std::vector<SDefaultNodeEntry> solidSorted;
     std::vector<SUnsortedNodeEntry> cameras;
     std::vector<SDistanceNodeEntry> lights;
     std::vector<SUnsortedNodeEntry> early;

@@ -37,6 +37,44 @@ void sortEntries(std::vector<Entry>& list) {
     core::heapsort(list.data(), list.size());
 }
 
+/// core::heapsort, with the same comparisons and swaps and so the same order, but asking for the keys two levels
+/// down while it compares these: a large list's lower levels lie outside the cache.
+template <class T>
+void sinkLookingAhead(T* array, std::size_t element, std::size_t end) {
+    const auto at = [array](std::size_t position) -> T& { return array[position - 1]; };
+    for (std::size_t child = element * 2; child < end; element = child, child *= 2) {
+        if (const std::size_t ahead = child * 4; ahead < end) {
+            __builtin_prefetch(&at(ahead));
+            __builtin_prefetch(&at(std::min(ahead + 7, end - 1)));
+        }
+        if (child + 1 < end && at(child) < at(child + 1)) ++child;
+        if (!(at(element) < at(child))) return;
+        std::swap(at(element), at(child));
+    }
+}
+
+template <class T>
+void heapsortLookingAhead(std::vector<T>& list) {
+    T* array = list.data();
+    const std::size_t count = list.size();
+    for (std::size_t element = count / 2; element >= 1; --element) sinkLookingAhead(array, element, count + 1);
+    for (std::size_t last = count; last > 1; --last) {
+        std::swap(array[0], array[last - 1]);
+        sinkLookingAhead(array, 1, last);
+    }
+}
+
+/// A sorted list visits its nodes out of memory order: asking for a node's frame state a few entries ahead hides most
+/// of the wait for it.
+constexpr std::size_t PrefetchDistance = 8;
+constexpr std::size_t PrefetchedLines = 4;
+constexpr std::size_t CacheLine = 64;
+
+void prefetchNode(const ISceneNode& node) {
+    const auto* bytes = reinterpret_cast<const char*>(&node);
+    for (std::size_t line = 0; line < PrefetchedLines; ++line) __builtin_prefetch(bytes + line * CacheLine);
+}
+
 /// Squared distance less a measure of size, so that a light of long reach counts as nearer.
 double lightDistance(const ISceneNode& light, const core::vector3df& camera) {
     const core::aabbox3df& box = light.getBoundingBox();
@@ -182,6 +220,7 @@ void CSceneManager::renderList(E_SCENE_NODE_RENDER_PASS pass, std::vector<Entry>
     m_renderPass = pass;
     m_nextEntry = describe(0);
     for (std::size_t next = 1; m_nextEntry.node; ++next) {
+        if (next + PrefetchDistance < list.size()) prefetchNode(*list[next + PrefetchDistance].node);
         m_currentEntry = std::exchange(m_nextEntry, describe(next));
         if (!cull || !isCulled(m_currentEntry.node)) m_currentEntry.node->render(m_currentEntry.data);
     }
@@ -194,16 +233,32 @@ void CSceneManager::renderLists(video::IVideoDriver* driver) {
     renderList(Pass::Camera, lists.cameras);
     renderLights(*driver);
     renderList(Pass::Early, lists.early);
-    sortEntries(lists.solid);
+    sortSolidList();
     renderList(Pass::Solid, lists.solid);
     renderShadowVolumes(*driver);
     sortEntries(lists.byRenderData);
     renderList(Pass::ByRenderData, lists.byRenderData);
-    sortEntries(lists.transparent);
+    lists.materialRanks.assign(lists.transparent);
+    heapsortLookingAhead(lists.transparent);
     renderList(Pass::Transparent, lists.transparent);
 
     lists.shadowCasters.clear();
     clearDeletionList();
+}
+
+void CSceneManager::sortSolidList() {
+    SRenderLists& lists = *m_lists;
+    lists.materialRanks.assign(lists.solid);
+    auto& keys = lists.solidKeys;
+    keys.clear();
+    for (std::size_t i = 0; i < lists.solid.size(); ++i)
+        keys.emplace_back(lists.solid[i], static_cast<std::uint32_t>(i));
+    heapsortLookingAhead(keys);
+    auto& sorted = lists.solidSorted;
+    sorted.clear();
+    for (const SSolidSortKey& key : keys) sorted.push_back(std::move(lists.solid[key.index]));
+    lists.solid.swap(sorted);
+    sorted.clear();
 }
 
 void CSceneManager::renderLights(video::IVideoDriver& driver) {
@@ -262,6 +317,53 @@ void CSceneManager::renderShadowReceiver(IShadowReceiverTarget& target) {
         driver->clearBuffers(video::ClearBuffer::Color | video::ClearBuffer::Depth);
         renderList(Pass::ShadowCaster, m_lists->shadowCasters, false, true);
         target.finishView(driver);
+    }
+}
+
+// Material ranks
+
+void CSceneManager::SMaterialRanks::beginList() {
+    m_materials.clear();
+    if (m_cells.empty()) m_cells.resize(16);
+    std::ranges::fill(m_cells, SCell{});
+}
+
+CSceneManager::SMaterialRanks::SCell& CSceneManager::SMaterialRanks::probe(const video::CMaterial& material) {
+    const std::size_t mask = m_cells.size() - 1;
+    auto bits = reinterpret_cast<std::uintptr_t>(&material);
+    bits ^= bits >> 17;
+    std::size_t i = static_cast<std::size_t>(bits * 0x9E3779B97F4A7C15u >> 7) & mask;
+    while (m_cells[i].material && m_cells[i].material != &material) i = (i + 1) & mask;
+    return m_cells[i];
+}
+
+std::uint32_t CSceneManager::SMaterialRanks::findSlot(const video::CMaterial& material) {
+    SCell& cell = probe(material);
+    if (cell.material) return cell.slot;
+    const auto slot = static_cast<std::uint32_t>(m_materials.size());
+    cell = {&material, slot};
+    m_materials.push_back(&material);
+    if (m_materials.size() * 2 > m_cells.size()) grow();
+    return slot;
+}
+
+void CSceneManager::SMaterialRanks::grow() {
+    m_cells.assign(m_cells.size() * 2, SCell{});
+    for (std::size_t slot = 0; slot < m_materials.size(); ++slot)
+        probe(*m_materials[slot]) = {m_materials[slot], static_cast<std::uint32_t>(slot)};
+}
+
+void CSceneManager::SMaterialRanks::rankSlots() {
+    const std::size_t count = m_materials.size();
+    m_order.resize(count);
+    for (std::size_t slot = 0; slot < count; ++slot) m_order[slot] = static_cast<std::uint32_t>(slot);
+    core::heapsort(m_order.data(), count,
+                   [this](std::uint32_t a, std::uint32_t b) { return *m_materials[a] < *m_materials[b]; });
+    m_rankOfSlot.resize(count);
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i == 0 || *m_materials[m_order[i - 1]] < *m_materials[m_order[i]]) ++rank;
+        m_rankOfSlot[m_order[i]] = rank;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "SceneFixture.h"
+#include "kelvor/core/heapsort.h"
 #include "kelvor/io/IAttributes.h"
 #include "kelvor/scene/CCameraSceneNode.h"
 #include "kelvor/scene/CLightSceneNode.h"
@@ -8,6 +9,7 @@
 #include "support/AllocationCounter.h"
 
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -124,6 +126,40 @@ TEST_F(RenderOrder, SolidEntriesSortByKeyThenMaterialThenVertexCount) {
 
     EXPECT_THAT(frame(), ElementsAre("key 5", "layer 2", "bare 1", "bare 2", "early 10", "equal to early 20",
                                      "early 30", "late", "key -1"));
+}
+
+TEST_F(RenderOrder, ManyMaterialsAndTiesSortAsTheMaterialsThemselvesCompare) {
+    std::vector<MaterialPtr> materials;
+    for (int i = 0; i < 40; ++i)
+        materials.push_back(i % 5 == 4 ? materials.back()->clone() : makeMaterial(("m" + std::to_string(i)).c_str()));
+    std::mt19937 random(3);
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 300; ++i) {
+        Probe* node = probe(std::to_string(i), Pass::Solid, i % 7 == 0 ? nullptr : materials[random() % 40]);
+        node->setName(std::to_string(i));
+        node->vertexCount = static_cast<std::int32_t>(random() % 3);
+        if (random() % 4 == 0) node->key = static_cast<std::int32_t>(random() % 3) - 1;
+        probes.push_back(node);
+    }
+    // The same heap sort over the tree order, asking the materials at every comparison.
+    const auto layer = [](const Probe* node) { return node->key == UseRenderingLayer ? 0 : node->key; };
+    const auto tieBreak = [](const Probe* node) {
+        return node->material ? node->vertexCount : static_cast<std::int32_t>(node->getCreationOrder());
+    };
+    core::heapsort(probes.data(), probes.size(), [&](const Probe* a, const Probe* b) {
+        if (layer(a) != layer(b)) return layer(a) > layer(b);
+        if (a->material != b->material) {
+            if (!a->material || !b->material) return !a->material;
+            if (*a->material < *b->material) return true;
+            if (*b->material < *a->material) return false;
+        }
+        return tieBreak(a) < tieBreak(b);
+    });
+    Journal expected;
+    for (const Probe* node : probes) expected.push_back(node->getName());
+
+    EXPECT_EQ(frame(), expected);
+    EXPECT_EQ(frame(), expected);
 }
 
 TEST_F(RenderOrder, TransparentEntriesSortByKeyThenFarToNear) {

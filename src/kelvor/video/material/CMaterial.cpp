@@ -27,7 +27,8 @@ CMaterial::CMaterial(const SLayout& layout, boost::intrusive_ptr<CMaterialRender
       m_renderer(std::move(renderer)),
       m_name(name),
       m_values(layout.Values.constructIn(this).data()),
-      m_hashCodes(layout.HashCodes.constructIn(this).data()) {
+      m_hashCodes(layout.HashCodes.constructIn(this).data()),
+      m_renderStateVersion(m_renderer->getRenderStateVersion() - 1) {
     if (m_state.technique >= m_renderer->getTechniqueCount()) m_state.technique = 0;
     init(values ? values : m_renderer->getParameterBlock(), false);
 }

@@ -120,6 +120,8 @@ private:
     core::SSharedString m_name;
     std::byte* m_values;
     std::uint32_t* m_hashCodes;  ///< One for each technique.
+    /// The renderer's render-state version that the hash codes reflect.
+    mutable std::uint32_t m_renderStateVersion;
 };
 
 }  // namespace kelvor::video

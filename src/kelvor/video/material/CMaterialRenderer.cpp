@@ -158,6 +158,7 @@ void CMaterialRenderer::setRenderState(std::uint8_t technique, std::uint8_t pass
     if (target.RenderState == state) return;
     target.RenderState = state;
     target.Changed = true;
+    ++m_renderStateVersion;
 }
 
 std::uint16_t CMaterialRenderer::getBindedLightCount(std::uint8_t technique, std::uint8_t pass) const {
@@ -185,6 +186,7 @@ void CMaterialRenderer::deserializeAttributes(io::IAttributes* in, io::SAttribut
         IMaterialParameters::deserializeAttributes(in);
     }
     visitPassGroups(*in, m_techniques, [&](SRenderPass& pass) { pass.deserializeAttributes(in, options); });
+    ++m_renderStateVersion;
 }
 
 }  // namespace kelvor::video

@@ -77,6 +77,8 @@ public:
     }
     /// Affects every material of this renderer. The pass is marked as changed only when the state differs.
     void setRenderState(std::uint8_t technique, std::uint8_t pass, const detail::renderpass::SRenderState& state);
+    /// Counts the writes of the passes' render states, so that materials know when their hash codes are stale.
+    std::uint32_t getRenderStateVersion() const { return m_renderStateVersion; }
     /// How many of the material's own lights the pass reads.
     std::uint16_t getBindedLightCount(std::uint8_t technique, std::uint8_t pass) const;
 
@@ -127,6 +129,7 @@ private:
     std::span<SShaderParameterDef> m_parameters;
     std::span<std::byte> m_values;
     std::span<SRenderPass> m_passes;
+    std::uint32_t m_renderStateVersion = 0;
 
     /// Null unless the loaded technique maps know this renderer; then the base is its place in their records.
     const CMaterialTechniqueMaps* m_techniqueMaps = nullptr;

@@ -141,12 +141,13 @@ Order compareMaterials(const CMaterial& a, std::uint8_t techniqueA, const CMater
 }  // namespace
 
 std::uint32_t CMaterial::getHashCode(std::uint8_t technique) const {
-    if (hasBit(m_state.hashDirty, technique)) {
-        updateHashCode(technique);
-    } else {
-        // A renderer does not tell its materials when a render state changes.
-        updateRenderStateHashCode(technique);
+    // The render states belong to the renderer, which counts their writes: the clean hashes follow them here.
+    if (const std::uint32_t version = m_renderer->getRenderStateVersion(); version != m_renderStateVersion) {
+        m_renderStateVersion = version;
+        for (std::uint8_t t = 0; t < m_renderer->getTechniqueCount(); ++t)
+            if (!hasBit(m_state.hashDirty, t)) updateRenderStateHashCode(t);
     }
+    if (hasBit(m_state.hashDirty, technique)) updateHashCode(technique);
     return m_hashCodes[technique];
 }
 

@@ -48,6 +48,36 @@ TEST_F(Material, HashCodeHoldsShaderBlendFactorAndValues) {
     EXPECT_EQ(CMaterial::allocate(renderer(program, 2))->getHashCode(), 0xFFFFFFFFu);
 }
 
+TEST_F(Material, KeptHashCodesFollowEveryWriteOfTheirRendererRenderStates) {
+    PackedState blended;
+    blended.BlendFactorSrc = E_BLEND_FACTOR::SourceAlpha;
+    const ShaderPtr program = shader({});
+    manager().beginMaterialRenderer(nullptr, false);
+    addTechnique("main", program);
+    addTechnique("other", program);
+    const RendererPtr effect = finish();
+    manager().beginMaterialRenderer(nullptr, false);
+    addTechnique("main", program, true, 1, blended);
+    addTechnique("other", program);
+    const RendererPtr source = finish();
+    const MaterialPtr material = CMaterial::allocate(effect);
+    const auto factors = [&] {
+        return std::pair(material->getHashCode(0) >> 8 & 0xF, material->getHashCode(1) >> 8 & 0xF);
+    };
+    ASSERT_EQ(factors(), std::pair(1u, 1u));
+
+    effect->setRenderState(1, 0, blended);
+    EXPECT_EQ(factors(), std::pair(1u, 4u));
+    // Read back from attributes, as an editor's file would give them.
+    const auto stored = attributes();
+    source->serializeAttributes(stored.get());
+    effect->deserializeAttributes(stored.get());
+    EXPECT_EQ(factors(), std::pair(4u, 1u));
+    effect->setRenderState(0, 0, {});
+    EXPECT_EQ(factors(), std::pair(1u, 1u));
+    EXPECT_EQ(material->clone()->getHashCode(1), material->getHashCode(1));
+}
+
 TEST_F(Material, OrderIsAStrictWeakOrderThatAgreesWithEquality) {
     const std::vector<Uniform> uniforms = {
         {"Sampler0", Value::Sampler2D}, {"Scale", Value::Float}, {"Warp", Value::Float4x4}};
