@@ -90,25 +90,29 @@ public:
         return true;
     }
 
+    // The walk only reads. What the load writes (runtime fields cleared, indices turned into pointers) waits until
+    // the walk is over and no two records overlap: written at once, a runtime field lying over a count or an array
+    // that the walk has still to read would change what it reads after it was checked.
     template <class T>
     void runtime(res::RuntimePtr<T>& field) {
-        field.handle = 0;
+        m_cleared.push_back(&field.handle);
     }
     template <class T>
     void counted(res::CountedPtr<T>& field) {
-        field.handle = 0;
+        m_cleared.push_back(&field.handle);
     }
 
     template <class T>
     void index(res::RuntimePtr<T>& field, const res::vector<std::remove_const_t<T>>& library) {
         // A record that two others share is seen twice; its index is turned once.
         if (!m_indices.insert(&field).second) return;
-        const auto index = static_cast<std::int32_t>(field.handle);
-        field.handle = 0;
-        if (index >= 0 && static_cast<std::uint32_t>(index) < library.size()) {
-            field.set(&library[index]);
-            acquired.push_back(field.handle);
-        }
+        m_turned.push_back({&field, &library, &turnIndex<T>});
+    }
+
+    /// Writes what the walk left for later; called once, when the records are known to be sound.
+    void write() {
+        for (res::Handle* handle : m_cleared) *handle = 0;
+        for (const Turn& turn : m_turned) turn.apply(*this, turn.field, turn.library);
     }
 
     /// The handles that index() took, which a failed load gives back.
@@ -133,6 +137,25 @@ public:
     }
 
 private:
+    struct Turn {
+        void* field;
+        const void* library;
+        void (*apply)(CheckVisitor&, void*, const void*);
+    };
+    template <class T>
+    static void turnIndex(CheckVisitor& visitor, void* at, const void* of) {
+        auto& field = *static_cast<res::RuntimePtr<T>*>(at);
+        const auto& library = *static_cast<const res::vector<std::remove_const_t<T>>*>(of);
+        const auto index = static_cast<std::int32_t>(field.handle);
+        field.handle = 0;
+        if (index >= 0 && static_cast<std::uint32_t>(index) < library.size()) {
+            field.set(&library[index]);
+            visitor.acquired.push_back(field.handle);
+        }
+    }
+
+    std::vector<res::Handle*> m_cleared;
+    std::vector<Turn> m_turned;
     struct Extent {
         const std::byte* start;
         const std::byte* end;
@@ -251,8 +274,12 @@ SCollada* checkRecords(const res::File& file, const char*& error) {
         return nullptr;
     }
     walk::RecordWalk<CheckVisitor> walker(visitor);
-    const bool sound = visitor.array(root, 1, sizeof(SCollada)) && (root->processed = 0, walker.walk(*root)) &&
-                       controllersEnd(*root, visitor.error);
+    bool sound = visitor.array(root, 1, sizeof(SCollada)) && (root->processed = 0, walker.walk(*root));
+    if (sound && !visitor.error && visitor.recordsOverlap()) visitor.error = "records that overlap one another";
+    if (sound && !visitor.error) {
+        visitor.write();
+        sound = controllersEnd(*root, visitor.error);
+    }
     if (sound) {
         for (const SSkin* skin : visitor.skins) {
             if (const char* fault = checkInfluences(*root, *skin, visitor)) {
@@ -260,7 +287,6 @@ SCollada* checkRecords(const res::File& file, const char*& error) {
                 break;
             }
         }
-        if (!visitor.error && visitor.recordsOverlap()) visitor.error = "records that overlap one another";
         if (!visitor.error) visitor.error = findAnimationFault(*root);
     }
     if (!sound || visitor.error) {
