@@ -51,7 +51,7 @@ struct ScreenEntry {
     bool sized;  ///< Has movies made for 960 and 854 pixel wide displays.
 };
 
-constexpr std::array<ScreenEntry, MENU_COUNT> kScreens{{
+constexpr std::array<ScreenEntry, MENU_COUNT> swfFileNameAarry{{
     {"joystick", true},      {"mapTitle", true},       {"battle", true},        {"battleResult", false},
     {"transition", false},   {"dialog", false},        {"dialog_debug", false}, {"inven", false},
     {"shard", true},         {"vender", true},         {"inGameMenu", false},   {"mainMenu", true},
@@ -161,7 +161,7 @@ void MenuMgr::registerScreen(int id, ScreenMaker maker) {
 
 std::string MenuMgr::moviePath(int id) {
     if (!validId(id)) return {};
-    const ScreenEntry& entry = kScreens[static_cast<std::size_t>(id)];
+    const ScreenEntry& entry = swfFileNameAarry[static_cast<std::size_t>(id)];
     std::string path = std::string("data/swf/Menus/") + entry.name;
     if (entry.sized && isingleWidthApk == 960) path += "_960";
     if (entry.sized && isingleWidthApk == 854) path += "_854";

@@ -248,7 +248,12 @@ private:
     std::int32_t m_currentPointer = 0;
     bool m_modal = false;
     std::array<Slot, MENU_COUNT> m_slots;
-    TapOrder m_cheatOrder{{3, 3, 0, 2, 1, 1, 2}, std::vector<int>(7, -1)};
-    TapOrder m_debugOrder{{1, 2, 0, 0, 3, 3}, std::vector<int>(6, -1)};
-    int m_cornerTaps = 0;
+    /// The two tap orders, as area indices: the level select's and the debug overlay's.
+    static constexpr std::array<int, 7> cheatOrgArr{3, 3, 0, 2, 1, 1, 2};
+    static constexpr std::array<int, 6> cheatOrgArr2{1, 2, 0, 0, 3, 3};
+    /// The taps of each order recorded so far, -1 where unset.
+    TapOrder cheatArr{{cheatOrgArr.begin(), cheatOrgArr.end()}, std::vector<int>(cheatOrgArr.size(), -1)};
+    TapOrder cheatArr2{{cheatOrgArr2.begin(), cheatOrgArr2.end()}, std::vector<int>(cheatOrgArr2.size(), -1)};
+    /// Taps counted by the corner tap mode.
+    int count_tap = 0;
 };

@@ -24,7 +24,7 @@ struct TapArea {
     int width;
     int height;
 };
-constexpr std::array<TapArea, 4> kTapAreas{
+constexpr std::array<TapArea, 4> cheatArea{
     {{350, 0, 100, 100}, {350, 380, 100, 100}, {0, 380, 100, 100}, {700, 380, 100, 100}}};
 constexpr int kNoArea = -1;
 constexpr int kCornerSize = 99;
@@ -32,8 +32,8 @@ constexpr int kCornerTapsToOpen = 6;
 constexpr int kScaledDisplay = 1024;
 
 int areaOf(int x, int y) {
-    for (std::size_t i = 0; i < kTapAreas.size(); ++i) {
-        const TapArea& area = kTapAreas[i];
+    for (std::size_t i = 0; i < cheatArea.size(); ++i) {
+        const TapArea& area = cheatArea[i];
         if (x > area.left && x < area.left + area.width && y > area.top && y < area.top + area.height)
             return static_cast<int>(i);
     }
@@ -62,8 +62,8 @@ void MenuMgr::runHiddenTapModes(int x, int y) {
         y = y * 320 / 768;
     }
     const int area = areaOf(x, y);
-    if (m_cheatOrder.take(area)) openLevelSelect();
-    if (m_debugOrder.take(area)) {
+    if (cheatArr.take(area)) openLevelSelect();
+    if (cheatArr2.take(area)) {
         if (GameState::HasInstance()) {
             std::uint8_t& debug = GameState::GetInstance()->display.debug;
             debug = !debug;
@@ -72,13 +72,13 @@ void MenuMgr::runHiddenTapModes(int x, int y) {
     }
 
     if (x <= kCornerSize && y <= kCornerSize) {
-        appPrint("corner tap %d", m_cornerTaps + 1);
-        if (++m_cornerTaps == kCornerTapsToOpen) {
-            m_cornerTaps = 0;
+        appPrint("corner tap %d", count_tap + 1);
+        if (++count_tap == kCornerTapsToOpen) {
+            count_tap = 0;
             openLevelSelect();
         }
     } else {
-        m_cornerTaps = 0;
+        count_tap = 0;
     }
 }
 

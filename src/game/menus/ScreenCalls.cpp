@@ -17,15 +17,23 @@ const char* text(int id) {
 }
 
 void call(RenderQZ& movie, const char* function, std::initializer_list<qbswf::as_value> values) {
-    movie.InvokeASCallback("_root", function, values.size() ? values.begin() : nullptr,
+    callValues(movie, function, std::span<const qbswf::as_value>(values.begin(), values.size()));
+}
+
+void callValues(RenderQZ& movie, const char* function, std::span<const qbswf::as_value> values) {
+    movie.InvokeASCallback("_root", function, values.empty() ? nullptr : values.data(),
                            static_cast<int>(values.size()));
 }
 
 void callTexts(RenderQZ& movie, const char* function, std::initializer_list<int> textIds) {
+    callTexts(movie, function, std::span<const int>(textIds.begin(), textIds.size()));
+}
+
+void callTexts(RenderQZ& movie, const char* function, std::span<const int> textIds) {
     std::vector<qbswf::as_value> texts;
     texts.reserve(textIds.size());
     for (const int id : textIds) texts.emplace_back(text(id));
-    movie.InvokeASCallback("_root", function, texts.data(), static_cast<int>(texts.size()));
+    callValues(movie, function, texts);
 }
 
 std::string characterDisplayName(const std::string& name) {

@@ -3,6 +3,7 @@
 #include "qbswf/script/as_value.h"
 
 #include <initializer_list>
+#include <span>
 #include <string>
 
 class IMenuBase;
@@ -20,8 +21,11 @@ inline qbswf::as_value number(double value) {
 
 /// Calls a function of the movie's root with the values, in order.
 void call(RenderQZ& movie, const char* function, std::initializer_list<qbswf::as_value> values = {});
+/// The same with values gathered beforehand.
+void callValues(RenderQZ& movie, const char* function, std::span<const qbswf::as_value> values);
 /// Calls a function of the movie's root with the texts of the ids, in order.
 void callTexts(RenderQZ& movie, const char* function, std::initializer_list<int> textIds);
+void callTexts(RenderQZ& movie, const char* function, std::span<const int> textIds);
 
 /// A character's display name from the battle's table of characters; empty for a name that it lacks.
 std::string characterDisplayName(const std::string& name);

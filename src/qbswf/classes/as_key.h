@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-/// The input objects of scripts: Key, which keeps the keys that the host reports and tells listeners, Selection,
-/// which hands a character the focus, and Date, the moment it was made.
+/// Key, which keeps the keys that the host reports and tells listeners.
 namespace qbswf {
 
 struct fn_call;
@@ -32,25 +31,6 @@ private:
     listener m_listeners;
 };
 
-class as_selection : public as_object {
-public:
-    static constexpr as_class_id CLASS_ID = AS_SELECTION;
-    explicit as_selection(player* owner);
-    bool is(int class_id) const override { return class_id == CLASS_ID || as_object::is(class_id); }
-};
-
-/// Seconds since the epoch, read once.
-class as_date : public as_object {
-public:
-    static constexpr as_class_id CLASS_ID = AS_DATE;
-    explicit as_date(player* owner);
-    bool is(int class_id) const override { return class_id == CLASS_ID || as_object::is(class_id); }
-
-    std::uint64_t m_time;
-};
-
 as_object* key_init(player* owner);
-as_object* selection_init(player* owner);
-void as_global_date_ctor(const fn_call& call);
 
 }  // namespace qbswf

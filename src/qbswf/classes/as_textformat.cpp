@@ -15,16 +15,4 @@ void as_global_textformat_ctor(const fn_call& call) {
     call.result->set_as_object(format.get_ptr());
 }
 
-as_object* event_init(player* owner) {
-    auto* events = new as_event(owner);
-    events->builtin_member("MouseEvent", as_value(mouse_event_init(owner)));
-    return events;
-}
-
-as_object* mouse_event_init(player* owner) {
-    auto* mouse = new as_mouse_event(owner);
-    mouse->builtin_member("CLICK", as_value(owner ? owner->intern("click") : get_static_string("click")));
-    return mouse;
-}
-
 }  // namespace qbswf

@@ -2,8 +2,7 @@
 
 #include "qbswf/script/as_object.h"
 
-/// TextFormat, the record of text attributes that text fields read and write, and the event-name constants of the
-/// flash package.
+/// TextFormat, the record of text attributes that text fields read and write.
 namespace qbswf {
 
 struct fn_call;
@@ -24,23 +23,5 @@ inline constexpr const char* TEXTFORMAT_MEMBERS[] = {"font",        "size",   "c
 /// TextFormat(font, size, color, bold, italic, underline, url, target, align, leftMargin, rightMargin, indent,
 /// leading): each argument given sets its member; those after the thirteenth are ignored.
 void as_global_textformat_ctor(const fn_call& call);
-
-class as_event : public as_object {
-public:
-    static constexpr as_class_id CLASS_ID = AS_EVENT;
-    explicit as_event(player* owner) : as_object(owner) {}
-    bool is(int class_id) const override { return class_id == CLASS_ID || as_object::is(class_id); }
-};
-
-class as_mouse_event : public as_event {
-public:
-    static constexpr as_class_id CLASS_ID = AS_MOUSE_EVENT;
-    explicit as_mouse_event(player* owner) : as_event(owner) {}
-    bool is(int class_id) const override { return class_id == CLASS_ID || class_id == AS_OBJECT; }
-};
-
-/// The flash package's "Events": an object whose hidden member MouseEvent holds CLICK = "click".
-as_object* event_init(player* owner);
-as_object* mouse_event_init(player* owner);
 
 }  // namespace qbswf

@@ -22,7 +22,8 @@ float cross(vec2 a, vec2 b, vec2 c) {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-struct box2 {
+/// An axis-aligned bounding box, empty until a point widens it.
+struct index_box {
     vec2 min{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     vec2 max{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
 
@@ -33,8 +34,8 @@ struct box2 {
     bool contains(vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
-box2 box_of(vec2 a, vec2 b) {
-    box2 box;
+index_box box_of(vec2 a, vec2 b) {
+    index_box box;
     box.expand(a);
     box.expand(b);
     return box;
@@ -42,7 +43,7 @@ box2 box_of(vec2 a, vec2 b) {
 
 /// Cells over a box; a point outside falls into the nearest one.
 struct grid_frame {
-    box2 bound;
+    index_box bound;
     int cells_x = 1, cells_y = 1;
 
     void cell_of(vec2 p, int* cx, int* cy) const {
@@ -57,7 +58,7 @@ struct grid_frame {
 
 class grid_index_point : grid_frame {
 public:
-    grid_index_point(const box2& bound, int items) {
+    grid_index_point(const index_box& bound, int items) {
         this->bound = bound;
         grid_index_pick_good_grid_size(&cells_x, &cells_y, bound.max.x - bound.min.x, bound.max.y - bound.min.y, items);
         m_cells.resize(static_cast<std::size_t>(cells_x) * cells_y);
@@ -71,7 +72,7 @@ public:
     }
 
     template <class Test>
-    bool any_in(const box2& query, Test test) const {
+    bool any_in(const index_box& query, Test test) const {
         int x0, y0, x1, y1;
         cell_of(query.min, &x0, &y0);
         cell_of(query.max, &x1, &y1);
@@ -93,12 +94,12 @@ private:
 class grid_index_box : grid_frame {
 public:
     struct entry {
-        box2 box;
+        index_box box;
         bool flag = false;
         int last_query = 0;
     };
 
-    grid_index_box(const box2& bound, int items) {
+    grid_index_box(const index_box& bound, int items) {
         this->bound = bound;
         grid_index_pick_good_grid_size(&cells_x, &cells_y, bound.max.x - bound.min.x, bound.max.y - bound.min.y, items);
         m_cells.resize(static_cast<std::size_t>(cells_x) * cells_y);
@@ -106,7 +107,7 @@ public:
     grid_index_box(const grid_index_box&) = delete;
     grid_index_box& operator=(const grid_index_box&) = delete;
 
-    void insert(const box2& box, bool flag) {
+    void insert(const index_box& box, bool flag) {
         m_entries.push_back(std::make_unique<entry>(entry{box, flag, 0}));
         entry* added = m_entries.back().get();
         int x0, y0, x1, y1;
@@ -118,7 +119,7 @@ public:
     }
 
     template <class Test>
-    bool any_in(const box2& query, Test test) {
+    bool any_in(const index_box& query, Test test) {
         if (++m_query == -1 || m_query == 0) {
             for (auto& e : m_entries) e->last_query = 0;
             m_query = 1;
@@ -341,7 +342,7 @@ private:
     }
 
     bool any_reflex_vert_in_triangle(vec2 a, vec2 b, vec2 c) const {
-        box2 box;
+        index_box box;
         box.expand(a);
         box.expand(b);
         box.expand(c);
@@ -457,7 +458,7 @@ private:
     array<float>* m_result;
     std::vector<poly_vert> m_verts;
     std::vector<path_info> m_paths;
-    box2 m_bound;
+    index_box m_bound;
     int m_next_start = 0;
     int m_debug_halt_step;
     array<float>* m_debug;

@@ -16,11 +16,6 @@ constexpr int MITER_JOIN = 2;
 /// Morphs draw a little finer than shapes: their meshes are not shared between ratios.
 constexpr float MORPH_TOLERANCE_SCALE = 0.75f;
 
-int read_count(stream* in) {
-    const int count = in->read_u8();
-    return count == 0xFF ? in->read_u16() : count;
-}
-
 float lerp(float a, float b, float t) {
     return a + t * (b - a);
 }
@@ -85,13 +80,13 @@ void morph2_character_def::read(stream* in, int tag_type, bool, movie_definition
     }
     m_offset = in->read_u32();
 
-    m_fill_style_count = read_count(in);
+    m_fill_style_count = read_style_count(in, true);
     for (int i = 0; i < m_fill_style_count && !in->overrun(); ++i) {
         fill_style& start = m_start->fill_styles().emplace_back();
         fill_style& end = m_end->fill_styles().emplace_back();
         read_fill_style(in, movie, &start, &end);
     }
-    m_line_style_count = read_count(in);
+    m_line_style_count = read_style_count(in, true);
     for (int i = 0; i < m_line_style_count && !in->overrun(); ++i) {
         line_style& start = m_start->line_styles().emplace_back();
         line_style& end = m_end->line_styles().emplace_back();

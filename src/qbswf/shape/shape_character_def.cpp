@@ -5,6 +5,7 @@
 #include "qbswf/base/qb_file.h"
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/swf/stream.h"
+#include "qbswf/swf/tag_type.h"
 #include "qbswf/timeline/character.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 
 namespace qbswf {
 namespace {
-
-constexpr int DEFINE_SHAPE4 = 83;
 
 float s_curve_max_pixel_error = 1.0f;
 
@@ -237,7 +236,7 @@ shape_character_def& shape_character_def::operator=(const shape_character_def& o
 void shape_character_def::read(stream* in, int tag_type, bool with_style, movie_definition_sub* movie) {
     if (with_style) {
         m_bound.read(in);
-        if (tag_type == DEFINE_SHAPE4) {
+        if (tag_type == tag::DEFINE_SHAPE4) {
             m_edge_bound.read(in);
             const int flags = in->read_u8();
             m_uses_non_scaling_strokes = (flags & 0x02) != 0;

@@ -4,15 +4,13 @@
 #include "qbswf/render/render.h"
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/swf/stream.h"
+#include "qbswf/swf/tag_type.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace qbswf {
 namespace {
-
-/// DefineShape3 and later carry alpha in their colours.
-constexpr int DEFINE_SHAPE4 = 83;
 
 constexpr int LINEAR_TEXTURE_WIDTH = 256;
 constexpr int RADIAL_TEXTURE_SIZE = 64;
@@ -30,12 +28,6 @@ bool is_gradient(int type) {
 
 bool is_bitmap(int type) {
     return type >= fill_style::REPEATING_BITMAP && type <= fill_style::CLIPPED_BITMAP_HARD;
-}
-
-int read_style_count(stream* in, bool wide_allowed) {
-    int count = in->read_u8();
-    if (wide_allowed && count == 0xFF) count = in->read_u16();
-    return count;
 }
 
 }  // namespace
@@ -173,7 +165,7 @@ void fill_style::set_lerp(const fill_style& a, const fill_style& b, float t) {
 
 void line_style::read(stream* in, int tag_type, movie_definition_sub* movie) {
     width = in->read_u16();
-    if (tag_type != DEFINE_SHAPE4) {
+    if (tag_type != tag::DEFINE_SHAPE4) {
         color.read(in, tag_type);
         return;
     }
@@ -200,6 +192,12 @@ void line_style::apply(float /*ratio*/) const {
     if (!handler) return;
     handler->line_style_color(color);
     handler->line_style_width(static_cast<float>(width));
+}
+
+int read_style_count(stream* in, bool wide_allowed) {
+    int count = in->read_u8();
+    if (wide_allowed && count == 0xFF) count = in->read_u16();
+    return count;
 }
 
 void read_fill_styles(array<fill_style>* styles, stream* in, int tag_type, movie_definition_sub* movie) {

@@ -93,6 +93,8 @@ public:
     std::uint16_t miter_limit_factor = 0;
 };
 
+/// A count of styles: one byte, or, where the tag allows it, 0xFF and then two bytes.
+int read_style_count(stream* in, bool wide_allowed);
 /// Append to `styles`.
 void read_fill_styles(array<fill_style>* styles, stream* in, int tag_type, movie_definition_sub* movie);
 void read_line_styles(array<line_style>* styles, stream* in, int tag_type, movie_definition_sub* movie);

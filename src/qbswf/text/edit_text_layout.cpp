@@ -114,7 +114,7 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
     if (!f) return;
     const float size = static_cast<float>(attributes.size);
     float k = size / (1024.0f * provider_scale(get_player()));
-    if (f->has_zone_records()) k /= 20.0f;
+    if (f->has_zone_records()) k /= font::ZONE_SCALE;
     const float units = f->get_units_per_em();
     float h = units != 0 ? size * f->get_height() / units : 0;
     if (h == 0) h = size;

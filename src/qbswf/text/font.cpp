@@ -4,6 +4,7 @@
 #include "qbswf/shape/shape_character_def.h"
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/swf/stream.h"
+#include "qbswf/swf/tag_type.h"
 #include "qbswf/text/bitmap_font.h"
 #include "qbswf/text/glyph_provider.h"
 #include "qbswf/timeline/player.h"
@@ -14,15 +15,9 @@
 namespace qbswf {
 namespace {
 
-constexpr int DEFINE_FONT = 10;
-constexpr int DEFINE_FONT2 = 48;
-constexpr int DEFINE_FONT3 = 75;
-constexpr int DEFINE_FONT_INFO2 = 62;
 /// Glyph shapes of DefineFont are read as DefineShape's, those of DefineFont2 and 3 as DefineShape2's.
-constexpr int SHAPE_TAG_OF_FONT = 2;
-constexpr int SHAPE_TAG_OF_FONT2 = 22;
-/// Advances from providers are in units 20 times coarser than a font with align zones uses.
-constexpr float ZONE_SCALE = 20.0f;
+constexpr int SHAPE_TAG_OF_FONT = tag::DEFINE_SHAPE;
+constexpr int SHAPE_TAG_OF_FONT2 = tag::DEFINE_SHAPE2;
 
 glyph_provider* provider_of(const font& f) {
     const player* owner = f.get_player();
@@ -55,9 +50,9 @@ std::uint16_t font::read_code(stream* in) const {
 
 void font::read(stream* in, int tag_type, movie_definition_sub* movie) {
     m_owning_movie = movie;
-    if (tag_type == DEFINE_FONT) {
+    if (tag_type == tag::DEFINE_FONT) {
         read_define_font(in, movie);
-    } else if (tag_type == DEFINE_FONT2 || tag_type == DEFINE_FONT3) {
+    } else if (tag_type == tag::DEFINE_FONT2 || tag_type == tag::DEFINE_FONT3) {
         read_define_font_2(in, tag_type, movie);
     }
 }
@@ -150,7 +145,7 @@ void font::read_font_info(stream* in, int tag_type) {
     m_italic = (flags & 0x04) != 0;
     m_bold = (flags & 0x02) != 0;
     m_wide_codes = (flags & 0x01) != 0;
-    if (tag_type == DEFINE_FONT_INFO2) in->read_u8();  // language
+    if (tag_type == tag::DEFINE_FONT_INFO2) in->read_u8();  // language
     read_code_table(in);
 }
 

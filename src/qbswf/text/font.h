@@ -69,7 +69,8 @@ public:
     float get_height() const;
     /// Name, flags and metrics, but no glyphs: a device-font description.
     void copy_from(const font& other);
-    /// Align zones make a font's glyph space 20 times finer.
+    /// Align zones make a font's glyph space this many times finer.
+    static constexpr float ZONE_SCALE = 20.0f;
     bool has_zone_records() const { return !m_zone_records.empty(); }
 
     const qb_string& get_name() const { return m_name; }

@@ -5,6 +5,7 @@
 #include "qbswf/shape/shape_character_def.h"
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/swf/stream.h"
+#include "qbswf/swf/tag_type.h"
 #include "qbswf/text/bitmap_font.h"
 #include "qbswf/text/glyph_provider.h"
 #include "qbswf/timeline/character.h"
@@ -16,12 +17,10 @@
 namespace qbswf {
 namespace {
 
-constexpr int DEFINE_TEXT2 = 33;
 /// A glyph that has nothing to draw shows this box, in glyph units.
 constexpr float s_empty_char_box[] = {32, 32, 480, 32, 480, -656, 32, -656, 32, 32};
 /// Underlines lie this many glyph units below the baseline.
 constexpr float UNDERLINE_DEPTH = 60;
-constexpr float ZONE_SCALE = 20;
 constexpr float GLYPH_UNITS = 1024;
 
 enum text_record_flag { HAS_X = 0x01, HAS_Y = 0x02, HAS_COLOR = 0x04, HAS_FONT = 0x08 };
@@ -52,7 +51,7 @@ void text_character_def::read(stream* in, int tag_type) {
         if (flags == 0 || in->overrun()) break;
         if (flags & HAS_FONT) style.font_id = in->read_u16();
         if (flags & HAS_COLOR) {
-            if (tag_type == DEFINE_TEXT2) {
+            if (tag_type == tag::DEFINE_TEXT2) {
                 style.color.read_rgba(in);
             } else {
                 style.color.read_rgb(in);
@@ -98,149 +97,207 @@ void define_text_loader(stream* in, int tag_type, movie_definition_sub* movie) {
     movie->add_character(id, text);
 }
 
+namespace {
+
+/// What drawing one character's glyph records needs to know of the character, its player and the atlases.
+class glyph_painter {
+public:
+    glyph_painter(render_handler* handler, const matrix* extra, character* instance, int glow, int blur_x, int blur_y)
+        : m_handler(handler),
+          m_base(instance->get_world_matrix()),
+          m_cx(instance->get_world_cxform()),
+          m_pixel_scale(instance->get_pixel_scale()),
+          m_glow(glow),
+          m_blur_x(blur_x),
+          m_blur_y(blur_y) {
+        if (extra) m_base.concatenate(*extra);
+        const player* owner = instance->get_player();
+        const player_context* context = owner ? owner->get_context() : nullptr;
+        glyph_provider* provider = context ? context->freetype : nullptr;
+        m_scale = provider ? provider->get_scale() : 1.0f;
+        m_atlas = provider ? provider->get_glyph_cache() : nullptr;
+        m_bitmap_atlas = context && context->bitmap ? context->bitmap->get_glyph_cache() : nullptr;
+        m_transformed = is_transformed(m_base);
+    }
+
+    /// The records in order, each starting where its offsets put the pen or where the last one left it.
+    void draw(array<text_glyph_record>& records, movie_definition_sub* movie, const rgba* color);
+
+private:
+    rgba record_color(const text_glyph_record& record, const rgba* color) const;
+    /// The world matrix of a glyph at the pen, `k` glyph units to the record's height.
+    matrix glyph_matrix(float pen_x, float pen_y, float k) const;
+    void draw_record(text_glyph_record& record, const rgba* color, float* pen_x, float pen_y);
+    void draw_glyph(const glyph& g, const text_glyph_record& record, const matrix& m, const rgba& c, float k,
+                    bool zones);
+    /// A glyph from a bitmap, from one of the atlases or a bitmap of its own, scaled to its cell.
+    void draw_bitmap_glyph(const glyph& g, bitmap_info* image, const matrix& m, const rgba& c, bool zones);
+    /// The glyph's region of an atlas in texture coordinates, and its size in glyph units; false when the glyph
+    /// has no area there. Filtered glyphs widen the cell by the filter's margins.
+    bool atlas_region(const glyph& g, bitmap_info* image, bool in_atlas, rect* q, rect* r, float* w, float* h) const;
+
+    render_handler* m_handler;
+    matrix m_base;
+    const cxform& m_cx;
+    float m_pixel_scale;
+    int m_glow, m_blur_x, m_blur_y;
+    float m_scale = 1.0f;
+    glyph_texture_cache* m_atlas = nullptr;
+    bitmap_glyph_texture_cache* m_bitmap_atlas = nullptr;
+    bool m_transformed = false;
+    // Only embedded glyph shapes need a style of their own; most text never makes one.
+    array<fill_style> m_fills;
+    const array<line_style> m_no_lines;
+};
+
+void glyph_painter::draw(array<text_glyph_record>& records, movie_definition_sub* movie, const rgba* color) {
+    float pen_x = 0, pen_y = 0;
+    for (text_glyph_record& record : records) {
+        record.resolve_font(movie);
+        if (!record.font_ref.get_ptr() && record.needs_font) continue;
+        if (record.has_x_offset) pen_x = record.x_offset;
+        if (record.has_y_offset) pen_y = record.y_offset;
+        draw_record(record, color, &pen_x, pen_y);
+    }
+}
+
+rgba glyph_painter::record_color(const text_glyph_record& record, const rgba* color) const {
+    rgba c = m_cx.transform(record.color);
+    if (color) {
+        c.a = static_cast<std::uint8_t>(color->a * c.a / 255);
+        c.r = color->r;
+        c.g = color->g;
+        c.b = color->b;
+    }
+    return c;
+}
+
+matrix glyph_painter::glyph_matrix(float pen_x, float pen_y, float k) const {
+    matrix m = m_base;
+    if (m_transformed) {
+        m.m02 += m.m00 * pen_x + m.m01 * pen_y;
+        m.m12 += m.m10 * pen_x + m.m11 * pen_y;
+        m.concatenate_scale(k);
+    } else {
+        m.m02 += pen_x;
+        m.m12 += pen_y;
+        m.m00 *= k;
+        m.m11 *= k;
+    }
+    for (float* term : {&m.m00, &m.m01, &m.m02, &m.m10, &m.m11, &m.m12}) *term = finite_or_zero(*term);
+    return m;
+}
+
+void glyph_painter::draw_record(text_glyph_record& record, const rgba* color, float* pen_x, float pen_y) {
+    const font* f = record.font_ref.get_ptr();
+    const bool zones = f && f->has_zone_records();
+    float k = record.text_height / (GLYPH_UNITS * m_scale);
+    if (zones) k /= font::ZONE_SCALE;
+    const rgba c = record_color(record, color);
+    for (const glyph& g : record.glyphs) {
+        draw_glyph(g, record, glyph_matrix(*pen_x, pen_y, k), c, k, zones);
+        *pen_x += g.advance;
+    }
+}
+
+void glyph_painter::draw_glyph(const glyph& g, const text_glyph_record& record, const matrix& m, const rgba& c, float k,
+                               bool zones) {
+    bitmap_info* image = g.image.get_ptr();
+    if (g.index == -1 && !image) {
+        m_handler->set_matrix(m);
+        m_handler->line_style_color(c);
+        m_handler->draw_line_strip(s_empty_char_box, 5);
+        return;
+    }
+    if (record.underline && k != 0) {
+        m_handler->set_matrix(m);
+        m_handler->line_style_color(c);
+        const float line[] = {0, UNDERLINE_DEPTH, g.advance / k, UNDERLINE_DEPTH};
+        m_handler->draw_line_strip(line, 2);
+    }
+    if (!image) {
+        const font* f = record.font_ref.get_ptr();
+        if (shape_character_def* shape = f ? f->get_glyph_by_index(g.index) : nullptr) {
+            if (m_fills.empty()) m_fills.emplace_back();
+            m_fills[0].color = record.color;
+            shape->display(m, m_cx, m_pixel_scale, m_fills, m_no_lines);
+        }
+    } else if (g.kind == glyph::INLINE_IMAGE) {
+        m_handler->draw_bitmap(m, image, {0, g.bounds.x_max, -g.bounds.y_max, 0}, {0, 1, 0, 1}, c);
+    } else if (g.bounds.x_max > 0 && g.bounds.y_max > 0 && g.size > 0) {
+        draw_bitmap_glyph(g, image, m, c, zones);
+    }
+}
+
+void glyph_painter::draw_bitmap_glyph(const glyph& g, bitmap_info* image, const matrix& m, const rgba& c, bool zones) {
+    rect q{-g.bounds.x_min, g.bounds.x_max - g.bounds.x_min, -g.bounds.y_min, g.bounds.y_max - g.bounds.y_min};
+    rect r;
+    float w = 0, h = 0;
+    const bool in_atlas = m_atlas && image == m_atlas->get_bitmap_info();
+    const bool in_bitmap_atlas = !in_atlas && m_bitmap_atlas && image == m_bitmap_atlas->get_bitmap_info();
+    if (in_atlas || in_bitmap_atlas) {
+        if (!atlas_region(g, image, in_atlas, &q, &r, &w, &h)) return;
+    } else {
+        const float t = GLYPH_UNITS / g.size;
+        r = {0, g.bounds.x_max, 0, g.bounds.y_max};
+        w = static_cast<float>(image->get_width()) * t;
+        h = static_cast<float>(image->get_height()) * t;
+    }
+    if (zones) {
+        w *= font::ZONE_SCALE;
+        h *= font::ZONE_SCALE;
+    }
+    q = {q.x_min * w, q.x_max * w, q.y_min * h, q.y_max * h};
+    m_handler->draw_bitmap(m, image, q, r, c);
+}
+
+bool glyph_painter::atlas_region(const glyph& g, bitmap_info* image, bool in_atlas, rect* q, rect* r, float* w,
+                                 float* h) const {
+    const float t = GLYPH_UNITS / g.size;
+    *r = {0, 0, 0, 0};
+    face_entity* face = in_atlas ? const_cast<face_entity*>(static_cast<const face_entity*>(g.entity)) : nullptr;
+    if (!in_atlas) {
+        auto* entity = const_cast<bitmap_font_entity*>(static_cast<const bitmap_font_entity*>(g.entity));
+        m_bitmap_atlas->get_glyph_region(g.code, entity, g.size, *r);
+    } else {
+        m_atlas->get_glyph_region(g.code, face, g.size, {}, r);
+    }
+    const float rw = r->width(), rh = r->height();
+    if (rw <= 0 || rh <= 0) return false;
+    *w = rw * t;
+    *h = rh * t;
+    if (in_atlas && (m_blur_x || m_blur_y || m_glow)) {
+        const bool blurred = m_blur_x || m_blur_y;
+        const glyph_texture_cache::filter_info filter =
+            blurred ? glyph_texture_cache::filter_info{0, static_cast<std::uint8_t>(m_blur_x),
+                                                       static_cast<std::uint8_t>(m_blur_y)}
+                    : glyph_texture_cache::filter_info{static_cast<std::uint8_t>(m_glow), 0, 0};
+        const float margin_x = 2.0f * static_cast<float>(blurred ? m_blur_x : m_glow) * m_scale;
+        const float margin_y = 2.0f * static_cast<float>(blurred ? m_blur_y : m_glow) * m_scale;
+        rect f_region = *r;
+        m_atlas->get_glyph_region(g.code, face, g.size, filter, &f_region);
+        *r = {f_region.x_min, f_region.x_min + rw, f_region.y_min, f_region.y_min + rh};
+        q->x_max += margin_x / rw;
+        q->y_max += margin_y / rh;
+        r->x_max -= (1 - g.bounds.x_max) * rw - margin_x;
+        r->y_max -= (1 - g.bounds.y_max) * rh - margin_y;
+    } else {
+        r->x_max -= (1 - g.bounds.x_max) * rw;
+        r->y_max -= (1 - g.bounds.y_max) * rh;
+    }
+    const float iw = static_cast<float>(image->get_width());
+    const float ih = static_cast<float>(image->get_height());
+    *r = {r->x_min / iw, r->x_max / iw, r->y_min / ih, r->y_max / ih};
+    return true;
+}
+
+}  // namespace
+
 void display_glyph_records(const matrix* extra, character* instance, array<text_glyph_record>& records,
                            movie_definition_sub* movie, const rgba* color, int glow, int blur_x, int blur_y) {
     render_handler* handler = s_render_handler;
     if (!handler || !instance) return;
-
-    matrix base = instance->get_world_matrix();
-    if (extra) base.concatenate(*extra);
-    const cxform& cx = instance->get_world_cxform();
-    const float pixel_scale = instance->get_pixel_scale();
-    const player* owner = instance->get_player();
-    const player_context* context = owner ? owner->get_context() : nullptr;
-    glyph_provider* provider = context ? context->freetype : nullptr;
-    const float scale = provider ? provider->get_scale() : 1.0f;
-    glyph_texture_cache* atlas = provider ? provider->get_glyph_cache() : nullptr;
-    bitmap_glyph_texture_cache* bitmap_atlas =
-        context && context->bitmap ? context->bitmap->get_glyph_cache() : nullptr;
-    const float units = GLYPH_UNITS * scale;
-    const float mx = 2.0f * static_cast<float>(blur_x) * scale;
-    const float my = 2.0f * static_cast<float>(blur_y) * scale;
-    const float mg = 2.0f * static_cast<float>(glow) * scale;
-    const bool transformed = is_transformed(base);
-
-    // Only embedded glyph shapes need a style of their own; most text never makes one.
-    array<fill_style> fills;
-    const array<line_style> no_lines;
-
-    float pen_x = 0, pen_y = 0;
-    for (text_glyph_record& record : records) {
-        record.resolve_font(movie);
-        const font* f = record.font_ref.get_ptr();
-        if (!f && record.needs_font) continue;
-        const bool zones = f && f->has_zone_records();
-        float k = record.text_height / units;
-        if (zones) k /= ZONE_SCALE;
-        if (record.has_x_offset) pen_x = record.x_offset;
-        if (record.has_y_offset) pen_y = record.y_offset;
-
-        rgba c = cx.transform(record.color);
-        if (color) {
-            c.a = static_cast<std::uint8_t>(color->a * c.a / 255);
-            c.r = color->r;
-            c.g = color->g;
-            c.b = color->b;
-        }
-
-        for (const glyph& g : record.glyphs) {
-            matrix m = base;
-            if (transformed) {
-                m.m02 += m.m00 * pen_x + m.m01 * pen_y;
-                m.m12 += m.m10 * pen_x + m.m11 * pen_y;
-                m.concatenate_scale(k);
-            } else {
-                m.m02 += pen_x;
-                m.m12 += pen_y;
-                m.m00 *= k;
-                m.m11 *= k;
-            }
-            for (float* term : {&m.m00, &m.m01, &m.m02, &m.m10, &m.m11, &m.m12}) *term = finite_or_zero(*term);
-
-            bitmap_info* image = g.image.get_ptr();
-            if (g.index == -1 && !image) {
-                handler->set_matrix(m);
-                handler->line_style_color(c);
-                handler->draw_line_strip(s_empty_char_box, 5);
-                pen_x += g.advance;
-                continue;
-            }
-            if (record.underline && k != 0) {
-                handler->set_matrix(m);
-                handler->line_style_color(c);
-                const float line[] = {0, UNDERLINE_DEPTH, g.advance / k, UNDERLINE_DEPTH};
-                handler->draw_line_strip(line, 2);
-            }
-            if (!image) {
-                if (shape_character_def* shape = f ? f->get_glyph_by_index(g.index) : nullptr) {
-                    if (fills.empty()) fills.emplace_back();
-                    fills[0].color = record.color;
-                    shape->display(m, cx, pixel_scale, fills, no_lines);
-                }
-            } else if (g.kind == glyph::INLINE_IMAGE) {
-                handler->draw_bitmap(m, image, {0, g.bounds.x_max, -g.bounds.y_max, 0}, {0, 1, 0, 1}, c);
-            } else if (g.bounds.x_max > 0 && g.bounds.y_max > 0 && g.size > 0) {
-                rect q{-g.bounds.x_min, g.bounds.x_max - g.bounds.x_min, -g.bounds.y_min,
-                       g.bounds.y_max - g.bounds.y_min};
-                const float t = GLYPH_UNITS / g.size;
-                rect r;
-                float w = 0, h = 0;
-                const bool in_atlas = atlas && image == atlas->get_bitmap_info();
-                const bool in_bitmap_atlas = !in_atlas && bitmap_atlas && image == bitmap_atlas->get_bitmap_info();
-                if (in_atlas || in_bitmap_atlas) {
-                    r = {0, 0, 0, 0};
-                    face_entity* face =
-                        in_atlas ? const_cast<face_entity*>(static_cast<const face_entity*>(g.entity)) : nullptr;
-                    if (in_bitmap_atlas) {
-                        auto* entity =
-                            const_cast<bitmap_font_entity*>(static_cast<const bitmap_font_entity*>(g.entity));
-                        bitmap_atlas->get_glyph_region(g.code, entity, g.size, r);
-                    } else {
-                        atlas->get_glyph_region(g.code, face, g.size, {}, &r);
-                    }
-                    const float rw = r.width(), rh = r.height();
-                    if (rw <= 0 || rh <= 0) {
-                        pen_x += g.advance;
-                        continue;
-                    }
-                    w = rw * t;
-                    h = rh * t;
-                    if (in_atlas && (blur_x || blur_y || glow)) {
-                        const glyph_texture_cache::filter_info filter =
-                            blur_x || blur_y ? glyph_texture_cache::filter_info{0, static_cast<std::uint8_t>(blur_x),
-                                                                                static_cast<std::uint8_t>(blur_y)}
-                                             : glyph_texture_cache::filter_info{static_cast<std::uint8_t>(glow), 0, 0};
-                        const float margin_x = blur_x || blur_y ? mx : mg;
-                        const float margin_y = blur_x || blur_y ? my : mg;
-                        rect f_region = r;
-                        atlas->get_glyph_region(g.code, face, g.size, filter, &f_region);
-                        r = {f_region.x_min, f_region.x_min + rw, f_region.y_min, f_region.y_min + rh};
-                        q.x_max += margin_x / rw;
-                        q.y_max += margin_y / rh;
-                        r.x_max -= (1 - g.bounds.x_max) * rw - margin_x;
-                        r.y_max -= (1 - g.bounds.y_max) * rh - margin_y;
-                    } else {
-                        r.x_max -= (1 - g.bounds.x_max) * rw;
-                        r.y_max -= (1 - g.bounds.y_max) * rh;
-                    }
-                    const float iw = static_cast<float>(image->get_width());
-                    const float ih = static_cast<float>(image->get_height());
-                    r = {r.x_min / iw, r.x_max / iw, r.y_min / ih, r.y_max / ih};
-                } else {
-                    r = {0, g.bounds.x_max, 0, g.bounds.y_max};
-                    w = static_cast<float>(image->get_width()) * t;
-                    h = static_cast<float>(image->get_height()) * t;
-                }
-                if (zones) {
-                    w *= ZONE_SCALE;
-                    h *= ZONE_SCALE;
-                }
-                q = {q.x_min * w, q.x_max * w, q.y_min * h, q.y_max * h};
-                handler->draw_bitmap(m, image, q, r, c);
-            }
-            pen_x += g.advance;
-        }
-    }
+    glyph_painter(handler, extra, instance, glow, blur_x, blur_y).draw(records, movie, color);
 }
 
 }  // namespace qbswf

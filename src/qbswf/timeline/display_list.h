@@ -12,6 +12,8 @@ class display_list {
 public:
     /// Scripts count their depths from here, above those of the timeline.
     static constexpr int FIRST_SCRIPT_DEPTH = 16384;
+    /// An entry of the list, which holds a reference to its character.
+    using display_object_info = smart_ptr<character>;
 
     display_list() = default;
     display_list(const display_list&) = delete;
@@ -21,8 +23,8 @@ public:
     int size() const { return m_characters.size(); }
     character* get_character(int index) const { return m_characters[index].get_ptr(); }
     /// For walks that run no script.
-    const smart_ptr<character>* begin() const { return m_characters.begin(); }
-    const smart_ptr<character>* end() const { return m_characters.end(); }
+    const display_object_info* begin() const { return m_characters.begin(); }
+    const display_object_info* end() const { return m_characters.end(); }
 
     /// The first index whose depth is at least this one.
     int find_display_index(int depth) const;
@@ -82,7 +84,7 @@ private:
     template <class Action>
     void for_each_held(Action action);
 
-    array<smart_ptr<character>> m_characters;
+    array<display_object_info> m_characters;
     /// The keys are the children's own names.
     stringi_pointer_hash<character*> m_by_name;
     /// The children whose unload handlers are running.

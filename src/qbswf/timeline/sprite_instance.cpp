@@ -1,7 +1,7 @@
 #include "qbswf/timeline/sprite_instance.h"
 
 #include "qbswf/base/host_hooks.h"
-#include "qbswf/classes/as_geom.h"
+#include "qbswf/classes/as_transform.h"
 #include "qbswf/render/render_handler.h"
 #include "qbswf/script/as_function.h"
 #include "qbswf/timeline/player.h"

@@ -1,5 +1,7 @@
 #include "qbswf/base/log.h"
-#include "qbswf/classes/as_geom.h"
+#include "qbswf/classes/as_color_transform.h"
+#include "qbswf/classes/as_matrix.h"
+#include "qbswf/classes/as_transform.h"
 #include "qbswf/script/as_function.h"
 #include "qbswf/script/builtin_methods.h"
 #include "qbswf/script/call_method.h"

@@ -25,6 +25,8 @@
 
 namespace {
 
+using screen_calls::call;
+using screen_calls::callValues;
 using screen_calls::text;
 
 constexpr char kRoot[] = "_root";
@@ -139,11 +141,6 @@ void UI_Battle::selectTargetList(int targetType) {
         manager->SelectTargetList(static_cast<GameCommon::SKILL_TARGET_TYPE>(targetType), TEAM_PLAYER);
 }
 
-void UI_Battle::call(const char* function, std::initializer_list<qbswf::as_value> arguments) {
-    InvokeASCallback(kRoot, function, arguments.size() ? arguments.begin() : nullptr,
-                     static_cast<int>(arguments.size()));
-}
-
 // The command half.
 
 void UI_Battle::OnFSCommand(const char* command, const char* arguments) {
@@ -162,7 +159,7 @@ void UI_Battle::OnFSCommand(const char* command, const char* arguments) {
     case OpenItems:
         m_buttonsReset = false;
         setItemTotButton();
-        call("completeSetItemButton");
+        call(*this, "completeSetItemButton");
         break;
     case RunAway: sendCommand(RunAwayCode, {0}); break;
     case RunAwayNo: sendCommand(RunAwayCode, {1}); break;
@@ -186,17 +183,17 @@ void UI_Battle::OnFSCommand(const char* command, const char* arguments) {
     case PauseButton: setPause(true); break;
     case OpenSkills:
         m_buttonsReset = false;
-        call("initTabButton");
+        call(*this, "initTabButton");
         sendCommand(SkillButtonsCode, {});
         setSkillEnd();
-        call("completeSetSkillButton");
+        call(*this, "completeSetSkillButton");
         break;
-    case AskPartyControl: call("setFullPartyControlMode", {getFullPartyControlMode()}); break;
+    case AskPartyControl: call(*this, "setFullPartyControlMode", {getFullPartyControlMode()}); break;
     case ChangeHero: sendCommand(ChangeHeroCode, {}); break;
     case AskLimitBreak: {
         CBattleManager* manager = battle();
         // The movie's function is named with a trailing blank.
-        call("this.setHaveLimitBreak ", {manager && manager->IsExistLimitBreakSkill() ? 1 : 0});
+        call(*this, "this.setHaveLimitBreak ", {manager && manager->IsExistLimitBreakSkill() ? 1 : 0});
         break;
     }
     case Flag: sendCommand(FlagCode, {}); break;
@@ -219,7 +216,7 @@ void UI_Battle::OnFSCommand(const char* command, const char* arguments) {
 
 void UI_Battle::setItemTotButton() {
     const std::vector<CItem> stacks = CInventory::GetInstance()->GetUseBattleItemList();
-    call("initTabButton");
+    call(*this, "initTabButton");
     const CItemManager& items = *CItemManager::GetInstance();
     const CCharacterManager& manager = *CCharacterManager::GetInstance();
     for (const CItem& stack : stacks) {
@@ -233,16 +230,17 @@ void UI_Battle::setItemTotButton() {
         setItemButton(items.GetItemUIName(stack.m_id), static_cast<int>(stack.m_id), targetType,
                       static_cast<int>(stack.m_count));
     }
-    call("setItemEnd");
+    call(*this, "setItemEnd");
 }
 
 void UI_Battle::setItemButton(const std::string& name, int itemId, int targetType, int count) {
-    call("setTotTapScrollItem", {7, name.c_str(), itemId, targetType, count, getTabIndex(targetType)});
+    call(*this, "setTotTapScrollItem", {7, name.c_str(), itemId, targetType, count, getTabIndex(targetType)});
 }
 
 void UI_Battle::setSkillButton(const std::string& name, int skill, int mp, int targetType, bool limitBreak,
                                bool second) {
-    call("setTotTapScroll", {5, name.c_str(), skill, mp, targetType, limitBreak, second, getTabIndex(targetType)});
+    call(*this, "setTotTapScroll",
+         {5, name.c_str(), skill, mp, targetType, limitBreak, second, getTabIndex(targetType)});
 }
 
 int UI_Battle::getTabIndex(int targetType) {
@@ -250,7 +248,7 @@ int UI_Battle::getTabIndex(int targetType) {
 }
 
 void UI_Battle::setSkillEnd() {
-    call("setSkillEnd");
+    call(*this, "setSkillEnd");
 }
 
 void UI_Battle::getMonsterList(int listType) {
@@ -310,7 +308,7 @@ std::string UI_Battle::getCharName(int kindId) {
 }
 
 void UI_Battle::setQueue(int mode, const std::list<GameCommon::SSKILL_USE>& queue, int index) {
-    if (mode == 2) call("setCurrentCharIndex", {index});
+    if (mode == 2) call(*this, "setCurrentCharIndex", {index});
     if (mode == 1) m_queueHeroIndex = index;
     const int count = static_cast<int>(queue.size());
     int skills[kQueueShown] = {-1, -1, -1};
@@ -322,16 +320,16 @@ void UI_Battle::setQueue(int mode, const std::list<GameCommon::SSKILL_USE>& queu
         skills[i] = entry->skillId;
         chains[i] = entry->chainEffect;
     }
-    call("setQueue", {mode, count, skills[0], skills[1], skills[2], chains[0], chains[1], chains[2]});
+    call(*this, "setQueue", {mode, count, skills[0], skills[1], skills[2], chains[0], chains[1], chains[2]});
 }
 
 void UI_Battle::setLeftButtonDisable(bool flag) {
     m_buttonsReset = true;
-    call("setStateCommandBtn", {flag});
+    call(*this, "setStateCommandBtn", {flag});
 }
 
 void UI_Battle::setRunAwayVisible(bool visible) {
-    call("setRunAwayVisible", {visible});
+    call(*this, "setRunAwayVisible", {visible});
 }
 
 void UI_Battle::setPause(bool on) {
@@ -342,12 +340,12 @@ void UI_Battle::setPause(bool on) {
         setPauseAni(true);
     } else {
         if (manager) manager->SetPause(false, false);
-        call("setPauseAni", {false});
+        call(*this, "setPauseAni", {false});
     }
 }
 
 void UI_Battle::setPauseAni(bool on) {
-    call("setPauseAni", {on});
+    call(*this, "setPauseAni", {on});
 }
 
 void UI_Battle::setUseAllSkill(int on) {
@@ -382,10 +380,10 @@ void UI_Battle::freeNumbers() {
 
 void UI_Battle::SetFirstScreen(int page, bool flag) {
     if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_BATTLE_RESULT, false);
-    call("setLanguage", {GameOption::GetInstance()->getLanguage()});
+    call(*this, "setLanguage", {GameOption::GetInstance()->getLanguage()});
     m_initialised = true;
     setStr();
-    call("initSWF", {flag ? 1 : 0});
+    call(*this, "initSWF", {flag ? 1 : 0});
     setWinButton(m_winButton);
     SetAction(page);
     const CCharacterManager& manager = *CCharacterManager::GetInstance();
@@ -394,7 +392,7 @@ void UI_Battle::SetFirstScreen(int page, bool flag) {
         if (!hero) continue;
         const int slot = static_cast<int>(i);
         const CCharacterInfo& info = hero->m_Info;
-        call("visibleCharUI", {true, slot, info.m_strDisplayName.c_str()});
+        call(*this, "visibleCharUI", {true, slot, info.m_strDisplayName.c_str()});
         setLimitBreakValue(slot, 0);
         setCharacter_HP(slot, static_cast<int>(info.m_Stat.hp), info.m_Stat.maxHP);
         setCharacter_MP(slot, static_cast<int>(info.m_Stat.mp), info.m_Stat.maxMP);
@@ -404,10 +402,10 @@ void UI_Battle::SetFirstScreen(int page, bool flag) {
 }
 
 void UI_Battle::SetEndScreen() {
-    call("allhideCommond");
+    call(*this, "allhideCommond");
     m_initialised = false;
     const CCharacterManager& manager = *CCharacterManager::GetInstance();
-    for (int i = 0; i < manager.m_nPlayerNum; ++i) call("visibleCharUI", {false, i, ""});
+    for (int i = 0; i < manager.m_nPlayerNum; ++i) call(*this, "visibleCharUI", {false, i, ""});
     freeNumbers();
 }
 
@@ -419,28 +417,28 @@ void UI_Battle::setStr() {
 }
 
 void UI_Battle::setCharacter_HP(int slot, int hp, unsigned maxHp) {
-    call("setCharHp", {slot, hp, static_cast<double>(maxHp)});
+    call(*this, "setCharHp", {slot, hp, static_cast<double>(maxHp)});
 }
 
 void UI_Battle::setCharacter_MP(int slot, int mp, unsigned maxMp) {
-    call("setCharMp", {slot, mp, static_cast<double>(maxMp)});
+    call(*this, "setCharMp", {slot, mp, static_cast<double>(maxMp)});
 }
 
 void UI_Battle::setLimitBreakValue(int slot, int value) {
-    call("setCharLimitBreakGauge", {slot, value});
+    call(*this, "setCharLimitBreakGauge", {slot, value});
 }
 
 void UI_Battle::setAIType(int slot, int tendency) {
-    call("setAiTypeStr", {slot, tendency});
+    call(*this, "setAiTypeStr", {slot, tendency});
 }
 
 void UI_Battle::SetAction(int page) {
-    call("SetAction", {page + 1});
+    call(*this, "SetAction", {page + 1});
 }
 
 void UI_Battle::setWinButton(int on) {
     m_winButton = on;
-    if (m_initialised) call("setWindButton", {on ? 1 : 0});
+    if (m_initialised) call(*this, "setWindButton", {on ? 1 : 0});
 }
 
 void UI_Battle::placeNumber(int index, int& x, int& y) {
@@ -504,59 +502,60 @@ void UI_Battle::showDodge(int px, int py, int) {
     } else if (y + 32 > kRightBottom && x > kPanelSplitX) {
         y = 225;
     }
-    call("showDodge", {x, y});
+    call(*this, "showDodge", {x, y});
 }
 
 void UI_Battle::showCritical(int px, int, int) {
     const int x = getInX(115, 200, px);
-    call("showCritical", {x, x <= kPanelSplitX ? -45 : 57});
+    call(*this, "showCritical", {x, x <= kPanelSplitX ? -45 : 57});
 }
 
 void UI_Battle::setParalizeUI(int slot, int px, int py) {
     const int x = getInX(0, 54, px), y = getInY(0, 44, py);
-    call("setParalizeUI", {slot, x - 54, y});
+    call(*this, "setParalizeUI", {slot, x - 54, y});
 }
 
 void UI_Battle::removeSilenceUI(int slot) {
-    call("removeSilenceUI", {slot});
+    call(*this, "removeSilenceUI", {slot});
 }
 
 void UI_Battle::setSenseUI(int slot, int px, int py, int hp, unsigned maxHp, int mp, unsigned maxMp) {
     const int x = getInX(0, 116, px), y = getInY(0, 40, py);
-    call("setSenseUI", {slot, x, y, hp, static_cast<double>(maxHp), mp, static_cast<double>(maxMp)});
+    call(*this, "setSenseUI", {slot, x, y, hp, static_cast<double>(maxHp), mp, static_cast<double>(maxMp)});
 }
 
 void UI_Battle::setSenseInfoPanel(const std::string& name, int hp, unsigned maxHp, int mp, unsigned maxMp,
                                   const int* stats) {
     static constexpr int kNoStats[9] = {};
     if (!stats) stats = kNoStats;
-    call("setDetailSenseUI", {name.c_str(), hp, static_cast<double>(maxHp), mp, static_cast<double>(maxMp), stats[1],
-                              stats[2], stats[3], stats[4], stats[7], stats[8]});
+    call(*this, "setDetailSenseUI",
+         {name.c_str(), hp, static_cast<double>(maxHp), mp, static_cast<double>(maxMp), stats[1], stats[2], stats[3],
+          stats[4], stats[7], stats[8]});
 }
 
 void UI_Battle::removeSenseUI(int slot) {
-    call("removeSenseUI", {slot});
+    call(*this, "removeSenseUI", {slot});
 }
 
 void UI_Battle::setTotalDamage(int total) {
     if (total < 0) return;
-    call("setDamageTotal", {total, 350, 40});
+    call(*this, "setDamageTotal", {total, 350, 40});
 }
 
 void UI_Battle::setSkillNamePopup(const std::string& name) {
-    call("setSkillNamePopup", {name.c_str()});
+    call(*this, "setSkillNamePopup", {name.c_str()});
 }
 
 void UI_Battle::setSkillNamePopupCutScean(const std::string& name, bool flag) {
-    call("setSkillNamePopupCutScean", {name.c_str(), flag});
+    call(*this, "setSkillNamePopupCutScean", {name.c_str(), flag});
 }
 
 void UI_Battle::Battle_DisplayAction(int show, const std::string& message) {
-    call(show ? "ShowAction" : "HideAction", {message.c_str()});
+    call(*this, show ? "ShowAction" : "HideAction", {message.c_str()});
 }
 
 void UI_Battle::SetClickedPointXY(int x, int y) {
-    call("initFlashEfFromCpp", {x, y});
+    call(*this, "initFlashEfFromCpp", {x, y});
 }
 
 void UI_Battle::AgePopups(uint32_t dt) {

@@ -104,7 +104,6 @@ protected:
     virtual void selectTargetList(int targetType);
 
 private:
-    void call(const char* function, std::initializer_list<qbswf::as_value> arguments = {});
     /// Finds a free place for a number box near (x, y) and takes slot `index` for it.
     void placeNumber(int index, int& x, int& y);
     void freeNumbers();

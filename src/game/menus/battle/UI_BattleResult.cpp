@@ -16,7 +16,7 @@
 
 namespace {
 
-using screen_calls::text;
+using screen_calls::callValues;
 
 constexpr char kRoot[] = "_root";
 constexpr char kScoreSound[] = "Sound_score_up";
@@ -25,10 +25,6 @@ constexpr int kExperienceSteps = 3;
 constexpr int kLeaveCode = 3;
 
 enum Command : int { PlaySound = 20000, ScoreSoundOn = 20001, ScoreSoundOff = 20002 };
-
-void invoke(IMenuBase& screen, const char* function, const std::vector<qbswf::as_value>& values) {
-    screen.InvokeASCallback(kRoot, function, values.data(), static_cast<int>(values.size()));
-}
 
 }  // namespace
 
@@ -40,9 +36,7 @@ void UI_BattleResult::sendCommand(int code, std::list<int16_t> arguments) {
 void UI_BattleResult::setStr() {
     const qbswf::as_value language[] = {GameOption::GetInstance()->getLanguage()};
     InvokeASCallback(kRoot, "setLanguage", language, 1);
-    std::vector<qbswf::as_value> texts;
-    for (int id : kTexts) texts.emplace_back(text(id));
-    invoke(*this, "setStr", texts);
+    screen_calls::callTexts(*this, "setStr", kTexts);
 }
 
 void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_>& rows, unsigned gold, int bar,
@@ -75,7 +69,7 @@ void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_
         itemValues.emplace_back(items[i]);
         itemValues.emplace_back(itemNames[i].c_str());
     }
-    invoke(*this, rows.size() == 1 ? "setItemSingle" : "setItemMulti", itemValues);
+    callValues(*this, rows.size() == 1 ? "setItemSingle" : "setItemMulti", itemValues);
 
     static constexpr const char* kHeroCalls[] = {nullptr, "ShowResult_single", "ShowResult_multi2",
                                                  "ShowResult_multi3"};
@@ -92,12 +86,12 @@ void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_
     heroValues.emplace_back(bar);
     heroValues.emplace_back(timeRank);
     heroValues.emplace_back(hpLossRank);
-    invoke(*this, kHeroCalls[rows.size()], heroValues);
+    callValues(*this, kHeroCalls[rows.size()], heroValues);
 
     std::vector<qbswf::as_value> enemyValues;
     for (int kind : enemyKinds) enemyValues.emplace_back(kind);
     for (const std::string& name : enemyNames) enemyValues.emplace_back(name.c_str());
-    invoke(*this, rows.size() == 1 ? "ShowResult_single_monster" : "ShowResult_multi_monster", enemyValues);
+    callValues(*this, rows.size() == 1 ? "ShowResult_single_monster" : "ShowResult_multi_monster", enemyValues);
 }
 
 void UI_BattleResult::OnFSCommand(const char* command, const char* arguments) {

@@ -2,6 +2,7 @@
 
 #include "game/menus/UTF8String.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -10,11 +11,10 @@ namespace {
 
 constexpr std::array<std::string_view, 7> kDividers = {" ", "\xE3\x80\x82", "\xEF\xBC\x8C", "?", "!", ".", ","};
 
-struct Marker {
-    std::string_view text;
-    std::string_view colour;
-};
-constexpr std::array<Marker, 4> kMarkers = {{{"::", "00ffff"}, {";;", "ff0000"}, {"~~", "00ff00"}, {"``", "ffffff"}}};
+/// The colour markers and, at the same index, the colour that each opens.
+constexpr std::array<std::string_view, 4> htmlCommand = {"::", ";;", "~~", "``"};
+constexpr std::array<std::string_view, 4> htmlCommandColorVal = {"00ffff", "ff0000", "00ff00", "ffffff"};
+constexpr std::size_t kNoMarker = htmlCommand.size();
 
 /// The text's characters as byte ranges.
 std::vector<std::pair<std::size_t, std::size_t>> charactersOf(std::string_view text) {
@@ -82,18 +82,26 @@ std::vector<Line> splitLines(std::string_view text, const WidthOf& widthOf, bool
     return lines;
 }
 
+namespace {
+
+/// Two lines to a page: a line fills the last page's free second line, or starts a page of its own, whose second
+/// line stays free unless the line ends the page.
+void addPageLine(std::vector<Page>& pages, bool& secondFree, const Line& line) {
+    if (secondFree) {
+        pages.back().second = line.text;
+        secondFree = false;
+    } else {
+        pages.push_back({line.text, {}});
+        secondFree = !line.endsPage;
+    }
+}
+
+}  // namespace
+
 std::vector<Page> paginate(const std::vector<Line>& lines) {
     std::vector<Page> pages;
     bool secondFree = false;
-    for (const Line& line : lines) {
-        if (secondFree) {
-            pages.back().second = line.text;
-            secondFree = false;
-        } else {
-            pages.push_back({line.text, {}});
-            secondFree = !line.endsPage;
-        }
-    }
+    for (const Line& line : lines) addPageLine(pages, secondFree, line);
     return pages;
 }
 
@@ -106,23 +114,21 @@ std::size_t nextTypedLength(std::string_view line, std::size_t typed) {
 std::string convertHtmlText2(std::string_view text) {
     std::string out;
     const auto characters = charactersOf(text);
-    const auto markerAt = [&](std::size_t index) -> const Marker* {
-        if (index + 1 >= characters.size()) return nullptr;
+    const auto markerAt = [&](std::size_t index) -> std::size_t {
+        if (index + 1 >= characters.size()) return kNoMarker;
         const std::size_t begin = characters[index].first;
         const std::string_view pair =
             text.substr(begin, characters[index + 1].first + characters[index + 1].second - begin);
-        for (const Marker& marker : kMarkers)
-            if (pair == marker.text) return &marker;
-        return nullptr;
+        return static_cast<std::size_t>(std::find(htmlCommand.begin(), htmlCommand.end(), pair) - htmlCommand.begin());
     };
     bool open = false;
     for (std::size_t index = 0; index < characters.size();) {
-        if (const Marker* marker = markerAt(index)) {
+        if (const std::size_t marker = markerAt(index); marker != kNoMarker) {
             if (open) {
                 out += "</font>";
             } else {
                 out += "<font color='#";
-                out += marker->colour;
+                out += htmlCommandColorVal[marker];
                 out += "'>";
             }
             open = !open;

@@ -19,7 +19,7 @@ namespace {
 
 using screen_calls::enable;
 
-constexpr std::array<std::int64_t, 11> kTexts{1047, 1048, 1049, 1050, 1051, 1052, 1053, 1010, 1013, 2321, 2322};
+constexpr std::array<int, 11> kTexts{1047, 1048, 1049, 1050, 1051, 1052, 1053, 1010, 1013, 2321, 2322};
 /// The table's mark for a best time that was never set, beside -1.
 constexpr std::int32_t kNoBestOther = -10;
 
@@ -70,14 +70,7 @@ void UI_Race::init() {
 }
 
 void UI_Race::setStr() {
-    CTextManager& texts = *CTextManager::GetInstance();
-    std::array<std::string, kTexts.size()> held;
-    std::array<qbswf::as_value, kTexts.size()> values;
-    for (std::size_t i = 0; i < kTexts.size(); ++i) {
-        held[i] = texts.GetStr(kTexts[i]);
-        values[i] = qbswf::as_value(held[i].c_str());
-    }
-    InvokeASCallback("_root", "setStr", values.data(), static_cast<int>(values.size()));
+    screen_calls::callTexts(*this, "setStr", kTexts);
     const qbswf::as_value language(GameOption::GetInstance()->getLanguage());
     InvokeASCallback("_root", "setLanguage", &language, 1);
 }

@@ -20,15 +20,17 @@ constexpr int kBack = 1059;
 
 }  // namespace
 
-const std::array<UI_MiniMap::Picture, UI_MiniMap::kPictureCount> UI_MiniMap::kPictures{{
-    {"city1", 512, 658},         {"arena_outside", 480, 387},    {"arena_inside", 480, 387},
-    {"skydock", 480, 669},       {"seekers_room", 480, 351},     {"plain", 663, 512},
-    {"dry_area", 480, 474},      {"volcano_entrance", 659, 512}, {"volcano_inside", 750, 745},
-    {"desert", 512, 622},        {"desert_temple", 422, 1024},   {"cave", 673, 750},
-    {"prison", 693, 512},        {"ice_mountain", 750, 472},     {"ice_gorge", 432, 1024},
-    {"ice_city", 480, 508},      {"holy_tower", 480, 672},       {"training_room", 480, 382},
-    {"forest", 745, 750},        {"holy_forest", 480, 453},      {"chamber", 480, 466},
-    {"forest_temple", 480, 596}, {"oracle_temple", 480, 410},    {"moon_final_level", 480, 293},
+const std::array<const char*, UI_MiniMap::kPictureCount> UI_MiniMap::m_pMiniMapName{
+    "city1",    "arena_outside",    "arena_inside",   "skydock",       "seekers_room",  "plain",
+    "dry_area", "volcano_entrance", "volcano_inside", "desert",        "desert_temple", "cave",
+    "prison",   "ice_mountain",     "ice_gorge",      "ice_city",      "holy_tower",    "training_room",
+    "forest",   "holy_forest",      "chamber",        "forest_temple", "oracle_temple", "moon_final_level",
+};
+
+const std::array<std::array<std::int32_t, 2>, UI_MiniMap::kPictureCount> UI_MiniMap::m_pMapWH{{
+    {512, 658}, {480, 387}, {480, 387},  {480, 669}, {480, 351}, {663, 512}, {480, 474},  {659, 512},
+    {750, 745}, {512, 622}, {422, 1024}, {673, 750}, {693, 512}, {750, 472}, {432, 1024}, {480, 508},
+    {480, 672}, {480, 382}, {745, 750},  {480, 453}, {480, 466}, {480, 596}, {480, 410},  {480, 293},
 }};
 
 void UI_MiniMap::init(int minX, int minY, int maxX, int maxY) {
@@ -42,9 +44,11 @@ void UI_MiniMap::init(int minX, int minY, int maxX, int maxY) {
     m_height = maxY - minY;
     const std::string& map = GameState::GetInstance()->level.name;
     const auto picture =
-        std::find_if(kPictures.begin(), kPictures.end(), [&map](const Picture& p) { return map == p.mapName; });
-    m_imageWidth = picture == kPictures.end() ? kUnlistedSide : picture->width;
-    m_imageHeight = picture == kPictures.end() ? kUnlistedSide : picture->height;
+        std::find_if(m_pMiniMapName.begin(), m_pMiniMapName.end(), [&map](const char* name) { return map == name; });
+    const bool listed = picture != m_pMiniMapName.end();
+    const std::size_t index = static_cast<std::size_t>(picture - m_pMiniMapName.begin());
+    m_imageWidth = listed ? m_pMapWH[index][0] : kUnlistedSide;
+    m_imageHeight = listed ? m_pMapWH[index][1] : kUnlistedSide;
     const int larger = std::max(m_width, m_height);
     callTexts(*this, "setStr", {kTitle, kBack});
     call(*this, "init", {map.c_str(), m_imageWidth, m_imageHeight, larger, minX, minY, maxX, maxY});

@@ -10,13 +10,10 @@
 /// menu; the game state places the markers. From it the player goes back or on to the world map.
 class UI_MiniMap final : public IMenuBase {
 public:
-    struct Picture {
-        const char* mapName;
-        std::int32_t width;
-        std::int32_t height;
-    };
     static constexpr int kPictureCount = 24;
-    static const std::array<Picture, kPictureCount> kPictures;
+    /// The maps that have a picture of their own and, at the same index, its width and height.
+    static const std::array<const char*, kPictureCount> m_pMiniMapName;
+    static const std::array<std::array<std::int32_t, 2>, kPictureCount> m_pMapWH;
     /// The picture size of a map that has none of its own: square, so that the whole rectangle shows undistorted.
     static constexpr std::int32_t kUnlistedSide = 480;
 

@@ -150,14 +150,14 @@ void UI_WorldMap::close() {
 }
 
 void UI_WorldMap::askToTravel(const char* destination) {
-    m_goToTarget = formatText(text(kTravelQuestion), {destination});
-    if (m_goToTarget.size() >= kQuestionSize) {
+    goToTarget = formatText(text(kTravelQuestion), {destination});
+    if (goToTarget.size() >= kQuestionSize) {
         // Cut before a character that would not fit whole.
         std::size_t end = kQuestionSize - 1;
-        while (end > 0 && (static_cast<unsigned char>(m_goToTarget[end]) & 0xC0) == 0x80) --end;
-        m_goToTarget.resize(end);
+        while (end > 0 && (static_cast<unsigned char>(goToTarget[end]) & 0xC0) == 0x80) --end;
+        goToTarget.resize(end);
     }
-    askYesNo(selectPopupProcess, m_goToTarget, kYes, kNo);
+    askYesNo(selectPopupProcess, goToTarget, kYes, kNo);
 }
 
 void UI_WorldMap::travel(const char* destination) {

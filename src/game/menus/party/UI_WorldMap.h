@@ -43,7 +43,7 @@ public:
     bool isOpen() const { return m_open; }
     Origin getOrigin() const { return m_origin; }
     /// The question last asked.
-    const std::string& getQuestion() const { return m_goToTarget; }
+    const std::string& getQuestion() const { return goToTarget; }
 
 private:
     void close();
@@ -52,6 +52,7 @@ private:
 
     bool m_open = false;
     Origin m_origin = FromItemUse;
-    std::string m_goToTarget;
+    /// The travel question, cut to fit kQuestionSize with its terminator.
+    std::string goToTarget;
     std::map<std::string, std::string, std::less<>> m_displayNames;
 };

@@ -21,6 +21,9 @@
 
 namespace {
 
+using screen_calls::call;
+using screen_calls::callTexts;
+using screen_calls::callValues;
 using screen_calls::enable;
 using screen_calls::text;
 
@@ -84,10 +87,6 @@ void answerNewGame(bool yes) {
 
 }  // namespace
 
-void UI_MainMenu::call(const char* function) {
-    InvokeASCallback("_root", function);
-}
-
 void UI_MainMenu::post(MenuEventId id) {
     m_menuEvent = {id, 0, 0};
     postMenuEvent();
@@ -99,10 +98,10 @@ void UI_MainMenu::init() {
     setStr();
     const qbswf::as_value state[] = {getIsSaved(), GameOption::GetInstance()->getLanguage()};
     InvokeASCallback("_root", "init", state, 2);
-    call("enableMQP");
-    if (MQP_TYPE == 2) call("hideMoreGames");
+    call(*this, "enableMQP");
+    if (MQP_TYPE == 2) call(*this, "hideMoreGames");
     if (UI_WorldMap* map = screen_calls::screen<UI_WorldMap>(MENU_WORLD_MAP)) map->initMapUiName();
-    call("enableMQP");
+    call(*this, "enableMQP");
 }
 
 bool UI_MainMenu::getIsSaved() const {
@@ -115,9 +114,7 @@ bool UI_MainMenu::getIsSaved() const {
 }
 
 void UI_MainMenu::setStr() {
-    std::vector<qbswf::as_value> texts;
-    for (int id : kTitleTexts) texts.emplace_back(text(id));
-    InvokeASCallback("_root", "setStr", texts.data(), static_cast<int>(texts.size()));
+    callTexts(*this, "setStr", kTitleTexts);
     setHelpStr();
     setAboutStr();
 }
@@ -129,7 +126,7 @@ void UI_MainMenu::setHelpStr() {
         texts.emplace_back(text(kHelpTexts + k));
         texts.emplace_back(text(kHelpPictures + k));
     }
-    InvokeASCallback("_root", "setHelpStr", texts.data(), static_cast<int>(texts.size()));
+    callValues(*this, "setHelpStr", texts);
 }
 
 std::string UI_MainMenu::aboutText() {
@@ -156,7 +153,7 @@ void UI_MainMenu::setAboutStr() {
 void UI_MainMenu::initHelpMode() {
     enable(MENU_MAIN_MENU, true);
     setStr();
-    call("initHelpMode");
+    call(*this, "initHelpMode");
     m_page = Help;
 }
 
@@ -164,7 +161,7 @@ void UI_MainMenu::goBack() {
     appDebugLog("UI_MainMenu::goBack", "back");
     appDebugLog("UI_MainMenu::goBack", std::to_string(m_page).c_str());
     enable(MENU_MAIN_MENU, true);
-    call("forcePressBack");
+    call(*this, "forcePressBack");
     if (m_page == 8 || m_page == 9 || m_page == About || m_page == Help) {
         m_page = Information;
     } else if (m_page == Information) {
@@ -173,12 +170,12 @@ void UI_MainMenu::goBack() {
 }
 
 void UI_MainMenu::setExit() {
-    call("freeTga");
+    call(*this, "freeTga");
     enable(MENU_MAIN_MENU, false);
 }
 
 void UI_MainMenu::backFromTwitter_FaceBook() {
-    call("setInfo");
+    call(*this, "setInfo");
 }
 
 void UI_MainMenu::onExitAnswer(bool yes) {
@@ -198,7 +195,7 @@ void UI_MainMenu::onNewGameAnswer(bool yes) {
     enable(MENU_MAIN_MENU, false);
     enable(MENU_SAVE_LOAD, false);
     enable(MENU_OPTION, false);
-    call("freeTga");
+    call(*this, "freeTga");
     post(MenuEventId::NewGame);
 }
 
@@ -231,7 +228,7 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* arguments) {
     case OnlineService: nativeOpenQuorvane(language); break;
     case Info:
         m_page = AboutEntered;
-        call("setInfo");
+        call(*this, "setInfo");
         break;
     case Twitter: nativeOpenBrowser(kTwitterPage); break;
     case Facebook: nativeOpenBrowser(kFacebookPage); break;
@@ -239,7 +236,7 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* arguments) {
     case InformationCommand: m_page = Information; break;
     case AboutCommand:
         m_page = About;
-        call(language == kKoreanLanguage ? "showKoreanGRB" : "hideKoreanGRB");
+        call(*this, language == kKoreanLanguage ? "showKoreanGRB" : "hideKoreanGRB");
         break;
     case HelpCommand: m_page = Help; break;
     case InGameMenu:

@@ -47,7 +47,6 @@ public:
     void onNewGameAnswer(bool yes);
 
 private:
-    void call(const char* function);
     void post(MenuEventId id);
 
     std::int32_t m_page = Top;

@@ -3,6 +3,7 @@
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/menus/title/UI_MainMenu.h"
@@ -49,7 +50,7 @@ bool takesValue(int code) {
 template <std::size_t Count>
 std::vector<qbswf::as_value> textsOf(const std::array<int, Count>& ids) {
     std::vector<qbswf::as_value> texts;
-    for (int id : ids) texts.emplace_back(CTextManager::GetInstance()->GetStr(id));
+    for (int id : ids) texts.emplace_back(screen_calls::text(id));
     return texts;
 }
 
@@ -61,14 +62,13 @@ void UI_Option::init(int mode) {
     m_mode = mode;
     m_open = 1;
     if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_OPTION, true);
-    const auto labels = textsOf(kLabels);
-    InvokeASCallback("_root", "setStr", labels.data(), static_cast<int>(labels.size()));
+    screen_calls::callTexts(*this, "setStr", kLabels);
     const auto names = textsOf(kLanguageNames);
     InvokeASCallback(kLanguageSelect, "setLanguageText", names.data(), static_cast<int>(names.size()));
     const qbswf::as_value values[] = {options.getMusicVolume(),      options.getFXVolume(), options.getVoiceEnable(),
                                       options.getFullPartyControl(), options.getLanguage(), m_mode,
                                       options.getCustomizeJoystic()};
-    InvokeASCallback("_root", "init", values, static_cast<int>(std::size(values)));
+    screen_calls::callValues(*this, "init", values);
 }
 
 void UI_Option::post(MenuEventId id) {

@@ -7,6 +7,7 @@
 #include "qbswf/swf/bitmap_character.h"
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/swf/stream.h"
+#include "qbswf/swf/tag_type.h"
 
 #include <zlib.h>
 
@@ -16,8 +17,6 @@
 
 namespace qbswf {
 namespace {
-
-constexpr int DEFINE_BITS_LOSSLESS = 20;
 
 /// Larger images than this are refused: a phone's textures are smaller, and the sizes come from the file.
 constexpr int MAX_BITMAP_SIDE = 4096;
@@ -154,7 +153,7 @@ void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_su
         return;
     }
 
-    const bool with_alpha = tag_type != DEFINE_BITS_LOSSLESS;
+    const bool with_alpha = tag_type != tag::DEFINE_BITS_LOSSLESS;
     const int pixel_size = with_alpha ? 4 : 3;
     std::unique_ptr<image_base> image;
     if (with_alpha) {
