@@ -101,6 +101,21 @@ TEST_F(ByteCode, PushesEveryType) {
               "1.5 null undefined true 1 -2 p q z");
 }
 
+/// Records of items that need no text and no message, whole and cut short inside their last item.
+TEST_F(ByteCode, PushesPlainItemsAndKeepsThoseBeforeACut) {
+    const Bytes pool{0x88, 6, 0, 2, 0, 'p', 0, 'q', 0};
+    const Bytes items{1, 0, 0, 0xC0, 0x3F, 3,    5,    1,    4,    0, 6, 0, 0, 0xF0, 0x3F,
+                      0, 0, 0, 0,    7,    0xFE, 0xFF, 0xFF, 0xFF, 8, 1, 9, 0, 0};
+    const auto record = [&](std::size_t cut) {
+        Bytes code = pool + Bytes{0x96, static_cast<uint8_t>(items.size() - cut), 0};
+        code.insert(code.end(), items.begin(), items.end() - static_cast<std::ptrdiff_t>(cut));
+        return code + Bytes{0x96, 5, 0, 7, 9, 0, 0, 0};
+    };
+    EXPECT_EQ(stackAfter(record(0)), "1.5 undefined true undefined 1 -2 q p 9");
+    EXPECT_EQ(stackAfter(record(1)), "1.5 undefined true undefined 1 -2 q 9");
+    EXPECT_EQ(stackAfter(record(7)), "1.5 undefined true undefined 1 9");
+}
+
 TEST_F(ByteCode, CachesInlineStringsApartFromALatePool) {
     const action_buffer buffer(
         Bytes{0x96, 10, 0, 0, 'a', 0, 0, 0, 0, 'b', 'c', 'd', 0, 0x88, 4, 0, 1, 0, 'p', 0, 0x96, 2, 0, 8, 0});

@@ -82,8 +82,7 @@ inline push_operand read_push_item(const std::uint8_t* item, const std::uint8_t*
     case push_type::constant16: return needs(2, {push_operand::CONSTANT, available > 1 ? u16_at(data) : 0});
     case push_type::int32:
         if (available < 4) return {push_operand::CUT_SHORT};
-        return {push_operand::NUMBER, 0, static_cast<double>(static_cast<std::int32_t>(u32_at(data))), false,
-                data + 4};
+        return {push_operand::NUMBER, 0, static_cast<double>(static_cast<std::int32_t>(u32_at(data))), false, data + 4};
     case push_type::float32:
         if (available < 4) return {push_operand::CUT_SHORT};
         return {push_operand::NUMBER, 0, std::bit_cast<float>(u32_at(data)), false, data + 4};
