@@ -164,6 +164,7 @@ void interpreter::push_constant(int index) {
 /// Returns the next item, or null when this one is cut short by the end of its record.
 std::uint8_t* interpreter::push_item(std::uint8_t* item, const std::uint8_t* end) {
     const push_operand operand = read_push_item(item, end);
+    if (operand.what == push_operand::CUT_SHORT) return nullptr;
     // The item lies in this run's own bytes, which the string cache may rewrite.
     std::uint8_t* const next = item + (operand.next - item);
     switch (operand.what) {
@@ -175,8 +176,8 @@ std::uint8_t* interpreter::push_item(std::uint8_t* item, const std::uint8_t* end
     case push_operand::CONSTANT: push_constant(operand.index); break;
     case push_operand::TEXT: return push_inline_string(next, end);
     case push_operand::CACHED_TEXT: return push_cached_string(next, end);
-    case push_operand::SKIPPED: break;
-    case push_operand::CUT_SHORT: return nullptr;
+    case push_operand::SKIPPED:
+    case push_operand::CUT_SHORT: break;
     }
     return next;
 }
