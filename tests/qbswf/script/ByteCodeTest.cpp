@@ -134,6 +134,7 @@ TEST_F(ByteCode, ReportsWhatItCannotDo) {
         const char* error;
     };
     const Bytes pushTrue = {0x96, 2, 0, 5, 1};
+    const Bytes pushOneTwo = {0x96, 10, 0, 7, 1, 0, 0, 0, 7, 2, 0, 0, 0};
     const Row rows[] = {
         {pushTrue + Bytes{0x2a}, "true", "todo opcode: 2A\n"},
         {{0x96, 2, 0, 8, 3}, "0", "error: dict_lookup(3) is out of bounds!\n"},
@@ -148,6 +149,13 @@ TEST_F(ByteCode, ReportsWhatItCannotDo) {
         {pushTrue + Bytes{0x9d, 2, 0, 0, 0}, "", ""},
         {pushTrue + Bytes{0x9d, 2, 0, 1, 0}, "", "branch to offset 11 -- this section only runs to 10\n"},
         {Bytes{0x8f, 2, 0, 0x2a, 0x2a} + pushTrue, "true", ""},
+        // A comparison, a not and a branch, and a store and its pop, whole and entered in the middle.
+        {pushOneTwo + Bytes{0x48, 0x9d, 2, 0, 1, 0}, "", "branch to offset 20 -- this section only runs to 19\n"},
+        {pushOneTwo + Bytes{0x67, 0x12, 0x9d, 2, 0, 1, 0}, "", "branch to offset 21 -- this section only runs to 20\n"},
+        {pushOneTwo + Bytes{0x49, 0x9d, 2, 0, 0, 0}, "", ""},
+        {pushOneTwo + Bytes{0x87, 1, 0, 1, 0x17, 0x96, 2, 0, 4, 1}, "1 2", ""},
+        {pushOneTwo + Bytes{0x87, 1, 0, 4, 0x17}, "1", "store_register[4] -- register out of bounds!"},
+        {pushOneTwo + Bytes{0x99, 2, 0, 4, 0, 0x87, 1, 0, 3, 0x17, 0x96, 2, 0, 4, 3}, "1 undefined", ""},
         // Unsound: missing operands, wild counts, and records and jumps that leave the buffer.
         {{0x17, 0x0b}, "NaN", ""},
         {pushTrue + Bytes{0x4d}, "true undefined", ""},
