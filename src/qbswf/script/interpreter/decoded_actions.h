@@ -43,7 +43,7 @@ struct decoded_actions {
         std::uint8_t comparison = 0;
         std::uint16_t item_count = 0;
         int next = INT32_MAX;  ///< The offset after the last record.
-        int operand = 0;  ///< A jump's target, or a push's first item.
+        int operand = 0;       ///< A jump's target, or a push's first item.
     };
 
     struct item {
