@@ -156,6 +156,12 @@ TEST_F(ByteCode, ReportsWhatItCannotDo) {
         {pushOneTwo + Bytes{0x87, 1, 0, 1, 0x17, 0x96, 2, 0, 4, 1}, "1 2", ""},
         {pushOneTwo + Bytes{0x87, 1, 0, 4, 0x17}, "1", "store_register[4] -- register out of bounds!"},
         {pushOneTwo + Bytes{0x99, 2, 0, 4, 0, 0x87, 1, 0, 3, 0x17, 0x96, 2, 0, 4, 3}, "1 undefined", ""},
+        // A push whose last item is the right operand of the arithmetic after it.
+        {pushOneTwo + Bytes{0x96, 5, 0, 7, 4, 0, 0, 0, 0x0d}, "1 0.5", ""},
+        {pushOneTwo + Bytes{0x0b}, "-1", ""},
+        {pushOneTwo + Bytes{0x96, 2, 0, 4, 3, 0x0c}, "1 NaN", ""},
+        {{0x96, 5, 0, 7, 5, 0, 0, 0, 0x0b}, "NaN", ""},
+        {{0x96, 7, 0, 7, 5, 0, 0, 0, 4, 4, 0x0b}, "NaN", "push register[4] -- register out of bounds!\n"},
         // Unsound: missing operands, wild counts, and records and jumps that leave the buffer.
         {{0x17, 0x0b}, "NaN", ""},
         {pushTrue + Bytes{0x4d}, "true undefined", ""},

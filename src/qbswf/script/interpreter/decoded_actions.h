@@ -32,7 +32,11 @@ struct decoded_actions {
         STORE_POP,
         /// A numeric comparison, perhaps a logical not, and the branch on the result.
         COMPARE_BRANCH,
+        /// A push whose last item is the right operand of the arithmetic action after it.
+        PUSH_ARITHMETIC,
     };
+    /// The arithmetic of a `PUSH_ARITHMETIC`.
+    enum arithmetic : std::uint8_t { ARITHMETIC_ADD, ARITHMETIC_SUBTRACT, ARITHMETIC_MULTIPLY, ARITHMETIC_DIVIDE };
     /// The comparisons that a `COMPARE_BRANCH` makes; `NEGATED` is added when a logical not follows.
     enum comparison : std::uint8_t { COMPARE_LESS, COMPARE_GREATER, COMPARE_EQUALS, NEGATED = 4 };
 
@@ -40,7 +44,7 @@ struct decoded_actions {
         kind what = NOT_DECODED;
         std::uint8_t weight = 1;  ///< The actions of the byte code that this one stands for.
         std::uint8_t register_number = 0;
-        std::uint8_t comparison = 0;
+        std::uint8_t comparison = 0;  ///< Or the arithmetic.
         std::uint16_t item_count = 0;
         int next = INT32_MAX;  ///< The offset after the last record.
         int operand = 0;       ///< A jump's target, or a push's first item.

@@ -85,6 +85,7 @@ private:
         case action_kind::BRANCH: return branch(state, action);
         case action_kind::STORE_POP: return store_register(state, action) && pop(state, action);
         case action_kind::COMPARE_BRANCH: return compare_branch(state, action);
+        case action_kind::PUSH_ARITHMETIC: return push_arithmetic(state, action);
         default: return false;
         }
     }
@@ -191,13 +192,67 @@ private:
         const int count = m_decoded.items.size() - first;
         if (count > UINT16_MAX) return m_decoded.items.truncate(first);
         action = {action_kind::PUSH, 1, 0, 0, static_cast<std::uint16_t>(count), next, first};
+
+        if (count == 0 || next >= m_code.bytes.size()) return;
+        const item_kind last = m_decoded.items.back().what;
+        if (last != item_kind::NUMBER && last != item_kind::REGISTER) return;
+        switch (action_code{m_code.bytes.data()[next]}) {
+        case action_code::add:
+        case action_code::typed_add: action.comparison = decoded_actions::ARITHMETIC_ADD; break;
+        case action_code::subtract: action.comparison = decoded_actions::ARITHMETIC_SUBTRACT; break;
+        case action_code::multiply: action.comparison = decoded_actions::ARITHMETIC_MULTIPLY; break;
+        case action_code::divide: action.comparison = decoded_actions::ARITHMETIC_DIVIDE; break;
+        default: return;
+        }
+        action.what = action_kind::PUSH_ARITHMETIC;
+        action.weight = 2;
+        action.next = next + 1;
     }
 
     /// The values own nothing, so those of a record that cannot be finished are simply forgotten.
     bool push(lane& state, const decoded_actions::action& action) const {
         if (m_stack.m_limit - state.top < action.item_count) return false;
+        as_value* const end = push_items(state, action, action.item_count);
+        if (!end) return false;
+        state.top = end;
+        state.pc = action.next;
+        return true;
+    }
+
+    /// Pushes all but the last item, and computes with that one and the value below it in place of the arithmetic
+    /// action. Nothing that the stack holds changes before every operand has been checked.
+    bool push_arithmetic(lane& state, const decoded_actions::action& action) const {
+        if (m_stack.m_limit - state.top < action.item_count) return false;
+        as_value* const end = push_items(state, action, action.item_count - 1);
+        if (!end || end == state.floor || end[-1].get_type() != as_value::NUMBER) return false;
+        const decoded_actions::item& last = state.items[action.operand + action.item_count - 1];
+        double right = last.number;
+        if (last.what == item_kind::REGISTER) {
+            const as_value* value = m_registers.find(last.index);
+            if (!value || value->get_type() != as_value::NUMBER) return false;
+            right = value->to_number();
+        }
+        as_value& left = end[-1];
+        switch (action.comparison) {
+        case decoded_actions::ARITHMETIC_ADD: store_numeric_result(left, left.to_number(), right, std::plus()); break;
+        case decoded_actions::ARITHMETIC_SUBTRACT:
+            store_numeric_result(left, left.to_number(), right, std::minus());
+            break;
+        case decoded_actions::ARITHMETIC_MULTIPLY:
+            store_numeric_result(left, left.to_number(), right, std::multiplies());
+            break;
+        default: store_numeric_result(left, left.to_number(), right, std::divides());
+        }
+        state.top = end;
+        state.pc = action.next;
+        return true;
+    }
+
+    /// Writes the first `count` items above the top, and returns the end of them, or null when one cannot be pushed
+    /// here.
+    as_value* push_items(const lane& state, const decoded_actions::action& action, int count) const {
         as_value* slot = state.top;
-        const decoded_actions::item* const end = state.items + action.operand + action.item_count;
+        const decoded_actions::item* const end = state.items + action.operand + count;
         for (const decoded_actions::item* item = state.items + action.operand; item != end; ++item, ++slot) {
             switch (item->what) {
             case item_kind::NUMBER: std::construct_at(slot, item->number); break;
@@ -205,19 +260,17 @@ private:
             case item_kind::UNDEFINED: std::construct_at(slot); break;
             case item_kind::REGISTER: {
                 const as_value* value = m_registers.find(item->index);
-                if (!value || !value->is_plain()) return false;
+                if (!value || !value->is_plain()) return nullptr;
                 std::construct_at(slot, *value);
                 break;
             }
             case item_kind::CONSTANT:
-                if (item->index >= m_code.dictionary.size()) return false;
+                if (item->index >= m_code.dictionary.size()) return nullptr;
                 std::construct_at(slot)->point_at_permanent(*m_code.dictionary[item->index]);
                 break;
             }
         }
-        state.top = slot;
-        state.pc = action.next;
-        return true;
+        return slot;
     }
 
     bool store_register(lane& state, const decoded_actions::action& action) const {
