@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -33,8 +34,18 @@ constexpr Program RECURSION = {
     "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end function run() return fib(20) end",
     6765};
 
+/// What Lua's `run` returns, or NaN when the text does not run.
+double LuaAnswer(const Program& program) {
+    const std::unique_ptr<lua_State, decltype(&lua_close)> lua(luaL_newstate(), lua_close);
+    if (luaL_dostring(lua.get(), program.lua)) return std::nan("");
+    lua_getglobal(lua.get(), "run");
+    lua_call(lua.get(), 0, 1);
+    return lua_tonumber(lua.get(), -1);
+}
+
 void ActionScript(benchmark::State& state, const Program& program) {
     using namespace qbswf;
+    const double expected = LuaAnswer(program);
     standard_method_map_init();
     player_context context;
     const smart_ptr<player> owner = new player(&context);
@@ -45,8 +56,8 @@ void ActionScript(benchmark::State& state, const Program& program) {
 
     const as_value run = env->get_variable("run");
     for (auto _ : state) {
-        if (call_with_arguments(run, env, nullptr, {}).to_number() != program.answer)
-            state.SkipWithError("wrong answer");
+        if (call_with_arguments(run, env, nullptr, {}).to_number() != expected)
+            state.SkipWithError("not the answer that Lua gives");
     }
 }
 

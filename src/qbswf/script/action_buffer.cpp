@@ -21,6 +21,7 @@ constexpr int MAX_RESERVED_BYTES = 1 << 16;
 
 void action_buffer::read(stream* in) {
     membuf& bytes = m_code->bytes;
+    m_code->plain_lane.clear();
     bytes.reserve(bytes.size() + std::min(in->get_bytes_left_in_tag(), MAX_RESERVED_BYTES));
     const auto copy_byte = [&] {
         const std::uint8_t byte = in->read_u8();

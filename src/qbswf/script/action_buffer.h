@@ -2,6 +2,7 @@
 
 #include "qbswf/base/counted_buffer.h"
 #include "qbswf/script/as_environment.h"
+#include "qbswf/script/interpreter/decoded_actions.h"
 
 #include <span>
 
@@ -59,6 +60,7 @@ private:
     struct shared_code : counted_buffer {
         /// The inline strings that have been pushed, apart from the dictionary so that a late pool cannot rename them.
         array<const qb_string*> cached_strings;
+        decoded_actions plain_lane;
     };
 
     smart_ptr<shared_code> m_code = new shared_code;

@@ -169,10 +169,17 @@ public:
     void this_alive() const;
     void clear_refs(visited_set* visited, as_object* target);
 
-private:
-    friend class plain_action_loop;
-    friend class value_stack;
+    /// Holds nothing that needs releasing: undefined, a boolean or a number.
+    bool is_plain() const { return m_type <= NUMBER; }
 
+    /// Makes a plain value a string that points at a permanent text, which is never copied.
+    void point_at_permanent(const qb_string& text) {
+        assert(is_plain() && text.is_permanent());
+        m_payload.shared = {&text, nullptr};
+        m_type = SHARED_STRING;
+    }
+
+private:
     struct shared_text {
         const qb_string* text;
         as_string* holder;  ///< Null for a permanent string.
@@ -190,9 +197,6 @@ private:
         bool truth;
     };
 
-    /// Holds nothing that needs releasing.
-    bool is_plain() const { return m_type <= NUMBER; }
-
     void become(type plain_type) {
         drop_refs();
         m_type = plain_type;
@@ -202,13 +206,6 @@ private:
         std::memcpy(static_cast<void*>(&m_payload), &other.m_payload, sizeof(double));
         m_flags = other.m_type == UNDEFINED ? 0 : other.m_flags;
         m_type = other.m_type;
-    }
-
-    /// The value must be plain.
-    void point_at_permanent(const qb_string& text) {
-        assert(is_plain() && text.is_permanent());
-        m_payload.shared = {&text, nullptr};
-        m_type = SHARED_STRING;
     }
 
     void assign_held(const as_value& other);

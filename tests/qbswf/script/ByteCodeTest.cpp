@@ -101,6 +101,21 @@ TEST_F(ByteCode, PushesEveryType) {
               "1.5 null undefined true 1 -2 p q z");
 }
 
+/// Records of items that need no text and no message, whole and cut short inside their last item.
+TEST_F(ByteCode, PushesPlainItemsAndKeepsThoseBeforeACut) {
+    const Bytes pool{0x88, 6, 0, 2, 0, 'p', 0, 'q', 0};
+    const Bytes items{1, 0, 0, 0xC0, 0x3F, 3,    5,    1,    4,    0, 6, 0, 0, 0xF0, 0x3F,
+                      0, 0, 0, 0,    7,    0xFE, 0xFF, 0xFF, 0xFF, 8, 1, 9, 0, 0};
+    const auto record = [&](std::size_t cut) {
+        Bytes code = pool + Bytes{0x96, static_cast<uint8_t>(items.size() - cut), 0};
+        code.insert(code.end(), items.begin(), items.end() - static_cast<std::ptrdiff_t>(cut));
+        return code + Bytes{0x96, 5, 0, 7, 9, 0, 0, 0};
+    };
+    EXPECT_EQ(stackAfter(record(0)), "1.5 undefined true undefined 1 -2 q p 9");
+    EXPECT_EQ(stackAfter(record(1)), "1.5 undefined true undefined 1 -2 q 9");
+    EXPECT_EQ(stackAfter(record(7)), "1.5 undefined true undefined 1 9");
+}
+
 TEST_F(ByteCode, CachesInlineStringsApartFromALatePool) {
     const action_buffer buffer(
         Bytes{0x96, 10, 0, 0, 'a', 0, 0, 0, 0, 'b', 'c', 'd', 0, 0x88, 4, 0, 1, 0, 'p', 0, 0x96, 2, 0, 8, 0});
@@ -119,6 +134,7 @@ TEST_F(ByteCode, ReportsWhatItCannotDo) {
         const char* error;
     };
     const Bytes pushTrue = {0x96, 2, 0, 5, 1};
+    const Bytes pushOneTwo = {0x96, 10, 0, 7, 1, 0, 0, 0, 7, 2, 0, 0, 0};
     const Row rows[] = {
         {pushTrue + Bytes{0x2a}, "true", "todo opcode: 2A\n"},
         {{0x96, 2, 0, 8, 3}, "0", "error: dict_lookup(3) is out of bounds!\n"},
@@ -133,6 +149,19 @@ TEST_F(ByteCode, ReportsWhatItCannotDo) {
         {pushTrue + Bytes{0x9d, 2, 0, 0, 0}, "", ""},
         {pushTrue + Bytes{0x9d, 2, 0, 1, 0}, "", "branch to offset 11 -- this section only runs to 10\n"},
         {Bytes{0x8f, 2, 0, 0x2a, 0x2a} + pushTrue, "true", ""},
+        // A comparison, a not and a branch, and a store and its pop, whole and entered in the middle.
+        {pushOneTwo + Bytes{0x48, 0x9d, 2, 0, 1, 0}, "", "branch to offset 20 -- this section only runs to 19\n"},
+        {pushOneTwo + Bytes{0x67, 0x12, 0x9d, 2, 0, 1, 0}, "", "branch to offset 21 -- this section only runs to 20\n"},
+        {pushOneTwo + Bytes{0x49, 0x9d, 2, 0, 0, 0}, "", ""},
+        {pushOneTwo + Bytes{0x87, 1, 0, 1, 0x17, 0x96, 2, 0, 4, 1}, "1 2", ""},
+        {pushOneTwo + Bytes{0x87, 1, 0, 4, 0x17}, "1", "store_register[4] -- register out of bounds!"},
+        {pushOneTwo + Bytes{0x99, 2, 0, 4, 0, 0x87, 1, 0, 3, 0x17, 0x96, 2, 0, 4, 3}, "1 undefined", ""},
+        // A push whose last item is the right operand of the arithmetic after it.
+        {pushOneTwo + Bytes{0x96, 5, 0, 7, 4, 0, 0, 0, 0x0d}, "1 0.5", ""},
+        {pushOneTwo + Bytes{0x0b}, "-1", ""},
+        {pushOneTwo + Bytes{0x96, 2, 0, 4, 3, 0x0c}, "1 NaN", ""},
+        {{0x96, 5, 0, 7, 5, 0, 0, 0, 0x0b}, "NaN", ""},
+        {{0x96, 7, 0, 7, 5, 0, 0, 0, 4, 4, 0x0b}, "NaN", "push register[4] -- register out of bounds!\n"},
         // Unsound: missing operands, wild counts, and records and jumps that leave the buffer.
         {{0x17, 0x0b}, "NaN", ""},
         {pushTrue + Bytes{0x4d}, "true undefined", ""},

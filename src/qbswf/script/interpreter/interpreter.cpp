@@ -1,10 +1,10 @@
 #include "qbswf/script/interpreter/interpreter.h"
 
 #include "qbswf/base/log.h"
+#include "qbswf/script/interpreter/action_operations.h"
 #include "qbswf/script/interpreter/plain_action_loop.h"
 
 #include <algorithm>
-#include <bit>
 #include <functional>
 #include <utility>
 
@@ -85,7 +85,8 @@ void interpreter::run(int start, int length) {
         }
         while (!m_with_stack.empty() && pc >= m_with_stack.back().block_end) m_with_stack.pop_back();
         const int limit = m_with_stack.empty() ? m_stop : std::min(m_stop, m_with_stack.back().block_end);
-        pc = plain_action_loop(*m_code, m_stack, m_env.get_registers(m_is_function2)).run(pc, limit, budget);
+        pc = plain_action_loop(*m_code, m_code->plain_lane, m_stack, m_env.get_registers(m_is_function2))
+                 .run(pc, limit, budget);
         if (pc >= limit) continue;
         if (budget <= 0) continue;
         --budget;
@@ -108,10 +109,7 @@ void interpreter::arithmetic(Operation operation) {
     const double left = m_stack.top(1).to_number();
     const double right = m_stack.top().to_number();
     m_stack.drop();
-    if constexpr (std::is_same_v<decltype(operation(left, right)), bool>)
-        m_stack.top().set_bool(operation(left, right));
-    else
-        m_stack.top().set_double(operation(left, right));
+    store_numeric_result(m_stack.top(), left, right, operation);
 }
 
 /// The left operand alone decides between text and numbers.
@@ -134,8 +132,7 @@ void interpreter::typed_add() {
 
 void interpreter::step_number(double amount) {
     m_stack.require(1);
-    const double stepped = m_stack.top().to_number() + amount;
-    m_stack.top().set_double(stepped);
+    step_value(m_stack.top(), amount);
 }
 
 as_value* interpreter::find_register(int number) const {
@@ -166,48 +163,32 @@ void interpreter::push_constant(int index) {
 }
 
 /// Returns the next item, or null when this one is cut short by the end of its record.
-std::uint8_t* interpreter::push_item(push_type type, std::uint8_t* data, const std::uint8_t* end) {
+std::uint8_t* interpreter::push_item(std::uint8_t* item, const std::uint8_t* end) {
+    const push_operand operand = read_push_item(item, end);
+    if (operand.what == push_operand::CUT_SHORT) return nullptr;
+    // The item lies in this run's own bytes, which the string cache may rewrite.
+    std::uint8_t* const next = item + (operand.next - item);
+    switch (operand.what) {
+    case push_operand::NUMBER: m_stack.push_number(operand.number); break;
+    case push_operand::BOOLEAN: m_stack.push(operand.truth); break;
+    case push_operand::NULL_VALUE: m_stack.push(nullptr); break;
+    case push_operand::UNDEFINED: m_stack.push(as_value()); break;
+    case push_operand::REGISTER: push_register(operand.index); break;
+    case push_operand::CONSTANT: push_constant(operand.index); break;
+    case push_operand::TEXT: return push_inline_string(next, end);
+    case push_operand::CACHED_TEXT: return push_cached_string(next, end);
+    case push_operand::SKIPPED:
+    case push_operand::CUT_SHORT: break;
+    }
+    return next;
+}
+
+std::uint8_t* interpreter::push_cached_string(std::uint8_t* data, const std::uint8_t* end) {
     const std::ptrdiff_t available = end - data;
-    switch (type) {
-    case push_type::string: return push_inline_string(data, end);
-    case push_type::null: m_stack.push(nullptr); return data;
-    case push_type::undefined: m_stack.push(as_value()); return data;
-    case push_type::boolean:
-        if (available < 1) return nullptr;
-        m_stack.push(*data != 0);
-        return data + 1;
-    case push_type::register_value:
-        if (available < 1) return nullptr;
-        push_register(*data);
-        return data + 1;
-    case push_type::constant8:
-        if (available < 1) return nullptr;
-        push_constant(*data);
-        return data + 1;
-    case push_type::int32:
-        if (available < 4) return nullptr;
-        m_stack.push_number(static_cast<std::int32_t>(u32_at(data)));
-        return data + 4;
-    case push_type::float32:
-        if (available < 4) return nullptr;
-        m_stack.push_number(std::bit_cast<float>(u32_at(data)));
-        return data + 4;
-    case push_type::float64:
-        if (available < 8) return nullptr;
-        m_stack.push_number(std::bit_cast<double>(std::uint64_t{u32_at(data)} << 32 | u32_at(data + 4)));
-        return data + 8;
-    case push_type::constant16:
-        if (available < 2) return nullptr;
-        push_constant(u16_at(data));
-        return data + 2;
-    case push_type::cached_string: {
-        if (available < 2 || u16_at(data) >= m_code->cached_strings.size()) return nullptr;
-        const qb_string& text = *m_code->cached_strings[u16_at(data)];
-        m_stack.push_permanent(text);
-        return text.size() < available ? data + text.size() + 1 : nullptr;
-    }
-    default: return data;
-    }
+    if (available < 2 || u16_at(data) >= m_code->cached_strings.size()) return nullptr;
+    const qb_string& text = *m_code->cached_strings[u16_at(data)];
+    m_stack.push_permanent(text);
+    return text.size() < available ? data + text.size() + 1 : nullptr;
 }
 
 /// Interns the text and rewrites the item as its index, so that later runs push a pointer.
@@ -236,8 +217,7 @@ bool interpreter::take_condition() {
 
 void interpreter::negate() {
     m_stack.require(1);
-    const bool truth = m_stack.top().to_bool();
-    m_stack.top().set_bool(!truth);
+    negate_value(m_stack.top());
 }
 
 void interpreter::return_value() {
@@ -248,7 +228,7 @@ void interpreter::return_value() {
 
 int interpreter::jump(int next, const std::uint8_t* payload, bool is_conditional) {
     if (is_conditional && !take_condition()) return next;
-    const int target = next + static_cast<std::int16_t>(u16_at(payload));
+    const int target = jump_target(next, payload);
     if (is_conditional && target > m_stop) {
         log_error("branch to offset %d -- this section only runs to %d\n", target, m_stop);
     }
@@ -267,7 +247,7 @@ int interpreter::jump(int next, const std::uint8_t* payload, bool is_conditional
     switch (code) {
     case action_code::push:
         for (std::uint8_t* item = data; item && item < data + length;) {
-            item = push_item(push_type{*item}, item + 1, data + length);
+            item = push_item(item, data + length);
         }
         break;
     case action_code::store_register: store_register(payload.read_u8()); break;

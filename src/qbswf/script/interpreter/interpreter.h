@@ -35,8 +35,9 @@ private:
     void typed_compare(Ordering ordering);
     void typed_add();
     void step_number(double amount);
-    std::uint8_t* push_item(push_type type, std::uint8_t* data, const std::uint8_t* end);
+    std::uint8_t* push_item(std::uint8_t* item, const std::uint8_t* end);
     std::uint8_t* push_inline_string(std::uint8_t* data, const std::uint8_t* end);
+    std::uint8_t* push_cached_string(std::uint8_t* data, const std::uint8_t* end);
     void push_constant(int index);
     as_value* find_register(int number) const;
     void push_register(int number);

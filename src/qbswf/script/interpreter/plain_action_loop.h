@@ -3,7 +3,8 @@
 #include "qbswf/base/counted_buffer.h"
 #include "qbswf/script/action_code.h"
 #include "qbswf/script/as_environment.h"
-#include "qbswf/script/interpreter/action_payload.h"
+#include "qbswf/script/interpreter/action_operations.h"
+#include "qbswf/script/interpreter/decoded_actions.h"
 
 #include <functional>
 
@@ -16,157 +17,345 @@ namespace qbswf {
 /// action that needs more is left untouched for the interpreter, which alone defines what every action does.
 class plain_action_loop {
 public:
-    plain_action_loop(const counted_buffer& code, value_stack& stack, register_window registers)
-        : m_code(code),
-          m_stack(stack),
-          m_registers(registers),
-          m_bytes(code.bytes.data()),
-          m_floor(stack.m_floor),
-          m_top(stack.m_end) {}
+    plain_action_loop(const counted_buffer& code, decoded_actions& decoded, value_stack& stack,
+                      register_window registers)
+        : m_code(code), m_decoded(decoded), m_stack(stack), m_registers(registers) {
+        if (m_decoded.by_offset.size() != code.bytes.size()) m_decoded.by_offset.resize(code.bytes.size());
+    }
 
     /// Returns the offset of the first action that was not run: at most `limit`, and never negative. Each action run
     /// takes one from `budget`, and none runs once it is spent.
-    [[gnu::flatten]] int run(int pc, int limit, int& budget) {
-        m_pc = pc;
-        m_limit = limit;
-        while (m_pc < m_limit && budget > 0 && run_action()) --budget;
-        m_stack.m_end = m_top;
-        return m_pc;
+    [[gnu::noinline, gnu::flatten]] int run(int pc, int limit, int& budget) {
+        // The program counter, the top of the stack and the budget stay local, so that writes to values, which may
+        // alias anything, do not make the loop read them again.
+        lane state{pc,           limit, budget, m_decoded.by_offset.data(), m_decoded.items.data(), m_stack.m_floor,
+                   m_stack.m_end};
+        // Every weight is at least 1, so the budget needs no test of its own; an action not yet decoded claims to
+        // end past every range.
+        while (state.pc < state.limit) {
+            const decoded_actions::action* action = state.actions + state.pc;
+            if (action->next > state.limit || action->weight > state.budget) [[unlikely]] {
+                if (action->what != decoded_actions::NOT_DECODED) break;
+                decode(state.pc);
+                state.items = m_decoded.items.data();
+                continue;
+            }
+            if (!run_action(state, *action)) break;
+            state.budget -= action->weight;
+        }
+        m_stack.m_end = state.top;
+        budget = state.budget;
+        return state.pc;
     }
 
 private:
-    static constexpr int REGISTER_RECORD_SIZE = LONG_ACTION_HEADER_SIZE + 1;
-    static constexpr int JUMP_RECORD_SIZE = LONG_ACTION_HEADER_SIZE + 2;
+    using action_kind = decoded_actions::kind;
+    using item_kind = decoded_actions::item::kind;
+
+    struct lane {
+        int pc;
+        const int limit;
+        int budget;
+        const decoded_actions::action* const actions;
+        const decoded_actions::item* items;
+        as_value* const floor;
+        as_value* top;  ///< One past the top value.
+
+        bool top_is(as_value::type type) const { return top > floor && top[-1].get_type() == type; }
+        bool top_is_plain() const { return top > floor && top[-1].is_plain(); }
+    };
 
     /// This and the handlers answer false, with nothing changed, for what the interpreter must do.
-    bool run_action() {
-        switch (action_code{m_bytes[m_pc]}) {
-        case action_code::push: return push();
-        case action_code::store_register: return store_register();
-        case action_code::pop: return pop();
-        case action_code::add:
-        case action_code::typed_add: return combine(std::plus());
-        case action_code::subtract: return combine(std::minus());
-        case action_code::multiply: return combine(std::multiplies());
-        case action_code::divide: return combine(std::divides());
-        case action_code::typed_less: return combine(std::less());
-        case action_code::typed_greater: return combine(std::greater());
-        case action_code::typed_equals: return combine(std::equal_to());
-        case action_code::increment: return step(1);
-        case action_code::decrement: return step(-1);
-        case action_code::logical_not: return negate();
-        case action_code::jump: return jump(true);
-        case action_code::branch_if_true: return branch();
+    bool run_action(lane& state, const decoded_actions::action& action) const {
+        switch (action.what) {
+        case action_kind::PUSH: return push(state, action);
+        case action_kind::STORE_REGISTER: return store_register(state, action);
+        case action_kind::POP: return pop(state, action);
+        case action_kind::ADD: return combine(state, action, std::plus());
+        case action_kind::SUBTRACT: return combine(state, action, std::minus());
+        case action_kind::MULTIPLY: return combine(state, action, std::multiplies());
+        case action_kind::DIVIDE: return combine(state, action, std::divides());
+        case action_kind::LESS: return combine(state, action, std::less());
+        case action_kind::GREATER: return combine(state, action, std::greater());
+        case action_kind::EQUALS: return combine(state, action, std::equal_to());
+        case action_kind::INCREMENT: return step(state, action, 1);
+        case action_kind::DECREMENT: return step(state, action, -1);
+        case action_kind::NOT: return negate(state, action);
+        case action_kind::JUMP: return jump(state, action.operand);
+        case action_kind::BRANCH: return branch(state, action);
+        case action_kind::STORE_POP: return store_register(state, action) && pop(state, action);
+        case action_kind::COMPARE_BRANCH: return compare_branch(state, action);
+        case action_kind::PUSH_ARITHMETIC: return push_arithmetic(state, action);
         default: return false;
         }
     }
 
-    bool advance(int size) {
-        m_pc += size;
-        return true;
+    /// Decodes the action at `pc`, which lies inside the bytes. Only the push of plain items may add items, which
+    /// may move them.
+    void decode(int pc) {
+        const std::uint8_t* const bytes = m_code.bytes.data();
+        const int size = m_code.bytes.size();
+        decoded_actions::action& action = m_decoded.by_offset[pc];
+        action = {action_kind::REFUSED, 1, 0, 0, 0, pc + 1, 0};
+        const auto code = action_code{bytes[pc]};
+        if (code < action_code{FIRST_LONG_ACTION}) {
+            action.what = short_action_kind(code);
+            if (action.what == action_kind::LESS || action.what == action_kind::GREATER ||
+                action.what == action_kind::EQUALS)
+                fuse_branch(action, pc + 1);
+            return;
+        }
+        if (size - pc < LONG_ACTION_HEADER_SIZE) return;
+        const int length = u16_at(bytes + pc + 1);
+        const int next = pc + LONG_ACTION_HEADER_SIZE + length;
+        if (next > size) return;
+        const std::uint8_t* const payload = bytes + pc + LONG_ACTION_HEADER_SIZE;
+        switch (code) {
+        case action_code::push: return decode_push(action, payload, bytes + next, next);
+        case action_code::store_register:
+            if (length != 1) return;
+            action = {action_kind::STORE_REGISTER, 1, *payload, 0, 0, next, 0};
+            if (next < size && action_code{bytes[next]} == action_code::pop) {
+                action.what = action_kind::STORE_POP;
+                action.weight = 2;
+                action.next = next + 1;
+            }
+            return;
+        case action_code::jump:
+        case action_code::branch_if_true:
+            if (length != 2) return;
+            action = {code == action_code::jump ? action_kind::JUMP : action_kind::BRANCH,
+                      1,
+                      0,
+                      0,
+                      0,
+                      next,
+                      jump_target(next, payload)};
+            return;
+        default: return;
+        }
     }
-    bool top_is(as_value::type type) const { return m_top > m_floor && m_top[-1].m_type == type; }
-    bool top_is_plain() const { return m_top > m_floor && m_top[-1].is_plain(); }
-    const std::uint8_t* payload() const { return m_bytes + m_pc + LONG_ACTION_HEADER_SIZE; }
-    bool is_record_of_size(int size) const {
-        return m_limit - m_pc >= size && u16_at(m_bytes + m_pc + 1) == size - LONG_ACTION_HEADER_SIZE;
+
+    /// Makes a comparison at `at - 1` and the branch on its result, with or without a logical not between them, one
+    /// action.
+    void fuse_branch(decoded_actions::action& action, int at) const {
+        const std::uint8_t* const bytes = m_code.bytes.data();
+        const int size = m_code.bytes.size();
+        std::uint8_t comparison = action.what == action_kind::LESS      ? decoded_actions::COMPARE_LESS
+                                  : action.what == action_kind::GREATER ? decoded_actions::COMPARE_GREATER
+                                                                        : decoded_actions::COMPARE_EQUALS;
+        std::uint8_t weight = 2;
+        if (at < size && action_code{bytes[at]} == action_code::logical_not) {
+            comparison |= decoded_actions::NEGATED;
+            ++weight;
+            ++at;
+        }
+        const int next = at + LONG_ACTION_HEADER_SIZE + 2;
+        if (next > size || action_code{bytes[at]} != action_code::branch_if_true || u16_at(bytes + at + 1) != 2) return;
+        action = {action_kind::COMPARE_BRANCH, weight, 0, comparison, 0, next, jump_target(next, bytes + at + 3)};
+    }
+
+    static action_kind short_action_kind(action_code code) {
+        switch (code) {
+        case action_code::pop: return action_kind::POP;
+        case action_code::add:
+        case action_code::typed_add: return action_kind::ADD;
+        case action_code::subtract: return action_kind::SUBTRACT;
+        case action_code::multiply: return action_kind::MULTIPLY;
+        case action_code::divide: return action_kind::DIVIDE;
+        case action_code::typed_less: return action_kind::LESS;
+        case action_code::typed_greater: return action_kind::GREATER;
+        case action_code::typed_equals: return action_kind::EQUALS;
+        case action_code::increment: return action_kind::INCREMENT;
+        case action_code::decrement: return action_kind::DECREMENT;
+        case action_code::logical_not: return action_kind::NOT;
+        default: return action_kind::REFUSED;
+        }
+    }
+
+    /// The items that need neither a text, nor a log line, nor a value that owns something.
+    void decode_push(decoded_actions::action& action, const std::uint8_t* item, const std::uint8_t* end, int next) {
+        const int first = m_decoded.items.size();
+        for (; item < end; item = read_push_item(item, end).next) {
+            const push_operand operand = read_push_item(item, end);
+            switch (operand.what) {
+            case push_operand::NUMBER: m_decoded.items.push_back({item_kind::NUMBER, 0, operand.number}); break;
+            case push_operand::BOOLEAN:
+                m_decoded.items.push_back({item_kind::BOOLEAN, 0, operand.truth ? 1.0 : 0.0});
+                break;
+            case push_operand::UNDEFINED: m_decoded.items.push_back({item_kind::UNDEFINED}); break;
+            case push_operand::REGISTER: m_decoded.items.push_back({item_kind::REGISTER, operand.index}); break;
+            case push_operand::CONSTANT: m_decoded.items.push_back({item_kind::CONSTANT, operand.index}); break;
+            default: m_decoded.items.truncate(first); return;
+            }
+        }
+        const int count = m_decoded.items.size() - first;
+        if (count > UINT16_MAX) return m_decoded.items.truncate(first);
+        action = {action_kind::PUSH, 1, 0, 0, static_cast<std::uint16_t>(count), next, first};
+
+        if (count == 0 || next >= m_code.bytes.size()) return;
+        const item_kind last = m_decoded.items.back().what;
+        if (last != item_kind::NUMBER && last != item_kind::REGISTER) return;
+        switch (action_code{m_code.bytes.data()[next]}) {
+        case action_code::add:
+        case action_code::typed_add: action.comparison = decoded_actions::ARITHMETIC_ADD; break;
+        case action_code::subtract: action.comparison = decoded_actions::ARITHMETIC_SUBTRACT; break;
+        case action_code::multiply: action.comparison = decoded_actions::ARITHMETIC_MULTIPLY; break;
+        case action_code::divide: action.comparison = decoded_actions::ARITHMETIC_DIVIDE; break;
+        default: return;
+        }
+        action.what = action_kind::PUSH_ARITHMETIC;
+        action.weight = 2;
+        action.next = next + 1;
     }
 
     /// The values own nothing, so those of a record that cannot be finished are simply forgotten.
-    bool push() {
-        if (m_limit - m_pc < LONG_ACTION_HEADER_SIZE) return false;
-        const int size = LONG_ACTION_HEADER_SIZE + u16_at(m_bytes + m_pc + 1);
-        if (m_limit - m_pc < size) return false;
-
-        const std::uint8_t* const end = m_bytes + m_pc + size;
-        as_value* slot = m_top;
-        for (const std::uint8_t* item = payload(); item < end; ++slot) {
-            if (slot == m_stack.m_limit || end - item < 2) return false;
-            const push_type type{item[0]};
-            if (type == push_type::register_value) {
-                const as_value* value = m_registers.find(item[1]);
-                if (!value || !value->is_plain()) return false;
-                std::construct_at(slot)->copy_plain(*value);
-                item += 2;
-            } else if (type == push_type::int32 && end - item >= 5) {
-                std::construct_at(slot, static_cast<std::int32_t>(u32_at(item + 1)));
-                item += 5;
-            } else if (type == push_type::constant8 && item[1] < m_code.dictionary.size()) {
-                std::construct_at(slot)->point_at_permanent(*m_code.dictionary[item[1]]);
-                item += 2;
-            } else {
-                return false;
-            }
-        }
-        m_top = slot;
-        return advance(size);
-    }
-
-    bool store_register() {
-        if (!is_record_of_size(REGISTER_RECORD_SIZE) || !top_is_plain()) return false;
-        as_value* target = m_registers.find(*payload());
-        if (!target || !target->is_plain()) return false;
-        target->copy_plain(m_top[-1]);
-        return advance(REGISTER_RECORD_SIZE);
-    }
-
-    bool pop() {
-        if (!top_is_plain()) return false;
-        --m_top;
-        return advance(1);
-    }
-
-    template <class Operation>
-    bool combine(Operation operation) {
-        if (m_top - m_floor < 2 || m_top[-1].m_type != as_value::NUMBER || m_top[-2].m_type != as_value::NUMBER)
-            return false;
-        --m_top;
-        as_value& left = m_top[-1];
-        const auto result = operation(left.m_payload.number, m_top->m_payload.number);
-        if constexpr (std::same_as<decltype(result), const bool>) {
-            left.m_type = as_value::BOOLEAN;
-            left.m_payload.truth = result;
-        } else {
-            left.m_payload.number = result;
-        }
-        return advance(1);
-    }
-
-    bool step(double amount) {
-        if (!top_is(as_value::NUMBER)) return false;
-        m_top[-1].m_payload.number += amount;
-        return advance(1);
-    }
-
-    bool negate() {
-        if (!top_is(as_value::BOOLEAN)) return false;
-        m_top[-1].m_payload.truth = !m_top[-1].m_payload.truth;
-        return advance(1);
-    }
-
-    bool jump(bool taken) {
-        if (!is_record_of_size(JUMP_RECORD_SIZE)) return false;
-        if (!taken) return advance(JUMP_RECORD_SIZE);
-        const int target = m_pc + JUMP_RECORD_SIZE + static_cast<std::int16_t>(u16_at(payload()));
-        if (target < 0 || target > m_limit) return false;
-        m_pc = target;
+    bool push(lane& state, const decoded_actions::action& action) const {
+        if (m_stack.m_limit - state.top < action.item_count) return false;
+        as_value* const end = push_items(state, action, action.item_count);
+        if (!end) return false;
+        state.top = end;
+        state.pc = action.next;
         return true;
     }
 
-    bool branch() {
-        if (!top_is(as_value::BOOLEAN) || !jump(m_top[-1].m_payload.truth)) return false;
-        --m_top;
+    /// Pushes all but the last item, and computes with that one and the value below it in place of the arithmetic
+    /// action. Nothing that the stack holds changes before every operand has been checked.
+    bool push_arithmetic(lane& state, const decoded_actions::action& action) const {
+        if (m_stack.m_limit - state.top < action.item_count) return false;
+        as_value* const end = push_items(state, action, action.item_count - 1);
+        if (!end || end == state.floor || end[-1].get_type() != as_value::NUMBER) return false;
+        const decoded_actions::item& last = state.items[action.operand + action.item_count - 1];
+        double right = last.number;
+        if (last.what == item_kind::REGISTER) {
+            const as_value* value = m_registers.find(last.index);
+            if (!value || value->get_type() != as_value::NUMBER) return false;
+            right = value->to_number();
+        }
+        as_value& left = end[-1];
+        switch (action.comparison) {
+        case decoded_actions::ARITHMETIC_ADD: store_numeric_result(left, left.to_number(), right, std::plus()); break;
+        case decoded_actions::ARITHMETIC_SUBTRACT:
+            store_numeric_result(left, left.to_number(), right, std::minus());
+            break;
+        case decoded_actions::ARITHMETIC_MULTIPLY:
+            store_numeric_result(left, left.to_number(), right, std::multiplies());
+            break;
+        default: store_numeric_result(left, left.to_number(), right, std::divides());
+        }
+        state.top = end;
+        state.pc = action.next;
+        return true;
+    }
+
+    /// Writes the first `count` items above the top, and returns the end of them, or null when one cannot be pushed
+    /// here.
+    as_value* push_items(const lane& state, const decoded_actions::action& action, int count) const {
+        as_value* slot = state.top;
+        const decoded_actions::item* const end = state.items + action.operand + count;
+        for (const decoded_actions::item* item = state.items + action.operand; item != end; ++item, ++slot) {
+            switch (item->what) {
+            case item_kind::NUMBER: std::construct_at(slot, item->number); break;
+            case item_kind::BOOLEAN: std::construct_at(slot, item->number != 0); break;
+            case item_kind::UNDEFINED: std::construct_at(slot); break;
+            case item_kind::REGISTER: {
+                const as_value* value = m_registers.find(item->index);
+                if (!value || !value->is_plain()) return nullptr;
+                std::construct_at(slot, *value);
+                break;
+            }
+            case item_kind::CONSTANT:
+                if (item->index >= m_code.dictionary.size()) return nullptr;
+                std::construct_at(slot)->point_at_permanent(*m_code.dictionary[item->index]);
+                break;
+            }
+        }
+        return slot;
+    }
+
+    bool store_register(lane& state, const decoded_actions::action& action) const {
+        if (!state.top_is_plain()) return false;
+        as_value* target = m_registers.find(action.register_number);
+        if (!target || !target->is_plain()) return false;
+        *target = state.top[-1];
+        state.pc = action.next;
+        return true;
+    }
+
+    static bool pop(lane& state, const decoded_actions::action& action) {
+        if (!state.top_is_plain()) return false;
+        --state.top;
+        state.pc = action.next;
+        return true;
+    }
+
+    template <class Operation>
+    static bool combine(lane& state, const decoded_actions::action& action, Operation operation) {
+        if (state.top - state.floor < 2 || state.top[-1].get_type() != as_value::NUMBER ||
+            state.top[-2].get_type() != as_value::NUMBER)
+            return false;
+        --state.top;
+        as_value& left = state.top[-1];
+        store_numeric_result(left, left.to_number(), state.top->to_number(), operation);
+        state.pc = action.next;
+        return true;
+    }
+
+    static bool step(lane& state, const decoded_actions::action& action, double amount) {
+        if (!state.top_is(as_value::NUMBER)) return false;
+        step_value(state.top[-1], amount);
+        state.pc = action.next;
+        return true;
+    }
+
+    static bool negate(lane& state, const decoded_actions::action& action) {
+        if (!state.top_is(as_value::BOOLEAN)) return false;
+        negate_value(state.top[-1]);
+        state.pc = action.next;
+        return true;
+    }
+
+    static bool jump(lane& state, int target) {
+        if (target < 0 || target > state.limit) return false;
+        state.pc = target;
+        return true;
+    }
+
+    static bool branch(lane& state, const decoded_actions::action& action) {
+        if (!state.top_is(as_value::BOOLEAN)) return false;
+        if (state.top[-1].to_bool()) {
+            if (!jump(state, action.operand)) return false;
+        } else {
+            state.pc = action.next;
+        }
+        --state.top;
+        return true;
+    }
+
+    /// Checks everything before it changes anything, so that a refusal leaves the three actions to the interpreter.
+    static bool compare_branch(lane& state, const decoded_actions::action& action) {
+        if (state.top - state.floor < 2 || state.top[-1].get_type() != as_value::NUMBER ||
+            state.top[-2].get_type() != as_value::NUMBER)
+            return false;
+        const double left = state.top[-2].to_number();
+        const double right = state.top[-1].to_number();
+        bool holds = false;
+        switch (action.comparison & ~decoded_actions::NEGATED) {
+        case decoded_actions::COMPARE_LESS: holds = std::less()(left, right); break;
+        case decoded_actions::COMPARE_GREATER: holds = std::greater()(left, right); break;
+        default: holds = std::equal_to()(left, right);
+        }
+        if (action.comparison & decoded_actions::NEGATED) holds = !holds;
+        if (holds && (action.operand < 0 || action.operand > state.limit)) return false;
+        state.top -= 2;
+        state.pc = holds ? action.operand : action.next;
         return true;
     }
 
     const counted_buffer& m_code;
+    decoded_actions& m_decoded;
     value_stack& m_stack;
     const register_window m_registers;
-    const std::uint8_t* const m_bytes;
-    as_value* const m_floor;
-    as_value* m_top;  ///< One past the top value.
-    int m_pc = 0;
-    int m_limit = 0;
 };
 
 }  // namespace qbswf

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "qbswf/base/array.h"
+
+#include <cstdint>
+
+namespace qbswf {
+
+/// The fast lane's actions of one buffer, each decoded from its bytes the first time that the lane meets it, so that
+/// a loop reads its records, push items and jump offsets once. What a decoded action needs that may change between
+/// runs (a register's value, the dictionary, where the range ends, the stack) is still checked as it runs.
+struct decoded_actions {
+    enum kind : std::uint8_t {
+        NOT_DECODED,
+        REFUSED,  ///< An action that the interpreter runs.
+        PUSH,
+        STORE_REGISTER,
+        POP,
+        ADD,
+        SUBTRACT,
+        MULTIPLY,
+        DIVIDE,
+        LESS,
+        GREATER,
+        EQUALS,
+        INCREMENT,
+        DECREMENT,
+        NOT,
+        JUMP,
+        BRANCH,
+        /// A store to a register and the pop after it.
+        STORE_POP,
+        /// A numeric comparison, perhaps a logical not, and the branch on the result.
+        COMPARE_BRANCH,
+        /// A push whose last item is the right operand of the arithmetic action after it.
+        PUSH_ARITHMETIC,
+    };
+    /// The arithmetic of a `PUSH_ARITHMETIC`.
+    enum arithmetic : std::uint8_t { ARITHMETIC_ADD, ARITHMETIC_SUBTRACT, ARITHMETIC_MULTIPLY, ARITHMETIC_DIVIDE };
+    /// The comparisons that a `COMPARE_BRANCH` makes; `NEGATED` is added when a logical not follows.
+    enum comparison : std::uint8_t { COMPARE_LESS, COMPARE_GREATER, COMPARE_EQUALS, NEGATED = 4 };
+
+    struct action {
+        kind what = NOT_DECODED;
+        std::uint8_t weight = 1;  ///< The actions of the byte code that this one stands for.
+        std::uint8_t register_number = 0;
+        std::uint8_t comparison = 0;  ///< Or the arithmetic.
+        std::uint16_t item_count = 0;
+        int next = INT32_MAX;  ///< The offset after the last record.
+        int operand = 0;       ///< A jump's target, or a push's first item.
+    };
+
+    struct item {
+        enum kind : std::uint8_t { NUMBER, BOOLEAN, UNDEFINED, REGISTER, CONSTANT };
+        kind what;
+        int index = 0;  ///< A register number or a dictionary index.
+        double number = 0;
+    };
+
+    /// One entry for each byte offset of the buffer, most of them never decoded.
+    array<action> by_offset;
+    array<item> items;
+
+    /// Forgets everything, when the bytes change.
+    void clear() {
+        by_offset.resize(0);
+        items.resize(0);
+    }
+};
+
+}  // namespace qbswf
