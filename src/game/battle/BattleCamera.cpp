@@ -5,6 +5,7 @@
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 
 #include "game/camera/CCinematicCamera.h"
@@ -407,7 +408,7 @@ void CBattleManager::PlayCinematicCamera(TEAM_TYPE team, int index, const std::s
     if (cinematicCamera->Animation().GetAnimIndexFromName(clip.c_str()) < 0) return;
     // The index counts within its side only; a shot needs a combatant to follow.
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    const int sideSize = team == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
+    const int sideSize = battle::SideSize(team);
     CCharacterLogic* combatant = index >= 0 && index < 3 && index < sideSize
                                      ? manager.GetCharacterLogic(static_cast<uint16_t>(index), team)
                                      : nullptr;

@@ -191,7 +191,7 @@ void CBattleManager::SendSkillButtons(const CCharacterLogic& hero) {
 }
 
 void CBattleManager::AddActionMessage(const std::string& text, int ms) {
-    actionMessages.emplace_back(text, ms);
+    actionMessages.push_back({ms, text});
     if (actionMessages.size() == 1) {
         if (IBattleHud* shown = Hud()) shown->Battle_DisplayAction(1, text);
     }
@@ -200,11 +200,11 @@ void CBattleManager::AddActionMessage(const std::string& text, int ms) {
 void CBattleManager::UpdateActionMessages(uint32_t dt) {
     IBattleHud* shown = Hud();
     if (!shown || actionMessages.empty()) return;
-    actionMessages.front().second -= static_cast<int>(dt);
-    if (actionMessages.front().second >= 1) return;
+    actionMessages.front().remainingMs -= static_cast<int>(dt);
+    if (actionMessages.front().remainingMs >= 1) return;
     shown->Battle_DisplayAction(0, "");
     actionMessages.pop_front();
-    if (!actionMessages.empty()) shown->Battle_DisplayAction(1, actionMessages.front().first);
+    if (!actionMessages.empty()) shown->Battle_DisplayAction(1, actionMessages.front().text);
 }
 
 void CBattleManager::OnChangeCharacter() {

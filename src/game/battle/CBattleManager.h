@@ -247,7 +247,12 @@ public:
     CAnimationHelper* synergyAnimation = nullptr;
     /// Ends the synergy's staged animation, if any, and lets go of it.
     void EndSynergyAnimation();
-    std::deque<std::pair<std::string, int>> actionMessages;
+    /// A queued action message: how long it still shows, in milliseconds, and its text.
+    struct SMessage {
+        int remainingMs = 0;
+        std::string text;
+    };
+    std::deque<SMessage> actionMessages;
     std::string fieldMusic;
     bool bossBattle = false;
     int musicKind = 0;
@@ -361,6 +366,11 @@ private:
     void RunQueuedAction(short slot);
     void SendSkillButtons(const CCharacterLogic& hero);
     void WarmUpEffects();
+    /// The cut-scene and ready phases do nothing of their own; each only lasts its short time.
+    void CutSceneInit() {}
+    void CutSceneUpdate() {}
+    void ReadyForBattleInit() {}
+    void ReadyForBattleUpdate() {}
     void GamePlayInit();
     void GamePlayUpdate(uint32_t dt);
     void GamePreparationUpdate(uint32_t ms);
