@@ -99,12 +99,10 @@ void CBattleManager::SetCameraLocation() {
 
     float highest = 0;
     bool any = false;
-    for (unsigned short i = 0; i < manager.m_nEnemyNum; ++i) {
-        if (const CCharacterLogic* other = manager.GetCharacterLogic(i, TEAM_ENEMY)) {
-            highest = any ? std::max(highest, other->GetHeight()) : other->GetHeight();
-            any = true;
-        }
-    }
+    battle::ForTeam(TEAM_ENEMY, [&highest, &any](const CCharacterLogic& other) {
+        highest = any ? std::max(highest, other.GetHeight()) : other.GetHeight();
+        any = true;
+    });
     float g = e.z + highest - (h.z - e.z);
     const float q = (hero ? hero->GetHeight() : 0) + p.z;
     float lift = 0;

@@ -4,6 +4,7 @@
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/CCharacterInfo.h"
@@ -240,10 +241,7 @@ void CBattleManager::ClearTotalDamage(int slot) {
         if (CCharacterLogic* who = manager.GetCharacterLogic(static_cast<short>(slot))) who->m_nTotalDamage = 0;
         return;
     }
-    const int count = manager.m_nPlayerNum + manager.m_nEnemyNum;
-    for (int i = 0; i < count; ++i) {
-        if (CCharacterLogic* who = manager.GetCharacterLogic(static_cast<short>(i))) who->m_nTotalDamage = 0;
-    }
+    battle::ForAllSlots([](CCharacterLogic& who) { who.m_nTotalDamage = 0; });
 }
 
 void CBattleManager::ShowTotalDamage(int slot) {

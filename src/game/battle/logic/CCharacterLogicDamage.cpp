@@ -5,6 +5,7 @@
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/script/CScriptManager.h"
 #include "platform/Numbers.h"
@@ -154,13 +155,11 @@ void CCharacterLogic::ModifyLimitBreakGage(int amount) {
 }
 
 void CCharacterLogic::InspectDiedChar() {
-    CCharacterManager& manager = *CCharacterManager::GetInstance();
-    for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
-        CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
-        if (!combatant || !combatant->IsLiving()) continue;
-        if (combatant->m_Info.m_Stat.hp <= 0 && combatant->m_nFinalAttack != 1)
-            combatant->CharStateStart(CharState::Dying);
-    }
+    battle::ForAllSlots([](CCharacterLogic& combatant) {
+        if (!combatant.IsLiving()) return;
+        if (combatant.m_Info.m_Stat.hp <= 0 && combatant.m_nFinalAttack != 1)
+            combatant.CharStateStart(CharState::Dying);
+    });
 }
 
 int CCharacterLogic::ApplyHit(CCharacterLogic& target, const GameCommon::SSKILL_USE& action, const SSkillInfo& skill,

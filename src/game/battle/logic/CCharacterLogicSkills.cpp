@@ -18,6 +18,7 @@ namespace {
 
 BattleRandom s_random;
 
+using battle::ForAllSlots;
 using battle::ForTeam;
 using battle::OtherTeam;
 using battle::SkillOf;
@@ -241,10 +242,9 @@ void CCharacterLogic::OnSkillEnd() {
         m_CurActionList.erase(own);
     }
     if (m_bSynergyPartner) {
-        for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
-            CCharacterLogic* owner = manager.GetCharacterLogic(static_cast<short>(slot));
-            if (owner && owner->m_nSynergyPartner == m_nSlot) owner->OnFullSynergyStart();
-        }
+        ForAllSlots([this](CCharacterLogic& owner) {
+            if (owner.m_nSynergyPartner == m_nSlot) owner.OnFullSynergyStart();
+        });
         m_bSynergyPartner = 0;
     }
     m_bCounterAttack = 0;
