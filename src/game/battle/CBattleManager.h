@@ -225,6 +225,15 @@ public:
     void RestoreMapFog();
     /// The fade of the battle fog by one frame.
     void UpdateFog(uint32_t dt);
+    /// The battle fog: on from `EnableFog` to `DisableFog`; it closes in from `FogFar` to its near distance, then,
+    /// once disabled, opens out again.
+    struct SBattleFog {
+        bool on = false;
+        bool closing = false;
+        bool opening = false;
+        int distance = FogFar;
+    };
+    const SBattleFog& BattleFog() const { return battleFog; }
     /// A text of the game's text table; the number itself while no text table is loaded.
     std::string Text(int number) const;
     IBattleHud* Hud() const { return hudActive ? hud : nullptr; }
@@ -238,7 +247,6 @@ public:
     std::map<std::string, CEffect*> namedEffects;
     std::map<std::string, int> scriptTimers;
     bool escapeAllowed = true;
-    bool battleFogOn = false;
     bool canEvade = true;
     int morphChance = 40;
     bool synergyCutIn = false;
@@ -301,10 +309,6 @@ public:
     std::unique_ptr<CCinematicCamera> cinematicCamera;
     /// Computes the angle camera without moving the live one.
     CBattleCamera scratchCamera;
-    // The battle fog.
-    bool fogClosing = false;
-    bool fogOpening = false;
-    int fogDistance = FogFar;
 
     // The target choice of the action being prepared on the HUD.
     enum HUD_TARGET_MODE : int {
@@ -343,6 +347,7 @@ private:
     static inline CBattleManager* s_current = nullptr;
 
     // What only the battle manager itself writes and reads.
+    SBattleFog battleFog;
     /// The music that the battle asked for, the music that the pause menu's took over from, and the kind of
     /// battle music that the enemies chose.
     std::string music;
