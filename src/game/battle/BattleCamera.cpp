@@ -191,8 +191,8 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool s
         taken.push_back(points);
     }
 
-    const float left = std::trunc(cameraMargins.left), right = std::trunc(cameraMargins.right);
-    const float top = std::trunc(cameraMargins.top), bottom = std::trunc(cameraMargins.bottom);
+    const float left = std::trunc(marginLeft), right = std::trunc(marginRight);
+    const float top = std::trunc(marginTop), bottom = std::trunc(marginBottom);
     const auto inner = [&](const std::pair<int, int>& p) {
         const auto x = static_cast<float>(p.first), y = static_cast<float>(p.second);
         return x > left + MarginSlack && x < width - right - MarginSlack && y > top + MarginSlack &&
@@ -347,13 +347,13 @@ void CBattleManager::GamePreparationUpdate(uint32_t) {
         sweepDirection = 1;
     }
     if (static_cast<float>(currentYaw) > yaw || yaw > static_cast<float>(currentYaw) + 10) {
-        camera->RotateLeftRight(static_cast<float>(sweepDirection) * cameraTuning.idleYawStep, true);
+        camera->RotateLeftRight(static_cast<float>(sweepDirection) * idleYawStep, true);
     }
     const auto t = static_cast<float>(currentPitch);
     if (t > pitch || pitch > 360 - t || (pitch > 180 && pitch < 360 - (t + 5))) {
-        camera->RotateUpDown(cameraTuning.idlePitchStep, true);
+        camera->RotateUpDown(idlePitchStep, true);
     } else if (pitch < 180 && pitch > t + 5) {
-        camera->RotateUpDown(-cameraTuning.idlePitchStep, true);
+        camera->RotateUpDown(-idlePitchStep, true);
     }
     UpdateBattleCameraDestination(camera, false);
 }

@@ -156,7 +156,10 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     enemyCount = static_cast<uint16_t>(std::min<size_t>({enemyCount, enemies.size(), 3}));
     hudActive = true;
     inBattle = true;
-    cameraMargins = SCameraMargins{};
+    marginLeft = 100;
+    marginRight = 50;
+    marginTop = 50;
+    marginBottom = 50;
     sideOffset = -50;
     cameraDistance = 1000;
     heightOffset = -200;

@@ -284,14 +284,10 @@ public:
     vector3df viewVector{0, 0, 0};
     vector3df cameraTarget{0, 0, 0};
     vector3df baseCameraTarget{0, 0, 0};
-    /// The screen margins in pixels that the framing keeps the combatants inside; each battle starts with these.
-    struct SCameraMargins {
-        float left = 100;
-        float right = 50;
-        float top = 50;
-        float bottom = 50;
-    };
-    SCameraMargins cameraMargins;
+    float marginLeft = 100;
+    float marginRight = 50;
+    float marginTop = 50;
+    float marginBottom = 50;
     float cameraDistance = 1000;
     std::vector<SCameraAngle> cameraAngles;
     int16_t currentPitch = 0;
@@ -299,18 +295,15 @@ public:
     bool cameraComputed = false;
     /// Where scripts say the camera starts; nothing reads it.
     int cameraInitialPos[3] = {0, 0, 0};
-    /// What the scripts tune of the attack and hit cameras: the view distance behind a hero and behind an enemy, the
-    /// side offset and the height; the attack turn speed; the preparation's yaw and pitch steps.
-    struct SCameraTuning {
-        float attackBack = 500;
-        float hittedBack = 1000;
-        float attackSide = 300;
-        float attackHeight = 175;
-        float attackRotateSpeed = 0.4f;
-        float idleYawStep = 0.05f;
-        float idlePitchStep = 0.05f;
-    };
-    SCameraTuning cameraTuning;
+    // The attack and hit cameras: the view distance behind a hero and behind an enemy, the side offset and the
+    // height; the attack turn speed; the preparation's yaw and pitch steps.
+    float attackCameraBack = 500;
+    float hittedCameraBack = 1000;
+    float attackCameraSide = 300;
+    float attackCameraHeight = 175;
+    float attackRotateSpeed = 0.4f;
+    float idleYawStep = 0.05f;
+    float idlePitchStep = 0.05f;
     /// The camera the cinematic camera returns to; its position and front when it was left are kept below.
     CCustomCamera* battleCamera = nullptr;
     std::unique_ptr<CCinematicCamera> cinematicCamera;

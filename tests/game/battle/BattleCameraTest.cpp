@@ -111,10 +111,10 @@ TEST(BattleCamera, EveryCombatantStaysBetweenTheMarginsByAnIndependentProjection
             for (const vector3df& point : {combatant->m_vStageLocation, combatant->GetTop(true)}) {
                 float x = 0, y = 0;
                 ASSERT_TRUE(pinhole.Project(point, x, y)) << "slot " << slot << " is behind the camera";
-                EXPECT_GT(x, battle.cameraMargins.left - slack) << "slot " << slot;
-                EXPECT_LT(x, 640 - battle.cameraMargins.right + slack) << "slot " << slot;
-                EXPECT_GT(y, battle.cameraMargins.top - slack) << "slot " << slot;
-                EXPECT_LT(y, 480 - battle.cameraMargins.bottom + slack) << "slot " << slot;
+                EXPECT_GT(x, battle.marginLeft - slack) << "slot " << slot;
+                EXPECT_LT(x, 640 - battle.marginRight + slack) << "slot " << slot;
+                EXPECT_GT(y, battle.marginTop - slack) << "slot " << slot;
+                EXPECT_LT(y, 480 - battle.marginBottom + slack) << "slot " << slot;
                 lowest = std::min(lowest, y);
                 highest = std::max(highest, y);
                 // The battle's own projection agrees with the pinhole.
@@ -128,8 +128,7 @@ TEST(BattleCamera, EveryCombatantStaysBetweenTheMarginsByAnIndependentProjection
             }
         }
         // Framed, not lost in the middle: the band of the combatants fills the height between the margins.
-        const float topSpace = lowest - battle.cameraMargins.top,
-                    bottomSpace = 480 - highest - battle.cameraMargins.bottom;
+        const float topSpace = lowest - battle.marginTop, bottomSpace = 480 - highest - battle.marginBottom;
         EXPECT_NEAR(topSpace, bottomSpace, 10 + 4);
     }
 }
@@ -190,8 +189,8 @@ TEST(BattleCamera, TheFramingTiltsToBalanceBacksOffFromALostCombatantAndGivesUpA
     }
 
     // Margins that leave no room never balance; the angle camera stops all the same, 500 steps away at most.
-    battle.cameraMargins.top = 400;
-    battle.cameraMargins.bottom = 400;
+    battle.marginTop = 400;
+    battle.marginBottom = 400;
     battle.CameraAngleUpdated();
     EXPECT_TRUE(battle.cameraComputed);
     EXPECT_LE(camera.GetDestination().getDistanceFrom(battle.scratchCamera.GetPos()), 1e-3f);

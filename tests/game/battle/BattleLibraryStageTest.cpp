@@ -113,17 +113,17 @@ TEST(BattleLibrary, CameraAndFogRowsSetWhatTheyName) {
     EXPECT_EQ(battle.cameraAngles[1].yaw, -40);
     EXPECT_EQ(battle.cameraLocation, base + kelvor::core::vector3df(1, 2, 3));
     EXPECT_EQ(battle.cameraTarget, target + kelvor::core::vector3df(-4, 5.5f, 6));
-    EXPECT_EQ(battle.cameraTuning.attackBack, 510);
-    EXPECT_EQ(battle.cameraTuning.hittedBack, 1020);
-    EXPECT_EQ(battle.cameraTuning.attackSide, 310);
-    EXPECT_EQ(battle.cameraTuning.attackHeight, 180);
-    EXPECT_FLOAT_EQ(battle.cameraTuning.attackRotateSpeed, 0.5f);
-    EXPECT_FLOAT_EQ(battle.cameraTuning.idleYawStep, 0.07f);
-    EXPECT_FLOAT_EQ(battle.cameraTuning.idlePitchStep, 0.08f);
+    EXPECT_EQ(battle.attackCameraBack, 510);
+    EXPECT_EQ(battle.hittedCameraBack, 1020);
+    EXPECT_EQ(battle.attackCameraSide, 310);
+    EXPECT_EQ(battle.attackCameraHeight, 180);
+    EXPECT_FLOAT_EQ(battle.attackRotateSpeed, 0.5f);
+    EXPECT_FLOAT_EQ(battle.idleYawStep, 0.07f);
+    EXPECT_FLOAT_EQ(battle.idlePitchStep, 0.08f);
     EXPECT_FLOAT_EQ(arena.camera.GetPositionEasing(), 0.2f);
     EXPECT_FLOAT_EQ(arena.camera.GetLookEasing(), 0.3f);
-    EXPECT_EQ(battle.cameraMargins.left, 90);
-    EXPECT_EQ(battle.cameraMargins.bottom, 20);
+    EXPECT_EQ(battle.marginLeft, 90);
+    EXPECT_EQ(battle.marginBottom, 20);
     EXPECT_EQ(battle.cameraInitialPos[0], 1);
     EXPECT_EQ(battle.cameraInitialPos[1], -2);
     RunLua("BL.RandCameraAngle()");
@@ -229,7 +229,7 @@ TEST(BattleLibrary, TheNewRowsRaiseALuaErrorOnBadArgumentsAndChangeNothing) {
     Arena arena(Heroes, Wolves);
     arena.Start();
     CBattleManager& battle = arena.Battle();
-    const float margin = battle.cameraMargins.left;
+    const float margin = battle.marginLeft;
     const char* calls[] = {
         "BL.GetHighestHeight()",
         "BL.SetCameraAngle(1)",
@@ -259,7 +259,7 @@ TEST(BattleLibrary, TheNewRowsRaiseALuaErrorOnBadArgumentsAndChangeNothing) {
         const std::string answer = RunLua(call);
         EXPECT_NE(answer.find("bad argument"), std::string::npos) << call << " answered " << answer;
     }
-    EXPECT_EQ(battle.cameraMargins.left, margin);
+    EXPECT_EQ(battle.marginLeft, margin);
     EXPECT_TRUE(battle.cameraAngles.empty());
     EXPECT_EQ(battle.cameraLocation, battle.baseCameraLocation);
     EXPECT_EQ(battle.cameraInitialPos[0], 0);

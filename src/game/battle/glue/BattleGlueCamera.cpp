@@ -18,10 +18,10 @@ CBattleManager* Battle() {
 }
 
 /// A row that sets one float of the battle.
-template <float CBattleManager::SCameraTuning::*Field>
+template <float CBattleManager::*Field>
 int SetFloat(lua_State* L) {
     const float value = checkFloat(L, 1);
-    if (CBattleManager* battle = Battle()) battle->cameraTuning.*Field = value;
+    if (CBattleManager* battle = Battle()) battle->*Field = value;
     return 0;
 }
 
@@ -72,25 +72,25 @@ int SetCameraTargetOffset(lua_State* L) {
 }
 
 int SetPlayerAttackCameraPosBack(lua_State* L) {
-    return SetFloat<&CBattleManager::SCameraTuning::attackBack>(L);
+    return SetFloat<&CBattleManager::attackCameraBack>(L);
 }
 int SetPlayerHittedCameraPosBack(lua_State* L) {
-    return SetFloat<&CBattleManager::SCameraTuning::hittedBack>(L);
+    return SetFloat<&CBattleManager::hittedCameraBack>(L);
 }
 int SetCommonAttackCameraPosSide(lua_State* L) {
-    return SetFloat<&CBattleManager::SCameraTuning::attackSide>(L);
+    return SetFloat<&CBattleManager::attackCameraSide>(L);
 }
 int SetCommonAttackCameraPosHeight(lua_State* L) {
-    return SetFloat<&CBattleManager::SCameraTuning::attackHeight>(L);
+    return SetFloat<&CBattleManager::attackCameraHeight>(L);
 }
 int SetAttackCameraRotateSpeed(lua_State* L) {
-    return SetFloat<&CBattleManager::SCameraTuning::attackRotateSpeed>(L);
+    return SetFloat<&CBattleManager::attackRotateSpeed>(L);
 }
 int SetIdleCameraLRRotateSpeed(lua_State* L) {
-    return SetFloat<&CBattleManager::SCameraTuning::idleYawStep>(L);
+    return SetFloat<&CBattleManager::idleYawStep>(L);
 }
 int SetIdleCameraUDRotateSpeed(lua_State* L) {
-    return SetFloat<&CBattleManager::SCameraTuning::idlePitchStep>(L);
+    return SetFloat<&CBattleManager::idlePitchStep>(L);
 }
 
 int SetCameraInterPolatePosSpeed(lua_State* L) {
@@ -160,10 +160,10 @@ int SetCameraMargin(lua_State* L) {
     const std::int32_t top = checkInt(L, 3);
     const std::int32_t bottom = checkInt(L, 4);
     if (CBattleManager* battle = Battle()) {
-        battle->cameraMargins.left = static_cast<float>(left);
-        battle->cameraMargins.right = static_cast<float>(right);
-        battle->cameraMargins.top = static_cast<float>(top);
-        battle->cameraMargins.bottom = static_cast<float>(bottom);
+        battle->marginLeft = static_cast<float>(left);
+        battle->marginRight = static_cast<float>(right);
+        battle->marginTop = static_cast<float>(top);
+        battle->marginBottom = static_cast<float>(bottom);
     }
     return 0;
 }

@@ -408,19 +408,19 @@ void CCharacterLogic::FollowWithAttackCamera(bool approach) {
     vector3df look = approach ? t : own + (t - own) * 0.5f;
     vector3df behind;
     if (controlledHero) {
-        behind = own - GetDir() * battle->cameraTuning.attackBack;
+        behind = own - GetDir() * battle->attackCameraBack;
         look.z += (targetTop.z - target->GetPos().z) * 0.5f;
     } else {
-        behind = target->GetPos() - target->GetDir() * battle->cameraTuning.hittedBack;
+        behind = target->GetPos() - target->GetDir() * battle->hittedCameraBack;
         look.z += (GetTop(false).z - own.z) * 0.5f;
     }
     vector3df left = GetDir(), right = GetDir();
     left.rotateXYBy(90);
     right.rotateXYBy(-90);
-    vector3df first = behind + left * battle->cameraTuning.attackSide;
-    vector3df second = behind + right * battle->cameraTuning.attackSide;
-    first.z += battle->cameraTuning.attackHeight;
-    second.z += battle->cameraTuning.attackHeight;
+    vector3df first = behind + left * battle->attackCameraSide;
+    vector3df second = behind + right * battle->attackCameraSide;
+    first.z += battle->attackCameraHeight;
+    second.z += battle->attackCameraHeight;
     camera->SetTargetPos(look);
     const bool firstNearer = first.getDistanceFromSQ(camera->GetPos()) < second.getDistanceFromSQ(camera->GetPos());
     camera->SetDestination(firstNearer ? first : second);
