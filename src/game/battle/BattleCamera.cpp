@@ -490,8 +490,8 @@ void CBattleManager::SetFog(SColor color, float start, float end, float density,
     SetFogStartEnd(start, end);
     SetFogDensity(density);
     if (kelvor::video::IVideoDriver* driver = app ? app->getDriver() : nullptr) driver->setClearColor(clear);
-    battleFog.closing = true;
-    battleFog.opening = false;
+    fogClosing = true;
+    fogOpening = false;
 }
 
 void CBattleManager::EnableFog() {
@@ -507,16 +507,16 @@ void CBattleManager::EnableFog(SColor color, float start, float, float density, 
             sky->setScale(vector3df(scale, scale, scale));
         }
     }
-    battleFog.distance = FogFar;
+    fogDistance = FogFar;
     SetFog(color, start, static_cast<float>(FogFar), density, clear);
-    battleFog.on = true;
+    battleFogOn = true;
 }
 
 void CBattleManager::DisableFog() {
-    if (!battleFog.on) return;
-    battleFog.closing = false;
-    battleFog.opening = true;
-    battleFog.on = false;
+    if (!battleFogOn) return;
+    fogClosing = false;
+    fogOpening = true;
+    battleFogOn = false;
     if (CWorldMapManager* level = game.level) {
         if (level->LevelRoot()) level->LevelRoot()->setVisible(true);
         if (level->SkyNode()) level->SkyNode()->setVisible(true);
@@ -542,26 +542,26 @@ void CBattleManager::RestoreMapFog() {
 
 void CBattleManager::UpdateFog(uint32_t dt) {
     const std::int64_t step = std::int64_t{FogStepPerMs} * dt;
-    if (battleFog.closing && !battleFog.opening) {
-        const std::int64_t distance = battleFog.distance - step;
+    if (fogClosing && !fogOpening) {
+        const std::int64_t distance = fogDistance - step;
         if (distance > FogNear) {
-            battleFog.distance = static_cast<int>(distance);
+            fogDistance = static_cast<int>(distance);
             SetFogStartEnd(static_cast<float>(distance - FogBand), static_cast<float>(distance));
         } else {
-            battleFog.closing = false;
+            fogClosing = false;
             if (CWorldMapManager* level = game.level) {
                 if (level->LevelRoot()) level->LevelRoot()->setVisible(false);
                 if (level->SkyNode()) level->SkyNode()->setVisible(false);
                 level->SetVisible_AllMapObj(false, GOBJ_ANIMATIONHELPER);
             }
         }
-    } else if (battleFog.opening) {
-        const std::int64_t distance = battleFog.distance + step;
+    } else if (fogOpening) {
+        const std::int64_t distance = fogDistance + step;
         if (distance < FogFar) {
-            battleFog.distance = static_cast<int>(distance);
+            fogDistance = static_cast<int>(distance);
             SetFogStartEnd(static_cast<float>(distance), static_cast<float>(distance + FogBand));
         } else {
-            battleFog.opening = false;
+            fogOpening = false;
             RestoreMapFog();
         }
     }

@@ -273,9 +273,9 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     canEvade = true;
     synergyCutIn = false;
     skillPopupTimer = -1;
-    battleFog.closing = false;
-    battleFog.opening = false;
-    battleFog.distance = FogFar;
+    fogClosing = false;
+    fogOpening = false;
+    fogDistance = FogFar;
     actionDelayLeft = 0;
     actionDelayState = 0;
     WarmUpEffects();

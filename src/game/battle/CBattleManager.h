@@ -227,13 +227,10 @@ public:
     void UpdateFog(uint32_t dt);
     /// The battle fog: on from `EnableFog` to `DisableFog`; it closes in from `FogFar` to its near distance, then,
     /// once disabled, opens out again.
-    struct SBattleFog {
-        bool on = false;
-        bool closing = false;
-        bool opening = false;
-        int distance = FogFar;
-    };
-    const SBattleFog& BattleFog() const { return battleFog; }
+    bool BattleFogOn() const { return battleFogOn; }
+    bool FogClosing() const { return fogClosing; }
+    bool FogOpening() const { return fogOpening; }
+    int FogDistance() const { return fogDistance; }
     /// A text of the game's text table; the number itself while no text table is loaded.
     std::string Text(int number) const;
     IBattleHud* Hud() const { return hudActive ? hud : nullptr; }
@@ -347,7 +344,11 @@ private:
     static inline CBattleManager* s_current = nullptr;
 
     // What only the battle manager itself writes and reads.
-    SBattleFog battleFog;
+    // The battle fog, which only the fog's own steps change.
+    bool battleFogOn = false;
+    bool fogClosing = false;
+    bool fogOpening = false;
+    int fogDistance = FogFar;
     /// The music that the battle asked for, the music that the pause menu's took over from, and the kind of
     /// battle music that the enemies chose.
     std::string music;

@@ -251,12 +251,12 @@ TEST(BattleFog, ClosesInBySteadyStepsHoldsItsLastBandAndOpensBackOnlyAfterItWasO
     };
 
     battle.DisableFog();
-    EXPECT_FALSE(battle.BattleFog().opening);
+    EXPECT_FALSE(battle.FogOpening());
 
     const kelvor::video::SColor black(0, 0, 0, 255);
     battle.EnableFog(kelvor::video::SColor(10, 20, 30, 255), 100, 1500, 0.6f, black);
-    EXPECT_TRUE(battle.BattleFog().on);
-    EXPECT_TRUE(battle.BattleFog().closing);
+    EXPECT_TRUE(battle.BattleFogOn());
+    EXPECT_TRUE(battle.FogClosing());
     EXPECT_EQ(band(), kelvor::core::vector2df(100, 10000));
     kelvor::video::SColor colour;
     ASSERT_TRUE(globals.getParameter(driver.getFogColorParameterId(), 0, colour));
@@ -267,29 +267,29 @@ TEST(BattleFog, ClosesInBySteadyStepsHoldsItsLastBandAndOpensBackOnlyAfterItWasO
 
     for (int distance = 10000 - 330; distance > 300; distance -= 330) {
         battle.UpdateFog(33);
-        EXPECT_EQ(battle.BattleFog().distance, distance);
+        EXPECT_EQ(battle.FogDistance(), distance);
         EXPECT_EQ(band(), kelvor::core::vector2df(static_cast<float>(distance - 300), static_cast<float>(distance)));
     }
-    EXPECT_EQ(battle.BattleFog().distance, 430);
+    EXPECT_EQ(battle.FogDistance(), 430);
     battle.UpdateFog(33);  // 100 ends the closing; the last band stays
-    EXPECT_FALSE(battle.BattleFog().closing);
-    EXPECT_EQ(battle.BattleFog().distance, 430);
+    EXPECT_FALSE(battle.FogClosing());
+    EXPECT_EQ(battle.FogDistance(), 430);
     EXPECT_EQ(band(), kelvor::core::vector2df(130, 430));
 
     // A frame at half speed opens half as far.
     battle.DisableFog();
-    EXPECT_TRUE(battle.BattleFog().opening);
-    EXPECT_FALSE(battle.BattleFog().on);
+    EXPECT_TRUE(battle.FogOpening());
+    EXPECT_FALSE(battle.BattleFogOn());
     battle.timeScale = 0.5f;
     battle.Update(66);
-    EXPECT_EQ(battle.BattleFog().distance, 430 + 330);
+    EXPECT_EQ(battle.FogDistance(), 430 + 330);
     EXPECT_EQ(band(), kelvor::core::vector2df(760, 1060));
     battle.game.levelFogOn = true;
     battle.game.levelFogColor = kelvor::video::SColor(90, 80, 70, 255);
     battle.game.levelFogStart = 1200;
     battle.game.levelFogEnd = 9000;
-    for (int i = 0; i < 100 && battle.BattleFog().opening; ++i) battle.UpdateFog(33);
-    EXPECT_FALSE(battle.BattleFog().opening);
+    for (int i = 0; i < 100 && battle.FogOpening(); ++i) battle.UpdateFog(33);
+    EXPECT_FALSE(battle.FogOpening());
     // Opened out: the level's own fog is back.
     EXPECT_EQ(band(), kelvor::core::vector2df(1200, 9000));
     ASSERT_TRUE(globals.getParameter(driver.getFogColorParameterId(), 0, colour));
@@ -506,14 +506,14 @@ TEST(BattleFog, ALevelWithoutFogOfItsOwnIsHiddenBehindTheClosedFogAndShownWhenIt
     const float scale = (50000.0f - 10000.0f) / level.SkyRadius();
     EXPECT_NEAR(level.SkyNode()->getScale().x, scale, 1e-3f);
     EXPECT_NEAR(level.SkyNode()->getScale().z, scale, 1e-3f);
-    for (int i = 0; i < 100 && battle.BattleFog().closing; ++i) battle.UpdateFog(33);
+    for (int i = 0; i < 100 && battle.FogClosing(); ++i) battle.UpdateFog(33);
     EXPECT_FALSE(level.LevelRoot()->isVisible());
     EXPECT_FALSE(level.SkyNode()->isVisible());
     battle.DisableFog();
     EXPECT_TRUE(level.LevelRoot()->isVisible());
     EXPECT_TRUE(level.SkyNode()->isVisible());
-    for (int i = 0; i < 100 && battle.BattleFog().opening; ++i) battle.UpdateFog(33);
-    EXPECT_FALSE(battle.BattleFog().opening);
+    for (int i = 0; i < 100 && battle.FogOpening(); ++i) battle.UpdateFog(33);
+    EXPECT_FALSE(battle.FogOpening());
     battle.game.level = nullptr;
     level.ClearWorld(false);
 }

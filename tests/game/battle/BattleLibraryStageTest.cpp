@@ -141,7 +141,7 @@ TEST(BattleLibrary, CameraAndFogRowsSetWhatTheyName) {
     kelvor::video::IVideoDriver& driver = arena.device.driver();
     kelvor::video::CGlobalMaterialParameterManager& globals = *driver.getGlobalMaterialParameterManager();
     RunLua("BL.EnableBattleFog()");
-    EXPECT_TRUE(battle.BattleFog().on);
+    EXPECT_TRUE(battle.BattleFogOn());
     kelvor::core::vector2df band;
     ASSERT_TRUE(globals.getParameter(driver.getFogStartEndParameterId(), 0, band));
     EXPECT_EQ(band, kelvor::core::vector2df(100, 10000));  // the end is replaced by the far distance
@@ -155,8 +155,8 @@ TEST(BattleLibrary, CameraAndFogRowsSetWhatTheyName) {
     ASSERT_TRUE(globals.getParameter(driver.getFogDensityParameterId(), 0, density));
     EXPECT_FLOAT_EQ(density, 0.25f);
     RunLua("BL.DisableBattleFog()");
-    EXPECT_FALSE(battle.BattleFog().on);
-    EXPECT_TRUE(battle.BattleFog().opening);
+    EXPECT_FALSE(battle.BattleFogOn());
+    EXPECT_TRUE(battle.FogOpening());
     // Unlisted: the scripts cannot reach it.
     EXPECT_EQ(RunLua("return BL.SetBattleFog"), "nil");
 }
