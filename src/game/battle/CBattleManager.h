@@ -275,21 +275,23 @@ public:
     IBattleHud* hud = nullptr;                    ///< Lent by the battle screen.
     IBattleResultScreen* resultScreen = nullptr;  ///< Lent by the result screen.
 
-    // The battle camera's placement and framing.
-    vector3df cameraLocation{0, 0, 0};
-    vector3df baseCameraLocation{0, 0, 0};
-    vector3df viewVector{0, 0, 0};
-    vector3df cameraTarget{0, 0, 0};
-    vector3df baseCameraTarget{0, 0, 0};
+    // The battle camera's placement and framing. The placement and the preset angles are computed and changed by the
+    // battle manager alone (the scripts through its camera calls); others read them.
+    const vector3df& CameraLocation() const { return cameraLocation; }
+    const vector3df& BaseCameraLocation() const { return baseCameraLocation; }
+    const vector3df& ViewVector() const { return viewVector; }
+    const vector3df& CameraTarget() const { return cameraTarget; }
+    const vector3df& BaseCameraTarget() const { return baseCameraTarget; }
+    const std::vector<SCameraAngle>& CameraAngles() const { return cameraAngles; }
+    /// Whether a placement has been computed since the set-up.
+    bool CameraComputed() const { return cameraComputed; }
     float marginLeft = 100;
     float marginRight = 50;
     float marginTop = 50;
     float marginBottom = 50;
     float cameraDistance = 1000;
-    std::vector<SCameraAngle> cameraAngles;
     int16_t currentPitch = 0;
     int16_t currentYaw = 0;
-    bool cameraComputed = false;
     /// Where scripts say the camera starts; nothing reads it.
     int cameraInitialPos[3] = {0, 0, 0};
     // The attack and hit cameras: the view distance behind a hero and behind an enemy, the side offset and the
@@ -344,6 +346,14 @@ private:
     static inline CBattleManager* s_current = nullptr;
 
     // What only the battle manager itself writes and reads.
+    // The battle camera's placement, its preset angles and whether it was computed.
+    vector3df cameraLocation{0, 0, 0};
+    vector3df baseCameraLocation{0, 0, 0};
+    vector3df viewVector{0, 0, 0};
+    vector3df cameraTarget{0, 0, 0};
+    vector3df baseCameraTarget{0, 0, 0};
+    std::vector<SCameraAngle> cameraAngles;
+    bool cameraComputed = false;
     // The battle fog, which only the fog's own steps change.
     bool battleFogOn = false;
     bool fogClosing = false;

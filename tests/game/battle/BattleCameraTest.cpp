@@ -192,7 +192,7 @@ TEST(BattleCamera, TheFramingTiltsToBalanceBacksOffFromALostCombatantAndGivesUpA
     battle.marginTop = 400;
     battle.marginBottom = 400;
     battle.CameraAngleUpdated();
-    EXPECT_TRUE(battle.cameraComputed);
+    EXPECT_TRUE(battle.CameraComputed());
     EXPECT_LE(camera.GetDestination().getDistanceFrom(battle.scratchCamera.GetPos()), 1e-3f);
 }
 
@@ -216,7 +216,7 @@ TEST(BattleCamera, PresetAnglesAreDrawnFromTheListAndTheNearestYawWinsWithTheEar
     EXPECT_EQ(drawn, (std::set<int>{20, 40, 60}));
 
     // The live camera where the battle placed it: the turn between them is 0.
-    arena.camera.SetPos(battle.cameraLocation);
+    arena.camera.SetPos(battle.CameraLocation());
     battle.ClearCameraAngleRange();
     battle.AddCameraAngleRange(11, 5);
     battle.AddCameraAngleRange(22, -5);
@@ -437,7 +437,7 @@ TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakes
     const auto placedWith = [&](float area) {
         battle.stageArea = area;
         battle.SetCameraLocation();
-        return battle.cameraLocation;
+        return battle.CameraLocation();
     };
     const vector3df at699 = placedWith(699), at700 = placedWith(700), at5000 = placedWith(5000);
     EXPECT_EQ(at700, at5000);  // from 700 on the point behind the stage stays 600 away
@@ -449,16 +449,16 @@ TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakes
 
     placedWith(1000);
     const vector3df hero = arena.At(0)->GetPos(), enemy = arena.At(2)->GetPos();
-    EXPECT_GT(battle.cameraLocation.getDistanceFrom(enemy), hero.getDistanceFrom(enemy));
-    EXPECT_EQ(battle.viewVector, battle.stagePosition - battle.cameraLocation);
-    EXPECT_LT(
-        battle.cameraTarget.getDistanceFrom(battle.cameraLocation + vector3df(battle.viewVector).normalize() * 1000),
-        0.01f);
-    EXPECT_EQ(battle.baseCameraLocation, battle.cameraLocation);
+    EXPECT_GT(battle.CameraLocation().getDistanceFrom(enemy), hero.getDistanceFrom(enemy));
+    EXPECT_EQ(battle.ViewVector(), battle.stagePosition - battle.CameraLocation());
+    EXPECT_LT(battle.CameraTarget().getDistanceFrom(battle.CameraLocation() +
+                                                    vector3df(battle.ViewVector()).normalize() * 1000),
+              0.01f);
+    EXPECT_EQ(battle.BaseCameraLocation(), battle.CameraLocation());
     // The live battle camera takes the placement at once, turning about the stage.
-    EXPECT_EQ(arena.camera.GetPos(), battle.cameraLocation);
-    EXPECT_EQ(arena.camera.GetDestination(), battle.cameraLocation);
-    EXPECT_EQ(arena.camera.GetLookTarget(), battle.cameraTarget);
+    EXPECT_EQ(arena.camera.GetPos(), battle.CameraLocation());
+    EXPECT_EQ(arena.camera.GetDestination(), battle.CameraLocation());
+    EXPECT_EQ(arena.camera.GetLookTarget(), battle.CameraTarget());
 }
 
 namespace {
