@@ -5,6 +5,7 @@
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 
 #include "game/camera/CCinematicCamera.h"
@@ -98,12 +99,10 @@ void CBattleManager::SetCameraLocation() {
 
     float highest = 0;
     bool any = false;
-    for (unsigned short i = 0; i < manager.m_nEnemyNum; ++i) {
-        if (const CCharacterLogic* other = manager.GetCharacterLogic(i, TEAM_ENEMY)) {
-            highest = any ? std::max(highest, other->GetHeight()) : other->GetHeight();
-            any = true;
-        }
-    }
+    battle::ForTeam(TEAM_ENEMY, [&highest, &any](const CCharacterLogic& other) {
+        highest = any ? std::max(highest, other.GetHeight()) : other.GetHeight();
+        any = true;
+    });
     float g = e.z + highest - (h.z - e.z);
     const float q = (hero ? hero->GetHeight() : 0) + p.z;
     float lift = 0;
@@ -407,7 +406,7 @@ void CBattleManager::PlayCinematicCamera(TEAM_TYPE team, int index, const std::s
     if (cinematicCamera->Animation().GetAnimIndexFromName(clip.c_str()) < 0) return;
     // The index counts within its side only; a shot needs a combatant to follow.
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    const int sideSize = team == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
+    const int sideSize = battle::SideSize(team);
     CCharacterLogic* combatant = index >= 0 && index < 3 && index < sideSize
                                      ? manager.GetCharacterLogic(static_cast<uint16_t>(index), team)
                                      : nullptr;

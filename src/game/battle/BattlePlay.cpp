@@ -4,6 +4,7 @@
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/CCharacterInfo.h"
@@ -191,7 +192,7 @@ void CBattleManager::SendSkillButtons(const CCharacterLogic& hero) {
 }
 
 void CBattleManager::AddActionMessage(const std::string& text, int ms) {
-    actionMessages.emplace_back(text, ms);
+    actionMessages.push_back({ms, text});
     if (actionMessages.size() == 1) {
         if (IBattleHud* shown = Hud()) shown->Battle_DisplayAction(1, text);
     }
@@ -200,11 +201,11 @@ void CBattleManager::AddActionMessage(const std::string& text, int ms) {
 void CBattleManager::UpdateActionMessages(uint32_t dt) {
     IBattleHud* shown = Hud();
     if (!shown || actionMessages.empty()) return;
-    actionMessages.front().second -= static_cast<int>(dt);
-    if (actionMessages.front().second >= 1) return;
+    actionMessages.front().remainingMs -= static_cast<int>(dt);
+    if (actionMessages.front().remainingMs >= 1) return;
     shown->Battle_DisplayAction(0, "");
     actionMessages.pop_front();
-    if (!actionMessages.empty()) shown->Battle_DisplayAction(1, actionMessages.front().first);
+    if (!actionMessages.empty()) shown->Battle_DisplayAction(1, actionMessages.front().text);
 }
 
 void CBattleManager::OnChangeCharacter() {
@@ -240,10 +241,7 @@ void CBattleManager::ClearTotalDamage(int slot) {
         if (CCharacterLogic* who = manager.GetCharacterLogic(static_cast<short>(slot))) who->m_nTotalDamage = 0;
         return;
     }
-    const int count = manager.m_nPlayerNum + manager.m_nEnemyNum;
-    for (int i = 0; i < count; ++i) {
-        if (CCharacterLogic* who = manager.GetCharacterLogic(static_cast<short>(i))) who->m_nTotalDamage = 0;
-    }
+    battle::ForAllSlots([](CCharacterLogic& who) { who.m_nTotalDamage = 0; });
 }
 
 void CBattleManager::ShowTotalDamage(int slot) {

@@ -6,6 +6,7 @@
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/camera/CBattleCamera.h"
 #include "game/characters/CPlayer.h"
@@ -88,7 +89,6 @@ void CBattleManager::GetItem(const std::vector<SDropItem>& items) {
 }
 
 void CBattleManager::ResultInit() {
-    CCharacterManager& manager = *CCharacterManager::GetInstance();
     // The game state's battle camera stops shaking, whichever camera is current.
     CCustomCamera* camera = game.battleCamera ? game.battleCamera : WorldServices().CurrentCamera();
     if (camera && camera->GetKind() == CCustomCamera::BattleKind) static_cast<CBattleCamera*>(camera)->StopShake();
@@ -99,9 +99,7 @@ void CBattleManager::ResultInit() {
 
     const int timeRank = TimeRank(playTime);
     std::vector<CCharacterLogic*> heroes;
-    for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
-        if (CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER)) heroes.push_back(hero);
-    }
+    battle::ForTeam(TEAM_PLAYER, [&heroes](CCharacterLogic& hero) { heroes.push_back(&hero); });
     uint32_t maxSum = 0, hpSum = 0;
     int highest = 0;
     for (const CCharacterLogic* hero : heroes) {
@@ -118,12 +116,10 @@ void CBattleManager::ResultInit() {
     uint32_t moneyWon = 0;
     std::vector<SDropItem> drops;
     std::vector<const CCharacterInfo*> monsters;
-    for (unsigned short i = 0; i < manager.m_nEnemyNum; ++i) {
-        const CCharacterLogic* enemy = manager.GetCharacterLogic(i, TEAM_ENEMY);
-        if (!enemy) continue;
-        totalExp += static_cast<float>(enemy->m_Info.m_Stat.exp);
-        monsters.push_back(&enemy->m_Info);
-        for (const SDropItem& entry : enemy->m_Info.m_vecDropItem) {
+    battle::ForTeam(TEAM_ENEMY, [&](const CCharacterLogic& enemy) {
+        totalExp += static_cast<float>(enemy.m_Info.m_Stat.exp);
+        monsters.push_back(&enemy.m_Info);
+        for (const SDropItem& entry : enemy.m_Info.m_vecDropItem) {
             const uint32_t roll = s_random.Below(10000);
             if (!(static_cast<float>(roll) < entry.fChance * 100.0f)) continue;
             if (entry.nCount <= 0) continue;
@@ -133,7 +129,7 @@ void CBattleManager::ResultInit() {
                 drops.push_back(entry);
             }
         }
-    }
+    });
     GetItem(drops);
 
     float expFactor = 1.0f, moneyFactor = 1.0f;

@@ -118,17 +118,17 @@ void CBattleManager::OpenTargeting(int command, int skillID) {
         }
     };
     switch (skill.nTargetType) {
-    case GameCommon::ONE_OPPONENT: targetMode = TM_ENEMY, collect(true, false, true); break;
-    case GameCommon::ALL_OPPONENTS: targetMode = TM_ALL_ENEMIES, collect(true, false, false); break;
-    case GameCommon::ONE_ALLY: targetMode = TM_ALLY, collect(false, false, true); break;
-    case GameCommon::ALL_ALLIES: targetMode = TM_ALL_ALLIES, collect(false, false, false); break;
-    case GameCommon::ONE_SIDE: targetMode = TM_ONE_SIDE, collect(true, false, false); break;
-    case GameCommon::EVERYONE:
+    case GameCommon::STT_ONE_OPPONENT: targetMode = TM_ENEMY, collect(true, false, true); break;
+    case GameCommon::STT_ALL_OPPONENTS: targetMode = TM_ALL_ENEMIES, collect(true, false, false); break;
+    case GameCommon::STT_ONE_ALLY: targetMode = TM_ALLY, collect(false, false, true); break;
+    case GameCommon::STT_ALL_ALLIES: targetMode = TM_ALL_ALLIES, collect(false, false, false); break;
+    case GameCommon::STT_ONE_SIDE: targetMode = TM_ONE_SIDE, collect(true, false, false); break;
+    case GameCommon::STT_EVERYONE:
         targetMode = TM_EVERYONE;
         for (int slot = 0; slot < count; ++slot) pendingTargets.push_back(static_cast<short>(slot));
         break;
-    case GameCommon::ONE_FALLEN_ENEMY: targetMode = TM_FALLEN_ENEMY, collect(true, true, true); break;
-    case GameCommon::ONE_FALLEN_HERO: targetMode = TM_FALLEN_ALLY, collect(false, true, true); break;
+    case GameCommon::STT_FALLEN_OPPONENT: targetMode = TM_FALLEN_ENEMY, collect(true, true, true); break;
+    case GameCommon::STT_FALLEN_ALLY: targetMode = TM_FALLEN_ALLY, collect(false, true, true); break;
     default: break;
     }
     for (const short slot : pendingTargets) {
@@ -216,10 +216,10 @@ void CBattleManager::SelectTargetList(GameCommon::SKILL_TARGET_TYPE type, TEAM_T
         if (!who || !who->IsLiving()) continue;
         bool take = false;
         switch (type) {
-        case GameCommon::ALL_ALLIES:
-        case GameCommon::ONE_SIDE: take = who->m_eTeam == team; break;
-        case GameCommon::ALL_OPPONENTS: take = who->m_eTeam != team; break;
-        case GameCommon::EVERYONE: take = true; break;
+        case GameCommon::STT_ALL_ALLIES:
+        case GameCommon::STT_ONE_SIDE: take = who->m_eTeam == team; break;
+        case GameCommon::STT_ALL_OPPONENTS: take = who->m_eTeam != team; break;
+        case GameCommon::STT_EVERYONE: take = true; break;
         default: break;
         }
         if (take) targets.push_back(static_cast<short>(slot));
@@ -274,10 +274,10 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y) {
     case TM_FALLEN_ALLY:
         if (!winner->IsLiving()) SelectedTarget({winner->m_nSlot});
         break;
-    case TM_ALL_ENEMIES: SelectTargetList(GameCommon::ALL_OPPONENTS, TEAM_PLAYER); break;
-    case TM_ALL_ALLIES: SelectTargetList(GameCommon::ALL_ALLIES, TEAM_PLAYER); break;
-    case TM_ONE_SIDE: SelectTargetList(GameCommon::ONE_SIDE, winner->m_eTeam); break;
-    case TM_EVERYONE: SelectTargetList(GameCommon::EVERYONE, TEAM_PLAYER); break;
+    case TM_ALL_ENEMIES: SelectTargetList(GameCommon::STT_ALL_OPPONENTS, TEAM_PLAYER); break;
+    case TM_ALL_ALLIES: SelectTargetList(GameCommon::STT_ALL_ALLIES, TEAM_PLAYER); break;
+    case TM_ONE_SIDE: SelectTargetList(GameCommon::STT_ONE_SIDE, winner->m_eTeam); break;
+    case TM_EVERYONE: SelectTargetList(GameCommon::STT_EVERYONE, TEAM_PLAYER); break;
     default: break;
     }
     if (IBattleHud* shown = Hud()) shown->setLeftButtonDisable(false);

@@ -4,21 +4,23 @@
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "platform/Numbers.h"
 
 namespace {
 
-CCharacterManager& Manager() {
-    return *CCharacterManager::GetInstance();
-}
+using battle::FirstLivingOf;
+using battle::ForAllSlots;
+using battle::ForTeam;
+using battle::Manager;
 
 bool Quiet(const CCharacterLogic& combatant) {
     switch (combatant.StateType()) {
-    case CharState::Idle:
-    case CharState::Hitted:
-    case CharState::Dead:
-    case CharState::Out: return true;
+    case CS_IDLE:
+    case CS_HITTED:
+    case CS_DEAD:
+    case CS_OUT: return true;
     default: return false;
     }
 }
@@ -36,10 +38,10 @@ void Unlist(const CCharacterLogic& combatant) {
 void CBattleManager::GaugeUpdate(CCharacterLogic* combatant, uint32_t dt) {
     if (!combatant || !combatant->m_bAware) return;
     switch (combatant->StateType()) {
-    case CharState::LimitBreak:
-    case CharState::Attack:
-    case CharState::MoveBeforeAttack:
-    case CharState::MoveAfterAttack: return;
+    case CS_LIMIT_BREAK:
+    case CS_ATTACK:
+    case CS_MOVE_BEFORE_ATTACK:
+    case CS_MOVE_AFTER_ATTACK: return;
     default: break;
     }
     CCharacterInfo& info = combatant->m_Info;
@@ -56,10 +58,9 @@ void CBattleManager::WaitQueueCheck() {
     CCharacterManager& manager = Manager();
     if (manager.m_listReadyCharacter.empty()) return;
     bool quiet = true;
-    for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
-        const CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
-        if (combatant && !Quiet(*combatant)) quiet = false;
-    }
+    ForAllSlots([&quiet](const CCharacterLogic& combatant) {
+        if (!Quiet(combatant)) quiet = false;
+    });
     CCharacterLogic* candidate = nullptr;
     for (CCharacterLogic* ready : manager.m_listReadyCharacter) {
         if (!ready->HasStatus("Paralyze")) {
@@ -77,29 +78,20 @@ void CBattleManager::WaitQueueCheck() {
 
     if (candidate->m_bRunAwayRequest && candidate->IsLiving()) {
         Unlist(*candidate);
-        const TEAM_TYPE team = candidate->m_eTeam;
-        const TEAM_TYPE other = team == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER;
-        bool opponentsAlive = false;
-        for (unsigned short i = 0; i < manager.GetOtherTeamNum(team); ++i) {
-            const CCharacterLogic* opponent = manager.GetCharacterLogic(i, other);
-            if (opponent && opponent->IsLiving()) opponentsAlive = true;
-        }
+        const bool opponentsAlive = FirstLivingOf(battle::OtherTeam(candidate->m_eTeam)) != nullptr;
         bool hidden = false;
-        const unsigned short count = team == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
-        for (unsigned short i = 0; i < count; ++i) {
-            CCharacterLogic* member = manager.GetCharacterLogic(i, team);
-            if (!member) continue;
-            if (!member->IsLiving() || !opponentsAlive) {
-                member->m_Info.m_bActionQueued = false;
-                member->m_bRunAwayRequest = 0;
+        ForTeam(candidate->m_eTeam, [&](CCharacterLogic& member) {
+            if (!member.IsLiving() || !opponentsAlive) {
+                member.m_Info.m_bActionQueued = false;
+                member.m_bRunAwayRequest = 0;
                 if (!hidden) {
                     hidden = true;
                     if (IBattleHud* screen = Hud()) screen->setRunAwayVisible(false);
                 }
             } else {
-                member->ExecuteSkill(RunAwaySkill);
+                member.ExecuteSkill(RunAwaySkill);
             }
-        }
+        });
         return;
     }
     const bool hudDriven =
@@ -116,15 +108,13 @@ void CBattleManager::WaitQueueCheck() {
 }
 
 void CBattleManager::RunAwayCancel() {
-    CCharacterManager& manager = Manager();
     bool withdrawn = false;
-    for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
-        CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
-        if (!combatant || !combatant->m_bRunAwayRequest || combatant->StateType() == CharState::RunAway) continue;
-        combatant->m_bRunAwayRequest = 0;
-        combatant->CancelAction();
+    ForAllSlots([&withdrawn](CCharacterLogic& combatant) {
+        if (!combatant.m_bRunAwayRequest || combatant.StateType() == CS_RUN_AWAY) return;
+        combatant.m_bRunAwayRequest = 0;
+        combatant.CancelAction();
         withdrawn = true;
-    }
+    });
     if (!withdrawn) return;
     if (IBattleHud* screen = Hud()) {
         screen->setRunAwayVisible(false);

@@ -14,24 +14,42 @@ enum CHARACTER_AI_TYPE : int { AI_PLAYER = 0, AI_AUTO = 1 };
 /// A combatant's state: type in the top byte, sub-state in the next, and a variant that picks one of several clips.
 using CHARACTER_STATE = uint32_t;
 
+/// A state's type, the top byte of its code.
+enum CHARACTER_STATE_TYPE : uint32_t {
+    CS_IDLE = 1,
+    CS_LIMIT_BREAK = 2,
+    CS_READY = 3,
+    CS_ATTACK = 4,
+    CS_DEFENSE = 5,
+    CS_MOVE_BEFORE_ATTACK = 6,
+    CS_MOVE_AFTER_ATTACK = 7,
+    CS_CEREMONY = 8,
+    CS_USE_ITEM = 9,
+    CS_EVADE = 10,
+    CS_HITTED = 11,
+    CS_RUN_AWAY = 12,
+    CS_DEAD = 13,
+    CS_OUT = 14,
+};
+
 namespace CharState {
 
-enum Type : uint32_t {
-    Idle = 1,
-    LimitBreak = 2,
-    Ready = 3,
-    Attack = 4,
-    Defense = 5,
-    MoveBeforeAttack = 6,
-    MoveAfterAttack = 7,
-    Ceremony = 8,
-    UseItem = 9,
-    Evade = 10,
-    Hitted = 11,
-    RunAway = 12,
-    Dead = 13,
-    Out = 14,
-};
+/// The state types by their scoped names.
+using Type = CHARACTER_STATE_TYPE;
+inline constexpr Type Idle = CS_IDLE;
+inline constexpr Type LimitBreak = CS_LIMIT_BREAK;
+inline constexpr Type Ready = CS_READY;
+inline constexpr Type Attack = CS_ATTACK;
+inline constexpr Type Defense = CS_DEFENSE;
+inline constexpr Type MoveBeforeAttack = CS_MOVE_BEFORE_ATTACK;
+inline constexpr Type MoveAfterAttack = CS_MOVE_AFTER_ATTACK;
+inline constexpr Type Ceremony = CS_CEREMONY;
+inline constexpr Type UseItem = CS_USE_ITEM;
+inline constexpr Type Evade = CS_EVADE;
+inline constexpr Type Hitted = CS_HITTED;
+inline constexpr Type RunAway = CS_RUN_AWAY;
+inline constexpr Type Dead = CS_DEAD;
+inline constexpr Type Out = CS_OUT;
 
 constexpr CHARACTER_STATE Make(uint32_t type, uint32_t sub, uint32_t variant) {
     return (type << 24) | ((sub & 0xFF) << 16) | (variant & 0xFFFF);
@@ -78,17 +96,17 @@ struct SSKILL_USE {
     int32_t chainEffect = 0;
 };
 
-/// Whom a skill aims at; Any serves only the AI's questions.
+/// Whom a skill aims at; STT_ANY serves only the AI's questions.
 enum SKILL_TARGET_TYPE : int {
-    ONE_ALLY = 0,
-    ONE_OPPONENT = 1,
-    ALL_ALLIES = 2,
-    ALL_OPPONENTS = 3,
-    ONE_SIDE = 4,
-    EVERYONE = 5,
-    ONE_FALLEN_HERO = 6,
-    ONE_FALLEN_ENEMY = 7,
-    ANY_TARGET = 8,
+    STT_ONE_ALLY = 0,
+    STT_ONE_OPPONENT = 1,
+    STT_ALL_ALLIES = 2,
+    STT_ALL_OPPONENTS = 3,
+    STT_ONE_SIDE = 4,
+    STT_EVERYONE = 5,
+    STT_FALLEN_ALLY = 6,
+    STT_FALLEN_OPPONENT = 7,
+    STT_ANY = 8,
 };
 
 }  // namespace GameCommon

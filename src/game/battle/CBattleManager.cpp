@@ -5,6 +5,7 @@
 #include "game/app/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/glue/BattleGlue.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/battle/logic/CFlyingObjectManager.h"
@@ -32,6 +33,11 @@
 
 namespace {
 
+using battle::ForAllSlots;
+using battle::ForTeam;
+using battle::Manager;
+using battle::SideSize;
+
 constexpr const char* BattleScripts[] = {
     "data/script/battlescript/element_info.lua",     "data/script/battlescript/char_info.lua",
     "data/script/battlescript/skill_info.lua",       "data/script/battlescript/setcharinfo.lua",
@@ -52,10 +58,6 @@ constexpr const char* PauseMenuMusic = "bgm_ingame_menu";
 constexpr float LightHeight = 500.0f;
 const kelvor::video::SColor White{255, 255, 255, 255};
 
-CCharacterManager& Manager() {
-    return *CCharacterManager::GetInstance();
-}
-
 CPlayer* PartyCharacter(const std::string& name) {
     IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(name);
     return object && object->GetObjectType() == GOBJ_PLAYER ? static_cast<CPlayer*>(object) : nullptr;
@@ -64,11 +66,9 @@ CPlayer* PartyCharacter(const std::string& name) {
 /// The number of a side's combatants that have left the battle.
 int CountOut(TEAM_TYPE team) {
     int out = 0;
-    const unsigned short count = team == TEAM_PLAYER ? Manager().m_nPlayerNum : Manager().m_nEnemyNum;
-    for (unsigned short i = 0; i < count; ++i) {
-        const CCharacterLogic* member = Manager().GetCharacterLogic(i, team);
-        if (member && member->StateType() == CharState::Out) ++out;
-    }
+    ForTeam(team, [&out](const CCharacterLogic& member) {
+        if (member.StateType() == CS_OUT) ++out;
+    });
     return out;
 }
 
@@ -242,15 +242,13 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
         sound->PlayMusicName(music, true, false);
     }
 
-    for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
-        CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
-        if (!combatant) continue;
-        SetCharacterLocation(static_cast<uint16_t>(combatant->GetTeamIndex()), combatant->m_eTeam);
-        if ((encounter == GameCommon::ENCOUNT_ENEMY_FIRST && combatant->m_eTeam == TEAM_ENEMY) ||
-            (encounter == GameCommon::ENCOUNT_PLAYER_FIRST && combatant->m_eTeam == TEAM_PLAYER)) {
-            combatant->m_Info.m_fGauge = combatant->m_Info.m_fGaugeMax * 0.5f;
+    ForAllSlots([this, encounter](CCharacterLogic& combatant) {
+        SetCharacterLocation(static_cast<uint16_t>(combatant.GetTeamIndex()), combatant.m_eTeam);
+        if ((encounter == GameCommon::ENCOUNT_ENEMY_FIRST && combatant.m_eTeam == TEAM_ENEMY) ||
+            (encounter == GameCommon::ENCOUNT_PLAYER_FIRST && combatant.m_eTeam == TEAM_PLAYER)) {
+            combatant.m_Info.m_fGauge = combatant.m_Info.m_fGaugeMax * 0.5f;
         }
-    }
+    });
     battleCamera = CurrentCamera();
     SetCameraLocation();
     SetGameState(GS_PREPARATION);
@@ -399,6 +397,8 @@ void CBattleManager::SetGameState(GAME_STATE next) {
     phase = next;
     switch (next) {
     case GS_PREPARATION: GamePreparationInit(); break;
+    case GS_CUTSCENE: CutSceneInit(); break;
+    case GS_READY: ReadyForBattleInit(); break;
     case GS_PLAY: GamePlayInit(); break;
     case GS_CEREMONY: CeremonyInit(); break;
     case GS_RESULT: ResultInit(); break;
@@ -408,12 +408,7 @@ void CBattleManager::SetGameState(GAME_STATE next) {
 }
 
 void CBattleManager::SetBattleWin() {
-    CCharacterManager& manager = Manager();
-    for (unsigned short i = 0; i < manager.m_nEnemyNum; ++i) {
-        if (CCharacterLogic* enemy = manager.GetCharacterLogic(i, TEAM_ENEMY)) {
-            enemy->m_State = (enemy->m_State & 0x00FFFFFFu) | (CharState::Out << 24);
-        }
-    }
+    ForTeam(TEAM_ENEMY, [](CCharacterLogic& enemy) { enemy.m_State = (enemy.m_State & 0x00FFFFFFu) | (CS_OUT << 24); });
     SetGameState(GS_CEREMONY);
     battleResult = static_cast<int>(BattleResult::Won);
 }
@@ -478,10 +473,18 @@ void CBattleManager::Update(uint32_t ms) {
         }
         break;
     case GS_CUTSCENE:
-        if (phaseTime >= ShortPhaseMs) SetGameState(GS_READY);
+        if (phaseTime < ShortPhaseMs) {
+            CutSceneUpdate();
+        } else {
+            SetGameState(GS_READY);
+        }
         break;
     case GS_READY:
-        if (phaseTime >= ShortPhaseMs) SetGameState(GS_PLAY);
+        if (phaseTime < ShortPhaseMs) {
+            ReadyForBattleUpdate();
+        } else {
+            SetGameState(GS_PLAY);
+        }
         break;
     case GS_PLAY:
         playTime += dt;
@@ -521,11 +524,7 @@ void CBattleManager::GamePlayInit() {
         const CCharacterLogic* controlled = manager.GetCharacterLogic(manager.m_nControlIndex);
         screen->SetFirstScreen(controlled ? platform::toInt(controlled->m_Info.m_fGauge) : 0, FullPartyControl());
     }
-    bool anyLiving = false;
-    for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
-        const CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
-        if (hero && hero->IsLiving()) anyLiving = true;
-    }
+    const bool anyLiving = battle::FirstLivingOf(TEAM_PLAYER) != nullptr;
     for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
         CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
         if (!hero) continue;
@@ -539,18 +538,16 @@ void CBattleManager::GamePlayInit() {
             CameraAngleUpdated();
         }
     }
-    for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
-        CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
-        if (!combatant) continue;
-        if (combatant->HasStatus("sneak attack")) combatant->m_Info.m_fGauge = combatant->m_Info.m_fGaugeMax;
-        if (combatant->HasStatus("cover all")) {
+    ForAllSlots([&manager](CCharacterLogic& combatant) {
+        if (combatant.HasStatus("sneak attack")) combatant.m_Info.m_fGauge = combatant.m_Info.m_fGaugeMax;
+        if (combatant.HasStatus("cover all")) {
             std::list<int16_t> targets;
-            combatant->GetTargetID(
-                87, targets, combatant->m_eTeam,
+            combatant.GetTargetID(
+                87, targets, combatant.m_eTeam,
                 manager.m_mapSkillInfo[87].nTargetType != 0 ? CCharacterLogic::TT_TEAM : CCharacterLogic::TT_SELF);
-            combatant->ExcuteSkillRightNow(targets, 87);
+            combatant.ExcuteSkillRightNow(targets, 87);
         }
-    }
+    });
 }
 
 void CBattleManager::GamePlayUpdate(uint32_t dt) {
@@ -561,7 +558,7 @@ void CBattleManager::GamePlayUpdate(uint32_t dt) {
         CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
         if (!hero) continue;
         GaugeUpdate(hero, dt);
-        if (hero->StateType() == CharState::LimitBreak) heroInLimitBreak = true;
+        if (hero->StateType() == CS_LIMIT_BREAK) heroInLimitBreak = true;
         if (hero->GetMeshNode() && !hero->GetMeshNode()->isVisible()) heroHidden = true;
     }
     // Defeat comes first: with nobody standing, no hero could end the ceremony.
@@ -582,17 +579,14 @@ void CBattleManager::GamePlayUpdate(uint32_t dt) {
 void CBattleManager::CeremonyInit() {
     SetEndScreen();
     EndTargetMarkers();
-    CCharacterManager& manager = Manager();
-    for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
-        CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
-        if (!combatant) continue;
-        if (combatant->m_eTeam == TEAM_PLAYER) {
-            if (combatant->IsLiving()) combatant->CharStateStart(CharState::CeremonyPose);
-        } else if (kelvor::scene::ISceneNode* node = combatant->GetMeshNode()) {
+    ForAllSlots([](CCharacterLogic& combatant) {
+        if (combatant.m_eTeam == TEAM_PLAYER) {
+            if (combatant.IsLiving()) combatant.CharStateStart(CharState::CeremonyPose);
+        } else if (kelvor::scene::ISceneNode* node = combatant.GetMeshNode()) {
             node->setVisible(false);
         }
-        combatant->m_Buffs.RemoveAllBuff();
-    }
+        combatant.m_Buffs.RemoveAllBuff();
+    });
     if (KiruSoundManager* sound = Sound()) {
         sound->StopMusicName();
         sound->PlayMusicName("Bgm_BattleWin", false, false);
@@ -603,12 +597,7 @@ void CBattleManager::GameOverInit() {
     ReleaseBattleUI();
     if (synergyCutIn) {
         EndSynergyAnimation();
-        CCharacterManager& manager = Manager();
-        for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
-            if (CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot))) {
-                combatant->UnBindSynergyCharacter();
-            }
-        }
+        ForAllSlots([](CCharacterLogic& combatant) { combatant.UnBindSynergyCharacter(); });
     }
     SetToOriginalCamera();
     synergyCutIn = false;
@@ -671,15 +660,12 @@ void CBattleManager::Release() {
 }
 
 void CBattleManager::UpdateCharacterStat() {
-    CCharacterManager& manager = Manager();
-    for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
-        const CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
-        if (!hero) continue;
-        if (CPlayer* player = PartyCharacter(hero->m_Info.m_strName)) {
-            player->SetHP(platform::toInt<uint32_t>(hero->m_Info.m_Stat.hp));
-            player->SetMP(platform::toInt<uint32_t>(hero->m_Info.m_Stat.mp));
+    ForTeam(TEAM_PLAYER, [](const CCharacterLogic& hero) {
+        if (CPlayer* player = PartyCharacter(hero.m_Info.m_strName)) {
+            player->SetHP(platform::toInt<uint32_t>(hero.m_Info.m_Stat.hp));
+            player->SetMP(platform::toInt<uint32_t>(hero.m_Info.m_Stat.mp));
         }
-    }
+    });
 }
 
 void CBattleManager::SetCheatSkill(bool on) {

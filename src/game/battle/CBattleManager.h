@@ -225,6 +225,12 @@ public:
     void RestoreMapFog();
     /// The fade of the battle fog by one frame.
     void UpdateFog(uint32_t dt);
+    /// The battle fog: on from `EnableFog` to `DisableFog`; it closes in from `FogFar` to its near distance, then,
+    /// once disabled, opens out again.
+    bool BattleFogOn() const { return battleFogOn; }
+    bool FogClosing() const { return fogClosing; }
+    bool FogOpening() const { return fogOpening; }
+    int FogDistance() const { return fogDistance; }
     /// A text of the game's text table; the number itself while no text table is loaded.
     std::string Text(int number) const;
     IBattleHud* Hud() const { return hudActive ? hud : nullptr; }
@@ -238,62 +244,54 @@ public:
     std::map<std::string, CEffect*> namedEffects;
     std::map<std::string, int> scriptTimers;
     bool escapeAllowed = true;
-    bool battleFogOn = false;
-    std::map<std::string, std::list<int>> savedSkillLists;
     bool canEvade = true;
     int morphChance = 40;
     bool synergyCutIn = false;
-    /// The staged animation of a running synergy, which the battle ends with the synergy; it holds no reference.
-    CAnimationHelper* synergyAnimation = nullptr;
     /// Ends the synergy's staged animation, if any, and lets go of it.
     void EndSynergyAnimation();
-    std::deque<std::pair<std::string, int>> actionMessages;
+    /// A queued action message: how long it still shows, in milliseconds, and its text.
+    struct SMessage {
+        int remainingMs = 0;
+        std::string text;
+    };
+    std::deque<SMessage> actionMessages;
     std::string fieldMusic;
     bool bossBattle = false;
-    int musicKind = 0;
     bool hudActive = false;
     IAppBase* app = nullptr;
     GAME_STATE phase = GS_END;
     uint32_t phaseTime = 0;
     uint32_t playTime = 0;
     bool paused = false;
-    bool endScreenShown = false;
     vector3df stagePosition{0, 0, 0};
     vector3df stageDirection{0, 1, 0};
     float stageArea = 0;
-    GameCommon::ENCOUNT_TYPE encountType = GameCommon::ENCOUNT_NORMAL;
     int battleResult = 0;
     float timeScale = 1.0f;
     int sweepDirection = 1;
     int skillPopupTimer = -1;
-    bool inBattle = false;
-    float actionDelayLeft = 0;
-    int actionDelayState = 0;
-    std::string music;  ///< The music that the battle asked for.
-    std::string pauseMusic;
 
     SGameLink game;
     IBattleHud* hud = nullptr;                    ///< Lent by the battle screen.
     IBattleResultScreen* resultScreen = nullptr;  ///< Lent by the result screen.
 
-    // The battle camera's placement and framing.
-    vector3df cameraLocation{0, 0, 0};
-    vector3df baseCameraLocation{0, 0, 0};
-    vector3df viewVector{0, 0, 0};
-    vector3df cameraTarget{0, 0, 0};
-    vector3df baseCameraTarget{0, 0, 0};
+    // The battle camera's placement and framing. The placement and the preset angles are computed and changed by the
+    // battle manager alone (the scripts through its camera calls); others read them.
+    const vector3df& CameraLocation() const { return cameraLocation; }
+    const vector3df& BaseCameraLocation() const { return baseCameraLocation; }
+    const vector3df& ViewVector() const { return viewVector; }
+    const vector3df& CameraTarget() const { return cameraTarget; }
+    const vector3df& BaseCameraTarget() const { return baseCameraTarget; }
+    const std::vector<SCameraAngle>& CameraAngles() const { return cameraAngles; }
+    /// Whether a placement has been computed since the set-up.
+    bool CameraComputed() const { return cameraComputed; }
     float marginLeft = 100;
     float marginRight = 50;
     float marginTop = 50;
     float marginBottom = 50;
-    float sideOffset = -50;
     float cameraDistance = 1000;
-    float heightOffset = -200;
-    std::vector<SCameraAngle> cameraAngles;
     int16_t currentPitch = 0;
     int16_t currentYaw = 0;
-    int tiltDirection = 0;
-    bool cameraComputed = false;
     /// Where scripts say the camera starts; nothing reads it.
     int cameraInitialPos[3] = {0, 0, 0};
     // The attack and hit cameras: the view distance behind a hero and behind an enemy, the side offset and the
@@ -305,17 +303,11 @@ public:
     float attackRotateSpeed = 0.4f;
     float idleYawStep = 0.05f;
     float idlePitchStep = 0.05f;
-    /// The camera the cinematic camera returns to, with its position and front when it was left.
+    /// The camera the cinematic camera returns to; its position and front when it was left are kept below.
     CCustomCamera* battleCamera = nullptr;
-    vector3df savedCameraPosition{0, 0, 0};
-    vector3df savedCameraFront{0, 1, 0};
     std::unique_ptr<CCinematicCamera> cinematicCamera;
     /// Computes the angle camera without moving the live one.
     CBattleCamera scratchCamera;
-    // The battle fog.
-    bool fogClosing = false;
-    bool fogOpening = false;
-    int fogDistance = FogFar;
 
     // The target choice of the action being prepared on the HUD.
     enum HUD_TARGET_MODE : int {
@@ -345,22 +337,64 @@ public:
     void UpdateTargetMarkers(uint32_t dt);
     std::list<short> pendingTargets;
     int targetMode = TM_NONE;
-    int pendingCommand = 0;
-    int pendingSkillId = 0;
-    int pendingItemId = -1;
     CEffect* upperMarks[MarkSlots] = {};
     CEffect* floorMarks[MarkSlots] = {};
     bool floorMarkBouncing[MarkSlots] = {};
     uint32_t floorMarkTimer[MarkSlots] = {};
-    float floorMarkHeight[MarkSlots] = {};
 
 private:
     static inline CBattleManager* s_current = nullptr;
+
+    // What only the battle manager itself writes and reads.
+    // The battle camera's placement, its preset angles and whether it was computed.
+    vector3df cameraLocation{0, 0, 0};
+    vector3df baseCameraLocation{0, 0, 0};
+    vector3df viewVector{0, 0, 0};
+    vector3df cameraTarget{0, 0, 0};
+    vector3df baseCameraTarget{0, 0, 0};
+    std::vector<SCameraAngle> cameraAngles;
+    bool cameraComputed = false;
+    // The battle fog, which only the fog's own steps change.
+    bool battleFogOn = false;
+    bool fogClosing = false;
+    bool fogOpening = false;
+    int fogDistance = FogFar;
+    /// The music that the battle asked for, the music that the pause menu's took over from, and the kind of
+    /// battle music that the enemies chose.
+    std::string music;
+    std::string pauseMusic;
+    int musicKind = 0;
+    /// The heroes' own skill lists, kept while the debug switch gives them every item skill.
+    std::map<std::string, std::list<int>> savedSkillLists;
+    /// The staged animation of a running synergy, which the battle ends with the synergy; it holds no reference.
+    CAnimationHelper* synergyAnimation = nullptr;
+    bool endScreenShown = false;
+    GameCommon::ENCOUNT_TYPE encountType = GameCommon::ENCOUNT_NORMAL;
+    bool inBattle = false;
+    /// The pause before each turn: 0 not started, 1 counting down `actionDelayLeft`, 2 over.
+    float actionDelayLeft = 0;
+    int actionDelayState = 0;
+    // The camera's framing offsets and tilt, and where the battle camera stood when the cinematic camera took over.
+    float sideOffset = -50;
+    float heightOffset = -200;
+    int tiltDirection = 0;
+    vector3df savedCameraPosition{0, 0, 0};
+    vector3df savedCameraFront{0, 1, 0};
+    // The action being prepared on the HUD, and the height of each floor marker's bounce.
+    int pendingCommand = 0;
+    int pendingSkillId = 0;
+    int pendingItemId = -1;
+    float floorMarkHeight[MarkSlots] = {};
 
     void GamePreparationInit();
     void RunQueuedAction(short slot);
     void SendSkillButtons(const CCharacterLogic& hero);
     void WarmUpEffects();
+    /// The cut-scene and ready phases do nothing of their own; each only lasts its short time.
+    void CutSceneInit() {}
+    void CutSceneUpdate() {}
+    void ReadyForBattleInit() {}
+    void ReadyForBattleUpdate() {}
     void GamePlayInit();
     void GamePlayUpdate(uint32_t dt);
     void GamePreparationUpdate(uint32_t ms);

@@ -38,7 +38,7 @@ struct SSkillInfo {
     float fProjectileSpeed = 0;
     int32_t nProjectileMode = 0;  ///< Nonzero launches plain projectiles.
     std::vector<SBuffInfo> vecBuff;
-    int32_t nTargetType = GameCommon::ONE_OPPONENT;
+    int32_t nTargetType = GameCommon::STT_ONE_OPPONENT;
     int32_t nElementType = 0;
     uint16_t nElementValue = 0;
     int32_t nProjectileSpread = 0;

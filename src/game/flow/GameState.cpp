@@ -245,7 +245,7 @@ void GameState::Set3DRenderEnable(bool on) {
     // A battle's fog has a clear colour of its own, which the scene coming back keeps.
     if (!on)
         driver->setClearColor(kelvor::video::SColor{0, 0, 0, 0});
-    else if (!battle || !battle->battleFogOn)
+    else if (!battle || !battle->BattleFogOn())
         driver->setClearColor(environment.fog.color);
 }
 

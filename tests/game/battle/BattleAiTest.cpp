@@ -58,7 +58,7 @@ TEST(BattleAI, TheScriptsAnswerIsTakenOnceAndAnAnswerTheCombatantCannotPayForBec
     arena.Start();
     CCharacterLogic& wolf = *arena.At(2);
     Skill(Bite).nMPConsume = 50;
-    Skill(Bite).nTargetType = GameCommon::ONE_OPPONENT;
+    Skill(Bite).nTargetType = GameCommon::STT_ONE_OPPONENT;
 
     RunLua("function GetAIAction(team, index) BL.SetNextAIAction(30, team, index, 1, 1) end");
     wolf.m_Info.m_Stat.mp = 50.5f;
@@ -110,12 +110,12 @@ TEST(BattleAI, TheGreatestDamageIsTheNearestCostThenTheRunnerUpThenAnyPlainSkill
     Arena arena(Heroes, Wolves);
     arena.Start();
     CCharacterLogic& wolf = *arena.At(2);
-    for (const int id : {Bite, Claw, Howl}) Skill(id).nTargetType = GameCommon::ONE_OPPONENT;
+    for (const int id : {Bite, Claw, Howl}) Skill(id).nTargetType = GameCommon::STT_ONE_OPPONENT;
     Skill(Bite).nDamage = 10;
     Skill(Claw).nDamage = 20;  // as dear as the bite, and stronger
     Skill(Howl).nDamage = 5;
     GiveBuff(Howl, 3);
-    Skill(Howl).nTargetType = GameCommon::ALL_OPPONENTS;
+    Skill(Howl).nTargetType = GameCommon::STT_ALL_OPPONENTS;
     Skill(Frenzy).fLimitBreakCost = SSkillInfo::LimitBreakCost;
     wolf.m_Info.m_listSkill = {Bite, Claw, Howl};
     wolf.m_Info.m_nLimitBreak = 0;
@@ -151,8 +151,8 @@ TEST(BattleAI, BuffQueriesTakeTheirOwnBuffTypeAndHealTheOneOrTheMany) {
     GiveBuff(Howl, 7);
     GiveBuff(Mend, 9);
     GiveBuff(Salve, 9);
-    Skill(Mend).nTargetType = GameCommon::ONE_ALLY;
-    Skill(Salve).nTargetType = GameCommon::ALL_ALLIES;
+    Skill(Mend).nTargetType = GameCommon::STT_ONE_ALLY;
+    Skill(Salve).nTargetType = GameCommon::STT_ALL_ALLIES;
     wolf.m_Info.m_listSkill = {Howl, Mend, Salve};
 
     NextPercentIn(0, 40);

@@ -137,7 +137,7 @@ Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& ene
     for (auto& [name, info] : manager.m_mapCharacterInfo) info.m_listSkill = {BasicAttack};
     manager.m_mapSkillInfo[BasicAttack].listState = {0x06010001, 0x04010001, 0x07010001};
     manager.m_mapSkillInfo[RunAway].listState = {0x0C010001};
-    manager.m_mapSkillInfo[RunAway].nTargetType = GameCommon::ONE_SIDE;
+    manager.m_mapSkillInfo[RunAway].nTargetType = GameCommon::STT_ONE_SIDE;
 
     auto& clips = CLogicRefTable::m_mapStateTypeAnimation;
     clips.clear();

@@ -233,7 +233,7 @@ TEST(Buffs, PoisonAndRevivalActAtTheEffectsBuffEvent) {
     EXPECT_LT(hero.m_Info.m_Stat.hp, hp);
     // Poison to the end: the bearer dies.
     for (int i = 0; i < 200 && hero.IsLiving(); ++i) poison.EventsCallback(event);
-    EXPECT_EQ(hero.StateType(), CharState::Dead);
+    EXPECT_EQ(hero.StateType(), CS_DEAD);
     // A revival revives a fallen bearer at its end, with the amount of its value.
     ground.Add(1, 0, Entry(22, 25, 100, true));
     ASSERT_TRUE(hero.m_Buffs.IsBuffExist(22));

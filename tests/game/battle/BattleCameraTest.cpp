@@ -192,7 +192,7 @@ TEST(BattleCamera, TheFramingTiltsToBalanceBacksOffFromALostCombatantAndGivesUpA
     battle.marginTop = 400;
     battle.marginBottom = 400;
     battle.CameraAngleUpdated();
-    EXPECT_TRUE(battle.cameraComputed);
+    EXPECT_TRUE(battle.CameraComputed());
     EXPECT_LE(camera.GetDestination().getDistanceFrom(battle.scratchCamera.GetPos()), 1e-3f);
 }
 
@@ -216,7 +216,7 @@ TEST(BattleCamera, PresetAnglesAreDrawnFromTheListAndTheNearestYawWinsWithTheEar
     EXPECT_EQ(drawn, (std::set<int>{20, 40, 60}));
 
     // The live camera where the battle placed it: the turn between them is 0.
-    arena.camera.SetPos(battle.cameraLocation);
+    arena.camera.SetPos(battle.CameraLocation());
     battle.ClearCameraAngleRange();
     battle.AddCameraAngleRange(11, 5);
     battle.AddCameraAngleRange(22, -5);
@@ -251,12 +251,12 @@ TEST(BattleFog, ClosesInBySteadyStepsHoldsItsLastBandAndOpensBackOnlyAfterItWasO
     };
 
     battle.DisableFog();
-    EXPECT_FALSE(battle.fogOpening);
+    EXPECT_FALSE(battle.FogOpening());
 
     const kelvor::video::SColor black(0, 0, 0, 255);
     battle.EnableFog(kelvor::video::SColor(10, 20, 30, 255), 100, 1500, 0.6f, black);
-    EXPECT_TRUE(battle.battleFogOn);
-    EXPECT_TRUE(battle.fogClosing);
+    EXPECT_TRUE(battle.BattleFogOn());
+    EXPECT_TRUE(battle.FogClosing());
     EXPECT_EQ(band(), kelvor::core::vector2df(100, 10000));
     kelvor::video::SColor colour;
     ASSERT_TRUE(globals.getParameter(driver.getFogColorParameterId(), 0, colour));
@@ -267,29 +267,29 @@ TEST(BattleFog, ClosesInBySteadyStepsHoldsItsLastBandAndOpensBackOnlyAfterItWasO
 
     for (int distance = 10000 - 330; distance > 300; distance -= 330) {
         battle.UpdateFog(33);
-        EXPECT_EQ(battle.fogDistance, distance);
+        EXPECT_EQ(battle.FogDistance(), distance);
         EXPECT_EQ(band(), kelvor::core::vector2df(static_cast<float>(distance - 300), static_cast<float>(distance)));
     }
-    EXPECT_EQ(battle.fogDistance, 430);
+    EXPECT_EQ(battle.FogDistance(), 430);
     battle.UpdateFog(33);  // 100 ends the closing; the last band stays
-    EXPECT_FALSE(battle.fogClosing);
-    EXPECT_EQ(battle.fogDistance, 430);
+    EXPECT_FALSE(battle.FogClosing());
+    EXPECT_EQ(battle.FogDistance(), 430);
     EXPECT_EQ(band(), kelvor::core::vector2df(130, 430));
 
     // A frame at half speed opens half as far.
     battle.DisableFog();
-    EXPECT_TRUE(battle.fogOpening);
-    EXPECT_FALSE(battle.battleFogOn);
+    EXPECT_TRUE(battle.FogOpening());
+    EXPECT_FALSE(battle.BattleFogOn());
     battle.timeScale = 0.5f;
     battle.Update(66);
-    EXPECT_EQ(battle.fogDistance, 430 + 330);
+    EXPECT_EQ(battle.FogDistance(), 430 + 330);
     EXPECT_EQ(band(), kelvor::core::vector2df(760, 1060));
     battle.game.levelFogOn = true;
     battle.game.levelFogColor = kelvor::video::SColor(90, 80, 70, 255);
     battle.game.levelFogStart = 1200;
     battle.game.levelFogEnd = 9000;
-    for (int i = 0; i < 100 && battle.fogOpening; ++i) battle.UpdateFog(33);
-    EXPECT_FALSE(battle.fogOpening);
+    for (int i = 0; i < 100 && battle.FogOpening(); ++i) battle.UpdateFog(33);
+    EXPECT_FALSE(battle.FogOpening());
     // Opened out: the level's own fog is back.
     EXPECT_EQ(band(), kelvor::core::vector2df(1200, 9000));
     ASSERT_TRUE(globals.getParameter(driver.getFogColorParameterId(), 0, colour));
@@ -437,7 +437,7 @@ TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakes
     const auto placedWith = [&](float area) {
         battle.stageArea = area;
         battle.SetCameraLocation();
-        return battle.cameraLocation;
+        return battle.CameraLocation();
     };
     const vector3df at699 = placedWith(699), at700 = placedWith(700), at5000 = placedWith(5000);
     EXPECT_EQ(at700, at5000);  // from 700 on the point behind the stage stays 600 away
@@ -449,16 +449,16 @@ TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakes
 
     placedWith(1000);
     const vector3df hero = arena.At(0)->GetPos(), enemy = arena.At(2)->GetPos();
-    EXPECT_GT(battle.cameraLocation.getDistanceFrom(enemy), hero.getDistanceFrom(enemy));
-    EXPECT_EQ(battle.viewVector, battle.stagePosition - battle.cameraLocation);
-    EXPECT_LT(
-        battle.cameraTarget.getDistanceFrom(battle.cameraLocation + vector3df(battle.viewVector).normalize() * 1000),
-        0.01f);
-    EXPECT_EQ(battle.baseCameraLocation, battle.cameraLocation);
+    EXPECT_GT(battle.CameraLocation().getDistanceFrom(enemy), hero.getDistanceFrom(enemy));
+    EXPECT_EQ(battle.ViewVector(), battle.stagePosition - battle.CameraLocation());
+    EXPECT_LT(battle.CameraTarget().getDistanceFrom(battle.CameraLocation() +
+                                                    vector3df(battle.ViewVector()).normalize() * 1000),
+              0.01f);
+    EXPECT_EQ(battle.BaseCameraLocation(), battle.CameraLocation());
     // The live battle camera takes the placement at once, turning about the stage.
-    EXPECT_EQ(arena.camera.GetPos(), battle.cameraLocation);
-    EXPECT_EQ(arena.camera.GetDestination(), battle.cameraLocation);
-    EXPECT_EQ(arena.camera.GetLookTarget(), battle.cameraTarget);
+    EXPECT_EQ(arena.camera.GetPos(), battle.CameraLocation());
+    EXPECT_EQ(arena.camera.GetDestination(), battle.CameraLocation());
+    EXPECT_EQ(arena.camera.GetLookTarget(), battle.CameraTarget());
 }
 
 namespace {
@@ -506,14 +506,14 @@ TEST(BattleFog, ALevelWithoutFogOfItsOwnIsHiddenBehindTheClosedFogAndShownWhenIt
     const float scale = (50000.0f - 10000.0f) / level.SkyRadius();
     EXPECT_NEAR(level.SkyNode()->getScale().x, scale, 1e-3f);
     EXPECT_NEAR(level.SkyNode()->getScale().z, scale, 1e-3f);
-    for (int i = 0; i < 100 && battle.fogClosing; ++i) battle.UpdateFog(33);
+    for (int i = 0; i < 100 && battle.FogClosing(); ++i) battle.UpdateFog(33);
     EXPECT_FALSE(level.LevelRoot()->isVisible());
     EXPECT_FALSE(level.SkyNode()->isVisible());
     battle.DisableFog();
     EXPECT_TRUE(level.LevelRoot()->isVisible());
     EXPECT_TRUE(level.SkyNode()->isVisible());
-    for (int i = 0; i < 100 && battle.fogOpening; ++i) battle.UpdateFog(33);
-    EXPECT_FALSE(battle.fogOpening);
+    for (int i = 0; i < 100 && battle.FogOpening(); ++i) battle.UpdateFog(33);
+    EXPECT_FALSE(battle.FogOpening());
     battle.game.level = nullptr;
     level.ClearWorld(false);
 }

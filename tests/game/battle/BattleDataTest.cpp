@@ -151,7 +151,7 @@ TEST(SkillTable, FillsSkillsWithTheirBuffsAndNamesKeyedByRow) {
     const SSkillInfo& fire = manager.m_mapSkillInfo.at(2);
     EXPECT_TRUE(fire.IsLimitBreak());
     EXPECT_TRUE(fire.bDarken);
-    EXPECT_EQ(fire.nTargetType, GameCommon::ALL_OPPONENTS);
+    EXPECT_EQ(fire.nTargetType, GameCommon::STT_ALL_OPPONENTS);
     EXPECT_EQ(fire.nElementType, 1);
     EXPECT_EQ(fire.nElementValue, 15);
     EXPECT_EQ(fire.strDescription, "A flame.");
@@ -170,7 +170,7 @@ TEST(SkillTable, FillsSkillsWithTheirBuffsAndNamesKeyedByRow) {
     EXPECT_TRUE(fire.vecBuff[1].bPrimaryQueue);
     // An absent skill reads as the defaults the battle rules rely on.
     EXPECT_EQ(manager.m_mapSkillInfo[99].nMPConsume, 0);
-    EXPECT_EQ(manager.m_mapSkillInfo[99].nTargetType, GameCommon::ONE_OPPONENT);
+    EXPECT_EQ(manager.m_mapSkillInfo[99].nTargetType, GameCommon::STT_ONE_OPPONENT);
 }
 
 TEST(BattleTables, QuestItemsBuffEffectsAndLocalisedNames) {

@@ -58,9 +58,9 @@ TEST(LimitBreakSteps, AnUnknownNextStepEndsTheLimitBreakInsteadOfHanging) {
     ToPlay(arena);
     CCharacterLogic& hero = *arena.At(0);
     StartLimitBreak(hero, {Step("start", "nowhere", 100)});
-    EXPECT_EQ(hero.StateType(), CharState::LimitBreak);
-    for (int frame = 0; frame < 50 && hero.StateType() == CharState::LimitBreak; ++frame) arena.Frame(10);
-    EXPECT_EQ(hero.StateType(), CharState::Idle);
+    EXPECT_EQ(hero.StateType(), CS_LIMIT_BREAK);
+    for (int frame = 0; frame < 50 && hero.StateType() == CS_LIMIT_BREAK; ++frame) arena.Frame(10);
+    EXPECT_EQ(hero.StateType(), CS_IDLE);
 }
 
 TEST(LimitBreakSteps, ARingOfStepsThatEndAtOnceIsCut) {
@@ -72,7 +72,7 @@ TEST(LimitBreakSteps, ARingOfStepsThatEndAtOnceIsCut) {
     arena.At(3)->m_State = CharState::Gone;
     CCharacterLogic& hero = *arena.At(0);
     StartLimitBreak(hero, {Step("start", "a", 0), Step("a", "b", 0), Step("b", "a", 0)});
-    EXPECT_EQ(hero.StateType(), CharState::Idle);
+    EXPECT_EQ(hero.StateType(), CS_IDLE);
 }
 
 TEST(AnimationEvents, ACycleOfAliasesIsCut) {
@@ -110,14 +110,14 @@ TEST(Revival, AHeroBroughtBackAfterFallingStaysInTheBattle) {
     CCharacterLogic& hero = *arena.At(1);
     hero.m_Info.m_Stat.hp = 0;
     CCharacterLogic::InspectDiedChar();
-    ASSERT_EQ(hero.StateType(), CharState::Dead);
+    ASSERT_EQ(hero.StateType(), CS_DEAD);
     // The death clip ends and the hero is to leave a second later; it is revived before that.
     for (int frame = 0; frame < 300 && hero.m_TimedStates.empty(); ++frame) arena.Frame(10);
     ASSERT_FALSE(hero.m_TimedStates.empty());
     hero.m_Info.m_Stat.hp = 60;
     hero.CharStateStart(CharState::Standing);
     for (int frame = 0; frame < 300; ++frame) arena.Frame(10);
-    EXPECT_NE(hero.StateType(), CharState::Out);
+    EXPECT_NE(hero.StateType(), CS_OUT);
     EXPECT_TRUE(hero.IsLiving());
 }
 
@@ -172,7 +172,7 @@ TEST(SkillStates, ASkillWithoutStatesLeavesTheTurnEmptyAndTheBattleGoesOn) {
     EXPECT_EQ(arena.Battle().phase, GS_PLAY);
     for (int slot = 0; slot < 6; ++slot) {
         EXPECT_TRUE(arena.At(slot)->m_CurStateQueue.empty()) << slot;
-        EXPECT_EQ(arena.At(slot)->StateType(), CharState::Idle) << slot;
+        EXPECT_EQ(arena.At(slot)->StateType(), CS_IDLE) << slot;
     }
 }
 

@@ -96,7 +96,7 @@ TEST(BattleLibrary, CameraAndFogRowsSetWhatTheyName) {
     Arena arena(Heroes, Wolves);
     arena.Start();
     CBattleManager& battle = arena.Battle();
-    const auto base = battle.baseCameraLocation, target = battle.baseCameraTarget;
+    const auto base = battle.BaseCameraLocation(), target = battle.BaseCameraTarget();
     RunLua(
         "BL.SetCameraAngle(70000.9, -12.7) BL.AddCameraAngle(10.9, 20) BL.AddCameraAngle(30, -40)"
         " BL.SetCameraLocatioOffset(1, 2, 3) BL.SetCameraTargetOffset(-4, 5.5, 6)"
@@ -108,11 +108,11 @@ TEST(BattleLibrary, CameraAndFogRowsSetWhatTheyName) {
         " BL.SetCameraMargin(90.9, 40, 30, 20.5) BL.SetCameraInitialPos(1.9, -2.9, 3)");
     EXPECT_EQ(battle.currentPitch, static_cast<int16_t>(70000));
     EXPECT_EQ(battle.currentYaw, -12);
-    ASSERT_EQ(battle.cameraAngles.size(), 2u);
-    EXPECT_EQ(battle.cameraAngles[0].pitch, 10);
-    EXPECT_EQ(battle.cameraAngles[1].yaw, -40);
-    EXPECT_EQ(battle.cameraLocation, base + kelvor::core::vector3df(1, 2, 3));
-    EXPECT_EQ(battle.cameraTarget, target + kelvor::core::vector3df(-4, 5.5f, 6));
+    ASSERT_EQ(battle.CameraAngles().size(), 2u);
+    EXPECT_EQ(battle.CameraAngles()[0].pitch, 10);
+    EXPECT_EQ(battle.CameraAngles()[1].yaw, -40);
+    EXPECT_EQ(battle.CameraLocation(), base + kelvor::core::vector3df(1, 2, 3));
+    EXPECT_EQ(battle.CameraTarget(), target + kelvor::core::vector3df(-4, 5.5f, 6));
     EXPECT_EQ(battle.attackCameraBack, 510);
     EXPECT_EQ(battle.hittedCameraBack, 1020);
     EXPECT_EQ(battle.attackCameraSide, 310);
@@ -129,7 +129,7 @@ TEST(BattleLibrary, CameraAndFogRowsSetWhatTheyName) {
     RunLua("BL.RandCameraAngle()");
     EXPECT_TRUE(battle.currentYaw == 20 || battle.currentYaw == -40);
     RunLua("BL.ClearCameraAngle() BL.SelectNearestCameraAngle()");
-    EXPECT_TRUE(battle.cameraAngles.empty());
+    EXPECT_TRUE(battle.CameraAngles().empty());
     EXPECT_EQ(battle.currentPitch, 0);
 
     // The easing belongs to the battle camera only.
@@ -141,7 +141,7 @@ TEST(BattleLibrary, CameraAndFogRowsSetWhatTheyName) {
     kelvor::video::IVideoDriver& driver = arena.device.driver();
     kelvor::video::CGlobalMaterialParameterManager& globals = *driver.getGlobalMaterialParameterManager();
     RunLua("BL.EnableBattleFog()");
-    EXPECT_TRUE(battle.battleFogOn);
+    EXPECT_TRUE(battle.BattleFogOn());
     kelvor::core::vector2df band;
     ASSERT_TRUE(globals.getParameter(driver.getFogStartEndParameterId(), 0, band));
     EXPECT_EQ(band, kelvor::core::vector2df(100, 10000));  // the end is replaced by the far distance
@@ -155,8 +155,8 @@ TEST(BattleLibrary, CameraAndFogRowsSetWhatTheyName) {
     ASSERT_TRUE(globals.getParameter(driver.getFogDensityParameterId(), 0, density));
     EXPECT_FLOAT_EQ(density, 0.25f);
     RunLua("BL.DisableBattleFog()");
-    EXPECT_FALSE(battle.battleFogOn);
-    EXPECT_TRUE(battle.fogOpening);
+    EXPECT_FALSE(battle.BattleFogOn());
+    EXPECT_TRUE(battle.FogOpening());
     // Unlisted: the scripts cannot reach it.
     EXPECT_EQ(RunLua("return BL.SetBattleFog"), "nil");
 }
@@ -260,8 +260,8 @@ TEST(BattleLibrary, TheNewRowsRaiseALuaErrorOnBadArgumentsAndChangeNothing) {
         EXPECT_NE(answer.find("bad argument"), std::string::npos) << call << " answered " << answer;
     }
     EXPECT_EQ(battle.marginLeft, margin);
-    EXPECT_TRUE(battle.cameraAngles.empty());
-    EXPECT_EQ(battle.cameraLocation, battle.baseCameraLocation);
+    EXPECT_TRUE(battle.CameraAngles().empty());
+    EXPECT_EQ(battle.CameraLocation(), battle.BaseCameraLocation());
     EXPECT_EQ(battle.cameraInitialPos[0], 0);
     for (int slot = 0; slot < 4; ++slot) EXPECT_TRUE(arena.At(slot)->GetMeshNode()->isVisible()) << slot;
 }

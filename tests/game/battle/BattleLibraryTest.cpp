@@ -199,7 +199,7 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     EXPECT_EQ(RunLua("return BL.GetSkillMagicDamage(906)"), "33");
     EXPECT_EQ(RunLua("return BL.GetSkillMPConsume(906)"), "12");
     EXPECT_EQ(RunLua("return BL.GetSkillMPConsume(0)"), "0");
-    EXPECT_EQ(RunLua("return BL.GetSkillTargetType(907)"), std::to_string(GameCommon::ONE_OPPONENT));
+    EXPECT_EQ(RunLua("return BL.GetSkillTargetType(907)"), std::to_string(GameCommon::STT_ONE_OPPONENT));
     EXPECT_EQ(manager.m_mapSkillInfo.count(907), 1u);
 
     // The AI's answer: count -1, or only slots that hold nobody, take the automatic targets.

@@ -174,7 +174,7 @@ TEST(LimitBreak, AStagesBlowScalesItsCrashByTheVictimsHeightAboveTheBottomOfItsM
     blow.listTarget = {{1, ScriptEnemy::First}};
     hero.m_mapAnimEvent["hit"] = blow;
     hero.CharStateStart(0x02010001);
-    ASSERT_EQ(hero.StateType(), CharState::LimitBreak);
+    ASSERT_EQ(hero.StateType(), CS_LIMIT_BREAK);
     unsigned first = 0;
     while (CEffectManager::GetInstance()->GetExistEffect(first)) ++first;
     ::testing::internal::CaptureStdout();

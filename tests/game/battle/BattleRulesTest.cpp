@@ -168,7 +168,7 @@ TEST(DamageRules, ElementsMagicHPAndTheGauge) {
     hero.m_Info.m_Stat.hp = 100;
     hero.ModifyHP(500, false);
     EXPECT_EQ(hero.m_Info.m_Stat.hp, 140.0f);
-    EXPECT_EQ(hero.StateType(), CharState::Idle) << "healing past the maximum starts no reaction";
+    EXPECT_EQ(hero.StateType(), CS_IDLE) << "healing past the maximum starts no reaction";
     hero.m_bImmortal = 1;
     hero.ModifyHP(-30, true);
     EXPECT_EQ(hero.m_Info.m_Stat.hp, 140.0f);
@@ -213,7 +213,7 @@ TEST(TargetRules, WeakestFallenSidesAndConfusion) {
         ASSERT_EQ(targets.size(), 1u);
         EXPECT_NE(targets.front(), 0);
     }
-    CCharacterManager::GetInstance()->m_mapSkillInfo[70].nTargetType = GameCommon::ONE_ALLY;
+    CCharacterManager::GetInstance()->m_mapSkillInfo[70].nTargetType = GameCommon::STT_ONE_ALLY;
     for (int i = 0; i < 200 && !self; ++i) {
         hero.GetChaosTargetID(70, targets);
         self = targets.front() == 0;

@@ -144,9 +144,9 @@ Escape RunAwayWith(int skip, bool allowed) {
     for (int frame = 0; frame < 3000 && arena.Battle().phase == GS_PLAY; ++frame) {
         arena.Frame(10);
         for (int slot = 0; slot < 3; ++slot) {
-            if (arena.At(slot)->StateType() == CharState::RunAway) anyRan = true;
+            if (arena.At(slot)->StateType() == CS_RUN_AWAY) anyRan = true;
         }
-        if (anyRan && arena.At(0)->StateType() == CharState::Idle && arena.At(0)->m_bRunAwayRequest == 0) break;
+        if (anyRan && arena.At(0)->StateType() == CS_IDLE && arena.At(0)->m_bRunAwayRequest == 0) break;
     }
     arena.RunToEnd(2000);
     Escape escape{arena.Battle().phase, arena.Battle().battleResult, false, arena.Battle().actionMessages.size()};
@@ -191,7 +191,7 @@ TEST(BattleEnd, ADoubleKnockoutIsADefeat) {
     ToPlay(arena);
     for (int slot = 0; slot < 6; ++slot) arena.At(slot)->m_Info.m_Stat.hp = 0;
     CCharacterLogic::InspectDiedChar();
-    for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(arena.At(slot)->StateType(), CharState::Dead) << slot;
+    for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(arena.At(slot)->StateType(), CS_DEAD) << slot;
     arena.RunToEnd(60 * 1000);
     EXPECT_EQ(arena.Battle().phase, GS_END);
     EXPECT_EQ(arena.Battle().battleResult, static_cast<int>(BattleResult::Lost));
@@ -208,7 +208,7 @@ TEST(BattleEnd, AFinalAttackStrikesOnceAndThenTheAttackerFalls) {
     wolf.ModifyHP(-1000, false);
     EXPECT_EQ(wolf.m_Info.m_Stat.hp, 0.0f);
     EXPECT_EQ(wolf.m_nFinalAttack, 1);
-    EXPECT_EQ(wolf.StateType(), CharState::MoveBeforeAttack);
+    EXPECT_EQ(wolf.StateType(), CS_MOVE_BEFORE_ATTACK);
     CCharacterLogic::InspectDiedChar();
     EXPECT_TRUE(wolf.IsLiving());
     const size_t before = arena.LedgerSize();

@@ -33,14 +33,14 @@ TEST(Targeting, DefaultsFollowTheTargetTypeAndConfirmingDropsTheFallen) {
     Fell(*arena.At(4));
     Fell(*arena.At(1));
     const std::vector<std::tuple<int, int, std::list<short>>> cases = {
-        {GameCommon::ONE_OPPONENT, CBattleManager::TM_ENEMY, {3}},
-        {GameCommon::ALL_OPPONENTS, CBattleManager::TM_ALL_ENEMIES, {3, 5}},
-        {GameCommon::ONE_ALLY, CBattleManager::TM_ALLY, {0}},
-        {GameCommon::ALL_ALLIES, CBattleManager::TM_ALL_ALLIES, {0, 2}},
-        {GameCommon::ONE_SIDE, CBattleManager::TM_ONE_SIDE, {3, 5}},
-        {GameCommon::EVERYONE, CBattleManager::TM_EVERYONE, {0, 1, 2, 3, 4, 5}},
-        {GameCommon::ONE_FALLEN_ENEMY, CBattleManager::TM_FALLEN_ENEMY, {4}},
-        {GameCommon::ONE_FALLEN_HERO, CBattleManager::TM_FALLEN_ALLY, {1}},
+        {GameCommon::STT_ONE_OPPONENT, CBattleManager::TM_ENEMY, {3}},
+        {GameCommon::STT_ALL_OPPONENTS, CBattleManager::TM_ALL_ENEMIES, {3, 5}},
+        {GameCommon::STT_ONE_ALLY, CBattleManager::TM_ALLY, {0}},
+        {GameCommon::STT_ALL_ALLIES, CBattleManager::TM_ALL_ALLIES, {0, 2}},
+        {GameCommon::STT_ONE_SIDE, CBattleManager::TM_ONE_SIDE, {3, 5}},
+        {GameCommon::STT_EVERYONE, CBattleManager::TM_EVERYONE, {0, 1, 2, 3, 4, 5}},
+        {GameCommon::STT_FALLEN_OPPONENT, CBattleManager::TM_FALLEN_ENEMY, {4}},
+        {GameCommon::STT_FALLEN_ALLY, CBattleManager::TM_FALLEN_ALLY, {1}},
     };
     for (const auto& [type, mode, defaults] : cases) {
         skill.nTargetType = type;
@@ -50,17 +50,17 @@ TEST(Targeting, DefaultsFollowTheTargetTypeAndConfirmingDropsTheFallen) {
         EXPECT_EQ(battle.pendingTargets, defaults) << type;
     }
     // Everyone, confirmed by the group button with the fallen in it: they are dropped.
-    skill.nTargetType = GameCommon::EVERYONE;
+    skill.nTargetType = GameCommon::STT_EVERYONE;
     skill.nMPConsume = 0;
     battle.OpenTargeting(1, Spell);  // a command that queues nothing
-    battle.SelectTargetList(GameCommon::EVERYONE, TEAM_PLAYER);
+    battle.SelectTargetList(GameCommon::STT_EVERYONE, TEAM_PLAYER);
     EXPECT_EQ(battle.pendingTargets, (std::list<short>{0, 2, 3, 5}));
     EXPECT_EQ(battle.targetMode, CBattleManager::TM_IDLE);
 
     // One enemy with every enemy fallen: nothing to confirm, the mode stays.
     Fell(*arena.At(3));
     Fell(*arena.At(5));
-    skill.nTargetType = GameCommon::ONE_OPPONENT;
+    skill.nTargetType = GameCommon::STT_ONE_OPPONENT;
     battle.OpenTargeting(12, Spell);
     battle.SelectedTarget({});
     EXPECT_TRUE(battle.pendingTargets.empty());
@@ -74,7 +74,7 @@ TEST(Targeting, AnActionTheHeroCannotPayForIsNotQueuedAndCostsNoLimitBreak) {
     CBattleManager& battle = arena.Battle();
     CCharacterLogic& hero = *arena.At(CCharacterManager::GetInstance()->m_nControlIndex);
     auto& skill = CCharacterManager::GetInstance()->m_mapSkillInfo[Spell];
-    skill.nTargetType = GameCommon::ONE_OPPONENT;
+    skill.nTargetType = GameCommon::STT_ONE_OPPONENT;
     skill.fLimitBreakCost = 30;
     skill.nMPConsume = 500;
     hero.m_Info.m_nLimitBreak = 80;
@@ -132,7 +132,7 @@ TEST(Targeting, ATapPicksTheNearestCandidateAndAFallenOneInFrontBlocksNothingBut
     }
     const auto [x, y] = arena.At(4)->ScreenPoint(arena.At(4)->GetCenter());
     auto& skill = CCharacterManager::GetInstance()->m_mapSkillInfo[Spell];
-    skill.nTargetType = GameCommon::ONE_OPPONENT;
+    skill.nTargetType = GameCommon::STT_ONE_OPPONENT;
     skill.nMPConsume = 0;
     skill.fLimitBreakCost = 0;
 

@@ -230,8 +230,8 @@ int Ignored(lua_State*) {
     return 0;
 }
 
-// The library's table, in its order (107 rows).
-constexpr luaL_Reg kRows[] = {
+// The library's registration table, in its order (107 rows).
+constexpr luaL_Reg regBattleGlue[] = {
     {"GetAIType", BattleGlue::GetAIType},
     {"GetTeamNum", GetTeamNum},
     {"GetTotalNum", GetTotalNum},
@@ -345,5 +345,5 @@ constexpr luaL_Reg kRows[] = {
 }  // namespace
 
 const luaL_Reg* BattleGlue::Library() {
-    return kRows;
+    return regBattleGlue;
 }

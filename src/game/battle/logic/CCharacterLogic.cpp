@@ -7,6 +7,7 @@
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameLog.h"
@@ -243,7 +244,7 @@ void CCharacterLogic::UpdateSummons(uint32_t dt) {
     for (auto it = m_SummonList.begin(); it != m_SummonList.end();) {
         CCharacterLogic* creature = *it;
         creature->Update(dt);
-        if (creature->StateType() != CharState::Idle) {
+        if (creature->StateType() != CS_IDLE) {
             ++it;
             continue;
         }
@@ -266,15 +267,11 @@ void CCharacterLogic::UpdateSummons(uint32_t dt) {
         }
         if (!m_SummonList.empty()) continue;
         if (m_pBattleManager) m_pBattleManager->DisableFog();
-        CCharacterManager& manager = *CCharacterManager::GetInstance();
-        const unsigned short count = m_eTeam == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
-        for (unsigned short i = 0; i < count; ++i) {
-            CCharacterLogic* member = manager.GetCharacterLogic(i, m_eTeam);
-            if (!member) continue;
-            if (kelvor::scene::ISceneNode* node = member->GetMeshNode()) node->setVisible(true);
-            member->m_bHiddenBySummon = 0;
-            member->m_Buffs.VisibleAllBuff(true);
-        }
+        battle::ForTeam(m_eTeam, [](CCharacterLogic& member) {
+            if (kelvor::scene::ISceneNode* node = member.GetMeshNode()) node->setVisible(true);
+            member.m_bHiddenBySummon = 0;
+            member.m_Buffs.VisibleAllBuff(true);
+        });
     }
 }
 
@@ -331,9 +328,9 @@ void CCharacterLogic::Update(std::uint32_t dt) {
 
     // Arrival ends the moves.
     const uint32_t type = StateType();
-    const bool walking = type == CharState::MoveBeforeAttack || type == CharState::MoveAfterAttack ||
-                         (type == CharState::Idle && CharState::SubOf(m_State) == 2) ||
-                         (type == CharState::LimitBreak && !m_CurStep.bAnimEnd);
+    const bool walking = type == CS_MOVE_BEFORE_ATTACK || type == CS_MOVE_AFTER_ATTACK ||
+                         (type == CS_IDLE && CharState::SubOf(m_State) == 2) ||
+                         (type == CS_LIMIT_BREAK && !m_CurStep.bAnimEnd);
     if (walking && (GetModeFlags() & CMovement::Stopped)) CharStateEnd(m_State);
 
     if (IsLiving() && battle && battle->phase == GS_PLAY) {

@@ -261,9 +261,52 @@ protected:
     bool IsBackingAfterAttack() const override;
 
 private:
-    void StartStateOfType(CHARACTER_STATE state);
-    void LoopStateOfType(uint32_t dt);
-    void EndStateOfType();
+    /// The handlers of the state types 1 to 13, found by a state's type; type 14 and unknown types have none.
+    struct SStateHandlers {
+        void (CCharacterLogic::*start)();
+        void (CCharacterLogic::*loop)(uint32_t dt);
+        void (CCharacterLogic::*end)();
+    };
+    static const SStateHandlers* HandlersOf(uint32_t type);
+    void StateIdleStart();
+    void StateIdleLoop(uint32_t dt);
+    void StateIdleEnd();
+    void StateLimitBreakStart();
+    void StateLimitBreakLoop(uint32_t dt);
+    void StateLimitBreakEnd();
+    void StateReadyStart();
+    void StateReadyLoop(uint32_t dt);
+    void StateReadyEnd();
+    void StateAttackStart();
+    void StateAttackLoop(uint32_t dt);
+    void StateAttackEnd();
+    void StateDefenseStart();
+    void StateDefenseLoop(uint32_t dt);
+    void StateDefenseEnd();
+    void StateMoveBeforeAttackStart();
+    void StateMoveBeforeAttackLoop(uint32_t dt);
+    void StateMoveBeforeAttackEnd();
+    void StateMoveAfterAttackStart();
+    void StateMoveAfterAttackLoop(uint32_t dt);
+    void StateMoveAfterAttackEnd();
+    void StateCeremonyStart();
+    void StateCeremonyLoop(uint32_t dt);
+    void StateCeremonyEnd();
+    void StateUseItemStart();
+    void StateUseItemLoop(uint32_t dt);
+    void StateUseItemEnd();
+    void StateEvadeStart();
+    void StateEvadeLoop(uint32_t dt);
+    void StateEvadeEnd();
+    void StateHittedStart();
+    void StateHittedLoop(uint32_t dt);
+    void StateHittedEnd();
+    void StateRunAwayStart();
+    void StateRunAwayLoop(uint32_t dt);
+    void StateRunAwayEnd();
+    void StateDeadStart();
+    void StateDeadLoop(uint32_t dt);
+    void StateDeadEnd();
     void RollDrops();
     void UpdateSummons(uint32_t dt);
     void UpdateMorphScale(uint32_t dt);
@@ -284,7 +327,6 @@ private:
     void PlaceHitEffect(CEffect& effect, CCharacterLogic& target, float scaleDivisor) const;
     void StartLimitBreakStep();
     void EndLimitBreakStep();
-    void EndRunAway();
     /// The attack camera (or the approach camera) of the controlled hero and of an enemy that strikes at it.
     void FollowWithAttackCamera(bool approach);
     /// Guards the re-entry of animation events that change the state from inside the animation update.

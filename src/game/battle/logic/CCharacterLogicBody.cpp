@@ -128,7 +128,7 @@ CEffect* CCharacterLogic::PlayEffect(const char* key, const char* resourceName, 
 }
 
 bool CCharacterLogic::IsBackingAfterAttack() const {
-    return m_State == WalkHomeBackwards || TypeOf(m_State) == MoveAfterAttack;
+    return m_State == WalkHomeBackwards || TypeOf(m_State) == CS_MOVE_AFTER_ATTACK;
 }
 
 void CCharacterLogic::PlayAnimation(const std::string& name, int16_t target) {
@@ -141,7 +141,7 @@ void CCharacterLogic::PlayAnimation(const std::string& name, int16_t target) {
         return info.m_fRunAnimSpeed != 0 ? info.m_fMoveSpeed / info.m_fRunAnimSpeed : 1.0f;
     };
     switch (TypeOf(m_State)) {
-    case MoveAfterAttack: {
+    case CS_MOVE_AFTER_ATTACK: {
         vector3df toHome = m_vStageLocation - here;
         const float distance = toHome.getLength();
         toHome.normalize();
@@ -152,7 +152,7 @@ void CCharacterLogic::PlayAnimation(const std::string& name, int16_t target) {
         turn = false;
         break;
     }
-    case MoveBeforeAttack: {
+    case CS_MOVE_BEFORE_ATTACK: {
         CCharacterLogic* other = target < 0 ? nullptr : CCharacterManager::GetInstance()->GetCharacterLogic(target);
         if (other && other != this) {
             vector3df toTarget = other->GetPos() - here;
@@ -166,7 +166,7 @@ void CCharacterLogic::PlayAnimation(const std::string& name, int16_t target) {
         factor = runFactor();
         break;
     }
-    case RunAway:
+    case CS_RUN_AWAY:
         if (SubOf(m_State) == 1) {
             vector3df back = m_vStageDirection;
             back.normalize();
@@ -179,7 +179,7 @@ void CCharacterLogic::PlayAnimation(const std::string& name, int16_t target) {
             factor = runFactor();
         }
         break;
-    case Idle:
+    case CS_IDLE:
         if (SubOf(m_State) == 2) {
             destination = m_vStageLocation;
             CMovement::SetSpeed(WalkHomeSpeed, -1.0f);

@@ -5,6 +5,7 @@
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/script/CScriptManager.h"
 #include "platform/Numbers.h"
@@ -18,7 +19,7 @@ BattleRandom s_random;
 constexpr float NoCritical = 1.0f;
 constexpr float MagicFloor = 0.3f;
 constexpr int MinGaugeStep = 5;
-constexpr CHARACTER_STATE SummonAttack = CharState::Make(CharState::Attack, 5, 0);
+constexpr CHARACTER_STATE SummonAttack = CharState::Make(CS_ATTACK, 5, 0);
 
 }  // namespace
 
@@ -55,7 +56,7 @@ float CCharacterLogic::CalculateCritical() {
 }
 
 bool CCharacterLogic::CalculateEvade(int skillID, int16_t target) {
-    if (StateType() == CharState::LimitBreak) return false;
+    if (StateType() == CS_LIMIT_BREAK) return false;
     const CCharacterLogic* victim = CCharacterManager::GetInstance()->GetCharacterLogic(target);
     if (!victim) return false;
     return CScriptManager::GetInstance()->CallFunction_Return_va(
@@ -127,7 +128,7 @@ void CCharacterLogic::ModifyHP(float delta, bool popup) {
     } else {
         const uint32_t type = StateType();
         stat.hp = hp;
-        if (delta < 0 && (type == CharState::Idle || type == CharState::Hitted)) CharStateStart(CharState::Hurt);
+        if (delta < 0 && (type == CS_IDLE || type == CS_HITTED)) CharStateStart(CharState::Hurt);
     }
     if (m_eTeam == TEAM_PLAYER && hud) hud->setCharacter_HP(m_nSlot, platform::toInt(stat.hp), stat.maxHP);
 }
@@ -154,13 +155,11 @@ void CCharacterLogic::ModifyLimitBreakGage(int amount) {
 }
 
 void CCharacterLogic::InspectDiedChar() {
-    CCharacterManager& manager = *CCharacterManager::GetInstance();
-    for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
-        CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
-        if (!combatant || !combatant->IsLiving()) continue;
-        if (combatant->m_Info.m_Stat.hp <= 0 && combatant->m_nFinalAttack != 1)
-            combatant->CharStateStart(CharState::Dying);
-    }
+    battle::ForAllSlots([](CCharacterLogic& combatant) {
+        if (!combatant.IsLiving()) return;
+        if (combatant.m_Info.m_Stat.hp <= 0 && combatant.m_nFinalAttack != 1)
+            combatant.CharStateStart(CharState::Dying);
+    });
 }
 
 int CCharacterLogic::ApplyHit(CCharacterLogic& target, const GameCommon::SSKILL_USE& action, const SSkillInfo& skill,

@@ -5,6 +5,7 @@
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/camera/CBattleCamera.h"
@@ -39,7 +40,7 @@ constexpr int MaxAliasDepth = 16;
 constexpr int BattleCameraKind = 3;
 constexpr int NoPopupSkill = 11;
 constexpr int DoubleSlashSkill = 149;
-constexpr CHARACTER_STATE DoubleSlashState = CharState::Make(CharState::Attack, 4, 1);
+constexpr CHARACTER_STATE DoubleSlashState = CharState::Make(CS_ATTACK, 4, 1);
 constexpr int MorphableBelow = 80;
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -187,9 +188,9 @@ void CCharacterLogic::HandleEvent(const kelvor::collada::STriggeredEvent& event)
     // The end of a clip ends the state, except for moves, which end on arrival.
     if (name == "AnimEnd") {
         const uint32_t type = StateType();
-        const bool move = type == CharState::MoveBeforeAttack || type == CharState::MoveAfterAttack ||
-                          (type == CharState::Idle && CharState::SubOf(m_State) == 2);
-        if (type == CharState::LimitBreak) {
+        const bool move = type == CS_MOVE_BEFORE_ATTACK || type == CS_MOVE_AFTER_ATTACK ||
+                          (type == CS_IDLE && CharState::SubOf(m_State) == 2);
+        if (type == CS_LIMIT_BREAK) {
             if (!m_CurStep.bAnimEnd) return;
             CharStateEnd(m_State);
         } else if (!move) {
@@ -232,7 +233,7 @@ void CCharacterLogic::HandleEvent(const kelvor::collada::STriggeredEvent& event)
         SetVisibleWeapon(true);
     }
 
-    if (StateType() == CharState::LimitBreak) {
+    if (StateType() == CS_LIMIT_BREAK) {
         LimitBreakEvent(name);
         return;
     }
@@ -353,7 +354,7 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
                 hud->showDodge(x, y, target->m_nSlot);
             }
             result = false;
-            if (target->StateType() == CharState::Idle) target->CharStateStart(CharState::Make(CharState::Evade, 1, 1));
+            if (target->StateType() == CS_IDLE) target->CharStateStart(CharState::Make(CS_EVADE, 1, 1));
         } else {
             if (!m_bStealTried && basic && HasStatus("steal as well")) {
                 m_bStealTried = 1;
@@ -389,7 +390,7 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
     }
     SendRecognizeToEnemy();
     const auto attacks = std::count_if(m_CurStateQueue.begin(), m_CurStateQueue.end(),
-                                       [](CHARACTER_STATE s) { return CharState::TypeOf(s) == CharState::Attack; });
+                                       [](CHARACTER_STATE s) { return CharState::TypeOf(s) == CS_ATTACK; });
     const auto lastOf = [this](const char* kind) {
         return GetCurEventCountFromEventName(kind) == 0 && GetEventCountFromEventName(kind) > 0;
     };
@@ -434,12 +435,8 @@ void CCharacterLogic::ApplySkillBuffs(const GameCommon::SSKILL_USE& action, cons
         if (buff.nTargetKind == 1) {
             receivers.push_back(this);
         } else if (buff.nTargetKind == 2 || buff.nTargetKind == 3) {
-            const TEAM_TYPE team =
-                buff.nTargetKind == 2 ? m_eTeam : (m_eTeam == TEAM_PLAYER ? TEAM_ENEMY : TEAM_PLAYER);
-            const unsigned short count = team == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
-            for (unsigned short i = 0; i < count; ++i) {
-                if (CCharacterLogic* member = manager.GetCharacterLogic(i, team)) receivers.push_back(member);
-            }
+            const TEAM_TYPE team = buff.nTargetKind == 2 ? m_eTeam : battle::OtherTeam(m_eTeam);
+            battle::ForTeam(team, [&receivers](CCharacterLogic& member) { receivers.push_back(&member); });
         } else {
             for (const int16_t slot : action.targets) {
                 if (CCharacterLogic* target = manager.GetCharacterLogic(slot)) receivers.push_back(target);

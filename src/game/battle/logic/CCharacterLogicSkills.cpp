@@ -18,6 +18,7 @@ namespace {
 
 BattleRandom s_random;
 
+using battle::ForAllSlots;
 using battle::ForTeam;
 using battle::OtherTeam;
 using battle::SkillOf;
@@ -123,9 +124,9 @@ void CCharacterLogic::OnExecuteCommand() {
         auto entry = own();
         if (entry != m_WaitActionList.end()) {
             const int type = SkillOf(entry->skillId).nTargetType;
-            if (type == GameCommon::ALL_ALLIES || type == GameCommon::ALL_OPPONENTS) {
+            if (type == GameCommon::STT_ALL_ALLIES || type == GameCommon::STT_ALL_OPPONENTS) {
                 entry->targets.clear();
-                ForTeam(type == GameCommon::ALL_ALLIES ? m_eTeam : OtherTeam(m_eTeam),
+                ForTeam(type == GameCommon::STT_ALL_ALLIES ? m_eTeam : OtherTeam(m_eTeam),
                         [&entry](CCharacterLogic& member) {
                             if (member.IsLiving()) entry->targets.push_back(member.m_nSlot);
                         });
@@ -149,7 +150,7 @@ void CCharacterLogic::OnExecuteCommand() {
     if (m_Info.m_nLimitBreak == static_cast<int32_t>(m_Info.m_nLimitBreakMax)) {
         ModifyLimitBreakGage(-platform::toInt(info.fLimitBreakCost));
     }
-    if (CharState::TypeOf(m_CurStateQueue.front()) == CharState::LimitBreak) {
+    if (CharState::TypeOf(m_CurStateQueue.front()) == CS_LIMIT_BREAK) {
         LoadLimitBreakScript(action.skillId);
         m_nLimitBreakMode = 1;
     }
@@ -216,7 +217,7 @@ void CCharacterLogic::ExcuteSkillRightNow(std::list<int16_t>& targets, int skill
     OnAttackORSkillCommand({skillID, 0, m_nSlot, targets, 0});
     SSKILL_USE action;
     if (!MoveStatesFromWaitQueueToCurrentQueue(action) || m_CurStateQueue.empty()) return;
-    if (CharState::TypeOf(m_CurStateQueue.front()) == CharState::LimitBreak) LoadLimitBreakScript(skillID);
+    if (CharState::TypeOf(m_CurStateQueue.front()) == CS_LIMIT_BREAK) LoadLimitBreakScript(skillID);
     CharStateStart(m_CurStateQueue.front());
 }
 
@@ -241,10 +242,9 @@ void CCharacterLogic::OnSkillEnd() {
         m_CurActionList.erase(own);
     }
     if (m_bSynergyPartner) {
-        for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
-            CCharacterLogic* owner = manager.GetCharacterLogic(static_cast<short>(slot));
-            if (owner && owner->m_nSynergyPartner == m_nSlot) owner->OnFullSynergyStart();
-        }
+        ForAllSlots([this](CCharacterLogic& owner) {
+            if (owner.m_nSynergyPartner == m_nSlot) owner.OnFullSynergyStart();
+        });
         m_bSynergyPartner = 0;
     }
     m_bCounterAttack = 0;

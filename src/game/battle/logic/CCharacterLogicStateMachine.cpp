@@ -4,6 +4,7 @@
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/battle/logic/CQueueChain.h"
 
@@ -39,9 +40,9 @@ void CCharacterLogic::CharStateStart(CHARACTER_STATE state) {
     const std::string name = CLogicRefTable::GetStateTypeAnimation(state);
     m_bClipEndDue = 1;
     PlayStateCamera(name);
-    StartStateOfType(state);
+    if (const SStateHandlers* handlers = HandlersOf(CharState::TypeOf(state))) (this->*handlers->start)();
     // The handler may already have moved on; the clip belongs to the state that was asked for.
-    if (CharState::TypeOf(state) != CharState::LimitBreak && m_State == state) {
+    if (CharState::TypeOf(state) != CS_LIMIT_BREAK && m_State == state) {
         PlayAnimation(name, m_TargetList.empty() ? int16_t{-1} : m_TargetList.front());
     }
     --m_nEventDepth;
@@ -53,9 +54,9 @@ void CCharacterLogic::PlayStateCamera(const std::string& name) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
         const CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
-        if (combatant && combatant->StateType() == CharState::LimitBreak) return;
+        if (combatant && combatant->StateType() == CS_LIMIT_BREAK) return;
     }
-    if (this->StateType() == CharState::LimitBreak) return;
+    if (this->StateType() == CS_LIMIT_BREAK) return;
     static const std::map<std::string, std::string> baseNames = {
         {"roredodo_boss", "roredodo"}, {"rir_adaroz_boss", "rir_adaroz"}, {"cyborg_boss", "cyborg"},
         {"cyborg_memory", "cyborg"},   {"dark_vuvodud", "vuvodud"},       {"shadow_dazev", "dazev"},
@@ -67,24 +68,23 @@ void CCharacterLogic::PlayStateCamera(const std::string& name) {
 
 void CCharacterLogic::CharStateLoop(CHARACTER_STATE, uint32_t dt) {
     if (m_State == CharState::Gone) return;
-    LoopStateOfType(dt);
+    if (const SStateHandlers* handlers = HandlersOf(StateType())) (this->*handlers->loop)(dt);
 }
 
 void CCharacterLogic::CharStateEnd(CHARACTER_STATE) {
     if (m_State == CharState::Gone) return;
     if (m_nEventDepth > MaxStateNesting) return;
     ++m_nEventDepth;
-    if (StateType() != CharState::LimitBreak && m_pBattleManager &&
-        m_pBattleManager->CinematicCameraFollows(GetMeshNode())) {
+    if (StateType() != CS_LIMIT_BREAK && m_pBattleManager && m_pBattleManager->CinematicCameraFollows(GetMeshNode())) {
         m_pBattleManager->SetToOriginalCamera();
     }
-    EndStateOfType();
+    if (const SStateHandlers* handlers = HandlersOf(StateType())) (this->*handlers->end)();
     switch (StateType()) {
-    case CharState::Idle:
-    case CharState::LimitBreak:
-    case CharState::RunAway:
-    case CharState::Dead:
-    case CharState::Out: break;
+    case CS_IDLE:
+    case CS_LIMIT_BREAK:
+    case CS_RUN_AWAY:
+    case CS_DEAD:
+    case CS_OUT: break;
     default:
         if (m_pBattleManager && m_pBattleManager->phase == GS_PLAY) GotoNextState();
         break;
@@ -113,9 +113,9 @@ void CCharacterLogic::PushCharStatesInWaitCharacterStateQueue(int skillID) {
     for (int repeat = 0; repeat < repeats; ++repeat) {
         for (const CHARACTER_STATE state : info.listState) {
             const uint32_t type = CharState::TypeOf(state);
-            if (type == CharState::Idle) continue;
+            if (type == CS_IDLE) continue;
             const bool hasClip = AnimationExistence(CLogicRefTable::GetStateTypeAnimation(state).c_str());
-            const bool move = type == CharState::MoveBeforeAttack || type == CharState::MoveAfterAttack;
+            const bool move = type == CS_MOVE_BEFORE_ATTACK || type == CS_MOVE_AFTER_ATTACK;
             m_WaitStateQueue.push_back(!hasClip && !move && m_eTeam == TEAM_ENEMY ? CharState::DefaultAttack : state);
         }
     }
@@ -153,8 +153,8 @@ int CCharacterLogic::MoveStatesFromWaitQueueToCurrentQueue(GameCommon::SSKILL_US
     if (own->targets.size() == 1 && !KeepsFallenTarget(own->skillId)) {
         CCharacterLogic* target = manager.GetCharacterLogic(own->targets.front());
         if (target && !target->IsLiving() &&
-            manager.m_mapSkillInfo[own->skillId].nTargetType == GameCommon::ONE_OPPONENT) {
-            const unsigned short count = target->m_eTeam == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
+            manager.m_mapSkillInfo[own->skillId].nTargetType == GameCommon::STT_ONE_OPPONENT) {
+            const unsigned short count = battle::SideSize(target->m_eTeam);
             for (unsigned short i = 0; i < count; ++i) {
                 CCharacterLogic* member = manager.GetCharacterLogic(i, target->m_eTeam);
                 if (member && member->IsLiving() && member->m_nSlot != own->userSlot) {

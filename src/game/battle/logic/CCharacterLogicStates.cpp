@@ -21,6 +21,7 @@
 #include "platform/Numbers.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -57,261 +58,338 @@ vector3df FlatDirection(const vector3df& from, const vector3df& to) {
 
 /// The walk home by the angle from the facing to home, in degrees.
 CHARACTER_STATE WalkHomeState(float angle) {
-    if (angle < 45 || angle >= 315) return Make(Idle, 2, 3);
-    if (angle < 135) return Make(Idle, 2, 1);
+    if (angle < 45 || angle >= 315) return Make(CS_IDLE, 2, 3);
+    if (angle < 135) return Make(CS_IDLE, 2, 1);
     if (angle < 225) return WalkHomeBackwards;
-    return Make(Idle, 2, 2);
+    return Make(CS_IDLE, 2, 2);
 }
 
 }  // namespace
 
-void CCharacterLogic::StartStateOfType(CHARACTER_STATE state) {
+const CCharacterLogic::SStateHandlers* CCharacterLogic::HandlersOf(uint32_t type) {
+    using C = CCharacterLogic;
+    static const SStateHandlers table[] = {
+        {&C::StateIdleStart, &C::StateIdleLoop, &C::StateIdleEnd},
+        {&C::StateLimitBreakStart, &C::StateLimitBreakLoop, &C::StateLimitBreakEnd},
+        {&C::StateReadyStart, &C::StateReadyLoop, &C::StateReadyEnd},
+        {&C::StateAttackStart, &C::StateAttackLoop, &C::StateAttackEnd},
+        {&C::StateDefenseStart, &C::StateDefenseLoop, &C::StateDefenseEnd},
+        {&C::StateMoveBeforeAttackStart, &C::StateMoveBeforeAttackLoop, &C::StateMoveBeforeAttackEnd},
+        {&C::StateMoveAfterAttackStart, &C::StateMoveAfterAttackLoop, &C::StateMoveAfterAttackEnd},
+        {&C::StateCeremonyStart, &C::StateCeremonyLoop, &C::StateCeremonyEnd},
+        {&C::StateUseItemStart, &C::StateUseItemLoop, &C::StateUseItemEnd},
+        {&C::StateEvadeStart, &C::StateEvadeLoop, &C::StateEvadeEnd},
+        {&C::StateHittedStart, &C::StateHittedLoop, &C::StateHittedEnd},
+        {&C::StateRunAwayStart, &C::StateRunAwayLoop, &C::StateRunAwayEnd},
+        {&C::StateDeadStart, &C::StateDeadLoop, &C::StateDeadEnd},
+    };
+    static_assert(std::size(table) == CS_DEAD - CS_IDLE + 1);
+    if (type < CS_IDLE || type > CS_DEAD) return nullptr;
+    return &table[type - CS_IDLE];
+}
+
+// Idle.
+
+void CCharacterLogic::StateIdleStart() {
+    CBattleManager* battle = m_pBattleManager;
+    if (battle && battle->ShadowsOn() && m_shadow && m_shadow->GetMeshNode()) {
+        m_shadow->GetMeshNode()->setVisible(true);
+    }
+    if (m_bFogOn) {
+        if (battle) battle->DisableFog();
+        m_bFogOn = 0;
+    }
+    int bound = 0;
+    ForTeam(TEAM_PLAYER, [&bound](const CCharacterLogic& hero) {
+        if (hero.m_bSynergyBound) ++bound;
+    });
+    if (m_bSynergyBound && bound == 1) {
+        if (battle) battle->EndSynergyAnimation();
+        ForAllSlots([](CCharacterLogic& combatant) { combatant.UnBindSynergyCharacter(); });
+        if (battle) {
+            battle->SetToOriginalCamera();
+            battle->synergyCutIn = false;
+            battle->ClearTotalDamage(-1);
+        }
+    }
+    m_bSynergyBound = 0;
+    m_TargetList.clear();
+}
+
+void CCharacterLogic::StateIdleLoop(uint32_t) {
+    const bool walkingHome = SubOf(m_State) == 2;
+    if (m_bAware && !walkingHome) {
+        if (CCharacterLogic* nearest = GetNearestEnemy(true)) DirTo(GetDirToCharacter(nearest));
+    }
+    if (walkingHome || (m_pBattleManager && m_pBattleManager->synergyCutIn)) return;
+    const vector3df home(m_vStageLocation.x - GetPos().x, m_vStageLocation.y - GetPos().y, 0);
+    if (home.getLength() > HomeReach) {
+        const vector3df facing(GetDir().x, GetDir().y, 0);
+        kelvor::core::quaternion rotation;
+        rotation.rotationFromTo(facing, home);
+        vector3df euler;
+        rotation.toEulerDegree(euler);
+        float angle = euler.z;
+        while (angle < 0) angle += 360;
+        while (angle >= 360) angle -= 360;
+        CharStateStart(WalkHomeState(angle));
+        return;
+    }
+    if (m_eAIType != AI_PLAYER) return;
+    if (m_ActionWaitListInUI.empty()) {
+        if (SubOf(m_State) == 4) CharStateStart(Standing);
+    } else if (SubOf(m_State) != 4) {
+        CharStateStart(ReadyPose);
+    }
+}
+
+void CCharacterLogic::StateIdleEnd() {
+    if (SubOf(m_State) == 2 || SubOf(m_State) == 5) {
+        CharStateStart(Standing);
+    } else if (m_State == ReadyPose) {
+        CharStateStart(Make(CS_IDLE, 4, 2));
+    }
+}
+
+// LimitBreak.
+
+void CCharacterLogic::StateLimitBreakStart() {
+    m_nStepTime = 0;
+    StartLimitBreakStep();
+}
+
+void CCharacterLogic::StateLimitBreakLoop(uint32_t dt) {
+    m_nStepTime += dt;
+    if (m_CurStep.nDelay != 0 && m_nStepTime > static_cast<uint32_t>(m_CurStep.nDelay)) EndLimitBreakStep();
+}
+
+void CCharacterLogic::StateLimitBreakEnd() {
+    EndLimitBreakStep();
+}
+
+// Ready: the pose alone.
+
+void CCharacterLogic::StateReadyStart() {}
+void CCharacterLogic::StateReadyLoop(uint32_t) {}
+void CCharacterLogic::StateReadyEnd() {}
+
+// Attack.
+
+void CCharacterLogic::StateAttackStart() {
     CBattleManager* battle = m_pBattleManager;
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    switch (TypeOf(state)) {
-    case Idle: {
-        if (battle && battle->ShadowsOn() && m_shadow && m_shadow->GetMeshNode()) {
-            m_shadow->GetMeshNode()->setVisible(true);
+    GameCommon::SSKILL_USE action;
+    for (const GameCommon::SSKILL_USE& use : m_CurActionList) {
+        if (use.userSlot == m_nSlot) {
+            action = use;
+            break;
         }
-        if (m_bFogOn) {
-            if (battle) battle->DisableFog();
-            m_bFogOn = 0;
-        }
-        int bound = 0;
-        for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
-            const CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
-            if (hero && hero->m_bSynergyBound) ++bound;
-        }
-        if (m_bSynergyBound && bound == 1) {
-            if (battle) battle->EndSynergyAnimation();
-            ForAllSlots([](CCharacterLogic& combatant) { combatant.UnBindSynergyCharacter(); });
-            if (battle) {
-                battle->SetToOriginalCamera();
-                battle->synergyCutIn = false;
-                battle->ClearTotalDamage(-1);
-            }
-        }
-        m_bSynergyBound = 0;
-        m_TargetList.clear();
-        break;
     }
-    case Attack: {
-        GameCommon::SSKILL_USE action;
-        for (const GameCommon::SSKILL_USE& use : m_CurActionList) {
-            if (use.userSlot == m_nSlot) {
-                action = use;
-                break;
-            }
-        }
-        const SSkillInfo& info = manager.m_mapSkillInfo[action.skillId];
-        m_bCastCamera = std::none_of(info.listState.begin(), info.listState.end(),
-                                     [](CHARACTER_STATE s) { return TypeOf(s) == MoveBeforeAttack; });
-        if (action.skillId == FullSynergySkill && !action.targets.empty()) SetFullSynergy(action.targets.front());
-        if (m_bCastCamera) {
-            if (m_eAIType == AI_PLAYER && m_eTeam == TEAM_PLAYER) {
-                CallScript("CastAttackCameraSettingPlayer");
-            } else if (m_eTeam == TEAM_ENEMY) {
-                CallScript("CastAttackCameraSettingEnemy");
-            }
-        }
-        if (m_TargetList.empty()) break;
-        const bool selfTargeted = std::find(m_TargetList.begin(), m_TargetList.end(), m_nSlot) != m_TargetList.end();
-        if (!selfTargeted) {
-            if (CCharacterLogic* target = manager.GetCharacterLogic(m_TargetList.front())) {
-                SetDir(FlatDirection(GetPos(), target->GetPos()));
-            }
-        }
-        if (action.skillId >= FirstItemSkill && action.skillId <= LastItemSkill) {
-            const CItem item = CItemManager::GetInstance()->GetItem(static_cast<uint32_t>(action.itemId));
-            m_Info.m_Stat += item.m_ability;
-        }
-        if (battle) battle->sweepDirection = lrand48() % 2 == 0 ? -1 : 1;
-        CBattleCamera* camera = battle ? battle->CurrentBattleCamera() : nullptr;
-        if (m_eAIType == AI_PLAYER && m_eTeam == TEAM_PLAYER && camera) {
-            if (const CCharacterLogic* target = manager.GetCharacterLogic(m_TargetList.front())) {
-                camera->SetTargetPos(target->GetPos());
-            }
-        }
-        break;
-    }
-    case MoveBeforeAttack: {
-        PlayOwnSound(*this, "_dash.wav");
+    const SSkillInfo& info = manager.m_mapSkillInfo[action.skillId];
+    m_bCastCamera = std::none_of(info.listState.begin(), info.listState.end(),
+                                 [](CHARACTER_STATE s) { return TypeOf(s) == CS_MOVE_BEFORE_ATTACK; });
+    if (action.skillId == FullSynergySkill && !action.targets.empty()) SetFullSynergy(action.targets.front());
+    if (m_bCastCamera) {
         if (m_eAIType == AI_PLAYER && m_eTeam == TEAM_PLAYER) {
-            CallScript("BeforeAttackCameraSettingPlayer");
+            CallScript("CastAttackCameraSettingPlayer");
         } else if (m_eTeam == TEAM_ENEMY) {
-            CallScript("BeforeAttackCameraSettingEnemy");
+            CallScript("CastAttackCameraSettingEnemy");
         }
-        for (GameCommon::SSKILL_USE& use : m_CurActionList) {
-            if (use.userSlot != m_nSlot || use.targets.size() != 1) continue;
-            CCharacterLogic* target = manager.GetCharacterLogic(use.targets.front());
-            if (!target || target->IsLiving()) continue;
-            if (CCharacterLogic* replacement = FirstLivingOf(target->m_eTeam)) {
-                use.targets = {replacement->m_nSlot};
-                m_TargetList = use.targets;
-            }
-        }
-        break;
     }
-    case Ceremony: {
-        CancelAction();
-        SetPos(m_vStageLocation);
-        SetDir(m_vStageDirection);
-        if (m_eAIType != AI_PLAYER || !battle) break;
-        battle->DisableFog();
-        const CCharacterLogic* focus = manager.GetCharacterLogic(manager.m_nPlayerNum >= 2 ? 1 : 0, TEAM_PLAYER);
-        if (!focus) break;
-        const vector3df f = focus->GetDir();
-        constexpr float c = 6.123234e-17f;
-        const vector3df eye =
-            focus->GetPos() + f * 800 + vector3df(f.x * c - f.y, f.x + f.y * c, f.z) * 200 + vector3df(0, 0, 300);
-        if (!battle->CurrentBattleCamera()) battle->SetToOriginalCamera();
-        if (CBattleCamera* camera = battle->CurrentBattleCamera()) {
-            camera->SetTargetPosImmediatly(focus->GetPos());
-            camera->SetPos(eye);
-            camera->SetDestination(eye);
-            camera->SetTargetPos(focus->GetPos());
+    if (m_TargetList.empty()) return;
+    const bool selfTargeted = std::find(m_TargetList.begin(), m_TargetList.end(), m_nSlot) != m_TargetList.end();
+    if (!selfTargeted) {
+        if (CCharacterLogic* target = manager.GetCharacterLogic(m_TargetList.front())) {
+            SetDir(FlatDirection(GetPos(), target->GetPos()));
         }
-        break;
     }
-    case Dead: {
-        if (battle && battle->ShadowsOn() && m_shadow && m_shadow->GetMeshNode()) {
-            m_shadow->GetMeshNode()->setVisible(false);
-        }
-        for (auto& [status, on] : m_Info.m_Stat.statuses.active) on = false;
-        PlayOwnSound(*this, "_death.wav");
-        CancelAction();
-        if (m_bRunAwayRequest) {
-            m_bRunAwayRequest = 0;
-            if (CCharacterLogic* heir = FirstLivingOf(m_eTeam)) heir->m_bRunAwayRequest = 1;
-        }
-        if (battle && battle->phase == GS_PLAY && manager.m_nControlIndex == m_nSlot && m_eTeam == TEAM_PLAYER &&
-            FirstLivingOf(TEAM_PLAYER)) {
-            battle->OnChangeCharacter();
-            battle->CameraAngleUpdated();
-            if (CCharacterLogic* controlled = manager.GetCharacterLogic(manager.m_nControlIndex)) {
-                controlled->m_Info.m_bActionQueued = false;
-            }
-        }
-        break;
+    if (action.skillId >= FirstItemSkill && action.skillId <= LastItemSkill) {
+        const CItem item = CItemManager::GetInstance()->GetItem(static_cast<uint32_t>(action.itemId));
+        m_Info.m_Stat += item.m_ability;
     }
-    case LimitBreak:
-        m_nStepTime = 0;
-        StartLimitBreakStep();
-        break;
-    case Hitted: PlayOwnSound(*this, "_hurt.wav"); break;
-    default: break;
+    if (battle) battle->sweepDirection = lrand48() % 2 == 0 ? -1 : 1;
+    CBattleCamera* camera = battle ? battle->CurrentBattleCamera() : nullptr;
+    if (m_eAIType == AI_PLAYER && m_eTeam == TEAM_PLAYER && camera) {
+        if (const CCharacterLogic* target = manager.GetCharacterLogic(m_TargetList.front())) {
+            camera->SetTargetPos(target->GetPos());
+        }
     }
 }
 
-void CCharacterLogic::LoopStateOfType(uint32_t dt) {
-    switch (StateType()) {
-    case Idle: {
-        const bool walkingHome = SubOf(m_State) == 2;
-        if (m_bAware && !walkingHome) {
-            if (CCharacterLogic* nearest = GetNearestEnemy(true)) DirTo(GetDirToCharacter(nearest));
-        }
-        if (walkingHome || (m_pBattleManager && m_pBattleManager->synergyCutIn)) return;
-        const vector3df home(m_vStageLocation.x - GetPos().x, m_vStageLocation.y - GetPos().y, 0);
-        if (home.getLength() > HomeReach) {
-            const vector3df facing(GetDir().x, GetDir().y, 0);
-            kelvor::core::quaternion rotation;
-            rotation.rotationFromTo(facing, home);
-            vector3df euler;
-            rotation.toEulerDegree(euler);
-            float angle = euler.z;
-            while (angle < 0) angle += 360;
-            while (angle >= 360) angle -= 360;
-            CharStateStart(WalkHomeState(angle));
-            return;
-        }
-        if (m_eAIType != AI_PLAYER) return;
-        if (m_ActionWaitListInUI.empty()) {
-            if (SubOf(m_State) == 4) CharStateStart(Standing);
-        } else if (SubOf(m_State) != 4) {
-            CharStateStart(ReadyPose);
-        }
-        return;
-    }
-    case Attack:
-        if (m_bCastCamera) FollowWithAttackCamera(false);
-        return;
-    case MoveBeforeAttack: FollowWithAttackCamera(true); return;
-    case Ceremony: {
-        CBattleCamera* camera = m_pBattleManager ? m_pBattleManager->CurrentBattleCamera() : nullptr;
-        const bool controlled = m_eTeam == TEAM_PLAYER && m_nSlot == CCharacterManager::GetInstance()->m_nControlIndex;
-        if (camera && controlled) camera->RotateLeftRight(0.2f, true);
-        return;
-    }
-    case LimitBreak:
-        m_nStepTime += dt;
-        if (m_CurStep.nDelay != 0 && m_nStepTime > static_cast<uint32_t>(m_CurStep.nDelay)) EndLimitBreakStep();
-        return;
-    default: return;
-    }
+void CCharacterLogic::StateAttackLoop(uint32_t) {
+    if (m_bCastCamera) FollowWithAttackCamera(false);
 }
 
-void CCharacterLogic::EndStateOfType() {
+void CCharacterLogic::StateAttackEnd() {
     CBattleManager* battle = m_pBattleManager;
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    switch (StateType()) {
-    case Idle:
-        if (SubOf(m_State) == 2 || SubOf(m_State) == 5) {
-            CharStateStart(Standing);
-        } else if (m_State == ReadyPose) {
-            CharStateStart(Make(Idle, 4, 2));
-        }
-        return;
-    case LimitBreak: EndLimitBreakStep(); return;
-    case Attack: {
-        const auto attacks = std::count_if(m_CurStateQueue.begin(), m_CurStateQueue.end(),
-                                           [](CHARACTER_STATE s) { return TypeOf(s) == Attack; });
-        if (attacks < 2) InspectDiedChar();
-        const bool targetsControlled = !m_TargetList.empty() && m_TargetList.front() == manager.m_nControlIndex;
-        if (m_eTeam == TEAM_PLAYER || targetsControlled) {
-            CallScript("CameraAngleUpdate");
-            if (battle) battle->CameraAngleUpdated();
-            const bool hero = m_eTeam == TEAM_PLAYER;
-            if (!m_bCastCamera) {
-                CallScript(hero ? "AfterAttackCameraSettingPlayer" : "AfterAttackCameraSettingEnemy");
-            } else {
-                CallScript(hero ? "CastEndAttackCameraSettingPlayer" : "CastEndAttackCameraSettingEnemy");
-            }
-        }
-        return;
-    }
-    case MoveBeforeAttack:
-        if (!m_TargetList.empty()) {
-            if (CCharacterLogic* target = manager.GetCharacterLogic(m_TargetList.front())) {
-                SetDir(FlatDirection(GetPos(), target->GetPos()));
-            }
-        }
-        return;
-    case MoveAfterAttack:
+    const auto attacks = std::count_if(m_CurStateQueue.begin(), m_CurStateQueue.end(),
+                                       [](CHARACTER_STATE s) { return TypeOf(s) == CS_ATTACK; });
+    if (attacks < 2) InspectDiedChar();
+    const bool targetsControlled = !m_TargetList.empty() && m_TargetList.front() == manager.m_nControlIndex;
+    if (m_eTeam == TEAM_PLAYER || targetsControlled) {
+        CallScript("CameraAngleUpdate");
+        if (battle) battle->CameraAngleUpdated();
+        const bool hero = m_eTeam == TEAM_PLAYER;
         if (!m_bCastCamera) {
-            CallScript(m_eTeam == TEAM_PLAYER ? "MoveAfterAttackCameraSettingPlayer"
-                                              : "MoveAfterAttackCameraSettingEnemy");
-        }
-        return;
-    case Ceremony:
-        if (battle && battle->phase == GS_CEREMONY) battle->SetGameState(GS_RESULT);
-        return;
-    case Evade: CharStateStart(Standing); return;
-    case Hitted:
-        if (m_eTeam == TEAM_PLAYER && HorizontalDistance(GetPos(), m_vStageLocation) > HomeReach) {
-            CharStateStart(WalkHomeBackwards);
+            CallScript(hero ? "AfterAttackCameraSettingPlayer" : "AfterAttackCameraSettingEnemy");
         } else {
-            CharStateStart(Standing);
+            CallScript(hero ? "CastEndAttackCameraSettingPlayer" : "CastEndAttackCameraSettingEnemy");
         }
-        return;
-    case RunAway: EndRunAway(); return;
-    case Dead: {
-        m_Buffs.RemoveAllBuff();
-        m_TimedStates.remove_if([](const STimedState& timed) { return timed.state != Gone; });
-        if (m_TimedStates.empty()) m_TimedStates.push_back({Gone, m_nStateTime + LeaveAfterDeathMs});
-        return;
     }
-    default: return;
+}
+
+// Defense: the pose alone.
+
+void CCharacterLogic::StateDefenseStart() {}
+void CCharacterLogic::StateDefenseLoop(uint32_t) {}
+void CCharacterLogic::StateDefenseEnd() {}
+
+// MoveBeforeAttack.
+
+void CCharacterLogic::StateMoveBeforeAttackStart() {
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    PlayOwnSound(*this, "_dash.wav");
+    if (m_eAIType == AI_PLAYER && m_eTeam == TEAM_PLAYER) {
+        CallScript("BeforeAttackCameraSettingPlayer");
+    } else if (m_eTeam == TEAM_ENEMY) {
+        CallScript("BeforeAttackCameraSettingEnemy");
     }
+    for (GameCommon::SSKILL_USE& use : m_CurActionList) {
+        if (use.userSlot != m_nSlot || use.targets.size() != 1) continue;
+        CCharacterLogic* target = manager.GetCharacterLogic(use.targets.front());
+        if (!target || target->IsLiving()) continue;
+        if (CCharacterLogic* replacement = FirstLivingOf(target->m_eTeam)) {
+            use.targets = {replacement->m_nSlot};
+            m_TargetList = use.targets;
+        }
+    }
+}
+
+void CCharacterLogic::StateMoveBeforeAttackLoop(uint32_t) {
+    FollowWithAttackCamera(true);
+}
+
+void CCharacterLogic::StateMoveBeforeAttackEnd() {
+    if (m_TargetList.empty()) return;
+    if (CCharacterLogic* target = CCharacterManager::GetInstance()->GetCharacterLogic(m_TargetList.front())) {
+        SetDir(FlatDirection(GetPos(), target->GetPos()));
+    }
+}
+
+// MoveAfterAttack: the move back is the animation's.
+
+void CCharacterLogic::StateMoveAfterAttackStart() {}
+void CCharacterLogic::StateMoveAfterAttackLoop(uint32_t) {}
+
+void CCharacterLogic::StateMoveAfterAttackEnd() {
+    if (!m_bCastCamera) {
+        CallScript(m_eTeam == TEAM_PLAYER ? "MoveAfterAttackCameraSettingPlayer" : "MoveAfterAttackCameraSettingEnemy");
+    }
+}
+
+// Ceremony.
+
+void CCharacterLogic::StateCeremonyStart() {
+    CBattleManager* battle = m_pBattleManager;
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    CancelAction();
+    SetPos(m_vStageLocation);
+    SetDir(m_vStageDirection);
+    if (m_eAIType != AI_PLAYER || !battle) return;
+    battle->DisableFog();
+    const CCharacterLogic* focus = manager.GetCharacterLogic(manager.m_nPlayerNum >= 2 ? 1 : 0, TEAM_PLAYER);
+    if (!focus) return;
+    const vector3df f = focus->GetDir();
+    constexpr float c = 6.123234e-17f;
+    const vector3df eye =
+        focus->GetPos() + f * 800 + vector3df(f.x * c - f.y, f.x + f.y * c, f.z) * 200 + vector3df(0, 0, 300);
+    if (!battle->CurrentBattleCamera()) battle->SetToOriginalCamera();
+    if (CBattleCamera* camera = battle->CurrentBattleCamera()) {
+        camera->SetTargetPosImmediatly(focus->GetPos());
+        camera->SetPos(eye);
+        camera->SetDestination(eye);
+        camera->SetTargetPos(focus->GetPos());
+    }
+}
+
+void CCharacterLogic::StateCeremonyLoop(uint32_t) {
+    CBattleCamera* camera = m_pBattleManager ? m_pBattleManager->CurrentBattleCamera() : nullptr;
+    const bool controlled = m_eTeam == TEAM_PLAYER && m_nSlot == CCharacterManager::GetInstance()->m_nControlIndex;
+    if (camera && controlled) camera->RotateLeftRight(0.2f, true);
+}
+
+void CCharacterLogic::StateCeremonyEnd() {
+    if (m_pBattleManager && m_pBattleManager->phase == GS_CEREMONY) m_pBattleManager->SetGameState(GS_RESULT);
+}
+
+// UseItem: the item acts through the skill.
+
+void CCharacterLogic::StateUseItemStart() {}
+void CCharacterLogic::StateUseItemLoop(uint32_t) {}
+void CCharacterLogic::StateUseItemEnd() {}
+
+// Evade.
+
+void CCharacterLogic::StateEvadeStart() {}
+void CCharacterLogic::StateEvadeLoop(uint32_t) {}
+
+void CCharacterLogic::StateEvadeEnd() {
+    CharStateStart(Standing);
+}
+
+// Hitted.
+
+void CCharacterLogic::StateHittedStart() {
+    PlayOwnSound(*this, "_hurt.wav");
+}
+
+void CCharacterLogic::StateHittedLoop(uint32_t) {}
+
+void CCharacterLogic::StateHittedEnd() {
+    if (m_eTeam == TEAM_PLAYER && HorizontalDistance(GetPos(), m_vStageLocation) > HomeReach) {
+        CharStateStart(WalkHomeBackwards);
+    } else {
+        CharStateStart(Standing);
+    }
+}
+
+// RunAway: the End handler below rolls the escape and carries out its outcome.
+
+void CCharacterLogic::StateRunAwayStart() {}
+void CCharacterLogic::StateRunAwayLoop(uint32_t) {}
+
+// Dead.
+
+void CCharacterLogic::StateDeadStart() {
+    CBattleManager* battle = m_pBattleManager;
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    if (battle && battle->ShadowsOn() && m_shadow && m_shadow->GetMeshNode()) {
+        m_shadow->GetMeshNode()->setVisible(false);
+    }
+    for (auto& [status, on] : m_Info.m_Stat.statuses.active) on = false;
+    PlayOwnSound(*this, "_death.wav");
+    CancelAction();
+    if (m_bRunAwayRequest) {
+        m_bRunAwayRequest = 0;
+        if (CCharacterLogic* heir = FirstLivingOf(m_eTeam)) heir->m_bRunAwayRequest = 1;
+    }
+    if (battle && battle->phase == GS_PLAY && manager.m_nControlIndex == m_nSlot && m_eTeam == TEAM_PLAYER &&
+        FirstLivingOf(TEAM_PLAYER)) {
+        battle->OnChangeCharacter();
+        battle->CameraAngleUpdated();
+        if (CCharacterLogic* controlled = manager.GetCharacterLogic(manager.m_nControlIndex)) {
+            controlled->m_Info.m_bActionQueued = false;
+        }
+    }
+}
+
+void CCharacterLogic::StateDeadLoop(uint32_t) {}
+
+void CCharacterLogic::StateDeadEnd() {
+    m_Buffs.RemoveAllBuff();
+    m_TimedStates.remove_if([](const STimedState& timed) { return timed.state != Gone; });
+    if (m_TimedStates.empty()) m_TimedStates.push_back({Gone, m_nStateTime + LeaveAfterDeathMs});
 }
 
 void CCharacterLogic::FollowWithAttackCamera(bool approach) {
@@ -348,7 +426,7 @@ void CCharacterLogic::FollowWithAttackCamera(bool approach) {
     camera->SetDestination(firstNearer ? first : second);
 }
 
-void CCharacterLogic::EndRunAway() {
+void CCharacterLogic::StateRunAwayEnd() {
     CBattleManager* battle = m_pBattleManager;
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     const bool controlled = manager.m_nControlIndex == m_nSlot && m_eTeam == TEAM_PLAYER;
@@ -362,7 +440,7 @@ void CCharacterLogic::EndRunAway() {
     }
     if (m_State == EscapeFailed) {
         if (!m_WaitStateQueue.empty()) m_WaitStateQueue.pop_front();
-        std::erase_if(m_CurStateQueue, [](CHARACTER_STATE s) { return TypeOf(s) == RunAway; });
+        std::erase_if(m_CurStateQueue, [](CHARACTER_STATE s) { return TypeOf(s) == CS_RUN_AWAY; });
         CharStateStart(Standing);
         m_bRunAwayRequest = 0;
         if (controlled && battle) {

@@ -110,9 +110,9 @@ void CCharacterLogic::GetTargetID(int skillID, std::list<int16_t>& out, TEAM_TYP
 void CCharacterLogic::GetAutoTargetID(std::list<int16_t>& out, int skillID) {
     out.clear();
     const int type = SkillOf(skillID).nTargetType;
-    if (type == GameCommon::ONE_SIDE) {
+    if (type == GameCommon::STT_ONE_SIDE) {
         for (int i = 0; i < Manager().m_nPlayerNum; ++i) out.push_back(static_cast<int16_t>(i));
-    } else if (type == GameCommon::EVERYONE) {
+    } else if (type == GameCommon::STT_EVERYONE) {
         for (int slot = 0; slot < TotalCount(); ++slot) out.push_back(static_cast<int16_t>(slot));
     } else {
         GetTargetID(skillID, out, m_eTeam, TT_AUTO);
@@ -341,7 +341,7 @@ int CCharacterLogic::GetGreatestDamageSkillForScript(int targetType) {
     const uint32_t r = s_random.Below(100);
     const std::list<int> skills = GetTotalSkillList();
     const auto ofType = [targetType](const SSkillInfo& info) {
-        return targetType == GameCommon::ANY_TARGET || info.nTargetType == targetType;
+        return targetType == GameCommon::STT_ANY || info.nTargetType == targetType;
     };
     if (m_Info.m_nLimitBreak >= static_cast<int32_t>(m_Info.m_nLimitBreakMax) && r < 80) {
         std::vector<int> breaks;
@@ -444,7 +444,7 @@ SSKILL_USE CCharacterLogic::GetGreatestDamageSkill(int targetType) {
     }
     if (best == 0) return {};
     SSKILL_USE action{best, 0, m_nSlot, {}, 0};
-    if (targetType == GameCommon::ONE_OPPONENT) GetTargetID(best, action.targets, OtherTeam(m_eTeam), TT_AUTO);
-    if (targetType == GameCommon::ALL_OPPONENTS) GetTargetID(best, action.targets, OtherTeam(m_eTeam), TT_TEAM);
+    if (targetType == GameCommon::STT_ONE_OPPONENT) GetTargetID(best, action.targets, OtherTeam(m_eTeam), TT_AUTO);
+    if (targetType == GameCommon::STT_ALL_OPPONENTS) GetTargetID(best, action.targets, OtherTeam(m_eTeam), TT_TEAM);
     return action;
 }

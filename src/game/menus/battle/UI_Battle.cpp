@@ -221,7 +221,7 @@ void UI_Battle::setItemTotButton() {
     const CCharacterManager& manager = *CCharacterManager::GetInstance();
     for (const CItem& stack : stacks) {
         const CItem definition = items.GetItem(stack.m_id);
-        int targetType = GameCommon::ONE_OPPONENT;
+        int targetType = GameCommon::STT_ONE_OPPONENT;
         // An item is a skill under the item's own name.
         if (const auto skill = manager.m_mapSkillID.find(definition.m_name); skill != manager.m_mapSkillID.end()) {
             if (const auto info = manager.m_mapSkillInfo.find(skill->second); info != manager.m_mapSkillInfo.end())
