@@ -391,6 +391,14 @@ void RunningGame::tap(int x, int y) {
 }
 
 bool RunningGame::tapCharacter(int screen, const char* path) {
+    int x = 0;
+    int y = 0;
+    if (!characterPoint(screen, path, x, y)) return false;
+    tap(x, y);
+    return true;
+}
+
+bool RunningGame::characterPoint(int screen, const char* path, int& x, int& y) const {
     MenuMgr* menus = Application::m_Instance.getMenuMgr();
     IMenuBase* menu = menus ? menus->getScreen(screen) : nullptr;
     qbswf::character* target = menu ? menu->Find(path) : nullptr;
@@ -401,11 +409,7 @@ bool RunningGame::tapCharacter(int screen, const char* path) {
     const qbswf::point centre{(bound.x_min + bound.x_max) / 2, (bound.y_min + bound.y_max) / 2};
     qbswf::character* parent = target->get_parent();
     const qbswf::point middle = parent ? parent->get_world_matrix().transform(centre) : centre;
-    int x = 0;
-    int y = 0;
-    if (!screenPointOf(*menu->GetRoot(), middle.x / 20, middle.y / 20, x, y)) return false;
-    tap(x, y);
-    return true;
+    return screenPointOf(*menu->GetRoot(), middle.x / 20, middle.y / 20, x, y);
 }
 
 std::vector<std::string> RunningGame::takeMissingCallbacks() {

@@ -140,6 +140,9 @@ public:
     /// Taps the middle of a movie character of a screen, found by its path; false when the screen has no such
     /// character.
     bool tapCharacter(int screen, const char* path);
+    /// Where tapCharacter taps: the screen point of the character's middle as the unturned display shows it; false
+    /// when the screen has no such character.
+    bool characterPoint(int screen, const char* path, int& x, int& y) const;
 
     /// The last frame drawn, top row first.
     Picture picture() const { return m_context.readPixels(); }

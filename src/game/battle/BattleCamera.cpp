@@ -500,10 +500,10 @@ void CBattleManager::EnableFog() {
 }
 
 void CBattleManager::EnableFog(SColor color, float start, float, float density, SColor clear) {
-    if (!game.levelFogOn && game.level) {
+    if (!LevelFog().on && game.level) {
         SetFogMaterials(game.level->LevelRoot(), true);
         if (kelvor::scene::ISceneNode* sky = game.level->SkyNode(); sky && game.level->SkyRadius() != 0) {
-            const float scale = (game.viewDistance - static_cast<float>(FogFar)) / game.level->SkyRadius();
+            const float scale = (ViewDistance() - static_cast<float>(FogFar)) / game.level->SkyRadius();
             sky->setScale(vector3df(scale, scale, scale));
         }
     }
@@ -525,15 +525,15 @@ void CBattleManager::DisableFog() {
 }
 
 void CBattleManager::SetToOriginalFog() {
-    SetFogColor(game.levelFogColor);
-    SetFogStartEnd(game.levelFogStart, game.levelFogEnd);
+    const SLevelFog fog = LevelFog();
+    SetFogColor(fog.color);
+    SetFogStartEnd(fog.start, fog.end);
     SetFogDensity(1.0f);
-    if (kelvor::video::IVideoDriver* driver = app ? app->getDriver() : nullptr)
-        driver->setClearColor(game.levelFogColor);
+    if (kelvor::video::IVideoDriver* driver = app ? app->getDriver() : nullptr) driver->setClearColor(fog.color);
 }
 
 void CBattleManager::RestoreMapFog() {
-    if (game.levelFogOn) {
+    if (LevelFog().on) {
         SetToOriginalFog();
     } else if (game.level) {
         SetFogMaterials(game.level->LevelRoot(), false);

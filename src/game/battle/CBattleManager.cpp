@@ -168,7 +168,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     CCharacterManager& manager = Manager();
     manager.m_nControlIndex = 0;
     if (game.battleCamera && game.switchCamera) game.switchCamera(game.battleCamera);
-    if (game.light) game.light->setPosition(position + vector3df(0, 0, LightHeight));
+    if (kelvor::scene::ISceneNode* light = LevelLight()) light->setPosition(position + vector3df(0, 0, LightHeight));
     manager.Init();
     manager.m_nPlayerNum = heroCount;
     manager.m_nEnemyNum = enemyCount;
@@ -205,7 +205,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
         hero->Init(i == manager.m_nControlIndex ? AI_PLAYER : AI_AUTO, TEAM_PLAYER, stagePosition, stageArea,
                    encounter != GameCommon::ENCOUNT_ENEMY_FIRST, false);
         hero->SetRegistBaseName("PLAYER" + std::to_string(i));
-        hero->SetAmbientColor(game.ambient, White);
+        hero->SetAmbientColor(Ambient(), White);
     }
     if (allDowned) {
         for (uint16_t i = 0; i < heroCount; ++i) {
@@ -227,7 +227,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
         if (id >= 106 && id <= 108) musicKind = 2;
         if (id == 109) musicKind = 3;
         enemy->SetRegistBaseName("ENEMY" + std::to_string(i));
-        enemy->SetAmbientColor(game.ambient, White);
+        enemy->SetAmbientColor(Ambient(), White);
     }
 
     if (!bossBattle) {

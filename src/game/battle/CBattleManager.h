@@ -67,6 +67,16 @@ public:
     static constexpr float ActionDelayMs = 1000.0f;
     static constexpr float FormationDistance = 600.0f;
     static constexpr int RunAwaySkill = 169;
+    /// The view distance of a battle that no game lends its values.
+    static constexpr float DefaultViewDistance = 50000.0f;
+
+    /// The level's own fog, as the game state holds it: level scripts may change it at any time, a battle's too.
+    struct SLevelFog {
+        bool on = false;
+        kelvor::video::SColor color{0, 0, 0, 255};
+        float start = 2000;
+        float end = 15000;
+    };
 
     /// The game's own values that the battle acts on. The battle asks for them each time it needs one and keeps no
     /// copy, so what the options, the HUD or a script set last is what it reads. The game fills it.
@@ -81,11 +91,19 @@ public:
         /// Automatic combatants ask for no turn while it is set.
         virtual bool BattleIdle() const = 0;
         virtual bool ShadowsOn() const = 0;
+        /// The level's own fog and its view distance (the camera's far clip).
+        virtual SLevelFog LevelFog() const = 0;
+        virtual float ViewDistance() const = 0;
+        /// The level's light, which the set-up moves above the stage (not owned; null when the level has none), and
+        /// the characters' ambient colour.
+        virtual kelvor::scene::ISceneNode* LevelLight() const = 0;
+        virtual kelvor::video::SColor Ambient() const = 0;
     };
 
     /// What the game state lends the battle.
     struct SGameLink {
-        /// Without them a battle runs as with a fresh game: factor 1, no full party control, not idle, no shadows.
+        /// Without them a battle runs as with a fresh game: factor 1, no full party control, not idle, no shadows, no
+        /// level fog, view distance 50000, no light and a white ambient.
         IGameValues* values = nullptr;
         /// The game state's battle camera, made current at set-up; without it the set-up keeps the current camera.
         CBattleCamera* battleCamera = nullptr;
@@ -95,16 +113,8 @@ public:
         /// which the battle's frame runs in its place while a battle is on.
         std::function<void(uint32_t)> updatePhysics;
         std::function<void(uint32_t)> updateCamera;
-        /// The level: its scene root, sky box and map objects, and its own fog.
+        /// The level: its scene root, sky box and map objects.
         CWorldMapManager* level = nullptr;
-        bool levelFogOn = false;
-        kelvor::video::SColor levelFogColor{0, 0, 0, 255};
-        float levelFogStart = 2000;
-        float levelFogEnd = 15000;
-        float viewDistance = 50000;
-        /// The level's light, which the set-up moves above the stage, and its ambient colour for the combatants.
-        kelvor::scene::ISceneNode* light = nullptr;
-        kelvor::video::SColor ambient{255, 255, 255, 255};
         /// The game-state machine, which a successful escape leaves the battle through.
         M_State* state = nullptr;
     };
@@ -239,6 +249,12 @@ public:
     float GaugeSpeedFactor() const { return game.values ? game.values->GaugeSpeedFactor() : 1.0f; }
     bool BattleIdle() const { return game.values && game.values->BattleIdle(); }
     bool ShadowsOn() const { return game.values && game.values->ShadowsOn(); }
+    SLevelFog LevelFog() const { return game.values ? game.values->LevelFog() : SLevelFog{}; }
+    float ViewDistance() const { return game.values ? game.values->ViewDistance() : DefaultViewDistance; }
+    kelvor::scene::ISceneNode* LevelLight() const { return game.values ? game.values->LevelLight() : nullptr; }
+    kelvor::video::SColor Ambient() const {
+        return game.values ? game.values->Ambient() : kelvor::video::SColor{255, 255, 255, 255};
+    }
 
     std::map<std::string, bool> scriptSwitches;
     std::map<std::string, CEffect*> namedEffects;

@@ -174,10 +174,28 @@ public:
         const GameState* game = GameState::GetInstanceIfAny();
         return game && game->display.shadows;
     }
+    CBattleManager::SLevelFog LevelFog() const override {
+        const GameState* game = GameState::GetInstanceIfAny();
+        if (!game) return {};
+        const auto& fog = game->environment.fog;
+        return {.on = fog.enabled, .color = fog.color, .start = fog.start, .end = fog.end};
+    }
+    float ViewDistance() const override {
+        const GameState* game = GameState::GetInstanceIfAny();
+        return game ? game->environment.farClip : CBattleManager::DefaultViewDistance;
+    }
+    kelvor::scene::ISceneNode* LevelLight() const override {
+        const GameState* game = GameState::GetInstanceIfAny();
+        return game ? game->level.light : nullptr;
+    }
+    kelvor::video::SColor Ambient() const override {
+        const GameState* game = GameState::GetInstanceIfAny();
+        return game ? game->environment.ambient : kelvor::video::SColor{255, 255, 255, 255};
+    }
 };
 
 /// What the battle borrows of the game state while it runs: the game's values, the cameras, the physics and camera
-/// steps (which the battle's frame runs in the field's place), and the level with its fog.
+/// steps (which the battle's frame runs in the field's place), and the level.
 void linkBattle(GameState& game) {
     static GameValuesForBattle values;
     CBattleManager::SGameLink& link = game.battle->game;
@@ -187,13 +205,6 @@ void linkBattle(GameState& game) {
     link.updatePhysics = [&game](std::uint32_t dt) { game.UpdatePhysics(dt); };
     link.updateCamera = [&game](std::uint32_t dt) { game.UpdateCamera(dt); };
     link.level = game.worldMap.get();
-    link.levelFogOn = game.environment.fog.enabled;
-    link.levelFogColor = game.environment.fog.color;
-    link.levelFogStart = game.environment.fog.start;
-    link.levelFogEnd = game.environment.fog.end;
-    link.viewDistance = game.environment.farClip;
-    link.light = game.level.light;
-    link.ambient = game.environment.ambient;
     link.state = &game;
 }
 

@@ -57,6 +57,28 @@ public:
 /// Runs a chunk on the battle's Lua state; its first result as text, "nil", or "error: " and the message.
 std::string RunLua(const std::string& chunk);
 
+/// The game's values as a test lends them to a battle: plain fields that the battle reads when it needs them.
+struct LentValues final : CBattleManager::IGameValues {
+    bool fullPartyControl = false;
+    float gaugeSpeedFactor = 1.0f;
+    bool battleIdle = false;
+    bool shadows = false;
+    CBattleManager::SLevelFog fog;
+    float viewDistance = CBattleManager::DefaultViewDistance;
+    kelvor::scene::ISceneNode* light = nullptr;
+    kelvor::video::SColor ambient{255, 255, 255, 255};
+
+    bool FullPartyControl() const override { return fullPartyControl; }
+    void SetFullPartyControl(bool on) override { fullPartyControl = on; }
+    float GaugeSpeedFactor() const override { return gaugeSpeedFactor; }
+    bool BattleIdle() const override { return battleIdle; }
+    bool ShadowsOn() const override { return shadows; }
+    CBattleManager::SLevelFog LevelFog() const override { return fog; }
+    float ViewDistance() const override { return viewDistance; }
+    kelvor::scene::ISceneNode* LevelLight() const override { return light; }
+    kelvor::video::SColor Ambient() const override { return ambient; }
+};
+
 /// One side's member: a row of the character table.
 struct Fighter {
     std::string name;

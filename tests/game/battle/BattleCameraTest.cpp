@@ -284,16 +284,17 @@ TEST(BattleFog, ClosesInBySteadyStepsHoldsItsLastBandAndOpensBackOnlyAfterItWasO
     battle.Update(66);
     EXPECT_EQ(battle.FogDistance(), 430 + 330);
     EXPECT_EQ(band(), kelvor::core::vector2df(760, 1060));
-    battle.game.levelFogOn = true;
-    battle.game.levelFogColor = kelvor::video::SColor(90, 80, 70, 255);
-    battle.game.levelFogStart = 1200;
-    battle.game.levelFogEnd = 9000;
+    // The level's fog is what the game holds when the fog opens, not what it held at set-up.
+    battletest::LentValues values;
+    values.fog = {.on = true, .color = kelvor::video::SColor(90, 80, 70, 255), .start = 1200, .end = 9000};
+    battle.game.values = &values;
     for (int i = 0; i < 100 && battle.FogOpening(); ++i) battle.UpdateFog(33);
     EXPECT_FALSE(battle.FogOpening());
     // Opened out: the level's own fog is back.
     EXPECT_EQ(band(), kelvor::core::vector2df(1200, 9000));
     ASSERT_TRUE(globals.getParameter(driver.getFogColorParameterId(), 0, colour));
     EXPECT_EQ(colour, kelvor::video::SColor(90, 80, 70, 255));
+    battle.game.values = nullptr;
 }
 
 namespace {
@@ -499,8 +500,9 @@ TEST(BattleFog, ALevelWithoutFogOfItsOwnIsHiddenBehindTheClosedFogAndShownWhenIt
     ASSERT_TRUE(level.SkyNode());
     CBattleManager& battle = arena.Battle();
     battle.game.level = &level;
-    battle.game.levelFogOn = false;
-    battle.game.viewDistance = 50000;
+    battletest::LentValues values;
+    values.viewDistance = 50000;
+    battle.game.values = &values;
 
     battle.EnableFog();
     const float scale = (50000.0f - 10000.0f) / level.SkyRadius();
@@ -515,5 +517,6 @@ TEST(BattleFog, ALevelWithoutFogOfItsOwnIsHiddenBehindTheClosedFogAndShownWhenIt
     for (int i = 0; i < 100 && battle.FogOpening(); ++i) battle.UpdateFog(33);
     EXPECT_FALSE(battle.FogOpening());
     battle.game.level = nullptr;
+    battle.game.values = nullptr;
     level.ClearWorld(false);
 }

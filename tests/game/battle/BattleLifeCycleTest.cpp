@@ -33,14 +33,16 @@ TEST(BattleSetUp, MovesTheLevelsLightAboveTheStage) {
     Arena arena(Heroes, Wolves);
     kelvor::scene::ISceneNode* light = arena.device.sceneManager().addSceneNode("light");
     ASSERT_NE(light, nullptr);
-    arena.Battle().game.light = light;
+    battletest::LentValues values;
+    values.light = light;
+    arena.Battle().game.values = &values;
     std::vector<std::string> heroes = {"vuvodud"}, enemies = {"wolf_a"};
     arena.Battle().Init(1, heroes, 1, enemies, {300, -200, 40}, {0, 1, 0}, 1000, true, GameCommon::ENCOUNT_NORMAL);
     const kelvor::core::vector3df at = light->getPosition();
     EXPECT_FLOAT_EQ(at.x, 300);
     EXPECT_FLOAT_EQ(at.y, -200);
     EXPECT_FLOAT_EQ(at.z, 540);
-    arena.Battle().game.light = nullptr;
+    arena.Battle().game.values = nullptr;
 }
 
 TEST(BattleSetUp, StartsWithEmptyMarkerSlotsThatNeitherBounceNorCount) {

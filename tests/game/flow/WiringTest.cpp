@@ -1,4 +1,5 @@
 #include "game/app/Application.h"
+#include "game/app/HostBridge.h"
 #include "game/app/MenuEvent.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
@@ -10,8 +11,10 @@
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/battle/UI_Battle.h"
+#include "game/menus/field/UI_Cheat.h"
 #include "game/menus/title/UI_Option.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
@@ -19,8 +22,10 @@
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/material/CGlobalMaterialParameterManager.h"
 #include "kelvor/video/texture/CTextureManager.h"
 #include "kelvor/video/texture/ITexture.h"
+#include "qbswf/timeline/character.h"
 #include "support/Hands.h"
 #include "support/RunningGame.h"
 
@@ -32,6 +37,7 @@
 #include <list>
 #include <set>
 #include <string>
+#include <vector>
 
 // Values that a player, a script or the host sets, followed through the running game to the place where they act:
 // the sound's gains, the option file, the gauges, the combatants' turns and the textures' upload format.
@@ -382,6 +388,211 @@ TEST(Wiring, TheHostsLanguageAndScreenSizeReachTheTextsAndTheDrawing) {
     EXPECT_EQ(viewport.getWidth(), 640);
     EXPECT_EQ(viewport.getHeight(), 400);
     EXPECT_EQ(game.picture().width, 640);
+}
+
+}  // namespace
+
+namespace {
+
+/// From the title into a running battle against the plain's goblin, every tutorial done and party control off, so
+/// that both sides act on their own.
+CBattleManager* intoBattle(RunningGame& game, Hands& hands) {
+    if (!openOptions(game)) return nullptr;
+    if (GameOption::GetInstance()->getFullPartyControl() != 0 && !game.tapCharacter(MENU_OPTION, "btn_party"))
+        return nullptr;
+    game.runFrames(2);
+    if (!game.tapCharacter(MENU_OPTION, "btn_back")) return nullptr;
+    game.frame();
+    state().level.name = "plain1";
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    if (!hands.enterLevel("plain1")) return nullptr;
+    game.runFrames(30);
+    CTutorialManager::GetInstance()->SetAllDone();
+    if (!hands.walkIntoMonster("goblin_b") || !game.stepUntilState(GAME_BATTLE, 120)) return nullptr;
+    CBattleManager* battle = state().battle.get();
+    if (!battle || !game.stepUntil([&] { return battle->phase == GS_PLAY; }, 900)) return nullptr;
+    return battle;
+}
+
+/// Every combatant's HP added up.
+float totalHp() {
+    float total = 0;
+    for (int slot = 0; slot < 6; ++slot) {
+        if (const CCharacterLogic* fighter = combatant(slot)) total += fighter->m_Info.m_Stat.hp;
+    }
+    return total;
+}
+
+/// A level script that changes the fog while a battle runs: when a skill's fog opens again, the level's fog that
+/// comes back is the one the script set, not the one the level had when the battle began.
+TEST(Wiring, TheFogThatAScriptSetsDuringABattleIsTheFogThatComesBack) {
+    RunningGame game;
+    Hands hands(game);
+    CBattleManager* battle = intoBattle(game, hands);
+    ASSERT_NE(battle, nullptr);
+    runScript("VQ.SetFogEnable(1) VQ.SetFogColor(10, 20, 30) VQ.SetFogDistance(700, 4000)");
+    battle->EnableFog();
+    game.runFrames(60);
+    battle->DisableFog();
+    ASSERT_TRUE(game.stepUntil([&] { return !battle->FogOpening(); }, 600));
+
+    kelvor::video::IVideoDriver& driver = *Application::m_Instance.getDriver();
+    kelvor::video::CGlobalMaterialParameterManager& globals = *driver.getGlobalMaterialParameterManager();
+    kelvor::video::SColor colour;
+    ASSERT_TRUE(globals.getParameter(driver.getFogColorParameterId(), 0, colour));
+    EXPECT_EQ(colour, kelvor::video::SColor(10, 20, 30, 255));
+    kelvor::core::vector2df band;
+    ASSERT_TRUE(globals.getParameter(driver.getFogStartEndParameterId(), 0, band));
+    EXPECT_EQ(band, kelvor::core::vector2df(700, 4000));
+}
+
+/// "SetBattleCanEvade" 0 from a script makes every dodge a hit for the rest of that battle; 1 gives the dodges back.
+/// The battle scripts' evade formula is made to dodge everything, so that whether a blow lands says which it is.
+TEST(Wiring, AScriptDecidesWhetherDodgesCountInTheRunningBattle) {
+    RunningGame game;
+    Hands hands(game);
+    CBattleManager* battle = intoBattle(game, hands);
+    ASSERT_NE(battle, nullptr);
+    runScript("function CalculateEvade() return 1 end");
+    const auto hurtWithin = [&](int frames) {
+        const float before = totalHp();
+        for (int frame = 0; frame < frames && battle->phase == GS_PLAY; ++frame) {
+            game.frame();
+            if (totalHp() < before) return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(hurtWithin(900)) << "every blow dodged";
+    runScript("VQ.SetBattleCanEvade(0)");
+    EXPECT_FALSE(battle->canEvade);
+    EXPECT_TRUE(hurtWithin(1800)) << "dodges no longer count";
+    runScript("VQ.SetBattleCanEvade(1)");
+    // A blow already on its way may still land; the next ones are dodged again.
+    game.runFrames(120);
+    EXPECT_FALSE(hurtWithin(900)) << "dodges count again";
+}
+
+/// What a script flag holds back while it is set: the heroes' HP or every gauge.
+enum class HeldBack { HeroesHurt, GaugesMove };
+
+/// True when what `held` names happens within `frames` frames of the running battle.
+bool happensWithin(RunningGame& game, const CBattleManager& battle, HeldBack held, int frames) {
+    const float hp = totalHp();
+    std::vector<float> gauges;
+    for (int slot = 0; slot < 6; ++slot) gauges.push_back(combatant(slot) ? combatant(slot)->m_Info.m_fGauge : 0);
+    for (int frame = 0; frame < frames && battle.phase == GS_PLAY; ++frame) {
+        game.frame();
+        if (held == HeldBack::HeroesHurt && totalHp() < hp) return true;
+        for (int slot = 0; held == HeldBack::GaugesMove && slot < 6; ++slot) {
+            if (combatant(slot) && combatant(slot)->m_Info.m_fGauge != gauges[static_cast<std::size_t>(slot)])
+                return true;
+        }
+    }
+    return false;
+}
+
+/// The battle and tutorial libraries' flags, each set by a script line in the running battle: while set, what it
+/// holds back does not happen; once the script clears it, it does. "SetBattleIdle" and "SetBattleFreeze" are
+/// followed by TheBattleActsOnTheOptionsTheHudAndTheScriptsAsTheGameStateHoldsThem, "SetBattleCanEvade" by
+/// AScriptDecidesWhetherDodgesCountInTheRunningBattle.
+TEST(Wiring, TheBattleScriptsFlagsHoldBackWhatTheyNameUntilCleared) {
+    RunningGame game;
+    Hands hands(game);
+    CBattleManager* battle = intoBattle(game, hands);
+    ASSERT_NE(battle, nullptr);
+    // A long battle: the goblin cannot fall and the heroes can take many blows.
+    runScript(
+        "BL.SetImmortal(1, 0, 1) for i = 0, BL.GetTeamNum(0) - 1 do BL.SetStat(0, i, 3, 999999) "
+        "BL.SetStat(0, i, 1, 999999) end");
+    struct Row {
+        const char* set;
+        const char* clear;
+        HeldBack held;
+    };
+    const Row rows[] = {
+        {"for i = 0, BL.GetTeamNum(0) - 1 do BL.SetImmortal(0, i, 1) end",
+         "for i = 0, BL.GetTeamNum(0) - 1 do BL.SetImmortal(0, i, 0) end", HeldBack::HeroesHurt},
+        {"BL.StopAttack(1, 0)", "BL.ResumeAttack(1, 0)", HeldBack::HeroesHurt},
+        {"BL.BattlePause()", "BL.BattleResume()", HeldBack::GaugesMove},
+    };
+    for (const Row& row : rows) {
+        runScript(row.set);
+        // A blow already under way when the flag was set may still land.
+        game.runFrames(150);
+        EXPECT_FALSE(happensWithin(game, *battle, row.held, 1200)) << row.set;
+        runScript(row.clear);
+        EXPECT_TRUE(happensWithin(game, *battle, row.held, 2400)) << row.clear;
+        ASSERT_EQ(battle->phase, GS_PLAY) << row.clear;
+    }
+
+    // The tutorial overlay's skip button, as its movie shows it.
+    runScript("TT.SkipButtonVisible(1)");
+    game.frame();
+    ASSERT_NE(menus().getScreen(MENU_TUTORIAL), nullptr);
+    IMenuBase& overlay = *menus().getScreen(MENU_TUTORIAL);
+    ASSERT_NE(overlay.Find("btn_skip"), nullptr);
+    EXPECT_TRUE(overlay.Find("btn_skip")->get_visible());
+    runScript("TT.SkipButtonVisible(0)");
+    game.frame();
+    EXPECT_FALSE(overlay.Find("btn_skip")->get_visible());
+}
+
+/// The cheat screen's win button, command 0, takes its number from the movie; without one it changes nothing.
+TEST(Wiring, TheCheatScreensWinButtonChangesOnlyForANumber) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    UI_Cheat& cheat = *menus().getCheat();
+    UI_Battle& hud = *menus().Get_UIBattle();
+    cheat.OnFSCommand("0", "1");
+    EXPECT_EQ(hud.getWinButton(), 1);
+    for (const char* argument : {"", "x", "1x", " "}) {
+        cheat.OnFSCommand("0", argument);
+        EXPECT_EQ(hud.getWinButton(), 1) << '"' << argument << '"';
+    }
+    cheat.OnFSCommand("0", "0");
+    EXPECT_EQ(hud.getWinButton(), 0);
+    cheat.OnFSCommand("0", "");
+    EXPECT_EQ(hud.getWinButton(), 0);
+}
+
+/// The host reports the phone turned over on the title: the driver draws the picture turned by half a turn, and a
+/// touch where the player sees a button (the mirrored place) presses it.
+TEST(Wiring, TheHostsOrientationTurnsTheDrawingAndTheTouches) {
+    RunningGame game;
+    ASSERT_TRUE(game.toTitle());
+    ASSERT_EQ(game.state(), GAME_MAIN_MENU);
+    game.runFrames(30);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(game.characterPoint(MENU_MAIN_MENU, "btn_options", x, y));
+    game.frame();
+    const support::Picture upright = game.picture();
+
+    // What the entry point hands on from the host's sensor.
+    appSetOrientation(-1);
+    game.frame();
+    EXPECT_EQ(Application::m_Instance.getDriver()->getOrientation(), kelvor::video::E_ORIENTATION::Rotate180);
+    const support::Picture turned = game.picture();
+    ASSERT_EQ(turned.width, upright.width);
+    ASSERT_EQ(turned.height, upright.height);
+    // Each pixel is found at the place opposite; a still title matches nearly everywhere.
+    long same = 0;
+    long unturned = 0;
+    for (int row = 0; row < upright.height; ++row) {
+        for (int column = 0; column < upright.width; ++column) {
+            same += turned.at(upright.width - 1 - column, upright.height - 1 - row) == upright.at(column, row);
+            unturned += turned.at(column, row) == upright.at(column, row);
+        }
+    }
+    const long pixels = static_cast<long>(upright.width) * upright.height;
+    EXPECT_GT(same, pixels * 9 / 10);
+    EXPECT_LT(unturned, same);
+
+    game.tap(turned.width - x, turned.height - y);
+    game.frame();
+    EXPECT_TRUE(menus().getOption()->isOpen()) << "the button, where the turned display shows it";
+    appSetOrientation(1);
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ public:
     void setAIType(int slot, int tendency) override;
     void SetAction(int page) override;
     void setWinButton(int on);
+    /// The cheat screen's win button: shown in the next battles while non-zero.
+    int getWinButton() const { return m_winButton; }
     void SetDamage(int slot, int amount, int x, int y) override;
     void SetHeal(int slot, int amount, int x, int y) override;
     void showDodge(int x, int y, int unused) override;
