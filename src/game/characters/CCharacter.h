@@ -48,8 +48,6 @@ const char* GetAnimationName(std::uint32_t index);
 std::uint32_t GetAnimationEnum(const char* name);
 std::uint32_t GetCutSCutAniNameToNum(const char* name);
 bool AutoSetLoop(const char* name);
-/// The weapon's key in the resource dictionary.
-std::string ConvertItemName_BlankToUnderbar(const char* name);
 /// "Bip01_L_Forearm" for "zirid", "Bone05" for "dudod", else "Bip01_R_Hand".
 const char* WeaponBone(const char* wielder);
 }  // namespace CharacterDefine

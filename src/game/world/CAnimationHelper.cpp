@@ -66,7 +66,7 @@ void CAnimationHelper::Update(int dt) {
 }
 
 void CAnimationHelper::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
-    if (event.name && std::strncmp(event.name, "AnimEnd", 64) == 0) m_finished = true;
+    if (IsAnimEnd(event.name)) m_finished = true;
     CMapObject::EventsCallback(event);
 }
 

@@ -20,16 +20,10 @@ constexpr float kDamping = 0.9f;
 constexpr float kFastestFall = -30;
 /// Treasure boxes are reached from this far beyond their mesh.
 constexpr float kBoxReach = 70;
-constexpr const char* kAnimEnd = "AnimEnd";
-constexpr std::size_t kEventNameCompared = 64;
 
 vector3df halfExtentsOf(const kelvor::scene::ISceneNode& node) {
     const kelvor::core::aabbox3df& box = node.getBoundingBox();
     return (box.maxEdge - box.minEdge) * 0.5f;
-}
-
-bool isAnimEnd(const kelvor::collada::STriggeredEvent& event) {
-    return event.name && std::strncmp(event.name, kAnimEnd, kEventNameCompared) == 0;
 }
 
 }  // namespace
@@ -79,7 +73,7 @@ void CMapObject::OnCollideUpdateResult(const vector3df& position, int, const vec
 }
 
 void CMapObject::OnLoop() {
-    const kelvor::collada::STriggeredEvent end{0, kAnimEnd};
+    const kelvor::collada::STriggeredEvent end{0, kAnimEndEvent};
     EventsCallback(end);
 }
 
@@ -177,7 +171,7 @@ int CSwitchObject::Complete(int state) {
 }
 
 void CSwitchObject::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
-    if (isAnimEnd(event) && m_pendingState != 0) {
+    if (IsAnimEnd(event.name) && m_pendingState != 0) {
         m_currentState = m_pendingState;
         m_pendingState = 0;
     }

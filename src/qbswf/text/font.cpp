@@ -21,8 +21,6 @@ constexpr int DEFINE_FONT_INFO2 = 62;
 /// Glyph shapes of DefineFont are read as DefineShape's, those of DefineFont2 and 3 as DefineShape2's.
 constexpr int SHAPE_TAG_OF_FONT = 2;
 constexpr int SHAPE_TAG_OF_FONT2 = 22;
-/// Advances from providers are in units 20 times coarser than a font with align zones uses.
-constexpr float ZONE_SCALE = 20.0f;
 
 glyph_provider* provider_of(const font& f) {
     const player* owner = f.get_player();

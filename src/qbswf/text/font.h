@@ -15,6 +15,9 @@ class movie_definition_sub;
 class shape_character_def;
 class stream;
 
+/// A font with align zones measures its glyphs in units 20 times finer than the glyph providers and the text records.
+inline constexpr float ZONE_SCALE = 20;
+
 /// A typeface that a movie defines or imports: a name with bold and italic, embedded glyph shapes when they were
 /// loaded, a code table and the layout metrics. Markup makes fonts of a name and flags alone.
 ///

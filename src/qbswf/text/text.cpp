@@ -21,7 +21,6 @@ constexpr int DEFINE_TEXT2 = 33;
 constexpr float s_empty_char_box[] = {32, 32, 480, 32, 480, -656, 32, -656, 32, 32};
 /// Underlines lie this many glyph units below the baseline.
 constexpr float UNDERLINE_DEPTH = 60;
-constexpr float ZONE_SCALE = 20;
 constexpr float GLYPH_UNITS = 1024;
 
 enum text_record_flag { HAS_X = 0x01, HAS_Y = 0x02, HAS_COLOR = 0x04, HAS_FONT = 0x08 };

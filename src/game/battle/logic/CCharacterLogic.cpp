@@ -357,7 +357,7 @@ void CCharacterLogic::Update(std::uint32_t dt) {
     CCharacter::Update(dt);
     if (m_bClipEndDue) {
         m_bClipEndDue = 0;
-        if (!HasAnims()) EventsCallback({0, "AnimEnd"});
+        if (!HasAnims()) EventsCallback({0, kAnimEndEvent});
     }
     m_nStateTime += dt;
     if (m_pFlyingObjects) m_pFlyingObjects->Update(dt);

@@ -185,7 +185,7 @@ void CCharacterLogic::HandleEvent(const kelvor::collada::STriggeredEvent& event)
     }
 
     // The end of a clip ends the state, except for moves, which end on arrival.
-    if (name == "AnimEnd") {
+    if (IsAnimEnd(event.name)) {
         const uint32_t type = StateType();
         const bool move = type == CharState::MoveBeforeAttack || type == CharState::MoveAfterAttack ||
                           (type == CharState::Idle && CharState::SubOf(m_State) == 2);
