@@ -70,8 +70,8 @@ void CCharacterLogic::StartStateOfType(CHARACTER_STATE state) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     switch (TypeOf(state)) {
     case Idle: {
-        if (battle && battle->ShadowsOn() && m_shadow && m_shadow->GetMeshNode()) {
-            m_shadow->GetMeshNode()->setVisible(true);
+        if (battle && battle->ShadowsOn() && GetShadow() && GetShadow()->GetMeshNode()) {
+            GetShadow()->GetMeshNode()->setVisible(true);
         }
         if (m_bFogOn) {
             if (battle) battle->DisableFog();
@@ -174,8 +174,8 @@ void CCharacterLogic::StartStateOfType(CHARACTER_STATE state) {
         break;
     }
     case Dead: {
-        if (battle && battle->ShadowsOn() && m_shadow && m_shadow->GetMeshNode()) {
-            m_shadow->GetMeshNode()->setVisible(false);
+        if (battle && battle->ShadowsOn() && GetShadow() && GetShadow()->GetMeshNode()) {
+            GetShadow()->GetMeshNode()->setVisible(false);
         }
         for (auto& [status, on] : m_Info.m_Stat.statuses.active) on = false;
         PlayOwnSound(*this, "_death.wav");
