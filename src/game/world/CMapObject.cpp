@@ -89,7 +89,7 @@ void CMapObject::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
 // The kinds.
 
 CTreasureBox::CTreasureBox() {
-    SetKind(GOBJ_TREASUREBOX, FlagBit(0) | FlagBit(2));
+    SetKind(GOBJ_TREASUREBOX, Stepped | Pushable);
 }
 
 void CTreasureBox::Create(const char* file, kelvor::video::IVideoDriver* driver,
@@ -103,27 +103,27 @@ void CTreasureBox::Create(const char* file, kelvor::video::IVideoDriver* driver,
 }
 
 CPotal::CPotal() {
-    SetKind(GOBJ_POTAL, FlagBit(0) | FlagBit(1) | FlagBit(3) | FlagBit(4));
+    SetKind(GOBJ_POTAL, Stepped | Reserved | Yields | Solid);
 }
 
 CTrigger::CTrigger() {
-    SetKind(GOBJ_TRIGGER, FlagBit(0) | FlagBit(1) | FlagBit(2) | FlagBit(3) | FlagBit(4));
+    SetKind(GOBJ_TRIGGER, Stepped | Reserved | Pushable | Yields | Solid);
 }
 
 CGenPosition::CGenPosition() {
-    SetKind(GOBJ_GENPOSITION, FlagBit(1) | FlagBit(2) | FlagBit(3) | FlagBit(4));
+    SetKind(GOBJ_GENPOSITION, Reserved | Pushable | Yields | Solid);
 }
 
 CFlag::CFlag() {
-    SetKind(GOBJ_FLAG, FlagBit(0) | FlagBit(2));
+    SetKind(GOBJ_FLAG, Stepped | Pushable);
 }
 
 CRaceCheckPoint::CRaceCheckPoint() {
-    SetKind(GOBJ_RACECHECKPOINT, FlagBit(0) | FlagBit(2));
+    SetKind(GOBJ_RACECHECKPOINT, Stepped | Pushable);
 }
 
 CSavePoint::CSavePoint() {
-    SetKind(GOBJ_SAVEPOINT, FlagBit(0) | FlagBit(2));
+    SetKind(GOBJ_SAVEPOINT, Stepped | Pushable);
 }
 
 CNaviGroupLinker::CNaviGroupLinker() {
@@ -133,7 +133,7 @@ CNaviGroupLinker::CNaviGroupLinker() {
 // Switches.
 
 CSwitchObject::CSwitchObject() {
-    SetKind(GOBJ_SWITCHOBJECT, FlagBit(0) | FlagBit(2));
+    SetKind(GOBJ_SWITCHOBJECT, Stepped | Pushable);
 }
 
 CSwitchObject::~CSwitchObject() {
