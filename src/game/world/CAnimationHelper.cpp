@@ -163,6 +163,10 @@ CDynamicObstacle::~CDynamicObstacle() {
 }
 
 std::size_t CDynamicObstacle::CreateObstacle(ISceneNode* node) {
+    return MakeTrianglesList(node);
+}
+
+std::size_t CDynamicObstacle::MakeTrianglesList(ISceneNode* node) {
     std::size_t skipped = 0;
     for (ISceneNode* mesh : meshscan::MeshNodes(node)) {
         const vector3df offset = mesh->getAbsolutePosition();
