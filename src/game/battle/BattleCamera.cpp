@@ -454,7 +454,7 @@ bool CBattleManager::CinematicCameraFollows(const kelvor::scene::ISceneNode* nod
 }
 
 void CBattleManager::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
-    if (event.name && std::string_view(event.name) == "AnimEnd") SetToOriginalCamera();
+    if (IsAnimEnd(event.name)) SetToOriginalCamera();
 }
 
 // The battle fog.

@@ -75,7 +75,7 @@ void CCinematicCameraObject::Update(int dt) {
 
 void CCinematicCameraObject::OnLoop() {
     ++m_loopCount;
-    const kelvor::collada::STriggeredEvent end{0, "AnimEnd"};
+    const kelvor::collada::STriggeredEvent end{0, kAnimEndEvent};
     EventsCallback(end);
 }
 

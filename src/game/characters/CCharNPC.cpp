@@ -15,10 +15,6 @@ constexpr std::int32_t kBlend = 250;
 /// A wandering NPC picks its goal within this square around home.
 constexpr int kWanderReach = 1200;
 
-float horizontalDistance(const vector3df& a, const vector3df& b) {
-    return vector3df(a.x - b.x, a.y - b.y, 0).getLength();
-}
-
 /// A random amount from half of a difference to all of it.
 float halfToAll(float difference) {
     const int half = static_cast<int>(difference / 2);
@@ -230,7 +226,7 @@ void CCharNPC::GazeTarget() {
 
 void CCharNPC::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     const char* name = event.name ? event.name : "";
-    if (std::strcmp(name, "AnimEnd") == 0) {
+    if (IsAnimEnd(name)) {
         HandleAnimEnd();
     } else if (std::strncmp(name, "sn_cloak", 8) == 0) {
         WorldServices().CallScript("NpcStepSound", WorldServices().LevelName().c_str(), name);

@@ -48,12 +48,6 @@ bool AutoSetLoop(const char* name) {
                        [&](const char* n) { return std::strcmp(n, name) == 0; });
 }
 
-std::string ConvertItemName_BlankToUnderbar(const char* name) {
-    std::string key = name ? name : "";
-    std::replace(key.begin(), key.end(), ' ', '_');
-    return key;
-}
-
 const char* WeaponBone(const char* wielder) {
     if (wielder && std::strcmp(wielder, "zirid") == 0) return "Bip01_L_Forearm";
     if (wielder && std::strcmp(wielder, "dudod") == 0) return "Bone05";
@@ -72,10 +66,6 @@ constexpr std::int32_t kReturnBlend = 1000;
 constexpr std::int32_t kBlendMode = IAnimatedWithBlenderObject::AdvanceBoth;
 /// A goal this near is reached where the character stands.
 constexpr float kNearGoal = 11;
-
-float horizontalDistance(const vector3df& a, const vector3df& b) {
-    return vector3df(a.x - b.x, a.y - b.y, 0).getLength();
-}
 
 }  // namespace
 
@@ -317,7 +307,7 @@ void CCharacter::Set_RegisterMotionAnim() {
 }
 
 void CCharacter::OnLoop() {
-    const kelvor::collada::STriggeredEvent end{m_anim.length, "AnimEnd"};
+    const kelvor::collada::STriggeredEvent end{m_anim.length, kAnimEndEvent};
     EventsCallback(end);
 }
 
@@ -339,7 +329,7 @@ void CCharacter::HandleAnimEnd() {
 
 void CCharacter::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     const char* name = event.name ? event.name : "";
-    if (std::strcmp(name, "AnimEnd") == 0) HandleAnimEnd();
+    if (IsAnimEnd(name)) HandleAnimEnd();
     WorldServices().ScriptAniEvent(*this, name);
 }
 

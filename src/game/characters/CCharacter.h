@@ -48,8 +48,6 @@ const char* GetAnimationName(std::uint32_t index);
 std::uint32_t GetAnimationEnum(const char* name);
 std::uint32_t GetCutSCutAniNameToNum(const char* name);
 bool AutoSetLoop(const char* name);
-/// The weapon's key in the resource dictionary.
-std::string ConvertItemName_BlankToUnderbar(const char* name);
 /// "Bip01_L_Forearm" for "zirid", "Bone05" for "dudod", else "Bip01_R_Hand".
 const char* WeaponBone(const char* wielder);
 }  // namespace CharacterDefine
@@ -167,9 +165,12 @@ public:
 
     bool IsBattle() const { return (m_state & Battle) != 0; }
     bool IsMounted() const { return m_mounted; }
+    /// The effect that lies under the character; the effect manager owns it, and UnInit stops it.
     CEffect* GetShadow() const { return m_shadow; }
+    void SetShadow(CEffect* shadow) { m_shadow = shadow; }
+    /// Lets go of the shadow without stopping it: the level that it was played in takes its effects along.
+    void ForgetShadow() { m_shadow = nullptr; }
 
-    CEffect* m_shadow = nullptr;
     IAnimatedObject* m_secondary = nullptr;
     bool m_externallyDriven = false;
     std::int32_t m_controlType = 0;
@@ -185,9 +186,6 @@ public:
     bool m_mounted = false;
     std::string m_weaponName;
     kelvor::scene::ISceneNode* m_weapons[2] = {nullptr, nullptr};
-    std::vector<CCinematicAnimatedWithBlenderObject*> m_lods;
-    CCinematicAnimatedWithBlenderObject* m_currentLOD = nullptr;
-    std::uint32_t m_lodLevel = 0;
 
 protected:
     /// The end of a clip: its "_idle" follow-up, or the base animation after a scripted clip that does not loop.
@@ -195,6 +193,12 @@ protected:
     void OnBattleArrival(const vector3df& goal) override;
 
 private:
+    CEffect* m_shadow = nullptr;
+    /// The level-of-detail copies by level; level 0 is the character itself, and the others are owned here.
+    std::vector<CCinematicAnimatedWithBlenderObject*> m_lods;
+    CCinematicAnimatedWithBlenderObject* m_currentLOD = nullptr;
+    std::uint32_t m_lodLevel = 0;
+
     /// Builds the weapon entry's mesh and hangs it under a bone of the mesh; null when either is missing.
     kelvor::scene::ISceneNode* AttachWeaponMesh(const std::string& key, const char* bone, std::size_t slot);
     void DetachWeapon(std::size_t slot);

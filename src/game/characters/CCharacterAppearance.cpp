@@ -3,6 +3,7 @@
 #include "game/characters/CCharacter.h"
 
 #include "game/characters/CPartySystem.h"
+#include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/world/CResourceDic.h"
 #include "game/world/SceneAssets.h"
@@ -158,7 +159,7 @@ ISceneNode* CCharacter::AttachWeaponMesh(const std::string& key, const char* bon
 void CCharacter::InitSetWeapon(bool, bool visible) {
     ISceneNode* mesh = GetMeshNode();
     if (!mesh || m_weaponName.empty()) return;
-    const std::string key = ConvertItemName_BlankToUnderbar(m_weaponName.c_str());
+    const std::string key = CInventory::ConvertItemName_BlankToUnderbar(m_weaponName);
     const _CResourceElement* entry = CResourceDic::GetInstance()->GetResource(key);
     if (!entry) return;
     const std::string& wielder = entry->animationFile;
@@ -185,7 +186,7 @@ void CCharacter::InitSetWeapon(bool, bool visible) {
 void CCharacter::SetWeapon(const char* wielder, bool inHand, const char*) {
     ISceneNode* mesh = GetMeshNode();
     if (!mesh || !wielder) return;
-    const std::string key = ConvertItemName_BlankToUnderbar(m_weaponName.c_str());
+    const std::string key = CInventory::ConvertItemName_BlankToUnderbar(m_weaponName);
     if (std::strcmp(wielder, "cyborg") == 0) {
         for (const char* node : kCyborgNodes) setNodeVisible(mesh, node, false);
         if (m_weaponName.empty()) {
@@ -232,6 +233,6 @@ void CCharacter::SetCharWeapon(const char* name) {
 }
 
 void CCharacter::AttachWeapon(bool toHand) {
-    const std::string key = ConvertItemName_BlankToUnderbar(m_weaponName.c_str());
+    const std::string key = CInventory::ConvertItemName_BlankToUnderbar(m_weaponName);
     AttachWeaponMesh(key, toHand ? "Bip01_R_Hand" : "ground", 0);
 }

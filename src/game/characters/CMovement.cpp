@@ -28,6 +28,10 @@ constexpr int kMostTalkSteps = 10000;
 
 }  // namespace
 
+float horizontalDistance(const vector3df& a, const vector3df& b) {
+    return vector3df(a.x - b.x, a.y - b.y, 0).getLength();
+}
+
 void CMovement::SetPos(const vector3df& p) {
     m_position = m_goal = p;
     m_mode &= ~(Push | MoveTurning | MoveKeepingDir);

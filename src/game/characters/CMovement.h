@@ -6,6 +6,9 @@
 
 class CPhysicalWorld;
 
+/// The distance between two points seen from above: heights are left out.
+[[nodiscard]] float horizontalDistance(const kelvor::core::vector3df& a, const kelvor::core::vector3df& b);
+
 /// The steering of a character: its logical position (the feet) and facing, a goal point or direction, and the
 /// velocity shaped from them each step, which the character hands to its physics body. +z is up; units and
 /// milliseconds.

@@ -301,7 +301,7 @@ void CPlayer::Zedire_Ride(bool ride) {
 void CPlayer::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     const char* name = event.name ? event.name : "";
     IWorldServices& services = WorldServices();
-    if (std::strcmp(name, "AnimEnd") == 0) {
+    if (IsAnimEnd(name)) {
         HandleAnimEnd();
     } else if (std::strncmp(name, "sn_cloak", 8) == 0) {
         services.CallScript("NpcStepSound", services.LevelName().c_str(), name);

@@ -117,6 +117,7 @@ public:
     /// A roster name, or "All".
     static const char* ConvertIndexToName(uint32_t rosterIndex);
     static std::string ConvertItemName_UnderbarToBlank(std::string_view name);
+    /// Also a weapon's key in the resource dictionary.
     static std::string ConvertItemName_BlankToUnderbar(std::string_view name);
     /// The display name of what a box holds.
     static std::string AddTreasureBoxItemName(std::string_view name);

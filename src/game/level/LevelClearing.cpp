@@ -24,7 +24,7 @@ void GameState::ClearLevel(bool keepStaticCollision) {
     if (party) {
         for (CPlayer* member : party->GetSlots()) {
             if (!member) continue;
-            member->m_shadow = nullptr;
+            member->ForgetShadow();
             member->ClearCollisionList();
             if (kelvor::scene::ISceneNode* mesh = member->GetMeshNode(); mesh && mesh->getParent()) mesh->remove();
         }
@@ -34,7 +34,7 @@ void GameState::ClearLevel(bool keepStaticCollision) {
     dialog.talkList.clear();
     dialog.npcTalkRanges.clear();
     dialog.npcTalk = false;
-    for (const auto& character : level.characters) character->m_shadow = nullptr;
+    for (const auto& character : level.characters) character->ForgetShadow();
     navigation.arrow.reset();
     navigation.arrowShown = false;
     level.characters.clear();

@@ -309,10 +309,10 @@ void GameState::Update_Level_Loading() {
                 }
                 member->m_mounted = mounted;
                 member->ReRegistObject();
-                if (!member->m_shadow)
+                if (!member->GetShadow())
                     if (const _CResourceElement* shadow = CResourceDic::GetInstance()->GetResource(kShadowResource))
-                        member->m_shadow = CEffectManager::GetInstance()->PlayEffect(shadow->file.c_str(), sceneRoot,
-                                                                                     nullptr, CEffect::Endless, true);
+                        member->SetShadow(CEffectManager::GetInstance()->PlayEffect(shadow->file.c_str(), sceneRoot,
+                                                                                    nullptr, CEffect::Endless, true));
                 if (scene::ISceneNode* mesh = member->GetMeshNode(); mesh && sceneRoot && !mesh->getParent())
                     sceneRoot->addChild(mesh);
             }

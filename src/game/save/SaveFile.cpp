@@ -19,7 +19,6 @@ constexpr std::array<std::size_t, kSectionCount> kRecordSizes = {
     kQuestIdSize, kQuestIdSize, kItemSize, kNamedValueSize, kNamedValueSize, kTreasureBoxSize, kNamedValueSize};
 constexpr std::array<const char*, kSectionCount> kSectionNames = {
     "completed quests", "current quests", "items", "races", "tendencies", "treasure boxes", "world map"};
-constexpr std::size_t kBoxBitBytes = kStoredBoxNumbers / 8;
 constexpr std::int16_t kLastPartySlot = static_cast<std::int16_t>(kSavedPartySlots) - 1;
 
 std::array<_VQSaveHeader::Section*, kSectionCount> sectionsOf(_VQSaveHeader& header) {
@@ -136,23 +135,59 @@ _SaveItem readItem(ByteReader& in) {
     return item;
 }
 
+// Races, tendencies and world-map states are all laid out as `_WorldMapInfo`: a name, then a value.
 void writeNamedValues(ByteWriter& out, const std::vector<NamedValue>& records, std::size_t nameLength) {
     for (const NamedValue& record : records) {
-        out.writeText(std::string_view(record.name).substr(0, nameLength), kLongNameField);
+        out.writeText(std::string_view(record.name).substr(0, nameLength), sizeof(_WorldMapInfo::levelName));
         out.write<std::int32_t>(record.value);
     }
+}
+
+_WorldMapInfo readNamedValue(ByteReader& in) {
+    _WorldMapInfo record;
+    readName(in, record.levelName);
+    record.state = in.read<std::int32_t>();
+    return record;
 }
 
 /// A name field that holds no terminator is not one that this game wrote.
 bool readNamedValues(ByteReader& in, std::uint32_t count, std::vector<NamedValue>& records) {
     records.reserve(count);
     for (std::uint32_t i = 0; i < count && in.ok(); ++i) {
-        std::array<char, kLongNameField> name{};
-        readName(in, name);
-        if (!terminated(name)) return false;
-        records.push_back({std::string(textOf(name)), in.read<std::int32_t>()});
+        const _WorldMapInfo record = readNamedValue(in);
+        if (!terminated(record.levelName)) return false;
+        records.push_back({std::string(textOf(record.levelName)), record.state});
     }
     return in.ok();
+}
+
+_TreasureBoxInfo treasureBoxRecord(const OpenedBoxes& boxes) {
+    _TreasureBoxInfo record;
+    const std::string_view source = std::string_view(boxes.source).substr(0, record.source.size() - 1);
+    std::copy(source.begin(), source.end(), record.source.begin());
+    for (const std::uint32_t number : boxes.numbers)
+        if (number < kStoredBoxNumbers) record.opened[number / 8] |= static_cast<std::uint8_t>(0x80u >> (number % 8));
+    return record;
+}
+
+OpenedBoxes openedBoxes(const _TreasureBoxInfo& record) {
+    OpenedBoxes boxes{std::string(textOf(record.source)), {}};
+    for (std::uint32_t byte = 0; byte < record.opened.size(); ++byte)
+        for (std::uint32_t bit = 0; bit < 8; ++bit)
+            if (record.opened[byte] & (0x80u >> bit)) boxes.numbers.insert(byte * 8 + bit);
+    return boxes;
+}
+
+void writeTreasureBox(ByteWriter& out, const _TreasureBoxInfo& record) {
+    out.writeText(textOf(record.source), record.source.size());
+    for (const std::uint8_t byte : record.opened) out.write<std::uint8_t>(byte);
+}
+
+_TreasureBoxInfo readTreasureBox(ByteReader& in) {
+    _TreasureBoxInfo record;
+    readName(in, record.source);
+    for (std::uint8_t& byte : record.opened) byte = in.read<std::uint8_t>();
+    return record;
 }
 
 bool refuse(std::string* why, std::string reason) {
@@ -222,13 +257,7 @@ std::vector<std::byte> encodeSlot(const SlotContents& contents) {
     for (const _SaveItem& item : contents.items) writeItem(out, item);
     writeNamedValues(out, contents.races, kRecordNameLength);
     writeNamedValues(out, contents.tendencies, kRecordNameLength);
-    for (const OpenedBoxes& boxes : contents.treasureBoxes) {
-        out.writeText(std::string_view(boxes.source).substr(0, kLongNameField - 1), kLongNameField);
-        std::array<std::uint8_t, kBoxBitBytes> bits{};
-        for (const std::uint32_t number : boxes.numbers)
-            if (number < kStoredBoxNumbers) bits[number / 8] |= static_cast<std::uint8_t>(0x80u >> (number % 8));
-        for (const std::uint8_t byte : bits) out.write<std::uint8_t>(byte);
-    }
+    for (const OpenedBoxes& boxes : contents.treasureBoxes) writeTreasureBox(out, treasureBoxRecord(boxes));
     writeNamedValues(out, contents.worldMap, kLongNameField - 1);
     return out.take();
 }
@@ -282,16 +311,9 @@ std::optional<SlotContents> decodeSlot(std::span<const std::byte> file, std::str
 
     in.seek(header.treasureBoxes.offset);
     for (std::uint32_t i = 0; i < header.treasureBoxes.count; ++i) {
-        std::array<char, kLongNameField> source{};
-        readName(in, source);
-        if (!terminated(source)) return refuse(why, "a box source name fills its field"), std::nullopt;
-        OpenedBoxes boxes{std::string(textOf(source)), {}};
-        for (std::uint32_t byte = 0; byte < kBoxBitBytes; ++byte) {
-            const std::uint8_t bits = in.read<std::uint8_t>();
-            for (std::uint32_t bit = 0; bit < 8; ++bit)
-                if (bits & (0x80u >> bit)) boxes.numbers.insert(byte * 8 + bit);
-        }
-        contents.treasureBoxes.push_back(std::move(boxes));
+        const _TreasureBoxInfo record = readTreasureBox(in);
+        if (!terminated(record.source)) return refuse(why, "a box source name fills its field"), std::nullopt;
+        contents.treasureBoxes.push_back(openedBoxes(record));
     }
 
     in.seek(header.worldMap.offset);

@@ -18,8 +18,8 @@ namespace save {
 /// Bytes per record of each section, in file order.
 inline constexpr std::size_t kQuestIdSize = 4;
 inline constexpr std::size_t kItemSize = sizeof(_SaveItem);
-inline constexpr std::size_t kNamedValueSize = 36;
-inline constexpr std::size_t kTreasureBoxSize = 40;
+inline constexpr std::size_t kNamedValueSize = sizeof(_WorldMapInfo);
+inline constexpr std::size_t kTreasureBoxSize = sizeof(_TreasureBoxInfo);
 inline constexpr std::size_t kHeaderSize = sizeof(_VQSaveHeader);
 /// Name fields: level and box-source names fill 32 bytes, party names 16; race and tendency names keep 30
 /// characters of their 32.
@@ -27,7 +27,7 @@ inline constexpr std::size_t kLongNameField = 32;
 inline constexpr std::size_t kPartyNameField = 16;
 inline constexpr std::size_t kRecordNameLength = 30;
 /// Box numbers 0 to 63 fit the eight bytes of a treasure-box record.
-inline constexpr std::uint32_t kStoredBoxNumbers = 64;
+inline constexpr std::uint32_t kStoredBoxNumbers = sizeof(_TreasureBoxInfo::opened) * 8;
 /// The largest numbers that the game writes: chapters 0 to 6, levels up to 50, and positions well inside any
 /// level (a float past 2^20 no longer holds a position to an eighth of a unit, so no level reaches that far).
 inline constexpr std::int32_t kLastChapter = 6;

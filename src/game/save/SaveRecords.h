@@ -68,3 +68,18 @@ struct _VQSaveHeader {
     Section worldMap;
 };
 static_assert(sizeof(_VQSaveHeader) == 776 && offsetof(_VQSaveHeader, party) == 240);
+
+/// The opened boxes of one property scene: box number i is opened when bit 0x80 >> (i % 8) of byte i / 8 is set, so
+/// numbers 0 to 63 fit.
+struct _TreasureBoxInfo {
+    std::array<char, 32> source{};
+    std::array<std::uint8_t, 8> opened{};
+};
+static_assert(sizeof(_TreasureBoxInfo) == 40);
+
+/// A level's world-map state. Race and tendency records share this layout: a name, then a 32-bit value.
+struct _WorldMapInfo {
+    std::array<char, 32> levelName{};
+    std::int32_t state = 0;
+};
+static_assert(sizeof(_WorldMapInfo) == 36);

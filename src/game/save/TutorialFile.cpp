@@ -16,20 +16,22 @@ namespace {
 
 constexpr std::size_t kRecordPadding = kTutorialRecordSize - 4 - kTutorialFlagCount;
 
-TutorialRecords decode(platform::ByteReader& reader) {
-    TutorialRecords records{};
-    for (_TutorialInfo& record : records) {
+_VQTutorialInfoHeader decode(platform::ByteReader& reader) {
+    _VQTutorialInfoHeader file;
+    file.version = reader.read<std::int32_t>();
+    for (_TutorialInfo& record : file.records) {
         record.serial = reader.read<std::uint32_t>();
         for (std::uint8_t& flag : record.flags) flag = reader.read<std::uint8_t>();
         reader.skip(kRecordPadding);
     }
-    return records;
+    return file;
 }
 
 std::vector<std::byte> encode(const TutorialRecords& records) {
+    const _VQTutorialInfoHeader file{kTutorialFileVersion, records};
     platform::ByteWriter writer;
-    writer.write<std::int32_t>(kTutorialFileVersion);
-    for (const _TutorialInfo& record : records) {
+    writer.write<std::int32_t>(file.version);
+    for (const _TutorialInfo& record : file.records) {
         writer.write<std::uint32_t>(record.serial);
         for (std::uint8_t flag : record.flags) writer.write<std::uint8_t>(flag);
         writer.writeZeroes(kRecordPadding);
@@ -78,8 +80,9 @@ private:
 std::optional<TutorialRecords> decodeFile(const std::optional<std::vector<std::byte>>& bytes) {
     if (!bytes || bytes->size() < kTutorialFileSize) return std::nullopt;
     platform::ByteReader reader(*bytes);
-    if (reader.read<std::int32_t>() != kTutorialFileVersion) return std::nullopt;
-    return decode(reader);
+    const _VQTutorialInfoHeader file = decode(reader);
+    if (file.version != kTutorialFileVersion) return std::nullopt;
+    return file.records;
 }
 
 }  // namespace

@@ -25,7 +25,16 @@ struct _TutorialInfo {
     TutorialFlags flags{};
 };
 
+static_assert(sizeof(_TutorialInfo) == kTutorialRecordSize, "the serial, the flags and two zero bytes");
+
 using TutorialRecords = std::array<_TutorialInfo, kTutorialRecordCount>;
+
+/// The whole file, little-endian.
+struct _VQTutorialInfoHeader {
+    std::int32_t version = kTutorialFileVersion;
+    TutorialRecords records{};
+};
+static_assert(sizeof(_VQTutorialInfoHeader) == kTutorialFileSize);
 
 /// The records of a version 2 file; nothing when it is missing, short or of another version.
 [[nodiscard]] std::optional<TutorialRecords> readTutorialFile();

@@ -66,7 +66,7 @@ void CAnimationHelper::Update(int dt) {
 }
 
 void CAnimationHelper::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
-    if (event.name && std::strncmp(event.name, "AnimEnd", 64) == 0) m_finished = true;
+    if (IsAnimEnd(event.name)) m_finished = true;
     CMapObject::EventsCallback(event);
 }
 
@@ -163,6 +163,10 @@ CDynamicObstacle::~CDynamicObstacle() {
 }
 
 std::size_t CDynamicObstacle::CreateObstacle(ISceneNode* node) {
+    return MakeTrianglesList(node);
+}
+
+std::size_t CDynamicObstacle::MakeTrianglesList(ISceneNode* node) {
     std::size_t skipped = 0;
     for (ISceneNode* mesh : meshscan::MeshNodes(node)) {
         const vector3df offset = mesh->getAbsolutePosition();

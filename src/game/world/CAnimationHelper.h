@@ -44,6 +44,9 @@ public:
     const std::vector<COctree::_Triangle*>& Triangles() const { return m_triangles; }
 
 private:
+    /// Every triangle of the meshes below the node, corners reversed, moved by each mesh node's absolute position.
+    std::size_t MakeTrianglesList(kelvor::scene::ISceneNode* node);
+
     bool m_active = false;
     std::vector<COctree::_Triangle*> m_triangles;
 };

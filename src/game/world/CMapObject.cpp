@@ -20,16 +20,10 @@ constexpr float kDamping = 0.9f;
 constexpr float kFastestFall = -30;
 /// Treasure boxes are reached from this far beyond their mesh.
 constexpr float kBoxReach = 70;
-constexpr const char* kAnimEnd = "AnimEnd";
-constexpr std::size_t kEventNameCompared = 64;
 
 vector3df halfExtentsOf(const kelvor::scene::ISceneNode& node) {
     const kelvor::core::aabbox3df& box = node.getBoundingBox();
     return (box.maxEdge - box.minEdge) * 0.5f;
-}
-
-bool isAnimEnd(const kelvor::collada::STriggeredEvent& event) {
-    return event.name && std::strncmp(event.name, kAnimEnd, kEventNameCompared) == 0;
 }
 
 }  // namespace
@@ -79,7 +73,7 @@ void CMapObject::OnCollideUpdateResult(const vector3df& position, int, const vec
 }
 
 void CMapObject::OnLoop() {
-    const kelvor::collada::STriggeredEvent end{0, kAnimEnd};
+    const kelvor::collada::STriggeredEvent end{0, kAnimEndEvent};
     EventsCallback(end);
 }
 
@@ -95,7 +89,7 @@ void CMapObject::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
 // The kinds.
 
 CTreasureBox::CTreasureBox() {
-    SetKind(GOBJ_TREASUREBOX, FlagBit(0) | FlagBit(2));
+    SetKind(GOBJ_TREASUREBOX, Stepped | Pushable);
 }
 
 void CTreasureBox::Create(const char* file, kelvor::video::IVideoDriver* driver,
@@ -109,27 +103,27 @@ void CTreasureBox::Create(const char* file, kelvor::video::IVideoDriver* driver,
 }
 
 CPotal::CPotal() {
-    SetKind(GOBJ_POTAL, FlagBit(0) | FlagBit(1) | FlagBit(3) | FlagBit(4));
+    SetKind(GOBJ_POTAL, Stepped | Reserved | Yields | Solid);
 }
 
 CTrigger::CTrigger() {
-    SetKind(GOBJ_TRIGGER, FlagBit(0) | FlagBit(1) | FlagBit(2) | FlagBit(3) | FlagBit(4));
+    SetKind(GOBJ_TRIGGER, Stepped | Reserved | Pushable | Yields | Solid);
 }
 
 CGenPosition::CGenPosition() {
-    SetKind(GOBJ_GENPOSITION, FlagBit(1) | FlagBit(2) | FlagBit(3) | FlagBit(4));
+    SetKind(GOBJ_GENPOSITION, Reserved | Pushable | Yields | Solid);
 }
 
 CFlag::CFlag() {
-    SetKind(GOBJ_FLAG, FlagBit(0) | FlagBit(2));
+    SetKind(GOBJ_FLAG, Stepped | Pushable);
 }
 
 CRaceCheckPoint::CRaceCheckPoint() {
-    SetKind(GOBJ_RACECHECKPOINT, FlagBit(0) | FlagBit(2));
+    SetKind(GOBJ_RACECHECKPOINT, Stepped | Pushable);
 }
 
 CSavePoint::CSavePoint() {
-    SetKind(GOBJ_SAVEPOINT, FlagBit(0) | FlagBit(2));
+    SetKind(GOBJ_SAVEPOINT, Stepped | Pushable);
 }
 
 CNaviGroupLinker::CNaviGroupLinker() {
@@ -139,7 +133,7 @@ CNaviGroupLinker::CNaviGroupLinker() {
 // Switches.
 
 CSwitchObject::CSwitchObject() {
-    SetKind(GOBJ_SWITCHOBJECT, FlagBit(0) | FlagBit(2));
+    SetKind(GOBJ_SWITCHOBJECT, Stepped | Pushable);
 }
 
 CSwitchObject::~CSwitchObject() {
@@ -177,7 +171,7 @@ int CSwitchObject::Complete(int state) {
 }
 
 void CSwitchObject::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
-    if (isAnimEnd(event) && m_pendingState != 0) {
+    if (IsAnimEnd(event.name) && m_pendingState != 0) {
         m_currentState = m_pendingState;
         m_pendingState = 0;
     }

@@ -13,9 +13,6 @@ class CEffect;
 /// properties; the world map manager holds one reference on each in its set and updates them every frame.
 class CMapObject : public CPhysicsObject, public IAnimatedObject {
 public:
-    /// The physics flag bits that each kind's constructor clears.
-    static constexpr std::uint32_t FlagBit(unsigned bit) { return 1u << bit; }
-
     CMapObject();
     ~CMapObject() override;
 

@@ -62,6 +62,11 @@ void copyName(TAnim& anim, const char* name) {
 
 }  // namespace
 
+bool IsAnimEnd(const char* eventName) {
+    constexpr std::size_t kEventNameCompared = 64;
+    return eventName && std::strncmp(eventName, kAnimEndEvent, kEventNameCompared) == 0;
+}
+
 bool UpdateAnimTime(TAnim& anim, std::uint32_t dt) {
     if (anim.index == -1) return false;
     anim.time += static_cast<std::int32_t>(static_cast<float>(dt) * anim.speed);

@@ -59,6 +59,13 @@ struct TMotionAnimData {
     kelvor::core::vector3df end;
 };
 
+/// The event that an animated object raises at each end of its clip; what plays the clip learns of its end by it.
+inline constexpr const char* kAnimEndEvent = "AnimEnd";
+
+/// Whether an animation event is the end of a clip. Event names are compared over their first 64 characters, as the
+/// scene files' event keys hold them; a null name is no event.
+[[nodiscard]] bool IsAnimEnd(const char* eventName);
+
 /// Advances a clip state by dt at its speed. True when the end was reached: a looping clip wraps, another holds at
 /// length - 1.
 bool UpdateAnimTime(TAnim& anim, std::uint32_t dt);

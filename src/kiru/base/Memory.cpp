@@ -12,7 +12,7 @@ void SetMemoryHooks(MemoryHooks hooks) {
     g_hooks = hooks;
 }
 
-void* KiruAlloc(size_t size, int) {
+void* KiruAlloc(size_t size, KiruMemHint) {
     return g_hooks.allocate(size);
 }
 
@@ -20,7 +20,7 @@ void* KiruAlloc(size_t size, const char*, const char*, int) {
     return KiruAlloc(size);
 }
 
-void* KiruAlloc(size_t size, int hint, const char*, const char*, int) {
+void* KiruAlloc(size_t size, KiruMemHint hint, const char*, const char*, int) {
     return KiruAlloc(size, hint);
 }
 

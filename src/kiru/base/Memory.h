@@ -17,10 +17,13 @@ struct MemoryHooks {
 /// To be called before the library has allocated anything.
 void SetMemoryHooks(MemoryHooks hooks);
 
+/// What a block is for, as a caller may say it to the allocator.
+using KiruMemHint = int;
+
 /// Null on failure. The hint and the allocation site are for a hook that wants them; ours does not.
-void* KiruAlloc(size_t size, int hint = 0);
+void* KiruAlloc(size_t size, KiruMemHint hint = 0);
 void* KiruAlloc(size_t size, const char* file, const char* function, int line);
-void* KiruAlloc(size_t size, int hint, const char* file, const char* function, int line);
+void* KiruAlloc(size_t size, KiruMemHint hint, const char* file, const char* function, int line);
 void KiruFree(void* block);
 
 /// Makes `new` and `delete` of a class go through the hooks. Running out of memory for an object ends the process.

@@ -6,8 +6,15 @@
 namespace kiru {
 namespace {
 
-double GetTime() {
+/// Seconds of the platform clock, to the microsecond.
+double _GetTime() {
     return static_cast<double>(platform::Clock::microseconds()) / 1e6;
+}
+
+/// The seconds since the previous call, never negative; the previous time becomes the later of the two.
+double GetTimeDT(double& previous) {
+    const double now = std::max(_GetTime(), previous);
+    return now - std::exchange(previous, now);
 }
 
 }  // namespace
@@ -38,7 +45,7 @@ void KiruEngine::Initialize() {
     m_internal->Initialize();
     m_internal->RegisterBuiltInTypes();
 
-    m_previousUpdateTime = GetTime();
+    m_previousUpdateTime = _GetTime();
     m_emitterThread = std::make_unique<KiruThread>(UpdateEmittersThreaded, this, nullptr, "KiruEngine::UpdateEmitters");
     m_sourceThread = std::make_unique<KiruThread>(UpdateSourcesThreaded, this, nullptr, "KiruEngine::UpdateSources");
 }
@@ -54,8 +61,7 @@ void KiruEngine::UpdateSourcesThreaded(void*, void*) {
 
 void KiruEngine::UpdateEmittersThreaded(void* engine, void*) {
     double& previous = static_cast<KiruEngine*>(engine)->m_previousUpdateTime;
-    const double now = std::max(GetTime(), previous);
-    if (m_internal) m_internal->UpdateEmitters(static_cast<float>(now - std::exchange(previous, now)));
+    if (m_internal) m_internal->UpdateEmitters(static_cast<float>(GetTimeDT(previous)));
 }
 
 void KiruEngine::UpdateThreaded(void* engine, void* unused) {

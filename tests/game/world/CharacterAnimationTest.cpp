@@ -1,5 +1,6 @@
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPlayer.h"
+#include "game/items/CInventory.h"
 #include "game/world/CResourceDic.h"
 #include "game/world/WorldServices.h"
 #include "kelvor/collada/CResFileManager.h"
@@ -139,7 +140,7 @@ TEST(CharacterDefine, NamesAndLoops) {
     EXPECT_EQ(CharacterDefine::GetCutSCutAniNameToNum("test"), 0u);
     EXPECT_TRUE(CharacterDefine::AutoSetLoop("walk"));
     EXPECT_FALSE(CharacterDefine::AutoSetLoop("attack"));
-    EXPECT_EQ(CharacterDefine::ConvertItemName_BlankToUnderbar("Long Sword of Dawn"), "Long_Sword_of_Dawn");
+    EXPECT_EQ(CInventory::ConvertItemName_BlankToUnderbar("Long Sword of Dawn"), "Long_Sword_of_Dawn");
     EXPECT_EQ(CCharacter::FieldAnimationFile("data/hero_ani.zozi"), "data/hero_field_ani.zozi");
     EXPECT_EQ(CCharacter::FieldAnimationFile("data/hero.zozi"), "data/hero.zozi");
     EXPECT_FLOAT_EQ(CCharacter::ACOS(-2), 3.14159265f);

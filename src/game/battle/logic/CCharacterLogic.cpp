@@ -129,8 +129,8 @@ void CCharacterLogic::Init(CHARACTER_AI_TYPE ai, TEAM_TYPE team, const vector3df
     m_nLimitBreakMode = 1;
     IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
     if (team == TEAM_PLAYER && !summoned && hud) hud->showCharacterUI(m_nSlot, true);
-    if (m_pBattleManager && m_pBattleManager->ShadowsOn() && m_shadow && m_shadow->GetMeshNode()) {
-        m_shadow->GetMeshNode()->setScale(vector3df(1, 1, 1));
+    if (m_pBattleManager && m_pBattleManager->ShadowsOn() && GetShadow() && GetShadow()->GetMeshNode()) {
+        GetShadow()->GetMeshNode()->setScale(vector3df(1, 1, 1));
     }
     if (team == TEAM_PLAYER && !summoned && hud) hud->setLimitBreakValue(m_nSlot, m_Info.m_nLimitBreak);
     m_bFogOn = 0;
@@ -354,7 +354,7 @@ void CCharacterLogic::Update(std::uint32_t dt) {
     CCharacter::Update(dt);
     if (m_bClipEndDue) {
         m_bClipEndDue = 0;
-        if (!HasAnims()) EventsCallback({0, "AnimEnd"});
+        if (!HasAnims()) EventsCallback({0, kAnimEndEvent});
     }
     m_nStateTime += dt;
     if (m_pFlyingObjects) m_pFlyingObjects->Update(dt);

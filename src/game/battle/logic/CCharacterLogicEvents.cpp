@@ -186,7 +186,7 @@ void CCharacterLogic::HandleEvent(const kelvor::collada::STriggeredEvent& event)
     }
 
     // The end of a clip ends the state, except for moves, which end on arrival.
-    if (name == "AnimEnd") {
+    if (IsAnimEnd(event.name)) {
         const uint32_t type = StateType();
         const bool move = type == CS_MOVE_BEFORE_ATTACK || type == CS_MOVE_AFTER_ATTACK ||
                           (type == CS_IDLE && CharState::SubOf(m_State) == 2);

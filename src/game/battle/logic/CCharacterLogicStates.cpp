@@ -92,8 +92,8 @@ const CCharacterLogic::SStateHandlers* CCharacterLogic::HandlersOf(uint32_t type
 
 void CCharacterLogic::StateIdleStart() {
     CBattleManager* battle = m_pBattleManager;
-    if (battle && battle->ShadowsOn() && m_shadow && m_shadow->GetMeshNode()) {
-        m_shadow->GetMeshNode()->setVisible(true);
+    if (battle && battle->ShadowsOn() && GetShadow() && GetShadow()->GetMeshNode()) {
+        GetShadow()->GetMeshNode()->setVisible(true);
     }
     if (m_bFogOn) {
         if (battle) battle->DisableFog();
@@ -364,8 +364,8 @@ void CCharacterLogic::StateRunAwayLoop(uint32_t) {}
 void CCharacterLogic::StateDeadStart() {
     CBattleManager* battle = m_pBattleManager;
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    if (battle && battle->ShadowsOn() && m_shadow && m_shadow->GetMeshNode()) {
-        m_shadow->GetMeshNode()->setVisible(false);
+    if (battle && battle->ShadowsOn() && GetShadow() && GetShadow()->GetMeshNode()) {
+        GetShadow()->GetMeshNode()->setVisible(false);
     }
     for (auto& [status, on] : m_Info.m_Stat.statuses.active) on = false;
     PlayOwnSound(*this, "_death.wav");

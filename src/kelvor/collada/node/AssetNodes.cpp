@@ -94,22 +94,8 @@ const char* CCameraSceneNode::getUID() const {
 
 void CCameraSceneNode::attach(CRootSceneNode* root) {
     if (!m_record || m_record->targetUrl.empty() || !root) return;
-    scene::CSceneManager* scenes = root->getSceneManager();
-    scene::ISceneNode* found = nullptr;
-    if (scenes) {
-        found = scenes->getSceneNodeFromUID(m_record->targetUrl.urlId(), root);
-    } else {
-        // Before it joins a scene manager, the root's own tree is searched.
-        const auto search = [&](auto& self, scene::ISceneNode* node) -> scene::ISceneNode* {
-            if (std::string_view(node->getUID()) == m_record->targetUrl.urlId()) return node;
-            for (scene::ISceneNode* child : node->getChildren()) {
-                if (scene::ISceneNode* match = self(self, child)) return match;
-            }
-            return nullptr;
-        };
-        found = search(search, root);
-    }
-    m_target = found;
+    // The root's own tree, whether or not it has joined a scene manager yet.
+    m_target = root->getSceneNodeFromUID(m_record->targetUrl.urlId());
 }
 
 bool CCameraSceneNode::onRegisterSceneNode() {
