@@ -11,11 +11,13 @@ namespace {
 /// Where the file name starts: behind the last '/', or the last '\\' too when `backslashes`. A separator that leads
 /// the name belongs to it.
 size_t fileNameStart(std::string_view name, bool backslashes) {
-    for (size_t i = name.size(); i > 1; --i) {
-        const char c = name[i - 1];
-        if (c == '/' || (backslashes && c == '\\')) return i;
-    }
-    return 0;
+    if (name.size() < 2) return 0;
+    // Behind the last '/', only a '\\' can come later.
+    const void* slash = memrchr(name.data() + 1, '/', name.size() - 1);
+    const char* from = slash ? static_cast<const char*>(slash) + 1 : name.data() + 1;
+    const void* backslash = backslashes ? memrchr(from, '\\', name.data() + name.size() - from) : nullptr;
+    const void* last = backslash ? backslash : slash;
+    return last ? static_cast<const char*>(last) - name.data() + 1 : 0;
 }
 
 }  // namespace
