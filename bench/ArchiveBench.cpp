@@ -1,11 +1,13 @@
 #include "kelvor/io/CMemoryWriteFile.h"
 #include "kelvor/io/CZipReader.h"
 #include "kelvor/io/CZipWriter.h"
+#include "kelvor/io/file/Names.h"
 #include "support/Shell.h"
 #include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
+#include <map>
 #include <random>
 
 namespace kelvor::io {
@@ -57,14 +59,24 @@ void ReadDeflatedMember(benchmark::State& state) {
 }
 BENCHMARK(ReadDeflatedMember);
 
-/// Asks for members in random order, so that neither the caches nor the branch predictor learn the way.
+/// One look-up, kept out of line so that an instruction count can tell it from the setup.
+[[gnu::noinline]] int32_t findOne(const CZipReader& reader, const std::string& name) {
+    return reader.findFile(name.c_str());
+}
+
+/// Asks for members in random order, so that neither the caches nor the branch predictor learn the way. Each member
+/// holds its own name; afterwards every request is checked against a plain search of the stored names and against the
+/// bytes of the member that it found.
 void FindMember(benchmark::State& state) {
     const auto nameOf = [](uint64_t number) { return "data/3d/Model_" + std::to_string(number) + "_diffuse.tga"; };
     const auto file = makeRef<CMemoryWriteFile>();
     CZipWriter writer(file);
-    for (int64_t i = 0; i < state.range(); ++i) writer.addNewFile(nameOf(i).c_str(), "", 0);
+    for (int64_t i = 0; i < state.range(); ++i) {
+        const std::string name = nameOf(i);
+        writer.addNewFile(name.c_str(), name.data(), static_cast<int32_t>(name.size()));
+    }
     writer.close();
-    const CZipReader reader(createMemoryReadFile(file->getBuffer(), file->getBufferSize(), "", false), true, true);
+    CZipReader reader(createMemoryReadFile(file->getBuffer(), file->getBufferSize(), "", false), true, true);
 
     std::minstd_rand random(1);
     std::vector<std::string> requests(1 << 16);
@@ -72,7 +84,20 @@ void FindMember(benchmark::State& state) {
 
     size_t next = 0;
     for (auto _ : state) {
-        if (reader.findFile(requests[next++ % requests.size()].c_str()) < 0) state.SkipWithError("not found");
+        if (findOne(reader, requests[next++ % requests.size()]) < 0) state.SkipWithError("not found");
+    }
+
+    std::map<std::string, int32_t> plain;
+    for (int32_t i = reader.getFileCount() - 1; i >= 0; --i) plain[reader.getFileInfo(i)->simpleName] = i;
+    for (size_t i = 0; i < std::min(next, requests.size()); ++i) {
+        const std::string& request = requests[i];
+        const int32_t found = findOne(reader, request);
+        const auto expected = plain.find(toLowerAscii(fileNameOf(request)));
+        if (expected == plain.end() || found != expected->second) return state.SkipWithError("another member");
+        const auto member = reader.openFile(found);
+        std::string bytes(request.size(), '\0');
+        if (!member || !member->readExactly(bytes.data(), bytes.size()) || bytes != request)
+            return state.SkipWithError("wrong bytes");
     }
 }
 BENCHMARK(FindMember)->Arg(1'000)->Arg(50'000);

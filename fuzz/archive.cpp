@@ -5,15 +5,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 using namespace kelvor::io;
 
 namespace {
 
+/// A member asked for by its stored name is found as a plain search finds it: the first member of that name, or
+/// nothing when that one is a folder's record.
 template <class Reader>
-void readAll(Reader& reader) {
+void findByStoredName(const Reader& reader, SNameRules rules, int32_t index) {
+    const std::string& name = reader.getFileInfo(index)->fullName;
+    if (rules.makeKey(name) != reader.getFileInfo(index)->simpleName) return;
+    int32_t first = 0;
+    while (reader.getFileInfo(first)->simpleName != reader.getFileInfo(index)->simpleName) ++first;
+    const int32_t expected = reader.getFileInfo(first)->fullName.ends_with('/') ? -1 : first;
+    if (reader.findFile(name.c_str()) != expected) __builtin_trap();
+}
+
+template <class Reader>
+void readAll(Reader& reader, SNameRules rules) {
     for (int32_t index = 0; index < reader.getFileCount(); ++index) {
         if (const auto member = reader.openFile(index)) (void)member->readRemaining();
+        if (index < 64) findByStoredName(reader, rules, index);
     }
     (void)reader.findFile("a/b.txt");
 }
@@ -26,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Both readers see every input, so that one corpus serves both.
     if (CZipReader::isValid(file().get())) {
         CZipReader zip(file(), true, false);
-        readAll(zip);
+        readAll(zip, {true, false});
     }
     CPakReader pak(file(), false, true);
-    readAll(pak);
+    readAll(pak, {false, true});
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "kelvor/io/CZipReader.h"
 #include "kelvor/io/CZipWriter.h"
 #include "kelvor/io/archive/CPakReader.h"
+#include "kelvor/io/file/Names.h"
 #include "support/RecordedLog.h"
 #include "support/Shell.h"
 #include "support/TempFolder.h"
@@ -182,6 +183,50 @@ TEST(ZipWriter, LeavesOutWhatWouldCorruptTheArchive) {
 }
 
 /// "hello" under a name that fills its field, and "lo" as maps/A.bin, with a remainder after the directory.
+/// Among thousands of names of every length, some alike but for case or folder, each request finds what a plain
+/// search of the stored names finds: the first member of its name, and never a folder's record.
+TEST(ZipReader, FindsWhatAPlainSearchOfItsNamesFinds) {
+    std::minstd_rand random(3);
+    const auto nameOf = [&random](size_t length) {
+        std::string name(length, ' ');
+        for (char& c : name) c = "aBz/\\.Q\xC9"[random() % 8];
+        return name;
+    };
+    const auto file = makeRef<CMemoryWriteFile>();
+    CZipWriter writer(file);
+    std::vector<std::string> requests = {"", "/", "dir/", "DIR/", "x/dir/"};
+    for (const std::string name : {"dir/", "one/Same.bin", "two/same.BIN", "same.bin", "Same.bin"}) {
+        writer.addNewFile(name.c_str(), name.data(), static_cast<int32_t>(name.size()));
+        requests.push_back(name);
+    }
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = nameOf(1 + i % 40);
+        writer.addNewFile(name.c_str(), name.data(), static_cast<int32_t>(name.size()));
+        requests.push_back(name);
+        requests.push_back(toLowerAscii(name));
+        requests.push_back(nameOf(1 + i % 40));
+    }
+    ASSERT_TRUE(writer.close());
+
+    for (const bool ignoreCase : {false, true}) {
+        for (const bool ignorePaths : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "case " << ignoreCase << ", paths " << ignorePaths);
+            const CZipReader reader(fileOf(written(*file)), ignoreCase, ignorePaths);
+            const SNameRules rules{ignoreCase, ignorePaths};
+            for (const std::string& request : requests) {
+                int32_t expected = -1;
+                for (int32_t i = 0; i < reader.getFileCount(); ++i) {
+                    const SZipFileEntry& entry = *reader.getFileInfo(i);
+                    if (entry.simpleName != rules.makeKey(request)) continue;
+                    if (!entry.fullName.ends_with('/')) expected = i;
+                    break;
+                }
+                ASSERT_EQ(reader.findFile(request.c_str()), expected) << request;
+            }
+        }
+    }
+}
+
 std::string samplePak() {
     std::string pak = "PAxx--------hello" + std::string(2 * 64 + 8, '\0');
     constexpr size_t Directory = 17;
