@@ -89,7 +89,11 @@ float poseDistance(const scene::CEmptySceneNode& a, const vector3df& position, c
 /// Poses every millisecond of the clip through the tracks and through the plain loop, and compares them. With the
 /// clip's factor the two agree to rounding; with the frame's factor they differ by the factor's lag times the largest
 /// step between two keys (in a component of a position, or the arc between two rotations), which bounds them.
-bool checkPoses(Clip& clip, benchmark::State& state) {
+struct PoseCheck {
+    float difference, bound, lag, rounding;
+    bool sound;
+};
+PoseCheck comparePoses(Clip& clip) {
     float largestStep = 0;
     for (int b = 0; b < Bones; ++b) {
         for (int k = 0; k + 1 < Keys; ++k) {
@@ -130,15 +134,8 @@ bool checkPoses(Clip& clip, benchmark::State& state) {
                 worst = std::max(worst, poseDistance(clip.nodes[b], positions[b], rotations[b]));
         }
     }
-    state.counters["difference"] = frameFactor;
-    state.counters["bound"] = lagBound;
-    state.counters["lag"] = lag;
-    state.counters["rounding"] = sameFactor;
-    if (sameFactor > 1e-5f || lag >= 2.0f / 33 || frameFactor > lagBound + 1e-5f) {
-        state.SkipWithError("the clip's poses are not the plain loop's");
-        return false;
-    }
-    return true;
+    return {frameFactor, lagBound, lag, sameFactor,
+            sameFactor <= 1e-5f && lag < 2.0f / 33 && frameFactor <= lagBound + 1e-5f};
 }
 
 /// What a frame of an asset animator does for a skeleton: a hinted key search and a track call per animation.
@@ -156,7 +153,13 @@ void ApplyClipThroughTracks(benchmark::State& state) {
         benchmark::DoNotOptimize(clip.nodes.data());
     }
     state.counters["allocations"] = static_cast<double>(allocations.count());
-    checkPoses(clip, state);
+    // Once a process: every run builds the same clip.
+    static const PoseCheck check = comparePoses(clip);
+    state.counters["difference"] = check.difference;
+    state.counters["bound"] = check.bound;
+    state.counters["lag"] = check.lag;
+    state.counters["rounding"] = check.rounding;
+    if (!check.sound) state.SkipWithError("the clip's poses are not the plain loop's");
 }
 BENCHMARK(ApplyClipThroughTracks);
 
