@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -48,6 +50,94 @@ struct Clip {
     }
 };
 
+/// The factor between key k and k + 1 as the clip works it out: in whole milliseconds, from key times truncated to
+/// them. A key's time loses less than a millisecond to the truncation and an interval holds 33 or 34 of them, so the
+/// factor strays from the frame's own by less than 2 / 33.
+float millisecondFactor(int time, int k) {
+    const auto from = static_cast<int>(static_cast<float>(k) * MillisecondsPerFrame);
+    const auto to = static_cast<int>(static_cast<float>(k + 1) * MillisecondsPerFrame);
+    return std::clamp(static_cast<float>(time - from) / static_cast<float>(to - from), 0.0f, 1.0f);
+}
+
+/// The plain loop's pose of every bone at a time, with the frame's own factor or the clip's whole-millisecond one.
+void plainPose(Clip& clip, int time, bool wholeMilliseconds) {
+    const float frame = static_cast<float>(time) / MillisecondsPerFrame;
+    const int k = std::min(static_cast<int>(frame), Keys - 2);
+    const float t = wholeMilliseconds ? millisecondFactor(time, k) : frame - static_cast<float>(k);
+    for (int b = 0; b < Bones; ++b) {
+        const float* p = clip.positions[b].data() + 3 * k;
+        clip.nodes[b].setPosition(vector3df(p[0], p[1], p[2]) * (1 - t) + vector3df(p[3], p[4], p[5]) * t);
+        const float* r = clip.rotations[b].data() + 4 * k;
+        quaternion q;
+        q.slerp({r[0], r[1], r[2], r[3]}, {r[4], r[5], r[6], r[7]}, t);
+        clip.nodes[b].setRotation(q);
+    }
+}
+
+float poseDistance(const scene::CEmptySceneNode& a, const vector3df& position, const quaternion& rotation) {
+    const vector3df& p = a.getPosition();
+    const quaternion& q = a.getRotation();
+    float d = std::max({std::abs(p.x - position.x), std::abs(p.y - position.y), std::abs(p.z - position.z)});
+    // q and -q are one rotation.
+    const float same = std::max({std::abs(q.x - rotation.x), std::abs(q.y - rotation.y), std::abs(q.z - rotation.z),
+                                 std::abs(q.w - rotation.w)});
+    const float opposite = std::max({std::abs(q.x + rotation.x), std::abs(q.y + rotation.y), std::abs(q.z + rotation.z),
+                                     std::abs(q.w + rotation.w)});
+    return std::max(d, std::min(same, opposite));
+}
+
+/// Poses every millisecond of the clip through the tracks and through the plain loop, and compares them. With the
+/// clip's factor the two agree to rounding; with the frame's factor they differ by the factor's lag times the largest
+/// step between two keys (in a component of a position, or the arc between two rotations), which bounds them.
+struct PoseCheck {
+    float difference, bound, lag, rounding;
+    bool sound;
+};
+PoseCheck comparePoses(Clip& clip) {
+    float largestStep = 0;
+    for (int b = 0; b < Bones; ++b) {
+        for (int k = 0; k + 1 < Keys; ++k) {
+            for (int c = 0; c < 3; ++c) {
+                largestStep =
+                    std::max(largestStep, std::abs(clip.positions[b][3 * (k + 1) + c] - clip.positions[b][3 * k + c]));
+            }
+            const float* r = clip.rotations[b].data() + 4 * k;
+            const float dot = std::abs(r[0] * r[4] + r[1] * r[5] + r[2] * r[6] + r[3] * r[7]);
+            largestStep = std::max(largestStep, std::acos(std::min(dot, 1.0f)));
+        }
+    }
+    float lag = 0;
+    for (int time = 0; time < ClipLength; ++time) {
+        const float frame = static_cast<float>(time) / MillisecondsPerFrame;
+        const int k = std::min(static_cast<int>(frame), Keys - 2);
+        lag = std::max(lag, std::abs(millisecondFactor(time, k) - (frame - static_cast<float>(k))));
+    }
+    const float lagBound = lag * largestStep;
+
+    std::vector<vector3df> positions(Bones);
+    std::vector<quaternion> rotations(Bones);
+    std::vector<int> hints(clip.animations.size(), 0);
+    float sameFactor = 0, frameFactor = 0;
+    for (int time = 0; time < ClipLength; ++time) {
+        for (std::size_t i = 0; i < clip.animations.size(); ++i) {
+            const SAnimationAccessor acc{clip.animations[i].animation, clip.animations[i].data, nullptr};
+            acc.applyValue(time, &clip.nodes[i / 2], hints[i], true);
+        }
+        for (int b = 0; b < Bones; ++b) {
+            positions[b] = clip.nodes[b].getPosition();
+            rotations[b] = clip.nodes[b].getRotation();
+        }
+        for (const bool whole : {true, false}) {
+            plainPose(clip, time, whole);
+            float& worst = whole ? sameFactor : frameFactor;
+            for (int b = 0; b < Bones; ++b)
+                worst = std::max(worst, poseDistance(clip.nodes[b], positions[b], rotations[b]));
+        }
+    }
+    return {frameFactor, lagBound, lag, sameFactor,
+            sameFactor <= 1e-5f && lag < 2.0f / 33 && frameFactor <= lagBound + 1e-5f};
+}
+
 /// What a frame of an asset animator does for a skeleton: a hinted key search and a track call per animation.
 void ApplyClipThroughTracks(benchmark::State& state) {
     Clip clip;
@@ -63,6 +153,13 @@ void ApplyClipThroughTracks(benchmark::State& state) {
         benchmark::DoNotOptimize(clip.nodes.data());
     }
     state.counters["allocations"] = static_cast<double>(allocations.count());
+    // Once a process: every run builds the same clip.
+    static const PoseCheck check = comparePoses(clip);
+    state.counters["difference"] = check.difference;
+    state.counters["bound"] = check.bound;
+    state.counters["lag"] = check.lag;
+    state.counters["rounding"] = check.rounding;
+    if (!check.sound) state.SkipWithError("the clip's poses are not the plain loop's");
 }
 BENCHMARK(ApplyClipThroughTracks);
 

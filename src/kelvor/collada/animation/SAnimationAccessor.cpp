@@ -99,21 +99,6 @@ int SAnimationAccessor::getKeyTime(int s, int i) const {
     return 0;
 }
 
-bool SAnimationAccessor::search(int s, const SSourceView& keys, int time, int& key, float* factor,
-                                const int* hint) const {
-    if (cache && cache->enabled) {
-        // The factor is always worked out here, so that a later search with a factor finds it.
-        if (cache->time != time) {
-            cache->time = time;
-            cache->between = searchUncached(s, keys, time, cache->key, &cache->factor, hint);
-        }
-        key = cache->key;
-        if (factor && cache->between) *factor = cache->factor;
-        return cache->between;
-    }
-    return searchUncached(s, keys, time, key, factor, hint);
-}
-
 bool SAnimationAccessor::searchUncached(int s, const SSourceView& keys, int time, int& key, float* factor,
                                         const int* hint) const {
     const int count = static_cast<int>(keys.count);
@@ -145,14 +130,8 @@ bool SAnimationAccessor::searchUncached(int s, const SSourceView& keys, int time
 bool SAnimationAccessor::findKeyFrameNo(int s, int time, int& key) const {
     return search(s, getKeyTime(s), time, key, nullptr, nullptr);
 }
-bool SAnimationAccessor::findKeyFrameNo(int s, int time, int& key, float& factor) const {
-    return search(s, getKeyTime(s), time, key, &factor, nullptr);
-}
 bool SAnimationAccessor::findKeyFrameNo(int s, int time, int& key, int hint) const {
     return search(s, getKeyTime(s), time, key, nullptr, &hint);
-}
-bool SAnimationAccessor::findKeyFrameNo(int s, int time, int& key, float& factor, int hint) const {
-    return search(s, getKeyTime(s), time, key, &factor, &hint);
 }
 bool SAnimationAccessor::findKeyFrameNo(int s, const SSourceView& keys, int time, int& key) const {
     return search(s, keys, time, key, nullptr, nullptr);

@@ -87,10 +87,10 @@ struct SAnimationAccessor {
     // The key search: `key` becomes the last key at or before the time. True when the time lies strictly between that
     // key and the next and the sampler interpolates; then `factor` (0 to 1) says how far.
     bool findKeyFrameNo(int s, int time, int& key) const;
-    bool findKeyFrameNo(int s, int time, int& key, float& factor) const;
+    inline bool findKeyFrameNo(int s, int time, int& key, float& factor) const;
     /// Starts from the hint, which is usually the key of the previous search.
     bool findKeyFrameNo(int s, int time, int& key, int hint) const;
-    bool findKeyFrameNo(int s, int time, int& key, float& factor, int hint) const;
+    inline bool findKeyFrameNo(int s, int time, int& key, float& factor, int hint) const;
     bool findKeyFrameNo(int s, const SSourceView& keys, int time, int& key) const;
     bool findKeyFrameNo(int s, const SSourceView& keys, int time, int& key, float& factor) const;
     bool findKeyFrameNo(int s, const SSourceView& keys, int time, int& key, int hint) const;
@@ -101,8 +101,31 @@ private:
         const SAnimationSource& source = sources->sources()[index];
         return {source.count, source.get()};
     }
-    bool search(int s, const SSourceView& keys, int time, int& key, float* factor, const int* hint) const;
+    inline bool search(int s, const SSourceView& keys, int time, int& key, float* factor, const int* hint) const;
     bool searchUncached(int s, const SSourceView& keys, int time, int& key, float* factor, const int* hint) const;
 };
+
+// Inline, since every track's evaluation goes through them.
+inline bool SAnimationAccessor::search(int s, const SSourceView& keys, int time, int& key, float* factor,
+                                       const int* hint) const {
+    if (cache && cache->enabled) {
+        // The factor is always worked out here, so that a later search with a factor finds it.
+        if (cache->time != time) {
+            cache->time = time;
+            cache->between = searchUncached(s, keys, time, cache->key, &cache->factor, hint);
+        }
+        key = cache->key;
+        if (factor && cache->between) *factor = cache->factor;
+        return cache->between;
+    }
+    return searchUncached(s, keys, time, key, factor, hint);
+}
+
+inline bool SAnimationAccessor::findKeyFrameNo(int s, int time, int& key, float& factor) const {
+    return search(s, getKeyTime(s), time, key, &factor, nullptr);
+}
+inline bool SAnimationAccessor::findKeyFrameNo(int s, int time, int& key, float& factor, int hint) const {
+    return search(s, getKeyTime(s), time, key, &factor, &hint);
+}
 
 }  // namespace kelvor::collada

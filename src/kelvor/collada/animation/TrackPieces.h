@@ -172,6 +172,13 @@ struct CBlender<core::quaternion> {
         }
         return accumulator;
     }
+    /// The running slerp of two values weighted 1 - t and t, step for step, without its loop.
+    static Q getBlendedPair(const Q& a, const Q& b, float t) {
+        const float first = 1 - t;
+        if (first == 0) return t == 0 ? Q{} : b;
+        if (first == 1 || t == 0) return a;
+        return slerped(a, b, t / (first + t));
+    }
     /// Partial rotations composed in order; a negative weight turns the other way.
     static Q getAddedValueEx(const Q* values, const float* weights, int count) {
         Q accumulator;
@@ -199,9 +206,7 @@ struct CInterpreterQuaternion {
         const typename Components::Reader reader(acc);
         // Whole quaternions read the key stored after k0, which is what callers give as k1.
         static_cast<void>(k1);
-        const Q values[] = {read(reader, k0), read(reader, k0 + 1)};
-        const float weights[] = {1 - t, t};
-        return CBlender<Q>::getBlendedValueEx(values, weights, 2);
+        return CBlender<Q>::getBlendedPair(read(reader, k0), read(reader, k0 + 1), t);
     }
     static Q relative(const SAnimationAccessor& acc, int ref, int k) {
         return key(acc, ref).getConjugate() * key(acc, k);

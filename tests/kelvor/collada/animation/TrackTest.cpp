@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -451,6 +452,22 @@ TEST_F(Tracks, TheInheritedWeightedFormsLeaveTheOutputAlone) {
     vector3df out(9, 9, 9);
     built.track()->getValue(built.accessor(), 50, &out, 0.5f, true);
     EXPECT_EQ(out, vector3df(9, 9, 9));
+}
+
+// Two keys blend without the running slerp's loop; the result must be the loop's, bit for bit, at the factor's edges
+// too (0, 1, the smallest steps, factors beyond the keys and a NaN from a broken file).
+TEST(TwoKeyBlend, GivesTheRunningSlerpsResultBitForBit) {
+    quaternion a, b;
+    a.fromAngleAxis(0.7f, vector3df(1, 2, 3).normalize());
+    b.fromAngleAxis(-2.1f, vector3df(-1, 0.5f, 2).normalize());
+    const float cases[] = {0.0f, 1.0f, 0.5f, 1e-7f, 0.99999994f, 0.3f, 0.7f, -0.5f, 2.5f, 1e30f, std::nanf("")};
+    for (const float t : cases) {
+        const quaternion values[] = {a, b};
+        const float weights[] = {1 - t, t};
+        const quaternion loop = CBlender<quaternion>::getBlendedValueEx(values, weights, 2);
+        const quaternion pair = CBlender<quaternion>::getBlendedPair(a, b, t);
+        EXPECT_EQ(0, std::memcmp(&loop, &pair, sizeof(quaternion))) << "t = " << t;
+    }
 }
 
 }  // namespace
