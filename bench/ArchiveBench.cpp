@@ -1,6 +1,6 @@
 #include "kelvor/io/CMemoryWriteFile.h"
-#include "kelvor/io/CZipReader.h"
-#include "kelvor/io/CZipWriter.h"
+#include "kelvor/io/archive/CZipReader.h"
+#include "kelvor/io/archive/CZipWriter.h"
 #include "kelvor/io/file/Names.h"
 #include "support/Shell.h"
 #include "support/TempFolder.h"

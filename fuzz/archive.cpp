@@ -1,7 +1,7 @@
 // Zip and PAK archives: every member is opened and read to its end.
-#include "kelvor/io/CZipReader.h"
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/io/archive/CPakReader.h"
+#include "kelvor/io/archive/CZipReader.h"
 
 #include <cstddef>
 #include <cstdint>

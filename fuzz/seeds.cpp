@@ -3,7 +3,7 @@
 #include "Descriptions.h"
 #include "game/save/SaveFile.h"
 #include "kelvor/io/CMemoryWriteFile.h"
-#include "kelvor/io/CZipWriter.h"
+#include "kelvor/io/archive/CZipWriter.h"
 #include "kelvor/res/FileHeader.h"
 #include "kelvor/video/image/CImage.h"
 #include "kelvor/video/image/IImageWriter.h"

@@ -1,7 +1,7 @@
 #include "tools/sample/Step.h"
 
 #include "kelvor/io/CMemoryWriteFile.h"
-#include "kelvor/io/CZipWriter.h"
+#include "kelvor/io/archive/CZipWriter.h"
 #include "platform/Files.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "kelvor/io/CFileSystem.h"
 
 #include "kelvor/io/CAttributes.h"
-#include "kelvor/io/CZipReader.h"
 #include "kelvor/io/archive/CPakReader.h"
 #include "kelvor/io/archive/CUnZipReader.h"
+#include "kelvor/io/archive/CZipReader.h"
 #include "kelvor/io/file/CFileList.h"
 #include "kelvor/io/file/Names.h"
 #include "kelvor/io/xml/CXMLWriter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kelvor/io/CZipReader.h"
+#include "kelvor/io/archive/CZipReader.h"
 
 namespace kelvor::io {
 

@@ -1,10 +1,10 @@
 // Storing a batch mesh: see docs/data-formats.md.
 
 #include "kelvor/io/CMemoryWriteFile.h"
-#include "kelvor/io/CZipReader.h"
-#include "kelvor/io/CZipWriter.h"
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/io/IWriteFile.h"
+#include "kelvor/io/archive/CZipReader.h"
+#include "kelvor/io/archive/CZipWriter.h"
 #include "kelvor/memory/Pools.h"
 #include "kelvor/os/byteswap.h"
 #include "kelvor/scene/mesh/CBatchMesh.h"

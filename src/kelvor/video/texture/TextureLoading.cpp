@@ -1,7 +1,7 @@
 // The texture manager's ways from a file or an image to a texture, and its image services.
 
-#include "kelvor/io/CZipReader.h"
 #include "kelvor/io/IFileSystem.h"
+#include "kelvor/io/archive/CZipReader.h"
 #include "kelvor/os/Printer.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/image/CImage.h"

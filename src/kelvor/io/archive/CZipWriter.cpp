@@ -1,4 +1,4 @@
-#include "kelvor/io/CZipWriter.h"
+#include "kelvor/io/archive/CZipWriter.h"
 
 #include "kelvor/io/IReadFile.h"
 

@@ -1,4 +1,4 @@
-#include "kelvor/io/CZipReader.h"
+#include "kelvor/io/archive/CZipReader.h"
 
 #include "kelvor/io/file/CLimitReadFile.h"
 #include "kelvor/os/Printer.h"
