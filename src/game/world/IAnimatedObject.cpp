@@ -4,6 +4,7 @@
 #include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CAnimationSet.h"
 #include "kelvor/collada/animation/CEventsManager.h"
+#include "kelvor/collada/animation/CSceneNodeAnimatorBlender.h"
 #include "kelvor/collada/animation/CSceneNodeAnimatorSet.h"
 #include "kelvor/collada/animation/CTimelineController.h"
 #include "kelvor/collada/animation/ISceneNodeAnimator.h"

@@ -2,6 +2,7 @@
 
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/animation/CAnimationSet.h"
+#include "kelvor/collada/animation/CSceneNodeAnimatorBlender.h"
 #include "kelvor/collada/animation/CSceneNodeAnimatorSet.h"
 #include "kelvor/collada/animation/CTimelineController.h"
 #include "kelvor/collada/animation/ISceneNodeAnimator.h"

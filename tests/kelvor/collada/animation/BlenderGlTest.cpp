@@ -1,6 +1,7 @@
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/animation/BlendingScenes.h"
+#include "kelvor/collada/animation/CSceneNodeAnimatorBlender.h"
 #include "kelvor/collada/animation/CSceneNodeAnimatorSet.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/video/material/CMaterial.h"

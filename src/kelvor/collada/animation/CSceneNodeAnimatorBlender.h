@@ -1,0 +1,62 @@
+#pragma once
+
+#include "kelvor/collada/animation/ISceneNodeAnimator.h"
+
+#include <memory>
+#include <vector>
+
+namespace kelvor::collada {
+
+/// Mixes animators of the same targets by weight: each frame the animators with a weight evaluate into slots of one
+/// buffer, and each target's track blends their values into the target. The first animator's channels are the
+/// blender's.
+class CSceneNodeAnimatorBlender : public ISceneNodeAnimator {
+public:
+    CSceneNodeAnimatorBlender() = default;
+    ~CSceneNodeAnimatorBlender() override;
+
+    /// Takes a reference; compile() is needed before the next update.
+    void addAnimator(ISceneNodeAnimator* animator);
+    /// Lays out the value buffer (`buffer`, or one of its own) and points the animators' targets into it.
+    virtual void compile(std::vector<std::uint8_t>* buffer);
+    /// One per animator, written between frames; normalised in place by each update.
+    std::vector<float>& getWeights() { return m_weights; }
+    bool isDirty() const { return m_dirty; }
+
+    void animateNode(scene::ISceneNode*, std::uint32_t timeMs) override { applyAnimationValues(timeMs); }
+    void computeAnimationValues(std::uint32_t timeMs) override;
+    void applyAnimationValues(std::uint32_t timeMs) override;
+    /// Does nothing before compile(): there are no targets to bind yet. Bind once compiled.
+    void onBind(scene::ISceneNode* node) override;
+
+    const SChannel* getAnimationTrack(int i) const override { return first()->getAnimationTrack(i); }
+    const CAnimationTrackEx* getAnimationTrackEx(int i) const override { return first()->getAnimationTrackEx(i); }
+    void setTarget(int i, void* target, const CApplicatorInfo* info) override;
+    using ISceneNodeAnimator::setTarget;
+    const char* getBindURI(int i) const override { return first()->getBindURI(i); }
+    int getTargetCount() const override { return m_animators.empty() ? 0 : first()->getTargetCount(); }
+    int getTargetSize(int i) const override { return first()->getTargetSize(i); }
+    int getTargetsSize() const override { return m_animators.empty() ? 0 : first()->getTargetsSize(); }
+    std::int32_t getLength() const override { return m_animators.empty() ? 0 : first()->getLength(); }
+    void getAnimationValue(int, std::uint32_t, void*) override {}
+
+private:
+    ISceneNodeAnimator* first() const { return m_animators.front().get(); }
+    bool isCompiled() const;
+    void evaluate(std::uint32_t timeMs);
+    /// Evaluates the animators, then calls `each` for every enabled target that has a track.
+    template <class Each>
+    void forEachTrack(std::uint32_t timeMs, Each each);
+    void normalizeWeights();
+
+    bool m_dirty = false;
+    std::vector<boost::intrusive_ptr<ISceneNodeAnimator>> m_animators;
+    std::vector<float> m_weights;
+    /// Of 16-byte words, so that every slot is aligned for its value.
+    std::vector<std::uint8_t> m_ownBuffer;
+    std::vector<void*> m_slots;
+    std::vector<void*> m_targets;
+    std::vector<std::unique_ptr<CApplicatorInfo>> m_infos;
+};
+
+}  // namespace kelvor::collada
