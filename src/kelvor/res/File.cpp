@@ -243,8 +243,15 @@ bool File::claimWord(const std::byte* field) {
 
 bool File::isRelocatedField(const void* field) const {
     const auto* at = static_cast<const std::byte*>(field);
-    if (!isAligned(at) || !contains(at, WordSize)) return false;
-    const std::size_t index = wordIndex(at);
+    if (!isAligned(at)) return false;
+    std::size_t index;
+    if (m_data && at >= m_data && m_blockSize >= WordSize && at - m_data <= std::ptrdiff_t{m_blockSize - WordSize}) {
+        // Most fields lie in the body: no need to look through the sections.
+        index = static_cast<std::size_t>(at - m_data) / WordSize;
+    } else {
+        if (!contains(at, WordSize)) return false;
+        index = wordIndex(at);
+    }
     return index < m_claimedWords.size() && m_claimedWords[index];
 }
 
@@ -315,8 +322,17 @@ File::Target File::mapValue(std::uint32_t value, int fieldSection) const {
     return {};
 }
 
+void File::prepareClaims(std::size_t entryCount) {
+    // Sized once for every word that an entry may name, rather than grown entry by entry.
+    std::size_t words = m_blockSize / WordSize;
+    for (const Section& section : m_sectionBlocks) words += (section.size + WordSize - 1) / WordSize;
+    if (m_claimedWords.size() < words) m_claimedWords.resize(words);
+    m_handles.reserve(m_handles.size() + entryCount);
+}
+
 bool File::relocate(const std::vector<std::uint32_t>& table) {
     registerSlot();
+    prepareClaims(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         int section;
         bool skip;
@@ -373,6 +389,7 @@ bool File::relocateResident(std::size_t size) {
 
     // The table is read from a copy: relocation may not change it under the walk.
     std::vector<std::uint32_t> table(header.relocationCount);
+    prepareClaims(table.size());
     if (!table.empty()) std::memcpy(table.data(), m_data + header.tableOffset, table.size() * WordSize);
     for (std::size_t i = 1; i < table.size(); ++i) {
         const std::uint32_t offset = table[i];

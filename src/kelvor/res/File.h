@@ -98,6 +98,7 @@ private:
     static constexpr std::size_t NoWord = static_cast<std::size_t>(-1);
     /// The field's number among all words of the body and the sections, or NoWord.
     std::size_t wordIndex(const std::byte* field) const;
+    void prepareClaims(std::size_t entryCount);
     bool claimWord(const std::byte* field);
     void keep(std::uint32_t* field, const Target& target);
     bool fail(const char* reason);

@@ -14,7 +14,7 @@ struct Table {
     std::size_t live = 0;
 };
 
-Table& table() {
+[[gnu::always_inline]] inline Table& table() {
     static Table instance;
     return instance;
 }

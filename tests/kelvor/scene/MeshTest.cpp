@@ -4,6 +4,7 @@
 #include "kelvor/video/mesh/StoredMesh.h"
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <numbers>
 
@@ -177,6 +178,50 @@ TEST_F(StoredMesh, WhatWouldReadOutsideItsDataIsAFault) {
         damage(stored);
         EXPECT_NE(findFault(stored.vertices, stored.group), nullptr) << "case " << &damage - damages;
     }
+}
+
+/// Every index of a long list is checked, in either width, wherever it stands and whichever bound it passes.
+template <class Index>
+void checkEveryIndexOfALongList(std::uint32_t first, std::uint32_t last) {
+    SCOPED_TRACE(sizeof(Index));
+    StoredTriangle stored;
+    stored.separateSources();
+    std::vector<std::int16_t> positions(std::size_t{last + 1} * 3);
+    stored.sources[0].data = positions.data();
+    stored.sources[0].valueCount = static_cast<std::uint32_t>(positions.size());
+    stored.group.sources.texCoords = {-1, -1, -1, -1};
+    stored.group.firstVertex = first;
+    stored.group.lastVertex = last;
+    ASSERT_EQ(stored.group.getIndexType(), sizeof(Index) == 2 ? video::E_INDEX_TYPE::U16 : video::E_INDEX_TYPE::U32);
+
+    // Both bounds and the values between, in a list that is not a whole number of any block.
+    std::vector<Index> indices(101);
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<Index>(i % 3 == 0 ? first : i % 3 == 1 ? last : first + (last - first) / 2);
+    stored.group.indices = indices.data();
+    stored.group.indexCount = static_cast<std::uint32_t>(indices.size());
+    ASSERT_EQ(findFault(stored.vertices, stored.group), nullptr);
+
+    const Index outside[] = {static_cast<Index>(first - 1), static_cast<Index>(last + 1), 0,
+                             std::numeric_limits<Index>::max()};
+    for (std::size_t at = 0; at < indices.size(); ++at) {
+        for (const Index bad : outside) {
+            const Index kept = indices[at];
+            indices[at] = bad;
+            EXPECT_STREQ(findFault(stored.vertices, stored.group), "vertex index out of range")
+                << "index " << at << " set to " << bad;
+            indices[at] = kept;
+        }
+    }
+    // The count bounds the walk: an index past it is not read.
+    stored.group.indexCount = 100;
+    indices[100] = static_cast<Index>(last + 1);
+    EXPECT_EQ(findFault(stored.vertices, stored.group), nullptr);
+}
+
+TEST_F(StoredMesh, EveryIndexOfALongListIsChecked) {
+    checkEveryIndexOfALongList<std::uint16_t>(10, 99);
+    checkEveryIndexOfALongList<std::uint32_t>(10, 70'000);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ public:
         // A record or a text in a removable section would be gone once buffers hold copies of the data there.
         const res::HandleTable::Entry entry = listed(field.handle);
         if (entry.address && m_file.isInSection(entry.address)) return fault("a record in a removable section");
-        if (!removable(field, bytes)) return false;
+        if (!removable<T>(entry, bytes)) return false;
         if constexpr (std::is_class_v<T>) {
             static const char tag = 0;
             const auto* start = static_cast<const std::byte*>(entry.address);
@@ -73,8 +73,12 @@ public:
 
     template <class T>
     bool removable(const res::Ptr<T>& field, std::uint64_t bytes) {
+        return removable<T>(listed(field.handle), bytes);
+    }
+    /// The same, for a field whose entry is known already.
+    template <class T>
+    bool removable(const res::HandleTable::Entry& entry, std::uint64_t bytes) {
         constexpr std::size_t alignment = alignof(std::conditional_t<std::is_void_v<T>, std::uint32_t, T>);
-        const res::HandleTable::Entry entry = listed(field.handle);
         if (!entry.address) return fault("a pointer that the file does not list");
         if (reinterpret_cast<std::uintptr_t>(entry.address) % alignment != 0) return fault("a misaligned record");
         if (bytes > entry.reach) return fault("an array that runs past its block");

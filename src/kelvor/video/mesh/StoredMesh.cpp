@@ -4,6 +4,8 @@
 #include "kelvor/video/mesh/CMeshBuffer.h"
 #include "kelvor/video/mesh/GeometryUtil.h"
 
+#include <cstring>
+
 namespace kelvor::scene {
 namespace {
 
@@ -56,13 +58,37 @@ const char* findSourceFault(const SStoredVertices& vertices, std::size_t index, 
                                                                                    : nullptr;
 }
 
-const char* findIndexFault(const SStoredPrimitives& primitives) {
-    if (primitives.indexCount != 0 && !primitives.indices) return "no index data";
-    for (std::uint32_t i = 0; i < primitives.indexCount; ++i) {
-        const std::uint32_t vertex = core::readIndex(primitives.indices, primitives.getIndexType(), i);
-        if (vertex < primitives.firstVertex || vertex > primitives.lastVertex) return "vertex index out of range";
+/// Whether every index lies in [first, last]. Indices are taken in blocks of a fixed size whose verdicts are only
+/// gathered, with no branch per index, so that the compiler can test a block at once: only whether one is outside
+/// counts, not which.
+template <class T>
+bool indicesInRange(const void* indices, std::uint32_t count, std::uint32_t first, std::uint32_t last) {
+    // Shifted by the first vertex, an index is in range exactly when it is at most last - first, as an unsigned value
+    // of its own width (the range of a type's indices fits that type).
+    const T low = static_cast<T>(first);
+    const T span = static_cast<T>(last - first);
+    constexpr std::uint32_t Block = 32 / sizeof(T);
+    const auto* bytes = static_cast<const std::byte*>(indices);
+    T outside = 0;
+    std::uint32_t i = 0;
+    for (; i + Block <= count; i += Block) {
+        T block[Block];
+        std::memcpy(block, bytes + std::size_t{i} * sizeof(T), sizeof block);
+        for (std::uint32_t k = 0; k < Block; ++k) outside |= static_cast<T>(static_cast<T>(block[k] - low) > span);
+        if (outside) return false;
     }
-    return nullptr;
+    for (; i < count; ++i) outside |= static_cast<T>(static_cast<T>(core::readElement<T>(indices, i) - low) > span);
+    return !outside;
+}
+
+const char* findIndexFault(const SStoredPrimitives& primitives) {
+    if (primitives.indexCount == 0) return nullptr;
+    if (!primitives.indices) return "no index data";
+    const auto check = primitives.getIndexType() == video::E_INDEX_TYPE::U16 ? indicesInRange<std::uint16_t>
+                                                                             : indicesInRange<std::uint32_t>;
+    return check(primitives.indices, primitives.indexCount, primitives.firstVertex, primitives.lastVertex)
+               ? nullptr
+               : "vertex index out of range";
 }
 
 /// Makes the buffer in a slot on first need, and gives it the configuration.
