@@ -181,7 +181,8 @@ void CWorldMapManager::UpdateWorld(int dt) {
 void CWorldMapManager::UpdateCameraClipping(const vector3df& point) {
     for (const _ClipObj& entry : m_clipList) {
         if (!entry.node) continue;
-        entry.node->setVisible((entry.node->getAbsolutePosition() - point).getLengthSQ() <= entry.limitSQ);
+        entry.node->setVisible(!entry.hidden &&
+                               (entry.node->getAbsolutePosition() - point).getLengthSQ() <= entry.limitSQ);
     }
 }
 
@@ -270,7 +271,12 @@ const CWorldMapManager::_BattleArea* CWorldMapManager::GetNearBattleArea(const v
 void CWorldMapManager::SetVisible_AllMapObj(bool visible, unsigned kind) {
     for (CMapObject* object : m_objects) {
         if (kind != 0 && static_cast<unsigned>(object->GetObjectType()) != kind) continue;
-        if (ISceneNode* mesh = object->GetMeshNode()) mesh->setVisible(visible);
+        ISceneNode* mesh = object->GetMeshNode();
+        if (!mesh) continue;
+        mesh->setVisible(visible);
+        for (_ClipObj& entry : m_clipList) {
+            if (entry.node == mesh) entry.hidden = !visible;
+        }
     }
 }
 

@@ -36,6 +36,8 @@ public:
     struct _ClipObj {
         float limitSQ = 0;
         kelvor::scene::ISceneNode* node = nullptr;
+        /// Hidden on purpose: the distance clip leaves the node hidden until it is shown again.
+        bool hidden = false;
     };
 
     static constexpr float MapObjectClipSQ = 250000000;

@@ -15,10 +15,12 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/battle/UI_Battle.h"
 #include "game/menus/field/UI_Cheat.h"
+#include "game/menus/field/UI_Joystick.h"
 #include "game/menus/title/UI_Option.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
+#include "game/world/CMapObject.h"
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
@@ -536,6 +538,82 @@ TEST(Wiring, TheBattleScriptsFlagsHoldBackWhatTheyNameUntilCleared) {
     runScript("TT.SkipButtonVisible(0)");
     game.frame();
     EXPECT_FALSE(overlay.Find("btn_skip")->get_visible());
+}
+
+/// The dialogue and tutorial libraries' screen flags, each set by a script line in the field and checked where it
+/// acts: the dialog box and its NPC plate as the dialog movie shows them, the stick that an NPC's talk keeps away,
+/// and the tutorial overlay's skip button.
+TEST(Wiring, TheFieldScriptsScreenFlagsShowAndHideWhatTheyName) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_EQ(hands.startNewGame(), "");
+    game.runFrames(30);
+    const auto visible = [](int screen, const char* path) {
+        IMenuBase* movie = menus().getScreen(screen);
+        qbswf::character* found = movie ? movie->Find(path) : nullptr;
+        return found && found->get_visible();
+    };
+    struct Row {
+        const char* script;
+        int screen;
+        const char* path;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"VQ.SetUIVisible(5, 1)", MENU_DIALOG, "box", true},
+        {"VQ.SetUIVisible(5, 0)", MENU_DIALOG, "box", false},
+        {"VQ.SetNpcTalkUIVisible()", MENU_DIALOG, "box", true},
+        {"VQ.SetNpcTalkUIVisible()", MENU_DIALOG, "namePlate.npc", true},
+        {"VQ.SetUIVisible(5, 1)", MENU_DIALOG, "namePlate.npc", false},
+        {"VQ.SetUIVisible(5, 0)", MENU_DIALOG, "box", false},
+        {"TT.SkipButtonVisible(0)", MENU_TUTORIAL, "btn_skip", false},
+        {"TT.SetSkipButtonMode(2)", MENU_TUTORIAL, "btn_skip", false},
+        {"TT.SetSkipButtonMode(1)", MENU_TUTORIAL, "btn_skip", true},
+        {"TT.SkipButtonVisible(0)", MENU_TUTORIAL, "btn_skip", false},
+        {"TT.SetSkipButtonMode(0)", MENU_TUTORIAL, "btn_skip", true},
+    };
+    for (const Row& row : rows) {
+        runScript(row.script);
+        game.frame();
+        EXPECT_EQ(visible(row.screen, row.path), row.shown) << row.script << " " << row.path;
+    }
+
+    // An NPC's talk keeps the stick away while the box is down; once the script ends it, the stick comes back.
+    runScript("TT.SkipButtonVisible(0)");
+    ASSERT_TRUE(game.stepUntil([] { return menus().Get_Joystic()->isShown(); }, 120));
+    runScript("VQ.SetIsNpcTalk(1)");
+    menus().Get_Joystic()->setShow(false);
+    EXPECT_FALSE(game.stepUntil([] { return menus().Get_Joystic()->isShown(); }, 120)) << "SetIsNpcTalk(1)";
+    runScript("VQ.SetIsNpcTalk(0)");
+    EXPECT_TRUE(game.stepUntil([] { return menus().Get_Joystic()->isShown(); }, 120)) << "SetIsNpcTalk(0)";
+}
+
+/// The map object library's flags on the town's objects, each set by a script line and checked on the scene nodes
+/// that are drawn: the treasure boxes hide and come back while the people stay.
+TEST(Wiring, TheFieldScriptsHideAndShowTheObjectsTheyName) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_EQ(hands.startNewGame(), "");
+    game.runFrames(30);
+    const auto node = [](const char* name) -> kelvor::scene::ISceneNode* {
+        auto* object = dynamic_cast<CMapObject*>(CBaseObjectIndex::GetInstance()->FindByName(name));
+        return object ? object->GetMeshNode() : nullptr;
+    };
+    kelvor::scene::ISceneNode* box = node("box_city1_1");
+    ASSERT_NE(box, nullptr);
+    CPlayer* leader = state().getLeader();
+    ASSERT_NE(leader, nullptr);
+    ASSERT_NE(leader->GetMeshNode(), nullptr);
+    ASSERT_TRUE(box->isVisible());
+
+    runScript("VQ.SetVisibleMapObject(0)");
+    // The camera's distance clip runs every frame and leaves them hidden.
+    game.runFrames(30);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(leader->GetMeshNode()->isVisible()) << "the people are not map objects of those kinds";
+    runScript("VQ.SetVisibleMapObject(1)");
+    game.frame();
+    EXPECT_TRUE(box->isVisible());
 }
 
 /// The cheat screen's win button, command 0, takes its number from the movie; without one it changes nothing.
