@@ -329,8 +329,10 @@ private:
     void EndLimitBreakStep();
     /// The attack camera (or the approach camera) of the controlled hero and of an enemy that strikes at it.
     void FollowWithAttackCamera(bool approach);
-    /// Guards the re-entry of animation events that change the state from inside the animation update.
+    /// How deep animation events (and the aliases they play) are running inside one another.
     int m_nEventDepth = 0;
+    /// How deep state changes are running inside one another, as when an event changes the state.
+    int m_nStateDepth = 0;
     int m_nStepChain = 0;
     /// A combatant with no clips has no clip to end: set as a state or a limit-break step starts, it ends them at
     /// the next update as a clip of no length would.

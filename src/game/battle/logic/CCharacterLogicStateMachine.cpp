@@ -28,8 +28,8 @@ constexpr int MaxStateNesting = 64;
 }  // namespace
 
 void CCharacterLogic::CharStateStart(CHARACTER_STATE state) {
-    if (m_nEventDepth > MaxStateNesting) return;
-    ++m_nEventDepth;
+    if (m_nStateDepth > MaxStateNesting) return;
+    ++m_nStateDepth;
     m_nStateTime = 0;
     m_PrevState = m_State;
     m_State = state;
@@ -45,7 +45,7 @@ void CCharacterLogic::CharStateStart(CHARACTER_STATE state) {
     if (CharState::TypeOf(state) != CS_LIMIT_BREAK && m_State == state) {
         PlayAnimation(name, m_TargetList.empty() ? int16_t{-1} : m_TargetList.front());
     }
-    --m_nEventDepth;
+    --m_nStateDepth;
 }
 
 void CCharacterLogic::PlayStateCamera(const std::string& name) {
@@ -73,8 +73,8 @@ void CCharacterLogic::CharStateLoop(CHARACTER_STATE, uint32_t dt) {
 
 void CCharacterLogic::CharStateEnd(CHARACTER_STATE) {
     if (m_State == CharState::Gone) return;
-    if (m_nEventDepth > MaxStateNesting) return;
-    ++m_nEventDepth;
+    if (m_nStateDepth > MaxStateNesting) return;
+    ++m_nStateDepth;
     if (StateType() != CS_LIMIT_BREAK && m_pBattleManager && m_pBattleManager->CinematicCameraFollows(GetMeshNode())) {
         m_pBattleManager->SetToOriginalCamera();
     }
@@ -89,7 +89,7 @@ void CCharacterLogic::CharStateEnd(CHARACTER_STATE) {
         if (m_pBattleManager && m_pBattleManager->phase == GS_PLAY) GotoNextState();
         break;
     }
-    --m_nEventDepth;
+    --m_nStateDepth;
 }
 
 void CCharacterLogic::GotoNextState() {

@@ -62,7 +62,7 @@ constexpr std::array<const char*, 43> ParticleParameters = {
     "MotionRandomVariation",
     "MotionRandomScale",
 };
-constexpr int FirstParticleType = 28;
+constexpr int FirstParticleType = static_cast<int>(SChannel::Type::ParticleParameterFirst);
 
 using Families = std::array<std::bitset<TypeCount>, TypeCount>;
 
@@ -137,24 +137,27 @@ void ISceneNodeAnimator::onUnbind(scene::ISceneNode* node) {
 void ISceneNodeAnimator::bindTarget(int i) {
     const SChannel* channel = getAnimationTrack(i);
     const char* uid = getBindURI(i);
-    const int type = static_cast<int>(channel->type);
+    const Type kind = channel->type;
+    const int type = static_cast<int>(kind);
     auto* root = dynamic_cast<CRootSceneNode*>(m_bound);
     void* target = nullptr;
     std::unique_ptr<CApplicatorInfo> info;
-    if ((type >= 1 && type <= 5) || (type >= 9 && type <= 13) || type == static_cast<int>(Type::Visibility)) {
+    // Only the quaternion and the last axis-angle rotation codes bind a node.
+    if ((kind >= Type::Position && kind <= Type::Rotation) || (kind >= Type::RotationLast && kind <= Type::ScaleZ) ||
+        kind == Type::Visibility) {
         if (scene::ISceneNode* node = m_bound->getSceneNodeFromUID(uid)) {
             target = node;
             setTarget(i, target, nullptr);
             node->addBindedAnimator(this);
             return;
         }
-    } else if (type == 15) {
+    } else if (kind == Type::SceneRoot) {
         target = m_bound;
-    } else if (type == static_cast<int>(Type::LightColor)) {
+    } else if (kind == Type::LightColor) {
         if (CLightSceneNode* light = root ? root->getLight(uid) : nullptr) target = light->getLight().get();
-    } else if (type == 26) {
+    } else if (kind == Type::Material) {
         if (root) target = root->hasMaterial(uid).get();
-    } else if (type >= FirstParticleType && type <= 70) {
+    } else if (kind >= Type::ParticleParameterFirst && kind <= Type::ParticleParameterLast) {
         IParticleSystemSceneNode* system = root ? root->getParticleSystem(uid) : nullptr;
         // Type 58 drives the three-float direction variation of a KNPS system; a classic system's is one float.
         constexpr auto KNPSNodeType = scene::makeNodeType("daeg");
@@ -162,15 +165,14 @@ void ISceneNodeAnimator::bindTarget(int i) {
         const char* name = getParticleParameterName(channel->type);
         if (system && isOverLifeScale(type) && system->isScaledOverLife(name)) return;
         if (system) target = system->getParticleSystemParameter(name);
-    } else if (type >= static_cast<int>(Type::MaterialParameter) &&
-               type <= static_cast<int>(Type::TextureTransformLast)) {
+    } else if (kind >= Type::MaterialParameter && kind <= Type::TextureTransformLast) {
         if (video::CMaterial* material = root ? root->hasMaterial(uid).get() : nullptr) {
             target = material;
             const char* name = channel->getParameterName().c_str();
             info = std::make_unique<animation_track::CMaterialApplicatorInfo>(
                 name, material->getMaterialRenderer()->getParameterID(name, 0));
         }
-    } else if (type == static_cast<int>(Type::MorphWeight)) {
+    } else if (kind == Type::MorphWeight) {
         if (CMorphingMesh* morph = root ? root->getMorphingMesh(uid) : nullptr)
             target = morph->getWeightAddress(channel->getSubTargetIndex());
     }

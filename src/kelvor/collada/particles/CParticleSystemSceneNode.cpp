@@ -200,7 +200,9 @@ void CParticleSystemSceneNodeBase<P>::init() {
                     color = m_database.getAnimation(target, static_cast<int>(SChannel::Type::MaterialParameter),
                                                     def->Name.c_str());
             }
-            if (!color) color = m_database.getAnimation(target, SChannel::Type(25), 255);
+            // The fallback colour channel is code 25 (of the unnamed 21 to 25 family), sub-index 255.
+            constexpr auto LegacyDiffuseColorType = SChannel::Type(25);
+            if (!color) color = m_database.getAnimation(target, LegacyDiffuseColorType, 255);
             if (!color)
                 color = m_database.getAnimation(target, static_cast<int>(SChannel::Type::MaterialParameter),
                                                 "__kelvor_Diffuse_color");

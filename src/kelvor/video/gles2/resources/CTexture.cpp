@@ -26,7 +26,10 @@ GLenum toGL(E_TEXTURE_FILTER_TYPE filter) {
 
 /// Mirror repeats plainly; stored materials may rely on that.
 GLenum toGL(E_TEXTURE_CLAMP wrap) {
-    return wrap == E_TEXTURE_CLAMP::Repeat || wrap == E_TEXTURE_CLAMP::Mirror ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    constexpr GLenum TextureWrapModeMap[] = {GL_REPEAT, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE,
+                                             GL_REPEAT};
+    const auto index = static_cast<std::size_t>(wrap);
+    return index < std::size(TextureWrapModeMap) ? TextureWrapModeMap[index] : GL_CLAMP_TO_EDGE;
 }
 
 bool isPowerOfTwo(const STextureDesc& texture) {
