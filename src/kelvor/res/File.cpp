@@ -245,7 +245,8 @@ bool File::isRelocatedField(const void* field) const {
     const auto* at = static_cast<const std::byte*>(field);
     if (!isAligned(at)) return false;
     std::size_t index;
-    if (m_data && at >= m_data && m_blockSize >= WordSize && at - m_data <= std::ptrdiff_t{m_blockSize - WordSize}) {
+    if (m_data && at >= m_data && m_blockSize >= WordSize &&
+        static_cast<std::size_t>(at - m_data) <= std::size_t{m_blockSize} - WordSize) {
         // Most fields lie in the body: no need to look through the sections.
         index = static_cast<std::size_t>(at - m_data) / WordSize;
     } else {
