@@ -25,6 +25,7 @@
 #include "kelvor/scene/particle/CParticleSystemSceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CMaterial.h"
+#include "platform/Log.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,37 @@ inline void drawFrames(kelvor::IDevice& engine, int frames) {
         engine.getGUIEnvironment()->drawAll();
         driver->endScene();
     }
+}
+
+/// One input of a description fuzzer: on an engine of its own, so that nothing one file leaves behind changes how
+/// the next one runs, the file is loaded and drawn for a few frames; when it loaded, it is saved, cleared, loaded
+/// again from what was saved and drawn again. `kind` loads a file (true when it loaded), saves into a file and
+/// clears what is loaded.
+template <class Kind>
+int loadDrawSaveAndLoadAgain(const std::uint8_t* data, std::size_t size, const char* name, Kind kind) {
+    constexpr std::size_t kLargestInput = 1 << 20;
+    constexpr int kFramesDrawn = 3;
+    static const bool quiet = [] {
+        platform::setLogSink([](platform::LogPriority, std::string_view, std::string_view) {});
+        return true;
+    }();
+    (void)quiet;
+    if (size > kLargestInput) return 0;
+    const boost::intrusive_ptr<kelvor::IDevice> engine = makeDevice();
+    const auto loadAndDraw = [&](const void* bytes, std::size_t length) {
+        kelvor::io::CMemoryReadFile file(bytes, static_cast<std::int32_t>(length), name, false);
+        const bool loaded = kind.load(*engine, file);
+        drawFrames(*engine, kFramesDrawn);
+        return loaded;
+    };
+    if (loadAndDraw(data, size)) {
+        kelvor::io::CMemoryWriteFile saved;
+        kind.save(*engine, saved);
+        kind.clear(*engine);
+        loadAndDraw(saved.getBuffer(), static_cast<std::size_t>(saved.getBufferSize()));
+    }
+    kind.clear(*engine);
+    return 0;
 }
 
 /// A window holding one element of every kind the default factory makes, a tab control whose tab holds them again,

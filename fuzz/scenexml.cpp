@@ -1,7 +1,6 @@
 // Scene description files: loaded into the scene manager, animated and drawn for a few frames, saved, loaded again
 // and drawn again.
 #include "Descriptions.h"
-#include "platform/Log.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,32 +9,14 @@ using namespace kelvor;
 
 namespace {
 
-/// Loads a scene file from memory and draws it; true when it loaded.
-bool loadAndDraw(IDevice& engine, const void* data, std::size_t size) {
-    io::CMemoryReadFile file(data, static_cast<std::int32_t>(size), "fuzz.scene.xml", false);
-    const bool loaded = engine.getSceneManager()->loadScene(&file);
-    descriptions::drawFrames(engine, 3);
-    return loaded;
-}
+struct SceneFiles {
+    bool load(IDevice& engine, io::CMemoryReadFile& file) const { return engine.getSceneManager()->loadScene(&file); }
+    void save(IDevice& engine, io::CMemoryWriteFile& file) const { engine.getSceneManager()->saveScene(&file); }
+    void clear(IDevice& engine) const { engine.getSceneManager()->clear(); }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        platform::setLogSink([](platform::LogPriority, std::string_view, std::string_view) {});
-        return true;
-    }();
-    (void)quiet;
-    if (size > 1 << 20) return 0;
-    // A new engine for each input, so that nothing one file leaves behind changes how the next one runs.
-    const boost::intrusive_ptr<IDevice> engine = descriptions::makeDevice();
-    scene::CSceneManager& scenes = *engine->getSceneManager();
-    if (loadAndDraw(*engine, data, size)) {
-        io::CMemoryWriteFile saved;
-        scenes.saveScene(&saved);
-        scenes.clear();
-        loadAndDraw(*engine, saved.getBuffer(), static_cast<std::size_t>(saved.getBufferSize()));
-    }
-    scenes.clear();
-    return 0;
+    return descriptions::loadDrawSaveAndLoadAgain(data, size, "fuzz.scene.xml", SceneFiles{});
 }
