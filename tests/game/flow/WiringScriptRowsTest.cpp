@@ -304,4 +304,32 @@ TEST(ScriptRows, ThePlayersEventCheckIsWhatALaterScriptReadsOnAnotherLevel) {
     EXPECT_EQ(scriptNumber("checked = VQ.GetEventCheck('zirid')", "checked"), 0.0);
 }
 
+/// "SetZedireDisregard" from a field script: a goblin made to chase what it sees lets a mounted leader be while the
+/// flag is set, and runs at it once the script clears the flag. (The party is disregarded, so that the goblin's touch
+/// starts no battle: the chase is what is followed here.)
+TEST(ScriptRows, AMonsterThatDisregardsTheMountLetsTheRiderBe) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+    auto* goblin = named<CCharNPC>("goblin_b");
+    ASSERT_NE(goblin, nullptr);
+    runScript(
+        "local g = VQ.GetObject('goblin_b') VQ.SetNPCTendency(g, 1) VQ.SetNPCSightRange(g, 3000) "
+        "VQ.SetPlayerDisregard(1) VQ.VuvodudRide('char') VQ.SetZedireDisregard('goblin_b', 1)");
+    ASSERT_TRUE(state().getLeader()->IsMounted());
+    // Within the goblin's sight and territory, out of its reach.
+    ASSERT_TRUE(hands.walkTo(goblin->m_home + vector3df(900, 0, 0), 100, 1200));
+    const auto gap = [&] {
+        return (goblin->CMovement::GetPos() - state().getLeader()->CMovement::GetPos()).getLength();
+    };
+    for (int frame = 0; frame < 120; ++frame) {
+        game.frame();
+        ASSERT_NE(goblin->m_npcBusy, CCharNPC::Chasing) << "frame " << frame;
+    }
+    const float apart = gap();
+    runScript("VQ.SetZedireDisregard('goblin_b', 0)");
+    EXPECT_TRUE(game.stepUntil([&] { return goblin->m_npcBusy == CCharNPC::Chasing; }, 120)) << "it gives chase";
+    EXPECT_TRUE(game.stepUntil([&] { return gap() < apart / 2; }, 300)) << "and runs at the rider";
+}
+
 }  // namespace
