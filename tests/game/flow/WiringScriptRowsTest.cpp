@@ -333,3 +333,25 @@ TEST(ScriptRows, AMonsterThatDisregardsTheMountLetsTheRiderBe) {
 }
 
 }  // namespace
+
+/// "SetHoldAir" from a field script: the character's own velocity update stops pulling it down while the flag is set
+/// and pulls it down as before once the script clears it. The physical world's step, which keeps every
+/// slow body on the ground whatever its vertical velocity, does not read it: the row acts on the velocity alone.
+TEST(ScriptRows, HoldingAMemberInTheAirTakesGravityOutOfItsVelocity) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+    CPlayer* leader = state().getLeader();
+    ASSERT_NE(leader, nullptr);
+    game.runFrames(60);
+    const float pulled = leader->CPhysicsObject::m_velocity.z;
+    EXPECT_LT(pulled, -10.0f) << "standing, gravity pulls";
+
+    runScript("VQ.SetHoldAir('char', 1)");
+    game.runFrames(60);
+    EXPECT_GT(leader->CPhysicsObject::m_velocity.z, -0.5f) << "held, the pull dies away";
+
+    runScript("VQ.SetHoldAir('char', 0)");
+    game.runFrames(60);
+    EXPECT_NEAR(leader->CPhysicsObject::m_velocity.z, pulled, 0.01f);
+}
