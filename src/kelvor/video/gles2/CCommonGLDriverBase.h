@@ -40,6 +40,13 @@ struct SGLCapabilities {
 /// y down, depth from 0 to 1) to OpenGL's.
 class CCommonGLDriverBase : public IVideoDriver {
 public:
+    // What every OpenGL texture, buffer and target is to the driver, whichever layer makes it (resources/).
+    class CTextureBase;
+    class CBufferBase;
+    class CRenderBufferBase;
+    class CFramebufferBase;
+    class CRenderTargetBase;
+
     const SGLCapabilities& getCapabilities() const { return m_capabilities; }
     CGLContext& getContext() { return m_context; }
 

@@ -2,7 +2,7 @@
 #include "kelvor/os/Timer.h"
 #include "kelvor/video/gles2/CProgrammableGLDriver.h"
 #include "kelvor/video/gles2/glsl/CGLSLShader.h"
-#include "kelvor/video/gles2/resources/CTexture.h"
+#include "kelvor/video/gles2/resources/CTextureBase.h"
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
 #include "kelvor/video/material/CLight.h"
 #include "kelvor/video/material/CMaterial.h"
@@ -147,9 +147,9 @@ void CProgrammableGLDriver::commitTextures(CGLSLShader& program, std::size_t uni
 
 void CProgrammableGLDriver::setTexture(unsigned unit, ITexture* texture, E_TEXTURE_TYPE type) {
     using enum CTextureManager::E_PLACE_HOLDER;
-    auto* usable = static_cast<gles2::CTexture*>(texture);
+    auto* usable = static_cast<CTextureBase*>(texture);
     if (!usable || !usable->prepare()) {
-        usable = static_cast<gles2::CTexture*>(
+        usable = static_cast<CTextureBase*>(
             getTextureManager()->getPlaceHolder(texture ? TextureBindFailed : TextureNotFound, type));
         if (!usable || !usable->prepare()) return;
     }
