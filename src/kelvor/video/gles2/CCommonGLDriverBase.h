@@ -2,10 +2,9 @@
 
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/gles2/CGLContext.h"
+#include "kelvor/video/gles2/CProgrammableGLFunctionPointerSet.h"
 #include "kelvor/video/gles2/GLExtensions.h"
 #include "kelvor/video/gles2/GLPixelFormats.h"
-
-#include <GLES2/gl2ext.h>
 
 #include <algorithm>
 #include <optional>
@@ -15,21 +14,13 @@ namespace kelvor::video {
 struct SRenderPass;
 
 /// What a context can do.
-struct SGLCapabilities {
+struct SGLCapabilities : detail::CProgrammableGLFunctionPointerSet {
     std::uint32_t version = 0;  ///< Major * 100 + minor.
     CGLExtensions extensions;
     GLPixelFormatTable pixelFormats;
     float maxAnisotropy = 1;
     bool hasTextureMaxLevel = false;
     bool hasLimitedNonPowerOfTwo = false;
-
-    // Null without their extension.
-    PFNGLMAPBUFFEROESPROC mapBuffer = nullptr;
-    PFNGLUNMAPBUFFEROESPROC unmapBuffer = nullptr;
-    PFNGLTEXIMAGE3DOESPROC texImage3D = nullptr;
-    PFNGLTEXSUBIMAGE3DOESPROC texSubImage3D = nullptr;
-    PFNGLCOMPRESSEDTEXIMAGE3DOESPROC compressedTexImage3D = nullptr;
-    PFNGLCOMPRESSEDTEXSUBIMAGE3DOESPROC compressedTexSubImage3D = nullptr;
 
     const SGLPixelFormat& getPixelFormat(E_PIXEL_FORMAT format) const {
         return pixelFormats[static_cast<std::size_t>(std::min(format, E_PIXEL_FORMAT::Unknown))];

@@ -30,6 +30,9 @@ protected:
     explicit CProgrammableGLDriver(IDevice* device);
 
     bool doVersionCheck() override { return m_shaderHandler.doVersionCheck(m_capabilities.version); }
+    bool driverInit() override {
+        return CCommonGLDriver::driverInit() && m_shaderHandler.initShaderHandler(getShaderManager());
+    }
     void refreshProjection() override;
     bool drawImpl(const CVertexStreams& streams, const CPrimitiveStream& primitives, CDriverBinding** binding) override;
     void commitCurrentMaterial() override;

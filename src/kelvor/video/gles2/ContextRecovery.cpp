@@ -14,7 +14,7 @@ namespace kelvor::video {
 bool CCommonGLDriver::ReinitDriver() {
     appPrint("ReinitDriver  -------------->");
     if (!m_context.releaseAll()) static_cast<gles2::CFramebuffer*>(getFramebuffer())->adoptBoundFramebuffer();
-    m_context.open();
+    driverInit();
     restoreShadowState();
     getCurrentRenderTarget()->bind();
     clearBuffers(ClearBuffer::Color);

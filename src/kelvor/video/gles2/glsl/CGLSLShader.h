@@ -60,8 +60,14 @@ private:
     };
 
     void releaseGLObject() override;
+    /// The hash and the size of the two stages together.
+    void updateHash();
+    /// A new program object with both stages attached.
+    void createProgram();
     bool linkProgram();
     bool listInputs();
+    /// Forgets the lists of attributes and uniforms.
+    void deleteInfo();
     void locateInputs();
     GLint getInteger(GLenum name) const;
     static void sendUniform(const SShaderParameterDef& uniform, const void* values, GLsizei count);
