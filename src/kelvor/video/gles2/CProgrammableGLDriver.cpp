@@ -102,7 +102,7 @@ void CProgrammableGLDriver::restoreShadowState() {
     m_currentShader = nullptr;
 }
 
-bool CProgrammableGLDriver::reloadShaders(SShaderIterator& iterator) {
+bool CProgrammableGLDriver::reloadShaders(IShaderManager::SIterator& iterator) {
     const IShaderManager::ShaderCollection& shaders = getShaderManager()->getShaders();
     os::Printer::print("COUNT SHADERS ---> %d", shaders.size());
     if (iterator.position >= shaders.size()) return false;

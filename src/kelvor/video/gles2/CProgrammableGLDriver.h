@@ -23,7 +23,7 @@ public:
     /// The projection differs from the caller's: see fixUpProjectionMatrix.
     const core::matrix4& getTransformForShader(E_TRANSFORMATION_STATE state);
 
-    bool reloadShaders(SShaderIterator& iterator) override;
+    bool reloadShaders(IShaderManager::SIterator& iterator) override;
     void restoreShadowState() override;
 
 protected:
