@@ -66,8 +66,10 @@ private:
     /// Null when not even a placeholder can be had.
     CTextureBase* getTextureParameter(ITexture* texture, E_TEXTURE_TYPE type);
     void setTexture(unsigned unit, CTextureBase& texture, E_TEXTURE_TYPE type);
-    /// The values that the driver works out: transforms and what derives from them, the viewport, the time.
-    void commitCurrentMaterialAutomaticParameters(CGLSLShader& program);
+    /// The values that the driver works out: transforms and what derives from them, the viewport, the time. The
+    /// world transform of a draw whose positions are quantized includes their decoding.
+    void commitCurrentMaterialAutomaticParameters(CGLSLShader& program, const CVertexStreams& streams,
+                                                  const VertexAttributeTable& attributes);
     void commitAutomaticValue(CGLSLShader& program, std::size_t uniform);
 
     CGLSLShaderHandler m_shaderHandler;

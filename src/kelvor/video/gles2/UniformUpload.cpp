@@ -131,15 +131,7 @@ void CProgrammableGLDriver::commitCurrentMaterialIndirectParameters(const SRende
     unsigned nextUnit = 0;
     commitCurrentMaterialParametersAux(pass, pass.getSpecialPairs(), *m_current.material, nextUnit);
     commitCurrentMaterialParametersAux(pass, pass.getGlobalPairs(), *getGlobalMaterialParameterManager(), nextUnit);
-
-    // Shaders know nothing of quantized positions: the world transform decodes them.
-    CGLSLShader& program = static_cast<CGLSLShader&>(*pass.Shader);
-    const SDecodeRecord* decode = findPositionDecode(streams, attributes);
-    if (decode)
-        m_matrices.set(World,
-                       getTransform(World) * core::matrix4().setScale(decode->scale).setTranslation(decode->offset));
-    commitCurrentMaterialAutomaticParameters(program);
-    if (decode) m_matrices.set(World, getTransform(World));
+    commitCurrentMaterialAutomaticParameters(static_cast<CGLSLShader&>(*pass.Shader), streams, attributes);
 }
 
 void CProgrammableGLDriver::commitTextures(CGLSLShader& program, std::size_t uniform,
@@ -177,7 +169,15 @@ void CProgrammableGLDriver::setTexture(unsigned unit, CTextureBase& texture, E_T
     if (m_context.bindTexture(unit, type, texture.getGLObject())) ++m_frameCounters.textureBindings;
 }
 
-void CProgrammableGLDriver::commitCurrentMaterialAutomaticParameters(CGLSLShader& program) {
+void CProgrammableGLDriver::commitCurrentMaterialAutomaticParameters(CGLSLShader& program,
+                                                                     const CVertexStreams& streams,
+                                                                     const VertexAttributeTable& attributes) {
+    // Shaders know nothing of quantized positions: the world transform decodes them.
+    const SDecodeRecord* decode = findPositionDecode(streams, attributes);
+    if (decode)
+        m_matrices.set(World,
+                       getTransform(World) * core::matrix4().setScale(decode->scale).setTranslation(decode->offset));
+
     const auto uniforms = program.getAutomaticParameterDefs(E_SHADER_STAGE::Vertex);
     for (std::size_t i = 0; i < uniforms.size(); ++i) {
         if (!CTransformCache::isMatrix(uniforms[i].Type))
@@ -185,6 +185,7 @@ void CProgrammableGLDriver::commitCurrentMaterialAutomaticParameters(CGLSLShader
         else if (uniforms[i].ValueType == ValueType::Float4x4)
             program.setUniform(i, m_matrices.get(uniforms[i].Type).pointer());
     }
+    if (decode) m_matrices.set(World, getTransform(World));
 }
 
 void CProgrammableGLDriver::commitAutomaticValue(CGLSLShader& program, std::size_t uniform) {

@@ -109,14 +109,18 @@ void CGLSLShader::releaseShaderCode() {
 void CGLSLShader::rmRegenerateShader() {
     appDebugLog("Interrupt", "rmGenerateShader");
     releaseGLObject();
-    for (CGLSLShaderCode* code : {m_vertexCode.get(), m_fragmentCode.get()})
-        if (code) code->rmRecompileShader();
-    compileAndLink();
+    linkStages(m_vertexCode && m_fragmentCode && m_vertexCode->rmRecompileShader() &&
+               m_fragmentCode->rmRecompileShader());
 }
 
 bool CGLSLShader::compileAndLink() {
     if (m_object != 0) return true;
-    bool linked = m_vertexCode && m_fragmentCode && m_vertexCode->compileShader() && m_fragmentCode->compileShader();
+    return linkStages(m_vertexCode && m_fragmentCode && m_vertexCode->compileShader() &&
+                      m_fragmentCode->compileShader());
+}
+
+bool CGLSLShader::linkStages(bool compiled) {
+    bool linked = compiled;
     if (linked) {
         createProgram();
         linked = linkProgram() && (m_introspected || listInputs());

@@ -62,6 +62,9 @@ private:
     void releaseGLObject() override;
     /// The hash and the size of the two stages together.
     void updateHash();
+    /// Links the stages, when both have compiled, into a new program and lists its inputs. False, and no program,
+    /// when it fails.
+    bool linkStages(bool compiled);
     /// A new program object with both stages attached.
     void createProgram();
     bool linkProgram();
