@@ -14,6 +14,18 @@ bool refuse(const char* reason, ELOG_LEVEL level = ELL_ERROR) {
 
 }  // namespace
 
+const CCommonGLDriverBase::CRenderTargetBase::SSlotRule CCommonGLDriverBase::CRenderTargetBase::DepthRule = {
+    "depth attachement already added",
+    "invalid packed depth stencil attachment (does not match added stencil attachment)",
+    "invalid depth attachment (does not match added packed depth stencil attachment)",
+};
+
+const CCommonGLDriverBase::CRenderTargetBase::SSlotRule CCommonGLDriverBase::CRenderTargetBase::StencilRule = {
+    "stencil attachement already added",
+    "invalid packed depth stencil attachment (does not match added depth attachment)",
+    "invalid stencil attachment (does not match added packed depth stencil attachment)",
+};
+
 CCommonGLDriverBase::CRenderTargetBase::SAttachment::SAttachment(
     const boost::intrusive_ptr<IRenderBuffer>& renderBuffer)
     : buffer(static_cast<CRenderBufferBase*>(renderBuffer.get())) {}
@@ -74,9 +86,9 @@ bool CCommonGLDriverBase::CRenderTargetBase::attach(E_ATTACHMENT_TYPE type, cons
     const bool adding = index == Append;
     if (type == Color && acceptsColor(index))
         m_color = attachment;
-    else if (type == Depth && acceptsDepth(attachment, adding))
+    else if (type == Depth && acceptsDepthOrStencil(DepthRule, m_depth, m_stencil, attachment, adding))
         m_depth = attachment;
-    else if (type == Stencil && acceptsStencil(attachment, adding))
+    else if (type == Stencil && acceptsDepthOrStencil(StencilRule, m_stencil, m_depth, attachment, adding))
         m_stencil = attachment;
     else if (type == DepthStencil && acceptsDepthStencil(attachment, adding))
         m_depth = m_stencil = attachment;
@@ -96,21 +108,13 @@ bool CCommonGLDriverBase::CRenderTargetBase::acceptsColor(std::uint32_t index) c
     return (index == 0 && m_color) || refuse("color attachment index out of bounds", ELL_INFORMATION);
 }
 
-bool CCommonGLDriverBase::CRenderTargetBase::acceptsDepth(const SAttachment& attachment, bool adding) const {
-    if (adding && m_depth) return refuse("depth attachement already added");
-    if (attachment.isPackedDepthStencil() && m_stencil.holdsAnotherThan(attachment))
-        return refuse("invalid packed depth stencil attachment (does not match added stencil attachment)");
-    if (!attachment.isPackedDepthStencil() && m_stencil.isPackedDepthStencil())
-        return refuse("invalid depth attachment (does not match added packed depth stencil attachment)");
-    return true;
-}
-
-bool CCommonGLDriverBase::CRenderTargetBase::acceptsStencil(const SAttachment& attachment, bool adding) const {
-    if (adding && m_stencil) return refuse("stencil attachement already added");
-    if (attachment.isPackedDepthStencil() && m_depth.holdsAnotherThan(attachment))
-        return refuse("invalid packed depth stencil attachment (does not match added depth attachment)");
-    if (!attachment.isPackedDepthStencil() && m_depth.isPackedDepthStencil())
-        return refuse("invalid stencil attachment (does not match added packed depth stencil attachment)");
+bool CCommonGLDriverBase::CRenderTargetBase::acceptsDepthOrStencil(const SSlotRule& rule, const SAttachment& own,
+                                                                   const SAttachment& partner,
+                                                                   const SAttachment& attachment, bool adding) {
+    if (adding && own) return refuse(rule.alreadyAdded);
+    // A packed image fills both slots, so the other slot may hold nothing but the same image.
+    if (attachment.isPackedDepthStencil() && partner.holdsAnotherThan(attachment)) return refuse(rule.packedMismatch);
+    if (!attachment.isPackedDepthStencil() && partner.isPackedDepthStencil()) return refuse(rule.plainMismatch);
     return true;
 }
 

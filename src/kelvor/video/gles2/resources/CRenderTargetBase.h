@@ -63,8 +63,17 @@ private:
 
     bool attach(E_ATTACHMENT_TYPE type, const SAttachment& attachment, std::uint32_t index);
     bool acceptsColor(std::uint32_t index) const;
-    bool acceptsDepth(const SAttachment& attachment, bool adding) const;
-    bool acceptsStencil(const SAttachment& attachment, bool adding) const;
+    /// What refuses an attachment to the depth slot or to the stencil slot.
+    struct SSlotRule {
+        const char* alreadyAdded;
+        const char* packedMismatch;  ///< A packed image where the other slot holds another image.
+        const char* plainMismatch;   ///< A plain image where the other slot holds a packed one.
+    };
+    static const SSlotRule DepthRule;
+    static const SSlotRule StencilRule;
+
+    static bool acceptsDepthOrStencil(const SSlotRule& rule, const SAttachment& own, const SAttachment& partner,
+                                      const SAttachment& attachment, bool adding);
     bool acceptsDepthStencil(const SAttachment& attachment, bool adding) const;
 };
 
