@@ -31,7 +31,8 @@ struct SGLCapabilities : detail::CProgrammableGLFunctionPointerSet {
 /// y down, depth from 0 to 1) to OpenGL's.
 class CCommonGLDriverBase : public IVideoDriver {
 public:
-    // What every OpenGL texture, buffer and target is to the driver, whichever layer makes it (resources/).
+    // What every OpenGL texture, buffer, render buffer, screen and render target is to the driver; the layer above
+    // derives the classes that it makes from these.
     class CTextureBase;
     class CBufferBase;
     class CRenderBufferBase;
