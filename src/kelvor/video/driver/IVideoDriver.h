@@ -9,6 +9,7 @@
 #include "kelvor/video/driver/DriverTypes.h"
 #include "kelvor/video/driver/IRenderStates.h"
 #include "kelvor/video/driver/IRenderTarget.h"
+#include "kelvor/video/material/shader/IShaderManager.h"
 
 #include <array>
 #include <memory>
@@ -39,7 +40,6 @@ class CMaterialVertexAttributeMap;
 class CTextureManager;
 class IBatchBaker;
 class IShader;
-class IShaderManager;
 
 /// Everything is drawn through this: between beginScene and endScene, set the transforms and a material, then draw.
 /// It owns the managers of shaders, materials, textures and global parameters. Renderer thread only.
@@ -60,9 +60,7 @@ public:
     };
 
     /// How far reloadShaders has come.
-    struct SShaderIterator {
-        std::uint32_t position = 0;
-    };
+    using SShaderIterator = IShaderManager::SIterator;
 
     static constexpr std::uint8_t NoTechnique = 255;
     static constexpr std::uint16_t NoParameter = 0xFFFF;

@@ -7,7 +7,6 @@
 #include "kelvor/video/gles2/resources/CTexture.h"
 #include "kelvor/video/image/CImage.h"
 #include "kelvor/video/material/CMaterial.h"
-#include "platform/GlExtensions.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,11 +33,6 @@ std::uint32_t parseVersion(const char* text) {
     return major * 100 + minor;
 }
 
-template <typename Function>
-void lookUp(Function& function, const char* name) {
-    function = platform::findGlFunction<Function>(name);
-}
-
 }  // namespace
 
 bool CCommonGLDriver::genericDriverInit(const core::dimension2di& windowSize, bool) {
@@ -49,7 +43,7 @@ bool CCommonGLDriver::genericDriverInit(const core::dimension2di& windowSize, bo
         os::Printer::log("    Warning: OpenGL|ES driver version is not 1.1 or better.", ELL_WARNING);
     if (!doVersionCheck()) return false;
 
-    m_context.open();
+    driverInit();
     queryCapabilities();
     queryDriverNames();
     init(queryMaxLightCount(), queryMaxLightCount(), static_cast<std::uint8_t>(getGLInteger(GL_STENCIL_BITS)));
@@ -81,17 +75,8 @@ void CCommonGLDriver::queryCapabilities() {
         m_features |= DriverFeature::AnisotropicFiltering;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &can.maxAnisotropy);
     }
-    if (can.extensions.hasAny({"GL_EXT_texture3D", "GL_OES_texture_3D"})) {
-        lookUp(can.texImage3D, "glTexImage3DOES");
-        lookUp(can.texSubImage3D, "glTexSubImage3DOES");
-        lookUp(can.compressedTexImage3D, "glCompressedTexImage3DOES");
-        lookUp(can.compressedTexSubImage3D, "glCompressedTexSubImage3DOES");
-        if (can.texImage3D) m_features |= DriverFeature::Texture3D;
-    }
-    if (can.extensions.has("GL_OES_mapbuffer")) {
-        lookUp(can.mapBuffer, "glMapBufferOES");
-        lookUp(can.unmapBuffer, "glUnmapBufferOES");
-    }
+    can.lookUp(can.extensions);
+    if (can.texImage3D) m_features |= DriverFeature::Texture3D;
 }
 
 void CCommonGLDriver::queryDriverNames() {

@@ -51,6 +51,11 @@ protected:
     using CCommonGLDriverBase::CCommonGLDriverBase;
 
     virtual bool doVersionCheck() = 0;
+    /// Starts on the current context, the first one or one that has replaced a lost one.
+    virtual bool driverInit() {
+        m_context.open();
+        return true;
+    }
     virtual bool swapBuffersImpl(int buffersToClear) = 0;
 
     boost::intrusive_ptr<ITexture> createTextureImpl(const char* name, const STextureDesc& description) override;

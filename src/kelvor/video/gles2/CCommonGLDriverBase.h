@@ -2,10 +2,9 @@
 
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/gles2/CGLContext.h"
+#include "kelvor/video/gles2/CProgrammableGLFunctionPointerSet.h"
 #include "kelvor/video/gles2/GLExtensions.h"
 #include "kelvor/video/gles2/GLPixelFormats.h"
-
-#include <GLES2/gl2ext.h>
 
 #include <algorithm>
 #include <optional>
@@ -15,21 +14,13 @@ namespace kelvor::video {
 struct SRenderPass;
 
 /// What a context can do.
-struct SGLCapabilities {
+struct SGLCapabilities : detail::CProgrammableGLFunctionPointerSet {
     std::uint32_t version = 0;  ///< Major * 100 + minor.
     CGLExtensions extensions;
     GLPixelFormatTable pixelFormats;
     float maxAnisotropy = 1;
     bool hasTextureMaxLevel = false;
     bool hasLimitedNonPowerOfTwo = false;
-
-    // Null without their extension.
-    PFNGLMAPBUFFEROESPROC mapBuffer = nullptr;
-    PFNGLUNMAPBUFFEROESPROC unmapBuffer = nullptr;
-    PFNGLTEXIMAGE3DOESPROC texImage3D = nullptr;
-    PFNGLTEXSUBIMAGE3DOESPROC texSubImage3D = nullptr;
-    PFNGLCOMPRESSEDTEXIMAGE3DOESPROC compressedTexImage3D = nullptr;
-    PFNGLCOMPRESSEDTEXSUBIMAGE3DOESPROC compressedTexSubImage3D = nullptr;
 
     const SGLPixelFormat& getPixelFormat(E_PIXEL_FORMAT format) const {
         return pixelFormats[static_cast<std::size_t>(std::min(format, E_PIXEL_FORMAT::Unknown))];
@@ -40,6 +31,14 @@ struct SGLCapabilities {
 /// y down, depth from 0 to 1) to OpenGL's.
 class CCommonGLDriverBase : public IVideoDriver {
 public:
+    // What every OpenGL texture, buffer, render buffer, screen and render target is to the driver; the layer above
+    // derives the classes that it makes from these.
+    class CTextureBase;
+    class CBufferBase;
+    class CRenderBufferBase;
+    class CFramebufferBase;
+    class CRenderTargetBase;
+
     const SGLCapabilities& getCapabilities() const { return m_capabilities; }
     CGLContext& getContext() { return m_context; }
 

@@ -82,11 +82,11 @@ void CGLContext::resetBindings() {
     forceBindBuffer(E_BUFFER_TYPE::Index, 0);
     for (auto& units : m_textures) units.fill(UnknownObject);
     glActiveTexture(GL_TEXTURE0);
-    m_activeUnit = 0;
+    m_shadow.activeUnit = 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    m_unpackAlignment = 1;
+    m_shadow.unpackAlignment = 1;
     for (GLuint location = 0; location < m_vertexAttributeCount; ++location) glDisableVertexAttribArray(location);
-    m_enabledArrays = 0;
+    m_shadow.enabledArrays = 0;
     m_knownConstants = 0;
     m_arrays = {};
 }
@@ -104,19 +104,19 @@ GLenum CGLContext::getTarget(E_TEXTURE_TYPE type) {
 
 void CGLContext::forceBindBuffer(E_BUFFER_TYPE type, GLuint buffer) {
     glBindBuffer(getTarget(type), buffer);
-    m_buffers[static_cast<std::size_t>(type)] = buffer;
+    m_shadow.buffers[static_cast<std::size_t>(type)] = buffer;
 }
 
 void CGLContext::deleteBuffer(GLuint buffer) {
     if (buffer == 0) return;
     glDeleteBuffers(1, &buffer);
-    std::replace(m_buffers.begin(), m_buffers.end(), buffer, GLuint{0});
+    std::replace(m_shadow.buffers.begin(), m_shadow.buffers.end(), buffer, GLuint{0});
     for (SVertexArray& array : m_arrays)
         if (array.buffer == buffer) array = {};
 }
 
 void CGLContext::activateUnit(unsigned unit) {
-    if (std::exchange(m_activeUnit, unit) != unit) glActiveTexture(GL_TEXTURE0 + unit);
+    if (std::exchange(m_shadow.activeUnit, unit) != unit) glActiveTexture(GL_TEXTURE0 + unit);
 }
 
 bool CGLContext::bindTexture(unsigned unit, E_TEXTURE_TYPE type, GLuint texture) {
@@ -127,9 +127,9 @@ bool CGLContext::bindTexture(unsigned unit, E_TEXTURE_TYPE type, GLuint texture)
 }
 
 void CGLContext::selectTexture(E_TEXTURE_TYPE type, GLuint texture) {
-    if (m_textures[static_cast<std::size_t>(type)][m_activeUnit] == texture) return;
+    if (m_textures[static_cast<std::size_t>(type)][m_shadow.activeUnit] == texture) return;
     activateUnit(m_textureUnitCount - 1);
-    bindTexture(m_activeUnit, type, texture);
+    bindTexture(m_shadow.activeUnit, type, texture);
 }
 
 void CGLContext::deleteTexture(GLuint texture) {
@@ -139,7 +139,7 @@ void CGLContext::deleteTexture(GLuint texture) {
 }
 
 void CGLContext::setUnpackAlignment(GLint alignment) {
-    if (std::exchange(m_unpackAlignment, alignment) != alignment) glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    if (std::exchange(m_shadow.unpackAlignment, alignment) != alignment) glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
 void CGLContext::setVertexArray(GLuint location, const SVertexArray& array) {
@@ -159,14 +159,14 @@ void CGLContext::setVertexConstant(GLuint location, const std::array<float, 4>& 
 }
 
 void CGLContext::enableVertexArrays(std::uint32_t mask) {
-    for (std::uint32_t changed = mask ^ m_enabledArrays; changed != 0; changed &= changed - 1) {
+    for (std::uint32_t changed = mask ^ m_shadow.enabledArrays; changed != 0; changed &= changed - 1) {
         const auto location = static_cast<GLuint>(std::countr_zero(changed));
         if ((mask >> location & 1) != 0)
             glEnableVertexAttribArray(location);
         else
             glDisableVertexAttribArray(location);
     }
-    m_enabledArrays = mask;
+    m_shadow.enabledArrays = mask;
     // Drawing from an array leaves its location's constant undefined.
     m_knownConstants &= ~mask;
 }

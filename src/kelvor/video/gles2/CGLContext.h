@@ -83,7 +83,7 @@ public:
     static GLenum getTarget(E_TEXTURE_TYPE type);
 
     void bindBuffer(E_BUFFER_TYPE type, GLuint buffer) {
-        if (m_buffers[static_cast<std::size_t>(type)] != buffer) forceBindBuffer(type, buffer);
+        if (m_shadow.buffers[static_cast<std::size_t>(type)] != buffer) forceBindBuffer(type, buffer);
     }
     void deleteBuffer(GLuint buffer);
 
@@ -115,14 +115,19 @@ private:
     GLuint m_marker = 0;
     bool m_objectsAreDead = false;
 
-    std::array<GLuint, BufferTypeCount> m_buffers{};
+    /// The bindings and settings that no pass's render state holds, as last sent.
+    struct SCommonShadowState {
+        std::array<GLuint, BufferTypeCount> buffers{};  ///< By E_BUFFER_TYPE.
+        unsigned activeUnit = 0;
+        GLint unpackAlignment = 1;
+        std::uint32_t enabledArrays = 0;  ///< Bit l for the array at location l.
+    };
+
+    SCommonShadowState m_shadow;
     std::array<std::array<GLuint, MaxTextureUnits>, TextureTypeCount> m_textures{};
     unsigned m_textureUnitCount = 1;
-    unsigned m_activeUnit = 0;
-    GLint m_unpackAlignment = 1;
 
     GLuint m_vertexAttributeCount = 0;
-    std::uint32_t m_enabledArrays = 0;
     std::array<SVertexArray, MaxVertexArrays> m_arrays{};
     std::uint32_t m_knownConstants = 0;
     std::array<std::array<float, 4>, MaxVertexArrays> m_constants{};

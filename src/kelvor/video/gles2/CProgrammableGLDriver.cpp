@@ -14,11 +14,6 @@ CGLSLShader& getProgram(const SRenderPass& pass) {
     return static_cast<CGLSLShader&>(*pass.Shader);
 }
 
-const SDecodeRecord* findPositionDecode(const CVertexStreams& streams, const VertexAttributeTable& attributes) {
-    const std::uint8_t index = attributes[static_cast<std::size_t>(E_VERTEX_ATTRIBUTE::Position)];
-    return index < streams.getStreamCount() ? streams.getDecode(streams[index].attribute) : nullptr;
-}
-
 }  // namespace
 
 CProgrammableGLDriver::CProgrammableGLDriver(IDevice* device)
@@ -51,13 +46,13 @@ std::span<const SRenderPass> CProgrammableGLDriver::getCurrentPasses() const {
 }
 
 void CProgrammableGLDriver::commitCurrentMaterial() {
-    commitPass(getCurrentPasses().front());
+    commitCurrentMaterialImpl(getCurrentPasses().front());
 }
 
-void CProgrammableGLDriver::commitPass(const SRenderPass& pass) {
+void CProgrammableGLDriver::commitCurrentMaterialImpl(const SRenderPass& pass) {
     if (&pass != m_appliedPass || pass.Changed) applyRenderStates(pass);
     m_appliedPass = &pass;
-    if (commitShader(getProgram(pass))) commitPlainParameters(pass);
+    if (commitShader(getProgram(pass))) commitCurrentMaterialDirectParameters(pass);
 }
 
 bool CProgrammableGLDriver::commitShader(CGLSLShader& program) {
@@ -86,22 +81,19 @@ bool CProgrammableGLDriver::drawImpl(const CVertexStreams& streams, const CPrimi
 
 bool CProgrammableGLDriver::drawPass(const SRenderPass& pass, const CVertexStreams& streams,
                                      const CPrimitiveStream& primitives, const VertexAttributeTable& attributes) {
+    if (!commitPassParameters(pass, streams, attributes)) return false;
+    detail::setupArrays(m_context, getProgram(pass), streams, attributes);
+    return detail::drawPrimitives(m_context, primitives, m_state.polygonModeFront);
+}
+
+bool CProgrammableGLDriver::commitPassParameters(const SRenderPass& pass, const CVertexStreams& streams,
+                                                 const VertexAttributeTable& attributes) {
     // setMaterial has committed the first pass, unless a later one or a lost context has come between.
     CGLSLShader& program = getProgram(pass);
-    if (&pass != m_appliedPass || m_currentShader != &program) commitPass(pass);
+    if (&pass != m_appliedPass || m_currentShader != &program) commitCurrentMaterialImpl(pass);
     if (m_currentShader != &program) return false;
-    commitPerDrawParameters(pass);
-
-    // Shaders know nothing of quantized positions: the world transform decodes them.
-    const SDecodeRecord* decode = findPositionDecode(streams, attributes);
-    if (decode)
-        m_matrices.set(World,
-                       getTransform(World) * core::matrix4().setScale(decode->scale).setTranslation(decode->offset));
-    commitAutomaticParameters(program);
-    if (decode) m_matrices.set(World, getTransform(World));
-
-    detail::setupArrays(m_context, program, streams, attributes);
-    return detail::drawPrimitives(m_context, primitives, m_state.polygonModeFront);
+    commitCurrentMaterialIndirectParameters(pass, streams, attributes);
+    return true;
 }
 
 void CProgrammableGLDriver::restoreShadowState() {
@@ -110,7 +102,7 @@ void CProgrammableGLDriver::restoreShadowState() {
     m_currentShader = nullptr;
 }
 
-bool CProgrammableGLDriver::reloadShaders(SShaderIterator& iterator) {
+bool CProgrammableGLDriver::reloadShaders(IShaderManager::SIterator& iterator) {
     const IShaderManager::ShaderCollection& shaders = getShaderManager()->getShaders();
     os::Printer::print("COUNT SHADERS ---> %d", shaders.size());
     if (iterator.position >= shaders.size()) return false;

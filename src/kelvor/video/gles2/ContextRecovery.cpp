@@ -1,7 +1,7 @@
 #include "kelvor/os/Printer.h"
 #include "kelvor/video/gles2/CCommonGLDriver.h"
 #include "kelvor/video/gles2/resources/CRenderTarget.h"
-#include "kelvor/video/gles2/resources/CTexture.h"
+#include "kelvor/video/gles2/resources/CTextureBase.h"
 #include "kelvor/video/texture/CTextureManager.h"
 #include "platform/AppLog.h"
 
@@ -14,7 +14,7 @@ namespace kelvor::video {
 bool CCommonGLDriver::ReinitDriver() {
     appPrint("ReinitDriver  -------------->");
     if (!m_context.releaseAll()) static_cast<gles2::CFramebuffer*>(getFramebuffer())->adoptBoundFramebuffer();
-    m_context.open();
+    driverInit();
     restoreShadowState();
     getCurrentRenderTarget()->bind();
     clearBuffers(ClearBuffer::Color);
@@ -39,7 +39,7 @@ void CCommonGLDriver::reloadTexture(ITexture& texture, std::size_t position) {
     os::Printer::print("TEXTURE FILE [%s] ", path.c_str());
     if (!texture.hasData()) {
         os::Printer::print("RELOAD Index [%d] OpenGlID[%d] Name [%s] \n", texture.getId(),
-                           static_cast<int>(static_cast<gles2::CTexture&>(texture).getGLObject()),
+                           static_cast<int>(static_cast<CTextureBase&>(texture).getGLObject()),
                            texture.getName().c_str());
         os::Printer::print("NO HAS DATA ");
         if (path.empty()) return os::Printer::print("ERROR LOADING");

@@ -33,7 +33,9 @@ constexpr SPrimitiveKind PrimitiveTypeMap[] = {
     {GL_TRIANGLES, 3, 3}, {GL_TRIANGLE_STRIP, 4, 2}, {GL_TRIANGLE_FAN, 4, 4},
 };
 
-constexpr std::array<float, 4> getDefaultAttributeValue(E_VERTEX_ATTRIBUTE attribute) {
+using Vector4 = std::array<float, 4>;
+
+constexpr Vector4 getDefaultAttributeValue(E_VERTEX_ATTRIBUTE attribute) {
     if (isColor(attribute)) return {1, 1, 1, 1};
     if (!isDirection(attribute)) return {0, 0, 0, 1};
     if (attribute == E_VERTEX_ATTRIBUTE::Normal) return {0, 0, 1, 1};
@@ -41,19 +43,33 @@ constexpr std::array<float, 4> getDefaultAttributeValue(E_VERTEX_ATTRIBUTE attri
     return {0, 1, 0, 1};
 }
 
+/// What a shader input reads when no stream feeds it, by E_VERTEX_ATTRIBUTE: white for colours, the axes of a
+/// surface that faces the viewer for directions, and the origin for everything else.
+constexpr auto DefaultAttributeValue = [] {
+    std::array<Vector4, VertexAttributeCount> values{};
+    for (unsigned attribute = 0; attribute < VertexAttributeCount; ++attribute)
+        values[attribute] = getDefaultAttributeValue(static_cast<E_VERTEX_ATTRIBUTE>(attribute));
+    return values;
+}();
+
 /// Where OpenGL finds a buffer's bytes: in a buffer object, or with object 0 at an address.
 struct SBufferBase {
     GLuint object;
     std::uintptr_t address;
 };
 
+/// Brings a buffer's object up to date for drawing, without binding it. Null for a buffer with nothing to draw.
+IBuffer* updateBinding(IBuffer* buffer) {
+    if (!buffer || buffer->getSize() == 0) return nullptr;
+    if (!buffer->isSystemOnly()) buffer->bind(false);
+    return buffer;
+}
+
 std::optional<SBufferBase> prepareBuffer(IBuffer* buffer) {
-    if (!buffer || buffer->getSize() == 0) return std::nullopt;
-    if (!buffer->isSystemOnly()) {
-        buffer->bind(false);
-        if (const std::int32_t object = buffer->getGLName(); object > 0)
-            return SBufferBase{static_cast<GLuint>(object), 0};
-    }
+    const bool systemOnly = buffer && buffer->isSystemOnly();
+    if (!updateBinding(buffer)) return std::nullopt;
+    if (const std::int32_t object = buffer->getGLName(); !systemOnly && object > 0)
+        return SBufferBase{static_cast<GLuint>(object), 0};
     if (!buffer->getSystemCopy()) return std::nullopt;
     return SBufferBase{0, reinterpret_cast<std::uintptr_t>(buffer->getSystemCopy())};
 }
@@ -106,7 +122,7 @@ void setupArrays(CGLContext& context, const IShader& program, const CVertexStrea
         const GLenum type = stream ? toGL(*stream) : 0;
         const auto base = type != 0 ? prepareBuffer(stream->buffer.get()) : std::nullopt;
         if (!base) {
-            context.setVertexConstant(input.Index, getDefaultAttributeValue(input.Type));
+            context.setVertexConstant(input.Index, DefaultAttributeValue[static_cast<std::size_t>(input.Type)]);
             continue;
         }
         const bool normalized = type != GL_FLOAT && input.Type != E_VERTEX_ATTRIBUTE::Position &&

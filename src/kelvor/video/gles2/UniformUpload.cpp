@@ -2,7 +2,7 @@
 #include "kelvor/os/Timer.h"
 #include "kelvor/video/gles2/CProgrammableGLDriver.h"
 #include "kelvor/video/gles2/glsl/CGLSLShader.h"
-#include "kelvor/video/gles2/resources/CTexture.h"
+#include "kelvor/video/gles2/resources/CTextureBase.h"
 #include "kelvor/video/material/CGlobalMaterialParameterManager.h"
 #include "kelvor/video/material/CLight.h"
 #include "kelvor/video/material/CMaterial.h"
@@ -12,6 +12,7 @@
 namespace kelvor::video {
 namespace {
 
+using enum E_TRANSFORMATION_STATE;
 using Type = E_SHADER_PARAMETER_TYPE;
 using ValueType = E_SHADER_PARAMETER_VALUE_TYPE;
 namespace values = detail::values;
@@ -47,6 +48,11 @@ T readElement(const SShaderParameterDef& parameter, const std::byte* block, std:
     T value;
     std::memcpy(static_cast<void*>(&value), values::elementAt(parameter, block, index), sizeof value);
     return value;
+}
+
+const SDecodeRecord* findPositionDecode(const CVertexStreams& streams, const VertexAttributeTable& attributes) {
+    const std::uint8_t index = attributes[static_cast<std::size_t>(E_VERTEX_ATTRIBUTE::Position)];
+    return index < streams.getStreamCount() ? streams.getDecode(streams[index].attribute) : nullptr;
 }
 
 void commitValue(CGLSLShader& program, std::size_t uniform, const SShaderParameterDef& parameter,
@@ -95,8 +101,9 @@ void commitLightParameter(CGLSLShader& program, std::size_t uniform, const CLigh
 }  // namespace
 
 template <typename Owner>
-void CProgrammableGLDriver::commitParameters(const SRenderPass& pass, std::span<const SShaderParameterBinding> bindings,
-                                             const Owner& owner, unsigned& nextUnit) {
+void CProgrammableGLDriver::commitCurrentMaterialParametersAux(const SRenderPass& pass,
+                                                               std::span<const SShaderParameterBinding> bindings,
+                                                               const Owner& owner, unsigned& nextUnit) {
     auto& program = static_cast<CGLSLShader&>(*pass.Shader);
     const std::byte* block = owner.getParameterBlock();
     for (const SShaderParameterBinding& binding : bindings) {
@@ -113,15 +120,18 @@ void CProgrammableGLDriver::commitParameters(const SRenderPass& pass, std::span<
     }
 }
 
-void CProgrammableGLDriver::commitPlainParameters(const SRenderPass& pass) {
+void CProgrammableGLDriver::commitCurrentMaterialDirectParameters(const SRenderPass& pass) {
     unsigned nextUnit = 0;
-    commitParameters(pass, pass.getPlainPairs(), *m_current.material, nextUnit);
+    commitCurrentMaterialParametersAux(pass, pass.getPlainPairs(), *m_current.material, nextUnit);
 }
 
-void CProgrammableGLDriver::commitPerDrawParameters(const SRenderPass& pass) {
+void CProgrammableGLDriver::commitCurrentMaterialIndirectParameters(const SRenderPass& pass,
+                                                                    const CVertexStreams& streams,
+                                                                    const VertexAttributeTable& attributes) {
     unsigned nextUnit = 0;
-    commitParameters(pass, pass.getSpecialPairs(), *m_current.material, nextUnit);
-    commitParameters(pass, pass.getGlobalPairs(), *getGlobalMaterialParameterManager(), nextUnit);
+    commitCurrentMaterialParametersAux(pass, pass.getSpecialPairs(), *m_current.material, nextUnit);
+    commitCurrentMaterialParametersAux(pass, pass.getGlobalPairs(), *getGlobalMaterialParameterManager(), nextUnit);
+    commitCurrentMaterialAutomaticParameters(static_cast<CGLSLShader&>(*pass.Shader), streams, attributes);
 }
 
 void CProgrammableGLDriver::commitTextures(CGLSLShader& program, std::size_t uniform,
@@ -139,24 +149,35 @@ void CProgrammableGLDriver::commitTextures(CGLSLShader& program, std::size_t uni
     std::array<GLint, CGLContext::MaxTextureUnits> units;
     std::uint32_t count = 0;
     for (; count < parameter.ArraySize && nextUnit < m_textureUnitCount; ++count, ++nextUnit) {
-        setTexture(nextUnit, values::textureAt(parameter, block, count), type);
+        if (CTextureBase* texture = getTextureParameter(values::textureAt(parameter, block, count), type))
+            setTexture(nextUnit, *texture, type);
         units[count] = static_cast<GLint>(nextUnit);
     }
     program.setUniform(uniform, units.data(), count);
 }
 
-void CProgrammableGLDriver::setTexture(unsigned unit, ITexture* texture, E_TEXTURE_TYPE type) {
+auto CProgrammableGLDriver::getTextureParameter(ITexture* texture, E_TEXTURE_TYPE type) -> CTextureBase* {
     using enum CTextureManager::E_PLACE_HOLDER;
-    auto* usable = static_cast<gles2::CTexture*>(texture);
-    if (!usable || !usable->prepare()) {
-        usable = static_cast<gles2::CTexture*>(
-            getTextureManager()->getPlaceHolder(texture ? TextureBindFailed : TextureNotFound, type));
-        if (!usable || !usable->prepare()) return;
-    }
-    if (m_context.bindTexture(unit, type, usable->getGLObject())) ++m_frameCounters.textureBindings;
+    auto* usable = static_cast<CTextureBase*>(texture);
+    if (usable && usable->prepare()) return usable;
+    usable = static_cast<CTextureBase*>(
+        getTextureManager()->getPlaceHolder(texture ? TextureBindFailed : TextureNotFound, type));
+    return usable && usable->prepare() ? usable : nullptr;
 }
 
-void CProgrammableGLDriver::commitAutomaticParameters(CGLSLShader& program) {
+void CProgrammableGLDriver::setTexture(unsigned unit, CTextureBase& texture, E_TEXTURE_TYPE type) {
+    if (m_context.bindTexture(unit, type, texture.getGLObject())) ++m_frameCounters.textureBindings;
+}
+
+void CProgrammableGLDriver::commitCurrentMaterialAutomaticParameters(CGLSLShader& program,
+                                                                     const CVertexStreams& streams,
+                                                                     const VertexAttributeTable& attributes) {
+    // Shaders know nothing of quantized positions: the world transform decodes them.
+    const SDecodeRecord* decode = findPositionDecode(streams, attributes);
+    if (decode)
+        m_matrices.set(World,
+                       getTransform(World) * core::matrix4().setScale(decode->scale).setTranslation(decode->offset));
+
     const auto uniforms = program.getAutomaticParameterDefs(E_SHADER_STAGE::Vertex);
     for (std::size_t i = 0; i < uniforms.size(); ++i) {
         if (!CTransformCache::isMatrix(uniforms[i].Type))
@@ -164,6 +185,7 @@ void CProgrammableGLDriver::commitAutomaticParameters(CGLSLShader& program) {
         else if (uniforms[i].ValueType == ValueType::Float4x4)
             program.setUniform(i, m_matrices.get(uniforms[i].Type).pointer());
     }
+    if (decode) m_matrices.set(World, getTransform(World));
 }
 
 void CProgrammableGLDriver::commitAutomaticValue(CGLSLShader& program, std::size_t uniform) {

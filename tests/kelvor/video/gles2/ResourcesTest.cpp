@@ -194,6 +194,42 @@ TEST_F(Resources, RenderTargetsRefuseAttachmentsThatDoNotFit) {
             "L8 (R8G8B8A8 is suggested instead)");
 }
 
+TEST_F(Resources, APackedDepthStencilImageSharesNeitherHalfWithAnotherImage) {
+    struct Case {
+        Attachment first;
+        E_PIXEL_FORMAT firstFormat;
+        Attachment second;
+        E_PIXEL_FORMAT secondFormat;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Attachment::Stencil, STENCIL8, Attachment::Depth, DEPTH24_STENCIL8,
+         "invalid packed depth stencil attachment (does not match added stencil attachment)"},
+        {Attachment::Depth, DEPTH16, Attachment::Stencil, DEPTH24_STENCIL8,
+         "invalid packed depth stencil attachment (does not match added depth attachment)"},
+        {Attachment::Stencil, DEPTH24_STENCIL8, Attachment::Depth, DEPTH16,
+         "invalid depth attachment (does not match added packed depth stencil attachment)"},
+        {Attachment::Depth, DEPTH24_STENCIL8, Attachment::Stencil, STENCIL8,
+         "invalid stencil attachment (does not match added packed depth stencil attachment)"},
+        {Attachment::Stencil, STENCIL8, Attachment::Stencil, STENCIL8, "stencil attachement already added"},
+    };
+    for (const auto& [first, firstFormat, second, secondFormat, message] : cases) {
+        const auto target = driver.createMultipleRenderTarget();
+        ASSERT_TRUE(target->addTarget(first, driver.createRenderBuffer({8, 8}, firstFormat))) << message;
+        device.log.clear();
+        EXPECT_FALSE(target->addTarget(second, driver.createRenderBuffer({8, 8}, secondFormat))) << message;
+        EXPECT_TRUE(device.log.contains(message)) << message;
+        EXPECT_EQ(target->getTargetCount(second), first == second ? 1u : 0u) << message;
+    }
+
+    // The same packed image in both slots is one attachment, however it was put there.
+    const auto target = driver.createMultipleRenderTarget();
+    const auto packed = driver.createRenderBuffer({8, 8}, DEPTH24_STENCIL8);
+    ASSERT_TRUE(target->addTarget(Attachment::Depth, packed));
+    EXPECT_TRUE(target->addTarget(Attachment::Stencil, packed));
+    EXPECT_EQ(target->getTargetCount(Attachment::DepthStencil), 1u);
+}
+
 TEST_F(Resources, AllComeBackAfterTheContextIsLost) {
     const auto image = makeRef<CImage>(R8G8B8A8, core::dimension2di(4, 4));
     image->fill({200, 100, 50});

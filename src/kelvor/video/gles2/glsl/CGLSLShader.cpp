@@ -30,10 +30,17 @@ std::uint32_t getUniformSize(E_SHADER_PARAMETER_VALUE_TYPE type) {
     return detail::SShaderParameterTypeInspection::ValueTypeArraySize[static_cast<std::size_t>(type)] * sizeof(GLfloat);
 }
 
-/// The stages have groups of their own, in which they store nothing.
-void visitStageGroups(io::IAttributes& attributes, const char* program) {
+/// The stages have groups of their own, inside the program's, in which each stage is visited.
+template <typename Visit>
+void visitStageGroups(io::IAttributes& attributes, const char* program, CGLSLShaderCode* vertexCode,
+                      CGLSLShaderCode* fragmentCode, Visit visit) {
     const detail::CAttributeGroup group(attributes, program);
-    for (const char* stage : {"VertexShader", "FragmentShader"}) const detail::CAttributeGroup empty(attributes, stage);
+    const std::pair<const char*, CGLSLShaderCode*> stages[] = {{"VertexShader", vertexCode},
+                                                               {"FragmentShader", fragmentCode}};
+    for (const auto& [name, code] : stages) {
+        const detail::CAttributeGroup stage(attributes, name);
+        if (code) visit(*code);
+    }
 }
 
 }  // namespace
@@ -70,6 +77,12 @@ CGLSLShader::CGLSLShader(std::uint16_t id, const char* name, CodePtr vertexCode,
       IGLResource(driver.getContext()),
       m_vertexCode(std::move(vertexCode)),
       m_fragmentCode(std::move(fragmentCode)) {
+    updateHash();
+}
+
+void CGLSLShader::updateHash() {
+    m_hash = 0;
+    m_size = 0;
     for (const CGLSLShaderCode* code : {m_vertexCode.get(), m_fragmentCode.get()}) {
         if (!code) continue;
         m_size += code->getSize();
@@ -96,13 +109,22 @@ void CGLSLShader::releaseShaderCode() {
 void CGLSLShader::rmRegenerateShader() {
     appDebugLog("Interrupt", "rmGenerateShader");
     releaseGLObject();
-    compileAndLink();
+    linkStages(m_vertexCode && m_fragmentCode && m_vertexCode->rmRecompileShader() &&
+               m_fragmentCode->rmRecompileShader());
 }
 
 bool CGLSLShader::compileAndLink() {
     if (m_object != 0) return true;
-    const bool linked = m_vertexCode && m_fragmentCode && m_vertexCode->compileShader() &&
-                        m_fragmentCode->compileShader() && linkProgram() && (m_introspected || listInputs());
+    return linkStages(m_vertexCode && m_fragmentCode && m_vertexCode->compileShader() &&
+                      m_fragmentCode->compileShader());
+}
+
+bool CGLSLShader::linkStages(bool compiled) {
+    bool linked = compiled;
+    if (linked) {
+        createProgram();
+        linked = linkProgram() && (m_introspected || listInputs());
+    }
     if (linked)
         locateInputs();
     else
@@ -117,10 +139,13 @@ GLint CGLSLShader::getInteger(GLenum name) const {
     return value;
 }
 
-bool CGLSLShader::linkProgram() {
+void CGLSLShader::createProgram() {
     m_object = glCreateProgram();
     glAttachShader(m_object, m_vertexCode->getGLObject());
     glAttachShader(m_object, m_fragmentCode->getGLObject());
+}
+
+bool CGLSLShader::linkProgram() {
     glLinkProgram(m_object);
 
     const std::string log = getInfoLog(m_object, glGetProgramiv, glGetProgramInfoLog);
@@ -146,6 +171,7 @@ bool CGLSLShader::listInputs() {
         return false;
     }
 
+    deleteInfo();
     const GLsizei capacity = std::max(attributeLength, uniformLength) + 1;
     std::vector<char> name(static_cast<std::size_t>(capacity));
     GLint size = 0;
@@ -168,6 +194,11 @@ bool CGLSLShader::listInputs() {
     setParameterDefs(E_SHADER_STAGE::Vertex, std::move(uniforms));
     m_introspected = true;
     return true;
+}
+
+void CGLSLShader::deleteInfo() {
+    setVertexAttributeDefs({});
+    setParameterDefs(E_SHADER_STAGE::Vertex, {});
 }
 
 void CGLSLShader::locateInputs() {
@@ -210,15 +241,18 @@ void CGLSLShader::sendUniform(const SShaderParameterDef& uniform, const void* va
 
 void CGLSLShader::serializeAttributes(io::IAttributes* out) const {
     IShader::serializeAttributes(out);
-    visitStageGroups(*out, getName());
+    visitStageGroups(*out, getName(), m_vertexCode.get(), m_fragmentCode.get(),
+                     [out](const CGLSLShaderCode& code) { code.serializeAttributes(out); });
 }
 
 void CGLSLShader::deserializeAttributes(io::IAttributes* in) {
     IShader::deserializeAttributes(in);
-    visitStageGroups(*in, getName());
+    visitStageGroups(*in, getName(), m_vertexCode.get(), m_fragmentCode.get(),
+                     [in](CGLSLShaderCode& code) { code.deserializeAttributes(in); });
     // The stored locations are those of some other link.
     releaseGLObject();
     compileAndLink();
+    updateHash();
 }
 
 }  // namespace kelvor::video

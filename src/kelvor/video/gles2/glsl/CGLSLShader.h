@@ -60,8 +60,17 @@ private:
     };
 
     void releaseGLObject() override;
+    /// The hash and the size of the two stages together.
+    void updateHash();
+    /// Links the stages, when both have compiled, into a new program and lists its inputs. False, and no program,
+    /// when it fails.
+    bool linkStages(bool compiled);
+    /// A new program object with both stages attached.
+    void createProgram();
     bool linkProgram();
     bool listInputs();
+    /// Forgets the lists of attributes and uniforms.
+    void deleteInfo();
     void locateInputs();
     GLint getInteger(GLenum name) const;
     static void sendUniform(const SShaderParameterDef& uniform, const void* values, GLsizei count);

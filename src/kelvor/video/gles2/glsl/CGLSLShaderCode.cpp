@@ -21,10 +21,14 @@ CGLSLShaderCode::CGLSLShaderCode(CGLContext& context, std::string_view source, E
     : IGLResource(context),
       m_source(source),
       m_defines(std::string(defines) + "#define KELVOR_OPENGLES_2\n"),
-      m_type(type),
-      m_hash(static_cast<std::uint32_t>(type)) {
-    for (const std::string* text : {&m_defines, &m_source})
-        for (const char c : *text) m_hash = hashShaderByte(m_hash, static_cast<std::uint8_t>(c));
+      m_type(type) {
+    updateHash(m_source, m_defines, m_type);
+}
+
+void CGLSLShaderCode::updateHash(std::string_view source, std::string_view defines, E_SHADER_TYPE type) {
+    m_hash = static_cast<std::uint32_t>(type);
+    for (const std::string_view text : {defines, source})
+        for (const char c : text) m_hash = hashShaderByte(m_hash, static_cast<std::uint8_t>(c));
 }
 
 CGLSLShaderCode::~CGLSLShaderCode() {

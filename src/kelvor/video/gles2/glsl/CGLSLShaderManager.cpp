@@ -52,6 +52,13 @@ boost::intrusive_ptr<IShader> CGLSLShaderManager::createShader(const char* name,
                                                                const char* vertexDefines, const char* fragmentSource,
                                                                const char* fragmentDefines) {
     if (const auto& existing = getShader(getShaderID(name))) return existing;
+    return createShaderImpl(name, vertexSource, vertexDefines, fragmentSource, fragmentDefines);
+}
+
+boost::intrusive_ptr<IShader> CGLSLShaderManager::createShaderImpl(const char* name, const char* vertexSource,
+                                                                   const char* vertexDefines,
+                                                                   const char* fragmentSource,
+                                                                   const char* fragmentDefines) {
     if (getNextShaderID() == InvalidShaderID) return nullptr;
 
     const std::string prelude = makePrelude();

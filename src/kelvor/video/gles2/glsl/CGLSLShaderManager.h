@@ -26,6 +26,10 @@ public:
 
 private:
     CCommonGLDriverBase& getGLDriver() const;
+    /// A new program from the texts, each stage with the prelude before its defines; registered when it links.
+    boost::intrusive_ptr<IShader> createShaderImpl(const char* name, const char* vertexSource,
+                                                   const char* vertexDefines, const char* fragmentSource,
+                                                   const char* fragmentDefines);
     void initAdditionalConfig();
     std::string makePrelude();
     boost::intrusive_ptr<CGLSLShaderCode> createShaderCode(const char* source, E_SHADER_TYPE type,
@@ -43,6 +47,8 @@ public:
 
     /// False when the context cannot run programs.
     bool doVersionCheck(std::uint32_t glVersion);
+    /// Readies the handler for the driver's shader manager, on every new context. GLSL needs nothing there.
+    bool initShaderHandler(IShaderManager*) { return true; }
     std::uint32_t getShaderLanguageVersion() const { return m_languageVersion; }
 
 private:

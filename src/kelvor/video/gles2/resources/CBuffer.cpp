@@ -1,7 +1,5 @@
 #include "kelvor/video/gles2/resources/CBuffer.h"
 
-#include "kelvor/video/gles2/CCommonGLDriver.h"
-
 #include <cstring>
 #include <utility>
 
@@ -14,11 +12,18 @@ GLenum toGL(E_BUFFER_USAGE usage) {
     return usage < E_BUFFER_USAGE::System ? BufferUsageMap[static_cast<std::size_t>(usage)] : 0;
 }
 
+/// By the driver's access codes (IBuffer::DriverAccess); zero for those that OpenGL cannot map.
+GLenum toGL(IBuffer::DriverAccess access) {
+    constexpr GLenum ReadWrite = 0x88BA;
+    constexpr GLenum BufferAccessMap[] = {0, 0, GL_WRITE_ONLY_OES, ReadWrite, 0, 0};
+    return BufferAccessMap[static_cast<std::size_t>(access)];
+}
+
 }  // namespace
 
 CBuffer::CBuffer(CCommonGLDriver& driver, E_BUFFER_TYPE type, E_BUFFER_USAGE usage, std::uint32_t size, void* data,
                  bool own)
-    : IBuffer(type, usage, size, data, own), IGLResource(driver.getContext()), m_driver(driver) {}
+    : CBufferBase(driver, type, usage, size, data, own) {}
 
 CBuffer::~CBuffer() {
     deleteObject();
@@ -100,7 +105,7 @@ void CBuffer::unmapImpl() const {
     const SGLCapabilities& can = m_driver.getCapabilities();
     const GLenum target = CGLContext::getTarget(getType());
     m_context->bindBuffer(getType(), m_object);
-    if (void* store = can.mapBuffer ? can.mapBuffer(target, GL_WRITE_ONLY_OES) : nullptr) {
+    if (void* store = can.mapBuffer ? can.mapBuffer(target, toGL(DriverAccess::Write)) : nullptr) {
         std::memcpy(store, data, getSize());
         if (can.unmapBuffer(target)) return;
     }

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "kelvor/video/buffer/IBuffer.h"
-#include "kelvor/video/gles2/CGLContext.h"
-
-namespace kelvor::video {
-class CCommonGLDriver;
-}
+#include "kelvor/video/gles2/resources/CBufferBase.h"
 
 namespace kelvor::video::gles2 {
 
@@ -13,13 +8,12 @@ namespace kelvor::video::gles2 {
 ///
 /// OpenGL ES cannot read a buffer back. So a buffer that has dropped its system copy relies on the copy in the driver's
 /// registry: mappings go there, and that is where it is restored from.
-class CBuffer final : public IBuffer, public IGLResource {
+class CBuffer final : public CCommonGLDriverBase::CBufferBase {
 public:
     CBuffer(CCommonGLDriver& driver, E_BUFFER_TYPE type, E_BUFFER_USAGE usage, std::uint32_t size, void* data,
             bool own);
     ~CBuffer() override;
 
-    std::int32_t getGLName() const override { return static_cast<std::int32_t>(m_object); }
     void UnBindImplWithForce() override { unbind(); }
     void BindImplWithForce() override;
 
@@ -36,7 +30,6 @@ private:
     void registerCopy();
     void deleteObject();
 
-    CCommonGLDriver& m_driver;  ///< Usable while m_context is set.
     mutable bool m_mappedForWriting = false;
 };
 

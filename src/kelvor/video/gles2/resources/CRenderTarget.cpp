@@ -6,15 +6,8 @@
 namespace kelvor::video::gles2 {
 namespace {
 
-constexpr core::dimension2di NoSize{-1, -1};
-
 CCommonGLDriverBase& asGLDriver(IVideoDriver* driver) {
     return *static_cast<CCommonGLDriverBase*>(driver);
-}
-
-bool refuse(const char* reason, ELOG_LEVEL level = ELL_ERROR) {
-    os::Printer::log(reason, level);
-    return false;
 }
 
 /// Null for a complete frame buffer.
@@ -37,7 +30,8 @@ const char* describeFault(GLenum status) {
 
 }  // namespace
 
-CFramebuffer::CFramebuffer(CCommonGLDriverBase& driver, const core::dimension2di& size) : IFramebuffer(&driver, size) {
+CFramebuffer::CFramebuffer(CCommonGLDriverBase& driver, const core::dimension2di& size)
+    : CFramebufferBase(driver, size) {
     adoptBoundFramebuffer();
 }
 
@@ -57,7 +51,7 @@ bool CFramebuffer::bind() {
 }
 
 CRenderBuffer::CRenderBuffer(CCommonGLDriverBase& driver, const core::dimension2di& size, E_PIXEL_FORMAT format)
-    : IRenderBuffer(size, format), IGLResource(driver.getContext()), m_driver(driver) {}
+    : CRenderBufferBase(driver, size, format), m_driver(driver) {}
 
 CRenderBuffer::~CRenderBuffer() {
     unbind();
@@ -76,29 +70,8 @@ void CRenderBuffer::unbind() {
     if (const GLuint object = takeGLObject()) glDeleteRenderbuffers(1, &object);
 }
 
-CRenderTarget::SAttachment::SAttachment(const boost::intrusive_ptr<IRenderBuffer>& renderBuffer)
-    : buffer(static_cast<CRenderBuffer*>(renderBuffer.get())) {}
-
-CRenderTarget::SAttachment::SAttachment(const boost::intrusive_ptr<ITexture>& image, E_TEXTURE_CUBE_MAP_FACE imageFace,
-                                        std::uint8_t imageLevel)
-    : texture(static_cast<CTexture*>(image.get())), face(imageFace), level(imageLevel) {}
-
-const IGLResource* CRenderTarget::SAttachment::getResource() const {
-    return texture ? static_cast<const IGLResource*>(texture.get()) : buffer.get();
-}
-
-E_PIXEL_FORMAT CRenderTarget::SAttachment::getFormat() const {
-    if (texture) return texture->getPixelFormat();
-    return buffer ? buffer->getFormat() : E_PIXEL_FORMAT::Unknown;
-}
-
-core::dimension2di CRenderTarget::SAttachment::getSize() const {
-    if (buffer) return buffer->getSize();
-    return core::dimension2di(core::dimension2du(texture->getWidth(level), texture->getHeight(level)));
-}
-
 CRenderTarget::CRenderTarget(CCommonGLDriverBase& driver)
-    : IMultipleRenderTarget(&driver, NoSize), IGLResource(driver.getContext()) {}
+    : CRenderTargetBase(driver), IGLResource(driver.getContext()) {}
 
 CRenderTarget::~CRenderTarget() {
     releaseGLObject();
@@ -107,101 +80,6 @@ CRenderTarget::~CRenderTarget() {
 void CRenderTarget::releaseGLObject() {
     if (const GLuint object = takeGLObject()) glDeleteFramebuffers(1, &object);
     m_needsRebuild = true;
-}
-
-bool CRenderTarget::addTarget(E_ATTACHMENT_TYPE type, const boost::intrusive_ptr<IRenderBuffer>& buffer) {
-    return attach(type, SAttachment(buffer), Append);
-}
-
-bool CRenderTarget::addTarget(E_ATTACHMENT_TYPE type, const boost::intrusive_ptr<ITexture>& texture,
-                              E_TEXTURE_CUBE_MAP_FACE face, std::uint8_t level) {
-    return attach(type, {texture, face, level}, Append);
-}
-
-bool CRenderTarget::setTarget(E_ATTACHMENT_TYPE type, const boost::intrusive_ptr<IRenderBuffer>& buffer,
-                              std::uint32_t index) {
-    return attach(type, SAttachment(buffer), index);
-}
-
-bool CRenderTarget::setTarget(E_ATTACHMENT_TYPE type, const boost::intrusive_ptr<ITexture>& texture,
-                              E_TEXTURE_CUBE_MAP_FACE face, std::uint8_t level, std::uint32_t index) {
-    return attach(type, {texture, face, level}, index);
-}
-
-bool CRenderTarget::attach(E_ATTACHMENT_TYPE type, const SAttachment& attachment, std::uint32_t index) {
-    using enum E_ATTACHMENT_TYPE;
-    if (!attachment || (attachment.texture && attachment.texture->getType() == E_TEXTURE_TYPE::Texture3D)) return false;
-    if (!m_driver->hasFeature(DriverFeature::FramebufferObjects) && (attachment.buffer || type != Color)) return false;
-    if (m_size != NoSize && m_size != attachment.getSize()) return false;
-
-    const bool adding = index == Append;
-    if (type == Color && acceptsColor(index))
-        m_color = attachment;
-    else if (type == Depth && acceptsDepthOrStencil(type, attachment, adding))
-        m_depth = attachment;
-    else if (type == Stencil && acceptsDepthOrStencil(type, attachment, adding))
-        m_stencil = attachment;
-    else if (type == DepthStencil && acceptsDepthStencil(attachment, adding))
-        m_depth = m_stencil = attachment;
-    else
-        return false;
-
-    if (m_size == NoSize) {
-        m_size = attachment.getSize();
-        m_viewport = {{0, 0}, m_size};
-    }
-    m_needsRebuild = true;
-    return true;
-}
-
-bool CRenderTarget::acceptsColor(std::uint32_t index) const {
-    if (index == Append) return !m_color || refuse("Color attachment overflow!", ELL_WARNING);
-    return (index == 0 && m_color) || refuse("color attachment index out of bounds", ELL_INFORMATION);
-}
-
-bool CRenderTarget::acceptsDepthOrStencil(E_ATTACHMENT_TYPE type, const SAttachment& attachment, bool adding) const {
-    const bool isDepth = type == E_ATTACHMENT_TYPE::Depth;
-    const char* own = isDepth ? "depth" : "stencil";
-    const SAttachment& partner = isDepth ? m_stencil : m_depth;
-
-    if (adding && (isDepth ? m_depth : m_stencil)) {
-        os::Printer::logf(ELL_ERROR, "%s attachement already added", own);
-    } else if (attachment.isPackedDepthStencil() && partner && partner.getResource() != attachment.getResource()) {
-        os::Printer::logf(ELL_ERROR, "invalid packed depth stencil attachment (does not match added %s attachment)",
-                          isDepth ? "stencil" : "depth");
-    } else if (!attachment.isPackedDepthStencil() && partner.isPackedDepthStencil()) {
-        os::Printer::logf(ELL_ERROR, "invalid %s attachment (does not match added packed depth stencil attachment)",
-                          own);
-    } else {
-        return true;
-    }
-    return false;
-}
-
-bool CRenderTarget::acceptsDepthStencil(const SAttachment& attachment, bool adding) const {
-    if (!attachment.isPackedDepthStencil()) return refuse("invalid depth stencil pixel format");
-    return !adding || (!m_depth && !m_stencil) || refuse("depth or stencil attachment already added");
-}
-
-std::uint32_t CRenderTarget::getTargetCount(E_ATTACHMENT_TYPE type) const {
-    switch (type) {
-    case E_ATTACHMENT_TYPE::Color: return m_color ? 1 : 0;
-    case E_ATTACHMENT_TYPE::Depth: return m_depth ? 1 : 0;
-    case E_ATTACHMENT_TYPE::Stencil: return m_stencil ? 1 : 0;
-    case E_ATTACHMENT_TYPE::DepthStencil: return m_depth && m_depth.getResource() == m_stencil.getResource() ? 1 : 0;
-    }
-    return 0;
-}
-
-bool CRenderTarget::removeTarget(E_ATTACHMENT_TYPE type, std::uint32_t index) {
-    using enum E_ATTACHMENT_TYPE;
-    if ((type == Color && index >= getTargetCount(Color)) || (type == DepthStencil && getTargetCount(type) == 0))
-        return false;
-    if (type == Color) m_color = {};
-    if (type == Depth || type == DepthStencil) m_depth = {};
-    if (type == Stencil || type == DepthStencil) m_stencil = {};
-    m_needsRebuild = true;
-    return true;
 }
 
 bool CRenderTarget::bind() {

@@ -100,15 +100,10 @@ boost::intrusive_ptr<ITexture> CTexture::create(CCommonGLDriverBase& driver, con
 }
 
 CTexture::CTexture(CCommonGLDriverBase& driver, const char* name, const STextureDesc& description)
-    : ITexture(name, &driver, description), IGLResource(driver.getContext()), m_driver(driver) {}
+    : CTextureBase(driver, name, description) {}
 
 CTexture::~CTexture() {
     if (m_object != 0) m_context->deleteTexture(takeGLObject());
-}
-
-GLenum CTexture::getFaceTarget(E_TEXTURE_CUBE_MAP_FACE face) const {
-    if (getType() != E_TEXTURE_TYPE::CubeMap) return CGLContext::getTarget(getType());
-    return GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face);
 }
 
 bool CTexture::bindImpl(bool releaseSystemCopy) {

@@ -17,6 +17,11 @@ class IShaderManager {
 public:
     using ShaderCollection = core::detail::SIDedCollection<boost::intrusive_ptr<IShader>>;
 
+    /// How far a driver's regeneration of the shaders has come, after a lost context.
+    struct SIterator {
+        std::uint32_t position = 0;
+    };
+
     IShaderManager() = default;
     IShaderManager(const IShaderManager&) = delete;
     IShaderManager& operator=(const IShaderManager&) = delete;
