@@ -18,8 +18,8 @@
 
 namespace kelvor::collada {
 
-std::string CColladaFactory::getEffectName(Database, const char* effect, const char*) {
-    return effect ? effect : "";
+std::string CColladaFactory::getEffectName(Database, const char* effectId, const char*) {
+    return effectId ? effectId : "";
 }
 
 CColladaFactory::Ref<video::CMaterialRenderer> CColladaFactory::createMaterialRenderer(Database, Driver, SEffect*,

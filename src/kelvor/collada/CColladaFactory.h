@@ -48,9 +48,9 @@ public:
     /// May append effects whose techniques and parameters extend the one being built.
     virtual void getAdditionalEffects(Database, SEffect*, SEffectList&) {}
     /// The name under which an effect's renderer is shared.
-    virtual std::string getEffectName(Database, const char* effect, const char* file);
+    virtual std::string getEffectName(Database, const char* effectId, const char* file);
     virtual Ref<video::CMaterialRenderer> createMaterialRenderer(Database, Driver, SEffect*, CRootSceneNode*);
-    virtual Ref<video::CMaterialRenderer> createMaterialRenderer(Database, Driver, SEffect*, const char* effect,
+    virtual Ref<video::CMaterialRenderer> createMaterialRenderer(Database, Driver, SEffect*, const char* effectId,
                                                                  const char* file, CRootSceneNode*);
     virtual Ref<video::CMaterial> createMaterial(Database, Driver, SMaterial*, CRootSceneNode*);
     /// Construction asks only for buffers that exist and have a material.

@@ -285,8 +285,7 @@ int CResFileManager::postLoadProcess(CResFile* file, io::IReadFile* stream) {
         if (material.effect || material.effectFile.empty()) continue;
         CResFile* other = get(file, material.effectFile.c_str(), true);
         if (!other) {
-            os::Printer::log((std::string("File : [") + material.effectFile.c_str() + "] not found").c_str(),
-                             ELL_ERROR);
+            os::Printer::logf(ELL_ERROR, "File : [%s] not found", material.effectFile.c_str());
             continue;
         }
         // A pointer into a file that nobody holds would dangle; two files cannot hold each other.

@@ -13,6 +13,14 @@
 
 namespace kelvor::ps {
 
+/// Orders particles farthest first by their squared camera distance, for drawing blended particles back to front.
+struct AlphaSort {
+    template <class P>
+    bool operator()(const P& a, const P& b) const {
+        return a.cameraDistance > b.cameraDistance;
+    }
+};
+
 /// Grows the box around every particle, and sorts the particles farthest first by their squared distance from the
 /// view matrix's translation elements (V12, V13, V14).
 template <class P>
@@ -25,8 +33,7 @@ void boundAndSort(std::vector<P>& particles, const core::matrix4& view, core::aa
         box.addInternalPoint(p.position);
         p.cameraDistance = p.position.getDistanceFromSQ(from);
     }
-    std::sort(particles.begin(), particles.end(),
-              [](const P& a, const P& b) { return a.cameraDistance > b.cameraDistance; });
+    std::sort(particles.begin(), particles.end(), AlphaSort{});
 }
 
 /// The half-axes of a system's quads and the normal towards the camera.

@@ -21,6 +21,14 @@
 
 namespace kelvor::ps {
 
+/// The particle framework's allocation: the engine's hooks, for general memory. Null on failure; PS_FREE takes null.
+inline void* PS_NEW(std::size_t bytes) {
+    return KelvorAlloc(bytes, memory::EMH_GENERAL);
+}
+inline void PS_FREE(void* block) {
+    KelvorFree(block);
+}
+
 /// What a system draws: its vertices and the primitives over them.
 struct SRenderData {
     boost::intrusive_ptr<video::CVertexStreams> streams;
@@ -295,7 +303,7 @@ public:
     }
     void deallocateBuffer() {
         if (!m_renderBuffer || m_allocateBuffer == 0) return;
-        KelvorFree(m_renderBuffer);
+        PS_FREE(m_renderBuffer);
         m_renderBuffer = nullptr;
         pointStreamsAt(nullptr);
     }

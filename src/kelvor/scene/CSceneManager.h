@@ -263,6 +263,10 @@ private:
                        std::uint32_t depth);
     void readSceneNodeBody(io::IXMLReader& reader, ISceneNode* node, ISceneUserDataSerializer* userData,
                            std::uint32_t depth);
+    // Each reads the attribute sets of its element, whose start the reader stands on, up to the element's end.
+    void readMaterials(io::IXMLReader& reader, ISceneNode* node);
+    void readAnimators(io::IXMLReader& reader, ISceneNode* node);
+    void readUserData(io::IXMLReader& reader, ISceneNode* node, ISceneUserDataSerializer* userData);
 
     boost::intrusive_ptr<video::IVideoDriver> m_videoDriver;
     boost::intrusive_ptr<video::CBatchDriver> m_batchDriver;

@@ -176,28 +176,11 @@ void CSceneManager::readSceneNodeBody(io::IXMLReader& reader, ISceneNode* node, 
                 io::CXMLAttributesReader(&reader, true).read(attributes.get());
                 if (node) node->deserializeAttributes(attributes.get());
             } else if (isNamed(reader, MaterialsTag)) {
-                // The sets are read, but materials are not taken from scene description files.
-                readAttributeSets(reader, *m_fileSystem, m_videoDriver.get(), MaterialsTag, [node](io::IAttributes&) {
-                    if (node) (void)node->getMaterialCount();
-                });
+                readMaterials(reader, node);
             } else if (isNamed(reader, AnimatorsTag)) {
-                readAttributeSets(
-                    reader, *m_fileSystem, m_videoDriver.get(), AnimatorsTag,
-                    [this, node](io::IAttributes& attributes) {
-                        if (!node) return;
-                        const std::string type = attributes.getString("Type");
-                        for (const auto& factory : m_animatorFactories) {
-                            if (const auto animator = factory->createSceneNodeAnimator(type.c_str(), node)) {
-                                animator->deserializeAttributes(&attributes);
-                                break;
-                            }
-                        }
-                    });
+                readAnimators(reader, node);
             } else if (isNamed(reader, UserDataTag)) {
-                readAttributeSets(reader, *m_fileSystem, m_videoDriver.get(), UserDataTag,
-                                  [node, userData](io::IAttributes& attributes) {
-                                      if (node && userData) userData->onReadUserData(node, &attributes);
-                                  });
+                readUserData(reader, node, userData);
             } else if (isNamed(reader, NodeTag) || isNamed(reader, SceneTag)) {
                 // A tree deeper than any scene would be is not followed, so that a file cannot exhaust the stack.
                 if (depth + 1 < MaxSceneFileNesting) {
@@ -221,6 +204,34 @@ void CSceneManager::readSceneNodeBody(io::IXMLReader& reader, ISceneNode* node, 
         default: break;
         }
     }
+}
+
+void CSceneManager::readMaterials(io::IXMLReader& reader, ISceneNode* node) {
+    // The sets are read, but materials are not taken from scene description files.
+    readAttributeSets(reader, *m_fileSystem, m_videoDriver.get(), MaterialsTag, [node](io::IAttributes&) {
+        if (node) (void)node->getMaterialCount();
+    });
+}
+
+void CSceneManager::readAnimators(io::IXMLReader& reader, ISceneNode* node) {
+    readAttributeSets(reader, *m_fileSystem, m_videoDriver.get(), AnimatorsTag,
+                      [this, node](io::IAttributes& attributes) {
+                          if (!node) return;
+                          const std::string type = attributes.getString("Type");
+                          for (const auto& factory : m_animatorFactories) {
+                              if (const auto animator = factory->createSceneNodeAnimator(type.c_str(), node)) {
+                                  animator->deserializeAttributes(&attributes);
+                                  break;
+                              }
+                          }
+                      });
+}
+
+void CSceneManager::readUserData(io::IXMLReader& reader, ISceneNode* node, ISceneUserDataSerializer* userData) {
+    readAttributeSets(reader, *m_fileSystem, m_videoDriver.get(), UserDataTag,
+                      [node, userData](io::IAttributes& attributes) {
+                          if (node && userData) userData->onReadUserData(node, &attributes);
+                      });
 }
 
 }  // namespace kelvor::scene

@@ -1,4 +1,5 @@
 #include "GuiFixture.h"
+#include "kelvor/core/strings/Strings.h"
 #include "kelvor/gui/IGUIElementFactory.h"
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/widgets/CGUIButton.h"
@@ -355,8 +356,8 @@ TEST(ListBox, KeepsItsSelectionAcrossRemovalsAndSearchesByTyping) {
     os::Timer::setTime(20000);
     g.gui.postEventFromUser(guitest::key('C', true, false, false, L'c'));
     EXPECT_EQ(list->getSelected(), 2);
-    EXPECT_EQ(CGUIListBox::compareForSearch(L"a", L"\u00a2"), 0);  // 65 apart
-    EXPECT_FALSE(list->getScrollBar()->isVisible());               // three rows fit
+    EXPECT_EQ(core::wcsicmp(L"a", L"\u00a2"), 0);     // 65 apart
+    EXPECT_FALSE(list->getScrollBar()->isVisible());  // three rows fit
 }
 
 TEST(ListBox, TwoQuickClicksOnOneRowChangeAndThenActivate) {

@@ -157,41 +157,44 @@ bool setValue(const Ref<Target>& target, const char* owner, std::uint16_t parame
 
 // Profiles
 
-/// The programmable passes run the shader files that they name.
-Ref<video::IShader> createShader(video::IVideoDriver& driver, const SPass<SRenderStatesProgrammable>& pass) {
-    io::IFileSystem* files = driver.getFileSystem();
-    if (!files) return nullptr;
-    const SRenderStatesProgrammable& states = pass.states;
-    const auto vertex = files->createAndOpenFile(states.vertexShader.c_str());
-    const auto fragment = files->createAndOpenFile(states.fragmentShader.c_str());
-    if (!vertex || !fragment) return nullptr;
-    const std::string key = std::string(states.vertexShader.view()) + std::string(states.vertexDefines.view()) +
-                            std::string(states.fragmentShader.view()) + std::string(states.fragmentDefines.view());
-    return driver.getShaderManager()->createShader(key.c_str(), vertex.get(), states.vertexDefines.c_str(),
-                                                   fragment.get(), states.fragmentDefines.c_str());
-}
+/// The programmable profile, which the OpenGL ES 2 driver draws: its passes run the shader files that they name.
+struct SProfileGLES2Traits {
+    using States = SRenderStatesProgrammable;
 
-/// The driver that draws nothing gets an empty shader for each pass.
-Ref<video::IShader> createShader(video::IVideoDriver& driver, const SPass<SRenderStatesGLES>&) {
-    static int shaderName = 0;
-    char name[8];
-    std::snprintf(name, sizeof name, "%d", shaderName++ % 1000000);
-    return driver.getShaderManager()->createShader(name, "", "", "", "");
-}
+    static SProfile<States>& getProfile(SEffect& effect) { return effect.programmable; }
 
-template <class States>
-SProfile<States>& profileOf(SEffect& effect);
-template <>
-SProfile<SRenderStatesProgrammable>& profileOf(SEffect& effect) {
-    return effect.programmable;
-}
-template <>
-SProfile<SRenderStatesGLES>& profileOf(SEffect& effect) {
-    return effect.fixedFunction;
-}
+    static Ref<video::IShader> createShader(video::IVideoDriver& driver, const SPass<States>& pass) {
+        io::IFileSystem* files = driver.getFileSystem();
+        if (!files) return nullptr;
+        const SRenderStatesProgrammable& states = pass.states;
+        const auto vertex = files->createAndOpenFile(states.vertexShader.c_str());
+        const auto fragment = files->createAndOpenFile(states.fragmentShader.c_str());
+        if (!vertex || !fragment) return nullptr;
+        const std::string key = std::string(states.vertexShader.view()) + std::string(states.vertexDefines.view()) +
+                                std::string(states.fragmentShader.view()) + std::string(states.fragmentDefines.view());
+        return driver.getShaderManager()->createShader(key.c_str(), vertex.get(), states.vertexDefines.c_str(),
+                                                       fragment.get(), states.fragmentDefines.c_str());
+    }
+};
 
-template <class States>
-Ref<CMaterialRenderer> build(video::IVideoDriver& driver, const char* name, SEffectList& list, CRootSceneNode* root) {
+/// The fixed-function profile, which the driver that draws nothing takes: an empty shader for each pass.
+struct SProfileNullTraits {
+    using States = SRenderStatesGLES;
+
+    static SProfile<States>& getProfile(SEffect& effect) { return effect.fixedFunction; }
+
+    static Ref<video::IShader> createShader(video::IVideoDriver& driver, const SPass<States>&) {
+        static int shaderName = 0;
+        char name[8];
+        std::snprintf(name, sizeof name, "%d", shaderName++ % 1000000);
+        return driver.getShaderManager()->createShader(name, "", "", "", "");
+    }
+};
+
+template <class Traits>
+Ref<CMaterialRenderer> createMaterialRendererForProfile(video::IVideoDriver& driver, const char* name,
+                                                        SEffectList& list, CRootSceneNode* root) {
+    using States = typename Traits::States;
     if (list.effects.empty()) return nullptr;
     CMaterialRendererManager& manager = *driver.getMaterialRendererManager();
     video::CGlobalMaterialParameterManager& globals = *driver.getGlobalMaterialParameterManager();
@@ -200,7 +203,7 @@ Ref<CMaterialRenderer> build(video::IVideoDriver& driver, const char* name, SEff
 
     if (manager.beginMaterialRenderer(name, true)) {
         for (std::size_t k = 0; k < list.effects.size(); ++k) {
-            SProfile<States>& profile = profileOf<States>(*list.effects[k].effect);
+            SProfile<States>& profile = Traits::getProfile(*list.effects[k].effect);
             std::vector<TechniqueID> techniques(profile.techniques.size());
             std::vector<std::vector<Ref<video::IShader>>> shaders(profile.techniques.size());
             bool anyBindings = false;
@@ -209,7 +212,7 @@ Ref<CMaterialRenderer> build(video::IVideoDriver& driver, const char* name, SEff
                 if (k > 0) techniques[t] = manager.getTechniqueID(technique.name.c_str());
                 if (techniques[t] || !manager.beginTechnique(technique.name.c_str(), true)) continue;
                 for (SPass<States>& pass : technique.passes) {
-                    shaders[t].push_back(createShader(driver, pass));
+                    shaders[t].push_back(Traits::createShader(driver, pass));
                     manager.addRenderPass(shaders[t].back(),
                                           video::detail::renderpass::SRenderState(pass.states.renderState));
                     anyBindings = anyBindings || !pass.bindings.empty();
@@ -289,14 +292,14 @@ Ref<CMaterialRenderer> build(video::IVideoDriver& driver, const char* name, SEff
     const std::uint16_t id = manager.endMaterialRenderer();
     Ref<CMaterialRenderer> renderer = id == video::InvalidRendererID ? nullptr : manager.get(id);
     if (!renderer) {
-        os::Printer::log("failed to create material renderer", name, ELL_ERROR);
+        os::Printer::logf(ELL_ERROR, "failed to create material renderer %s", name);
         return nullptr;
     }
 
     // Defaults: each renderer parameter from the first effect, in list order, that declares it.
     std::size_t k = 0, from = 0;
     for (std::uint16_t parameter = 0; parameter < renderer->getParameterCount() && k < list.effects.size();) {
-        const res::vector<SNewParam>& declared = profileOf<States>(*list.effects[k].effect).parameters;
+        const res::vector<SNewParam>& declared = Traits::getProfile(*list.effects[k].effect).parameters;
         const char* wanted = renderer->getParameterDef(parameter)->Name.c_str();
         bool found = false;
         for (std::size_t i = from; i < declared.size(); ++i) {
@@ -351,8 +354,10 @@ Ref<CMaterialRenderer> createMaterialRenderer(const CColladaDatabase&, video::IV
     if (!driver || !driver->getMaterialRendererManager()) return nullptr;
     const E_DRIVER_TYPE type = driver->getDriverType();
     if (hasBits(type, DesktopBits)) return nullptr;
-    if (hasBits(type, ProgrammableBits)) return build<SRenderStatesProgrammable>(*driver, name, effects, root);
-    if (type == E_DRIVER_TYPE::Null) return build<SRenderStatesGLES>(*driver, name, effects, root);
+    if (hasBits(type, ProgrammableBits))
+        return createMaterialRendererForProfile<SProfileGLES2Traits>(*driver, name, effects, root);
+    if (type == E_DRIVER_TYPE::Null)
+        return createMaterialRendererForProfile<SProfileNullTraits>(*driver, name, effects, root);
     return nullptr;
 }
 
@@ -384,17 +389,15 @@ Ref<CMaterial> createMaterial(const CColladaDatabase&, video::IVideoDriver*, con
 
 // The factory's defaults
 
-CColladaFactory::Ref<video::CMaterialRenderer> CColladaFactory::createMaterialRenderer(Database database, Driver driver,
-                                                                                       SEffect* effect, const char* id,
-                                                                                       const char* file,
-                                                                                       CRootSceneNode* root) {
+CColladaFactory::Ref<video::CMaterialRenderer> CColladaFactory::createMaterialRenderer(
+    Database database, Driver driver, SEffect* effect, const char* effectId, const char* file, CRootSceneNode* root) {
     CMaterialRendererManager* manager = driver ? driver->getMaterialRendererManager() : nullptr;
     if (!manager) return nullptr;
     if (!effect) {
         os::Printer::log("Effect could not be loaded, using pink wireframe.", ELL_ERROR);
         return manager->createPinkWireFrameMaterialRenderer("Material PinkWireFrame");
     }
-    const std::string name = getEffectName(database, id, file);
+    const std::string name = getEffectName(database, effectId, file);
     // Renderers are shared by name across files.
     if (const std::uint16_t existing = manager->getId(name.c_str()); existing != video::InvalidRendererID)
         return manager->get(existing);

@@ -22,7 +22,7 @@ struct SEffectList {
 };
 
 /// Builds and registers the renderer of that name, by the profile that the driver draws. Null for a driver that
-/// draws no profile, or when the build fails ("failed to create material renderer" is then logged).
+/// draws no profile, or when the build fails ("failed to create material renderer %s" is then logged).
 boost::intrusive_ptr<video::CMaterialRenderer> createMaterialRenderer(const CColladaDatabase& database,
                                                                       video::IVideoDriver* driver, const char* name,
                                                                       SEffectList& effects, CRootSceneNode* root);

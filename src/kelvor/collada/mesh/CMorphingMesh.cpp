@@ -80,7 +80,7 @@ void CMorphingMesh::init(video::IVideoDriver* driver, bool transientOutput) {
         const boost::intrusive_ptr<scene::CMeshBuffer> source = base->getMeshBuffer(i);
         if (!source) continue;
         const video::CVertexStreams& from = *source->getVertexStreams();
-        scene::SMeshBufferEntry& buffer = m_buffers[i];
+        SBuffer& buffer = m_buffers[i];
         if (!buffer.buffer) {
             buffer.buffer = new scene::CMeshBuffer(
                 video::CVertexStreams::allocate(from.getTexCoordCount(), from.getAttributeMask()),

@@ -40,6 +40,17 @@ stringc float2stringc(float value) {
     return platform::format("%f", value).substr(0, maxLength);
 }
 
+std::int32_t wcsicmp(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return static_cast<std::int32_t>(a.size()) - static_cast<std::int32_t>(b.size());
+    std::int32_t differences = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<std::int64_t>(a[i]);
+        const auto y = static_cast<std::int64_t>(b[i]);
+        if (x != y && x - y != 65 && y - x != 65) ++differences;
+    }
+    return differences;
+}
+
 stringc randomString(int count) {
     constexpr std::string_view alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     stringc text(static_cast<std::size_t>(std::max(count, 0)), '\0');

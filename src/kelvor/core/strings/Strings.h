@@ -35,6 +35,11 @@ constexpr std::uint32_t hashString(std::string_view text) {
     return seed;
 }
 
+/// Compares as a list box's incremental search does: the difference of the lengths when they differ, else the count
+/// of positions whose characters are neither equal nor 65 apart; 0 when the texts match. Case matters: letters of
+/// the other case are 32 apart.
+std::int32_t wcsicmp(std::wstring_view a, std::wstring_view b);
+
 /// Random digits and letters, for names that only need to differ.
 stringc randomString(int count);
 

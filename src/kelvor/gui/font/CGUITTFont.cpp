@@ -141,7 +141,7 @@ void CGUITTGlyph::cache(std::uint32_t index, const CGUITTFace& face, video::IVid
     cached = texture != nullptr;
 }
 
-void CGUITTGlyph::free(video::IVideoDriver* driver) {
+void CGUITTGlyph::Free(video::IVideoDriver* driver) {
     coverage.clear();
     cached = false;
     if (texture && driver) driver->getTextureManager()->removeTexture(texture);
@@ -155,8 +155,8 @@ CGUITTFont::~CGUITTFont() {
 }
 
 void CGUITTFont::clearGlyphs() {
-    for (CGUITTGlyph& glyph : m_glyphs) glyph.free(m_driver.get());
-    for (CGUITTGlyph& glyph : m_borderGlyphs) glyph.free(m_driver.get());
+    for (CGUITTGlyph& glyph : m_glyphs) glyph.Free(m_driver.get());
+    for (CGUITTGlyph& glyph : m_borderGlyphs) glyph.Free(m_driver.get());
     m_glyphs.clear();
     m_borderGlyphs.clear();
 }

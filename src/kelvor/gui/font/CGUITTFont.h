@@ -60,7 +60,7 @@ public:
     void cache(std::uint32_t index, const CGUITTFace& face, video::IVideoDriver& driver, bool bold,
                std::uint32_t fontSerial);
     /// Lets go of the texture and the coverage.
-    void free(video::IVideoDriver* driver);
+    void Free(video::IVideoDriver* driver);
 
     bool cached = false;
     std::uint32_t size = 0;

@@ -57,9 +57,18 @@ void fillStream(const video::CVertexStreams& streams, video::E_VERTEX_ATTRIBUTE 
     for (std::uint32_t i = 0; i < shape.vertices.size(); ++i) values.write(i, shape.vertices[i].*member);
 }
 
+/// Maps for writing the streams that the creators fill, those of the set among position, texture coordinate 0,
+/// normal and colour 0, and writes the shape's vertices into them.
+void mapMeshBuffer(const video::CVertexStreams& streams, const Shape& shape) {
+    using video::E_VERTEX_ATTRIBUTE;
+    fillStream(streams, E_VERTEX_ATTRIBUTE::Position, shape, &Vertex::position);
+    fillStream(streams, E_VERTEX_ATTRIBUTE::TexCoord0, shape, &Vertex::texCoord);
+    fillStream(streams, E_VERTEX_ATTRIBUTE::Normal, shape, &Vertex::normal);
+    fillStream(streams, E_VERTEX_ATTRIBUTE::Color0, shape, &Vertex::color);
+}
+
 boost::intrusive_ptr<CMeshBuffer> createMeshBuffer(std::uint32_t mask, video::IVideoDriver& driver,
                                                    const Shape& shape) {
-    using video::E_VERTEX_ATTRIBUTE;
     constexpr auto Usage = video::E_BUFFER_USAGE::SystemOnly;
     const auto vertexCount = static_cast<std::uint32_t>(shape.vertices.size());
     const auto indexCount = static_cast<std::uint32_t>(shape.indices.size());
@@ -72,10 +81,7 @@ boost::intrusive_ptr<CMeshBuffer> createMeshBuffer(std::uint32_t mask, video::IV
     streams->setVertexCount(vertexCount);
     if (vertices) {
         vertices->allocate(vertexCount * stride);
-        fillStream(*streams, E_VERTEX_ATTRIBUTE::Position, shape, &Vertex::position);
-        fillStream(*streams, E_VERTEX_ATTRIBUTE::TexCoord0, shape, &Vertex::texCoord);
-        fillStream(*streams, E_VERTEX_ATTRIBUTE::Normal, shape, &Vertex::normal);
-        fillStream(*streams, E_VERTEX_ATTRIBUTE::Color0, shape, &Vertex::color);
+        mapMeshBuffer(*streams, shape);
     }
     return makeRef<CMeshBuffer>(streams, video::CPrimitiveStream::indexed(video::E_PRIMITIVE_TYPE::Triangles, indices,
                                                                           indexCount, vertexCount));

@@ -9,18 +9,18 @@
 
 namespace kelvor::scene {
 
-/// What a mesh keeps of each of its buffers.
-struct SMeshBufferEntry {
-    boost::intrusive_ptr<CMeshBuffer> buffer;
-    boost::intrusive_ptr<video::CMaterial> material;
-    boost::intrusive_ptr<video::CMaterialVertexAttributeMap> attributeMap;
-};
-
 /// A mesh over `Base` (an IMesh) that keeps its buffers in a list and answers the buffer and material queries from
 /// it. An index out of range reads null and changes nothing.
 template <class Base>
 class TMeshBufferList : public Base {
 public:
+    /// What the mesh keeps of each of its buffers.
+    struct SBuffer {
+        boost::intrusive_ptr<CMeshBuffer> buffer;
+        boost::intrusive_ptr<video::CMaterial> material;
+        boost::intrusive_ptr<video::CMaterialVertexAttributeMap> attributeMap;
+    };
+
     using Base::Base;
 
     std::uint32_t getMeshBufferCount() const override { return static_cast<std::uint32_t>(m_buffers.size()); }
@@ -42,7 +42,7 @@ public:
     }
 
 protected:
-    std::vector<SMeshBufferEntry> m_buffers;
+    std::vector<SBuffer> m_buffers;
 };
 
 }  // namespace kelvor::scene

@@ -222,6 +222,10 @@ void CVertexStreams::updateHomogeneityInternal(bool mixed) {
 }
 
 void CVertexStreams::updateStates(bool mixed) {
+    updateStatesInternal(mixed);
+}
+
+void CVertexStreams::updateStatesInternal(bool mixed) {
     updateHomogeneityInternal(mixed);
     setFlag(InSystemMemory, std::all_of(begin(), end(), [](const SVertexStream& stream) {
                 return !stream.buffer || stream.buffer->getSystemCopy();

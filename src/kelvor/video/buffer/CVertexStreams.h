@@ -114,6 +114,7 @@ private:
     CVertexStreams(std::uint32_t vertexCount, std::uint32_t mask, std::uint8_t texCoordCount, std::uint8_t streamCount);
     ~CVertexStreams();
 
+    void updateStatesInternal(bool mixed);
     void setFlag(std::uint32_t flag, bool on) { m_flags = on ? m_flags | flag : m_flags & ~flag; }
     void destroy() const;
 

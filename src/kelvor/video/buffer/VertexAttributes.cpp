@@ -7,20 +7,32 @@ namespace {
 
 using enum E_VERTEX_ATTRIBUTE;
 
-/// A name, and the attribute it stands for; the name followed by a digit below `numbered` counts on from there.
+/// A lower-case name, and the attribute it stands for.
 struct SAttributeAlias {
     std::string_view name;
     E_VERTEX_ATTRIBUTE attribute;
-    unsigned numbered = 0;
 };
 
+// clang-format off
 constexpr SAttributeAlias Aliases[] = {
-    {"vertex", Position},         {"pos", Position},           {"position", Position},       {"vertices", Position},
-    {"normal", Normal},           {"normals", Normal},         {"tangent", Tangent0, 4},     {"tangents", Tangent0},
-    {"binormal", Binormal0, 4},   {"binormals", Binormal0},    {"diffuse", Color0},          {"color", Color0, 2},
-    {"secondarycolor", Color1},   {"alternatecolor", Color1},  {"coord", TexCoord0, 8},      {"texcoord", TexCoord0, 8},
-    {"skinweights", SkinWeights}, {"skinweight", SkinWeights}, {"skinindices", SkinIndices}, {"skinindex", SkinIndices},
+    {"vertex", Position}, {"pos", Position}, {"position", Position}, {"vertices", Position},
+    {"normal", Normal}, {"normals", Normal},
+    {"tangent", Tangent0}, {"tangents", Tangent0},
+    {"tangent0", Tangent0}, {"tangent1", Tangent1}, {"tangent2", Tangent2}, {"tangent3", Tangent3},
+    {"binormal", Binormal0}, {"binormals", Binormal0},
+    {"binormal0", Binormal0}, {"binormal1", Binormal1}, {"binormal2", Binormal2}, {"binormal3", Binormal3},
+    {"diffuse", Color0}, {"color", Color0}, {"color0", Color0},
+    {"color1", Color1}, {"secondarycolor", Color1}, {"alternatecolor", Color1},
+    {"coord", TexCoord0}, {"coord0", TexCoord0}, {"coord1", TexCoord1}, {"coord2", TexCoord2},
+    {"coord3", TexCoord3}, {"coord4", TexCoord4}, {"coord5", TexCoord5}, {"coord6", TexCoord6},
+    {"coord7", TexCoord7},
+    {"texcoord", TexCoord0}, {"texcoord0", TexCoord0}, {"texcoord1", TexCoord1}, {"texcoord2", TexCoord2},
+    {"texcoord3", TexCoord3}, {"texcoord4", TexCoord4}, {"texcoord5", TexCoord5}, {"texcoord6", TexCoord6},
+    {"texcoord7", TexCoord7},
+    {"skinweights", SkinWeights}, {"skinweight", SkinWeights},
+    {"skinindices", SkinIndices}, {"skinindex", SkinIndices},
 };
+// clang-format on
 
 bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {
     return std::equal(text.begin(), text.end(), lowerCase.begin(), lowerCase.end(),
@@ -31,13 +43,8 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {
 
 E_VERTEX_ATTRIBUTE guessShaderVertexAttribute(std::string_view name) {
     if (const auto dot = name.find('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
-    if (name.empty()) return Unknown;
-
-    const auto digit = static_cast<unsigned>(name.back() - '0');
     for (const SAttributeAlias& alias : Aliases) {
         if (equalsIgnoringCase(name, alias.name)) return alias.attribute;
-        if (digit < alias.numbered && equalsIgnoringCase(name.substr(0, name.size() - 1), alias.name))
-            return static_cast<E_VERTEX_ATTRIBUTE>(static_cast<unsigned>(alias.attribute) + digit);
     }
     return Unknown;
 }

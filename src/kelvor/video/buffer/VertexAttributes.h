@@ -72,27 +72,55 @@ constexpr bool isDirection(E_VERTEX_ATTRIBUTE attribute) {
            (attribute >= E_VERTEX_ATTRIBUTE::Tangent0 && attribute <= E_VERTEX_ATTRIBUTE::Binormal3);
 }
 
-/// Bytes of one component; 0 for None and for values that name no type.
-constexpr std::uint32_t getValueTypeSize(E_VERTEX_ATTRIBUTE_VALUE_TYPE type) {
-    constexpr std::uint8_t ValueTypeSize[VertexValueTypeCount] = {1, 1, 2, 2, 4, 4, 4};
-    const auto index = static_cast<unsigned>(type);
-    return index < VertexValueTypeCount ? ValueTypeSize[index] : 0;
-}
-
 struct SVertexAttributeFormat {
     E_VERTEX_ATTRIBUTE_VALUE_TYPE valueType;
     std::uint16_t componentCount;
 
-    constexpr std::uint32_t getSize() const { return getValueTypeSize(valueType) * componentCount; }
+    constexpr std::uint32_t getSize() const;
 };
 
-/// How an attribute is stored when nothing says otherwise.
-constexpr SVertexAttributeFormat getDefaultFormat(E_VERTEX_ATTRIBUTE attribute) {
+namespace detail {
+
+/// The tables behind getValueTypeSize and getDefaultFormat.
+struct SVertexAttributeTypeInspection {
     using enum E_VERTEX_ATTRIBUTE_VALUE_TYPE;
-    if (isTexCoord(attribute)) return {Float, 2};
-    if (isColor(attribute) || attribute == E_VERTEX_ATTRIBUTE::SkinIndices) return {UnsignedByte, 4};
-    if (attribute == E_VERTEX_ATTRIBUTE::SkinWeights) return {Float, 4};
-    return {Float, 3};
+
+    /// Bytes of one component, by value type.
+    static constexpr std::uint8_t ValueTypeSize[VertexValueTypeCount] = {1, 1, 2, 2, 4, 4, 4};
+
+    /// How each attribute is stored when nothing says otherwise, by attribute.
+    static constexpr SVertexAttributeFormat Defaults[VertexAttributeCount] = {
+        // clang-format off
+        {Float, 3},                                                          // Position
+        {Float, 2}, {Float, 2}, {Float, 2}, {Float, 2}, {Float, 2}, {Float, 2}, {Float, 2}, {Float, 2},
+        {Float, 2}, {Float, 2}, {Float, 2}, {Float, 2}, {Float, 2}, {Float, 2}, {Float, 2}, {Float, 2},  // TexCoord0 to 15
+        {Float, 3},                                                          // Normal
+        {UnsignedByte, 4}, {UnsignedByte, 4},                                // Color0, Color1
+        {Float, 3}, {Float, 3}, {Float, 3}, {Float, 3},                      // Tangent0 to 3
+        {Float, 3}, {Float, 3}, {Float, 3}, {Float, 3},                      // Binormal0 to 3
+        {Float, 4},                                                          // SkinWeights
+        {UnsignedByte, 4},                                                   // SkinIndices
+        // clang-format on
+    };
+};
+
+}  // namespace detail
+
+/// Bytes of one component; 0 for None and for values that name no type.
+constexpr std::uint32_t getValueTypeSize(E_VERTEX_ATTRIBUTE_VALUE_TYPE type) {
+    const auto index = static_cast<unsigned>(type);
+    return index < VertexValueTypeCount ? detail::SVertexAttributeTypeInspection::ValueTypeSize[index] : 0;
+}
+
+constexpr std::uint32_t SVertexAttributeFormat::getSize() const {
+    return getValueTypeSize(valueType) * componentCount;
+}
+
+/// How an attribute is stored when nothing says otherwise; three floats for values that name no attribute.
+constexpr SVertexAttributeFormat getDefaultFormat(E_VERTEX_ATTRIBUTE attribute) {
+    const auto index = static_cast<unsigned>(attribute);
+    return index < VertexAttributeCount ? detail::SVertexAttributeTypeInspection::Defaults[index]
+                                        : SVertexAttributeFormat{E_VERTEX_ATTRIBUTE_VALUE_TYPE::Float, 3};
 }
 
 /// The attribute that a shader input of this name stands for, or Unknown. Case does not matter, nor does anything up

@@ -22,18 +22,23 @@ namespace {
 constexpr std::size_t AppendBufferCount = 2;
 
 /// What is wrong with a texture's size on a driver with these features, or null.
+/// The refusal of a texture's dimensions, with conversions for its name, width, height and depth; null when the
+/// driver can make them.
 const char* findDimensionFault(const STextureDesc& texture, const IVideoDriver& driver) {
     const bool isVolume = texture.type == E_TEXTURE_TYPE::Texture3D;
-    if (texture.width == 0 || texture.height == 0 || texture.depth == 0) return "null";
+    if (texture.width == 0 || texture.height == 0 || texture.depth == 0)
+        return "adding texture %s: null dimension not supported (provided: %dx%dx%u)";
 
     const bool square = texture.width == texture.height && (!isVolume || texture.depth == texture.width);
-    if (!square && !driver.hasFeature(DriverFeature::NonSquareTextures)) return "non square";
+    if (!square && !driver.hasFeature(DriverFeature::NonSquareTextures))
+        return "adding texture %s: non square dimension not supported (provided: %dx%dx%u)";
 
     const bool powerOfTwo = std::has_single_bit(texture.width) && std::has_single_bit(texture.height) &&
                             (!isVolume || std::has_single_bit(texture.depth));
     const bool anySize =
         texture.type == E_TEXTURE_TYPE::Rectangle || driver.hasFeature(DriverFeature::NonPowerOfTwoTextures);
-    return powerOfTwo || anySize ? nullptr : "non power-of-two";
+    return powerOfTwo || anySize ? nullptr
+                                 : "adding texture %s: non power-of-two dimension not supported (provided: %dx%dx%u)";
 }
 
 }  // namespace
@@ -229,9 +234,9 @@ boost::intrusive_ptr<ITexture> IVideoDriver::createTexture(const char* name, con
                           getTextureTypeName(description.type));
         return nullptr;
     }
-    if (const char* fault = findDimensionFault(description, *this)) {
-        os::Printer::logf(ELL_ERROR, "adding texture %s: %s dimension not supported (provided: %dx%dx%u)", name, fault,
-                          static_cast<int>(description.width), static_cast<int>(description.height), description.depth);
+    if (const char* refusal = findDimensionFault(description, *this)) {
+        os::Printer::logf(ELL_ERROR, refusal, name, static_cast<int>(description.width),
+                          static_cast<int>(description.height), description.depth);
         return nullptr;
     }
     const auto& format = pixel_format::getDescriptor(description.format);

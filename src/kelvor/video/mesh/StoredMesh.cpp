@@ -107,33 +107,42 @@ const boost::intrusive_ptr<video::IBuffer>& prepareBuffer(video::IVideoDriver& d
     return slot;
 }
 
-video::SVertexStreamData describeStream(video::IVideoDriver& driver, SStoredVertices& vertices, SStoredSource& source,
-                                        std::uint32_t vertexCount, const collada::SBufferConfig& config) {
+/// The stream records of a group in attribute order, and the mask of their attributes.
+struct SStreamRecords {
+    std::array<video::SVertexStreamData, video::VertexAttributeCount> records;
+    std::size_t count = 0;
+    std::uint32_t mask = 0;
+};
+
+/// Appends the stream of one source.
+void addStream(SStreamRecords& streams, E_VERTEX_ATTRIBUTE attribute, video::IVideoDriver& driver,
+               SStoredVertices& vertices, SStoredSource& source, std::uint32_t vertexCount,
+               const collada::SBufferConfig& config) {
     constexpr auto Vertex = video::E_BUFFER_TYPE::Vertex;
     const auto format = formatOf(source);
+    video::SVertexStreamData& record = streams.records[streams.count++];
     if (vertices.interleaved) {
-        return {prepareBuffer(driver, vertices.buffer, Vertex, vertexCount * vertices.stride, vertices.data, config),
-                static_cast<std::int32_t>(source.offset), format.valueType, format.componentCount,
-                static_cast<std::uint16_t>(vertices.stride)};
+        record = {prepareBuffer(driver, vertices.buffer, Vertex, vertexCount * vertices.stride, vertices.data, config),
+                  static_cast<std::int32_t>(source.offset), format.valueType, format.componentCount,
+                  static_cast<std::uint16_t>(vertices.stride)};
+    } else {
+        record = {prepareBuffer(driver, source.buffer, Vertex, vertexCount * format.getSize(), source.data, config), 0,
+                  format.valueType, format.componentCount, static_cast<std::uint16_t>(format.getSize())};
     }
-    return {prepareBuffer(driver, source.buffer, Vertex, vertexCount * format.getSize(), source.data, config), 0,
-            format.valueType, format.componentCount, static_cast<std::uint16_t>(format.getSize())};
+    streams.mask |= video::attributeBit(attribute);
 }
 
 boost::intrusive_ptr<video::CVertexStreams> buildVertexStreams(video::IVideoDriver& driver, SStoredVertices& vertices,
                                                                const SStoredPrimitives& primitives,
                                                                const collada::SBufferConfig& config) {
     const std::uint32_t vertexCount = countVertices(vertices, primitives);
-    std::array<video::SVertexStreamData, video::VertexAttributeCount> descriptions;
-    std::size_t streamCount = 0;
-    std::uint32_t mask = 0;
+    SStreamRecords records;
     forEachSource(primitives.sources, [&](E_VERTEX_ATTRIBUTE attribute, std::size_t index) {
-        descriptions[streamCount++] = describeStream(driver, vertices, vertices.sources[index], vertexCount, config);
-        mask |= video::attributeBit(attribute);
+        addStream(records, attribute, driver, vertices, vertices.sources[index], vertexCount, config);
     });
 
-    auto streams = video::CVertexStreams::allocate(mask);
-    streams->setupStreams(descriptions.data(), video::VertexMask::All);
+    auto streams = video::CVertexStreams::allocate(records.mask);
+    streams->setupStreams(records.records.data(), video::VertexMask::All);
     if (!vertices.interleaved) return streams;
 
     streams->setVertexCount(vertexCount);

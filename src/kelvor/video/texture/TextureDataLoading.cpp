@@ -16,8 +16,9 @@ namespace {
 
 using Face = E_TEXTURE_CUBE_MAP_FACE;
 
-bool fail(const io::IReadFile& file, const char* reason) {
-    os::Printer::logf(ELL_ERROR, "loading %s: %s", file.getFileName(), reason);
+/// Logs a refusal whose one conversion takes the file's name.
+[[gnu::format(printf, 2, 0)]] bool fail(const io::IReadFile& file, const char* refusal) {
+    os::Printer::logf(ELL_ERROR, refusal, file.getFileName());
     return false;
 }
 
@@ -115,7 +116,7 @@ protected:
     virtual uint8_t* process(Face face, uint8_t level) = 0;
 
     bool read(uint8_t* destination, uint64_t size) {
-        if (!m_load.file.readExactly(destination, size)) return fail(m_load.file, "read error");
+        if (!m_load.file.readExactly(destination, size)) return fail(m_load.file, "loading %s: read error");
         if (m_load.needsByteSwap) {
             pixel_format::swapBytes(m_load.fileFormat, destination, static_cast<uint32_t>(size), false, destination);
         }
@@ -187,13 +188,13 @@ private:
     uint8_t* process(Face face, uint8_t level) override {
         if (face != FirstFace || level != 0) m_load.mapping.reset(&m_load.texture, level, face, m_load.access);
         const bool ready =
-            m_load.mapping ? m_load.temporary || readLevel(face, level) : fail(m_load.file, "map failed");
+            m_load.mapping ? m_load.temporary || readLevel(face, level) : fail(m_load.file, "loading %s: map failed");
         return ready ? m_load.mapping.get() : nullptr;
     }
 
     bool readLevel(Face face, uint8_t level) {
         const auto position = m_start + static_cast<long>(m_load.layout.getOffset(face, level));
-        if (!m_load.file.seek(position)) return fail(m_load.file, "read error");
+        if (!m_load.file.seek(position)) return fail(m_load.file, "loading %s: read error");
         return read(m_load.mapping.get(), m_load.layout.getSourceStep(level));
     }
 
@@ -207,12 +208,12 @@ bool IImageLoader::loadData(io::IReadFile* file, const IDataInfo& info, const ST
     if (!file || !texture) return false;
     SLoadInfo load{*file, info, description.format, *texture, CFileLayout(info, description, *texture)};
     // Before anything is allocated, so that a few bytes of header cannot ask for a great deal of memory.
-    if (load.dataSize > info.getFileDataSize()) return fail(*file, "read error");
-    if (load.layout.rowsOverlap()) return fail(*file, "pitch shorter than a row");
+    if (load.dataSize > info.getFileDataSize()) return fail(*file, "loading %s: read error");
+    if (load.layout.rowsOverlap()) return fail(*file, "loading %s: pitch shorter than a row");
 
     if (!load.fitsTextureMemory()) {
         load.temporary.reset(new (std::nothrow) uint8_t[load.dataSize]);
-        if (!load.temporary) return fail(*file, "out of memory");
+        if (!load.temporary) return fail(*file, "loading %s: out of memory");
     }
     const pixel_format::SPixelFormatDescriptor& format = pixel_format::getDescriptor(description.format);
     load.needsByteSwap = !info.isLittleEndian() && format.ComponentType != ECT_UNSIGNED_BYTE;
@@ -220,7 +221,7 @@ bool IImageLoader::loadData(io::IReadFile* file, const IDataInfo& info, const ST
     if (load.needsByteSwap || (load.needsConversion && !load.temporary)) load.access = E_BUFFER_MAP_ACCESS::ReadWrite;
 
     load.mapping.reset(texture, 0, FirstFace, load.access);
-    if (!load.mapping) return fail(*file, "map failed");
+    if (!load.mapping) return fail(*file, "loading %s: map failed");
     if (description.hasMipmaps && texture->getMipmapCount() < 2) {
         os::Printer::logf(ELL_WARNING,
                           "loading %s: superfluous texture data (texture file has mipmaps but texture requests none)",

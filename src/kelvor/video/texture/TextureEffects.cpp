@@ -11,26 +11,35 @@
 namespace kelvor::video {
 namespace {
 
+/// What a rewrite of level 0 logs when it cannot run.
+struct SRewriteRefusals {
+    const char* unsupportedFormat;
+    const char* unmappable;
+};
+
+constexpr SRewriteRefusals ColorKeyRefusals{"Error: Unsupported texture color format for making color key channel.",
+                                            "Could not lock texture for making color key channel."};
+constexpr SRewriteRefusals NormalMapRefusals{"Error: Unsupported texture color format for making normal map.",
+                                             "Could not lock texture for making normal map."};
+
 /// Maps level 0 and calls `rewrite(texel type, texels)`.
 template <class Rewrite>
-void rewriteLevel0(ITexture* texture, const char* purpose, Rewrite rewrite) {
+void rewriteLevel0(ITexture* texture, const SRewriteRefusals& refusals, Rewrite rewrite) {
     if (!texture) return;
     const E_PIXEL_FORMAT format = texture->getPixelFormat();
     if (format != E_PIXEL_FORMAT::A1R5G5B5 && format != E_PIXEL_FORMAT::A8R8G8B8) {
-        os::Printer::logf(ELL_ERROR, "Error: Unsupported texture color format for making %s.", purpose);
+        os::Printer::log(refusals.unsupportedFormat, ELL_ERROR);
         return;
     }
     const SMapTextureWrite texels(texture);
     if (!texels) {
-        os::Printer::logf(ELL_ERROR, "Could not lock texture for making %s.", purpose);
+        os::Printer::log(refusals.unmappable, ELL_ERROR);
     } else if (format == E_PIXEL_FORMAT::A1R5G5B5) {
         rewrite(texel::A1R5G5B5{}, texels.get());
     } else {
         rewrite(texel::A8R8G8B8{}, texels.get());
     }
 }
-
-constexpr const char* ColorKeyPurpose = "color key channel";
 
 template <class Texel>
 void applyColorKey(const ITexture& texture, uint8_t* texels, SColor keyColor) {
@@ -79,12 +88,12 @@ void heightsToNormals(const ITexture& texture, uint8_t* texels, float amplitude)
 }  // namespace
 
 void CTextureManager::makeColorKeyTexture(const TexturePtr& texture, SColor key) const {
-    rewriteLevel0(texture.get(), ColorKeyPurpose,
+    rewriteLevel0(texture.get(), ColorKeyRefusals,
                   [&]<class Texel>(Texel, uint8_t* texels) { applyColorKey<Texel>(*texture, texels, key); });
 }
 
 void CTextureManager::makeColorKeyTexture(const TexturePtr& texture, const core::position2d<int>& keyPosition) const {
-    rewriteLevel0(texture.get(), ColorKeyPurpose, [&]<class Texel>(Texel, uint8_t* texels) {
+    rewriteLevel0(texture.get(), ColorKeyRefusals, [&]<class Texel>(Texel, uint8_t* texels) {
         const auto x = static_cast<uint32_t>(keyPosition.x), y = static_cast<uint32_t>(keyPosition.y);
         if (x >= texture->getWidth() || y >= texture->getHeight()) {
             os::Printer::log("Color key position outside the texture", texture->getName().c_str(), ELL_ERROR);
@@ -96,7 +105,7 @@ void CTextureManager::makeColorKeyTexture(const TexturePtr& texture, const core:
 }
 
 void CTextureManager::makeNormalMapTexture(const TexturePtr& texture, float amplitude) const {
-    rewriteLevel0(texture.get(), "normal map", [&]<class Texel>(Texel, uint8_t* texels) {
+    rewriteLevel0(texture.get(), NormalMapRefusals, [&]<class Texel>(Texel, uint8_t* texels) {
         heightsToNormals<Texel>(*texture, texels, amplitude);
         texture->generateMipmaps();
     });

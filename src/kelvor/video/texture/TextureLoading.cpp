@@ -33,10 +33,17 @@ E_TEXTURE_LAYOUT chooseLayout(const char* name, const CImage& image, E_TEXTURE_L
     const bool uniformPitch = wanted == E_TEXTURE_LAYOUT::LinearUniformPitch;
     if (wanted == E_TEXTURE_LAYOUT::Linear || (uniformPitch && !image.hasMipmaps())) return wanted;
 
-    os::Printer::logf(ELL_WARNING,
-                      "adding texture %s: ignoring layout override %s (not supported when creating textures from "
-                      "images%s)",
-                      name, getTextureLayoutName(wanted), uniformPitch ? " with mipmaps" : "");
+    if (uniformPitch) {
+        os::Printer::logf(ELL_WARNING,
+                          "adding texture %s: ignoring layout override %s (not supported when creating textures from "
+                          "images with mipmaps)",
+                          name, getTextureLayoutName(wanted));
+    } else {
+        os::Printer::logf(ELL_WARNING,
+                          "adding texture %s: ignoring layout override %s (not supported when creating textures from "
+                          "images)",
+                          name, getTextureLayoutName(wanted));
+    }
     return E_TEXTURE_LAYOUT::Linear;
 }
 

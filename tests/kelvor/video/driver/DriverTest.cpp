@@ -110,9 +110,10 @@ TEST_F(Driver, RefusesTexturesThatItCannotHave) {
     const std::pair<STextureDesc, std::string> cases[] = {
         {{.type = E_TEXTURE_TYPE::CubeMap}, "Cube Map type not supported"},
         {{.type = E_TEXTURE_TYPE::Unknown}, "unknown type not supported"},
-        {{.width = 0}, "null dimension not supported (provided: 0x1x1)"},
-        {{.width = 64, .height = 32}, "non square dimension not supported (provided: 64x32x1)"},
-        {{.width = 100, .height = 100}, "non power-of-two dimension not supported (provided: 100x100x1)"},
+        {{.width = 0}, "adding texture t: null dimension not supported (provided: 0x1x1)"},
+        {{.width = 64, .height = 32}, "adding texture t: non square dimension not supported (provided: 64x32x1)"},
+        {{.width = 100, .height = 100},
+         "adding texture t: non power-of-two dimension not supported (provided: 100x100x1)"},
         {{.format = E_PIXEL_FORMAT::COMPRESSED_RGB_S3TC_DXT1, .width = 2, .height = 2}, "block size (4x4x1)"},
     };
     for (const auto& [description, message] : cases) {

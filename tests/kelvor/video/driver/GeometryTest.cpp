@@ -118,6 +118,11 @@ TEST(VertexAttributes, AreGuessedFromTheNamesOfShaderInputs) {
                                                                 {"SkinIndex", SkinIndices},
                                                                 {"normalMap", Unknown},
                                                                 {"texcoord8", Unknown},
+                                                                {"Coord7", TexCoord7},
+                                                                {"coord8", Unknown},
+                                                                {"tangent0", Tangent0},
+                                                                {"tangent4", Unknown},
+                                                                {"color2", Unknown},
                                                                 {"normal0", Unknown},
                                                                 {"a.", Unknown}};
     for (const auto& [name, attribute] : cases) EXPECT_EQ(guessShaderVertexAttribute(name), attribute) << name;

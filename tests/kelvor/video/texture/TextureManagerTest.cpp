@@ -126,8 +126,14 @@ TEST_F(TextureManager, ConvertsAnImagesLevelsUnlessToldToDropThem) {
     driver->onlyFormat = L8A8;
     const TexturePtr texture = manager.addTexture("chain", image, true, E_TEXTURE_LAYOUT::LinearUniformPitch);
     EXPECT_EQ((gpu(texture).uploaded[{0, 2}]), bytes({15, 255}));
-    EXPECT_TRUE(device.log.contains("ignoring layout override Linear Uniform Pitch"));
+    EXPECT_TRUE(
+        device.log.contains("adding texture chain: ignoring layout override Linear Uniform Pitch (not supported "
+                            "when creating textures from images with mipmaps)"));
     EXPECT_TRUE(device.log.contains("adding texture chain: slow path pixel format conversion from L8 to L8A8"));
+    EXPECT_TRUE(manager.addTexture("tiled", image, true, E_TEXTURE_LAYOUT::Tiled32));
+    EXPECT_TRUE(
+        device.log.contains("adding texture tiled: ignoring layout override Tiled 32 (not supported when "
+                            "creating textures from images)"));
 
     manager.setOption(TextureOption::KeepMipmaps, false);
     EXPECT_EQ(manager.addTexture("flat", image)->getMipmapCount(), 1);

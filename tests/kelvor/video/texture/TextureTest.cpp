@@ -131,6 +131,9 @@ TEST_F(Texture, ColorKeyClearsOneColourAndMakesTheRestOpaque) {
     const TexturePtr narrow = makeFrom(A1R5G5B5, 1, bytes({1, 0x00, 2, 0x80, 2, 0x00}));
     manager.makeColorKeyTexture(narrow, core::position2di(0, 1));
     EXPECT_EQ(level0(narrow), bytes({1, 0x80, 0, 0, 0, 0}));
+
+    manager.makeColorKeyTexture(make({.format = L8}), SColor(255, 0, 0, 0));
+    EXPECT_TRUE(device.log.contains("Error: Unsupported texture color format for making color key channel."));
 }
 
 TEST_F(Texture, NormalMapLeansWithTheSlope) {

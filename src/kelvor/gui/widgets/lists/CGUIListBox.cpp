@@ -1,6 +1,7 @@
 #include "kelvor/gui/widgets/lists/CGUIListBox.h"
 
 #include "kelvor/core/IGUIEnvironment.h"
+#include "kelvor/core/strings/Strings.h"
 #include "kelvor/gui/IGUIFont.h"
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/IGUISpriteBank.h"
@@ -215,17 +216,6 @@ void CGUIListBox::selectNew(std::int32_t y, bool onlyHover) {
     m_selectionTime = now;
 }
 
-std::int32_t CGUIListBox::compareForSearch(const std::wstring& a, const std::wstring& b) {
-    if (a.size() != b.size()) return static_cast<std::int32_t>(a.size()) - static_cast<std::int32_t>(b.size());
-    std::int32_t differences = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto x = static_cast<std::int64_t>(a[i]);
-        const auto y = static_cast<std::int64_t>(b[i]);
-        if (x != y && x - y != 65 && y - x != 65) ++differences;
-    }
-    return differences;
-}
-
 bool CGUIListBox::onEvent(const SEvent& event) {
     if (!isEnabled()) return IGUIElement::onEvent(event);
     // The parent may remove the list box while it hears of a selection.
@@ -270,7 +260,7 @@ bool CGUIListBox::onEvent(const SEvent& event) {
             const auto matches = [this](std::int32_t i) {
                 const std::wstring& text = m_items[static_cast<std::size_t>(i)].text;
                 return text.size() >= m_searchText.size() &&
-                       compareForSearch(text.substr(0, m_searchText.size()), m_searchText) == 0;
+                       core::wcsicmp(text.substr(0, m_searchText.size()), m_searchText) == 0;
             };
             if (m_selected >= 0 && m_selected < count && m_searchText.size() > 1 && matches(m_selected)) return true;
             std::int32_t hit = -1;

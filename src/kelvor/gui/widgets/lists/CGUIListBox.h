@@ -70,9 +70,6 @@ public:
     CGUIScrollBar* getScrollBar() const { return m_scrollBar.get(); }
     std::int32_t getRowHeight() const { return m_rowHeight; }
 
-    /// Compares for the incremental search: 0 when the texts match. Characters 65 apart count as equal.
-    static std::int32_t compareForSearch(const std::wstring& a, const std::wstring& b);
-
 private:
     void recalculateItemHeight();
     void recalculateItemWidth(std::int32_t icon);

@@ -72,7 +72,8 @@ E_PIXEL_FORMAT identifyFormat(const io::IReadFile& file, const SPixelFormat& pix
     if (pixels.flags & PixelFlag::FourCC) {
         if (const SCompression* compression = findCompression(pixels)) return compression->format;
         const auto& code = pixels.fourCC;
-        logLoadError(file, "unknown FourCC -- %c%c%c%c", code[0], code[1], code[2], code[3]);
+        os::Printer::logf(ELL_ERROR, "loading %s: unknown FourCC -- %c%c%c%c", file.getFileName(), code[0], code[1],
+                          code[2], code[3]);
         return Unknown;
     }
 
@@ -85,7 +86,8 @@ E_PIXEL_FORMAT identifyFormat(const io::IReadFile& file, const SPixelFormat& pix
     const E_PIXEL_FORMAT format =
         red | green | blue | alpha ? pixel_format::getFormat(red, green, blue, alpha) : Unknown;
     if (format == Unknown) {
-        logLoadError(file, "unknown pixel format (0x%08x, 0x%08x, 0x%08x, 0x%08x)", red, green, blue, alpha);
+        os::Printer::logf(ELL_ERROR, "loading %s: unknown pixel format (0x%08x, 0x%08x, 0x%08x, 0x%08x)",
+                          file.getFileName(), red, green, blue, alpha);
     }
     return format;
 }
@@ -102,7 +104,7 @@ public:
 
         const bool cube = header->caps2 & Caps2CubeMap;
         if (cube && (header->caps2 & Caps2AllFaces) != Caps2AllFaces) {
-            logLoadError(*file, "partial cube map not supported");
+            os::Printer::logf(ELL_ERROR, "loading %s: partial cube map not supported", file->getFileName());
             return false;
         }
         description.type = cube                          ? E_TEXTURE_TYPE::CubeMap
@@ -116,8 +118,8 @@ public:
 
         const uint32_t levels = pixel_format::computeMipmapCount(header->width, header->height, description.depth);
         if (description.hasMipmaps && header->mipmapCount != levels) {
-            logLoadError(*file, "only complete mipmap chains are supported; expected %u, got %u", levels,
-                         header->mipmapCount);
+            os::Printer::logf(ELL_ERROR, "loading %s: only complete mipmap chains are supported; expected %u, got %u",
+                              file->getFileName(), levels, header->mipmapCount);
             return false;
         }
         description.format = identifyFormat(*file, header->pixels);
@@ -130,7 +132,7 @@ public:
         if (!header || !texture) return false;
         if (header->flags & HeaderFlag::LinearSize && description.format == texture->getPixelFormat() &&
             header->pitchOrLinearSize != texture->getLevelSize(0)) {
-            logLoadError(*file, "level 0 size mismatch");
+            os::Printer::logf(ELL_ERROR, "loading %s: level 0 size mismatch", file->getFileName());
             return false;
         }
         const uint32_t pitch = header->flags & HeaderFlag::Pitch ? header->pitchOrLinearSize : 0;
@@ -159,7 +161,7 @@ public:
             std::clamp<uint32_t>(header->mipmapCount, 1, pixel_format::computeMipmapCount(width, height)));
         const uint32_t size = pixel_format::computeSizeInBytes(compression->format, width, height, levels, false);
         ImagePtr image = readMipChain(*file, compression->format, width, height, size, levels - 1);
-        if (!image) logLoadError(*file, "read error");
+        if (!image) os::Printer::logf(ELL_ERROR, "loading %s: read error", file->getFileName());
         return image;
     }
 };

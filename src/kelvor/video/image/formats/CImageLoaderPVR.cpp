@@ -91,7 +91,7 @@ std::optional<SHeader> readHeader(io::IReadFile* file) {
 
     const uint32_t depth = header.has(Flag::Volume) ? header.surfaceCount : 1;
     if (header.furtherLevels != pixel_format::computeMipmapCount(header.width, header.height, depth) - 1u) {
-        logLoadError(*file, "incomplete mipmap chain not supported");
+        os::Printer::logf(ELL_ERROR, "loading %s: incomplete mipmap chain not supported", file->getFileName());
         return {};
     }
     return header;
@@ -129,17 +129,18 @@ public:
         description.depth = volume ? header->surfaceCount : 1;
         description.hasMipmaps = header->has(Flag::Mipmaps);
         if (getRemainingSize(*file) != uint64_t{header->surfaceSize} * (cube ? CubeMapFaceCount : 1)) {
-            logLoadError(*file, "file size mismatches header info");
+            os::Printer::logf(ELL_ERROR, "loading %s: file size mismatches header info", file->getFileName());
             return false;
         }
 
         description.format = identifyFormat(*header, false);
         if (description.format == Unknown) {
-            logLoadError(*file, "pixel format %0x02u not supported", header->flags & Flag::PixelType);
+            os::Printer::logf(ELL_ERROR, "loading %s: pixel format %0x02u not supported", file->getFileName(),
+                              header->flags & Flag::PixelType);
             return false;
         }
         if (header->has(Flag::Twiddled) && !pixel_format::isCompressed(description.format)) {
-            logLoadError(*file, "twiddled format not supported");
+            os::Printer::logf(ELL_ERROR, "loading %s: twiddled format not supported", file->getFileName());
             return false;
         }
         return checkSize(*file, description.format, header->width, header->height, description.depth);
