@@ -7,6 +7,7 @@
 #include "platform/Bytes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -309,6 +310,31 @@ TEST(VorbisFiles, AFuzzedStreamWithAHugeCodebookOfAnUnknownLookupTypeIsRefusedSo
     const Probed probed = probeVorbis(input.substr(1));
     EXPECT_EQ(probed.format, TrackParams{});
     EXPECT_LT(probed.largestBlock, kSmallBlock);
+}
+
+TEST(VorbisFiles, DecodedValuesBecomeSamplesRoundedToTheNearestAndSaturated) {
+    constexpr float kStep = 1.0f / 32768;
+    const std::pair<float, int16_t> cases[] = {
+        {0.0f, 0},           {0.5f * kStep, 0},   {1.5f * kStep, 2},  {2.5f * kStep, 2},
+        {-0.5f * kStep, 0},  {-1.5f * kStep, -2}, {0.49f * kStep, 0}, {0.51f * kStep, 1},
+        {0.5f, 16384},       {-1.0f, INT16_MIN},  {1.0f, INT16_MAX},  {-1.5f, INT16_MIN},
+        {200.0f, INT16_MAX}, {-3e38f, INT16_MIN}, {std::nanf(""), 0}, {-0.75f * kStep, -1},
+    };
+    for (const auto& [value, sample] : cases) EXPECT_EQ(SampleFromFloat(value), sample) << value;
+}
+
+TEST(VorbisFiles, AFuzzedStreamThatDecodesFarBeyondFullScaleSaturates) {
+    // Its third page decodes to values in the tens of thousands, which the decoder's own conversion to 16 bits
+    // overflowed on. The fuzzer's first byte chose the decoder.
+    std::ifstream file(SOLLERAND_FUZZ_REGRESSIONS "/sound-vorbis-samples-far-beyond-full-scale", std::ios::binary);
+    const std::string input{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_GT(input.size(), 1u);
+    const OpenSound sound(input.substr(1), DecoderStbVorbisFactory);
+    ASSERT_TRUE(sound);
+    const Samples samples = sound.decode();
+    EXPECT_LE(std::ssize(samples), int64_t{sound->GetTrackParams().numSamples} * sound->GetTrackParams().numChannels);
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](int16_t sample) { return sample == INT16_MAX; }));
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](int16_t sample) { return sample == INT16_MIN; }));
 }
 
 TEST(RawSamples, AreLentFromMemoryAndWrapWhenLooping) {

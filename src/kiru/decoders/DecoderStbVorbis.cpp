@@ -326,10 +326,16 @@ public:
     }
 
 private:
+    /// The library's own conversion to 16 bits overflows its integers on the huge values that a damaged stream
+    /// decodes to. The same rounding to the nearest, saturated, is done here instead.
     int ReadFrames(void* output, int maxFrames) override {
         const int channels = m_trackParams.numChannels;
-        return stb_vorbis_get_samples_short_interleaved(m_vorbis, channels, static_cast<short*>(output),
-                                                        maxFrames * channels);
+        const int count = maxFrames * channels;
+        if (!m_samples.Reserve(static_cast<size_t>(count))) return 0;
+        const int frames = stb_vorbis_get_samples_float_interleaved(m_vorbis, channels, m_samples.data(), count);
+        std::transform(m_samples.data(), m_samples.data() + frames * channels, static_cast<int16_t*>(output),
+                       SampleFromFloat);
+        return frames;
     }
 
     bool MoveTo(int frame) override {
@@ -339,6 +345,7 @@ private:
     }
 
     stb_vorbis* m_vorbis;
+    Buffer<float> m_samples;  ///< The last frames decoded, before their conversion.
 };
 
 }  // namespace
