@@ -324,8 +324,8 @@ TEST(VorbisFiles, DecodedValuesBecomeSamplesRoundedToTheNearestAndSaturated) {
 }
 
 TEST(VorbisFiles, AFuzzedStreamThatDecodesFarBeyondFullScaleSaturates) {
-    // Its third page decodes to values in the tens of thousands, which the decoder's own conversion to 16 bits
-    // overflowed on. The fuzzer's first byte chose the decoder.
+    // Its third page decodes to values of up to hundreds of millions, on which the decoder's own conversion to 16
+    // bits overflowed its integers and gave samples of the wrong sign. The fuzzer's first byte chose the decoder.
     std::ifstream file(SOLLERAND_FUZZ_REGRESSIONS "/sound-vorbis-samples-far-beyond-full-scale", std::ios::binary);
     const std::string input{std::istreambuf_iterator<char>(file), {}};
     ASSERT_GT(input.size(), 1u);

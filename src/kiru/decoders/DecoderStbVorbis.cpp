@@ -327,7 +327,8 @@ public:
 
 private:
     /// The library's own conversion to 16 bits overflows its integers on the huge values that a damaged stream
-    /// decodes to. The same rounding to the nearest, saturated, is done here instead.
+    /// decodes to, and then gives samples of the wrong sign. The same rounding to the nearest, saturated, is done
+    /// here instead.
     int ReadFrames(void* output, int maxFrames) override {
         const int channels = m_trackParams.numChannels;
         const int count = maxFrames * channels;
