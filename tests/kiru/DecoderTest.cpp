@@ -302,14 +302,24 @@ TEST(VorbisFiles, ASetUpHeaderIsCheckedAsFarAsTheDecoderReadsIt) {
     }
 }
 
-TEST(VorbisFiles, AFuzzedStreamWithAHugeCodebookOfAnUnknownLookupTypeIsRefusedSoon) {
-    // Its 19th codebook has 13 million entries and lookup type 9. The fuzzer's first byte chose the decoder.
-    std::ifstream file(SOLLERAND_FUZZ_REGRESSIONS "/sound-vorbis-huge-codebook-of-an-unknown-lookup", std::ios::binary);
+/// A file that the fuzzer once failed on, without the first byte, with which it chose the decoder.
+std::string fuzzedSound(const char* name) {
+    std::ifstream file(std::string(SOLLERAND_FUZZ_REGRESSIONS "/") + name, std::ios::binary);
     const std::string input{std::istreambuf_iterator<char>(file), {}};
-    ASSERT_GT(input.size(), 1u);
-    const Probed probed = probeVorbis(input.substr(1));
-    EXPECT_EQ(probed.format, TrackParams{});
-    EXPECT_LT(probed.largestBlock, kSmallBlock);
+    EXPECT_GT(input.size(), 1u) << name;
+    return input.empty() ? input : input.substr(1);
+}
+
+TEST(VorbisFiles, FuzzedStreamsWithHugeCodebooksAreRefusedSoon) {
+    // The first has 13 million entries in its 19th codebook, the second almost 2 million in its first; both have
+    // lookup types that the decoder refuses only after it has sorted the codes. The largest codebook that an
+    // encoder writes has a few thousand.
+    for (const char* name :
+         {"sound-vorbis-huge-codebook-of-an-unknown-lookup", "sound-vorbis-codebook-of-two-million-entries"}) {
+        const Probed probed = probeVorbis(fuzzedSound(name));
+        EXPECT_EQ(probed.format, TrackParams{}) << name;
+        EXPECT_LT(probed.largestBlock, kSmallBlock) << name;
+    }
 }
 
 TEST(VorbisFiles, DecodedValuesBecomeSamplesRoundedToTheNearestAndSaturated) {
@@ -325,11 +335,8 @@ TEST(VorbisFiles, DecodedValuesBecomeSamplesRoundedToTheNearestAndSaturated) {
 
 TEST(VorbisFiles, AFuzzedStreamThatDecodesFarBeyondFullScaleSaturates) {
     // Its third page decodes to values of up to hundreds of millions, on which the decoder's own conversion to 16
-    // bits overflowed its integers and gave samples of the wrong sign. The fuzzer's first byte chose the decoder.
-    std::ifstream file(SOLLERAND_FUZZ_REGRESSIONS "/sound-vorbis-samples-far-beyond-full-scale", std::ios::binary);
-    const std::string input{std::istreambuf_iterator<char>(file), {}};
-    ASSERT_GT(input.size(), 1u);
-    const OpenSound sound(input.substr(1), DecoderStbVorbisFactory);
+    // bits overflowed its integers and gave samples of the wrong sign.
+    const OpenSound sound(fuzzedSound("sound-vorbis-samples-far-beyond-full-scale"), DecoderStbVorbisFactory);
     ASSERT_TRUE(sound);
     const Samples samples = sound.decode();
     EXPECT_LE(std::ssize(samples), int64_t{sound->GetTrackParams().numSamples} * sound->GetTrackParams().numChannels);

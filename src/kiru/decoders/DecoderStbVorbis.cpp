@@ -224,8 +224,10 @@ uint64_t powerUpTo(uint64_t base, uint32_t exponent, uint64_t cap) {
 /// seconds, take gigabytes or overflow. Such a header is refused here, read to its end as the library reads it; one
 /// shaped otherwise is left to the library, which refuses it itself.
 bool codebooksCanBeBuilt(const std::vector<unsigned char>& packet) {
-    // Entries, lattice values and table values, summed over the codebooks: far beyond what an encoder writes.
-    constexpr uint64_t kSetupWork = uint64_t{1} << 22;
+    // Entries, lattice values and table values, summed over the codebooks: an encoder writes some tens of
+    // thousands, in codebooks of at most a few thousand entries. The library sorts the codes of a million entries
+    // in a fraction of a second, and in seconds under the sanitizers.
+    constexpr uint64_t kSetupWork = uint64_t{1} << 20;
     constexpr uint32_t kCodebookSync = 0x564342;
     if (packet.size() < 7 || packet[0] != 5 || memcmp(packet.data() + 1, "vorbis", 6) != 0) return true;
     PacketBits bits(packet, 7);
