@@ -36,6 +36,9 @@ encode 00 "sox plain.wav -e ima-adpcm -t wav adpcm.wav" adpcm.wav
 encode 01 "oggenc -Q plain.wav -o vorbis.ogg" vorbis.ogg
 encode 02 "sox plain.wav -r 44100 wide.wav && mpcenc --silent wide.wav musepack.mpc; rm -f wide.wav" musepack.mpc
 rm -f plain.wav
+# Inputs that the fuzzer once failed on: codebooks of 13 and of 2 million entries whose lookup types the decoder
+# refuses only after it has sorted them, and a stream that decodes to values far beyond full scale.
+for file in "$(dirname "$0")"/regressions/sound-*; do cp "$file" "regression-${file##*/sound-}"; done
 
 # Inputs that once made a target fail. A codebook of the Vorbis seed damaged so that its setup header fails halfway
 # held the decoder's scratch memory.

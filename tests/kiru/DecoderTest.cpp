@@ -1,9 +1,16 @@
 #include "Sounds.h"
+#include "kiru/base/Memory.h"
 #include "kiru/decoders/DecoderMPC8.h"
 #include "kiru/decoders/DecoderMSWav.h"
 #include "kiru/decoders/DecoderRaw.h"
 #include "kiru/decoders/DecoderStbVorbis.h"
 #include "platform/Bytes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace kiru::test {
 namespace {
@@ -173,9 +180,8 @@ std::string oggPage(const std::vector<std::string>& packets, uint8_t type, uint3
     return std::string(platform::asText(page.bytes()));
 }
 
-/// A stream whose set-up header begins with one codebook of `entries` codes, all of one length, whose values form
-/// a lattice in `dimensions` dimensions; what would follow the codebooks is left out.
-std::string latticeCodebookStream(uint32_t dimensions, uint32_t entries, int codeLength) {
+/// The identification and comment packets of a mono stream.
+std::string vorbisHeaderPage() {
     BitWriter id;
     id.text(std::string_view("\x01vorbis", 7));
     id.put(0, 32);                                       // version
@@ -184,11 +190,21 @@ std::string latticeCodebookStream(uint32_t dimensions, uint32_t entries, int cod
     for (int rate = 0; rate < 3; ++rate) id.put(0, 32);  // bit rates
     id.put(0xB8, 8);                                     // block sizes 256 and 2048
     id.put(1, 8);                                        // framing
+    return oggPage({id.bytes()}, 2, 0);
+}
+
+std::string vorbisComments() {
     BitWriter comments;
     comments.text(std::string_view("\x03vorbis", 7));
     comments.put(0, 32);  // no vendor
     comments.put(0, 32);  // no comments
     comments.put(1, 8);
+    return comments.bytes();
+}
+
+/// A set-up header that begins with one codebook of `entries` codes, all of `codeLength` bits, in one ascending run,
+/// followed by the head of its table of values of type `lookup`.
+BitWriter setupWithCodebook(uint32_t dimensions, uint32_t entries, int codeLength, uint32_t lookup) {
     BitWriter setup;
     setup.text(std::string_view("\x05vorbis", 7));
     setup.put(0, 8);  // one codebook
@@ -200,20 +216,132 @@ std::string latticeCodebookStream(uint32_t dimensions, uint32_t entries, int cod
     int countBits = 0;
     for (uint32_t left = entries; left != 0; left >>= 1) ++countBits;
     setup.put(entries, countBits);
-    setup.put(1, 4);  // a lattice
-    setup.put(0, 32);
-    setup.put(0x3F800000, 32);
-    setup.put(0, 4);  // one bit a value
-    setup.put(0, 1);
-    setup.put(0, 32);
-    return oggPage({id.bytes()}, 2, 0) + oggPage({comments.bytes(), setup.bytes()}, 0, 1);
+    setup.put(lookup, 4);
+    if (lookup != 0) {
+        setup.put(0, 32);
+        setup.put(0x3F800000, 32);
+        setup.put(0, 4);  // one bit a value
+        setup.put(0, 1);
+    }
+    return setup;
 }
+
+/// A stream whose set-up header begins with one codebook whose values form a lattice in `dimensions` dimensions;
+/// what would follow the codebooks is left out.
+std::string latticeCodebookStream(uint32_t dimensions, uint32_t entries, int codeLength) {
+    BitWriter setup = setupWithCodebook(dimensions, entries, codeLength, 1);
+    setup.put(0, 32);
+    return vorbisHeaderPage() + oggPage({vorbisComments(), setup.bytes()}, 0, 1);
+}
+
+/// A stream whose page says that its set-up header is `claimed` bytes long, but that ends with the codebook given.
+std::string cutSetupStream(const BitWriter& setup, std::size_t claimed) {
+    std::string padded = setup.bytes();
+    padded.resize(claimed, '\0');
+    const std::string stream = vorbisHeaderPage() + oggPage({vorbisComments(), padded}, 0, 1);
+    return stream.substr(0, stream.size() - (claimed - setup.bytes().size()));
+}
+
+/// What a sound source learns of a stream, as the engine learns it when it loads one, and the largest block that
+/// the library asked for meanwhile.
+struct Probed {
+    TrackParams format;
+    size_t largestBlock = 0;
+};
+
+thread_local size_t t_largestBlock = 0;
+
+Probed probeVorbis(std::string stream) {
+    SetMemoryHooks({[](size_t size) {
+                        t_largestBlock = std::max(t_largestBlock, size);
+                        return std::malloc(size);
+                    },
+                    std::free});
+    t_largestBlock = 0;
+    Probed probed;
+    {
+        const SoundSource source{std::make_unique<StreamMemoryBuffer>(
+                                     StreamMemoryBufferParams{stream.data(), static_cast<int>(stream.size()), false}),
+                                 std::unique_ptr<DecoderInterface>(DecoderStbVorbisFactory(nullptr))};
+        probed.format = source.Probe();
+    }
+    SetMemoryHooks({std::malloc, std::free});
+    probed.largestBlock = t_largestBlock;
+    return probed;
+}
+
+// Far less than the tables of the codebooks below, and far more than the decoder's own objects.
+constexpr size_t kSmallBlock = 1 << 16;
 
 TEST(VorbisFiles, CodebooksThatTheDecoderCouldNotBuildSoonOrSafelyAreRefusedBeforeIt) {
     // Complete codes, every entry as long as the others. In 400 dimensions the lattice's side raised to them
     // overflows the decoder's integers; 2^23 entries in 19 dimensions are 160 million values to lay out in 640 MB.
     EXPECT_FALSE(OpenSound(latticeCodebookStream(400, 1u << 20, 20), DecoderStbVorbisFactory));
     EXPECT_FALSE(OpenSound(latticeCodebookStream(19, 1u << 23, 23), DecoderStbVorbisFactory));
+}
+
+TEST(VorbisFiles, ASetUpHeaderIsCheckedAsFarAsTheDecoderReadsIt) {
+    // 2^23 codes of 23 bits are 8 million to sort, which the decoder does before it reads the lookup type, and
+    // where the stream cuts the segment that holds them: the decoder reads zeros past the end of the stream. A table
+    // of 2^20 entries in 200 dimensions is 200 million values, which it reads as zeros past the packet's end and
+    // lays out in 1.2 GB.
+    const struct {
+        const char* name;
+        std::string stream;
+    } cases[] = {
+        {"codes before an unknown lookup type",
+         vorbisHeaderPage() + oggPage({vorbisComments(), setupWithCodebook(1, 1u << 23, 23, 9).bytes()}, 0, 1)},
+        {"codes in a cut segment", cutSetupStream(setupWithCodebook(1, 1u << 23, 23, 0), 200)},
+        {"values past the packet",
+         vorbisHeaderPage() + oggPage({vorbisComments(), setupWithCodebook(200, 1u << 20, 20, 2).bytes()}, 0, 1)},
+    };
+    for (const auto& [name, stream] : cases) {
+        const Probed probed = probeVorbis(stream);
+        EXPECT_EQ(probed.format, TrackParams{}) << name;
+        EXPECT_LT(probed.largestBlock, kSmallBlock) << name;
+    }
+}
+
+/// A file that the fuzzer once failed on, without the first byte, with which it chose the decoder.
+std::string fuzzedSound(const char* name) {
+    std::ifstream file(std::string(SOLLERAND_FUZZ_REGRESSIONS "/") + name, std::ios::binary);
+    const std::string input{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_GT(input.size(), 1u) << name;
+    return input.empty() ? input : input.substr(1);
+}
+
+TEST(VorbisFiles, FuzzedStreamsWithHugeCodebooksAreRefusedSoon) {
+    // The first has 13 million entries in its 19th codebook, the second almost 2 million in its first; both have
+    // lookup types that the decoder refuses only after it has sorted the codes. The largest codebook that an
+    // encoder writes has a few thousand.
+    for (const char* name :
+         {"sound-vorbis-huge-codebook-of-an-unknown-lookup", "sound-vorbis-codebook-of-two-million-entries"}) {
+        const Probed probed = probeVorbis(fuzzedSound(name));
+        EXPECT_EQ(probed.format, TrackParams{}) << name;
+        EXPECT_LT(probed.largestBlock, kSmallBlock) << name;
+    }
+}
+
+TEST(VorbisFiles, DecodedValuesBecomeSamplesRoundedToTheNearestAndSaturated) {
+    constexpr float kStep = 1.0f / 32768;
+    const std::pair<float, int16_t> cases[] = {
+        {0.0f, 0},           {0.5f * kStep, 0},   {1.5f * kStep, 2},  {2.5f * kStep, 2},
+        {-0.5f * kStep, 0},  {-1.5f * kStep, -2}, {0.49f * kStep, 0}, {0.51f * kStep, 1},
+        {0.5f, 16384},       {-1.0f, INT16_MIN},  {1.0f, INT16_MAX},  {-1.5f, INT16_MIN},
+        {200.0f, INT16_MAX}, {-3e38f, INT16_MIN}, {std::nanf(""), 0}, {-0.75f * kStep, -1},
+    };
+    for (const auto& [value, sample] : cases) EXPECT_EQ(SampleFromFloat(value), sample) << value;
+}
+
+TEST(VorbisFiles, AFuzzedStreamThatDecodesFarBeyondFullScaleSaturates) {
+    // Its third page decodes to values of up to hundreds of millions, on which the decoder's own conversion to 16
+    // bits overflowed its integers and gave samples of the wrong sign.
+    const OpenSound sound(fuzzedSound("sound-vorbis-samples-far-beyond-full-scale"), DecoderStbVorbisFactory);
+    ASSERT_TRUE(sound);
+    const Samples samples = sound.decode();
+    EXPECT_LE(std::ssize(samples), int64_t{sound->GetTrackParams().numSamples} * sound->GetTrackParams().numChannels);
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](int16_t sample) { return sample == INT16_MAX; }));
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](int16_t sample) { return sample == INT16_MIN; }));
 }
 
 TEST(RawSamples, AreLentFromMemoryAndWrapWhenLooping) {

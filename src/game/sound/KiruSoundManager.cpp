@@ -35,7 +35,7 @@ constexpr char kSoundInfoScript[] = "data/script/soundinfo.lua";
 constexpr char kUnknownSoundFile[] = "UI_Back";
 
 void notFound(std::string_view name) {
-    gamePrint("-----------> Not Find Sound : %.*s \n", static_cast<int>(name.size()), name.data());
+    gamePrint("-----------> Not Find Sound : %s \n", std::string(name).c_str());
 }
 
 /// The bank and the fade-in that a sound of a type starts with; bank -1 keeps the library's default.
@@ -197,26 +197,25 @@ void KiruSoundManager::PlayBeatName(std::string_view name, bool loop, bool) {
     if (!IsKnown(name)) return;
     m_lastEffectName = name;
     LoadAndPlaySoundName(name, loop, SOUND_EFFECT);
-    std::printf("-----------> PlayBeatName : %.*s\n", static_cast<int>(name.size()), name.data());
+    std::printf("-----------> PlayBeatName : %s\n", std::string(name).c_str());
 }
 
 void KiruSoundManager::PlayBeatByFileName(std::string_view fileName) {
     // Movies name these files; a name that climbs out of the pack is refused.
     if (!staysInPack(fileName)) {
-        std::printf("-----------> PlayBeatByFileName refused : %.*s\n", static_cast<int>(fileName.size()),
-                    fileName.data());
+        std::printf("-----------> PlayBeatByFileName refused : %s\n", std::string(fileName).c_str());
         return;
     }
     const std::string whole = kSoundPack + std::string(fileName);
     const char* path = GameCommon::getFileName(whole.c_str());
     StartFile(path ? path : "", SSound{SOUND_EFFECT, kEffectByFileId, {}}, false, -1, 0);
-    std::printf("-----------> PlayBeatByFileName : %.*s\n", static_cast<int>(fileName.size()), fileName.data());
+    std::printf("-----------> PlayBeatByFileName : %s\n", std::string(fileName).c_str());
 }
 
 void KiruSoundManager::Ani_PlaySoundName(std::string_view alias) {
     const std::string* name = NameOfAlias(alias);
     if (!name) return;
-    std::printf("-----------> Ani_PlaySoundName : %.*s\n", static_cast<int>(alias.size()), alias.data());
+    std::printf("-----------> Ani_PlaySoundName : %s\n", std::string(alias).c_str());
     PlayBeatName(*name, false, false);
 }
 

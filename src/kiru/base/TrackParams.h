@@ -1,7 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+
+#include "platform/Numbers.h"
 
 namespace kiru {
 
@@ -22,6 +25,12 @@ struct TrackParams {
 
 constexpr int16_t SaturateSample(int32_t value) {
     return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+}
+
+/// A sample of full scale 1.0 in 16 bits: rounded to the nearest, a tie to the even one, and saturated; NaN gives 0.
+inline int16_t SampleFromFloat(float value) {
+    constexpr float kFullScale = 32768.0f;
+    return SaturateSample(platform::toInt(std::nearbyint(value * kFullScale)));
 }
 
 }  // namespace kiru

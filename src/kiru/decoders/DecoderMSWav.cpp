@@ -5,16 +5,14 @@
 namespace kiru {
 namespace {
 
-/// The cursor over a file that we cannot play, and the base of the two that we can.
-class DecoderMSWavCursor : public FrameCursor {
+/// The base of the two formats that we can play: each is itself the cursor over its file, with the position, the
+/// loop and an early end kept by the frame cursor.
+class KiruMSWavSubDecoder : public FrameCursor {
 public:
-    DecoderMSWavCursor(StreamCursorInterface& streamCursor, const WaveChunk& wave)
+    KiruMSWavSubDecoder(StreamCursorInterface& streamCursor, const WaveChunk& wave)
         : FrameCursor(streamCursor), m_wave(wave) {}
 
 protected:
-    int ReadFrames(void*, int) override { return 0; }
-    bool MoveTo(int) override { return true; }
-
     void SetFormat(int bitsPerSample) {
         m_trackParams = {m_wave.format.channels, static_cast<int32_t>(m_wave.format.sampleRate), bitsPerSample};
     }
@@ -22,10 +20,20 @@ protected:
     const WaveChunk& m_wave;
 };
 
-class KiruMSWavSubDecoderPCM final : public DecoderMSWavCursor {
+/// The cursor over a file that we cannot play: it has no format and gives nothing.
+class DecoderMSWavCursor final : public KiruMSWavSubDecoder {
+public:
+    using KiruMSWavSubDecoder::KiruMSWavSubDecoder;
+
+private:
+    int ReadFrames(void*, int) override { return 0; }
+    bool MoveTo(int) override { return true; }
+};
+
+class KiruMSWavSubDecoderPCM final : public KiruMSWavSubDecoder {
 public:
     KiruMSWavSubDecoderPCM(StreamCursorInterface& streamCursor, const WaveChunk& wave)
-        : DecoderMSWavCursor(streamCursor, wave) {
+        : KiruMSWavSubDecoder(streamCursor, wave) {
         SetFormat(wave.format.bitsPerSample);
         if (m_trackParams.BytesPerFrame() == 0) return;
         for (const DataNode& node : wave.dataNodes) m_trackParams.numSamples += FramesIn(node);
@@ -61,42 +69,48 @@ private:
     int m_nodeStart = 0;  ///< The first frame of the current data chunk.
 };
 
-class KiruMSWavSubDecoderIMAADPCM final : public DecoderMSWavCursor {
+/// Plays the first data chunk.
+class KiruMSWavSubDecoderIMAADPCM final : public KiruMSWavSubDecoder {
 public:
     KiruMSWavSubDecoderIMAADPCM(StreamCursorInterface& streamCursor, const WaveChunk& wave)
-        : DecoderMSWavCursor(streamCursor, wave),
-          m_data(wave.dataNodes.empty() ? DataNode{} : wave.dataNodes.front()),
+        : KiruMSWavSubDecoder(streamCursor, wave),
+          m_dataStart(wave.dataNodes.empty() ? 0 : wave.dataNodes.front().position),
+          m_chunkSize(wave.dataNodes.empty() ? 0 : wave.dataNodes.front().size),
           m_reader(wave.format.channels, wave.format.blockAlign) {
         SetFormat(16);
-        const int64_t frames = std::min<int64_t>({wave.factSampleCount, m_reader.FramesIn(m_data.size), INT32_MAX});
+        const int64_t frames = std::min<int64_t>({wave.factSampleCount, m_reader.FramesIn(m_chunkSize), INT32_MAX});
         m_trackParams.numSamples = static_cast<int32_t>(frames);
     }
 
 private:
     int ReadFrames(void* output, int maxFrames) override {
-        return m_reader.Read(m_streamCursor, m_data.position, m_data.size, Position(), output, maxFrames);
+        return m_reader.Read(m_streamCursor, m_dataStart, m_chunkSize, Position(), output, maxFrames);
     }
 
     bool MoveTo(int frame) override { return frame < m_trackParams.numSamples; }
 
-    DataNode m_data;
+    int m_dataStart;  ///< The stream position of the first data byte.
+    int m_chunkSize;
     ImaAdpcmReader m_reader;
 };
 
 }  // namespace
 
 DecoderCursorInterface* DecoderMSWav::CreateNewCursor(StreamCursorInterface& streamCursor) {
-    if (!m_header) m_header = WaveChunk::ParseFile(streamCursor);
+    if (m_headerPending) {
+        m_header = WaveChunk::ParseFile(streamCursor);
+        m_headerPending = false;
+    }
 
-    const WaveChunk::Format& format = m_header->format;
-    if (m_header->isWave && format.blockAlign > 0) {
-        if (format.formatTag == WaveFormatTag::Pcm) return new KiruMSWavSubDecoderPCM(streamCursor, *m_header);
+    const WaveChunk::Format& format = m_header.format;
+    if (m_header.isWave && format.blockAlign > 0) {
+        if (format.formatTag == WaveFormatTag::Pcm) return new KiruMSWavSubDecoderPCM(streamCursor, m_header);
         if (format.formatTag == WaveFormatTag::ImaAdpcm &&
             ImaAdpcmReader::IsValidFormat(format.channels, format.blockAlign)) {
-            return new KiruMSWavSubDecoderIMAADPCM(streamCursor, *m_header);
+            return new KiruMSWavSubDecoderIMAADPCM(streamCursor, m_header);
         }
     }
-    return new DecoderMSWavCursor(streamCursor, *m_header);
+    return new DecoderMSWavCursor(streamCursor, m_header);
 }
 
 DecoderInterface* DecoderMSWavFactory(const void*) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "kiru/decoders/DecoderInterface.h"
 #include "kiru/decoders/WaveChunk.h"
 
@@ -15,7 +13,8 @@ public:
     int GetType() const override { return kDecoderMSWav; }
 
 private:
-    std::optional<WaveChunk> m_header;  ///< Read for the first cursor.
+    WaveChunk m_header;  ///< Read for the first cursor, and only read afterwards.
+    bool m_headerPending = true;
 };
 
 DecoderInterface* DecoderMSWavFactory(const void* ignored);

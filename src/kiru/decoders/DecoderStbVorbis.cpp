@@ -129,22 +129,34 @@ bool commentsCanFit(StreamCursorInterface& cursor) {
     return true;
 }
 
-/// The stream's third packet, its set-up header, as far as the first pages hold it (at most kSetupBytes).
+/// The stream's third packet, its set-up header, as far as the first pages hold it (at most kSetupBytes), read as
+/// the library reads it. A page that does not follow the stream's structure, or that does not say it continues the
+/// packet, ends it; so does the end of the stream, even inside a segment. What the library reads past that end reads
+/// as zeros.
 std::vector<unsigned char> setupPacket(StreamCursorInterface& cursor) {
     constexpr std::size_t kSetupBytes = 1 << 20;
     constexpr int kSetup = 2;
+    constexpr unsigned char kContinuedPacket = 1;
     std::vector<unsigned char> packet;
     unsigned char header[27];
     unsigned char lacing[255];
     int index = 0;
-    while (readBytes(cursor, header, 27) && memcmp(header, "OggS", 4) == 0 && readBytes(cursor, lacing, header[26])) {
+    bool continued = false;  // the set-up packet has begun and goes on onto the next page
+    while (readBytes(cursor, header, 27) && memcmp(header, "OggS", 4) == 0 && header[4] == 0 &&
+           readBytes(cursor, lacing, header[26])) {
+        if (continued && !(header[5] & kContinuedPacket)) return packet;
         for (int segment = 0; segment < header[26]; ++segment) {
             const int length = lacing[segment];
             if (index == kSetup) {
                 const std::size_t at = packet.size();
                 packet.resize(at + static_cast<std::size_t>(length));
-                if (!readBytes(cursor, packet.data() + at, length)) {
-                    packet.resize(at);
+                const int read = std::max(cursor.Read(packet.data() + at, length), 0);
+                if (read < length) {
+                    // Past the end of the stream the library reads zeros, to the end of the packet's segments on
+                    // this page.
+                    std::fill(packet.begin() + static_cast<std::ptrdiff_t>(at) + read, packet.end(), 0);
+                    for (int rest = segment; lacing[rest] == 255 && rest + 1 < header[26]; ++rest)
+                        packet.resize(packet.size() + lacing[rest + 1]);
                     return packet;
                 }
             } else {
@@ -154,11 +166,13 @@ std::vector<unsigned char> setupPacket(StreamCursorInterface& cursor) {
             if (length < 255 && index++ == kSetup) return packet;
             if (packet.size() >= kSetupBytes) return packet;
         }
+        continued = index == kSetup && header[26] != 0 && lacing[header[26] - 1] == 255;
     }
     return packet;
 }
 
-/// The bits of a packet, least significant first, as the codec packs them; past the end they read as 0.
+/// The bits of a packet, least significant first, as the codec packs them. As the library reads them, a value that
+/// does not end inside the packet reads as 0, and so does everything after it.
 class PacketBits {
 public:
     explicit PacketBits(const std::vector<unsigned char>& bytes, std::size_t fromByte)
@@ -175,12 +189,13 @@ public:
         }
         return value;
     }
-    /// False, with nothing skipped, when fewer bits are left.
-    bool skip(uint64_t count) {
-        if (count > m_bytes.size() * 8 - std::min(m_position, m_bytes.size() * 8)) return false;
-        m_position += count;
-        return true;
+    /// Skips `count` bits, or what is left of them.
+    void skip(uint64_t count) {
+        const std::size_t left = m_bytes.size() * 8 - std::min(m_position, m_bytes.size() * 8);
+        if (count > left) m_over = true;
+        m_position += static_cast<std::size_t>(std::min<uint64_t>(count, left));
     }
+    /// Whether a read went past the end: from there on every bit is 0.
     bool over() const { return m_over; }
 
 private:
@@ -204,12 +219,15 @@ uint64_t powerUpTo(uint64_t base, uint32_t exponent, uint64_t cap) {
 
 /// Whether the library can build the stream's codebooks in reasonable time and without overflowing its numbers.
 /// Its set-up is quadratic in a codebook's entries times its dimensions when the values form a lattice (lookup type
-/// 1), and it raises lattice sides to the dimensions in floats that it casts to int: a damaged set-up header makes
-/// it spin for many seconds or overflow. Such a header is refused here; one shaped otherwise is left to the library,
-/// which refuses it itself.
+/// 1), it raises lattice sides to the dimensions in floats that it casts to int, and it reads and lays out every
+/// value of a table (lookup types 1 and 2) even past the packet's end: a damaged set-up header makes it spin for many
+/// seconds, take gigabytes or overflow. Such a header is refused here, read to its end as the library reads it; one
+/// shaped otherwise is left to the library, which refuses it itself.
 bool codebooksCanBeBuilt(const std::vector<unsigned char>& packet) {
-    // Entries and lattice values, summed over the codebooks: far beyond what an encoder writes.
-    constexpr uint64_t kSetupWork = uint64_t{1} << 22;
+    // Entries, lattice values and table values, summed over the codebooks: an encoder writes some tens of
+    // thousands, in codebooks of at most a few thousand entries. The library sorts the codes of a million entries
+    // in a fraction of a second, and in seconds under the sanitizers.
+    constexpr uint64_t kSetupWork = uint64_t{1} << 20;
     constexpr uint32_t kCodebookSync = 0x564342;
     if (packet.size() < 7 || packet[0] != 5 || memcmp(packet.data() + 1, "vorbis", 6) != 0) return true;
     PacketBits bits(packet, 7);
@@ -228,9 +246,11 @@ bool codebooksCanBeBuilt(const std::vector<unsigned char>& packet) {
             for (uint32_t entry = 0; entry < entries && !bits.over(); ++entry)
                 if (!sparse || bits.read(1) != 0) bits.read(5);
         }
-        const uint32_t lookup = bits.read(4);
-        if (bits.over()) return true;
+        // Past the packet's end every length reads the same, which the library walks in one pass over the entries.
+        // It builds and sorts the codes before it reads what follows them, even a lookup type that it then refuses.
         work += entries;
+        if (work > kSetupWork) return false;
+        const uint32_t lookup = bits.read(4);
         if (lookup == 1 || lookup == 2) {
             bits.read(32);
             bits.read(32);
@@ -253,7 +273,8 @@ bool codebooksCanBeBuilt(const std::vector<unsigned char>& packet) {
                 work += uint64_t{entries} * dimensions;
                 values = low;
             }
-            if (!bits.skip(values * valueBits)) return true;
+            work += values;
+            bits.skip(values * valueBits);
         } else if (lookup != 0) {
             return true;
         }
@@ -307,10 +328,17 @@ public:
     }
 
 private:
+    /// The library's own conversion to 16 bits overflows its integers on the huge values that a damaged stream
+    /// decodes to, and then gives samples of the wrong sign. The same rounding to the nearest, saturated, is done
+    /// here instead.
     int ReadFrames(void* output, int maxFrames) override {
         const int channels = m_trackParams.numChannels;
-        return stb_vorbis_get_samples_short_interleaved(m_vorbis, channels, static_cast<short*>(output),
-                                                        maxFrames * channels);
+        const int count = maxFrames * channels;
+        if (!m_samples.Reserve(static_cast<size_t>(count))) return 0;
+        const int frames = stb_vorbis_get_samples_float_interleaved(m_vorbis, channels, m_samples.data(), count);
+        std::transform(m_samples.data(), m_samples.data() + frames * channels, static_cast<int16_t*>(output),
+                       SampleFromFloat);
+        return frames;
     }
 
     bool MoveTo(int frame) override {
@@ -320,6 +348,7 @@ private:
     }
 
     stb_vorbis* m_vorbis;
+    Buffer<float> m_samples;  ///< The last frames decoded, before their conversion.
 };
 
 }  // namespace

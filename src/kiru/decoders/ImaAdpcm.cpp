@@ -24,24 +24,19 @@ constexpr int16_t kSteps[] = {7,     8,     9,     10,    11,    12,    13,    1
 constexpr int kLastStepIndex = std::size(kSteps) - 1;
 constexpr int8_t kStepIndexChanges[] = {-1, -1, -1, -1, 2, 4, 6, 8};
 
-struct AdpcmState {
-    int16_t predictor = -1;
-    uint8_t stepIndex = 0;
-
-    static AdpcmState FromHeader(const uint8_t* header) {
-        return {static_cast<int16_t>(header[0] | header[1] << 8), std::min<uint8_t>(header[2], kLastStepIndex)};
-    }
-
-    int16_t Decode(int code) {
-        const int step = kSteps[stepIndex];
-        const int difference = step / 8 + (code & 4 ? step : 0) + (code & 2 ? step / 2 : 0) + (code & 1 ? step / 4 : 0);
-        predictor = SaturateSample(predictor + (code & 8 ? -difference : difference));
-        stepIndex = static_cast<uint8_t>(std::clamp(stepIndex + kStepIndexChanges[code & 7], 0, kLastStepIndex));
-        return predictor;
-    }
-};
-
 }  // namespace
+
+AdpcmState AdpcmState::FromHeader(const uint8_t* header) {
+    return {static_cast<int16_t>(header[0] | header[1] << 8), std::min<uint8_t>(header[2], kLastStepIndex)};
+}
+
+int16_t AdpcmState::Decode(int code) {
+    const int step = kSteps[stepIndex];
+    const int difference = step / 8 + (code & 4 ? step : 0) + (code & 2 ? step / 2 : 0) + (code & 1 ? step / 4 : 0);
+    predictor = SaturateSample(predictor + (code & 8 ? -difference : difference));
+    stepIndex = static_cast<uint8_t>(std::clamp(stepIndex + kStepIndexChanges[code & 7], 0, kLastStepIndex));
+    return predictor;
+}
 
 bool ImaAdpcmReader::IsValidFormat(int channels, int blockAlign) {
     return channels >= 1 && channels <= kMaxChannels && blockAlign >= channels * kWordBytes;
@@ -56,7 +51,7 @@ ImaAdpcmReader::ImaAdpcmReader(int channels, int blockAlign)
 
 int ImaAdpcmReader::Read(StreamCursorInterface& stream, int64_t runStart, int64_t runBytes, int frame, void* output,
                          int maxFrames) {
-    const int64_t blockOffset = int64_t{frame / m_samplesPerBlock} * m_blockAlign;
+    const int64_t blockOffset = GetBytePositionFromSampleOffset(frame);
     if (blockOffset >= runBytes) return 0;
     if (runStart + blockOffset != m_blockPosition) {
         m_blockPosition = runStart + blockOffset;
@@ -87,7 +82,7 @@ int ImaAdpcmReader::DecodeBlock(std::span<const uint8_t> block) {
 
     for (int channel = 0; channel < m_channels; ++channel) {
         const uint8_t* word = &block[channel * kWordBytes];
-        AdpcmState state = AdpcmState::FromHeader(word);
+        AdpcmState& state = m_channelStates[channel] = AdpcmState::FromHeader(word);
         m_decodedBlock[channel] = state.predictor;
         for (int frame = 1; frame < frames;) {
             word += kWordBytes * m_channels;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -10,6 +11,16 @@ class StreamCursorInterface;
 
 /// The format tags that WAV and interactive-music files share.
 enum class WaveFormatTag : uint16_t { Pcm = 1, ImaAdpcm = 17 };
+
+/// The decoding state of one channel, which every block header sets afresh.
+struct AdpcmState {
+    int16_t predictor = -1;
+    uint8_t stepIndex = 0;
+
+    static AdpcmState FromHeader(const uint8_t* header);
+    /// Decodes one 4-bit code and moves on.
+    int16_t Decode(int code);
+};
 
 /// Random access to IMA ADPCM audio that lies in a stream as a run of blocks. It keeps the last block it decoded.
 class ImaAdpcmReader {
@@ -28,11 +39,16 @@ public:
 
     /// The frames that a run of blocks decodes to.
     int64_t FramesIn(int64_t runBytes) const;
+    /// Where the block that holds a frame begins, in bytes from the start of the run.
+    int64_t GetBytePositionFromSampleOffset(int frame) const {
+        return int64_t{frame / m_samplesPerBlock} * m_blockAlign;
+    }
 
 private:
     int FramesInBlock(int blockBytes) const;
     int DecodeBlock(std::span<const uint8_t> block);
 
+    std::array<AdpcmState, kMaxChannels> m_channelStates{};
     int m_channels;
     int m_blockAlign;
     int m_samplesPerBlock;

@@ -18,6 +18,11 @@ struct SZipFileEntry {
     uint32_t uncompressedSize = 0;
 };
 
+/// Orders keys byte by byte, a key before every longer one that it begins.
+struct StringComp {
+    bool operator()(const std::string& left, const std::string& right) const { return left < right; }
+};
+
 /// The table of contents of a zip archive, read once from its local headers. Only stored members can be found.
 class CZipReader final : public Allocated {
 public:
@@ -38,7 +43,7 @@ private:
     std::string m_path;
     bool m_ignoreCase;
     bool m_ignorePaths;
-    std::map<std::string, SZipFileEntry> m_entries;
+    std::map<std::string, SZipFileEntry, StringComp> m_entries;
 };
 
 }  // namespace kiru

@@ -23,6 +23,7 @@ private:
     const ListenerParameters& m_listener;
     const SourceParameters& m_source;
     bool m_relative;
+    /// "to listener": the listener's position less the sound's, or less the sound's alone when it is relative.
     Vector3 m_toListener;
     float m_distance;
 };

@@ -104,8 +104,14 @@ private:
 }  // namespace
 
 DecoderCursorInterface* DecoderNative::CreateNewCursor(StreamCursorInterface& streamCursor) {
-    if (!m_file) m_file = MusicFile::ParseFile(streamCursor);
-    return new DecoderNativeCursor(streamCursor, m_file ? &*m_file : nullptr);
+    // A file that cannot be read stays pending: the next cursor tries again.
+    if (m_headerPending) {
+        if (std::optional<MusicFile> file = MusicFile::ParseFile(streamCursor)) {
+            m_file = std::move(*file);
+            m_headerPending = false;
+        }
+    }
+    return new DecoderNativeCursor(streamCursor, m_headerPending ? nullptr : &m_file);
 }
 
 DecoderInterface* DecoderNativeFactory(const void*) {

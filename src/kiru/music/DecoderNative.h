@@ -12,7 +12,8 @@ public:
     int GetType() const override { return kDecoderNative; }
 
 private:
-    std::optional<MusicFile> m_file;  ///< Read for the first cursor.
+    MusicFile m_file;  ///< Read for the first cursor, and only read afterwards.
+    bool m_headerPending = true;
 };
 
 DecoderInterface* DecoderNativeFactory(const void* ignored);

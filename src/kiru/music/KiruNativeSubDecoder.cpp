@@ -8,7 +8,7 @@ using Life = SegmentState::Life;
 using Role = SegmentState::Role;
 
 TrackParams KiruNativeSubDecoder::GetTrackParams() const {
-    return {m_file.format.channels, static_cast<int32_t>(m_file.format.samplingRate), 16, 0};
+    return {m_file.chunks.format.channels, static_cast<int32_t>(m_file.chunks.format.samplingRate), 16, 0};
 }
 
 void KiruNativeSubDecoder::Reset() {
@@ -41,7 +41,7 @@ int KiruNativeSubDecoder::Decode(void* buffer, int bytes) {
 
 int KiruNativeSubDecoder::DecodeCurrentSegmentWithOffset(int16_t* output, int frames) {
     const int silence = std::clamp(std::exchange(m_progress.transitionOffset, 0), 0, frames);
-    if (output) output = std::fill_n(output, silence * m_file.format.channels, int16_t{0});
+    if (output) output = std::fill_n(output, silence * m_file.chunks.format.channels, int16_t{0});
     return silence + DecodeSegment(output, frames - silence, m_progress.current);
 }
 
@@ -51,7 +51,7 @@ int KiruNativeSubDecoder::DecodeSegment(int16_t* output, int frames, SegmentStat
         if (slot.position <= slot.endFrame) {
             const int32_t lastFrame = std::min(slot.endFrame, SegmentOf(slot).LastFrame());
             int count = std::clamp(lastFrame + 1 - slot.position, 0, frames - done);
-            if (output && count > 0) count = ReadFrames(slot, output + done * m_file.format.channels, count);
+            if (output && count > 0) count = ReadFrames(slot, output + done * m_file.chunks.format.channels, count);
             if (count == 0) slot.life = Life::Finished;
             slot.position += count;
             done += count;
@@ -78,7 +78,7 @@ void KiruNativeSubDecoder::PassEndFrame(SegmentState& slot) {
 
 int KiruNativeSubDecoder::MixSegments(int16_t* output, int frames) {
     MusicProgress& now = m_progress;
-    const int channels = m_file.format.channels;
+    const int channels = m_file.chunks.format.channels;
     if (output && !m_mixBuffer.Reserve(frames * channels)) {
         now.dying.life = now.old.life = now.current.life = Life::Finished;
         return 0;

@@ -53,7 +53,7 @@ private:
         const std::string_view id = m_reader.readText(4);
         const uint32_t size = m_reader.read<uint32_t>();
         if (id == "Afmt") {
-            m_file.format = ReadRecord<AudioFormat>(m_reader, size);
+            m_file.chunks.format = ReadRecord<AudioFormat>(m_reader, size);
             return;
         }
         if (id == "Segm") return ReadTable<SegmentInfo>(size);
@@ -161,9 +161,9 @@ std::optional<MusicFile> MusicFile::ParseFile(StreamCursorInterface& stream) {
     Buffer<std::byte> body;
     if (!body.Reserve(bodySize) || stream.ReadAt(bodyStart, body.data(), bodySize) != bodySize) return std::nullopt;
 
-    std::optional<MusicFile> file = MusicFile{.dataStart = header.dataStart};
+    std::optional<MusicFile> file = MusicFile{.chunks = {.dataStart = header.dataStart}};
     ChunkParser parser({body.data(), body.size()}, *file);
-    if (!parser.ReadChunks() || !parser.HasAllThatIsNamed() || !IsPlayable(file->format)) return std::nullopt;
+    if (!parser.ReadChunks() || !parser.HasAllThatIsNamed() || !IsPlayable(file->chunks.format)) return std::nullopt;
     if (!std::all_of(file->segments.begin(), file->segments.end(), AddImplicitCues)) return std::nullopt;
     return file;
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kiru/music/NativePlaylist.h"
 
@@ -32,14 +33,28 @@ struct MusicState {
     std::vector<TransitionParams> transitions;  ///< By target state; a missing one has no rule.
 };
 
-/// The tables of an interactive-music file. Every index in them has been checked.
-struct MusicFile {
+/// What the file's start and its "Afmt" chunk say: the format of the audio, and where its data begins.
+struct NativeChunks {
     AudioFormat format;
     int32_t dataStart = 0;
-    std::vector<Segment> segments;
-    std::vector<TransitionRule> rules;
+};
+
+using AudioSegments = std::vector<Segment>;
+using TransitionRules = std::vector<TransitionRule>;
+
+/// Orders names byte by byte, a name before every longer one that it begins.
+struct StringCompare {
+    using is_transparent = void;
+    bool operator()(std::string_view left, std::string_view right) const { return left < right; }
+};
+
+/// The tables of an interactive-music file. Every index in them has been checked.
+struct MusicFile {
+    NativeChunks chunks;
+    AudioSegments segments;
+    TransitionRules rules;
     std::vector<MusicState> states;
-    std::map<std::string, int32_t, std::less<>> stateIndices;
+    std::map<std::string, int32_t, StringCompare> stateIndices;
     NativePlaylistsManager playlists;
 
     /// Nothing for a file that is damaged or in a format that we cannot play.

@@ -234,7 +234,8 @@ int32_t KiruNativeSubDecoder::EndPoint(const SegmentState& slot, const Transitio
 
 int32_t KiruNativeSubDecoder::ToFrames(float seconds) const {
     constexpr int32_t kLongest = 1 << 27;  // Leaves room to add up times and positions in 32 bits.
-    return std::clamp(platform::toInt(static_cast<float>(m_file.format.samplingRate) * seconds), -kLongest, kLongest);
+    return std::clamp(platform::toInt(static_cast<float>(m_file.chunks.format.samplingRate) * seconds), -kLongest,
+                      kLongest);
 }
 
 }  // namespace kiru

@@ -13,10 +13,16 @@ public:
 
 private:
     int ReadFrames(const SegmentState& slot, int16_t* output, int maxFrames) override {
-        const int frameBytes = m_file.format.blockAlign;
-        const int64_t segmentStart = int64_t{m_file.dataStart} + SegmentOf(slot).info.dataOffset;
-        return m_stream.ReadAt(segmentStart + int64_t{slot.position} * frameBytes, output, maxFrames * frameBytes) /
+        const int frameBytes = m_file.chunks.format.blockAlign;
+        const int64_t segmentStart = int64_t{m_file.chunks.dataStart} + SegmentOf(slot).info.dataOffset;
+        return m_stream.ReadAt(segmentStart + GetBytePositionFromSampleOffset(slot.position), output,
+                               maxFrames * frameBytes) /
                frameBytes;
+    }
+
+    /// Where a frame lies in its segment's data.
+    int64_t GetBytePositionFromSampleOffset(int32_t frame) const {
+        return int64_t{frame} * m_file.chunks.format.blockAlign;
     }
 };
 
@@ -24,7 +30,7 @@ class KiruNativeSubDecoderIMAADPCM final : public KiruNativeSubDecoder {
 public:
     KiruNativeSubDecoderIMAADPCM(const MusicFile& file, StreamCursorInterface& stream)
         : KiruNativeSubDecoder(file, stream),
-          m_readers(kSlots, ImaAdpcmReader(file.format.channels, file.format.blockAlign)) {}
+          m_readers(kSlots, ImaAdpcmReader(file.chunks.format.channels, file.chunks.format.blockAlign)) {}
 
 private:
     static constexpr size_t kSlots = 3;
@@ -32,8 +38,8 @@ private:
     int ReadFrames(const SegmentState& slot, int16_t* output, int maxFrames) override {
         const SegmentInfo& info = SegmentOf(slot).info;
         ImaAdpcmReader& reader = m_readers[static_cast<size_t>(slot.role)];
-        return reader.Read(m_stream, int64_t{m_file.dataStart} + info.dataOffset, info.dataSize, slot.position, output,
-                           maxFrames);
+        return reader.Read(m_stream, int64_t{m_file.chunks.dataStart} + info.dataOffset, info.dataSize, slot.position,
+                           output, maxFrames);
     }
 
     /// One a slot, so that the slots of a cross-fade do not evict each other's block. A reader finds its block by
@@ -45,7 +51,8 @@ private:
 
 std::unique_ptr<KiruNativeSubDecoder> KiruNativeSubDecoder::Create(const MusicFile& file,
                                                                    StreamCursorInterface& stream) {
-    if (file.format.formatTag == WaveFormatTag::Pcm) return std::make_unique<KiruNativeSubDecoderPCM>(file, stream);
+    if (file.chunks.format.formatTag == WaveFormatTag::Pcm)
+        return std::make_unique<KiruNativeSubDecoderPCM>(file, stream);
     return std::make_unique<KiruNativeSubDecoderIMAADPCM>(file, stream);
 }
 
