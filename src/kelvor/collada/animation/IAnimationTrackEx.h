@@ -98,13 +98,23 @@ public:
     /// Reads what the target holds now.
     virtual void retrieveValue(const void* target, void* out) const;
 
-private:
-    struct Found {
-        int key;
-        float t;
-        bool between;
-    };
-    static Found find(const SAnimationAccessor&, int time, const int* hint);
+protected:
+    /// An evaluation at a time, the same for every form: the key search (from the hint when there is one), the value
+    /// between the key found and the next or of that key alone, and the key used written back to the hint.
+    template <class AtKey, class BetweenKeys>
+    static void atTime(const SAnimationAccessor& acc, int time, int* hint, bool interpolate, AtKey atKey,
+                       BetweenKeys betweenKeys) {
+        int key = 0;
+        float t = 0.0f;
+        const bool between = hint ? acc.findKeyFrameNo(0, time, key, t, *hint) : acc.findKeyFrameNo(0, time, key, t);
+        if (key > MaxKey) key = 0;
+        if (interpolate && between) {
+            betweenKeys(key, t);
+        } else {
+            atKey(key);
+        }
+        if (hint) *hint = key;
+    }
 };
 
 }  // namespace kelvor::collada

@@ -21,7 +21,9 @@ struct KeyTimes {
     }
     /// In whole milliseconds, as the factor sees them. Key times from a file may lie anywhere in their range.
     std::int64_t milliseconds(int i) const {
-        return platform::toInt<std::int64_t>(Frames ? at(i) * MillisecondsPerFrame : at(i));
+        // A frame key is at most 65,535 frames, some 2.2 million milliseconds: no conversion can overflow.
+        if constexpr (Frames) return static_cast<std::int64_t>(at(i) * MillisecondsPerFrame);
+        return platform::toInt<std::int64_t>(at(i));
     }
     bool isExactly(int i, int time) const {
         return static_cast<float>(time) == (Frames ? at(i) * MillisecondsPerFrame : at(i));
@@ -108,8 +110,7 @@ bool SAnimationAccessor::searchUncached(int s, const SSourceView& keys, int time
         return false;
     }
     bool between;
-    const SAnimationSampler* samplers = animation->samplers.get();
-    switch (static_cast<E_TIME_INTERNAL_TYPE>(samplers[0].keyTimeType)) {
+    switch (static_cast<E_TIME_INTERNAL_TYPE>(getSampler(0).keyTimeType)) {
     case E_TIME_INTERNAL_TYPE::Frame8:
         between = KeyTimes<std::uint8_t, true>{static_cast<const std::uint8_t*>(keys.elements), count}.search(
             time, key, factor, hint);
@@ -124,7 +125,7 @@ bool SAnimationAccessor::searchUncached(int s, const SSourceView& keys, int time
         break;
     default: return false;
     }
-    return between && samplers[s].interpolation != 0;
+    return between && getSampler(s).interpolation != 0;
 }
 
 bool SAnimationAccessor::findKeyFrameNo(int s, int time, int& key) const {

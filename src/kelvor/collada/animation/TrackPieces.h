@@ -338,6 +338,23 @@ public:
     void applyKeyBasedValue(const SAnimationAccessor& acc, int k, void* target, CApplicatorInfo* info) const override {
         Apply::set(Apply::key(acc, k), target, info);
     }
+    // What the animators call every frame: the evaluation of the base class, with sampler 0 resolved once and the
+    // key-based steps called directly rather than through the interface.
+    void getValue(const SAnimationAccessor& acc, int time, void* out, int& hint, bool interpolate) const override {
+        const SResolvedSampler sampler = acc.resolveSampler();
+        const SAnimationAccessor once{acc.animation, acc.sources, acc.cache, &sampler};
+        atTime(
+            once, time, &hint, interpolate, [&](int k) { Apply::store(Apply::key(once, k), out); },
+            [&](int k, float t) { Apply::store(Apply::between(once, k, k + 1, t), out); });
+    }
+    void applyValue(const SAnimationAccessor& acc, int time, void* target, CApplicatorInfo* info, int& hint,
+                    bool interpolate) const override {
+        const SResolvedSampler sampler = acc.resolveSampler();
+        const SAnimationAccessor once{acc.animation, acc.sources, acc.cache, &sampler};
+        atTime(
+            once, time, &hint, interpolate, [&](int k) { Apply::set(Apply::key(once, k), target, info); },
+            [&](int k, float t) { Apply::set(Apply::between(once, k, k + 1, t), target, info); });
+    }
     void applyValue(const void* value, void* target, CApplicatorInfo* info) const override {
         typename std::remove_cvref_t<decltype(Apply::key(std::declval<SAnimationAccessor>(), 0))> v;
         std::memcpy(static_cast<void*>(&v), value, sizeof(v));
