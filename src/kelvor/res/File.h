@@ -72,7 +72,17 @@ public:
     /// Makes this the file that stored positions of its slot (the top bit of its base) lead into.
     void registerSlot() const;
 
+    /// The header size of every file. The format keeps it as the size of the header last relocated, but a load refuses
+    /// any other, so it cannot change.
+    static constexpr std::uint32_t SizeOfHeader = sizeof(SFileHeader);
+
 private:
+    static constexpr std::uint32_t SlotCount = 2;
+    /// By slot: the file last registered there, whose block the stored positions of that slot lead into.
+    static const File* ExternalFilePtr[SlotCount];
+    /// By slot: the size of that file's header and relocation table, which its stored positions skip.
+    static std::uint32_t ExternalFileOffsetTableSize[SlotCount];
+
     struct Section {
         std::uint32_t size;
         std::uint32_t offset;
@@ -88,6 +98,9 @@ private:
     bool loadParent(FileReader* reader, const SFileHeader& header, const ParentLoader& load);
     bool readBody(FileReader* reader, const SFileHeader& header, std::vector<std::uint32_t>& table);
     bool readSections(FileReader* reader, const SFileHeader& header);
+    /// The relocation step of both loads, over the table held apart by a streamed load or the one inside a resident
+    /// image: 0 on success, -1 on a fault, whose reason is in getError().
+    int Init();
     bool relocate(const std::vector<std::uint32_t>& table);
     bool relocateResident(std::size_t size);
 
@@ -117,6 +130,7 @@ private:
     std::uint32_t m_base = 0;
     bool m_separateSections = false;
     std::uint32_t m_tailSize = 0;
+    const std::vector<std::uint32_t>* m_heldApartTable = nullptr;  ///< Only while a streamed load relocates.
     std::vector<Section> m_sectionBlocks;
     std::vector<Handle> m_handles;
     std::vector<const File*> m_dependencies;

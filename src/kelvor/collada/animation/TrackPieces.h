@@ -255,6 +255,15 @@ struct CWeightedSum {
     }
 };
 
+/// Writes a finished value to its target, through the setter of the target kind that the mixin brings.
+template <class Target>
+struct CApplicator {
+    template <class Value>
+    static void apply(const Value& value, void* target, CApplicatorInfo* info) {
+        Target::set(value, target, info);
+    }
+};
+
 /// A track's static implementation: the Mixin gives Value, Interpreter, combine(), set(), get() and identity().
 template <class Value, class Mixin>
 struct CApplyValueEx {
@@ -284,7 +293,9 @@ struct CApplyValueEx {
     static Value relativeBetween(const SAnimationAccessor& acc, int ref, int k0, int k1, float t) {
         return cast(Interpreter::relativeBetween(acc, ref, k0, k1, t));
     }
-    static void set(const Value& value, void* target, CApplicatorInfo* info) { Mixin::set(value, target, info); }
+    static void set(const Value& value, void* target, CApplicatorInfo* info) {
+        CApplicator<Mixin>::apply(value, target, info);
+    }
     static void get(const void* target, void* out) { Mixin::get(target, out); }
 };
 
