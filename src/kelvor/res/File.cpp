@@ -87,6 +87,8 @@ bool File::contains(const void* address, std::size_t size) const {
 
 bool File::isInSection(const void* address) const {
     const auto* at = static_cast<const std::byte*>(address);
+    // Inside the file's own block, which no section shares (even the end that a section's range takes in).
+    if (m_data && at > m_data && at < m_data + m_blockSize) return false;
     const auto inOwn = [at](const File& file) {
         return std::any_of(file.m_sectionBlocks.begin(), file.m_sectionBlocks.end(), [at](const Section& section) {
             return at >= section.address && at <= section.address + section.size;
@@ -243,7 +245,9 @@ std::size_t File::wordIndex(const std::byte* field) const {
 
 bool File::claimWord(const std::byte* field) {
     // Each word is rewritten once: a second entry for it would read a handle as a position.
-    const std::size_t index = wordIndex(field);
+    const std::size_t index = field >= m_data && field < m_data + m_blockSize
+                                  ? static_cast<std::size_t>(field - m_data) / WordSize
+                                  : wordIndex(field);
     if (index == NoWord) return false;
     if (index >= m_claimedWords.size()) m_claimedWords.resize(index + 1);
     if (m_claimedWords[index]) return false;
@@ -340,6 +344,7 @@ void File::prepareClaims(std::size_t entryCount) {
     for (const Section& section : m_sectionBlocks) words += (section.size + WordSize - 1) / WordSize;
     if (m_claimedWords.size() < words) m_claimedWords.resize(words);
     m_handles.reserve(m_handles.size() + entryCount);
+    HandleTable::reserve(entryCount);
 }
 
 bool File::relocate(const std::vector<std::uint32_t>& table) {

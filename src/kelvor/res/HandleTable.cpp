@@ -9,7 +9,7 @@ namespace {
 // Entry 0 stands for null and is never handed out.
 struct Table {
     std::vector<HandleTable::Entry> entries{HandleTable::Entry{}};
-    std::vector<bool> taken{true};
+    std::vector<std::uint8_t> taken{1};
     std::vector<Handle> free;
     std::size_t live = 0;
 };
@@ -22,11 +22,15 @@ struct Table {
 }  // namespace
 
 const HandleTable::Entry* HandleTable::s_entries = table().entries.data();
+std::uint32_t HandleTable::s_count = 1;
 
-HandleTable::Entry HandleTable::inspect(std::uint32_t word) {
-    const Table& all = table();
-    if (word == 0 || word >= all.entries.size()) return {};
-    return all.entries[word];
+void HandleTable::reserve(std::size_t count) {
+    Table& all = table();
+    if (count <= all.free.size()) return;
+    const std::size_t size = all.entries.size() + (count - all.free.size());
+    all.entries.reserve(size);
+    all.taken.reserve(size);
+    s_entries = all.entries.data();
 }
 
 Handle HandleTable::acquire(const Entry& entry) {
@@ -39,10 +43,11 @@ Handle HandleTable::acquire(const Entry& entry) {
     } else {
         handle = static_cast<Handle>(all.entries.size());
         all.entries.push_back(entry);
-        all.taken.push_back(false);
+        all.taken.push_back(0);
         s_entries = all.entries.data();
+        s_count = static_cast<std::uint32_t>(all.entries.size());
     }
-    all.taken[handle] = true;
+    all.taken[handle] = 1;
     ++all.live;
     return handle;
 }
@@ -56,7 +61,7 @@ void HandleTable::release(Handle handle) {
     Table& all = table();
     // Letting go twice would hand one entry to two owners.
     if (handle == 0 || handle >= all.entries.size() || !all.taken[handle]) return;
-    all.taken[handle] = false;
+    all.taken[handle] = 0;
     all.entries[handle] = {};
     all.free.push_back(handle);
     --all.live;

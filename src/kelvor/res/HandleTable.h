@@ -20,9 +20,11 @@ public:
 
     static void* resolve(Handle handle) { return s_entries[handle].address; }
     /// For a word that may be no handle at all: that gives an entry without an owner.
-    static Entry inspect(std::uint32_t word);
+    static Entry inspect(std::uint32_t word) { return word != 0 && word < s_count ? s_entries[word] : Entry{}; }
 
     static Handle acquire(const Entry& entry);
+    /// Makes room for this many handles more, so that taking them one by one does not grow the table each time.
+    static void reserve(std::size_t count);
     /// The handle stays taken, and resolves to null from now on.
     static void invalidate(Handle handle);
     /// Ignores 0.
@@ -32,6 +34,7 @@ public:
 
 private:
     static const Entry* s_entries;
+    static std::uint32_t s_count;  ///< Entries, taken or not.
 };
 
 }  // namespace kelvor::res
