@@ -117,4 +117,26 @@ protected:
     }
 };
 
+// The accessor's evaluations, inline since every animated target takes one a frame.
+inline void SAnimationAccessor::getValue(int time, void* out, int& hint, bool interpolate) const {
+    getAnimator()->getValue(*this, time, out, hint, interpolate);
+}
+inline void SAnimationAccessor::getValue(int refTime, int time, void* out, int& hint, bool interpolate) const {
+    getAnimator()->getValue(*this, refTime, time, out, hint, interpolate);
+}
+inline void SAnimationAccessor::applyValue(int time, void* target, CApplicatorInfo* info, int& hint,
+                                           bool interpolate) const {
+    getAnimator()->applyValue(*this, time, target, info, hint, interpolate);
+}
+inline void SAnimationAccessor::applyValue(int time, void* target, int& hint, bool interpolate) const {
+    getAnimator()->applyValue(*this, time, target, nullptr, hint, interpolate);
+}
+inline void SAnimationAccessor::applyValue(int refTime, int time, void* target, CApplicatorInfo* info, int& hint,
+                                           bool interpolate) const {
+    getAnimator()->applyValue(*this, refTime, time, target, info, hint, interpolate);
+}
+inline void SAnimationAccessor::applyValue(int refTime, int time, void* target, int& hint, bool interpolate) const {
+    applyValue(refTime, time, target, nullptr, hint, interpolate);
+}
+
 }  // namespace kelvor::collada

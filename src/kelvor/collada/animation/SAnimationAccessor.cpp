@@ -148,25 +148,4 @@ bool SAnimationAccessor::findKeyFrameNo(int s, const SSourceView& keys, int time
     return search(s, keys, time, key, &factor, &hint);
 }
 
-void SAnimationAccessor::getValue(int time, void* out, int& hint, bool interpolate) const {
-    getAnimator()->getValue(*this, time, out, hint, interpolate);
-}
-void SAnimationAccessor::getValue(int refTime, int time, void* out, int& hint, bool interpolate) const {
-    getAnimator()->getValue(*this, refTime, time, out, hint, interpolate);
-}
-void SAnimationAccessor::applyValue(int time, void* target, animation_track::CApplicatorInfo* info, int& hint,
-                                    bool interpolate) const {
-    getAnimator()->applyValue(*this, time, target, info, hint, interpolate);
-}
-void SAnimationAccessor::applyValue(int time, void* target, int& hint, bool interpolate) const {
-    getAnimator()->applyValue(*this, time, target, nullptr, hint, interpolate);
-}
-void SAnimationAccessor::applyValue(int refTime, int time, void* target, animation_track::CApplicatorInfo* info,
-                                    int& hint, bool interpolate) const {
-    getAnimator()->applyValue(*this, refTime, time, target, info, hint, interpolate);
-}
-void SAnimationAccessor::applyValue(int refTime, int time, void* target, int& hint, bool interpolate) const {
-    applyValue(refTime, time, target, nullptr, hint, interpolate);
-}
-
 }  // namespace kelvor::collada

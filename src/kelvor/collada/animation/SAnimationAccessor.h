@@ -97,14 +97,15 @@ struct SAnimationAccessor {
         return static_cast<const CAnimationTrackEx*>(animation->track.get());
     }
 
-    // Through the animation's track.
-    void getValue(int time, void* out, int& hint, bool interpolate) const;
-    void getValue(int refTime, int time, void* out, int& hint, bool interpolate) const;
-    void applyValue(int time, void* target, animation_track::CApplicatorInfo* info, int& hint, bool interpolate) const;
-    void applyValue(int time, void* target, int& hint, bool interpolate) const;
-    void applyValue(int refTime, int time, void* target, animation_track::CApplicatorInfo* info, int& hint,
-                    bool interpolate) const;
-    void applyValue(int refTime, int time, void* target, int& hint, bool interpolate) const;
+    // Through the animation's track; defined with the track interface.
+    inline void getValue(int time, void* out, int& hint, bool interpolate) const;
+    inline void getValue(int refTime, int time, void* out, int& hint, bool interpolate) const;
+    inline void applyValue(int time, void* target, animation_track::CApplicatorInfo* info, int& hint,
+                           bool interpolate) const;
+    inline void applyValue(int time, void* target, int& hint, bool interpolate) const;
+    inline void applyValue(int refTime, int time, void* target, animation_track::CApplicatorInfo* info, int& hint,
+                           bool interpolate) const;
+    inline void applyValue(int refTime, int time, void* target, int& hint, bool interpolate) const;
 
     // The key search: `key` becomes the last key at or before the time. True when the time lies strictly between that
     // key and the next and the sampler interpolates; then `factor` (0 to 1) says how far.
