@@ -44,29 +44,21 @@ struct KeyTimes {
         return hi;
     }
 
-    /// Tries the hinted key and its next two before searching. Both bounds of a candidate are inclusive.
+    /// Tries the hinted key and its next two before searching. Both bounds of a candidate are inclusive; where the
+    /// comparison that chose a candidate already holds one of them, it is not made again.
     int hintedSearch(float ft, int hint) const {
         const int last = count - 1;
         const int h = hint < 0 ? 0 : (hint > last ? last : hint);
-        int candidate;
-        if (at(h) > ft && h > 0) {
-            candidate = h - 1;
-        } else if (h == last) {
-            return h;
-        } else if (at(h + 1) >= ft) {
-            if (at(h) > ft) return binarySearch(ft);
-            candidate = h;
-        } else if (h + 1 == last) {
-            return h + 1;
-        } else if (at(h + 2) >= ft) {
-            candidate = h + 1;
-        } else if (h + 2 >= last) {
-            return h + 2;
-        } else {
-            candidate = h + 2;
-        }
-        if (at(candidate) <= ft && ft <= at(candidate + 1)) return candidate;
-        return binarySearch(ft);
+        const float atH = at(h);
+        if (atH > ft && h > 0) return at(h - 1) <= ft ? h - 1 : binarySearch(ft);
+        if (h == last) return h;
+        const float atNext = at(h + 1);
+        if (atNext >= ft) return atH > ft ? binarySearch(ft) : h;
+        if (h + 1 == last) return h + 1;
+        const float atSecond = at(h + 2);
+        if (atSecond >= ft) return h + 1;
+        if (h + 2 >= last) return h + 2;
+        return ft <= at(h + 3) ? h + 2 : binarySearch(ft);
     }
 
     bool search(int time, int& key, float* factor, const int* hint) const {
