@@ -24,6 +24,12 @@ std::uint32_t readWord(const std::byte* at) {
     return word;
 }
 
+constexpr std::size_t MarksPerElement = 64;
+
+bool isMarked(const std::vector<std::uint64_t>& marks, std::size_t index) {
+    return index / MarksPerElement < marks.size() && (marks[index / MarksPerElement] >> (index % MarksPerElement) & 1);
+}
+
 bool isAligned(const void* address) {
     return reinterpret_cast<std::uintptr_t>(address) % WordSize == 0;
 }
@@ -228,6 +234,7 @@ bool File::readSections(FileReader* reader, const SFileHeader&) {
 
 int File::Init() {
     const bool failed = m_heldApartTable ? relocate(*m_heldApartTable) : relocateResident(m_blockSize);
+    returnSpareHandles();
     return failed ? -1 : 0;
 }
 
@@ -249,9 +256,11 @@ bool File::claimWord(const std::byte* field) {
                                   ? static_cast<std::size_t>(field - m_data) / WordSize
                                   : wordIndex(field);
     if (index == NoWord) return false;
-    if (index >= m_claimedWords.size()) m_claimedWords.resize(index + 1);
-    if (m_claimedWords[index]) return false;
-    m_claimedWords[index] = true;
+    if (index / MarksPerElement >= m_claimedWords.size()) m_claimedWords.resize(index / MarksPerElement + 1);
+    std::uint64_t& marks = m_claimedWords[index / MarksPerElement];
+    const std::uint64_t mark = std::uint64_t{1} << (index % MarksPerElement);
+    if (marks & mark) return false;
+    marks |= mark;
     return true;
 }
 
@@ -267,13 +276,27 @@ bool File::isRelocatedField(const void* field) const {
         if (!contains(at, WordSize)) return false;
         index = wordIndex(at);
     }
-    return index < m_claimedWords.size() && m_claimedWords[index];
+    return isMarked(m_claimedWords, index);
+}
+
+void File::takeHandlesAhead() {
+    // Some at a time, as many as the entries left may need: a damaged table holds on to few for nothing.
+    constexpr std::size_t Ahead = 1024;
+    const std::size_t count = std::clamp<std::size_t>(m_handlesWanted - m_handles.size(), 1, Ahead);
+    m_handles.resize(m_handles.size() + count);
+    HandleTable::acquire(count, m_handles.data() + m_handlesUsed);
 }
 
 void File::keep(std::uint32_t* field, const Target& target) {
-    const Handle handle = HandleTable::acquire({.address = target.address, .reach = target.reach, .owner = m_serial});
-    m_handles.push_back(handle);
+    if (m_handlesUsed == m_handles.size()) takeHandlesAhead();
+    const Handle handle = m_handles[m_handlesUsed++];
+    HandleTable::assign(handle, {.address = target.address, .reach = target.reach, .owner = m_serial});
     std::memcpy(field, &handle, sizeof handle);
+}
+
+void File::returnSpareHandles() {
+    for (std::size_t i = m_handlesUsed; i < m_handles.size(); ++i) HandleTable::release(m_handles[i]);
+    m_handles.resize(m_handlesUsed);
 }
 
 File::Target File::mapOtherSlot(std::uint32_t value) const {
@@ -342,9 +365,10 @@ void File::prepareClaims(std::size_t entryCount) {
     // Sized once for every word that an entry may name, rather than grown entry by entry.
     std::size_t words = m_blockSize / WordSize;
     for (const Section& section : m_sectionBlocks) words += (section.size + WordSize - 1) / WordSize;
-    if (m_claimedWords.size() < words) m_claimedWords.resize(words);
+    const std::size_t elements = (words + MarksPerElement - 1) / MarksPerElement;
+    if (m_claimedWords.size() < elements) m_claimedWords.resize(elements);
     m_handles.reserve(m_handles.size() + entryCount);
-    HandleTable::reserve(entryCount);
+    m_handlesWanted = m_handles.size() + entryCount;
 }
 
 bool File::relocate(const std::vector<std::uint32_t>& table) {
@@ -436,7 +460,13 @@ void File::releaseSections() {
         }
     }
     // The words of the sections go with them.
-    if (m_claimedWords.size() > m_blockSize / WordSize) m_claimedWords.resize(m_blockSize / WordSize);
+    const std::size_t bodyWords = m_blockSize / WordSize;
+    if (m_claimedWords.size() * MarksPerElement > bodyWords) {
+        m_claimedWords.resize((bodyWords + MarksPerElement - 1) / MarksPerElement);
+        if (bodyWords % MarksPerElement != 0) {
+            m_claimedWords.back() &= (std::uint64_t{1} << (bodyWords % MarksPerElement)) - 1;
+        }
+    }
     freeSections();
 }
 

@@ -105,15 +105,18 @@ private:
     bool relocateResident(std::size_t size);
 
     /// Where a stored position or value lies. Null address for none.
-    Target locateField(std::uint32_t position, int& section, bool& skip) const;
-    Target mapValue(std::uint32_t value, int fieldSection) const;
+    [[gnu::always_inline]] inline Target locateField(std::uint32_t position, int& section, bool& skip) const;
+    [[gnu::always_inline]] inline Target mapValue(std::uint32_t value, int fieldSection) const;
     Target mapOtherSlot(std::uint32_t value) const;
     static constexpr std::size_t NoWord = static_cast<std::size_t>(-1);
     /// The field's number among all words of the body and the sections, or NoWord.
     std::size_t wordIndex(const std::byte* field) const;
     void prepareClaims(std::size_t entryCount);
-    bool claimWord(const std::byte* field);
-    void keep(std::uint32_t* field, const Target& target);
+    [[gnu::always_inline]] inline bool claimWord(const std::byte* field);
+    [[gnu::always_inline]] inline void keep(std::uint32_t* field, const Target& target);
+    void takeHandlesAhead();
+    /// Gives back the handles that a relocation took ahead and did not use.
+    void returnSpareHandles();
     bool fail(const char* reason);
     void freeSections();
     void freeMemory();
@@ -132,9 +135,12 @@ private:
     std::uint32_t m_tailSize = 0;
     const std::vector<std::uint32_t>* m_heldApartTable = nullptr;  ///< Only while a streamed load relocates.
     std::vector<Section> m_sectionBlocks;
-    std::vector<Handle> m_handles;
+    std::vector<Handle> m_handles;  ///< During a relocation, the last of them may be taken ahead and still unused.
+    std::size_t m_handlesUsed = 0;
+    std::size_t m_handlesWanted = 0;  ///< At most, by the relocation entries not yet seen.
     std::vector<const File*> m_dependencies;
-    std::vector<bool> m_claimedWords;  ///< By wordIndex: the fields that relocation rewrote.
+    /// One bit a word, by wordIndex, 64 to an element: the fields that relocation rewrote.
+    std::vector<std::uint64_t> m_claimedWords;
     const char* m_error = "";
 };
 

@@ -21,16 +21,29 @@ struct Table {
 
 }  // namespace
 
-const HandleTable::Entry* HandleTable::s_entries = table().entries.data();
+HandleTable::Entry* HandleTable::s_entries = table().entries.data();
 std::uint32_t HandleTable::s_count = 1;
 
-void HandleTable::reserve(std::size_t count) {
+void HandleTable::acquire(std::size_t count, Handle* out) {
     Table& all = table();
-    if (count <= all.free.size()) return;
-    const std::size_t size = all.entries.size() + (count - all.free.size());
-    all.entries.reserve(size);
-    all.taken.reserve(size);
-    s_entries = all.entries.data();
+    std::size_t i = 0;
+    for (; i < count && !all.free.empty(); ++i) {
+        const Handle handle = all.free.back();
+        all.free.pop_back();
+        all.entries[handle] = {};
+        all.taken[handle] = 1;
+        out[i] = handle;
+    }
+    if (i < count) {
+        const auto first = static_cast<Handle>(all.entries.size());
+        const std::size_t fresh = count - i;
+        all.entries.resize(all.entries.size() + fresh);
+        all.taken.resize(all.taken.size() + fresh, 1);
+        for (std::size_t k = 0; k < fresh; ++k) out[i + k] = first + static_cast<Handle>(k);
+        s_entries = all.entries.data();
+        s_count = static_cast<std::uint32_t>(all.entries.size());
+    }
+    all.live += count;
 }
 
 Handle HandleTable::acquire(const Entry& entry) {

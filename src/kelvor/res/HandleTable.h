@@ -23,8 +23,11 @@ public:
     static Entry inspect(std::uint32_t word) { return word != 0 && word < s_count ? s_entries[word] : Entry{}; }
 
     static Handle acquire(const Entry& entry);
-    /// Makes room for this many handles more, so that taking them one by one does not grow the table each time.
-    static void reserve(std::size_t count);
+    /// Takes `count` handles with empty entries into `out`: the handles that as many calls of the other form would
+    /// take, in their order.
+    static void acquire(std::size_t count, Handle* out);
+    /// Sets the entry of a handle that is taken.
+    static void assign(Handle handle, const Entry& entry) { s_entries[handle] = entry; }
     /// The handle stays taken, and resolves to null from now on.
     static void invalidate(Handle handle);
     /// Ignores 0.
@@ -33,7 +36,7 @@ public:
     static std::size_t getLiveCount();
 
 private:
-    static const Entry* s_entries;
+    static Entry* s_entries;
     static std::uint32_t s_count;  ///< Entries, taken or not.
 };
 
