@@ -47,7 +47,7 @@ std::uint32_t File::ExternalFileOffsetTableSize[SlotCount] = {};
 File::File() : m_serial(++s_lastSerial) {}
 
 File::~File() {
-    for (const Handle handle : m_handles) HandleTable::release(handle);
+    HandleTable::release(m_handles.data(), m_handles.size());
     for (std::uint32_t slot = 0; slot < SlotCount; ++slot) {
         if (ExternalFilePtr[slot] == this) {
             ExternalFilePtr[slot] = nullptr;
@@ -295,7 +295,7 @@ void File::keep(std::uint32_t* field, const Target& target) {
 }
 
 void File::returnSpareHandles() {
-    for (std::size_t i = m_handlesUsed; i < m_handles.size(); ++i) HandleTable::release(m_handles[i]);
+    HandleTable::release(m_handles.data() + m_handlesUsed, m_handles.size() - m_handlesUsed);
     m_handles.resize(m_handlesUsed);
 }
 

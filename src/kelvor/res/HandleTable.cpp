@@ -71,13 +71,20 @@ void HandleTable::invalidate(Handle handle) {
 }
 
 void HandleTable::release(Handle handle) {
+    release(&handle, 1);
+}
+
+void HandleTable::release(const Handle* handles, std::size_t count) {
     Table& all = table();
-    // Letting go twice would hand one entry to two owners.
-    if (handle == 0 || handle >= all.entries.size() || !all.taken[handle]) return;
-    all.taken[handle] = 0;
-    all.entries[handle] = {};
-    all.free.push_back(handle);
-    --all.live;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Handle handle = handles[i];
+        // Letting go twice would hand one entry to two owners.
+        if (handle == 0 || handle >= all.entries.size() || !all.taken[handle]) continue;
+        all.taken[handle] = 0;
+        all.entries[handle] = {};
+        all.free.push_back(handle);
+        --all.live;
+    }
 }
 
 std::size_t HandleTable::getLiveCount() {

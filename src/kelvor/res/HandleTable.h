@@ -32,6 +32,8 @@ public:
     static void invalidate(Handle handle);
     /// Ignores 0.
     static void release(Handle handle);
+    /// Each of `count` handles, as release() would one by one.
+    static void release(const Handle* handles, std::size_t count);
 
     static std::size_t getLiveCount();
 
