@@ -86,6 +86,16 @@ float poseDistance(const scene::CEmptySceneNode& a, const vector3df& position, c
     return std::max(d, std::min(same, opposite));
 }
 
+/// A frame of an asset animator over the clip: an accessor and a track call per animation, with a hint per animation;
+/// or, for a file that says its animations share their key times, one key cache for the frame and one hint for all.
+void applyFrame(Clip& clip, int time, std::vector<int>& hints, bool shared) {
+    SKeyFrameCache cache{.enabled = shared};
+    for (std::size_t i = 0; i < clip.animations.size(); ++i) {
+        const SAnimationAccessor acc{clip.animations[i].animation, clip.animations[i].data, &cache};
+        acc.applyValue(time, &clip.nodes[i / 2], hints[shared ? 0 : i], true);
+    }
+}
+
 /// Poses every millisecond of the clip through the tracks and through the plain loop, and compares them. With the
 /// clip's factor the two agree to rounding; with the frame's factor they differ by the factor's lag times the largest
 /// step between two keys (in a component of a position, or the arc between two rotations), which bounds them.
@@ -93,7 +103,7 @@ struct PoseCheck {
     float difference, bound, lag, rounding;
     bool sound;
 };
-PoseCheck comparePoses(Clip& clip) {
+PoseCheck comparePoses(Clip& clip, bool shared) {
     float largestStep = 0;
     for (int b = 0; b < Bones; ++b) {
         for (int k = 0; k + 1 < Keys; ++k) {
@@ -119,10 +129,7 @@ PoseCheck comparePoses(Clip& clip) {
     std::vector<int> hints(clip.animations.size(), 0);
     float sameFactor = 0, frameFactor = 0;
     for (int time = 0; time < ClipLength; ++time) {
-        for (std::size_t i = 0; i < clip.animations.size(); ++i) {
-            const SAnimationAccessor acc{clip.animations[i].animation, clip.animations[i].data, nullptr};
-            acc.applyValue(time, &clip.nodes[i / 2], hints[i], true);
-        }
+        applyFrame(clip, time, hints, shared);
         for (int b = 0; b < Bones; ++b) {
             positions[b] = clip.nodes[b].getPosition();
             rotations[b] = clip.nodes[b].getRotation();
@@ -138,30 +145,30 @@ PoseCheck comparePoses(Clip& clip) {
             sameFactor <= 1e-5f && lag < 2.0f / 33 && frameFactor <= lagBound + 1e-5f};
 }
 
-/// What a frame of an asset animator does for a skeleton: a hinted key search and a track call per animation.
+/// What a frame of an asset animator does for a skeleton: a hinted key search and a track call per animation, the
+/// search made once a frame when the file shares its key times (the argument 1).
 void ApplyClipThroughTracks(benchmark::State& state) {
+    const bool shared = state.range(0) != 0;
     Clip clip;
     std::vector<int> hints(clip.animations.size(), 0);
     int time = 0;
     const support::AllocationCounter allocations;
     for (auto _ : state) {
         time = (time + 17) % ClipLength;
-        for (std::size_t i = 0; i < clip.animations.size(); ++i) {
-            const SAnimationAccessor acc{clip.animations[i].animation, clip.animations[i].data, nullptr};
-            acc.applyValue(time, &clip.nodes[i / 2], hints[i], true);
-        }
+        applyFrame(clip, time, hints, shared);
         benchmark::DoNotOptimize(clip.nodes.data());
     }
     state.counters["allocations"] = static_cast<double>(allocations.count());
-    // Once a process: every run builds the same clip.
-    static const PoseCheck check = comparePoses(clip);
+    // Once a process for each form: every run builds the same clip.
+    static const PoseCheck checks[2] = {comparePoses(clip, false), comparePoses(clip, true)};
+    const PoseCheck& check = checks[shared ? 1 : 0];
     state.counters["difference"] = check.difference;
     state.counters["bound"] = check.bound;
     state.counters["lag"] = check.lag;
     state.counters["rounding"] = check.rounding;
     if (!check.sound) state.SkipWithError("the clip's poses are not the plain loop's");
 }
-BENCHMARK(ApplyClipThroughTracks);
+BENCHMARK(ApplyClipThroughTracks)->ArgName("shared")->Arg(0)->Arg(1);
 
 /// The same interpolation written out by hand: the key from the time, a lerp and a slerp per bone, into the nodes.
 void PlainLerpAndSlerp(benchmark::State& state) {

@@ -9,13 +9,8 @@ namespace kelvor::res {
 
 namespace {
 
-constexpr std::uint32_t HeaderSize = sizeof(SFileHeader);
 constexpr std::uint32_t WordSize = 4;
 constexpr std::uint32_t SectionEntrySize = sizeof(SSectionEntry);
-constexpr std::uint32_t SlotCount = 2;
-
-// The files that stored positions with either top bit lead into: the last one loaded or handed out in each slot.
-const File* s_slots[SlotCount] = {};
 
 std::uint32_t s_lastSerial = 0;
 
@@ -29,6 +24,12 @@ std::uint32_t readWord(const std::byte* at) {
     return word;
 }
 
+constexpr std::size_t MarksPerElement = 64;
+
+bool isMarked(const std::vector<std::uint64_t>& marks, std::size_t index) {
+    return index / MarksPerElement < marks.size() && (marks[index / MarksPerElement] >> (index % MarksPerElement) & 1);
+}
+
 bool isAligned(const void* address) {
     return reinterpret_cast<std::uintptr_t>(address) % WordSize == 0;
 }
@@ -40,12 +41,18 @@ std::byte* allocate(std::size_t bytes) {
 
 }  // namespace
 
+const File* File::ExternalFilePtr[SlotCount] = {};
+std::uint32_t File::ExternalFileOffsetTableSize[SlotCount] = {};
+
 File::File() : m_serial(++s_lastSerial) {}
 
 File::~File() {
-    for (const Handle handle : m_handles) HandleTable::release(handle);
-    for (const File*& slot : s_slots) {
-        if (slot == this) slot = nullptr;
+    HandleTable::release(m_handles.data(), m_handles.size());
+    for (std::uint32_t slot = 0; slot < SlotCount; ++slot) {
+        if (ExternalFilePtr[slot] == this) {
+            ExternalFilePtr[slot] = nullptr;
+            ExternalFileOffsetTableSize[slot] = 0;
+        }
     }
     freeMemory();
 }
@@ -86,6 +93,8 @@ bool File::contains(const void* address, std::size_t size) const {
 
 bool File::isInSection(const void* address) const {
     const auto* at = static_cast<const std::byte*>(address);
+    // Inside the file's own block, which no section shares (even the end that a section's range takes in).
+    if (m_data && at > m_data && at < m_data + m_blockSize) return false;
     const auto inOwn = [at](const File& file) {
         return std::any_of(file.m_sectionBlocks.begin(), file.m_sectionBlocks.end(), [at](const Section& section) {
             return at >= section.address && at <= section.address + section.size;
@@ -96,7 +105,9 @@ bool File::isInSection(const void* address) const {
 }
 
 void File::registerSlot() const {
-    if (m_data) s_slots[slotOf(m_base)] = this;
+    if (!m_data) return;
+    ExternalFilePtr[slotOf(m_base)] = this;
+    ExternalFileOffsetTableSize[slotOf(m_base)] = m_tableSize;
 }
 
 // Streamed load
@@ -109,20 +120,22 @@ bool File::Init(FileReader* reader, const ParentLoader& loadParent) {
         readSections(reader, header)) {
         return true;
     }
-    m_loaded = !relocate(table);
+    m_heldApartTable = &table;
+    m_loaded = Init() == 0;
+    m_heldApartTable = nullptr;
     return !m_loaded;
 }
 
 bool File::readHeader(FileReader* reader, SFileHeader& header) {
     const long streamSize = reader->getSize();
-    if (!reader->seek(0, false) || reader->read(&header, HeaderSize) != HeaderSize)
+    if (!reader->seek(0, false) || reader->read(&header, SizeOfHeader) != SizeOfHeader)
         return fail("shorter than a header");
     if (header.magic != SFileHeader::Magic) return fail("not a relocatable file");
-    if (header.headerSize != HeaderSize) return fail("unknown header size");
+    if (header.headerSize != SizeOfHeader) return fail("unknown header size");
     if (static_cast<long>(header.fileSize) != streamSize) return fail("the stored size is not the file's");
     if (header.removableSize < 0 || header.sectionCount < 0) return fail("negative section sizes");
 
-    const std::uint64_t tableEnd = HeaderSize + std::uint64_t{WordSize} * header.relocationCount;
+    const std::uint64_t tableEnd = SizeOfHeader + std::uint64_t{WordSize} * header.relocationCount;
     const std::uint64_t after = std::uint64_t{static_cast<std::uint32_t>(header.removableSize)} + header.tailSize;
     if (tableEnd + after > header.fileSize) return fail("the sizes exceed the file");
     if (header.removableSize > 0 && std::uint64_t{SectionEntrySize} * static_cast<std::uint32_t>(header.sectionCount) >
@@ -164,16 +177,16 @@ bool File::loadParent(FileReader* reader, const SFileHeader& header, const Paren
 
 bool File::readBody(FileReader* reader, const SFileHeader& header, std::vector<std::uint32_t>& table) {
     table.resize(header.relocationCount);
-    const std::uint32_t tableBytes = m_tableSize - HeaderSize;
-    if (!reader->seek(HeaderSize, false) || reader->read(table.data(), tableBytes) != tableBytes) {
+    const std::uint32_t tableBytes = m_tableSize - SizeOfHeader;
+    if (!reader->seek(SizeOfHeader, false) || reader->read(table.data(), tableBytes) != tableBytes) {
         return fail("the relocation table is cut short");
     }
     m_blockSize = m_bodyEnd - tableBytes;
     m_data = allocate(m_blockSize);
     if (!m_data) return fail("out of memory");
-    std::memcpy(m_data, &header, HeaderSize);
-    const std::uint32_t bodyBytes = m_blockSize - HeaderSize;
-    if (reader->read(m_data + HeaderSize, bodyBytes) != bodyBytes) return fail("the body is cut short");
+    std::memcpy(m_data, &header, SizeOfHeader);
+    const std::uint32_t bodyBytes = m_blockSize - SizeOfHeader;
+    if (reader->read(m_data + SizeOfHeader, bodyBytes) != bodyBytes) return fail("the body is cut short");
     return false;
 }
 
@@ -219,6 +232,12 @@ bool File::readSections(FileReader* reader, const SFileHeader&) {
 
 // Relocation
 
+int File::Init() {
+    const bool failed = m_heldApartTable ? relocate(*m_heldApartTable) : relocateResident(m_blockSize);
+    returnSpareHandles();
+    return failed ? -1 : 0;
+}
+
 std::size_t File::wordIndex(const std::byte* field) const {
     if (field >= m_data && field < m_data + m_blockSize) return static_cast<std::size_t>(field - m_data) / WordSize;
     std::size_t index = m_blockSize / WordSize;
@@ -233,11 +252,15 @@ std::size_t File::wordIndex(const std::byte* field) const {
 
 bool File::claimWord(const std::byte* field) {
     // Each word is rewritten once: a second entry for it would read a handle as a position.
-    const std::size_t index = wordIndex(field);
+    const std::size_t index = field >= m_data && field < m_data + m_blockSize
+                                  ? static_cast<std::size_t>(field - m_data) / WordSize
+                                  : wordIndex(field);
     if (index == NoWord) return false;
-    if (index >= m_claimedWords.size()) m_claimedWords.resize(index + 1);
-    if (m_claimedWords[index]) return false;
-    m_claimedWords[index] = true;
+    if (index / MarksPerElement >= m_claimedWords.size()) m_claimedWords.resize(index / MarksPerElement + 1);
+    std::uint64_t& marks = m_claimedWords[index / MarksPerElement];
+    const std::uint64_t mark = std::uint64_t{1} << (index % MarksPerElement);
+    if (marks & mark) return false;
+    marks |= mark;
     return true;
 }
 
@@ -253,22 +276,37 @@ bool File::isRelocatedField(const void* field) const {
         if (!contains(at, WordSize)) return false;
         index = wordIndex(at);
     }
-    return index < m_claimedWords.size() && m_claimedWords[index];
+    return isMarked(m_claimedWords, index);
+}
+
+void File::takeHandlesAhead() {
+    // Some at a time, as many as the entries left may need: a damaged table holds on to few for nothing.
+    constexpr std::size_t Ahead = 1024;
+    const std::size_t count = std::clamp<std::size_t>(m_handlesWanted - m_handles.size(), 1, Ahead);
+    m_handles.resize(m_handles.size() + count);
+    HandleTable::acquire(count, m_handles.data() + m_handlesUsed);
 }
 
 void File::keep(std::uint32_t* field, const Target& target) {
-    const Handle handle = HandleTable::acquire({.address = target.address, .reach = target.reach, .owner = m_serial});
-    m_handles.push_back(handle);
+    if (m_handlesUsed == m_handles.size()) takeHandlesAhead();
+    const Handle handle = m_handles[m_handlesUsed++];
+    HandleTable::assign(handle, {.address = target.address, .reach = target.reach, .owner = m_serial});
     std::memcpy(field, &handle, sizeof handle);
 }
 
+void File::returnSpareHandles() {
+    HandleTable::release(m_handles.data() + m_handlesUsed, m_handles.size() - m_handlesUsed);
+    m_handles.resize(m_handlesUsed);
+}
+
 File::Target File::mapOtherSlot(std::uint32_t value) const {
-    const File* file = s_slots[slotOf(value)];
+    const File* file = ExternalFilePtr[slotOf(value)];
     if (!file || !file->m_data) return {};
+    const std::uint32_t tableSize = ExternalFileOffsetTableSize[slotOf(value)];
     const std::uint32_t position = value & ~SFileHeader::ParentBase;
-    if (position < HeaderSize) return {file->m_data + position, file->m_blockSize - position, file};
-    if (position < file->m_tableSize || position > file->m_bodyEnd) return {};
-    return {file->m_data + (position - (file->m_tableSize - HeaderSize)), file->m_bodyEnd - position, file};
+    if (position < SizeOfHeader) return {file->m_data + position, file->m_blockSize - position, file};
+    if (position < tableSize || position > file->m_bodyEnd) return {};
+    return {file->m_data + (position - (tableSize - SizeOfHeader)), file->m_bodyEnd - position, file};
 }
 
 File::Target File::locateField(std::uint32_t position, int& section, bool& skip) const {
@@ -277,11 +315,11 @@ File::Target File::locateField(std::uint32_t position, int& section, bool& skip)
     const std::uint32_t offset = position - m_base;
     if (offset > m_fileSize) return mapOtherSlot(position);
     if (offset < m_tableSize) {
-        if (offset + WordSize > HeaderSize) return {};
-        return {m_data + offset, HeaderSize - offset, this};
+        if (offset + WordSize > SizeOfHeader) return {};
+        return {m_data + offset, SizeOfHeader - offset, this};
     }
     if (offset + std::uint64_t{WordSize} <= m_bodyEnd) {
-        return {m_data + (offset - (m_tableSize - HeaderSize)), m_bodyEnd - offset, this};
+        return {m_data + (offset - (m_tableSize - SizeOfHeader)), m_bodyEnd - offset, this};
     }
     // Words of the section table are not relocated.
     if ((offset - m_bodyEnd - WordSize) / SectionEntrySize <= static_cast<std::uint32_t>(m_sectionCount)) {
@@ -312,10 +350,10 @@ File::Target File::mapValue(std::uint32_t value, int fieldSection) const {
     }
     if (offset > m_fileSize) return mapOtherSlot(value);
     if (offset < m_tableSize) {
-        if (offset >= HeaderSize) return {};
+        if (offset >= SizeOfHeader) return {};
         return {m_data + offset, m_blockSize - offset, this};
     }
-    if (offset <= m_bodyEnd) return {m_data + (offset - (m_tableSize - HeaderSize)), m_bodyEnd - offset, this};
+    if (offset <= m_bodyEnd) return {m_data + (offset - (m_tableSize - SizeOfHeader)), m_bodyEnd - offset, this};
     // Past the body only the starts of sections can be named.
     for (const Section& section : m_sectionBlocks) {
         if (section.offset == offset) return {section.address, section.size, this};
@@ -327,8 +365,10 @@ void File::prepareClaims(std::size_t entryCount) {
     // Sized once for every word that an entry may name, rather than grown entry by entry.
     std::size_t words = m_blockSize / WordSize;
     for (const Section& section : m_sectionBlocks) words += (section.size + WordSize - 1) / WordSize;
-    if (m_claimedWords.size() < words) m_claimedWords.resize(words);
+    const std::size_t elements = (words + MarksPerElement - 1) / MarksPerElement;
+    if (m_claimedWords.size() < elements) m_claimedWords.resize(elements);
     m_handles.reserve(m_handles.size() + entryCount);
+    m_handlesWanted = m_handles.size() + entryCount;
 }
 
 bool File::relocate(const std::vector<std::uint32_t>& table) {
@@ -367,25 +407,25 @@ bool File::relocate(const std::vector<std::uint32_t>& table) {
 
 bool File::Init(const void* image, std::size_t size) {
     if (!image) return fail("no image");
-    if (size < HeaderSize || size > UINT32_MAX) return fail("shorter than a header");
+    if (size < SizeOfHeader || size > UINT32_MAX) return fail("shorter than a header");
     m_data = allocate(size);
     if (!m_data) return fail("out of memory");
     std::memcpy(m_data, image, size);
     m_blockSize = static_cast<std::uint32_t>(size);
-    m_loaded = !relocateResident(size);
+    m_loaded = Init() == 0;
     return !m_loaded;
 }
 
 bool File::relocateResident(std::size_t size) {
     const SFileHeader& header = getHeader();
     if (header.magic != SFileHeader::Magic) return fail("not a relocatable file");
-    if (header.headerSize != HeaderSize) return fail("unknown header size");
+    if (header.headerSize != SizeOfHeader) return fail("unknown header size");
     const std::uint64_t tableEnd = std::uint64_t{header.tableOffset} + std::uint64_t{WordSize} * header.relocationCount;
-    if (header.tableOffset < HeaderSize || tableEnd > size || header.tableOffset % WordSize != 0) {
+    if (header.tableOffset < SizeOfHeader || tableEnd > size || header.tableOffset % WordSize != 0) {
         return fail("the relocation table lies outside the image");
     }
     m_fileSize = m_bodyEnd = static_cast<std::uint32_t>(size);
-    m_tableSize = HeaderSize;
+    m_tableSize = SizeOfHeader;
     m_base = header.base;
 
     // The table is read from a copy: relocation may not change it under the walk.
@@ -420,7 +460,13 @@ void File::releaseSections() {
         }
     }
     // The words of the sections go with them.
-    if (m_claimedWords.size() > m_blockSize / WordSize) m_claimedWords.resize(m_blockSize / WordSize);
+    const std::size_t bodyWords = m_blockSize / WordSize;
+    if (m_claimedWords.size() * MarksPerElement > bodyWords) {
+        m_claimedWords.resize((bodyWords + MarksPerElement - 1) / MarksPerElement);
+        if (bodyWords % MarksPerElement != 0) {
+            m_claimedWords.back() &= (std::uint64_t{1} << (bodyWords % MarksPerElement)) - 1;
+        }
+    }
     freeSections();
 }
 

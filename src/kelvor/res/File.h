@@ -72,7 +72,17 @@ public:
     /// Makes this the file that stored positions of its slot (the top bit of its base) lead into.
     void registerSlot() const;
 
+    /// The header size of every file. The format keeps it as the size of the header last relocated, but a load refuses
+    /// any other, so it cannot change.
+    static constexpr std::uint32_t SizeOfHeader = sizeof(SFileHeader);
+
 private:
+    static constexpr std::uint32_t SlotCount = 2;
+    /// By slot: the file last registered there, whose block the stored positions of that slot lead into.
+    static const File* ExternalFilePtr[SlotCount];
+    /// By slot: the size of that file's header and relocation table, which its stored positions skip.
+    static std::uint32_t ExternalFileOffsetTableSize[SlotCount];
+
     struct Section {
         std::uint32_t size;
         std::uint32_t offset;
@@ -88,19 +98,25 @@ private:
     bool loadParent(FileReader* reader, const SFileHeader& header, const ParentLoader& load);
     bool readBody(FileReader* reader, const SFileHeader& header, std::vector<std::uint32_t>& table);
     bool readSections(FileReader* reader, const SFileHeader& header);
+    /// The relocation step of both loads, over the table held apart by a streamed load or the one inside a resident
+    /// image: 0 on success, -1 on a fault, whose reason is in getError().
+    int Init();
     bool relocate(const std::vector<std::uint32_t>& table);
     bool relocateResident(std::size_t size);
 
     /// Where a stored position or value lies. Null address for none.
-    Target locateField(std::uint32_t position, int& section, bool& skip) const;
-    Target mapValue(std::uint32_t value, int fieldSection) const;
+    [[gnu::always_inline]] inline Target locateField(std::uint32_t position, int& section, bool& skip) const;
+    [[gnu::always_inline]] inline Target mapValue(std::uint32_t value, int fieldSection) const;
     Target mapOtherSlot(std::uint32_t value) const;
     static constexpr std::size_t NoWord = static_cast<std::size_t>(-1);
     /// The field's number among all words of the body and the sections, or NoWord.
     std::size_t wordIndex(const std::byte* field) const;
     void prepareClaims(std::size_t entryCount);
-    bool claimWord(const std::byte* field);
-    void keep(std::uint32_t* field, const Target& target);
+    [[gnu::always_inline]] inline bool claimWord(const std::byte* field);
+    [[gnu::always_inline]] inline void keep(std::uint32_t* field, const Target& target);
+    void takeHandlesAhead();
+    /// Gives back the handles that a relocation took ahead and did not use.
+    void returnSpareHandles();
     bool fail(const char* reason);
     void freeSections();
     void freeMemory();
@@ -117,10 +133,14 @@ private:
     std::uint32_t m_base = 0;
     bool m_separateSections = false;
     std::uint32_t m_tailSize = 0;
+    const std::vector<std::uint32_t>* m_heldApartTable = nullptr;  ///< Only while a streamed load relocates.
     std::vector<Section> m_sectionBlocks;
-    std::vector<Handle> m_handles;
+    std::vector<Handle> m_handles;  ///< During a relocation, the last of them may be taken ahead and still unused.
+    std::size_t m_handlesUsed = 0;
+    std::size_t m_handlesWanted = 0;  ///< At most, by the relocation entries not yet seen.
     std::vector<const File*> m_dependencies;
-    std::vector<bool> m_claimedWords;  ///< By wordIndex: the fields that relocation rewrote.
+    /// One bit a word, by wordIndex, 64 to an element: the fields that relocation rewrote.
+    std::vector<std::uint64_t> m_claimedWords;
     const char* m_error = "";
 };
 

@@ -10,7 +10,9 @@ namespace kelvor::res {
 /// The start of a relocatable file. The relocation table, the body, the section table, the sections and the streamed
 /// tail follow, in that order.
 struct SFileHeader {
-    static constexpr std::array<char, 4> Magic{'B', 'R', 'E', 'S'};
+    /// Compared byte by byte, without its terminator.
+    static constexpr char MagicText[] = "BRES";
+    static constexpr std::array<char, 4> Magic{MagicText[0], MagicText[1], MagicText[2], MagicText[3]};
     static constexpr std::uint16_t RelocatedFlag = 0x8000;
     /// The base of a file that others point into.
     static constexpr std::uint32_t ParentBase = 0x80000000;

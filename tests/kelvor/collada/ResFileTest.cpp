@@ -5,6 +5,7 @@
 #include "kelvor/collada/mesh/IMesh.h"
 #include "kelvor/collada/records/SCollada.h"
 #include "kelvor/io/IFileSystem.h"
+#include "kelvor/res/File.h"
 #include "kelvor/res/HandleTable.h"
 #include "kelvor/video/buffer/IBuffer.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
@@ -206,6 +207,42 @@ TEST_F(ResFiles, AResidentImageIsRelocatedFromTheTableInsideIt) {
     image.word(Root, Size + 8);  // a pointer out of the image
     const auto bad = device.fileSystem().createMemoryReadFile(image.data.data(), Size, "bad.zozi");
     EXPECT_EQ(manager->get(bad.get(), true, true), nullptr);
+}
+
+TEST_F(ResFiles, ALoadHoldsOneHandleForEachFieldThatItRewrote) {
+    // A resident image whose table lists thousands of fields, more than a load takes handles for at once; in the
+    // damaged one an entry past the first few thousand names a field again.
+    constexpr std::uint32_t Entries = 3000, Table = 60, Fields = Table + 4 * Entries;
+    constexpr std::uint32_t Size = Fields + 4 * (Entries - 1);
+    Bytes image(Size);
+    collada_test::HandBuiltParent::header(image, Size, Entries, 0, 0, 0, 0, 0);
+    image.word(24, Table);
+    for (std::uint32_t i = 1; i < Entries; ++i) {
+        image.word(Table + 4 * i, Fields + 4 * (i - 1));
+        image.word(Fields + 4 * (i - 1), Fields);
+    }
+    const std::size_t before = HandleTable::getLiveCount();
+    {
+        kelvor::res::File file;
+        ASSERT_FALSE(file.Init(image.data.data(), Size));
+        EXPECT_EQ(HandleTable::getLiveCount(), before + (Entries - 1));
+        const auto* at = reinterpret_cast<const std::byte*>(&file.getHeader());
+        EXPECT_TRUE(file.isRelocatedField(at + Fields));
+        EXPECT_TRUE(file.isRelocatedField(at + Fields + 4 * (Entries - 2)));
+        EXPECT_FALSE(file.isRelocatedField(at + Table + 4));
+    }
+    EXPECT_EQ(HandleTable::getLiveCount(), before);
+
+    constexpr std::uint32_t Again = 2600;
+    image.word(Table + 4 * Again, Fields);
+    {
+        kelvor::res::File file;
+        EXPECT_TRUE(file.Init(image.data.data(), Size));
+        EXPECT_STREQ(file.getError(), "a word is listed twice");
+        // The fields before the fault keep theirs until the file goes; none is taken for a field not reached.
+        EXPECT_EQ(HandleTable::getLiveCount(), before + (Again - 1));
+    }
+    EXPECT_EQ(HandleTable::getLiveCount(), before);
 }
 
 TEST_F(ResFiles, NodesAndControllersThatContainThemselvesFailTheLoad) {

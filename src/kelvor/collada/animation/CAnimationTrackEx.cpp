@@ -4,121 +4,77 @@
 
 namespace kelvor::collada {
 
-CAnimationTrackEx::Found CAnimationTrackEx::find(const SAnimationAccessor& acc, int time, const int* hint) {
-    Found found{0, 0.0f, false};
-    found.between =
-        hint ? acc.findKeyFrameNo(0, time, found.key, found.t, *hint) : acc.findKeyFrameNo(0, time, found.key, found.t);
-    if (found.key > MaxKey) found.key = 0;
-    return found;
-}
-
 void CAnimationTrackEx::getValue(const SAnimationAccessor& acc, int time, void* out, bool interpolate) const {
-    const Found f = find(acc, time, nullptr);
-    if (interpolate && f.between) {
-        getKeyBasedValue(acc, f.key, f.key + 1, f.t, out);
-    } else {
-        getKeyBasedValue(acc, f.key, out);
-    }
+    atTime(
+        acc, time, nullptr, interpolate, [&](int k) { getKeyBasedValue(acc, k, out); },
+        [&](int k, float t) { getKeyBasedValue(acc, k, k + 1, t, out); });
 }
 
 void CAnimationTrackEx::applyValue(const SAnimationAccessor& acc, int time, void* target, CApplicatorInfo* info,
                                    bool interpolate) const {
-    const Found f = find(acc, time, nullptr);
-    if (interpolate && f.between) {
-        applyKeyBasedValue(acc, f.key, f.key + 1, f.t, target, info);
-    } else {
-        applyKeyBasedValue(acc, f.key, target, info);
-    }
+    atTime(
+        acc, time, nullptr, interpolate, [&](int k) { applyKeyBasedValue(acc, k, target, info); },
+        [&](int k, float t) { applyKeyBasedValue(acc, k, k + 1, t, target, info); });
 }
 
 void CAnimationTrackEx::getValue(const SAnimationAccessor& acc, int time, void* out, int& hint,
                                  bool interpolate) const {
-    const Found f = find(acc, time, &hint);
-    if (interpolate && f.between) {
-        getKeyBasedValue(acc, f.key, f.key + 1, f.t, out);
-    } else {
-        getKeyBasedValue(acc, f.key, out);
-    }
-    hint = f.key;
+    atTime(
+        acc, time, &hint, interpolate, [&](int k) { getKeyBasedValue(acc, k, out); },
+        [&](int k, float t) { getKeyBasedValue(acc, k, k + 1, t, out); });
 }
 
 void CAnimationTrackEx::applyValue(const SAnimationAccessor& acc, int time, void* target, CApplicatorInfo* info,
                                    int& hint, bool interpolate) const {
-    const Found f = find(acc, time, &hint);
-    if (interpolate && f.between) {
-        applyKeyBasedValue(acc, f.key, f.key + 1, f.t, target, info);
-    } else {
-        applyKeyBasedValue(acc, f.key, target, info);
-    }
-    hint = f.key;
+    atTime(
+        acc, time, &hint, interpolate, [&](int k) { applyKeyBasedValue(acc, k, target, info); },
+        [&](int k, float t) { applyKeyBasedValue(acc, k, k + 1, t, target, info); });
 }
 
 void CAnimationTrackEx::getValue(const SAnimationAccessor& acc, int refTime, int time, void* out, int& hint,
                                  bool interpolate) const {
     int refKey = 0;
     acc.findKeyFrameNo(0, refTime, refKey);
-    const Found f = find(acc, time, &hint);
-    if (interpolate && f.between) {
-        getKeyBasedValue(acc, refKey, f.key, f.key + 1, f.t, out);
-    } else {
-        getKeyBasedValue(acc, refKey, f.key, out);
-    }
-    hint = f.key;
+    atTime(
+        acc, time, &hint, interpolate, [&](int k) { getKeyBasedValue(acc, refKey, k, out); },
+        [&](int k, float t) { getKeyBasedValue(acc, refKey, k, k + 1, t, out); });
 }
 
 void CAnimationTrackEx::getValue(const SAnimationAccessor& acc, int time, void* out, float weight,
                                  bool interpolate) const {
-    const Found f = find(acc, time, nullptr);
-    if (interpolate && f.between) {
-        getKeyBasedValue(acc, f.key, f.key + 1, f.t, out, weight);
-    } else {
-        getKeyBasedValue(acc, f.key, out, weight);
-    }
+    atTime(
+        acc, time, nullptr, interpolate, [&](int k) { getKeyBasedValue(acc, k, out, weight); },
+        [&](int k, float t) { getKeyBasedValue(acc, k, k + 1, t, out, weight); });
 }
 
 void CAnimationTrackEx::getValue(const SAnimationAccessor& acc, int time, void* out, int& hint, float weight,
                                  bool interpolate) const {
-    const Found f = find(acc, time, &hint);
-    if (interpolate && f.between) {
-        getKeyBasedValue(acc, f.key, f.key + 1, f.t, out, weight);
-    } else {
-        getKeyBasedValue(acc, f.key, out, weight);
-    }
-    hint = f.key;
+    atTime(
+        acc, time, &hint, interpolate, [&](int k) { getKeyBasedValue(acc, k, out, weight); },
+        [&](int k, float t) { getKeyBasedValue(acc, k, k + 1, t, out, weight); });
 }
 
 void CAnimationTrackEx::applyValue(const SAnimationAccessor& acc, int refTime, int time, void* target, CApplicatorInfo*,
                                    int& hint, bool interpolate) const {
     int refKey = 0;
     acc.findKeyFrameNo(0, refTime, refKey);
-    const Found f = find(acc, time, &hint);
-    if (interpolate && f.between) {
-        applyKeyBasedValue(acc, refKey, f.key, f.key + 1, f.t, target);
-    } else {
-        applyKeyBasedValue(acc, refKey, f.key, target);
-    }
-    hint = f.key;
+    atTime(
+        acc, time, &hint, interpolate, [&](int k) { applyKeyBasedValue(acc, refKey, k, target); },
+        [&](int k, float t) { applyKeyBasedValue(acc, refKey, k, k + 1, t, target); });
 }
 
 void CAnimationTrackEx::applyValue(const SAnimationAccessor& acc, int time, void* target, CApplicatorInfo* info,
                                    float weight, bool interpolate) const {
-    const Found f = find(acc, time, nullptr);
-    if (interpolate && f.between) {
-        applyKeyBasedValue(acc, f.key, f.key + 1, f.t, target, info, weight);
-    } else {
-        applyKeyBasedValue(acc, f.key, target, info, weight);
-    }
+    atTime(
+        acc, time, nullptr, interpolate, [&](int k) { applyKeyBasedValue(acc, k, target, info, weight); },
+        [&](int k, float t) { applyKeyBasedValue(acc, k, k + 1, t, target, info, weight); });
 }
 
 void CAnimationTrackEx::applyValue(const SAnimationAccessor& acc, int time, void* target, CApplicatorInfo* info,
                                    int& hint, float weight, bool interpolate) const {
-    const Found f = find(acc, time, &hint);
-    if (interpolate && f.between) {
-        applyKeyBasedValue(acc, f.key, f.key + 1, f.t, target, info, weight);
-    } else {
-        applyKeyBasedValue(acc, f.key, target, info, weight);
-    }
-    hint = f.key;
+    atTime(
+        acc, time, &hint, interpolate, [&](int k) { applyKeyBasedValue(acc, k, target, info, weight); },
+        [&](int k, float t) { applyKeyBasedValue(acc, k, k + 1, t, target, info, weight); });
 }
 
 void CAnimationTrackEx::retrieveValue(const void* target, void* out) const {

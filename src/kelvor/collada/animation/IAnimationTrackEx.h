@@ -98,13 +98,45 @@ public:
     /// Reads what the target holds now.
     virtual void retrieveValue(const void* target, void* out) const;
 
-private:
-    struct Found {
-        int key;
-        float t;
-        bool between;
-    };
-    static Found find(const SAnimationAccessor&, int time, const int* hint);
+protected:
+    /// An evaluation at a time, the same for every form: the key search (from the hint when there is one), the value
+    /// between the key found and the next or of that key alone, and the key used written back to the hint.
+    template <class AtKey, class BetweenKeys>
+    static void atTime(const SAnimationAccessor& acc, int time, int* hint, bool interpolate, AtKey atKey,
+                       BetweenKeys betweenKeys) {
+        int key = 0;
+        float t = 0.0f;
+        const bool between = hint ? acc.findKeyFrameNo(0, time, key, t, *hint) : acc.findKeyFrameNo(0, time, key, t);
+        if (key > MaxKey) key = 0;
+        if (interpolate && between) {
+            betweenKeys(key, t);
+        } else {
+            atKey(key);
+        }
+        if (hint) *hint = key;
+    }
 };
+
+// The accessor's evaluations, inline since every animated target takes one a frame.
+inline void SAnimationAccessor::getValue(int time, void* out, int& hint, bool interpolate) const {
+    getAnimator()->getValue(*this, time, out, hint, interpolate);
+}
+inline void SAnimationAccessor::getValue(int refTime, int time, void* out, int& hint, bool interpolate) const {
+    getAnimator()->getValue(*this, refTime, time, out, hint, interpolate);
+}
+inline void SAnimationAccessor::applyValue(int time, void* target, CApplicatorInfo* info, int& hint,
+                                           bool interpolate) const {
+    getAnimator()->applyValue(*this, time, target, info, hint, interpolate);
+}
+inline void SAnimationAccessor::applyValue(int time, void* target, int& hint, bool interpolate) const {
+    getAnimator()->applyValue(*this, time, target, nullptr, hint, interpolate);
+}
+inline void SAnimationAccessor::applyValue(int refTime, int time, void* target, CApplicatorInfo* info, int& hint,
+                                           bool interpolate) const {
+    getAnimator()->applyValue(*this, refTime, time, target, info, hint, interpolate);
+}
+inline void SAnimationAccessor::applyValue(int refTime, int time, void* target, int& hint, bool interpolate) const {
+    applyValue(refTime, time, target, nullptr, hint, interpolate);
+}
 
 }  // namespace kelvor::collada

@@ -21,7 +21,9 @@ struct KeyTimes {
     }
     /// In whole milliseconds, as the factor sees them. Key times from a file may lie anywhere in their range.
     std::int64_t milliseconds(int i) const {
-        return platform::toInt<std::int64_t>(Frames ? at(i) * MillisecondsPerFrame : at(i));
+        // A frame key is at most 65,535 frames, some 2.2 million milliseconds: no conversion can overflow.
+        if constexpr (Frames) return static_cast<std::int64_t>(at(i) * MillisecondsPerFrame);
+        return platform::toInt<std::int64_t>(at(i));
     }
     bool isExactly(int i, int time) const {
         return static_cast<float>(time) == (Frames ? at(i) * MillisecondsPerFrame : at(i));
@@ -42,29 +44,21 @@ struct KeyTimes {
         return hi;
     }
 
-    /// Tries the hinted key and its next two before searching. Both bounds of a candidate are inclusive.
+    /// Tries the hinted key and its next two before searching. Both bounds of a candidate are inclusive; where the
+    /// comparison that chose a candidate already holds one of them, it is not made again.
     int hintedSearch(float ft, int hint) const {
         const int last = count - 1;
         const int h = hint < 0 ? 0 : (hint > last ? last : hint);
-        int candidate;
-        if (at(h) > ft && h > 0) {
-            candidate = h - 1;
-        } else if (h == last) {
-            return h;
-        } else if (at(h + 1) >= ft) {
-            if (at(h) > ft) return binarySearch(ft);
-            candidate = h;
-        } else if (h + 1 == last) {
-            return h + 1;
-        } else if (at(h + 2) >= ft) {
-            candidate = h + 1;
-        } else if (h + 2 >= last) {
-            return h + 2;
-        } else {
-            candidate = h + 2;
-        }
-        if (at(candidate) <= ft && ft <= at(candidate + 1)) return candidate;
-        return binarySearch(ft);
+        const float atH = at(h);
+        if (atH > ft && h > 0) return at(h - 1) <= ft ? h - 1 : binarySearch(ft);
+        if (h == last) return h;
+        const float atNext = at(h + 1);
+        if (atNext >= ft) return atH > ft ? binarySearch(ft) : h;
+        if (h + 1 == last) return h + 1;
+        const float atSecond = at(h + 2);
+        if (atSecond >= ft) return h + 1;
+        if (h + 2 >= last) return h + 2;
+        return ft <= at(h + 3) ? h + 2 : binarySearch(ft);
     }
 
     bool search(int time, int& key, float* factor, const int* hint) const {
@@ -108,8 +102,7 @@ bool SAnimationAccessor::searchUncached(int s, const SSourceView& keys, int time
         return false;
     }
     bool between;
-    const SAnimationSampler* samplers = animation->samplers.get();
-    switch (static_cast<E_TIME_INTERNAL_TYPE>(samplers[0].keyTimeType)) {
+    switch (static_cast<E_TIME_INTERNAL_TYPE>(getSampler(0).keyTimeType)) {
     case E_TIME_INTERNAL_TYPE::Frame8:
         between = KeyTimes<std::uint8_t, true>{static_cast<const std::uint8_t*>(keys.elements), count}.search(
             time, key, factor, hint);
@@ -124,7 +117,7 @@ bool SAnimationAccessor::searchUncached(int s, const SSourceView& keys, int time
         break;
     default: return false;
     }
-    return between && samplers[s].interpolation != 0;
+    return between && getSampler(s).interpolation != 0;
 }
 
 bool SAnimationAccessor::findKeyFrameNo(int s, int time, int& key) const {
@@ -145,27 +138,6 @@ bool SAnimationAccessor::findKeyFrameNo(int s, const SSourceView& keys, int time
 bool SAnimationAccessor::findKeyFrameNo(int s, const SSourceView& keys, int time, int& key, float& factor,
                                         int hint) const {
     return search(s, keys, time, key, &factor, &hint);
-}
-
-void SAnimationAccessor::getValue(int time, void* out, int& hint, bool interpolate) const {
-    getAnimator()->getValue(*this, time, out, hint, interpolate);
-}
-void SAnimationAccessor::getValue(int refTime, int time, void* out, int& hint, bool interpolate) const {
-    getAnimator()->getValue(*this, refTime, time, out, hint, interpolate);
-}
-void SAnimationAccessor::applyValue(int time, void* target, animation_track::CApplicatorInfo* info, int& hint,
-                                    bool interpolate) const {
-    getAnimator()->applyValue(*this, time, target, info, hint, interpolate);
-}
-void SAnimationAccessor::applyValue(int time, void* target, int& hint, bool interpolate) const {
-    getAnimator()->applyValue(*this, time, target, nullptr, hint, interpolate);
-}
-void SAnimationAccessor::applyValue(int refTime, int time, void* target, animation_track::CApplicatorInfo* info,
-                                    int& hint, bool interpolate) const {
-    getAnimator()->applyValue(*this, refTime, time, target, info, hint, interpolate);
-}
-void SAnimationAccessor::applyValue(int refTime, int time, void* target, int& hint, bool interpolate) const {
-    applyValue(refTime, time, target, nullptr, hint, interpolate);
 }
 
 }  // namespace kelvor::collada

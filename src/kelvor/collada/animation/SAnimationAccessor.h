@@ -33,31 +33,53 @@ struct SSourceView {
     const void* elements = nullptr;
 };
 
+/// Sampler 0 of an animation and its two sources, their handles resolved: what one evaluation reads of them.
+struct SResolvedSampler {
+    const SAnimationSampler* sampler = nullptr;
+    SSourceView keys;
+    SSourceView output;
+};
+
 /// Reads one animation against the segment data that holds the keys of the time asked for. Built on the stack for each
 /// evaluation; points at what the caller owns.
 struct SAnimationAccessor {
     const SAnimation* animation = nullptr;
     const SAnimationData* sources = nullptr;
     SKeyFrameCache* cache = nullptr;
+    /// When set, sampler 0 and its sources are read from here instead of through their handles at every access.
+    const SResolvedSampler* resolved = nullptr;
+
+    /// Sampler 0 and its sources as they are now, for an evaluation to point `resolved` at.
+    [[gnu::always_inline]] SResolvedSampler resolveSampler() const {
+        if (resolved) return *resolved;
+        const SAnimationSampler& sampler = animation->samplers[0];
+        return {&sampler, getSource(sampler.keyTimeSource), getSource(sampler.outputSource)};
+    }
 
     std::uint32_t getChannelsCount() const { return animation->channels.size(); }
     const SChannel& getChannel(int i) const { return animation->channels[i]; }
     SChannel::Type getType(int i) const { return getChannel(i).type; }
     const char* getTarget() const { return getChannel(0).target.c_str(); }
 
-    const SAnimationSampler& getSampler(int s) const { return animation->samplers[s]; }
+    [[gnu::always_inline]] const SAnimationSampler& getSampler(int s) const {
+        return s == 0 && resolved ? *resolved->sampler : animation->samplers[s];
+    }
     std::uint32_t getTimeInternalType(int s) const { return getSampler(s).keyTimeType; }
     std::uint32_t getInterpolationType(int s) const { return getSampler(s).interpolation; }
 
-    SSourceView getKeyTime(int s) const { return getSource(getSampler(s).keyTimeSource); }
+    [[gnu::always_inline]] SSourceView getKeyTime(int s) const {
+        return s == 0 && resolved ? resolved->keys : getSource(getSampler(s).keyTimeSource);
+    }
     /// In milliseconds. Every sampler's times are read as sampler 0 stores them.
     int getKeyTime(int s, int i) const;
     int getStart(int s) const { return getKeyTime(s, 0); }
     int getEnd(int s) const { return getKeyTime(s, static_cast<int>(getKeyTime(s).count) - 1); }
     int getLength(int s) const { return getEnd(s) - getStart(s); }
-    SSourceView getOutput(int s) const { return getSource(getSampler(s).outputSource); }
+    [[gnu::always_inline]] SSourceView getOutput(int s) const {
+        return s == 0 && resolved ? resolved->output : getSource(getSampler(s).outputSource);
+    }
     template <class T>
-    const T* getOutputAs(int s) const {
+    [[gnu::always_inline]] const T* getOutputAs(int s) const {
         return static_cast<const T*>(getOutput(s).elements);
     }
 
@@ -75,33 +97,35 @@ struct SAnimationAccessor {
         return static_cast<const CAnimationTrackEx*>(animation->track.get());
     }
 
-    // Through the animation's track.
-    void getValue(int time, void* out, int& hint, bool interpolate) const;
-    void getValue(int refTime, int time, void* out, int& hint, bool interpolate) const;
-    void applyValue(int time, void* target, animation_track::CApplicatorInfo* info, int& hint, bool interpolate) const;
-    void applyValue(int time, void* target, int& hint, bool interpolate) const;
-    void applyValue(int refTime, int time, void* target, animation_track::CApplicatorInfo* info, int& hint,
-                    bool interpolate) const;
-    void applyValue(int refTime, int time, void* target, int& hint, bool interpolate) const;
+    // Through the animation's track; defined with the track interface.
+    inline void getValue(int time, void* out, int& hint, bool interpolate) const;
+    inline void getValue(int refTime, int time, void* out, int& hint, bool interpolate) const;
+    inline void applyValue(int time, void* target, animation_track::CApplicatorInfo* info, int& hint,
+                           bool interpolate) const;
+    inline void applyValue(int time, void* target, int& hint, bool interpolate) const;
+    inline void applyValue(int refTime, int time, void* target, animation_track::CApplicatorInfo* info, int& hint,
+                           bool interpolate) const;
+    inline void applyValue(int refTime, int time, void* target, int& hint, bool interpolate) const;
 
     // The key search: `key` becomes the last key at or before the time. True when the time lies strictly between that
     // key and the next and the sampler interpolates; then `factor` (0 to 1) says how far.
     bool findKeyFrameNo(int s, int time, int& key) const;
-    inline bool findKeyFrameNo(int s, int time, int& key, float& factor) const;
+    [[gnu::always_inline]] inline bool findKeyFrameNo(int s, int time, int& key, float& factor) const;
     /// Starts from the hint, which is usually the key of the previous search.
     bool findKeyFrameNo(int s, int time, int& key, int hint) const;
-    inline bool findKeyFrameNo(int s, int time, int& key, float& factor, int hint) const;
+    [[gnu::always_inline]] inline bool findKeyFrameNo(int s, int time, int& key, float& factor, int hint) const;
     bool findKeyFrameNo(int s, const SSourceView& keys, int time, int& key) const;
     bool findKeyFrameNo(int s, const SSourceView& keys, int time, int& key, float& factor) const;
     bool findKeyFrameNo(int s, const SSourceView& keys, int time, int& key, int hint) const;
     bool findKeyFrameNo(int s, const SSourceView& keys, int time, int& key, float& factor, int hint) const;
 
 private:
-    SSourceView getSource(std::uint32_t index) const {
+    [[gnu::always_inline]] SSourceView getSource(std::uint32_t index) const {
         const SAnimationSource& source = sources->sources()[index];
         return {source.count, source.get()};
     }
-    inline bool search(int s, const SSourceView& keys, int time, int& key, float* factor, const int* hint) const;
+    [[gnu::always_inline]] inline bool search(int s, const SSourceView& keys, int time, int& key, float* factor,
+                                              const int* hint) const;
     bool searchUncached(int s, const SSourceView& keys, int time, int& key, float* factor, const int* hint) const;
 };
 

@@ -255,6 +255,15 @@ struct CWeightedSum {
     }
 };
 
+/// Writes a finished value to its target, through the setter of the target kind that the mixin brings.
+template <class Target>
+struct CApplicator {
+    template <class Value>
+    static void apply(const Value& value, void* target, CApplicatorInfo* info) {
+        Target::set(value, target, info);
+    }
+};
+
 /// A track's static implementation: the Mixin gives Value, Interpreter, combine(), set(), get() and identity().
 template <class Value, class Mixin>
 struct CApplyValueEx {
@@ -284,7 +293,9 @@ struct CApplyValueEx {
     static Value relativeBetween(const SAnimationAccessor& acc, int ref, int k0, int k1, float t) {
         return cast(Interpreter::relativeBetween(acc, ref, k0, k1, t));
     }
-    static void set(const Value& value, void* target, CApplicatorInfo* info) { Mixin::set(value, target, info); }
+    static void set(const Value& value, void* target, CApplicatorInfo* info) {
+        CApplicator<Mixin>::apply(value, target, info);
+    }
     static void get(const void* target, void* out) { Mixin::get(target, out); }
 };
 
@@ -337,6 +348,23 @@ public:
     }
     void applyKeyBasedValue(const SAnimationAccessor& acc, int k, void* target, CApplicatorInfo* info) const override {
         Apply::set(Apply::key(acc, k), target, info);
+    }
+    // What the animators call every frame: the evaluation of the base class, with sampler 0 resolved once and the
+    // key-based steps called directly rather than through the interface.
+    void getValue(const SAnimationAccessor& acc, int time, void* out, int& hint, bool interpolate) const override {
+        const SResolvedSampler sampler = acc.resolveSampler();
+        const SAnimationAccessor once{acc.animation, acc.sources, acc.cache, &sampler};
+        atTime(
+            once, time, &hint, interpolate, [&](int k) { Apply::store(Apply::key(once, k), out); },
+            [&](int k, float t) { Apply::store(Apply::between(once, k, k + 1, t), out); });
+    }
+    void applyValue(const SAnimationAccessor& acc, int time, void* target, CApplicatorInfo* info, int& hint,
+                    bool interpolate) const override {
+        const SResolvedSampler sampler = acc.resolveSampler();
+        const SAnimationAccessor once{acc.animation, acc.sources, acc.cache, &sampler};
+        atTime(
+            once, time, &hint, interpolate, [&](int k) { Apply::set(Apply::key(once, k), target, info); },
+            [&](int k, float t) { Apply::set(Apply::between(once, k, k + 1, t), target, info); });
     }
     void applyValue(const void* value, void* target, CApplicatorInfo* info) const override {
         typename std::remove_cvref_t<decltype(Apply::key(std::declval<SAnimationAccessor>(), 0))> v;

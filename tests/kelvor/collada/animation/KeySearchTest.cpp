@@ -1,5 +1,6 @@
 #include "AnimationFixture.h"
 
+#include <algorithm>
 #include <limits>
 #include <random>
 
@@ -126,6 +127,59 @@ TEST(KeySearch, HintedSearchAgreesWithALinearScan) {
             ASSERT_EQ(s.key, expected) << "time " << time << " hint " << hint;
         }
         hint = s.key;
+    }
+}
+
+TEST(KeySearch, HintedSearchTakesItsStepsOnKeysInAnyOrder) {
+    // A file's keys need not rise. The hinted search, step by step: the candidate from the hint and its next two, then
+    // the test of the candidate with both bounds inclusive, else the binary search.
+    const auto reference = [](const std::vector<std::int32_t>& k, int time, int hint) {
+        const auto at = [&](int i) { return static_cast<float>(k[static_cast<std::size_t>(i)]); };
+        const auto ft = static_cast<float>(time);
+        const int last = static_cast<int>(k.size()) - 1;
+        const auto binary = [&] {
+            int lo = 1, hi = last;
+            while (lo <= hi) {
+                const int mid = (lo + hi) >> 1;
+                if (at(mid) > ft) {
+                    hi = mid - 1;
+                } else {
+                    lo = mid + 1;
+                }
+            }
+            return hi;
+        };
+        const int h = std::clamp(hint, 0, last);
+        int c;
+        if (at(h) > ft && h > 0) {
+            c = h - 1;
+        } else if (h == last) {
+            return h;
+        } else if (at(h + 1) >= ft) {
+            if (at(h) > ft) return binary();
+            c = h;
+        } else if (h + 1 == last) {
+            return h + 1;
+        } else if (at(h + 2) >= ft) {
+            c = h + 1;
+        } else if (h + 2 >= last) {
+            return h + 2;
+        } else {
+            c = h + 2;
+        }
+        return at(c) <= ft && ft <= at(c + 1) ? c : binary();
+    };
+    std::mt19937 random(11);
+    for (int n = 0; n < 20000; ++n) {
+        RecordArena arena;
+        std::vector<std::int32_t> times(1 + random() % 7);
+        for (std::int32_t& t : times) t = static_cast<std::int32_t>(random() % 6) * 10;
+        if (n % 2) std::sort(times.begin(), times.end());
+        auto built = build(arena, {.times = times, .floats = std::vector<float>(times.size())});
+        const int time = static_cast<int>(random() % 14) * 5 - 10;
+        const int hint = static_cast<int>(random() % 12) - 2;
+        ASSERT_EQ(find(built, time, &hint).key, reference(times, time, hint))
+            << "time " << time << " hint " << hint << " of " << times.size() << " keys";
     }
 }
 
