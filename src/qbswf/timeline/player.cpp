@@ -53,6 +53,7 @@ void read_cache_file(movie_def_impl& movie, const char* movie_path) {
 }  // namespace
 
 player::player(player_context* context) : m_context(context) {
+    scope_version::advance();
     m_global = new as_object(this);
     m_stage = new as_stage(this);
     m_plain_object.set_as_object(new as_object(this));
@@ -65,6 +66,7 @@ player::player(player_context* context) : m_context(context) {
 player::~player() {
     clear_unused_instances();
     m_adopted_root = nullptr;
+    scope_version::advance();
     m_global = nullptr;
     m_stage = nullptr;
     m_plain_object.set_undefined();
