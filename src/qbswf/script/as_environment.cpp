@@ -138,9 +138,9 @@ as_value as_environment::look_up(const qb_string& name, with_scope with_stack, i
         is_variable = false;
         if (!get_member(name, &value)) get_global_variable(name, &value);
     }
-    // A getter may give another function each time; the standard names that the environment answers give no
-    // functions.
-    if (is_lasting) *is_lasting = !is_variable && !value.is_property() && value.is_function() && has_plain_scope();
+    // A getter, which may give another function each time, is still unread here, and so no function; the standard
+    // names that the environment answers give no functions either.
+    if (is_lasting) *is_lasting = !is_variable && value.is_function() && has_plain_scope();
     value.resolve();
     return value;
 }

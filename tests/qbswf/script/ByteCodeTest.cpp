@@ -254,10 +254,6 @@ TEST_F(ByteCode, ACallByNameFindsWhatItsNameNamesNow) {
          "_global.h = function() { return 'again'; }; b = k(); h = function() { return 'clip'; };"
          "trace(a + b + k());",
          "globalagainclip"},
-        {"one = function() { return 'one'; }; two = function() { return 'two'; }; list = [one, two];"
-         "this.addProperty('pick', function() { return list[0]; }, null);"
-         "function q() { return pick(); } trace(q() + list.reverse().length + q());",
-         "one2two"},
     });
 
     // A function defined in a `with` block looks in its object first.
@@ -289,6 +285,14 @@ TEST_F(ByteCode, ACallByNameFindsWhatItsNameNamesNow) {
                                Assembler().pushNumber(0).pushString("t").action(Action::call_function).action(
                                    Action::return_value)));
     expectValues({{"t() + shadow(function() { return 'local'; }) + t()", "memberlocalmember"}});
+
+    // A getter, which may give another function each time: here a variable of its caller's caller.
+    run("one = function() { return 'one'; }; two = function() { return 'two'; };"
+        "this.addProperty('pick', function() { return chosen; }, null); function q() { return pick(); }");
+    executeCode(defineFunction("pickWith", "chosen",
+                               Assembler().pushNumber(0).pushString("q").action(Action::call_function).action(
+                                   Action::return_value)));
+    expectValues({{"pickWith(one) + pickWith(two)", "onetwo"}});
 
     // Another target: the function runs in the environment that defined it, whose target the caller moved.
     run("_global.u = function() { return x(); }; x = function() { return 'root'; };"
