@@ -246,6 +246,9 @@ TEST_F(ByteCode, OldFunctionsSeeTheirCallersVariablesAndAreDefinedOnce) {
 // Each call of the outer function runs one call site of the inner name, which must follow every change to what the
 // name finds.
 TEST_F(ByteCode, ACallByNameFindsWhatItsNameNamesNow) {
+    const auto returnCallOf = [](const char* name) {
+        return Assembler().pushNumber(0).pushString(name).action(Action::call_function).action(Action::return_value);
+    };
     expectScripts({
         {"function f() { return 1; } function g() { return f(); } a = g(); f = function() { return 2; };"
          "trace(a + ',' + g());",
@@ -258,8 +261,7 @@ TEST_F(ByteCode, ACallByNameFindsWhatItsNameNamesNow) {
 
     // A function defined in a `with` block looks in its object first.
     run("function w() { return 'plain'; } o = {};");
-    executeCode(withBlock("o", defineFunction("v", "unused", Assembler().pushNumber(0).pushString("w").action(
-                                                                 Action::call_function).action(Action::return_value))));
+    executeCode(withBlock("o", defineFunction("v", "unused", returnCallOf("w"))));
     expectValues({{"v()", "plain"}});
     run("o.w = function() { return 'with'; };");
     expectValues({{"v() + w()", "withplain"}});
@@ -281,23 +283,19 @@ TEST_F(ByteCode, ACallByNameFindsWhatItsNameNamesNow) {
 
     // A caller's variable of that name, seen through the dynamic scope.
     run("function s() { return 'member'; } function t() { return s(); }");
-    executeCode(defineFunction("shadow", "s",
-                               Assembler().pushNumber(0).pushString("t").action(Action::call_function).action(
-                                   Action::return_value)));
+    executeCode(defineFunction("shadow", "s", returnCallOf("t")));
     expectValues({{"t() + shadow(function() { return 'local'; }) + t()", "memberlocalmember"}});
 
     // A getter, which may give another function each time: here a variable of its caller's caller.
     run("one = function() { return 'one'; }; two = function() { return 'two'; };"
         "this.addProperty('pick', function() { return chosen; }, null); function q() { return pick(); }");
-    executeCode(defineFunction("pickWith", "chosen",
-                               Assembler().pushNumber(0).pushString("q").action(Action::call_function).action(
-                                   Action::return_value)));
+    executeCode(defineFunction("pickWith", "chosen", returnCallOf("q")));
     expectValues({{"pickWith(one) + pickWith(two)", "onetwo"}});
 
     // Another target: the function runs in the environment that defined it, whose target the caller moved.
     run("_global.u = function() { return x(); }; x = function() { return 'root'; };"
         "createEmptyMovieClip('kid', 2); kid.x = function() { return 'kid'; };");
-    Bytes kid{'k', 'i', 'd', 0};
+    const Bytes kid{'k', 'i', 'd', 0};
     const Bytes none{0};
     const auto callU = [](Assembler& code) -> Assembler& {
         return code.pushNumber(0).pushString("u").action(Action::call_function);

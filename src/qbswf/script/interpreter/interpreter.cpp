@@ -262,8 +262,7 @@ int interpreter::jump(int next, const std::uint8_t* payload, bool is_conditional
     case action_code::define_function2: return define_function(payload, next, code == action_code::define_function2);
     case action_code::with: {
         const as_value object = take();
-        if (m_with_stack.size() < MAX_WITH_DEPTH)
-            open_with_block({object.to_object(), next + payload.read_u16()});
+        if (m_with_stack.size() < MAX_WITH_DEPTH) open_with_block({object.to_object(), next + payload.read_u16()});
         break;
     }
     default: run_timeline_action(code, payload);
