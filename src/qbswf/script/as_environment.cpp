@@ -148,7 +148,7 @@ as_value as_environment::look_up(const qb_string& name, with_scope with_stack, i
 as_value as_environment::get_callee(const qb_string& name, with_scope with_stack, int* with_index, call_site& site) {
     player* owner = get_player();
     if (site.version == scope_version::current() && site.name == &name && site.target == m_target.get_ptr() &&
-        site.owner == owner && with_stack.empty() && find_local(name, true) < 0) {
+        site.owner == owner && with_stack.empty() && (m_local_frames.empty() || find_local(name, true) < 0)) {
         return site.function;
     }
     if (!with_stack.empty() || !name.is_permanent() || !owner || is_path(name))

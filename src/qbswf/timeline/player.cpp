@@ -262,16 +262,6 @@ void player::mark_own_objects() {
     }
 }
 
-player::held_values::held_values(player* owner, std::span<const as_value> values, as_environment* env,
-                                 const array<with_stack_entry>* scopes)
-    : m_owner(owner), m_values(values), m_env(env), m_scopes(scopes) {
-    if (owner) owner->m_held_by_calls.push_back(this);
-}
-
-player::held_values::~held_values() {
-    if (m_owner) m_owner->m_held_by_calls.pop_back();
-}
-
 void player::clear_garbage() {
     mark_own_objects();
     std::vector<as_object*> dead;
