@@ -67,7 +67,7 @@ public:
     void resize(int new_size) {
         const int missing = new_size - size();
         if (missing <= 0) return drop(-missing);
-        while (m_limit - m_end < missing) grow();
+        if (m_limit - m_end < missing) grow(missing);
         m_end = std::uninitialized_default_construct_n(m_end, missing);
     }
 
@@ -89,7 +89,8 @@ private:
             grow();
         return m_end++;
     }
-    void grow();
+    /// Moves to a block with room for `needed` more values.
+    void grow(int needed = 1);
     void pad(int count);
 
     as_value* m_begin = nullptr;
