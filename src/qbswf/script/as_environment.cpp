@@ -1,11 +1,14 @@
 #include "qbswf/script/as_environment.h"
 
+#include "qbswf/script/scope_version.h"
 #include "qbswf/script/standard_members.h"
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/root.h"
+#include "qbswf/timeline/sprite_instance.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace qbswf {
 namespace {
@@ -121,16 +124,62 @@ as_value as_environment::get_variable(const qb_string& path, with_scope with_sta
 }
 
 as_value as_environment::get_variable_raw(const qb_string& name, with_scope with_stack, int* with_index) {
+    return look_up(name, with_stack, with_index, nullptr);
+}
+
+as_value as_environment::look_up(const qb_string& name, with_scope with_stack, int* with_index, bool* is_lasting) {
     as_value value;
+    bool is_variable = true;
     if (const int entry = find_with_member(with_stack, name, &value); entry >= 0) {
         if (with_index) *with_index = entry;
     } else if (const int local = find_local(name, true); local >= 0) {
         value = local_value(local);
-    } else if (!get_member(name, &value)) {
-        get_global_variable(name, &value);
+    } else {
+        is_variable = false;
+        if (!get_member(name, &value)) get_global_variable(name, &value);
     }
+    // A getter, which may give another function each time, is still unread here, and so no function; the standard
+    // names that the environment answers give no functions either.
+    if (is_lasting) *is_lasting = !is_variable && value.is_function() && has_plain_scope();
     value.resolve();
     return value;
+}
+
+as_value as_environment::get_callee(const qb_string& name, with_scope with_stack, int* with_index, call_site& site) {
+    player* owner = get_player();
+    if (site.version == scope_version::current() && site.name == &name && site.target == m_target.get_ptr() &&
+        site.owner == owner && with_stack.empty() && (m_local_frames.empty() || find_local(name, true) < 0)) {
+        return site.function;
+    }
+    if (!with_stack.empty() || !name.is_permanent() || !owner || is_path(name))
+        return get_variable(name, with_stack, with_index);
+
+    bool is_lasting = false;
+    as_value callee = look_up(name, {}, with_index, &is_lasting);
+    if (is_lasting) site = {scope_version::current(), &name, m_target.get_ptr(), owner, callee.to_object()};
+    return callee;
+}
+
+namespace {
+
+/// Longer chains are looked up afresh, far from the depth at which the walk of prototypes gives up.
+constexpr int MAX_PLAIN_CHAIN = 64;
+
+/// Whether every object from `object` along its prototypes answers a name from its members, its prototype, the
+/// built-in methods and, for a clip, its named children and standard properties: what `scope_version` follows.
+bool is_plain_chain(const as_object* object) {
+    for (int length = 0; object; ++length, object = object->get_proto()) {
+        if (length == MAX_PLAIN_CHAIN) return false;
+        if (typeid(*object) != typeid(as_object) && typeid(*object) != typeid(sprite_instance)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool as_environment::has_plain_scope() const {
+    const player* owner = get_player();
+    return owner && is_plain_chain(m_target.get_ptr()) && is_plain_chain(owner->get_global());
 }
 
 int as_environment::find_with_member(with_scope with_stack, const qb_string& name, as_value* out) {

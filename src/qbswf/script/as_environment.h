@@ -19,6 +19,16 @@ struct with_stack_entry {
 /// The open `with` blocks, outermost first.
 using with_scope = std::span<const with_stack_entry>;
 
+/// What the name of one call site last resolved to: a function, found through the target, its prototypes or
+/// `_global`, in a scope that has changed in nothing that could alter the answer since (`scope_version`).
+struct call_site {
+    std::uint64_t version = 0;  ///< 0 until a look-up could be kept.
+    const qb_string* name = nullptr;
+    const as_object* target = nullptr;
+    const player* owner = nullptr;
+    as_object* function = nullptr;  ///< Not held: the count changes before it can die.
+};
+
 /// Registers, numbered down from `end`. Valid until script code runs.
 struct register_window {
     as_value* end;
@@ -106,6 +116,9 @@ public:
     /// name a member of another object. `with_index` is set only when a `with` object had the name.
     as_value get_variable(const qb_string& path, with_scope with_stack = {}, int* with_index = nullptr);
     as_value get_variable_raw(const qb_string& name, with_scope with_stack = {}, int* with_index = nullptr);
+    /// `get_variable` for the name of a called function, which `site` remembers while it may. `site` is read first,
+    /// and written only after a look-up that ran no script code, so it may lie in a table that script code can grow.
+    as_value get_callee(const qb_string& name, with_scope with_stack, int* with_index, call_site& site);
     /// A plain name that exists nowhere becomes a member of the target. A path must lead to a character.
     void set_variable(const qb_string& path, const as_value& value, with_scope with_stack = {});
     void set_variable_raw(const qb_string& name, const as_value& value, with_scope with_stack = {});
@@ -126,6 +139,10 @@ private:
         as_value value;
     };
 
+    /// `get_variable_raw`; `is_lasting`, when given, tells whether the answer is a function that a call site may keep.
+    as_value look_up(const qb_string& name, with_scope with_stack, int* with_index, bool* is_lasting);
+    /// Whether the look-up of a name that found no variable asks only objects whose answer `scope_version` follows.
+    bool has_plain_scope() const;
     /// The innermost `with` object that has the member, or -1.
     static int find_with_member(with_scope with_stack, const qb_string& name, as_value* out);
     void get_global_variable(const qb_string& name, as_value* out) const;

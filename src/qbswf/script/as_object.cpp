@@ -66,7 +66,10 @@ as_object::as_object(player* owner) : m_player(owner) {
     if (owner) owner->add_to_heap(this);
 }
 
-as_object::~as_object() = default;
+// A look-up that found this object, or went through it, must not be taken for one of a successor at its address.
+as_object::~as_object() {
+    scope_version::advance();
+}
 
 double as_object::to_number() {
     double number = 0;
@@ -111,6 +114,7 @@ void as_object::run_watch(const qb_string& name, const as_value& value) {
 
 void as_object::store_member(const qb_string& name, const as_value& value) {
     notify_set_member(name, value);
+    scope_version::advance();
     as_value* stored = m_members.lookup(&name);
     if (!stored)
         m_members.add(&intern_string(get_player(), name), value);
@@ -132,6 +136,7 @@ void as_object::reserve_builtin_members() {
 }
 
 void as_object::clear_script_state() {
+    scope_version::advance();
     m_members.clear();
     m_watches.reset();
     m_constructor = as_value();
@@ -191,7 +196,7 @@ bool as_object::get_ctor(as_value* out) const {
 as_object* as_object::create_proto(const as_value& constructor) {
     const smart_ptr<as_object> prototype = new as_object(get_player());
     prototype->m_bound_this = m_bound_this;
-    m_prototype = prototype;
+    set_proto(prototype.get_ptr());
 
     as_value class_prototype;
     if (as_object* function = constructor.to_object()) function->get_member("prototype", &class_prototype);
@@ -312,6 +317,7 @@ void as_object::this_alive() {
 void as_object::clear_refs(visited_set* visited, as_object* target) {
     if (visited->contains(this)) return;
     visited->add(this, true);
+    scope_version::advance();
     for (auto& member : m_members) member.second.clear_refs(visited, target);
     clear_link(m_prototype, visited, target);
     m_constructor.clear_refs(visited, target);

@@ -4,6 +4,7 @@
 #include "qbswf/script/as_object_interface.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/script/cycle_breaker.h"
+#include "qbswf/script/scope_version.h"
 
 #include <memory>
 
@@ -88,7 +89,10 @@ public:
     /// Drops the members, watches, prototype, constructor and bound `this`, so that a pooled object starts afresh.
     void clear_script_state();
 
-    void set_proto(as_object* prototype) { m_prototype = prototype; }
+    void set_proto(as_object* prototype) {
+        scope_version::advance();
+        m_prototype = prototype;
+    }
     void set_ctor(const as_value& constructor) { m_constructor = constructor; }
     /// True, with `out` set, only when the constructor is a function.
     bool get_ctor(as_value* out) const;

@@ -86,21 +86,32 @@ void as_s_function::this_alive() {
 [[gnu::flatten]] void as_s_function::operator()(const fn_call& call) {
     if (!call.env) return;
     const smart_ptr<character> definer = m_defining_target.get_ptr();
+    as_environment& env = environment_for(call, definer.get_ptr());
+    // A body that names neither `this`, nor `arguments`, nor `super`, and preloads nothing, needs only its registers.
+    if (m_is_function2 && m_function2_flags == NO_IMPLICIT_NAMES) return run_body(env, call);
+
     const smart_ptr<as_object> self = this_for(call);
-
-    as_environment* env = environment_of_definer(definer.get_ptr());
-    if (!env && call.this_object) env = call.this_object->get_environment();
-    if (!env) env = call.env;
-
-    const as_environment::call_frame frame(*env, m_is_function2 ? m_register_count + 1 : 0);
-    bind_parameters(*env, call);
+    const as_environment::call_frame frame(env, m_is_function2 ? m_register_count + 1 : 0);
+    bind_parameters(env, call);
     if (m_is_function2) {
-        if (m_function2_flags != NO_IMPLICIT_NAMES) bind_function2_names(*env, call, self.get_ptr());
+        bind_function2_names(env, call, self.get_ptr());
     } else {
-        env->set_local("this", self.get_ptr());
-        if (call.this_object) env->add_local("super", super_for(call));
+        env.set_local("this", self.get_ptr());
+        if (call.this_object) env.add_local("super", super_for(call));
     }
-    m_action_buffer.execute(env, m_body_start, m_body_length, call.result, m_with_stack, m_is_function2);
+    m_action_buffer.execute(&env, m_body_start, m_body_length, call.result, m_with_stack, m_is_function2);
+}
+
+as_environment& as_s_function::environment_for(const fn_call& call, character* definer) const {
+    if (as_environment* own = environment_of_definer(definer)) return *own;
+    as_environment* receivers = call.this_object ? call.this_object->get_environment() : nullptr;
+    return receivers ? *receivers : *call.env;
+}
+
+void as_s_function::run_body(as_environment& env, const fn_call& call) const {
+    const as_environment::call_frame frame(env, m_register_count + 1);
+    bind_parameters(env, call);
+    m_action_buffer.execute(&env, m_body_start, m_body_length, call.result, m_with_stack, true);
 }
 
 void as_s_function::bind_parameters(as_environment& env, const fn_call& call) const {

@@ -37,6 +37,10 @@ private:
         qb_string name;
     };
 
+    /// That of the defining clip, else that of the receiver, else the caller's.
+    as_environment& environment_for(const fn_call& call, character* definer) const;
+    /// A function2 call with nothing to bind but its parameters.
+    void run_body(as_environment& env, const fn_call& call) const;
     void bind_parameters(as_environment& env, const fn_call& call) const;
     void bind_function2_names(as_environment& env, const fn_call& call, as_object* self) const;
 

@@ -13,10 +13,13 @@ std::unique_ptr<method_table> s_standard_method_map[METHOD_TABLE_COUNT];
 }  // namespace
 
 void clear_standard_method_map() {
+    scope_version::advance();
     for (auto& table : s_standard_method_map) table.reset();
 }
 
 method_table* new_standard_method_map(builtin_object kind) {
+    // Every caller adds to the table.
+    scope_version::advance();
     auto& table = s_standard_method_map[kind];
     if (!table) table = std::make_unique<method_table>();
     return table.get();

@@ -21,9 +21,9 @@ value_stack::~value_stack() {
     for (void* block : m_outgrown_blocks) free_internal(block);
 }
 
-void value_stack::grow() {
+void value_stack::grow(int needed) {
     const int count = size();
-    const int capacity = std::max(FIRST_CAPACITY, 2 * count);
+    const int capacity = std::max({FIRST_CAPACITY, 2 * count, count + needed});
     auto* block = static_cast<as_value*>(malloc_internal(sizeof(as_value) * static_cast<std::size_t>(capacity)));
     move_bytes(block, m_begin, count);
     if (m_begin) m_outgrown_blocks.push_back(m_begin);

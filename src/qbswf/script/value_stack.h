@@ -55,13 +55,20 @@ public:
         assert(size() > 0);
         std::destroy_at(--m_end);
     }
+    /// The top first.
     void drop(int count) {
-        for (; count > 0; --count) drop();
+        if (count <= 0) return;
+        assert(count <= size());
+        as_value* const end = m_end;
+        m_end -= count;
+        for (as_value* value = end; value != m_end;) std::destroy_at(--value);
     }
     /// New values are undefined.
     void resize(int new_size) {
-        drop(size() - new_size);
-        for (int missing = new_size - size(); missing > 0; --missing) std::construct_at(new_slot());
+        const int missing = new_size - size();
+        if (missing <= 0) return drop(-missing);
+        if (m_limit - m_end < missing) grow(missing);
+        m_end = std::uninitialized_default_construct_n(m_end, missing);
     }
 
     /// Puts the present values out of reach of the byte code that is about to run. Returns the floor to restore.
@@ -82,7 +89,8 @@ private:
             grow();
         return m_end++;
     }
-    void grow();
+    /// Moves to a block with room for `needed` more values.
+    void grow(int needed = 1);
     void pad(int count);
 
     as_value* m_begin = nullptr;

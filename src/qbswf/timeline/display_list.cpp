@@ -95,10 +95,13 @@ int display_list::get_highest_depth() const {
 
 void display_list::index_name(character* child) {
     const qb_string* name = &child->get_name();
-    if (!name->empty() && !m_by_name.contains(name)) m_by_name.add(name, child);
+    if (name->empty() || m_by_name.contains(name)) return;
+    scope_version::advance();
+    m_by_name.add(name, child);
 }
 
 void display_list::unindex_name(const character* child) {
+    scope_version::advance();
     m_by_name.erase(&child->get_name());
 }
 
@@ -202,6 +205,7 @@ void display_list::clear_unaffected(const array<int>& kept_depths) {
 }
 
 void display_list::discard() {
+    scope_version::advance();
     m_by_name.clear();
     for (const smart_ptr<character>& child : m_characters) child->m_list = nullptr;
     m_characters.truncate(0);

@@ -53,6 +53,7 @@ void read_cache_file(movie_def_impl& movie, const char* movie_path) {
 }  // namespace
 
 player::player(player_context* context) : m_context(context) {
+    scope_version::advance();
     m_global = new as_object(this);
     m_stage = new as_stage(this);
     m_plain_object.set_as_object(new as_object(this));
@@ -65,6 +66,7 @@ player::player(player_context* context) : m_context(context) {
 player::~player() {
     clear_unused_instances();
     m_adopted_root = nullptr;
+    scope_version::advance();
     m_global = nullptr;
     m_stage = nullptr;
     m_plain_object.set_undefined();
@@ -258,16 +260,6 @@ void player::mark_own_objects() {
             if (scope.object) scope.object->this_alive();
         }
     }
-}
-
-player::held_values::held_values(player* owner, std::span<const as_value> values, as_environment* env,
-                                 const array<with_stack_entry>* scopes)
-    : m_owner(owner), m_values(values), m_env(env), m_scopes(scopes) {
-    if (owner) owner->m_held_by_calls.push_back(this);
-}
-
-player::held_values::~held_values() {
-    if (m_owner) m_owner->m_held_by_calls.pop_back();
 }
 
 void player::clear_garbage() {

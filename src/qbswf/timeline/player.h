@@ -176,4 +176,15 @@ private:
     bool m_render_caching = false;
 };
 
+// Inline: every script call makes one.
+inline player::held_values::held_values(player* owner, std::span<const as_value> values, as_environment* env,
+                                        const array<with_stack_entry>* scopes)
+    : m_owner(owner), m_values(values), m_env(env), m_scopes(scopes) {
+    if (owner) owner->m_held_by_calls.push_back(this);
+}
+
+inline player::held_values::~held_values() {
+    if (m_owner) m_owner->m_held_by_calls.pop_back();
+}
+
 }  // namespace qbswf

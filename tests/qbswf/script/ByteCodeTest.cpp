@@ -243,6 +243,70 @@ TEST_F(ByteCode, OldFunctionsSeeTheirCallersVariablesAndAreDefinedOnce) {
     expectValues({{"inner(1, 2)", "1"}, {"outer(5)", "5"}, {"inner()", "undefined"}, {"{n: 3, f: self}.f().n", "3"}});
 }
 
+// Each call of the outer function runs one call site of the inner name, which must follow every change to what the
+// name finds.
+TEST_F(ByteCode, ACallByNameFindsWhatItsNameNamesNow) {
+    const auto returnCallOf = [](const char* name) {
+        return Assembler().pushNumber(0).pushString(name).action(Action::call_function).action(Action::return_value);
+    };
+    expectScripts({
+        {"function f() { return 1; } function g() { return f(); } a = g(); f = function() { return 2; };"
+         "trace(a + ',' + g());",
+         "1,2"},
+        {"_global.h = function() { return 'global'; }; function k() { return h(); } a = k();"
+         "_global.h = function() { return 'again'; }; b = k(); h = function() { return 'clip'; };"
+         "trace(a + b + k());",
+         "globalagainclip"},
+    });
+
+    // A function defined in a `with` block looks in its object first.
+    run("function w() { return 'plain'; } o = {};");
+    executeCode(withBlock("o", defineFunction("v", "unused", returnCallOf("w"))));
+    expectValues({{"v()", "plain"}});
+    run("o.w = function() { return 'with'; };");
+    expectValues({{"v() + w()", "withplain"}});
+
+    // A child clip of that name comes before the clip's members, and calling it calls its constructor; once it has
+    // gone, the members are found again.
+    EXPECT_EQ(run("function m() { return 'function'; } function n() { return m(); } trace(n());"
+                  "createEmptyMovieClip('m', 1); trace(n());"),
+              "function [object Object]");
+    EXPECT_EQ(run("m.removeMovieClip(); trace(n());"), "function");
+
+    // A prototype given to the clip.
+    run("_global.p = function() { return 'global'; }; function r() { return p(); } a = r();"
+        "proto = {p: function() { return 'proto'; }};");
+    clip()->set_proto(variable("proto").to_object());
+    expectValues({{"a + r()", "globalproto"}});
+    clip()->set_proto(nullptr);
+    expectValues({{"r()", "global"}});
+
+    // A caller's variable of that name, seen through the dynamic scope.
+    run("function s() { return 'member'; } function t() { return s(); }");
+    executeCode(defineFunction("shadow", "s", returnCallOf("t")));
+    expectValues({{"t() + shadow(function() { return 'local'; }) + t()", "memberlocalmember"}});
+
+    // A getter, which may give another function each time: here a variable of its caller's caller.
+    run("one = function() { return 'one'; }; two = function() { return 'two'; };"
+        "this.addProperty('pick', function() { return chosen; }, null); function q() { return pick(); }");
+    executeCode(defineFunction("pickWith", "chosen", returnCallOf("q")));
+    expectValues({{"pickWith(one) + pickWith(two)", "onetwo"}});
+
+    // Another target: the function runs in the environment that defined it, whose target the caller moved.
+    run("_global.u = function() { return x(); }; x = function() { return 'root'; };"
+        "createEmptyMovieClip('kid', 2); kid.x = function() { return 'kid'; };");
+    const Bytes kid{'k', 'i', 'd', 0};
+    const Bytes none{0};
+    const auto callU = [](Assembler& code) -> Assembler& {
+        return code.pushNumber(0).pushString("u").action(Action::call_function);
+    };
+    Assembler code;
+    callU(code).record(Action::set_target, kid);
+    callU(code).record(Action::set_target, none);
+    callU(code);
+    EXPECT_EQ(stackAfter(code), "root kid root");
+}
+
 TEST_F(ByteCode, AFunctionCannotReachItsCallersOperands) {
     executeCode(defineFunction("greedy", "x",
                                Assembler().action(Action::pop).action(Action::pop).action(Action::return_value)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qbswf/base/array.h"
+#include "qbswf/script/as_environment.h"
 
 #include <cstdint>
 
@@ -34,6 +35,9 @@ struct decoded_actions {
         COMPARE_BRANCH,
         /// A push whose last item is the right operand of the arithmetic action after it.
         PUSH_ARITHMETIC,
+        /// A call of a function by name, which the interpreter runs; `operand` is its place in `call_sites` plus 1,
+        /// or 0 before its first look-up.
+        CALL_FUNCTION,
     };
     /// The arithmetic of a `PUSH_ARITHMETIC`.
     enum arithmetic : std::uint8_t { ARITHMETIC_ADD, ARITHMETIC_SUBTRACT, ARITHMETIC_MULTIPLY, ARITHMETIC_DIVIDE };
@@ -60,11 +64,25 @@ struct decoded_actions {
     /// One entry for each byte offset of the buffer, most of them never decoded.
     array<action> by_offset;
     array<item> items;
+    array<call_site> call_sites;
+
+    /// The place in `call_sites` of the call by name at `pc`, made on its first look-up; -1 when the action there is no
+    /// such call.
+    int call_site_at(int pc) {
+        if (pc >= by_offset.size() || by_offset[pc].what != CALL_FUNCTION) return -1;
+        int& place = by_offset[pc].operand;
+        if (place == 0) {
+            call_sites.push_back({});
+            place = call_sites.size();
+        }
+        return place - 1;
+    }
 
     /// Forgets everything, when the bytes change.
     void clear() {
         by_offset.resize(0);
         items.resize(0);
+        call_sites.resize(0);
     }
 };
 

@@ -63,9 +63,13 @@ interpreter::interpreter(const action_buffer& buffer, as_environment& env, as_va
       m_retval(retval),
       m_is_function2(is_function2),
       m_entry_target(env.get_target_object()),
-      m_outer_floor(env.stack.raise_floor()),
-      m_held_scopes(env.get_player(), {}, nullptr, &m_with_stack) {
-    for (const with_stack_entry& entry : with_stack) m_with_stack.push_back(entry);
+      m_outer_floor(env.stack.raise_floor()) {
+    for (const with_stack_entry& entry : with_stack) open_with_block(entry);
+}
+
+void interpreter::open_with_block(const with_stack_entry& entry) {
+    if (!m_held_scopes) m_held_scopes.emplace(m_env.get_player(), std::span<const as_value>(), nullptr, &m_with_stack);
+    m_with_stack.push_back(entry);
 }
 
 interpreter::~interpreter() {
@@ -258,8 +262,7 @@ int interpreter::jump(int next, const std::uint8_t* payload, bool is_conditional
     case action_code::define_function2: return define_function(payload, next, code == action_code::define_function2);
     case action_code::with: {
         const as_value object = take();
-        if (m_with_stack.size() < MAX_WITH_DEPTH)
-            m_with_stack.push_back({object.to_object(), next + payload.read_u16()});
+        if (m_with_stack.size() < MAX_WITH_DEPTH) open_with_block({object.to_object(), next + payload.read_u16()});
         break;
     }
     default: run_timeline_action(code, payload);
@@ -281,7 +284,7 @@ int interpreter::run_short_action(action_code code, int pc) {
     case action_code::typed_greater: typed_compare(std::greater()); break;
     case action_code::logical_not: negate(); break;
     case action_code::pop: take(); break;
-    case action_code::call_function: call_function(); break;
+    case action_code::call_function: call_function(pc); break;
     case action_code::return_value: return_value(); return FINISHED;
     case action_code::end:
         // A SetTarget that a frame script leaves open outlasts it.

@@ -5,6 +5,8 @@
 #include "qbswf/script/interpreter/action_payload.h"
 #include "qbswf/timeline/player.h"
 
+#include <optional>
+
 namespace qbswf {
 
 class as_function;
@@ -70,7 +72,7 @@ private:
     void new_object();
     void new_method();
     as_value construct(const as_value& constructor, int arg_count, const char* name);
-    void call_function();
+    void call_function(int pc);
     void call_method();
     as_value call_object(const as_value& callee, int arg_count);
     void finish_call(int arg_count, as_value&& result);
@@ -94,6 +96,7 @@ private:
         m_stack.require(1);
         return m_stack.take();
     }
+    void open_with_block(const with_stack_entry& entry);
     /// Removes a count of values, cut down to what is on the stack.
     int take_count();
     smart_ptr<character> take_character();
@@ -108,7 +111,8 @@ private:
     const smart_ptr<as_object> m_entry_target;
     const int m_outer_floor;
     array<with_stack_entry> m_with_stack;
-    const player::held_values m_held_scopes;
+    /// The `with` objects' hold on the collector, taken when the first is open: most runs have none.
+    std::optional<player::held_values> m_held_scopes;
     int m_stop = 0;
     bool m_restores_target = true;
 };

@@ -168,7 +168,7 @@ void interpreter::new_method() {
     finish_call(arg_count, stamped(std::move(instance)));
 }
 
-[[gnu::flatten]] void interpreter::call_function() {
+[[gnu::flatten]] void interpreter::call_function(int pc) {
     const as_value callee = take();
     const int arg_count = take_count();
     as_value this_value(nullptr);
@@ -179,7 +179,10 @@ void interpreter::new_method() {
 
     const qb_string& name = callee.to_qb_string();
     int with_index = -1;
-    as_value function = m_env.get_variable(name, m_with_stack, &with_index);
+    const int place = m_code->plain_lane.call_site_at(pc);
+    as_value function = place >= 0
+                            ? m_env.get_callee(name, m_with_stack, &with_index, m_code->plain_lane.call_sites[place])
+                            : m_env.get_variable(name, m_with_stack, &with_index);
 
     // A method found through `with (clip)` acts on that clip.
     character* with_clip = with_index < 0 ? nullptr : cast_to<character>(m_with_stack[with_index].object.get_ptr());

@@ -169,6 +169,7 @@ private:
         case action_code::increment: return action_kind::INCREMENT;
         case action_code::decrement: return action_kind::DECREMENT;
         case action_code::logical_not: return action_kind::NOT;
+        case action_code::call_function: return action_kind::CALL_FUNCTION;
         default: return action_kind::REFUSED;
         }
     }
