@@ -235,6 +235,9 @@ protected:
     void onDelete() override;
     /// Called after the children were told.
     virtual void onChangedSceneManager() {}
+    /// For a kind that does work of its own in onAnimate or updateAbsolutePosition: the frame's walk visits the node,
+    /// and so its ancestors, every time, and not only when something in its subtree changed.
+    void animateEveryFrame() { m_animatesEveryFrame = true; }
     /// For clone(): copies what every node has, and clones the children and animators that allow it.
     void cloneMembers(const ISceneNode& source);
 
@@ -242,18 +245,25 @@ protected:
     video::IVideoDriver* getCurrentDriver() const;
 
     bool hasFlag(std::uint32_t anyOf) const { return (m_flags & anyOf) != 0; }
-    void setFlag(std::uint32_t flags, bool on) { m_flags = on ? m_flags | flags : m_flags & ~flags; }
+    void setFlag(std::uint32_t flags, bool on);
     /// To be called when the local box has changed.
     void invalidateTransformedBoundingBox() const { m_flags |= TransformedBoxDirty; }
 
 private:
     void setParent(ISceneNode* parent);
     void releaseChild(ISceneNode& child);
+    /// Marks the node, and its ancestors up to the first one already marked, as having something for the next
+    /// onAnimate to do.
+    void wake();
 
     // What the two walks of a frame read comes first, to touch few cache lines.
     mutable std::uint32_t m_flags =
         Visible | ScaleChanged | RotationChanged | PositionChanged | Animated | AnimateOnlyWhileVisible;
     E_CULLING_TYPE m_culling = E_CULLING_TYPE::Off;
+    // The walk of onAnimate descends only into subtrees that hold a change, an animator or a kind that works every
+    // frame: clear when the node's last onAnimate left nothing to do in its subtree.
+    bool m_awake = true;
+    bool m_animatesEveryFrame = false;
     ISceneNode* m_parent = nullptr;
     ISceneNode* m_nextSibling = nullptr;
     ChildList m_children;
