@@ -121,8 +121,8 @@ bool isOfType(const ISceneNode& node, E_SCENE_NODE_TYPE type) {
 
 ISceneNode::ISceneNode(std::int32_t id, const core::vector3df& position, const core::quaternion& rotation,
                        const core::vector3df& scale)
-    : m_creationOrder(nextCreationOrder++),
-      m_transformedBox{{-1, -1, -1}, {1, 1, 1}},
+    : m_transformedBox{{-1, -1, -1}, {1, 1, 1}},
+      m_creationOrder(nextCreationOrder++),
       m_position(position),
       m_rotation(rotation),
       m_scale(scale),
@@ -289,6 +289,7 @@ void ISceneNode::ChildList::append(ISceneNode& child) {
     (m_last ? m_last->m_nextSibling : m_first) = &child;
     m_last = &child;
     ++m_count;
+    ++s_structureVersion;
 }
 
 void ISceneNode::ChildList::unlink(ISceneNode& child) {
@@ -296,6 +297,7 @@ void ISceneNode::ChildList::unlink(ISceneNode& child) {
     (child.m_nextSibling ? child.m_nextSibling->m_previousSibling : m_last) = child.m_previousSibling;
     child.m_previousSibling = child.m_nextSibling = nullptr;
     --m_count;
+    ++s_structureVersion;
 }
 
 void ISceneNode::addChild(ISceneNode* child) {

@@ -178,6 +178,12 @@ public:
     virtual void notifyMaterialChanged() {}
     virtual void onMaterialChanged() {}
     std::uint32_t getFlags() const { return m_flags; }
+    /// Asks the caches for what the registration walk reads of the node: its flags, culling, links and world box.
+    void prefetchWalkedState() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_transformedBox);
+        __builtin_prefetch(&m_transformedBox + 1);
+    }
 
     // The tree
 
@@ -197,6 +203,8 @@ public:
     void setSceneManager(CSceneManager* manager);
     /// A copy of the subtree with no parent and no manager; null for a kind that cannot be copied.
     virtual boost::intrusive_ptr<ISceneNode> clone() const { return nullptr; }
+    /// Counts every change of any node's children, so that an order of the nodes can be kept until the tree changes.
+    static std::uint64_t getStructureVersion() { return s_structureVersion; }
     /// Prints the subtree, down to maxDepth unless that is 0.
     void logTree(std::int32_t depth = 0, std::int32_t maxDepth = 0) const;
 
@@ -256,6 +264,8 @@ private:
     /// onAnimate to do.
     void wake();
 
+    static inline std::uint64_t s_structureVersion = 0;
+
     // What the two walks of a frame read comes first, to touch few cache lines.
     mutable std::uint32_t m_flags =
         Visible | ScaleChanged | RotationChanged | PositionChanged | Animated | AnimateOnlyWhileVisible;
@@ -267,11 +277,11 @@ private:
     ISceneNode* m_parent = nullptr;
     ISceneNode* m_nextSibling = nullptr;
     ChildList m_children;
+    mutable core::aabbox3df m_transformedBox;
     AnimatorList m_animators;
     CSceneManager* m_sceneManager = nullptr;
     std::int32_t m_renderingLayer = 0;
     std::uint32_t m_creationOrder;
-    mutable core::aabbox3df m_transformedBox;
     float m_cameraOffset = 0;
 
     core::matrix4 m_absolute;
