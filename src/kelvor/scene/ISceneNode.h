@@ -178,11 +178,12 @@ public:
     virtual void notifyMaterialChanged() {}
     virtual void onMaterialChanged() {}
     std::uint32_t getFlags() const { return m_flags; }
-    /// Asks the caches for what the registration walk reads of the node: its flags, culling, links and world box.
+    /// Asks the caches for what the registration walk reads of the node, which its first four cache lines hold: the
+    /// flags, culling, links and world box that decide whether it registers, and the manager, layer, creation order
+    /// and transformation that a registration reads.
     void prefetchWalkedState() const {
-        __builtin_prefetch(this);
-        __builtin_prefetch(&m_transformedBox);
-        __builtin_prefetch(&m_transformedBox + 1);
+        const auto* bytes = reinterpret_cast<const char*>(this);
+        for (int line = 0; line < 4; ++line) __builtin_prefetch(bytes + line * 64);
     }
 
     // The tree
