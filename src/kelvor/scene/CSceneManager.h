@@ -238,6 +238,7 @@ private:
     struct STransparentNodeEntry;
     class SMaterialRanks;
     struct SSolidSortKey;
+    struct STreeOrder;
     struct SRenderLists;
     struct SRenderedEntry {
         ISceneNode* node = nullptr;

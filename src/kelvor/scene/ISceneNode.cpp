@@ -23,6 +23,10 @@ constexpr std::uint32_t PlacementChanged = ISceneNode::RelativeChanged | ISceneN
 
 std::uint32_t nextCreationOrder = 0;
 
+/// The node whose onAnimate is recomputing its own absolute transformation: the mark that this sets is the walk's own,
+/// and goes at the end of the same onAnimate.
+const ISceneNode* ownTransformStep = nullptr;
+
 core::quaternion rotationOf(core::matrix4 matrix, const core::vector3df& scale) {
     const auto reciprocal = [](float length) { return length != 0 ? 1 / length : 1; };
     matrix.postScale({reciprocal(scale.x), reciprocal(scale.y), reciprocal(scale.z)});
@@ -46,6 +50,31 @@ void forEachChildSafely(const ISceneNode& parent, Visitor visit) {
             return;  // Both footholds are gone: the remaining children wait for the next frame.
         }
         child = std::move(next);
+    }
+}
+
+/// forEachChildSafely for onAnimate, passing over the children for which skip holds without taking them: nothing that
+/// could change the tree runs for those.
+template <class Skip, class Visitor>
+void forEachChildSafelySkipping(const ISceneNode& parent, Skip skip, Visitor visit) {
+    ISceneNode* child = parent.getChildren().front();
+    while (child) {
+        ISceneNode* following = child->getNextSibling();
+        if (following) __builtin_prefetch(following);
+        if (skip(*child)) {
+            child = following;
+            continue;
+        }
+        const NodePtr held = child;
+        const NodePtr next = following;
+        visit(*child);
+        if (child->getParent() == &parent) {
+            child = child->getNextSibling();
+        } else if (next && next->getParent() != &parent) {
+            return;  // Both footholds are gone: the remaining children wait for the next frame.
+        } else {
+            child = next.get();
+        }
     }
 }
 
@@ -92,8 +121,8 @@ bool isOfType(const ISceneNode& node, E_SCENE_NODE_TYPE type) {
 
 ISceneNode::ISceneNode(std::int32_t id, const core::vector3df& position, const core::quaternion& rotation,
                        const core::vector3df& scale)
-    : m_creationOrder(nextCreationOrder++),
-      m_transformedBox{{-1, -1, -1}, {1, 1, 1}},
+    : m_transformedBox{{-1, -1, -1}, {1, 1, 1}},
+      m_creationOrder(nextCreationOrder++),
       m_position(position),
       m_rotation(rotation),
       m_scale(scale),
@@ -116,14 +145,43 @@ void ISceneNode::onDelete() {
 void ISceneNode::onAnimate(std::uint32_t timeMs) {
     if (!hasFlag(Animated) || (hasFlag(AnimateOnlyWhileVisible) && !isVisible())) {
         // The parent's mark will be gone by the time this node is shown again.
-        if (m_parent && m_parent->hasFlag(AbsoluteChanged)) m_flags |= ParentChanged;
+        if (m_parent && m_parent->hasFlag(AbsoluteChanged)) {
+            m_flags |= ParentChanged;
+            wake();
+        }
         return;
     }
+    // At rest unless this step leaves work behind; whatever changes below meanwhile wakes the node again.
+    m_awake = false;
     forEachAnimatorSafely(m_animators, [&](ISceneNodeAnimator& animator) { animator.animateNode(this, timeMs); });
+    const ISceneNode* outerStep = std::exchange(ownTransformStep, this);
     updateAbsolutePosition(false);
-    forEachChildSafely(*this, [&](ISceneNode& child) { child.onAnimate(timeMs); });
+    ownTransformStep = outerStep;
+    // A child at rest under a parent that stayed where it was would only pass through its own onAnimate and its
+    // subtree's without a change; the parent's mark is read anew for each child, since an animator may set it.
+    bool childAwake = false;
+    forEachChildSafelySkipping(
+        *this, [this](const ISceneNode& child) { return !child.m_awake && !hasFlag(AbsoluteChanged); },
+        [&](ISceneNode& child) {
+            child.onAnimate(timeMs);
+            childAwake = childAwake || child.m_awake;
+        });
     // Written only when set, so that a still node's cache line stays clean.
     if (hasFlag(AbsoluteChanged)) m_flags &= ~AbsoluteChanged;
+    if (childAwake || m_animatesEveryFrame || !m_animators.empty() || hasFlag(PoseChanged | PlacementChanged))
+        m_awake = true;
+}
+
+void ISceneNode::wake() {
+    if (m_awake) return;
+    m_awake = true;
+    for (ISceneNode* ancestor = m_parent; ancestor && !ancestor->m_awake; ancestor = ancestor->m_parent)
+        ancestor->m_awake = true;
+}
+
+void ISceneNode::setFlag(std::uint32_t flags, bool on) {
+    m_flags = on ? m_flags | flags : m_flags & ~flags;
+    if (on && (flags & (PoseChanged | PlacementChanged | AbsoluteChanged)) != 0) wake();
 }
 
 void ISceneNode::onUpdateTime(std::uint32_t timeMs) {
@@ -153,16 +211,19 @@ void ISceneNode::setTriangleSelector(ITriangleSelector* selector) {
 void ISceneNode::setPosition(const core::vector3df& position) {
     m_position = position;
     m_flags |= PositionChanged;
+    wake();
 }
 
 void ISceneNode::setRotation(const core::quaternion& rotation) {
     m_rotation = rotation;
     m_flags |= RotationChanged;
+    wake();
 }
 
 void ISceneNode::setScale(const core::vector3df& scale) {
     m_scale = scale;
     m_flags |= ScaleChanged;
+    wake();
 }
 
 const core::matrix4& ISceneNode::getRelativeTransformation() const {
@@ -183,11 +244,13 @@ void ISceneNode::setRelativeTransformation(const core::matrix4& relative) {
     setScale(scale);
     m_relative = relative;
     m_flags = (m_flags & ~PoseChanged) | RelativeChanged;
+    wake();
 }
 
 void ISceneNode::setAbsoluteTransformation(const core::matrix4& absolute) {
     m_absolute = absolute;
     m_flags |= AbsoluteChanged | TransformedBoxDirty;
+    wake();
 
     core::matrix4 worldToParent = core::IdentityMatrix;
     if (m_parent && !m_parent->getAbsoluteTransformation().getInverse(worldToParent)) return;
@@ -204,6 +267,7 @@ void ISceneNode::updateAbsolutePosition(bool recursive) {
         else
             m_absolute = getRelativeTransformation();
         m_flags = (m_flags & ~PlacementChanged) | AbsoluteChanged | TransformedBoxDirty;
+        if (ownTransformStep != this) wake();
     }
     if (recursive)
         for (ISceneNode* child : m_children) child->updateAbsolutePosition(true);
@@ -225,6 +289,7 @@ void ISceneNode::ChildList::append(ISceneNode& child) {
     (m_last ? m_last->m_nextSibling : m_first) = &child;
     m_last = &child;
     ++m_count;
+    ++s_structureVersion;
 }
 
 void ISceneNode::ChildList::unlink(ISceneNode& child) {
@@ -232,6 +297,7 @@ void ISceneNode::ChildList::unlink(ISceneNode& child) {
     (child.m_nextSibling ? child.m_nextSibling->m_previousSibling : m_last) = child.m_previousSibling;
     child.m_previousSibling = child.m_nextSibling = nullptr;
     --m_count;
+    ++s_structureVersion;
 }
 
 void ISceneNode::addChild(ISceneNode* child) {
@@ -249,6 +315,8 @@ void ISceneNode::addChild(ISceneNode* child) {
 void ISceneNode::setParent(ISceneNode* parent) {
     m_parent = parent;
     m_flags |= ParentChanged;
+    m_awake = false;  // Set again with the new ancestors.
+    wake();
     if (m_sceneManager != parent->m_sceneManager) setSceneManager(parent->m_sceneManager);
 }
 
@@ -349,6 +417,7 @@ void ISceneNode::getSceneNodesFromType(E_SCENE_NODE_TYPE type, std::vector<IScen
 void ISceneNode::addAnimator(ISceneNodeAnimator* animator) {
     if (!animator) return;
     m_animators.emplace_back(animator);
+    wake();
     animator->onBind(this);
 }
 

@@ -178,6 +178,13 @@ public:
     virtual void notifyMaterialChanged() {}
     virtual void onMaterialChanged() {}
     std::uint32_t getFlags() const { return m_flags; }
+    /// Asks the caches for what the registration walk reads of the node, which its first four cache lines hold: the
+    /// flags, culling, links and world box that decide whether it registers, and the manager, layer, creation order
+    /// and transformation that a registration reads.
+    void prefetchWalkedState() const {
+        const auto* bytes = reinterpret_cast<const char*>(this);
+        for (int line = 0; line < 4; ++line) __builtin_prefetch(bytes + line * 64);
+    }
 
     // The tree
 
@@ -197,6 +204,8 @@ public:
     void setSceneManager(CSceneManager* manager);
     /// A copy of the subtree with no parent and no manager; null for a kind that cannot be copied.
     virtual boost::intrusive_ptr<ISceneNode> clone() const { return nullptr; }
+    /// Counts every change of any node's children, so that an order of the nodes can be kept until the tree changes.
+    static std::uint64_t getStructureVersion() { return s_structureVersion; }
     /// Prints the subtree, down to maxDepth unless that is 0.
     void logTree(std::int32_t depth = 0, std::int32_t maxDepth = 0) const;
 
@@ -235,6 +244,9 @@ protected:
     void onDelete() override;
     /// Called after the children were told.
     virtual void onChangedSceneManager() {}
+    /// For a kind that does work of its own in onAnimate or updateAbsolutePosition: the frame's walk visits the node,
+    /// and so its ancestors, every time, and not only when something in its subtree changed.
+    void animateEveryFrame() { m_animatesEveryFrame = true; }
     /// For clone(): copies what every node has, and clones the children and animators that allow it.
     void cloneMembers(const ISceneNode& source);
 
@@ -242,26 +254,35 @@ protected:
     video::IVideoDriver* getCurrentDriver() const;
 
     bool hasFlag(std::uint32_t anyOf) const { return (m_flags & anyOf) != 0; }
-    void setFlag(std::uint32_t flags, bool on) { m_flags = on ? m_flags | flags : m_flags & ~flags; }
+    void setFlag(std::uint32_t flags, bool on);
     /// To be called when the local box has changed.
     void invalidateTransformedBoundingBox() const { m_flags |= TransformedBoxDirty; }
 
 private:
     void setParent(ISceneNode* parent);
     void releaseChild(ISceneNode& child);
+    /// Marks the node, and its ancestors up to the first one already marked, as having something for the next
+    /// onAnimate to do.
+    void wake();
+
+    static inline std::uint64_t s_structureVersion = 0;
 
     // What the two walks of a frame read comes first, to touch few cache lines.
     mutable std::uint32_t m_flags =
         Visible | ScaleChanged | RotationChanged | PositionChanged | Animated | AnimateOnlyWhileVisible;
     E_CULLING_TYPE m_culling = E_CULLING_TYPE::Off;
+    // The walk of onAnimate descends only into subtrees that hold a change, an animator or a kind that works every
+    // frame: clear when the node's last onAnimate left nothing to do in its subtree.
+    bool m_awake = true;
+    bool m_animatesEveryFrame = false;
     ISceneNode* m_parent = nullptr;
     ISceneNode* m_nextSibling = nullptr;
     ChildList m_children;
+    mutable core::aabbox3df m_transformedBox;
     AnimatorList m_animators;
     CSceneManager* m_sceneManager = nullptr;
     std::int32_t m_renderingLayer = 0;
     std::uint32_t m_creationOrder;
-    mutable core::aabbox3df m_transformedBox;
     float m_cameraOffset = 0;
 
     core::matrix4 m_absolute;

@@ -105,8 +105,32 @@ struct CSceneManager::SSolidSortKey {
     }
 };
 
+/// The root's tree in pre-order, as the registration walk visits it, kept until any tree changes: read in order, it
+/// tells the walk which nodes come next, so that their memory is asked for ahead, which following the links of the
+/// nodes would only give one at a time.
+struct CSceneManager::STreeOrder {
+    struct SEntry {
+        ISceneNode* node;
+        std::uint32_t afterSubtree;  ///< The place of the next node that is not in this one's subtree.
+    };
+
+    /// True when the order holds the tree of root as it stands.
+    bool isCurrent(const ISceneNode& root) const {
+        return m_root == &root && m_version == ISceneNode::getStructureVersion();
+    }
+    void rebuild(ISceneNode& root);
+    const std::vector<SEntry>& entries() const { return m_entries; }
+
+private:
+    std::vector<SEntry> m_entries;
+    std::vector<std::uint32_t> m_open;  ///< The places of the ancestors of the node being added.
+    const ISceneNode* m_root = nullptr;
+    std::uint64_t m_version = 0;
+};
+
 /// The vectors keep their storage, so a steady frame allocates nothing.
 struct CSceneManager::SRenderLists {
+    STreeOrder treeOrder;
     SMaterialRanks materialRanks;
     std::vector<SSolidSortKey> solidKeys;
     std::vector<SDefaultNodeEntry> solidSorted;

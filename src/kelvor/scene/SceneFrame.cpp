@@ -67,6 +67,7 @@ void heapsortLookingAhead(std::vector<T>& list) {
 /// A sorted list visits its nodes out of memory order: asking for a node's frame state a few entries ahead hides most
 /// of the wait for it.
 constexpr std::size_t PrefetchDistance = 8;
+constexpr std::size_t WalkPrefetchDistance = 8;
 constexpr std::size_t PrefetchedLines = 4;
 constexpr std::size_t CacheLine = 64;
 
@@ -134,9 +135,54 @@ void CSceneManager::setupCamera() {
 // Registration
 
 void CSceneManager::registerSceneNodes(ISceneNode* start) {
-    walkSubtree(orRoot(start), [this](ISceneNode& node) {
+    const auto visit = [this](ISceneNode& node) {
         return node.isVisible() && !isCulled(&node) && node.onRegisterSceneNode() ? Walk::Descend : Walk::SkipChildren;
-    });
+    };
+    ISceneNode& top = orRoot(start);
+    if (&top != m_root.get()) {
+        walkSubtree(top, visit);
+        return;
+    }
+    // The root's walk, in the kept order: the same visits as following the links, until a visit changes a tree.
+    STreeOrder& order = m_lists->treeOrder;
+    if (!order.isCurrent(top)) order.rebuild(top);
+    const auto& entries = order.entries();
+    const std::uint64_t version = ISceneNode::getStructureVersion();
+    for (std::size_t i = 0; i < entries.size();) {
+        if (i + WalkPrefetchDistance < entries.size()) entries[i + WalkPrefetchDistance].node->prefetchWalkedState();
+        ISceneNode& node = *entries[i].node;
+        const Walk next = visit(node);
+        if (ISceneNode::getStructureVersion() != version) {
+            continueWalk(top, &node, next, visit);
+            return;
+        }
+        i = next == Walk::Descend ? i + 1 : entries[i].afterSubtree;
+    }
+}
+
+void CSceneManager::STreeOrder::rebuild(ISceneNode& root) {
+    m_root = &root;
+    m_version = ISceneNode::getStructureVersion();
+    m_entries.clear();
+    m_open.clear();
+    const auto place = [this] { return static_cast<std::uint32_t>(m_entries.size()); };
+    ISceneNode* node = &root;
+    for (;;) {
+        m_entries.push_back({node, 0});
+        if (!node->getChildren().empty()) {
+            m_open.push_back(place() - 1);
+            node = node->getChildren().front();
+            continue;
+        }
+        m_entries.back().afterSubtree = place();
+        while (node != &root && !node->getNextSibling()) {
+            node = node->getParent();
+            m_entries[m_open.back()].afterSubtree = place();
+            m_open.pop_back();
+        }
+        if (node == &root) return;
+        node = node->getNextSibling();
+    }
 }
 
 void CSceneManager::registerSceneNodes(const std::vector<ISceneNode*>& starts) {

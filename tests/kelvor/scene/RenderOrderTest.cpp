@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -40,6 +41,7 @@ struct RecordingDriver : video::CNullDriver {
 struct Probe : CEmptySceneNode {
     bool onRegisterSceneNode() override {
         getSceneManager()->registerNodeForRendering(this, material, data, pass, nullptr, key);
+        if (onRegister) onRegister();
         return descends;
     }
     void render(RenderData) override {
@@ -54,6 +56,7 @@ struct Probe : CEmptySceneNode {
     std::int32_t vertexCount = -1;
     bool descends = true;
     std::function<void()> onRender;
+    std::function<void()> onRegister;
 };
 
 struct RenderOrder : SceneFixture {
@@ -212,6 +215,24 @@ TEST_F(RenderOrder, HiddenCulledAndClosedNodesTakeTheirSubtreesAlong) {
 
     manager->setAutomaticCullingEnabled(false);
     EXPECT_THAT(frame(), ElementsAre("camera", "behind", "child", "closed"));
+}
+
+TEST_F(RenderOrder, ANodeThatChangesTheTreeAsItRegistersHasTheWalkFollowTheTreeAsItStands) {
+    Probe* first = probe("first", Pass::Early);
+    Probe* second = probe("second", Pass::Early);
+    second->addChild(probe("gone", Pass::Early));
+    Probe* third = probe("third", Pass::Early);
+    EXPECT_THAT(frame(), ElementsAre("first", "second", "gone", "third"));
+
+    first->onRegister = [&, once = true]() mutable {
+        if (!std::exchange(once, false)) return;
+        second->removeAll();
+        third->addChild(probe("added below", Pass::Early));
+        probe("added last", Pass::Early);
+    };
+    const Journal expected{"first", "second", "third", "added below", "added last"};
+    EXPECT_EQ(frame(), expected);
+    EXPECT_EQ(frame(), expected);
 }
 
 TEST_F(RenderOrder, ANodeSeesTheNextEntryAndMayQueueItsDeletion) {

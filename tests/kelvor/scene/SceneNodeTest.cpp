@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -143,6 +144,77 @@ TEST_F(SceneNode, SurvivesAnimatorsThatEditTheTree) {
     manager->update(1);
     EXPECT_TRUE(reachedTheEnd);
     EXPECT_EQ(root->getChildren().size(), 2u);
+}
+
+/// The walk passes over subtrees in which nothing changed: each way of changing one that has rested for two frames
+/// must still reach its leaves in the next frame, as a walk over every node would.
+TEST_F(SceneNode, ARestingSubtreeFollowsEveryLaterChange) {
+    struct SCase {
+        const char* name;
+        std::function<void(ISceneNode* top, ISceneNode* middle, ISceneNode* leaf, ISceneNode* other)> change;
+        int frames = 1;
+    };
+    const SCase cases[] = {
+        {"position of the middle", [&](auto, auto middle, auto, auto) { middle->setPosition(randomPoint(5)); }},
+        {"rotation of the top", [&](auto top, auto, auto, auto) { top->setRotation(randomRotation()); }},
+        {"scale of the leaf",
+         [&](auto, auto, auto leaf, auto) {
+             leaf->setScale({2, 3, 4});
+         }},
+        {"relative matrix of the middle",
+         [&](auto, auto middle, auto, auto other) {
+             middle->setRelativeTransformation(other->getAbsoluteTransformation());
+         }},
+        {"absolute matrix of the middle",
+         [&](auto, auto middle, auto, auto other) {
+             middle->setAbsoluteTransformation(other->getAbsoluteTransformation());
+         }},
+        {"the leaf moved under a resting node", [&](auto, auto, auto leaf, auto other) { other->addChild(leaf); }},
+        {"an animator on the leaf",
+         [&](auto, auto, auto leaf, auto) {
+             const auto animator = makeRef<Animator>();
+             animator->action = [this](ISceneNode* node) { node->setPosition(randomPoint(5)); };
+             leaf->addAnimator(animator.get());
+         }},
+        {"the middle moved while the leaf was hidden",
+         [&](auto, auto middle, auto leaf, auto) {
+             leaf->setVisible(false);
+             middle->setPosition(randomPoint(5));
+             manager->update(1);
+             manager->update(1);
+             leaf->setVisible(true);
+         }},
+        {"an animator later in the walk moves the middle once, after the walk has passed it",
+         [&](auto, auto middle, auto, auto other) {
+             const auto animator = makeRef<Animator>();
+             animator->action = [this, middle, once = true](ISceneNode*) mutable {
+                 if (std::exchange(once, false)) middle->setPosition(randomPoint(5));
+             };
+             other->addAnimator(animator.get());
+         },
+         2},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ISceneNode* top = add();
+        ISceneNode* middle = add(top);
+        ISceneNode* leaf = add(middle);
+        ISceneNode* other = add();
+        for (ISceneNode* node : {top, middle, leaf, other}) {
+            node->setPosition(randomPoint(5));
+            node->setRotation(randomRotation());
+        }
+        manager->update(1);
+        manager->update(1);
+        c.change(top, middle, leaf, other);
+        for (int frame = 0; frame < c.frames; ++frame) manager->update(1);
+        for (const ISceneNode* node : {top, middle, leaf, other}) {
+            const Point expected = toWorld(node, {1, 2, 3});
+            const vector3df actual = node->getAbsoluteTransformation().transformPoint({1, 2, 3});
+            for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 1e-3);
+        }
+        root->removeAll();
+    }
 }
 
 TEST_F(SceneNode, SearchesFindTheFirstMatchInPreOrderIgnoringCase) {

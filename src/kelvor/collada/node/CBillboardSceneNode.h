@@ -8,7 +8,9 @@ namespace kelvor::collada {
 /// camera or a parent it is placed as any node.
 class CBillboardSceneNode : public CSceneNode {
 public:
-    CBillboardSceneNode(const CColladaDatabase& database, SNode* record) : CSceneNode(database, record) {}
+    CBillboardSceneNode(const CColladaDatabase& database, SNode* record) : CSceneNode(database, record) {
+        animateEveryFrame();  // It follows the camera, which no mark of its own tells of.
+    }
 
     void updateAbsolutePosition(bool recursive = false) override;
     void computeBoundingBox() override;

@@ -21,6 +21,7 @@ CMeshSceneNode::CMeshSceneNode(const boost::intrusive_ptr<IMesh>& mesh, SNode* r
                                const core::vector3df& scale)
     : IMeshSceneNode(id, position, rotation, scale), m_record(record), m_mesh(mesh) {
     setAutomaticCulling(scene::E_CULLING_TYPE::FrustumBox);
+    animateEveryFrame();  // The mesh's own animation.
 }
 
 const char* CMeshSceneNode::getUID() const {

@@ -104,6 +104,7 @@ bool CSceneNode::computeBoundingBox(core::aabbox3df& box) const {
 
 CRootSceneNode::CRootSceneNode(const CColladaDatabase& database) : CSceneNode(database, nullptr) {
     setAutomaticCulling(scene::E_CULLING_TYPE::Off);
+    animateEveryFrame();  // It keeps the time of its last frame.
 }
 
 CRootSceneNode::~CRootSceneNode() {

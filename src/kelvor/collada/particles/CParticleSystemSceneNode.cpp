@@ -122,6 +122,7 @@ CParticleSystemSceneNodeBase<P>::CParticleSystemSceneNodeBase(const CColladaData
                                                               res::vector<res::String>* forces, CRootSceneNode* root)
     : IParticleSystemSceneNode(-1), m_uid(uid), m_database(database), m_forces(forces), m_root(root) {
     setAutomaticCulling(scene::E_CULLING_TYPE::FrustumBox);
+    animateEveryFrame();  // The particles move with the time.
     if (root) root->addParticleSystem(this);
 }
 

@@ -32,7 +32,9 @@ IParticleSystemSceneNode::IParticleSystemSceneNode(std::int32_t id, const core::
 
 CParticleSystemSceneNode::CParticleSystemSceneNode(bool, std::int32_t id, const core::vector3df& position,
                                                    const core::vector3df& rotation, const core::vector3df& scale)
-    : IParticleSystemSceneNode(id, position, rotation, scale) {}
+    : IParticleSystemSceneNode(id, position, rotation, scale) {
+    animateEveryFrame();  // The particles move with the time.
+}
 
 CParticleSystemSceneNode::~CParticleSystemSceneNode() = default;
 

@@ -25,6 +25,7 @@ CAnimatedMeshSceneNode::CAnimatedMeshSceneNode(const boost::intrusive_ptr<IAnima
                                                const core::vector3df& position, const core::quaternion& rotation,
                                                const core::vector3df& scale)
     : IAnimatedMeshSceneNode(id, position, rotation, scale), m_beginTime(os::Timer::getTime()) {
+    animateEveryFrame();  // The mesh's frame follows the time.
     setMesh(mesh);
 }
 

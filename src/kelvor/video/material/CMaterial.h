@@ -63,6 +63,12 @@ public:
     const SRenderPass& getFirstPass() const { return m_renderer->getPass(getTechnique(), 0); }
     bool isTransparent() const { return getFirstPass().RenderState.BlendEnable; }
 
+    /// A material keeps no render states of its own, every pass uses its renderer's: the block of them is empty, and
+    /// writing one changes nothing.
+    static constexpr std::uint32_t getRenderStateBlockSize() { return 0; }
+    void setRenderStateInternal(std::uint8_t /*technique*/, std::uint8_t /*pass*/,
+                                const detail::renderpass::SRenderState& /*state*/) {}
+
     const SShaderParameterDef* getParameterDef(std::uint16_t id) const { return m_renderer->getParameterDef(id); }
     const std::byte* getParameterBlock() const { return m_values; }
     std::byte* getParameterBlock() { return m_values; }

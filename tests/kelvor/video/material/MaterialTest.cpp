@@ -65,6 +65,10 @@ TEST_F(Material, KeptHashCodesFollowEveryWriteOfTheirRendererRenderStates) {
         return std::pair(material->getHashCode(0) >> 8 & 0xF, material->getHashCode(1) >> 8 & 0xF);
     };
     ASSERT_EQ(factors(), std::pair(1u, 1u));
+    // The material has none of its own to write.
+    material->setRenderStateInternal(1, 0, blended);
+    EXPECT_EQ(factors(), std::pair(1u, 1u));
+    EXPECT_EQ(CMaterial::getRenderStateBlockSize(), 0u);
 
     effect->setRenderState(1, 0, blended);
     EXPECT_EQ(factors(), std::pair(1u, 4u));

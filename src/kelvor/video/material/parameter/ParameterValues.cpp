@@ -49,8 +49,9 @@ std::ptrdiff_t strideOf(ValueType type, int stride) {
     return static_cast<std::ptrdiff_t>(type == Float4x4 ? sizeof(Matrix) : getValueTypeSize(type));
 }
 
-/// Copies a number, a vector or a colour between two types that `accepts` let through.
-void convert(ValueType from, const void* source, ValueType to, void* target) {
+/// Writes a number, a vector or a colour given as `from` into an element stored as `to`, converting between two types
+/// that `accepts` lets through.
+void setParameterAt(ValueType to, void* target, ValueType from, const void* source) {
     if (from == Int && to == Float) {
         store(target, static_cast<float>(load<std::int32_t>(source)));
     } else if (from == Float && to == Int) {
@@ -66,6 +67,11 @@ void convert(ValueType from, const void* source, ValueType to, void* target) {
     } else {
         std::memcpy(target, source, getValueTypeSize(to));
     }
+}
+
+/// Reads an element stored as `from` into a value of `to`: the same conversions, the other way.
+void getParameterAt(ValueType from, const void* source, ValueType to, void* target) {
+    setParameterAt(to, target, from, source);
 }
 
 bool areClose(const Floats& a, const Floats& b) {
@@ -119,7 +125,7 @@ Write writeSlot(ValueType stored, std::byte* slot, ValueType type, const void* v
         return texture && samplerTypeOf(*texture) != stored ? Write::Refused : writeReference(slot, texture);
     }
     Floats converted{};
-    convert(type, value, stored, &converted);
+    setParameterAt(stored, &converted, type, value);
     if (stored == Colorf && areClose(converted, load<Floats>(slot))) return Write::Unchanged;
     return writeBytes(slot, &converted, getValueTypeSize(stored));
 }
@@ -132,7 +138,7 @@ void readElement(const Def& def, const std::byte* block, std::uint32_t index, Va
     } else if (isSampler(def.ValueType)) {
         *static_cast<TexturePtr*>(value) = textureAt(def, block, index);
     } else {
-        convert(def.ValueType, elementAt(def, block, index), type, value);
+        getParameterAt(def.ValueType, elementAt(def, block, index), type, value);
     }
 }
 
@@ -172,7 +178,7 @@ Write setArray(const Def& def, std::byte* block, ValueType type, const void* val
         const void* value = static_cast<const std::byte*>(values) + step * static_cast<std::ptrdiff_t>(i);
         std::byte* slot = elementAt(def, block, i);
         if (plain) {
-            convert(type, value, def.ValueType, slot);
+            setParameterAt(def.ValueType, slot, type, value);
         } else if (writeSlot(def.ValueType, slot, type, value) == Write::Refused) {
             os::Printer::logf(ELL_ERROR, "Material Parameter Error: trying to set parameter %s of type %s from type %s",
                               def.Name.c_str(), getName(def.ValueType),
@@ -234,7 +240,7 @@ void initToIdentity(const Def& def, std::byte* block) {
     if (isStoredAsPointer(def.ValueType)) {
         dropSlot(def.ValueType, slot);
     } else if (isConvertible(Colorf, def.ValueType)) {
-        convert(Colorf, &FourOnes, def.ValueType, slot);
+        setParameterAt(def.ValueType, slot, Colorf, &FourOnes);
     } else {
         std::memset(slot, 0, getValueTypeSize(def.ValueType));
     }
