@@ -5,6 +5,7 @@
 #include "kelvor/core/SColor.h"
 #include "kelvor/core/math/vector3d.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAnimationHelper;
@@ -143,8 +145,17 @@ public:
     void Update(uint32_t ms);
     void UnInit();
     void Release();
+    // The phase machine. The phase changes through `SetGameState` alone, which also starts the phase's time.
     void SetGameState(GAME_STATE phase);
     GAME_STATE GetGameState() const { return phase; }
+    /// Scaled milliseconds since the phase was entered, and those spent in the play phase (which the result grades).
+    uint32_t PhaseTime() const { return phaseTime; }
+    uint32_t PlayTime() const { return playTime; }
+    void SetPlayTime(uint32_t ms) { playTime = ms; }
+    /// The result that the game state reads when the battle ends: 0 won, 1 lost, 2 ran away. Every path that ends
+    /// the play phase sets it.
+    int GetBattleResult() const { return battleResult; }
+    void SetBattleResult(int result) { battleResult = result; }
     void SetBattleWin();
     void SetPause(bool pause, bool keepMusic);
     /// Adds a combatant to a running battle, in the next free index of a side or over a fallen one.
@@ -243,7 +254,21 @@ public:
     int FogDistance() const { return fogDistance; }
     /// A text of the game's text table; the number itself while no text table is loaded.
     std::string Text(int number) const;
+    // The screens that the battle borrows. Every HUD call of the battle goes through `Hud`, which gives nothing once
+    // the HUD is down: it is up from the set-up until `ReleaseBattleUI` takes it down.
     IBattleHud* Hud() const { return hudActive ? hud : nullptr; }
+    /// The lent HUD, up or down.
+    IBattleHud* LentHud() const { return hud; }
+    bool HudActive() const { return hudActive; }
+    void SetHudActive(bool up) { hudActive = up; }
+    void LendHud(IBattleHud* screen) { hud = screen; }
+    IBattleResultScreen* LentResultScreen() const { return resultScreen; }
+    void LendResultScreen(IBattleResultScreen* screen) { resultScreen = screen; }
+    /// What the game state lends the battle; each value may also be lent alone.
+    const SGameLink& GameLink() const { return game; }
+    void Link(SGameLink link) { game = std::move(link); }
+    void LendGameValues(IGameValues* values) { game.values = values; }
+    void LendLevel(CWorldMapManager* level) { game.level = level; }
     // The game's values, read where they act.
     bool FullPartyControl() const { return game.values && game.values->FullPartyControl(); }
     float GaugeSpeedFactor() const { return game.values ? game.values->GaugeSpeedFactor() : 1.0f; }
@@ -273,23 +298,14 @@ public:
     std::deque<SMessage> actionMessages;
     std::string fieldMusic;
     bool bossBattle = false;
-    bool hudActive = false;
     IAppBase* app = nullptr;
-    GAME_STATE phase = GS_END;
-    uint32_t phaseTime = 0;
-    uint32_t playTime = 0;
     bool paused = false;
     vector3df stagePosition{0, 0, 0};
     vector3df stageDirection{0, 1, 0};
     float stageArea = 0;
-    int battleResult = 0;
     float timeScale = 1.0f;
     int sweepDirection = 1;
     int skillPopupTimer = -1;
-
-    SGameLink game;
-    IBattleHud* hud = nullptr;                    ///< Lent by the battle screen.
-    IBattleResultScreen* resultScreen = nullptr;  ///< Lent by the result screen.
 
     // The battle camera's placement and framing. The placement and the preset angles are computed and changed by the
     // battle manager alone (the scripts through its camera calls); others read them.
@@ -301,24 +317,44 @@ public:
     const std::vector<SCameraAngle>& CameraAngles() const { return cameraAngles; }
     /// Whether a placement has been computed since the set-up.
     bool CameraComputed() const { return cameraComputed; }
-    float marginLeft = 100;
-    float marginRight = 50;
-    float marginTop = 50;
-    float marginBottom = 50;
-    float cameraDistance = 1000;
-    int16_t currentPitch = 0;
-    int16_t currentYaw = 0;
+    // The framing's screen margins in pixels (each battle starts with 100, 50, 50, 50), the chosen preset angle, and
+    // the tuning of the attack, hit and preparation cameras: the scripts set them through these, the cameras read them.
+    void SetCameraMargin(float left, float right, float top, float bottom) {
+        marginLeft = left;
+        marginRight = right;
+        marginTop = top;
+        marginBottom = bottom;
+    }
+    float MarginLeft() const { return marginLeft; }
+    float MarginRight() const { return marginRight; }
+    float MarginTop() const { return marginTop; }
+    float MarginBottom() const { return marginBottom; }
+    /// Degrees; the scripts' values are cut to 16 bits.
+    void SetCameraAngle(int16_t pitch, int16_t yaw) {
+        currentPitch = pitch;
+        currentYaw = yaw;
+    }
+    int16_t CurrentPitch() const { return currentPitch; }
+    int16_t CurrentYaw() const { return currentYaw; }
     /// Where scripts say the camera starts; nothing reads it.
-    int cameraInitialPos[3] = {0, 0, 0};
-    // The attack and hit cameras: the view distance behind a hero and behind an enemy, the side offset and the
-    // height; the attack turn speed; the preparation's yaw and pitch steps.
-    float attackCameraBack = 500;
-    float hittedCameraBack = 1000;
-    float attackCameraSide = 300;
-    float attackCameraHeight = 175;
-    float attackRotateSpeed = 0.4f;
-    float idleYawStep = 0.05f;
-    float idlePitchStep = 0.05f;
+    void SetCameraInitialPos(int x, int y, int z) { cameraInitialPos = {x, y, z}; }
+    const std::array<int, 3>& CameraInitialPos() const { return cameraInitialPos; }
+    /// The view distance behind a hero and behind an enemy, the side offset and the height of the attack and hit
+    /// cameras; the attack turn speed; the preparation's yaw and pitch steps.
+    float AttackCameraBack() const { return attackCameraBack; }
+    float HittedCameraBack() const { return hittedCameraBack; }
+    float AttackCameraSide() const { return attackCameraSide; }
+    float AttackCameraHeight() const { return attackCameraHeight; }
+    float AttackRotateSpeed() const { return attackRotateSpeed; }
+    float IdleYawStep() const { return idleYawStep; }
+    float IdlePitchStep() const { return idlePitchStep; }
+    void SetAttackCameraBack(float distance) { attackCameraBack = distance; }
+    void SetHittedCameraBack(float distance) { hittedCameraBack = distance; }
+    void SetAttackCameraSide(float offset) { attackCameraSide = offset; }
+    void SetAttackCameraHeight(float height) { attackCameraHeight = height; }
+    void SetAttackRotateSpeed(float speed) { attackRotateSpeed = speed; }
+    void SetIdleYawStep(float step) { idleYawStep = step; }
+    void SetIdlePitchStep(float step) { idlePitchStep = step; }
     /// The camera the cinematic camera returns to; its position and front when it was left are kept below.
     CCustomCamera* battleCamera = nullptr;
     std::unique_ptr<CCinematicCamera> cinematicCamera;
@@ -351,15 +387,61 @@ public:
     void OnMouseLeftBtnUp(int x, int y);
     /// Keeps the markers on their combatants; the floor markers of a confirmed choice bounce.
     void UpdateTargetMarkers(uint32_t dt);
+    /// The chosen targets (slots) and the target mode, which the selection operations above change; the HUD's target
+    /// command and the scripts' tests may also set them.
+    const std::list<short>& PendingTargets() const { return pendingTargets; }
+    void SetPendingTargets(std::list<short> targets) { pendingTargets = std::move(targets); }
+    int TargetMode() const { return targetMode; }
+    void SetTargetMode(int mode) { targetMode = mode; }
+    /// The markers over and under each slot's combatant (not owned: the effects go with the level), and the bounce
+    /// of the floor markers. The markers' operations above keep them; `SetMarkers` puts a slot's as a caller says.
+    CEffect* UpperMark(size_t slot) const { return upperMarks[slot]; }
+    CEffect* FloorMark(size_t slot) const { return floorMarks[slot]; }
+    bool FloorMarkBouncing(size_t slot) const { return floorMarkBouncing[slot]; }
+    uint32_t FloorMarkTimer(size_t slot) const { return floorMarkTimer[slot]; }
+    void SetMarkers(size_t slot, CEffect* upper, CEffect* floor, bool bouncing, uint32_t timer) {
+        upperMarks[slot] = upper;
+        floorMarks[slot] = floor;
+        floorMarkBouncing[slot] = bouncing;
+        floorMarkTimer[slot] = timer;
+    }
+
+private:
+    static inline CBattleManager* s_current = nullptr;
+
+    // The phase machine's state.
+    GAME_STATE phase = GS_END;
+    uint32_t phaseTime = 0;
+    uint32_t playTime = 0;
+    int battleResult = 0;
+    // The borrowed screens and game.
+    bool hudActive = false;
+    IBattleHud* hud = nullptr;                    ///< Lent by the battle screen.
+    IBattleResultScreen* resultScreen = nullptr;  ///< Lent by the result screen.
+    SGameLink game;
+    // The target choice of the action being prepared, and the markers.
     std::list<short> pendingTargets;
     int targetMode = TM_NONE;
     CEffect* upperMarks[MarkSlots] = {};
     CEffect* floorMarks[MarkSlots] = {};
     bool floorMarkBouncing[MarkSlots] = {};
     uint32_t floorMarkTimer[MarkSlots] = {};
-
-private:
-    static inline CBattleManager* s_current = nullptr;
+    // The battle camera's framing and the scripts' tuning.
+    float marginLeft = 100;
+    float marginRight = 50;
+    float marginTop = 50;
+    float marginBottom = 50;
+    float cameraDistance = 1000;
+    int16_t currentPitch = 0;
+    int16_t currentYaw = 0;
+    std::array<int, 3> cameraInitialPos = {0, 0, 0};
+    float attackCameraBack = 500;
+    float hittedCameraBack = 1000;
+    float attackCameraSide = 300;
+    float attackCameraHeight = 175;
+    float attackRotateSpeed = 0.4f;
+    float idleYawStep = 0.05f;
+    float idlePitchStep = 0.05f;
 
     // What only the battle manager itself writes and reads.
     // The battle camera's placement, its preset angles and whether it was computed.

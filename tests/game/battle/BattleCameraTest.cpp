@@ -63,8 +63,8 @@ struct StrongDevice {
 
 void RunToPlay(Arena& arena) {
     arena.Start();
-    for (int i = 0; i < 400 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(33);
-    ASSERT_EQ(arena.Battle().phase, GS_PLAY);
+    for (int i = 0; i < 400 && arena.Battle().GetGameState() != GS_PLAY; ++i) arena.Frame(33);
+    ASSERT_EQ(arena.Battle().GetGameState(), GS_PLAY);
 }
 
 }  // namespace
@@ -89,12 +89,11 @@ TEST(BattleCamera, EveryCombatantStaysBetweenTheMarginsByAnIndependentProjection
         std::vector<std::string> heroes = c.heroes, enemies = c.enemies;
         arena.Battle().Init(static_cast<uint16_t>(heroes.size()), heroes, static_cast<uint16_t>(enemies.size()),
                             enemies, {300, -200, 0}, c.direction, 1000, true, GameCommon::ENCOUNT_NORMAL);
-        for (int i = 0; i < 400 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(33);
-        ASSERT_EQ(arena.Battle().phase, GS_PLAY);
+        for (int i = 0; i < 400 && arena.Battle().GetGameState() != GS_PLAY; ++i) arena.Frame(33);
+        ASSERT_EQ(arena.Battle().GetGameState(), GS_PLAY);
         CBattleManager& battle = arena.Battle();
         ASSERT_EQ(arena.app.currentCamera, &arena.camera);
-        battle.currentPitch = static_cast<int16_t>(c.pitch);
-        battle.currentYaw = static_cast<int16_t>(c.yaw);
+        battle.SetCameraAngle(static_cast<int16_t>(c.pitch), static_cast<int16_t>(c.yaw));
         battle.CameraAngleUpdated();
         // The live camera eases to what was computed.
         for (int i = 0; i < 400; ++i) arena.Frame(33);
@@ -111,10 +110,10 @@ TEST(BattleCamera, EveryCombatantStaysBetweenTheMarginsByAnIndependentProjection
             for (const vector3df& point : {combatant->m_vStageLocation, combatant->GetTop(true)}) {
                 float x = 0, y = 0;
                 ASSERT_TRUE(pinhole.Project(point, x, y)) << "slot " << slot << " is behind the camera";
-                EXPECT_GT(x, battle.marginLeft - slack) << "slot " << slot;
-                EXPECT_LT(x, 640 - battle.marginRight + slack) << "slot " << slot;
-                EXPECT_GT(y, battle.marginTop - slack) << "slot " << slot;
-                EXPECT_LT(y, 480 - battle.marginBottom + slack) << "slot " << slot;
+                EXPECT_GT(x, battle.MarginLeft() - slack) << "slot " << slot;
+                EXPECT_LT(x, 640 - battle.MarginRight() + slack) << "slot " << slot;
+                EXPECT_GT(y, battle.MarginTop() - slack) << "slot " << slot;
+                EXPECT_LT(y, 480 - battle.MarginBottom() + slack) << "slot " << slot;
                 lowest = std::min(lowest, y);
                 highest = std::max(highest, y);
                 // The battle's own projection agrees with the pinhole.
@@ -128,7 +127,7 @@ TEST(BattleCamera, EveryCombatantStaysBetweenTheMarginsByAnIndependentProjection
             }
         }
         // Framed, not lost in the middle: the band of the combatants fills the height between the margins.
-        const float topSpace = lowest - battle.marginTop, bottomSpace = 480 - highest - battle.marginBottom;
+        const float topSpace = lowest - battle.MarginTop(), bottomSpace = 480 - highest - battle.MarginBottom();
         EXPECT_NEAR(topSpace, bottomSpace, 10 + 4);
     }
 }
@@ -189,8 +188,7 @@ TEST(BattleCamera, TheFramingTiltsToBalanceBacksOffFromALostCombatantAndGivesUpA
     }
 
     // Margins that leave no room never balance; the angle camera stops all the same, 500 steps away at most.
-    battle.marginTop = 400;
-    battle.marginBottom = 400;
+    battle.SetCameraMargin(battle.MarginLeft(), battle.MarginRight(), 400, 400);
     battle.CameraAngleUpdated();
     EXPECT_TRUE(battle.CameraComputed());
     EXPECT_LE(camera.GetDestination().getDistanceFrom(battle.scratchCamera.GetPos()), 1e-3f);
@@ -202,16 +200,16 @@ TEST(BattleCamera, PresetAnglesAreDrawnFromTheListAndTheNearestYawWinsWithTheEar
     RunToPlay(arena);
     CBattleManager& battle = arena.Battle();
     battle.RandCameraAngleRange();
-    EXPECT_EQ(battle.currentPitch, 0);
-    EXPECT_EQ(battle.currentYaw, 0);
+    EXPECT_EQ(battle.CurrentPitch(), 0);
+    EXPECT_EQ(battle.CurrentYaw(), 0);
     battle.AddCameraAngleRange(15, 20);
     battle.AddCameraAngleRange(25, 40);
     battle.AddCameraAngleRange(35, 60);
     std::set<int> drawn;
     for (int i = 0; i < 40; ++i) {
         battle.RandCameraAngleRange();
-        drawn.insert(battle.currentYaw);
-        EXPECT_EQ(battle.currentPitch, 15 + (battle.currentYaw - 20) / 2);
+        drawn.insert(battle.CurrentYaw());
+        EXPECT_EQ(battle.CurrentPitch(), 15 + (battle.CurrentYaw() - 20) / 2);
     }
     EXPECT_EQ(drawn, (std::set<int>{20, 40, 60}));
 
@@ -221,20 +219,20 @@ TEST(BattleCamera, PresetAnglesAreDrawnFromTheListAndTheNearestYawWinsWithTheEar
     battle.AddCameraAngleRange(11, 5);
     battle.AddCameraAngleRange(22, -5);
     battle.SelectNearestCameraAngle();
-    EXPECT_EQ(battle.currentPitch, 11);
+    EXPECT_EQ(battle.CurrentPitch(), 11);
     battle.ClearCameraAngleRange();
     battle.AddCameraAngleRange(22, -5);
     battle.AddCameraAngleRange(11, 5);
     battle.SelectNearestCameraAngle();
-    EXPECT_EQ(battle.currentPitch, 22);
-    EXPECT_EQ(battle.currentYaw, -5);
+    EXPECT_EQ(battle.CurrentPitch(), 22);
+    EXPECT_EQ(battle.CurrentYaw(), -5);
     battle.AddCameraAngleRange(33, 2);
     battle.SelectNearestCameraAngle();
-    EXPECT_EQ(battle.currentPitch, 33);
+    EXPECT_EQ(battle.CurrentPitch(), 33);
     battle.ClearCameraAngleRange();
     battle.SelectNearestCameraAngle();
-    EXPECT_EQ(battle.currentPitch, 0);
-    EXPECT_EQ(battle.currentYaw, 0);
+    EXPECT_EQ(battle.CurrentPitch(), 0);
+    EXPECT_EQ(battle.CurrentYaw(), 0);
 }
 
 TEST(BattleFog, ClosesInBySteadyStepsHoldsItsLastBandAndOpensBackOnlyAfterItWasOn) {
@@ -287,14 +285,14 @@ TEST(BattleFog, ClosesInBySteadyStepsHoldsItsLastBandAndOpensBackOnlyAfterItWasO
     // The level's fog is what the game holds when the fog opens, not what it held at set-up.
     battletest::LentValues values;
     values.fog = {.on = true, .color = kelvor::video::SColor(90, 80, 70, 255), .start = 1200, .end = 9000};
-    battle.game.values = &values;
+    battle.LendGameValues(&values);
     for (int i = 0; i < 100 && battle.FogOpening(); ++i) battle.UpdateFog(33);
     EXPECT_FALSE(battle.FogOpening());
     // Opened out: the level's own fog is back.
     EXPECT_EQ(band(), kelvor::core::vector2df(1200, 9000));
     ASSERT_TRUE(globals.getParameter(driver.getFogColorParameterId(), 0, colour));
     EXPECT_EQ(colour, kelvor::video::SColor(90, 80, 70, 255));
-    battle.game.values = nullptr;
+    battle.LendGameValues(nullptr);
 }
 
 namespace {
@@ -395,7 +393,7 @@ TEST(BattleFrame, TheHudsPopupsAndNumbersAgeByTheScaledFrameAndTheSkillNameClose
     RunToPlay(arena);
     CBattleManager& battle = arena.Battle();
     AgeingHud hud;
-    battle.hud = &hud;
+    battle.LendHud(&hud);
     battle.timeScale = 0.5f;
     battle.skillPopupTimer = 10;
     arena.Frame(40);
@@ -406,10 +404,10 @@ TEST(BattleFrame, TheHudsPopupsAndNumbersAgeByTheScaledFrameAndTheSkillNameClose
     EXPECT_EQ(hud.popupsClosed, 1);
     EXPECT_EQ(battle.skillPopupTimer, -1);
     // With the HUD taken down nothing reaches it.
-    battle.hudActive = false;
+    battle.SetHudActive(false);
     arena.Frame(40);
     EXPECT_EQ(hud.popupAges.size(), 2u);
-    battle.hud = nullptr;
+    battle.LendHud(nullptr);
 }
 
 TEST(BattleFrame, ABoundSynergyPartnerStandsOnTheGroundUnderItsPointAndGoesHomeWhenUnbound) {
@@ -499,10 +497,10 @@ TEST(BattleFog, ALevelWithoutFogOfItsOwnIsHiddenBehindTheClosedFogAndShownWhenIt
     ASSERT_TRUE(level.LevelRoot());
     ASSERT_TRUE(level.SkyNode());
     CBattleManager& battle = arena.Battle();
-    battle.game.level = &level;
+    battle.LendLevel(&level);
     battletest::LentValues values;
     values.viewDistance = 50000;
-    battle.game.values = &values;
+    battle.LendGameValues(&values);
 
     battle.EnableFog();
     const float scale = (50000.0f - 10000.0f) / level.SkyRadius();
@@ -516,7 +514,7 @@ TEST(BattleFog, ALevelWithoutFogOfItsOwnIsHiddenBehindTheClosedFogAndShownWhenIt
     EXPECT_TRUE(level.SkyNode()->isVisible());
     for (int i = 0; i < 100 && battle.FogOpening(); ++i) battle.UpdateFog(33);
     EXPECT_FALSE(battle.FogOpening());
-    battle.game.level = nullptr;
-    battle.game.values = nullptr;
+    battle.LendLevel(nullptr);
+    battle.LendGameValues(nullptr);
     level.ClearWorld(false);
 }

@@ -63,7 +63,7 @@ CCharacterLogic* combatant(int slot) {
 }
 /// The battle's phase; -1 outside a battle.
 int battlePhase() {
-    return state().battle ? static_cast<int>(state().battle->phase) : -1;
+    return state().battle ? static_cast<int>(state().battle->GetGameState()) : -1;
 }
 CCharacterLogic* controlledHero() {
     return combatant(CCharacterManager::GetInstance()->m_nControlIndex);
@@ -195,8 +195,9 @@ public:
     static bool heroFree() {
         const CBattleManager* battle = state().battle.get();
         const CCharacterLogic* hero = controlledHero();
-        return battle && battle->phase == GS_PLAY && hero && hero->IsLiving() && hero->m_WaitActionList.empty() &&
-               hero->m_CurActionList.empty() && hero->IsEmptyActionWaitListInUI() && !tutorials().IsActive();
+        return battle && battle->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
+               hero->m_WaitActionList.empty() && hero->m_CurActionList.empty() && hero->IsEmptyActionWaitListInUI() &&
+               !tutorials().IsActive();
     }
     /// Attacks the last target whenever the controlled hero is free, until `until` holds.
     bool attackUntil(const std::function<bool()>& until, int limit = 60 * 60 * 4) {
@@ -231,7 +232,7 @@ public:
             ADD_FAILURE() << "no win: state " << int(state().getState()) << " phase " << battlePhase();
             return false;
         }
-        if (state().battle->battleResult != 0) return false;
+        if (state().battle->GetBattleResult() != 0) return false;
         frames(30);
         return tap(MENU_BATTLE_RESULT, "done", 300) && game.stepUntilState(GAME_FIELD_SCENE, 600) && settle();
     }
@@ -572,7 +573,7 @@ TEST_P(TutorialTouchesAt, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtA
     const auto popupShown = [&] { return overlay.Find("popup") && overlay.Find("popup")->get_visible(); };
     ASSERT_TRUE(game.stepUntil(popupShown, 900));
     CBattleManager& battle = *state().battle;
-    EXPECT_EQ(battle.phase, GS_PLAY) << "the battle is under way before the tutorial speaks";
+    EXPECT_EQ(battle.GetGameState(), GS_PLAY) << "the battle is under way before the tutorial speaks";
     IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
     EXPECT_STREQ(hud.GetText("cmd0.label"), "Attack") << "the commands are up";
     player.shoot(("touches-tutorial-battle-" + std::to_string(GetParam().width)).c_str());
@@ -774,7 +775,7 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         ASSERT_EQ(player.meet("goblin_a"), 2);
         ASSERT_EQ(state().progress.counters.battlesStarted, 2u);
         ASSERT_TRUE(game.stepUntil(popupShown, 900));
-        EXPECT_EQ(state().battle->phase, GS_PLAY);
+        EXPECT_EQ(state().battle->GetGameState(), GS_PLAY);
         EXPECT_TRUE(state().battle->paused) << "the battle stands still while it explains";
         EXPECT_TRUE(markerOn("cmd2"));
         player.shoot("touches-tutorial-item");

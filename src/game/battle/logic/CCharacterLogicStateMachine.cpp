@@ -86,7 +86,7 @@ void CCharacterLogic::CharStateEnd(CHARACTER_STATE) {
     case CS_DEAD:
     case CS_OUT: break;
     default:
-        if (m_pBattleManager && m_pBattleManager->phase == GS_PLAY) GotoNextState();
+        if (m_pBattleManager && m_pBattleManager->GetGameState() == GS_PLAY) GotoNextState();
         break;
     }
     --m_nStateDepth;
