@@ -281,13 +281,28 @@ public:
         return game.values ? game.values->Ambient() : kelvor::video::SColor{255, 255, 255, 255};
     }
 
-    std::map<std::string, bool> scriptSwitches;
-    std::map<std::string, CEffect*> namedEffects;
-    std::map<std::string, int> scriptTimers;
-    bool escapeAllowed = true;
-    bool canEvade = true;
-    int morphChance = 40;
-    bool synergyCutIn = false;
+    /// The battle scripts' named switches (emptied at every set-up) and timers (kept, and read by nobody).
+    const std::map<std::string, bool>& ScriptSwitches() const { return scriptSwitches; }
+    void SetScriptSwitch(const std::string& name, bool on) { scriptSwitches[name] = on; }
+    void ClearScriptSwitches() { scriptSwitches.clear(); }
+    const std::map<std::string, int>& ScriptTimers() const { return scriptTimers; }
+    void SetScriptTimer(const std::string& name, int value) { scriptTimers[name] = value; }
+    /// Effects that combatants and scripts started under a name (not owned); the end of the battle ends them all.
+    const std::map<std::string, CEffect*>& NamedEffects() const { return namedEffects; }
+    /// Names an effect, in place of any other of that name.
+    void NameEffect(const std::string& name, CEffect* effect) { namedEffects[name] = effect; }
+    /// Ends the effect of that name, if any, and forgets the name.
+    void StopNamedEffect(const std::string& name);
+
+    /// Whether the heroes may run away (true for a field encounter, false for a scripted battle) and may evade, and
+    /// the chance in per cent that a morph takes.
+    bool EscapeAllowed() const { return escapeAllowed; }
+    bool CanEvade() const { return canEvade; }
+    void SetCanEvade(bool on) { canEvade = on; }
+    int MorphChance() const { return morphChance; }
+    /// A synergy's cut-in is running, from its start to the end of its staged animation.
+    bool SynergyCutIn() const { return synergyCutIn; }
+    void SetSynergyCutIn(bool running) { synergyCutIn = running; }
     /// Ends the synergy's staged animation, if any, and lets go of it.
     void EndSynergyAnimation();
     /// A queued action message: how long it still shows, in milliseconds, and its text.
@@ -295,17 +310,28 @@ public:
         int remainingMs = 0;
         std::string text;
     };
-    std::deque<SMessage> actionMessages;
-    std::string fieldMusic;
-    bool bossBattle = false;
-    IAppBase* app = nullptr;
-    bool paused = false;
-    vector3df stagePosition{0, 0, 0};
-    vector3df stageDirection{0, 1, 0};
-    float stageArea = 0;
-    float timeScale = 1.0f;
-    int sweepDirection = 1;
-    int skillPopupTimer = -1;
+    /// The messages still to show, the front one showing; `AddActionMessage` queues them.
+    const std::deque<SMessage>& ActionMessages() const { return actionMessages; }
+    /// The end of the battle plays the field's music again unless the game state forgot it (after a defeat).
+    void ForgetFieldMusic() { fieldMusic.clear(); }
+    /// A boss takes part; set at set-up, read by the scripts.
+    bool BossBattle() const { return bossBattle; }
+    void SetBossBattle(bool boss) { bossBattle = boss; }
+    /// Paused through `SetPause` alone.
+    bool IsPaused() const { return paused; }
+    /// The battle stage: its centre, the direction the heroes face (normalised) and the battle area's size.
+    const vector3df& StagePosition() const { return stagePosition; }
+    const vector3df& StageDirection() const { return stageDirection; }
+    float StageArea() const { return stageArea; }
+    void SetStageArea(float area) { stageArea = area; }
+    /// What every frame time of the battle is multiplied by: 1 at set-up; animation events change it.
+    float TimeScale() const { return timeScale; }
+    void SetTimeScale(float scale) { timeScale = scale; }
+    /// The direction (1 or -1) of the preparation's camera sweep.
+    void SetSweepDirection(int direction) { sweepDirection = direction; }
+    /// Milliseconds left of the skill-name popup, -1 when none is open.
+    int SkillPopupTimer() const { return skillPopupTimer; }
+    void SetSkillPopupTimer(int ms) { skillPopupTimer = ms; }
 
     // The battle camera's placement and framing. The placement and the preset angles are computed and changed by the
     // battle manager alone (the scripts through its camera calls); others read them.
@@ -355,11 +381,11 @@ public:
     void SetAttackRotateSpeed(float speed) { attackRotateSpeed = speed; }
     void SetIdleYawStep(float step) { idleYawStep = step; }
     void SetIdlePitchStep(float step) { idlePitchStep = step; }
-    /// The camera the cinematic camera returns to; its position and front when it was left are kept below.
-    CCustomCamera* battleCamera = nullptr;
-    std::unique_ptr<CCinematicCamera> cinematicCamera;
-    /// Computes the angle camera without moving the live one.
-    CBattleCamera scratchCamera;
+    /// The camera the cinematic camera returns to (`SetOriginalCamera` changes it), the cinematic camera, and the
+    /// scratch camera that computes the angle camera without moving the live one.
+    CCustomCamera* OriginalCamera() const { return battleCamera; }
+    CCinematicCamera* CinematicCamera() const { return cinematicCamera.get(); }
+    const CBattleCamera& ScratchCamera() const { return scratchCamera; }
 
     // The target choice of the action being prepared on the HUD.
     enum HUD_TARGET_MODE : int {
@@ -419,6 +445,28 @@ private:
     IBattleHud* hud = nullptr;                    ///< Lent by the battle screen.
     IBattleResultScreen* resultScreen = nullptr;  ///< Lent by the result screen.
     SGameLink game;
+    std::map<std::string, bool> scriptSwitches;
+    std::map<std::string, CEffect*> namedEffects;
+    std::map<std::string, int> scriptTimers;
+    bool escapeAllowed = true;
+    bool canEvade = true;
+    int morphChance = 40;
+    bool synergyCutIn = false;
+    std::deque<SMessage> actionMessages;
+    std::string fieldMusic;
+    bool bossBattle = false;
+    IAppBase* app = nullptr;
+    bool paused = false;
+    vector3df stagePosition{0, 0, 0};
+    vector3df stageDirection{0, 1, 0};
+    float stageArea = 0;
+    float timeScale = 1.0f;
+    int sweepDirection = 1;
+    int skillPopupTimer = -1;
+    /// The camera the cinematic camera returns to; its position and front when it was left are kept below.
+    CCustomCamera* battleCamera = nullptr;
+    std::unique_ptr<CCinematicCamera> cinematicCamera;
+    CBattleCamera scratchCamera;
     // The target choice of the action being prepared, and the markers.
     std::list<short> pendingTargets;
     int targetMode = TM_NONE;

@@ -301,7 +301,7 @@ void GameState::Update_BattleScene_End() {
     showMoonObjects(*this, true);
     if (!battle) return;
     if (battle->GetBattleResult() == Lost) {
-        battle->fieldMusic.clear();
+        battle->ForgetFieldMusic();
         Set_Child_State(GAME_OVER);
         // The defeat ends whatever the battle was started for: the next one starts from nothing.
         forgetScriptedBattle(*this);

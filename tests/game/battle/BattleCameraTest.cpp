@@ -191,7 +191,7 @@ TEST(BattleCamera, TheFramingTiltsToBalanceBacksOffFromALostCombatantAndGivesUpA
     battle.SetCameraMargin(battle.MarginLeft(), battle.MarginRight(), 400, 400);
     battle.CameraAngleUpdated();
     EXPECT_TRUE(battle.CameraComputed());
-    EXPECT_LE(camera.GetDestination().getDistanceFrom(battle.scratchCamera.GetPos()), 1e-3f);
+    EXPECT_LE(camera.GetDestination().getDistanceFrom(battle.ScratchCamera().GetPos()), 1e-3f);
 }
 
 TEST(BattleCamera, PresetAnglesAreDrawnFromTheListAndTheNearestYawWinsWithTheEarlierOnTies) {
@@ -278,7 +278,7 @@ TEST(BattleFog, ClosesInBySteadyStepsHoldsItsLastBandAndOpensBackOnlyAfterItWasO
     battle.DisableFog();
     EXPECT_TRUE(battle.FogOpening());
     EXPECT_FALSE(battle.BattleFogOn());
-    battle.timeScale = 0.5f;
+    battle.SetTimeScale(0.5f);
     battle.Update(66);
     EXPECT_EQ(battle.FogDistance(), 430 + 330);
     EXPECT_EQ(band(), kelvor::core::vector2df(760, 1060));
@@ -321,7 +321,7 @@ TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBac
     RunToPlay(arena);
     CBattleManager& battle = arena.Battle();
     BattleServices services(battle);
-    ASSERT_TRUE(battle.cinematicCamera->Animation().m_loaded);
+    ASSERT_TRUE(battle.CinematicCamera()->Animation().m_loaded);
 
     // A clip that the file lacks changes nothing; a state camera without either name says so.
     battle.PlayCinematicCamera(TEAM_PLAYER, 1, "cam_nothing", true);
@@ -336,8 +336,8 @@ TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBac
     const vector3df before = arena.camera.GetPos();
     CCharacterLogic& hero = *arena.At(1);
     battle.PlayCinematicCamera(TEAM_PLAYER, 1, "cam_skill01", true);
-    ASSERT_EQ(arena.app.currentCamera, battle.cinematicCamera.get());
-    EXPECT_EQ(battle.battleCamera, &arena.camera);
+    ASSERT_EQ(arena.app.currentCamera, battle.CinematicCamera());
+    EXPECT_EQ(battle.OriginalCamera(), &arena.camera);
     EXPECT_TRUE(battle.CinematicCameraFollows(hero.GetMeshNode()));
     EXPECT_FALSE(battle.CinematicCameraFollows(arena.At(0)->GetMeshNode()));
     // A second shot while one plays is ignored.
@@ -349,7 +349,7 @@ TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBac
     vector3df first;
     for (int frame = 0; frame < 25; ++frame) {
         arena.Frame(33);
-        const CCinematicCamera& shot = *battle.cinematicCamera;
+        const CCinematicCamera& shot = *battle.CinematicCamera();
         if (frame == 0) first = shot.GetPos();
         const vector3df toChest = (chest - shot.GetPos()).normalize();
         EXPECT_GT(shot.GetFrontVec().dotProduct(toChest), 0.999f) << "frame " << frame;
@@ -357,7 +357,7 @@ TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBac
             << "frame " << frame;  // keys 125 ms apart cut the arc
         EXPECT_NEAR(shot.GetUpVec().z, std::sqrt(1 - shot.GetFrontVec().z * shot.GetFrontVec().z), 0.01f);
     }
-    EXPECT_GT(battle.cinematicCamera->GetPos().getDistanceFrom(first), 300.0f);
+    EXPECT_GT(battle.CinematicCamera()->GetPos().getDistanceFrom(first), 300.0f);
 
     // The clip's end hands the view back to the battle camera where it was.
     for (int frame = 0; frame < 40 && arena.app.currentCamera != &arena.camera; ++frame) arena.Frame(33);
@@ -367,7 +367,7 @@ TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBac
 
     // A state camera plays the second name when the file lacks the first.
     EXPECT_TRUE(battle.PlayStateCamera(hero.GetMeshNode(), "cam_dash", "cam_vuvodud_skill02"));
-    EXPECT_EQ(arena.app.currentCamera, battle.cinematicCamera.get());
+    EXPECT_EQ(arena.app.currentCamera, battle.CinematicCamera());
     battle.SetToOriginalCamera();
     EXPECT_EQ(arena.app.currentCamera, &arena.camera);
 }
@@ -394,15 +394,15 @@ TEST(BattleFrame, TheHudsPopupsAndNumbersAgeByTheScaledFrameAndTheSkillNameClose
     CBattleManager& battle = arena.Battle();
     AgeingHud hud;
     battle.LendHud(&hud);
-    battle.timeScale = 0.5f;
-    battle.skillPopupTimer = 10;
+    battle.SetTimeScale(0.5f);
+    battle.SetSkillPopupTimer(10);
     arena.Frame(40);
     EXPECT_EQ(hud.popupAges, (std::vector<uint32_t>{20}));
     EXPECT_EQ(hud.numberAges, (std::vector<std::pair<int, uint32_t>>{{0, 20}, {1, 20}, {2, 20}}));
     EXPECT_EQ(hud.popupsClosed, 0);
     arena.Frame(40);  // the timer ran out: the next frame closes the popup
     EXPECT_EQ(hud.popupsClosed, 1);
-    EXPECT_EQ(battle.skillPopupTimer, -1);
+    EXPECT_EQ(battle.SkillPopupTimer(), -1);
     // With the HUD taken down nothing reaches it.
     battle.SetHudActive(false);
     arena.Frame(40);
@@ -422,7 +422,7 @@ TEST(BattleFrame, ABoundSynergyPartnerStandsOnTheGroundUnderItsPointAndGoesHomeW
     EXPECT_NEAR(partner.GetPos().z, 0, 0.01f);  // the floor
     EXPECT_TRUE(partner.GetMeshNode()->isVisible());
     EXPECT_TRUE(partner.m_bSynergyBound);
-    EXPECT_TRUE(arena.Battle().synergyCutIn);
+    EXPECT_TRUE(arena.Battle().SynergyCutIn());
     partner.UnBindSynergyCharacter();
     EXPECT_FALSE(partner.m_bSynergyBound);
     EXPECT_LT(partner.GetPos().getDistanceFrom(partner.m_vStageLocation), 0.01f);
@@ -434,7 +434,7 @@ TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakes
     arena.Start();
     CBattleManager& battle = arena.Battle();
     const auto placedWith = [&](float area) {
-        battle.stageArea = area;
+        battle.SetStageArea(area);
         battle.SetCameraLocation();
         return battle.CameraLocation();
     };
@@ -444,12 +444,12 @@ TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakes
     const vector3df at600 = placedWith(600), at500 = placedWith(500);
     // Below 700 the point behind the stage goes back with the area, and the camera about as far (its slant towards
     // the first enemy changes a little with it).
-    EXPECT_NEAR((at600 - at500).dotProduct(battle.stageDirection), -100, 10.0f);
+    EXPECT_NEAR((at600 - at500).dotProduct(battle.StageDirection()), -100, 10.0f);
 
     placedWith(1000);
     const vector3df hero = arena.At(0)->GetPos(), enemy = arena.At(2)->GetPos();
     EXPECT_GT(battle.CameraLocation().getDistanceFrom(enemy), hero.getDistanceFrom(enemy));
-    EXPECT_EQ(battle.ViewVector(), battle.stagePosition - battle.CameraLocation());
+    EXPECT_EQ(battle.ViewVector(), battle.StagePosition() - battle.CameraLocation());
     EXPECT_LT(battle.CameraTarget().getDistanceFrom(battle.CameraLocation() +
                                                     vector3df(battle.ViewVector()).normalize() * 1000),
               0.01f);

@@ -185,13 +185,13 @@ TEST(BattleMessages, ShowTheTextTablesWordsAndCountDownInEveryPhaseAndWhilePause
     // The ambush message goes within the preparation, which lasts a little longer than it.
     for (int i = 0; i < 300 && battle.GetGameState() == GS_PREPARATION; ++i) arena.Frame(10);
     EXPECT_EQ(hud.shownTexts.back(), std::make_pair(0, std::string()));
-    EXPECT_TRUE(battle.actionMessages.empty());
+    EXPECT_TRUE(battle.ActionMessages().empty());
     // A paused battle still lets its messages go; a text the table lacks reads as its number.
     battle.SetPause(true, true);
     battle.AddActionMessage(battle.Text(1843), 300);
     battle.AddActionMessage(battle.Text(1844), 300);
     for (int i = 0; i < 70; ++i) arena.Frame(10);
-    EXPECT_TRUE(battle.actionMessages.empty());
+    EXPECT_TRUE(battle.ActionMessages().empty());
     const std::vector<std::pair<int, std::string>> last(hud.shownTexts.end() - 4, hud.shownTexts.end());
     EXPECT_EQ(last, (std::vector<std::pair<int, std::string>>{{1, "No escape!"}, {0, ""}, {1, "1844"}, {0, ""}}));
     battle.SetPause(false, true);

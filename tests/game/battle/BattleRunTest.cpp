@@ -150,7 +150,7 @@ Escape RunAwayWith(int skip, bool allowed) {
     }
     arena.RunToEnd(2000);
     Escape escape{arena.Battle().GetGameState(), arena.Battle().GetBattleResult(), false,
-                  arena.Battle().actionMessages.size()};
+                  arena.Battle().ActionMessages().size()};
     for (int slot = 0; slot < 3; ++slot) {
         const CCharacterLogic* hero = arena.At(slot);
         if (hero && hero->m_bRunAwayRequest) escape.requestLeft = true;

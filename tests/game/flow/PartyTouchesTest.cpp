@@ -590,7 +590,7 @@ TEST_P(TutorialTouchesAt, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtA
     ASSERT_TRUE(player.readTutorial());
     EXPECT_TRUE(tutorials().IsDone(1));
     EXPECT_EQ(tutorials().GetRunCount(1), 1u);
-    EXPECT_FALSE(battle.paused) << "the battle goes on";
+    EXPECT_FALSE(battle.IsPaused()) << "the battle goes on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TutorialTouchesAt,
@@ -776,14 +776,14 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         ASSERT_EQ(state().progress.counters.battlesStarted, 2u);
         ASSERT_TRUE(game.stepUntil(popupShown, 900));
         EXPECT_EQ(state().battle->GetGameState(), GS_PLAY);
-        EXPECT_TRUE(state().battle->paused) << "the battle stands still while it explains";
+        EXPECT_TRUE(state().battle->IsPaused()) << "the battle stands still while it explains";
         EXPECT_TRUE(markerOn("cmd2"));
         player.shoot("touches-tutorial-item");
         ASSERT_TRUE(player.readTutorial());
         EXPECT_TRUE(tutorials().IsDone(2));
         EXPECT_EQ(tutorials().GetRunCount(2), 1u);
         EXPECT_FALSE(menus().isEnabled(MENU_TUTORIAL)) << "the overlay and its marker have gone";
-        EXPECT_FALSE(state().battle->paused);
+        EXPECT_FALSE(state().battle->IsPaused());
         ASSERT_TRUE(game.stepUntil(Player::heroFree, 1800));
         ASSERT_TRUE(player.tapShown("cmd2"));
         game.frame();
@@ -806,7 +806,7 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         ASSERT_TRUE(player.tap(MENU_TUTORIAL, "btn_skip"));
         EXPECT_FALSE(tutorials().IsActive());
         EXPECT_TRUE(tutorials().IsDone(3)) << "the skip button ends it for good";
-        EXPECT_FALSE(state().battle->paused);
+        EXPECT_FALSE(state().battle->IsPaused());
         ASSERT_TRUE(game.stepUntil(Player::heroFree, 1800));
         ASSERT_TRUE(player.tapShown("cmd1"));
         game.frame();

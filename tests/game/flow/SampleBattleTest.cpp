@@ -347,7 +347,7 @@ TEST_F(SampleBattle, BackPausesTheBattleIntoTheInGameMenuAndMenuThereResumesIt) 
     at(0)->m_Info.m_Stat.maxHP = 3000;
     appKeyReleased(4);
     frame();
-    EXPECT_TRUE(battle().paused);
+    EXPECT_TRUE(battle().IsPaused());
     frame();
     UI_InGameMenu* menu = menus->Get_InGameMenu();
     ASSERT_NE(menu, nullptr);
@@ -361,7 +361,7 @@ TEST_F(SampleBattle, BackPausesTheBattleIntoTheInGameMenuAndMenuThereResumesIt) 
     appKeyReleased(82);
     frame();
     EXPECT_FALSE(menu->isOpen());
-    EXPECT_FALSE(battle().paused);
+    EXPECT_FALSE(battle().IsPaused());
 }
 
 /// The target markers are effects of the level: the battle lets go of them when it ends, since the level and its

@@ -467,7 +467,7 @@ TEST(Wiring, AScriptDecidesWhetherDodgesCountInTheRunningBattle) {
     };
     EXPECT_FALSE(hurtWithin(900)) << "every blow dodged";
     runScript("VQ.SetBattleCanEvade(0)");
-    EXPECT_FALSE(battle->canEvade);
+    EXPECT_FALSE(battle->CanEvade());
     EXPECT_TRUE(hurtWithin(1800)) << "dodges no longer count";
     runScript("VQ.SetBattleCanEvade(1)");
     // A blow already on its way may still land; the next ones are dodged again.

@@ -131,7 +131,7 @@ void CCharacterLogic::PushCharStatesInWaitCharacterStateQueue(int skillID) {
         drop();
         return;
     }
-    if (skillID == CBattleManager::RunAwaySkill && m_pBattleManager && !m_pBattleManager->escapeAllowed) {
+    if (skillID == CBattleManager::RunAwaySkill && m_pBattleManager && !m_pBattleManager->EscapeAllowed()) {
         drop();
         m_bRunAwayRequest = 0;
         if (IBattleHud* hud = m_pBattleManager->Hud()) {

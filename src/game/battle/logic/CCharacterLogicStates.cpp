@@ -108,7 +108,7 @@ void CCharacterLogic::StateIdleStart() {
         ForAllSlots([](CCharacterLogic& combatant) { combatant.UnBindSynergyCharacter(); });
         if (battle) {
             battle->SetToOriginalCamera();
-            battle->synergyCutIn = false;
+            battle->SetSynergyCutIn(false);
             battle->ClearTotalDamage(-1);
         }
     }
@@ -121,7 +121,7 @@ void CCharacterLogic::StateIdleLoop(uint32_t) {
     if (m_bAware && !walkingHome) {
         if (CCharacterLogic* nearest = GetNearestEnemy(true)) DirTo(GetDirToCharacter(nearest));
     }
-    if (walkingHome || (m_pBattleManager && m_pBattleManager->synergyCutIn)) return;
+    if (walkingHome || (m_pBattleManager && m_pBattleManager->SynergyCutIn())) return;
     const vector3df home(m_vStageLocation.x - GetPos().x, m_vStageLocation.y - GetPos().y, 0);
     if (home.getLength() > HomeReach) {
         const vector3df facing(GetDir().x, GetDir().y, 0);
@@ -207,7 +207,7 @@ void CCharacterLogic::StateAttackStart() {
         const CItem item = CItemManager::GetInstance()->GetItem(static_cast<uint32_t>(action.itemId));
         m_Info.m_Stat += item.m_ability;
     }
-    if (battle) battle->sweepDirection = lrand48() % 2 == 0 ? -1 : 1;
+    if (battle) battle->SetSweepDirection(lrand48() % 2 == 0 ? -1 : 1);
     CBattleCamera* camera = battle ? battle->CurrentBattleCamera() : nullptr;
     if (m_eAIType == AI_PLAYER && m_eTeam == TEAM_PLAYER && camera) {
         if (const CCharacterLogic* target = manager.GetCharacterLogic(m_TargetList.front())) {
