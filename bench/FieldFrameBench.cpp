@@ -217,7 +217,7 @@ bool walkIntoBattle(RunningGame& game, const char* monster) {
     game.release(cx, cy);
     game.frame();
     return game.stepUntilState(GAME_BATTLE, 300) &&
-           game.stepUntil([] { return state().battle && state().battle->phase == GS_PLAY; }, 900);
+           game.stepUntil([] { return state().battle && state().battle->GetGameState() == GS_PLAY; }, 900);
 }
 
 /// Taps a button of the battle screen that shows.
@@ -242,7 +242,7 @@ void BattleFrame(benchmark::State& benchmarkState) {
     int orders = 0;
     measureFrames(benchmarkState, game, [&] {
         const CCharacterLogic* hero = fighter(CCharacterManager::GetInstance()->m_nControlIndex);
-        const bool free = state().battle && state().battle->phase == GS_PLAY && hero && hero->IsLiving() &&
+        const bool free = state().battle && state().battle->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
                           hero->m_WaitActionList.empty() && hero->m_CurActionList.empty() &&
                           hero->IsEmptyActionWaitListInUI();
         if (free && tapShown(game, "cmd0")) {

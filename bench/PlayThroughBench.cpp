@@ -41,12 +41,12 @@ public:
                                                    [&] {
                                                        hands.readTutorial();
                                                        return state().getState() == GAME_BATTLE &&
-                                                              state().battle->phase == GS_PLAY;
+                                                              state().battle->GetGameState() == GS_PLAY;
                                                    },
                                                    900))
             return false;
-        if (!hands.attackUntil([] { return state().battle->phase == GS_RESULT; })) return false;
-        if (state().battle->battleResult != 0) return false;
+        if (!hands.attackUntil([] { return state().battle->GetGameState() == GS_RESULT; })) return false;
+        if (state().battle->GetBattleResult() != 0) return false;
         for (int i = 0; i < 30; ++i) game.frame();
         return hands.tap(MENU_BATTLE_RESULT, "done") &&
                game.stepUntil([] { return state().getState() == GAME_FIELD_SCENE; }, 600);

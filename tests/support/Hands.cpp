@@ -55,8 +55,8 @@ bool Hands::use(const char* name, const vector3df& offset, int wanted) {
 bool Hands::heroIdle(const CCharacterLogic& hero) {
     return game.stepUntil(
         [&] {
-            return state().battle->phase == GS_PLAY && hero.m_WaitActionList.empty() && hero.m_CurActionList.empty() &&
-                   hero.IsEmptyActionWaitListInUI();
+            return state().battle->GetGameState() == GS_PLAY && hero.m_WaitActionList.empty() &&
+                   hero.m_CurActionList.empty() && hero.IsEmptyActionWaitListInUI();
         },
         1800);
 }
@@ -88,7 +88,7 @@ bool Hands::attackUntil(const std::function<bool()>& until, int limit) {
         const CBattleManager* battle = state().battle.get();
         CCharacterManager& fighters = *CCharacterManager::GetInstance();
         const CCharacterLogic* hero = fighters.GetCharacterLogic(fighters.m_nControlIndex);
-        const bool free = battle && battle->phase == GS_PLAY && hero && hero->IsLiving() &&
+        const bool free = battle && battle->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
                           hero->m_WaitActionList.empty() && hero->m_CurActionList.empty() &&
                           hero->IsEmptyActionWaitListInUI();
         if (free && tapShown("cmd0")) {
@@ -109,7 +109,7 @@ CCharacterLogic* freeHero() {
     const CBattleManager* battle = state().battle.get();
     CCharacterManager& fighters = *CCharacterManager::GetInstance();
     CCharacterLogic* hero = fighters.GetCharacterLogic(fighters.m_nControlIndex);
-    const bool free = battle && battle->phase == GS_PLAY && hero && hero->IsLiving() &&
+    const bool free = battle && battle->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
                       hero->m_WaitActionList.empty() && hero->m_CurActionList.empty() &&
                       hero->IsEmptyActionWaitListInUI();
     return free ? hero : nullptr;
@@ -292,7 +292,7 @@ std::string Hands::where() {
          << game.pause.any() << " fade " << game.IsFadeVisible(-1);
     if (game.battle && (game.getState() == GAME_BATTLE || game.getState() == GAME_BATTLE_END)) {
         const CCharacterManager& fighters = *CCharacterManager::GetInstance();
-        text << " battle phase " << int(game.battle->phase) << " control " << fighters.m_nControlIndex;
+        text << " battle phase " << int(game.battle->GetGameState()) << " control " << fighters.m_nControlIndex;
         for (int slot = 0; slot < fighters.m_nPlayerNum + fighters.m_nEnemyNum; ++slot)
             if (const CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(slot)))
                 text << " [" << fighter->m_Info.m_strName << " at " << fighter->GetPos().x << "," << fighter->GetPos().y

@@ -186,7 +186,7 @@ void Application::BackKeyUpdate() {
     }
     case GAME_BATTLE: {
         const GameState* game = GameState::GetInstanceIfAny();
-        if (game && game->battle && !game->battle->paused) {
+        if (game && game->battle && !game->battle->IsPaused()) {
             PauseGame();
         } else if (!leaveHelpOfInGameMenu(*menus, &UI_InGameMenu::initFromBattle)) {
             leaveInGameMenu(*menus);
@@ -237,7 +237,7 @@ void Application::MenuKeyUpdate() {
     }
     case GAME_BATTLE: {
         const GameState* game = GameState::GetInstanceIfAny();
-        running = game && game->battle && !game->battle->paused;
+        running = game && game->battle && !game->battle->IsPaused();
         break;
     }
     case GAME_RACE: running = !CZedireRaceManager::GetInstance()->IsPaused(); break;

@@ -49,7 +49,8 @@ void hideFieldHud(MenuMgr& menus) {
 
 void pauseBattle(GameState& game, MenuMgr* menus) {
     CBattleManager* battle = game.battle.get();
-    if (!battle || battle->GetGameState() != GS_PLAY || battle->paused || CTutorialManager::GetInstance()->IsActive())
+    if (!battle || battle->GetGameState() != GS_PLAY || battle->IsPaused() ||
+        CTutorialManager::GetInstance()->IsActive())
         return;
     // The HUD's pause keeps the battle's music to come back to and asks for the in-game menu.
     if (UI_Battle* hud = menus ? menus->Get_UIBattle() : nullptr) hud->setPause(true);

@@ -51,10 +51,9 @@ vector3df Normalised(vector3df v) {
     return v.normalize();
 }
 
-vector3df TurnedAboutZ(vector3df v, float degrees) {
-    v.rotateXYBy(degrees);
-    return v;
-}
+/// The vertical axis, about which the cameras' one rotation (`RotateAbout`) turns the battle camera. A positive angle
+/// turns clockwise seen from above (+x towards -y), so a turn the other way, counter-clockwise, takes a negative one.
+const vector3df Vertical(0, 0, 1);
 
 /// The z Euler angle in degrees of the turn from one direction to another.
 float YawBetween(const vector3df& from, const vector3df& to) {
@@ -114,7 +113,7 @@ void CBattleManager::SetCameraLocation() {
         lift = 100;
     }
     const vector3df w = Normalised(vector3df(p.x - e.x, p.y - e.y, q - g));
-    const vector3df u = TurnedAboutZ(w, 90);
+    const vector3df u = RotateAbout(w, -90 * DegreesToRadians, Vertical);  // a quarter turn counter-clockwise
     cameraLocation = vector3df(p.x, p.y, q) + w * cameraDistance + u * sideOffset;
     cameraLocation.z += lift + heightOffset;
     viewVector = stagePosition - cameraLocation;
@@ -303,9 +302,11 @@ void CBattleManager::CameraAngleUpdated() {
     q.fromAngleAxis(pitchChange * DegreesToRadians, axis);
     live->SetPivot(stagePosition);
 
-    const vector3df n = Normalised(TurnedAboutZ(Normalised(q * fromStage), -static_cast<float>(currentYaw)));
+    // The yaw turns counter-clockwise by -currentYaw degrees: clockwise by currentYaw.
+    const float yaw = static_cast<float>(currentYaw) * DegreesToRadians;
+    const vector3df n = Normalised(RotateAbout(Normalised(q * fromStage), yaw, Vertical));
     const vector3df eye = stagePosition + n * full;
-    vector3df target = TurnedAboutZ(Normalised(viewVector), -static_cast<float>(currentYaw));
+    vector3df target = RotateAbout(Normalised(viewVector), yaw, Vertical);
     target = Normalised(target) * viewVector.getLength() + stagePosition;
     target.z = live->GetLookGoal().z;
 

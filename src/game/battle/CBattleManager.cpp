@@ -616,6 +616,13 @@ void CBattleManager::EndSynergyAnimation() {
     synergyAnimation = nullptr;
 }
 
+void CBattleManager::StopNamedEffect(const std::string& name) {
+    const auto found = namedEffects.find(name);
+    if (found == namedEffects.end()) return;
+    if (found->second) found->second->Stop();
+    namedEffects.erase(found);
+}
+
 void CBattleManager::UnInit() {
     inBattle = false;
     Release();

@@ -5,6 +5,7 @@
 #include "kelvor/core/SColor.h"
 #include "kelvor/core/math/vector3d.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAnimationHelper;
@@ -143,8 +145,17 @@ public:
     void Update(uint32_t ms);
     void UnInit();
     void Release();
+    // The phase machine. The phase changes through `SetGameState` alone, which also starts the phase's time.
     void SetGameState(GAME_STATE phase);
     GAME_STATE GetGameState() const { return phase; }
+    /// Scaled milliseconds since the phase was entered, and those spent in the play phase (which the result grades).
+    uint32_t PhaseTime() const { return phaseTime; }
+    uint32_t PlayTime() const { return playTime; }
+    void SetPlayTime(uint32_t ms) { playTime = ms; }
+    /// The result that the game state reads when the battle ends: 0 won, 1 lost, 2 ran away. Every path that ends
+    /// the play phase sets it.
+    int GetBattleResult() const { return battleResult; }
+    void SetBattleResult(int result) { battleResult = result; }
     void SetBattleWin();
     void SetPause(bool pause, bool keepMusic);
     /// Adds a combatant to a running battle, in the next free index of a side or over a fallen one.
@@ -243,7 +254,21 @@ public:
     int FogDistance() const { return fogDistance; }
     /// A text of the game's text table; the number itself while no text table is loaded.
     std::string Text(int number) const;
+    // The screens that the battle borrows. Every HUD call of the battle goes through `Hud`, which gives nothing once
+    // the HUD is down: it is up from the set-up until `ReleaseBattleUI` takes it down.
     IBattleHud* Hud() const { return hudActive ? hud : nullptr; }
+    /// The lent HUD, up or down.
+    IBattleHud* LentHud() const { return hud; }
+    bool HudActive() const { return hudActive; }
+    void SetHudActive(bool up) { hudActive = up; }
+    void LendHud(IBattleHud* screen) { hud = screen; }
+    IBattleResultScreen* LentResultScreen() const { return resultScreen; }
+    void LendResultScreen(IBattleResultScreen* screen) { resultScreen = screen; }
+    /// What the game state lends the battle; each value may also be lent alone.
+    const SGameLink& GameLink() const { return game; }
+    void Link(SGameLink link) { game = std::move(link); }
+    void LendGameValues(IGameValues* values) { game.values = values; }
+    void LendLevel(CWorldMapManager* level) { game.level = level; }
     // The game's values, read where they act.
     bool FullPartyControl() const { return game.values && game.values->FullPartyControl(); }
     float GaugeSpeedFactor() const { return game.values ? game.values->GaugeSpeedFactor() : 1.0f; }
@@ -256,13 +281,28 @@ public:
         return game.values ? game.values->Ambient() : kelvor::video::SColor{255, 255, 255, 255};
     }
 
-    std::map<std::string, bool> scriptSwitches;
-    std::map<std::string, CEffect*> namedEffects;
-    std::map<std::string, int> scriptTimers;
-    bool escapeAllowed = true;
-    bool canEvade = true;
-    int morphChance = 40;
-    bool synergyCutIn = false;
+    /// The battle scripts' named switches (emptied at every set-up) and timers (kept, and read by nobody).
+    const std::map<std::string, bool>& ScriptSwitches() const { return scriptSwitches; }
+    void SetScriptSwitch(const std::string& name, bool on) { scriptSwitches[name] = on; }
+    void ClearScriptSwitches() { scriptSwitches.clear(); }
+    const std::map<std::string, int>& ScriptTimers() const { return scriptTimers; }
+    void SetScriptTimer(const std::string& name, int value) { scriptTimers[name] = value; }
+    /// Effects that combatants and scripts started under a name (not owned); the end of the battle ends them all.
+    const std::map<std::string, CEffect*>& NamedEffects() const { return namedEffects; }
+    /// Names an effect, in place of any other of that name.
+    void NameEffect(const std::string& name, CEffect* effect) { namedEffects[name] = effect; }
+    /// Ends the effect of that name, if any, and forgets the name.
+    void StopNamedEffect(const std::string& name);
+
+    /// Whether the heroes may run away (true for a field encounter, false for a scripted battle) and may evade, and
+    /// the chance in per cent that a morph takes.
+    bool EscapeAllowed() const { return escapeAllowed; }
+    bool CanEvade() const { return canEvade; }
+    void SetCanEvade(bool on) { canEvade = on; }
+    int MorphChance() const { return morphChance; }
+    /// A synergy's cut-in is running, from its start to the end of its staged animation.
+    bool SynergyCutIn() const { return synergyCutIn; }
+    void SetSynergyCutIn(bool running) { synergyCutIn = running; }
     /// Ends the synergy's staged animation, if any, and lets go of it.
     void EndSynergyAnimation();
     /// A queued action message: how long it still shows, in milliseconds, and its text.
@@ -270,26 +310,28 @@ public:
         int remainingMs = 0;
         std::string text;
     };
-    std::deque<SMessage> actionMessages;
-    std::string fieldMusic;
-    bool bossBattle = false;
-    bool hudActive = false;
-    IAppBase* app = nullptr;
-    GAME_STATE phase = GS_END;
-    uint32_t phaseTime = 0;
-    uint32_t playTime = 0;
-    bool paused = false;
-    vector3df stagePosition{0, 0, 0};
-    vector3df stageDirection{0, 1, 0};
-    float stageArea = 0;
-    int battleResult = 0;
-    float timeScale = 1.0f;
-    int sweepDirection = 1;
-    int skillPopupTimer = -1;
-
-    SGameLink game;
-    IBattleHud* hud = nullptr;                    ///< Lent by the battle screen.
-    IBattleResultScreen* resultScreen = nullptr;  ///< Lent by the result screen.
+    /// The messages still to show, the front one showing; `AddActionMessage` queues them.
+    const std::deque<SMessage>& ActionMessages() const { return actionMessages; }
+    /// The end of the battle plays the field's music again unless the game state forgot it (after a defeat).
+    void ForgetFieldMusic() { fieldMusic.clear(); }
+    /// A boss takes part; set at set-up, read by the scripts.
+    bool BossBattle() const { return bossBattle; }
+    void SetBossBattle(bool boss) { bossBattle = boss; }
+    /// Paused through `SetPause` alone.
+    bool IsPaused() const { return paused; }
+    /// The battle stage: its centre, the direction the heroes face (normalised) and the battle area's size.
+    const vector3df& StagePosition() const { return stagePosition; }
+    const vector3df& StageDirection() const { return stageDirection; }
+    float StageArea() const { return stageArea; }
+    void SetStageArea(float area) { stageArea = area; }
+    /// What every frame time of the battle is multiplied by: 1 at set-up; animation events change it.
+    float TimeScale() const { return timeScale; }
+    void SetTimeScale(float scale) { timeScale = scale; }
+    /// The direction (1 or -1) of the preparation's camera sweep.
+    void SetSweepDirection(int direction) { sweepDirection = direction; }
+    /// Milliseconds left of the skill-name popup, -1 when none is open.
+    int SkillPopupTimer() const { return skillPopupTimer; }
+    void SetSkillPopupTimer(int ms) { skillPopupTimer = ms; }
 
     // The battle camera's placement and framing. The placement and the preset angles are computed and changed by the
     // battle manager alone (the scripts through its camera calls); others read them.
@@ -301,29 +343,49 @@ public:
     const std::vector<SCameraAngle>& CameraAngles() const { return cameraAngles; }
     /// Whether a placement has been computed since the set-up.
     bool CameraComputed() const { return cameraComputed; }
-    float marginLeft = 100;
-    float marginRight = 50;
-    float marginTop = 50;
-    float marginBottom = 50;
-    float cameraDistance = 1000;
-    int16_t currentPitch = 0;
-    int16_t currentYaw = 0;
+    // The framing's screen margins in pixels (each battle starts with 100, 50, 50, 50), the chosen preset angle, and
+    // the tuning of the attack, hit and preparation cameras: the scripts set them through these, the cameras read them.
+    void SetCameraMargin(float left, float right, float top, float bottom) {
+        marginLeft = left;
+        marginRight = right;
+        marginTop = top;
+        marginBottom = bottom;
+    }
+    float MarginLeft() const { return marginLeft; }
+    float MarginRight() const { return marginRight; }
+    float MarginTop() const { return marginTop; }
+    float MarginBottom() const { return marginBottom; }
+    /// Degrees; the scripts' values are cut to 16 bits.
+    void SetCameraAngle(int16_t pitch, int16_t yaw) {
+        currentPitch = pitch;
+        currentYaw = yaw;
+    }
+    int16_t CurrentPitch() const { return currentPitch; }
+    int16_t CurrentYaw() const { return currentYaw; }
     /// Where scripts say the camera starts; nothing reads it.
-    int cameraInitialPos[3] = {0, 0, 0};
-    // The attack and hit cameras: the view distance behind a hero and behind an enemy, the side offset and the
-    // height; the attack turn speed; the preparation's yaw and pitch steps.
-    float attackCameraBack = 500;
-    float hittedCameraBack = 1000;
-    float attackCameraSide = 300;
-    float attackCameraHeight = 175;
-    float attackRotateSpeed = 0.4f;
-    float idleYawStep = 0.05f;
-    float idlePitchStep = 0.05f;
-    /// The camera the cinematic camera returns to; its position and front when it was left are kept below.
-    CCustomCamera* battleCamera = nullptr;
-    std::unique_ptr<CCinematicCamera> cinematicCamera;
-    /// Computes the angle camera without moving the live one.
-    CBattleCamera scratchCamera;
+    void SetCameraInitialPos(int x, int y, int z) { cameraInitialPos = {x, y, z}; }
+    const std::array<int, 3>& CameraInitialPos() const { return cameraInitialPos; }
+    /// The view distance behind a hero and behind an enemy, the side offset and the height of the attack and hit
+    /// cameras; the attack turn speed; the preparation's yaw and pitch steps.
+    float AttackCameraBack() const { return attackCameraBack; }
+    float HittedCameraBack() const { return hittedCameraBack; }
+    float AttackCameraSide() const { return attackCameraSide; }
+    float AttackCameraHeight() const { return attackCameraHeight; }
+    float AttackRotateSpeed() const { return attackRotateSpeed; }
+    float IdleYawStep() const { return idleYawStep; }
+    float IdlePitchStep() const { return idlePitchStep; }
+    void SetAttackCameraBack(float distance) { attackCameraBack = distance; }
+    void SetHittedCameraBack(float distance) { hittedCameraBack = distance; }
+    void SetAttackCameraSide(float offset) { attackCameraSide = offset; }
+    void SetAttackCameraHeight(float height) { attackCameraHeight = height; }
+    void SetAttackRotateSpeed(float speed) { attackRotateSpeed = speed; }
+    void SetIdleYawStep(float step) { idleYawStep = step; }
+    void SetIdlePitchStep(float step) { idlePitchStep = step; }
+    /// The camera the cinematic camera returns to (`SetOriginalCamera` changes it), the cinematic camera, and the
+    /// scratch camera that computes the angle camera without moving the live one.
+    CCustomCamera* OriginalCamera() const { return battleCamera; }
+    CCinematicCamera* CinematicCamera() const { return cinematicCamera.get(); }
+    const CBattleCamera& ScratchCamera() const { return scratchCamera; }
 
     // The target choice of the action being prepared on the HUD.
     enum HUD_TARGET_MODE : int {
@@ -351,15 +413,83 @@ public:
     void OnMouseLeftBtnUp(int x, int y);
     /// Keeps the markers on their combatants; the floor markers of a confirmed choice bounce.
     void UpdateTargetMarkers(uint32_t dt);
+    /// The chosen targets (slots) and the target mode, which the selection operations above change; the HUD's target
+    /// command and the scripts' tests may also set them.
+    const std::list<short>& PendingTargets() const { return pendingTargets; }
+    void SetPendingTargets(std::list<short> targets) { pendingTargets = std::move(targets); }
+    int TargetMode() const { return targetMode; }
+    void SetTargetMode(int mode) { targetMode = mode; }
+    /// The markers over and under each slot's combatant (not owned: the effects go with the level), and the bounce
+    /// of the floor markers. The markers' operations above keep them; `SetMarkers` puts a slot's as a caller says.
+    CEffect* UpperMark(size_t slot) const { return upperMarks[slot]; }
+    CEffect* FloorMark(size_t slot) const { return floorMarks[slot]; }
+    bool FloorMarkBouncing(size_t slot) const { return floorMarkBouncing[slot]; }
+    uint32_t FloorMarkTimer(size_t slot) const { return floorMarkTimer[slot]; }
+    void SetMarkers(size_t slot, CEffect* upper, CEffect* floor, bool bouncing, uint32_t timer) {
+        upperMarks[slot] = upper;
+        floorMarks[slot] = floor;
+        floorMarkBouncing[slot] = bouncing;
+        floorMarkTimer[slot] = timer;
+    }
+
+private:
+    static inline CBattleManager* s_current = nullptr;
+
+    // The phase machine's state.
+    GAME_STATE phase = GS_END;
+    uint32_t phaseTime = 0;
+    uint32_t playTime = 0;
+    int battleResult = 0;
+    // The borrowed screens and game.
+    bool hudActive = false;
+    IBattleHud* hud = nullptr;                    ///< Lent by the battle screen.
+    IBattleResultScreen* resultScreen = nullptr;  ///< Lent by the result screen.
+    SGameLink game;
+    std::map<std::string, bool> scriptSwitches;
+    std::map<std::string, CEffect*> namedEffects;
+    std::map<std::string, int> scriptTimers;
+    bool escapeAllowed = true;
+    bool canEvade = true;
+    int morphChance = 40;
+    bool synergyCutIn = false;
+    std::deque<SMessage> actionMessages;
+    std::string fieldMusic;
+    bool bossBattle = false;
+    IAppBase* app = nullptr;
+    bool paused = false;
+    vector3df stagePosition{0, 0, 0};
+    vector3df stageDirection{0, 1, 0};
+    float stageArea = 0;
+    float timeScale = 1.0f;
+    int sweepDirection = 1;
+    int skillPopupTimer = -1;
+    /// The camera the cinematic camera returns to; its position and front when it was left are kept below.
+    CCustomCamera* battleCamera = nullptr;
+    std::unique_ptr<CCinematicCamera> cinematicCamera;
+    CBattleCamera scratchCamera;
+    // The target choice of the action being prepared, and the markers.
     std::list<short> pendingTargets;
     int targetMode = TM_NONE;
     CEffect* upperMarks[MarkSlots] = {};
     CEffect* floorMarks[MarkSlots] = {};
     bool floorMarkBouncing[MarkSlots] = {};
     uint32_t floorMarkTimer[MarkSlots] = {};
-
-private:
-    static inline CBattleManager* s_current = nullptr;
+    // The battle camera's framing and the scripts' tuning.
+    float marginLeft = 100;
+    float marginRight = 50;
+    float marginTop = 50;
+    float marginBottom = 50;
+    float cameraDistance = 1000;
+    int16_t currentPitch = 0;
+    int16_t currentYaw = 0;
+    std::array<int, 3> cameraInitialPos = {0, 0, 0};
+    float attackCameraBack = 500;
+    float hittedCameraBack = 1000;
+    float attackCameraSide = 300;
+    float attackCameraHeight = 175;
+    float attackRotateSpeed = 0.4f;
+    float idleYawStep = 0.05f;
+    float idlePitchStep = 0.05f;
 
     // What only the battle manager itself writes and reads.
     // The battle camera's placement, its preset angles and whether it was computed.

@@ -45,7 +45,9 @@ protected:
 };
 
 /// v rotated by an angle about a unit axis, in the sense of the engine's quaternions (`fromAngleAxis` then `q * v`),
-/// which every camera turn shares: a positive angle about +z turns +x towards -y and +y towards +x, and a positive
-/// angle about a camera's right vector lowers its view.
+/// which every camera turn shares, the battle camera's included: a positive angle about +z turns +x towards -y and +y
+/// towards +x (clockwise seen from above), and a positive angle about a camera's right vector lowers its view. A
+/// counter-clockwise turn is the negative angle. In single precision a quarter turn lands within one float step of
+/// the axis, not on it.
 kelvor::core::vector3df RotateAbout(const kelvor::core::vector3df& v, float radians,
                                     const kelvor::core::vector3df& axis);

@@ -198,7 +198,7 @@ public:
 /// steps (which the battle's frame runs in the field's place), and the level.
 void linkBattle(GameState& game) {
     static GameValuesForBattle values;
-    CBattleManager::SGameLink& link = game.battle->game;
+    CBattleManager::SGameLink link;
     link.values = &values;
     link.battleCamera = game.cameras.battle.get();
     link.switchCamera = [&game](CCustomCamera* camera) { game.SwitchCamera(camera); };
@@ -206,6 +206,7 @@ void linkBattle(GameState& game) {
     link.updateCamera = [&game](std::uint32_t dt) { game.UpdateCamera(dt); };
     link.level = game.worldMap.get();
     link.state = &game;
+    game.battle->Link(std::move(link));
 }
 
 }  // namespace
@@ -229,8 +230,8 @@ void GameState::Update_BattleScene_Loading() {
         // The battle borrows its two screens for as long as it runs.
         if (!menus->GetBattleResult()) menus->LoadSwf(MENU_BATTLE_RESULT);
         if (battle) {
-            battle->hud = menus->Get_UIBattle();
-            battle->resultScreen = menus->GetBattleResult();
+            battle->LendHud(menus->Get_UIBattle());
+            battle->LendResultScreen(menus->GetBattleResult());
         }
     }
     const CWorldMapManager::_BattleArea* area =
@@ -299,8 +300,8 @@ void GameState::Update_BattleScene_Prog() {
 void GameState::Update_BattleScene_End() {
     showMoonObjects(*this, true);
     if (!battle) return;
-    if (battle->battleResult == Lost) {
-        battle->fieldMusic.clear();
+    if (battle->GetBattleResult() == Lost) {
+        battle->ForgetFieldMusic();
         Set_Child_State(GAME_OVER);
         // The defeat ends whatever the battle was started for: the next one starts from nothing.
         forgetScriptedBattle(*this);
@@ -315,7 +316,7 @@ void GameState::Update_BattleScene_End() {
 
     for (const std::string& name : g_sTempPartyMembers) AddPartyMember(name.c_str(), name.c_str(), 0);
     g_sTempPartyMembers.clear();
-    const bool won = battle->battleResult == Won;
+    const bool won = battle->GetBattleResult() == Won;
     if (won) {
         flow::Counters& counters = progress.counters;
         ++counters.battlesWon;

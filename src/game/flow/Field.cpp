@@ -476,7 +476,7 @@ void GameState::UpdateObject(std::uint32_t dt) {
 // Physics.
 
 void GameState::UpdatePhysics(std::uint32_t dt) {
-    if (!physics || (battle && battle->paused)) return;
+    if (!physics || (battle && battle->IsPaused())) return;
     physics->UpdateWorld(dt);
     if (machine.current == GAME_FIELD_SCENE) return;
     if (CPlayer* leader = getLeader()) {

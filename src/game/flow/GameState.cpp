@@ -177,7 +177,7 @@ void runLevelServices(GameState& game) {
     const StateCode state = game.machine.current;
     // The battle's slow motion, which its animation events set, runs the world at the battle's pace.
     if (state == GAME_BATTLE && game.battle)
-        dt = platform::toInt<std::uint32_t>(static_cast<float>(dt) * game.battle->timeScale);
+        dt = platform::toInt<std::uint32_t>(static_cast<float>(dt) * game.battle->TimeScale());
 
     if (pause.any()) {
         game.input = {};

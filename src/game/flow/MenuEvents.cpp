@@ -249,7 +249,7 @@ void loadFromSlot(GameState& game, int slot) {
         s->StopAllSounds();
         s->PlayMusicName(kTitleMusic, true, false);
     }
-    if (game.battle) game.battle->fieldMusic.clear();
+    if (game.battle) game.battle->ForgetFieldMusic();
     game.loading.resetParty = true;
     clearBag();
     game.loading.slotToLoad = slot;

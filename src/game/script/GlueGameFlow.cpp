@@ -148,7 +148,7 @@ int DoBattle_Memorize(lua_State* L) {
 
 int SetBattleCanEvade(lua_State* L) {
     const bool canEvade = LuaGlue::checkInt(L, 1) != 0;
-    if (CBattleManager* battle = game().battle.get()) battle->canEvade = canEvade;
+    if (CBattleManager* battle = game().battle.get()) battle->SetCanEvade(canEvade);
     return 0;
 }
 

@@ -1,11 +1,11 @@
 #include "kelvor/io/IAttributes.h"
 
+#include "kelvor/io/attribute/LiteralIndex.h"
 #include "kelvor/io/attribute/ReferenceAttributes.h"
 #include "kelvor/io/attribute/ScalarAttributes.h"
 #include "kelvor/io/attribute/ShapedAttributes.h"
 #include "kelvor/io/attribute/TextAttributes.h"
 
-#include <cstring>
 #include <utility>
 
 namespace kelvor::io {
@@ -228,10 +228,7 @@ const char* IAttributes::getEnum(AttributeKey key) const {
 
 int32_t IAttributes::getEnum(AttributeKey key, EnumLiterals literals) const {
     const char* value = getEnum(key);
-    for (int32_t i = 0; value && literals && literals[i]; ++i) {
-        if (std::strcmp(value, literals[i]) == 0) return i;
-    }
-    return -1;
+    return value ? literalIndex(value, literals, LiteralMatch::Exact) : -1;
 }
 
 void IAttributes::getAttributeEnumerationLiteralsOfEnumeration(AttributeKey key, std::vector<std::string>& out) const {

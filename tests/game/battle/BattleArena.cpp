@@ -168,11 +168,13 @@ Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& ene
     CScriptManager::GetInstance()->Create("./data/script", nullptr);
     m_battle = std::make_unique<CBattleManager>(&app, true);
     ::testing::internal::GetCapturedStdout();
-    m_battle->game.battleCamera = &camera;
-    m_battle->game.state = &gameState;
-    m_battle->game.switchCamera = [this](CCustomCamera* next) { app.currentCamera = next; };
-    m_battle->game.updatePhysics = [this](uint32_t dt) { world.UpdateWorld(dt); };
-    m_battle->game.updateCamera = [this](uint32_t dt) { StepCamera(dt); };
+    CBattleManager::SGameLink link;
+    link.battleCamera = &camera;
+    link.state = &gameState;
+    link.switchCamera = [this](CCustomCamera* next) { app.currentCamera = next; };
+    link.updatePhysics = [this](uint32_t dt) { world.UpdateWorld(dt); };
+    link.updateCamera = [this](uint32_t dt) { StepCamera(dt); };
+    m_battle->Link(std::move(link));
 }
 
 Arena::~Arena() {
@@ -210,8 +212,8 @@ int Arena::RunToEnd(uint32_t limitMs, uint32_t frameMs) {
     // The sound and step traces of the clips go to standard output.
     ::testing::internal::CaptureStdout();
     int frames = 0;
-    for (uint32_t t = 0; t < limitMs && m_battle->phase != GS_END; t += frameMs, ++frames) {
-        if (m_battle->phase == GS_RESULT) m_battle->OnBattleCommand(3, {});
+    for (uint32_t t = 0; t < limitMs && m_battle->GetGameState() != GS_END; t += frameMs, ++frames) {
+        if (m_battle->GetGameState() == GS_RESULT) m_battle->OnBattleCommand(3, {});
         Frame(frameMs);
     }
     ::testing::internal::GetCapturedStdout();

@@ -46,10 +46,10 @@ struct HudLog : IBattleHud {
 struct BuffGround {
     BuffGround() : arena(Heroes, Wolves) {
         arena.Start();
-        arena.Battle().hud = &hud;
-        arena.Battle().hudActive = true;
+        arena.Battle().LendHud(&hud);
+        arena.Battle().SetHudActive(true);
     }
-    ~BuffGround() { arena.Battle().hudActive = false; }
+    ~BuffGround() { arena.Battle().SetHudActive(false); }
     CCharacterLogic& At(int slot) { return *arena.At(slot); }
     void Add(int caster, int bearer, const SBuffInfo& info) {
         At(bearer).m_Buffs.AddBuff(&arena.app, 2, caster, bearer, info, "buff_0");

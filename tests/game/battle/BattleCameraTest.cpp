@@ -63,8 +63,8 @@ struct StrongDevice {
 
 void RunToPlay(Arena& arena) {
     arena.Start();
-    for (int i = 0; i < 400 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(33);
-    ASSERT_EQ(arena.Battle().phase, GS_PLAY);
+    for (int i = 0; i < 400 && arena.Battle().GetGameState() != GS_PLAY; ++i) arena.Frame(33);
+    ASSERT_EQ(arena.Battle().GetGameState(), GS_PLAY);
 }
 
 }  // namespace
@@ -89,12 +89,11 @@ TEST(BattleCamera, EveryCombatantStaysBetweenTheMarginsByAnIndependentProjection
         std::vector<std::string> heroes = c.heroes, enemies = c.enemies;
         arena.Battle().Init(static_cast<uint16_t>(heroes.size()), heroes, static_cast<uint16_t>(enemies.size()),
                             enemies, {300, -200, 0}, c.direction, 1000, true, GameCommon::ENCOUNT_NORMAL);
-        for (int i = 0; i < 400 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(33);
-        ASSERT_EQ(arena.Battle().phase, GS_PLAY);
+        for (int i = 0; i < 400 && arena.Battle().GetGameState() != GS_PLAY; ++i) arena.Frame(33);
+        ASSERT_EQ(arena.Battle().GetGameState(), GS_PLAY);
         CBattleManager& battle = arena.Battle();
         ASSERT_EQ(arena.app.currentCamera, &arena.camera);
-        battle.currentPitch = static_cast<int16_t>(c.pitch);
-        battle.currentYaw = static_cast<int16_t>(c.yaw);
+        battle.SetCameraAngle(static_cast<int16_t>(c.pitch), static_cast<int16_t>(c.yaw));
         battle.CameraAngleUpdated();
         // The live camera eases to what was computed.
         for (int i = 0; i < 400; ++i) arena.Frame(33);
@@ -111,10 +110,10 @@ TEST(BattleCamera, EveryCombatantStaysBetweenTheMarginsByAnIndependentProjection
             for (const vector3df& point : {combatant->m_vStageLocation, combatant->GetTop(true)}) {
                 float x = 0, y = 0;
                 ASSERT_TRUE(pinhole.Project(point, x, y)) << "slot " << slot << " is behind the camera";
-                EXPECT_GT(x, battle.marginLeft - slack) << "slot " << slot;
-                EXPECT_LT(x, 640 - battle.marginRight + slack) << "slot " << slot;
-                EXPECT_GT(y, battle.marginTop - slack) << "slot " << slot;
-                EXPECT_LT(y, 480 - battle.marginBottom + slack) << "slot " << slot;
+                EXPECT_GT(x, battle.MarginLeft() - slack) << "slot " << slot;
+                EXPECT_LT(x, 640 - battle.MarginRight() + slack) << "slot " << slot;
+                EXPECT_GT(y, battle.MarginTop() - slack) << "slot " << slot;
+                EXPECT_LT(y, 480 - battle.MarginBottom() + slack) << "slot " << slot;
                 lowest = std::min(lowest, y);
                 highest = std::max(highest, y);
                 // The battle's own projection agrees with the pinhole.
@@ -128,7 +127,7 @@ TEST(BattleCamera, EveryCombatantStaysBetweenTheMarginsByAnIndependentProjection
             }
         }
         // Framed, not lost in the middle: the band of the combatants fills the height between the margins.
-        const float topSpace = lowest - battle.marginTop, bottomSpace = 480 - highest - battle.marginBottom;
+        const float topSpace = lowest - battle.MarginTop(), bottomSpace = 480 - highest - battle.MarginBottom();
         EXPECT_NEAR(topSpace, bottomSpace, 10 + 4);
     }
 }
@@ -189,11 +188,10 @@ TEST(BattleCamera, TheFramingTiltsToBalanceBacksOffFromALostCombatantAndGivesUpA
     }
 
     // Margins that leave no room never balance; the angle camera stops all the same, 500 steps away at most.
-    battle.marginTop = 400;
-    battle.marginBottom = 400;
+    battle.SetCameraMargin(battle.MarginLeft(), battle.MarginRight(), 400, 400);
     battle.CameraAngleUpdated();
     EXPECT_TRUE(battle.CameraComputed());
-    EXPECT_LE(camera.GetDestination().getDistanceFrom(battle.scratchCamera.GetPos()), 1e-3f);
+    EXPECT_LE(camera.GetDestination().getDistanceFrom(battle.ScratchCamera().GetPos()), 1e-3f);
 }
 
 TEST(BattleCamera, PresetAnglesAreDrawnFromTheListAndTheNearestYawWinsWithTheEarlierOnTies) {
@@ -202,16 +200,16 @@ TEST(BattleCamera, PresetAnglesAreDrawnFromTheListAndTheNearestYawWinsWithTheEar
     RunToPlay(arena);
     CBattleManager& battle = arena.Battle();
     battle.RandCameraAngleRange();
-    EXPECT_EQ(battle.currentPitch, 0);
-    EXPECT_EQ(battle.currentYaw, 0);
+    EXPECT_EQ(battle.CurrentPitch(), 0);
+    EXPECT_EQ(battle.CurrentYaw(), 0);
     battle.AddCameraAngleRange(15, 20);
     battle.AddCameraAngleRange(25, 40);
     battle.AddCameraAngleRange(35, 60);
     std::set<int> drawn;
     for (int i = 0; i < 40; ++i) {
         battle.RandCameraAngleRange();
-        drawn.insert(battle.currentYaw);
-        EXPECT_EQ(battle.currentPitch, 15 + (battle.currentYaw - 20) / 2);
+        drawn.insert(battle.CurrentYaw());
+        EXPECT_EQ(battle.CurrentPitch(), 15 + (battle.CurrentYaw() - 20) / 2);
     }
     EXPECT_EQ(drawn, (std::set<int>{20, 40, 60}));
 
@@ -221,20 +219,20 @@ TEST(BattleCamera, PresetAnglesAreDrawnFromTheListAndTheNearestYawWinsWithTheEar
     battle.AddCameraAngleRange(11, 5);
     battle.AddCameraAngleRange(22, -5);
     battle.SelectNearestCameraAngle();
-    EXPECT_EQ(battle.currentPitch, 11);
+    EXPECT_EQ(battle.CurrentPitch(), 11);
     battle.ClearCameraAngleRange();
     battle.AddCameraAngleRange(22, -5);
     battle.AddCameraAngleRange(11, 5);
     battle.SelectNearestCameraAngle();
-    EXPECT_EQ(battle.currentPitch, 22);
-    EXPECT_EQ(battle.currentYaw, -5);
+    EXPECT_EQ(battle.CurrentPitch(), 22);
+    EXPECT_EQ(battle.CurrentYaw(), -5);
     battle.AddCameraAngleRange(33, 2);
     battle.SelectNearestCameraAngle();
-    EXPECT_EQ(battle.currentPitch, 33);
+    EXPECT_EQ(battle.CurrentPitch(), 33);
     battle.ClearCameraAngleRange();
     battle.SelectNearestCameraAngle();
-    EXPECT_EQ(battle.currentPitch, 0);
-    EXPECT_EQ(battle.currentYaw, 0);
+    EXPECT_EQ(battle.CurrentPitch(), 0);
+    EXPECT_EQ(battle.CurrentYaw(), 0);
 }
 
 TEST(BattleFog, ClosesInBySteadyStepsHoldsItsLastBandAndOpensBackOnlyAfterItWasOn) {
@@ -280,21 +278,21 @@ TEST(BattleFog, ClosesInBySteadyStepsHoldsItsLastBandAndOpensBackOnlyAfterItWasO
     battle.DisableFog();
     EXPECT_TRUE(battle.FogOpening());
     EXPECT_FALSE(battle.BattleFogOn());
-    battle.timeScale = 0.5f;
+    battle.SetTimeScale(0.5f);
     battle.Update(66);
     EXPECT_EQ(battle.FogDistance(), 430 + 330);
     EXPECT_EQ(band(), kelvor::core::vector2df(760, 1060));
     // The level's fog is what the game holds when the fog opens, not what it held at set-up.
     battletest::LentValues values;
     values.fog = {.on = true, .color = kelvor::video::SColor(90, 80, 70, 255), .start = 1200, .end = 9000};
-    battle.game.values = &values;
+    battle.LendGameValues(&values);
     for (int i = 0; i < 100 && battle.FogOpening(); ++i) battle.UpdateFog(33);
     EXPECT_FALSE(battle.FogOpening());
     // Opened out: the level's own fog is back.
     EXPECT_EQ(band(), kelvor::core::vector2df(1200, 9000));
     ASSERT_TRUE(globals.getParameter(driver.getFogColorParameterId(), 0, colour));
     EXPECT_EQ(colour, kelvor::video::SColor(90, 80, 70, 255));
-    battle.game.values = nullptr;
+    battle.LendGameValues(nullptr);
 }
 
 namespace {
@@ -323,7 +321,7 @@ TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBac
     RunToPlay(arena);
     CBattleManager& battle = arena.Battle();
     BattleServices services(battle);
-    ASSERT_TRUE(battle.cinematicCamera->Animation().m_loaded);
+    ASSERT_TRUE(battle.CinematicCamera()->Animation().m_loaded);
 
     // A clip that the file lacks changes nothing; a state camera without either name says so.
     battle.PlayCinematicCamera(TEAM_PLAYER, 1, "cam_nothing", true);
@@ -338,8 +336,8 @@ TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBac
     const vector3df before = arena.camera.GetPos();
     CCharacterLogic& hero = *arena.At(1);
     battle.PlayCinematicCamera(TEAM_PLAYER, 1, "cam_skill01", true);
-    ASSERT_EQ(arena.app.currentCamera, battle.cinematicCamera.get());
-    EXPECT_EQ(battle.battleCamera, &arena.camera);
+    ASSERT_EQ(arena.app.currentCamera, battle.CinematicCamera());
+    EXPECT_EQ(battle.OriginalCamera(), &arena.camera);
     EXPECT_TRUE(battle.CinematicCameraFollows(hero.GetMeshNode()));
     EXPECT_FALSE(battle.CinematicCameraFollows(arena.At(0)->GetMeshNode()));
     // A second shot while one plays is ignored.
@@ -351,7 +349,7 @@ TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBac
     vector3df first;
     for (int frame = 0; frame < 25; ++frame) {
         arena.Frame(33);
-        const CCinematicCamera& shot = *battle.cinematicCamera;
+        const CCinematicCamera& shot = *battle.CinematicCamera();
         if (frame == 0) first = shot.GetPos();
         const vector3df toChest = (chest - shot.GetPos()).normalize();
         EXPECT_GT(shot.GetFrontVec().dotProduct(toChest), 0.999f) << "frame " << frame;
@@ -359,7 +357,7 @@ TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBac
             << "frame " << frame;  // keys 125 ms apart cut the arc
         EXPECT_NEAR(shot.GetUpVec().z, std::sqrt(1 - shot.GetFrontVec().z * shot.GetFrontVec().z), 0.01f);
     }
-    EXPECT_GT(battle.cinematicCamera->GetPos().getDistanceFrom(first), 300.0f);
+    EXPECT_GT(battle.CinematicCamera()->GetPos().getDistanceFrom(first), 300.0f);
 
     // The clip's end hands the view back to the battle camera where it was.
     for (int frame = 0; frame < 40 && arena.app.currentCamera != &arena.camera; ++frame) arena.Frame(33);
@@ -369,7 +367,7 @@ TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBac
 
     // A state camera plays the second name when the file lacks the first.
     EXPECT_TRUE(battle.PlayStateCamera(hero.GetMeshNode(), "cam_dash", "cam_vuvodud_skill02"));
-    EXPECT_EQ(arena.app.currentCamera, battle.cinematicCamera.get());
+    EXPECT_EQ(arena.app.currentCamera, battle.CinematicCamera());
     battle.SetToOriginalCamera();
     EXPECT_EQ(arena.app.currentCamera, &arena.camera);
 }
@@ -395,21 +393,21 @@ TEST(BattleFrame, TheHudsPopupsAndNumbersAgeByTheScaledFrameAndTheSkillNameClose
     RunToPlay(arena);
     CBattleManager& battle = arena.Battle();
     AgeingHud hud;
-    battle.hud = &hud;
-    battle.timeScale = 0.5f;
-    battle.skillPopupTimer = 10;
+    battle.LendHud(&hud);
+    battle.SetTimeScale(0.5f);
+    battle.SetSkillPopupTimer(10);
     arena.Frame(40);
     EXPECT_EQ(hud.popupAges, (std::vector<uint32_t>{20}));
     EXPECT_EQ(hud.numberAges, (std::vector<std::pair<int, uint32_t>>{{0, 20}, {1, 20}, {2, 20}}));
     EXPECT_EQ(hud.popupsClosed, 0);
     arena.Frame(40);  // the timer ran out: the next frame closes the popup
     EXPECT_EQ(hud.popupsClosed, 1);
-    EXPECT_EQ(battle.skillPopupTimer, -1);
+    EXPECT_EQ(battle.SkillPopupTimer(), -1);
     // With the HUD taken down nothing reaches it.
-    battle.hudActive = false;
+    battle.SetHudActive(false);
     arena.Frame(40);
     EXPECT_EQ(hud.popupAges.size(), 2u);
-    battle.hud = nullptr;
+    battle.LendHud(nullptr);
 }
 
 TEST(BattleFrame, ABoundSynergyPartnerStandsOnTheGroundUnderItsPointAndGoesHomeWhenUnbound) {
@@ -424,7 +422,7 @@ TEST(BattleFrame, ABoundSynergyPartnerStandsOnTheGroundUnderItsPointAndGoesHomeW
     EXPECT_NEAR(partner.GetPos().z, 0, 0.01f);  // the floor
     EXPECT_TRUE(partner.GetMeshNode()->isVisible());
     EXPECT_TRUE(partner.m_bSynergyBound);
-    EXPECT_TRUE(arena.Battle().synergyCutIn);
+    EXPECT_TRUE(arena.Battle().SynergyCutIn());
     partner.UnBindSynergyCharacter();
     EXPECT_FALSE(partner.m_bSynergyBound);
     EXPECT_LT(partner.GetPos().getDistanceFrom(partner.m_vStageLocation), 0.01f);
@@ -436,7 +434,7 @@ TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakes
     arena.Start();
     CBattleManager& battle = arena.Battle();
     const auto placedWith = [&](float area) {
-        battle.stageArea = area;
+        battle.SetStageArea(area);
         battle.SetCameraLocation();
         return battle.CameraLocation();
     };
@@ -446,12 +444,12 @@ TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakes
     const vector3df at600 = placedWith(600), at500 = placedWith(500);
     // Below 700 the point behind the stage goes back with the area, and the camera about as far (its slant towards
     // the first enemy changes a little with it).
-    EXPECT_NEAR((at600 - at500).dotProduct(battle.stageDirection), -100, 10.0f);
+    EXPECT_NEAR((at600 - at500).dotProduct(battle.StageDirection()), -100, 10.0f);
 
     placedWith(1000);
     const vector3df hero = arena.At(0)->GetPos(), enemy = arena.At(2)->GetPos();
     EXPECT_GT(battle.CameraLocation().getDistanceFrom(enemy), hero.getDistanceFrom(enemy));
-    EXPECT_EQ(battle.ViewVector(), battle.stagePosition - battle.CameraLocation());
+    EXPECT_EQ(battle.ViewVector(), battle.StagePosition() - battle.CameraLocation());
     EXPECT_LT(battle.CameraTarget().getDistanceFrom(battle.CameraLocation() +
                                                     vector3df(battle.ViewVector()).normalize() * 1000),
               0.01f);
@@ -499,10 +497,10 @@ TEST(BattleFog, ALevelWithoutFogOfItsOwnIsHiddenBehindTheClosedFogAndShownWhenIt
     ASSERT_TRUE(level.LevelRoot());
     ASSERT_TRUE(level.SkyNode());
     CBattleManager& battle = arena.Battle();
-    battle.game.level = &level;
+    battle.LendLevel(&level);
     battletest::LentValues values;
     values.viewDistance = 50000;
-    battle.game.values = &values;
+    battle.LendGameValues(&values);
 
     battle.EnableFog();
     const float scale = (50000.0f - 10000.0f) / level.SkyRadius();
@@ -516,7 +514,7 @@ TEST(BattleFog, ALevelWithoutFogOfItsOwnIsHiddenBehindTheClosedFogAndShownWhenIt
     EXPECT_TRUE(level.SkyNode()->isVisible());
     for (int i = 0; i < 100 && battle.FogOpening(); ++i) battle.UpdateFog(33);
     EXPECT_FALSE(battle.FogOpening());
-    battle.game.level = nullptr;
-    battle.game.values = nullptr;
+    battle.LendLevel(nullptr);
+    battle.LendGameValues(nullptr);
     level.ClearWorld(false);
 }

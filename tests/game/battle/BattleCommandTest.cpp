@@ -21,8 +21,8 @@ struct MessageLog : IBattleHud {
 };
 
 void ToPlay(Arena& arena) {
-    for (int i = 0; i < 1000 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(10);
-    ASSERT_EQ(arena.Battle().phase, GS_PLAY);
+    for (int i = 0; i < 1000 && arena.Battle().GetGameState() != GS_PLAY; ++i) arena.Frame(10);
+    ASSERT_EQ(arena.Battle().GetGameState(), GS_PLAY);
 }
 
 /// The text table with a text for each of the given ids.
@@ -46,11 +46,11 @@ TEST(HudCommands, PhasesTendencyRunAwayAndTheControlledHero) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     // Before the ready phase every command is refused.
     battle.OnBattleCommand(4, {5});
-    EXPECT_TRUE(battle.pendingTargets.empty());
+    EXPECT_TRUE(battle.PendingTargets().empty());
     ToPlay(arena);
     // Tendency goes to the first pending target only, and a hero's is kept for the next battle.
     battle.OnBattleCommand(2, {3});
-    battle.pendingTargets = {1, 2};
+    battle.SetPendingTargets({1, 2});
     battle.OnBattleCommand(2, {3});
     EXPECT_EQ(arena.At(1)->m_Info.m_nTendency, 3);
     EXPECT_EQ(arena.At(2)->m_Info.m_nTendency, 0);
@@ -84,8 +84,8 @@ TEST(HudCommands, MessagesShowOneAfterAnotherAndQueuedActionsThatCannotBePaidAre
     arena.Start();
     CBattleManager& battle = arena.Battle();
     MessageLog hud;
-    battle.hud = &hud;
-    battle.hudActive = true;
+    battle.LendHud(&hud);
+    battle.SetHudActive(true);
     battle.AddActionMessage("first", 100);
     battle.AddActionMessage("second", 100);
     EXPECT_EQ(hud.shownTexts, (std::vector<std::pair<int, std::string>>{{1, "first"}}));
@@ -113,7 +113,7 @@ TEST(HudCommands, MessagesShowOneAfterAnotherAndQueuedActionsThatCannotBePaidAre
     EXPECT_NE(std::find(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(), &hero),
               manager.m_listReadyCharacter.end())
         << "it keeps its turn";
-    battle.hudActive = false;
+    battle.SetHudActive(false);
 }
 
 namespace {
@@ -161,11 +161,11 @@ TEST(HudCommands, SkillButtonsShowTheScreensNamesInTheTablesOrder) {
     const std::list<int32_t> kept = manager.m_mapCharacterInfo[hero.m_Info.m_strName].m_listSkill;
     manager.m_mapCharacterInfo[hero.m_Info.m_strName].m_listSkill = list;
     SkillPanel hud;
-    battle.hud = &hud;
-    battle.hudActive = true;
+    battle.LendHud(&hud);
+    battle.SetHudActive(true);
     battle.OnBattleCommand(8, {});
-    battle.hud = nullptr;
-    battle.hudActive = false;
+    battle.LendHud(nullptr);
+    battle.SetHudActive(false);
     manager.m_mapCharacterInfo[hero.m_Info.m_strName].m_listSkill = kept;
     // A skill that the name table leaves out keeps its own name rather than an empty button.
     EXPECT_EQ(hud.buttons, (std::vector<SkillPanel::Button>{
@@ -178,24 +178,24 @@ TEST(BattleMessages, ShowTheTextTablesWordsAndCountDownInEveryPhaseAndWhilePause
     LoadTexts(arena, {{1843, "No escape!"}, {1847, "Ambush!"}});
     CBattleManager& battle = arena.Battle();
     MessageLog hud;
-    battle.hud = &hud;
+    battle.LendHud(&hud);
     arena.Start(GameCommon::ENCOUNT_ENEMY_FIRST);
     ASSERT_FALSE(hud.shownTexts.empty());
     EXPECT_EQ(hud.shownTexts.front(), std::make_pair(1, std::string("Ambush!")));
     // The ambush message goes within the preparation, which lasts a little longer than it.
-    for (int i = 0; i < 300 && battle.phase == GS_PREPARATION; ++i) arena.Frame(10);
+    for (int i = 0; i < 300 && battle.GetGameState() == GS_PREPARATION; ++i) arena.Frame(10);
     EXPECT_EQ(hud.shownTexts.back(), std::make_pair(0, std::string()));
-    EXPECT_TRUE(battle.actionMessages.empty());
+    EXPECT_TRUE(battle.ActionMessages().empty());
     // A paused battle still lets its messages go; a text the table lacks reads as its number.
     battle.SetPause(true, true);
     battle.AddActionMessage(battle.Text(1843), 300);
     battle.AddActionMessage(battle.Text(1844), 300);
     for (int i = 0; i < 70; ++i) arena.Frame(10);
-    EXPECT_TRUE(battle.actionMessages.empty());
+    EXPECT_TRUE(battle.ActionMessages().empty());
     const std::vector<std::pair<int, std::string>> last(hud.shownTexts.end() - 4, hud.shownTexts.end());
     EXPECT_EQ(last, (std::vector<std::pair<int, std::string>>{{1, "No escape!"}, {0, ""}, {1, "1844"}, {0, ""}}));
     battle.SetPause(false, true);
-    battle.hud = nullptr;
-    battle.hudActive = false;
+    battle.LendHud(nullptr);
+    battle.SetHudActive(false);
     CTextManager::GetInstance()->Clear();
 }

@@ -22,8 +22,8 @@ const std::vector<Fighter> Heroes = {{"vuvodud", 140, 60}, {"dudod", 120, 45}, {
 const std::vector<Fighter> Wolves = {{"wolf_a", 90, 55}, {"wolf_b", 110, 40}, {"wolf_c", 80, 65}};
 
 void ToPlay(Arena& arena) {
-    for (int i = 0; i < 1000 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(10);
-    ASSERT_EQ(arena.Battle().phase, GS_PLAY);
+    for (int i = 0; i < 1000 && arena.Battle().GetGameState() != GS_PLAY; ++i) arena.Frame(10);
+    ASSERT_EQ(arena.Battle().GetGameState(), GS_PLAY);
 }
 
 constexpr CHARACTER_STATE LimitBreakState = 0x02010001;
@@ -169,7 +169,7 @@ TEST(SkillStates, ASkillWithoutStatesLeavesTheTurnEmptyAndTheBattleGoesOn) {
     ToPlay(arena);
     for (int frame = 0; frame < 1000; ++frame) arena.Frame(10);
     EXPECT_EQ(arena.LedgerSize(), 0u);
-    EXPECT_EQ(arena.Battle().phase, GS_PLAY);
+    EXPECT_EQ(arena.Battle().GetGameState(), GS_PLAY);
     for (int slot = 0; slot < 6; ++slot) {
         EXPECT_TRUE(arena.At(slot)->m_CurStateQueue.empty()) << slot;
         EXPECT_EQ(arena.At(slot)->StateType(), CS_IDLE) << slot;
@@ -220,7 +220,7 @@ TEST(ModellessCombatants, AnEnemyWhoseModelIsMissingIsNamedInTheLogAndTheBattleG
     EXPECT_EQ(shade.GetMeshNode(), nullptr);
     // Unseen, it still takes its turns: its attacks end, it falls, and the battle ends.
     arena.RunToEnd(5 * 60 * 1000);
-    EXPECT_EQ(arena.Battle().phase, GS_END);
-    EXPECT_EQ(arena.Battle().battleResult, static_cast<int>(BattleResult::Won));
+    EXPECT_EQ(arena.Battle().GetGameState(), GS_END);
+    EXPECT_EQ(arena.Battle().GetBattleResult(), static_cast<int>(BattleResult::Won));
     EXPECT_FALSE(shade.IsLiving());
 }

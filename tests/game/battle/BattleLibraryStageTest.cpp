@@ -106,31 +106,31 @@ TEST(BattleLibrary, CameraAndFogRowsSetWhatTheyName) {
         " BL.SetIdleCameraUDRotateSpeed(0.08) BL.SetCameraInterPolatePosSpeed(0.2) "
         "BL.SetCameraInterPolateTargetPosSpeed(0.3)"
         " BL.SetCameraMargin(90.9, 40, 30, 20.5) BL.SetCameraInitialPos(1.9, -2.9, 3)");
-    EXPECT_EQ(battle.currentPitch, static_cast<int16_t>(70000));
-    EXPECT_EQ(battle.currentYaw, -12);
+    EXPECT_EQ(battle.CurrentPitch(), static_cast<int16_t>(70000));
+    EXPECT_EQ(battle.CurrentYaw(), -12);
     ASSERT_EQ(battle.CameraAngles().size(), 2u);
     EXPECT_EQ(battle.CameraAngles()[0].pitch, 10);
     EXPECT_EQ(battle.CameraAngles()[1].yaw, -40);
     EXPECT_EQ(battle.CameraLocation(), base + kelvor::core::vector3df(1, 2, 3));
     EXPECT_EQ(battle.CameraTarget(), target + kelvor::core::vector3df(-4, 5.5f, 6));
-    EXPECT_EQ(battle.attackCameraBack, 510);
-    EXPECT_EQ(battle.hittedCameraBack, 1020);
-    EXPECT_EQ(battle.attackCameraSide, 310);
-    EXPECT_EQ(battle.attackCameraHeight, 180);
-    EXPECT_FLOAT_EQ(battle.attackRotateSpeed, 0.5f);
-    EXPECT_FLOAT_EQ(battle.idleYawStep, 0.07f);
-    EXPECT_FLOAT_EQ(battle.idlePitchStep, 0.08f);
+    EXPECT_EQ(battle.AttackCameraBack(), 510);
+    EXPECT_EQ(battle.HittedCameraBack(), 1020);
+    EXPECT_EQ(battle.AttackCameraSide(), 310);
+    EXPECT_EQ(battle.AttackCameraHeight(), 180);
+    EXPECT_FLOAT_EQ(battle.AttackRotateSpeed(), 0.5f);
+    EXPECT_FLOAT_EQ(battle.IdleYawStep(), 0.07f);
+    EXPECT_FLOAT_EQ(battle.IdlePitchStep(), 0.08f);
     EXPECT_FLOAT_EQ(arena.camera.GetPositionEasing(), 0.2f);
     EXPECT_FLOAT_EQ(arena.camera.GetLookEasing(), 0.3f);
-    EXPECT_EQ(battle.marginLeft, 90);
-    EXPECT_EQ(battle.marginBottom, 20);
-    EXPECT_EQ(battle.cameraInitialPos[0], 1);
-    EXPECT_EQ(battle.cameraInitialPos[1], -2);
+    EXPECT_EQ(battle.MarginLeft(), 90);
+    EXPECT_EQ(battle.MarginBottom(), 20);
+    EXPECT_EQ(battle.CameraInitialPos()[0], 1);
+    EXPECT_EQ(battle.CameraInitialPos()[1], -2);
     RunLua("BL.RandCameraAngle()");
-    EXPECT_TRUE(battle.currentYaw == 20 || battle.currentYaw == -40);
+    EXPECT_TRUE(battle.CurrentYaw() == 20 || battle.CurrentYaw() == -40);
     RunLua("BL.ClearCameraAngle() BL.SelectNearestCameraAngle()");
     EXPECT_TRUE(battle.CameraAngles().empty());
-    EXPECT_EQ(battle.currentPitch, 0);
+    EXPECT_EQ(battle.CurrentPitch(), 0);
 
     // The easing belongs to the battle camera only.
     arena.app.currentCamera = nullptr;
@@ -167,7 +167,7 @@ TEST(BattleLibrary, StageRowsShowHideAndRedressTheModelsAndReachTheHudAndTheEffe
     arena.Start();
     Services services(arena.device);
     PopupHud hud;
-    arena.Battle().hud = &hud;
+    arena.Battle().LendHud(&hud);
     const auto visible = [&](int slot) { return arena.At(slot)->GetMeshNode()->isVisible(); };
 
     RunLua("BL.HideCharacter(1, 1)");
@@ -221,7 +221,7 @@ TEST(BattleLibrary, StageRowsShowHideAndRedressTheModelsAndReachTheHudAndTheEffe
     EXPECT_FALSE(CEffectManager::GetInstance()->IsPlaying(loaded));
     RunLua("BL.TryToLoadEffects('no_such.zozi')");
     CEffectManager::GetInstance()->ReleaseAll();
-    arena.Battle().hud = nullptr;
+    arena.Battle().LendHud(nullptr);
 }
 
 TEST(BattleLibrary, TheNewRowsRaiseALuaErrorOnBadArgumentsAndChangeNothing) {
@@ -229,7 +229,7 @@ TEST(BattleLibrary, TheNewRowsRaiseALuaErrorOnBadArgumentsAndChangeNothing) {
     Arena arena(Heroes, Wolves);
     arena.Start();
     CBattleManager& battle = arena.Battle();
-    const float margin = battle.marginLeft;
+    const float margin = battle.MarginLeft();
     const char* calls[] = {
         "BL.GetHighestHeight()",
         "BL.SetCameraAngle(1)",
@@ -259,10 +259,10 @@ TEST(BattleLibrary, TheNewRowsRaiseALuaErrorOnBadArgumentsAndChangeNothing) {
         const std::string answer = RunLua(call);
         EXPECT_NE(answer.find("bad argument"), std::string::npos) << call << " answered " << answer;
     }
-    EXPECT_EQ(battle.marginLeft, margin);
+    EXPECT_EQ(battle.MarginLeft(), margin);
     EXPECT_TRUE(battle.CameraAngles().empty());
     EXPECT_EQ(battle.CameraLocation(), battle.BaseCameraLocation());
-    EXPECT_EQ(battle.cameraInitialPos[0], 0);
+    EXPECT_EQ(battle.CameraInitialPos()[0], 0);
     for (int slot = 0; slot < 4; ++slot) EXPECT_TRUE(arena.At(slot)->GetMeshNode()->isVisible()) << slot;
 }
 

@@ -28,7 +28,7 @@ TEST(BattleLibrary, QueriesAnswerForTheNamedCombatantAndAsMissingOutsideTheSides
     arena.At(2)->m_Info.m_Stat.hp = 0;
     arena.At(2)->CharStateStart(CharState::Dying);
     arena.At(3)->m_Info.m_nCharID = 95;  // the enemies follow the two heroes
-    arena.Battle().bossBattle = true;
+    arena.Battle().SetBossBattle(true);
     arena.At(1)->m_Info.m_Stat.statuses.active["Poison"] = true;
     arena.At(1)->m_Info.m_Stat.statuses.active["Curse"] = false;
     const std::string dying = std::to_string(static_cast<int32_t>(CharState::Dying));
@@ -101,14 +101,14 @@ TEST(BattleLibrary, CombatantRowsChangeOnlyTheNamedCombatant) {
     EXPECT_TRUE(arena.At(1)->m_bStopAttack);
     RunLua("BL.ResumeAttack(0, 1) BL.SetScriptTimer('wave', 12.7)");
     EXPECT_FALSE(arena.At(1)->m_bStopAttack);
-    EXPECT_EQ(arena.Battle().scriptTimers["wave"], 12);
-    arena.Battle().namedEffects["aura"] = nullptr;
+    EXPECT_EQ(arena.Battle().ScriptTimers().at("wave"), 12);
+    arena.Battle().NameEffect("aura", nullptr);
     RunLua("BL.ScriptStopEffect('aura') BL.ScriptStopEffect('never')");
-    EXPECT_EQ(arena.Battle().namedEffects.count("aura"), 0u);
+    EXPECT_EQ(arena.Battle().NamedEffects().count("aura"), 0u);
     RunLua("BL.BattlePause()");
-    EXPECT_TRUE(arena.Battle().paused);
+    EXPECT_TRUE(arena.Battle().IsPaused());
     RunLua("BL.BattleResume()");
-    EXPECT_FALSE(arena.Battle().paused);
+    EXPECT_FALSE(arena.Battle().IsPaused());
     // Index -1 appends to a side with room.
     EXPECT_EQ(RunLua("BL.SummonCharacter(0, -1, 'wolf_c') return BL.GetCharName(0, 2)"), "wolf_c");
     // A missing combatant is left alone.
@@ -157,8 +157,8 @@ TEST(BattleLibrary, BadArgumentsRaiseALuaErrorAndChangeNothing) {
         EXPECT_FALSE(arena.At(slot)->m_bImmortal) << slot;
         EXPECT_FALSE(arena.At(slot)->m_bStopAttack) << slot;
     }
-    EXPECT_TRUE(arena.Battle().scriptSwitches.empty());
-    EXPECT_TRUE(arena.Battle().scriptTimers.empty());
+    EXPECT_TRUE(arena.Battle().ScriptSwitches().empty());
+    EXPECT_TRUE(arena.Battle().ScriptTimers().empty());
     // Registered once, the table survives later battles.
     EXPECT_EQ(RunLua("return BL.GetTotalNum()"), "5");
 }

@@ -22,8 +22,8 @@ const std::vector<Fighter> Heroes = {{"vuvodud", 140, 60}, {"dudod", 120, 45}};
 const std::vector<Fighter> Wolves = {{"wolf_a", 90, 55}, {"wolf_b", 110, 40}};
 
 void ToPlay(Arena& arena) {
-    for (int i = 0; i < 1000 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(10);
-    ASSERT_EQ(arena.Battle().phase, GS_PLAY);
+    for (int i = 0; i < 1000 && arena.Battle().GetGameState() != GS_PLAY; ++i) arena.Frame(10);
+    ASSERT_EQ(arena.Battle().GetGameState(), GS_PLAY);
 }
 
 }  // namespace
@@ -35,14 +35,14 @@ TEST(BattleSetUp, MovesTheLevelsLightAboveTheStage) {
     ASSERT_NE(light, nullptr);
     battletest::LentValues values;
     values.light = light;
-    arena.Battle().game.values = &values;
+    arena.Battle().LendGameValues(&values);
     std::vector<std::string> heroes = {"vuvodud"}, enemies = {"wolf_a"};
     arena.Battle().Init(1, heroes, 1, enemies, {300, -200, 40}, {0, 1, 0}, 1000, true, GameCommon::ENCOUNT_NORMAL);
     const kelvor::core::vector3df at = light->getPosition();
     EXPECT_FLOAT_EQ(at.x, 300);
     EXPECT_FLOAT_EQ(at.y, -200);
     EXPECT_FLOAT_EQ(at.z, 540);
-    arena.Battle().game.values = nullptr;
+    arena.Battle().LendGameValues(nullptr);
 }
 
 TEST(BattleSetUp, StartsWithEmptyMarkerSlotsThatNeitherBounceNorCount) {
@@ -52,17 +52,14 @@ TEST(BattleSetUp, StartsWithEmptyMarkerSlotsThatNeitherBounceNorCount) {
     // What a battle that never ended its markers would have left.
     CEffect leftover;
     for (size_t slot = 0; slot < CBattleManager::MarkSlots; ++slot) {
-        battle.upperMarks[slot] = &leftover;
-        battle.floorMarks[slot] = &leftover;
-        battle.floorMarkBouncing[slot] = true;
-        battle.floorMarkTimer[slot] = 1234;
+        battle.SetMarkers(slot, &leftover, &leftover, true, 1234);
     }
     arena.Start();
     for (size_t slot = 0; slot < CBattleManager::MarkSlots; ++slot) {
-        EXPECT_EQ(battle.upperMarks[slot], nullptr) << slot;
-        EXPECT_EQ(battle.floorMarks[slot], nullptr) << slot;
-        EXPECT_FALSE(battle.floorMarkBouncing[slot]) << slot;
-        EXPECT_EQ(battle.floorMarkTimer[slot], 0u) << slot;
+        EXPECT_EQ(battle.UpperMark(slot), nullptr) << slot;
+        EXPECT_EQ(battle.FloorMark(slot), nullptr) << slot;
+        EXPECT_FALSE(battle.FloorMarkBouncing(slot)) << slot;
+        EXPECT_EQ(battle.FloorMarkTimer(slot), 0u) << slot;
     }
     battle.UnInit();
 }
@@ -215,12 +212,12 @@ TEST(BattleEnd, TheVictoryLetsGoOfTheTargetMarkers) {
     ToPlay(arena);
     CBattleManager& battle = arena.Battle();
     battle.OnBattleCommand(11, {});
-    ASSERT_NE(battle.upperMarks[0], nullptr) << "the attack's targeting made its markers";
+    ASSERT_NE(battle.UpperMark(0), nullptr) << "the attack's targeting made its markers";
     battle.SetBattleWin();
-    ASSERT_EQ(battle.phase, GS_CEREMONY);
+    ASSERT_EQ(battle.GetGameState(), GS_CEREMONY);
     for (size_t slot = 0; slot < CBattleManager::MarkSlots; ++slot) {
-        EXPECT_EQ(battle.upperMarks[slot], nullptr) << slot;
-        EXPECT_EQ(battle.floorMarks[slot], nullptr) << slot;
+        EXPECT_EQ(battle.UpperMark(slot), nullptr) << slot;
+        EXPECT_EQ(battle.FloorMark(slot), nullptr) << slot;
     }
     battle.UnInit();
 }
@@ -272,7 +269,7 @@ TEST(Summoning, ACreatureThatAskedForATurnIsTakenOffTheReadyListWhenItGoes) {
               manager.m_listReadyCharacter.end());
     // The turns go on without it.
     arena.RunToEnd();
-    EXPECT_EQ(arena.Battle().phase, GS_END);
+    EXPECT_EQ(arena.Battle().GetGameState(), GS_END);
 }
 
 TEST(Summoning, AHeroJoiningMovesEveryActionOnTheEnemiesWithThem) {
@@ -294,7 +291,7 @@ TEST(Summoning, AHeroJoiningMovesEveryActionOnTheEnemiesWithThem) {
     partner.m_nOpponentTarget = 3;
     wolfA.m_CurActionList = {{2, 0, 2, {0}, 0}};
     wolfA.m_TargetList = {0};
-    battle.pendingTargets = {2};
+    battle.SetPendingTargets({2});
 
     battle.CreatePlayer(TEAM_PLAYER, 2, "zirid");
     ASSERT_EQ(wolfA.m_nSlot, 3);
@@ -308,5 +305,5 @@ TEST(Summoning, AHeroJoiningMovesEveryActionOnTheEnemiesWithThem) {
     EXPECT_EQ(wolfA.m_CurActionList.front().userSlot, 3) << "the wolf's blow is still its own";
     EXPECT_EQ(wolfA.m_CurActionList.front().targets, std::list<int16_t>{0});
     EXPECT_EQ(wolfA.m_TargetList, std::list<int16_t>{0});
-    EXPECT_EQ(battle.pendingTargets, std::list<short>{3});
+    EXPECT_EQ(battle.PendingTargets(), std::list<short>{3});
 }

@@ -44,10 +44,9 @@ TEST(BattlePicture, TheFramedBattleShowsEveryCombatant) {
         for (const char* name : {"wolf_a", "wolf_b", "wolf_c"}) wolves.push_back({name, 100, 0, 10});
         Arena arena(heroes, wolves);
         arena.Start();
-        for (int i = 0; i < 400 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(33);
-        ASSERT_EQ(arena.Battle().phase, GS_PLAY);
-        arena.Battle().currentPitch = 25;
-        arena.Battle().currentYaw = 20;
+        for (int i = 0; i < 400 && arena.Battle().GetGameState() != GS_PLAY; ++i) arena.Frame(33);
+        ASSERT_EQ(arena.Battle().GetGameState(), GS_PLAY);
+        arena.Battle().SetCameraAngle(25, 20);
         arena.Battle().CameraAngleUpdated();
         for (int i = 0; i < 400; ++i) arena.Frame(33);
         VariableRes::s_DeviceCapability = VariableRes::Low;

@@ -65,7 +65,7 @@ TEST(BattleResult, TheLivingAreGradedAndPaidAndOnlyTheirOwnPartyCharactersTakeTh
     arena.Start();
     CBattleManager& battle = arena.Battle();
     ResultLog screen;
-    battle.resultScreen = &screen;
+    battle.LendResultScreen(&screen);
     CInventory::GetInstance()->SetGold(100, false);
 
     CCharacterLogic& first = *arena.At(0);
@@ -87,7 +87,7 @@ TEST(BattleResult, TheLivingAreGradedAndPaidAndOnlyTheirOwnPartyCharactersTakeTh
     arena.At(4)->m_Info.m_vecDropItem = {
         {SDropItem::MoneyID, 20, 0, 100, 0}, {7, 2, 0, 100, 0}, {8, 0, 0, 100, 0}, {9, 1, 0, 0, 0}};
     arena.At(5)->m_Info.m_vecDropItem.clear();
-    battle.playTime = 30000;
+    battle.SetPlayTime(30000);
     battle.ResultInit();
 
     // The registered heroes brought their party characters' 500 HP: 550 of 1120 HP lost is 49 per cent, rank 1; a
@@ -118,7 +118,7 @@ TEST(BattleResult, TheLivingAreGradedAndPaidAndOnlyTheirOwnPartyCharactersTakeTh
     EXPECT_EQ(zirid.GetAbility().hp, 0);
     EXPECT_EQ(leader.GetAbility().exp, 7);
     EXPECT_EQ(leader.GetAbility().hp, 500);
-    EXPECT_FALSE(battle.hudActive);
+    EXPECT_FALSE(battle.HudActive());
 }
 
 TEST(BattleResult, AHeroAtTheTopLevelShowsNoGainButKeepsIt) {
@@ -126,14 +126,14 @@ TEST(BattleResult, AHeroAtTheTopLevelShowsNoGainButKeepsIt) {
     Arena arena(Heroes, Wolves);
     arena.Start();
     ResultLog screen;
-    arena.Battle().resultScreen = &screen;
+    arena.Battle().LendResultScreen(&screen);
     for (int slot = 0; slot < 3; ++slot) arena.At(slot)->m_Info.m_nLevel = 50;
     arena.At(0)->m_Info.m_Stat.exp = 900;
     for (int slot = 3; slot < 6; ++slot) {
         arena.At(slot)->m_Info.m_Stat.exp = 10;
         arena.At(slot)->m_Info.m_vecDropItem.clear();
     }
-    arena.Battle().playTime = 200000;
+    arena.Battle().SetPlayTime(200000);
     for (int slot = 0; slot < 3; ++slot) arena.At(slot)->m_Info.m_Stat.hp = 1;
     arena.Battle().ResultInit();
     ASSERT_EQ(screen.rows.size(), 3u);
@@ -149,7 +149,7 @@ TEST(BattleResult, APartyWithoutAnyHPToLoseHasLostNone) {
     Arena arena(Heroes, Wolves);
     arena.Start();
     ResultLog screen;
-    arena.Battle().resultScreen = &screen;
+    arena.Battle().LendResultScreen(&screen);
     for (int slot = 0; slot < 3; ++slot) arena.At(slot)->m_Info.m_Stat.maxHP = 0;
     for (int slot = 3; slot < 6; ++slot) arena.At(slot)->m_Info.m_vecDropItem.clear();
     arena.Battle().ResultInit();

@@ -32,8 +32,8 @@ Outcome RunSeeded(std::chrono::microseconds start) {
     arena.Start();
     Outcome outcome;
     outcome.frames = arena.RunToEnd();
-    outcome.phase = arena.Battle().phase;
-    outcome.result = arena.Battle().battleResult;
+    outcome.phase = arena.Battle().GetGameState();
+    outcome.result = arena.Battle().GetBattleResult();
     const auto ledger = arena.LedgerBySlot();
     outcome.hits = arena.LedgerSize();
     for (int slot = 0; slot < 6; ++slot) {
@@ -68,8 +68,8 @@ namespace {
 
 /// Steps 10 ms frames until the play phase has begun.
 void ToPlay(Arena& arena) {
-    for (int i = 0; i < 1000 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(10);
-    ASSERT_EQ(arena.Battle().phase, GS_PLAY);
+    for (int i = 0; i < 1000 && arena.Battle().GetGameState() != GS_PLAY; ++i) arena.Frame(10);
+    ASSERT_EQ(arena.Battle().GetGameState(), GS_PLAY);
 }
 
 /// The play time, in 10 ms frames, at which each slot first asked for its turn.
@@ -141,7 +141,7 @@ Escape RunAwayWith(int skip, bool allowed) {
     for (int i = 0; i < skip; ++i) kelvor::os::Randomizer::rand();
     for (int slot = 0; slot < 3; ++slot) arena.At(slot)->m_bRunAwayRequest = 1;
     bool anyRan = false;
-    for (int frame = 0; frame < 3000 && arena.Battle().phase == GS_PLAY; ++frame) {
+    for (int frame = 0; frame < 3000 && arena.Battle().GetGameState() == GS_PLAY; ++frame) {
         arena.Frame(10);
         for (int slot = 0; slot < 3; ++slot) {
             if (arena.At(slot)->StateType() == CS_RUN_AWAY) anyRan = true;
@@ -149,7 +149,8 @@ Escape RunAwayWith(int skip, bool allowed) {
         if (anyRan && arena.At(0)->StateType() == CS_IDLE && arena.At(0)->m_bRunAwayRequest == 0) break;
     }
     arena.RunToEnd(2000);
-    Escape escape{arena.Battle().phase, arena.Battle().battleResult, false, arena.Battle().actionMessages.size()};
+    Escape escape{arena.Battle().GetGameState(), arena.Battle().GetBattleResult(), false,
+                  arena.Battle().ActionMessages().size()};
     for (int slot = 0; slot < 3; ++slot) {
         const CCharacterLogic* hero = arena.At(slot);
         if (hero && hero->m_bRunAwayRequest) escape.requestLeft = true;
@@ -193,8 +194,8 @@ TEST(BattleEnd, ADoubleKnockoutIsADefeat) {
     CCharacterLogic::InspectDiedChar();
     for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(arena.At(slot)->StateType(), CS_DEAD) << slot;
     arena.RunToEnd(60 * 1000);
-    EXPECT_EQ(arena.Battle().phase, GS_END);
-    EXPECT_EQ(arena.Battle().battleResult, static_cast<int>(BattleResult::Lost));
+    EXPECT_EQ(arena.Battle().GetGameState(), GS_END);
+    EXPECT_EQ(arena.Battle().GetBattleResult(), static_cast<int>(BattleResult::Lost));
 }
 
 TEST(BattleEnd, AFinalAttackStrikesOnceAndThenTheAttackerFalls) {
@@ -217,7 +218,7 @@ TEST(BattleEnd, AFinalAttackStrikesOnceAndThenTheAttackerFalls) {
     EXPECT_EQ(wolf.m_nFinalAttack, 0);
     EXPECT_GE(arena.LedgerSize(), before + 1) << "the final blow was dealt";
     arena.RunToEnd();
-    EXPECT_EQ(arena.Battle().phase, GS_END);
+    EXPECT_EQ(arena.Battle().GetGameState(), GS_END);
 }
 
 TEST(BattleRun, EveryBattleEndsOverManySeeds) {
@@ -234,8 +235,8 @@ TEST(BattleRun, EveryBattleEndsOverManySeeds) {
         Arena arena(heroes, Wolves, "return 9 + (ai * 5 + ti * 3 + #ledger) % 13");
         arena.Start(static_cast<GameCommon::ENCOUNT_TYPE>(seed % 3));
         arena.RunToEnd();
-        EXPECT_EQ(arena.Battle().phase, GS_END);
-        const int result = arena.Battle().battleResult;
+        EXPECT_EQ(arena.Battle().GetGameState(), GS_END);
+        const int result = arena.Battle().GetBattleResult();
         if (result == static_cast<int>(BattleResult::Won)) ++won;
         if (result == static_cast<int>(BattleResult::Lost)) ++lost;
         arena.Battle().UnInit();
@@ -287,8 +288,8 @@ TEST(RunningAway, ASuccessfulEscapeLeavesTheBattleStateItselfAndOnlyFromTheState
             if (failed || !fled) continue;
             escaped = true;
             EXPECT_EQ(arena.gameState.requested, c.requested);
-            EXPECT_EQ(arena.Battle().battleResult == static_cast<int>(BattleResult::RanAway), c.ranAway);
-            EXPECT_EQ(arena.Battle().phase == GS_GAMEOVER, c.ranAway);
+            EXPECT_EQ(arena.Battle().GetBattleResult() == static_cast<int>(BattleResult::RanAway), c.ranAway);
+            EXPECT_EQ(arena.Battle().GetGameState() == GS_GAMEOVER, c.ranAway);
             arena.Battle().UnInit();
         }
         EXPECT_TRUE(escaped) << "some roll lets the party go";

@@ -44,18 +44,18 @@ TEST(Targeting, DefaultsFollowTheTargetTypeAndConfirmingDropsTheFallen) {
     };
     for (const auto& [type, mode, defaults] : cases) {
         skill.nTargetType = type;
-        battle.targetMode = CBattleManager::TM_IDLE;
+        battle.SetTargetMode(CBattleManager::TM_IDLE);
         battle.OpenTargeting(12, Spell);
-        EXPECT_EQ(battle.targetMode, mode) << type;
-        EXPECT_EQ(battle.pendingTargets, defaults) << type;
+        EXPECT_EQ(battle.TargetMode(), mode) << type;
+        EXPECT_EQ(battle.PendingTargets(), defaults) << type;
     }
     // Everyone, confirmed by the group button with the fallen in it: they are dropped.
     skill.nTargetType = GameCommon::STT_EVERYONE;
     skill.nMPConsume = 0;
     battle.OpenTargeting(1, Spell);  // a command that queues nothing
     battle.SelectTargetList(GameCommon::STT_EVERYONE, TEAM_PLAYER);
-    EXPECT_EQ(battle.pendingTargets, (std::list<short>{0, 2, 3, 5}));
-    EXPECT_EQ(battle.targetMode, CBattleManager::TM_IDLE);
+    EXPECT_EQ(battle.PendingTargets(), (std::list<short>{0, 2, 3, 5}));
+    EXPECT_EQ(battle.TargetMode(), CBattleManager::TM_IDLE);
 
     // One enemy with every enemy fallen: nothing to confirm, the mode stays.
     Fell(*arena.At(3));
@@ -63,8 +63,8 @@ TEST(Targeting, DefaultsFollowTheTargetTypeAndConfirmingDropsTheFallen) {
     skill.nTargetType = GameCommon::STT_ONE_OPPONENT;
     battle.OpenTargeting(12, Spell);
     battle.SelectedTarget({});
-    EXPECT_TRUE(battle.pendingTargets.empty());
-    EXPECT_EQ(battle.targetMode, CBattleManager::TM_ENEMY);
+    EXPECT_TRUE(battle.PendingTargets().empty());
+    EXPECT_EQ(battle.TargetMode(), CBattleManager::TM_ENEMY);
 }
 
 TEST(Targeting, AnActionTheHeroCannotPayForIsNotQueuedAndCostsNoLimitBreak) {
@@ -78,12 +78,12 @@ TEST(Targeting, AnActionTheHeroCannotPayForIsNotQueuedAndCostsNoLimitBreak) {
     skill.fLimitBreakCost = 30;
     skill.nMPConsume = 500;
     hero.m_Info.m_nLimitBreak = 80;
-    battle.targetMode = CBattleManager::TM_IDLE;
+    battle.SetTargetMode(CBattleManager::TM_IDLE);
     battle.OpenTargeting(0, Spell);
     battle.SelectedTarget({4});
     EXPECT_TRUE(hero.IsEmptyActionWaitListInUI());
     EXPECT_EQ(hero.m_Info.m_nLimitBreak, 80);
-    EXPECT_EQ(battle.targetMode, CBattleManager::TM_ENEMY);
+    EXPECT_EQ(battle.TargetMode(), CBattleManager::TM_ENEMY);
 
     // Affordable: queued at the chosen target, and the cost is taken.
     skill.nMPConsume = 5;
@@ -94,7 +94,7 @@ TEST(Targeting, AnActionTheHeroCannotPayForIsNotQueuedAndCostsNoLimitBreak) {
     EXPECT_EQ(queued.skillId, Spell);
     EXPECT_EQ(queued.targets, std::list<int16_t>{4});
     EXPECT_EQ(hero.m_Info.m_nLimitBreak, 50);
-    EXPECT_EQ(battle.targetMode, CBattleManager::TM_IDLE);
+    EXPECT_EQ(battle.TargetMode(), CBattleManager::TM_IDLE);
     // Cancelling it gives the gauge back.
     hero.CancelActionWaitListInUI(0);
     EXPECT_TRUE(hero.IsEmptyActionWaitListInUI());
@@ -105,8 +105,8 @@ TEST(Targeting, ATapPicksTheNearestCandidateAndAFallenOneInFrontBlocksNothingBut
     const platform::FrozenClock clock;
     Arena arena(Heroes, Wolves);
     arena.Start();
-    for (int i = 0; i < 1000 && arena.Battle().phase != GS_PLAY; ++i) arena.Frame(10);
-    ASSERT_EQ(arena.Battle().phase, GS_PLAY);
+    for (int i = 0; i < 1000 && arena.Battle().GetGameState() != GS_PLAY; ++i) arena.Frame(10);
+    ASSERT_EQ(arena.Battle().GetGameState(), GS_PLAY);
     CBattleManager& battle = arena.Battle();
     kelvor::scene::CSceneManager& scene = arena.device.sceneManager();
     auto* camera = static_cast<kelvor::scene::ICameraSceneNode*>(scene.addSceneNode("camera"));
@@ -137,22 +137,22 @@ TEST(Targeting, ATapPicksTheNearestCandidateAndAFallenOneInFrontBlocksNothingBut
     skill.fLimitBreakCost = 0;
 
     battle.OpenTargeting(1, Spell);
-    battle.pendingTargets.clear();
+    battle.SetPendingTargets({});
     battle.OnMouseLeftBtnUp(x, y);
-    EXPECT_EQ(battle.pendingTargets, std::list<short>{3}) << "the nearer wolf";
+    EXPECT_EQ(battle.PendingTargets(), std::list<short>{3}) << "the nearer wolf";
     // The wolf aside, alone on its own line.
     const auto [asideX, asideY] = arena.At(5)->ScreenPoint(arena.At(5)->GetCenter());
     battle.OpenTargeting(1, Spell);
     battle.OnMouseLeftBtnUp(asideX, asideY);
-    EXPECT_EQ(battle.pendingTargets, std::list<short>{5});
+    EXPECT_EQ(battle.PendingTargets(), std::list<short>{5});
 
     Fell(*arena.At(3));
     battle.OpenTargeting(1, Spell);
-    battle.pendingTargets.clear();
+    battle.SetPendingTargets({});
     battle.OnMouseLeftBtnUp(x, y);
-    EXPECT_TRUE(battle.pendingTargets.empty()) << "the fallen wolf wins the tap and is not taken";
-    EXPECT_EQ(battle.targetMode, CBattleManager::TM_ENEMY);
+    EXPECT_TRUE(battle.PendingTargets().empty()) << "the fallen wolf wins the tap and is not taken";
+    EXPECT_EQ(battle.TargetMode(), CBattleManager::TM_ENEMY);
     // An empty place picks nobody.
     battle.OnMouseLeftBtnUp(0, 0);
-    EXPECT_TRUE(battle.pendingTargets.empty());
+    EXPECT_TRUE(battle.PendingTargets().empty());
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -197,6 +198,37 @@ TEST(Cameras, EveryCameraTurnsInTheOneSenseOfTheEnginesQuaternions) {
     battle.SetDestination(vector3df(-1000, 0, 0));
     battle.RotateLeftRight(90, false);
     EXPECT_TRUE(near(battle.GetDestination() / 1000.0f, {0, 1, 0}));
+}
+
+TEST(Cameras, TheOneRotationTurnsHandWorkedCasesWithinAFloatsRounding) {
+    // Clockwise seen from the axis's tip: about +z by t, (x, y) goes to (x cos t + y sin t, -x sin t + y cos t). A
+    // counter-clockwise turn, as the battle camera's side vector takes, is a negative angle.
+    struct Case {
+        vector3df v;
+        float degrees;
+        vector3df axis;
+        vector3df expected;
+        float ulps;  ///< the bound, in steps of a float at the vector's length
+    };
+    const float third = 1 / std::sqrt(3.0f);
+    const Case cases[] = {
+        {{1, 0, 0}, 90, {0, 0, 1}, {0, -1, 0}, 1},
+        {{0, 1, 0}, -90, {0, 0, 1}, {-1, 0, 0}, 1},
+        {{3, -4, 7}, -90, {0, 0, 1}, {4, 3, 7}, 1},
+        {{0, 1, 0}, 90, {1, 0, 0}, {0, 0, -1}, 1},
+        {{3, -4, 7}, 180, {0, 0, 1}, {-3, 4, 7}, 1},
+        // cos 30 = 0.8660254038, sin 30 = 0.5.
+        {{3, -4, 7}, 30, {0, 0, 1}, {0.5980762114f, -4.9641016151f, 7}, 4},
+        // A third of a turn about the diagonal takes each axis to the one before it.
+        {{1, 0, 0}, 120, {third, third, third}, {0, 0, 1}, 4},
+    };
+    for (const Case& c : cases) {
+        const vector3df turned = RotateAbout(c.v, c.degrees * std::numbers::pi_v<float> / 180, c.axis);
+        const float bound = c.ulps * std::numeric_limits<float>::epsilon() * c.v.getLength();
+        EXPECT_NEAR(turned.x, c.expected.x, bound) << c.degrees;
+        EXPECT_NEAR(turned.y, c.expected.y, bound) << c.degrees;
+        EXPECT_NEAR(turned.z, c.expected.z, bound) << c.degrees;
+    }
 }
 
 TEST(CustomCamera, ResetRotBuildsAnOrthonormalBasis) {

@@ -64,7 +64,7 @@ TEST_F(BattleFlow, ADefeatLeadsToTheGameOverAndForgetsTheScriptedBattle) {
     tutorials.DoNextActiveTutorial();
     ASSERT_EQ(tutorials.GetCurrent(), 1);
     game.battle = flow::own(new CBattleManager(nullptr, false));
-    game.battle->battleResult = 1;
+    game.battle->SetBattleResult(1);
     game.encounter.scripted = true;
     game.encounter.scriptedName = "pier_fight";
     game.encounter.scriptedParty = {"vuvodud"};

@@ -94,7 +94,7 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
     EXPECT_EQ(state().encounter.npc, CBaseObjectIndex::GetInstance()->FindByName("goblin_b"));
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120));
     CBattleManager& battle = *state().battle;
-    ASSERT_TRUE(game.stepUntil([&] { return battle.phase == GS_PLAY; }, 900));
+    ASSERT_TRUE(game.stepUntil([&] { return battle.GetGameState() == GS_PLAY; }, 900));
     ASSERT_EQ(CCharacterManager::GetInstance()->m_nPlayerNum, 1) << "the new game's leader fights alone";
     EXPECT_EQ(state().cameras.current, state().cameras.battle.get()) << "the battle frames itself";
     CCharacterLogic& hero = *combatant(0);
@@ -145,17 +145,17 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
     ASSERT_TRUE(game.stepUntil(
         [&] {
             resultClock = platform::Clock::milliseconds();
-            return battle.phase == GS_RESULT;
+            return battle.GetGameState() == GS_RESULT;
         },
         30 * 60 * 20));
-    ASSERT_EQ(battle.battleResult, 0) << "won";
+    ASSERT_EQ(battle.GetBattleResult(), 0) << "won";
 
     // What the rules pay: a goblin's 24 experience graded by time and by the HP lost; its 15 gold; its potion at 40 %.
     const CCharacterLogic& after = *combatant(0);
     const std::uint32_t lost =
         static_cast<std::uint32_t>((after.m_Info.m_Stat.maxHP - static_cast<std::uint32_t>(after.m_Info.m_Stat.hp)) *
                                    100 / after.m_Info.m_Stat.maxHP);
-    const int gain = experienceGain(24, timeRank(battle.playTime), hpLossRank(lost));
+    const int gain = experienceGain(24, timeRank(battle.PlayTime()), hpLossRank(lost));
     DropRolls rolls(resultClock);
     const bool potionDropped = rolls.drops(40);
     EXPECT_TRUE(rolls.drops(100)) << "gold is certain";
@@ -212,7 +212,7 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
     EXPECT_TRUE(state().encounter.scripted);
     EXPECT_EQ(state().encounter.scriptedName, "brigand");
     CTutorialManager& tutorials = *CTutorialManager::GetInstance();
-    ASSERT_TRUE(game.stepUntil([&] { return tutorials.IsActive() || state().battle->phase == GS_PLAY; }, 900));
+    ASSERT_TRUE(game.stepUntil([&] { return tutorials.IsActive() || state().battle->GetGameState() == GS_PLAY; }, 900));
     const int tutorial = tutorials.GetCurrent();
     EXPECT_EQ(tutorial, 1) << "the game's first battle explains itself";
     game.runFrames(60);  // past the curtain of the battle's start
@@ -220,7 +220,7 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
 
     // The party fights on and falls.
     ASSERT_TRUE(hands.attackUntil([] { return state().getState() == GAME_OVER; }));
-    EXPECT_EQ(state().battle->battleResult, 1) << "lost";
+    EXPECT_EQ(state().battle->GetBattleResult(), 1) << "lost";
     EXPECT_FALSE(state().encounter.scripted);
     EXPECT_TRUE(state().encounter.scriptedEnemies.empty());
     EXPECT_FALSE(tutorials.IsActive());
@@ -259,8 +259,8 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
     ASSERT_TRUE(hands.walkIntoMonster("goblin_b"));
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300));
     EXPECT_FALSE(state().encounter.scripted);
-    ASSERT_TRUE(hands.attackUntil([] { return state().battle->phase == GS_RESULT; }));
-    EXPECT_EQ(state().battle->battleResult, 0) << "won";
+    ASSERT_TRUE(hands.attackUntil([] { return state().battle->GetGameState() == GS_RESULT; }));
+    EXPECT_EQ(state().battle->GetBattleResult(), 0) << "won";
     game.runFrames(30);
     ASSERT_TRUE(hands.tap(MENU_BATTLE_RESULT, "done", 300));
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 600));

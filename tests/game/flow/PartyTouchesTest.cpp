@@ -63,7 +63,7 @@ CCharacterLogic* combatant(int slot) {
 }
 /// The battle's phase; -1 outside a battle.
 int battlePhase() {
-    return state().battle ? static_cast<int>(state().battle->phase) : -1;
+    return state().battle ? static_cast<int>(state().battle->GetGameState()) : -1;
 }
 CCharacterLogic* controlledHero() {
     return combatant(CCharacterManager::GetInstance()->m_nControlIndex);
@@ -195,8 +195,9 @@ public:
     static bool heroFree() {
         const CBattleManager* battle = state().battle.get();
         const CCharacterLogic* hero = controlledHero();
-        return battle && battle->phase == GS_PLAY && hero && hero->IsLiving() && hero->m_WaitActionList.empty() &&
-               hero->m_CurActionList.empty() && hero->IsEmptyActionWaitListInUI() && !tutorials().IsActive();
+        return battle && battle->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
+               hero->m_WaitActionList.empty() && hero->m_CurActionList.empty() && hero->IsEmptyActionWaitListInUI() &&
+               !tutorials().IsActive();
     }
     /// Attacks the last target whenever the controlled hero is free, until `until` holds.
     bool attackUntil(const std::function<bool()>& until, int limit = 60 * 60 * 4) {
@@ -231,7 +232,7 @@ public:
             ADD_FAILURE() << "no win: state " << int(state().getState()) << " phase " << battlePhase();
             return false;
         }
-        if (state().battle->battleResult != 0) return false;
+        if (state().battle->GetBattleResult() != 0) return false;
         frames(30);
         return tap(MENU_BATTLE_RESULT, "done", 300) && game.stepUntilState(GAME_FIELD_SCENE, 600) && settle();
     }
@@ -572,7 +573,7 @@ TEST_P(TutorialTouchesAt, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtA
     const auto popupShown = [&] { return overlay.Find("popup") && overlay.Find("popup")->get_visible(); };
     ASSERT_TRUE(game.stepUntil(popupShown, 900));
     CBattleManager& battle = *state().battle;
-    EXPECT_EQ(battle.phase, GS_PLAY) << "the battle is under way before the tutorial speaks";
+    EXPECT_EQ(battle.GetGameState(), GS_PLAY) << "the battle is under way before the tutorial speaks";
     IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
     EXPECT_STREQ(hud.GetText("cmd0.label"), "Attack") << "the commands are up";
     player.shoot(("touches-tutorial-battle-" + std::to_string(GetParam().width)).c_str());
@@ -589,7 +590,7 @@ TEST_P(TutorialTouchesAt, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtA
     ASSERT_TRUE(player.readTutorial());
     EXPECT_TRUE(tutorials().IsDone(1));
     EXPECT_EQ(tutorials().GetRunCount(1), 1u);
-    EXPECT_FALSE(battle.paused) << "the battle goes on";
+    EXPECT_FALSE(battle.IsPaused()) << "the battle goes on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TutorialTouchesAt,
@@ -774,15 +775,15 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         ASSERT_EQ(player.meet("goblin_a"), 2);
         ASSERT_EQ(state().progress.counters.battlesStarted, 2u);
         ASSERT_TRUE(game.stepUntil(popupShown, 900));
-        EXPECT_EQ(state().battle->phase, GS_PLAY);
-        EXPECT_TRUE(state().battle->paused) << "the battle stands still while it explains";
+        EXPECT_EQ(state().battle->GetGameState(), GS_PLAY);
+        EXPECT_TRUE(state().battle->IsPaused()) << "the battle stands still while it explains";
         EXPECT_TRUE(markerOn("cmd2"));
         player.shoot("touches-tutorial-item");
         ASSERT_TRUE(player.readTutorial());
         EXPECT_TRUE(tutorials().IsDone(2));
         EXPECT_EQ(tutorials().GetRunCount(2), 1u);
         EXPECT_FALSE(menus().isEnabled(MENU_TUTORIAL)) << "the overlay and its marker have gone";
-        EXPECT_FALSE(state().battle->paused);
+        EXPECT_FALSE(state().battle->IsPaused());
         ASSERT_TRUE(game.stepUntil(Player::heroFree, 1800));
         ASSERT_TRUE(player.tapShown("cmd2"));
         game.frame();
@@ -805,7 +806,7 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         ASSERT_TRUE(player.tap(MENU_TUTORIAL, "btn_skip"));
         EXPECT_FALSE(tutorials().IsActive());
         EXPECT_TRUE(tutorials().IsDone(3)) << "the skip button ends it for good";
-        EXPECT_FALSE(state().battle->paused);
+        EXPECT_FALSE(state().battle->IsPaused());
         ASSERT_TRUE(game.stepUntil(Player::heroFree, 1800));
         ASSERT_TRUE(player.tapShown("cmd1"));
         game.frame();

@@ -57,8 +57,8 @@ protected:
         state.physics->CreatePhysicsWorld(CPhysicalWorld::LevelLayer, floor);
         menus->setUIProcessEnable(MENU_BATTLE, true);
         menus->LoadSwf(MENU_BATTLE_RESULT);
-        battle().hud = menus->Get_UIBattle();
-        battle().resultScreen = menus->GetBattleResult();
+        battle().LendHud(menus->Get_UIBattle());
+        battle().LendResultScreen(menus->GetBattleResult());
         // The battle state without a level: nothing of the field runs, and the scene is drawn.
         state.machine.current = GAME_BATTLE;
         kelvor::scene::CSceneManager* scene = Application::m_Instance.getSceneMgr();
@@ -70,8 +70,8 @@ protected:
         CInventory::GetInstance()->SetGold(100, false);
     }
     ~SampleBattle() override {
-        battle().hud = nullptr;
-        battle().resultScreen = nullptr;
+        battle().LendHud(nullptr);
+        battle().LendResultScreen(nullptr);
         if (camera) camera->remove();
         forgetBattleScripts();
     }
@@ -97,7 +97,7 @@ protected:
     }
     /// Waits until the battle takes orders: the controlled hero's are queued until its turn.
     bool heroReady() {
-        if (!frameUntil([] { return battle().phase == GS_PLAY; }, 900)) return false;
+        if (!frameUntil([] { return battle().GetGameState() == GS_PLAY; }, 900)) return false;
         for (int i = 0; i < 10; ++i) frame();
         return true;
     }
@@ -168,8 +168,9 @@ TEST_F(SampleBattle, TheHeroesWinByTouchesAndTheResultPaysWhatTheFormulasGive) {
 
     // The foes are brought down to what a blow takes, so that the battle ends soon.
     for (int slot = 3; slot < 5; ++slot) at(slot)->m_Info.m_Stat.hp = std::min(at(slot)->m_Info.m_Stat.hp, 5.0f);
-    ASSERT_TRUE(frameUntil([] { return battle().phase == GS_RESULT || battle().phase == GS_END; }, 30 * 60 * 30));
-    ASSERT_EQ(battle().battleResult, 0) << "won";
+    ASSERT_TRUE(frameUntil([] { return battle().GetGameState() == GS_RESULT || battle().GetGameState() == GS_END; },
+                           30 * 60 * 30));
+    ASSERT_EQ(battle().GetBattleResult(), 0) << "won";
     // Each standing hero of level 1 gets the foes' experience (ogre 150, goblin 24), with a fifth more less a tenth
     // for each rank of time and of the party's lost HP.
     std::uint32_t hp = 0, maxHP = 0;
@@ -177,7 +178,7 @@ TEST_F(SampleBattle, TheHeroesWinByTouchesAndTheResultPaysWhatTheFormulasGive) {
         hp += static_cast<std::uint32_t>(at(slot)->m_Info.m_Stat.hp);
         maxHP += at(slot)->m_Info.m_Stat.maxHP;
     }
-    const float timeRank = static_cast<float>(CBattleManager::TimeRank(battle().playTime));
+    const float timeRank = static_cast<float>(CBattleManager::TimeRank(battle().PlayTime()));
     const float hpRank = static_cast<float>(CBattleManager::HPLossRank((maxHP - hp) * 100 / maxHP));
     const float base = 150 + 24;
     const int gain = static_cast<int>(base + base * (0.2f - 0.1f * timeRank) + base * (0.2f - 0.1f * hpRank));
@@ -189,7 +190,7 @@ TEST_F(SampleBattle, TheHeroesWinByTouchesAndTheResultPaysWhatTheFormulasGive) {
     for (int i = 0; i < 20; ++i) frame();
     support::keepPicture("battle-4-result", game.picture());
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE_RESULT, "done"));
-    ASSERT_TRUE(frameUntil([] { return battle().phase == GS_END; }, 300)) << "BATTLE_RESULT ends the battle";
+    ASSERT_TRUE(frameUntil([] { return battle().GetGameState() == GS_END; }, 300)) << "BATTLE_RESULT ends the battle";
     // The ogre leaves 120 gold and the goblin 15, always; the ogre's tonic is certain too.
     EXPECT_EQ(CInventory::GetInstance()->GetGold(), 100u + 120 + 15);
     EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kTonic), 1u);
@@ -237,7 +238,7 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
         << leader->CMovement::m_position.x << "," << leader->CMovement::m_position.y << " goblin at "
         << goblin->CMovement::m_position.x << "," << goblin->CMovement::m_position.y;
     CBattleManager& battle = *state.battle;
-    ASSERT_TRUE(game.stepUntil([&] { return battle.phase == GS_PLAY; }, 900));
+    ASSERT_TRUE(game.stepUntil([&] { return battle.GetGameState() == GS_PLAY; }, 900));
     game.runFrames(10);
     support::keepPicture("field-battle-1", game.picture());
     const float goblinHP = CCharacterManager::GetInstance()->GetCharacterLogic(1)->m_Info.m_Stat.hp;
@@ -256,20 +257,21 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
         << CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_WaitActionList.size() << ", gauge "
         << CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_Info.m_fGauge << "/"
         << CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_Info.m_fGaugeSpeed << ", foe "
-        << CCharacterManager::GetInstance()->GetCharacterLogic(1)->m_Info.m_Stat.hp << ", phase " << battle.phase;
+        << CCharacterManager::GetInstance()->GetCharacterLogic(1)->m_Info.m_Stat.hp << ", phase "
+        << battle.GetGameState();
     // The leader fights alone: it attacks again until the goblin falls.
-    for (int order = 0; order < 8 && battle.phase == GS_PLAY; ++order) {
+    for (int order = 0; order < 8 && battle.GetGameState() == GS_PLAY; ++order) {
         const CCharacterLogic* hero = CCharacterManager::GetInstance()->GetCharacterLogic(0);
         game.stepUntil([&] { return hero->m_WaitActionList.empty() && hero->m_CurActionList.empty(); }, 900);
-        if (battle.phase != GS_PLAY) break;
+        if (battle.GetGameState() != GS_PLAY) break;
         game.tapCharacter(MENU_BATTLE, "cmd0");
         game.frame();
         game.frame();
         game.tapCharacter(MENU_BATTLE, "target2");
-        game.stepUntil([&] { return battle.phase != GS_PLAY || hero->StateType() == CharState::Attack; }, 900);
+        game.stepUntil([&] { return battle.GetGameState() != GS_PLAY || hero->StateType() == CharState::Attack; }, 900);
     }
-    ASSERT_TRUE(game.stepUntil([&] { return battle.phase == GS_RESULT; }, 3000))
-        << "phase " << battle.phase << ", foe "
+    ASSERT_TRUE(game.stepUntil([&] { return battle.GetGameState() == GS_RESULT; }, 3000))
+        << "phase " << battle.GetGameState() << ", foe "
         << (CCharacterManager::GetInstance()->GetCharacterLogic(1)
                 ? CCharacterManager::GetInstance()->GetCharacterLogic(1)->m_Info.m_Stat.hp
                 : -1.0f);
@@ -303,8 +305,8 @@ TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheConti
                   false, GameCommon::ENCOUNT_NORMAL);
     ASSERT_TRUE(heroReady());
     for (int slot = 0; slot < 3; ++slot) at(slot)->m_Info.m_Stat.hp = 1;
-    ASSERT_TRUE(frameUntil([] { return battle().phase == GS_END; }, 30 * 60 * 30));
-    ASSERT_EQ(battle().battleResult, 1) << "lost";
+    ASSERT_TRUE(frameUntil([] { return battle().GetGameState() == GS_END; }, 30 * 60 * 30));
+    ASSERT_EQ(battle().GetBattleResult(), 1) << "lost";
 
     // The game state's own handlers, from the end of the battle on; each runs once a frame, and the run stops as
     // soon as the condition holds, before the next frame applies a requested state.
@@ -345,7 +347,7 @@ TEST_F(SampleBattle, BackPausesTheBattleIntoTheInGameMenuAndMenuThereResumesIt) 
     at(0)->m_Info.m_Stat.maxHP = 3000;
     appKeyReleased(4);
     frame();
-    EXPECT_TRUE(battle().paused);
+    EXPECT_TRUE(battle().IsPaused());
     frame();
     UI_InGameMenu* menu = menus->Get_InGameMenu();
     ASSERT_NE(menu, nullptr);
@@ -359,7 +361,7 @@ TEST_F(SampleBattle, BackPausesTheBattleIntoTheInGameMenuAndMenuThereResumesIt) 
     appKeyReleased(82);
     frame();
     EXPECT_FALSE(menu->isOpen());
-    EXPECT_FALSE(battle().paused);
+    EXPECT_FALSE(battle().IsPaused());
 }
 
 /// The target markers are effects of the level: the battle lets go of them when it ends, since the level and its
@@ -370,13 +372,13 @@ TEST_F(SampleBattle, TheTargetMarkersAreLetGoOfWhenTheBattleEnds) {
     ASSERT_TRUE(heroReady());
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd0"));
     frame();
-    ASSERT_NE(battle().upperMarks[3], nullptr) << "the attack marks its targets";
-    CEffect* mark = battle().floorMarks[3];
+    ASSERT_NE(battle().UpperMark(3), nullptr) << "the attack marks its targets";
+    CEffect* mark = battle().FloorMark(3);
     ASSERT_NE(mark, nullptr);
     battle().UnInit();
     for (std::size_t slot = 0; slot < CBattleManager::MarkSlots; ++slot) {
-        EXPECT_EQ(battle().upperMarks[slot], nullptr);
-        EXPECT_EQ(battle().floorMarks[slot], nullptr);
+        EXPECT_EQ(battle().UpperMark(slot), nullptr);
+        EXPECT_EQ(battle().FloorMark(slot), nullptr);
     }
     EXPECT_TRUE(mark->m_finished) << "ended while its level still holds it";
     // The next battle's first command touches nothing of the last one.
@@ -513,7 +515,7 @@ TEST_F(SampleBattle, TheCavesBossFallsToTheWeakestPartyThatReachesItWithNoPotion
             at(slot)->m_Info.m_Stat = at(slot)->m_Info.m_BaseStat =
                 heroAt(heroes[slot].name, kLevel, heroes[slot].worn);
         }
-        for (int frame = 0; frame < 30 * 60 * 5 && battle().phase == GS_PLAY; ++frame) {
+        for (int frame = 0; frame < 30 * 60 * 5 && battle().GetGameState() == GS_PLAY; ++frame) {
             for (int slot = 0; slot < 2; ++slot) at(slot)->m_eAIType = AI_AUTO;
             this->frame();
             for (int slot = 0; slot < 2; ++slot) {
@@ -522,7 +524,7 @@ TEST_F(SampleBattle, TheCavesBossFallsToTheWeakestPartyThatReachesItWithNoPotion
             }
         }
         std::printf("the boss's battle %d: the lowest hero fell to %.0f%% of its HP\n", run, lowest * 100);
-        EXPECT_EQ(battle().phase, GS_CEREMONY) << "battle " << run;
+        EXPECT_EQ(battle().GetGameState(), GS_CEREMONY) << "battle " << run;
         for (int slot = 0; slot < 2; ++slot)
             EXPECT_GT(at(slot)->m_Info.m_Stat.hp, 0) << heroes[slot].name << " fell; battle " << run;
         EXPECT_FALSE(at(2) && at(2)->m_Info.m_Stat.hp > 0) << "the ogre stands; battle " << run;

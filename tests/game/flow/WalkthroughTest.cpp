@@ -127,12 +127,13 @@ void winBattle(Tour& tour) {
     Hands& hands = tour.hands;
     ASSERT_TRUE(tour.game.stepUntilState(GAME_BATTLE, 300)) << Hands::where();
     hands.orders.clear();
-    ASSERT_TRUE(hands.fightUntil([] { return state().battle->phase == GS_RESULT || state().getState() == GAME_OVER; }))
-        << Hands::where();
+    ASSERT_TRUE(hands.fightUntil([] {
+        return state().battle->GetGameState() == GS_RESULT || state().getState() == GAME_OVER;
+    })) << Hands::where();
     std::string orders;
     for (const std::string& order : hands.orders) orders += order + ", ";
     std::printf("battle orders: %s; hero level %u\n", orders.c_str(), leader().GetLevel());
-    ASSERT_EQ(state().battle->battleResult, 0) << "won; " << Hands::where();
+    ASSERT_EQ(state().battle->GetBattleResult(), 0) << "won; " << Hands::where();
     for (int i = 0; i < 30; ++i) tour.game.frame();
     ASSERT_TRUE(hands.tap(MENU_BATTLE_RESULT, "done", 300));
     ASSERT_TRUE(hands.settle()) << Hands::where();

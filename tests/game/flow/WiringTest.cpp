@@ -153,9 +153,9 @@ float fillRate(RunningGame& game, CCharacterLogic& goblin) {
     const CBattleManager& battle = *state().battle;
     goblin.m_Info.m_fGauge = 0;
     const float start = goblin.m_Info.m_fGauge;
-    const std::uint32_t from = battle.phaseTime;
+    const std::uint32_t from = battle.PhaseTime();
     game.runFrames(20);
-    return (goblin.m_Info.m_fGauge - start) / (static_cast<float>(battle.phaseTime - from) / 1000.0f);
+    return (goblin.m_Info.m_fGauge - start) / (static_cast<float>(battle.PhaseTime() - from) / 1000.0f);
 }
 
 /// The battle speed and the party control set on the option screen reach the gauges and the turns; the HUD's
@@ -190,7 +190,7 @@ TEST(Wiring, TheBattleActsOnTheOptionsTheHudAndTheScriptsAsTheGameStateHoldsThem
     ASSERT_TRUE(hands.walkIntoMonster("goblin_b"));
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120));
     CBattleManager& battle = *state().battle;
-    ASSERT_TRUE(game.stepUntil([&] { return battle.phase == GS_PLAY; }, 900));
+    ASSERT_TRUE(game.stepUntil([&] { return battle.GetGameState() == GS_PLAY; }, 900));
     CCharacterLogic& goblin = *combatant(1);
     ASSERT_EQ(goblin.m_Info.m_strName, "goblin");
     ASSERT_EQ(goblin.m_eAIType, AI_AUTO);
@@ -413,7 +413,7 @@ CBattleManager* intoBattle(RunningGame& game, Hands& hands) {
     CTutorialManager::GetInstance()->SetAllDone();
     if (!hands.walkIntoMonster("goblin_b") || !game.stepUntilState(GAME_BATTLE, 120)) return nullptr;
     CBattleManager* battle = state().battle.get();
-    if (!battle || !game.stepUntil([&] { return battle->phase == GS_PLAY; }, 900)) return nullptr;
+    if (!battle || !game.stepUntil([&] { return battle->GetGameState() == GS_PLAY; }, 900)) return nullptr;
     return battle;
 }
 
@@ -459,7 +459,7 @@ TEST(Wiring, AScriptDecidesWhetherDodgesCountInTheRunningBattle) {
     runScript("function CalculateEvade() return 1 end");
     const auto hurtWithin = [&](int frames) {
         const float before = totalHp();
-        for (int frame = 0; frame < frames && battle->phase == GS_PLAY; ++frame) {
+        for (int frame = 0; frame < frames && battle->GetGameState() == GS_PLAY; ++frame) {
             game.frame();
             if (totalHp() < before) return true;
         }
@@ -467,7 +467,7 @@ TEST(Wiring, AScriptDecidesWhetherDodgesCountInTheRunningBattle) {
     };
     EXPECT_FALSE(hurtWithin(900)) << "every blow dodged";
     runScript("VQ.SetBattleCanEvade(0)");
-    EXPECT_FALSE(battle->canEvade);
+    EXPECT_FALSE(battle->CanEvade());
     EXPECT_TRUE(hurtWithin(1800)) << "dodges no longer count";
     runScript("VQ.SetBattleCanEvade(1)");
     // A blow already on its way may still land; the next ones are dodged again.
@@ -483,7 +483,7 @@ bool happensWithin(RunningGame& game, const CBattleManager& battle, HeldBack hel
     const float hp = totalHp();
     std::vector<float> gauges;
     for (int slot = 0; slot < 6; ++slot) gauges.push_back(combatant(slot) ? combatant(slot)->m_Info.m_fGauge : 0);
-    for (int frame = 0; frame < frames && battle.phase == GS_PLAY; ++frame) {
+    for (int frame = 0; frame < frames && battle.GetGameState() == GS_PLAY; ++frame) {
         game.frame();
         if (held == HeldBack::HeroesHurt && totalHp() < hp) return true;
         for (int slot = 0; held == HeldBack::GaugesMove && slot < 6; ++slot) {
@@ -525,7 +525,7 @@ TEST(Wiring, TheBattleScriptsFlagsHoldBackWhatTheyNameUntilCleared) {
         EXPECT_FALSE(happensWithin(game, *battle, row.held, 1200)) << row.set;
         runScript(row.clear);
         EXPECT_TRUE(happensWithin(game, *battle, row.held, 2400)) << row.clear;
-        ASSERT_EQ(battle->phase, GS_PLAY) << row.clear;
+        ASSERT_EQ(battle->GetGameState(), GS_PLAY) << row.clear;
     }
 
     // The tutorial overlay's skip button, as its movie shows it.

@@ -349,14 +349,14 @@ TEST_F(SampleFieldScreens, TheBattleHudsPauseButtonOpensTheMenuOverTheBattleWhos
     shoot("battle_hud_pause", 5);
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd4"));
     game.frame();
-    EXPECT_TRUE(battle.paused);
+    EXPECT_TRUE(battle.IsPaused());
     UI_InGameMenu& menu = *menus().Get_InGameMenu();
     EXPECT_TRUE(menu.isOpen());
     EXPECT_EQ(menu.getMode(), UI_InGameMenu::FromBattle);
     EXPECT_FALSE(menus().isEnabled(MENU_BATTLE)) << "the HUD goes at once";
     shoot("battle_paused", 5);
     ASSERT_TRUE(game.tapCharacter(MENU_IN_GAME_MENU, "btn_back"));
-    EXPECT_FALSE(battle.paused);
+    EXPECT_FALSE(battle.IsPaused());
     EXPECT_TRUE(menus().isEnabled(MENU_BATTLE));
     EXPECT_FALSE(menu.isOpen());
     hud.SetEndScreen();

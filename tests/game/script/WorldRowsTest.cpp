@@ -224,7 +224,7 @@ TEST_F(WorldRows, PlayerFlagsAndTheBattlesEvasion) {
     EXPECT_TRUE(member("dudod").m_disregarded);
     game.battle = flow::own(new CBattleManager(nullptr, false));
     run("VQ.SetBattleCanEvade(0)");
-    EXPECT_FALSE(game.battle->canEvade);
+    EXPECT_FALSE(game.battle->CanEvade());
 }
 
 TEST_F(WorldRows, SkillsAreLearntOnceAndAnnouncedInTheFieldWithTheTableTextAsData) {

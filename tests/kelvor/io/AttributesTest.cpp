@@ -172,6 +172,13 @@ TEST(Attributes, TextKindsConvert) {
     std::vector<std::string> literals;
     a.getAttributeEnumerationLiteralsOfEnumeration("level", literals);
     EXPECT_EQ(literals, (std::vector<std::string>{"low", "high"}));
+    // Of literals that differ only in case, the attribute's own index takes the first, the exact look-up its twin.
+    constexpr const char* Twins[] = {"low", "LOW", "L\xD6W", nullptr};
+    a.addEnum("twin", "LOW", Twins);
+    EXPECT_EQ(a.getInt("twin"), 0);
+    EXPECT_EQ(a.getEnum("twin", Twins), 1);
+    a.addEnum("accented", "l\xF6w", Twins);
+    EXPECT_EQ(a.getInt("accented"), -1) << "only A to Z have a case";
 
     a.addString("narrow", "");
     a.setAttribute("narrow", L"\u0141bcd");

@@ -119,7 +119,7 @@ int IsBossMonster(lua_State* L) {
 
 int GetIsBossStage(lua_State* L) {
     const CBattleManager* manager = CBattleManager::Current();
-    lua_pushnumber(L, manager && manager->bossBattle ? 1.0 : 0.0);
+    lua_pushnumber(L, manager && manager->BossBattle() ? 1.0 : 0.0);
     return 1;
 }
 
@@ -161,7 +161,7 @@ int BattleResume(lua_State*) {
 int SetSwitch(lua_State* L) {
     const std::string_view name = checkString(L, 1);
     const std::int32_t value = checkInt(L, 2);
-    if (CBattleManager* manager = CBattleManager::Current()) manager->scriptSwitches[std::string(name)] = value == 1;
+    if (CBattleManager* manager = CBattleManager::Current()) manager->SetScriptSwitch(std::string(name), value == 1);
     return 0;
 }
 
@@ -169,22 +169,22 @@ int GetSwitch(lua_State* L) {
     const std::string name(checkString(L, 1));
     double answer = -1.0;
     if (const CBattleManager* manager = CBattleManager::Current()) {
-        const auto found = manager->scriptSwitches.find(name);
-        if (found != manager->scriptSwitches.end()) answer = found->second ? 1.0 : 0.0;
+        const auto found = manager->ScriptSwitches().find(name);
+        if (found != manager->ScriptSwitches().end()) answer = found->second ? 1.0 : 0.0;
     }
     lua_pushnumber(L, answer);
     return 1;
 }
 
 int ClearSwitch(lua_State*) {
-    if (CBattleManager* manager = CBattleManager::Current()) manager->scriptSwitches.clear();
+    if (CBattleManager* manager = CBattleManager::Current()) manager->ClearScriptSwitches();
     return 0;
 }
 
 int SetScriptTimer(lua_State* L) {
     const std::string_view name = checkString(L, 1);
     const std::int32_t value = checkInt(L, 2);
-    if (CBattleManager* manager = CBattleManager::Current()) manager->scriptTimers[std::string(name)] = value;
+    if (CBattleManager* manager = CBattleManager::Current()) manager->SetScriptTimer(std::string(name), value);
     return 0;
 }
 
@@ -209,12 +209,7 @@ int ScriptPlayEffect(lua_State* L) {
 
 int ScriptStopEffect(lua_State* L) {
     const std::string key(checkString(L, 1));
-    CBattleManager* manager = CBattleManager::Current();
-    if (!manager) return 0;
-    const auto found = manager->namedEffects.find(key);
-    if (found == manager->namedEffects.end()) return 0;
-    if (found->second) found->second->Stop();
-    manager->namedEffects.erase(found);
+    if (CBattleManager* manager = CBattleManager::Current()) manager->StopNamedEffect(key);
     return 0;
 }
 

@@ -18,10 +18,10 @@ CBattleManager* Battle() {
 }
 
 /// A row that sets one float of the battle.
-template <float CBattleManager::*Field>
+template <void (CBattleManager::*Set)(float)>
 int SetFloat(lua_State* L) {
     const float value = checkFloat(L, 1);
-    if (CBattleManager* battle = Battle()) battle->*Field = value;
+    if (CBattleManager* battle = Battle()) (battle->*Set)(value);
     return 0;
 }
 
@@ -31,8 +31,7 @@ int SetCameraAngle(lua_State* L) {
     const std::int32_t pitch = checkInt(L, 1);
     const std::int32_t yaw = checkInt(L, 2);
     if (CBattleManager* battle = Battle()) {
-        battle->currentPitch = static_cast<std::int16_t>(pitch);
-        battle->currentYaw = static_cast<std::int16_t>(yaw);
+        battle->SetCameraAngle(static_cast<std::int16_t>(pitch), static_cast<std::int16_t>(yaw));
     }
     return 0;
 }
@@ -72,25 +71,25 @@ int SetCameraTargetOffset(lua_State* L) {
 }
 
 int SetPlayerAttackCameraPosBack(lua_State* L) {
-    return SetFloat<&CBattleManager::attackCameraBack>(L);
+    return SetFloat<&CBattleManager::SetAttackCameraBack>(L);
 }
 int SetPlayerHittedCameraPosBack(lua_State* L) {
-    return SetFloat<&CBattleManager::hittedCameraBack>(L);
+    return SetFloat<&CBattleManager::SetHittedCameraBack>(L);
 }
 int SetCommonAttackCameraPosSide(lua_State* L) {
-    return SetFloat<&CBattleManager::attackCameraSide>(L);
+    return SetFloat<&CBattleManager::SetAttackCameraSide>(L);
 }
 int SetCommonAttackCameraPosHeight(lua_State* L) {
-    return SetFloat<&CBattleManager::attackCameraHeight>(L);
+    return SetFloat<&CBattleManager::SetAttackCameraHeight>(L);
 }
 int SetAttackCameraRotateSpeed(lua_State* L) {
-    return SetFloat<&CBattleManager::attackRotateSpeed>(L);
+    return SetFloat<&CBattleManager::SetAttackRotateSpeed>(L);
 }
 int SetIdleCameraLRRotateSpeed(lua_State* L) {
-    return SetFloat<&CBattleManager::idleYawStep>(L);
+    return SetFloat<&CBattleManager::SetIdleYawStep>(L);
 }
 int SetIdleCameraUDRotateSpeed(lua_State* L) {
-    return SetFloat<&CBattleManager::idlePitchStep>(L);
+    return SetFloat<&CBattleManager::SetIdlePitchStep>(L);
 }
 
 int SetCameraInterPolatePosSpeed(lua_State* L) {
@@ -160,10 +159,8 @@ int SetCameraMargin(lua_State* L) {
     const std::int32_t top = checkInt(L, 3);
     const std::int32_t bottom = checkInt(L, 4);
     if (CBattleManager* battle = Battle()) {
-        battle->marginLeft = static_cast<float>(left);
-        battle->marginRight = static_cast<float>(right);
-        battle->marginTop = static_cast<float>(top);
-        battle->marginBottom = static_cast<float>(bottom);
+        battle->SetCameraMargin(static_cast<float>(left), static_cast<float>(right), static_cast<float>(top),
+                                static_cast<float>(bottom));
     }
     return 0;
 }
@@ -173,9 +170,7 @@ int SetCameraInitialPos(lua_State* L) {
     const std::int32_t y = checkInt(L, 2);
     const std::int32_t z = checkInt(L, 3);
     if (CBattleManager* battle = Battle()) {
-        battle->cameraInitialPos[0] = x;
-        battle->cameraInitialPos[1] = y;
-        battle->cameraInitialPos[2] = z;
+        battle->SetCameraInitialPos(x, y, z);
     }
     return 0;
 }

@@ -96,7 +96,7 @@ int ShowMessage(lua_State* L) {
     const std::string text(checkString(L, 1));
     const std::int32_t flag = checkInt(L, 2);
     CBattleManager* manager = CBattleManager::Current();
-    if (IBattleHud* hud = manager ? manager->hud : nullptr) hud->setSkillNamePopupCutScean(text, flag > 0);
+    if (IBattleHud* hud = manager ? manager->LentHud() : nullptr) hud->setSkillNamePopupCutScean(text, flag > 0);
     return 0;
 }
 

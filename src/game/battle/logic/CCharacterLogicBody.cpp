@@ -105,11 +105,7 @@ void CCharacterLogic::SetEffectPos(CEffect* effect, const char* effectName) {
 
 CEffect* CCharacterLogic::PlayEffect(const char* key, const char* resourceName, const char* bone, int loops) {
     if (!m_pBattleManager || !key) return nullptr;
-    auto& named = m_pBattleManager->namedEffects;
-    if (const auto old = named.find(key); old != named.end()) {
-        if (old->second) old->second->Stop();
-        named.erase(old);
-    }
+    m_pBattleManager->StopNamedEffect(key);
     const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName ? resourceName : "");
     if (!resource) return nullptr;
     kelvor::scene::CSceneManager* scene = m_pApp ? m_pApp->getSceneMgr() : nullptr;
@@ -123,7 +119,7 @@ CEffect* CCharacterLogic::PlayEffect(const char* key, const char* resourceName, 
         if (node && effect->GetMeshNode())
             effect->GetMeshNode()->setAbsoluteTransformation(node->getAbsoluteTransformation());
     }
-    named[key] = effect;
+    m_pBattleManager->NameEffect(key, effect);
     return effect;
 }
 

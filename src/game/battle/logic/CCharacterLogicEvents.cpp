@@ -123,7 +123,7 @@ void CCharacterLogic::EventsCallback(const kelvor::collada::STriggeredEvent& eve
 
 void CCharacterLogic::HandleEvent(const kelvor::collada::STriggeredEvent& event) {
     CBattleManager* battle = m_pBattleManager;
-    if (battle && battle->paused) return;
+    if (battle && battle->IsPaused()) return;
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     const std::string name = event.name;
     const SSKILL_USE action = CurrentAction();
@@ -177,7 +177,7 @@ void CCharacterLogic::HandleEvent(const kelvor::collada::STriggeredEvent& event)
         SummonMonster("wendas", 49);
     } else if (StartsWith(name, "slow_motion_")) {
         const float ratio = static_cast<float>(platform::parseInt(name.c_str() + "slow_motion_"sv.size())) / 100.0f;
-        if (battle) battle->timeScale = ratio;
+        if (battle) battle->SetTimeScale(ratio);
         if (KiruSoundManager* sound = Sound()) sound->SetBeatPitch(ratio);
     } else if (name == "detach_weapon") {
         AttachWeapon(false);
@@ -221,7 +221,7 @@ void CCharacterLogic::HandleEvent(const kelvor::collada::STriggeredEvent& event)
             if (!target) continue;
             if (!target->IsLiving() || target->m_Info.m_nCharID >= MorphableBelow) {
                 if (battle) battle->AddActionMessage(battle->Text(1849), 3000);
-            } else if (RandDecision(static_cast<float>(battle ? battle->morphChance : 0))) {
+            } else if (RandDecision(static_cast<float>(battle ? battle->MorphChance() : 0))) {
                 target->SetMorph();
             } else if (battle) {
                 battle->AddActionMessage(battle->Text(1848), 3000);
@@ -292,7 +292,7 @@ void CCharacterLogic::LimitBreakEvent(const std::string& name) {
         return;
     }
     m_CurAnimEvent = found->second;
-    if (m_pBattleManager && m_CurAnimEvent.fGameRatio > 0) m_pBattleManager->timeScale = m_CurAnimEvent.fGameRatio;
+    if (m_pBattleManager && m_CurAnimEvent.fGameRatio > 0) m_pBattleManager->SetTimeScale(m_CurAnimEvent.fGameRatio);
     // The clip runs at the event's ratio, backwards for a negative one, from the pose it shows now.
     TAnim& clip = GetAnim();
     const bool backwards = m_CurAnimEvent.fAnimRatio < 0;
@@ -348,7 +348,7 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
         if (!target) continue;
         const float critical = basic ? CalculateCritical() : 1.0f;
         const bool evaded = CalculateEvade(action.skillId, slot) || (HasStatus("DeathBlow") && critical == 1.0f);
-        if (evaded && (!battle || battle->canEvade)) {
+        if (evaded && (!battle || battle->CanEvade())) {
             if (IBattleHud* hud = battle ? battle->Hud() : nullptr) {
                 const auto [x, y] = target->ScreenPoint(target->GetHeadPos());
                 hud->showDodge(x, y, target->m_nSlot);
@@ -481,8 +481,8 @@ void CCharacterLogic::LaunchProjectile(const std::string& name, const GameCommon
             m_pFlyingObjects->AddFlyingObject(what, kind, hits, info.fProjectileSpeed, 0, loops, file.c_str(), bone);
             return;
         }
-        const vector3df stage = m_pBattleManager ? m_pBattleManager->stagePosition : vector3df(0, 0, 0);
-        vector3df direction = m_pBattleManager ? m_pBattleManager->stageDirection : vector3df(0, 1, 0);
+        const vector3df stage = m_pBattleManager ? m_pBattleManager->StagePosition() : vector3df(0, 0, 0);
+        vector3df direction = m_pBattleManager ? m_pBattleManager->StageDirection() : vector3df(0, 1, 0);
         const bool partySide = (m_eTeam == TEAM_PLAYER) == (info.nTargetType == 2);
         if (partySide) direction = -direction;
         const auto spread = static_cast<float>(info.nProjectileSpread);

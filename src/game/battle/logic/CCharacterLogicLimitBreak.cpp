@@ -59,7 +59,7 @@ void CCharacterLogic::StartLimitBreakStep() {
         } else if (m_CurStep.bFogOff) {
             battle->DisableFog();
         }
-        if (m_CurStep.fGameRatio > 0) battle->timeScale = m_CurStep.fGameRatio;
+        if (m_CurStep.fGameRatio > 0) battle->SetTimeScale(m_CurStep.fGameRatio);
     }
     if (m_CurStep.bTargetBack) destination = target->m_vStageLocation;
     if (m_CurStep.bHasVisible) {

@@ -333,7 +333,7 @@ void CCharacterLogic::BindSynergyCharacter(const vector3df& point) {
     SetPos(spot);
     if (kelvor::scene::ISceneNode* node = GetMeshNode()) node->setVisible(true);
     m_bSynergyBound = 1;
-    if (m_pBattleManager) m_pBattleManager->synergyCutIn = true;
+    if (m_pBattleManager) m_pBattleManager->SetSynergyCutIn(true);
 }
 
 void CCharacterLogic::UnBindSynergyCharacter() {
@@ -355,8 +355,8 @@ void CCharacterLogic::SummonMonster(const char* name, int skillID) {
     creature->m_Info.m_BaseStat = creature->m_Info.m_Stat;
     creature->m_nSlot = m_nSlot;
     const CBattleManager* battle = m_pBattleManager;
-    creature->Init(AI_AUTO, TEAM_PLAYER, battle ? battle->stagePosition : vector3df(0, 0, 0),
-                   battle ? battle->stageArea : 0.0f, true, true);
+    creature->Init(AI_AUTO, TEAM_PLAYER, battle ? battle->StagePosition() : vector3df(0, 0, 0),
+                   battle ? battle->StageArea() : 0.0f, true, true);
     creature->SetLocation(m_vStageLocation, vector3df(0, 0, 1));
     creature->SetDirection(GetDir(), true);
     creature->SetStageLocation(m_vStageLocation);

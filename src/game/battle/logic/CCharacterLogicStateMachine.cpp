@@ -86,7 +86,7 @@ void CCharacterLogic::CharStateEnd(CHARACTER_STATE) {
     case CS_DEAD:
     case CS_OUT: break;
     default:
-        if (m_pBattleManager && m_pBattleManager->phase == GS_PLAY) GotoNextState();
+        if (m_pBattleManager && m_pBattleManager->GetGameState() == GS_PLAY) GotoNextState();
         break;
     }
     --m_nStateDepth;
@@ -131,7 +131,7 @@ void CCharacterLogic::PushCharStatesInWaitCharacterStateQueue(int skillID) {
         drop();
         return;
     }
-    if (skillID == CBattleManager::RunAwaySkill && m_pBattleManager && !m_pBattleManager->escapeAllowed) {
+    if (skillID == CBattleManager::RunAwaySkill && m_pBattleManager && !m_pBattleManager->EscapeAllowed()) {
         drop();
         m_bRunAwayRequest = 0;
         if (IBattleHud* hud = m_pBattleManager->Hud()) {

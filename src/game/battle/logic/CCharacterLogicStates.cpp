@@ -108,7 +108,7 @@ void CCharacterLogic::StateIdleStart() {
         ForAllSlots([](CCharacterLogic& combatant) { combatant.UnBindSynergyCharacter(); });
         if (battle) {
             battle->SetToOriginalCamera();
-            battle->synergyCutIn = false;
+            battle->SetSynergyCutIn(false);
             battle->ClearTotalDamage(-1);
         }
     }
@@ -121,7 +121,7 @@ void CCharacterLogic::StateIdleLoop(uint32_t) {
     if (m_bAware && !walkingHome) {
         if (CCharacterLogic* nearest = GetNearestEnemy(true)) DirTo(GetDirToCharacter(nearest));
     }
-    if (walkingHome || (m_pBattleManager && m_pBattleManager->synergyCutIn)) return;
+    if (walkingHome || (m_pBattleManager && m_pBattleManager->SynergyCutIn())) return;
     const vector3df home(m_vStageLocation.x - GetPos().x, m_vStageLocation.y - GetPos().y, 0);
     if (home.getLength() > HomeReach) {
         const vector3df facing(GetDir().x, GetDir().y, 0);
@@ -207,7 +207,7 @@ void CCharacterLogic::StateAttackStart() {
         const CItem item = CItemManager::GetInstance()->GetItem(static_cast<uint32_t>(action.itemId));
         m_Info.m_Stat += item.m_ability;
     }
-    if (battle) battle->sweepDirection = lrand48() % 2 == 0 ? -1 : 1;
+    if (battle) battle->SetSweepDirection(lrand48() % 2 == 0 ? -1 : 1);
     CBattleCamera* camera = battle ? battle->CurrentBattleCamera() : nullptr;
     if (m_eAIType == AI_PLAYER && m_eTeam == TEAM_PLAYER && camera) {
         if (const CCharacterLogic* target = manager.GetCharacterLogic(m_TargetList.front())) {
@@ -320,7 +320,7 @@ void CCharacterLogic::StateCeremonyLoop(uint32_t) {
 }
 
 void CCharacterLogic::StateCeremonyEnd() {
-    if (m_pBattleManager && m_pBattleManager->phase == GS_CEREMONY) m_pBattleManager->SetGameState(GS_RESULT);
+    if (m_pBattleManager && m_pBattleManager->GetGameState() == GS_CEREMONY) m_pBattleManager->SetGameState(GS_RESULT);
 }
 
 // UseItem: the item acts through the skill.
@@ -374,7 +374,7 @@ void CCharacterLogic::StateDeadStart() {
         m_bRunAwayRequest = 0;
         if (CCharacterLogic* heir = FirstLivingOf(m_eTeam)) heir->m_bRunAwayRequest = 1;
     }
-    if (battle && battle->phase == GS_PLAY && manager.m_nControlIndex == m_nSlot && m_eTeam == TEAM_PLAYER &&
+    if (battle && battle->GetGameState() == GS_PLAY && manager.m_nControlIndex == m_nSlot && m_eTeam == TEAM_PLAYER &&
         FirstLivingOf(TEAM_PLAYER)) {
         battle->OnChangeCharacter();
         battle->CameraAngleUpdated();
@@ -408,19 +408,19 @@ void CCharacterLogic::FollowWithAttackCamera(bool approach) {
     vector3df look = approach ? t : own + (t - own) * 0.5f;
     vector3df behind;
     if (controlledHero) {
-        behind = own - GetDir() * battle->attackCameraBack;
+        behind = own - GetDir() * battle->AttackCameraBack();
         look.z += (targetTop.z - target->GetPos().z) * 0.5f;
     } else {
-        behind = target->GetPos() - target->GetDir() * battle->hittedCameraBack;
+        behind = target->GetPos() - target->GetDir() * battle->HittedCameraBack();
         look.z += (GetTop(false).z - own.z) * 0.5f;
     }
     vector3df left = GetDir(), right = GetDir();
     left.rotateXYBy(90);
     right.rotateXYBy(-90);
-    vector3df first = behind + left * battle->attackCameraSide;
-    vector3df second = behind + right * battle->attackCameraSide;
-    first.z += battle->attackCameraHeight;
-    second.z += battle->attackCameraHeight;
+    vector3df first = behind + left * battle->AttackCameraSide();
+    vector3df second = behind + right * battle->AttackCameraSide();
+    first.z += battle->AttackCameraHeight();
+    second.z += battle->AttackCameraHeight();
     camera->SetTargetPos(look);
     const bool firstNearer = first.getDistanceFromSQ(camera->GetPos()) < second.getDistanceFromSQ(camera->GetPos());
     camera->SetDestination(firstNearer ? first : second);
@@ -454,13 +454,13 @@ void CCharacterLogic::StateRunAwayEnd() {
     }
     if (m_State != Escaped) return;
     // The escape itself takes the game out of the battle, from the states a battle is run from.
-    M_State* game = battle ? battle->game.state : nullptr;
+    M_State* game = battle ? battle->GameLink().state : nullptr;
     if (m_bRunAwayRequest && game) {
         if (game->getState() == GAME_FIELD_SCENE) {
             game->Set_Child_State(GAME_BATTLE_LOADING);
         } else if (game->getState() == GAME_BATTLE) {
             game->Set_Child_State(GAME_BATTLE_END);
-            battle->battleResult = static_cast<int>(BattleResult::RanAway);
+            battle->SetBattleResult(static_cast<int>(BattleResult::RanAway));
             battle->SetGameState(GS_GAMEOVER);
         }
     }

@@ -203,7 +203,7 @@ void UI_Battle::OnFSCommand(const char* command, const char* arguments) {
     case TogglePartyControl: sendCommand(PartyControlCode, {}); break;
     case WinNow:
         if (CBattleManager* manager = battle()) {
-            if (manager->paused) manager->SetPause(false, false);
+            if (manager->IsPaused()) manager->SetPause(false, false);
             manager->SetBattleWin();
         }
         break;

@@ -2,6 +2,7 @@
 
 #include "kelvor/core/strings/Strings.h"
 #include "kelvor/io/attribute/AttributeText.h"
+#include "kelvor/io/attribute/LiteralIndex.h"
 #include "kelvor/io/file/Names.h"
 #include "platform/Numbers.h"
 
@@ -64,11 +65,7 @@ void CStringAttribute::setBinary(const void* data, int32_t size) {
 }
 
 int32_t CEnumAttribute::getInt() const {
-    const std::string value = toLowerAscii(m_value);
-    for (size_t i = 0; i < m_literals.size(); ++i) {
-        if (toLowerAscii(m_literals[i]) == value) return static_cast<int32_t>(i);
-    }
-    return -1;
+    return literalIndex(m_value, m_literals, LiteralMatch::IgnoringCase);
 }
 
 std::wstring CEnumAttribute::getStringW() const {

@@ -1,20 +1,17 @@
 #include "kelvor/video/buffer/CPrimitiveStream.h"
 
 #include "kelvor/io/IAttributes.h"
+#include "kelvor/video/material/AttributeHelpers.h"
 
 namespace kelvor::video {
 namespace {
 
-template <typename Enum>
-void addEnum(io::IAttributes& out, const char* name, Enum value) {
-    out.addEnum(name, static_cast<std::int32_t>(value), getStringsInternal(static_cast<Enum*>(nullptr)));
-}
+using detail::addEnum;
 
 /// A missing attribute or an unknown name leaves the value alone.
 template <typename Enum>
 void readEnum(const io::IAttributes& in, const char* name, Enum& value) {
-    const std::int32_t index = in.getEnum(name, getStringsInternal(&value));
-    if (index >= 0) value = static_cast<Enum>(index);
+    value = detail::getEnum(in, name, value);
 }
 
 }  // namespace

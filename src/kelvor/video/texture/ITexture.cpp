@@ -2,6 +2,7 @@
 
 #include "kelvor/io/IAttributes.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/material/AttributeHelpers.h"
 #include "kelvor/video/material/pass/RenderStateTypes.h"
 
 #include <cstring>
@@ -18,17 +19,9 @@ constexpr uint32_t alignFace(uint32_t size) {
 /// The flag that the descriptive attributes are added with.
 constexpr bool ReadOnly = true;
 
-template <class Enum>
-void addEnum(io::IAttributes& out, const char* name, Enum value, bool flag = false) {
-    out.addEnum(name, static_cast<int32_t>(value), getStringsInternal(static_cast<Enum*>(nullptr)), flag);
-}
-
-/// A missing or misspelt name leaves the setting as it is.
-template <class Enum>
-Enum getEnum(const io::IAttributes& in, const char* name, Enum current) {
-    const int32_t index = in.getEnum(name, getStringsInternal(static_cast<Enum*>(nullptr)));
-    return index < 0 ? current : static_cast<Enum>(index);
-}
+// A missing or misspelt name leaves the setting as it is.
+using detail::addEnum;
+using detail::getEnum;
 
 }  // namespace
 
