@@ -80,7 +80,7 @@ CBattleManager* intoBattle(RunningGame& game, Hands& hands) {
     CTutorialManager::GetInstance()->SetAllDone();
     if (!hands.walkIntoMonster("goblin_b") || !game.stepUntilState(GAME_BATTLE, 120)) return nullptr;
     CBattleManager* battle = state().battle.get();
-    if (!battle || !game.stepUntil([&] { return battle->phase == GS_PLAY; }, 900)) return nullptr;
+    if (!battle || !game.stepUntil([&] { return battle->GetGameState() == GS_PLAY; }, 900)) return nullptr;
     return battle;
 }
 
