@@ -1,0 +1,403 @@
+#include "game/app/Application.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/camera/CBoundCamera.h"
+#include "game/characters/CCharNPC.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/CTutorialManager.h"
+#include "game/flow/GameState.h"
+#include "game/script/CScriptManager.h"
+#include "game/script/Lua.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "game/world/CWorldMapManager.h"
+#include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ICameraSceneNode.h"
+#include "kelvor/scene/ISceneNode.h"
+#include "kelvor/video/driver/IVideoDriver.h"
+#include "support/Hands.h"
+#include "support/RunningGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The script library's rows that set a value which another part of the game reads, each set by a Lua chunk run
+// through the running game's script host (or by the sample's own scripts) and followed to where it acts: the scene
+// camera that the driver draws with, the characters' materials, a monster's walk, the race's mount, the battle's turns.
+
+namespace {
+
+using kelvor::core::vector3df;
+using support::Hands;
+using support::RunningGame;
+using support::state;
+
+/// Runs a chunk of Lua through the game's script host, as a level or story script runs it.
+void runScript(const std::string& chunk) {
+    CScriptManager::GetInstance()->CallString(chunk.c_str(), "test", false);
+}
+
+/// A number that a chunk leaves in a global, as the next line of a script would read it.
+double scriptNumber(const std::string& chunk, const char* global) {
+    runScript(chunk);
+    lua_State* L = CScriptManager::GetInstance()->luaState();
+    lua_getglobal(L, global);
+    const double value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -999.0;
+    lua_pop(L, 1);
+    return value;
+}
+
+CCharacterLogic* combatant(int slot) {
+    return CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<short>(slot));
+}
+
+template <class T>
+T* named(const char* name) {
+    return dynamic_cast<T*>(CBaseObjectIndex::GetInstance()->FindByName(name));
+}
+
+/// From the title into a level's field, past its loading screen.
+bool intoLevel(RunningGame& game, Hands& hands, const char* level) {
+    if (!game.toTitle()) return false;
+    state().level.name = level;
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    if (!hands.enterLevel(level)) return false;
+    game.runFrames(30);
+    return true;
+}
+
+/// A level script's jump to the plain, arriving where the road from the city comes in.
+bool jumpToThePlain(Hands& hands) {
+    CScriptManager::GetInstance()->CallString("VQ.SetNextMap('plain1', 'from_city1') VQ.JumpNextMap()", "test", true);
+    return hands.enterLevel("plain1");
+}
+
+/// From the plain's field into a running battle against its goblin, every tutorial done.
+CBattleManager* intoBattle(RunningGame& game, Hands& hands) {
+    CTutorialManager::GetInstance()->SetAllDone();
+    if (!hands.walkIntoMonster("goblin_b") || !game.stepUntilState(GAME_BATTLE, 120)) return nullptr;
+    CBattleManager* battle = state().battle.get();
+    if (!battle || !game.stepUntil([&] { return battle->phase == GS_PLAY; }, 900)) return nullptr;
+    return battle;
+}
+
+kelvor::scene::ICameraSceneNode* sceneCamera() {
+    const kelvor::scene::CSceneManager* scene = Application::m_Instance.getSceneMgr();
+    return scene ? scene->getActiveCamera() : nullptr;
+}
+
+/// The far plane of the projection that the driver draws with: the view depth at which a point reaches the far end of
+/// the clip volume, solved from the matrix's depth row and its w row.
+float drawnFarPlane() {
+    const float* m =
+        Application::m_Instance.getDriver()->getTransform(kelvor::video::E_TRANSFORMATION_STATE::Projection).pointer();
+    return (m[15] - m[14]) / (m[10] - m[11]);
+}
+
+/// "SetCamDefaultDist" and "SetCamDefaultOffset" from a field script: after the next level's arrival the scene camera
+/// that the driver draws with stands that far behind the followed point, which lies that far beside and above the
+/// leader's head. The camera eases towards a new offset while the leader moves, so the leader walks a few steps first.
+/// (Further than about 780 behind the plain's entry, its ground pulls the eye in.)
+TEST(ScriptValues, TheFollowCameraTakesTheScriptsDistanceAndOffsetAtTheNextArrival) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+    struct Case {
+        float distance, beside, above;
+    };
+    const Case cases[] = {{700, 0, 0}, {550, 0, 0}, {700, 250, 0}, {650, 0, 160}, {750, -200, 120}};
+    for (const auto& [distance, beside, above] : cases) {
+        const std::string what = std::to_string(distance) + " " + std::to_string(beside) + " " + std::to_string(above);
+        runScript("VQ.SetCamDefaultDist(" + std::to_string(distance) + ") VQ.SetCamDefaultOffset(" +
+                  std::to_string(beside) + ", " + std::to_string(above) + ")");
+        ASSERT_TRUE(jumpToThePlain(hands)) << what;
+        const CPlayer* leader = state().getLeader();
+        ASSERT_NE(leader, nullptr);
+        ASSERT_TRUE(hands.walkTo(leader->CMovement::GetPos() + leader->GetDir() * 400.0f, 60, 600)) << what;
+        game.runFrames(60);
+        const kelvor::scene::ICameraSceneNode* camera = sceneCamera();
+        ASSERT_NE(camera, nullptr);
+        const vector3df eye = camera->getAbsolutePosition();
+        const vector3df front = (camera->getTarget() - eye).normalize();
+        const vector3df side = vector3df(front.y, -front.x, 0).normalize();
+        const vector3df head = leader->CMovement::GetPos() + vector3df(0, 0, leader->m_radii.z);
+        const vector3df expected = head + side * beside + vector3df(0, 0, above) - front * distance;
+        EXPECT_NEAR(eye.x, expected.x, 15.0f) << what;
+        EXPECT_NEAR(eye.y, expected.y, 15.0f) << what;
+        EXPECT_NEAR(eye.z, expected.z, 15.0f) << what;
+    }
+}
+
+/// "SetCameraFarClip" from a field script: the projection that the driver draws the next frame with ends at that
+/// distance, and the level's sky is scaled to sit 5000 inside it; the next level load puts the level's own far plane
+/// back. The battle that follows draws to the distance that the script set.
+TEST(ScriptValues, TheFarClipSetByAScriptIsTheDrawnFarPlaneUntilTheNextLevel) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+    const float levelFar = drawnFarPlane();
+    const kelvor::scene::ISceneNode* sky = state().worldMap->SkyNode();
+    for (const float distance : {20000.0f, 9000.0f, 35000.0f}) {
+        runScript("VQ.SetCameraFarClip(" + std::to_string(distance) + ")");
+        game.frame();
+        EXPECT_NEAR(drawnFarPlane(), distance, distance * 1e-4f) << distance;
+        if (sky) {
+            EXPECT_NEAR(sky->getScale().x * state().worldMap->SkyRadius(), distance - 5000, 1.0f) << distance;
+        }
+    }
+    ASSERT_TRUE(jumpToThePlain(hands));
+    game.frame();
+    EXPECT_NEAR(drawnFarPlane(), levelFar, levelFar * 1e-4f) << "the level load's own far plane";
+    runScript("VQ.SetCameraFarClip(12000)");
+    ASSERT_NE(intoBattle(game, hands), nullptr);
+    game.runFrames(5);
+    EXPECT_NEAR(drawnFarPlane(), 12000.0f, 2.0f) << "the battle draws to the field's far plane";
+}
+
+/// A horizontal distance, as the NPCs measure their reaches.
+float across(const vector3df& a, const vector3df& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+/// The plain's goblin held where it stands, at a home of its own there, and the party left alone by it, with the
+/// leader near enough for the goblin to be drawn, and so to act; null when it is not there.
+CCharNPC* heldGoblin(Hands& hands) {
+    auto* goblin = named<CCharNPC>("goblin_b");
+    if (!goblin) return nullptr;
+    runScript(
+        "VQ.SetPlayerDisregard(1) local g = VQ.GetObject('goblin_b') VQ.SetNPCTendency(g, 0) "
+        "VQ.SetNpcActivityType('goblin_b', 0) VQ.StopMove('goblin_b')");
+    if (!hands.walkTo(goblin->CMovement::GetPos() + vector3df(0, -2000, 0), 100, 1800)) return nullptr;
+    const vector3df at = goblin->CMovement::GetPos();
+    runScript("VQ.SetPosition('goblin_b', " + std::to_string(at.x) + ", " + std::to_string(at.y) + ", " +
+              std::to_string(at.z) + ")");
+    return goblin;
+}
+
+/// "SetNpcActivityType" and "SetNPCActMaxTime" from a field script: a goblin that stands stays where it is; one that
+/// walks its route or wanders moves off, as often as its activity time lets it take a new goal; with an activity time
+/// longer than the watch it never takes one and stays.
+TEST(ScriptValues, AMonstersActivityTypeAndTimeDecideWhetherAndHowOftenItSetsOff) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+    CCharNPC* goblin = heldGoblin(hands);
+    ASSERT_NE(goblin, nullptr);
+    struct Case {
+        int type;
+        unsigned time;
+        bool moves;
+    };
+    const Case cases[] = {{0, 300, false}, {1, 300, true}, {2, 300, true}, {1, 600000, false}, {2, 600000, false}};
+    for (const auto& [type, time, moves] : cases) {
+        const std::string what = std::to_string(type) + " " + std::to_string(time);
+        runScript("VQ.StopMove('goblin_b') VQ.SetNPCActMaxTime('goblin_b', " + std::to_string(time) +
+                  ") VQ.SetNpcActivityType('goblin_b', " + std::to_string(type) + ")");
+        game.runFrames(10);
+        const vector3df start = goblin->CMovement::GetPos();
+        float furthest = 0;
+        for (int frame = 0; frame < 600; ++frame) {
+            game.frame();
+            furthest = std::max(furthest, across(goblin->CMovement::GetPos(), start));
+        }
+        if (moves) {
+            EXPECT_GT(furthest, 100.0f) << what;
+        } else {
+            EXPECT_LT(furthest, 5.0f) << what;
+        }
+    }
+}
+
+/// "SetNPCActRange" from a field script: a wandering goblin picks its goals within its activity range of home on
+/// each axis, and so keeps within the range's square around home, however long it wanders.
+TEST(ScriptValues, AWanderingMonsterKeepsToItsActivityRange) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+    CCharNPC* goblin = heldGoblin(hands);
+    ASSERT_NE(goblin, nullptr);
+    const vector3df home = goblin->m_home;
+    for (const int range : {300, 800}) {
+        runScript("VQ.SetNPCActRange('goblin_b', " + std::to_string(range) +
+                  ") VQ.SetNPCActMaxTime('goblin_b', 400) VQ.SetNpcActivityType('goblin_b', 2)");
+        float furthest = 0;
+        for (int frame = 0; frame < 60 * 30; ++frame) {
+            game.frame();
+            const vector3df at = goblin->CMovement::GetPos();
+            furthest = std::max({furthest, std::abs(at.x - home.x), std::abs(at.y - home.y)});
+        }
+        // A step's overshoot aside, never beyond the square; and in half a minute it goes well out into it.
+        EXPECT_LT(furthest, static_cast<float>(range) + 40.0f) << range;
+        EXPECT_GT(furthest, static_cast<float>(range) * 0.6f) << range;
+        runScript("VQ.SetNpcActivityType('goblin_b', 0) VQ.MoveTo('goblin_b', " + std::to_string(home.x) + ", " +
+                  std::to_string(home.y) + ", " + std::to_string(home.z) + ")");
+        ASSERT_TRUE(game.stepUntil([&] { return across(goblin->CMovement::GetPos(), home) < 60; }, 900)) << range;
+    }
+}
+
+/// "SetNPCSightRange" and "SetNPCActRange" from a field script: a goblin that chases gives chase when the leader is
+/// within its sight of it and within its activity range of its home, and not otherwise.
+TEST(ScriptValues, AMonsterChasesTheLeaderOnlyWithinItsSightAndItsTerritory) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+    CCharNPC* goblin = heldGoblin(hands);
+    ASSERT_NE(goblin, nullptr);
+    const vector3df home = goblin->m_home;
+    ASSERT_TRUE(hands.walkTo(home + vector3df(900, 0, 0), 40, 1200));
+    const float apart = across(state().getLeader()->CMovement::GetPos(), home);
+    ASSERT_NEAR(apart, 900.0f, 60.0f);
+    struct Case {
+        int sight, range;
+        bool chases;
+    };
+    const Case cases[] = {{600, 1200, false}, {1200, 1200, true}, {1200, 700, false}, {2000, 1000, true}};
+    for (const auto& [sight, range, chases] : cases) {
+        const std::string what = std::to_string(sight) + " " + std::to_string(range);
+        runScript("VQ.SetNPCSightRange('goblin_b', " + std::to_string(sight) + ") VQ.SetNPCActRange('goblin_b', " +
+                  std::to_string(range) + ") VQ.SetNPCTendency(VQ.GetObject('goblin_b'), 1)");
+        const bool chased = game.stepUntil([&] { return goblin->m_npcBusy == CCharNPC::Chasing; }, 120);
+        EXPECT_EQ(chased, chases) << what;
+        if (chased) {
+            EXPECT_TRUE(game.stepUntil([&] {
+                return across(goblin->CMovement::GetPos(), state().getLeader()->CMovement::GetPos()) < apart / 2;
+            })) << what << ": it runs at the leader";
+        }
+        // Called off and put back home for the next case.
+        runScript("VQ.SetNPCTendency(VQ.GetObject('goblin_b'), 0)");
+        goblin->m_npcBusy = CCharNPC::Idle;
+        runScript("VQ.StopMove('goblin_b') VQ.SetPosition('goblin_b', " + std::to_string(home.x) + ", " +
+                  std::to_string(home.y) + ", " + std::to_string(home.z) + ")");
+        game.runFrames(5);
+    }
+}
+
+/// "SetNPCTalkRange" from a field script: the plain's hostler, who gazes at the leader, turns to face a leader within
+/// his talk range and keeps his own facing when the leader stands further off.
+TEST(ScriptValues, AnNpcTurnsToTheLeaderWithinItsTalkRange) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+    auto* hostler = named<CCharNPC>("hostler");
+    ASSERT_NE(hostler, nullptr);
+    const vector3df rest = hostler->m_restDirection;
+    // Off to the hostler's side, where facing the leader and facing his own way differ by a right angle.
+    const vector3df aside = vector3df(-rest.y, rest.x, 0).normalize();
+    const vector3df place = hostler->CMovement::GetPos() - aside * 600.0f;
+    ASSERT_TRUE(hands.walkTo(place, 40, 1500)) << state().getLeader()->CMovement::GetPos().x << " "
+                                                << state().getLeader()->CMovement::GetPos().y << " to " << place.x
+                                                << " " << place.y;
+    for (const int range : {250, 900, 400, 1500}) {
+        runScript("VQ.SetNPCTalkRange('hostler', " + std::to_string(range) + ")");
+        game.runFrames(90);
+        const vector3df toLeader =
+            vector3df(state().getLeader()->CMovement::GetPos() - hostler->CMovement::GetPos()).normalize();
+        const vector3df facing = vector3df(hostler->GetDir().x, hostler->GetDir().y, 0).normalize();
+        const bool near = across(state().getLeader()->CMovement::GetPos(), hostler->CMovement::GetPos()) <=
+                          static_cast<float>(range);
+        EXPECT_EQ(near, range > 600) << range;
+        if (near) {
+            EXPECT_GT(facing.dotProduct(vector3df(toLeader.x, toLeader.y, 0).normalize()), 0.95f) << range;
+        } else {
+            EXPECT_GT(facing.dotProduct(vector3df(rest.x, rest.y, 0).normalize()), 0.95f) << range;
+        }
+    }
+}
+
+/// The battle's first monster.
+CCharacterLogic* firstFoe() {
+    const CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    return combatant(fighters.m_nPlayerNum);
+}
+
+/// The next action that a combatant carries out, as it stands when the action ends; the hero it is aimed at is kept
+/// standing meanwhile. Empty when none ends within the limit.
+GameCommon::SSKILL_USE nextActionOf(RunningGame& game, CCharacterLogic& fighter) {
+    fighter.m_LastAction = {};
+    CCharacterLogic* hero = combatant(0);
+    game.stepUntil(
+        [&] {
+            if (hero) hero->m_Info.m_Stat.hp = static_cast<float>(hero->m_Info.m_Stat.maxHP);
+            return fighter.m_LastAction.skillId != 0;
+        },
+        60 * 30);
+    return fighter.m_LastAction;
+}
+
+/// BL "SetNextSkill" from a battle script: the goblin uses that skill on those targets every turn instead of asking the
+/// AI, until a call with no targets hands it back to the AI. BL "SetNextAIAction", the AI script's answer, is what the
+/// goblin does next, or its basic attack when it cannot pay for the skill.
+TEST(ScriptValues, TheBattleScriptsChooseWhatTheGoblinDoesNext) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+    ASSERT_NE(intoBattle(game, hands), nullptr);
+    CCharacterLogic* goblin = firstFoe();
+    ASSERT_NE(goblin, nullptr);
+    ASSERT_EQ(goblin->m_Info.m_strName, "goblin");
+    const int slot = goblin->m_nSlot;
+    const int basic = goblin->GetBasicAttack();
+    ASSERT_NE(basic, 36);
+
+    runScript("BL.SetNextSkill(36, " + std::to_string(slot) + ", 1, 0)");
+    for (int turn = 0; turn < 2; ++turn) {
+        const GameCommon::SSKILL_USE action = nextActionOf(game, *goblin);
+        EXPECT_EQ(action.skillId, 36) << "turn " << turn;
+        EXPECT_EQ(std::vector<std::int16_t>(action.targets.begin(), action.targets.end()),
+                  std::vector<std::int16_t>{0})
+            << "turn " << turn;
+    }
+    runScript("BL.SetNextSkill(0, " + std::to_string(slot) + ", 0)");
+    EXPECT_EQ(nextActionOf(game, *goblin).skillId, basic) << "the AI's choice again";
+
+    // The AI script answers for the goblin with the case's skill.
+    runScript("savedGetAIAction = GetAIAction");
+    const float mp = goblin->m_Info.m_Stat.mp;
+    const struct {
+        int skill, cost;
+    } cases[] = {{36, 0}, {25, 4}, {27, 10}, {0, 0}};
+    for (const auto& [skill, cost] : cases) {
+        runScript("function GetAIAction(team, index) if team == 1 then BL.SetNextAIAction(" + std::to_string(skill) +
+                  ", team, index, 1, 0) else savedGetAIAction(team, index) end end");
+        const int expected = skill == 0 || mp < static_cast<float>(cost) ? basic : skill;
+        EXPECT_EQ(nextActionOf(game, *goblin).skillId, expected) << skill << " with " << mp << " MP";
+    }
+    runScript("GetAIAction = savedGetAIAction");
+}
+
+/// BL "SetSwitch" and "PushBuffCandidate" from battle scripts are read by later battle scripts only: "GetSwitch" answers
+/// what was set (a value other than 1 is off) and -1 for a name never set or cleared; "GetInBuffCandidate" offers the
+/// one pushed buff that the hero can give (its rally's), and none once only a buff it has no skill for is left.
+TEST(ScriptValues, LaterBattleScriptsReadTheSwitchesAndBuffCandidatesThatEarlierOnesLeft) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+    ASSERT_NE(intoBattle(game, hands), nullptr);
+    runScript("BL.SetSwitch('gate', 1) BL.SetSwitch('bridge', 0) BL.SetSwitch('door', 2)");
+    game.runFrames(5);
+    EXPECT_EQ(scriptNumber("answer = BL.GetSwitch('gate')", "answer"), 1.0);
+    EXPECT_EQ(scriptNumber("answer = BL.GetSwitch('bridge')", "answer"), 0.0);
+    EXPECT_EQ(scriptNumber("answer = BL.GetSwitch('door')", "answer"), 0.0);
+    EXPECT_EQ(scriptNumber("answer = BL.GetSwitch('tower')", "answer"), -1.0);
+    runScript("BL.ClearSwitch()");
+    EXPECT_EQ(scriptNumber("answer = BL.GetSwitch('gate')", "answer"), -1.0);
+
+    // The rally gives buffs 14 and 20; no skill of the hero's gives 47, the venom's.
+    const CCharacterLogic* hero = combatant(0);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_GE(hero->m_Info.m_Stat.mp, 6.0f) << "the hero can pay for its rally";
+    runScript("BL.ClearBuffCandidate() BL.PushBuffCandidate(47) BL.PushBuffCandidate(14)");
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_EQ(scriptNumber("answer = BL.GetInBuffCandidate(0, 0, 0, 0)", "answer"), 14.0) << call;
+    }
+    runScript("BL.ClearBuffCandidate() BL.PushBuffCandidate(47)");
+    EXPECT_EQ(scriptNumber("answer = BL.GetInBuffCandidate(0, 0, 0, 0)", "answer"), 0.0);
+}
+
+}  // namespace
