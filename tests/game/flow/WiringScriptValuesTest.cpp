@@ -7,6 +7,9 @@
 #include "game/characters/CPlayer.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
+#include "game/menus/IMenuBase.h"
+#include "game/menus/MenuMgr.h"
+#include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/Lua.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -15,6 +18,7 @@
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "qbswf/timeline/root.h"
 #include "support/Hands.h"
 #include "support/RunningGame.h"
 
@@ -22,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -267,7 +273,8 @@ TEST(ScriptValues, AMonsterChasesTheLeaderOnlyWithinItsSightAndItsTerritory) {
         if (chased) {
             EXPECT_TRUE(game.stepUntil([&] {
                 return across(goblin->CMovement::GetPos(), state().getLeader()->CMovement::GetPos()) < apart / 2;
-            })) << what << ": it runs at the leader";
+            })) << what
+                << ": it runs at the leader";
         }
         // Called off and put back home for the next case.
         runScript("VQ.SetNPCTendency(VQ.GetObject('goblin_b'), 0)");
@@ -290,17 +297,17 @@ TEST(ScriptValues, AnNpcTurnsToTheLeaderWithinItsTalkRange) {
     // Off to the hostler's side, where facing the leader and facing his own way differ by a right angle.
     const vector3df aside = vector3df(-rest.y, rest.x, 0).normalize();
     const vector3df place = hostler->CMovement::GetPos() - aside * 600.0f;
-    ASSERT_TRUE(hands.walkTo(place, 40, 1500)) << state().getLeader()->CMovement::GetPos().x << " "
-                                                << state().getLeader()->CMovement::GetPos().y << " to " << place.x
-                                                << " " << place.y;
+    ASSERT_TRUE(hands.walkTo(place, 40, 1500))
+        << state().getLeader()->CMovement::GetPos().x << " " << state().getLeader()->CMovement::GetPos().y << " to "
+        << place.x << " " << place.y;
     for (const int range : {250, 900, 400, 1500}) {
         runScript("VQ.SetNPCTalkRange('hostler', " + std::to_string(range) + ")");
         game.runFrames(90);
         const vector3df toLeader =
             vector3df(state().getLeader()->CMovement::GetPos() - hostler->CMovement::GetPos()).normalize();
         const vector3df facing = vector3df(hostler->GetDir().x, hostler->GetDir().y, 0).normalize();
-        const bool near = across(state().getLeader()->CMovement::GetPos(), hostler->CMovement::GetPos()) <=
-                          static_cast<float>(range);
+        const bool near =
+            across(state().getLeader()->CMovement::GetPos(), hostler->CMovement::GetPos()) <= static_cast<float>(range);
         EXPECT_EQ(near, range > 600) << range;
         if (near) {
             EXPECT_GT(facing.dotProduct(vector3df(toLeader.x, toLeader.y, 0).normalize()), 0.95f) << range;
@@ -349,8 +356,7 @@ TEST(ScriptValues, TheBattleScriptsChooseWhatTheGoblinDoesNext) {
     for (int turn = 0; turn < 2; ++turn) {
         const GameCommon::SSKILL_USE action = nextActionOf(game, *goblin);
         EXPECT_EQ(action.skillId, 36) << "turn " << turn;
-        EXPECT_EQ(std::vector<std::int16_t>(action.targets.begin(), action.targets.end()),
-                  std::vector<std::int16_t>{0})
+        EXPECT_EQ(std::vector<std::int16_t>(action.targets.begin(), action.targets.end()), std::vector<std::int16_t>{0})
             << "turn " << turn;
     }
     runScript("BL.SetNextSkill(0, " + std::to_string(slot) + ", 0)");
@@ -359,9 +365,7 @@ TEST(ScriptValues, TheBattleScriptsChooseWhatTheGoblinDoesNext) {
     // The AI script answers for the goblin with the case's skill.
     runScript("savedGetAIAction = GetAIAction");
     const float mp = goblin->m_Info.m_Stat.mp;
-    const struct {
-        int skill, cost;
-    } cases[] = {{36, 0}, {25, 4}, {27, 10}, {0, 0}};
+    const struct { int skill, cost; } cases[] = {{36, 0}, {25, 4}, {27, 10}, {0, 0}};
     for (const auto& [skill, cost] : cases) {
         runScript("function GetAIAction(team, index) if team == 1 then BL.SetNextAIAction(" + std::to_string(skill) +
                   ", team, index, 1, 0) else savedGetAIAction(team, index) end end");
@@ -371,9 +375,10 @@ TEST(ScriptValues, TheBattleScriptsChooseWhatTheGoblinDoesNext) {
     runScript("GetAIAction = savedGetAIAction");
 }
 
-/// BL "SetSwitch" and "PushBuffCandidate" from battle scripts are read by later battle scripts only: "GetSwitch" answers
-/// what was set (a value other than 1 is off) and -1 for a name never set or cleared; "GetInBuffCandidate" offers the
-/// one pushed buff that the hero can give (its rally's), and none once only a buff it has no skill for is left.
+/// BL "SetSwitch" and "PushBuffCandidate" from battle scripts are read by later battle scripts only: "GetSwitch"
+/// answers what was set (a value other than 1 is off) and -1 for a name never set or cleared; "GetInBuffCandidate"
+/// offers the one pushed buff that the hero can give (its rally's), and none once only a buff it has no skill for is
+/// left.
 TEST(ScriptValues, LaterBattleScriptsReadTheSwitchesAndBuffCandidatesThatEarlierOnesLeft) {
     RunningGame game;
     Hands hands(game);
@@ -398,6 +403,82 @@ TEST(ScriptValues, LaterBattleScriptsReadTheSwitchesAndBuffCandidatesThatEarlier
     }
     runScript("BL.ClearBuffCandidate() BL.PushBuffCandidate(47)");
     EXPECT_EQ(scriptNumber("answer = BL.GetInBuffCandidate(0, 0, 0, 0)", "answer"), 0.0);
+}
+
+/// The race screen's speed bar and steering mark, as its movie placed them.
+double raceHudNumber(const char* path) {
+    IMenuBase* screen = support::menus().getScreen(MENU_RACE);
+    const char* text = screen ? screen->GetRoot()->get_variable(path) : nullptr;
+    return text ? std::strtod(text, nullptr) : -999.0;
+}
+
+/// From the plain into a race whose pace the script has just set, past its tutorial, to the moment the mount runs.
+bool intoTheRace(RunningGame& game, Hands& hands, const std::string& pace) {
+    if (!intoLevel(game, hands, "plain1")) return false;
+    runScript(pace);
+    runScript("VQ.StartZedireRace(1, 'plain1')");
+    if (!game.stepUntilState(GAME_RACE, 120)) return false;
+    if (!hands.readTutorialToItsEnd()) return false;
+    CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+    return game.stepUntil([&] { return races.race.curState == RACE_RACING; }, 900);
+}
+
+/// The race's pace rows ("SetZedireRaceInitialSpeed", "SetZedireRaceLimitSpeed", "SetZedireRaceSpeedUpRate",
+/// "SetZedireRaceSpeedDownRate") and the race screen's factor ("UI_Race_SpeedMultiply"), set by a script before the
+/// race: the mount runs at the initial speed; each boost adds the step while it is below the limit and stops it at the
+/// limit otherwise; each frame then takes the fall-off away while it is above the initial speed and puts it back to it
+/// otherwise; the bar shows the whole speed times the factor, never more than the limit's.
+TEST(ScriptValues, TheRacesPaceIsTheScriptsFromTheStartThroughEachBoostToTheFallOff) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoTheRace(game, hands,
+                            "VQ.SetZedireRaceInitialSpeed(3) VQ.SetZedireRaceLimitSpeed(7) "
+                            "VQ.SetZedireRaceSpeedUpRate(1.5) VQ.SetZedireRaceSpeedDownRate(0) "
+                            "VQ.UI_Race_SpeedMultiply(6)"));
+    const CPlayer* rider = state().getLeader();
+    ASSERT_NE(rider, nullptr);
+    game.runFrames(3);
+    EXPECT_FLOAT_EQ(rider->GetSpeed(), 3.0f) << "the initial speed";
+    EXPECT_EQ(raceHudNumber("speed.bar.fill._xscale"), 18.0);
+
+    // 3 + 1.5 + 1.5 = 6 is below 7, so the next boost still adds; from 7.5 the one after stops it at 7.
+    const float afterBoost[] = {4.5f, 6.0f, 7.5f, 7.0f, 7.0f};
+    const double shown[] = {24, 36, 42, 42, 42};
+    for (std::size_t boost = 0; boost < std::size(afterBoost); ++boost) {
+        ASSERT_TRUE(game.tapCharacter(MENU_RACE, "btn_boost")) << boost;
+        game.frame();
+        EXPECT_FLOAT_EQ(rider->GetSpeed(), afterBoost[boost]) << boost;
+        EXPECT_EQ(raceHudNumber("speed.bar.fill._xscale"), shown[boost]) << boost;
+    }
+
+    // Like the boost past the limit, the last fall-off step may take the speed below the initial one for a frame.
+    runScript("VQ.SetZedireRaceSpeedDownRate(1.25)");
+    const float fallOff[] = {5.75f, 4.5f, 3.25f, 2.0f, 3.0f, 3.0f};
+    for (const float speed : fallOff) {
+        game.frame();
+        EXPECT_FLOAT_EQ(rider->GetSpeed(), speed);
+    }
+}
+
+/// "UI_Race_HandlingSense": the race screen's steering mark moves off its centre by the phone's tilt times the factor
+/// that the script set, and stops at the bar's ends.
+TEST(ScriptValues, TheRaceScreensSteeringMarkMovesByTheTiltTimesTheScriptsFactor) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoTheRace(game, hands, "VQ.UI_Race_HandlingSense(40)"));
+    const auto markFor = [](double value) { return (value - 1) * 188 / 99; };
+    for (const float sense : {40.0f, 10.0f, 200.0f}) {
+        runScript("VQ.UI_Race_HandlingSense(" + std::to_string(sense) + ")");
+        for (const float tilt : {0.5f, -0.25f}) {
+            game.tilt(tilt);
+            game.runFrames(2);
+            const float taken = state().race.tilt;
+            ASSERT_NE(taken, 0.0f);
+            const double value = std::clamp(std::trunc(taken * sense + 50.0), 1.0, 100.0);
+            EXPECT_NEAR(raceHudNumber("handle.mark._x"), markFor(value), 1e-3) << sense << " " << tilt;
+        }
+    }
+    game.tilt(0);
 }
 
 }  // namespace
