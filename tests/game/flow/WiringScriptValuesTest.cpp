@@ -405,6 +405,38 @@ TEST(ScriptValues, LaterBattleScriptsReadTheSwitchesAndBuffCandidatesThatEarlier
     EXPECT_EQ(scriptNumber("answer = BL.GetInBuffCandidate(0, 0, 0, 0)", "answer"), 0.0);
 }
 
+/// "SetCurBattleDir" from a field script: the next battle lines its two sides up along that direction, whichever way
+/// the leader walked into the goblin. The leader walks the same way each time, so the goblin's place seen from the
+/// hero, in the frame of the script's direction, is the same in every case.
+TEST(ScriptValues, TheNextBattleLinesUpAlongTheScriptsDirection) {
+    std::optional<std::pair<float, float>> first;
+    for (const vector3df direction : {vector3df(1, 0, 0), vector3df(0, -1, 0), vector3df(-1, 1, 0)}) {
+        const std::string what = std::to_string(direction.x) + " " + std::to_string(direction.y);
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_TRUE(intoLevel(game, hands, "plain1")) << what;
+        runScript("VQ.SetCurBattleDir(" + std::to_string(direction.x) + ", " + std::to_string(direction.y) + ")");
+        ASSERT_NE(intoBattle(game, hands), nullptr) << what;
+        const CCharacterLogic* hero = combatant(0);
+        const CCharacterLogic* goblin = firstFoe();
+        ASSERT_NE(hero, nullptr);
+        ASSERT_NE(goblin, nullptr);
+        vector3df across = goblin->GetPos() - hero->GetPos();
+        across.z = 0;
+        across.normalize();
+        const vector3df along = vector3df(direction).normalize();
+        const vector3df aside(-along.y, along.x, 0);
+        const std::pair<float, float> seen{across.dotProduct(along), across.dotProduct(aside)};
+        EXPECT_GT(std::abs(seen.first), 0.9f) << what << ": the sides face each other along it";
+        if (!first) {
+            first = seen;
+        } else {
+            EXPECT_NEAR(seen.first, first->first, 1e-3f) << what;
+            EXPECT_NEAR(seen.second, first->second, 1e-3f) << what;
+        }
+    }
+}
+
 /// The race screen's speed bar and steering mark, as its movie placed them.
 double raceHudNumber(const char* path) {
     IMenuBase* screen = support::menus().getScreen(MENU_RACE);
