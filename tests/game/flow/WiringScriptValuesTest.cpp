@@ -513,4 +513,39 @@ TEST(ScriptValues, TheRaceScreensSteeringMarkMovesByTheTiltTimesTheScriptsFactor
     game.tilt(0);
 }
 
+/// "SetZedireCamera" from a script before the race: while the race's tutorial holds it at the start, the scene camera
+/// stands the script's distance along the rider's facing and its height above the rider, and looks at the point the
+/// script's target offset names.
+TEST(ScriptValues, TheRaceCameraStandsWhereTheScriptPutsItBehindTheRider) {
+    struct Case {
+        float along, height;
+        vector3df target;
+    };
+    const Case cases[] = {{-480, 850, {0, 0, 210}}, {-900, 300, {0, 0, 50}}, {-300, 600, {40, 0, 120}}};
+    for (const auto& [along, height, target] : cases) {
+        const std::string what = std::to_string(along) + " " + std::to_string(height);
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_TRUE(intoLevel(game, hands, "plain1")) << what;
+        runScript("VQ.SetZedireCamera(" + std::to_string(along) + ", 0, " + std::to_string(height) + ", " +
+                  std::to_string(target.x) + ", " + std::to_string(target.y) + ", " + std::to_string(target.z) + ")");
+        runScript("VQ.StartZedireRace(1, 'plain1')");
+        ASSERT_TRUE(game.stepUntilState(GAME_RACE, 120)) << what;
+        game.runFrames(10);
+        const CPlayer* rider = state().getLeader();
+        const kelvor::scene::ICameraSceneNode* camera = sceneCamera();
+        ASSERT_NE(rider, nullptr);
+        ASSERT_NE(camera, nullptr);
+        const vector3df facing = vector3df(rider->GetDir().x, rider->GetDir().y, 0).normalize();
+        const vector3df expected = rider->GetPos() + facing * along + vector3df(0, 0, height);
+        const vector3df eye = camera->getAbsolutePosition();
+        EXPECT_NEAR(eye.x, expected.x, 5.0f) << what;
+        EXPECT_NEAR(eye.y, expected.y, 5.0f) << what;
+        EXPECT_NEAR(eye.z, expected.z, 5.0f) << what;
+        const vector3df looks = (camera->getTarget() - eye).normalize();
+        const vector3df towards = (rider->GetPos() + target - eye).normalize();
+        EXPECT_GT(looks.dotProduct(towards), 0.999f) << what;
+    }
+}
+
 }  // namespace
