@@ -5,6 +5,7 @@
 #include "game/camera/CBoundCamera.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
+#include "game/effects/CEffect.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
 #include "game/menus/IMenuBase.h"
@@ -546,6 +547,48 @@ TEST(ScriptValues, TheRaceCameraStandsWhereTheScriptPutsItBehindTheRider) {
         const vector3df towards = (rider->GetPos() + target - eye).normalize();
         EXPECT_GT(looks.dotProduct(towards), 0.999f) << what;
     }
+}
+
+/// "SetResourceBound" and "SetCharLOD" from a field script change how the next level builds a kind of character: the
+/// goblins' shadows are drawn at the bound's per cent (the sample's own row makes the leader's 120), and a goblin far
+/// from the camera is drawn by the far model that the script named, its own model hidden, until the camera comes near.
+TEST(ScriptValues, TheDictionarysBoundAndFarModelShapeTheNextLevelsGoblins) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+    ASSERT_TRUE(state().display.shadows) << "the shadows are drawn on this device";
+    runScript(
+        "VQ.SetResourceBound('goblin', 250, 0) VQ.SetCharLOD('goblin', 1, 'data/3d/object/switch.zozi', '') "
+        "VQ.SetPlayerDisregard(1)");
+    ASSERT_TRUE(jumpToThePlain(hands));
+    game.runFrames(5);
+    const CPlayer* leader = state().getLeader();
+    ASSERT_NE(leader->GetShadow(), nullptr);
+    EXPECT_FLOAT_EQ(leader->GetShadow()->GetMeshNode()->getScale().x, 1.2f);
+
+    auto* goblin = named<CCharNPC>("goblin_a");
+    ASSERT_NE(goblin, nullptr);
+    ASSERT_NE(goblin->GetShadow(), nullptr);
+    EXPECT_FLOAT_EQ(goblin->GetShadow()->GetMeshNode()->getScale().x, 2.5f);
+
+    const auto fromTheEye = [&] {
+        return (goblin->CMovement::GetPos() - sceneCamera()->getAbsolutePosition()).getLength();
+    };
+    ASSERT_GT(fromTheEye(), GameState::g_CLIP_DISTANCE);
+    kelvor::scene::ISceneNode* own = goblin->IAnimatedObject::GetMeshNode();
+    const CCinematicAnimatedWithBlenderObject* far = goblin->GetCurrentLOD();
+    ASSERT_NE(far, nullptr);
+    ASSERT_NE(far, goblin) << "far off, the far model draws it";
+    ASSERT_NE(far->GetMeshNode(), nullptr);
+    EXPECT_TRUE(far->GetMeshNode()->isVisible());
+    EXPECT_FALSE(own->isVisible());
+
+    runScript("VQ.SetNPCTendency(VQ.GetObject('goblin_a'), 0) VQ.SetNpcActivityType('goblin_a', 0)");
+    ASSERT_TRUE(hands.walkTo(goblin->CMovement::GetPos() + vector3df(0, -900, 0), 100, 1800));
+    game.runFrames(5);
+    ASSERT_LT(fromTheEye(), GameState::g_CLIP_DISTANCE);
+    EXPECT_TRUE(own->isVisible()) << "near, its own model";
+    EXPECT_FALSE(far->GetMeshNode()->isVisible());
 }
 
 }  // namespace
