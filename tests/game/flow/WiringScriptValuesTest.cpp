@@ -591,4 +591,37 @@ TEST(ScriptValues, TheDictionarysBoundAndFarModelShapeTheNextLevelsGoblins) {
     EXPECT_FALSE(far->GetMeshNode()->isVisible());
 }
 
+/// BL "SetCameraAngle" from the battle's camera script, run as the battle loads: once the battle plays, the scene
+/// camera looks down on the stage from that many degrees above it (the framing of the combatants brings it a few
+/// degrees lower at most), and a larger turn takes it round the stage by the difference.
+TEST(ScriptValues, TheBattleCameraLooksDownOnTheStageAtTheScriptsAngle) {
+    struct Case {
+        int pitch, yaw;
+    };
+    const Case cases[] = {{15, 25}, {35, 25}, {55, 25}, {35, 85}};
+    std::vector<float> headings;
+    for (const auto& [pitch, yaw] : cases) {
+        const std::string what = std::to_string(pitch) + " " + std::to_string(yaw);
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_TRUE(intoLevel(game, hands, "plain1")) << what;
+        runScript("function CameraAngleInitialize() BL.SetCameraMargin(100, 260, 50, 120) BL.SetCameraAngle(" +
+                  std::to_string(pitch) + ", " + std::to_string(yaw) + ") end");
+        CBattleManager* battle = intoBattle(game, hands);
+        ASSERT_NE(battle, nullptr) << what;
+        game.runFrames(60);
+        const kelvor::scene::ICameraSceneNode* camera = sceneCamera();
+        ASSERT_NE(camera, nullptr);
+        const vector3df fromStage = camera->getAbsolutePosition() - battle->stagePosition;
+        constexpr float kDegrees = 180.0f / 3.14159265f;
+        const float elevation = std::atan2(fromStage.z, std::hypot(fromStage.x, fromStage.y)) * kDegrees;
+        EXPECT_LE(elevation, static_cast<float>(pitch) + 1.0f) << what;
+        EXPECT_GE(elevation, static_cast<float>(pitch) - 4.0f) << what;
+        headings.push_back(std::atan2(fromStage.y, fromStage.x) * kDegrees);
+    }
+    float turned = std::abs(headings[3] - headings[1]);
+    if (turned > 180) turned = 360 - turned;
+    EXPECT_NEAR(turned, 60.0f, 4.0f) << "from a turn of 25 to one of 85";
+}
+
 }  // namespace
