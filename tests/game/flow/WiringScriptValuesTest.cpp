@@ -19,6 +19,7 @@
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
 #include "support/Hands.h"
 #include "support/RunningGame.h"
@@ -622,6 +623,50 @@ TEST(ScriptValues, TheBattleCameraLooksDownOnTheStageAtTheScriptsAngle) {
     float turned = std::abs(headings[3] - headings[1]);
     if (turned > 180) turned = 360 - turned;
     EXPECT_NEAR(turned, 60.0f, 4.0f) << "from a turn of 25 to one of 85";
+}
+
+/// Taps a screen's button once it shows, and lets it answer; false when it never shows.
+bool tapWhenShown(RunningGame& game, int screen, const char* path) {
+    for (int frame = 0; frame < 120; ++frame) {
+        IMenuBase* menu = support::menus().getScreen(screen);
+        const qbswf::character* button = menu ? menu->Find(path) : nullptr;
+        if (support::menus().isEnabled(screen) && button && button->get_visible() && game.tapCharacter(screen, path)) {
+            game.runFrames(8);
+            return true;
+        }
+        game.frame();
+    }
+    return false;
+}
+
+/// "SetMapState" from a field script: the world map, opened from the in-game menu, offers the places whose state the
+/// script made 1 or more and leaves out those it made 0 or never set; the place where the party stands is marked.
+TEST(ScriptValues, TheWorldMapOffersThePlacesWhoseStateAScriptSet) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_EQ(hands.startNewGame(), "");
+    CTutorialManager::GetInstance()->SetAllDone();
+    game.runFrames(30);
+    runScript(
+        "VQ.SetMapState('skydock', 1) VQ.SetMapState('dry_area', 2) VQ.SetMapState('cave', 5) "
+        "VQ.SetMapState('plain', 1) VQ.SetMapState('plain', 0)");
+    ASSERT_TRUE(tapWhenShown(game, MENU_GET_ITEM, "btn_pause"));
+    ASSERT_TRUE(tapWhenShown(game, MENU_IN_GAME_MENU, "btn_map"));
+    ASSERT_TRUE(tapWhenShown(game, MENU_MINI_MAP, "btn_world"));
+    IMenuBase* map = support::menus().getScreen(MENU_WORLD_MAP);
+    ASSERT_NE(map, nullptr);
+    const struct {
+        const char* place;
+        bool offered;
+    } cases[] = {{"place2", true},  {"place5", true},   {"place10", true},
+                 {"place4", false}, {"place12", false}, {"place0", true}};
+    for (const auto& [place, offered] : cases) {
+        const qbswf::character* button = map->Find(place);
+        ASSERT_NE(button, nullptr) << place;
+        EXPECT_EQ(button->get_visible(), offered) << place;
+    }
+    const std::string here = map->GetRoot()->get_variable("place0.caption");
+    EXPECT_EQ(here.rfind("* ", 0), 0u) << "the town, where the party stands: " << here;
 }
 
 }  // namespace
