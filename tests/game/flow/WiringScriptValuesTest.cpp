@@ -8,6 +8,7 @@
 #include "game/effects/CEffect.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
+#include "game/menus/CTextManager.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
 #include "game/race/CZedireRaceManager.h"
@@ -667,6 +668,43 @@ TEST(ScriptValues, TheWorldMapOffersThePlacesWhoseStateAScriptSet) {
     }
     const std::string here = map->GetRoot()->get_variable("place0.caption");
     EXPECT_EQ(here.rfind("* ", 0), 0u) << "the town, where the party stands: " << here;
+}
+
+/// "SetRideImpossibleMap" from a field script: a mounted leader who comes to the plain from ground of a group that the
+/// script forbids there is told on arrival that riding is impossible here; from ground of any other group nothing is
+/// said. (The sample's levels are none of those where the mount may be ridden in, so the leader arrives on foot in
+/// both cases.)
+TEST(ScriptValues, AMountedLeaderIsToldOnArrivalWhereTheScriptForbidsRiding) {
+    struct Case {
+        int offset;
+        bool told;
+    };
+    for (const auto& [offset, told] : {Case{0, true}, Case{1, false}}) {
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+        runScript("VQ.VuvodudRide('char')");
+        game.runFrames(10);
+        ASSERT_TRUE(state().getLeader()->IsMounted());
+        const int group = state().getLeader()->m_groundTag;
+        runScript("VQ.SetRideImpossibleMap('plain1', " + std::to_string(group + offset) + ", " +
+                  std::to_string(group + offset + 7) + ")");
+        ASSERT_TRUE(jumpToThePlain(hands)) << offset;
+        game.runFrames(5);
+        IMenuBase* hud = support::menus().getScreen(MENU_GET_ITEM);
+        ASSERT_NE(hud, nullptr);
+        const qbswf::character* popup = hud->Find("single");
+        ASSERT_NE(popup, nullptr);
+        const std::string what =
+            "ground group " + std::to_string(group) + ", forbidden " + std::to_string(group + offset);
+        EXPECT_EQ(popup->get_visible(), told) << what;
+        if (told) {
+            EXPECT_EQ(std::string(hud->GetRoot()->get_variable("single.text")),
+                      CTextManager::GetInstance()->GetStr(2194))
+                << what;
+        }
+        EXPECT_FALSE(state().getLeader()->IsMounted()) << what;
+    }
 }
 
 }  // namespace
