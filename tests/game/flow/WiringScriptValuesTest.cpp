@@ -626,6 +626,44 @@ TEST(ScriptValues, TheBattleCameraLooksDownOnTheStageAtTheScriptsAngle) {
     EXPECT_NEAR(turned, 60.0f, 4.0f) << "from a turn of 25 to one of 85";
 }
 
+/// "SetLimitBreakForce" from the limit-break tutorial's script fills the controlled hero's gauge and shows the
+/// script's value on the battle screen's line for the hero; the Dawn Edge that the hero then strikes spends the full
+/// gauge, and the line shows it empty again.
+TEST(ScriptValues, TheTutorialsForcedLimitBreakFillsTheGaugeThatTheHeroesStrikeSpends) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+    ASSERT_NE(intoBattle(game, hands), nullptr);
+    CCharacterManager& fighters = *CCharacterManager::GetInstance();
+    CCharacterLogic* hero = combatant(fighters.m_nControlIndex);
+    CCharacterLogic* goblin = firstFoe();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(goblin, nullptr);
+    IMenuBase* screen = support::menus().getScreen(MENU_BATTLE);
+    ASSERT_NE(screen, nullptr);
+    const std::string line = "hero" + std::to_string(hero->m_nSlot) + ".text";
+    const auto shown = [&] { return std::string(screen->GetRoot()->get_variable(line.c_str())); };
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    EXPECT_TRUE(endsWith(shown(), " 0%")) << shown();
+
+    for (const int value : {40, 100}) {
+        runScript("TT.SetLimitBreakForce(" + std::to_string(value) + ")");
+        game.runFrames(2);
+        EXPECT_TRUE(endsWith(shown(), " " + std::to_string(value) + "%")) << shown();
+    }
+
+    ASSERT_TRUE(hands.heroIdle(*hero));
+    ASSERT_TRUE(hands.pickNamed("cmd1", "Dawn Edge"));
+    const auto [x, y] = goblin->ScreenPoint(goblin->GetPos() + vector3df(0, 0, 60));
+    hero->m_LastAction = {};
+    game.tap(x, y);
+    ASSERT_TRUE(game.stepUntil([&] { return hero->m_LastAction.skillId != 0; }, 60 * 20));
+    EXPECT_EQ(hero->m_LastAction.skillId, 150);
+    EXPECT_TRUE(endsWith(shown(), " 0%")) << "the gauge is spent: " << shown();
+}
+
 /// Taps a screen's button once it shows, and lets it answer; false when it never shows.
 bool tapWhenShown(RunningGame& game, int screen, const char* path) {
     for (int frame = 0; frame < 120; ++frame) {
