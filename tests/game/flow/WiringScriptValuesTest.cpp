@@ -16,13 +16,19 @@
 #include "game/script/Lua.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CWorldMapManager.h"
+#include "kelvor/collada/mesh/CSkinnedMesh.h"
+#include "kelvor/collada/node/NodeTypes.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
+#include "kelvor/scene/IMeshSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "kelvor/video/material/CMaterial.h"
+#include "kelvor/video/material/CMaterialRenderer.h"
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/root.h"
 #include "support/Hands.h"
+#include "support/Png.h"
 #include "support/RunningGame.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +113,67 @@ float drawnFarPlane() {
     const float* m =
         Application::m_Instance.getDriver()->getTransform(kelvor::video::E_TRANSFORMATION_STATE::Projection).pointer();
     return (m[15] - m[14]) / (m[10] - m[11]);
+}
+
+/// The "Ambient" colour of a character's first skinned material, which its shader multiplies its colours by.
+std::optional<kelvor::video::SColorf> drawnAmbient(const CCharacter& character) {
+    std::vector<kelvor::scene::ISceneNode*> pending{character.GetMeshNode()};
+    while (!pending.empty()) {
+        kelvor::scene::ISceneNode* node = pending.back();
+        pending.pop_back();
+        if (!node) continue;
+        for (kelvor::scene::ISceneNode* child : node->getChildren()) pending.push_back(child);
+        if (node->getType() != kelvor::collada::NodeType::SkinnedMesh) continue;
+        const auto* meshNode = dynamic_cast<const kelvor::scene::IMeshSceneNode*>(node);
+        auto* skin = meshNode ? dynamic_cast<kelvor::collada::CSkinnedMesh*>(meshNode->getMesh().get()) : nullptr;
+        if (!skin || skin->getMeshBufferCount() == 0) continue;
+        const boost::intrusive_ptr<kelvor::video::CMaterial> material = skin->getMaterial(0);
+        if (!material || !material->getMaterialRenderer()) continue;
+        kelvor::video::SColorf colour;
+        if (material->getParameterCvt(material->getMaterialRenderer()->getParameterID("Ambient"), 0, colour))
+            return colour;
+    }
+    return std::nullopt;
+}
+
+void expectAmbient(const CCharacter& character, int r, int g, int b, const std::string& what) {
+    const std::optional<kelvor::video::SColorf> colour = drawnAmbient(character);
+    ASSERT_TRUE(colour.has_value()) << what;
+    EXPECT_NEAR(colour->r, static_cast<float>(r) / 255.0f, 1e-3f) << what;
+    EXPECT_NEAR(colour->g, static_cast<float>(g) / 255.0f, 1e-3f) << what;
+    EXPECT_NEAR(colour->b, static_cast<float>(b) / 255.0f, 1e-3f) << what;
+}
+
+/// "SetBGAmbientColor": the sample's cave script darkens the ambient colour that the party's and the cave's figures
+/// are drawn with on arrival; the plain, whose script sets none, draws them white again; a colour that a field script
+/// sets lights the next battle's combatants, heroes and monster alike.
+TEST(ScriptValues, TheAmbientColourOfALevelScriptLightsTheFiguresAndTheNextBattle) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(intoLevel(game, hands, "cave1"));
+    ASSERT_NE(state().getLeader(), nullptr);
+    expectAmbient(*state().getLeader(), 120, 120, 150, "the cave's leader");
+    const auto* skeleton = named<CCharNPC>("cave_skeleton");
+    ASSERT_NE(skeleton, nullptr);
+    expectAmbient(*skeleton, 120, 120, 150, "the cave's skeleton");
+    game.runFrames(90);
+    support::keepPicture("ambient-cave", game.picture());
+
+    ASSERT_TRUE(jumpToThePlain(hands));
+    expectAmbient(*state().getLeader(), 255, 255, 255, "the plain's leader");
+    game.runFrames(90);
+    support::keepPicture("ambient-plain", game.picture());
+
+    runScript("VQ.SetBGAmbientColor(200, 90.7, 40)");
+    ASSERT_NE(intoBattle(game, hands), nullptr);
+    int fighters = 0;
+    for (int slot = 0; slot < CCharacterManager::SlotCount; ++slot) {
+        const CCharacterLogic* fighter = combatant(slot);
+        if (!fighter) continue;
+        ++fighters;
+        expectAmbient(*fighter, 200, 90, 40, "combatant " + std::to_string(slot));
+    }
+    EXPECT_GE(fighters, 2) << "a hero and the goblin";
 }
 
 /// "SetCamDefaultDist" and "SetCamDefaultOffset" from a field script: after the next level's arrival the scene camera
