@@ -150,13 +150,21 @@ void expectAmbient(const CCharacter& character, int r, int g, int b, const std::
 TEST(ScriptValues, TheAmbientColourOfALevelScriptLightsTheFiguresAndTheNextBattle) {
     RunningGame game;
     Hands hands(game);
-    ASSERT_TRUE(intoLevel(game, hands, "cave1"));
+    ASSERT_TRUE(game.toTitle());
+    state().level.name = "cave1";
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    ASSERT_TRUE(hands.enterLevel("cave1"));
     ASSERT_NE(state().getLeader(), nullptr);
     expectAmbient(*state().getLeader(), 120, 120, 150, "the cave's leader");
     const auto* skeleton = named<CCharNPC>("cave_skeleton");
     ASSERT_NE(skeleton, nullptr);
     expectAmbient(*skeleton, 120, 120, 150, "the cave's skeleton");
-    game.runFrames(90);
+    // The hall's skeletons would start a battle once the hero's first words are read; they leave first.
+    runScript("VQ.DeleteNPC('cave_skeleton')");
+    ASSERT_TRUE(hands.settle());
+    game.runFrames(30);
+    ASSERT_EQ(state().getState(), GAME_FIELD_SCENE);
     support::keepPicture("ambient-cave", game.picture());
 
     ASSERT_TRUE(jumpToThePlain(hands));
