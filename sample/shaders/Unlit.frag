@@ -5,6 +5,7 @@
 //   COLOR_FILTER     Color
 //   TEXTURE          Sampler0, taken as opaque unless TEXTURE_ALPHA is defined too
 //   SECOND_TEXTURE   Sampler1, with coordinates of its own
+//   AMBIENT          Ambient's red, green and blue
 
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -34,6 +35,10 @@ uniform sampler2D Sampler1;
 varying vec2 vTexCoord1;
 #endif
 
+#ifdef AMBIENT
+uniform vec4 Ambient;
+#endif
+
 void main() {
     vec4 color = vec4(1.0);
 #ifdef TEXTURE
@@ -53,6 +58,9 @@ void main() {
 #endif
 #ifdef COLOR_FILTER
     color *= Color;
+#endif
+#ifdef AMBIENT
+    color.rgb *= Ambient.rgb;
 #endif
     gl_FragColor = color;
 }

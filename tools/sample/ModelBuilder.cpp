@@ -76,7 +76,8 @@ Builder::Builder(scenefile::Scene& scene, const std::string& name) : m_scene(sce
     scene.name = name;
     scene.upAxis = kelvor::collada::SCollada::UpAxis::Z;
     scene.materials = {{.id = "opaque", .effect = kOpaque, .effectFile = kEffectFile},
-                       {.id = "blended", .effect = kBlended, .effectFile = kEffectFile}};
+                       {.id = "blended", .effect = kBlended, .effectFile = kEffectFile},
+                       {.id = "figure", .effect = kFigure, .effectFile = kFigureEffectFile}};
 }
 
 scenefile::Node& Builder::node(const std::string& name, const std::string& parent, const vector3df& position,
@@ -218,7 +219,7 @@ void SkinnedMesh::finish(const std::string& name) {
     scene.geometries.push_back(std::move(geometry));
     scene.skins.push_back(std::move(skin));
     scene.nodes.push_back(
-        {.id = name + "_body", .instances = {scenefile::placeController(name + "_skin", {"opaque"})}});
+        {.id = name + "_body", .instances = {scenefile::placeController(name + "_skin", {"figure"})}});
 }
 
 void SkinnedMesh::quad(const std::array<vector3df, 4>& p, const std::array<const Ring*, 4>& rings, SColor colour) {

@@ -24,6 +24,9 @@ inline constexpr const char* kEffectFile = "DefaultEffects.zozi";
 inline constexpr const char* kOpaque = "Unlit Non Textured";
 inline constexpr const char* kBlended = "Unlit Non Textured Blend";
 inline constexpr const char* kSprite = "Unlit Non Textured Blend Material Color";
+/// The skinned figures, which the level's ambient colour lights.
+inline constexpr const char* kFigureEffectFile = "FigureEffects.zozi";
+inline constexpr const char* kFigure = "Figure";
 inline constexpr int kClipMs = 1000;
 
 /// A face's colour under the one light, with some light from everywhere.

@@ -4,7 +4,10 @@
 #include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/os/Randomizer.h"
+#include "platform/Numbers.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 using kelvor::core::vector3df;
@@ -12,9 +15,6 @@ using kelvor::core::vector3df;
 namespace {
 
 constexpr std::int32_t kBlend = 250;
-/// A wandering NPC picks its goal within this square around home.
-constexpr int kWanderReach = 1200;
-
 /// A random amount from half of a difference to all of it.
 float halfToAll(float difference) {
     const int half = static_cast<int>(difference / 2);
@@ -152,8 +152,11 @@ void CCharNPC::Action_Randeom_Set() {
         m_baseAnimation = m_setAnimation;
     } else if (r >= 1 && r <= 3) {
         if (horizontalDistance(CMovement::m_position, m_home) < m_homeRadius) {
-            const auto offset = [] {
-                return static_cast<float>(kelvor::os::Randomizer::rand() % (2 * kWanderReach) - kWanderReach);
+            // The goal lies in the square of the territory around home, in whole units on each axis.
+            const std::int64_t reach = std::max<std::int64_t>(platform::toInt(m_territoryRadius), 0);
+            const auto offset = [reach] {
+                if (reach == 0) return 0.0f;
+                return static_cast<float>(kelvor::os::Randomizer::rand() % (2 * reach) - reach);
             };
             const float x = m_home.x + offset();
             const float y = m_home.y + offset();

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using kelvor::core::vector3df;
 
 namespace {
@@ -105,6 +108,25 @@ TEST(Npc, TakesAnActivityAtMostEveryInterval) {
     for (std::uint32_t dt : frames) activities += npc->TimeCehck(dt) ? 1 : 0;
     // 3100 fires, then 2400 more reach 2500 only with the 84: 5600; then 2500 more at 8100.
     EXPECT_EQ(activities, 3);
+    game.world.RemovePhysicsObj(npc.get());
+}
+
+TEST(Npc, AWanderersGoalsLieWithinItsTerritoryOnEachAxis) {
+    NpcWorld game;
+    const vector3df home{300, -200, 0};
+    auto npc = game.addNpc(home);
+    npc->m_kind = CCharNPC::Wanders;
+    npc->m_activityGoal = home;
+    // A territory of nothing keeps it at home; a fraction of a unit counts as none.
+    for (const float territory : {0.0f, 0.6f, -50.0f, 75.0f, 1e30f}) {
+        npc->m_territoryRadius = territory;
+        const float reach = territory >= 1 ? std::min(territory, 2.2e9f) : 0;
+        for (int draw = 0; draw < 200; ++draw) {
+            npc->Action_Randeom_Set();
+            EXPECT_LE(std::abs(npc->m_activityGoal.x - home.x), reach) << territory;
+            EXPECT_LE(std::abs(npc->m_activityGoal.y - home.y), reach) << territory;
+        }
+    }
     game.world.RemovePhysicsObj(npc.get());
 }
 
