@@ -98,7 +98,7 @@ CBattleManager* intoBattle(RunningGame& game, Hands& hands) {
     CTutorialManager::GetInstance()->SetAllDone();
     if (!hands.walkIntoMonster("goblin_b") || !game.stepUntilState(GAME_BATTLE, 120)) return nullptr;
     CBattleManager* battle = state().battle.get();
-    if (!battle || !game.stepUntil([&] { return battle->phase == GS_PLAY; }, 900)) return nullptr;
+    if (!battle || !game.stepUntil([&] { return battle->GetGameState() == GS_PLAY; }, 900)) return nullptr;
     return battle;
 }
 
@@ -689,7 +689,7 @@ TEST(ScriptValues, TheBattleCameraLooksDownOnTheStageAtTheScriptsAngle) {
         game.runFrames(60);
         const kelvor::scene::ICameraSceneNode* camera = sceneCamera();
         ASSERT_NE(camera, nullptr);
-        const vector3df fromStage = camera->getAbsolutePosition() - battle->stagePosition;
+        const vector3df fromStage = camera->getAbsolutePosition() - battle->StagePosition();
         constexpr float kDegrees = 180.0f / 3.14159265f;
         const float elevation = std::atan2(fromStage.z, std::hypot(fromStage.x, fromStage.y)) * kDegrees;
         EXPECT_LE(elevation, static_cast<float>(pitch) + 1.0f) << what;
