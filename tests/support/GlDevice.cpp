@@ -9,7 +9,8 @@ using namespace kelvor::video;
 
 GlDevice::GlDevice(const kelvor::core::dimension2di& windowSize)
     : context(windowSize.width, windowSize.height),
-      m_device((installSampleEffects(data.path()), kelvor::createDevice(E_DRIVER_TYPE::OpenGLES, windowSize))) {
+      m_device((installSampleEffects(data.path()), installSampleEffects(data.path(), "FigureEffects"),
+                kelvor::createDevice(E_DRIVER_TYPE::OpenGLES, windowSize))) {
     log.clear();
 }
 

@@ -76,11 +76,11 @@ TEST_F(SampleChanges, EachChangeIsRefusedWithALineNamingTheFileOrPlays) {
         const char* what;
     };
     const Change changes[] = {
-        {Character, 27892, 1, true, "the size word of a segment in the image, as if fixed up"},
-        {Character, 27888, 16, true, "a tail offset for a segment in the image"},
-        {Character, 27884, 0, false, "a segment in the image said to be in the tail"},
-        {Character, 27884, 7, true, "a segment in an unknown state"},
-        {Character, 27880, 0x80000000, false, "a segment that ends before it starts"},
+        {Character, 27988, 1, true, "the size word of a segment in the image, as if fixed up"},
+        {Character, 27984, 16, true, "a tail offset for a segment in the image"},
+        {Character, 27980, 0, false, "a segment in the image said to be in the tail"},
+        {Character, 27980, 7, true, "a segment in an unknown state"},
+        {Character, 27976, 0x80000000, false, "a segment that ends before it starts"},
         {Level, 136 + 44, 1, true, "a small number in the events field, which relocation does not list"},
         {Level, 136 + 48, 1, true, "the same in the segment table's field"},
         {Level, 136 + 12, 0xFFFFFFFF, false, "an unknown up axis"},
