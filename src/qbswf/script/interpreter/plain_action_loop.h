@@ -39,9 +39,11 @@ public:
                    m_registers.end,
                    m_registers.count};
         // Every weight is at least 1, so the budget needs no test of its own; an action not yet decoded claims to
-        // end past every range.
-        while (state.pc < state.limit) {
+        // end past every range. The offset is at most the limit, which is at most the size, so the entry's address
+        // may be taken before the test; it is read only after.
+        for (;;) {
             const decoded_actions::action* action = state.actions + state.pc;
+            if (state.pc >= state.limit) break;
             if (action->next > state.limit || action->weight > state.budget) [[unlikely]] {
                 if (action->what != decoded_actions::NOT_DECODED) break;
                 decode(state.pc);
@@ -106,8 +108,12 @@ private:
         case action_kind::PUSH_ARITHMETIC: return push_arithmetic(state, action);
         case action_kind::STEP_REGISTER: return step_register(state, action);
         case action_kind::PUSH_COMPARE_BRANCH: return push_compare_branch(state, action);
-        default: return false;
+        case action_kind::NOT_DECODED:
+        case action_kind::REFUSED:
+        case action_kind::CALL_FUNCTION: return false;
         }
+        // Only `decode` writes the kinds, all of them named above.
+        __builtin_unreachable();
     }
 
     /// Decodes the action at `pc`, which lies inside the bytes. Only the push of plain items may add items, which
