@@ -174,6 +174,10 @@ TEST_F(ByteCode, ReportsWhatItCannotDo) {
         {pushFive + Bytes{0x96, 5, 0, 7, 2, 0, 0, 0, 0x67, 0x9d, 2, 0, 8, 0} + pushNine + pushFive, "5", ""},
         {pushFive + Bytes{0x96, 5, 0, 7, 2, 0, 0, 0, 0x67, 0x12, 0x9d, 2, 0, 8, 0} + pushNine + pushFive, "9 5", ""},
         {pushTrue + Bytes{0x96, 5, 0, 7, 2, 0, 0, 0, 0x67, 0x9d, 2, 0, 8, 0} + pushNine + pushFive, "9 5", ""},
+        {pushFive + Bytes{0x87, 1, 0, 1, 0x96, 7, 0, 7, 2, 0, 0, 0, 4, 1, 0x48, 0x9d, 2, 0, 8, 0} + pushNine + pushFive,
+         "5 5", ""},
+        {pushFive + Bytes{0x87, 1, 0, 1, 0x96, 7, 0, 7, 2, 0, 0, 0, 4, 1, 0x67, 0x9d, 2, 0, 8, 0} + pushNine + pushFive,
+         "5 9 5", ""},
         {pushFive + Bytes{0x96, 5, 0, 7, 2, 0, 0, 0, 0x67, 0x9d, 2, 0, 9, 0} + pushNine, "",
          "branch to offset 31 -- this section only runs to 30\n"},
         // Unsound: missing operands, wild counts, and records and jumps that leave the buffer.

@@ -225,9 +225,9 @@ private:
         if (count == 1 && m_decoded.items.back().what == item_kind::REGISTER &&
             (following == action_code::increment || following == action_code::decrement))
             return fuse_step(action, m_decoded.items.back().index, following == action_code::increment ? 1 : -1);
-        if (fuse_push_branch(action, next)) return;
         const item_kind last = m_decoded.items.back().what;
         if (last != item_kind::NUMBER && last != item_kind::REGISTER) return;
+        if (fuse_push_branch(action, next)) return;
         switch (following) {
         case action_code::add:
         case action_code::typed_add: action.comparison = decoded_actions::ARITHMETIC_ADD; break;
@@ -292,14 +292,8 @@ private:
         if (!state.has_room(action.item_count)) return false;
         as_value* const end = push_items(state, action, action.item_count - 1);
         if (!end || end == state.floor || end[-1].get_type() != as_value::NUMBER) return false;
-        const decoded_actions::item& last = state.items[action.operand + action.item_count - 1];
-        double right = last.number;
-        if (last.what == item_kind::REGISTER) {
-            if (last.index >= state.register_count) return false;
-            const as_value& value = state.register_at(last.index);
-            if (value.get_type() != as_value::NUMBER) return false;
-            right = value.to_number();
-        }
+        double right;
+        if (!last_number(state, action, right)) return false;
         as_value& left = end[-1];
         switch (action.comparison) {
         case decoded_actions::ARITHMETIC_ADD: store_numeric_result(left, left.to_number(), right, std::plus()); break;
@@ -313,6 +307,18 @@ private:
         }
         state.top = end;
         state.pc = action.next;
+        return true;
+    }
+
+    /// The number of a push's last item, a number or a register, which must hold a number.
+    static bool last_number(const lane& state, const decoded_actions::action& action, double& number) {
+        const decoded_actions::item& last = state.items[action.operand + action.item_count - 1];
+        number = last.number;
+        if (last.what != item_kind::REGISTER) return true;
+        if (last.index >= state.register_count) return false;
+        const as_value& value = state.register_at(last.index);
+        if (value.get_type() != as_value::NUMBER) return false;
+        number = value.to_number();
         return true;
     }
 
@@ -413,18 +419,18 @@ private:
         return true;
     }
 
-    /// Pushes every item, then compares and branches as `compare_branch`; the pushed values own nothing, so a refusal
-    /// simply forgets them.
+    /// Pushes all but the last item, then compares the value below it with that one and branches as `compare_branch`;
+    /// the pushed values own nothing, so a refusal simply forgets them.
     bool push_compare_branch(lane& state, const decoded_actions::action& action) const {
         if (!state.has_room(action.item_count)) return false;
-        as_value* const end = push_items(state, action, action.item_count);
-        if (!end || end - state.floor < 2 || end[-1].get_type() != as_value::NUMBER ||
-            end[-2].get_type() != as_value::NUMBER)
-            return false;
-        const bool holds = compares(action.comparison, end[-2].to_number(), end[-1].to_number());
+        as_value* const end = push_items(state, action, action.item_count - 1);
+        if (!end || end == state.floor || end[-1].get_type() != as_value::NUMBER) return false;
+        double right;
+        if (!last_number(state, action, right)) return false;
+        const bool holds = compares(action.comparison, end[-1].to_number(), right);
         const int target = state.items[action.operand + action.item_count].index;
         if (holds && (target < 0 || target > state.limit)) return false;
-        state.top = end - 2;
+        state.top = end - 1;
         state.pc = holds ? target : action.next;
         return true;
     }
