@@ -164,6 +164,11 @@ TEST_F(ByteCode, ReportsWhatItCannotDo) {
         {pushOneTwo + Bytes{0x96, 2, 0, 4, 3, 0x0c}, "1 NaN", ""},
         {{0x96, 5, 0, 7, 5, 0, 0, 0, 0x0b}, "NaN", ""},
         {{0x96, 7, 0, 7, 5, 0, 0, 0, 4, 4, 0x0b}, "NaN", "push register[4] -- register out of bounds!\n"},
+        // And a second arithmetic right after, whose right operand is the first one's result.
+        {pushOneTwo + Bytes{0x96, 5, 0, 7, 3, 0, 0, 0, 0x0c, 0x47}, "7", ""},
+        {pushOneTwo + Bytes{0x96, 5, 0, 7, 4, 0, 0, 0, 0x0d, 0x0b}, "0.5", ""},
+        {pushTrue + Bytes{0x96, 5, 0, 7, 2, 0, 0, 0} + Bytes{0x96, 5, 0, 7, 3, 0, 0, 0, 0x0c, 0x47}, "7", ""},
+        {pushFive + Bytes{0x96, 5, 0, 7, 3, 0, 0, 0, 0x0c, 0x0b}, "NaN", ""},
         // A register's step stored to a register, and a push with the comparison and branch after it.
         {pushFive + Bytes{0x87, 1, 0, 1, 0x17, 0x96, 2, 0, 4, 1, 0x50, 0x87, 1, 0, 2, 0x17, 0x96, 4, 0, 4, 1, 4, 2},
          "5 6", ""},

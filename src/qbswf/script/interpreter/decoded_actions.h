@@ -33,7 +33,8 @@ struct decoded_actions {
         STORE_POP,
         /// A numeric comparison, perhaps a logical not, and the branch on the result.
         COMPARE_BRANCH,
-        /// A push whose last item is the right operand of the arithmetic action after it.
+        /// A push whose last item is the right operand of the arithmetic action after it; `register_number` is 0, or
+        /// 1 plus a second arithmetic right after, whose right operand is the first one's result.
         PUSH_ARITHMETIC,
         /// A push of one register, an increment or a decrement, a store to a register and the pop after it;
         /// `register_number` is the register read, `comparison` the one stored and `operand` the step.

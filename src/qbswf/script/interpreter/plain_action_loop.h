@@ -228,17 +228,30 @@ private:
         const item_kind last = m_decoded.items.back().what;
         if (last != item_kind::NUMBER && last != item_kind::REGISTER) return;
         if (fuse_push_branch(action, next)) return;
-        switch (following) {
-        case action_code::add:
-        case action_code::typed_add: action.comparison = decoded_actions::ARITHMETIC_ADD; break;
-        case action_code::subtract: action.comparison = decoded_actions::ARITHMETIC_SUBTRACT; break;
-        case action_code::multiply: action.comparison = decoded_actions::ARITHMETIC_MULTIPLY; break;
-        case action_code::divide: action.comparison = decoded_actions::ARITHMETIC_DIVIDE; break;
-        default: return;
-        }
+        const int arithmetic = arithmetic_of(following);
+        if (arithmetic < 0) return;
         action.what = action_kind::PUSH_ARITHMETIC;
+        action.comparison = static_cast<std::uint8_t>(arithmetic);
         action.weight = 2;
         action.next = next + 1;
+        if (action.next >= m_code.bytes.size()) return;
+        const int second = arithmetic_of(action_code{m_code.bytes.data()[action.next]});
+        if (second < 0) return;
+        action.register_number = static_cast<std::uint8_t>(second + 1);
+        action.weight = 3;
+        ++action.next;
+    }
+
+    /// The arithmetic that a `PUSH_ARITHMETIC` makes of an action, or -1.
+    static int arithmetic_of(action_code code) {
+        switch (code) {
+        case action_code::add:
+        case action_code::typed_add: return decoded_actions::ARITHMETIC_ADD;
+        case action_code::subtract: return decoded_actions::ARITHMETIC_SUBTRACT;
+        case action_code::multiply: return decoded_actions::ARITHMETIC_MULTIPLY;
+        case action_code::divide: return decoded_actions::ARITHMETIC_DIVIDE;
+        default: return -1;
+        }
     }
 
     /// Makes the push of one register, the step at `action.next`, and a store to a register with its pop after it,
@@ -294,8 +307,20 @@ private:
         if (!end || end == state.floor || end[-1].get_type() != as_value::NUMBER) return false;
         double right;
         if (!last_number(state, action, right)) return false;
-        as_value& left = end[-1];
-        switch (action.comparison) {
+        const std::uint8_t second = action.register_number;
+        if (second != 0 && (end - state.floor < 2 || end[-2].get_type() != as_value::NUMBER)) return false;
+        apply_arithmetic(action.comparison, end[-1], right);
+        state.top = end;
+        if (second != 0) {
+            --state.top;
+            apply_arithmetic(second - 1, end[-2], end[-1].to_number());
+        }
+        state.pc = action.next;
+        return true;
+    }
+
+    static void apply_arithmetic(int which, as_value& left, double right) {
+        switch (which) {
         case decoded_actions::ARITHMETIC_ADD: store_numeric_result(left, left.to_number(), right, std::plus()); break;
         case decoded_actions::ARITHMETIC_SUBTRACT:
             store_numeric_result(left, left.to_number(), right, std::minus());
@@ -305,9 +330,6 @@ private:
             break;
         default: store_numeric_result(left, left.to_number(), right, std::divides());
         }
-        state.top = end;
-        state.pc = action.next;
-        return true;
     }
 
     /// The number of a push's last item, a number or a register, which must hold a number.
