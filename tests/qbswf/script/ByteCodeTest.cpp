@@ -135,6 +135,8 @@ TEST_F(ByteCode, ReportsWhatItCannotDo) {
     };
     const Bytes pushTrue = {0x96, 2, 0, 5, 1};
     const Bytes pushOneTwo = {0x96, 10, 0, 7, 1, 0, 0, 0, 7, 2, 0, 0, 0};
+    const Bytes pushFive = {0x96, 5, 0, 7, 5, 0, 0, 0};
+    const Bytes pushNine = {0x96, 5, 0, 7, 9, 0, 0, 0};
     const Row rows[] = {
         {pushTrue + Bytes{0x2a}, "true", "todo opcode: 2A\n"},
         {{0x96, 2, 0, 8, 3}, "0", "error: dict_lookup(3) is out of bounds!\n"},
@@ -162,6 +164,27 @@ TEST_F(ByteCode, ReportsWhatItCannotDo) {
         {pushOneTwo + Bytes{0x96, 2, 0, 4, 3, 0x0c}, "1 NaN", ""},
         {{0x96, 5, 0, 7, 5, 0, 0, 0, 0x0b}, "NaN", ""},
         {{0x96, 7, 0, 7, 5, 0, 0, 0, 4, 4, 0x0b}, "NaN", "push register[4] -- register out of bounds!\n"},
+        // And a second arithmetic right after, whose right operand is the first one's result.
+        {pushOneTwo + Bytes{0x96, 5, 0, 7, 3, 0, 0, 0, 0x0c, 0x47}, "7", ""},
+        {pushOneTwo + Bytes{0x96, 5, 0, 7, 4, 0, 0, 0, 0x0d, 0x0b}, "0.5", ""},
+        {pushTrue + Bytes{0x96, 5, 0, 7, 2, 0, 0, 0} + Bytes{0x96, 5, 0, 7, 3, 0, 0, 0, 0x0c, 0x47}, "7", ""},
+        {pushFive + Bytes{0x96, 5, 0, 7, 3, 0, 0, 0, 0x0c, 0x0b}, "NaN", ""},
+        // A register's step stored to a register, and a push with the comparison and branch after it.
+        {pushFive + Bytes{0x87, 1, 0, 1, 0x17, 0x96, 2, 0, 4, 1, 0x50, 0x87, 1, 0, 2, 0x17, 0x96, 4, 0, 4, 1, 4, 2},
+         "5 6", ""},
+        {pushFive + Bytes{0x87, 1, 0, 1, 0x17, 0x96, 2, 0, 4, 1, 0x51, 0x87, 1, 0, 1, 0x17, 0x96, 2, 0, 4, 1}, "4", ""},
+        {pushTrue + Bytes{0x87, 1, 0, 1, 0x17, 0x96, 2, 0, 4, 1, 0x50, 0x87, 1, 0, 2, 0x17, 0x96, 2, 0, 4, 2}, "2", ""},
+        {{0x96, 2, 0, 4, 1, 0x50, 0x87, 1, 0, 4, 0x17}, "", "store_register[4] -- register out of bounds!"},
+        {pushFive + Bytes{0x87, 1, 0, 1, 0x17, 0x96, 2, 0, 4, 1, 0x50, 0x87, 1, 0, 2, 0x96, 2, 0, 4, 2}, "6 6", ""},
+        {pushFive + Bytes{0x96, 5, 0, 7, 2, 0, 0, 0, 0x67, 0x9d, 2, 0, 8, 0} + pushNine + pushFive, "5", ""},
+        {pushFive + Bytes{0x96, 5, 0, 7, 2, 0, 0, 0, 0x67, 0x12, 0x9d, 2, 0, 8, 0} + pushNine + pushFive, "9 5", ""},
+        {pushTrue + Bytes{0x96, 5, 0, 7, 2, 0, 0, 0, 0x67, 0x9d, 2, 0, 8, 0} + pushNine + pushFive, "9 5", ""},
+        {pushFive + Bytes{0x87, 1, 0, 1, 0x96, 7, 0, 7, 2, 0, 0, 0, 4, 1, 0x48, 0x9d, 2, 0, 8, 0} + pushNine + pushFive,
+         "5 5", ""},
+        {pushFive + Bytes{0x87, 1, 0, 1, 0x96, 7, 0, 7, 2, 0, 0, 0, 4, 1, 0x67, 0x9d, 2, 0, 8, 0} + pushNine + pushFive,
+         "5 9 5", ""},
+        {pushFive + Bytes{0x96, 5, 0, 7, 2, 0, 0, 0, 0x67, 0x9d, 2, 0, 9, 0} + pushNine, "",
+         "branch to offset 31 -- this section only runs to 30\n"},
         // Unsound: missing operands, wild counts, and records and jumps that leave the buffer.
         {{0x17, 0x0b}, "NaN", ""},
         {pushTrue + Bytes{0x4d}, "true undefined", ""},

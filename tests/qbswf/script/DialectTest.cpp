@@ -99,6 +99,7 @@ TEST_F(ActionScript, AbandonsARunThatNeverEndsAndRunsTheNextOne) {
         "function f() { o = {}; } for (;;) f();",
         "function g() { while (true) {} } g(); trace('after the call');",
         "o = {}; for (;;) { for (k in o) {} }",
+        "function h() { var n = 0; while (n > -1) n++; } h();",
     };
     for (const char* source : endless) {
         EXPECT_EQ(run(std::string(source) + "trace('never');"), "") << source;
@@ -108,6 +109,8 @@ TEST_F(ActionScript, AbandonsARunThatNeverEndsAndRunsTheNextOne) {
     }
     // A long loop that ends is not cut short.
     EXPECT_EQ(run("s = 0; for (i = 0; i < 200000; i++) s += i; trace(s);"), "19999900000");
+    EXPECT_EQ(run("function f() { var s = 0; for (var i = 0; i < 200000; i++) s += i; return s; } trace(f());"),
+              "19999900000");
 }
 
 TEST_F(ActionScript, KeepsOperandsWhileAGetterMovesTheStack) {

@@ -33,8 +33,15 @@ struct decoded_actions {
         STORE_POP,
         /// A numeric comparison, perhaps a logical not, and the branch on the result.
         COMPARE_BRANCH,
-        /// A push whose last item is the right operand of the arithmetic action after it.
+        /// A push whose last item is the right operand of the arithmetic action after it; `register_number` is 0, or
+        /// 1 plus a second arithmetic right after, whose right operand is the first one's result.
         PUSH_ARITHMETIC,
+        /// A push of one register, an increment or a decrement, a store to a register and the pop after it;
+        /// `register_number` is the register read, `comparison` the one stored and `operand` the step.
+        STEP_REGISTER,
+        /// A push whose last item is the right operand of the numeric comparison after it, perhaps a logical not, and
+        /// the branch on the result; the item after the push's holds the branch's target as its `index`.
+        PUSH_COMPARE_BRANCH,
         /// A call of a function by name, which the interpreter runs; `operand` is its place in `call_sites` plus 1,
         /// or 0 before its first look-up.
         CALL_FUNCTION,

@@ -28,12 +28,22 @@ public:
     [[gnu::noinline, gnu::flatten]] int run(int pc, int limit, int& budget) {
         // The program counter, the top of the stack and the budget stay local, so that writes to values, which may
         // alias anything, do not make the loop read them again.
-        lane state{pc,           limit, budget, m_decoded.by_offset.data(), m_decoded.items.data(), m_stack.m_floor,
-                   m_stack.m_end};
+        lane state{pc,
+                   limit,
+                   budget,
+                   m_decoded.by_offset.data(),
+                   m_decoded.items.data(),
+                   m_stack.m_floor,
+                   m_stack.m_end,
+                   m_stack.m_limit,
+                   m_registers.end,
+                   m_registers.count};
         // Every weight is at least 1, so the budget needs no test of its own; an action not yet decoded claims to
-        // end past every range.
-        while (state.pc < state.limit) {
+        // end past every range. The offset is at most the limit, which is at most the size, so the entry's address
+        // may be taken before the test; it is read only after.
+        for (;;) {
             const decoded_actions::action* action = state.actions + state.pc;
+            if (state.pc >= state.limit) break;
             if (action->next > state.limit || action->weight > state.budget) [[unlikely]] {
                 if (action->what != decoded_actions::NOT_DECODED) break;
                 decode(state.pc);
@@ -60,9 +70,19 @@ private:
         const decoded_actions::item* items;
         as_value* const floor;
         as_value* top;  ///< One past the top value.
+        as_value* const room_end;
+        as_value* const registers_end;
+        const int register_count;
 
         bool top_is(as_value::type type) const { return top > floor && top[-1].get_type() == type; }
         bool top_is_plain() const { return top > floor && top[-1].is_plain(); }
+        /// Compared in bytes, which needs no division by the size of a value.
+        bool has_room(int count) const {
+            return reinterpret_cast<const char*>(room_end) - reinterpret_cast<const char*>(top) >=
+                   static_cast<std::ptrdiff_t>(count) * static_cast<std::ptrdiff_t>(sizeof(as_value));
+        }
+        /// Only for a register below `register_count`.
+        as_value& register_at(int number) const { return registers_end[-1 - number]; }
     };
 
     /// This and the handlers answer false, with nothing changed, for what the interpreter must do.
@@ -86,8 +106,14 @@ private:
         case action_kind::STORE_POP: return store_register(state, action) && pop(state, action);
         case action_kind::COMPARE_BRANCH: return compare_branch(state, action);
         case action_kind::PUSH_ARITHMETIC: return push_arithmetic(state, action);
-        default: return false;
+        case action_kind::STEP_REGISTER: return step_register(state, action);
+        case action_kind::PUSH_COMPARE_BRANCH: return push_compare_branch(state, action);
+        case action_kind::NOT_DECODED:
+        case action_kind::REFUSED:
+        case action_kind::CALL_FUNCTION: return false;
         }
+        // Only `decode` writes the kinds, all of them named above.
+        __builtin_unreachable();
     }
 
     /// Decodes the action at `pc`, which lies inside the bytes. Only the push of plain items may add items, which
@@ -195,24 +221,77 @@ private:
         action = {action_kind::PUSH, 1, 0, 0, static_cast<std::uint16_t>(count), next, first};
 
         if (count == 0 || next >= m_code.bytes.size()) return;
+        const auto following = action_code{m_code.bytes.data()[next]};
+        if (count == 1 && m_decoded.items.back().what == item_kind::REGISTER &&
+            (following == action_code::increment || following == action_code::decrement))
+            return fuse_step(action, m_decoded.items.back().index, following == action_code::increment ? 1 : -1);
         const item_kind last = m_decoded.items.back().what;
         if (last != item_kind::NUMBER && last != item_kind::REGISTER) return;
-        switch (action_code{m_code.bytes.data()[next]}) {
-        case action_code::add:
-        case action_code::typed_add: action.comparison = decoded_actions::ARITHMETIC_ADD; break;
-        case action_code::subtract: action.comparison = decoded_actions::ARITHMETIC_SUBTRACT; break;
-        case action_code::multiply: action.comparison = decoded_actions::ARITHMETIC_MULTIPLY; break;
-        case action_code::divide: action.comparison = decoded_actions::ARITHMETIC_DIVIDE; break;
-        default: return;
-        }
+        if (fuse_push_branch(action, next)) return;
+        const int arithmetic = arithmetic_of(following);
+        if (arithmetic < 0) return;
         action.what = action_kind::PUSH_ARITHMETIC;
+        action.comparison = static_cast<std::uint8_t>(arithmetic);
         action.weight = 2;
         action.next = next + 1;
+        if (action.next >= m_code.bytes.size()) return;
+        const int second = arithmetic_of(action_code{m_code.bytes.data()[action.next]});
+        if (second < 0) return;
+        action.register_number = static_cast<std::uint8_t>(second + 1);
+        action.weight = 3;
+        ++action.next;
+    }
+
+    /// The arithmetic that a `PUSH_ARITHMETIC` makes of an action, or -1.
+    static int arithmetic_of(action_code code) {
+        switch (code) {
+        case action_code::add:
+        case action_code::typed_add: return decoded_actions::ARITHMETIC_ADD;
+        case action_code::subtract: return decoded_actions::ARITHMETIC_SUBTRACT;
+        case action_code::multiply: return decoded_actions::ARITHMETIC_MULTIPLY;
+        case action_code::divide: return decoded_actions::ARITHMETIC_DIVIDE;
+        default: return -1;
+        }
+    }
+
+    /// Makes the push of one register, the step at `action.next`, and a store to a register with its pop after it,
+    /// one action; anything else leaves the push as it is.
+    void fuse_step(decoded_actions::action& action, int source, int amount) const {
+        const std::uint8_t* const bytes = m_code.bytes.data();
+        const int store = action.next + 1;
+        if (m_code.bytes.size() - store < LONG_ACTION_HEADER_SIZE + 2 ||
+            action_code{bytes[store]} != action_code::store_register || u16_at(bytes + store + 1) != 1 ||
+            action_code{bytes[store + LONG_ACTION_HEADER_SIZE + 1]} != action_code::pop)
+            return;
+        action = {action_kind::STEP_REGISTER,
+                  4,
+                  static_cast<std::uint8_t>(source),
+                  bytes[store + LONG_ACTION_HEADER_SIZE],
+                  1,
+                  store + LONG_ACTION_HEADER_SIZE + 2,
+                  amount};
+    }
+
+    /// Makes a push and the comparison and branch at `at` one action, with the branch's target in an item after the
+    /// push's; answers false, with nothing changed, when no such comparison and branch follow.
+    bool fuse_push_branch(decoded_actions::action& action, int at) {
+        const action_kind comparison = short_action_kind(action_code{m_code.bytes.data()[at]});
+        if (comparison != action_kind::LESS && comparison != action_kind::GREATER && comparison != action_kind::EQUALS)
+            return false;
+        decoded_actions::action fused = {comparison, 1, 0, 0, 0, at + 1, 0};
+        fuse_branch(fused, at + 1);
+        if (fused.what != action_kind::COMPARE_BRANCH) return false;
+        m_decoded.items.push_back({item_kind::NUMBER, fused.operand});
+        action.what = action_kind::PUSH_COMPARE_BRANCH;
+        action.weight = static_cast<std::uint8_t>(1 + fused.weight);
+        action.comparison = fused.comparison;
+        action.next = fused.next;
+        return true;
     }
 
     /// The values own nothing, so those of a record that cannot be finished are simply forgotten.
     bool push(lane& state, const decoded_actions::action& action) const {
-        if (m_stack.m_limit - state.top < action.item_count) return false;
+        if (!state.has_room(action.item_count)) return false;
         as_value* const end = push_items(state, action, action.item_count);
         if (!end) return false;
         state.top = end;
@@ -223,18 +302,25 @@ private:
     /// Pushes all but the last item, and computes with that one and the value below it in place of the arithmetic
     /// action. Nothing that the stack holds changes before every operand has been checked.
     bool push_arithmetic(lane& state, const decoded_actions::action& action) const {
-        if (m_stack.m_limit - state.top < action.item_count) return false;
+        if (!state.has_room(action.item_count)) return false;
         as_value* const end = push_items(state, action, action.item_count - 1);
         if (!end || end == state.floor || end[-1].get_type() != as_value::NUMBER) return false;
-        const decoded_actions::item& last = state.items[action.operand + action.item_count - 1];
-        double right = last.number;
-        if (last.what == item_kind::REGISTER) {
-            const as_value* value = m_registers.find(last.index);
-            if (!value || value->get_type() != as_value::NUMBER) return false;
-            right = value->to_number();
+        double right;
+        if (!last_number(state, action, right)) return false;
+        const std::uint8_t second = action.register_number;
+        if (second != 0 && (end - state.floor < 2 || end[-2].get_type() != as_value::NUMBER)) return false;
+        apply_arithmetic(action.comparison, end[-1], right);
+        state.top = end;
+        if (second != 0) {
+            --state.top;
+            apply_arithmetic(second - 1, end[-2], end[-1].to_number());
         }
-        as_value& left = end[-1];
-        switch (action.comparison) {
+        state.pc = action.next;
+        return true;
+    }
+
+    static void apply_arithmetic(int which, as_value& left, double right) {
+        switch (which) {
         case decoded_actions::ARITHMETIC_ADD: store_numeric_result(left, left.to_number(), right, std::plus()); break;
         case decoded_actions::ARITHMETIC_SUBTRACT:
             store_numeric_result(left, left.to_number(), right, std::minus());
@@ -244,8 +330,17 @@ private:
             break;
         default: store_numeric_result(left, left.to_number(), right, std::divides());
         }
-        state.top = end;
-        state.pc = action.next;
+    }
+
+    /// The number of a push's last item, a number or a register, which must hold a number.
+    static bool last_number(const lane& state, const decoded_actions::action& action, double& number) {
+        const decoded_actions::item& last = state.items[action.operand + action.item_count - 1];
+        number = last.number;
+        if (last.what != item_kind::REGISTER) return true;
+        if (last.index >= state.register_count) return false;
+        const as_value& value = state.register_at(last.index);
+        if (value.get_type() != as_value::NUMBER) return false;
+        number = value.to_number();
         return true;
     }
 
@@ -260,9 +355,10 @@ private:
             case item_kind::BOOLEAN: std::construct_at(slot, item->number != 0); break;
             case item_kind::UNDEFINED: std::construct_at(slot); break;
             case item_kind::REGISTER: {
-                const as_value* value = m_registers.find(item->index);
-                if (!value || !value->is_plain()) return nullptr;
-                std::construct_at(slot, *value);
+                if (item->index >= state.register_count) return nullptr;
+                const as_value& value = state.register_at(item->index);
+                if (!value.is_plain()) return nullptr;
+                std::construct_at(slot, value);
                 break;
             }
             case item_kind::CONSTANT:
@@ -275,10 +371,10 @@ private:
     }
 
     bool store_register(lane& state, const decoded_actions::action& action) const {
-        if (!state.top_is_plain()) return false;
-        as_value* target = m_registers.find(action.register_number);
-        if (!target || !target->is_plain()) return false;
-        *target = state.top[-1];
+        if (!state.top_is_plain() || action.register_number >= state.register_count) return false;
+        as_value& target = state.register_at(action.register_number);
+        if (!target.is_plain()) return false;
+        target = state.top[-1];
         state.pc = action.next;
         return true;
     }
@@ -338,18 +434,49 @@ private:
         if (state.top - state.floor < 2 || state.top[-1].get_type() != as_value::NUMBER ||
             state.top[-2].get_type() != as_value::NUMBER)
             return false;
-        const double left = state.top[-2].to_number();
-        const double right = state.top[-1].to_number();
+        const bool holds = compares(action.comparison, state.top[-2].to_number(), state.top[-1].to_number());
+        if (holds && (action.operand < 0 || action.operand > state.limit)) return false;
+        state.top -= 2;
+        state.pc = holds ? action.operand : action.next;
+        return true;
+    }
+
+    /// Pushes all but the last item, then compares the value below it with that one and branches as `compare_branch`;
+    /// the pushed values own nothing, so a refusal simply forgets them.
+    bool push_compare_branch(lane& state, const decoded_actions::action& action) const {
+        if (!state.has_room(action.item_count)) return false;
+        as_value* const end = push_items(state, action, action.item_count - 1);
+        if (!end || end == state.floor || end[-1].get_type() != as_value::NUMBER) return false;
+        double right;
+        if (!last_number(state, action, right)) return false;
+        const bool holds = compares(action.comparison, end[-1].to_number(), right);
+        const int target = state.items[action.operand + action.item_count].index;
+        if (holds && (target < 0 || target > state.limit)) return false;
+        state.top = end - 1;
+        state.pc = holds ? target : action.next;
+        return true;
+    }
+
+    static bool compares(std::uint8_t comparison, double left, double right) {
         bool holds = false;
-        switch (action.comparison & ~decoded_actions::NEGATED) {
+        switch (comparison & ~decoded_actions::NEGATED) {
         case decoded_actions::COMPARE_LESS: holds = std::less()(left, right); break;
         case decoded_actions::COMPARE_GREATER: holds = std::greater()(left, right); break;
         default: holds = std::equal_to()(left, right);
         }
-        if (action.comparison & decoded_actions::NEGATED) holds = !holds;
-        if (holds && (action.operand < 0 || action.operand > state.limit)) return false;
-        state.top -= 2;
-        state.pc = holds ? action.operand : action.next;
+        return comparison & decoded_actions::NEGATED ? !holds : holds;
+    }
+
+    /// The register read is copied, flags and all, over the one stored, and stepped there, as the push, the step, the
+    /// store and the pop would leave it.
+    static bool step_register(lane& state, const decoded_actions::action& action) {
+        if (action.register_number >= state.register_count || action.comparison >= state.register_count) return false;
+        const as_value& source = state.register_at(action.register_number);
+        as_value& target = state.register_at(action.comparison);
+        if (source.get_type() != as_value::NUMBER || !target.is_plain()) return false;
+        target = source;
+        step_value(target, action.operand);
+        state.pc = action.next;
         return true;
     }
 
