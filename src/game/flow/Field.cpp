@@ -307,6 +307,17 @@ void passPortalWithinLevel(GameState& game, const CPotal& portal, const CPlayer&
 
 void startEncounter(GameState& game, CCharacter& monster) {
     game.encounter.npc = &monster;
+    game.encounter.npcName = monster.GetBaseName();
+    // The group's names in order, or the monster's own record when the group names nobody.
+    std::vector<std::string>& enemies = game.encounter.npcEnemies;
+    enemies.clear();
+    if (const GameCommon::CNPCBattleInfo::SBattleInfo* group = monster.m_battleInfo.get()) {
+        if (group->enemies.empty()) enemies.push_back(group->name);
+        for (const std::string& name : group->enemies) {
+            if (enemies.size() == flow::Encounter::kEnemyLimit) break;
+            enemies.push_back(name);
+        }
+    }
     game.encounter.npcPosition = monster.CMovement::m_position;
     game.encounter.npcDirection = monster.CMovement::GetDir();
     game.Set_Child_State(GAME_BATTLE_LOADING);
