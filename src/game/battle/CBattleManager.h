@@ -158,6 +158,8 @@ public:
     void SetBattleResult(int result) { battleResult = result; }
     void SetBattleWin();
     void SetPause(bool pause, bool keepMusic);
+    /// True from set-up until `UnInit`: the battle's combatants and effects still stand in the level.
+    bool IsInBattle() const { return inBattle; }
     /// Adds a combatant to a running battle, in the next free index of a side or over a fallen one.
     void CreatePlayer(TEAM_TYPE team, int index, const std::string& name);
     void SetCharacterLocation(uint16_t teamIndex, TEAM_TYPE team);

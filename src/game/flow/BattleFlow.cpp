@@ -111,6 +111,8 @@ std::vector<std::string> slotMembers(const GameState& game) {
 void removeEncounterMonster(GameState& game) {
     CCharacter* monster = game.encounter.npc;
     game.encounter.npc = nullptr;
+    game.encounter.npcName.clear();
+    game.encounter.npcEnemies.clear();
     if (!monster) return;
     if (game.physics) game.physics->RemovePhysicsObj(monster);
     auto& characters = game.level.characters;
@@ -248,17 +250,7 @@ void GameState::Update_BattleScene_Loading() {
         enemies = encounter.scriptedEnemies;
     } else {
         heroes = slotMembers(*this);
-        if (encounter.npc && encounter.npc->m_battleInfo) {
-            const GameCommon::CNPCBattleInfo::SBattleInfo& group = *encounter.npc->m_battleInfo;
-            if (group.enemies.empty()) {
-                enemies.push_back(group.name);
-            } else {
-                for (const std::string& name : group.enemies) {
-                    if (enemies.size() == kSideSize) break;
-                    enemies.push_back(name);
-                }
-            }
-        }
+        enemies = encounter.npcEnemies;
     }
     if (heroes.empty() || enemies.empty() || !battle || !leader) {
         cancelBattle(*this, kBadNameLists);
@@ -267,7 +259,7 @@ void GameState::Update_BattleScene_Loading() {
     }
 
     GameCommon::ENCOUNT_TYPE type = GameCommon::ENCOUNT_NORMAL;
-    if (!encounter.scripted && encounter.npc)
+    if (!encounter.scripted && !encounter.npcName.empty())
         type = encounterType(leader->CMovement::m_position, leader->CMovement::GetDir(), encounter.npcPosition,
                              encounter.npcDirection);
     showFieldCharacters(*this, false);
@@ -334,8 +326,8 @@ void GameState::Update_BattleScene_End() {
             cameras.current = cameras.follow.get();
             if (leader) cameras.follow->SetTargetPos_Immediate(leader->CMovement::m_position);
         }
-        if (encounter.npc && won)
-            CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_BATTLE_WON, encounter.npc->GetBaseName()));
+        if (!encounter.npcName.empty() && won)
+            CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_BATTLE_WON, encounter.npcName));
         // A monster that was fled from leaves the level too.
         removeEncounterMonster(*this);
         if (cameras.follow) cameras.follow->SetViewDistance(kFollowDistance);

@@ -266,6 +266,25 @@ void GameState::Update_Cinematic() {
     SetFocusUI(button(HandButton::Hidden));
 }
 
+void GameState::StartEncounter(CCharacter& monster) {
+    encounter.npc = &monster;
+    encounter.npcName = monster.GetBaseName();
+    // The group's names in order, or the monster's own record when the group names nobody.
+    std::vector<std::string>& enemies = encounter.npcEnemies;
+    enemies.clear();
+    if (const GameCommon::CNPCBattleInfo::SBattleInfo* group = monster.m_battleInfo.get()) {
+        if (group->enemies.empty()) enemies.push_back(group->name);
+        for (const std::string& name : group->enemies) {
+            if (enemies.size() == flow::Encounter::kEnemyLimit) break;
+            enemies.push_back(name);
+        }
+    }
+    encounter.npcPosition = monster.CMovement::m_position;
+    encounter.npcDirection = monster.CMovement::GetDir();
+    Set_Child_State(GAME_BATTLE_LOADING);
+    CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_ENEMY_CONTACT, monster.GetBaseName()));
+}
+
 void GameState::Update_Level_Leaving() {
     const std::uint32_t time = app.getStateTime();
     if (time == 0) SetFade(true, 0);
@@ -305,14 +324,6 @@ void passPortalWithinLevel(GameState& game, const CPotal& portal, const CPlayer&
     game.level.portalExit = exit;
 }
 
-void startEncounter(GameState& game, CCharacter& monster) {
-    game.encounter.npc = &monster;
-    game.encounter.npcPosition = monster.CMovement::m_position;
-    game.encounter.npcDirection = monster.CMovement::GetDir();
-    game.Set_Child_State(GAME_BATTLE_LOADING);
-    CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_ENEMY_CONTACT, monster.GetBaseName()));
-}
-
 /// The walk over the leader's contacts: battles, portals, touches, and the object that the leader faces best.
 /// `ended` is set when the pass must end at once (a level change, a battle, or a state change that a touch asked for).
 IGameBase* scanLeaderContacts(GameState& game, CPlayer& leader, bool& ended) {
@@ -347,7 +358,7 @@ IGameBase* scanLeaderContacts(GameState& game, CPlayer& leader, bool& ended) {
         } else if (type == GOBJ_NPC && character && !game.isStateChangePending()) {
             if (leader.m_disregarded) continue;  // the script row "SetPlayerDisregard" sets it
             if (isRoamingMonster(*character)) {
-                startEncounter(game, *character);
+                game.StartEncounter(*character);
                 ended = true;
                 return nullptr;
             }

@@ -75,6 +75,8 @@ public:
     void Update_Field();
     void Update_Cinematic();
     void Update_Level_Leaving();
+    /// The leader has met a roaming monster: its battle starts loading with the monster's enemies.
+    void StartEncounter(CCharacter& monster);
     void UpdateObject(std::uint32_t dt);
     void UpdatePhysics(std::uint32_t dt);
     void SetCharEnable(CCharacter* character, bool on);

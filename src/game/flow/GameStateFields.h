@@ -228,7 +228,14 @@ struct Navigation {
 
 /// The way into the next battle and out of it.
 struct Encounter {
+    static constexpr std::size_t kEnemyLimit = 3;
+
     CCharacter* npc = nullptr;  ///< The roaming monster that started it; null for a scripted battle.
+    /// The monster's name and the enemies of its battle, kept by value when it is met: a script may delete the
+    /// monster (which clears `npc`) before the battle is set up, and the battle that it started is still fought.
+    /// Empty for a scripted battle.
+    std::string npcName;
+    std::vector<std::string> npcEnemies;
     vector3df npcPosition;
     vector3df npcDirection;
     vector3df positionBeforeBattle;

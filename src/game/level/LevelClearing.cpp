@@ -1,4 +1,5 @@
 #include "game/app/Application.h"
+#include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/effects/CEffectManager.h"
@@ -34,6 +35,12 @@ void GameState::ClearLevel(bool keepStaticCollision) {
     dialog.talkList.clear();
     dialog.npcTalkRanges.clear();
     dialog.npcTalk = false;
+    // A battle that is still running ends here: its combatants' shadows and its markers are the level's effects,
+    // which go below, and the next battle's set-up would stop them once they are gone.
+    if (battle && battle->IsInBattle()) {
+        battle->UnInit();
+        battle->SetPause(false, false);
+    }
     for (const auto& character : level.characters) character->ForgetShadow();
     navigation.arrow.reset();
     navigation.arrowShown = false;
@@ -46,6 +53,8 @@ void GameState::ClearLevel(bool keepStaticCollision) {
     level.portalExit = nullptr;
     level.entry = nullptr;
     encounter.npc = nullptr;
+    encounter.npcName.clear();
+    encounter.npcEnemies.clear();
 
     if (worldMap) worldMap->ClearWorld(false);
     level.combinationAnimations.clear();

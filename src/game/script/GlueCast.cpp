@@ -106,6 +106,8 @@ int DeleteNPC(lua_State* L) {
     } else {
         if (game.focus.talkTarget == character) game.focus.talkTarget = nullptr;
         if (game.focus.object == character) game.focus.object = nullptr;
+        // The battle that the monster started keeps its enemies by value; the monster itself is gone.
+        if (game.encounter.npc == character) game.encounter.npc = nullptr;
         if (game.physics) game.physics->RemovePhysicsObj(character);
     }
     // Last: the level's reference may be the last one. A character that the level does not hold keeps its owners'.

@@ -56,9 +56,7 @@ bool toBattle(RunningGame& game) {
         if (npc && npc->m_kind == CCharNPC::WalksRoute) {
             state().getLeader()->SetPos(npc->GetPos());
             if (game.stepUntilState(GAME_BATTLE_LOADING, 30)) break;
-            state().encounter.npc = npc;
-            state().encounter.npcPosition = npc->GetPos();
-            state().Set_Child_State(GAME_BATTLE_LOADING);
+            state().StartEncounter(*npc);
             break;
         }
     }

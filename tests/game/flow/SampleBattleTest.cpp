@@ -227,10 +227,7 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
     CTutorialManager::GetInstance()->SetAllDone();
     // The goblin meets the leader, as the field's pass over the leader's contacts reports it.
     const kelvor::core::vector3df before = leader->CMovement::m_position;
-    state.encounter.npc = goblin;
-    state.encounter.npcPosition = goblin->CMovement::m_position;
-    state.encounter.npcDirection = goblin->CMovement::GetDir();
-    state.Set_Child_State(GAME_BATTLE_LOADING);
+    state.StartEncounter(*goblin);
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300))
         << "the goblin was met: state " << int(game.state()) << ", time " << Application::m_Instance.getStateTime()
         << ", level ready " << state.level.ready << ", apart "
