@@ -58,18 +58,28 @@ constexpr const char* STANDARD_MEMBER_NAMES[] = {"_x",
 static_assert(std::size(STANDARD_MEMBER_NAMES) == STANDARD_MEMBER_COUNT);
 
 /// The numbered properties are the first standard members, with one that nothing answers before the mouse position.
-const qb_string s_property_names[] = {
-    STANDARD_MEMBER_NAMES[M_X],           STANDARD_MEMBER_NAMES[M_Y],
-    STANDARD_MEMBER_NAMES[M_XSCALE],      STANDARD_MEMBER_NAMES[M_YSCALE],
-    STANDARD_MEMBER_NAMES[M_CURRENTFRAME], STANDARD_MEMBER_NAMES[M_TOTALFRAMES],
-    STANDARD_MEMBER_NAMES[M_ALPHA],       STANDARD_MEMBER_NAMES[M_VISIBLE],
-    STANDARD_MEMBER_NAMES[M_WIDTH],       STANDARD_MEMBER_NAMES[M_HEIGHT],
-    STANDARD_MEMBER_NAMES[M_ROTATION],    STANDARD_MEMBER_NAMES[M_TARGET],
-    STANDARD_MEMBER_NAMES[M_FRAMESLOADED], STANDARD_MEMBER_NAMES[M_NAME],
-    STANDARD_MEMBER_NAMES[M_DROPTARGET],  STANDARD_MEMBER_NAMES[M_URL],
-    STANDARD_MEMBER_NAMES[M_HIGHQUALITY], STANDARD_MEMBER_NAMES[M_FOCUSRECT],
-    STANDARD_MEMBER_NAMES[M_SOUNDBUFTIME], "@@ mystery",
-    STANDARD_MEMBER_NAMES[M_XMOUSE],      STANDARD_MEMBER_NAMES[M_YMOUSE]};
+const qb_string s_property_names[] = {STANDARD_MEMBER_NAMES[M_X],
+                                      STANDARD_MEMBER_NAMES[M_Y],
+                                      STANDARD_MEMBER_NAMES[M_XSCALE],
+                                      STANDARD_MEMBER_NAMES[M_YSCALE],
+                                      STANDARD_MEMBER_NAMES[M_CURRENTFRAME],
+                                      STANDARD_MEMBER_NAMES[M_TOTALFRAMES],
+                                      STANDARD_MEMBER_NAMES[M_ALPHA],
+                                      STANDARD_MEMBER_NAMES[M_VISIBLE],
+                                      STANDARD_MEMBER_NAMES[M_WIDTH],
+                                      STANDARD_MEMBER_NAMES[M_HEIGHT],
+                                      STANDARD_MEMBER_NAMES[M_ROTATION],
+                                      STANDARD_MEMBER_NAMES[M_TARGET],
+                                      STANDARD_MEMBER_NAMES[M_FRAMESLOADED],
+                                      STANDARD_MEMBER_NAMES[M_NAME],
+                                      STANDARD_MEMBER_NAMES[M_DROPTARGET],
+                                      STANDARD_MEMBER_NAMES[M_URL],
+                                      STANDARD_MEMBER_NAMES[M_HIGHQUALITY],
+                                      STANDARD_MEMBER_NAMES[M_FOCUSRECT],
+                                      STANDARD_MEMBER_NAMES[M_SOUNDBUFTIME],
+                                      "@@ mystery",
+                                      STANDARD_MEMBER_NAMES[M_XMOUSE],
+                                      STANDARD_MEMBER_NAMES[M_YMOUSE]};
 static_assert(std::size(s_property_names) == 22);
 
 const qb_string* property_name(int number) {

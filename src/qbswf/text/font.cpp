@@ -31,7 +31,6 @@ bitmap_glyph_provider* bitmap_provider_of(const font& f) {
     return context ? context->bitmap : nullptr;
 }
 
-
 }  // namespace
 
 font::font(player* owner) : character_def(owner) {}
