@@ -189,12 +189,17 @@ void CBattleManager::PrintPlayerStatus(const std::string& name, const CCharacter
     std::printf("MagicAttack : %4d , MagicDefence : %4d , Critical : %4d , CriticalDamage : %4d\n", s.magicAttack,
                 s.magicDefence, s.critical, s.criticalDamage);
     using E = GameCommon::Element;
-    const std::pair<const char*, E::Code> elements[] = {{"Fire", E::Fire},   {"Water", E::Water}, {"Wind", E::Wind},
-                                                        {"Earth", E::Earth}, {"Life", E::Life},   {"Void", E::Void}};
-    for (const auto& [label, code] : elements) {
+    const std::pair<E::Code, const char*> elements[] = {
+        {E::Fire, "Fire DamageUp : %3f , Halved : %3f , Absorb : %3f\n"},
+        {E::Water, "Water DamageUp : %3f , Halved : %3f , Absorb : %3f\n"},
+        {E::Wind, "Wind DamageUp : %3f , Halved : %3f , Absorb : %3f\n"},
+        {E::Earth, "Earth DamageUp : %3f , Halved : %3f , Absorb : %3f\n"},
+        {E::Life, "Life DamageUp : %3f , Halved : %3f , Absorb : %3f\n"},
+        {E::Void, "Void DamageUp : %3f , Halved : %3f , Absorb : %3f\n"}};
+    for (const auto& [code, line] : elements) {
         const E::Row& row = s.elements[code];
-        std::printf("%s DamageUp : %3f , Halved : %3f , Absorb : %3f\n%s", label, static_cast<double>(row.damageUp),
-                    static_cast<double>(row.resistance), static_cast<double>(row.absorption),
-                    code == E::Void ? "\n" : "");
+        std::printf(line, static_cast<double>(row.damageUp), static_cast<double>(row.resistance),
+                    static_cast<double>(row.absorption));
     }
+    std::printf("\n");
 }

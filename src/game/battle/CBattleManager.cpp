@@ -29,6 +29,7 @@
 #include "platform/Clock.h"
 #include "platform/Numbers.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -204,7 +205,9 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
         hero->m_Info.m_nTendency = manager.m_mapTendency[hero->m_Info.m_strName];
         hero->Init(i == manager.m_nControlIndex ? AI_PLAYER : AI_AUTO, TEAM_PLAYER, stagePosition, stageArea,
                    encounter != GameCommon::ENCOUNT_ENEMY_FIRST, false);
-        hero->SetRegistBaseName("PLAYER" + std::to_string(i));
+        char registered[16];
+        std::snprintf(registered, sizeof registered, "PLAYER%d", i);
+        hero->SetRegistBaseName(registered);
         hero->SetAmbientColor(Ambient(), White);
     }
     if (allDowned) {
@@ -226,7 +229,9 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
         if (id == 105) musicKind = 1;
         if (id >= 106 && id <= 108) musicKind = 2;
         if (id == 109) musicKind = 3;
-        enemy->SetRegistBaseName("ENEMY" + std::to_string(i));
+        char registered[16];
+        std::snprintf(registered, sizeof registered, "ENEMY%d", i);
+        enemy->SetRegistBaseName(registered);
         enemy->SetAmbientColor(Ambient(), White);
     }
 

@@ -12,6 +12,7 @@
 #include "kelvor/video/texture/CTextureManager.h"
 #include "kelvor/video/texture/ITexture.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -48,10 +49,11 @@ bool MrtManager::Init(const char* sceneFile, const char* effectName, int, int) {
     m_screenWidth = screen.width;
     m_screenHeight = screen.height;
 
-    const std::string textureName = "MRTColorTarget__" + std::to_string(m_uTextureCount++);
+    char textureName[32];
+    std::snprintf(textureName, sizeof textureName, "MRTColorTarget__%d", static_cast<int>(m_uTextureCount++));
     {
         const video::CScopedDriverOption noMipmaps(*m_driver, video::DriverOption::Mipmaps, false);
-        m_colorTarget = m_driver->getTextureManager()->addTexture(textureName.c_str(),
+        m_colorTarget = m_driver->getTextureManager()->addTexture(textureName,
                                                                   {.format = video::E_PIXEL_FORMAT::R8G8B8A8,
                                                                    .width = kTargetSize,
                                                                    .height = kTargetSize,

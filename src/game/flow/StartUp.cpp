@@ -305,9 +305,11 @@ void GameState::DrawSplash(bool waiting) {
     if (!driver) return;
     if (!splashImages.splash) {
         if (!waiting && !splashImages.splashLookedFor) {
-            for (int frame = 0; frame < kLoadingFrames; ++frame)
-                splashImages.loading[static_cast<std::size_t>(frame)] =
-                    loadImage(textures, "data/2d/loading" + std::to_string(frame + 1) + ".tga");
+            for (int frame = 0; frame < kLoadingFrames; ++frame) {
+                char path[32];
+                std::snprintf(path, sizeof path, "data/2d/loading%d.tga", frame + 1);
+                splashImages.loading[static_cast<std::size_t>(frame)] = loadImage(textures, path);
+            }
             const std::string path = splashPath(startLanguage());
             if (!path.empty()) splashImages.splash = loadImage(textures, path);
             splashImages.splashLookedFor = true;

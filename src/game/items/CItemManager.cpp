@@ -33,7 +33,8 @@ void reportMissing(uint32_t id) {
 }
 
 void reportMissing(std::string_view name) {
-    gamePrint("Not Find Item : Name = %.*s\n", static_cast<int>(name.size()), name.data());
+    const std::string terminated(name);
+    gamePrint("Not Find Item : Name = %s\n", terminated.c_str());
 }
 
 }  // namespace

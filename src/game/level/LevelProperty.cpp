@@ -23,6 +23,7 @@
 #include "kelvor/scene/ISceneNode.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -399,8 +400,9 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
             linker->m_group1 = decimal(get("group1"));
             linker->m_group2 = decimal(get("group2"));
             place(*linker, at);
-            linker->SetRegistBaseName("gl_node_" + std::to_string(linker->m_group1) + "_" +
-                                      std::to_string(linker->m_group2));
+            char name[40];
+            std::snprintf(name, sizeof name, "gl_node_%d_%d", linker->m_group1, linker->m_group2);
+            linker->SetRegistBaseName(name);
             CNaviGroupManager::GetInstance()->RegisterGroupLinker(linker);
             addObject(linker);
             placeLinkerLine(*linker, node);

@@ -22,7 +22,9 @@ std::string GetSaveFilePath(std::string_view fileName) {
 
 std::string slotPath(int slot) {
     if (slot < 0 || slot >= kSlotCount) return {};
-    return GetSaveFilePath("VQSave_" + std::to_string(slot) + ".sav");
+    char fileName[32];
+    std::snprintf(fileName, sizeof fileName, "VQSave_%u.sav", static_cast<unsigned>(slot));
+    return GetSaveFilePath(fileName);
 }
 
 namespace {
@@ -86,7 +88,8 @@ SlotSummary summarize(const _VQSaveHeader& header) {
     constexpr std::uint32_t kSecond = 1000, kMinute = 60, kHour = 3600;
     const std::uint32_t seconds = header.playTime / kSecond;
     char text[32];
-    std::snprintf(text, sizeof text, "%u:%02u:%02u", seconds / kHour, seconds % kHour / kMinute, seconds % kMinute);
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", static_cast<int>(seconds / kHour),
+                  static_cast<int>(seconds % kHour / kMinute), static_cast<int>(seconds % kMinute));
     summary.playTime = text;
     summary.level = header.party[0].level;
     if (summary.level == 0)

@@ -21,7 +21,8 @@ bool skipping() {
 int WaitTime(lua_State* L) {
     const std::uint32_t milliseconds = LuaGlue::checkUInt(L, 1);
     if (skipping()) return 0;
-    CLuaObj* record = findCaller(L, "WaitTime");
+    CLuaObj* record =
+        findCaller(L, "!! Critical Script Error : Can't find child state in script manager [WaitTime] \n");
     if (!record) return 0;
     return park(L, record, "WaitTime", SCRIPT_WAIT_TIME, WAIT_TIME, [milliseconds](CLuaObj* script) {
         script->elapsed = 0;
@@ -31,7 +32,8 @@ int WaitTime(lua_State* L) {
 
 int WaitTalkEnd(lua_State* L) {
     if (skipping()) return 0;
-    CLuaObj* record = findCaller(L, "WaitTalkEnd");
+    CLuaObj* record =
+        findCaller(L, "!! Critical Script Error : Can't find child state in script manager [WaitTalkEnd] \n");
     if (!record) return 0;
     return park(L, record, "WaitTalkEnd", SCRIPT_WAIT_EVENT, WAIT_TALK_END,
                 [](CLuaObj* script) { CObjectEventListener::GetInstance()->AddListener_OnTalkEnd(script); });
@@ -39,7 +41,8 @@ int WaitTalkEnd(lua_State* L) {
 
 int WaitBattle(lua_State* L) {
     // A battle is waited for through a skip: the skip does not reach into battles.
-    CLuaObj* record = findCaller(L, "WaitBattle");
+    CLuaObj* record =
+        findCaller(L, "!! Critical Script Error : Can't find child state in script manager [WaitBattle] \n");
     if (!record) return 0;
     return park(L, record, "WaitBattle", SCRIPT_WAIT_EVENT, WAIT_BATTLE,
                 [](CLuaObj* script) { CObjectEventListener::GetInstance()->AddListener_OnBattleEnd(script); });
@@ -48,7 +51,8 @@ int WaitBattle(lua_State* L) {
 int WaitUIEvent(lua_State* L) {
     const std::uint32_t id = LuaGlue::checkUInt(L, 1);
     if (skipping()) return 0;
-    CLuaObj* record = findCaller(L, "WaitUIEvent");
+    CLuaObj* record =
+        findCaller(L, "!! Critical Script Error : Can't find child state in script manager [WaitUIEvent] \n");
     if (!record) return 0;
     return park(L, record, "WaitUIEvent", SCRIPT_WAIT_EVENT, WAIT_UI_EVENT,
                 [id](CLuaObj* script) { CObjectEventListener::GetInstance()->AddListener_OnUIEvent(script, id); });
@@ -56,7 +60,8 @@ int WaitUIEvent(lua_State* L) {
 
 int DoSubRoutineString(lua_State* L) {
     const std::string_view text = LuaGlue::checkString(L, 1);
-    CLuaObj* record = findCaller(L, "DoSubRoutineString");
+    CLuaObj* record =
+        findCaller(L, "!! Critical Script Error : Can't find child state in script manager [DoSubRoutineString] \n");
     if (!record) return 0;
     if (record->thread != L) {
         return luaL_error(L, "DoSubRoutineString: a sub-routine must be started from its script's own coroutine");

@@ -32,7 +32,8 @@ bool isMoving(IGameBase* object) {
 int WaitMove(lua_State* L) {
     const LuaGlue::ObjectArgument target = LuaGlue::checkObject(L, 1);
     if (CScriptManager::GetInstance()->IsSkippingCutScene()) return 0;
-    CLuaObj* record = LuaGlue::findCaller(L, "WaitMove");
+    CLuaObj* record =
+        LuaGlue::findCaller(L, "!! Critical Script Error : Can't find child state in script manager [WaitMove] \n");
     if (!record || !isMoving(target.object)) return 0;
     const std::uint32_t id = target.object->GetObjectID();
     return LuaGlue::park(L, record, "WaitMove", SCRIPT_WAIT_EVENT, WAIT_MOVE, [id](CLuaObj* script) {
@@ -43,7 +44,8 @@ int WaitMove(lua_State* L) {
 int WaitAniEvent(lua_State* L) {
     const std::uint32_t index = LuaGlue::checkUInt(L, 1);
     const std::string name(LuaGlue::checkString(L, 2));
-    CLuaObj* record = LuaGlue::findCaller(L, "WaitAniEvent");
+    CLuaObj* record =
+        LuaGlue::findCaller(L, "!! Critical Script Error : Can't find child state in script manager [WaitAniEvent] \n");
     if (!record) return 0;
     if (index == kCinematicCamera) {
         const CCinematicCamera* camera = GameState::GetInstance()->cameras.cinematic.get();

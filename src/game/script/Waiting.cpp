@@ -8,11 +8,11 @@
 
 namespace LuaGlue {
 
-CLuaObj* findCaller(lua_State* L, const char* function) {
+CLuaObj* findCaller(lua_State* L, const char* missingLine) {
     auto* host = CScriptManager::GetInstance();
     CLuaObj* record = host->getChild(L);
     if (!record) record = host->currentScript();
-    if (!record) std::printf("!! Critical Script Error : Can't find child state in script manager [%s] \n", function);
+    if (!record) std::fputs(missingLine, stdout);
     return record;
 }
 

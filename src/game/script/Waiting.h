@@ -9,9 +9,9 @@ struct lua_State;
 /// What every wait row does: find the calling script and park it.
 namespace LuaGlue {
 
-/// The calling script's record (by its thread, else the host's current script), or null after the message that
-/// scripts have always printed, with the row's name.
-CLuaObj* findCaller(lua_State* L, const char* function);
+/// The calling script's record (by its thread, else the host's current script), or null after printing the row's
+/// own line that says so.
+CLuaObj* findCaller(lua_State* L, const char* missingLine);
 
 /// Raises a script error naming the function unless a yield of the caller's coroutine can be made from here: a
 /// wait called from a direct call or a coroutine of the script's own making would park the wrong thread, and one

@@ -16,6 +16,7 @@
 #include "kelvor/scene/ISceneNode.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,12 +28,26 @@ namespace {
 
 constexpr std::size_t kSavedRecordSize = 9;
 
-void logMissing(const char* what, const char* file) {
-    std::string line = "\n";
-    line += what;
-    line += file ? file : "";
-    line += "\n ";
+/// Logs one line whole, however long the names in it are.
+[[gnu::format(printf, 1, 2)]] void logLine(const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::va_list measuring;
+    va_copy(measuring, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    std::string line(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    std::vsnprintf(line.data(), line.size() + 1, format, arguments);
+    va_end(arguments);
     kelvor::os::Printer::log(line.c_str());
+}
+
+void logMissingMesh(const char* file) {
+    logLine("\nNot Load Mesh File : %s\n ", file ? file : "");
+}
+
+void logMissingAnimation(const char* file) {
+    logLine("\nNot Load Animation File : %s\n ", file ? file : "");
 }
 
 SceneAssets::Node buildScene(kelvor::video::IVideoDriver* driver, kelvor::collada::CColladaFactory* factory,
@@ -92,7 +107,7 @@ IAnimatedObject::~IAnimatedObject() {
 void IAnimatedObject::LoadMesh(kelvor::video::IVideoDriver* driver, kelvor::collada::CColladaFactory* factory,
                                const char* file) {
     m_mesh = buildScene(driver, factory, file);
-    if (!m_mesh) logMissing("Not Load Mesh File : ", file);
+    if (!m_mesh) logMissingMesh(file);
 }
 
 void IAnimatedObject::LoadMeshAndAnimator(kelvor::video::IVideoDriver* driver,
@@ -105,7 +120,7 @@ void IAnimatedObject::LoadMeshAndAnimator(kelvor::video::IVideoDriver* driver,
     if (!m_animator && animFile && *animFile) {
         m_animator = buildAnimator(factory, animFile);
         if (!m_animator) {
-            logMissing("Not Load Animation File : ", animFile);
+            logMissingAnimation(animFile);
             return;
         }
     }
@@ -124,7 +139,7 @@ void IAnimatedObject::LoadAnimator(const char* file) {
     if (!m_animator && file && *file) {
         m_animator = buildAnimator(WorldServices().Factory(), file);
         if (!m_animator) {
-            logMissing("Not Load Animation File : ", file);
+            logMissingAnimation(file);
             return;
         }
     }
@@ -441,7 +456,7 @@ void IAnimatedWithBlenderObject::LoadMeshAndAnimator(kelvor::video::IVideoDriver
         m_mesh->removeAnimators();
         m_animator = buildAnimator(factory, animFile);
         if (!m_animator) {
-            logMissing("Not Load Animation File : ", animFile);
+            logMissingAnimation(animFile);
             return;
         }
     }
@@ -454,7 +469,7 @@ void IAnimatedWithBlenderObject::LoadAnimator(kelvor::video::IVideoDriver*, kelv
     if (!m_mesh || !file || !*file) return;
     m_animator = buildAnimator(factory, file);
     if (!m_animator) {
-        logMissing("Not Load Animation File : ", file);
+        logMissingAnimation(file);
         return;
     }
     BindMeshAndAnimator();

@@ -18,10 +18,13 @@ int script_depth(int list_depth) {
     return list_depth - display_list::FIRST_SCRIPT_DEPTH;
 }
 
-void goto_argument(const fn_call& call, character::play_state state, const char* native_name) {
+void goto_argument(const fn_call& call, character::play_state state) {
     const held_clip clip = sprite_getptr(call);
     if (!clip) return;
-    if (call.arg_count < 1) return log_error("error: %s needs one arg\n", native_name);
+    if (call.arg_count < 1) {
+        if (state == character::STOP) return log_error("error: sprite_goto_and_stop needs one arg\n");
+        return log_error("error: sprite_goto_and_play needs one arg\n");
+    }
     const as_value& frame = call.arg(0);
     if (!frame.is_string() && !frame.is_number()) return;
 
@@ -88,11 +91,11 @@ void sprite_stop(const fn_call& call) {
 }
 
 void sprite_goto_and_stop(const fn_call& call) {
-    goto_argument(call, character::STOP, "sprite_goto_and_stop");
+    goto_argument(call, character::STOP);
 }
 
 void sprite_goto_and_play(const fn_call& call) {
-    goto_argument(call, character::PLAY, "sprite_goto_and_play");
+    goto_argument(call, character::PLAY);
 }
 
 void sprite_next_frame(const fn_call& call) {

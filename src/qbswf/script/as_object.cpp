@@ -49,10 +49,18 @@ const char* find_separator(const char* path) {
     return dot && dot[1] != '.' ? dot : nullptr;
 }
 
-const char* class_name_of(const as_object& object) {
-    if (object.is(AS_S_FUNCTION)) return "as_s_function";
-    if (object.is(AS_3_FUNCTION)) return "as_3_function";
-    return object.is(AS_FUNCTION) ? "as_c_function" : "as_object";
+/// One line of a dump for a member that holds an object, by the object's kind.
+void dump_object_member(const char* indent, const char* name, const as_object& object) {
+    const void* address = &object;
+    if (object.is(AS_S_FUNCTION)) {
+        std::printf("%s%s: <as_s_function 0x%p>\n", indent, name, address);
+    } else if (object.is(AS_3_FUNCTION)) {
+        std::printf("%s%s: <as_3_function 0x%p>\n", indent, name, address);
+    } else if (object.is(AS_FUNCTION)) {
+        std::printf("%s%s: <as_c_function 0x%p>\n", indent, name, address);
+    } else {
+        std::printf("%s%s: <as_object 0x%p>\n", indent, name, address);
+    }
 }
 
 }  // namespace
@@ -333,8 +341,7 @@ void as_object::dump(qb_string& indent) {
     std::printf("%s*** object 0x%p ***\n", indent.c_str(), static_cast<void*>(this));
     for (const auto& [name, value] : m_members) {
         if (as_object* object = value.to_object()) {
-            std::printf("%s%s: <%s 0x%p>\n", indent.c_str(), name->c_str(), class_name_of(*object),
-                        static_cast<void*>(object));
+            dump_object_member(indent.c_str(), name->c_str(), *object);
         } else {
             std::printf("%s%s: %s\n", indent.c_str(), name->c_str(),
                         value.is_property() ? "<property>" : value.to_string());

@@ -58,13 +58,33 @@ constexpr const char* STANDARD_MEMBER_NAMES[] = {"_x",
 static_assert(std::size(STANDARD_MEMBER_NAMES) == STANDARD_MEMBER_COUNT);
 
 /// The numbered properties are the first standard members, with one that nothing answers before the mouse position.
-constexpr int PLACEHOLDER_PROPERTY = M_XMOUSE;
-constexpr int LAST_PROPERTY = M_YMOUSE + 1;
+const qb_string s_property_names[] = {STANDARD_MEMBER_NAMES[M_X],
+                                      STANDARD_MEMBER_NAMES[M_Y],
+                                      STANDARD_MEMBER_NAMES[M_XSCALE],
+                                      STANDARD_MEMBER_NAMES[M_YSCALE],
+                                      STANDARD_MEMBER_NAMES[M_CURRENTFRAME],
+                                      STANDARD_MEMBER_NAMES[M_TOTALFRAMES],
+                                      STANDARD_MEMBER_NAMES[M_ALPHA],
+                                      STANDARD_MEMBER_NAMES[M_VISIBLE],
+                                      STANDARD_MEMBER_NAMES[M_WIDTH],
+                                      STANDARD_MEMBER_NAMES[M_HEIGHT],
+                                      STANDARD_MEMBER_NAMES[M_ROTATION],
+                                      STANDARD_MEMBER_NAMES[M_TARGET],
+                                      STANDARD_MEMBER_NAMES[M_FRAMESLOADED],
+                                      STANDARD_MEMBER_NAMES[M_NAME],
+                                      STANDARD_MEMBER_NAMES[M_DROPTARGET],
+                                      STANDARD_MEMBER_NAMES[M_URL],
+                                      STANDARD_MEMBER_NAMES[M_HIGHQUALITY],
+                                      STANDARD_MEMBER_NAMES[M_FOCUSRECT],
+                                      STANDARD_MEMBER_NAMES[M_SOUNDBUFTIME],
+                                      "@@ mystery",
+                                      STANDARD_MEMBER_NAMES[M_XMOUSE],
+                                      STANDARD_MEMBER_NAMES[M_YMOUSE]};
+static_assert(std::size(s_property_names) == 22);
 
-const char* property_name(int number) {
-    if (number < 0 || number > LAST_PROPERTY) return nullptr;
-    if (number == PLACEHOLDER_PROPERTY) return "@@ mystery";
-    return STANDARD_MEMBER_NAMES[number < PLACEHOLDER_PROPERTY ? number : number - 1];
+const qb_string* property_name(int number) {
+    if (number < 0 || number >= static_cast<int>(std::size(s_property_names))) return nullptr;
+    return &s_property_names[number];
 }
 
 stringi_pointer_hash<as_standard_member> s_standard_property_map;
@@ -92,8 +112,8 @@ void clear_standard_property_map() {
 
 as_value get_property(as_object* object, int number) {
     as_value value;
-    if (const char* name = property_name(number))
-        object->get_member(name, &value);
+    if (const qb_string* name = property_name(number))
+        object->get_member(*name, &value);
     else
         log_error("error: invalid property query, property number %d\n", number);
     value.resolve();
@@ -101,8 +121,8 @@ as_value get_property(as_object* object, int number) {
 }
 
 void set_property(as_object* object, int number, const as_value& value) {
-    if (const char* name = property_name(number))
-        object->set_member(name, value);
+    if (const qb_string* name = property_name(number))
+        object->set_member(*name, value);
     else
         log_error("error: invalid set_property, property number %d\n", number);
 }

@@ -31,13 +31,6 @@ bitmap_glyph_provider* bitmap_provider_of(const font& f) {
     return context ? context->bitmap : nullptr;
 }
 
-font* find_font(stream* in, movie_definition_sub* movie, const char* loader) {
-    const int id = in->read_u16();
-    font* f = movie->get_font(id);
-    if (!f) log_error("%s: can't find font w/ id %d\n", loader, id);
-    return f;
-}
-
 }  // namespace
 
 font::font(player* owner) : character_def(owner) {}
@@ -274,15 +267,27 @@ void define_font_loader(stream* in, int tag_type, movie_definition_sub* movie) {
 }
 
 void define_font_info_loader(stream* in, int tag_type, movie_definition_sub* movie) {
-    if (font* f = find_font(in, movie, "define_font_info_loader")) f->read_font_info(in, tag_type);
+    const int id = in->read_u16();
+    if (font* f = movie->get_font(id)) {
+        f->read_font_info(in, tag_type);
+    } else {
+        log_error("define_font_info_loader: can't find font w/ id %d\n", id);
+    }
 }
 
 void define_font_alignzones(stream* in, int tag_type, movie_definition_sub* movie) {
-    if (font* f = find_font(in, movie, "define_font_alignzones")) f->read_font_alignzones(in, tag_type);
+    const int id = in->read_u16();
+    if (font* f = movie->get_font(id)) {
+        f->read_font_alignzones(in, tag_type);
+    } else {
+        log_error("define_font_alignzones: can't find font w/ id %d\n", id);
+    }
 }
 
 void define_font_name(stream* in, int, movie_definition_sub* movie) {
-    font* f = find_font(in, movie, "define_font_name");
+    const int id = in->read_u16();
+    font* f = movie->get_font(id);
+    if (!f) log_error("define_font_name: can't find font w/ id %d\n", id);
     qb_string name, copyright;
     in->read_string(&name);
     in->read_string(&copyright);

@@ -285,7 +285,11 @@ void display_list::dump(qb_string& indent) const {
     const qb_string inner = indent + "  ";
     std::printf("%s*** displaylist ***\n", inner.c_str());
     for (const smart_ptr<character>& child : m_characters) {
-        std::printf("%s%s\n", inner.c_str(), child->get_name().empty() ? "<noname>" : child->get_name().c_str());
+        if (child->get_name().empty()) {
+            std::printf("%s<noname>\n", inner.c_str());
+        } else {
+            std::printf("%s%s\n", inner.c_str(), child->get_name().c_str());
+        }
     }
 }
 

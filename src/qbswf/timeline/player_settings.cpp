@@ -1,5 +1,7 @@
 #include "qbswf/timeline/player_settings.h"
 
+#include "qbswf/base/qb_string.h"
+
 namespace qbswf {
 namespace {
 
@@ -7,6 +9,8 @@ file_opener_callback s_file_opener = nullptr;
 fscommand_callback s_fscommand_handler = nullptr;
 bool s_use_cache_files = false;
 bool s_use_cached_movie_definitions = true;
+/// The version text that every root clip and getVersion() give.
+const qb_string s_qbswf_version("LINUX");
 
 }  // namespace
 
@@ -43,7 +47,7 @@ bool get_use_cached_movie_definitions() {
 }
 
 const char* get_qbswf_version() {
-    return "LINUX";
+    return s_qbswf_version.c_str();
 }
 
 string_hash<std::unique_ptr<qb_loadlib>>& get_shared_libs() {

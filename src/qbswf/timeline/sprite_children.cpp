@@ -28,20 +28,18 @@ int sprite_instance::get_id_at_depth(int depth) const {
     return child ? child->get_id() : -1;
 }
 
-character_def* sprite_instance::find_placeable(int id, const char* operation) {
-    character_def* definition = m_definition->get_character_def(id);
-    if (!definition) log_error("sprite::%s(): unknown cid = %d\n", operation, id);
-    return definition && can_contain(definition) ? definition : nullptr;
-}
-
 character* sprite_instance::if_listed(character* child) const {
     return m_display_list.get_character_by_ptr(child) >= 0 ? child : nullptr;
 }
 
 character* sprite_instance::add_display_object(int id, const qb_string& name, std::span<const swf_event> handlers,
                                                int depth, bool replace, const placement& where) {
-    character_def* definition = find_placeable(id, "add_display_object");
-    if (!definition) return nullptr;
+    character_def* definition = m_definition->get_character_def(id);
+    if (!definition) {
+        log_error("sprite::add_display_object(): unknown cid = %d\n", id);
+        return nullptr;
+    }
+    if (!can_contain(definition)) return nullptr;
 
     // A timeline that loops or jumps back places its children again; they keep their state.
     const character* present = m_display_list.get_character_at_depth(depth);
@@ -65,7 +63,10 @@ void sprite_instance::move_display_object(int depth, const placement& where) {
 }
 
 void sprite_instance::replace_display_object(int id, const qb_string& name, int depth, const placement& where) {
-    if (character_def* definition = find_placeable(id, "replace_display_object")) {
+    character_def* definition = m_definition->get_character_def(id);
+    if (!definition) {
+        log_error("sprite::replace_display_object(): unknown cid = %d\n", id);
+    } else if (can_contain(definition)) {
         replace_display_object(definition->create_character_instance(this, id), name, depth, where);
     }
 }

@@ -190,9 +190,6 @@ private:
     void remove_children_of_later_frames();
     void collect_init_actions(int frame);
     int resolve_frame(const as_value& frame) const;
-
-    /// Null, with a log line, when the id is unknown or placing it would never end.
-    character_def* find_placeable(int id, const char* operation);
     sprite_instance* create_child_clip(movie_definition_sub* definition, int id, const qb_string& name);
     /// The child, when it is still one.
     character* if_listed(character* child) const;

@@ -86,11 +86,17 @@ placement with_identities(placement where) {
     return where;
 }
 
+enum class undone_tag { remove, replace };
+
 /// Brings back what stood at a depth before `frame`, where its last move had left it.
-void restore(character* clip, int frame, int depth, int id, const placement& last, const char* undone_tag) {
+void restore(character* clip, int frame, int depth, int id, const placement& last, undone_tag undone) {
     execute_tag* placing_tag = clip->find_previous_replace_or_add_tag(frame, depth, id);
     if (!placing_tag) {
-        log_error("reverse %s can't find previous replace or add tag(%d, %d)\n", undone_tag, frame, depth);
+        if (undone == undone_tag::remove) {
+            log_error("reverse REMOVE can't find previous replace or add tag(%d, %d)\n", frame, depth);
+        } else {
+            log_error("reverse REPLACE can't find previous replace or add tag(%d, %d)\n", frame, depth);
+        }
         return;
     }
     placing_tag->execute_state(clip);
@@ -136,7 +142,7 @@ public:
         switch (m_place_type) {
         case PLACE: clip->remove_display_object(m_depth, get_addressed_id()); break;
         case MOVE: undo_move(clip); break;
-        case REPLACE: restore(clip, frame, m_depth, ANY_ID, m_previous, "REPLACE"); break;
+        case REPLACE: restore(clip, frame, m_depth, ANY_ID, m_previous, undone_tag::replace); break;
         }
     }
 
@@ -238,7 +244,7 @@ public:
     void execute(character* clip) override { clip->remove_display_object(m_depth, m_id); }
     void execute_state(character* clip) override { execute(clip); }
     void execute_state_reverse(character* clip, int frame) override {
-        restore(clip, frame, m_depth, m_id, m_last, "REMOVE");
+        restore(clip, frame, m_depth, m_id, m_last, undone_tag::remove);
     }
     bool is_remove_tag() const override { return true; }
 
