@@ -1,3 +1,4 @@
+#include "ScriptedPlay.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
@@ -21,35 +22,11 @@ namespace {
 using support::Hands;
 using support::RunningGame;
 using support::state;
-
-void runScript(const std::string& chunk) {
-    CScriptManager::GetInstance()->CallString(chunk.c_str(), "test", false);
-}
-
-/// From the title into a level's field, past its loading screen.
-bool intoLevel(RunningGame& game, Hands& hands, const char* level) {
-    if (!game.toTitle()) return false;
-    state().level.name = level;
-    state().Set_Child_State(GAME_LEVEL_LOADING);
-    game.frame();
-    if (!hands.enterLevel(level)) return false;
-    game.runFrames(30);
-    return true;
-}
-
-/// From the plain's field into a running battle against its goblin, every tutorial done.
-CBattleManager* intoBattle(RunningGame& game, Hands& hands) {
-    CTutorialManager::GetInstance()->SetAllDone();
-    if (!hands.walkIntoMonster("goblin_b") || !game.stepUntilState(GAME_BATTLE, 120)) return nullptr;
-    CBattleManager* battle = state().battle.get();
-    if (!battle || !game.stepUntil([&] { return battle->GetGameState() == GS_PLAY; }, 900)) return nullptr;
-    return battle;
-}
+using namespace scripted;
 
 int combatantCount() {
     int count = 0;
-    for (int slot = 0; slot < CCharacterManager::SlotCount; ++slot)
-        count += CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<short>(slot)) != nullptr;
+    for (int slot = 0; slot < CCharacterManager::SlotCount; ++slot) count += combatant(slot) != nullptr;
     return count;
 }
 

@@ -1,3 +1,4 @@
+#include "ScriptedPlay.h"
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
@@ -39,50 +40,7 @@ using support::Hands;
 using support::menus;
 using support::RunningGame;
 using support::state;
-
-/// Runs a chunk of Lua through the game's script host, as a level or story script runs it.
-void runScript(const std::string& chunk) {
-    CScriptManager::GetInstance()->CallString(chunk.c_str(), "test", false);
-}
-
-/// A number that a chunk leaves in a global, as the next line of a script would read it.
-double scriptNumber(const std::string& chunk, const char* global) {
-    runScript(chunk);
-    lua_State* L = CScriptManager::GetInstance()->luaState();
-    lua_getglobal(L, global);
-    const double value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -1.0;
-    lua_pop(L, 1);
-    return value;
-}
-
-CCharacterLogic* combatant(int slot) {
-    return CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<short>(slot));
-}
-
-template <class T>
-T* named(const char* name) {
-    return dynamic_cast<T*>(CBaseObjectIndex::GetInstance()->FindByName(name));
-}
-
-/// From the title into a level's field, past its loading screen.
-bool intoLevel(RunningGame& game, Hands& hands, const char* level) {
-    if (!game.toTitle()) return false;
-    state().level.name = level;
-    state().Set_Child_State(GAME_LEVEL_LOADING);
-    game.frame();
-    if (!hands.enterLevel(level)) return false;
-    game.runFrames(30);
-    return true;
-}
-
-/// From the plain's field into a running battle against its goblin, every tutorial done.
-CBattleManager* intoBattle(RunningGame& game, Hands& hands) {
-    CTutorialManager::GetInstance()->SetAllDone();
-    if (!hands.walkIntoMonster("goblin_b") || !game.stepUntilState(GAME_BATTLE, 120)) return nullptr;
-    CBattleManager* battle = state().battle.get();
-    if (!battle || !game.stepUntil([&] { return battle->GetGameState() == GS_PLAY; }, 900)) return nullptr;
-    return battle;
-}
+using namespace scripted;
 
 /// "SetPlayerDisregard" from a field script: while it is set, the leader walks into the plain's goblin and no battle
 /// begins; once the script clears it, the same walk starts the battle. The sample's cave script sets and clears it
@@ -207,11 +165,8 @@ bool throughThePassage(Hands& hands) {
 TEST(ScriptRows, TheCaveGateStopsTheWalkUntilTheEnabledLeverOpensIt) {
     RunningGame game;
     Hands hands(game);
-    ASSERT_TRUE(game.toTitle());
-    state().level.name = "cave1";
-    state().Set_Child_State(GAME_LEVEL_LOADING);
-    game.frame();
-    ASSERT_TRUE(hands.enterLevel("cave1"));
+    // Straight in: the cave's skeletons would start a battle once the hero's first words are read.
+    ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
     // The hall's skeletons, which would start a battle once the hero's first words are read, leave first; the quest
     // whose script the lever moves is the story's at this point.
     runScript("VQ.DeleteNPC('cave_skeleton') VQ.AddQuest(130)");

@@ -1,3 +1,4 @@
+#include "ScriptedPlay.h"
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
@@ -51,55 +52,12 @@ using kelvor::core::vector3df;
 using support::Hands;
 using support::RunningGame;
 using support::state;
-
-/// Runs a chunk of Lua through the game's script host, as a level or story script runs it.
-void runScript(const std::string& chunk) {
-    CScriptManager::GetInstance()->CallString(chunk.c_str(), "test", false);
-}
-
-/// A number that a chunk leaves in a global, as the next line of a script would read it.
-double scriptNumber(const std::string& chunk, const char* global) {
-    runScript(chunk);
-    lua_State* L = CScriptManager::GetInstance()->luaState();
-    lua_getglobal(L, global);
-    const double value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -999.0;
-    lua_pop(L, 1);
-    return value;
-}
-
-CCharacterLogic* combatant(int slot) {
-    return CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<short>(slot));
-}
-
-template <class T>
-T* named(const char* name) {
-    return dynamic_cast<T*>(CBaseObjectIndex::GetInstance()->FindByName(name));
-}
-
-/// From the title into a level's field, past its loading screen.
-bool intoLevel(RunningGame& game, Hands& hands, const char* level) {
-    if (!game.toTitle()) return false;
-    state().level.name = level;
-    state().Set_Child_State(GAME_LEVEL_LOADING);
-    game.frame();
-    if (!hands.enterLevel(level)) return false;
-    game.runFrames(30);
-    return true;
-}
+using namespace scripted;
 
 /// A level script's jump to the plain, arriving where the road from the city comes in.
 bool jumpToThePlain(Hands& hands) {
     CScriptManager::GetInstance()->CallString("VQ.SetNextMap('plain1', 'from_city1') VQ.JumpNextMap()", "test", true);
     return hands.enterLevel("plain1");
-}
-
-/// From the plain's field into a running battle against its goblin, every tutorial done.
-CBattleManager* intoBattle(RunningGame& game, Hands& hands) {
-    CTutorialManager::GetInstance()->SetAllDone();
-    if (!hands.walkIntoMonster("goblin_b") || !game.stepUntilState(GAME_BATTLE, 120)) return nullptr;
-    CBattleManager* battle = state().battle.get();
-    if (!battle || !game.stepUntil([&] { return battle->GetGameState() == GS_PLAY; }, 900)) return nullptr;
-    return battle;
 }
 
 kelvor::scene::ICameraSceneNode* sceneCamera() {
@@ -150,11 +108,8 @@ void expectAmbient(const CCharacter& character, int r, int g, int b, const std::
 TEST(ScriptValues, TheAmbientColourOfALevelScriptLightsTheFiguresAndTheNextBattle) {
     RunningGame game;
     Hands hands(game);
-    ASSERT_TRUE(game.toTitle());
-    state().level.name = "cave1";
-    state().Set_Child_State(GAME_LEVEL_LOADING);
-    game.frame();
-    ASSERT_TRUE(hands.enterLevel("cave1"));
+    // Straight in: the cave's skeletons would start a battle once the hero's first words are read.
+    ASSERT_TRUE(intoLevel(game, hands, "cave1", 0));
     ASSERT_NE(state().getLeader(), nullptr);
     expectAmbient(*state().getLeader(), 120, 120, 150, "the cave's leader");
     const auto* skeleton = named<CCharNPC>("cave_skeleton");

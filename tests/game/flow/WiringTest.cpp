@@ -1,3 +1,4 @@
+#include "ScriptedPlay.h"
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
 #include "game/app/MenuEvent.h"
@@ -46,14 +47,12 @@
 
 namespace {
 
+using scripted::combatant;
+using scripted::runScript;
 using support::Hands;
 using support::menus;
 using support::RunningGame;
 using support::state;
-
-CCharacterLogic* combatant(int slot) {
-    return CCharacterManager::GetInstance()->GetCharacterLogic(slot);
-}
 
 /// The option file's nine values, as the file lays them out after its version word.
 std::vector<std::int32_t> optionFile() {
@@ -80,11 +79,6 @@ bool openOptions(RunningGame& game) {
     if (!game.tapCharacter(MENU_MAIN_MENU, "btn_options")) return false;
     game.frame();
     return menus().getOption()->isOpen();
-}
-
-/// Runs a line of Lua through the game's script host, as a level or tutorial script runs it.
-void runScript(const char* line) {
-    CScriptManager::GetInstance()->CallString(line, "test", false);
 }
 
 /// Volumes, voices, party control, battle speed, the joystick and the language, each set on the option screen,

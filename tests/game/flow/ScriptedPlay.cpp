@@ -1,0 +1,51 @@
+#include "ScriptedPlay.h"
+
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/flow/CTutorialManager.h"
+#include "game/flow/GameState.h"
+#include "game/script/CScriptManager.h"
+#include "game/script/Lua.h"
+#include "support/Hands.h"
+#include "support/RunningGame.h"
+
+namespace scripted {
+
+using support::state;
+
+void runScript(const std::string& chunk) {
+    CScriptManager::GetInstance()->CallString(chunk.c_str(), "test", false);
+}
+
+std::optional<double> scriptNumber(const std::string& chunk, const char* global) {
+    runScript(chunk);
+    lua_State* L = CScriptManager::GetInstance()->luaState();
+    lua_getglobal(L, global);
+    const std::optional<double> value = lua_isnumber(L, -1) ? std::optional(lua_tonumber(L, -1)) : std::nullopt;
+    lua_pop(L, 1);
+    return value;
+}
+
+CCharacterLogic* combatant(int slot) {
+    return CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<short>(slot));
+}
+
+bool intoLevel(support::RunningGame& game, support::Hands& hands, const char* level, int settleFrames) {
+    if (!game.toTitle()) return false;
+    state().level.name = level;
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    if (!hands.enterLevel(level)) return false;
+    game.runFrames(settleFrames);
+    return true;
+}
+
+CBattleManager* intoBattle(support::RunningGame& game, support::Hands& hands) {
+    CTutorialManager::GetInstance()->SetAllDone();
+    if (!hands.walkIntoMonster("goblin_b") || !game.stepUntilState(GAME_BATTLE, 120)) return nullptr;
+    CBattleManager* battle = state().battle.get();
+    if (!battle || !game.stepUntil([&] { return battle->GetGameState() == GS_PLAY; }, 900)) return nullptr;
+    return battle;
+}
+
+}  // namespace scripted
