@@ -5,10 +5,19 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 
+# The options are the host's; their text needs nothing built.
+for option in "$@"; do
+    if [[ $option == --help || $option == -h ]]; then
+        echo "Usage: ./play.sh [options]"
+        cat host/launcher/Usage.txt
+        exit
+    fi
+done
+
 # With no display, the sample's tour is replayed off screen. The tour is the walkthrough's: that test plays the
 # sample by touches and writes down each game it plays, so the tour always follows the game as it is.
 walkthrough=()
-[[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && " $* " != *" --replay "* && " $* " != *" --help "* ]] &&
+[[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && " $* " != *" --replay "* ]] &&
     walkthrough=(flow_tests)
 
 install_missing_packages

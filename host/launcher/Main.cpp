@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(launcher::usage(), stdout);
+        std::fputs(launcher::usage().c_str(), stdout);
         return 0;
     }
 
@@ -112,9 +112,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "There is no replay file at %s.\n", options.replay.c_str());
         return 2;
     }
-    for (const std::string& name : missingData(data))
-        std::fprintf(stderr, "The data folder %s has no %s; the game will miss what it holds.\n", data.c_str(),
-                     name.c_str());
+    // A folder without what every game has would start a game that draws nothing and never ends.
+    if (const std::vector<std::string> missing = missingData(data); !missing.empty()) {
+        std::fprintf(stderr,
+                     "The folder %s holds no game: it has no %s. Build the sample game with ./play.sh, or give a "
+                     "game's folder with --data.\n",
+                     data.c_str(), missing.front().c_str());
+        return 2;
+    }
     setenv("SOLLERAND_DATA_DIR", options.dataFolder.c_str(), 1);
     setenv("SOLLERAND_SAVE_DIR", options.saveFolder.c_str(), 1);
     // The engine's own lines (files it could not load, shaders, movies) are printed beside the game's, unless

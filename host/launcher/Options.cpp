@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace launcher {
@@ -16,7 +17,7 @@ bool parseSize(std::string_view text, Options& options) {
     const std::size_t cross = text.find('x');
     if (cross == std::string_view::npos) return false;
     return parseNumber(text.substr(0, cross), options.width) && parseNumber(text.substr(cross + 1), options.height) &&
-           options.width > 0 && options.height > 0;
+           options.width > 0 && options.height > 0 && options.width <= kLargestSide && options.height <= kLargestSide;
 }
 
 /// The user's data folder as the XDG rules give it.
@@ -28,20 +29,8 @@ std::string defaultSaveFolder() {
 
 }  // namespace
 
-const char* usage() {
-    return "Usage: sollerand-host [options]\n"
-           "  --help                this text\n"
-           "  --size WxH            the window's size in pixels (800x480; 854x480 and 960x640 have their own menus)\n"
-           "  --language N          the phone's language: 0 English, 1 French, 2 German, 3 Italian, 4 Spanish,\n"
-           "                        5 Japanese, 6 Korean, 7 Chinese, 8 Brazilian Portuguese\n"
-           "  --data DIR            the game's data (SOLLERAND_DATA_DIR, else ./data)\n"
-           "  --saves DIR           the player's files (SOLLERAND_SAVE_DIR, else the XDG data folder)\n"
-           "  --headless            no display: draw off screen and play no sound\n"
-           "  --replay FILE         play timed touches and keys on a stepped clock, then quit\n"
-           "  --screenshot DIR      where a replay's pictures go\n"
-           "  --record-audio FILE   also write the game's sound to a WAV file\n"
-           "  --check-jni           have the virtual machine check every native call\n"
-           "Keys: Esc is BACK, M is MENU, the left and right arrows tilt; the mouse is the finger.\n";
+std::string usage() {
+    return std::string("Usage: sollerand-host [options]\n") + optionsText();
 }
 
 std::string parse(int argc, char** argv, Options& options) {
@@ -63,7 +52,8 @@ std::string parse(int argc, char** argv, Options& options) {
         } else if (!hasValue) {
             return "Unknown option, or one that lacks its value: " + std::string(option);
         } else if (option == "--size") {
-            if (!parseSize(value(), options)) return "The size must be like 800x480.";
+            if (!parseSize(value(), options))
+                return "The size must be like 800x480, at most " + std::to_string(kLargestSide) + " pixels a side.";
         } else if (option == "--language") {
             if (!parseNumber(value(), options.language) || options.language < 0 || options.language > 8)
                 return "The language is a number from 0 to 8.";

@@ -4,6 +4,9 @@
 
 namespace launcher {
 
+/// The longest side of a picture that the window system draws, in a window or off screen.
+constexpr int kLargestSide = 16384;
+
 struct Options {
     bool help = false;
     int width = 800;
@@ -20,6 +23,8 @@ struct Options {
 
 /// Fills the options from the command line and the environment; an error text when the line is wrong.
 std::string parse(int argc, char** argv, Options& options);
-const char* usage();
+/// The usage: the program's line, then the options' lines (`optionsText`), which ./play.sh --help prints too.
+std::string usage();
+const char* optionsText();
 
 }  // namespace launcher

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace launcher {
@@ -22,6 +23,10 @@ enum Key : jint { Back = 4, Menu = 82, TiltLeft = 21, TiltRight = 22, NotAKey = 
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
 bool g_fingerDown = false;
+bool g_minimised = false;
+/// The game draws at the size it was given, so the window keeps it.
+int g_width = 0;
+int g_height = 0;
 
 jint hostKey(SDL_Keycode key) {
     switch (key) {
@@ -59,10 +64,21 @@ bool translate(const SDL_Event& event, jint (&out)[5]) {
         return true;
     }
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) return out[0] = Minimised, true;
-        if (event.window.event == SDL_WINDOWEVENT_RESTORED) return out[0] = Restored, true;
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return out[0] = Quit, true;
-        return false;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED: g_minimised = true; return out[0] = Minimised, true;
+        case SDL_WINDOWEVENT_RESTORED:
+            // A window restored from its maximised size was never paused.
+            if (!std::exchange(g_minimised, false)) return false;
+            return out[0] = Restored, true;
+        case SDL_WINDOWEVENT_MAXIMIZED: SDL_RestoreWindow(g_window); return false;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // A window manager that resizes it anyway gets the game's size back, rather than a picture in a corner.
+            if (event.window.data1 != g_width || event.window.data2 != g_height)
+                SDL_SetWindowSize(g_window, g_width, g_height);
+            return false;
+        case SDL_WINDOWEVENT_CLOSE: return out[0] = Quit, true;
+        default: return false;
+        }
     case SDL_QUIT: out[0] = Quit; return true;
     default: return false;
     }
@@ -142,9 +158,11 @@ jboolean JNICALL screenshot(JNIEnv* env, jclass, jstring path) {
 
 bool openWindow(const Options& options) {
     const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-    if (options.headless || noDisplay) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const bool offScreen = options.headless || noDisplay;
+    if (offScreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* const refusal = offScreen ? "Nothing can be drawn off screen" : "No window can be opened";
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "No window can be opened: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: %s\n", refusal, SDL_GetError());
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -155,10 +173,14 @@ bool openWindow(const Options& options) {
     g_window = SDL_CreateWindow("Sollerand", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                 options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!g_window) {
-        std::fprintf(stderr, "No window can be opened: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: %s\n", refusal, SDL_GetError());
         SDL_Quit();
         return false;
     }
+    g_width = options.width;
+    g_height = options.height;
+    SDL_SetWindowMinimumSize(g_window, g_width, g_height);
+    SDL_SetWindowMaximumSize(g_window, g_width, g_height);
     g_context = SDL_GL_CreateContext(g_window);
     if (!g_context) {
         std::fprintf(stderr, "No OpenGL ES 2.0 context: %s\n", SDL_GetError());

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# What the host refuses, as a new user meets it: a replay file that is not there or is a folder, a data folder that is
-# not there, an option it does not know. Each is one plain line and a non-zero exit, and the process ends. Then the
-# engine's own lines reach the output: a cut file that only the engine reads is named there, and with
-# SOLLERAND_ENGINE_LOG=0 (a phone's way) it is not.
+# What the host refuses, as a new user meets it: each command line below is answered by the one plain line beside it
+# and the exit status 2, and the process ends. Then the engine's own lines reach the output: a cut file that only the
+# engine reads is named there, and with SOLLERAND_ENGINE_LOG=0 (a phone's way) it is not.
 set -euo pipefail
 host=$1
 data=$2
@@ -11,27 +10,40 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/folder"
 echo "1500 quit" >"$work/quit.replay"
 
-refused() {
-    local what=$1
-    shift
-    local status=0
-    timeout 120 "$host" --headless --saves "$work/saves" "$@" >"$work/out" 2>&1 || status=$?
-    if ((status == 0 || status == 124)); then
-        echo "$what: exit $status (0 is success, 124 a host that never ended)"
+options="(--help lists the options)"
+sizes="The size must be like 800x480, at most 16384 pixels a side. $options"
+nodata="build the sample game with ./play.sh, or give a game's folder with --data."
+# What is wrong | what the host prints | its arguments, after --headless and --saves.
+cases=(
+    "a missing replay|There is no replay file at $work/none.replay.|--data $data --replay $work/none.replay"
+    "a replay that is a folder|There is no replay file at $work/folder.|--data $data --replay $work/folder"
+    "a missing data folder|There is no data folder at $work/none: $nodata|--data $work/none --replay $work/quit.replay"
+    "a folder that holds no game|The folder $work/folder holds no game: it has no shaders.pak. Build the sample game \
+with ./play.sh, or give a game's folder with --data.|--data $work/folder"
+    "an unknown option|Unknown option: --fly $options|--fly --data $data"
+    "an option without its value|Unknown option, or one that lacks its value: --replay $options|--data $data --replay"
+    "a size that is no size|$sizes|--size big --data $data"
+    "a size larger than any picture|$sizes|--size 20000x480 --data $data --replay $work/quit.replay"
+    "a language that is none|The language is a number from 0 to 8. $options|--language 9 --data $data"
+)
+for entry in "${cases[@]}"; do
+    IFS='|' read -r what line arguments <<<"$entry"
+    status=0
+    # shellcheck disable=SC2086 # the arguments are words
+    timeout 120 "$host" --headless --saves "$work/saves" $arguments >"$work/out" 2>&1 || status=$?
+    if ((status != 2)) || [[ $(cat "$work/out") != "$line" ]]; then
+        echo "$what: exit $status (2 wanted; 124 is a host that never ended), and it printed:"
         cat "$work/out"
+        echo "in place of: $line"
         exit 1
     fi
-    if (($(wc -l <"$work/out") != 1)) || grep -q -E 'Exception|	at ' "$work/out"; then
-        echo "$what: not one plain line"
-        cat "$work/out"
-        exit 1
-    fi
-    echo "$what: exit $status: $(cat "$work/out")"
-}
-refused "a missing replay" --data "$data" --replay "$work/none.replay"
-refused "a replay that is a folder" --data "$data" --replay "$work/folder"
-refused "a missing data folder" --data "$work/none" --replay "$work/quit.replay"
-refused "an unknown option" --data "$data" --fly
+    echo "$what: exit 2: $line"
+done
+
+# The options are listed at once, and nothing starts.
+timeout 120 "$host" --help >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
+grep -q -x "Usage: sollerand-host \[options\]" "$work/out" || { cat "$work/out"; exit 1; }
+echo "--help: exit 0, $(wc -l <"$work/out") lines of usage"
 
 # The engine's scene reader refuses the menus' cut effect file, and says so through the engine log alone.
 cp -r "$data" "$work/data"
