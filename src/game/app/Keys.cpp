@@ -45,9 +45,9 @@ bool skipTutorialPrompt(MenuMgr& menus) {
     return true;
 }
 
-/// The screens of the party and the developer's screen, top first; true when one of them took BACK. The world map
-/// lies over the shop that opened it, so it goes before the shop, and each screen leaves the way its own back button
-/// does.
+/// The screens of the party, the save and load list and the developer's screen, top first; true when one of them
+/// took BACK. The world map lies over the shop that opened it, so it goes before the shop, and each screen leaves the
+/// way its own back button does.
 bool leavePartyScreen(MenuMgr& menus) {
     if (UI_Cheat* cheat = menus.getCheat(); cheat && cheat->isOpen()) {
         send(cheat, "5");
@@ -70,6 +70,11 @@ bool leavePartyScreen(MenuMgr& menus) {
     }
     if (UI_LeaderChange* order = menus.Get_LeaderChange(); order && order->isOpen()) {
         send(order, "1");
+        return true;
+    }
+    if (UI_SaveLoad* slots = menus.getSaveLoad(); slots && slots->isOpen()) {
+        slots->hideSaveLoad();
+        send(slots, "1");
         return true;
     }
     IMenuBase* maps[] = {menus.getSubQuest() && menus.getSubQuest()->isOpen() ? menus.getSubQuest() : nullptr,
