@@ -230,7 +230,8 @@ bool buildDialog(const Context& context) {
     // The box stands at the top, clear of the field's controls: the joystick and the hand button share the bottom
     // corners, the pause button the top right one, on every screen that this movie is stretched over.
     tags.push_back(at(1, 22, "box", 20, 96));
-    tags.push_back(at(2, 5, "namePlate", 40, 72));
+    // The speaker's plate stands on the box, clear of the button that skips a scene.
+    tags.push_back(at(2, 5, "namePlate", 40, 96 - 36));
     tags.push_back(at(3, 16, "btn_skip", 570, 20));
     tags.push_back(at(4, 21, "popup", 160, 130));
     tags.push_back(at(5, 7, "widthTool", 0, -100));

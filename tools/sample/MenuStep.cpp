@@ -10,6 +10,9 @@ namespace sample {
 namespace menus {
 namespace {
 
+/// The grey of an unavailable button, as the field's action button shows when there is nothing to do.
+constexpr Color kUnavailable{110, 110, 120, 255};
+
 bool buildSplash(const Context& context) {
     const Size& size = kSizes[0];
     Tags tags = {
@@ -44,6 +47,13 @@ bool buildMainMenu(const Context& context) {
         Tags tags = {swf::backgroundColor(kGround), rectangle(1, size.width, size.height, kGround),
                      rectangle(2, 360, size.height - 80, kPanel), labelFont()};
         addButtonWidget(tags, 3, 4, 6, 5, 240, 44);
+        // Continue with nothing to continue: the button's look in the grey of the field's unavailable action.
+        tags.push_back(rectangle(11, 240, 44, kUnavailable));
+        tags.push_back(label(12, 240, 32, "caption", kGround));
+        tags.push_back(swf::defineSprite(
+            13,
+            {swf::place({.id = 11}),
+             swf::place({.depth = 2, .id = 12, .name = "label", .matrix = Matrix::atPixel(0, 10)}), swf::showFrame()}));
         tags.push_back(rectangle(7, size.width - 120, size.height - 80, kPanel));
         tags.push_back(label(8, size.width - 160, 40, "title", kLight, 28));
         tags.push_back(label(9, size.width - 160, 40, "text", kLight, 18));
@@ -56,31 +66,48 @@ bool buildMainMenu(const Context& context) {
                              .matrix = Matrix::atPixel((size.width - 120) / 2 - 120, size.height - 160)}),
                  swf::showFrame()}));
         const int left = size.width / 2 - 120;
-        tags.push_back(swf::place({.depth = 1, .id = 1}));
-        tags.push_back(swf::place({.depth = 2, .id = 2, .matrix = Matrix::atPixel(size.width / 2 - 180, 40)}));
+        tags.push_back(swf::place({.depth = 1, .id = 1, .name = "ground"}));
+        tags.push_back(
+            swf::place({.depth = 2, .id = 2, .name = "panel", .matrix = Matrix::atPixel(size.width / 2 - 180, 40)}));
         std::string script =
             quietFunctions(
                 {"setAboutStr", "enableMQP", "hideMoreGames", "freeTga", "setInfo", "showKoreanGRB", "hideKoreanGRB"}) +
             // The help: its first page, with a button back to the title or, when the in-game menu opened it, to
             // that menu.
+            // The title's buttons give way to the help while it shows, so that none stands under its page.
             "help._visible = false;\n"
             "_root.helpFromMenu = false;\n"
+            "_root.saved = false;\n"
+            "function showTitle(on) {\n"
+            "    btn_new._visible = on; btn_options._visible = on; btn_help._visible = on; btn_quit._visible = on;\n"
+            "    btn_continue._visible = on && _root.saved;\n"
+            "    btn_continue_off._visible = on && !_root.saved;\n"
+            "}\n"
             "function setHelpStr(title, text) { help.title = title; help.text = text; }\n"
-            "function showHelp(fromMenu) { _root.helpFromMenu = fromMenu; help._visible = true; }\n"
-            "function initHelpMode() { showHelp(true); }\n"
-            "function forcePressBack() { help._visible = false; }\n"
+            "function showHelp(fromMenu) { _root.helpFromMenu = fromMenu; help._visible = true; showTitle(false); }\n"
+            // Opened from the in-game menu, the help is all that shows, over that menu, and leaving it leaves
+            // nothing of the title.
+            "function initHelpMode() { ground._visible = false; panel._visible = false; showHelp(true); }\n"
+            "function forcePressBack() { help._visible = false; showTitle(!_root.helpFromMenu); }\n"
             "help.btn_help_back.stop();\n"
             "help.btn_help_back.onRelease = function() { this.gotoAndStop(1); };\n"
             "help.btn_help_back.on_clicked = function() {\n"
-            "    help._visible = false;\n"
+            "    forcePressBack();\n"
             "    if (_root.helpFromMenu) fscommand(\"16\", \"\");\n"
             "};\n" +
-            "function init(saved, language) { btn_continue.enabled = saved; }\n"
+            "btn_continue_off._visible = false;\n"
+            "function init(saved, language) {\n"
+            "    ground._visible = true; panel._visible = true; _root.helpFromMenu = false;\n"
+            "    _root.saved = saved;\n"
+            "    btn_continue.enabled = saved;\n"
+            "    showTitle(!help._visible);\n"
+            "}\n"
             // The prompt, then a caption a button, in the order of the buttons.
             "function setStr(prompt, newGame, continueGame, options, helpLabel, quit, a, b, c, d, back) {\n"
             "    help.btn_help_back.caption = back;\n"
             "    btn_new.caption = newGame;\n"
             "    btn_continue.caption = continueGame;\n"
+            "    btn_continue_off.caption = continueGame;\n"
             "    btn_options.caption = options;\n"
             "    btn_help.caption = helpLabel;\n"
             "    btn_quit.caption = quit;\n"
@@ -94,6 +121,9 @@ bool buildMainMenu(const Context& context) {
         for (const Button& button : buttons) {
             tags.push_back(
                 swf::place({.depth = depth++, .id = 5, .name = button.name, .matrix = Matrix::atPixel(left, top)}));
+            if (std::string(button.name) == "btn_continue")
+                tags.push_back(swf::place(
+                    {.depth = depth++, .id = 13, .name = "btn_continue_off", .matrix = Matrix::atPixel(left, top)}));
             script += std::string(button.name) + ".stop();\n" + button.name +
                       ".on_clicked = function() { fscommand(\"" + button.command + "\", \"\"); };\n" + button.name +
                       ".onRelease = function() { this.gotoAndStop(1); };\n";
@@ -212,14 +242,11 @@ bool buildMapTitle(const Context& context) {
     bool ok = true;
     for (const Size& size : kSizes) {
         Tags tags = {
-            rectangle(1, 420, 60, kPanel),
-            labelFont(),
-            label(3, 420, 40, "title", kLight, 24),
+            rectangle(1, 420, 60, kPanel), labelFont(), label(3, 420, 40, "title", kLight, 24),
             swf::defineSprite(
                 2, {swf::place({.id = 1}), swf::place({.depth = 2, .id = 3, .matrix = Matrix::atPixel(0, 14)}),
                     swf::showFrame()}),
-            rectangle(4, size.width, size.height, kSepia),
-            rectangle(5, size.width, 36, kBand),
+            rectangle(4, size.width, size.height, kSepia), rectangle(5, size.width, 36, kBand),
             rectangle(6, 2, size.height, kScratch),
             swf::defineSprite(7, {swf::place({.depth = 1, .id = 4}), swf::place({.depth = 2, .id = 5}),
                                   swf::place({.depth = 3, .id = 5, .matrix = Matrix::atPixel(0, size.height - 36)}),
@@ -227,7 +254,12 @@ bool buildMapTitle(const Context& context) {
                                   swf::place({.depth = 5, .id = 6, .matrix = Matrix::atPixel(size.width * 3 / 4, 0)}),
                                   swf::showFrame()}),
             swf::place({.depth = 1, .id = 7, .name = "film"}),
-            swf::place({.depth = 2, .id = 2, .name = "banner", .matrix = Matrix::atPixel(size.width / 2 - 210, 30)})};
+            // The banner stands low in the middle, between the stick and the hand button, so that the conversation
+            // box, its speaker's plate and its skip button at the top stay clear of it.
+            swf::place({.depth = 2,
+                        .id = 2,
+                        .name = "banner",
+                        .matrix = Matrix::atPixel(size.width / 2 - 210, size.height - 100)})};
         const std::string script =
             "banner._visible = false; film._visible = false; var shownFrames = -1;\n"
             "function setMaptitle(text) { banner.title = text; banner._visible = true; shownFrames = 0; }\n"

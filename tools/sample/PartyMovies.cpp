@@ -222,6 +222,10 @@ bool buildShard(const Context& context) {
         std::string(kIndexOf) +
         "_root.slot = 0; _root.piece = -1; _root.hole = 0; _root.mount = -1;\n"
         "var holeShards = [];\nvar shardSerials = [];\nfor (var k = 0; k < 3; k++) holeShards[k] = -1;\n"
+        // The lists' buttons show once the screen fills their lines.
+        "for (var n = 0; n < 4; n++) show(_root[\"pick\" + n], false);\n"
+        "for (var n = 0; n < 3; n++) show(_root[\"hole\" + n], false);\n"
+        "for (var n = 0; n < 6; n++) show(_root[\"take\" + n], false);\n"
         "function setStr() { title.text = arguments[4];\n"
         "    for (var i = 0; i < 4; i++) _root[\"tab\" + i].caption = arguments[i];\n"
         "    btn_mount.caption = arguments[5]; btn_remove.caption = \"-\"; btn_prev.caption = \"<\"; btn_next.caption "
@@ -229,7 +233,7 @@ bool buildShard(const Context& context) {
         " back.caption = arguments[6]; }\n"
         "function initShard() {}\nfunction setShow(on) { _root._visible = on; }\n"
         "function setMaxScroll(n) { for (var i = 0; i < 4; i++) { _root[\"piece\" + i].text = \"\"; "
-        "show(_root[\"pick\" + i], i < n); } }\n"
+        "_root[\"pick\" + i].caption = \"Choose\"; show(_root[\"pick\" + i], i < n); } }\n"
         "function initScrollYFirst() {}\n"
         "function setItemButton(shown, i, id, what, description, command, s0, s1, s2, owner) {\n"
         "    if (i > 3) return;\n"
@@ -359,7 +363,7 @@ bool buildLeaderChange(const Context& context) {
     const std::string functions =
         std::string(kIndexOf) +
         "var order = [];\nvar names = [];\n_root.chosen = -1;\n"
-        "for (var k = 0; k < 7; k++) { order[k] = -1; names[k] = \"\"; }\n"
+        "for (var k = 0; k < 7; k++) { order[k] = -1; names[k] = \"\"; show(_root[\"char\" + k], false); }\n"
         "function setStr() { title.text = arguments[0]; hint.text = arguments[1]; btn_ok.caption = arguments[3];"
         " back.caption = arguments[5]; }\n"
         "function init() { _root.chosen = -1; }\n"
@@ -502,6 +506,7 @@ bool buildWorldMap(const Context& context) {
     layout.buttons.push_back({"back", 600, 410});
     const std::string functions =
         "var mapNames = [];\nvar shownNames = [];\nvar states = [];\n_root.destination = \"\";\n"
+        "for (var k = 0; k < 21; k++) _root[\"place\" + k]._visible = false;\n"
         "function setOrgMapName() { for (var i = 0; i < arguments.length; i++) mapNames[i] = arguments[i];"
         " mapNames[20] = \"moon_final_level\"; }\n"
         "function setStr() { for (var i = 0; i < 20; i++) shownNames[i] = arguments[i]; shownNames[20] = arguments[19];"
@@ -572,6 +577,7 @@ bool buildCheat(const Context& context) {
     layout.buttons.push_back({"back", 600, 410});
     const std::string functions =
         "var entries = [];\nvar commands = [];\n_root.page = 1;\n"
+        "for (var k = 0; k < 12; k++) _root[\"level\" + k]._visible = false;\n"
         "function initCheat(gold, level) { values.text = \"Gold \" + gold + \"  Level \" + level;\n"
         "    btn_gold.caption = \"Gold 99999\"; btn_items.caption = \"Test items\"; btn_page.caption = \"Page\"; "
         "back.caption = \"Close\"; }\n"

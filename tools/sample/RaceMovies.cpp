@@ -172,29 +172,35 @@ bool buildTutorial(const Context& context) {
                  swf::place({.depth = 3, .id = 6, .matrix = Matrix::atPixel(-kHalf, -kHalf)}),
                  swf::place({.depth = 4, .id = 6, .matrix = Matrix::atPixel(kHalf - kRingEdge, -kHalf)}),
                  swf::showFrame()}));
-        tags.push_back(swf::place({.depth = 1, .id = 22, .name = "flash"}));
+        // While the popup shows, a veil dims the screen below, so that the popup reads as a question over it and
+        // not as a part of it; the marker and the hand stand over the veil.
+        tags.push_back(rectangle(7, size.width, size.height, Color{0, 0, 0, 150}));
+        tags.push_back(swf::place({.depth = 1, .id = 7, .name = "veil"}));
+        tags.push_back(swf::place({.depth = 2, .id = 22, .name = "flash"}));
         const int popupLeft = size.width / 2 - kPopupWidth / 2;
         tags.push_back(
-            swf::place({.depth = 2, .id = 20, .name = "popup", .matrix = Matrix::atPixel(popupLeft, kPopupTop)}));
-        tags.push_back(swf::place({.depth = 3,
+            swf::place({.depth = 3, .id = 20, .name = "popup", .matrix = Matrix::atPixel(popupLeft, kPopupTop)}));
+        tags.push_back(swf::place({.depth = 4,
                                    .id = 17,
                                    .name = "btn_skip",
                                    .matrix = Matrix::atPixel(popupLeft + kPopupWidth - 122, kPopupTop + 106)}));
-        tags.push_back(swf::place({.depth = 4, .id = 21, .name = "hand"}));
+        tags.push_back(swf::place({.depth = 5, .id = 21, .name = "hand"}));
         // The scripts' points are in the layout of 480 by 320; the movie is drawn at the screen's size.
         const std::string sx = number(size.width) + " / 480";
         const std::string sy = number(size.height) + " / 320";
         const std::string script =
             "var goalX = 0; var goalY = 0; var step = 0; var cursorX = 240; var cursorY = 160; var blink = 0;\n"
-            "function hideAll() { popup._visible = false; hand._visible = false; flash._visible = false;\n"
+            "function hideAll() { popup._visible = false; veil._visible = false; hand._visible = false;\n"
+            "    flash._visible = false;\n"
             "    btn_skip._visible = false; step = 0; }\n"
             "hideAll();\n"
             "function placeHand() { hand._x = cursorX * " +
             sx + "; hand._y = cursorY * " + sy +
             "; }\n"
             "function init() { hideAll(); }\n"
-            "function setPopup(text, ok) { popup.text = text; popup.btn_ok.caption = ok; popup._visible = true; }\n"
-            "function hidePopup() { popup._visible = false; }\n"
+            "function setPopup(text, ok) { popup.text = text; popup.btn_ok.caption = ok; popup._visible = true;"
+            " veil._visible = true; }\n"
+            "function hidePopup() { popup._visible = false; veil._visible = false; }\n"
             "function setCursor(x, y) { cursorX = x; cursorY = y; step = 0; placeHand(); hand._visible = true; }\n"
             "function hideCursor() { hand._visible = false; step = 0; }\n"
             "function setCurosrTarget(x, y, speed) { goalX = x; goalY = y; step = speed; }\n"
@@ -210,7 +216,7 @@ bool buildTutorial(const Context& context) {
             "function toward(from, to) { if (from < to) return from + step > to ? to : from + step;\n"
             "    return from - step < to ? to : from - step; }\n"
             "popup.btn_ok.stop();\nbtn_skip.stop();\n"
-            "popup.btn_ok.on_clicked = function() { popup._visible = false; fscommand(\"2\", \"\"); };\n"
+            "popup.btn_ok.on_clicked = function() { hidePopup(); fscommand(\"2\", \"\"); };\n"
             "btn_skip.on_clicked = function() { fscommand(\"7\", \"\"); };\n"
             // The hand moves by its speed each frame, reports where it is, and says so when it arrives.
             "_root.onEnterFrame = function() {\n"

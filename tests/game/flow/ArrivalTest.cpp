@@ -22,7 +22,7 @@ struct Arrival {
 
 class Arriving : public ::testing::TestWithParam<Arrival> {};
 
-/// Each level's first arrival in a new game: the banner at the top names the place in the field, whatever time the
+/// Each level's first arrival in a new game: the banner names the place in the field, whatever time the
 /// player took on the loading screen, for about three seconds, and then nothing of it stays on the field.
 TEST_P(Arriving, TheBannerNamesThePlaceInTheFieldAndClosesAfterAboutThreeSeconds) {
     const Arrival& arrival = GetParam();
