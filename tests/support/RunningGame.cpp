@@ -26,6 +26,7 @@
 #include "qbswf/base/qb_random.h"
 #include "qbswf/timeline/root.h"
 #include "support/Png.h"
+#include "support/ScreenLayout.h"
 #include "support/Shell.h"
 
 #include <gtest/gtest.h>
@@ -49,20 +50,6 @@ void noteMissingCallback(const char* path, const char* function) {
 
 void noteUnhandledCommand(const char* moviePath, const char* command, const char* arguments) {
     g_unhandledCommands.push_back(std::string(moviePath) + " " + command + " " + arguments);
-}
-
-/// Where a movie point lies on the screen, from the root's own conversion the other way.
-bool screenPointOf(qbswf::root& root, float movieX, float movieY, int& x, int& y) {
-    qbswf::point origin{0, 0};
-    qbswf::point unit{1000, 1000};
-    root.screen_to_logical(origin);
-    root.screen_to_logical(unit);
-    const float scaleX = (unit.x - origin.x) / 1000;
-    const float scaleY = (unit.y - origin.y) / 1000;
-    if (scaleX == 0 || scaleY == 0) return false;
-    x = static_cast<int>((movieX - origin.x) / scaleX);
-    y = static_cast<int>((movieY - origin.y) / scaleY);
-    return true;
 }
 
 std::string touchLine(const char* action, int x, int y, int pointer) {

@@ -21,6 +21,7 @@
 #include "support/Hands.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"
+#include "support/ScreenLayout.h"
 #include "support/Troubles.h"
 
 #include <gtest/gtest.h>
@@ -396,6 +397,18 @@ void goHome(Tour& tour) {
         3000))
         << Hands::where();
     EXPECT_TRUE(quests().IsDone(kHome));
+    // The title that the ending leads back to, as the player sees it once it has drawn: every button captioned, and
+    // each caption drawn.
+    std::string troubles;
+    int frames = 0;
+    tour.game.stepUntil(
+        [&] {
+            troubles = support::layoutTroubles(support::shownElements({MENU_MAIN_MENU}), tour.game.picture());
+            return troubles.empty() || (++frames, false);
+        },
+        60);
+    EXPECT_EQ(troubles, "") << "the title after the ending";
+    std::printf("the title after the ending has its captions drawn after %d frames\n", frames);
     support::keepPicture("walkthrough_ending", tour.game.picture());
 }
 

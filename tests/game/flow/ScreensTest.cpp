@@ -1,0 +1,199 @@
+#include "game/flow/CTutorialManager.h"
+#include "game/flow/GameState.h"
+#include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_GetItem.h"
+#include "game/menus/party/UI_InGameMenu.h"
+#include "game/menus/party/UI_Inven.h"
+#include "game/menus/party/UI_LeaderChange.h"
+#include "game/menus/party/UI_MiniMap.h"
+#include "game/menus/party/UI_Shard.h"
+#include "game/menus/party/UI_SubQuest.h"
+#include "game/menus/party/UI_Vender.h"
+#include "game/menus/title/UI_MainMenu.h"
+#include "game/menus/title/UI_Option.h"
+#include "game/menus/title/UI_SaveLoad.h"
+#include "qbswf/timeline/character.h"
+#include "support/Hands.h"
+#include "support/Png.h"
+#include "support/RunningGame.h"
+#include "support/ScreenLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Every screen of the title and of the in-game menu as a new player meets them: each button captioned, its caption
+// drawn, nothing on a screen over anything else; and BACK and MENU, given through the host's key entry points, on
+// each of them, with the screen that each leads to.
+
+namespace {
+
+using support::menus;
+using support::RunningGame;
+using support::state;
+
+CTutorialManager& tutorials() {
+    return *CTutorialManager::GetInstance();
+}
+
+bool questionShown() {
+    const UI_GetItem* hud = menus().Get_GetItem();
+    return hud && hud->hasYesNoCallback();
+}
+
+/// Where the player stands, named by what shows: a screen of the title or of the in-game menu, the field, a question.
+std::string where() {
+    MenuMgr& screens = menus();
+    const UI_MainMenu* title = screens.Get_MainMenu();
+    const int page = title && screens.isEnabled(MENU_MAIN_MENU) ? title->getPageState() : -1;
+    const bool loadShown = screens.getSaveLoad() && screens.getSaveLoad()->isOpen();
+    const bool optionsShown = screens.getOption() && screens.getOption()->isOpen();
+    if (state().getState() == GAME_MAIN_MENU) {
+        if (questionShown()) return "the title's question";
+        if (loadShown) return "the title's load";
+        if (optionsShown) return "the title's options";
+        if (page == UI_MainMenu::Help) return "the title's help";
+        if (page == UI_MainMenu::Information) return "the title, left from its help";
+        return "the title";
+    }
+    if (state().getState() != GAME_FIELD_SCENE) return "state " + std::to_string(int(state().getState()));
+    if (questionShown()) return "the question";
+    if (screens.Get_Inven() && screens.Get_Inven()->checkVisible()) return "the inventory";
+    if (screens.Get_Shard() && screens.Get_Shard()->isOpen()) return "the shards";
+    if (screens.Get_Vender() && screens.Get_Vender()->isItemUseOpen()) return "the item use";
+    if (screens.Get_LeaderChange() && screens.Get_LeaderChange()->isOpen()) return "the leader";
+    if (screens.getMiniMap() && screens.getMiniMap()->isOpen()) return "the map";
+    if (screens.getSubQuest() && screens.getSubQuest()->isOpen()) return "the quests";
+    if (optionsShown) return "the settings";
+    if (loadShown) return "the load";
+    if (page == UI_MainMenu::Help) return "the help";
+    if (screens.Get_InGameMenu() && screens.Get_InGameMenu()->isOpen()) return "the in-game menu";
+    return "the field";
+}
+
+enum class Key { Back, Menu };
+
+/// A screen of the in-game menu: its button there, the screen it opens and the movies that it shows.
+struct Page {
+    const char* button;
+    const char* name;
+    std::vector<int> screens;
+};
+
+class ScreensTest : public ::testing::Test {
+protected:
+    ScreensTest() : hands(game) {}
+
+    void press(Key key) {
+        key == Key::Back ? game.back() : game.menu();
+        game.runFrames(MenuMgr::kCloseFrames + 3);
+    }
+
+    /// One row of the table: a key on a screen, and the screen that it must lead to.
+    void expectKey(const std::string& from, Key key, const std::string& to) {
+        ASSERT_EQ(where(), from) << "before " << (key == Key::Back ? "BACK" : "MENU");
+        press(key);
+        EXPECT_EQ(where(), to) << (key == Key::Back ? "BACK" : "MENU") << " on " << from;
+        std::printf("%-34s %-4s -> %s\n", from.c_str(), key == Key::Back ? "BACK" : "MENU", where().c_str());
+    }
+
+    /// Nothing wrong with these movies as the last frame shows them, once they have had a moment to draw.
+    void expectLaidOut(const std::string& name, const std::vector<int>& screens) {
+        game.runFrames(10);
+        const std::string troubles = support::layoutTroubles(support::shownElements(screens), game.picture());
+        EXPECT_EQ(troubles, "") << name;
+        support::keepPicture("screens-" + name, game.picture());
+    }
+
+    /// A tutorial that a screen starts the first time it opens: its popup laid out, and BACK ends it in place of
+    /// leaving the screen.
+    void readTutorialWithBack(const std::string& page) {
+        if (!game.stepUntil([] { return tutorials().IsActive() && tutorials().IsStarted(); }, 20)) return;
+        game.runFrames(30);
+        expectLaidOut(page + " under its tutorial", {MENU_TUTORIAL});
+        expectKey(page, Key::Back, page);
+        EXPECT_TRUE(game.stepUntil([] { return !tutorials().IsActive(); }, 120)) << page << "'s tutorial ends";
+    }
+
+    RunningGame game;
+    support::Hands hands{game};
+};
+
+TEST_F(ScreensTest, EveryScreenIsLabelledAndEveryKeyLeadsOnOneScreen) {
+    ASSERT_TRUE(game.toTitle());
+    expectLaidOut("title, no game saved", {MENU_MAIN_MENU});
+
+    // The opening: the town's name over the first words, each clear of the other.
+    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_new"));
+    ASSERT_TRUE(hands.enterLevel("city1"));
+    ASSERT_TRUE(game.stepUntil(
+        [] {
+            IMenuBase* banner = menus().getScreen(MENU_MAP_TITLE);
+            const qbswf::character* shown = banner ? banner->Find("banner") : nullptr;
+            return shown && shown->get_visible() && state().dialog.shown;
+        },
+        600));
+    expectLaidOut("opening", {MENU_MAP_TITLE, MENU_DIALOG});
+    ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_FIELD_SCENE && !state().dialog.shown; }));
+    ASSERT_TRUE(hands.settle());
+    game.runFrames(60);
+
+    expectKey("the field", Key::Menu, "the in-game menu");
+    expectLaidOut("in-game menu", {MENU_IN_GAME_MENU});
+    expectKey("the in-game menu", Key::Menu, "the field");
+    expectKey("the field", Key::Back, "the in-game menu");
+
+    const Page pages[] = {
+        {"btn_status", "the inventory", {MENU_INVEN}},      {"btn_items", "the inventory", {MENU_INVEN}},
+        {"btn_shards", "the shards", {MENU_SHARD}},         {"btn_use", "the item use", {MENU_VENDER}},
+        {"btn_leader", "the leader", {MENU_LEADER_CHANGE}}, {"btn_map", "the map", {MENU_MINI_MAP}},
+        {"btn_quests", "the quests", {MENU_SUB_QUEST}},     {"btn_settings", "the settings", {MENU_OPTION}},
+        {"btn_load", "the load", {MENU_SAVE_LOAD}},         {"btn_help", "the help", {MENU_MAIN_MENU}},
+    };
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.button);
+        ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, page.button));
+        ASSERT_TRUE(game.stepUntil([&] { return where() == page.name; }, 60)) << where();
+        readTutorialWithBack(page.name);
+        expectLaidOut(std::string(page.button).substr(4), page.screens);
+        // MENU leaves no screen of the in-game menu but the menu itself: each has its own way back.
+        expectKey(page.name, Key::Menu, page.name);
+        expectKey(page.name, Key::Back, "the in-game menu");
+        // Nothing of the page stays over the menu.
+        std::vector<int> under = page.screens;
+        under.push_back(MENU_IN_GAME_MENU);
+        expectLaidOut("in-game menu after " + std::string(page.button).substr(4), under);
+    }
+
+    // BACK on the in-game menu asks whether to quit to the title, and BACK on that question says yes.
+    expectKey("the in-game menu", Key::Back, "the question");
+    press(Key::Back);
+    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 600));
+    game.runFrames(30);
+    ASSERT_EQ(where(), "the title");
+    expectLaidOut("title, a game saved", {MENU_MAIN_MENU});
+    expectKey("the title", Key::Menu, "the title");
+
+    const std::pair<const char*, const char*> titlePages[] = {{"btn_continue", "the title's load"},
+                                                              {"btn_options", "the title's options"}};
+    for (const auto& [button, name] : titlePages) {
+        ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, button));
+        ASSERT_TRUE(game.stepUntil([&] { return where() == name; }, 60)) << where();
+        expectLaidOut(std::string(button).substr(4) + " of the title",
+                      {std::string(name) == "the title's load" ? MENU_SAVE_LOAD : MENU_OPTION});
+        expectKey(name, Key::Menu, name);
+        expectKey(name, Key::Back, "the title");
+    }
+    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_help"));
+    expectLaidOut("help of the title", {MENU_MAIN_MENU});
+    // The title's pages step back one at a time, from its help through its information page to its top.
+    expectKey("the title's help", Key::Back, "the title, left from its help");
+    expectKey("the title, left from its help", Key::Back, "the title");
+    // On the title BACK asks whether to quit, and BACK on that question says yes: the game asks the host to exit.
+    expectKey("the title", Key::Back, "the title's question");
+    press(Key::Back);
+    EXPECT_TRUE(game.stepUntil([&] { return game.host.exits == 1; }, 60)) << "BACK twice quits, as on a phone";
+}
+
+}  // namespace

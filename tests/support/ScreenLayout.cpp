@@ -1,0 +1,273 @@
+#include "support/ScreenLayout.h"
+
+#include "game/menus/IMenuBase.h"
+#include "game/menus/MenuMgr.h"
+#include "qbswf/swf/geometry.h"
+#include "qbswf/text/edit_text.h"
+#include "qbswf/timeline/generic_character.h"
+#include "qbswf/timeline/root.h"
+#include "qbswf/timeline/sprite_instance.h"
+#include "support/RunningGame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace support {
+namespace {
+
+constexpr float kTwipsPerPixel = 20;
+/// Clips nest no deeper than this in the menus' movies; a deeper walk stops.
+constexpr int kDeepest = 16;
+/// A caption counts as drawn when this many pixels of its button have about its colour: a letter's stroke or two.
+constexpr int kDrawnPixels = 8;
+/// Letters are smoothed at their edges, so their colour is met within this much.
+constexpr int kColourTolerance = 24;
+/// A clip that covers this share of the screen is a backdrop (a ground, a veil) for the clips that it holds.
+constexpr float kBackdropShare = 0.8f;
+
+/// A box on the screen, in pixels; empty while left > right.
+struct Box {
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    bool empty() const { return left > right || top > bottom; }
+    void add(const Box& other) {
+        left = std::min(left, other.left);
+        top = std::min(top, other.top);
+        right = std::max(right, other.right);
+        bottom = std::max(bottom, other.bottom);
+    }
+};
+
+/// The screen's box of a box in a clip's coordinates (twips), through the clip's world matrix and the root's view.
+Box screenBox(const qbswf::root& root, const qbswf::matrix& world, const qbswf::rect& local) {
+    Box box;
+    for (const qbswf::point corner : {qbswf::point{local.x_min, local.y_min}, qbswf::point{local.x_max, local.y_min},
+                                      qbswf::point{local.x_min, local.y_max}, qbswf::point{local.x_max, local.y_max}}) {
+        const qbswf::point movie = world.transform(corner);
+        int x = 0, y = 0;
+        if (!screenPointOf(root, movie.x / kTwipsPerPixel, movie.y / kTwipsPerPixel, x, y)) return {};
+        box.add({static_cast<float>(x), static_cast<float>(y), static_cast<float>(x), static_cast<float>(y)});
+    }
+    return box;
+}
+
+std::string textOf(const qbswf::edit_text_character& text) {
+    return std::string(text.get_text().c_str());
+}
+
+Pixel colourOf(const qbswf::edit_text_character& text) {
+    const qbswf::rgba colour = text.get_definition()->color;
+    return {colour.r, colour.g, colour.b, colour.a};
+}
+
+qbswf::edit_text_character* asText(qbswf::character* clip) {
+    return clip && clip->is(qbswf::edit_text_character::CLASS_ID) ? static_cast<qbswf::edit_text_character*>(clip)
+                                                                  : nullptr;
+}
+qbswf::sprite_instance* asSprite(qbswf::character* clip) {
+    return clip && clip->is(qbswf::sprite_instance::CLASS_ID) ? static_cast<qbswf::sprite_instance*>(clip) : nullptr;
+}
+
+/// The button widget's caption: its child `label`. A line of text holds a `label` too, but a button has a second
+/// frame, in which it shows itself pressed.
+qbswf::edit_text_character* captionOf(qbswf::sprite_instance& clip) {
+    if (clip.get_frame_count() < 2) return nullptr;
+    qbswf::display_list& children = clip.get_display_list();
+    for (int i = 0; i < children.size(); ++i) {
+        qbswf::character* child = children.get_character(i);
+        if (child && child->get_name() == "label" && asText(child)) return asText(child);
+    }
+    return nullptr;
+}
+
+struct Walk {
+    int screen;
+    const qbswf::root& root;
+    Box whole;  ///< the screen
+    std::vector<ShownElement>& out;
+
+    /// What a shown clip draws: its shapes' boxes and its texts' letters, with the texts it shows.
+    Box ink(qbswf::character& clip, std::string& texts, int depth) {
+        Box box;
+        if (!clip.get_visible() || depth > kDeepest) return box;
+        if (qbswf::edit_text_character* text = asText(&clip)) {
+            const qbswf::rect& letters = text->get_text_bounds();
+            if (textOf(*text).empty() || letters.is_empty() || letters.width() <= 0) return box;
+            texts += (texts.empty() ? "" : " | ") + textOf(*text);
+            return screenBox(root, text->get_world_matrix(), letters);
+        }
+        if (qbswf::sprite_instance* sprite = asSprite(&clip)) {
+            qbswf::display_list& children = sprite->get_display_list();
+            for (int i = 0; i < children.size(); ++i)
+                if (qbswf::character* child = children.get_character(i)) box.add(ink(*child, texts, depth + 1));
+            return box;
+        }
+        if (clip.is(qbswf::generic_character::CLASS_ID)) {
+            qbswf::rect bound;
+            clip.get_bound(&bound);
+            // A shape's bound is in its parent's coordinates.
+            const qbswf::matrix world = clip.get_parent() ? clip.get_parent()->get_world_matrix() : qbswf::matrix{};
+            return screenBox(root, world, bound);
+        }
+        return box;
+    }
+
+    static void place(ShownElement& element, const Box& box) {
+        element.left = static_cast<int>(std::lround(box.left));
+        element.top = static_cast<int>(std::lround(box.top));
+        element.right = static_cast<int>(std::lround(box.right));
+        element.bottom = static_cast<int>(std::lround(box.bottom));
+    }
+
+    /// The labelled buttons inside a clip, for their captions.
+    void buttons(qbswf::character& clip, const std::string& path, int depth) {
+        qbswf::sprite_instance* sprite = asSprite(&clip);
+        if (!sprite || !clip.get_visible() || depth > kDeepest) return;
+        if (qbswf::edit_text_character* caption = captionOf(*sprite)) {
+            std::string texts;
+            ShownElement button{.screen = screen, .path = path, .button = true, .colour = colourOf(*caption)};
+            if (caption->get_visible()) button.text = textOf(*caption);
+            const Box box = ink(clip, texts, depth);
+            if (box.empty()) return;
+            place(button, box);
+            out.push_back(button);
+            return;
+        }
+        eachNamedChild(*sprite, path, [&](qbswf::character& child, const std::string& childPath) {
+            buttons(child, childPath, depth + 1);
+        });
+    }
+
+    template <typename Visit>
+    static void eachNamedChild(qbswf::sprite_instance& sprite, const std::string& path, Visit visit) {
+        qbswf::display_list& children = sprite.get_display_list();
+        for (int i = 0; i < children.size(); ++i) {
+            qbswf::character* child = children.get_character(i);
+            if (!child || child->get_name().empty()) continue;
+            const std::string name = child->get_name().c_str();
+            visit(*child, path.empty() ? name : path + "." + name);
+        }
+    }
+
+    /// The pieces of a clip: its named clips, each of those that a mask clips cut to the mask.
+    void pieces(qbswf::sprite_instance& sprite, const std::string& path, int depth) {
+        Box mask;
+        int maskedUpTo = 0;
+        eachNamedChild(sprite, path, [&](qbswf::character& child, const std::string& childPath) {
+            if (child.get_clip_depth() > 0) {
+                std::string texts;
+                mask = ink(child, texts, depth);
+                maskedUpTo = child.get_clip_depth();
+            }
+            piece(child, childPath, depth, child.get_depth() <= maskedUpTo ? &mask : nullptr);
+        });
+    }
+
+    /// A piece of the screen; one that spreads over the screen stands for its named clips, and one that shows
+    /// nothing but a colour over it is a backdrop.
+    void piece(qbswf::character& clip, const std::string& path, int depth, const Box* mask) {
+        if (!clip.get_visible() || depth > kDeepest) return;
+        std::string texts;
+        Box box = ink(clip, texts, depth);
+        if (mask) {
+            box.left = std::max(box.left, mask->left);
+            box.top = std::max(box.top, mask->top);
+            box.right = std::min(box.right, mask->right);
+            box.bottom = std::min(box.bottom, mask->bottom);
+        }
+        if (box.empty()) return;
+        qbswf::sprite_instance* sprite = asSprite(&clip);
+        const float area = (box.right - box.left) * (box.bottom - box.top);
+        const float screenArea = (whole.right - whole.left) * (whole.bottom - whole.top);
+        if (area >= kBackdropShare * screenArea && !(sprite && captionOf(*sprite))) {
+            if (sprite) pieces(*sprite, path, depth + 1);
+            return;
+        }
+        ShownElement element{.screen = screen, .path = path, .piece = true, .text = texts};
+        place(element, box);
+        out.push_back(element);
+        buttons(clip, path, depth);
+        // A piece that is a button was listed by `buttons` as well: one entry does for both.
+        if (out.back().button && out.back().path == path) {
+            out.back().piece = true;
+            out.erase(out.end() - 2);
+        }
+    }
+};
+
+bool inside(const ShownElement& a, const ShownElement& b) {
+    return a.left >= b.left && a.right <= b.right && a.top >= b.top && a.bottom <= b.bottom;
+}
+
+/// Two pieces cover each other in part, and one of them has words that the other may hide; one that lies wholly on
+/// another (a button on a popup's panel) stands on it, and marks without words may meet (the hero beside his goal on
+/// a map).
+bool overlap(const ShownElement& a, const ShownElement& b) {
+    const bool meet = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    return meet && !inside(a, b) && !inside(b, a) && !(a.text.empty() && b.text.empty());
+}
+
+std::string describe(const ShownElement& element) {
+    std::ostringstream text;
+    text << "screen " << element.screen << " " << (element.button ? "button " : "") << element.path << " \""
+         << element.text << "\" at (" << element.left << ", " << element.top << ")-(" << element.right << ", "
+         << element.bottom << ")";
+    return text.str();
+}
+
+int pixelsOfColour(const Picture& picture, const ShownElement& element, Pixel colour) {
+    int count = 0;
+    for (int y = std::max(0, element.top); y < std::min(picture.height, element.bottom); ++y)
+        for (int x = std::max(0, element.left); x < std::min(picture.width, element.right); ++x)
+            if (picture.at(x, y).isNear(colour, kColourTolerance)) ++count;
+    return count;
+}
+
+}  // namespace
+
+bool screenPointOf(const qbswf::root& root, float movieX, float movieY, int& x, int& y) {
+    qbswf::point origin{0, 0};
+    qbswf::point unit{1000, 1000};
+    root.screen_to_logical(origin);
+    root.screen_to_logical(unit);
+    const float scaleX = (unit.x - origin.x) / 1000;
+    const float scaleY = (unit.y - origin.y) / 1000;
+    if (scaleX == 0 || scaleY == 0) return false;
+    x = static_cast<int>((movieX - origin.x) / scaleX);
+    y = static_cast<int>((movieY - origin.y) / scaleY);
+    return true;
+}
+
+std::vector<ShownElement> shownElements(const std::vector<int>& screens) {
+    std::vector<ShownElement> elements;
+    for (const int screen : screens) {
+        IMenuBase* menu = menus().getScreen(screen);
+        qbswf::root* root = menu ? menu->GetRoot() : nullptr;
+        qbswf::sprite_instance* movie = root ? asSprite(root->get_root_movie()) : nullptr;
+        if (!menus().isEnabled(screen) || !movie || !movie->get_visible()) continue;
+        Walk walk{screen, *root, {}, elements};
+        const qbswf::rect frame{0, root->get_movie_width() * kTwipsPerPixel, 0,
+                                root->get_movie_height() * kTwipsPerPixel};
+        walk.whole = screenBox(*root, qbswf::matrix{}, frame);
+        walk.pieces(*movie, "", 1);
+    }
+    return elements;
+}
+
+std::string layoutTroubles(const std::vector<ShownElement>& elements, const Picture& picture) {
+    std::string troubles;
+    for (const ShownElement& element : elements) {
+        if (!element.button) continue;
+        if (element.text.empty())
+            troubles += "\n  no caption: " + describe(element);
+        else if (pixelsOfColour(picture, element, element.colour) < kDrawnPixels)
+            troubles += "\n  caption not drawn: " + describe(element);
+    }
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        for (std::size_t j = i + 1; j < elements.size(); ++j)
+            if (elements[i].piece && elements[j].piece && overlap(elements[i], elements[j]))
+                troubles += "\n  overlap: " + describe(elements[i]) + " and " + describe(elements[j]);
+    return troubles;
+}
+
+}  // namespace support

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "support/Png.h"
+
+#include <string>
+#include <vector>
+
+namespace qbswf {
+class root;
+}
+
+namespace support {
+
+/// Where a point of a movie, in its pixels, lies on the screen, from the root's own conversion the other way; false
+/// for a root that shows nothing.
+bool screenPointOf(const qbswf::root& root, float movieX, float movieY, int& x, int& y);
+
+/// One thing that a player sees on a screen's movie, with the box on the screen, in pixels, that its drawing covers:
+/// a piece of the screen (a named clip of the movie's root that draws something, or, for a clip that spreads over
+/// the whole screen like a popup's veil, each of its named clips in turn) or a button of the menus' widget (a clip
+/// with a `label` text), which may stand inside a piece.
+struct ShownElement {
+    int screen = 0;
+    std::string path;  ///< from the movie's root, as "help.btn_help_back"
+    bool piece = false;
+    bool button = false;
+    std::string text;  ///< a button's caption, or the texts that a piece shows
+    Pixel colour;      ///< of a button's caption
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+/// What the enabled screens among these show, each walked from its root; clips that are hidden, and everything inside
+/// them, are left out. Needs a running game.
+std::vector<ShownElement> shownElements(const std::vector<int>& screens);
+
+/// What is wrong with them as a player sees them in the picture, one line a fault; empty when nothing is: a button
+/// without a caption, a caption none of whose pixels are drawn in its colour, two pieces that cover each other in part
+/// where one of them shows words.
+std::string layoutTroubles(const std::vector<ShownElement>& elements, const Picture& picture);
+
+}  // namespace support
