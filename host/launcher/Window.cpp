@@ -159,7 +159,9 @@ jboolean JNICALL screenshot(JNIEnv* env, jclass, jstring path) {
 bool openWindow(const Options& options) {
     const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
     const bool offScreen = options.headless || noDisplay;
-    if (offScreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // A display that is named but cannot be reached is refused, rather than played in a window that nobody sees.
+    const char* const driver = offScreen ? "offscreen" : std::getenv("DISPLAY") ? "x11" : "wayland";
+    setenv("SDL_VIDEODRIVER", driver, offScreen ? 1 : 0);
     const char* const refusal = offScreen ? "Nothing can be drawn off screen" : "No window can be opened";
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "%s: %s\n", refusal, SDL_GetError());

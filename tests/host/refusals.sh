@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What the host refuses, as a new user meets it: each command line below is answered by the one plain line beside it
-# and the exit status 2, and the process ends. Then the engine's own lines reach the output: a cut file that only the
+# and the exit status 2, a display that cannot be reached by one line and the status 1, and the process ends. Then the engine's own lines reach the output: a cut file that only the
 # engine reads is named there, and with SOLLERAND_ENGINE_LOG=0 (a phone's way) it is not.
 set -euo pipefail
 host=$1
@@ -39,6 +39,16 @@ for entry in "${cases[@]}"; do
     fi
     echo "$what: exit 2: $line"
 done
+
+# A display that is named but cannot be reached: the window is refused, rather than drawn where nobody sees it.
+status=0
+DISPLAY=:99 WAYLAND_DISPLAY= timeout 120 "$host" --saves "$work/saves" --data "$data" >"$work/out" 2>&1 || status=$?
+if ((status != 1)) || [[ $(cat "$work/out") != "No window can be opened: x11 not available" ]]; then
+    echo "a display that cannot be reached: exit $status, and it printed:"
+    cat "$work/out"
+    exit 1
+fi
+echo "a display that cannot be reached: exit 1: $(cat "$work/out")"
 
 # The options are listed at once, and nothing starts.
 timeout 120 "$host" --help >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
