@@ -48,5 +48,6 @@ if ((${#walkthrough[@]})); then
     say "The pictures are in $pictures, the player's files in $saves"
 else
     say "Starting"
+    let_go_of_build_tree
     exec "${host[@]}" "$@"
 fi
