@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,20 @@ protected:
 TEST_F(ScreensTest, EveryScreenIsLabelledAndEveryKeyLeadsOnOneScreen) {
     ASSERT_TRUE(game.toTitle());
     expectLaidOut("title, no game saved", {MENU_MAIN_MENU});
+    {
+        // With nothing saved, Continue shows in the grey of an unavailable button, and a touch on it opens nothing.
+        constexpr support::Pixel kUnavailable{110, 110, 120};
+        const std::vector<support::ShownElement> shown = support::shownElements({MENU_MAIN_MENU});
+        const auto grey = std::find_if(shown.begin(), shown.end(),
+                                       [](const support::ShownElement& element) { return element.text == "Continue"; });
+        ASSERT_NE(grey, shown.end());
+        const int x = (grey->left + grey->right) / 2, y = grey->top + 4;
+        EXPECT_TRUE(game.picture().at(x, y).isNear(kUnavailable, 4)) << game.picture().at(x, y);
+        game.tap(x, y);
+        game.runFrames(30);
+        EXPECT_EQ(where(), "the title");
+        EXPECT_FALSE(menus().getSaveLoad() && menus().getSaveLoad()->isOpen());
+    }
 
     // The opening: the town's name over the first words, each clear of the other.
     ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_new"));
