@@ -1,3 +1,4 @@
+#include "../data/DataFixtures.h"
 #include "game/app/Application.h"
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
@@ -7,7 +8,6 @@
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/save/SaveSlots.h"
 #include "platform/Files.h"
-#include "platform/Log.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 #include "support/Hands.h"
@@ -40,6 +40,7 @@ using support::state;
 // The sample's texts that the rules below expect on screen.
 constexpr int kEmptySlot = 1211;
 constexpr int kSaveQuestion = 375;
+constexpr int kQuitToTitle = 2204;
 constexpr int kNewGameQuestion = 2210;
 constexpr int kAutosaveName = 2586;
 constexpr int kDamaged = 2587;
@@ -97,36 +98,12 @@ std::string notice() {
     return shown("single") ? memberOf(MENU_GET_ITEM, "single", "text") : "";
 }
 
-/// The platform log's lines while one lives.
-class LogLines {
-public:
-    LogLines() {
-        m_previous = platform::setLogSink(
-            [this](platform::LogPriority, std::string_view, std::string_view line) { m_lines.emplace_back(line); });
-    }
-    ~LogLines() { platform::setLogSink(m_previous); }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-
-    /// The lines that name the file, each once.
-    std::vector<std::string> naming(const std::string& file) const {
-        std::vector<std::string> found;
-        for (const std::string& line : m_lines)
-            if (line.find(file) != std::string::npos && std::find(found.begin(), found.end(), line) == found.end())
-                found.push_back(line);
-        return found;
-    }
-    bool contains(const std::string& file, const std::string& words) const {
-        for (const std::string& line : naming(file))
-            if (line.find(words) != std::string::npos) return true;
-        return false;
-    }
-    void clear() { m_lines.clear(); }
-
-private:
-    platform::LogSink m_previous;
-    std::vector<std::string> m_lines;
-};
+/// Whether a line of the log names the file and says the words.
+bool logged(const gametest::LogLines& log, const std::string& file, const std::string& words) {
+    return std::any_of(log.lines().begin(), log.lines().end(), [&](const std::string& line) {
+        return line.find(file) != std::string::npos && line.find(words) != std::string::npos;
+    });
+}
 
 /// What stands at a name, as a listing shows it: a file with its bytes, a folder, a link, or nothing.
 std::string entry(const fs::path& path) {
@@ -169,13 +146,25 @@ public:
     bool closeSaveScreen() {
         return tapped(MENU_SAVE_LOAD, "btn_back") && game.stepUntilState(GAME_FIELD_SCENE, 60) && settle();
     }
-    /// The in-game menu's load list, from the field.
-    bool openLoadScreen() {
+    /// The in-game menu, from the field's pause button.
+    bool openMenu() {
         if (!tapped(MENU_GET_ITEM, "btn_pause") ||
             !game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60))
             return false;
         game.runFrames(10);
-        return tapped(MENU_IN_GAME_MENU, "btn_load") &&
+        return true;
+    }
+    /// The in-game menu's way back to the title, its question answered yes; the question is kept.
+    bool quitToTitle() {
+        if (!openMenu() || !tapped(MENU_IN_GAME_MENU, "btn_quit")) return false;
+        quitQuestion = question();
+        if (!answer(true) || !game.stepUntilState(GAME_MAIN_MENU, 120)) return false;
+        game.runFrames(30);
+        return true;
+    }
+    /// The in-game menu's load list, from the field.
+    bool openLoadScreen() {
+        return openMenu() && tapped(MENU_IN_GAME_MENU, "btn_load") &&
                game.stepUntil([] { return menus().isEnabled(MENU_SAVE_LOAD); }, 60) && (game.runFrames(10), true);
     }
     bool closeLoadScreen() {
@@ -186,6 +175,8 @@ public:
         game.runFrames(3);
         support::keepPicture(name, game.picture());
     }
+
+    std::string quitQuestion;
 };
 
 /// One way that slot 1's file goes wrong, made from the game's own sound file.
@@ -282,7 +273,7 @@ TEST(SlotTrial, EachDamagedOrUnreadableSlotIsListedSoToldOfAndReplacedOnlyAfterT
         fs::remove(folder / "VQSave_1.sav.damaged");
         damage.make(slot1, sound);
         const std::string made = entry(slot1);
-        LogLines log;
+        gametest::LogLines log;
 
         // The load list says what became of the slot; a tap says why it does not load, and asks nothing.
         ASSERT_TRUE(player.openLoadScreen());
@@ -296,7 +287,7 @@ TEST(SlotTrial, EachDamagedOrUnreadableSlotIsListedSoToldOfAndReplacedOnlyAfterT
         EXPECT_TRUE(menus().isEnabled(MENU_SAVE_LOAD)) << "the player stays on the load list";
         EXPECT_EQ(button(1), text(damage.shows)) << "and the slot still shows what it is";
         ASSERT_TRUE(player.closeLoadScreen());
-        EXPECT_TRUE(log.contains("VQSave_1.sav", damage.logged));
+        EXPECT_TRUE(logged(log, "VQSave_1.sav", damage.logged));
 
         // The save list asks before saving over it, saying that it cannot be loaded; no leaves it as it is.
         ASSERT_TRUE(player.openSaveScreen());
@@ -368,10 +359,10 @@ TEST(SlotTrial, TheAutosaveReplacesOnlyWhatItMayAndTheQuestionsSayWhatTheyReplac
         // A slot 0 that cannot be read is not replaced by the next arrival's automatic save; the player is told
         // when that starts, and the log names the file.
         fs::permissions(slot0, fs::perms::owner_write);
-        LogLines log;
+        gametest::LogLines log;
         EXPECT_EQ(walkThrough(player, "to_plain1", "plain1"), text(kAutosaveFailed));
-        EXPECT_TRUE(log.contains("VQSave_0.sav", "cannot be read")) << "named in the log";
-        EXPECT_TRUE(log.contains("VQSave_0.sav", "not replaced"));
+        EXPECT_TRUE(logged(log, "VQSave_0.sav", "cannot be read")) << "named in the log";
+        EXPECT_TRUE(logged(log, "VQSave_0.sav", "not replaced"));
         fs::permissions(slot0, fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(*platform::readFile(slot0), autosaved);
 
@@ -395,13 +386,9 @@ TEST(SlotTrial, TheAutosaveReplacesOnlyWhatItMayAndTheQuestionsSayWhatTheyReplac
         ASSERT_TRUE(player.closeSaveScreen());
 
         // Back to the title, and out of the game from there.
-        ASSERT_TRUE(player.tapped(MENU_GET_ITEM, "btn_pause"));
-        ASSERT_TRUE(game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60));
-        game.runFrames(10);
-        ASSERT_TRUE(player.tapped(MENU_IN_GAME_MENU, "btn_quit"));
-        ASSERT_TRUE(player.answer(true));
-        ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 120));
-        game.runFrames(30);
+        ASSERT_TRUE(player.quitToTitle());
+        EXPECT_EQ(player.quitQuestion, text(kQuitToTitle));
+        EXPECT_NE(player.quitQuestion.find("autosave"), std::string::npos) << "it says what is lost";
         ASSERT_TRUE(player.tapped(MENU_MAIN_MENU, "btn_quit"));
         ASSERT_TRUE(player.answer(true));
         ASSERT_TRUE(game.stepUntil([&] { return game.host.exits == 1; }, 60)) << "the game asks the host to exit";
@@ -428,13 +415,13 @@ TEST(SlotTrial, ASaveFolderThatTakesNoFileIsToldOnceAtTheTitleAndEverySaveThatFa
     place.write("taken", "a file where the save folder should be");
     RunningGame::Settings settings;
     settings.saveFolder = place / "taken/saves";
-    LogLines log;
+    gametest::LogLines log;
     RunningGame game(settings);
     Player player(game);
     ASSERT_TRUE(game.toTitle());
     game.runFrames(10);
     EXPECT_EQ(notice(), text(kFolderUnwritable));
-    EXPECT_TRUE(log.contains((place / "taken/saves").string(), "cannot be saved"));
+    EXPECT_TRUE(logged(log, (place / "taken/saves").string(), "cannot be saved"));
     player.picture("slot_trial_folder_unwritable");
     ASSERT_TRUE(player.closeNotice());
 
@@ -465,13 +452,7 @@ TEST(SlotTrial, ASaveFolderThatTakesNoFileIsToldOnceAtTheTitleAndEverySaveThatFa
     ASSERT_TRUE(player.closeSaveScreen());
 
     // Back at the title, the folder is not told of again.
-    ASSERT_TRUE(player.tapped(MENU_GET_ITEM, "btn_pause"));
-    ASSERT_TRUE(game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60));
-    game.runFrames(10);
-    ASSERT_TRUE(player.tapped(MENU_IN_GAME_MENU, "btn_quit"));
-    ASSERT_TRUE(player.answer(true));
-    ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 120));
-    game.runFrames(30);
+    ASSERT_TRUE(player.quitToTitle());
     EXPECT_EQ(notice(), "");
 }
 
