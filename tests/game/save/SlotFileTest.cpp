@@ -286,6 +286,8 @@ TEST_F(SlotFiles, HeadersOfClearedMissingAndDamagedSlots) {
     save::VQ_LoadHeader(0, header);
     EXPECT_EQ(header.version, 0u);
     EXPECT_FALSE(save::readSlot(0));
+    std::vector<std::byte> bytes;
+    EXPECT_EQ(save::readSlotFile(0, bytes), save::SlotState::Empty) << "the game's own clearing: listed as empty";
 
     HandSlot damaged = sampleSlot();
     damaged.put<std::int16_t>(kItems + 8, 12);
