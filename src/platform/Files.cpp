@@ -32,10 +32,11 @@ private:
     int m_number;
 };
 
-/// Repeats a read or a write until all the bytes have been moved.
+/// Repeats a read or a write until all the bytes have been moved. A file that ends early fails with errno 0.
 template <typename Byte, typename Transfer>
 bool transferAll(const Descriptor& file, std::span<Byte> bytes, Transfer transfer) {
     while (!bytes.empty()) {
+        errno = 0;
         const ssize_t moved = transfer(file.number(), bytes.data(), bytes.size());
         if (moved < 0 && errno == EINTR) continue;
         if (moved <= 0) return false;
@@ -44,21 +45,70 @@ bool transferAll(const Descriptor& file, std::span<Byte> bytes, Transfer transfe
     return true;
 }
 
-bool writeDurably(const std::filesystem::path& path, std::span<const std::byte> contents) {
-    const Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC);
-    return file.isOpen() && transferAll(file, contents, ::write) && ::fsync(file.number()) == 0;
+/// A new file, written and synced; an existing one, or a link, at its name fails it. The reason is in errno.
+bool writeNewFileDurably(const std::filesystem::path& path, std::span<const std::byte> contents) {
+    const Descriptor file(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    if (!file.isOpen() || !transferAll(file, contents, ::write) || ::fsync(file.number()) != 0) {
+        const int error = errno != 0 ? errno : EIO;
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+/// A temporary at the name means a replacement that was cut short (the game was killed, the power went): nothing
+/// reads it, and writing through it could follow a link out of the folder. False, with errno, when it stays.
+bool removeStaleTemporary(const std::filesystem::path& temporary) {
+    if (::unlink(temporary.c_str()) == 0) {
+        log(LogPriority::Info, kLogTag, "removed %s, left by a replacement that was cut short", temporary.c_str());
+        return true;
+    }
+    return errno == ENOENT;
 }
 
 }  // namespace
 
-std::optional<std::vector<std::byte>> readFile(const std::filesystem::path& path) {
-    const Descriptor file(path, O_RDONLY);
+FileRead inspectFile(const std::filesystem::path& path) {
+    FileRead result;
+    // Not blocking, so that a pipe at the name is found out rather than waited on.
+    const Descriptor file(path, O_RDONLY | O_NONBLOCK);
+    if (!file.isOpen()) {
+        const int error = errno;
+        struct stat entry {};
+        // A folder on the way that is missing, or a file where one should be: nothing can stand at the name.
+        if (error == ENOTDIR || (error == ENOENT && ::lstat(path.c_str(), &entry) != 0)) return result;
+        result.outcome = FileRead::Outcome::Unreadable;
+        result.why = error == ENOENT ? "it is a link that leads nowhere" : std::strerror(error);
+        return result;
+    }
+    result.outcome = FileRead::Outcome::Unreadable;
     struct stat status {};
-    if (!file.isOpen() || ::fstat(file.number(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-
+    if (::fstat(file.number(), &status) != 0) {
+        result.why = std::strerror(errno);
+        return result;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        result.why = "a folder stands in its place";
+        return result;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        result.why = "it is not a regular file";
+        return result;
+    }
     std::vector<std::byte> contents(static_cast<size_t>(status.st_size));
-    if (!transferAll(file, std::span(contents), ::read)) return std::nullopt;
-    return contents;
+    if (!transferAll(file, std::span(contents), ::read)) {
+        result.why = errno != 0 ? std::strerror(errno) : "it ended before its size";
+        return result;
+    }
+    result.outcome = FileRead::Outcome::Read;
+    result.bytes = std::move(contents);
+    return result;
+}
+
+std::optional<std::vector<std::byte>> readFile(const std::filesystem::path& path) {
+    FileRead file = inspectFile(path);
+    if (file.outcome != FileRead::Outcome::Read) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 bool replaceFile(const std::filesystem::path& path, std::span<const std::byte> contents) {
@@ -67,7 +117,12 @@ bool replaceFile(const std::filesystem::path& path, std::span<const std::byte> c
     std::filesystem::create_directories(folder, ignored);
 
     const std::filesystem::path temporary = path.string() + ".tmp";
-    if (!writeDurably(temporary, contents) || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!removeStaleTemporary(temporary)) {
+        log(LogPriority::Error, kLogTag, "cannot write %s: %s stays in the way: %s", path.c_str(), temporary.c_str(),
+            std::strerror(errno));
+        return false;
+    }
+    if (!writeNewFileDurably(temporary, contents) || std::rename(temporary.c_str(), path.c_str()) != 0) {
         log(LogPriority::Error, kLogTag, "cannot write %s: %s", path.c_str(), std::strerror(errno));
         ::unlink(temporary.c_str());
         return false;
@@ -79,6 +134,19 @@ bool replaceFile(const std::filesystem::path& path, std::span<const std::byte> c
         log(LogPriority::Warning, kLogTag, "cannot sync %s: %s", folder.c_str(), std::strerror(errno));
     }
     return true;
+}
+
+bool folderWritable(const std::filesystem::path& folder, std::string* why) {
+    std::error_code ignored;  // A folder that cannot be made fails the write below.
+    std::filesystem::create_directories(folder, ignored);
+    const std::filesystem::path probe = folder / (".writable." + std::to_string(::getpid()));
+    ::unlink(probe.c_str());
+    const std::byte one[] = {std::byte{1}};
+    const bool written = writeNewFileDurably(probe, one);
+    const int error = errno;
+    ::unlink(probe.c_str());
+    if (!written && why) *why = std::strerror(error);
+    return written;
 }
 
 }  // namespace platform

@@ -15,7 +15,11 @@
 #include "platform/Numbers.h"
 #include "support/AllocationCounter.h"
 #include "support/GlContext.h"
+#include "support/Permissions.h"
 #include "support/TempFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -85,6 +89,79 @@ TEST(Files, AFailedReplacementKeepsTheOldFileAndSaysWhy) {
     EXPECT_NE(logged.find(slot), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder / "new/slot.tmp"));
     EXPECT_FALSE(readFile(folder.path()));
+}
+
+TEST(Files, ThereButUnreadableIsToldApartFromMissing) {
+    const support::TempFolder folder;
+    folder.write("game", "saved");
+    folder.write("locked", "saved");
+    std::filesystem::permissions(folder / "locked", std::filesystem::perms::none);
+    std::filesystem::create_directory(folder / "folder");
+    std::filesystem::create_symlink(folder / "gone", folder / "dangling");
+    std::filesystem::create_symlink(folder / "loop", folder / "loop");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    using Outcome = FileRead::Outcome;
+    const std::pair<const char*, Outcome> cases[] = {
+        {"game", Outcome::Read},         {"nothing", Outcome::Missing},     {"no/folder", Outcome::Missing},
+        {"folder", Outcome::Unreadable}, {"dangling", Outcome::Unreadable}, {"loop", Outcome::Unreadable},
+        {"pipe", Outcome::Unreadable},   {"locked", Outcome::Unreadable},   {"game/below", Outcome::Missing},
+    };
+    const support::HeldToPermissions held;
+    for (const auto& [name, expected] : cases) {
+        const FileRead file = inspectFile(folder / name);
+        EXPECT_EQ(file.outcome, expected) << name;
+        EXPECT_EQ(file.why.empty(), expected != Outcome::Unreadable) << name << ": " << file.why;
+    }
+    EXPECT_EQ(asText(inspectFile(folder / "game").bytes), "saved");
+}
+
+TEST(Files, AStaleTemporaryIsRemovedAtTheNextReplacementAndNeverWrittenThrough) {
+    const support::TempFolder folder;
+    const auto slot = folder / "slot";
+    const auto temporary = folder / "slot.tmp";
+    struct Case {
+        const char* what;
+        void (*leave)(const support::TempFolder&);
+    };
+    const Case cases[] = {
+        {"half written", [](const support::TempFolder& f) { f.write("slot.tmp", "half"); }},
+        {"read-only",
+         [](const support::TempFolder& f) {
+             std::filesystem::permissions(f.write("slot.tmp", "half"), std::filesystem::perms::owner_read);
+         }},
+        {"a link out of the folder",
+         [](const support::TempFolder& f) { std::filesystem::create_symlink(f / "outside", f / "slot.tmp"); }},
+    };
+    const support::HeldToPermissions held;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write("outside", "not the game's");
+        c.leave(folder);
+        ASSERT_TRUE(replaceFile(slot, asBytes(c.what)));
+        EXPECT_EQ(folder.read("slot"), c.what);
+        EXPECT_FALSE(std::filesystem::is_symlink(slot));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+        EXPECT_EQ(folder.read("outside"), "not the game's");
+    }
+}
+
+TEST(Files, AFolderThatTakesNoFileIsFoundOut) {
+    const support::TempFolder folder;
+    std::string why;
+    EXPECT_TRUE(folderWritable(folder / "made/here", &why)) << why;
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "made/here")) << "the trial leaves nothing";
+
+    folder.write("file", "x");
+    EXPECT_FALSE(folderWritable(folder / "file/saves", &why));
+    EXPECT_FALSE(why.empty());
+
+    std::filesystem::create_directory(folder / "read-only");
+    std::filesystem::permissions(folder / "read-only",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const support::HeldToPermissions held;
+    why.clear();
+    EXPECT_FALSE(folderWritable(folder / "read-only", &why));
+    EXPECT_NE(why.find("denied"), std::string::npos) << why;
 }
 
 TEST(GlExtensions, AreFoundOnAContextWithNoDisplay) {

@@ -500,7 +500,8 @@ bool buildSaveLoad(const Context& context) {
                  rectangle(3, 600, 78, kGoldPressed),
                  label(4, 600, 40, "heading", kLight, 30)};
     tags.push_back(field(5, 120, 30, "chapterText", kGround, 20));
-    tags.push_back(field(6, 300, 30, "map", kGround, 22));
+    // Wide enough for the automatic save's name before a map's.
+    tags.push_back(field(6, 430, 30, "map", kGround, 22));
     tags.push_back(field(7, 260, 26, "timeText", kGround, 16));
     tags.push_back(field(8, 160, 26, "levelText", kGround, 16, 1));
     tags.push_back(field(9, 560, 30, "emptyText", kShade, 22, 2));
@@ -535,11 +536,14 @@ bool buildSaveLoad(const Context& context) {
         "function setSaveLoadButton(used, slot, map, label, time, level, chapter) {\n"
         "    var button = slotOf(slot);\n"
         "    button.used = used;\n"
+        // A slot whose file cannot be loaded comes with its state as the map and no time: it shows that state where
+        // an empty slot shows its label. An empty slot may come with a name of its own in place of that label.
+        "    var game = used && time != \"\";\n"
         "    button.chapterText = used ? label : \"\";\n"
-        "    button.map = used ? map : \"\";\n"
-        "    button.timeText = used ? _root.timeLabel + \" \" + time : \"\";\n"
-        "    button.levelText = used ? _root.levelLabel + \" \" + level : \"\";\n"
-        "    button.emptyText = used ? \"\" : _root.emptyLabel;\n"
+        "    button.map = game ? map : \"\";\n"
+        "    button.timeText = game ? _root.timeLabel + \" \" + time : \"\";\n"
+        "    button.levelText = game ? _root.levelLabel + \" \" + level : \"\";\n"
+        "    button.emptyText = game ? \"\" : (map != \"\" ? map : _root.emptyLabel);\n"
         "}\n"
         "function hideSaveLoad() { _root._visible = false; }\n"
         "function choose(slot) {\n"

@@ -205,6 +205,7 @@ public:
     flow::Loading loading;
     flow::Story story;
     flow::Progress progress;
+    flow::SaveTrouble saveTrouble;
     flow::Level level;
     flow::Environment environment;
     flow::Cameras cameras;
@@ -235,6 +236,8 @@ private:
     void loadVoiceFiles();
     void loadDeviceTextures();
     void loadVersionText();
+    /// Logs, and keeps for the first title to tell, that the save folder cannot be written.
+    void checkSaveFolder();
 
     static inline GameState* m_pInstance = nullptr;
 };

@@ -153,6 +153,12 @@ struct Progress {
     ByName<int> raceBestTimes;
 };
 
+/// Saving that failed, as the player has been told of it.
+struct SaveTrouble {
+    bool folderUnwritable = false;  ///< Found at start-up; told on the first title, once.
+    bool autosaveFailed = false;    ///< The last automatic save failed: failing again is logged, not told again.
+};
+
 struct Cameras {
     CCustomCamera* current = nullptr;
     // Made with the cameras' own code.

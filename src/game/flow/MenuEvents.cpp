@@ -59,6 +59,7 @@ constexpr int kMenuPartyLines = 3;
 constexpr std::int64_t kBagFullText = 2207;
 constexpr std::int64_t kOkText = 1082;
 constexpr std::int64_t kSwitchRefusedText = 2508;
+constexpr std::int64_t kSaveFailedText = 2589;
 
 constexpr char kTitleMusic[] = "Bgm_Main";
 constexpr char kMenuMusic[] = "bgm_ingame_menu";
@@ -234,11 +235,16 @@ void continueGame(GameState& game) {
 }
 
 void saveToSlot(GameState& game, int slot) {
-    // A save that did not reach the disk changes nothing: the old slot stays, and so does the slot to continue from.
-    const bool saved = save::VQ_DoSave(slot, &game.progress.saveHeader);
+    // The save screen asked the player before it sent this, also about a slot whose file cannot be read. A save
+    // that did not reach the disk changes nothing: the old slot stays, and so does the slot to continue from; the
+    // player is told.
+    const bool saved = save::VQ_DoSave(slot, &game.progress.saveHeader, save::Replacing::ByThePlayer);
     if (saved) game.progress.continueSlot = slot;
     if (UI_SaveLoad* screen = menus() ? menus()->getSaveLoad() : nullptr) screen->SetSaveUISetting();
     if (saved && sound()) sound()->PlayBeatName(kConfirmSound);
+    if (!saved)
+        if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr)
+            hud->setsinglePopup(&GameState::PopupCallback_normal, text(kSaveFailedText), text(kOkText));
 }
 
 void loadFromSlot(GameState& game, int slot) {

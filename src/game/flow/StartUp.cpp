@@ -5,6 +5,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/data/DataFiles.h"
+#include "game/data/GameLog.h"
 #include "game/data/KResource.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffectManager.h"
@@ -15,6 +16,7 @@
 #include "game/items/CItemShardManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Overlays.h"
 #include "game/menus/title/UI_MainMenu.h"
@@ -29,6 +31,7 @@
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/texture/CTextureManager.h"
 #include "menuqz/RenderQZ.h"
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "qbswf/base/host_hooks.h"
 
@@ -38,6 +41,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 // The states before and around play: the logo, global loading, the splash screen, the main menu, the ending and the
 // game's close.
@@ -70,6 +74,8 @@ constexpr char kConfirmSound[] = "sfx_menu_confirm.wav";
 constexpr std::uint32_t kGameCloseDelay = 2999;
 constexpr std::uint32_t kTransitionsHiddenAfter = 1000;
 constexpr int kHandHidden = 5;
+constexpr int kSaveFolderUnwritableText = 2591;
+constexpr int kOkText = 1082;
 
 /// The screens in the order in which global loading makes them.
 constexpr std::array<int, MENU_COUNT> kScreenOrder = {0,  2,  21, 1,  3,  5,  6,  4,  11, 7,  8,  9,  10,
@@ -196,6 +202,7 @@ void GameState::Update_Global_Loading() {
         if (level.name.empty()) level.name = kFirstLevel;
         if (CTrophyProc* trophies = CTrophyProc::GetInstance()) trophies->DoThophLoad();
         AdjustOption(true);
+        checkSaveFolder();
     } else if (step == kStepSplash) {
         if (UI_Splash* splash = menus ? menus->getSplash() : nullptr) {
             splash->init();
@@ -211,6 +218,14 @@ void GameState::Update_Global_Loading() {
     } else {
         ++loading.step;
     }
+}
+
+void GameState::checkSaveFolder() {
+    // Found before anything is played, so that no save is taken for one that will be kept.
+    std::string why;
+    if (platform::folderWritable(platform::saveFolder(), &why)) return;
+    gameError("%s: games cannot be saved there: %s", platform::saveFolder().c_str(), why.c_str());
+    saveTrouble.folderUnwritable = true;
 }
 
 void GameState::loadVoiceFiles() {
@@ -274,6 +289,8 @@ void GameState::Update_Main_Menu() {
     if (app.getStateTime() == 0) {
         if (UI_MainMenu* title = menus ? menus->Get_MainMenu() : nullptr) title->init();
         progress.playTime = 0;
+        if (std::exchange(saveTrouble.folderUnwritable, false))
+            screen_calls::tell(nullptr, screen_calls::text(kSaveFolderUnwritableText), kOkText);
     }
     UI_Transition* transition = menus ? menus->GetTransition() : nullptr;
     if (transition && app.getStateTime() > kTransitionsHiddenAfter)

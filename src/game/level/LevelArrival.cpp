@@ -2,6 +2,7 @@
 
 #include "game/data/GameLog.h"
 #include "game/flow/GameState.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/quest/QuestSystem.h"
 #include "game/save/SaveGame.h"
 
@@ -14,6 +15,8 @@ namespace {
 constexpr std::size_t kComparedLength = 16;
 constexpr int kAutosaveSlot = 0;
 constexpr std::array<std::string_view, 3> kNeverSaved = {"chamber", "arena_inside", "training_room"};
+constexpr int kAutosaveFailedText = 2590;
+constexpr int kOkText = 1082;
 
 bool sameLevel(std::string_view a, std::string_view b) {
     return a.substr(0, kComparedLength) == b.substr(0, kComparedLength);
@@ -33,6 +36,10 @@ bool saveOnArrival(GameState& game) {
     if (!game.loading.loadedFromSave && !game.loading.secondArrival && levelAutosaves(game.level.name)) {
         written = save::VQ_DoSave(kAutosaveSlot, &game.progress.saveHeader);
         if (!written) gameError("the automatic save on arriving in %s was not written", game.level.name.c_str());
+        // The player is told when the automatic save starts failing, not at every arrival while it goes on failing.
+        if (!written && !game.saveTrouble.autosaveFailed)
+            screen_calls::tell(nullptr, screen_calls::text(kAutosaveFailedText), kOkText);
+        game.saveTrouble.autosaveFailed = !written;
     }
     game.loading.loadedFromSave = false;
     game.loading.secondArrival = false;

@@ -270,8 +270,21 @@ void applySlot(GameState& game, const SlotContents& contents) {
     game.loading.loadedFromSave = true;
 }
 
-bool VQ_DoSave(int slot, const _VQSaveHeader* previous) {
-    return writeSlot(slot, gatherSlot(*GameState::GetInstance(), previous));
+bool VQ_DoSave(int slot, const _VQSaveHeader* previous, Replacing who) {
+    return writeSlot(slot, gatherSlot(*GameState::GetInstance(), previous), who);
+}
+
+SlotSummary inspectSlot(int slot) {
+    SlotSummary summary;
+    std::vector<std::byte> file;
+    summary.state = readSlotFile(slot, file);
+    if (summary.state != SlotState::Saved) return summary;
+    std::string why;
+    const std::optional<SlotContents> contents = decodeSlot(file, &why);
+    if (contents && mayLoad(*contents, &why)) return summarize(contents->header);
+    gameError("%s: refused: %s", slotPath(slot).c_str(), why.c_str());
+    summary.state = SlotState::Damaged;
+    return summary;
 }
 
 std::optional<SlotContents> loadableSlot(int slot) {

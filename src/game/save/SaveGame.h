@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/save/SaveFile.h"
+#include "game/save/SaveSlots.h"
 
 #include <optional>
 #include <string>
@@ -26,8 +27,13 @@ void applySlot(GameState& game, const SlotContents& contents);
 /// Nothing, with a log line naming the file, when it may not be loaded.
 [[nodiscard]] std::optional<SlotContents> loadableSlot(int slot);
 
+/// What the save and load screens show of a slot: its file read whole and checked as loading checks it, so that a
+/// slot that loading would refuse shows as damaged before the player picks it. What is wrong is logged, naming the
+/// file.
+[[nodiscard]] SlotSummary inspectSlot(int slot);
+
 /// Writes the slot. False when nothing was written; the old slot then stays as it was.
-[[nodiscard]] bool VQ_DoSave(int slot, const _VQSaveHeader* previous);
+[[nodiscard]] bool VQ_DoSave(int slot, const _VQSaveHeader* previous, Replacing who = Replacing::ByTheGame);
 /// Restores the game from the slot. False, with the game untouched, when the slot is missing, out of range or
 /// not sound.
 [[nodiscard]] bool VQ_DoLoad(int slot);

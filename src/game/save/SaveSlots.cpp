@@ -35,17 +35,25 @@ bool isDamaged(const std::vector<std::byte>& file, std::string* why) {
 }
 
 /// A damaged slot is kept beside its file, as "<file>.damaged" (or ".damaged.2" and on when that is taken), before
-/// anything replaces it: what a player had is never gone without a trace. False, with nothing replaced, when the
-/// copy could not be made.
-bool keepDamaged(const std::string& path) {
-    const std::optional<std::vector<std::byte>> file = platform::readFile(path);
+/// anything replaces it: what a player had is never gone without a trace. One that cannot be read cannot be kept, so
+/// it is replaced only when the player asked for it. False, with nothing replaced, when the slot must stay.
+bool keepDamaged(const std::string& path, Replacing who) {
+    const platform::FileRead file = platform::inspectFile(path);
+    if (file.outcome == platform::FileRead::Outcome::Unreadable) {
+        if (who == Replacing::ByThePlayer) {
+            gameError("%s: cannot be read (%s); it is replaced, as the player asked", path.c_str(), file.why.c_str());
+            return true;
+        }
+        gameError("%s: cannot be read (%s); it is not replaced", path.c_str(), file.why.c_str());
+        return false;
+    }
     std::string why;
-    if (!file || !isDamaged(*file, &why)) return true;
+    if (file.outcome == platform::FileRead::Outcome::Missing || !isDamaged(file.bytes, &why)) return true;
     constexpr int kCopies = 9;
     std::string kept = path + ".damaged";
     for (int copy = 2; copy <= kCopies && std::filesystem::exists(kept); ++copy)
         kept = path + ".damaged." + std::to_string(copy);
-    if (!platform::replaceFile(kept, *file)) {
+    if (!platform::replaceFile(kept, file.bytes)) {
         gameError("%s: does not read (%s) and cannot be kept; it is not replaced", path.c_str(), why.c_str());
         return false;
     }
@@ -53,36 +61,50 @@ bool keepDamaged(const std::string& path) {
     return true;
 }
 
-bool replaceSlot(int slot, std::span<const std::byte> bytes) {
+bool replaceSlot(int slot, std::span<const std::byte> bytes, Replacing who) {
     const std::string path = slotPath(slot);
     if (path.empty()) {
         gameError("save slot %d does not exist", slot);
         return false;
     }
-    return keepDamaged(path) && platform::replaceFile(path, bytes);
+    return keepDamaged(path, who) && platform::replaceFile(path, bytes);
 }
 
 }  // namespace
 
-bool writeSlot(int slot, const SlotContents& contents) {
-    return replaceSlot(slot, encodeSlot(contents));
+bool writeSlot(int slot, const SlotContents& contents, Replacing who) {
+    return replaceSlot(slot, encodeSlot(contents), who);
+}
+
+SlotState readSlotFile(int slot, std::vector<std::byte>& bytes) {
+    bytes.clear();
+    const std::string path = slotPath(slot);
+    if (path.empty()) return SlotState::Empty;
+    platform::FileRead file = platform::inspectFile(path);
+    switch (file.outcome) {
+    case platform::FileRead::Outcome::Missing: return SlotState::Empty;
+    case platform::FileRead::Outcome::Unreadable:
+        gameError("%s: cannot be read: %s", path.c_str(), file.why.c_str());
+        return SlotState::Unreadable;
+    case platform::FileRead::Outcome::Read: break;
+    }
+    bytes = std::move(file.bytes);
+    return isClearedSlot(bytes) ? SlotState::Empty : SlotState::Saved;
 }
 
 std::optional<SlotContents> readSlot(int slot) {
-    const std::string path = slotPath(slot);
-    if (path.empty()) return std::nullopt;
-    const std::optional<std::vector<std::byte>> file = platform::readFile(path);
-    if (!file) return std::nullopt;
+    std::vector<std::byte> file;
+    if (readSlotFile(slot, file) != SlotState::Saved) return std::nullopt;
     std::string why;
-    std::optional<SlotContents> contents = decodeSlot(*file, &why);
-    if (!contents) gameError("%s: refused: %s", path.c_str(), why.c_str());
+    std::optional<SlotContents> contents = decodeSlot(file, &why);
+    if (!contents) gameError("%s: refused: %s", slotPath(slot).c_str(), why.c_str());
     return contents;
 }
 
 SlotSummary summarize(const _VQSaveHeader& header) {
     SlotSummary summary;
     if (header.version != _VQSaveHeader::kVersion) return summary;
-    summary.used = true;
+    summary.state = SlotState::Saved;
     summary.levelName.assign(header.levelName.data(), strnlen(header.levelName.data(), header.levelName.size()));
     summary.chapter = header.chapter;
     constexpr std::uint32_t kSecond = 1000, kMinute = 60, kHour = 3600;
@@ -99,20 +121,25 @@ SlotSummary summarize(const _VQSaveHeader& header) {
 }
 
 void VQ_LoadHeader(int slot, _VQSaveHeader& header) {
-    const std::string path = slotPath(slot);
-    if (path.empty()) return;
-    const auto file = platform::readFile(path);
-    if (!file) return;
+    std::vector<std::byte> file;
+    switch (readSlotFile(slot, file)) {
+    case SlotState::Unreadable: header.version = 0; return;
+    case SlotState::Empty:
+        // A missing file leaves the header as it was; the cleared one reads as the zero header that it is.
+        if (!file.empty()) header = decodeHeader(file);
+        return;
+    default: break;
+    }
     std::string why;
-    header = decodeHeader(*file, &why);
-    // Shown as empty, yet it is a player's file: say so, since the next save there keeps it aside.
-    if (header.version == 0 && !isClearedSlot(*file)) gameError("%s: does not read: %s", path.c_str(), why.c_str());
+    header = decodeHeader(file, &why);
+    // A player's file all the same: say so, since the next save there keeps it aside.
+    if (header.version == 0) gameError("%s: does not read: %s", slotPath(slot).c_str(), why.c_str());
 }
 
 bool VQ_ClearSaveFile(int slot) {
     if (slotPath(slot).empty()) return false;
     const std::vector<std::byte> zeroes(kHeaderSize);
-    return replaceSlot(slot, zeroes);
+    return replaceSlot(slot, zeroes, Replacing::ByTheGame);
 }
 
 bool VQ_IsSaveSlotUsed(int slot) {

@@ -1,10 +1,13 @@
 #include "game/app/Application.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
+#include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/party/UI_InGameMenu.h"
 #include "game/save/SaveFile.h"
 #include "game/save/SaveSlots.h"
 #include "platform/Files.h"
+#include "qbswf/timeline/character.h"
 #include "support/Hands.h"
 #include "support/RunningGame.h"
 
@@ -43,20 +46,33 @@ std::vector<std::byte> townSlot(const char* level = "city1") {
     return save::encodeSlot(slot);
 }
 
-/// The title's load list, slot 1 chosen and the question answered yes.
-void answerYesForSlotOne(Hands& hands) {
-    ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, "btn_continue"));
-    ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot1"));
-    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+bool noticeShown() {
+    IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
+    const qbswf::character* notice = hud ? hud->Find("single") : nullptr;
+    return notice && notice->get_visible();
 }
 
-TEST(SlotLoading, ASlotThatIsRefusedLeavesThePlayerOnTheLoadScreenAndASoundOneLoads) {
+/// The in-game menu's load list, from the field.
+bool openLoadList(RunningGame& game, Hands& hands) {
+    if (!game.stepUntilState(GAME_FIELD_SCENE, 60)) return ADD_FAILURE() << "not in the field", false;
+    if (!hands.tap(MENU_GET_ITEM, "btn_pause")) return ADD_FAILURE() << "no pause button", false;
+    if (!game.stepUntil([] { return menus().Get_InGameMenu()->isOpen(); }, 60))
+        return ADD_FAILURE() << "no menu", false;
+    game.runFrames(10);
+    if (!hands.tap(MENU_IN_GAME_MENU, "btn_load")) return ADD_FAILURE() << "no load button", false;
+    return game.stepUntil([] { return menus().isEnabled(MENU_SAVE_LOAD); }, 60) && (game.runFrames(10), true);
+}
+
+TEST(SlotLoading, ASlotThatIsRefusedLeavesThePlayerOnTheLoadScreenToldSoAndASoundOneLoads) {
     RunningGame game;
     Hands hands(game);
+    // A tap, and the frames for the button to answer.
+    const auto tapped = [&](int screen, const char* path) {
+        return hands.tap(screen, path) && (game.runFrames(8), true);
+    };
     const std::vector<std::byte> whole = townSlot();
-    // The title offers its load list when a slot holds a game.
-    ASSERT_TRUE(platform::replaceFile(save::slotPath(1), whole));
-    ASSERT_TRUE(game.toTitle());
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
     ASSERT_GT(whole.size(), 1087u);
     struct Case {
         const char* what;
@@ -76,20 +92,37 @@ TEST(SlotLoading, ASlotThatIsRefusedLeavesThePlayerOnTheLoadScreenAndASoundOneLo
         SCOPED_TRACE(c.what);
         std::vector<std::byte> bytes = whole;
         c.damage(bytes);
+        // Listed as sound, and damaged between the question and its answer.
+        ASSERT_TRUE(platform::replaceFile(save::slotPath(1), whole));
+        ASSERT_TRUE(openLoadList(game, hands));
+        ASSERT_TRUE(tapped(MENU_SAVE_LOAD, "btn_slot1"));
+        ASSERT_TRUE(game.stepUntil([] { return Hands::questionShown(); }, 30));
         ASSERT_TRUE(platform::replaceFile(save::slotPath(1), bytes));
-        ASSERT_NO_FATAL_FAILURE(answerYesForSlotOne(hands));
+        ASSERT_TRUE(tapped(MENU_GET_ITEM, "yesNo.btn_yes"));
         game.runFrames(30);
         EXPECT_TRUE(menus().isEnabled(MENU_SAVE_LOAD)) << "the load screen stays";
-        EXPECT_EQ(state().getState(), GAME_MAIN_MENU);
         EXPECT_FALSE(state().isStateChangePending());
-        // Its back button leads to the title again.
-        ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_back"));
-        ASSERT_TRUE(game.stepUntil([] { return menus().isEnabled(MENU_MAIN_MENU); }, 60));
-        game.runFrames(MenuMgr::kCloseFrames + 1);
+        EXPECT_TRUE(noticeShown()) << "the player is told";
+        ASSERT_TRUE(tapped(MENU_GET_ITEM, "single.btn_ok"));
+        game.runFrames(10);
+        // Shown as damaged from now on: a tap tells again, and asks nothing.
+        ASSERT_TRUE(tapped(MENU_SAVE_LOAD, "btn_slot1"));
+        game.runFrames(10);
+        EXPECT_FALSE(Hands::questionShown());
+        EXPECT_TRUE(noticeShown());
+        ASSERT_TRUE(tapped(MENU_GET_ITEM, "single.btn_ok"));
+        // Its back button leads to the menu, and on to the field.
+        ASSERT_TRUE(tapped(MENU_SAVE_LOAD, "btn_back"));
+        ASSERT_TRUE(tapped(MENU_IN_GAME_MENU, "btn_back"));
+        ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
+        ASSERT_TRUE(hands.settle());
     }
 
     ASSERT_TRUE(platform::replaceFile(save::slotPath(1), whole));
-    ASSERT_NO_FATAL_FAILURE(answerYesForSlotOne(hands));
+    ASSERT_TRUE(openLoadList(game, hands));
+    ASSERT_TRUE(tapped(MENU_SAVE_LOAD, "btn_slot1"));
+    ASSERT_TRUE(tapped(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(game.stepUntilState(GAME_LEVEL_LOADING, 120));
     ASSERT_TRUE(hands.enterLevel("city1"));
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 120));
     EXPECT_EQ(CInventory::GetInstance()->GetGold(), 77u);

@@ -473,6 +473,8 @@ TEST_F(FieldScreens, SlotButtonsShowTheFilesAndTheSlotLabelIsNeverAFormat) {
     contents.header.playTime = (3 * 3600 + 4 * 60 + 5) * 1000;
     contents.header.party[0].level = 12;
     ASSERT_TRUE(save::writeSlot(1, contents));
+    // Only a slot that would load shows as a game.
+    CResourceDic::GetInstance()->AddResource({"city1", "data/3d/map/city1.zozi", "", 0, 0});
 
     UI_SaveLoad& slots = open<UI_SaveLoad>(MENU_SAVE_LOAD);
     menus->LoadSwf(MENU_WORLD_MAP);

@@ -1,6 +1,7 @@
 #include "../data/DataFixtures.h"
 #include "game/save/SaveFile.h"
 #include "game/save/SaveSlots.h"
+#include "support/Permissions.h"
 #include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -285,6 +286,8 @@ TEST_F(SlotFiles, HeadersOfClearedMissingAndDamagedSlots) {
     save::VQ_LoadHeader(0, header);
     EXPECT_EQ(header.version, 0u);
     EXPECT_FALSE(save::readSlot(0));
+    std::vector<std::byte> bytes;
+    EXPECT_EQ(save::readSlotFile(0, bytes), save::SlotState::Empty) << "the game's own clearing: listed as empty";
 
     HandSlot damaged = sampleSlot();
     damaged.put<std::int16_t>(kItems + 8, 12);
@@ -346,10 +349,59 @@ TEST_F(SlotFiles, ADamagedSlotThatCannotBeKeptIsNotReplaced) {
     EXPECT_TRUE(log.contains("cannot be kept"));
 }
 
+TEST_F(SlotFiles, ASlotThatCannotBeReadIsListedSoAndReplacedOnlyByThePlayer) {
+    const auto contents = save::decodeSlot(sampleSlot().bytes);
+    ASSERT_TRUE(contents);
+    const auto slot = folder / "VQSave_1.sav";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        bool playerReplaces;  ///< A folder cannot be replaced by a file, even when the player asks.
+    };
+    const Case cases[] = {
+        {"a game without read permission, as another user left it",
+         [&] {
+             folder.write("VQSave_1.sav", sampleSlot().bytes);
+             std::filesystem::permissions(slot, std::filesystem::perms::owner_write);
+         },
+         true},
+        {"a folder in the file's place", [&] { folder.write("VQSave_1.sav/kept", "x"); }, false},
+        {"a link that leads in a circle", [&] { std::filesystem::create_symlink(slot, slot); }, true},
+    };
+    const support::HeldToPermissions held;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(slot);
+        c.make();
+        const auto before = std::filesystem::symlink_status(slot).type();
+        gametest::LogLines log;
+        std::vector<std::byte> bytes;
+        EXPECT_EQ(save::readSlotFile(1, bytes), save::SlotState::Unreadable);
+        EXPECT_TRUE(log.contains("VQSave_1.sav: cannot be read")) << "the file is named";
+        EXPECT_FALSE(save::readSlot(1));
+        _VQSaveHeader header;
+        header.version = 24;
+        save::VQ_LoadHeader(1, header);
+        EXPECT_EQ(header.version, 0u);
+
+        // The automatic save and the clearing at the game's close leave it as it was.
+        EXPECT_FALSE(save::writeSlot(1, *contents));
+        EXPECT_FALSE(save::VQ_ClearSaveFile(1));
+        EXPECT_TRUE(log.contains("it is not replaced"));
+        EXPECT_EQ(std::filesystem::symlink_status(slot).type(), before);
+        EXPECT_FALSE(std::filesystem::exists(folder / "VQSave_1.sav.damaged"));
+
+        // The player's yes replaces it, where a file can take its place.
+        EXPECT_EQ(save::writeSlot(1, *contents, save::Replacing::ByThePlayer), c.playerReplaces);
+        EXPECT_EQ(save::readSlot(1).has_value(), c.playerReplaces);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder / "VQSave_1.sav.tmp")));
+    }
+}
+
 TEST(SlotFile, AButtonShowsTheLevelChapterHoursAndTheLeadersOrHighestLevel) {
     const auto header = save::decodeHeader(sampleSlot().bytes);
     const save::SlotSummary used = save::summarize(header);
-    EXPECT_TRUE(used.used);
+    EXPECT_TRUE(used.used());
     EXPECT_EQ(used.levelName, "city1");
     EXPECT_EQ(used.chapter, 3);
     EXPECT_EQ(used.playTime, "1:02:03");  // 3,723,000 ms
@@ -362,7 +414,7 @@ TEST(SlotFile, AButtonShowsTheLevelChapterHoursAndTheLeadersOrHighestLevel) {
     noLeader.playTime = 360000u * 1000u;  // a hundred hours stay hours
     EXPECT_EQ(save::summarize(noLeader).level, 12);
     EXPECT_EQ(save::summarize(noLeader).playTime, "100:00:00");
-    EXPECT_FALSE(save::summarize(_VQSaveHeader{}).used);
+    EXPECT_FALSE(save::summarize(_VQSaveHeader{}).used());
 }
 
 }  // namespace

@@ -105,11 +105,11 @@ void UI_MainMenu::init() {
 }
 
 bool UI_MainMenu::getIsSaved() const {
-    for (int slot = 0; slot < save::kSlotCount; ++slot) {
-        _VQSaveHeader header{};
-        save::VQ_LoadHeader(slot, header);
-        if (header.version != 0) return true;
-    }
+    // A slot whose file is damaged or cannot be read counts too: it is still the player's, the load list says what
+    // became of it, and a new game asks first before its automatic save comes near it.
+    std::vector<std::byte> file;
+    for (int slot = 0; slot < save::kSlotCount; ++slot)
+        if (save::readSlotFile(slot, file) != save::SlotState::Empty) return true;
     return false;
 }
 

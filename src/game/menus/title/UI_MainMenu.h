@@ -29,7 +29,7 @@ public:
     void setExit();
     void backFromTwitter_FaceBook();
     void setMouseState(int) {}
-    /// Whether any save slot holds a game.
+    /// Whether any save slot holds a file of the player's: a game, or one that is damaged or cannot be read.
     bool getIsSaved() const;
 
     void setStr();

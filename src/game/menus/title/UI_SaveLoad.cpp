@@ -27,6 +27,16 @@ constexpr int kSaveQuestion = 375;
 constexpr int kLoadQuestion = 376;
 constexpr int kYes = 377;
 constexpr int kNo = 378;
+constexpr int kOk = 1082;
+constexpr int kEmptyLabel = 1211;
+constexpr int kAutosaveLabel = 2586;
+constexpr int kDamagedLabel = 2587;
+constexpr int kUnreadableLabel = 2588;
+constexpr int kLoadFailedNotice = 2592;
+constexpr int kSaveOverDamagedQuestion = 2593;
+constexpr int kSaveIntoAutosaveQuestion = 2594;
+/// Slot 0 doubles as the automatic save that each arrival writes.
+constexpr int kAutosaveSlot = 0;
 constexpr int kSaveList = 2;
 constexpr int kLoadList = 3;
 
@@ -35,6 +45,19 @@ enum Command : int { Close = 1, AskSave = 2, AskLoad = 3, SaveNow = 4 };
 UI_SaveLoad* theScreen() {
     MenuMgr* menus = MenuMgr::getInstance();
     return menus ? menus->getSaveLoad() : nullptr;
+}
+
+bool loadable(save::SlotState state) {
+    return state != save::SlotState::Damaged && state != save::SlotState::Unreadable;
+}
+
+/// The automatic save's slot names itself as such, whatever it holds.
+std::string slotName(int slot, const std::string& shown) {
+    return slot == kAutosaveSlot ? formatText(text(kAutosaveLabel), {shown}) : shown;
+}
+
+void tellLoadFailed() {
+    screen_calls::tell(nullptr, text(kLoadFailedNotice), kOk);
 }
 
 }  // namespace
@@ -70,25 +93,47 @@ void UI_SaveLoad::setSaveLoadButton(bool used, int slot, const char* mapName, in
     // The table's text is filled as data: a "%" in it can only ever take the chapter's digit.
     const char digit[] = {static_cast<char>('0' + chapter), '\0'};
     const std::string slotLabel = used ? formatText(text(kSlotLabel), {digit}) : std::string();
+    showButton(used, slot, mapName, slotLabel.c_str(), playTime, level, chapter);
+}
+
+void UI_SaveLoad::showButton(bool used, int slot, const char* mapName, const char* slotLabel, const char* playTime,
+                             int level, int chapter) {
     const qbswf::as_value values[] = {
-        used, slot, mapName ? mapName : "", slotLabel.c_str(), playTime ? playTime : "", level, chapter};
+        used, slot, mapName ? mapName : "", slotLabel ? slotLabel : "", playTime ? playTime : "", level, chapter};
     InvokeASCallback(kRoot, "setSaveLoadButton", values, static_cast<int>(std::size(values)));
 }
 
 void UI_SaveLoad::SetSaveUISetting() {
     for (int slot = 0; slot < save::kSlotCount; ++slot) {
-        _VQSaveHeader header{};
-        save::VQ_LoadHeader(slot, header);
-        const save::SlotSummary summary = save::summarize(header);
-        if (!summary.used) {
-            setSaveLoadButton(false, slot, nullptr, 0, nullptr, 0);
-            continue;
+        const save::SlotSummary summary = save::inspectSlot(slot);
+        m_states[static_cast<std::size_t>(slot)] = summary.state;
+        switch (summary.state) {
+        case save::SlotState::Empty:
+            // The empty label stays the movie's own, but for the automatic save's slot.
+            if (slot == kAutosaveSlot)
+                showButton(false, slot, slotName(slot, text(kEmptyLabel)).c_str(), nullptr, nullptr, 0, 0);
+            else
+                setSaveLoadButton(false, slot, nullptr, 0, nullptr, 0);
+            break;
+        case save::SlotState::Damaged:
+        case save::SlotState::Unreadable:
+            // Listed as a file that is there, so that choosing it says why it does not load, and saving over it
+            // asks first; its state stands in the map's place, with no chapter, time or level.
+            showButton(
+                true, slot,
+                slotName(slot, text(summary.state == save::SlotState::Damaged ? kDamagedLabel : kUnreadableLabel))
+                    .c_str(),
+                nullptr, nullptr, 0, 0);
+            break;
+        case save::SlotState::Saved: {
+            MenuMgr* menus = MenuMgr::getInstance();
+            const UI_WorldMap* map = menus ? menus->getWorldMap() : nullptr;
+            const char* shown = map ? map->getUiMapName(summary.levelName) : nullptr;
+            setSaveLoadButton(true, slot, slotName(slot, shown ? shown : summary.levelName).c_str(), summary.chapter,
+                              summary.playTime.c_str(), summary.level);
+            break;
         }
-        MenuMgr* menus = MenuMgr::getInstance();
-        const UI_WorldMap* map = menus ? menus->getWorldMap() : nullptr;
-        const char* shown = map ? map->getUiMapName(summary.levelName) : nullptr;
-        setSaveLoadButton(true, slot, shown ? shown : summary.levelName.c_str(), summary.chapter,
-                          summary.playTime.c_str(), summary.level);
+        }
     }
 }
 
@@ -121,9 +166,11 @@ void UI_SaveLoad::onLoadAnswer(bool yes) {
     UI_SaveLoad* screen = theScreen();
     if (!screen || !yes) return;
     // The slot is checked whole while the screens are still up: a slot that is refused leaves the player on this
-    // screen, its buttons read again, rather than before a screen that nothing turns back on.
+    // screen, told so, its buttons read again (it shows as damaged from now on), rather than before a screen that
+    // nothing turns back on.
     if (!save::loadableSlot(screen->m_selected)) {
         screen->SetSaveUISetting();
+        tellLoadFailed();
         return;
     }
     switch (screen->m_entry) {
@@ -174,13 +221,25 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* arguments) {
         reportUnhandled(command, arguments);
         return;
     }
-    if (number == SaveNow) {
+    const save::SlotState state = m_states[static_cast<std::size_t>(*slot)];
+    // A file that does not load is never saved over without a question that says so; one is never offered to load.
+    if (number == SaveNow && loadable(state)) {
         saveData(*slot);
         return;
     }
     m_selected = *slot;
+    if (number == AskLoad && !loadable(state)) {
+        tellLoadFailed();
+        return;
+    }
     UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM);
     if (!hud) return;
-    hud->setPopup(number == AskSave ? &UI_SaveLoad::onSaveAnswer : &UI_SaveLoad::onLoadAnswer,
-                  text(number == AskSave ? kSaveQuestion : kLoadQuestion), text(kYes), text(kNo));
+    if (number == AskLoad) {
+        hud->setPopup(&UI_SaveLoad::onLoadAnswer, text(kLoadQuestion), text(kYes), text(kNo));
+        return;
+    }
+    const int question = !loadable(state)         ? kSaveOverDamagedQuestion
+                         : *slot == kAutosaveSlot ? kSaveIntoAutosaveQuestion
+                                                  : kSaveQuestion;
+    hud->setPopup(&UI_SaveLoad::onSaveAnswer, text(question), text(kYes), text(kNo));
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "game/menus/IMenuBase.h"
+#include "game/save/SaveSlots.h"
 
+#include <array>
 #include <cstdint>
 
 /// The list of the four save slots (screen 15), opened to save or to load. It only asks and reports: the game state
@@ -19,7 +21,8 @@ public:
     void setStr();
     void setSaveLoadButton(bool used, int slot, const char* mapName, int chapter, const char* playTime, int level);
     /// Every slot's button from its file: the map's display name from the world map's table (a level that has none
-    /// shows its own name), the chapter, the play time and the level.
+    /// shows its own name), the chapter, the play time and the level. Slot 0 is named as the automatic save; a slot
+    /// whose file is damaged or cannot be read says so in the map's place.
     void SetSaveUISetting();
     void hideSaveLoad();
     void saveData(int slot);
@@ -37,7 +40,11 @@ public:
     static void onLoadAnswer(bool yes);
 
 private:
+    void showButton(bool used, int slot, const char* mapName, const char* slotLabel, const char* playTime, int level,
+                    int chapter);
+
     std::uint8_t m_open = 0;
     std::int32_t m_entry = FromMainMenu;
     std::int32_t m_selected = 0;
+    std::array<save::SlotState, save::kSlotCount> m_states{};  ///< As the buttons show them.
 };
