@@ -174,6 +174,7 @@ bool CZipReader::isValid(const char* path) {
 boost::intrusive_ptr<IReadFile> CZipReader::openFile(int32_t index) {
     const SZipFileEntry* entry = m_members.at(index);
     if (!entry) return nullptr;
+    const std::scoped_lock lock(m_opening);
     switch (entry->header.member.method) {
     case zip::MethodStored: return openStored(*entry);
     case zip::MethodDeflated: return openDeflated(*entry);

@@ -4,6 +4,8 @@
 #include "kelvor/io/archive/MemberTable.h"
 #include "kelvor/io/archive/ZipFormat.h"
 
+#include <mutex>
+
 namespace kelvor::io {
 
 struct SZipFileEntry : SMemberName {
@@ -30,7 +32,8 @@ public:
     int32_t findFile(const char* name) const override { return m_members.find(name); }
 
     /// A stored member is a window onto the archive, a deflated one is unpacked into memory.
-    /// Null, with the reason logged, when the member is damaged or packed in another way.
+    /// Null, with the reason logged, when the member is damaged or packed in another way. Any thread may open members:
+    /// the sound engine's threads open theirs while the game's thread opens its own.
     boost::intrusive_ptr<IReadFile> openFile(int32_t index);
     boost::intrusive_ptr<IReadFile> openFile(const char* name) override { return openFile(findFile(name)); }
     const char* getArchiveName() const override { return m_file ? m_file->getFileName() : ""; }
@@ -42,6 +45,8 @@ private:
     boost::intrusive_ptr<IReadFile> openStored(const SZipFileEntry& entry);
     boost::intrusive_ptr<IReadFile> openDeflated(const SZipFileEntry& entry);
 
+    /// Opening positions the archive's file and reads from there; one opening at a time.
+    std::mutex m_opening;
     boost::intrusive_ptr<IReadFile> m_file;
     MemberTable<SZipFileEntry> m_members;
     bool m_mounted = false;
