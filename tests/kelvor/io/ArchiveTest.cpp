@@ -160,7 +160,7 @@ TEST(ZipReader, LogsWhyADamagedMemberDoesNotOpen) {
     } cases[] = {
         {Method, 12, "file has unsupported compression method."},
         {Method, 0, "Error decompressing"},
-        {PackedSize, 20, "Error decompressing"},
+        {PackedSize, 20, "Zip archive damaged or cut short"},  // The walk misses the directory.
         {Size, 999, "Error decompressing"},
         {Size, 1001, "Error decompressing"},
         {Size, 0xFFFFFFFF, "Error decompressing"},
@@ -174,6 +174,29 @@ TEST(ZipReader, LogsWhyADamagedMemberDoesNotOpen) {
         EXPECT_EQ(CZipReader(fileOf(damaged), true, true).openFile("a"), nullptr) << offset << ": " << value;
         EXPECT_EQ(log.errors().size(), 1u);
         EXPECT_TRUE(log.contains(message));
+    }
+}
+
+// A cut or emptied archive still gives the members before the cut, and says once, naming itself, that it lacks the
+// rest; a whole one says nothing.
+TEST(ZipReader, NamesACutArchiveOnce) {
+    const support::TempDataFolder folder;
+    const std::string whole = zipOf({{"a", std::string(100, 'a')}, {"b", std::string(100, 'b')}});
+    const size_t second = whole.find("PK\3\4", 4);
+    for (const size_t size :
+         {whole.size(), whole.size() - 10, whole.find("PK\1\2"), second + 20, size_t{3}, size_t{0}}) {
+        SCOPED_TRACE(size);
+        folder.write("cut.zip", whole.substr(0, size));
+        const support::RecordedLog log;
+        CZipReader reader("cut.zip", false, false);
+        EXPECT_EQ(reader.getFileCount(), size >= whole.find("PK\1\2") ? 2 : size > second ? 1 : 0);
+        // The walk must see where the directory starts; an archive cut at that very point has lost it.
+        const bool intact = size >= whole.find("PK\1\2") + 4;
+        ASSERT_EQ(log.errors().size(), intact ? 0u : 1u);
+        EXPECT_EQ(log.contains("cut.zip"), !intact);
+        if (size > second) {
+            EXPECT_EQ(rest(reader.openFile("a")), std::string(100, 'a'));
+        }
     }
 }
 

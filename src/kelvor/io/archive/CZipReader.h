@@ -13,8 +13,8 @@ struct SZipFileEntry : SMemberName {
     zip::SLocalHeader header;
 };
 
-/// Reads a zip archive by walking its local headers, so a damaged archive still gives the members before the damage.
-/// Checksums are not verified.
+/// Reads a zip archive by walking its local headers, so a damaged archive still gives the members before the damage;
+/// an archive whose walk stops short of its directory is named in the log, once. Checksums are not verified.
 class CZipReader : public IFileArchive {
 public:
     /// Keeps the file. A null file, or one that is no zip archive, gives no members.
@@ -48,6 +48,7 @@ private:
     /// Opening positions the archive's file and reads from there; one opening at a time.
     std::mutex m_opening;
     boost::intrusive_ptr<IReadFile> m_file;
+    bool m_reported = false;  ///< The archive has been named in the log as damaged.
     MemberTable<SZipFileEntry> m_members;
     bool m_mounted = false;
 };
