@@ -239,6 +239,14 @@ std::vector<Trial> chosenTrials(const fs::path& root, std::uint32_t seed) {
             trials.push_back({file, how, where()});
         }
     }
+#ifdef SOLLERAND_SANITIZED
+    // A sanitized boot takes several times as long: half the share keeps CI's time.
+    if (!everything) {
+        std::vector<Trial> half;
+        for (std::size_t i = 0; i < trials.size(); i += 2) half.push_back(trials[i]);
+        trials = std::move(half);
+    }
+#endif
     if (const char* part = std::getenv("SOLLERAND_DAMAGE_PART"); part && *part) {
         unsigned first = 0;
         unsigned parts = 1;
