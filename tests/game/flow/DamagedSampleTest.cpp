@@ -84,8 +84,8 @@ private:
 /// Frames that a place is given to settle before its picture.
 constexpr int kSettleFrames = 30;
 
-/// A player's way through a data folder: the title, a new game into the town and through its opening, and then the
-/// plain and a battle with its goblin. Each step is bounded in frames, and each frame in time.
+/// A player's way through a data folder: the title, a new game into the town and through its opening's talk, and then
+/// the plain and a battle with its goblin. Each step is bounded in frames, and each frame in time.
 Sight boot(const fs::path& data) {
     RunningGame::Settings settings;
     settings.dataFolder = data;
@@ -114,8 +114,14 @@ Sight boot(const fs::path& data) {
     look("the title");
     if (!hands.tap(MENU_MAIN_MENU, "btn_new") || !hands.enterLevel("city1")) return stop("the town");
     bool inScene = false;
+    bool talked = false;
     const bool watched = hands.talkThrough([&] {
         inScene = inScene || state().getState() == GAME_CINEMATIC;
+        // The opening's first words, in their box, before the hands turn the page.
+        if (inScene && !talked && state().dialog.shown) {
+            talked = true;
+            look("the opening's talk");
+        }
         return inScene && state().getState() == GAME_FIELD_SCENE;
     });
     if (!watched) return stop("the opening");
