@@ -14,7 +14,7 @@ esac
 install_missing_packages
 if [[ $preset == tsan ]]; then
     # Under the thread sanitizer, the tests that run threads of their own (label `threads`) and their areas.
-    build tsan sound_tests device_tests app_tests flow_tests
+    build tsan io_tests sound_tests device_tests app_tests flow_tests
     say "Testing (tsan)"
     ctest --preset tsan --parallel "$(nproc)" --label-regex '^threads$' --progress
     exit

@@ -1,6 +1,7 @@
 #include "menuqz/RenderQZ.h"
 
 #include "platform/AppLog.h"
+#include "platform/Log.h"
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/base/log.h"
 #include "qbswf/base/qb_file.h"
@@ -58,6 +59,14 @@ EventRule ruleOf(std::uint32_t type) {
     }
 }
 
+/// The player's lines in the platform log, beside the game's: its errors are about bad movies, and warn.
+void logToPlatform(bool isError, const char* message) {
+    std::string_view text(message ? message : "");
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    platform::log(isError ? platform::LogPriority::Warning : platform::LogPriority::Info, "qbswf", "%.*s",
+                  static_cast<int>(text.size()), text.data());
+}
+
 void logToOutput(bool isError, const char* message) {
     std::fputs(message, stdout);
     std::fflush(stdout);
@@ -105,7 +114,7 @@ RenderQZ::~RenderQZ() {
 qbswf::player_context* RenderQZ::Initialize(const InitializationParameters& parameters) {
     if (s_defaultContext) return s_defaultContext.get_ptr();
     qbswf::register_file_opener_callback(file_opener);
-    if (qbswf::get_verbose_parse()) qbswf::register_log_callback(logToOutput);
+    qbswf::register_log_callback(qbswf::get_verbose_parse() ? logToOutput : logToPlatform);
     qbswf::register_fscommand_callback(fscommand_callback_handler);
     qbswf::register_as_native_function("NativeGetLangIndex", nativeGetLangIndex);
     qbswf::s_host_hooks.sprite_can_handle_mouse_event_callback = CanHandleMouseEvent;
@@ -196,6 +205,7 @@ qbswf::character* RenderQZ::GetFlashRoot() const {
 
 void RenderQZ::Update(std::uint32_t milliseconds, bool catchUp) {
     if (!m_player || !m_root) return;
+    const qbswf::log_subject subject(m_path.c_str());
     const qbswf::smart_ptr<qbswf::root> keep = m_root;
     m_root->advance(static_cast<float>(milliseconds) / 1000, catchUp);
     if (has(NoAnimations)) return;
@@ -211,6 +221,7 @@ void RenderQZ::Update(std::uint32_t milliseconds, bool catchUp) {
 
 void RenderQZ::Render() {
     if (!m_root || !qbswf::s_render_handler) return;
+    const qbswf::log_subject subject(m_path.c_str());
     m_root->display();
 }
 
@@ -250,6 +261,7 @@ void RenderQZ::sendCursorEvent(qbswf::character* character, std::uint32_t type, 
 void RenderQZ::UpdateCursor(const Cursor& cursor, int c) {
     if (!m_player || !m_root || c < 0 || c >= kControllerCount) return;
     const qbswf::smart_ptr<qbswf::root> keep = m_root;
+    const qbswf::log_subject subject(m_path.c_str());
     Controller& controller = m_controllers[static_cast<std::size_t>(c)];
     const Cursor previous = controller.last;
     controller.last = cursor;
@@ -424,6 +436,7 @@ bool RenderQZ::InvokeASCallback(qbswf::character* target, const char* function, 
     if (!home) return false;
     const qbswf::smart_ptr<qbswf::character> keep = target;
     const qbswf::smart_ptr<qbswf::player> keepPlayer = m_player;
+    const qbswf::log_subject subject(m_path.c_str());
     qbswf::as_environment* environment = home->get_environment();
     if (s_missingCallback && !environment->get_variable(function).is_function())
         s_missingCallback(target->get_name().c_str(), function);

@@ -7,6 +7,7 @@
 #include "kelvor/io/file/CFileList.h"
 #include "kelvor/io/file/Names.h"
 #include "kelvor/io/xml/CXMLWriter.h"
+#include "kelvor/os/Printer.h"
 #include "platform/Folders.h"
 
 #include <unistd.h>
@@ -103,9 +104,19 @@ boost::intrusive_ptr<IWriteFile> CFileSystem::createAndWriteFile(const char* nam
     return createWriteFile(name, append);
 }
 
+namespace {
+
+/// An archive that the game mounts is part of its data: one that is not there is named, once.
+bool missingArchive(const char* path) {
+    os::Printer::log("Archive not found", path ? path : "", ELL_ERROR);
+    return false;
+}
+
+}  // namespace
+
 bool CFileSystem::addZipFileArchive(const char* path, bool ignoreCase, bool ignorePaths) {
     const auto file = createAndOpenFile(path);
-    if (!file) return false;
+    if (!file) return missingArchive(path);
     const auto reader = makeRef<CZipReader>(file, ignoreCase, ignorePaths);
     reader->setMounted();
     m_archives[Zip].push_back(reader);
@@ -114,7 +125,7 @@ bool CFileSystem::addZipFileArchive(const char* path, bool ignoreCase, bool igno
 
 bool CFileSystem::addPakFileArchive(const char* path, bool ignoreCase, bool ignorePaths) {
     const auto file = createAndOpenFile(path);
-    if (!file) return false;
+    if (!file) return missingArchive(path);
     m_archives[Pak].push_back(makeRef<CPakReader>(file, ignoreCase, ignorePaths));
     return true;
 }

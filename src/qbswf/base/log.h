@@ -13,6 +13,21 @@ void standard_logger(bool is_error, const char* message);
 /// Null switches logging off.
 void register_log_callback(log_callback callback);
 
+/// While one lives, every line logged on its thread begins with the name of the file that it is about (a movie being
+/// read, or one whose actions run), so that a line about bad data says where the data came from. The innermost wins.
+class log_subject {
+public:
+    explicit log_subject(const char* file);
+    ~log_subject();
+    log_subject(const log_subject&) = delete;
+    log_subject& operator=(const log_subject&) = delete;
+
+private:
+    static constexpr int NAME_SIZE = 256;
+    char m_name[NAME_SIZE];  ///< A copy: the name outlives whatever an action does to its owner.
+    const char* m_previous;
+};
+
 [[gnu::format(printf, 1, 2)]] void log_error(const char* format, ...);
 [[gnu::format(printf, 1, 2)]] void log_msg(const char* format, ...);
 

@@ -84,7 +84,7 @@ void movie_def_impl::read_tags(stream* in) {
             break;
         }
         if (type == tag::END && in->get_position() != m_file_end) {
-            log_msg("warning: hit stream-end tag, but not at the end of the file yet; stopping for safety\n");
+            log_error("warning: hit stream-end tag, but not at the end of the file yet; stopping for safety\n");
             break;
         }
         m_loaded_bytes = in->get_position();

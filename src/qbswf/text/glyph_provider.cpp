@@ -189,23 +189,72 @@ qb_string for_file_hooks(const qb_string& path) {
 
 }  // namespace
 
+namespace {
+
+/// The whole font file, or nothing when it cannot be read.
+bool read_font(const qb_string& path, membuf& data) {
+    qb_file file(for_file_hooks(path).c_str(), "rb");
+    if (file.get_error() != 0) return false;
+    file.go_to_end();
+    const int size = file.get_position();
+    file.set_position(0);
+    if (size <= 0) return false;
+    data.resize(size);
+    return file.read_bytes(data.data(), size) == size;
+}
+
+}  // namespace
+
+bool font_tables_sound(const std::uint8_t* data, std::size_t size) {
+    const auto u32 = [&](std::size_t at) {
+        return std::uint32_t{data[at]} << 24 | std::uint32_t{data[at + 1]} << 16 | std::uint32_t{data[at + 2]} << 8 |
+               data[at + 3];
+    };
+    constexpr std::size_t kDirectory = 12;
+    constexpr std::size_t kRecord = 16;
+    constexpr std::size_t kHeadAdjustment = 8;  ///< The whole file's checksum, which the head table's leaves out.
+    if (size < kDirectory) return false;
+    const std::uint32_t version = u32(0);
+    if (version != 0x00010000 && version != 0x74727565 /* true */ && version != 0x4F54544F /* OTTO */) return true;
+    const std::size_t tables = std::size_t{data[4]} << 8 | data[5];
+    if (kDirectory + tables * kRecord > size) return false;
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::size_t record = kDirectory + i * kRecord;
+        const std::uint32_t expected = u32(record + 4);
+        const std::size_t offset = u32(record + 8);
+        const std::size_t length = u32(record + 12);
+        if (offset > size || length > size - offset) return false;
+        const bool head = std::memcmp(data + record, "head", 4) == 0;
+        std::uint32_t sum = 0;
+        for (std::size_t at = 0; at < length; at += 4) {
+            std::uint32_t word = 0;
+            for (std::size_t byte = 0; byte < 4; ++byte)
+                word = word << 8 | (at + byte < length ? data[offset + at + byte] : 0);
+            if (!(head && at == kHeadAdjustment)) sum += word;
+        }
+        if (sum != expected) return false;
+    }
+    return true;
+}
+
+namespace {
+
+/// Refuses, in one line that names it, a font whose tables do not match their checksums.
+bool refuse_damaged_font(const qb_string& path, const membuf& data) {
+    if (font_tables_sound(data.data(), static_cast<std::size_t>(data.size()))) return false;
+    log_error("%s: the font is damaged: its tables do not match their checksums\n", path.c_str());
+    return true;
+}
+
+}  // namespace
+
 face_entity* glyph_provider::open_face(const qb_string& path) {
     FT_Face face = nullptr;
+    membuf data;
+    const bool read = read_font(path, data);
+    if (read && refuse_damaged_font(path, data)) return nullptr;
     if (m_in_memory) {
-        qb_file file(for_file_hooks(path).c_str(), "rb");
-        membuf data;
-        if (file.get_error() == 0) {
-            file.go_to_end();
-            const int size = file.get_position();
-            file.set_position(0);
-            if (size > 0) {
-                data.resize(size);
-                if (file.read_bytes(data.data(), size) != size ||
-                    FT_New_Memory_Face(m_library, data.data(), size, 0, &face) != 0) {
-                    face = nullptr;
-                }
-            }
-        }
+        if (!read || FT_New_Memory_Face(m_library, data.data(), data.size(), 0, &face) != 0) face = nullptr;
         if (!face) {
             log_error("some error opening font '%s'\n", path.c_str());
             return nullptr;

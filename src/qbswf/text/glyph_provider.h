@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "qbswf/base/hash.h"
 #include "qbswf/base/membuf.h"
 #include "qbswf/base/qb_string.h"
@@ -120,6 +123,10 @@ private:
     string_hash<smart_ptr<face_entity>> m_faces;
     std::unique_ptr<glyph_texture_cache> m_glyph_cache;
 };
+
+/// Whether a TrueType or OpenType file's table directory lies inside it and each table matches the checksum that the
+/// directory gives it; a file of another kind (a collection, say) is left to FreeType and passes.
+bool font_tables_sound(const std::uint8_t* data, std::size_t size);
 
 /// The font file for a name, through the game's font hook; "Times New Roman" has a fallback.
 bool get_fontfile(const qb_string& name, qb_string* path, bool bold, bool italic);

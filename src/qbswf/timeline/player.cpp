@@ -94,13 +94,12 @@ void player::verbose_action(bool on) {
 
 smart_ptr<root> player::load_file(const char* path) {
     if (s_host_hooks.print) s_host_hooks.print(string_printf("Loading SWF ******************* %s", path).c_str());
+    // Whatever kept the movie from loading has been logged once, naming the file.
     const smart_ptr<movie_def_impl> movie = create_movie(path);
-    if (!movie) {
-        std::fprintf(stderr, "error: can't create a movie from '%s'\n", path);
-        return nullptr;
-    }
+    if (!movie) return nullptr;
+    const log_subject subject(path);
     smart_ptr<root> instance = movie->create_instance();
-    if (!instance) std::fprintf(stderr, "error: can't create movie instance\n");
+    if (!instance) log_error("error: can't create movie instance\n");
     return instance;
 }
 
@@ -127,6 +126,7 @@ smart_ptr<movie_def_impl> player::read_movie(const char* path) {
     const std::unique_ptr<qb_file> file = open_movie_file(path);
     if (!file) return nullptr;
 
+    const log_subject subject(path);
     ensure_loaders_registered();
     smart_ptr<movie_def_impl> movie = new movie_def_impl(this, DO_LOAD_BITMAPS, DO_NOT_LOAD_FONT_SHAPES);
     if (!movie->read(file.get())) return nullptr;

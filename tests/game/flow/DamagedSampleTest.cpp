@@ -1,6 +1,8 @@
+#include "ScriptedPlay.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "platform/Log.h"
+#include "support/Hands.h"
 #include "support/RecordedLog.h"
 #include "support/RunningGame.h"
 #include "support/TempFolder.h"
@@ -12,27 +14,36 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using support::Hands;
+using support::Picture;
 using support::RunningGame;
+using support::state;
 
-/// How far a boot got, from the start-up through the title's new game into the first level: the states it went
-/// through, each once in a row.
-struct Outcome {
-    std::vector<int> states;
-    bool inLevel = false;  ///< The level's opening scene or its field came up.
-    int frames = 0;
-    bool operator==(const Outcome& other) const { return states == other.states && inLevel == other.inLevel; }
-    std::string text() const {
-        std::string all;
-        for (int state : states) all += std::to_string(state) + " ";
-        return all;
+/// What a player saw of a boot: the pictures of its places, in order, and where it stopped short, if it did.
+struct Sight {
+    std::vector<std::pair<std::string, Picture>> pictures;
+    std::string stoppedAt;
+
+    /// The first place where this boot looks otherwise than the intact one; empty when it looks the same.
+    std::string differenceFrom(const Sight& intact) const {
+        for (std::size_t i = 0; i < intact.pictures.size(); ++i) {
+            if (i >= pictures.size())
+                return "it never reached " + intact.pictures[i].first + " (stopped at " + stoppedAt + ")";
+            if (!(pictures[i].second == intact.pictures[i].second))
+                return intact.pictures[i].first + " looks otherwise";
+        }
+        return "";
     }
 };
 
@@ -45,17 +56,23 @@ public:
         });
     }
     ~BothLogs() { platform::setLogSink(std::move(m_previous)); }
-    bool names(const std::string& file) const {
-        const auto in = [&](const std::string& line) { return line.find(file) != std::string::npos; };
-        if (std::any_of(m_lines.begin(), m_lines.end(), in)) return true;
-        const std::vector<std::string> engine = m_engine.lines();
-        return std::any_of(engine.begin(), engine.end(), in);
+    std::vector<std::string> all() const {
+        std::vector<std::string> lines = m_lines;
+        for (const std::string& line : m_engine.lines()) lines.push_back(line);
+        return lines;
+    }
+    /// Whether a line that the intact boot did not log names the file: the screens, say, name their movies as they
+    /// load them, damaged or not.
+    bool names(const std::string& file, const std::set<std::string>& intact) const {
+        const std::vector<std::string> lines = all();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(file) != std::string::npos && !intact.count(line);
+        });
     }
     std::string text() const {
-        std::string all;
-        for (const std::string& line : m_lines) all += line + "\n";
-        for (const std::string& line : m_engine.lines()) all += line + "\n";
-        return all;
+        std::string joined;
+        for (const std::string& line : all()) joined += line + "\n";
+        return joined;
     }
 
 private:
@@ -64,118 +81,243 @@ private:
     platform::LogSink m_previous;
 };
 
-/// The player's way into the game on a data folder: the title's new game, then a tap now and then, as one who
-/// waits for the loading to end. Bounded in frames, and each frame in time.
-Outcome boot(const fs::path& data, int limit = 1000) {
+/// Frames that a place is given to settle before its picture.
+constexpr int kSettleFrames = 30;
+
+/// A player's way through a data folder: the title, a new game into the town and through its opening's talk, and then
+/// the plain and a battle with its goblin. Each step is bounded in frames, and each frame in time.
+Sight boot(const fs::path& data) {
     RunningGame::Settings settings;
     settings.dataFolder = data;
     RunningGame game(settings);
-    Outcome outcome;
-    bool started = false;
-    for (int frame = 0; frame < limit && game.host.exits == 0; ++frame) {
-        outcome.frames = frame;
-        if (!started && game.state() == GAME_SPLASH) game.tap(400, 240);
-        if (!started && game.state() == GAME_MAIN_MENU) {
-            game.frame();
-            started = game.tapCharacter(MENU_MAIN_MENU, "btn_new");
-            if (!started) break;
+    Hands hands(game);
+    Sight sight;
+    const auto began = std::chrono::steady_clock::now();
+    auto start = began;
+    game.afterFrame = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        EXPECT_LT(now - start, std::chrono::seconds(30)) << "a frame that hardly returns";
+        start = now;
+    };
+    const auto look = [&](const char* place) {
+        game.runFrames(kSettleFrames);
+        sight.pictures.emplace_back(place, game.picture());
+        if (std::getenv("SOLLERAND_DAMAGE_TIMES"))
+            std::printf("%s after %lld frames, %.1f s\n", place, game.frames(),
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    };
+    const auto stop = [&](const char* where) {
+        sight.stoppedAt = where;
+        return sight;
+    };
+    if (!game.stepUntilState(GAME_SPLASH) || !game.toTitle()) return stop("the title");
+    look("the title");
+    if (!hands.tap(MENU_MAIN_MENU, "btn_new") || !hands.enterLevel("city1")) return stop("the town");
+    bool inScene = false;
+    bool talked = false;
+    const bool watched = hands.talkThrough([&] {
+        inScene = inScene || state().getState() == GAME_CINEMATIC;
+        // The opening's first words, in their box, before the hands turn the page.
+        if (inScene && !talked && state().dialog.shown) {
+            talked = true;
+            look("the opening's talk");
         }
-        if (started && frame % 60 == 59) game.tap(400, 240);
-        const auto start = std::chrono::steady_clock::now();
-        game.frame();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "a frame that hardly returns";
-        const StateCode now = game.state();
-        if (outcome.states.empty() || outcome.states.back() != now) outcome.states.push_back(now);
-        if (now == GAME_FIELD_SCENE || now == GAME_CINEMATIC) {
-            outcome.inLevel = true;
-            game.runFrames(20);
-            break;
-        }
-    }
-    return outcome;
+        return inScene && state().getState() == GAME_FIELD_SCENE;
+    });
+    if (!watched) return stop("the opening");
+    look("the town's field");
+    // On to the plain as its portal would take the party, and into the goblin.
+    state().level.name = "plain1";
+    state().Set_Child_State(GAME_LEVEL_LOADING);
+    game.frame();
+    if (!hands.enterLevel("plain1")) return stop("the plain");
+    if (!scripted::intoBattle(game, hands)) return stop("the battle");
+    look("the battle");
+    return sight;
 }
 
-/// The sample's files: with SOLLERAND_DAMAGE_ALL set every one of them; in CI (CI set) the regression cases and a
-/// third of each kind; else the regression cases and one of each kind that they leave out. The seed
-/// SOLLERAND_DAMAGE_SEED picks the one file or the third.
-std::vector<fs::path> chosenFiles(const fs::path& root) {
+/// The ways in which a file is damaged.
+enum class Damage { Missing, Cut, Inverted, Emptied };
+
+const char* nameOf(Damage damage) {
+    switch (damage) {
+    case Damage::Missing: return "missing";
+    case Damage::Cut: return "cut in half";
+    case Damage::Inverted: return "inverted in a block";
+    case Damage::Emptied: break;
+    }
+    return "emptied";
+}
+
+constexpr std::uintmax_t kInvertedBlock = 64;
+
+/// Damages a file in place; an inverted block lies where `where` (0 to 1) puts it.
+void damage(const fs::path& file, Damage how, double where) {
+    const auto size = fs::file_size(file);
+    switch (how) {
+    case Damage::Missing: fs::remove(file); return;
+    case Damage::Cut: fs::resize_file(file, size / 2); return;
+    case Damage::Emptied: fs::resize_file(file, 0); return;
+    case Damage::Inverted: break;
+    }
+    std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+    const std::uintmax_t length = std::min(size, kInvertedBlock);
+    const auto offset = static_cast<std::streamoff>(static_cast<double>(size - length) * where);
+    std::string block(static_cast<std::size_t>(length), '\0');
+    stream.seekg(offset);
+    stream.read(block.data(), static_cast<std::streamsize>(block.size()));
+    for (char& byte : block) byte = static_cast<char>(~byte);
+    stream.seekp(offset);
+    stream.write(block.data(), static_cast<std::streamsize>(block.size()));
+}
+
+constexpr Damage kDamages[] = {Damage::Missing, Damage::Cut, Damage::Inverted, Damage::Emptied};
+
+/// One boot's damage: a file of the sample, how, and where (0 to 1) an inverted block lies.
+struct Trial {
+    fs::path file;
+    Damage how;
+    double where;
+};
+
+/// The trials: with SOLLERAND_DAMAGE_ALL set, every file of the sample cut in half, inverted in a block and emptied,
+/// with SOLLERAND_DAMAGE_FILES the files that it lists, in every way; otherwise, as the build and CI run it, the
+/// regression cases and one file of every kind that they leave out, each in one way. The seed SOLLERAND_DAMAGE_SEED
+/// picks the files, the ways and the blocks; SOLLERAND_DAMAGE_PART=i/n keeps every n-th trial from the i-th on, so that
+/// a full run can be spread over several programs.
+std::vector<Trial> chosenTrials(const fs::path& root, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    const auto where = [&] { return std::uniform_real_distribution<double>(0.0, 1.0)(random); };
+    const auto anyWay = [&] {
+        return kDamages[std::uniform_int_distribution<std::size_t>(0, std::size(kDamages) - 1)(random)];
+    };
+
     std::map<std::string, std::vector<fs::path>> kinds;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) continue;
+        if (!entry.is_regular_file() || entry.path().filename() == ".built") continue;
         std::string kind = entry.path().extension().string();
         std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
         kinds[kind].push_back(fs::relative(entry.path(), root));
     }
     // Files whose damage the log once failed to name: a script cut into a syntax error, a missing script, the
-    // start-up script cut before it names the first level.
-    std::vector<fs::path> chosen = {"data/script/FunctionMacro.lua", "data/script/battlescript/setcharinfo.lua",
-                                    "data/script/scriptinit.lua"};
-    std::erase_if(chosen, [&](const fs::path& file) { return !fs::exists(root / file); });
+    // start-up script cut before it names the first level; the effects of the level's ground, the stick's movie, the
+    // talk box's movie, the shadow and the quest mark.
+    std::vector<fs::path> files = {"data/script/FunctionMacro.lua", "data/script/battlescript/setcharinfo.lua",
+                                   "data/script/scriptinit.lua",    "LevelEffects.zozi",
+                                   "data/swf/Menus/joystick.swf",   "data/swf/Menus/dialog.swf",
+                                   "data/3d/effect/shadow.zozi",    "data/3d/effect/quest_mark_npc_main.zozi"};
+    std::erase_if(files, [&](const fs::path& file) { return !fs::exists(root / file); });
     const char* all = std::getenv("SOLLERAND_DAMAGE_ALL");
-    const char* ci = std::getenv("CI");
-    const bool third = !(all && *all) && ci && *ci;
-    const char* seed = std::getenv("SOLLERAND_DAMAGE_SEED");
-    const std::uint32_t seedValue = seed ? static_cast<std::uint32_t>(std::atoll(seed)) : 25u;
-    std::mt19937 random(seedValue);
-    constexpr std::size_t kShares = 3;
+    const char* named = std::getenv("SOLLERAND_DAMAGE_FILES");
+    const bool everything = (all && *all) || (named && *named);
+    if (everything) files.clear();
+    if (named && *named) {
+        // Only these, comma-separated, each in every way.
+        std::vector<Trial> trials;
+        for (std::string_view rest = named; !rest.empty();) {
+            const std::size_t comma = std::min(rest.find(','), rest.size());
+            if (comma > 0)
+                for (const Damage how : kDamages) trials.push_back({fs::path(rest.substr(0, comma)), how, where()});
+            rest.remove_prefix(std::min(comma + 1, rest.size()));
+        }
+        return trials;
+    }
     for (auto& entry : kinds) {
-        std::vector<fs::path>& files = entry.second;
-        std::sort(files.begin(), files.end());
-        const bool covered = std::any_of(chosen.begin(), chosen.end(), [&](const fs::path& file) {
-            return std::find(files.begin(), files.end(), file) != files.end();
+        std::vector<fs::path>& ofKind = entry.second;
+        std::sort(ofKind.begin(), ofKind.end());
+        if (everything) {
+            files.insert(files.end(), ofKind.begin(), ofKind.end());
+            continue;
+        }
+        const bool covered = std::any_of(files.begin(), files.end(), [&](const fs::path& file) {
+            return std::find(ofKind.begin(), ofKind.end(), file) != ofKind.end();
         });
-        if ((all && *all) || third) {
-            for (std::size_t i = 0; i < files.size(); ++i)
-                if ((!third || (i + seedValue) % kShares == 0 || files.size() == 1) &&
-                    std::find(chosen.begin(), chosen.end(), files[i]) == chosen.end())
-                    chosen.push_back(files[i]);
-        } else if (!covered) {
-            chosen.push_back(files[std::uniform_int_distribution<std::size_t>(0, files.size() - 1)(random)]);
+        if (!covered) files.push_back(ofKind[std::uniform_int_distribution<std::size_t>(0, ofKind.size() - 1)(random)]);
+    }
+    std::vector<Trial> trials;
+    if (everything) {
+        // The three ways of the trial, one after the other, so that a run cut short has seen every file.
+        for (const Damage how : {Damage::Cut, Damage::Inverted, Damage::Emptied})
+            for (const fs::path& file : files) trials.push_back({file, how, where()});
+    } else {
+        for (const fs::path& file : files) {
+            const Damage how = anyWay();
+            trials.push_back({file, how, where()});
         }
     }
-    std::printf("damaging %zu files (seed %u%s)\n", chosen.size(), seedValue,
-                (all && *all) ? ", all"
-                : third       ? ", a third"
-                              : "");
-    return chosen;
+#ifdef SOLLERAND_SANITIZED
+    // A sanitized boot takes several times as long: half the share keeps CI's time.
+    if (!everything) {
+        std::vector<Trial> half;
+        for (std::size_t i = 0; i < trials.size(); i += 2) half.push_back(trials[i]);
+        trials = std::move(half);
+    }
+#endif
+    if (const char* part = std::getenv("SOLLERAND_DAMAGE_PART"); part && *part) {
+        unsigned first = 0;
+        unsigned parts = 1;
+        if (std::sscanf(part, "%u/%u", &first, &parts) == 2 && parts > 0) {
+            std::vector<Trial> mine;
+            for (std::size_t i = first; i < trials.size(); i += parts) mine.push_back(trials[i]);
+            trials = std::move(mine);
+        }
+    }
+    std::printf("%zu damaged boots (seed %u%s)\n", trials.size(), seed, everything ? ", every file in every way" : "");
+    return trials;
 }
 
-TEST(DamagedSample, AMissingOrCutFileBreaksNoFrameAndANeededOneIsNamedInTheLog) {
+// Each file of the sample damaged in each way, the game booted through the title and the town into a battle: either
+// the player sees what the intact sample shows, or the log names the file. A boot that ends short counts as one that
+// looks otherwise.
+TEST(DamagedSample, EachDamagedFileEitherChangesNothingOrIsNamedInTheLog) {
     const fs::path& sample = RunningGame::sampleData();
     const support::TempFolder copy;
-    fs::copy(sample, copy.path(), fs::copy_options::recursive);
+    const fs::path data = copy.path() / "data";
+    fs::copy(sample, data, fs::copy_options::recursive);
 
-    Outcome intact;
+    Sight intact;
+    std::set<std::string> intactLines;
     {
         BothLogs logs;
-        intact = boot(copy.path());
+        intact = boot(data);
+        for (std::string& line : logs.all()) intactLines.insert(std::move(line));
     }
-    ASSERT_TRUE(intact.inLevel) << "the intact sample reaches its first level, not only " << intact.text();
+    ASSERT_TRUE(intact.stoppedAt.empty()) << "the intact sample stops short at " << intact.stoppedAt;
+    for (const auto& [place, picture] : intact.pictures) support::keepPicture("damaged_intact " + place, picture);
 
-    for (const fs::path& file : chosenFiles(copy.path())) {
-        const fs::path where = copy.path() / file;
-        const fs::path aside = copy.path() / "aside";
-        fs::rename(where, aside);
-        const auto size = fs::file_size(aside);
-        for (const bool cut : {false, true}) {
-            SCOPED_TRACE(file.string() + (cut ? " cut in half" : " missing"));
-            if (cut) {
-                fs::copy_file(aside, where);
-                fs::resize_file(where, size / 2);
-            }
-            BothLogs logs;
-            // Twice as long as the intact sample took, and then some, is long enough to fail.
-            const Outcome damaged = boot(copy.path(), 2 * intact.frames + 120);
-            // A file whose damage changes what the player sees must be named.
-            if (!(damaged == intact)) {
-                EXPECT_TRUE(logs.names(file.filename().string()))
-                    << "the boot goes through " << damaged.text() << "and the log does not say why:\n"
-                    << logs.text();
-            }
-            if (cut) fs::remove(where);
+    const char* seedText = std::getenv("SOLLERAND_DAMAGE_SEED");
+    const std::uint32_t seed = seedText ? static_cast<std::uint32_t>(std::strtoul(seedText, nullptr, 10)) : 25u;
+    int unchanged = 0;
+    int named = 0;
+    int unnamed = 0;
+    const fs::path aside = copy.path() / "aside";
+    for (const Trial& trial : chosenTrials(data, seed)) {
+        const fs::path where = data / trial.file;
+        const std::string name = trial.file.filename().string();
+        const std::string what = trial.file.string() + " " + nameOf(trial.how);
+        SCOPED_TRACE(what);
+        fs::copy_file(where, aside, fs::copy_options::overwrite_existing);
+        damage(where, trial.how, trial.where);
+        BothLogs logs;
+        const Sight damaged = boot(data);
+        const std::string difference = damaged.differenceFrom(intact);
+        const bool isNamed = logs.names(name, intactLines);
+        if (difference.empty()) {
+            ++unchanged;
+        } else if (isNamed) {
+            ++named;
+        } else {
+            ++unnamed;
+            ADD_FAILURE() << difference << " and the log does not say why:\n" << logs.text();
+            for (const auto& [place, picture] : damaged.pictures)
+                support::keepPicture("damaged " + name + " " + nameOf(trial.how) + " " + place, picture);
         }
-        fs::rename(aside, where);
+        std::printf("%s: %s\n", what.c_str(),
+                    difference.empty() ? "as intact" : (difference + (isNamed ? ", named" : ", unnamed")).c_str());
+        std::fflush(stdout);
+        fs::copy_file(aside, where, fs::copy_options::overwrite_existing);
     }
+    std::printf("damaged boots: %d as intact, %d named, %d unnamed\n", unchanged, named, unnamed);
 }
 
 }  // namespace

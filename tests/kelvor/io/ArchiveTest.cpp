@@ -8,9 +8,11 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <random>
+#include <thread>
 
 namespace kelvor::io {
 namespace {
@@ -61,6 +63,61 @@ TEST(ZipReader, ReadsWhatZipWrites) {
     }
 }
 
+// The game's thread and the sound engine's open members of one mounted archive at once: neither may see the other's
+// member, whole or in part, whatever the order of their reads on the archive's one file.
+TEST(ZipReader, OpensMembersFromTwoThreadsAtOnce) {
+    const support::TempDataFolder folder;
+    const std::map<std::string, std::string> members = {{"in/a", std::string(5'000, 'a')},
+                                                        {"in/b", compressibleText(7'000)}};
+    for (const auto& [name, contents] : members) folder.write(name, contents);
+    for (const char* command : {"zip -qr0 a.zip in", "zip -qr9 a.zip in"}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(support::shell(folder.path(), std::string("rm -f a.zip && ") + command));
+        CZipReader reader("a.zip", false, false);
+        constexpr int kOpenings = 2'000;
+        std::atomic<int> wrong = 0;
+        const auto open = [&](const std::string& name, const std::string& contents) {
+            for (int i = 0; i < kOpenings; ++i)
+                if (rest(reader.openFile(name.c_str())) != contents) ++wrong;
+        };
+        std::thread other(open, "in/b", members.at("in/b"));
+        open("in/a", members.at("in/a"));
+        other.join();
+        EXPECT_EQ(wrong, 0) << "members opened with another's bytes";
+    }
+}
+
+TEST(PakReader, OpensMembersFromTwoThreadsAtOnce) {
+    const support::TempDataFolder folder;
+    // "PA", two unused bytes, the directory's offset and length; then the members, then the directory.
+    const std::string first(3'000, '1');
+    const std::string second(4'000, '2');
+    std::string pak = std::string("PA\0\0", 4) + std::string(8, '\0') + first + second;
+    const auto record = [](const char* name, uint32_t offset, uint32_t length) {
+        std::string bytes(64, '\0');
+        std::memcpy(bytes.data(), name, std::strlen(name));
+        std::memcpy(&bytes[56], &offset, 4);
+        std::memcpy(&bytes[60], &length, 4);
+        return bytes;
+    };
+    const uint32_t directory = static_cast<uint32_t>(pak.size());
+    pak += record("first", 12, 3'000) + record("second", 3'012, 4'000);
+    patch(pak, 4, directory);
+    patch(pak, 8, uint32_t{128});
+    folder.write("a.pak", pak);
+    CPakReader reader(createReadFile("a.pak"), false, false);
+    ASSERT_EQ(rest(reader.openFile("first")), first);
+    std::atomic<int> wrong = 0;
+    const auto open = [&](const char* name, const std::string& contents) {
+        for (int i = 0; i < 2'000; ++i)
+            if (rest(reader.openFile(name)) != contents) ++wrong;
+    };
+    std::thread other(open, "second", second);
+    open("first", first);
+    other.join();
+    EXPECT_EQ(wrong, 0) << "members opened with another's bytes";
+}
+
 TEST(ZipReader, MatchesNamesByItsFlags) {
     const std::string longName(5000, 'n');
     const auto file = fileOf(zipOf({{"Maps/A.bin", "a"}, {"/root", "r"}, {"\xE9", "e"}, {longName, "n"}}));
@@ -103,7 +160,7 @@ TEST(ZipReader, LogsWhyADamagedMemberDoesNotOpen) {
     } cases[] = {
         {Method, 12, "file has unsupported compression method."},
         {Method, 0, "Error decompressing"},
-        {PackedSize, 20, "Error decompressing"},
+        {PackedSize, 20, "Zip archive damaged or cut short"},  // The walk misses the directory.
         {Size, 999, "Error decompressing"},
         {Size, 1001, "Error decompressing"},
         {Size, 0xFFFFFFFF, "Error decompressing"},
@@ -117,6 +174,29 @@ TEST(ZipReader, LogsWhyADamagedMemberDoesNotOpen) {
         EXPECT_EQ(CZipReader(fileOf(damaged), true, true).openFile("a"), nullptr) << offset << ": " << value;
         EXPECT_EQ(log.errors().size(), 1u);
         EXPECT_TRUE(log.contains(message));
+    }
+}
+
+// A cut or emptied archive still gives the members before the cut, and says once, naming itself, that it lacks the
+// rest; a whole one says nothing.
+TEST(ZipReader, NamesACutArchiveOnce) {
+    const support::TempDataFolder folder;
+    const std::string whole = zipOf({{"a", std::string(100, 'a')}, {"b", std::string(100, 'b')}});
+    const size_t second = whole.find("PK\3\4", 4);
+    for (const size_t size :
+         {whole.size(), whole.size() - 10, whole.find("PK\1\2"), second + 20, size_t{3}, size_t{0}}) {
+        SCOPED_TRACE(size);
+        folder.write("cut.zip", whole.substr(0, size));
+        const support::RecordedLog log;
+        CZipReader reader("cut.zip", false, false);
+        EXPECT_EQ(reader.getFileCount(), size >= whole.find("PK\1\2") ? 2 : size > second ? 1 : 0);
+        // The walk must see where the directory starts; an archive cut at that very point has lost it.
+        const bool intact = size >= whole.find("PK\1\2") + 4;
+        ASSERT_EQ(log.errors().size(), intact ? 0u : 1u);
+        EXPECT_EQ(log.contains("cut.zip"), !intact);
+        if (size > second) {
+            EXPECT_EQ(rest(reader.openFile("a")), std::string(100, 'a'));
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "FileFixtures.h"
 #include "kelvor/io/CFileSystem.h"
+#include "support/RecordedLog.h"
 #include "support/Shell.h"
 #include "support/TempFolder.h"
 
@@ -34,7 +35,13 @@ TEST_F(FileSystem, AsksZipsThenPaksThenFoldersThenTheDisk) {
     ASSERT_TRUE(m_files.addPakFileArchive("third.pak"));
     ASSERT_TRUE(m_files.addZipFileArchive("first.zip"));
     ASSERT_TRUE(m_files.addZipFileArchive("second.zip"));
-    EXPECT_FALSE(m_files.addZipFileArchive("missing.zip"));
+    {
+        const support::RecordedLog log;
+        EXPECT_FALSE(m_files.addZipFileArchive("missing.zip"));
+        EXPECT_FALSE(m_files.addPakFileArchive("missing.pak"));
+        ASSERT_EQ(log.errors().size(), 2u) << "a missing archive is named, once";
+        EXPECT_TRUE(log.contains("missing.zip") && log.contains("missing.pak"));
+    }
     EXPECT_FALSE(m_files.addFolderFileArchive("folder/"));
     EXPECT_TRUE(m_files.existFile("any/A.TXT"));
     EXPECT_STREQ(m_files.createAndOpenFile("any/A.TXT")->getFullPath(), "a.txt");

@@ -184,7 +184,7 @@ TEST_F(Sounds, DefinitionsReachTheHandlerInItsFormats) {
     play({defineSound(1, 1, true, true, 300, adpcm), defineSound(2, 3, true, false, 2, {1, 2, 3, 4}),
           defineSound(3, 3, false, false, 3, {7, 8, 9}), defineSound(4, 1, true, false, 100000, {0, 0, 0}),
           swf::showFrame()});
-    EXPECT_EQ(takeErrors(), "define_sound_loader: 100000 ADPCM samples can't fit in 3 bytes\n");
+    EXPECT_EQ(takeErrors(), "movie1.swf: define_sound_loader: 100000 ADPCM samples can't fit in 3 bytes\n");
     ASSERT_EQ(handler.samples.size(), 3u);
     const auto& decoded = handler.samples[0];
     EXPECT_EQ(decoded.format, sound_handler::FORMAT_NATIVE16);
@@ -205,7 +205,7 @@ TEST_F(Sounds, DefinitionsReachTheHandlerInItsFormats) {
 TEST_F(Sounds, StartTagsPlayAndStopOnTheirFrame) {
     play({defineSound(1, 3, false, false, 1, {0}), swf::showFrame(), startSound(1, false, 3), swf::showFrame(),
           startSound(1, true, 0), startSound(9, false, 0), swf::showFrame()});
-    EXPECT_EQ(takeErrors(), "start_sound_loader: sound_id 9 is not defined\n");
+    EXPECT_EQ(takeErrors(), "movie1.swf: start_sound_loader: sound_id 9 is not defined\n");
     runFrames(2);
     EXPECT_EQ(handler.log, "start 100 3;halt 100;");
 }

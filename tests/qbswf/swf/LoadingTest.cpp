@@ -8,6 +8,7 @@
 #include "qbswf/swf/tag_loaders.h"
 
 #include <gmock/gmock.h>
+#include <algorithm>
 #include <random>
 
 namespace qbswf {
@@ -109,6 +110,23 @@ TEST_F(Loading, EndsAndSaysSoForEveryTruncation) {
     }
 }
 
+// A damaged movie is told of once, in a line that begins with its file, also when a later frame of it runs.
+TEST_F(Loading, NamesTheFileInTheOneLineAboutADamagedMovie) {
+    const Bytes whole = write(variedMovie());
+    files["menus/cut.swf"] = Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+    files["menus/picture.swf"] = {'P', 'N', 'G', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (const char* name : {"menus/cut.swf", "menus/picture.swf"}) {
+        SCOPED_TRACE(name);
+        if (const auto movie = player->create_movie(name)) {
+            root = movie->create_instance();
+            runFrames(3);
+        }
+        const std::string log = takeLog();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_THAT(log, testing::StartsWith(std::string(name) + ": ")) << log;
+    }
+}
+
 TEST_F(Loading, SurvivesDamagedMovies) {
     const support::RecordingRenderer renderer;
     const Bytes whole = write(variedMovie());
@@ -169,8 +187,8 @@ TEST_F(Loading, ClearingTheLibraryLeavesAPlayingMovieAlone) {
 TEST_F(Loading, SkipsUnknownTagsAndStopsAtAnEarlyEnd) {
     const auto movie = read(Movie{.tags = {{123, {1, 2}}, defineBox(1), {0}, defineBox(2)}});
     EXPECT_EQ(takeLog(),
-              "*** no tag loader for type 123\n"
-              "warning: hit stream-end tag, but not at the end of the file yet; stopping for safety\n");
+              "file1: *** no tag loader for type 123\n"
+              "file1: warning: hit stream-end tag, but not at the end of the file yet; stopping for safety\n");
     EXPECT_TRUE(movie->get_character_def(1));
     EXPECT_FALSE(movie->get_character_def(2));
 }
@@ -198,7 +216,7 @@ TEST_F(Loading, KeepsTheLaterOfTwoEntries) {
     loaded->get_labeled_frame("A", &inMovie);
     cast_to<sprite_definition>(loaded->get_character_def(2))->get_labeled_frame("A", &inSprite);
     EXPECT_EQ(std::pair(inMovie, inSprite), std::pair(1, 1));
-    EXPECT_EQ(takeLog(), "add_frame_name(1, 'a') -- frame name already assigned to frame 0; overriding\n");
+    EXPECT_EQ(takeLog(), "file1: add_frame_name(1, 'a') -- frame name already assigned to frame 0; overriding\n");
 }
 
 TEST_F(Loading, DropsDefinitionsInsideSpritesHoweverDeepTheyNest) {
@@ -209,8 +227,8 @@ TEST_F(Loading, DropsDefinitionsInsideSpritesHoweverDeepTheyNest) {
         read(Movie{.tags = {{39, nested.bytes()}, defineSprite(2, {defineBox(3), exportAsset(1, "x")})}});
     EXPECT_FALSE(movie->get_character_def(3));
     EXPECT_EQ(takeLog(),
-              "add_character tag appears in sprite tags!\nadd_character tag appears in sprite tags!\n"
-              "can't export from sprite\n");
+              "file1: add_character tag appears in sprite tags!\nfile1: add_character tag appears in sprite tags!\n"
+              "file1: can't export from sprite\n");
 }
 
 TEST_F(Loading, KeepsScenesClassesFlagsAndTheDebugId) {

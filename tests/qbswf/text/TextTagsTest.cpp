@@ -3,10 +3,15 @@
 #include "qbswf/swf/movie_definition.h"
 #include "qbswf/text/edit_text.h"
 #include "qbswf/text/font.h"
+#include "qbswf/text/glyph_provider.h"
 #include "qbswf/text/text.h"
 #include "tools/swf/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -17,6 +22,33 @@ protected:
     }
     support::RecordingRenderer renderer;
 };
+
+// A font file's tables carry checksums: one whose bytes were changed or cut is told from a sound one, and a file of
+// another kind is left to FreeType.
+TEST(FontTables, AreSoundOnlyWhenTheyMatchTheirChecksums) {
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 100'000u);
+    const auto sound = [](const std::string& bytes) {
+        return qbswf::font_tables_sound(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    };
+    EXPECT_TRUE(sound(whole));
+    std::string inverted = whole;
+    for (std::size_t i = whole.size() / 2; i < whole.size() / 2 + 64; ++i)
+        inverted[i] = static_cast<char>(~inverted[i]);
+    EXPECT_FALSE(sound(inverted));
+    // The head table's whole-file checksum lies outside the table's own.
+    const std::size_t record = whole.find("head");
+    ASSERT_LT(record, 12u + 16u * 64u);
+    std::size_t offset = 0;
+    for (std::size_t i = 8; i < 12; ++i) offset = offset << 8 | static_cast<std::uint8_t>(whole[record + i]);
+    std::string adjusted = whole;
+    adjusted[offset + 8] = static_cast<char>(~adjusted[offset + 8]);
+    EXPECT_TRUE(sound(adjusted));
+    EXPECT_FALSE(sound(whole.substr(0, whole.size() / 2)));
+    EXPECT_FALSE(sound(""));
+    EXPECT_TRUE(sound("ttcf and a collection's directory"));
+}
 
 TEST_F(TextTagsTest, ANewFontIsAnEmptyTimesNewRoman) {
     qbswf::font f(player.get_ptr());

@@ -54,6 +54,7 @@ CPakReader::CPakReader(boost::intrusive_ptr<IReadFile> file, bool ignoreCase, bo
 
 boost::intrusive_ptr<IReadFile> CPakReader::openFile(int32_t index) {
     const SPakFileEntry* entry = m_members.at(index);
+    const std::scoped_lock lock(m_opening);
     if (!entry || !liesInside(*m_file, entry->offset, entry->length) || !m_file->seek(entry->offset)) return nullptr;
     return createLimitReadFile(entry->simpleName.c_str(), m_file.get(), entry->length);
 }

@@ -3,6 +3,8 @@
 #include "kelvor/io/archive/IFileArchive.h"
 #include "kelvor/io/archive/MemberTable.h"
 
+#include <mutex>
+
 namespace kelvor::io {
 
 struct SPakFileEntry : SMemberName {
@@ -21,12 +23,14 @@ public:
     const SPakFileEntry* getFileInfo(int32_t index) const { return m_members.at(index); }
     int32_t findFile(const char* name) const override { return m_members.find(name); }
 
-    /// A window onto the archive; null when the member does not lie inside it.
+    /// A window onto the archive; null when the member does not lie inside it. Any thread may open members.
     boost::intrusive_ptr<IReadFile> openFile(int32_t index);
     boost::intrusive_ptr<IReadFile> openFile(const char* name) override { return openFile(findFile(name)); }
     const char* getArchiveName() const override { return m_file ? m_file->getFileName() : ""; }
 
 private:
+    /// Opening positions the archive's file, where the window takes its start; one opening at a time.
+    std::mutex m_opening;
     boost::intrusive_ptr<IReadFile> m_file;
     MemberTable<SPakFileEntry> m_members;
 };

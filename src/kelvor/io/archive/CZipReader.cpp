@@ -117,18 +117,36 @@ Scanned scanMember(IReadFile& file, SNameRules rules, std::optional<SZipFileEntr
     return scanned;
 }
 
-MemberTable<SZipFileEntry> scanMembers(IReadFile* file, SNameRules rules) {
+/// Whether the scan stopped where an archive's directory begins, and not at damage or at a cut.
+bool atDirectory(IReadFile& file, int32_t position) {
+    uint32_t signature = 0;
+    if (!file.seek(position) || !file.readExactly(&signature, sizeof signature)) return false;
+    return signature == zip::CentralRecordSignature || signature == zip::EndRecordSignature;
+}
+
+/// `reported` tells whether the archive has been named in the log as damaged.
+MemberTable<SZipFileEntry> scanMembers(IReadFile* file, SNameRules rules, bool& reported) {
     std::vector<SZipFileEntry> entries;
     bool passedOver = false;
+    bool damaged = false;
     if (file && file->seek(0)) {
         for (Scanned scanned = Scanned::Member; scanned == Scanned::Member || scanned == Scanned::Zip64;) {
+            const int32_t start = file->getPos();
             std::optional<SZipFileEntry> entry;
             scanned = scanMember(*file, rules, entry);
             if (entry) entries.push_back(std::move(*entry));
             if (scanned == Scanned::Zip64 || scanned == Scanned::Zip64End) passedOver = true;
+            if (scanned == Scanned::End) damaged = !atDirectory(*file, start);
         }
     }
-    if (passedOver) os::Printer::log("Zip64 members are not read", file->getFileName(), ELL_ERROR);
+    // One line for the archive, whatever else it lacks: the members before the damage are still read.
+    if (passedOver) {
+        os::Printer::log("Zip64 members are not read", file->getFileName(), ELL_ERROR);
+    } else if (damaged) {
+        os::Printer::log("Zip archive damaged or cut short, its later members are missing", file->getFileName(),
+                         ELL_ERROR);
+    }
+    reported = passedOver || damaged;
     return {std::move(entries), rules};
 }
 
@@ -145,15 +163,16 @@ bool inflateRaw(char* packed, uint32_t packedSize, char* output, uint32_t output
     return complete;
 }
 
-std::nullptr_t fail(const char* reason, const SZipFileEntry& entry) {
-    os::Printer::log(reason, entry.simpleName.c_str(), ELL_ERROR);
+/// A member of an archive that has been named as damaged fails without a line of its own: the damage is told once.
+std::nullptr_t fail(const char* reason, const SZipFileEntry& entry, bool reported) {
+    if (!reported) os::Printer::log(reason, entry.simpleName.c_str(), ELL_ERROR);
     return nullptr;
 }
 
 }  // namespace
 
 CZipReader::CZipReader(boost::intrusive_ptr<IReadFile> file, bool ignoreCase, bool ignorePaths)
-    : m_file(std::move(file)), m_members(scanMembers(m_file.get(), {ignoreCase, ignorePaths})) {}
+    : m_file(std::move(file)), m_members(scanMembers(m_file.get(), {ignoreCase, ignorePaths}, m_reported)) {}
 
 CZipReader::CZipReader(const char* path, bool ignoreCase, bool ignorePaths)
     : CZipReader(createReadFile(path), ignoreCase, ignorePaths) {}
@@ -174,17 +193,18 @@ bool CZipReader::isValid(const char* path) {
 boost::intrusive_ptr<IReadFile> CZipReader::openFile(int32_t index) {
     const SZipFileEntry* entry = m_members.at(index);
     if (!entry) return nullptr;
+    const std::scoped_lock lock(m_opening);
     switch (entry->header.member.method) {
     case zip::MethodStored: return openStored(*entry);
     case zip::MethodDeflated: return openDeflated(*entry);
-    default: return fail("file has unsupported compression method.", *entry);
+    default: return fail("file has unsupported compression method.", *entry, m_reported);
     }
 }
 
 boost::intrusive_ptr<IReadFile> CZipReader::openStored(const SZipFileEntry& entry) {
     const zip::SDataDescriptor sizes = entry.header.member.data;
     if (sizes.uncompressedSize != sizes.compressedSize || !m_file->seek(entry.dataPosition)) {
-        return fail(DamagedMember, entry);
+        return fail(DamagedMember, entry, m_reported);
     }
     return CLimitReadFile::create(*m_file, static_cast<int32_t>(sizes.uncompressedSize), entry.simpleName,
                                   m_mounted ? std::optional(entry.simpleName) : std::nullopt);
@@ -194,16 +214,16 @@ boost::intrusive_ptr<IReadFile> CZipReader::openDeflated(const SZipFileEntry& en
     const uint32_t packedSize = entry.header.member.data.compressedSize;
     const uint32_t size = entry.header.member.data.uncompressedSize;
     if (size > std::min<uint64_t>(packedSize * MaxDeflateRatio, std::numeric_limits<int32_t>::max())) {
-        return fail(DamagedMember, entry);
+        return fail(DamagedMember, entry, m_reported);
     }
 
     std::unique_ptr<char[]> contents(new (std::nothrow) char[size]);
     const std::unique_ptr<char[]> packed(new (std::nothrow) char[packedSize]);
-    if (!contents || !packed) return fail("Not enough memory for decompressing", entry);
+    if (!contents || !packed) return fail("Not enough memory for decompressing", entry, false);
 
     if (!m_file->seek(entry.dataPosition) || !m_file->readExactly(packed.get(), packedSize) ||
         !inflateRaw(packed.get(), packedSize, contents.get(), size)) {
-        return fail(DamagedMember, entry);
+        return fail(DamagedMember, entry, m_reported);
     }
     return createMemoryReadFile(contents.release(), static_cast<int32_t>(size), entry.fullName.c_str(), true);
 }

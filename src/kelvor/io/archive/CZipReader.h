@@ -4,6 +4,8 @@
 #include "kelvor/io/archive/MemberTable.h"
 #include "kelvor/io/archive/ZipFormat.h"
 
+#include <mutex>
+
 namespace kelvor::io {
 
 struct SZipFileEntry : SMemberName {
@@ -11,8 +13,8 @@ struct SZipFileEntry : SMemberName {
     zip::SLocalHeader header;
 };
 
-/// Reads a zip archive by walking its local headers, so a damaged archive still gives the members before the damage.
-/// Checksums are not verified.
+/// Reads a zip archive by walking its local headers, so a damaged archive still gives the members before the damage;
+/// an archive whose walk stops short of its directory is named in the log, once. Checksums are not verified.
 class CZipReader : public IFileArchive {
 public:
     /// Keeps the file. A null file, or one that is no zip archive, gives no members.
@@ -30,7 +32,8 @@ public:
     int32_t findFile(const char* name) const override { return m_members.find(name); }
 
     /// A stored member is a window onto the archive, a deflated one is unpacked into memory.
-    /// Null, with the reason logged, when the member is damaged or packed in another way.
+    /// Null, with the reason logged, when the member is damaged or packed in another way. Any thread may open members:
+    /// the sound engine's threads open theirs while the game's thread opens its own.
     boost::intrusive_ptr<IReadFile> openFile(int32_t index);
     boost::intrusive_ptr<IReadFile> openFile(const char* name) override { return openFile(findFile(name)); }
     const char* getArchiveName() const override { return m_file ? m_file->getFileName() : ""; }
@@ -42,7 +45,10 @@ private:
     boost::intrusive_ptr<IReadFile> openStored(const SZipFileEntry& entry);
     boost::intrusive_ptr<IReadFile> openDeflated(const SZipFileEntry& entry);
 
+    /// Opening positions the archive's file and reads from there; one opening at a time.
+    std::mutex m_opening;
     boost::intrusive_ptr<IReadFile> m_file;
+    bool m_reported = false;  ///< The archive has been named in the log as damaged.
     MemberTable<SZipFileEntry> m_members;
     bool m_mounted = false;
 };
