@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,12 @@ struct Case {
         return values;
     }
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    if (c.kind == Case::AllLow) *out << "every value at its lowest";
+    if (c.kind == Case::AllHigh) *out << "every value at its highest";
+    if (c.kind == Case::One) *out << kSettings[c.index].name << " stored as " << c.stored;
+}
 
 std::vector<Case> cases() {
     std::vector<Case> list = {{Case::AllLow, 0, 0}, {Case::AllHigh, 0, 0}};
