@@ -9,8 +9,7 @@
 
 // The XML library reads a document by recursion, one level of the stack an element. To know the depth before it
 // starts, this walk reads the text as the library does, step for step, but keeps the open elements in a list. Where the
-// library gives up on a text, so does the walk: the library goes no deeper there either. Where the walk is more lenient
-// than the library (an entity that the library cannot decode) it reads on, and may only count more.
+// library gives up on a text, so does the walk: the library goes no deeper there either.
 
 namespace GameCommon {
 
@@ -68,12 +67,56 @@ private:
         return p;
     }
 
-    /// One character of text: a multibyte one in UTF-8 is taken whole, whatever its bytes. Entities are read as plain
-    /// characters, which ends every one where the library ends a good one.
+    /// One character of text: a multibyte one in UTF-8 is taken whole, whatever its bytes, and an entity as the
+    /// library decodes it; null where the library gives up.
     const char* step(const char* p) const {
-        if (m_encoding != TIXML_ENCODING_UTF8) return p + 1;
-        const int length = TiXmlBase::utf8ByteTable[static_cast<unsigned char>(*p)];
+        const int length =
+            m_encoding == TIXML_ENCODING_UTF8 ? TiXmlBase::utf8ByteTable[static_cast<unsigned char>(*p)] : 1;
+        if (length == 1 && *p == '&') return entity(p, nullptr);
         return length == 0 ? nullptr : p + length;
+    }
+
+    /// An entity from its '&', as the library reads it: a numeric one runs to the next ';' anywhere on and is good
+    /// when the characters just before that ';' are digits back to an 'x' (or a '#'), whatever lies between the 'x'
+    /// and the '&'; a named one is one of five; any other '&' is itself. `value` receives the character in a one-byte
+    /// encoding. Null for a numeric entity that is not good.
+    static const char* entity(const char* p, char* value) {
+        if (p[1] == '#' && p[2]) {
+            const bool hex = p[2] == 'x';
+            if (hex && !p[3]) return nullptr;
+            const char* q = std::strchr(p + (hex ? 3 : 2), ';');
+            if (!q) return nullptr;
+            const char* const next = q + 1;
+            unsigned long code = 0, scale = 1;
+            for (--q; *q != (hex ? 'x' : '#'); --q) {
+                unsigned long digit = 0;
+                if (*q >= '0' && *q <= '9') {
+                    digit = static_cast<unsigned long>(*q - '0');
+                } else if (hex && *q >= 'a' && *q <= 'f') {
+                    digit = static_cast<unsigned long>(*q - 'a' + 10);
+                } else if (hex && *q >= 'A' && *q <= 'F') {
+                    digit = static_cast<unsigned long>(*q - 'A' + 10);
+                } else {
+                    return nullptr;
+                }
+                code += scale * digit;
+                scale *= hex ? 16 : 10;
+            }
+            if (value) *value = static_cast<char>(code);
+            return next;
+        }
+        static constexpr struct {
+            const char* text;
+            char character;
+        } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        for (const auto& named : kEntities) {
+            if (std::strncmp(p, named.text, std::strlen(named.text)) == 0) {
+                if (value) *value = named.character;
+                return p + std::strlen(named.text);
+            }
+        }
+        if (value) *value = *p;
+        return p + 1;
     }
 
     /// Text up to `end`, which is passed; null when the text ends there or before.
@@ -121,43 +164,11 @@ private:
 
     /// The value of a declaration's attribute, read byte by byte as the library reads it before the encoding is known.
     static std::string decoded(const char* p, const char* end) {
-        static constexpr struct {
-            const char* text;
-            char character;
-        } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
         std::string value;
-        while (p < end) {
-            if (*p != '&') {
-                value += *p++;
-                continue;
-            }
-            if (p[1] == '#' && p[2]) {
-                const bool hex = p[2] == 'x';
-                const char* semicolon = std::strchr(p + (hex ? 3 : 2), ';');
-                if (!semicolon || semicolon >= end) return value;
-                unsigned long code = 0;
-                for (const char* digit = p + (hex ? 3 : 2); digit < semicolon; ++digit) {
-                    const int c = static_cast<unsigned char>(*digit);
-                    if (hex && std::isxdigit(c))
-                        code = code * 16 +
-                               static_cast<unsigned long>(std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10);
-                    else if (!hex && std::isdigit(c))
-                        code = code * 10 + static_cast<unsigned long>(c - '0');
-                }
-                value += static_cast<char>(code);
-                p = semicolon + 1;
-                continue;
-            }
-            bool named = false;
-            for (const auto& entity : kEntities) {
-                if (std::strncmp(p, entity.text, std::strlen(entity.text)) == 0) {
-                    value += entity.character;
-                    p += std::strlen(entity.text);
-                    named = true;
-                    break;
-                }
-            }
-            if (!named) value += *p++;
+        while (p && p < end) {
+            char character = *p;
+            p = *p == '&' ? entity(p, &character) : p + 1;
+            value += character;
         }
         return value;
     }

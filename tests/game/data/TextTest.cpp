@@ -186,46 +186,13 @@ TEST(XmlLoading, RefusesElementsThatAnInstructionOrADeclarationClosedAtItsFirstB
 TEST(XmlLoading, CountsTheDepthThatTheParserReachesInTextsMadeOfMarkupFragments) {
     // Fragments whose order decides where the parser sees markup: instructions, declarations in either encoding,
     // comments, character data, quotes, entities, byte-order marks and the lead bytes of multibyte characters.
-    const char* const fragments[] = {"<a>",
-                                     "<b x='1'>",
-                                     "</a>",
-                                     "</b>",
-                                     "<a/>",
-                                     "<?x",
-                                     "<?xml",
-                                     "<?XmL",
-                                     " version=\"1\"",
-                                     " encoding='UTF-8'",
-                                     " encoding=\"latin1\"",
-                                     " encoding=x",
-                                     " standalone='",
-                                     "?>",
-                                     ">",
-                                     "<!--",
-                                     "-->",
-                                     "<![CDATA[",
-                                     "]]>",
-                                     "<!",
-                                     "\"",
-                                     "'",
-                                     "=",
-                                     " ",
-                                     "\n",
-                                     "t",
-                                     "&amp;",
-                                     "&#x3c;",
-                                     "&#60;",
-                                     "&",
-                                     "\xef\xbb\xbf",
-                                     "\xf0",
-                                     "\xe2",
-                                     "\xc3",
-                                     "<",
-                                     "/>",
-                                     "<_c",
-                                     "</a ",
-                                     "<a\xf0>",
-                                     "\xef\xbf\xbe"};
+    // clang-format off
+    const char* const fragments[] = {
+        "<a>", "<b x='1'>", "</a>", "</b>", "<a/>", "<?x", "<?xml", "<?XmL", " version=\"1\"", " encoding='UTF-8'",
+        " encoding=\"latin1\"", " encoding=x", " standalone='", "?>", ">", "<!--", "-->", "<![CDATA[", "]]>", "<!",
+        "\"", "'", "=", " ", "\n", "t", "&amp;", "&#x3c;", "&#60;", "&", "&#", "&#x", ";", "x1;", "#1;", "&q",
+        "\xef\xbb\xbf", "\xf0", "\xe2", "\xc3", "<", "/>", "<_c", "</a ", "<a\xf0>", "\xef\xbf\xbe"};
+    // clang-format on
     std::mt19937 random(44);
     int deepSeen = 0;
     for (int trial = 0; trial < 20000; ++trial) {
