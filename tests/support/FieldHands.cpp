@@ -4,6 +4,7 @@
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
+#include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Joystick.h"
 #include "game/physics/CPhysicsObject.h"
@@ -54,7 +55,9 @@ bool FieldHands::enterLevel(const std::string& name) {
 
 bool FieldHands::steer(const std::function<vector3df()>& goal, const std::function<bool()>& arrived, int limit) {
     if (!game.stepUntil([] { return menus().Get_Joystic()->isShown(); }, 120)) return false;
-    const int cx = static_cast<int>(Application::m_Instance.getWidth() * kStickX);
+    // A player whose options put the stick on the right finds it mirrored there.
+    const double across = GameOption::GetInstance()->getCustomizeJoystic() != 0 ? 1 - kStickX : kStickX;
+    const int cx = static_cast<int>(Application::m_Instance.getWidth() * across);
     const int cy = static_cast<int>(Application::m_Instance.getHeight() * kStickY);
     game.press(cx, cy, kStickPointer);
     game.frame();

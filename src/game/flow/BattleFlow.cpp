@@ -10,8 +10,6 @@
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
-#include "game/items/CInventory.h"
-#include "game/items/CItemShardManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/battle/UI_Battle.h"
@@ -382,8 +380,7 @@ void GameState::Update_GameOver() {
             SetFade(false, 1);
             Set_Child_State(GAME_MAIN_MENU);
         } else {
-            CInventory::GetInstance()->Clear_All();
-            CItemShardManager::GetInstance()->Clear();
+            gameOver.continuing = true;
             loading.slotToLoad = progress.continueSlot;
             Set_Child_State(GAME_LEVEL_LOADING);
         }

@@ -257,6 +257,9 @@ struct GameOver {
 
     Step step = Step::Defeated;
     bool continueChosen = false;
+    /// The continue's slot waits for level loading to accept it: only then are the bag and the shards emptied, so that
+    /// a refused slot leaves them as they were.
+    bool continuing = false;
 };
 
 struct Race {

@@ -22,8 +22,10 @@ void GameState::ClearLevel(bool keepStaticCollision) {
     if (physics) physics->DestoryWorld(keepStaticCollision ? CPhysicalWorld::ObstacleLayer : CPhysicalWorld::AllLayers);
     navigation.questMarks.clear();
 
+    // Every member, with a party slot or without one (a ninth, or one whom a script named outside the roster).
     if (party) {
-        for (CPlayer* member : party->GetSlots()) {
+        for (const auto& [name, held] : party->GetMembers()) {
+            CPlayer* member = held.get();
             if (!member) continue;
             member->ForgetShadow();
             member->ClearCollisionList();

@@ -12,6 +12,8 @@
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
+#include "game/items/CInventory.h"
+#include "game/items/CItemShardManager.h"
 #include "game/level/LevelArrival.h"
 #include "game/level/LevelSettings.h"
 #include "game/menus/MenuMgr.h"
@@ -33,6 +35,7 @@
 #include "kelvor/video/driver/IVideoDriver.h"
 
 #include <algorithm>
+#include <utility>
 
 // Level loading, one step a frame so that the loading screen keeps moving: the old level goes, a chosen slot is
 // applied, the new level's scene, collision and objects are built, the party is put back and the leader placed,
@@ -88,6 +91,18 @@ const vector3df kLightPosition{0, 0, 10000};
 /// The arrival's default: the origin, facing north.
 const vector3df kNoPlace{0, 0, 0};
 const vector3df kNorth{0, 1, 0};
+
+/// The ground is looked for as it is under a new NPC: from a little above the place, well below it.
+constexpr float kGroundProbeHeight = 1000;
+constexpr float kGroundProbeLength = 5000;
+
+/// Whether the level's collision lies under a place (or no collision world could tell).
+bool overGround(CPhysicalWorld* physics, const vector3df& place) {
+    if (!physics) return true;
+    vector3df hit;
+    return physics->GetRayCollisionResult(place + vector3df{0, 0, kGroundProbeHeight}, {0, 0, -1}, hit,
+                                          kGroundProbeLength) != 0;
+}
 
 vector3df behind(const vector3df& facing) {
     return {-facing.x, -facing.y, -facing.z + kFollowLift};
@@ -197,10 +212,16 @@ void GameState::Update_Level_Loading() {
     case kClearAndApplySlot: {
         // The slot is read whole and checked before anything of the running game is touched.
         std::optional<save::SlotContents> slot;
+        const bool continuing = std::exchange(gameOver.continuing, false);
         if (loading.slotToLoad != flow::kNoSlot) {
             slot = save::readSlot(loading.slotToLoad);
             std::string why = "the slot cannot be read";
             if (!slot || !save::mayLoad(*slot, &why)) return abandon(why.c_str());
+        }
+        // A continue after a game over starts from the slot's bag and shards alone.
+        if (slot && continuing) {
+            CInventory::GetInstance()->Clear_All();
+            CItemShardManager::GetInstance()->Clear();
         }
         if (loading.resetParty) {
             party->ReleaseAll();
@@ -371,6 +392,15 @@ void GameState::arrive() {
         const auto& at = progress.saveHeader.leaderPosition;
         position = {static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])};
         direction = {progress.saveHeader.leaderDirection[0], progress.saveHeader.leaderDirection[1], 0};
+        // A place off the level's ground would leave the party in the void, with no way back: the party starts
+        // where the level receives it, as with no place at all.
+        if (!overGround(physics.get(), position)) {
+            gameWarning("the slot's saved place (%d, %d, %d) is off the ground of %s: the party starts at its entry",
+                        at[0], at[1], at[2], level.name.c_str());
+            position = level.entry ? level.entry->m_position : kNoPlace;
+            direction = level.entry ? level.entry->m_direction : kNorth;
+        }
+        level.entry = nullptr;
     }
     if (leader) {
         leader->SetPos(position);

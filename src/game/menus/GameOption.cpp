@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -39,6 +40,18 @@ void GameOption::resetToDefaults() {
     m_customizeJoystick = 0;
 }
 
+int GameOption::heldVolume(int volume) {
+    return std::clamp(volume, 0, kMaxVolume);
+}
+
+int GameOption::heldBattleSpeed(int speed) {
+    return std::clamp(speed, kMinBattleSpeed, kMaxBattleSpeed);
+}
+
+int GameOption::heldJoystickSens(int sensitivity) {
+    return std::clamp(sensitivity, kMinJoystickSens, kMaxJoystickSens);
+}
+
 void GameOption::DoLoadOption() {
     const auto contents = platform::readFile(filePath());
     if (!contents || contents->size() < kFileSize) return;
@@ -48,16 +61,16 @@ void GameOption::DoLoadOption() {
     for (auto& value : values) value = reader.read<std::int32_t>();
     if (!reader.ok()) return;
 
-    m_musicVolume = values[0];
-    m_fxVolume = values[1];
-    m_voiceEnable = values[2];
-    m_fullPartyControl = values[3];
-    m_gameTipEnable = values[4];
-    m_battleSpeed = values[5];
-    m_joystickSens = values[6];
+    m_musicVolume = heldVolume(values[0]);
+    m_fxVolume = heldVolume(values[1]);
+    m_voiceEnable = heldSwitch(values[2]);
+    m_fullPartyControl = heldSwitch(values[3]);
+    m_gameTipEnable = heldSwitch(values[4]);
+    m_battleSpeed = heldBattleSpeed(values[5]);
+    m_joystickSens = heldJoystickSens(values[6]);
     // A language that the game has no texts for would show every text empty.
     if (values[7] >= 0 && values[7] < kLanguageCount) m_language = values[7];
-    m_customizeJoystick = values[8];
+    m_customizeJoystick = heldSwitch(values[8]);
     if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->SetOptVolume(static_cast<float>(m_musicVolume));
 }
 
@@ -72,17 +85,18 @@ bool GameOption::DoSaveOption() const {
 
 void GameOption::setMusicVolume(int volume) {
     std::printf("-----------> SOUND VOLUME------------------11111111111111---------------------> : %d\n", volume);
-    const auto setPlayer = [volume](int player) {
-        nativeSetVolumeBig(player, static_cast<float>(volume));
-        std::printf("-----------> setVolumeBig : %d %d\n", player, volume);
+    const int held = heldVolume(volume);
+    const auto setPlayer = [held](int player) {
+        nativeSetVolumeBig(player, static_cast<float>(held));
+        std::printf("-----------> setVolumeBig : %d %d\n", player, held);
     };
     for (int player = 0; player < kMusicPlayerCount; ++player)
         if (player != kOwnVolumePlayer) setPlayer(player);
     for (int player : kExtraMusicPlayers) setPlayer(player);
-    m_musicVolume = volume;
+    m_musicVolume = held;
 }
 
 void GameOption::setFXVolume(int volume) {
     std::printf("-----------> SOUND VOLUME------------------222222222222---------------------> : %d\n", volume);
-    m_fxVolume = volume;
+    m_fxVolume = heldVolume(volume);
 }

@@ -21,8 +21,20 @@ public:
     /// Whether the settings were made, and so may have changed.
     static bool exists() { return s_made; }
 
+    /// The range that the option screen offers for each value, which the file and the setters are held to: a value
+    /// beyond would stop the battles' gauges (a battle speed of -5 or less), put the stick on one side and its touches
+    /// on the other, or set gains that no screen shows.
+    static constexpr int kMaxVolume = 10;
+    static constexpr int kMinBattleSpeed = 0, kMaxBattleSpeed = 8;
+    static constexpr int kMinJoystickSens = 1, kMaxJoystickSens = 4;
+    static int heldVolume(int volume);
+    /// A switch is on for any value but 0, as the game reads it, and is kept as 1.
+    static int heldSwitch(int on) { return on != 0 ? 1 : 0; }
+    static int heldBattleSpeed(int speed);
+    static int heldJoystickSens(int sensitivity);
+
     /// A missing, short or wrong-version file leaves every value as it is. A stored language that the game does not
-    /// have keeps the current one, since it would leave every text empty.
+    /// have keeps the current one, since it would leave every text empty; the other values are held to their ranges.
     void DoLoadOption();
     /// False, with the reason logged, when the file could not be replaced; the old one is then still whole.
     bool DoSaveOption() const;
@@ -37,16 +49,16 @@ public:
     int getLanguage() const { return m_language; }
     int getCustomizeJoystic() const { return m_customizeJoystick; }
 
-    /// Also sets the host's music volume.
+    /// Also sets the host's music volume. The volumes, too, are held to their range.
     void setMusicVolume(int volume);
     void setFXVolume(int volume);
-    void setVoiceEnable(int on) { m_voiceEnable = on; }
-    void setFullPartyControl(int on) { m_fullPartyControl = on; }
-    void setGameTipEnable(int on) { m_gameTipEnable = on; }
-    void setBattleSpeed(int speed) { m_battleSpeed = speed; }
-    void setJoystickSens(int sensitivity) { m_joystickSens = sensitivity; }
+    void setVoiceEnable(int on) { m_voiceEnable = heldSwitch(on); }
+    void setFullPartyControl(int on) { m_fullPartyControl = heldSwitch(on); }
+    void setGameTipEnable(int on) { m_gameTipEnable = heldSwitch(on); }
+    void setBattleSpeed(int speed) { m_battleSpeed = heldBattleSpeed(speed); }
+    void setJoystickSens(int sensitivity) { m_joystickSens = heldJoystickSens(sensitivity); }
     void setLanguage(int language) { m_language = language; }
-    void setCustomizeJoystic(int right) { m_customizeJoystick = right; }
+    void setCustomizeJoystic(int right) { m_customizeJoystick = heldSwitch(right); }
 
     /// Back to the values of a first start, as if no file had been read.
     void resetToDefaults();

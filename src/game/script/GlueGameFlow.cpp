@@ -6,6 +6,7 @@
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -75,11 +76,18 @@ int GetLevelName(lua_State* L) {
     return 1;
 }
 
+/// The script's vector as a unit direction, or (0, 0) (the leader's direction, when the battle starts) for one
+/// that has none: (0, 0) itself, NaN or an infinity. Any finite size gives its direction: the vector is scaled by its
+/// larger part first, so that neither a tiny nor a huge one loses it.
 int SetCurBattleDir(lua_State* L) {
-    const float x = LuaGlue::checkFloat(L, 1);
-    const float y = LuaGlue::checkFloat(L, 2);
-    kelvor::core::vector3df direction(x, y, 0);
-    direction.normalize();
+    const double x = luaL_checknumber(L, 1);
+    const double y = luaL_checknumber(L, 2);
+    kelvor::core::vector3df direction(0, 0, 0);
+    const double larger = std::max(std::abs(x), std::abs(y));
+    if (std::isfinite(x) && std::isfinite(y) && larger > 0) {
+        const double length = std::hypot(x / larger, y / larger);
+        direction = {static_cast<float>(x / larger / length), static_cast<float>(y / larger / length), 0};
+    }
     game().encounter.battleDirection = direction;
     return 0;
 }

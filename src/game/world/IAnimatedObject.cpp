@@ -14,11 +14,15 @@
 #include "kelvor/os/Randomizer.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 using kelvor::collada::ISceneNodeAnimator;
@@ -85,7 +89,11 @@ bool IsAnimEnd(const char* eventName) {
 
 bool UpdateAnimTime(TAnim& anim, std::uint32_t dt) {
     if (anim.index == -1) return false;
-    anim.time += static_cast<std::int32_t>(static_cast<float>(dt) * anim.speed);
+    // A speed from a script may be huge: the step saturates, and so does the time.
+    const std::int64_t time =
+        std::int64_t{anim.time} + platform::toInt<std::int32_t>(static_cast<float>(dt) * anim.speed);
+    anim.time = static_cast<std::int32_t>(std::clamp<std::int64_t>(time, std::numeric_limits<std::int32_t>::min(),
+                                                                   std::numeric_limits<std::int32_t>::max()));
     if (anim.time < anim.length) return false;
     if (!anim.loop) {
         anim.time = anim.length - 1;
@@ -256,7 +264,8 @@ void IAnimatedObject::SetAnimWithSpeed(std::int32_t index, float speed, bool loo
     if (!m_timeline) return;
     SetAnim(index, loop);
     m_anim.reverse = speed < 0;
-    m_anim.speed = std::abs(speed);
+    // A speed that is no number plays the clip at its own pace.
+    m_anim.speed = std::isnan(speed) ? 1.0f : std::abs(speed);
 }
 
 void IAnimatedObject::SetAnimWithSpeed(const char* name, float speed, bool loop) {

@@ -2,6 +2,7 @@
 #include "game/data/GameLog.h"
 #include "game/data/UserProperties.h"
 #include "game/data/VariableRes.h"
+#include "game/data/XmlDepth.h"
 #include "game/data/XmlLoading.h"
 #include "support/TempFolder.h"
 #include "tests/game/data/DataFixtures.h"
@@ -10,6 +11,10 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <pthread.h>
+
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -113,6 +118,99 @@ TEST(XmlLoading, RefusesElementsNestedPastTheLimitWithOneLineNamingTheFile) {
         EXPECT_TRUE(log.contains(name)) << name;
     }
     EXPECT_FALSE(GameCommon::LoadFromBuffer(document, nested(300, "")));
+}
+
+namespace {
+
+/// Runs a job on a thread of a phone's size, whose stack a recursion 5,000 elements deep overflows.
+template <class Job>
+void onSmallStack(Job job) {
+    constexpr std::size_t kPhoneStack = 1 << 20;
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, kPhoneStack), 0);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        (*static_cast<Job*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &job), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+/// How deep the parsed document's elements nest, walked without recursion.
+int elementDepth(const TiXmlNode& document) {
+    int deepest = 0;
+    std::vector<std::pair<const TiXmlNode*, int>> open = {{&document, 0}};
+    while (!open.empty()) {
+        const auto [node, depth] = open.back();
+        open.pop_back();
+        for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+            if (!child->ToElement()) continue;
+            deepest = std::max(deepest, depth + 1);
+            open.emplace_back(child, depth + 1);
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
+TEST(XmlLoading, RefusesElementsThatAnInstructionOrADeclarationClosedAtItsFirstBracketWouldHideOnAPhonesStack) {
+    const support::TempDataFolder folder;
+    const std::string deep = [] {
+        std::string elements;
+        for (int i = 0; i < 100000; ++i) elements += "<a>";
+        return elements;
+    }();
+    // The parser ends an instruction and a declaration at their first '>', whatever follows.
+    const std::pair<const char*, std::string> files[] = {
+        {"instruction.xml", "<root><?x >" + deep + "?></root>"},
+        {"declaration.xml", "<?xml version=\"1.0\" >" + deep + "?>"},
+        {"quoted.xml", "<?xml encoding='x>' <!-- ?>" + deep + "-->"},
+        {"unknown.xml", "<root><!DOCTYPE >" + deep + "]></root>"},
+    };
+    for (const auto& [name, text] : files) folder.write(name, text);
+    onSmallStack([&] {
+        for (const auto& [name, text] : files) {
+            TiXmlDocument document;
+            const gametest::LogLines log;
+            EXPECT_FALSE(GameCommon::LoadFromFile(document, name)) << name;
+            EXPECT_TRUE(log.contains(name) && log.contains("nest deeper")) << name;
+            EXPECT_FALSE(GameCommon::LoadFromBuffer(document, text)) << name;
+        }
+    });
+}
+
+TEST(XmlLoading, CountsTheDepthThatTheParserReachesInTextsMadeOfMarkupFragments) {
+    // Fragments whose order decides where the parser sees markup: instructions, declarations in either encoding,
+    // comments, character data, quotes, entities, byte-order marks and the lead bytes of multibyte characters.
+    // clang-format off
+    const char* const fragments[] = {
+        "<a>", "<b x='1'>", "</a>", "</b>", "<a/>", "<?x", "<?xml", "<?XmL", " version=\"1\"", " encoding='UTF-8'",
+        " encoding=\"latin1\"", " encoding=x", " standalone='", "?>", ">", "<!--", "-->", "<![CDATA[", "]]>", "<!",
+        "\"", "'", "=", " ", "\n", "t", "&amp;", "&#x3c;", "&#60;", "&", "&#", "&#x", ";", "x1;", "#1;", "&q",
+        "\xef\xbb\xbf", "\xf0", "\xe2", "\xc3", "<", "/>", "<_c", "</a ", "<a\xf0>", "\xef\xbf\xbe"};
+    // clang-format on
+    std::mt19937 random(44);
+    int deepSeen = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i) text += fragments[random() % std::size(fragments)];
+        for (const TiXmlEncoding encoding : {TIXML_ENCODING_UNKNOWN, TIXML_ENCODING_UTF8, TIXML_ENCODING_LEGACY}) {
+            TiXmlDocument document;
+            std::string padded = text;
+            padded.append(4, '\0');
+            document.Parse(padded.c_str(), nullptr, encoding);
+            const int parsed = elementDepth(document);
+            deepSeen = std::max(deepSeen, parsed);
+            ASSERT_EQ(GameCommon::ParsedElementDepth(padded, encoding, 1000, true), parsed)
+                << "encoding " << encoding << " text " << ::testing::PrintToString(text);
+        }
+    }
+    EXPECT_GE(deepSeen, 5);
 }
 
 TEST(GameConsole, PrintsAsFormattedAndShowsEachMessageToItsListenerUntilItIsReplaced) {

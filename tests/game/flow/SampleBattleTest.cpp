@@ -289,7 +289,7 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
 }
 
 /// A scripted battle lost: the game over forgets the script's battle, asks after two seconds whether to continue,
-/// and the answer yes reloads the continue slot with the bag emptied.
+/// and the answer yes reloads the continue slot, whose bag the level loading puts in place once it accepts the slot.
 TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheContinueSlot) {
     GameState& state = *GameState::GetInstance();
     state.encounter.scripted = true;
@@ -333,7 +333,9 @@ TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheConti
     }
     EXPECT_EQ(state.machine.pending, GAME_LEVEL_LOADING);
     EXPECT_EQ(state.loading.slotToLoad, 0);
-    EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kPotion), 0u);
+    // The bag is emptied only once the level loading has accepted the slot.
+    EXPECT_TRUE(state.gameOver.continuing);
+    EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kPotion), 2u);
 }
 
 TEST_F(SampleBattle, BackPausesTheBattleIntoTheInGameMenuAndMenuThereResumesIt) {

@@ -96,6 +96,60 @@ TEST(ScriptRows, AConditionSetInTheFieldHoldsTheHeroesGaugesInTheNextBattle) {
     EXPECT_NE(goblin->m_Info.m_fGauge, goblinBefore) << "the goblin is not paralysed";
 }
 
+/// "SetStat" with a move speed and a run-clip speed (codes 40 and 41) that are no numbers, infinite, huge, 0 or
+/// negative, or a tiny run-clip speed alone, in a running battle: the hero still goes to the goblin, strikes it and
+/// comes back to its place, and stands at a place that is a number all the while. A pace that would never bring the
+/// hero to its goal places it there at once.
+TEST(ScriptRows, AHeroWhoseMoveAndRunSpeedsAreNoUsableNumbersStillStrikesAndComesBack) {
+    const auto both = [](const char* value) {
+        return std::string("BL.SetStat(0, 0, 40, ") + value + ") BL.SetStat(0, 0, 41, " + value + ")";
+    };
+    const std::string chunks[] = {both("0/0"),
+                                  both("1/0"),
+                                  both("-1/0"),
+                                  both("1e300"),
+                                  both("0"),
+                                  both("-1"),
+                                  "BL.SetStat(0, 0, 41, 1e-9)",
+                                  "BL.SetStat(0, 0, 41, 1e-300)",
+                                  "BL.SetStat(0, 0, 41, -1e-9)"};
+    for (const std::string& chunk : chunks) {
+        SCOPED_TRACE(chunk);
+        RunningGame game;
+        Hands hands(game);
+        ASSERT_TRUE(intoLevel(game, hands, "plain1"));
+        ASSERT_NE(intoBattle(game, hands), nullptr);
+        CCharacterLogic* hero = combatant(0);
+        CCharacterLogic* goblin = combatant(CCharacterManager::GetInstance()->m_nPlayerNum);
+        ASSERT_TRUE(hero && goblin);
+        const vector3df home = hero->GetPos();
+        runScript(chunk);
+        const float goblinHP = goblin->m_Info.m_Stat.hp;
+        bool finite = true;
+        const bool struck = hands.attackUntil(
+            [&] {
+                const vector3df at = hero->GetPos();
+                finite = finite && std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z);
+                return goblin->m_Info.m_Stat.hp < goblinHP || game.state() != GAME_BATTLE;
+            },
+            60 * 60);
+        EXPECT_TRUE(struck) << "the goblin's HP " << goblin->m_Info.m_Stat.hp;
+        ASSERT_EQ(game.state(), GAME_BATTLE);
+        EXPECT_TRUE(game.stepUntil(
+            [&] {
+                const vector3df at = hero->GetPos();
+                finite = finite && std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z);
+                return hero->StateType() == CharState::Idle && hero->m_CurActionList.empty() &&
+                       vector3df(at.x - home.x, at.y - home.y, 0).getLength() < 1.0f;
+            },
+            60 * 30))
+            << "the hero stands at " << hero->GetPos().x << ", " << hero->GetPos().y << " in state " << std::hex
+            << hero->m_State << std::dec << ", its place being " << home.x << ", " << home.y << ", " << home.z;
+        EXPECT_TRUE(finite);
+        EXPECT_NEAR(hero->GetPos().z, home.z, 50.0f) << "the hero stands on the stage";
+    }
+}
+
 /// "EnableBattleFog" from a battle script closes the black fog over the stage until the level is hidden behind it;
 /// "DisableBattleFog" opens it again and the level is drawn once more.
 TEST(ScriptRows, TheBattleScriptsFogClosesOverTheStageAndOpensAgain) {

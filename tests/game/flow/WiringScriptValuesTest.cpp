@@ -38,6 +38,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -467,6 +468,48 @@ TEST(ScriptValues, TheNextBattleLinesUpAlongTheScriptsDirection) {
             EXPECT_NEAR(seen.first, first->first, 1e-3f) << what;
             EXPECT_NEAR(seen.second, first->second, 1e-3f) << what;
         }
+    }
+}
+
+/// "SetCurBattleDir" with a vector that has no direction (NaN, an infinity) lines the battle up as (0, 0) does, along
+/// the leader's own direction; one of any finite size, however tiny or huge, lines it up along its direction. In every
+/// case the hero and the goblin stand apart, at places that are numbers.
+TEST(ScriptValues, ABattleDirectionWithoutADirectionIsTheLeadersAndAnyOtherIsItsOwn) {
+    struct Placed {
+        vector3df hero, goblin;
+    };
+    const auto battleAfter = [](const std::string& arguments) -> std::optional<Placed> {
+        RunningGame game;
+        Hands hands(game);
+        if (!intoLevel(game, hands, "plain1")) return std::nullopt;
+        runScript("VQ.SetCurBattleDir(" + arguments + ")");
+        if (!intoBattle(game, hands) || !combatant(0) || !firstFoe()) return std::nullopt;
+        return Placed{combatant(0)->GetPos(), firstFoe()->GetPos()};
+    };
+    const struct {
+        const char* arguments;
+        const char* likeThat;
+    } cases[] = {
+        {"0/0, 0", "0, 0"},       {"0, 0/0", "0, 0"},        {"1, 0/0", "0, 0"},
+        {"math.huge, 0", "0, 0"}, {"-math.huge, 1", "0, 0"}, {"math.huge, -math.huge", "0, 0"},
+        {"1e-40, 0", "1, 0"},     {"0, -1e-300", "0, -1"},   {"1e300, 1e300", "1, 1"},
+    };
+    std::map<std::string, Placed> references;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        if (!references.contains(c.likeThat)) {
+            const std::optional<Placed> reference = battleAfter(c.likeThat);
+            ASSERT_TRUE(reference) << c.likeThat;
+            references.emplace(c.likeThat, *reference);
+        }
+        const Placed& expected = references.at(c.likeThat);
+        const std::optional<Placed> placed = battleAfter(c.arguments);
+        ASSERT_TRUE(placed);
+        for (const vector3df& at : {placed->hero, placed->goblin})
+            EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+        EXPECT_GT(placed->hero.getDistanceFrom(placed->goblin), 100.0f) << "the two sides stand apart";
+        EXPECT_LT(placed->hero.getDistanceFrom(expected.hero), 1.0f);
+        EXPECT_LT(placed->goblin.getDistanceFrom(expected.goblin), 1.0f);
     }
 }
 

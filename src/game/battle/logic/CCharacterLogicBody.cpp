@@ -14,6 +14,7 @@
 #include "kelvor/video/driver/IVideoDriver.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -133,16 +134,17 @@ void CCharacterLogic::PlayAnimation(const std::string& name, int16_t target) {
     bool turn = true;
     float factor = 1.0f;
     const CCharacterInfo& info = m_Info;
-    const auto runFactor = [&info] {
-        return info.m_fRunAnimSpeed != 0 ? info.m_fMoveSpeed / info.m_fRunAnimSpeed : 1.0f;
-    };
+    // A script may give the record any pace: one that would never bring the combatant to its goal (no number, 0 or
+    // less) places it there at once, as an infinite one does.
+    const float pace = info.m_fMoveSpeed > 0 ? info.m_fMoveSpeed : std::numeric_limits<float>::infinity();
+    const auto runFactor = [&info, pace] { return info.m_fRunAnimSpeed != 0 ? pace / info.m_fRunAnimSpeed : 1.0f; };
     switch (TypeOf(m_State)) {
     case CS_MOVE_AFTER_ATTACK: {
         vector3df toHome = m_vStageLocation - here;
         const float distance = toHome.getLength();
         toHome.normalize();
-        destination = here + toHome * std::min(info.m_fMoveSpeed * ReturnStepFactor, distance);
-        const float speed = info.m_fMoveSpeed * 2 / 3;
+        destination = here + toHome * std::min(pace * ReturnStepFactor, distance);
+        const float speed = pace * 2 / 3;
         CMovement::SetSpeed(speed, -1.0f);
         factor = info.m_fReturnAnimSpeed != 0 ? speed / info.m_fReturnAnimSpeed : 1.0f;
         turn = false;
@@ -158,7 +160,7 @@ void CCharacterLogic::PlayAnimation(const std::string& name, int16_t target) {
                                       info.m_fBodyRadius + other->m_Info.m_fBodyRadius);
             destination = here + toTarget * m_fApproach;
         }
-        CMovement::SetSpeed(info.m_fMoveSpeed, -1.0f);
+        CMovement::SetSpeed(pace, -1.0f);
         factor = runFactor();
         break;
     }
@@ -171,7 +173,7 @@ void CCharacterLogic::PlayAnimation(const std::string& name, int16_t target) {
             destination = m_vStageLocation;
         }
         if (SubOf(m_State) == 1 || m_State == EscapeFailed) {
-            CMovement::SetSpeed(info.m_fMoveSpeed, -1.0f);
+            CMovement::SetSpeed(pace, -1.0f);
             factor = runFactor();
         }
         break;

@@ -8,6 +8,8 @@
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -18,6 +20,7 @@ constexpr char kRoot[] = "_root";
 constexpr int kPartySlots = 3;
 constexpr int kHeading = 2374, kChapterTexts = 2179, kLastChapterTexts = 2377, kClose = 1013;
 constexpr int kLevelLabel = 1211;
+constexpr int kNoText = -1;
 
 enum Command : int { Close = 0 };
 
@@ -27,8 +30,13 @@ void UI_ChapterResult::init(int chapter) {
     if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_CHAPTER_RESULT, true);
     setCharBnt();
     m_open = true;
-    const int first = chapter == kLastChapter ? kLastChapterTexts : kChapterTexts + 2 * chapter;
-    const int second = chapter == kLastChapter ? kLastChapterTexts + 1 : kChapterTexts + 1 + 2 * chapter;
+    // A script may name any chapter: ids beyond the table's range name no text.
+    const auto chapterText = [chapter](int offset) {
+        const std::int64_t id = std::int64_t{kChapterTexts} + offset + 2 * std::int64_t{chapter};
+        return id >= 0 && id <= std::numeric_limits<int>::max() ? static_cast<int>(id) : kNoText;
+    };
+    const int first = chapter == kLastChapter ? kLastChapterTexts : chapterText(0);
+    const int second = chapter == kLastChapter ? kLastChapterTexts + 1 : chapterText(1);
     const qbswf::as_value values[] = {chapter, text(kHeading), text(first), text(second), text(kClose)};
     InvokeASCallback(kRoot, "init", values, 5);
 }

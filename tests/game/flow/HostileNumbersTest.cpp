@@ -1,0 +1,228 @@
+#include "ScriptedPlay.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/CCharacterManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/characters/CPlayer.h"
+#include "game/flow/CTutorialManager.h"
+#include "game/flow/GameState.h"
+#include "game/race/CZedireRaceManager.h"
+#include "game/script/CScriptManager.h"
+#include "game/script/Lua.h"
+#include "support/Hands.h"
+#include "support/RunningGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Every row of the three script libraries that take numbers (the general one, the battle one and the tutorial one)
+// given numbers that no script of the game writes: NaN, the infinities, a huge and a tiny one, in every place of its
+// arguments, each call run where the value is used (the field, a battle, a race) and followed by frames in which it
+// acts. The game goes on, its scripts too, and under the undefined-behaviour sanitizer no conversion is out of range.
+
+namespace {
+
+using kelvor::core::vector3df;
+using support::Hands;
+using support::RunningGame;
+using support::state;
+using namespace scripted;
+
+const char* const kHostile[] = {"0/0", "1/0", "-1/0", "1e300", "-1e300", "1e-300", "1e-40"};
+
+/// The names of a table's rows, in order.
+std::vector<std::string> rowsOf(const char* table) {
+    lua_State* L = CScriptManager::GetInstance()->luaState();
+    std::vector<std::string> names;
+    lua_getglobal(L, table);
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            if (lua_isfunction(L, -1) && lua_type(L, -2) == LUA_TSTRING) names.emplace_back(lua_tostring(L, -2));
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// Argument lists with a hostile number in every place, after each designator that gets a row past its object: all
+/// places at once, and one place at a time among ordinary numbers.
+std::vector<std::string> argumentLists(const std::vector<std::string>& designators) {
+    constexpr int kPlaces = 8;
+    std::vector<std::string> lists;
+    for (const std::string& designator : designators) {
+        const std::string head = designator.empty() ? "" : designator + ", ";
+        for (const char* value : kHostile) {
+            std::string all;
+            for (int place = 0; place < kPlaces; ++place) all += std::string(place ? ", " : "") + value;
+            lists.push_back("(" + head + all + ")");
+            for (int hostile = 0; hostile < kPlaces; ++hostile) {
+                std::string one;
+                for (int place = 0; place < kPlaces; ++place)
+                    one += std::string(place ? ", " : "") + (place == hostile ? value : "1");
+                lists.push_back("(" + head + one + ")");
+            }
+        }
+    }
+    return lists;
+}
+
+/// A script that counts its steps as the game resumes it.
+struct Bystander {
+    Bystander() {
+        CScriptManager::GetInstance()->CallString(
+            "hostile_steps = 0 while true do hostile_steps = hostile_steps + 1 VQ.WaitTime(0) end", "bystander", true);
+    }
+    double steps() const {
+        lua_State* L = CScriptManager::GetInstance()->luaState();
+        lua_getglobal(L, "hostile_steps");
+        const double value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0;
+        lua_pop(L, 1);
+        return value;
+    }
+};
+
+struct Sweep {
+    const char* table;
+    std::vector<std::string> rows;
+    std::vector<std::string> designators;
+    /// Brings the game to the place; false when it could not.
+    std::function<bool()> enter;
+    /// Whether the game is still in the place.
+    std::function<bool()> inPlace;
+    RunningGame* game = nullptr;
+};
+
+/// Calls each row with every list in the place, each call a script of its own, then lets the place run; a row that
+/// took the game elsewhere (a level, a battle, a state) is followed by a new entry. The rows that left are returned.
+std::vector<std::string> sweep(Sweep& s, int frames) {
+    std::vector<std::string> left;
+    const std::vector<std::string> lists = argumentLists(s.designators);
+    Bystander bystander;
+    for (const std::string& row : s.rows) {
+        SCOPED_TRACE(std::string(s.table) + "." + row);
+        const double before = bystander.steps();
+        ::testing::internal::CaptureStdout();
+        for (const std::string& arguments : lists) {
+            const std::string call = std::string(s.table) + "." + row + arguments;
+            CScriptManager::GetInstance()->CallString(call.c_str(), row.c_str(), true);
+        }
+        s.game->runFrames(frames);
+        ::testing::internal::GetCapturedStdout();
+        if (!s.inPlace()) {
+            left.push_back(row);
+            if (!s.enter()) {
+                ADD_FAILURE() << "the place cannot be entered again after " << row;
+                return left;
+            }
+            bystander = Bystander();
+            continue;
+        }
+        EXPECT_GT(bystander.steps(), before) << "a script that waits through the calls goes on";
+    }
+    return left;
+}
+
+bool finite(const vector3df& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+TEST(HostileNumbers, TheGeneralRowsInTheField) {
+    std::unique_ptr<RunningGame> game;
+    std::unique_ptr<Hands> hands;
+    Sweep s{"VQ", {}, {"", "'char'", "'goblin_b'", "'vuvodud'"}};
+    s.enter = [&] {
+        hands.reset();
+        game.reset();
+        game = std::make_unique<RunningGame>();
+        hands = std::make_unique<Hands>(*game);
+        s.game = game.get();
+        if (!intoLevel(*game, *hands, "plain1")) return false;
+        CTutorialManager::GetInstance()->SetAllDone();
+        return true;
+    };
+    s.inPlace = [&] { return game->state() == GAME_FIELD_SCENE && state().level.name == "plain1"; };
+    ASSERT_TRUE(s.enter());
+    for (const std::string& row : rowsOf("VQ")) {
+        // The race's own rows run in a race, below; the waits park the calling script and no more.
+        if (row.find("Zedire") == std::string::npos && row.find("Race") == std::string::npos) s.rows.push_back(row);
+    }
+    ASSERT_GT(s.rows.size(), 150u);
+    const std::vector<std::string> left = sweep(s, 10);
+    std::string list;
+    for (const std::string& row : left) list += row + " ";
+    RecordProperty("rows that left the field", list);
+    EXPECT_LT(left.size(), 20u) << list;
+    if (const CPlayer* leader = state().getLeader()) {
+        EXPECT_TRUE(finite(leader->GetPos()));
+    }
+}
+
+TEST(HostileNumbers, TheBattleAndTutorialRowsInABattle) {
+    std::unique_ptr<RunningGame> game;
+    std::unique_ptr<Hands> hands;
+    Sweep s{"BL", {}, {"", "0, 0", "1, 0", "0, 1"}};
+    s.enter = [&] {
+        hands.reset();
+        game.reset();
+        game = std::make_unique<RunningGame>();
+        hands = std::make_unique<Hands>(*game);
+        s.game = game.get();
+        return intoLevel(*game, *hands, "plain1") && intoBattle(*game, *hands) != nullptr;
+    };
+    s.inPlace = [&] {
+        return game->state() == GAME_BATTLE && state().battle && state().battle->GetGameState() == GS_PLAY;
+    };
+    ASSERT_TRUE(s.enter());
+    s.rows = rowsOf("BL");
+    ASSERT_GT(s.rows.size(), 100u);
+    std::vector<std::string> left = sweep(s, 10);
+    Sweep tutorial{"TT", rowsOf("TT"), {""}, s.enter, s.inPlace, game.get()};
+    ASSERT_FALSE(tutorial.rows.empty());
+    const std::vector<std::string> more = sweep(tutorial, 10);
+    left.insert(left.end(), more.begin(), more.end());
+    std::string list;
+    for (const std::string& row : left) list += row + " ";
+    RecordProperty("rows that left the battle", list);
+    for (int slot = 0; slot < 6; ++slot) {
+        if (const CCharacterLogic* fighter = combatant(slot)) {
+            EXPECT_TRUE(finite(fighter->GetPos())) << slot;
+        }
+    }
+}
+
+TEST(HostileNumbers, TheRaceRowsInARace) {
+    std::unique_ptr<RunningGame> game;
+    std::unique_ptr<Hands> hands;
+    Sweep s{"VQ", {}, {"", "'char'"}};
+    s.enter = [&] {
+        hands.reset();
+        game.reset();
+        game = std::make_unique<RunningGame>();
+        hands = std::make_unique<Hands>(*game);
+        s.game = game.get();
+        if (!intoLevel(*game, *hands, "plain1")) return false;
+        runScript("VQ.StartZedireRace(1, 'plain1')");
+        if (!game->stepUntilState(GAME_RACE, 120) || !hands->readTutorialToItsEnd()) return false;
+        CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
+        return game->stepUntil([&] { return races.race.curState == RACE_RACING; }, 900);
+    };
+    s.inPlace = [&] { return game->state() == GAME_RACE; };
+    ASSERT_TRUE(s.enter());
+    for (const std::string& row : rowsOf("VQ"))
+        if (row.find("Zedire") != std::string::npos || row.find("Race") != std::string::npos || row == "CheckPoint" ||
+            row.find("Vuvodud") != std::string::npos)
+            s.rows.push_back(row);
+    ASSERT_GT(s.rows.size(), 15u);
+    const std::vector<std::string> left = sweep(s, 10);
+    std::string list;
+    for (const std::string& row : left) list += row + " ";
+    RecordProperty("rows that left the race", list);
+}
+
+}  // namespace
