@@ -32,15 +32,15 @@ using scenefile::Animations;
 using Type = SChannel::Type;
 
 enum class Op {
-    Add,             ///< the library `name`
+    Add,  ///< the library `name`
     Compile,
-    Keep,            ///< compile keeps channels that a library lacks
-    Template,        ///< of the scene's node "n"
+    Keep,      ///< compile keeps channels that a library lacks
+    Template,  ///< of the scene's node "n"
     RemoveTemplate,
-    Animators,       ///< made over the set as it stands
-    Bind,            ///< to the scene's root
-    Play,            ///< library `animation`, which should show position x and scale y; `refused` when not compiled
-    Count,           ///< the set has `animation` channels
+    Animators,  ///< made over the set as it stands
+    Bind,       ///< to the scene's root
+    Play,       ///< library `animation`, which should show position x and scale y; `refused` when not compiled
+    Count,      ///< the set has `animation` channels
 };
 
 struct Step {
@@ -80,8 +80,8 @@ const struct {
     {"compiled again and again with nothing new",
      {add("one"), Compile, Animators, Bind, Compile, Compile, count(4), play(0, 10, 2)}},
     {"a channel that a compile adds and drops again under bound animators",
-     {add("noglow"), Compile, count(3), Animators, Bind, play(0, 20, 3), add("one"), Compile, count(3),
-      play(1, 10, 2), play(0, 20, 3)}},
+     {add("noglow"), Compile, count(3), Animators, Bind, play(0, 20, 3), add("one"), Compile, count(3), play(1, 10, 2),
+      play(0, 20, 3)}},
     {"a channel is gained under bound animators",
      {add("noglow"), Compile, Animators, Bind, add("one"), Keep, Compile, count(4), play(1, 10, 2), play(0, 20, 3)}},
     {"a template, compiled twice, then removed and compiled again",
@@ -177,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(, AnimationOrders,
                          testing::Combine(testing::Range(std::size_t{0}, std::size(Orders)),
                                           testing::Values(Player::SetAnimator, Player::Blender)),
                          [](const auto& info) {
-                             return std::string(std::get<1>(info.param) == Player::Blender ? "Blender" : "SetAnimator") +
+                             return std::string(std::get<1>(info.param) == Player::Blender ? "Blender"
+                                                                                           : "SetAnimator") +
                                     std::to_string(std::get<0>(info.param));
                          });
 
