@@ -49,8 +49,10 @@ const struct {
     const char* kind;
     Maker make;
 } Widgets[] = {
-    {"button", [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addButton(Place, p, -1, L"Press", L"tip"); }},
-    {"checkBox", [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addCheckBox(false, Place, p, -1, L"Check"); }},
+    {"button",
+     [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addButton(Place, p, -1, L"Press", L"tip"); }},
+    {"checkBox",
+     [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addCheckBox(false, Place, p, -1, L"Check"); }},
     {"comboBox",
      [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* {
          CGUIComboBox* combo = ui.addComboBox({20, 40, 220, 60}, p);
@@ -76,8 +78,10 @@ const struct {
          menu->getSubMenu(1)->addItem(L"Cut", 4);
          return menu;
      }},
-    {"editBox", [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addEditBox(L"some text", Place, true, p); }},
-    {"fileOpenDialog", [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addFileOpenDialog(L"Open", false, p); }},
+    {"editBox",
+     [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addEditBox(L"some text", Place, true, p); }},
+    {"fileOpenDialog",
+     [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addFileOpenDialog(L"Open", false, p); }},
     {"colorSelectDialog",
      [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addColorSelectDialog(L"Colour", false, p); }},
     {"inOutFader",
@@ -86,14 +90,16 @@ const struct {
          fader->fadeOut(50);
          return fader;
      }},
-    {"image", [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addImage(Place, p, -1, L"picture"); }},
+    {"image",
+     [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addImage(Place, p, -1, L"picture"); }},
     {"listBox",
      [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* {
          CGUIListBox* list = ui.addListBox(Place, p, -1, true);
          for (int i = 0; i < 12; ++i) list->addItem((L"row " + std::to_wstring(i)).c_str());
          return list;
      }},
-    {"meshViewer", [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addMeshViewer(Place, p, -1, L"mesh"); }},
+    {"meshViewer",
+     [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addMeshViewer(Place, p, -1, L"mesh"); }},
     {"messageBox",
      [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* {
          return ui.addMessageBox(L"Box", L"A question", false, EMBF_OK | EMBF_CANCEL | EMBF_YES | EMBF_NO, p);
@@ -104,10 +110,18 @@ const struct {
          ui.addButton(Place, screen, -1, L"inside");
          return screen;
      }},
-    {"scrollBar", [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addScrollBar(true, {20, 40, 220, 60}, p); }},
-    {"spinBox", [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addSpinBox(L"5", {20, 40, 220, 60}, p); }},
+    {"scrollBar",
+     [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* {
+         return ui.addScrollBar(true, {20, 40, 220, 60}, p);
+     }},
+    {"spinBox",
+     [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* {
+         return ui.addSpinBox(L"5", {20, 40, 220, 60}, p);
+     }},
     {"staticText",
-     [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addStaticText(L"Words that wrap", Place, true, true, p); }},
+     [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* {
+         return ui.addStaticText(L"Words that wrap", Place, true, true, p);
+     }},
     {"tab", [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addTab(Place, p); }},
     {"tabControl",
      [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* {
@@ -137,7 +151,8 @@ const struct {
          bar->addButton(-1, L"push", nullptr, nullptr, nullptr, true);
          return bar;
      }},
-    {"window", [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addWindow(Place, false, L"Inner", p); }},
+    {"window",
+     [](IGUIEnvironment& ui, IGUIElement* p) -> IGUIElement* { return ui.addWindow(Place, false, L"Inner", p); }},
 };
 
 enum class Action {
@@ -158,11 +173,10 @@ enum class Action {
 };
 
 const char* nameOf(Action action) {
-    constexpr const char* Names[] = {"remove the widget",    "hide the widget",    "remove the caller",
-                                     "hide the caller",      "remove its children", "hide its children",
-                                     "remove its parent",    "hide its parent",    "focus nothing",
-                                     "focus its parent",     "focus elsewhere",    "focus the widget",
-                                     "focus its first child"};
+    constexpr const char* Names[] = {
+        "remove the widget", "hide the widget",   "remove the caller",    "hide the caller", "remove its children",
+        "hide its children", "remove its parent", "hide its parent",      "focus nothing",   "focus its parent",
+        "focus elsewhere",   "focus the widget",  "focus its first child"};
     return Names[static_cast<int>(action)];
 }
 
@@ -248,7 +262,8 @@ protected:
         mischief.at = at;
         mischief.seen = 0;
         IGUIElement* parent = g.ui.addWindow({50, 50, 450, 400}, false, L"Parent");
-        const auto elsewhere = boost::intrusive_ptr<IGUIElement>(g.ui.addButton({500, 10, 600, 40}, nullptr, -1, L"Away"));
+        const auto elsewhere =
+            boost::intrusive_ptr<IGUIElement>(g.ui.addButton({500, 10, 600, 40}, nullptr, -1, L"Away"));
         IGUIElement* widget = Widgets[GetParam()].make(g.ui, parent);
         if (!widget) return 0;
         widget->setID(WidgetId);

@@ -286,6 +286,25 @@ TEST(ZipReader, ReadsEveryFormOfLocalHeaderAndDataDescriptor) {
     }
 }
 
+// A deflated member whose sizes follow it is measured by unpacking it; when its data is damaged, its descriptor is
+// looked for instead, so that the members after it are still found.
+TEST(ZipReader, ADamagedStreamedMemberLeavesTheMembersAfterIt) {
+    for (const bool signature : {true, false}) {
+        HandLaidZip zip;
+        zip.add({"streamed", 8, true, signature, false}, "a", compressibleText(3000));
+        zip.add({"plain", 0, false, false, true}, "b", "after it");
+        std::string archive = zip.bytes();
+        constexpr size_t FirstData = 30 + 1 + 9;
+        archive[FirstData] = '\x07';  // a block of the reserved type
+        const support::RecordedLog log;
+        CZipReader reader(fileOf(archive), false, false);
+        EXPECT_EQ(reader.getFileCount(), 2) << signature;
+        EXPECT_EQ(reader.openFile("a"), nullptr);
+        EXPECT_EQ(rest(reader.openFile("b")), "after it");
+        EXPECT_TRUE(log.contains("Error decompressing"));
+    }
+}
+
 TEST(ZipReader, SaysWhyItsScanEndsBeforeTheCentralDirectory) {
     HandLaidZip zip;
     zip.add({"stored", 0, false, false, true}, "a", "first");

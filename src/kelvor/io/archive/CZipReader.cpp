@@ -149,8 +149,10 @@ std::optional<SDescriptor> searchDescriptor(IReadFile& file, int32_t dataPositio
 std::optional<SDescriptor> findDataDescriptor(IReadFile& file, uint16_t method, int32_t dataPosition,
                                               size_t sizeBytes) {
     if (method == zip::MethodDeflated) {
-        const auto data = measureDeflated(file, dataPosition);
-        return data ? descriptorAt(file, dataPosition, sizeBytes, *data) : std::nullopt;
+        // Damaged data is passed over as data of an unknown kind would be, so that the members after it stay.
+        if (const auto data = measureDeflated(file, dataPosition)) {
+            if (const auto found = descriptorAt(file, dataPosition, sizeBytes, *data)) return found;
+        }
     }
     return searchDescriptor(file, dataPosition, sizeBytes, method == zip::MethodStored);
 }
