@@ -102,6 +102,7 @@ void CSceneNodeAnimatorBlender::followChannels() {
         m_infos[i] = std::move(infos[static_cast<std::size_t>(from[i])]);
     }
     if (!getBoundNode()) return;
+    releaseNodesNoLongerDriven(before);
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
         if (from[i] < 0) bindTarget(static_cast<int>(i));
     }

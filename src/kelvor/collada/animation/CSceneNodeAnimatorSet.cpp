@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kelvor::collada {
 
@@ -29,7 +30,8 @@ void CSceneNodeAnimatorSet::rebindToSet() {
     m_seenCompile = m_set->getCompileCount();
     const auto count = static_cast<std::size_t>(std::max(0, m_set->getAnimatedTrackCount()));
     std::vector<SChannelIdentity> channels(count);
-    for (std::size_t i = 0; i < count; ++i) channels[i] = SChannelIdentity::of(*m_set->getAnimationTrack(int(i)));
+    for (std::size_t i = 0; i < count; ++i)
+        channels[i] = SChannelIdentity::of(*m_set->getAnimationTrack(static_cast<int>(i)));
 
     // A compile may drop channels and add others: each target stays with its channel wherever that went.
     const std::vector<int> from = matchChannels(m_channels, channels);
@@ -46,11 +48,12 @@ void CSceneNodeAnimatorSet::rebindToSet() {
     m_targets = std::move(targets);
     m_infos = std::move(infos);
     m_hints = std::move(hints);
-    m_channels = std::move(channels);
+    const std::vector<SChannelIdentity> before = std::exchange(m_channels, std::move(channels));
     m_bindingOffset = m_current * static_cast<int>(count);
 
     // The channels that the set gained are bound as the others were.
     if (!getBoundNode()) return;
+    releaseNodesNoLongerDriven(before);
     for (std::size_t i = 0; i < count; ++i) {
         if (from[i] < 0) bindTarget(static_cast<int>(i));
     }

@@ -179,6 +179,18 @@ void ISceneNodeAnimator::bindTarget(int i) {
     setTarget(i, target, info.get());
 }
 
+void ISceneNodeAnimator::releaseNodesNoLongerDriven(const std::vector<SChannelIdentity>& before) {
+    if (!m_bound) return;
+    const boost::intrusive_ptr<ISceneNodeAnimator> self(this);
+    for (const SChannelIdentity& channel : before) {
+        bool driven = false;
+        for (int i = 0; i < getTargetCount() && !driven; ++i) driven = channel.target == getBindURI(i);
+        if (driven) continue;
+        if (scene::ISceneNode* node = m_bound->getSceneNodeFromUID(channel.target.c_str()))
+            node->removeBindedAnimator(this);
+    }
+}
+
 void ISceneNodeAnimator::forceBind() {
     if (!m_bound) return;
     for (int i = 0; i < getTargetCount(); ++i) bindTarget(i);

@@ -96,6 +96,8 @@ protected:
     void setLength(std::int32_t length) { m_length = length; }
     /// The object that a channel drives under the bound node, with the info its track needs.
     void bindTarget(int i);
+    /// After the channels changed under a bound animator: the nodes that they no longer drive let go of it.
+    void releaseNodesNoLongerDriven(const std::vector<SChannelIdentity>& before);
 
 private:
     E_INTERPOLATION_MODE m_interpolation = E_INTERPOLATION_MODE::Default;
