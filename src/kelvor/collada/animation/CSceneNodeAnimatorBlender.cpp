@@ -51,6 +51,7 @@ void CSceneNodeAnimatorBlender::compile(std::vector<std::uint8_t>* buffer) {
 
 void CSceneNodeAnimatorBlender::layOut(std::vector<std::uint8_t>* buffer) {
     m_buffer = buffer;
+    m_laidOut = true;
     const std::size_t n = m_animators.size();
     const int count = getTargetCount();
     // Each target's run of slots starts aligned, so that every value in it can be read as its type.
@@ -77,7 +78,8 @@ void CSceneNodeAnimatorBlender::layOut(std::vector<std::uint8_t>* buffer) {
 }
 
 bool CSceneNodeAnimatorBlender::channelsChanged() const {
-    if (m_animators.empty()) return false;
+    // Before its first compile the blender has nothing laid out to follow.
+    if (m_animators.empty() || !m_laidOut) return false;
     if (static_cast<std::size_t>(getTargetCount()) != m_channelRecords.size()) return true;
     for (std::size_t i = 0; i < m_channelRecords.size(); ++i) {
         if (first()->getAnimationTrack(static_cast<int>(i)) != m_channelRecords[i]) return true;

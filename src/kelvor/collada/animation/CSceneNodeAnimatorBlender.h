@@ -61,6 +61,7 @@ private:
     std::vector<std::uint8_t> m_ownBuffer;
     /// The buffer given to compile, or null for the own one.
     std::vector<std::uint8_t>* m_buffer = nullptr;
+    bool m_laidOut = false;
     std::vector<void*> m_slots;
     /// The first animator's channels when the slots were laid out: the records, to notice a change, and what each
     /// drives, to follow it.
