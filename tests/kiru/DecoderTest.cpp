@@ -128,6 +128,38 @@ TEST(WaveFiles, DataChunksPlayInOrderAcrossOddChunksAndHugeSizes) {
     EXPECT_STREQ(bytes, "ddaabb");
 }
 
+// The data chunks are one run of bytes, cut into frames by the sample size and the channels: a chunk that ends
+// inside a frame leaves the rest of it to the next one, and a block alignment that disagrees changes nothing.
+TEST(WaveFiles, FramesRunOnAcrossDataChunks) {
+    const struct {
+        const char* name;
+        uint16_t channels, blockAlign;
+        std::string chunks;
+        std::string played;   ///< Everything, from the start.
+        std::string fromOne;  ///< From frame 1.
+    } cases[] = {
+        {"two chunks of a frame and a half", 1, 2, chunk("data", "abc") + chunk("data", "def"), "abcdef", "cdef"},
+        {"a frame split by another chunk", 2, 4, chunk("data", "ab") + chunk("LIST", "x") + chunk("data", "cdefgh"),
+         "abcdefgh", "efgh"},
+        {"a block alignment larger than a frame", 1, 4, chunk("data", "abcdef"), "abcdef", "cdef"},
+        {"a last byte that makes no frame", 1, 2, chunk("data", "abc") + chunk("data", "de"), "abcd", "cd"},
+    };
+    const auto decodeAll = [](const OpenSound& sound) {
+        std::string bytes(64, '\0');
+        bytes.resize(sound->Decode(bytes.data(), static_cast<int>(bytes.size())));
+        return bytes;
+    };
+    for (const auto& [name, channels, blockAlign, chunks, played, fromOne] : cases) {
+        SCOPED_TRACE(name);
+        const OpenSound sound(wave(WaveFormatTag::Pcm, channels, blockAlign, chunks), DecoderMSWavFactory);
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->GetTrackParams().numSamples, static_cast<int>(played.size()) / (2 * channels));
+        EXPECT_EQ(decodeAll(sound), played);
+        ASSERT_EQ(sound->Seek(1), 0);
+        EXPECT_EQ(decodeAll(sound), fromOne);
+    }
+}
+
 TEST(WaveFiles, ImpossibleFormatsAreRefused) {
     const std::string data = chunk("fact", "zzzz") + chunk("data", std::string(64, 'x'));
     EXPECT_TRUE(OpenSound(wave(WaveFormatTag::ImaAdpcm, 2, 8, data), DecoderMSWavFactory));

@@ -62,7 +62,19 @@ boost::intrusive_ptr<video::ITexture> CResFactory::getTexture(CResFile*, const s
                                    manager->getUseImageIds() ? image->id.c_str() : nullptr);
 }
 
+namespace {
+
+/// The managers that live, in the order of their making. A second engine device may come and go while the first
+/// one lives.
+std::vector<CResFileManager*>& liveManagers() {
+    static std::vector<CResFileManager*> managers;
+    return managers;
+}
+
+}  // namespace
+
 CResFileManager::CResFileManager(IDevice* device) : m_device(device) {
+    liveManagers().push_back(this);
     Inst = this;
 }
 
@@ -74,7 +86,9 @@ CResFileManager::~CResFileManager() {
         m_files.erase(last);
         file->drop();
     }
-    if (Inst == this) Inst = nullptr;
+    std::vector<CResFileManager*>& managers = liveManagers();
+    std::erase(managers, this);
+    Inst = managers.empty() ? nullptr : managers.back();
 }
 
 io::IFileSystem* CResFileManager::getFileSystem() const {

@@ -58,7 +58,8 @@ class CResFileManager : public IReferenceCounted {
 public:
     enum UnloadResult { Unloaded = 0, StillUsed = 1, Kept = 2, NotHeld = 3 };
 
-    /// The one made by the engine device; null before it and after its end.
+    /// The one made by the latest engine device that still lives; null when none does. When a later device ends
+    /// before an earlier one, the earlier one's manager is the instance again.
     static CResFileManager* Inst;
     static CResFactory DefaultResFactory;
 
@@ -96,6 +97,7 @@ public:
     void setAutoUnload(bool on) { m_autoUnload = on; }
     bool getUseImageIds() const { return m_useImageIds; }
     void setUseImageIds(bool on) { m_useImageIds = on; }
+    /// With `once`, the first file that is no zip archive turns zip checking off for good.
     void setCheckZip(bool on, bool once) { m_checkZip = on, m_checkZipOnce = once; }
     void setResFactory(CResFactory* factory) { m_factory = factory ? factory : &DefaultResFactory; }
 
@@ -120,7 +122,9 @@ private:
     bool m_autoUnload = true;
     bool m_useImageIds = false;
     bool m_checkZip = true;
-    bool m_checkZipOnce = true;
+    /// Off unless asked for: the effects files load first and are plain, so this rule would read every zipped scene
+    /// file after them as a plain one, and refuse it.
+    bool m_checkZipOnce = false;
 };
 
 }  // namespace kelvor::collada

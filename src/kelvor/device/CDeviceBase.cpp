@@ -1,6 +1,7 @@
 #include "kelvor/device/CDeviceBase.h"
 
 #include "kelvor/collada/CColladaBinaryFileLoader.h"
+#include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/animation/AnimationHooks.h"
 #include "kelvor/collada/material/EffectLibrary.h"
 #include "kelvor/collada/particles/CParticleSystemSceneNode.h"
@@ -52,8 +53,9 @@ CDeviceBase::~CDeviceBase() {
     m_inputReceivingSceneManager.reset();
     m_sceneManager.reset();
     // Scene files hold textures and buffers of the driver.
-    if (video::EffectLibrary == &s_effectLibrary && m_assetFileManager) video::EffectLibrary = nullptr;
     m_assetFileManager.reset();
+    // The effects library reads through whichever manager is left: another device may still use it.
+    if (video::EffectLibrary == &s_effectLibrary && !collada::CResFileManager::Inst) video::EffectLibrary = nullptr;
     m_animationStreamingManager.reset();
     m_guiEnvironment.reset();
     m_2DDriver.reset();

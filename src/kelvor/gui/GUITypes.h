@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kelvor/core/math/rect.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -65,6 +67,20 @@ constexpr std::int32_t MaxFileCoordinate = 1 << 22;
 /// A coordinate or size from a file, held within ±MaxFileCoordinate.
 constexpr std::int32_t boundFileCoordinate(std::int32_t value) {
     return std::clamp(value, -MaxFileCoordinate, MaxFileCoordinate);
+}
+
+/// The highest tab order that a GUI file may give; -1 is the lowest and means none. Elements placed after it count on
+/// from there, and the search for the next one looks one beyond it, so neither may wrap.
+constexpr std::int32_t MaxFileTabOrder = 1 << 22;
+
+constexpr std::int32_t boundFileTabOrder(std::int32_t value) {
+    return std::clamp(value, -1, MaxFileTabOrder);
+}
+
+/// A source rectangle from a file, each edge held within ±MaxFileCoordinate.
+constexpr core::recti boundFileRect(const core::recti& rect) {
+    return {boundFileCoordinate(rect.x0), boundFileCoordinate(rect.y0), boundFileCoordinate(rect.x1),
+            boundFileCoordinate(rect.y1)};
 }
 
 }  // namespace kelvor::gui

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace kelvor::gui {
@@ -214,7 +215,8 @@ bool IGUIElement::getNextElement(std::int32_t startOrder, bool reverse, bool gro
                                  IGUIElement*& closest, bool includeInvisible) const {
     // The search past the lowest order runs backwards from the highest one there can be.
     constexpr std::int32_t BeyondAnyOrder = 1073741824;
-    std::int32_t wanted = startOrder + (reverse ? -1 : 1);
+    // Orders set in code may reach either end of the range; the one wanted is counted where it cannot wrap.
+    std::int64_t wanted = std::int64_t{startOrder} + (reverse ? -1 : 1);
     if (wanted == -2) wanted = BeyondAnyOrder;
 
     for (IGUIElement* child : m_children) {
@@ -259,7 +261,10 @@ void IGUIElement::setTabOrder(std::int32_t index) {
     IGUIElement* first = nullptr;
     IGUIElement* closest = nullptr;
     group->getNextElement(-1, true, m_tabGroup, first, closest, true);
-    if (first) m_tabOrder = first->getTabOrder() + 1;
+    if (first) {
+        const std::int32_t highest = first->getTabOrder();
+        m_tabOrder = highest < std::numeric_limits<std::int32_t>::max() ? highest + 1 : highest;
+    }
 }
 
 void IGUIElement::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions*) const {
@@ -290,7 +295,7 @@ void IGUIElement::deserializeAttributes(io::IAttributes* in, io::SAttributeReadW
     setEnabled(in->getBool("Enabled"));
     m_tabStop = in->getBool("TabStop");
     m_tabGroup = in->getBool("TabGroup");
-    m_tabOrder = in->getInt("TabOrder");
+    m_tabOrder = boundFileTabOrder(in->getInt("TabOrder"));
 
     const core::position2di maxSize = in->getPosition2d("MaxSize");
     m_maxSize = {boundFileCoordinate(maxSize.x), boundFileCoordinate(maxSize.y)};
@@ -306,9 +311,7 @@ void IGUIElement::deserializeAttributes(io::IAttributes* in, io::SAttributeReadW
     };
     setAlignment(alignment("LeftAlign", m_alignLeft), alignment("RightAlign", m_alignRight),
                  alignment("TopAlign", m_alignTop), alignment("BottomAlign", m_alignBottom));
-    const core::recti rect = in->getRect("Rect");
-    setRelativePosition({boundFileCoordinate(rect.x0), boundFileCoordinate(rect.y0), boundFileCoordinate(rect.x1),
-                         boundFileCoordinate(rect.y1)});
+    setRelativePosition(boundFileRect(in->getRect("Rect")));
 }
 
 }  // namespace kelvor::gui

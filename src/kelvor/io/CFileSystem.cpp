@@ -18,6 +18,13 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
+/// Every file system shares the disk and the name map, so one count serves them all.
+std::uint32_t s_mountGeneration = 0;
+
+void noteMountChange() {
+    ++s_mountGeneration;
+}
+
 /// The picture shown after an interruption lies directly in the base folder, whichever folder is asked for.
 constexpr std::string_view InterruptSplash = "sp_interrupt.tga";
 
@@ -45,7 +52,14 @@ boost::intrusive_ptr<IFileSystem> createFileSystem() {
     return makeRef<CFileSystem>();
 }
 
-CFileSystem::CFileSystem() = default;
+std::uint32_t getMountGeneration() {
+    return s_mountGeneration;
+}
+
+CFileSystem::CFileSystem() {
+    noteMountChange();
+}
+
 CFileSystem::~CFileSystem() = default;
 
 boost::intrusive_ptr<CFile> CFileSystem::open(const char* name, const char* mode) {
@@ -120,6 +134,7 @@ bool CFileSystem::addZipFileArchive(const char* path, bool ignoreCase, bool igno
     const auto reader = makeRef<CZipReader>(file, ignoreCase, ignorePaths);
     reader->setMounted();
     m_archives[Zip].push_back(reader);
+    noteMountChange();
     return true;
 }
 
@@ -127,6 +142,7 @@ bool CFileSystem::addPakFileArchive(const char* path, bool ignoreCase, bool igno
     const auto file = createAndOpenFile(path);
     if (!file) return missingArchive(path);
     m_archives[Pak].push_back(makeRef<CPakReader>(file, ignoreCase, ignorePaths));
+    noteMountChange();
     return true;
 }
 
@@ -136,6 +152,7 @@ bool CFileSystem::addFolderFileArchive(const char* path, bool ignoreCase, bool i
         if (std::string_view(path) == folder->getArchiveName()) return false;
     }
     m_archives[Folder].push_back(makeRef<CUnZipReader>(path, ignoreCase, ignorePaths));
+    noteMountChange();
     return true;
 }
 
@@ -145,6 +162,7 @@ bool CFileSystem::addObfuscationFileMap(const char* path, uint8_t parameter, con
     const std::optional<NameMap> entries = decodeNameMap(file->readRemaining(), parameter);
     if (!entries) return false;
     for (const auto& [key, storedName] : *entries) ObfuscationMap[key] = (prefix ? prefix : "") + storedName;
+    noteMountChange();
     return true;
 }
 
@@ -156,6 +174,7 @@ bool CFileSystem::removeFileArchive(const char* name) {
         });
         if (latest == archives.rend()) continue;
         archives.erase(std::next(latest).base());
+        noteMountChange();
         return true;
     }
     return false;
@@ -163,11 +182,13 @@ bool CFileSystem::removeFileArchive(const char* name) {
 
 void CFileSystem::clear() {
     for (auto& archives : m_archives) archives.clear();
+    noteMountChange();
 }
 
 bool CFileSystem::changeWorkingDirectoryTo(const char* path) {
     if (!path || chdir(path) != 0) return false;
     WorkingDirectory = path;
+    noteMountChange();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "kelvor/io/IWriteFile.h"
 #include "kelvor/io/IXMLWriter.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -71,5 +72,9 @@ public:
 
 /// A file system with nothing mounted. The returned pointer holds its only reference.
 boost::intrusive_ptr<IFileSystem> createFileSystem();
+
+/// Changes whenever what names can reach may have changed: a file system made, an archive or folder mounted or
+/// unmounted, a name map added, the working directory changed. Whoever found a file missing looks again only then.
+std::uint32_t getMountGeneration();
 
 }  // namespace kelvor::io

@@ -2,6 +2,9 @@
 
 #include "kiru/decoders/FrameCursor.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace kiru {
 namespace {
 
@@ -30,26 +33,44 @@ private:
     bool MoveTo(int) override { return true; }
 };
 
+/// Plays the data chunks one after the other, as one run of bytes: a frame that one chunk leaves unfinished goes on
+/// in the next. Frames are cut by the format's sample size and channels; a block alignment that says otherwise
+/// would split them, so it is not used.
 class KiruMSWavSubDecoderPCM final : public KiruMSWavSubDecoder {
 public:
     KiruMSWavSubDecoderPCM(StreamCursorInterface& streamCursor, const WaveChunk& wave)
         : KiruMSWavSubDecoder(streamCursor, wave) {
         SetFormat(wave.format.bitsPerSample);
         if (m_trackParams.BytesPerFrame() == 0) return;
-        for (const DataNode& node : wave.dataNodes) m_trackParams.numSamples += FramesIn(node);
+        int64_t bytes = 0;
+        for (const DataNode& node : wave.dataNodes) bytes += node.size;
+        m_trackParams.numSamples =
+            static_cast<int32_t>(std::min<int64_t>(bytes / m_trackParams.BytesPerFrame(), INT32_MAX));
     }
 
 private:
-    int FramesIn(const DataNode& node) const { return node.size / m_trackParams.BytesPerFrame(); }
-
     int ReadFrames(void* output, int maxFrames) override {
-        while (Position() >= m_nodeStart + FramesIn(CurrentNode())) GoToNextDataChunk();
-
         const int frameBytes = m_trackParams.BytesPerFrame();
-        const int first = Position() - m_nodeStart;
-        const int frames = std::min(maxFrames, FramesIn(CurrentNode()) - first);
-        return m_streamCursor.ReadAt(CurrentNode().position + first * frameBytes, output, frames * frameBytes) /
-               frameBytes;
+        const std::vector<DataNode>& nodes = m_wave.dataNodes;
+        const int64_t offset = int64_t{Position()} * frameBytes;
+        while (m_currentNode < nodes.size() && offset >= m_nodeStart + nodes[m_currentNode].size) {
+            m_nodeStart += nodes[m_currentNode].size;
+            ++m_currentNode;
+        }
+
+        const int64_t wanted = int64_t{maxFrames} * frameBytes;
+        int64_t got = 0;
+        int64_t nodeStart = m_nodeStart;
+        for (size_t node = m_currentNode; got < wanted && node < nodes.size(); ++node) {
+            const int64_t inNode = offset + got - nodeStart;
+            const auto take = static_cast<int>(std::min(wanted - got, nodes[node].size - inNode));
+            const int read =
+                m_streamCursor.ReadAt(nodes[node].position + inNode, static_cast<char*>(output) + got, take);
+            got += read;
+            if (read < take) break;
+            nodeStart += nodes[node].size;
+        }
+        return static_cast<int>(got / frameBytes);
     }
 
     bool MoveTo(int) override {
@@ -58,15 +79,8 @@ private:
         return true;
     }
 
-    const DataNode& CurrentNode() const { return m_wave.dataNodes[m_currentNode]; }
-
-    void GoToNextDataChunk() {
-        m_nodeStart += FramesIn(CurrentNode());
-        ++m_currentNode;
-    }
-
     size_t m_currentNode = 0;
-    int m_nodeStart = 0;  ///< The first frame of the current data chunk.
+    int64_t m_nodeStart = 0;  ///< The offset of the current data chunk's first byte in the run of all of them.
 };
 
 /// Plays the first data chunk.

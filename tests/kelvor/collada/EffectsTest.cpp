@@ -1,16 +1,21 @@
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/records/SCollada.h"
+#include "kelvor/io/IFileSystem.h"
 #include "kelvor/res/HandleTable.h"
 #include "kelvor/video/material/CMaterial.h"
 #include "kelvor/video/material/CMaterialRenderer.h"
 #include "kelvor/video/material/CMaterialRendererManager.h"
 #include "kelvor/video/material/MaterialTypes.h"
 #include "support/GlDevice.h"
+#include "support/SampleEffects.h"
 #include "tools/effects/Parser.h"
 #include "tools/scenefile/Scene.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -62,6 +67,27 @@ TEST_F(Effects, TheBuiltInRenderersComeFromTheDefaultEffectsFile) {
             << type;
     }
     for (const std::string& line : device.log.errors()) ADD_FAILURE() << line;
+}
+
+// Every 2D draw asks for a built-in type, so a missing file must not be looked for at each one.
+TEST_F(Effects, AMissingDefaultEffectsFileIsLookedForAgainOnlyAfterAMount) {
+    std::filesystem::remove(device.data / "DefaultEffects.zozi");
+    const auto lookups = [&] {
+        const auto lines = device.log.errors();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.find("default effects file") != line.npos; });
+    };
+    const auto type = video::E_MATERIAL_TYPE::UnlitTexturedBlend;
+    for (int draw = 0; draw < 100; ++draw) EXPECT_EQ(renderers.createMaterialRenderer(type), video::InvalidRendererID);
+    EXPECT_EQ(lookups(), 1);
+
+    ASSERT_TRUE(support::installSampleEffects(device.data.path()));
+    EXPECT_EQ(renderers.createMaterialRenderer(type), video::InvalidRendererID);
+    EXPECT_EQ(lookups(), 1);
+
+    ASSERT_TRUE(device.fileSystem().addFolderFileArchive("effects/"));
+    EXPECT_NE(renderers.createMaterialRenderer(type), video::InvalidRendererID);
+    EXPECT_EQ(lookups(), 1);
 }
 
 TEST_F(Effects, MaterialsTakeTheirValuesOverTheEffectsDefaults) {

@@ -8,6 +8,7 @@
 #include "kelvor/res/File.h"
 #include "kelvor/res/HandleTable.h"
 #include "kelvor/video/buffer/IBuffer.h"
+#include "kelvor/video/material/IEffectLibrary.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
 #include "support/NullDevice.h"
 #include "support/Shell.h"
@@ -81,6 +82,41 @@ TEST_F(ResFiles, AHandBuiltFileLoadsFromAZipArchive) {
     write("little_endian_not_quantized.zozi", HandBuiltChild::make(false));
     ASSERT_TRUE(support::shell(data.path(), "zip -q child.zip little_endian_not_quantized.zozi"));
     const CColladaDatabase database("child.zip");
+    expectTriangle(database);
+}
+
+// The default effects always load first, and are plain: a zipped scene file after a plain one is still read.
+TEST_F(ResFiles, AZippedFileLoadsAfterAPlainOneUnlessZipIsCheckedOnce) {
+    write("parent.zozi", HandBuiltParent::make());
+    write("little_endian_not_quantized.zozi", HandBuiltChild::make(false));
+    ASSERT_TRUE(support::shell(data.path(), "zip -q child.zip little_endian_not_quantized.zozi"));
+    ASSERT_NE(manager->get("parent.zozi", true), nullptr);
+    {
+        const CColladaDatabase database("child.zip");
+        expectTriangle(database);
+    }
+    manager->unloadAll();
+
+    // Asked for, the rule holds: the first plain file turns the check off, and the archive is refused as a plain file.
+    manager->setCheckZip(true, true);
+    ASSERT_NE(manager->get("parent.zozi", true), nullptr);
+    EXPECT_EQ(manager->get("child.zip", true), nullptr);
+    manager->setCheckZip(true, false);
+}
+
+// A second device may come and go while the first lives; the first goes on loading scene files and effects.
+TEST_F(ResFiles, AnotherDeviceThatEndsLeavesTheFirstOneItsCache) {
+    write("parent.zozi", HandBuiltParent::make());
+    write("child.zozi", HandBuiltChild::make(false));
+    const kelvor::video::IEffectLibrary* effects = kelvor::video::EffectLibrary;
+    ASSERT_NE(effects, nullptr);
+    {
+        const support::NullDevice second;
+        EXPECT_NE(CResFileManager::Inst, manager);
+    }
+    EXPECT_EQ(CResFileManager::Inst, manager);
+    EXPECT_EQ(kelvor::video::EffectLibrary, effects);
+    const CColladaDatabase database("child.zozi");
     expectTriangle(database);
 }
 

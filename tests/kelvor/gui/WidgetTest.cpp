@@ -248,6 +248,34 @@ TEST(GuiFiles, NumbersAtTheEndsOfTheirRangeAreHeldWithinTheCoordinateBound) {
     EXPECT_TRUE(loadFromMemory(g.device, g.gui, saved));
 }
 
+// The highest order an int holds, in a tab group: whatever is placed after it counts on from a bounded order.
+TEST(GuiFiles, ATabOrderFromAFileLeavesRoomForTheElementsAfterIt) {
+    guitest::NullGui g;
+    const std::u32string Shown = U"<bool name=\"Visible\" value=\"true\"/><bool name=\"Enabled\" value=\"true\"/>";
+    const std::u32string body =
+        U"<element type=\"window\"><attributes><bool name=\"TabGroup\" value=\"true\"/>" + Shown +
+        U"</attributes><element type=\"button\"><attributes><bool name=\"TabStop\" value=\"true\"/>" + Shown +
+        U"<int name=\"TabOrder\" value=\"2147483647\"/></attributes></element>" +
+        U"<element type=\"checkBox\"><attributes><bool name=\"TabStop\" value=\"true\"/>" + Shown +
+        U"<int name=\"TabOrder\" value=\"-2147483648\"/></attributes></element></element>";
+    ASSERT_TRUE(loadFromMemory(g.device, g.gui, wideFile(body)));
+    ASSERT_EQ(g.gui.getChildren().size(), 1u);
+    IGUIElement* window = g.gui.getChildren().front();
+    std::vector<IGUIElement*> loaded;
+    std::ranges::copy_if(window->getChildren(), std::back_inserter(loaded),
+                         [](IGUIElement* child) { return !child->isSubElement(); });
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0]->getTabOrder(), MaxFileTabOrder);
+    EXPECT_EQ(loaded[1]->getTabOrder(), -1);
+
+    IGUIElement* later = g.ui.addButton({0, 0, 10, 10}, window);
+    EXPECT_EQ(later->getTabOrder(), MaxFileTabOrder + 1);
+    // Tab walks on from the highest order round to the lowest.
+    g.gui.setFocus(later);
+    EXPECT_TRUE(g.gui.postEventFromUser(guitest::key(EKC_TAB)));
+    EXPECT_EQ(g.gui.getFocus(), loaded[1]);
+}
+
 TEST(GuiFiles, AnUnknownTypeIsLoggedAndItsChildrenLandUnderTheRoot) {
     guitest::NullGui g;
     EXPECT_TRUE(

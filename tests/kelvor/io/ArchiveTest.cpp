@@ -8,6 +8,7 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -16,6 +17,8 @@
 
 namespace kelvor::io {
 namespace {
+
+using namespace std::string_literals;
 
 template <class Field>
 void patch(std::string& bytes, size_t offset, Field value) {
@@ -172,8 +175,11 @@ TEST(ZipReader, LogsWhyADamagedMemberDoesNotOpen) {
         std::string damaged = sound;
         patch(damaged, offset, value);
         EXPECT_EQ(CZipReader(fileOf(damaged), true, true).openFile("a"), nullptr) << offset << ": " << value;
-        EXPECT_EQ(log.errors().size(), 1u);
         EXPECT_TRUE(log.contains(message));
+        // A shorter packed size also leaves the scan inside the member's data, where it stops and says so.
+        const bool scanStopped = offset == PackedSize;
+        EXPECT_EQ(log.errors().size(), scanStopped ? 2u : 1u) << offset << ": " << value;
+        EXPECT_EQ(log.contains("other than a member"), scanStopped);
     }
 }
 
@@ -217,10 +223,13 @@ TEST(ZipReader, PassesOverMembersWithSixtyFourBitSizesInOneLineNamingTheArchive)
         for (const char* name : {"a.zip", "mixed.zip"}) {
             const support::RecordedLog log;
             CZipReader reader(name, false, false);
-            EXPECT_EQ(reader.getFileCount(), name == std::string_view("a.zip") ? 0 : 1) << name;
-            ASSERT_EQ(log.errors().size(), 1u) << name;
-            EXPECT_TRUE(log.contains(name));
+            const bool mixed = name == std::string_view("mixed.zip");
+            EXPECT_EQ(reader.getFileCount(), mixed ? 1 : 0) << name;
+            // The mixed archive was cut before its central directory, which is reported too.
+            ASSERT_EQ(log.errors().size(), mixed ? 2u : 1u) << name;
+            for (const std::string& line : log.errors()) EXPECT_NE(line.find(name), line.npos) << line;
             EXPECT_TRUE(log.contains("Zip64"));
+            EXPECT_EQ(log.contains("central directory"), mixed);
         }
         EXPECT_EQ(rest(CZipReader("mixed.zip", false, false).openFile("c")), "third");
     }
@@ -238,6 +247,174 @@ TEST(ZipReader, KeepsTheMembersBeforeTheDamage) {
     std::string looping = sound;
     patch<int32_t>(looping, SecondHeader + 18, -31);
     EXPECT_EQ(CZipReader(fileOf(looping), true, true).getFileCount(), 1);
+}
+
+/// How a member is laid out by the writer of an archive: packed or not, and whether its checksum and sizes stand in
+/// its local header, in a data descriptor after its data (with or without the descriptor's optional signature), or
+/// in both.
+struct SMemberForm {
+    const char* name;
+    uint16_t method;
+    bool descriptor;
+    bool signature;
+    bool sizesInHeader;
+};
+
+std::string rawDeflate(const std::string& contents) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string packed(deflateBound(&stream, contents.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(contents.data()));
+    stream.avail_in = static_cast<uInt>(contents.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return packed;
+}
+
+/// An archive laid out field by field as the zip format describes it, with its central directory.
+class HandLaidZip {
+public:
+    void add(const SMemberForm& form, const std::string& name, const std::string& contents) {
+        const std::string data = form.method == 8 ? rawDeflate(contents) : contents;
+        const auto crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(contents.data()), static_cast<uInt>(contents.size())));
+        const auto packed = static_cast<uint32_t>(data.size()), size = static_cast<uint32_t>(contents.size());
+        const uint16_t flags = form.descriptor ? 1 << 3 : 0;
+        const std::string extra = "\x55\x54\x05\x00\x01\x00\x00\x00\x00"s;  // a modification time, as zip adds
+
+        std::string central = field<uint32_t>(0x02014B50) + field<uint16_t>(20);
+        central += member(form.method, flags, crc, packed, size, name, extra);
+        central += field<uint16_t>(0) + field<uint16_t>(0) + field<uint16_t>(0) + field<uint32_t>(0);
+        central += field<uint32_t>(static_cast<uint32_t>(m_local.size())) + name + extra;
+        m_central += central;
+
+        const bool inHeader = !form.descriptor || form.sizesInHeader;
+        m_local += field<uint32_t>(0x04034B50) + member(form.method, flags, inHeader ? crc : 0, inHeader ? packed : 0,
+                                                        inHeader ? size : 0, name, extra);
+        m_local += name + extra + data;
+        if (form.descriptor) {
+            if (form.signature) m_local += field<uint32_t>(0x08074B50);
+            m_local += field(crc) + field(packed) + field(size);
+        }
+        ++m_count;
+    }
+
+    std::string bytes() const {
+        std::string end = field<uint32_t>(0x06054B50) + field<uint16_t>(0) + field<uint16_t>(0);
+        end += field(m_count) + field(m_count) + field(static_cast<uint32_t>(m_central.size()));
+        end += field(static_cast<uint32_t>(m_local.size())) + field<uint16_t>(0);
+        return m_local + m_central + end;
+    }
+
+private:
+    template <class Field>
+    static std::string field(Field value) {
+        std::string bytes(sizeof value, '\0');
+        std::memcpy(bytes.data(), &value, sizeof value);
+        return bytes;
+    }
+    static std::string member(uint16_t method, uint16_t flags, uint32_t crc, uint32_t packed, uint32_t size,
+                              const std::string& name, const std::string& extra) {
+        std::string bytes = field<uint16_t>(20) + field(flags) + field(method) + field<uint16_t>(0x6000);
+        bytes += field<uint16_t>(0x5A21) + field(crc) + field(packed) + field(size);
+        bytes += field(static_cast<uint16_t>(name.size())) + field(static_cast<uint16_t>(extra.size()));
+        return bytes;
+    }
+
+    std::string m_local, m_central;
+    uint16_t m_count = 0;
+};
+
+TEST(ZipReader, ReadsEveryFormOfLocalHeaderAndDataDescriptor) {
+    const SMemberForm forms[] = {
+        {"stored, sizes in the header", 0, false, false, true},
+        {"deflated, sizes in the header", 8, false, false, true},
+        {"stored, signed descriptor", 0, true, true, false},
+        {"stored, unsigned descriptor", 0, true, false, false},
+        {"deflated, signed descriptor", 8, true, true, false},
+        {"deflated, unsigned descriptor", 8, true, false, false},
+        {"stored, sizes in the header and a signed descriptor", 0, true, true, true},
+        {"deflated, sizes in the header and an unsigned descriptor", 8, true, false, true},
+    };
+    // Data that holds what looks like a descriptor: an unsigned one that claims the 4 bytes before it, and is
+    // followed by a local header's signature, but whose checksum is not theirs; then a signed one that fits nothing.
+    const std::string decoy = "head\x01\x02\x03\x04\x04\0\0\0\x04\0\0\0PK\3\4 and PK\7\x08\x11\0\0\0"s;
+    const std::map<std::string, std::string> contents = {
+        {"a", compressibleText(10'000)}, {"dir/empty", ""}, {"decoy", decoy}};
+
+    const support::TempFolder folder;
+    for (const SMemberForm& form : forms) {
+        SCOPED_TRACE(form.name);
+        HandLaidZip zip;
+        for (const auto& [name, text] : contents) zip.add(form, name, text);
+        zip.add({"plain", 0, false, false, true}, "last", "after them");
+        folder.write("forms.zip", zip.bytes());
+        ASSERT_TRUE(support::shell(folder.path(), "unzip -tq forms.zip")) << "the layout itself is wrong";
+
+        const support::RecordedLog log;
+        CZipReader reader(fileOf(zip.bytes()), false, false);
+        EXPECT_EQ(reader.getFileCount(), 4);
+        for (const auto& [name, text] : contents) {
+            EXPECT_TRUE(rest(reader.openFile(name.c_str())) == text) << name;
+            EXPECT_TRUE(support::shell(folder.path(), "unzip -p forms.zip " + name).output == text) << name;
+        }
+        EXPECT_EQ(rest(reader.openFile("last")), "after them");
+        for (const std::string& line : log.lines()) ADD_FAILURE() << line;
+    }
+}
+
+// A deflated member whose sizes follow it is measured by unpacking it; when its data is damaged, its descriptor is
+// looked for instead, so that the members after it are still found.
+TEST(ZipReader, ADamagedStreamedMemberLeavesTheMembersAfterIt) {
+    for (const bool signature : {true, false}) {
+        HandLaidZip zip;
+        zip.add({"streamed", 8, true, signature, false}, "a", compressibleText(3000));
+        zip.add({"plain", 0, false, false, true}, "b", "after it");
+        std::string archive = zip.bytes();
+        constexpr size_t FirstData = 30 + 1 + 9;
+        archive[FirstData] = '\x07';  // a block of the reserved type
+        const support::RecordedLog log;
+        CZipReader reader(fileOf(archive), false, false);
+        EXPECT_EQ(reader.getFileCount(), 2) << signature;
+        EXPECT_EQ(reader.openFile("a"), nullptr);
+        EXPECT_EQ(rest(reader.openFile("b")), "after it");
+        EXPECT_TRUE(log.contains("Error decompressing"));
+    }
+}
+
+TEST(ZipReader, SaysWhyItsScanEndsBeforeTheCentralDirectory) {
+    HandLaidZip zip;
+    zip.add({"stored", 0, false, false, true}, "a", "first");
+    zip.add({"streamed", 12, true, false, false}, "b", "a method whose end is only told by its descriptor");
+    const std::string whole = zip.bytes();
+    const size_t second = whole.find("PK\3\4", 4), directory = whole.find("PK\1\2");
+    const struct {
+        std::string archive;
+        int32_t members;
+        const char* message;
+    } cases[] = {
+        {whole, 2, nullptr},
+        {whole.substr(0, directory), 2, "without its central directory"},
+        {whole.substr(0, second + 10), 1, "inside a member's header"},
+        {whole.substr(0, second) + "junk", 1, "other than a member"},
+        {whole.substr(0, directory - 5), 1, "cannot be found"},
+    };
+    for (const auto& [archive, members, message] : cases) {
+        const support::RecordedLog log;
+        const auto bytes = std::as_bytes(std::span(archive));
+        const auto file = createMemoryReadFile({bytes.begin(), bytes.end()}, "cut.zip");
+        EXPECT_EQ(CZipReader(file, false, false).getFileCount(), members) << archive.size();
+        if (!message) {
+            EXPECT_TRUE(log.errors().empty());
+            continue;
+        }
+        ASSERT_EQ(log.errors().size(), 1u) << message;
+        EXPECT_TRUE(log.contains(message)) << log.errors()[0];
+        EXPECT_TRUE(log.contains("cut.zip"));
+    }
 }
 
 TEST(ZipWriter, WritesWhatUnzipAccepts) {

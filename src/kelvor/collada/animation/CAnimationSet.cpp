@@ -7,6 +7,7 @@
 #include "kelvor/os/Printer.h"
 #include "kelvor/res/HandleTable.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kelvor::collada {
@@ -105,6 +106,13 @@ void IAnimationSetTemplate::addChannels(std::vector<const SChannel*>& channels,
                                         std::vector<const CAnimationTrackEx*>& tracks) {
     for (SAnimationTemplate& record : m_records) {
         if (record.added || !record.node) continue;
+        const auto listed = [&record](const SChannel* channel) {
+            return std::strcmp(record.node->getUID(), channel->target.c_str()) == 0 && fits(record.kind, channel->type);
+        };
+        if (std::any_of(channels.begin(), channels.end(), listed)) {
+            record.added = true;
+            continue;
+        }
         auto& owned = m_channels.emplace_back(std::make_unique<SOwnedChannel>());
         owned->channel.type = static_cast<Type>(record.kind);
         owned->channel.target.handle = res::HandleTable::acquire({.address = const_cast<char*>(record.node->getUID())});
@@ -168,11 +176,17 @@ int CAnimationSet::addAnimationLibrary(const CColladaDatabase& database) {
 }
 
 void CAnimationSet::addAnimationTemplate(const CColladaDatabase* database) {
-    m_template = database ? std::make_unique<CAnimationSetTransformationTemplate>(*database) : nullptr;
+    remAnimationTemplate();
+    if (database) m_template = std::make_unique<CAnimationSetTransformationTemplate>(*database);
 }
 
 void CAnimationSet::addAnimationTemplate(CSceneNode* node) {
+    remAnimationTemplate();
     m_template = std::make_unique<CAnimationSetTransformationTemplate>(node);
+}
+
+void CAnimationSet::remAnimationTemplate() {
+    if (m_template) m_retiredTemplates.push_back(std::move(m_template));
 }
 
 const void* CAnimationSet::findRestValue(const CColladaDatabase& library, const SChannel& channel) const {
@@ -220,6 +234,8 @@ void CAnimationSet::compile() {
         m_ends.push_back(whole.end);
         m_lengths.push_back(whole.end - whole.start);
     }
+    m_compiledAnimationCount = getAnimationCount();
+    ++m_compileCount;
 }
 
 }  // namespace kelvor::collada

@@ -29,7 +29,8 @@ public:
     virtual bool isAnimationExist(const SChannel* channel);
     virtual bool getDefaultValue(const SChannel* channel, void** out) const;
     void setUnAdded();
-    /// A channel, with the float track of its kind, for every record not added yet.
+    /// A channel, with the float track of its kind, for every record not added yet and not in the list already (as
+    /// after an earlier compile).
     void addChannels(std::vector<const SChannel*>& channels, std::vector<const CAnimationTrackEx*>& tracks);
 
 protected:
@@ -85,6 +86,11 @@ public:
     virtual void compile();
 
     int getAnimationCount() const { return static_cast<int>(m_databases.size()); }
+    /// The libraries that the last compile bound, the first ones; a library added since cannot be played until the
+    /// set is compiled again.
+    int getCompiledAnimationCount() const { return m_compiledAnimationCount; }
+    /// Grows with every compile, so that the animators over the set notice one and follow its channels.
+    std::uint32_t getCompileCount() const { return m_compileCount; }
     int getAnimatedTrackCount() const { return m_animatedTrackCount; }
     /// 0 for a library that the set does not have.
     std::int32_t getAnimationStart(unsigned i) const { return i < m_starts.size() ? m_starts[i] : 0; }
@@ -94,7 +100,9 @@ public:
     const SBinding& getBinding(int i) const { return m_bindings[static_cast<std::size_t>(i)]; }
     void addAnimationTemplate(const CColladaDatabase* database);
     void addAnimationTemplate(CSceneNode* node);
-    void remAnimationTemplate() { m_template.reset(); }
+    /// The set has no template afterwards. The channels that it made stay valid while the set lives, since the set
+    /// still lists them until it is compiled again.
+    void remAnimationTemplate();
 
 private:
     /// The rest value of a channel in a library, with the template's as a fallback.
@@ -110,6 +118,10 @@ private:
     std::vector<std::int32_t> m_ends;
     std::vector<std::int32_t> m_lengths;
     std::unique_ptr<IAnimationSetTemplate> m_template;
+    /// Templates that were removed or replaced, kept for their channels.
+    std::vector<std::unique_ptr<IAnimationSetTemplate>> m_retiredTemplates;
+    int m_compiledAnimationCount = 0;
+    std::uint32_t m_compileCount = 0;
 };
 
 }  // namespace kelvor::collada

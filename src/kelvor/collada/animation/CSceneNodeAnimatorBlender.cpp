@@ -40,6 +40,18 @@ void CSceneNodeAnimatorBlender::setTarget(int i, void* target, const CApplicator
 }
 
 void CSceneNodeAnimatorBlender::compile(std::vector<std::uint8_t>* buffer) {
+    layOut(buffer);
+    m_weights.assign(m_animators.size(), 0.0f);
+    m_targets.assign(m_slots.size(), nullptr);
+    m_infos.clear();
+    m_infos.resize(m_slots.size());
+    m_dirty = false;
+    if (!m_animators.empty()) forceBind();
+}
+
+void CSceneNodeAnimatorBlender::layOut(std::vector<std::uint8_t>* buffer) {
+    m_buffer = buffer;
+    m_laidOut = true;
     const std::size_t n = m_animators.size();
     const int count = getTargetCount();
     // Each target's run of slots starts aligned, so that every value in it can be read as its type.
@@ -49,22 +61,53 @@ void CSceneNodeAnimatorBlender::compile(std::vector<std::uint8_t>* buffer) {
     storage.assign(size + SlotAlignment, 0);
     auto* base = storage.data();
     base += (SlotAlignment - reinterpret_cast<std::uintptr_t>(base) % SlotAlignment) % SlotAlignment;
-    m_weights.assign(n, 0.0f);
     m_slots.assign(static_cast<std::size_t>(count), nullptr);
+    m_channels.assign(static_cast<std::size_t>(count), {});
+    m_channelRecords.assign(static_cast<std::size_t>(count), nullptr);
     std::uint8_t* run = base;
     for (int i = 0; i < count; ++i) {
         const auto e = static_cast<std::size_t>(getTargetSize(i));
         m_slots[static_cast<std::size_t>(i)] = run;
         first()->setTarget(i, run, nullptr);
         const SChannel& channel = *first()->getAnimationTrack(i);
+        m_channels[static_cast<std::size_t>(i)] = SChannelIdentity::of(channel);
+        m_channelRecords[static_cast<std::size_t>(i)] = &channel;
         for (std::size_t j = 1; j < n; ++j) m_animators[j]->setCompatibleTarget(channel, run + j * e);
         run += aligned(e * n);
     }
-    m_targets.assign(static_cast<std::size_t>(count), nullptr);
+}
+
+bool CSceneNodeAnimatorBlender::channelsChanged() const {
+    // Before its first compile the blender has nothing laid out to follow.
+    if (m_animators.empty() || !m_laidOut) return false;
+    if (static_cast<std::size_t>(getTargetCount()) != m_channelRecords.size()) return true;
+    for (std::size_t i = 0; i < m_channelRecords.size(); ++i) {
+        if (first()->getAnimationTrack(static_cast<int>(i)) != m_channelRecords[i]) return true;
+    }
+    return false;
+}
+
+void CSceneNodeAnimatorBlender::followChannels() {
+    // The first animator's set was compiled again: its channels may have moved. The buffer is laid out anew, and
+    // each bound object and the weights stay with what they were for.
+    const std::vector<SChannelIdentity> before = m_channels;
+    std::vector<void*> targets = std::move(m_targets);
+    std::vector<std::unique_ptr<CApplicatorInfo>> infos = std::move(m_infos);
+    layOut(m_buffer);
+    const std::vector<int> from = matchChannels(before, m_channels);
+    m_targets.assign(m_slots.size(), nullptr);
     m_infos.clear();
-    m_infos.resize(static_cast<std::size_t>(count));
-    m_dirty = false;
-    if (!m_animators.empty()) forceBind();
+    m_infos.resize(m_slots.size());
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (from[i] < 0) continue;
+        m_targets[i] = targets[static_cast<std::size_t>(from[i])];
+        m_infos[i] = std::move(infos[static_cast<std::size_t>(from[i])]);
+    }
+    if (!getBoundNode()) return;
+    releaseNodesNoLongerDriven(before);
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (from[i] < 0) bindTarget(static_cast<int>(i));
+    }
 }
 
 void CSceneNodeAnimatorBlender::normalizeWeights() {
@@ -86,6 +129,7 @@ void CSceneNodeAnimatorBlender::evaluate(std::uint32_t timeMs) {
 
 template <class Each>
 void CSceneNodeAnimatorBlender::forEachTrack(std::uint32_t timeMs, Each each) {
+    if (channelsChanged()) followChannels();
     evaluate(timeMs);
     const int n = static_cast<int>(m_weights.size());
     for (int i = 0; i < static_cast<int>(m_slots.size()); ++i) {

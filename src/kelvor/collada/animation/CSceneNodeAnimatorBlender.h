@@ -48,13 +48,25 @@ private:
     template <class Each>
     void forEachTrack(std::uint32_t timeMs, Each each);
     void normalizeWeights();
+    /// Places the slots of every target in the buffer, and the animators' targets in them.
+    void layOut(std::vector<std::uint8_t>* buffer);
+    /// Whether the first animator's channels are not those that the slots were laid out for.
+    bool channelsChanged() const;
+    void followChannels();
 
     bool m_dirty = false;
     std::vector<boost::intrusive_ptr<ISceneNodeAnimator>> m_animators;
     std::vector<float> m_weights;
     /// Of 16-byte words, so that every slot is aligned for its value.
     std::vector<std::uint8_t> m_ownBuffer;
+    /// The buffer given to compile, or null for the own one.
+    std::vector<std::uint8_t>* m_buffer = nullptr;
+    bool m_laidOut = false;
     std::vector<void*> m_slots;
+    /// The first animator's channels when the slots were laid out: the records, to notice a change, and what each
+    /// drives, to follow it.
+    std::vector<const SChannel*> m_channelRecords;
+    std::vector<SChannelIdentity> m_channels;
     std::vector<void*> m_targets;
     std::vector<std::unique_ptr<CApplicatorInfo>> m_infos;
 };

@@ -3,9 +3,11 @@
 #include "kelvor/collada/animation/CTimelineController.h"
 #include "kelvor/collada/animation/IAnimationTrackEx.h"
 #include "kelvor/collada/records/SCollada.h"
+#include "kelvor/os/Printer.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kelvor::collada {
 
@@ -20,14 +22,45 @@ CSceneNodeAnimatorSet::CSceneNodeAnimatorSet(const boost::intrusive_ptr<CAnimati
 CSceneNodeAnimatorSet::~CSceneNodeAnimatorSet() = default;
 
 void CSceneNodeAnimatorSet::followSet() {
-    // The set may be compiled again while the animator lives: channels it gained start unbound.
+    if (m_seenCompile != m_set->getCompileCount()) rebindToSet();
+    m_bindingOffset = m_current * static_cast<int>(m_targets.size());
+}
+
+void CSceneNodeAnimatorSet::rebindToSet() {
+    m_seenCompile = m_set->getCompileCount();
     const auto count = static_cast<std::size_t>(std::max(0, m_set->getAnimatedTrackCount()));
-    if (m_targets.size() != count) {
-        m_targets.resize(count, nullptr);
-        m_infos.resize(count);
-        m_hints.resize(count, 0);
+    std::vector<SChannelIdentity> channels(count);
+    for (std::size_t i = 0; i < count; ++i)
+        channels[i] = SChannelIdentity::of(*m_set->getAnimationTrack(static_cast<int>(i)));
+
+    // A compile may drop channels and add others: each target stays with its channel wherever that went.
+    const std::vector<int> from = matchChannels(m_channels, channels);
+    std::vector<void*> targets(count, nullptr);
+    std::vector<std::unique_ptr<CApplicatorInfo>> infos(count);
+    std::vector<int> hints(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (from[i] < 0) continue;
+        const auto j = static_cast<std::size_t>(from[i]);
+        targets[i] = m_targets[j];
+        infos[i] = std::move(m_infos[j]);
+        hints[i] = m_hints[j];
     }
+    m_targets = std::move(targets);
+    m_infos = std::move(infos);
+    m_hints = std::move(hints);
+    const std::vector<SChannelIdentity> before = std::exchange(m_channels, std::move(channels));
     m_bindingOffset = m_current * static_cast<int>(count);
+
+    // The channels that the set gained are bound as the others were.
+    if (!getBoundNode()) return;
+    releaseNodesNoLongerDriven(before);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (from[i] < 0) bindTarget(static_cast<int>(i));
+    }
+}
+
+bool CSceneNodeAnimatorSet::isPlayable(int a) const {
+    return a >= 0 && a < m_set->getCompiledAnimationCount();
 }
 
 void CSceneNodeAnimatorSet::setTarget(int i, void* target, const CApplicatorInfo* info) {
@@ -58,6 +91,12 @@ const char* CSceneNodeAnimatorSet::getAnimationVisualSceneID(int i) const {
 }
 
 void CSceneNodeAnimatorSet::setCurrentAnimation(int a) {
+    if (a >= m_set->getCompiledAnimationCount() && a < m_set->getAnimationCount()) {
+        // Its bindings do not exist before the set is compiled again.
+        os::Printer::log("An animation library added after the set was compiled cannot play until it is compiled again",
+                         ELL_WARNING);
+        return;
+    }
     setLength(m_set->getAnimationLength(static_cast<unsigned>(a)));
     m_current = a;
     followSet();
@@ -100,8 +139,8 @@ bool CSceneNodeAnimatorSet::beginPass(std::uint32_t timeMs, std::int32_t& time, 
         const auto length = static_cast<std::uint32_t>(getLength());
         time = static_cast<std::int32_t>(length == 0 ? 0 : timeMs % length);
     }
-    if (m_current < 0 || m_current >= m_set->getAnimationCount()) return false;
     followSet();
+    if (!isPlayable(m_current)) return false;
     shared = m_set->getDatabase(m_current).getRoot().sharesKeyCache != 0;
     data = getAnimationData(time);
     return true;
@@ -143,8 +182,8 @@ void CSceneNodeAnimatorSet::applyAnimationValues(std::uint32_t timeMs) {
 }
 
 void CSceneNodeAnimatorSet::getAnimationValue(int i, std::uint32_t timeMs, void* out) {
-    if (m_current < 0 || m_current >= m_set->getAnimationCount() || i < 0 || i >= getTargetCount()) return;
     followSet();
+    if (!isPlayable(m_current) || i < 0 || i >= getTargetCount()) return;
     const CAnimationSet::SBinding& binding = bindingOf(i);
     if (binding.value) std::memcpy(out, binding.value, static_cast<std::size_t>(getTargetSize(i)));
     if (binding.kind != CAnimationSet::SBinding::Animated || !binding.animation->track) return;

@@ -30,7 +30,8 @@ public:
     int getTargetsSize() const override;
     void getAnimationValue(int i, std::uint32_t timeMs, void* out) override;
 
-    /// Switches the clock, its clips or range, and the events to library a.
+    /// Switches the clock, its clips or range, and the events to library a. A library that the set gained after its
+    /// last compile is refused, with a warning, and the animator plays on as it was.
     virtual void setCurrentAnimation(int a);
     virtual void getIdentityValue(int, void*) {}
 
@@ -46,8 +47,13 @@ public:
     void* getTarget(int i) const;
 
 private:
-    /// Sizes the targets, infos and hints to the set's channels, and places the binding row of the current animation.
+    /// Follows a compile of the set, and places the binding row of the current animation.
     void followSet();
+    /// Takes the set's channels as they now are: each target, info and hint goes with its channel, and channels new
+    /// to the animator are bound when it is bound.
+    void rebindToSet();
+    /// Whether the last compile of the set bound library a.
+    bool isPlayable(int a) const;
     bool beginPass(std::uint32_t timeMs, std::int32_t& time, const SAnimationData*& data, bool& shared);
     /// Calls `each` for every enabled target of one pass, with the accessor of its track when that is animated.
     template <class Each>
@@ -56,6 +62,9 @@ private:
     const CAnimationSet::SBinding& bindingOf(int i) const { return m_set->getBinding(m_bindingOffset + i); }
 
     boost::intrusive_ptr<CAnimationSet> m_set;
+    /// What each target's channel drives, as of the set's compile that the animator last followed.
+    std::vector<SChannelIdentity> m_channels;
+    std::uint32_t m_seenCompile = 0;
     std::vector<void*> m_targets;
     std::vector<std::unique_ptr<CApplicatorInfo>> m_infos;
     std::vector<int> m_hints;

@@ -179,6 +179,18 @@ void ISceneNodeAnimator::bindTarget(int i) {
     setTarget(i, target, info.get());
 }
 
+void ISceneNodeAnimator::releaseNodesNoLongerDriven(const std::vector<SChannelIdentity>& before) {
+    if (!m_bound) return;
+    const boost::intrusive_ptr<ISceneNodeAnimator> self(this);
+    for (const SChannelIdentity& channel : before) {
+        bool driven = false;
+        for (int i = 0; i < getTargetCount() && !driven; ++i) driven = channel.target == getBindURI(i);
+        if (driven) continue;
+        if (scene::ISceneNode* node = m_bound->getSceneNodeFromUID(channel.target.c_str()))
+            node->removeBindedAnimator(this);
+    }
+}
+
 void ISceneNodeAnimator::forceBind() {
     if (!m_bound) return;
     for (int i = 0; i < getTargetCount(); ++i) bindTarget(i);
@@ -222,6 +234,27 @@ bool drivesTheSame(const SChannel& a, const SChannel& b) {
 }
 
 }  // namespace
+
+SChannelIdentity SChannelIdentity::of(const SChannel& channel) {
+    SChannelIdentity identity{channel.type, channel.target.c_str()};
+    if (channel.namesParameter()) identity.parameter = channel.getParameterName().c_str();
+    if (channel.type == Type::MorphWeight) identity.subIndex = channel.getSubTargetIndex();
+    return identity;
+}
+
+std::vector<int> matchChannels(const std::vector<SChannelIdentity>& before, const std::vector<SChannelIdentity>& now) {
+    std::vector<int> matches(now.size(), -1);
+    std::vector<bool> used(before.size(), false);
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        for (std::size_t j = 0; j < before.size(); ++j) {
+            if (used[j] || !(before[j] == now[i])) continue;
+            used[j] = true;
+            matches[i] = static_cast<int>(j);
+            break;
+        }
+    }
+    return matches;
+}
 
 bool ISceneNodeAnimator::hasCompatibleTarget(const SChannel& channel) const {
     for (int i = 0; i < getTargetCount(); ++i) {

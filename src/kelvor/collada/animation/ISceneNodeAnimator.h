@@ -8,6 +8,8 @@
 #include <bitset>
 #include <boost/intrusive_ptr.hpp>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kelvor::collada {
 
@@ -20,6 +22,21 @@ const char* getParticleParameterName(SChannel::Type type);
 /// Whether two channel types drive the same property or parts of one: equal, or of one family (position and its
 /// components, rotations, scale and its components, texture transforms, and four reserved ranges).
 bool areCompatible(SChannel::Type a, SChannel::Type b);
+
+/// What a channel drives, kept by value: a set compiled again may move its channels, or make new records of the same
+/// ones, so animators that follow it match what they had by this.
+struct SChannelIdentity {
+    SChannel::Type type = SChannel::Type::None;
+    std::string target;
+    std::string parameter;      ///< Of a material parameter or a texture transform.
+    std::uint8_t subIndex = 0;  ///< Of a morph weight.
+
+    static SChannelIdentity of(const SChannel& channel);
+    bool operator==(const SChannelIdentity&) const = default;
+};
+
+/// For each channel of `now`, the index of the same one in `before`, each used once, or -1.
+std::vector<int> matchChannels(const std::vector<SChannelIdentity>& before, const std::vector<SChannelIdentity>& now);
 
 /// What the asset animators share: binding channels to the objects they drive, the interpolation mode, and the
 /// events of the timeline. Targets are plain pointers into the bound subtree, which must outlive the binding; a
@@ -79,6 +96,8 @@ protected:
     void setLength(std::int32_t length) { m_length = length; }
     /// The object that a channel drives under the bound node, with the info its track needs.
     void bindTarget(int i);
+    /// After the channels changed under a bound animator: the nodes that they no longer drive let go of it.
+    void releaseNodesNoLongerDriven(const std::vector<SChannelIdentity>& before);
 
 private:
     E_INTERPOLATION_MODE m_interpolation = E_INTERPOLATION_MODE::Default;

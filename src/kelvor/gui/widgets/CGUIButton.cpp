@@ -193,12 +193,12 @@ void CGUIButton::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWr
     IGUIElement::deserializeAttributes(in, options);
     m_pushButton = in->getBool("PushButton");
     m_pressed = m_pushButton ? in->getBool("Pressed") : false;
-    const core::recti imageRect = in->getRect("ImageRect");
+    const core::recti imageRect = boundFileRect(in->getRect("ImageRect"));
     if (imageRect.isValid())
         setImage(attributes::readTexture(*in, "Image"), imageRect);
     else
         setImage(attributes::readTexture(*in, "Image"));
-    const core::recti pressedRect = in->getRect("PressedImageRect");
+    const core::recti pressedRect = boundFileRect(in->getRect("PressedImageRect"));
     if (pressedRect.isValid())
         setPressedImage(attributes::readTexture(*in, "PressedImage"), pressedRect);
     else

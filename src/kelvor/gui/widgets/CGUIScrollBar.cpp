@@ -90,12 +90,14 @@ void CGUIScrollBar::refreshControls() {
                                                EGDI_CURSOR_DOWN,
                                                {EGUIA_UPPERLEFT, EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT, EGUIA_LOWERRIGHT}};
     const auto place = [&](CGUIButton*& button, const Placement& p) {
-        if (!button) {
+        if (!m_partsMade) {
             button = new CGUIButton(m_environment, this, -1, p.rect, isNotClipped());
             button->setSubElement(true);
             button->setTabStop(false);
             button->drop();
         }
+        // A button that was taken out of the bar is not made again.
+        if (!button) return;
         if (sprites) {
             button->setSpriteBank(sprites);
             button->setSprite(EGBS_BUTTON_UP, static_cast<std::int32_t>(skin->getIcon(p.icon)), color);
@@ -106,6 +108,13 @@ void CGUIScrollBar::refreshControls() {
     };
     place(m_decreaseButton, decrease);
     place(m_increaseButton, increase);
+    m_partsMade = true;
+}
+
+void CGUIScrollBar::removeChild(IGUIElement* child) {
+    if (child == m_decreaseButton) m_decreaseButton = nullptr;
+    if (child == m_increaseButton) m_increaseButton = nullptr;
+    IGUIScrollBar::removeChild(child);
 }
 
 std::int32_t CGUIScrollBar::positionFromPoint(const core::position2di& point) const {

@@ -16,6 +16,8 @@ public:
 
     bool onEvent(const SEvent& event) override;
     void updateAbsolutePosition() override;
+    /// Forgets an arrow button that leaves the bar, whoever takes it away.
+    void removeChild(IGUIElement* child) override;
     void draw() override;
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;
     void deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options = nullptr) override;
@@ -43,6 +45,7 @@ private:
 
     CGUIButton* m_decreaseButton = nullptr;
     CGUIButton* m_increaseButton = nullptr;
+    bool m_partsMade = false;
     core::recti m_sliderArea;
     bool m_dragging = false;
     bool m_horizontal;

@@ -4,11 +4,13 @@
 #include "kelvor/os/Printer.h"
 
 #include <zlib.h>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
 #include <optional>
+#include <vector>
 
 namespace kelvor::io {
 namespace {
@@ -18,28 +20,141 @@ constexpr const char* DamagedMember = "Error decompressing";
 /// No deflate stream expands further, so a header that claims more is refused before anything is allocated.
 constexpr uint64_t MaxDeflateRatio = 1032;
 
-/// Searches the data of a streamed member for its descriptor: the signature, the CRC and the two sizes, each of
-/// `SizeBytes` bytes. The signature may also occur inside the data, but hardly together with its own distance from
-/// the start. The descriptor's position from the data's start, and so the compressed size; nothing when none is found.
-template <size_t SizeBytes>
-std::optional<int64_t> findDataDescriptor(IReadFile& file, int32_t dataPosition, char* descriptor) {
-    constexpr int32_t DescriptorSize = 8 + 2 * SizeBytes;
-    char chunk[4096];
-    for (int64_t distance = 0; distance <= INT32_MAX && file.seek(static_cast<long>(dataPosition + distance));) {
-        const int32_t candidates = file.read(chunk, sizeof chunk) - DescriptorSize + 1;
-        if (candidates <= 0) break;
-        for (int32_t i = 0; i < candidates; ++i, ++distance) {
-            uint32_t signature;
-            std::memcpy(&signature, chunk + i, sizeof signature);
-            uint64_t compressed = 0;
-            std::memcpy(&compressed, chunk + i + 8, SizeBytes);
-            if (signature == zip::DataDescriptorSignature && compressed == static_cast<uint64_t>(distance)) {
-                std::memcpy(descriptor, chunk + i, DescriptorSize);
-                return distance;
-            }
-        }
+/// The records that may follow the last member. A scan that meets one has read every member.
+bool endsTheMembers(uint32_t signature) {
+    constexpr uint32_t Zip64EndRecord = 0x06064B50, Zip64EndLocator = 0x07064B50, ArchiveExtraData = 0x08064B50,
+                       DigitalSignature = 0x05054B50;
+    for (const uint32_t known : {zip::CentralRecordSignature, zip::EndRecordSignature, Zip64EndRecord, Zip64EndLocator,
+                                 ArchiveExtraData, DigitalSignature}) {
+        if (signature == known) return true;
+    }
+    return false;
+}
+
+template <class Field>
+Field fieldAt(const char* bytes, size_t size) {
+    Field value = 0;
+    std::memcpy(&value, bytes, size);
+    return value;
+}
+
+/// What a data descriptor says. It may begin with its signature or not, and its sizes take 4 bytes, or 8 in a member
+/// with 64-bit sizes.
+struct SDescriptor {
+    uint32_t crc32;
+    uint64_t compressedSize;
+    uint64_t uncompressedSize;
+    int32_t length;
+};
+
+/// What a streamed member's data is known to be before its descriptor is read: its length, and where it could be
+/// unpacked, its checksum and unpacked size.
+struct SStreamedData {
+    uint64_t compressedSize;
+    std::optional<uint32_t> crc32;
+    std::optional<uint64_t> uncompressedSize;
+};
+
+/// The descriptor that lies right after the data, in whichever form fits what is known of the data and is followed
+/// by another record or by the end of the file. The signature is optional in the format, so both forms are tried,
+/// the signed one first.
+std::optional<SDescriptor> descriptorAt(IReadFile& file, int64_t dataPosition, size_t sizeBytes,
+                                        const SStreamedData& data) {
+    const int64_t at = dataPosition + static_cast<int64_t>(data.compressedSize);
+    if (at > file.getSize() || !file.seek(static_cast<long>(at))) return std::nullopt;
+    char bytes[4 + 4 + 2 * 8 + 4] = {};
+    const int32_t got = file.read(bytes, sizeof bytes);
+    for (const bool signed_ : {true, false}) {
+        const size_t fields = signed_ ? 4 : 0;
+        const auto length = static_cast<int32_t>(fields + 4 + 2 * sizeBytes);
+        if (got < length) continue;
+        if (signed_ && fieldAt<uint32_t>(bytes, 4) != zip::DataDescriptorSignature) continue;
+        const SDescriptor found{fieldAt<uint32_t>(bytes + fields, 4), fieldAt<uint64_t>(bytes + fields + 4, sizeBytes),
+                                fieldAt<uint64_t>(bytes + fields + 4 + sizeBytes, sizeBytes), length};
+        if (found.compressedSize != data.compressedSize) continue;
+        if (data.crc32 && found.crc32 != *data.crc32) continue;
+        if (data.uncompressedSize && found.uncompressedSize != *data.uncompressedSize) continue;
+        const bool atTheEnd = at + length == file.getSize();
+        const auto next = fieldAt<uint32_t>(bytes + length, std::min<size_t>(4, got - length));
+        if (atTheEnd || next == zip::LocalHeaderSignature || endsTheMembers(next)) return found;
     }
     return std::nullopt;
+}
+
+/// A deflate stream ends by itself: unpacking it tells its length, its checksum and its unpacked size.
+std::optional<SStreamedData> measureDeflated(IReadFile& file, int32_t dataPosition) {
+    if (!file.seek(dataPosition)) return std::nullopt;
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return std::nullopt;
+    std::vector<char> packed(1 << 16), unpacked(1 << 16);
+    uint32_t crc = crc32(0, nullptr, 0);
+    uint64_t consumed = 0, produced = 0;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        if (stream.avail_in == 0) {
+            const int32_t got = file.read(packed.data(), static_cast<int32_t>(packed.size()));
+            if (got <= 0) break;
+            stream.next_in = reinterpret_cast<Bytef*>(packed.data());
+            stream.avail_in = static_cast<uInt>(got);
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(unpacked.data());
+        stream.avail_out = static_cast<uInt>(unpacked.size());
+        const uInt before = stream.avail_in;
+        result = inflate(&stream, Z_NO_FLUSH);
+        consumed += before - stream.avail_in;
+        const uInt made = static_cast<uInt>(unpacked.size()) - stream.avail_out;
+        produced += made;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(unpacked.data()), made);
+        if (result == Z_BUF_ERROR && stream.avail_in == 0) result = Z_OK;
+    }
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END) return std::nullopt;
+    return SStreamedData{consumed, crc, produced};
+}
+
+/// Data of another kind gives no sign of its end but its descriptor: the first place from which one would fit the
+/// data before it and be followed by another record. Stored data is its own unpacked form, so there the checksum and
+/// both sizes must fit too.
+std::optional<SDescriptor> searchDescriptor(IReadFile& file, int32_t dataPosition, size_t sizeBytes, bool stored) {
+    constexpr int32_t Step = 4096, Overlap = 4 + 4 + 2 * 8;
+    char chunk[Step + Overlap];
+    uint32_t crc = crc32(0, nullptr, 0);
+    for (int64_t base = 0; base <= INT32_MAX && file.seek(static_cast<long>(dataPosition + base)); base += Step) {
+        const int32_t got = file.read(chunk, sizeof chunk);
+        if (got < static_cast<int32_t>(4 + 2 * sizeBytes)) break;
+        int32_t crcAt = 0;
+        for (int32_t i = 0; i < std::min(got, Step); ++i) {
+            const auto distance = static_cast<uint64_t>(base + i);
+            const int32_t left = got - i;
+            const bool unsignedFits = left >= static_cast<int32_t>(4 + 2 * sizeBytes) &&
+                                      fieldAt<uint64_t>(chunk + i + 4, sizeBytes) == distance;
+            const bool signedFits = left >= static_cast<int32_t>(8 + 2 * sizeBytes) &&
+                                    fieldAt<uint32_t>(chunk + i, 4) == zip::DataDescriptorSignature &&
+                                    fieldAt<uint64_t>(chunk + i + 8, sizeBytes) == distance;
+            if (!unsignedFits && !signedFits) continue;
+            SStreamedData data{distance, std::nullopt, std::nullopt};
+            if (stored) {
+                crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk + crcAt), static_cast<uInt>(i - crcAt));
+                crcAt = i;
+                data = {distance, crc, distance};
+            }
+            if (const auto found = descriptorAt(file, dataPosition, sizeBytes, data)) return found;
+        }
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk + crcAt), static_cast<uInt>(std::min(got, Step) - crcAt));
+    }
+    return std::nullopt;
+}
+
+/// The descriptor of a member whose sizes follow its data.
+std::optional<SDescriptor> findDataDescriptor(IReadFile& file, uint16_t method, int32_t dataPosition,
+                                              size_t sizeBytes) {
+    if (method == zip::MethodDeflated) {
+        // Damaged data is passed over as data of an unknown kind would be, so that the members after it stay.
+        if (const auto data = measureDeflated(file, dataPosition)) {
+            if (const auto found = descriptorAt(file, dataPosition, sizeBytes, *data)) return found;
+        }
+    }
+    return searchDescriptor(file, dataPosition, sizeBytes, method == zip::MethodStored);
 }
 
 /// The extra field's record of 64-bit sizes. A member that has one is written for sizes that this reader does not
@@ -63,10 +178,9 @@ std::optional<std::string_view> findZip64Sizes(std::string_view extra) {
 std::optional<int64_t> endOfZip64Member(IReadFile& file, const zip::SLocalHeader& header, std::string_view sizes,
                                         int32_t dataPosition) {
     if (header.member.flags & zip::FlagDataDescriptor) {
-        char descriptor[24];
-        const auto packed = findDataDescriptor<8>(file, dataPosition, descriptor);
-        if (!packed) return std::nullopt;
-        return dataPosition + *packed + static_cast<int64_t>(sizeof descriptor);
+        const auto descriptor = findDataDescriptor(file, header.member.method, dataPosition, 8);
+        if (!descriptor) return std::nullopt;
+        return dataPosition + static_cast<int64_t>(descriptor->compressedSize) + descriptor->length;
     }
     // The record holds the uncompressed and then the compressed size, each only where the header gives way to it.
     uint64_t packed = header.member.data.compressedSize;
@@ -79,49 +193,58 @@ std::optional<int64_t> endOfZip64Member(IReadFile& file, const zip::SLocalHeader
     return dataPosition + static_cast<int64_t>(packed);
 }
 
-/// What one step of the scan found: a member; a member with 64-bit sizes, passed over, or one whose end cannot be
-/// told, which ends the scan; or the central directory or damage.
-enum class Scanned { Member, Zip64, Zip64End, End };
+/// What one step of the scan found: a member; a member with 64-bit sizes, passed over; one of the records that
+/// follow the members; or something that ends the scan before them.
+enum class Scanned { Member, Zip64, Finished, Stopped };
+
+struct SScanStep {
+    Scanned scanned;
+    /// Why the scan stopped early.
+    const char* reason = nullptr;
+};
+
+constexpr const char* NoDirectory = "Zip archive ends without its central directory";
+constexpr const char* NoHeader = "Zip archive holds something other than a member where one should begin";
+constexpr const char* CutHeader = "Zip archive ends inside a member's header";
+constexpr const char* NoEnd = "Zip archive has a member whose end cannot be found";
+constexpr const char* CutMember = "Zip archive ends inside a member";
 
 /// Reads the member at the file's position into `entry` and moves behind it.
-Scanned scanMember(IReadFile& file, SNameRules rules, std::optional<SZipFileEntry>& entry) {
+SScanStep scanMember(IReadFile& file, SNameRules rules, std::optional<SZipFileEntry>& entry) {
     zip::SLocalHeader header;
-    if (!file.readExactly(&header, sizeof header) || header.signature != zip::LocalHeaderSignature) return Scanned::End;
+    const int32_t got = file.getPos() < file.getSize() ? file.read(&header, sizeof header) : 0;
+    if (got == 0) return {Scanned::Stopped, NoDirectory};
+    if (got >= 4 && header.signature != zip::LocalHeaderSignature) {
+        return endsTheMembers(header.signature) ? SScanStep{Scanned::Finished} : SScanStep{Scanned::Stopped, NoHeader};
+    }
+    if (got != sizeof header) return {Scanned::Stopped, CutHeader};
 
     std::string name(header.member.nameLength, '\0');
-    if (!file.readExactly(name.data(), name.size())) return Scanned::End;
-    if (header.member.extraLength > file.getSize() - file.getPos()) return Scanned::End;
+    if (!file.readExactly(name.data(), name.size())) return {Scanned::Stopped, CutHeader};
+    if (header.member.extraLength > file.getSize() - file.getPos()) return {Scanned::Stopped, CutHeader};
     const int32_t dataPosition = file.getPos() + header.member.extraLength;
     std::string extra(header.member.extraLength, '\0');
-    if (!file.readExactly(extra.data(), extra.size())) return Scanned::End;
+    if (!file.readExactly(extra.data(), extra.size())) return {Scanned::Stopped, CutHeader};
 
     int64_t end = dataPosition;
     Scanned scanned = Scanned::Member;
     if (const auto sizes = findZip64Sizes(extra)) {
         const auto after = endOfZip64Member(file, header, *sizes, dataPosition);
-        if (!after) return Scanned::Zip64End;
+        if (!after) return {Scanned::Stopped, NoEnd};
         end = *after;
         scanned = Scanned::Zip64;
     } else if (header.member.flags & zip::FlagDataDescriptor) {
-        char descriptor[16];
-        const auto packed = findDataDescriptor<4>(file, dataPosition, descriptor);
-        if (!packed) return Scanned::End;
-        std::memcpy(&header.member.data, descriptor + 4, sizeof header.member.data);
-        end += sizeof descriptor + header.member.data.compressedSize;
+        const auto descriptor = findDataDescriptor(file, header.member.method, dataPosition, 4);
+        if (!descriptor) return {Scanned::Stopped, NoEnd};
+        header.member.data = {descriptor->crc32, static_cast<uint32_t>(descriptor->compressedSize),
+                              static_cast<uint32_t>(descriptor->uncompressedSize)};
+        end += static_cast<int64_t>(descriptor->compressedSize) + descriptor->length;
     } else {
         end += header.member.data.compressedSize;
     }
-    if (end > file.getSize() || !file.seek(static_cast<long>(end)))
-        return scanned == Scanned::Zip64 ? Scanned::Zip64End : Scanned::End;
+    if (end > file.getSize() || !file.seek(static_cast<long>(end))) return {Scanned::Stopped, CutMember};
     if (scanned == Scanned::Member) entry = SZipFileEntry{rules.split(name), dataPosition, header};
-    return scanned;
-}
-
-/// Whether the scan stopped where an archive's directory begins, and not at damage or at a cut.
-bool atDirectory(IReadFile& file, int32_t position) {
-    uint32_t signature = 0;
-    if (!file.seek(position) || !file.readExactly(&signature, sizeof signature)) return false;
-    return signature == zip::CentralRecordSignature || signature == zip::EndRecordSignature;
+    return {scanned};
 }
 
 /// `reported` tells whether the archive has been named in the log as damaged.
@@ -130,22 +253,19 @@ MemberTable<SZipFileEntry> scanMembers(IReadFile* file, SNameRules rules, bool& 
     bool passedOver = false;
     bool damaged = false;
     if (file && file->seek(0)) {
-        for (Scanned scanned = Scanned::Member; scanned == Scanned::Member || scanned == Scanned::Zip64;) {
-            const int32_t start = file->getPos();
+        for (SScanStep step{Scanned::Member}; step.scanned == Scanned::Member || step.scanned == Scanned::Zip64;) {
             std::optional<SZipFileEntry> entry;
-            scanned = scanMember(*file, rules, entry);
+            step = scanMember(*file, rules, entry);
             if (entry) entries.push_back(std::move(*entry));
-            if (scanned == Scanned::Zip64 || scanned == Scanned::Zip64End) passedOver = true;
-            if (scanned == Scanned::End) damaged = !atDirectory(*file, start);
+            if (step.scanned == Scanned::Zip64) passedOver = true;
+            if (step.reason) {
+                os::Printer::log(step.reason, file->getFileName(), ELL_ERROR);
+                damaged = true;
+            }
         }
     }
-    // One line for the archive, whatever else it lacks: the members before the damage are still read.
-    if (passedOver) {
-        os::Printer::log("Zip64 members are not read", file->getFileName(), ELL_ERROR);
-    } else if (damaged) {
-        os::Printer::log("Zip archive damaged or cut short, its later members are missing", file->getFileName(),
-                         ELL_ERROR);
-    }
+    // The damage is told once, above; the members before it are still read.
+    if (passedOver) os::Printer::log("Zip64 members are not read", file->getFileName(), ELL_ERROR);
     reported = passedOver || damaged;
     return {std::move(entries), rules};
 }

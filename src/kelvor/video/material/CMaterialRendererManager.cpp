@@ -2,6 +2,7 @@
 
 #include "kelvor/video/material/CMaterialRendererManager.h"
 
+#include "kelvor/io/IFileSystem.h"
 #include "kelvor/os/Printer.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/IEffectLibrary.h"
@@ -23,7 +24,10 @@ CMaterialRendererManager::~CMaterialRendererManager() {
 
 bool CMaterialRendererManager::remove(std::uint16_t id) {
     if (!m_renderers.remove(id)) return false;
-    std::replace(m_builtInIDs.begin(), m_builtInIDs.end(), id, InvalidRendererID);
+    if (std::find(m_builtInIDs.begin(), m_builtInIDs.end(), id) != m_builtInIDs.end()) {
+        std::replace(m_builtInIDs.begin(), m_builtInIDs.end(), id, InvalidRendererID);
+        m_builtInAttempt.reset();
+    }
     return true;
 }
 
@@ -36,7 +40,13 @@ std::uint16_t CMaterialRendererManager::removeAll() {
 std::uint16_t CMaterialRendererManager::createMaterialRenderer(E_MATERIAL_TYPE type) {
     const auto slot = static_cast<std::size_t>(type);
     if (slot >= MaterialTypeCount || type == E_MATERIAL_TYPE::Reserved) return InvalidRendererID;
-    if (m_builtInIDs[slot] == InvalidRendererID) createBuiltInRenderers();
+    if (m_builtInIDs[slot] == InvalidRendererID) {
+        const SBuiltInAttempt attempt{EffectLibrary, io::getMountGeneration()};
+        if (m_builtInAttempt != attempt) {
+            m_builtInAttempt = attempt;
+            createBuiltInRenderers();
+        }
+    }
     return m_builtInIDs[slot];
 }
 

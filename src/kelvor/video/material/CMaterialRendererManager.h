@@ -7,7 +7,9 @@
 #include "kelvor/video/material/techniquemap/CMaterialTechniqueMaps.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace kelvor::collada {
 class CColladaFactory;
@@ -18,6 +20,8 @@ class IReadFile;
 }
 
 namespace kelvor::video {
+
+class IEffectLibrary;
 
 namespace detail::materialrenderermanager {
 
@@ -61,7 +65,9 @@ public:
     /// Removes all that `remove` would, and says how many.
     std::uint16_t removeAll();
 
-    /// The renderer of a built-in type. The first request builds all of them from the default effects file.
+    /// The renderer of a built-in type. The first request builds all of them from the default effects file; when the
+    /// file or an effect was missing, the next look waits until an archive or folder is mounted, or a built-in
+    /// renderer removed.
     std::uint16_t createMaterialRenderer(E_MATERIAL_TYPE type);
     boost::intrusive_ptr<CMaterial> createMaterialInstance(E_MATERIAL_TYPE type);
     /// The one material of a renderer that all callers share.
@@ -139,6 +145,14 @@ private:
     IVideoDriver* m_driver;
     RendererCollection m_renderers;
     std::array<std::uint16_t, MaterialTypeCount> m_builtInIDs;
+    /// What the last look for the default effects file saw. Drawing asks for built-in types all the time, so a file
+    /// that was missing is looked for again only once something new was mounted or a built-in renderer removed.
+    struct SBuiltInAttempt {
+        const IEffectLibrary* Library;
+        std::uint32_t MountGeneration;
+        bool operator==(const SBuiltInAttempt&) const = default;
+    };
+    std::optional<SBuiltInAttempt> m_builtInAttempt;
     CMaterialTechniqueMaps m_techniqueMaps;
     std::unique_ptr<SCreationState> m_creation;
     /// The renderer whose name made the last `beginMaterialRenderer` fail.

@@ -109,11 +109,18 @@ bool CGUIComboBox::isInList(const IGUIElement* element) const {
     return m_dropDownList && isDescendantOf(element, m_dropDownList);
 }
 
+void CGUIComboBox::removeChild(IGUIElement* child) {
+    if (child == m_dropDownList) m_dropDownList = nullptr;
+    if (child == m_dropDownButton) m_dropDownButton = nullptr;
+    if (child == m_selectionLabel) m_selectionLabel = nullptr;
+    IGUIComboBox::removeChild(child);
+}
+
 void CGUIComboBox::openCloseMenu() {
     if (m_dropDownList) {
         m_environment->setFocus(this);
-        m_dropDownList->remove();
-        m_dropDownList = nullptr;
+        // Whoever heard of the focus may have closed the list already, or removed it.
+        if (m_dropDownList) m_dropDownList->remove();
         return;
     }
     if (m_parent) m_parent->bringToFront(this);
@@ -152,7 +159,7 @@ bool CGUIComboBox::onEvent(const SEvent& event) {
         }
         if (code == EKC_SPACE || code == EKC_RETURN) {
             if (!event.key.pressedDown) openCloseMenu();
-            m_dropDownButton->setPressed(m_dropDownList == nullptr);
+            if (m_dropDownButton) m_dropDownButton->setPressed(m_dropDownList == nullptr);
             return true;
         }
         if (!event.key.pressedDown) break;
@@ -172,16 +179,18 @@ bool CGUIComboBox::onEvent(const SEvent& event) {
     case EEK_MOUSE: {
         const core::position2di p{event.mouse.x, event.mouse.y};
         switch (event.mouse.mouseEventKind) {
-        case EMEK_LEFT_RELEASED:
-            if (m_dropDownList && m_dropDownList->getAbsolutePosition().isPointInside(p) &&
-                m_dropDownList->onEvent(event))
-                return true;
+        case EMEK_LEFT_RELEASED: {
+            // The list may close, and leave the tree, while it handles the click.
+            const boost::intrusive_ptr<CGUIListBox> list(m_dropDownList);
+            if (list && list->getAbsolutePosition().isPointInside(p) && list->onEvent(event)) return true;
             openCloseMenu();
             return true;
-        case EMEK_LEFT_PRESSED:
-            if (m_dropDownList && m_dropDownList->getAbsolutePosition().isPointInside(p))
-                m_dropDownList->onEvent(event);
+        }
+        case EMEK_LEFT_PRESSED: {
+            const boost::intrusive_ptr<CGUIListBox> list(m_dropDownList);
+            if (list && list->getAbsolutePosition().isPointInside(p)) list->onEvent(event);
             return true;
+        }
         case EMEK_WHEEL: {
             const std::int32_t old = m_selected;
             setSelected(event.mouse.wheel < 0 ? m_selected + 1 : m_selected - 1);
@@ -209,7 +218,7 @@ bool CGUIComboBox::onEvent(const SEvent& event) {
         case EGEK_LIST_BOX_ACTIVATED:
             if (m_dropDownList && event.gui.caller == m_dropDownList) {
                 const std::int32_t chosen = m_dropDownList->getSelected();
-                setSelected(chosen >= 0 && chosen < count ? chosen : -1);
+                setSelected(chosen >= 0 && chosen < static_cast<std::int32_t>(m_items.size()) ? chosen : -1);
                 openCloseMenu();
                 sendSelectionChangedEvent();
             }
@@ -226,7 +235,7 @@ void CGUIComboBox::draw() {
     if (!m_visible) return;
     IGUISkin* skin = m_environment->getSkin();
     const IGUIElement* focus = m_environment->getFocus();
-    if (skin && focus != m_seenFocus) {
+    if (skin && m_selectionLabel && focus != m_seenFocus) {
         m_focusInside = isDescendantOf(focus, this);
         m_seenFocus = focus;
         m_selectionLabel->setBackgroundColor(skin->getColor(EGDC_HIGH_LIGHT));

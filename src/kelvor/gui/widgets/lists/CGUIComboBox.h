@@ -24,6 +24,9 @@ public:
 
     bool onEvent(const SEvent& event) override;
     void draw() override;
+    /// Forgets a part that leaves the tree, whoever takes it away: a receiver may remove the list, the button or the
+    /// label while it hears of their events.
+    void removeChild(IGUIElement* child) override;
     /// The selected entry; empty for none.
     const wchar_t* getText() const override;
     void serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options = nullptr) const override;

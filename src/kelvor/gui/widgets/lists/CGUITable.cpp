@@ -9,6 +9,7 @@
 #include "kelvor/os/Printer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kelvor::gui {
 
@@ -437,11 +438,16 @@ bool CGUITable::onEvent(const SEvent& event) {
         break;
     case EEK_MOUSE: {
         const core::position2di p{event.mouse.x, event.mouse.y};
+        // A bar hands what it does not take on to its parent, this table, which must not give it back.
+        if (m_askingBars) return false;
         const auto tryBars = [&] {
+            const bool wasAsking = std::exchange(m_askingBars, true);
+            bool taken = false;
             for (CGUIScrollBar* bar : {m_verticalScrollBar.get(), m_horizontalScrollBar.get()})
-                if (bar && bar->isVisible() && bar->getAbsolutePosition().isPointInside(p) && bar->onEvent(event))
-                    return true;
-            return false;
+                if (!taken && bar && bar->isVisible() && bar->getAbsolutePosition().isPointInside(p))
+                    taken = bar->onEvent(event);
+            m_askingBars = wasAsking;
+            return taken;
         };
         switch (event.mouse.mouseEventKind) {
         case EMEK_LEFT_PRESSED:

@@ -128,6 +128,8 @@ private:
     boost::intrusive_ptr<IGUIFont> m_font;
     boost::intrusive_ptr<CGUIScrollBar> m_verticalScrollBar;
     boost::intrusive_ptr<CGUIScrollBar> m_horizontalScrollBar;
+    /// While a click is offered to the bars.
+    bool m_askingBars = false;
     bool m_clip;
     bool m_drawBack;
     bool m_moveOverSelect;
