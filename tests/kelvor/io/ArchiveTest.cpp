@@ -163,7 +163,7 @@ TEST(ZipReader, LogsWhyADamagedMemberDoesNotOpen) {
     } cases[] = {
         {Method, 12, "file has unsupported compression method."},
         {Method, 0, "Error decompressing"},
-        {PackedSize, 20, "Zip archive damaged or cut short"},  // The walk misses the directory.
+        {PackedSize, 20, "other than a member"},  // The walk stops inside the member's data and says so.
         {Size, 999, "Error decompressing"},
         {Size, 1001, "Error decompressing"},
         {Size, 0xFFFFFFFF, "Error decompressing"},
@@ -176,10 +176,9 @@ TEST(ZipReader, LogsWhyADamagedMemberDoesNotOpen) {
         patch(damaged, offset, value);
         EXPECT_EQ(CZipReader(fileOf(damaged), true, true).openFile("a"), nullptr) << offset << ": " << value;
         EXPECT_TRUE(log.contains(message));
-        // A shorter packed size also leaves the scan inside the member's data, where it stops and says so.
-        const bool scanStopped = offset == PackedSize;
-        EXPECT_EQ(log.errors().size(), scanStopped ? 2u : 1u) << offset << ": " << value;
-        EXPECT_EQ(log.contains("other than a member"), scanStopped);
+        // An archive named as damaged by its scan says nothing more of the members it cannot open: one line either way.
+        EXPECT_EQ(log.errors().size(), 1u) << offset << ": " << value;
+        EXPECT_EQ(log.contains("other than a member"), offset == PackedSize);
     }
 }
 
