@@ -34,7 +34,6 @@ const std::string SPENT = "error: a script spent its budget of " + std::to_strin
 const std::string TOO_LONG = "error: a script made a text longer than " + std::to_string(qb_string::MAX_SIZE) +
                              " bytes; the rest of its run is abandoned\n";
 const std::string SKIPPED = "error: the frame's scripts have spent their budget; a script waits for the next frame\n";
-const std::string UNCAUGHT = "error: a script threw a value that nothing caught; the rest of its run is abandoned\n";
 
 /// Doubles `s` once a frame up to 8 MiB, then works on it once.
 std::string onceAtEightMebibytes(const char* work) {
