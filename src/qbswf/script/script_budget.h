@@ -15,9 +15,9 @@ namespace qbswf {
 /// other starts before the next frame.
 class script_budget {
 public:
-    static constexpr int FRAME_WEIGHT = 1'000'000;
+    static constexpr int FRAME_WEIGHT = 250'000;
     static constexpr int HOST_RUN_WEIGHT = 5'000'000;
-    static constexpr int BYTES_PER_ACTION = 64;
+    static constexpr int BYTES_PER_ACTION = 256;
 
     /// Why a run was given up; each handler is logged once for each.
     enum class refusal { SPENT, SKIPPED, TEXT_TOO_LONG, UNCAUGHT_THROW };

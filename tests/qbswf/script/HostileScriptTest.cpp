@@ -25,7 +25,7 @@ struct Hostile {
     const char* expected = "1";
 };
 
-constexpr int FRAMES = 40;
+constexpr int FRAMES = 48;
 /// One action beyond the budget may copy a text of the greatest size a few times over, and nothing more.
 constexpr std::int64_t BYTES_OF_ONE_ACTION = 4LL * qb_string::MAX_SIZE;
 
@@ -59,11 +59,11 @@ const Hostile CASES[] = {
      "1undefined"},
     {"300,000 appends", "s = ''; for (i = 0; i < 300000; i++) s += 'x';", {SPENT}, "s.length > 1000", "true"},
     // As many as a frame's actions allow: a text in a register is not copied for each.
-    {"60,000 appends to a local",
-     "function build() { var s = ''; for (var i = 0; i < 60000; i++) s += 'xyz'; return s; } s = build();",
+    {"15,000 appends to a local",
+     "function build() { var s = ''; for (var i = 0; i < 15000; i++) s += 'xyz'; return s; } s = build();",
      {},
      "s.length",
-     "180000"},
+     "45000"},
     {"toUpperCase of 8 MiB",
      onceAtEightMebibytes("u = s.toUpperCase();"),
      {},
@@ -87,7 +87,7 @@ const Hostile CASES[] = {
     // Four parents, since depths have 16 bits.
     {"100,000 empty clips",
      "made = 0; for (i = 0; i < 4; i++) createEmptyMovieClip('p' + i, i); onEnterFrame = function() {"
-     "  for (var i = 0; i < 10000 && made < 100000; i++, made++) this['p' + made % 4].createEmptyMovieClip('c' + made, "
+     "  for (var i = 0; i < 2500 && made < 100000; i++, made++) this['p' + made % 4].createEmptyMovieClip('c' + made, "
      "made >> 2); };",
      {},
      "p3.c99999._name",
