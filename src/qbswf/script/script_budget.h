@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qbswf/base/qb_string.h"
+
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -42,7 +44,14 @@ public:
     int& left() { return m_left; }
     /// Charges one action run outside the fast lane, with what strings have copied since the last charge. Returns
     /// false, with the budget spent, when the action was refused a text longer than strings may be.
-    bool charge_action();
+    bool charge_action() {
+        // Most actions copy no text, and none is refused.
+        if (qb_string::bytes_copied() == m_bytes_seen && qb_string::refusals() == m_refusals_seen) [[likely]] {
+            --m_left;
+            return true;
+        }
+        return charge_copies();
+    }
     /// Gives up what is left.
     void abandon() {
         if (m_left > 0) m_abandoned += m_left;
@@ -65,6 +74,7 @@ public:
     spending spent() const;
 
 private:
+    bool charge_copies();
     void refill(int weight);
     /// Starts counting strings' copies and refusals afresh, leaving out those made by anything but scripts.
     void take_note();

@@ -24,8 +24,9 @@ bool is_only_logged(action_code code) {
 /// outermost ends: a function that calls itself twice would otherwise take 2^256 steps to fail.
 class nested_run {
 public:
-    nested_run(player* owner, script_budget::reported_handlers& handlers, int start) {
-        if (++s_depth == 1) begin_outermost(owner, handlers, start);
+    nested_run(const as_environment& env, script_budget::reported_handlers& handlers, int start) {
+        if (++s_depth == 1) [[unlikely]]
+            begin_outermost(env.get_player(), handlers, start);
         if (s_depth <= action_buffer::MAX_NESTED_RUNS || s_overflowed) return;
         s_overflowed = true;
         log_error("error: scripts nested more than %d deep; further calls are skipped\n",
@@ -153,7 +154,7 @@ void interpreter::run(int start, int length) {
 
 [[gnu::flatten]] void action_buffer::execute(as_environment* env, int start, int length, as_value* retval,
                                              with_scope with_stack, bool is_function2) const {
-    const nested_run nesting(env->get_player(), m_code->given_up, start);
+    const nested_run nesting(*env, m_code->given_up, start);
     if (nesting.is_allowed()) interpreter(*this, *env, retval, with_stack, is_function2).run(start, length);
 }
 
