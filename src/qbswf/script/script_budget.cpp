@@ -3,12 +3,11 @@
 namespace qbswf {
 
 void script_budget::begin_frame() {
-    m_in_frame = true;
-    refill(FRAME_WEIGHT);
+    if (m_frame_depth++ == 0) refill(FRAME_WEIGHT);
 }
 
 void script_budget::begin_run() {
-    if (!m_in_frame) refill(HOST_RUN_WEIGHT);
+    if (m_frame_depth == 0) refill(HOST_RUN_WEIGHT);
     take_note();
 }
 

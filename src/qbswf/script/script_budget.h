@@ -30,9 +30,12 @@ public:
         std::int64_t bytes = 0;
     };
 
-    /// The root calls these around each frame; runs in between draw on one refill.
+    /// The root calls these around each frame; runs in between draw on one refill. They nest, and only the outermost
+    /// refills.
     void begin_frame();
-    void end_frame() { m_in_frame = false; }
+    /// As begin_frame(), with what the last frame left: the drawing of a frame belongs to it.
+    void resume_frame() { ++m_frame_depth; }
+    void end_frame() { --m_frame_depth; }
 
     /// The outermost run calls this first. Between frames it refills; it always takes note of what strings have
     /// copied so far, so that only the run's own copies are charged.
@@ -81,7 +84,7 @@ private:
 
     int m_left = FRAME_WEIGHT;
     int m_allowance = FRAME_WEIGHT;
-    bool m_in_frame = false;
+    int m_frame_depth = 0;
     /// What was given up unspent since the refill.
     std::int64_t m_abandoned = 0;
     /// The strings' count of bytes copied at the last charge.

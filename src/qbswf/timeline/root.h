@@ -140,10 +140,11 @@ public:
     void attach_display_callback(const char* path, character::display_callback callback, void* data);
 
 private:
-    /// Has the scripts that run while it lives share one frame's budget.
+    /// Has the scripts that run while it lives share one frame's budget: a new one, or what the last frame left.
     class frame_of_scripts {
     public:
-        explicit frame_of_scripts(script_budget& budget);
+        enum start { NEW_FRAME, SAME_FRAME };
+        frame_of_scripts(script_budget& budget, start how);
         frame_of_scripts(const frame_of_scripts&) = delete;
         frame_of_scripts& operator=(const frame_of_scripts&) = delete;
         ~frame_of_scripts();

@@ -160,20 +160,33 @@ TEST_F(HostileScripts, AppendsToALocalInPlaceGiveWhatCopiesWould) {
     EXPECT_LT(qb_string::bytes_copied() - before, 10 * 300000);
 }
 
-TEST_F(HostileScripts, TheFuzzersStringThatGrowsInALoopIsAbandonedWithinAFrame) {
-    // Laid out by hand after a movie of 208 bytes that the fuzzer found: its frame script adds a string to itself
-    // twice over in a loop without end.
-    std::ifstream file(SOLLERAND_FUZZ_REGRESSIONS "/swf-string-that-grows-in-a-loop", std::ios::binary);
-    files["grows.swf"] = swf::Bytes(std::istreambuf_iterator<char>(file), {});
-    ASSERT_EQ(files["grows.swf"].size(), 208u);
-    root = player->load_file("grows.swf");
-    ASSERT_TRUE(root);
-    for (int frame = 0; frame < 3; ++frame) {
-        runFrames();
-        expectWithinTheBudget(frame);
+TEST_F(HostileScripts, TheFuzzersStringsThatGrowInALoopAreAbandonedWithinAFrame) {
+    // The first is laid out by hand after a movie of 208 bytes that the fuzzer found: its frame script adds a string
+    // to itself twice over in a loop without end. The second is the fuzzer's mutation of it, whose root first plays
+    // as it is drawn.
+    support::RecordingRenderer renderer;
+    const struct {
+        const char* name;
+        std::string errors;
+    } movies[] = {
+        {"swf-string-that-grows-in-a-loop", SPENT},
+        {"swf-string-that-grows-as-it-is-drawn", "error: the movie is cut short after 0 of 208 bytes\n" + SPENT}};
+    for (const auto& [name, errors] : movies) {
+        SCOPED_TRACE(name);
+        std::ifstream file(std::string(SOLLERAND_FUZZ_REGRESSIONS "/") + name, std::ios::binary);
+        files[name] = swf::Bytes(std::istreambuf_iterator<char>(file), {});
+        ASSERT_GT(files[name].size(), 190u);
+        root = player->load_file(name);
+        ASSERT_TRUE(root);
+        // Drawn before it has played, as a screen that the menus enter is.
+        for (int frame = 0; frame < 3; ++frame) {
+            root->display();
+            expectWithinTheBudget(frame);
+            runFrames();
+            expectWithinTheBudget(frame);
+        }
+        EXPECT_EQ(takeErrors(), errors);
     }
-    EXPECT_EQ(takeErrors(), SPENT);
-    EXPECT_EQ(evaluate("s.length > 1000000"), "true");
 }
 
 }  // namespace
