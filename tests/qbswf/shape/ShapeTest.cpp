@@ -147,7 +147,8 @@ TEST_F(ShapeTest, ALineStyleWithAFillTakesTheFillsColour) {
     body.u8(0x00).rgba({0, 128, 255, 255});  // the line's fill: solid
     body.u8(0x01);                           // no fill index bits, one line index bit
     // Line style 1 and a move to the origin, an edge 100 twips right, the end.
-    body.bits(1, 0).flag(false).flag(true).flag(false).flag(false).flag(true).bits(5, 1).bits(1, 0).bits(1, 0).bits(1, 1);
+    body.bits(1, 0).flag(false).flag(true).flag(false).flag(false).flag(true).bits(5, 1).bits(1, 0).bits(1, 0).bits(1,
+                                                                                                                    1);
     body.bits(1, 1).bits(1, 1).bits(4, 6).flag(true).bits(8, 100).bits(8, 0);
     body.bits(6, 0).align();
     load({swf::Tag{83, body.bytes()}});
