@@ -55,6 +55,7 @@ void root::advance(float seconds, bool catch_up) {
     const smart_ptr<player> owner = get_player();
     const smart_ptr<root> self = this;
     if (!owner) return;
+    const frame_of_scripts frame(owner->get_script_budget(), frame_of_scripts::NEW_FRAME);
 
     m_frame_listeners.advance(seconds);
     m_accumulator += seconds;
@@ -70,6 +71,17 @@ void root::advance(float seconds, bool catch_up) {
 
     if (m_collector_countdown <= 0) collect_garbage();
     m_accumulator = std::fmod(m_accumulator, m_frame_period);
+}
+
+root::frame_of_scripts::frame_of_scripts(script_budget& budget, start how) : m_budget(budget) {
+    if (how == NEW_FRAME)
+        m_budget.begin_frame();
+    else
+        m_budget.resume_frame();
+}
+
+root::frame_of_scripts::~frame_of_scripts() {
+    m_budget.end_frame();
 }
 
 void root::run_frame(float seconds) {
@@ -113,6 +125,8 @@ void root::display() {
     const smart_ptr<root> self = this;
     if (!owner || !m_movie->get_visible()) return;
     if (!m_frame_started) advance(1.0f);
+    // A clip that first plays as it is drawn runs its scripts on what the frame left.
+    const frame_of_scripts drawing(owner->get_script_budget(), frame_of_scripts::SAME_FRAME);
     begin_display();
     m_movie->display();
     flush_buffered_text();

@@ -3,6 +3,7 @@
 #include "qbswf/base/log.h"
 #include "qbswf/script/interpreter/action_operations.h"
 #include "qbswf/script/interpreter/plain_action_loop.h"
+#include "qbswf/script/interpreter/thrown_value.h"
 
 #include <algorithm>
 #include <functional>
@@ -13,43 +14,85 @@ namespace {
 
 bool is_only_logged(action_code code) {
     using enum action_code;
-    return code == toggle_quality || code == throw_value || code == implements || code == multibyte_length ||
-           code == multibyte_substring || code == multibyte_chr || code == target_path;
+    return code == toggle_quality || code == implements || code == multibyte_length || code == multibyte_substring ||
+           code == multibyte_chr || code == target_path;
 }
 
+/// The outermost run and all that it calls: their budget, how deep they nest, and why they were given up.
+///
 /// Keeps script recursion from overflowing the native stack. Once the limit is hit, every run is refused until the
 /// outermost ends: a function that calls itself twice would otherwise take 2^256 steps to fail.
 class nested_run {
 public:
-    nested_run() {
-        if (++s_depth == 1) {
-            s_actions_left = action_buffer::MAX_ACTIONS_PER_RUN;
-            s_spent_reported = false;
-        }
+    nested_run(const as_environment& env, script_budget::reported_handlers& handlers, int start) {
+        if (++s_depth == 1) [[unlikely]]
+            begin_outermost(env.get_player(), handlers, start);
         if (s_depth <= action_buffer::MAX_NESTED_RUNS || s_overflowed) return;
         s_overflowed = true;
         log_error("error: scripts nested more than %d deep; further calls are skipped\n",
                   action_buffer::MAX_NESTED_RUNS);
     }
+    nested_run(const nested_run&) = delete;
+    nested_run& operator=(const nested_run&) = delete;
     ~nested_run() {
-        if (--s_depth == 0) s_overflowed = false;
+        if (--s_depth > 0) return;
+        if (thrown_value::is_pending()) {
+            thrown_value::take();
+            report(script_budget::refusal::UNCAUGHT_THROW);
+        }
+        s_overflowed = false;
+        s_owner = nullptr;
     }
-    bool is_allowed() const { return !s_overflowed && s_actions_left > 0; }
+    bool is_allowed() const { return !s_overflowed && !s_budget->is_spent() && !thrown_value::is_pending(); }
 
-    /// What the outermost run may still execute; 0 once it is being abandoned.
-    static int& actions_left() { return s_actions_left; }
-    /// Logs, once for the outermost run, that its budget is spent.
-    static void report_spent() {
-        if (std::exchange(s_spent_reported, true)) return;
-        log_error("error: a script ran more than %d actions; the rest of its run is abandoned\n",
-                  action_buffer::MAX_ACTIONS_PER_RUN);
+    static script_budget& budget() { return *s_budget; }
+    /// Gives up the outermost run and all that it calls, and logs why, once for each handler.
+    static void give_up(script_budget::refusal reason) {
+        s_budget->abandon();
+        report(reason);
     }
 
 private:
+    static void report(script_budget::refusal reason) {
+        if (std::exchange(s_given_up, true) || !s_handlers->first_time(s_handler_start, reason)) return;
+        switch (reason) {
+        case script_budget::refusal::SPENT:
+            return log_error("error: a script spent its budget of %d actions; the rest of its run is abandoned\n",
+                             s_budget->allowance());
+        case script_budget::refusal::SKIPPED:
+            return log_error(
+                "error: the frame's scripts have spent their budget; a script waits for the next "
+                "frame\n");
+        case script_budget::refusal::TEXT_TOO_LONG:
+            return log_error("error: a script made a text longer than %d bytes; the rest of its run is abandoned\n",
+                             qb_string::MAX_SIZE);
+        case script_budget::refusal::UNCAUGHT_THROW:
+            return log_error(
+                "error: a script threw a value that nothing caught; the rest of its run is "
+                "abandoned\n");
+        }
+    }
+
+    static void begin_outermost(player* owner, script_budget::reported_handlers& handlers, int start) {
+        s_owner = owner;
+        s_budget = owner ? &owner->get_script_budget() : &s_budget_of_no_player;
+        s_handlers = &handlers;
+        s_handler_start = start;
+        s_given_up = false;
+        s_budget->begin_run();
+        if (s_budget->is_spent()) give_up(script_budget::refusal::SKIPPED);
+    }
+
     static inline int s_depth = 0;
     static inline bool s_overflowed = false;
-    static inline int s_actions_left = 0;
-    static inline bool s_spent_reported = false;
+    /// Keeps the budget's player while the host might let it go from inside a script.
+    static inline smart_ptr<player> s_owner;
+    static inline script_budget s_budget_of_no_player;
+    static inline script_budget* s_budget = &s_budget_of_no_player;
+    /// The outermost run's bytes are held by its interpreter.
+    static inline script_budget::reported_handlers* s_handlers = nullptr;
+    static inline int s_handler_start = 0;
+    static inline bool s_given_up = false;
 };
 
 }  // namespace
@@ -81,29 +124,37 @@ void interpreter::run(int start, int length) {
     const std::span<const std::uint8_t> bytes = m_code->bytes.bytes();
     m_stop = static_cast<int>(std::min<std::int64_t>(std::int64_t{start} + length, std::ssize(bytes)));
     int pc = start;
-    int& budget = nested_run::actions_left();
-    while (pc >= 0 && pc < m_stop) {
-        if (budget <= 0) {
-            nested_run::report_spent();
+    // The budget's whole accounting: the fast lane takes its actions' weight from what is left, and every other
+    // action is charged with the bytes that strings copied while it ran.
+    script_budget& budget = nested_run::budget();
+    int& left = budget.left();
+    for (;;) {
+        if (!m_try_blocks.empty()) pc = pass_try_blocks(pc);
+        if (pc < 0 || pc >= m_stop) break;
+        if (left <= 0) {
+            nested_run::give_up(script_budget::refusal::SPENT);
             break;
         }
         while (!m_with_stack.empty() && pc >= m_with_stack.back().block_end) m_with_stack.pop_back();
-        const int limit = m_with_stack.empty() ? m_stop : std::min(m_stop, m_with_stack.back().block_end);
-        pc = plain_action_loop(*m_code, m_code->plain_lane, m_stack, m_env.get_registers(m_is_function2))
-                 .run(pc, limit, budget);
-        if (pc >= limit) continue;
-        if (budget <= 0) continue;
-        --budget;
+        // The fast lane knows nothing of try blocks, and might jump out of one.
+        if (m_try_blocks.empty()) {
+            const int limit = m_with_stack.empty() ? m_stop : std::min(m_stop, m_with_stack.back().block_end);
+            pc = plain_action_loop(*m_code, m_code->plain_lane, m_stack, m_env.get_registers(m_is_function2))
+                     .run(pc, limit, left);
+            if (pc >= limit || left <= 0) continue;
+        }
 
         const std::uint8_t code = bytes[static_cast<std::size_t>(pc)];
         pc = code >= FIRST_LONG_ACTION ? run_long_action(action_code{code}, pc)
                                        : run_short_action(action_code{code}, pc);
+        if (!budget.charge_action()) nested_run::give_up(script_budget::refusal::TEXT_TOO_LONG);
+        if (thrown_value::is_pending()) pc = catch_thrown();
     }
 }
 
 [[gnu::flatten]] void action_buffer::execute(as_environment* env, int start, int length, as_value* retval,
                                              with_scope with_stack, bool is_function2) const {
-    const nested_run nesting;
+    const nested_run nesting(*env, m_code->given_up, start);
     if (nesting.is_allowed()) interpreter(*this, *env, retval, with_stack, is_function2).run(start, length);
 }
 
@@ -149,9 +200,14 @@ void interpreter::push_register(int number) {
     m_stack.push(as_value());
 }
 
-void interpreter::store_register(int number) {
+void interpreter::store_register(int number, bool popped_next) {
     m_stack.require(1);
     if (!find_register(number)) return log_error("store_register[%d] -- register out of bounds!", number);
+    if (popped_next && m_stack.top().owned_text()) {
+        // The pop that follows would drop the copy's original: the register takes the text itself.
+        find_register(number)->move_from(m_stack.top());
+        return;
+    }
     if (m_stack.top().is_property()) [[unlikely]] {
         const as_value resolved(m_stack.top());
         *find_register(number) = resolved;
@@ -177,7 +233,12 @@ std::uint8_t* interpreter::push_item(std::uint8_t* item, const std::uint8_t* end
     case push_operand::BOOLEAN: m_stack.push(operand.truth); break;
     case push_operand::NULL_VALUE: m_stack.push(nullptr); break;
     case push_operand::UNDEFINED: m_stack.push(as_value()); break;
-    case push_operand::REGISTER: push_register(operand.index); break;
+    case push_operand::REGISTER:
+        if (is_append_to_register(operand.index, next, end))
+            m_stack.push(std::move(*find_register(operand.index)));
+        else
+            push_register(operand.index);
+        break;
     case push_operand::CONSTANT: push_constant(operand.index); break;
     case push_operand::TEXT: return push_inline_string(next, end);
     case push_operand::CACHED_TEXT: return push_cached_string(next, end);
@@ -185,6 +246,36 @@ std::uint8_t* interpreter::push_item(std::uint8_t* item, const std::uint8_t* end
     case push_operand::CUT_SHORT: break;
     }
     return next;
+}
+
+/// Whether the register's text is pushed to have one value added to it, and to be stored back in its place:
+/// `s += x` for a local `s`, as `push s, x; add; store s; pop`. Its text may then move to the stack, so that the add
+/// appends to it where it is and the store takes it back, and a text built by appends is not copied for each.
+bool interpreter::is_append_to_register(int number, const std::uint8_t* rest, const std::uint8_t* end) const {
+    const as_value* held = find_register(number);
+    if (!held || !const_cast<as_value*>(held)->owned_text() || rest >= end) return false;
+    // The one item after it only reads: a constant, or another register.
+    const push_operand operand = read_push_item(rest, end);
+    if (operand.what == push_operand::SKIPPED || operand.what == push_operand::CUT_SHORT ||
+        (operand.what == push_operand::REGISTER && operand.index == number))
+        return false;
+    const std::uint8_t* after = operand.next;
+    if (operand.what == push_operand::TEXT) {
+        after = static_cast<const std::uint8_t*>(std::memchr(after, 0, static_cast<std::size_t>(end - after)));
+        if (after) ++after;
+    } else if (operand.what == push_operand::CACHED_TEXT) {
+        if (end - after < 2 || u16_at(after) >= m_code->cached_strings.size()) return false;
+        after += m_code->cached_strings[u16_at(after)]->size() + 1;
+    }
+    if (after != end) return false;
+    const std::uint8_t* const code_end = m_code->bytes.data() + m_stop;
+    const std::uint8_t expected[] = {static_cast<std::uint8_t>(action_code::typed_add),
+                                     static_cast<std::uint8_t>(action_code::store_register),
+                                     1,
+                                     0,
+                                     static_cast<std::uint8_t>(number),
+                                     static_cast<std::uint8_t>(action_code::pop)};
+    return code_end - end >= std::ssize(expected) && std::memcmp(end, expected, sizeof expected) == 0;
 }
 
 std::uint8_t* interpreter::push_cached_string(std::uint8_t* data, const std::uint8_t* end) {
@@ -254,12 +345,15 @@ int interpreter::jump(int next, const std::uint8_t* payload, bool is_conditional
             item = push_item(item, data + length);
         }
         break;
-    case action_code::store_register: store_register(payload.read_u8()); break;
+    case action_code::store_register:
+        store_register(payload.read_u8(), next < m_stop && action_code{m_code->bytes.data()[next]} == action_code::pop);
+        break;
     case action_code::jump:
     case action_code::branch_if_true: return length < 2 ? FINISHED : jump(next, data, code != action_code::jump);
     case action_code::constant_pool: m_buffer.process_decl_dict(pc, next, m_env.get_player()); break;
     case action_code::define_function:
     case action_code::define_function2: return define_function(payload, next, code == action_code::define_function2);
+    case action_code::try_block: open_try_block(payload, next); break;
     case action_code::with: {
         const as_value object = take();
         if (m_with_stack.size() < MAX_WITH_DEPTH) open_with_block({object.to_object(), next + payload.read_u16()});
@@ -285,6 +379,7 @@ int interpreter::run_short_action(action_code code, int pc) {
     case action_code::logical_not: negate(); break;
     case action_code::pop: take(); break;
     case action_code::call_function: call_function(pc); break;
+    case action_code::throw_value: throw_value(); break;
     case action_code::return_value: return_value(); return FINISHED;
     case action_code::end:
         // A SetTarget that a frame script leaves open outlasts it.
