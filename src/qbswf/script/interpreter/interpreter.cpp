@@ -89,9 +89,11 @@ void interpreter::run(int start, int length) {
         }
         while (!m_with_stack.empty() && pc >= m_with_stack.back().block_end) m_with_stack.pop_back();
         const int limit = m_with_stack.empty() ? m_stop : std::min(m_stop, m_with_stack.back().block_end);
-        pc = plain_action_loop(*m_code, m_code->plain_lane, m_stack, m_env.get_registers(m_is_function2))
-                 .run(pc, limit, budget);
-        if (pc >= limit) continue;
+        if (s_fast_paths) {
+            pc = plain_action_loop(*m_code, m_code->plain_lane, m_stack, m_env.get_registers(m_is_function2))
+                     .run(pc, limit, budget);
+            if (pc >= limit) continue;
+        }
         if (budget <= 0) continue;
         --budget;
 
