@@ -14,9 +14,17 @@ namespace {
 
 constexpr int HEAP_GRANULE = 16;
 constexpr int PRINTF_BUFFER_SIZE = 500;
+/// A heap text shrinks once it uses no more than this part of its block.
+constexpr int SHRINK_RATIO = 4;
 
-std::size_t heap_capacity(int length) {
-    return static_cast<std::size_t>(length / HEAP_GRANULE + 1) * HEAP_GRANULE;
+/// The smallest block for a text: its length and terminator, rounded up to the granule.
+int capacity_for(int length) {
+    return (length / HEAP_GRANULE + 1) * HEAP_GRANULE;
+}
+
+/// Growth doubles the block, so that a text built by appends is copied a bounded number of times over.
+int grown_capacity(int length, int capacity) {
+    return std::max(capacity_for(length), std::min(2 * capacity, capacity_for(qb_string::MAX_SIZE)));
 }
 
 constexpr auto ascii_lower = [](std::uint32_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
@@ -30,22 +38,25 @@ std::uint32_t hash_text(std::string_view text, Fold fold) {
 }
 
 template <class Map>
-qb_string map_characters(const char* cursor, Map map) {
+qb_string map_characters(const qb_string& text, Map map) {
+    const char* cursor = text.c_str();
     qb_string result;
+    result.reserve(text.size());
     while (const std::uint32_t code = decode_next_unicode_character(&cursor)) result.append_wide_char(map(code));
     return result;
 }
 
 template <class Unit>
 void encode_wide_text(qb_string* out, const Unit* text) {
-    int length = 0;
+    std::int64_t length = 0;
     for (const Unit* unit = text; *unit; ++unit) {
         char scratch[MAX_UTF8_BYTES];
         int bytes = 0;
         encode_unicode_character(scratch, &bytes, static_cast<std::uint32_t>(*unit));
         length += bytes;
     }
-    out->resize(length);
+    if (!qb_string::admits(length)) return;
+    out->resize(static_cast<int>(length));
     int position = 0;
     for (; *text; ++text) encode_unicode_character(out->data(), &position, static_cast<std::uint32_t>(*text));
 }
@@ -57,7 +68,8 @@ qb_string::qb_string(const char* text) : qb_string(text, text ? static_cast<int>
 qb_string::qb_string(const char* bytes, int length) {
     if (!bytes || length <= 0) return;
     resize(length);
-    std::memcpy(data(), bytes, static_cast<std::size_t>(length));
+    std::memcpy(data(), bytes, static_cast<std::size_t>(m_size));
+    count_copy(static_cast<std::size_t>(m_size));
 }
 
 qb_string::qb_string(const qb_string& other) : qb_string(other.c_str(), other.m_size) {
@@ -69,7 +81,7 @@ qb_string::qb_string(qb_string&& other) noexcept {
 }
 
 void qb_string::take(qb_string& other) {
-    std::memcpy(m_local, other.m_local, sizeof m_local);
+    std::memcpy(static_cast<void*>(&m_heap), &other.m_heap, std::max(sizeof m_heap, sizeof m_local));
     m_size = other.m_size;
     m_hash = other.m_hash;
     other.m_size = 0;
@@ -80,13 +92,14 @@ qb_string& qb_string::operator=(const qb_string& other) {
     if (this == &other) return *this;
     resize(other.m_size);
     std::memcpy(data(), other.c_str(), static_cast<std::size_t>(m_size));
+    count_copy(static_cast<std::size_t>(m_size));
     m_hash = other.m_hash;
     return *this;
 }
 
 qb_string& qb_string::operator=(qb_string&& other) noexcept {
     if (this == &other) return *this;
-    if (on_heap()) free_internal(m_heap);
+    if (on_heap()) free_internal(m_heap.text);
     take(other);
     return *this;
 }
@@ -97,33 +110,48 @@ qb_string& qb_string::operator=(const char* text) {
 
 void qb_string::resize(int length) {
     assert(length >= 0);
+    if (!admits(length)) length = MAX_SIZE;
     if (length == m_size) return;
-    const auto kept = static_cast<std::size_t>(std::min(length, m_size));
+    const int kept = std::min(length, m_size);
     if (length <= MAX_LOCAL_SIZE) {
         if (on_heap()) {
-            char* heap = m_heap;
-            std::memcpy(m_local, heap, kept);
+            char* heap = m_heap.text;
+            std::memcpy(m_local, heap, static_cast<std::size_t>(kept));
             free_internal(heap);
         }
-    } else if (!on_heap()) {
-        auto* heap = static_cast<char*>(malloc_internal(heap_capacity(length)));
-        std::memcpy(heap, m_local, kept);
-        m_heap = heap;
-    } else if (heap_capacity(length) != heap_capacity(m_size)) {
-        m_heap = static_cast<char*>(realloc_internal(m_heap, heap_capacity(length), kept));
+    } else if (!on_heap() || length >= m_heap.capacity) {
+        move_to_heap(grown_capacity(length, on_heap() ? m_heap.capacity : 0), kept);
+    } else if (capacity_for(length) <= m_heap.capacity / SHRINK_RATIO) {
+        move_to_heap(capacity_for(length), kept);
     }
     m_size = length;
     data()[length] = 0;
 }
 
-void qb_string::append(const char* bytes, int length) {
-    if (length <= 0) return;
+void qb_string::reserve(int length) {
+    length = std::min(length, MAX_SIZE);
+    if (on_heap() && length >= m_heap.capacity) move_to_heap(capacity_for(length), m_size);
+}
+
+void qb_string::move_to_heap(int capacity, int kept) {
+    auto* block = static_cast<char*>(malloc_internal(static_cast<std::size_t>(capacity)));
+    std::memcpy(block, c_str(), static_cast<std::size_t>(kept));
+    count_copy(static_cast<std::size_t>(kept));
+    if (on_heap()) free_internal(m_heap.text);
+    m_heap = {block, capacity};
+}
+
+bool qb_string::append(const char* bytes, int length) {
+    if (length <= 0) return true;
+    if (!admits(std::int64_t{m_size} + length)) return false;
     const int old_size = m_size;
     // Part of this very string moves with it when it grows.
     const bool own_bytes = !std::less<>()(bytes, c_str()) && std::less<>()(bytes, c_str() + m_size);
     const std::ptrdiff_t offset = own_bytes ? bytes - c_str() : 0;
     resize(old_size + length);
     std::memcpy(data() + old_size, own_bytes ? c_str() + offset : bytes, static_cast<std::size_t>(length));
+    count_copy(static_cast<std::size_t>(length));
+    return true;
 }
 
 qb_string& qb_string::operator+=(const char* text) {
@@ -150,6 +178,7 @@ void qb_string::append_wide_char(std::uint32_t code) {
 }
 
 void qb_string::insert(int position, char byte) {
+    if (!admits(std::int64_t{m_size} + 1)) return;
     position = std::clamp(position, 0, m_size);
     const auto tail = static_cast<std::size_t>(m_size - position);
     resize(m_size + 1);
@@ -211,11 +240,11 @@ qb_string qb_string::utf8_substring(int start, int end) const {
 }
 
 qb_string qb_string::utf8_to_lower() const {
-    return map_characters(c_str(), ascii_lower);
+    return map_characters(*this, ascii_lower);
 }
 
 qb_string qb_string::utf8_to_upper() const {
-    return map_characters(c_str(), ascii_upper);
+    return map_characters(*this, ascii_upper);
 }
 
 void qb_string::encode_utf8_from_wchar(qb_string* out, const std::uint16_t* text) {

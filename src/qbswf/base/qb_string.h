@@ -10,8 +10,15 @@ namespace qbswf {
 
 /// The player's string: zero-terminated UTF-8 that needs no allocation up to 14 bytes and remembers its case-blind
 /// hash. Lengths and positions are in bytes unless a name says utf8.
+///
+/// No string grows past MAX_SIZE bytes. An operation that would make one longer is refused: an append, an insert or a
+/// wide text leaves the string as it was, a copy or a resize stops at the bound. The refusal is counted, and so are
+/// the bytes that strings copy, so that the scripts' budget can weigh both (refusals(), bytes_copied()).
 class qb_string : public swf_allocated {
 public:
+    /// Far above any text of a menu, and low enough that a script's copies of it stay affordable.
+    static constexpr int MAX_SIZE = 16 * 1024 * 1024;
+
     qb_string() = default;
     /// Null gives the empty string.
     qb_string(const char* text);
@@ -20,7 +27,7 @@ public:
     qb_string(const qb_string& other);
     qb_string(qb_string&& other) noexcept;
     ~qb_string() {
-        if (on_heap()) free_internal(m_heap);
+        if (on_heap()) free_internal(m_heap.text);
     }
 
     qb_string& operator=(const qb_string& other);
@@ -30,18 +37,21 @@ public:
 
     int size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    const char* c_str() const { return on_heap() ? m_heap : m_local; }
+    const char* c_str() const { return on_heap() ? m_heap.text : m_local; }
     std::string_view view() const { return {c_str(), static_cast<std::size_t>(m_size)}; }
     char operator[](int index) const { return c_str()[index]; }
     /// The bytes, for writing.
     char* data() {
         m_hash = NO_HASH;
-        return on_heap() ? m_heap : m_local;
+        return on_heap() ? m_heap.text : m_local;
     }
 
-    /// Bytes beyond the old length are left for the caller to fill.
+    /// Bytes beyond the old length are left for the caller to fill. A length past MAX_SIZE gives MAX_SIZE.
     void resize(int length);
-    void append(const char* bytes, int length);
+    /// Room for `length` bytes, so that appends up to it do not move the text.
+    void reserve(int length);
+    /// False, with the string unchanged, when the result would pass MAX_SIZE.
+    bool append(const char* bytes, int length);
     qb_string& operator+=(const char* text);
     qb_string& operator+=(const qb_string& other);
     /// A zero byte is ignored.
@@ -62,6 +72,17 @@ public:
     std::uint32_t get_hashi() const {
         if (m_hash == NO_HASH) compute_hashi();
         return (m_hash ^ HASH_SIGN) - HASH_SIGN;
+    }
+
+    /// How many operations every string of the process has refused for passing MAX_SIZE, and how many bytes they have
+    /// copied; both only grow, so a caller compares what it read before with what it reads after.
+    static std::int64_t refusals() { return s_refusals; }
+    static std::int64_t bytes_copied() { return s_bytes_copied; }
+    /// Refuses an operation whose result would have `length` bytes; true when it may go on.
+    static bool admits(std::int64_t length) {
+        if (length <= MAX_SIZE) return true;
+        ++s_refusals;
+        return false;
     }
 
     /// True for a string of a permanent_string_cache: holders may keep a pointer to it in place of a copy.
@@ -93,10 +114,20 @@ private:
     bool on_heap() const { return m_size > MAX_LOCAL_SIZE; }
     void compute_hashi() const;
     void take(qb_string& other);
+    /// Moves the text to a block of `capacity` bytes, keeping the first `kept`.
+    void move_to_heap(int capacity, int kept);
+    static void count_copy(std::size_t bytes) { s_bytes_copied += static_cast<std::int64_t>(bytes); }
 
+    static inline std::int64_t s_refusals = 0;
+    static inline std::int64_t s_bytes_copied = 0;
+
+    struct heap_block {
+        char* text;
+        int capacity;  ///< In bytes, the terminator's included.
+    };
     union {
         char m_local[MAX_LOCAL_SIZE + 1] = {};
-        char* m_heap;
+        heap_block m_heap;
     };
     int m_size = 0;
     mutable std::uint32_t m_hash : 24 = NO_HASH;

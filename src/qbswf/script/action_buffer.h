@@ -3,6 +3,7 @@
 #include "qbswf/base/counted_buffer.h"
 #include "qbswf/script/as_environment.h"
 #include "qbswf/script/interpreter/decoded_actions.h"
+#include "qbswf/script/script_budget.h"
 
 #include <span>
 
@@ -18,9 +19,7 @@ class action_buffer : public swf_allocated {
 public:
     /// Runs that nest deeper are refused, and so is every further one until the outermost has ended.
     static constexpr int MAX_NESTED_RUNS = 256;
-    /// A run, with all that it calls, that would execute more actions than this is abandoned where it stands, so that a
-    /// script that never ends cannot hang the frame.
-    static constexpr int MAX_ACTIONS_PER_RUN = 5'000'000;
+    // What a run may spend is its movie's script_budget.
 
     action_buffer() = default;
     explicit action_buffer(std::span<const std::uint8_t> code) {
@@ -61,6 +60,8 @@ private:
         /// The inline strings that have been pushed, apart from the dictionary so that a late pool cannot rename them.
         array<const qb_string*> cached_strings;
         decoded_actions plain_lane;
+        /// The handlers in these bytes that have been logged as given up.
+        script_budget::reported_handlers given_up;
     };
 
     smart_ptr<shared_code> m_code = new shared_code;

@@ -129,6 +129,8 @@ public:
     int get_flags() const { return m_flags; }
     void set_flags(int flags) { m_flags = static_cast<std::uint8_t>(flags); }
 
+    /// The text that this value alone holds, which may grow in place; null for any other value.
+    qb_string* owned_text() { return m_type == STRING ? m_payload.owned : nullptr; }
     /// The text of a string value; empty for every other type. These two do not convert.
     const qb_string& to_qb_string() const;
     const char* to_string() const { return to_qb_string().c_str(); }

@@ -5,6 +5,7 @@
 #include "qbswf/base/smart_ptr.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/script/event_id.h"
+#include "qbswf/script/script_budget.h"
 #include "qbswf/swf/effect.h"
 #include "qbswf/timeline/player_context.h"
 #include "qbswf/timeline/player_settings.h"
@@ -135,6 +136,9 @@ public:
     void action_init();
     void action_clear() {}
 
+    /// What this movie's scripts may still do in the current frame.
+    script_budget& get_script_budget() { return m_script_budget; }
+
 private:
     using instance_pool = array<smart_ptr<character>>;
 
@@ -174,6 +178,7 @@ private:
     instance_pool m_free_generic_characters;
     instance_pool m_free_text_fields;
 
+    script_budget m_script_budget;
     qb_string m_workdir;
     qb_string m_flash_vars;
     void* m_userdata = nullptr;

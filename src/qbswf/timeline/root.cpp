@@ -55,6 +55,7 @@ void root::advance(float seconds, bool catch_up) {
     const smart_ptr<player> owner = get_player();
     const smart_ptr<root> self = this;
     if (!owner) return;
+    const frame_of_scripts frame(owner->get_script_budget());
 
     m_frame_listeners.advance(seconds);
     m_accumulator += seconds;
@@ -70,6 +71,14 @@ void root::advance(float seconds, bool catch_up) {
 
     if (m_collector_countdown <= 0) collect_garbage();
     m_accumulator = std::fmod(m_accumulator, m_frame_period);
+}
+
+root::frame_of_scripts::frame_of_scripts(script_budget& budget) : m_budget(budget) {
+    m_budget.begin_frame();
+}
+
+root::frame_of_scripts::~frame_of_scripts() {
+    m_budget.end_frame();
 }
 
 void root::run_frame(float seconds) {

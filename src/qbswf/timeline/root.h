@@ -8,6 +8,8 @@
 
 namespace qbswf {
 
+class script_budget;
+
 /// The top of a running movie: its frame clock, its place on the screen and its input state. The host calls advance()
 /// and display() once a frame.
 class root : public ref_counted {
@@ -138,6 +140,18 @@ public:
     void attach_display_callback(const char* path, character::display_callback callback, void* data);
 
 private:
+    /// Has the scripts that run while it lives share one frame's budget.
+    class frame_of_scripts {
+    public:
+        explicit frame_of_scripts(script_budget& budget);
+        frame_of_scripts(const frame_of_scripts&) = delete;
+        frame_of_scripts& operator=(const frame_of_scripts&) = delete;
+        ~frame_of_scripts();
+
+    private:
+        script_budget& m_budget;
+    };
+
     void run_frame(float seconds);
     void collect_garbage();
     /// In movie pixels, along the screen's axes.

@@ -103,7 +103,8 @@ TEST_F(ActionScript, AbandonsARunThatNeverEndsAndRunsTheNextOne) {
     };
     for (const char* source : endless) {
         EXPECT_EQ(run(std::string(source) + "trace('never');"), "") << source;
-        EXPECT_EQ(takeErrors(), "error: a script ran more than 5000000 actions; the rest of its run is abandoned\n")
+        EXPECT_EQ(takeErrors(),
+                  "error: a script spent its budget of 5000000 actions; the rest of its run is abandoned\n")
             << source;
         EXPECT_EQ(run("trace('next');"), "next") << source;
     }

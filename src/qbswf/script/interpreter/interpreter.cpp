@@ -17,39 +17,72 @@ bool is_only_logged(action_code code) {
            code == multibyte_substring || code == multibyte_chr || code == target_path;
 }
 
+/// The outermost run and all that it calls: their budget, how deep they nest, and why they were given up.
+///
 /// Keeps script recursion from overflowing the native stack. Once the limit is hit, every run is refused until the
 /// outermost ends: a function that calls itself twice would otherwise take 2^256 steps to fail.
 class nested_run {
 public:
-    nested_run() {
-        if (++s_depth == 1) {
-            s_actions_left = action_buffer::MAX_ACTIONS_PER_RUN;
-            s_spent_reported = false;
-        }
+    nested_run(player* owner, script_budget::reported_handlers& handlers, int start) {
+        if (++s_depth == 1) begin_outermost(owner, handlers, start);
         if (s_depth <= action_buffer::MAX_NESTED_RUNS || s_overflowed) return;
         s_overflowed = true;
         log_error("error: scripts nested more than %d deep; further calls are skipped\n",
                   action_buffer::MAX_NESTED_RUNS);
     }
+    nested_run(const nested_run&) = delete;
+    nested_run& operator=(const nested_run&) = delete;
     ~nested_run() {
-        if (--s_depth == 0) s_overflowed = false;
+        if (--s_depth > 0) return;
+        s_overflowed = false;
+        s_owner = nullptr;
     }
-    bool is_allowed() const { return !s_overflowed && s_actions_left > 0; }
+    bool is_allowed() const { return !s_overflowed && !s_budget->is_spent(); }
 
-    /// What the outermost run may still execute; 0 once it is being abandoned.
-    static int& actions_left() { return s_actions_left; }
-    /// Logs, once for the outermost run, that its budget is spent.
-    static void report_spent() {
-        if (std::exchange(s_spent_reported, true)) return;
-        log_error("error: a script ran more than %d actions; the rest of its run is abandoned\n",
-                  action_buffer::MAX_ACTIONS_PER_RUN);
+    static script_budget& budget() { return *s_budget; }
+    /// Gives up the outermost run and all that it calls, and logs why, once for each handler.
+    static void give_up(script_budget::refusal reason) {
+        s_budget->abandon();
+        if (std::exchange(s_given_up, true) || !s_handlers->first_time(s_handler_start, reason)) return;
+        switch (reason) {
+        case script_budget::refusal::SPENT:
+            return log_error("error: a script spent its budget of %d actions; the rest of its run is abandoned\n",
+                             s_budget->allowance());
+        case script_budget::refusal::SKIPPED:
+            return log_error(
+                "error: the frame's scripts have spent their budget; a script waits for the next "
+                "frame\n");
+        case script_budget::refusal::TEXT_TOO_LONG:
+            return log_error("error: a script made a text longer than %d bytes; the rest of its run is abandoned\n",
+                             qb_string::MAX_SIZE);
+        case script_budget::refusal::UNCAUGHT_THROW:
+            return log_error(
+                "error: a script threw a value that nothing caught; the rest of its run is "
+                "abandoned\n");
+        }
     }
 
 private:
+    static void begin_outermost(player* owner, script_budget::reported_handlers& handlers, int start) {
+        s_owner = owner;
+        s_budget = owner ? &owner->get_script_budget() : &s_budget_of_no_player;
+        s_handlers = &handlers;
+        s_handler_start = start;
+        s_given_up = false;
+        s_budget->begin_run();
+        if (s_budget->is_spent()) give_up(script_budget::refusal::SKIPPED);
+    }
+
     static inline int s_depth = 0;
     static inline bool s_overflowed = false;
-    static inline int s_actions_left = 0;
-    static inline bool s_spent_reported = false;
+    /// Keeps the budget's player while the host might let it go from inside a script.
+    static inline smart_ptr<player> s_owner;
+    static inline script_budget s_budget_of_no_player;
+    static inline script_budget* s_budget = &s_budget_of_no_player;
+    /// The outermost run's bytes are held by its interpreter.
+    static inline script_budget::reported_handlers* s_handlers = nullptr;
+    static inline int s_handler_start = 0;
+    static inline bool s_given_up = false;
 };
 
 }  // namespace
@@ -81,31 +114,33 @@ void interpreter::run(int start, int length) {
     const std::span<const std::uint8_t> bytes = m_code->bytes.bytes();
     m_stop = static_cast<int>(std::min<std::int64_t>(std::int64_t{start} + length, std::ssize(bytes)));
     int pc = start;
-    int& budget = nested_run::actions_left();
+    // The budget's whole accounting: the fast lane takes its actions' weight from what is left, and every other
+    // action is charged with the bytes that strings copied while it ran.
+    script_budget& budget = nested_run::budget();
+    int& left = budget.left();
     while (pc >= 0 && pc < m_stop) {
-        if (budget <= 0) {
-            nested_run::report_spent();
+        if (left <= 0) {
+            nested_run::give_up(script_budget::refusal::SPENT);
             break;
         }
         while (!m_with_stack.empty() && pc >= m_with_stack.back().block_end) m_with_stack.pop_back();
         const int limit = m_with_stack.empty() ? m_stop : std::min(m_stop, m_with_stack.back().block_end);
         if (s_fast_paths) {
             pc = plain_action_loop(*m_code, m_code->plain_lane, m_stack, m_env.get_registers(m_is_function2))
-                     .run(pc, limit, budget);
-            if (pc >= limit) continue;
+                     .run(pc, limit, left);
+            if (pc >= limit || left <= 0) continue;
         }
-        if (budget <= 0) continue;
-        --budget;
 
         const std::uint8_t code = bytes[static_cast<std::size_t>(pc)];
         pc = code >= FIRST_LONG_ACTION ? run_long_action(action_code{code}, pc)
                                        : run_short_action(action_code{code}, pc);
+        if (!budget.charge_action()) nested_run::give_up(script_budget::refusal::TEXT_TOO_LONG);
     }
 }
 
 [[gnu::flatten]] void action_buffer::execute(as_environment* env, int start, int length, as_value* retval,
                                              with_scope with_stack, bool is_function2) const {
-    const nested_run nesting;
+    const nested_run nesting(env->get_player(), m_code->given_up, start);
     if (nesting.is_allowed()) interpreter(*this, *env, retval, with_stack, is_function2).run(start, length);
 }
 

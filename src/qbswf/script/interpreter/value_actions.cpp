@@ -129,15 +129,22 @@ void interpreter::binary(Operation operation) {
     unary([&](operand left) { return operation(left, right); });
 }
 
+/// A text that the left operand holds alone grows where it is, so that a text built by appends is not copied whole
+/// for each of them. A text that would pass the strings' bound stays as it was.
 void interpreter::concatenate_texts() {
-    binary([](operand left, operand right) {
-        qb_string scratch;
-        qb_string text = left.to_string(scratch);
-        text += right.to_string(scratch);
-        as_value result;
-        result.set_qb_string(std::move(text));
-        return result;
-    });
+    const as_value right = take();
+    as_value left = take();
+    qb_string scratch;
+    if (qb_string* text = left.owned_text()) {
+        *text += right.to_string(scratch);
+        return m_stack.push(std::move(left));
+    }
+    qb_string joined = left.to_string(scratch);
+    joined += right.to_string(scratch);
+    as_value result;
+    result.set_qb_string(std::move(joined));
+    result.set_flags(left.get_flags());
+    m_stack.push(std::move(result));
 }
 
 /// Counts in bytes, from 1. A negative count takes the rest of the text.

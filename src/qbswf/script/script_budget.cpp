@@ -1,0 +1,52 @@
+#include "qbswf/script/script_budget.h"
+
+#include "qbswf/base/qb_string.h"
+
+namespace qbswf {
+
+void script_budget::begin_frame() {
+    m_in_frame = true;
+    refill(FRAME_WEIGHT);
+}
+
+void script_budget::begin_run() {
+    if (!m_in_frame) refill(HOST_RUN_WEIGHT);
+    take_note();
+}
+
+void script_budget::refill(int weight) {
+    m_left = weight;
+    m_allowance = weight;
+    m_abandoned = 0;
+    m_bytes_charged = 0;
+    take_note();
+}
+
+void script_budget::take_note() {
+    m_bytes_seen = qb_string::bytes_copied();
+    m_refusals_seen = qb_string::refusals();
+}
+
+bool script_budget::charge_action() {
+    const std::int64_t copied = qb_string::bytes_copied();
+    const std::int64_t weight_before = m_bytes_charged / BYTES_PER_ACTION;
+    m_bytes_charged += copied - m_bytes_seen;
+    m_bytes_seen = copied;
+    m_left -= static_cast<int>(1 + m_bytes_charged / BYTES_PER_ACTION - weight_before);
+    if (qb_string::refusals() == m_refusals_seen) return true;
+    m_refusals_seen = qb_string::refusals();
+    abandon();
+    return false;
+}
+
+bool script_budget::reported_handlers::first_time(int start, refusal reason) {
+    if (m_reported.size() >= MAX_REPORTED) return false;
+    return m_reported.insert({start, reason}).second;
+}
+
+script_budget::spending script_budget::spent() const {
+    const std::int64_t weight = m_allowance - std::int64_t{m_left} - m_abandoned;
+    return {weight - m_bytes_charged / BYTES_PER_ACTION, m_bytes_charged};
+}
+
+}  // namespace qbswf

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <utility>
+
+namespace qbswf {
+
+/// What the scripts of one movie may do in one frame, so that no script, however long, holds the frame.
+///
+/// An action weighs one, and every BYTES_PER_ACTION bytes that strings copy weigh one more: an action that copies a
+/// large text costs what it takes. The runs of one frame (its scripts, clip events, intervals and the calls that they
+/// make) share FRAME_WEIGHT. A run that the host starts between frames, which the host means to finish, has
+/// HOST_RUN_WEIGHT for itself. Once the weight is spent, the run in progress is abandoned where it stands, and no
+/// other starts before the next frame.
+class script_budget {
+public:
+    static constexpr int FRAME_WEIGHT = 1'000'000;
+    static constexpr int HOST_RUN_WEIGHT = 5'000'000;
+    static constexpr int BYTES_PER_ACTION = 64;
+
+    /// Why a run was given up; each handler is logged once for each.
+    enum class refusal { SPENT, SKIPPED, TEXT_TOO_LONG, UNCAUGHT_THROW };
+
+    /// What a frame has spent, for those who watch it.
+    struct spending {
+        std::int64_t actions = 0;
+        std::int64_t bytes = 0;
+    };
+
+    /// The root calls these around each frame; runs in between draw on one refill.
+    void begin_frame();
+    void end_frame() { m_in_frame = false; }
+
+    /// The outermost run calls this first. Between frames it refills; it always takes note of what strings have
+    /// copied so far, so that only the run's own copies are charged.
+    void begin_run();
+    bool is_spent() const { return m_left <= 0; }
+    /// What the current frame, or the current run from the host, was given.
+    int allowance() const { return m_allowance; }
+    /// What the running actions may still weigh: the fast lane takes its actions' weight from it directly.
+    int& left() { return m_left; }
+    /// Charges one action run outside the fast lane, with what strings have copied since the last charge. Returns
+    /// false, with the budget spent, when the action was refused a text longer than strings may be.
+    bool charge_action();
+    /// Gives up what is left.
+    void abandon() {
+        if (m_left > 0) m_abandoned += m_left;
+        m_left = 0;
+    }
+
+    /// The handlers of one buffer of byte code, by their start, that have been logged as given up.
+    class reported_handlers {
+    public:
+        /// True the first time that the handler at `start` is given up for this reason.
+        bool first_time(int start, refusal reason);
+
+    private:
+        /// So many handlers are remembered; a buffer with more logs no more.
+        static constexpr std::size_t MAX_REPORTED = 256;
+        std::set<std::pair<int, refusal>> m_reported;
+    };
+
+    /// Since the last begin_frame() or, between frames, the last begin_run().
+    spending spent() const;
+
+private:
+    void refill(int weight);
+    /// Starts counting strings' copies and refusals afresh, leaving out those made by anything but scripts.
+    void take_note();
+
+    int m_left = FRAME_WEIGHT;
+    int m_allowance = FRAME_WEIGHT;
+    bool m_in_frame = false;
+    /// What was given up unspent since the refill.
+    std::int64_t m_abandoned = 0;
+    /// The strings' count of bytes copied at the last charge.
+    std::int64_t m_bytes_seen = 0;
+    /// The bytes charged since the refill.
+    std::int64_t m_bytes_charged = 0;
+    std::int64_t m_refusals_seen = 0;
+};
+
+}  // namespace qbswf
