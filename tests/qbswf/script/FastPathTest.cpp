@@ -36,7 +36,8 @@ protected:
 // Inside a function, the compiler keeps `var` variables in registers, which the fast lane reads and writes.
 TEST_F(FastPaths, AgreeOnEveryTypeThatARegisterHolds) {
     expectSameOutcomes({
-        {"function f() { var a = 1; var b = '2'; trace((a + b) + ' ' + (a - b) + ' ' + (a < b) + ' ' + (b * 3)); } f();",
+        {"function f() { var a = 1; var b = '2'; trace((a + b) + ' ' + (a - b) + ' ' + (a < b) + ' ' + (b * 3)); } "
+         "f();",
          "12 -1 true 6"},
         {"function f() { var u; var n = null; var t = true; var z = 0 / 0;"
          "trace((u + 1) + ' ' + (n + 1) + ' ' + (t + 1) + ' ' + (u < 1) + ' ' + (z == z) + ' ' + (t == 1)); } f();",
@@ -100,10 +101,11 @@ TEST_F(FastPaths, AgreeInsideWithBlocks) {
     EXPECT_EQ(outcomes[1], outcomes[0]);
     EXPECT_EQ(outcomes[2], outcomes[0]);
 
-    expectSameOutcomes({{"o = {m: function() { return 'o'; }}; function m() { return 'clip'; }"
-                         "function twice() { var s = ''; for (var i = 0; i < 2; i++) { s = s + m(); } return s; }"
-                         "trace(twice()); o.m2 = twice; trace(o.m2());",
-                         "clipclip clipclip"}});
+    expectSameOutcomes(
+        {{"o = {m: function() { return 'o'; }}; function m() { return 'clip'; }"
+          "function twice() { var s = ''; for (var i = 0; i < 2; i++) { s = s + m(); } return s; }"
+          "trace(twice()); o.m2 = twice; trace(o.m2());",
+          "clipclip clipclip"}});
 }
 
 TEST_F(FastPaths, AgreeWhenPrototypesAndFunctionsChangeMidRun) {
