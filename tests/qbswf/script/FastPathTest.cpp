@@ -3,6 +3,8 @@
 #include "ScriptFixture.h"
 #include "qbswf/script/interpreter/interpreter.h"
 
+#include <tuple>
+
 namespace qbswf {
 namespace {
 
@@ -130,22 +132,86 @@ TEST_F(FastPaths, AgreeWhenPrototypesAndFunctionsChangeMidRun) {
     });
 }
 
+// The lane computes an expression on numbers and registers without pushing its operands, with the store after it,
+// and runs a loop's step with its test as one action; each must leave what the actions one by one leave.
+TEST_F(FastPaths, AgreeOnFusedArithmeticAndLoopTests) {
+    expectSameOutcomes({
+        // Operands from items, from the top of the stack and from two values below the items, once and twice.
+        {"function f() { var a = 3; var b = 4; var o = {x: 5, y: 6}; var r = a * b; var s = r - a / b;"
+         "var t = o.x + o.y * 2; var u = o.x - o.y - b; trace(r + ' ' + s + ' ' + t + ' ' + u + ' ' + (a + b * 2)); }"
+         "f();",
+         "12 11.25 17 -5 11"},
+        // Items before the operands; an operand that is no number, in a register and on the stack.
+        {"function g(p, q) { return p + ' ' + q; } function f() { var a = 3; var b = 'x'; var n;"
+         "trace(g(a, a * 2) + ' ' + (a + b * 2) + ' ' + (b + a * 2) + ' ' + (n + a * 2) + ' ' + ('7' - a * 2)); } f();",
+         "3 6 NaN x6 NaN 1"},
+        // The store's register holds an object, a text, then a number.
+        {"function f() { var a = 2; var o = {}; o = a * 2; var s = 'x'; s = s + a * 2; s = s + a * 2;"
+         "trace(o + ' ' + s + ' ' + typeof o); } f();",
+         "4 x44 number"},
+        // Counters up and down, bounds in registers on either side, a bound that is a text or changes kind.
+        {"function f(n) { var k = 0; for (var i = 0; i < n; i++) k = k + i; for (var j = 10; j > 0; j--) k = k + j;"
+         "for (var m = 0; n > m; m++) k = k + 1; return k; } trace(f(5) + ' ' + f(0));",
+         "70 55"},
+        {"function f(n) { var k = 0; for (var i = 0; i < n; i++) k = k + i; return k; } trace(f('5') + ' ' + f(true));",
+         "10 0"},
+        {"function f() { var n = 6; var k = 0; for (var i = 0; i < n; i++) { k++; if (i == 2) n = '4'; "
+         "if (i == 3) n = {}; } trace(k + ' ' + i); } f();",
+         "4 4"},
+        {"function f() { var k = 0; for (var i = 0.5; i != 3.5; i++) k++; for (var j = 'a'; j < 3; j++) k++;"
+         "trace(k + ' ' + i + ' ' + j); } f();",
+         "3 3.5 a"},
+    });
+
+    // A step that writes another register than the one it reads, and a test that reads the one read or the one
+    // written.
+    for (const auto& [tested, bound, expected] : {std::tuple{2, 6, "4 8 | "}, std::tuple{1, 9, "5 10 | "}}) {
+        Assembler code;
+        const Assembler::Label loop = code.newLabel();
+        code.pushNumber(0).storeRegister(1).action(Action::pop).pushNumber(0).storeRegister(2).action(Action::pop);
+        code.bind(loop).pushString("k").pushString("k").action(Action::get_variable).pushNumber(1);
+        code.action(Action::typed_add).action(Action::set_variable);
+        code.pushRegister(1).action(Action::increment).storeRegister(2).action(Action::pop);
+        code.pushRegister(1).pushRegister(2).action(Action::typed_less).storeRegister(1).action(Action::pop);
+        code.pushRegister(2).action(Action::increment).storeRegister(1).action(Action::pop);
+        code.pushRegister(tested).pushNumber(bound).action(Action::typed_less).branchIfTrue(loop);
+        code.pushString("k").action(Action::get_variable).action(Action::trace).pushRegister(1).action(Action::trace);
+        const std::vector<uint8_t> bytes = code.finish().value();
+        std::string outcomes[3];
+        for (int run = 0; run < 3; ++run) {
+            play({swf::showFrame()});
+            interpreter::set_fast_paths(run > 0);
+            execute("k = 0;");
+            executeCode(bytes);
+            outcomes[run] = takeOutput() + " | " + takeErrors();
+        }
+        EXPECT_EQ(outcomes[0], expected);
+        EXPECT_EQ(outcomes[1], outcomes[0]);
+        EXPECT_EQ(outcomes[2], outcomes[0]);
+    }
+}
+
 // A script that never ends is abandoned where its budget runs out: what it wrote last shows where that was.
 TEST_F(FastPaths, SpendTheBudgetActionByAction) {
-    const char* const spin =
-        "function spin() { var i = 0; var j = 0; while (true) { i++; a = i; j = j + i * 2 - 1; b = j; } } spin();";
+    const char* const spins[] = {
+        "function spin() { var i = 0; var j = 0; while (true) { i++; a = i; j = j + i * 2 - 1; b = j; } } spin();",
+        "function spin() { var j = 0; for (var i = 0; i < 1e15; i++) { j = j + i * 3; a = i; b = j; } } spin();",
+        "function spin() { var j = 0; for (var i = 1e15; i > 0; i--) j = j + i / 2 - 1; } spin();",
+    };
     const std::string written = "trace(a + ' ' + b);";
-    play({swf::showFrame()});
-    interpreter::set_fast_paths(false);
-    execute(spin);
-    const std::string plainErrors = takeErrors();
-    const std::string plain = run(written);
-    play({swf::showFrame()});
-    interpreter::set_fast_paths(true);
-    execute(spin);
-    EXPECT_EQ(takeErrors(), plainErrors);
-    EXPECT_EQ(run(written), plain);
-    EXPECT_NE(plainErrors, "");
+    for (const char* spin : spins) {
+        play({swf::showFrame()});
+        interpreter::set_fast_paths(false);
+        execute(spin);
+        const std::string plainErrors = takeErrors();
+        const std::string plain = run(written);
+        play({swf::showFrame()});
+        interpreter::set_fast_paths(true);
+        execute(spin);
+        EXPECT_EQ(takeErrors(), plainErrors) << spin;
+        EXPECT_EQ(run(written), plain) << spin;
+        EXPECT_NE(plainErrors, "") << spin;
+    }
 }
 
 }  // namespace
