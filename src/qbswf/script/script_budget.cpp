@@ -27,7 +27,7 @@ void script_budget::take_note() {
     m_refusals_seen = qb_string::refusals();
 }
 
-bool script_budget::charge_action() {
+bool script_budget::charge_copies() {
     const std::int64_t copied = qb_string::bytes_copied();
     const std::int64_t weight_before = m_bytes_charged / BYTES_PER_ACTION;
     m_bytes_charged += copied - m_bytes_seen;

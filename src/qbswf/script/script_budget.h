@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qbswf/base/qb_string.h"
+
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -41,8 +43,14 @@ public:
     /// What the running actions may still weigh: the fast lane takes its actions' weight from it directly.
     int& left() { return m_left; }
     /// Charges one action run outside the fast lane, with what strings have copied since the last charge. Returns
-    /// false, with the budget spent, when the action was refused a text longer than strings may be.
-    bool charge_action();
+    /// false, with the budget spent, when the action was refused a text longer than strings may be. Most actions
+    /// copy nothing and are refused nothing: they weigh one.
+    bool charge_action() {
+        if (qb_string::bytes_copied() != m_bytes_seen || qb_string::refusals() != m_refusals_seen) [[unlikely]]
+            return charge_copies();
+        --m_left;
+        return true;
+    }
     /// Gives up what is left.
     void abandon() {
         if (m_left > 0) m_abandoned += m_left;
@@ -66,6 +74,7 @@ public:
 
 private:
     void refill(int weight);
+    bool charge_copies();
     /// Starts counting strings' copies and refusals afresh, leaving out those made by anything but scripts.
     void take_note();
 
