@@ -161,6 +161,11 @@ TEST_F(FastPaths, AgreeOnFusedArithmeticAndLoopTests) {
         {"function f() { var k = 0; for (var i = 0.5; i != 3.5; i++) k++; for (var j = 'a'; j < 3; j++) k++;"
          "trace(k + ' ' + i + ' ' + j); } f();",
          "3 3.5 a"},
+        // Returns of a number, a boolean, a text, an object and nothing.
+        {"function n(x) { return x * 2; } function b(x) { return x < 2; } function t(x) { return 'r' + x; }"
+         "function o(x) { return {v: x}; } function u(x) { if (x) return; } var r = t(1); r = n(r.length);"
+         "trace(r + ' ' + n(4) + ' ' + b(1) + ' ' + t(2) + ' ' + o(3).v + ' ' + u(1) + ' ' + typeof u(0));",
+         "4 8 true r2 3 undefined undefined"},
     });
 
     // A step that writes another register than the one it reads, and a test that reads the one read or the one

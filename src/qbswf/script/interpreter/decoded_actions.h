@@ -59,6 +59,8 @@ struct decoded_actions {
         /// register; `register_number` is the register read, `store` 1 plus the one stored, the rest the branch's.
         STEP_UP_COMPARE_BRANCH,
         STEP_DOWN_COMPARE_BRANCH,
+        /// A return of a plain value, which ends the run.
+        RETURN,
         /// A call of a function by name, which the interpreter runs; `operand` is its place in `call_sites` plus 1,
         /// or 0 before its first look-up.
         CALL_FUNCTION,

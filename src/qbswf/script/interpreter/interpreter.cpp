@@ -126,7 +126,7 @@ void interpreter::run(int start, int length) {
         while (!m_with_stack.empty() && pc >= m_with_stack.back().block_end) m_with_stack.pop_back();
         const int limit = m_with_stack.empty() ? m_stop : std::min(m_stop, m_with_stack.back().block_end);
         if (s_fast_paths) {
-            pc = plain_action_loop(*m_code, m_code->plain_lane, m_stack, m_env.get_registers(m_is_function2))
+            pc = plain_action_loop(*m_code, m_code->plain_lane, m_stack, m_env.get_registers(m_is_function2), m_retval)
                      .run(pc, limit, left);
             if (pc >= limit || left <= 0) continue;
         }

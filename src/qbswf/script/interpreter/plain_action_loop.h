@@ -18,14 +18,18 @@ namespace qbswf {
 /// action that needs more is left untouched for the interpreter, which alone defines what every action does.
 class plain_action_loop {
 public:
+    /// The offset that `run` returns after a return action.
+    static constexpr int RETURNED = INT32_MAX;
+
     plain_action_loop(const counted_buffer& code, decoded_actions& decoded, value_stack& stack,
-                      register_window registers)
-        : m_code(code), m_decoded(decoded), m_stack(stack), m_registers(registers) {
+                      register_window registers, as_value* retval)
+        : m_code(code), m_decoded(decoded), m_stack(stack), m_registers(registers), m_retval(retval) {
         if (m_decoded.by_offset.size() != code.bytes.size() + 1) m_decoded.by_offset.resize(code.bytes.size() + 1);
     }
 
-    /// Returns the offset of the first action that was not run: at most `limit`, and never negative. Each action run
-    /// takes one from `budget`, and none runs once it is spent.
+    /// Returns the offset of the first action that was not run: at most `limit`, and never negative; or `RETURNED`
+    /// after a return, which ends the run. Each action run takes its weight from `budget`, and none runs once it is
+    /// spent.
     [[gnu::noinline, gnu::flatten]] int run(int pc, int limit, int& budget) {
         // The program counter, the top of the stack and the budget stay local, so that writes to values, which may
         // alias anything, do not make the loop read them again.
@@ -123,6 +127,7 @@ private:
         case action_kind::PUSH_COMPARE_BRANCH: return push_compare_branch(state, action);
         case action_kind::STEP_UP_COMPARE_BRANCH: return step_compare_branch(state, action, 1);
         case action_kind::STEP_DOWN_COMPARE_BRANCH: return step_compare_branch(state, action, -1);
+        case action_kind::RETURN: return return_value(state, action);
         case action_kind::NOT_DECODED:
         case action_kind::REFUSED:
         case action_kind::CALL_FUNCTION: return false;
@@ -211,6 +216,7 @@ private:
         case action_code::decrement: return action_kind::DECREMENT;
         case action_code::logical_not: return action_kind::NOT;
         case action_code::call_function: return action_kind::CALL_FUNCTION;
+        case action_code::return_value: return action_kind::RETURN;
         default: return action_kind::REFUSED;
         }
     }
@@ -609,6 +615,17 @@ private:
         return true;
     }
 
+    /// Answers false, as for what the interpreter must do, but ends the run itself: the lane stops at once. The value
+    /// that it replaces owns nothing, so that the store cannot end another object's life here.
+    bool return_value(lane& state, const decoded_actions::action& action) const {
+        if (!state.top_is_plain() || (m_retval && !m_retval->is_plain())) return false;
+        if (m_retval) *m_retval = state.top[-1];
+        --state.top;
+        state.budget -= action.weight;
+        state.pc = RETURNED;
+        return false;
+    }
+
     static bool compares(std::uint8_t comparison, double left, double right) {
         bool holds = false;
         switch (comparison & ~decoded_actions::NEGATED) {
@@ -638,6 +655,7 @@ private:
     bool m_decoding_step = false;
     value_stack& m_stack;
     const register_window m_registers;
+    as_value* const m_retval;
 };
 
 }  // namespace qbswf
