@@ -565,8 +565,11 @@ private:
         if (action.registers_read > state.register_count || !state.has_room(action.item_count)) return false;
         const int count = action.item_count;
         const int operand_items = std::min(count, 2);
-        as_value* const end = push_items(state, action, count - operand_items);
-        if (!end) return false;
+        as_value* end = state.top;
+        if (count > operand_items) [[unlikely]] {
+            end = push_items(state, action, count - operand_items);
+            if (!end) return false;
+        }
         const decoded_actions::item* const last = state.items + action.operand + count - 1;
         double left;
         double right;
