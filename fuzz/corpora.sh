@@ -39,6 +39,8 @@ rm -f plain.wav
 # Inputs that the fuzzer once failed on: codebooks of 13 and of 2 million entries whose lookup types the decoder
 # refuses only after it has sorted them, and a stream that decodes to values far beyond full scale.
 for file in "$(dirname "$0")"/regressions/sound-*; do cp "$file" "regression-${file##*/sound-}"; done
+# And a movie whose frame script adds a string to itself in a loop without end.
+for file in "$(dirname "$0")"/regressions/swf-*; do cp "$file" "../swf/regression-${file##*/swf-}"; done
 
 # Inputs that once made a target fail. A codebook of the Vorbis seed damaged so that its setup header fails halfway
 # held the decoder's scratch memory.

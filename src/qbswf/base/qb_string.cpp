@@ -37,8 +37,18 @@ std::uint32_t hash_text(std::string_view text, Fold fold) {
     return h;
 }
 
+/// Decoding and encoding again changes only what is not sound UTF-8, and ASCII without a zero byte always is: such a
+/// text is mapped byte by byte.
 template <class Map>
 qb_string map_characters(const qb_string& text, Map map) {
+    const std::string_view bytes = text.view();
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char byte) { return byte > 0 && static_cast<std::uint8_t>(byte) < 0x80; })) {
+        qb_string result = text;
+        char* const out = result.data();
+        for (int i = 0; i < result.size(); ++i) out[i] = static_cast<char>(map(static_cast<std::uint8_t>(out[i])));
+        return result;
+    }
     const char* cursor = text.c_str();
     qb_string result;
     result.reserve(text.size());

@@ -5,6 +5,7 @@
 #include "qbswf/classes/as_array.h"
 #include "qbswf/classes/slice_bounds.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -135,7 +136,9 @@ void string_substr(const fn_call& call) {
 void string_split(const fn_call& call) {
     const qb_string& text = text_of(call);
     const qb_string& separator = call.arg(0).to_qb_string();
-    const int limit = call.arg_count >= 2 ? call.arg(1).to_int() : text.utf8_length();
+    // One piece past what an array holds is refused with one line, and ends the split.
+    const int limit =
+        std::min(call.arg_count >= 2 ? call.arg(1).to_int() : text.utf8_length(), as_array::MAX_LENGTH + 1);
 
     auto* pieces = new as_array(call.get_player());
     call.result->set_as_object(pieces);

@@ -97,6 +97,7 @@ enum class action_code : uint8_t {
     goto_label = 0x8c,
     wait_for_frame_expression = 0x8d,
     define_function2 = 0x8e,
+    try_block = 0x8f,
     with = 0x94,
     push = 0x96,
     jump = 0x99,

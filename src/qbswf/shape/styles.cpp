@@ -181,7 +181,9 @@ void line_style::read(stream* in, int tag_type, movie_definition_sub* movie) {
     constexpr int MITER_JOIN = 2;
     if (join_style == MITER_JOIN) miter_limit_factor = in->read_u16();
     if (has_fill) {
+        // The line is drawn in one colour: its fill's own, the first stop of a gradient.
         fill.read(in, tag_type, movie);
+        color = fill.color;
     } else {
         color.read_rgba(in);
     }

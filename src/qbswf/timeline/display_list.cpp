@@ -68,6 +68,10 @@ int display_list::get_display_index(int depth) const {
 }
 
 int display_list::get_character_by_ptr(const character* child) const {
+    if (!child || child->m_list != this) return -1;
+    // The children are in depth order, so a listed child is found by its depth unless two share it.
+    if (const int index = find_display_index(child->get_depth()); index < size() && m_characters[index] == child)
+        return index;
     const auto* found = std::find(begin(), end(), child);
     return found == end() ? -1 : static_cast<int>(found - begin());
 }

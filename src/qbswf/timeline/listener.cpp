@@ -7,26 +7,46 @@ namespace qbswf {
 
 template <class Action>
 void listener::for_each_in_copy(Action action) const {
+    for (int slot = 0; slot < m_entries.size(); ++slot) is_living(slot);
     const inline_array<weak_ptr<as_object>, 32> entries(m_entries);
     for (const weak_ptr<as_object>& entry : entries) {
         if (const smart_ptr<as_object> object = entry.get_ptr()) action(object.get_ptr());
     }
 }
 
+bool listener::is_living(int slot) const {
+    if (m_entries[slot]) return true;
+    if (m_added[slot]) free_slot(slot);
+    return false;
+}
+
+void listener::free_slot(int slot) const {
+    int listed = -1;
+    if (m_slots.get(m_added[slot], &listed) && listed == slot) m_slots.erase(m_added[slot]);
+    m_entries[slot] = nullptr;
+    m_added[slot] = nullptr;
+    m_free_slots.insert(slot);
+}
+
 void listener::add(as_object* object) {
     if (!object) return;
-    weak_ptr<as_object>* free_slot = nullptr;
-    for (weak_ptr<as_object>& entry : m_entries) {
-        if (entry == object) return;
-        if (!entry) free_slot = &entry;
+    int slot = -1;
+    if (m_slots.get(object, &slot) && m_entries[slot] == object) return;
+    if (m_free_slots.empty()) {
+        slot = m_entries.size();
+        m_entries.emplace_back();
+        m_added.push_back(nullptr);
+    } else {
+        slot = *m_free_slots.rbegin();
+        m_free_slots.erase(slot);
     }
-    (free_slot ? *free_slot : m_entries.emplace_back()) = object;
+    m_entries[slot] = object;
+    m_added[slot] = object;
+    m_slots.set(object, slot);
 }
 
 void listener::remove(as_object* object) {
-    for (weak_ptr<as_object>& entry : m_entries) {
-        if (entry == object) entry = nullptr;
-    }
+    if (int slot = -1; m_slots.get(object, &slot) && m_entries[slot] == object) free_slot(slot);
 }
 
 void listener::notify(const event_id& event) {
@@ -47,21 +67,21 @@ void listener::advance(float seconds) {
 }
 
 void listener::alive() {
-    for (const weak_ptr<as_object>& entry : m_entries) {
-        if (entry) entry->this_alive();
+    for (int slot = 0; slot < m_entries.size(); ++slot) {
+        if (is_living(slot)) m_entries[slot]->this_alive();
     }
 }
 
 int listener::size() const {
     int count = 0;
-    for (const weak_ptr<as_object>& entry : m_entries) count += entry ? 1 : 0;
+    for (int slot = 0; slot < m_entries.size(); ++slot) count += is_living(slot) ? 1 : 0;
     return count;
 }
 
 as_object* listener::operator[](int index) const {
     int living = 0;
-    for (const weak_ptr<as_object>& entry : m_entries) {
-        if (entry && living++ == index) return entry.get_ptr();
+    for (int slot = 0; slot < m_entries.size(); ++slot) {
+        if (is_living(slot) && living++ == index) return m_entries[slot].get_ptr();
     }
     return nullptr;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "qbswf/base/array.h"
+#include "qbswf/base/hash.h"
 #include "qbswf/base/smart_ptr.h"
+
+#include <set>
 
 namespace qbswf {
 
@@ -12,6 +15,10 @@ struct event_id;
 struct fn_call;
 
 /// Script objects to be told of something, held weakly. What a handler adds or removes counts from the next round on.
+///
+/// An object goes into the last free slot, or at the end when there is none, and is told in slot order. A slot is
+/// free once its object is removed, or once a walk over the list (every notification, advance and count is one)
+/// has found its object gone. Adding and removing cost the same however long the list is.
 class listener {
 public:
     /// Null, and an object that is listed already, are ignored.
@@ -35,8 +42,17 @@ public:
 private:
     template <class Action>
     void for_each_in_copy(Action action) const;
+    /// Frees the slot of an object that has gone; true when the slot holds a living one.
+    bool is_living(int slot) const;
+    void free_slot(int slot) const;
 
-    array<weak_ptr<as_object>> m_entries;
+    // The walks that find gone objects are const, and free their slots as they go.
+    mutable array<weak_ptr<as_object>> m_entries;
+    /// Each slot's object as it was added, to find its index entry again once the object is gone.
+    mutable array<const as_object*> m_added;
+    /// The slot of each object added, by address; an entry whose slot holds another object is stale.
+    mutable hash<const as_object*, int> m_slots;
+    mutable std::set<int> m_free_slots;
 };
 
 }  // namespace qbswf

@@ -151,6 +151,33 @@ TEST(String, AllocatesOnlyFromFifteenBytesOn) {
     EXPECT_EQ(blocks.alive, 0);
 }
 
+TEST(String, GrowsByDoublingSoThatAppendsCopyLittle) {
+    constexpr int appended = 1 << 20;
+    const std::int64_t before = qb_string::bytes_copied();
+    qb_string text;
+    for (int i = 0; i < appended; ++i) text += 'x';
+    EXPECT_EQ(text.size(), appended);
+    // Each byte once as it is appended, and the moves of a doubling block add up to less than its last size.
+    EXPECT_LE(qb_string::bytes_copied() - before, 3LL * appended);
+}
+
+TEST(String, RefusesToPassItsBound) {
+    qb_string text;
+    text.resize(qb_string::MAX_SIZE - 1);
+    const std::int64_t refused = qb_string::refusals();
+    EXPECT_TRUE(text.append("x", 1));
+    EXPECT_FALSE(text.append("yz", 2));
+    EXPECT_FALSE(text.append(text.c_str(), text.size()));
+    text.insert(0, 'w');
+    EXPECT_EQ(text.size(), qb_string::MAX_SIZE);
+    EXPECT_EQ(text[text.size() - 1], 'x');
+    EXPECT_EQ(qb_string::refusals() - refused, 3);
+    const qb_string copy(text.c_str(), text.size());
+    EXPECT_EQ(copy.size(), qb_string::MAX_SIZE);
+    text.resize(3);
+    EXPECT_EQ(text.size(), 3);
+}
+
 TEST(String, HashesWithoutCaseAndAfreshAfterAChange) {
     qb_string text = "";
     EXPECT_EQ(text.get_hashi(), 5381u);

@@ -299,3 +299,72 @@ TEST_F(MoviesByHandTest, DrawsATextFieldWithItsBorderAndText) {
 }
 
 }  // namespace
+
+namespace {
+
+class ThinBandTest : public support::RenderFixture {
+protected:
+    ThinBandTest() : RenderFixture(400, 16) {}
+};
+
+TEST_F(ThinBandTest, ABandOnePixelHighHasNoGaps) {
+    // As a vector driver lays out a line: a band one pixel high whose edges lie a hair off the pixel centres, shown at
+    // a tenth of its size, its top edge in pieces of 72 pixels (lines or curves) and its bottom one in pieces of 72
+    // or 50.
+    constexpr int kEnd = 380 * 200;
+    const struct {
+        int offset;
+        int bottomStep;
+        bool curves;
+        bool onTheRight;
+    } bands[] = {{4, 72, false, false},
+                 {-4, 50, false, false},
+                 {6, 72, true, false},
+                 {-6, 72, false, true},
+                 {2, 50, true, true}};
+    for (const auto& band : bands) {
+        SCOPED_TRACE(band.offset);
+        const int top = 1500 + band.offset, bottom = 1700 + band.offset;
+        ShapeRecords records(1, 0);
+        if (band.onTheRight)
+            records.change(0, top, -1, 1);
+        else
+            records.change(0, top, 1);
+        for (int x = 72 * 200, from = 0; x < kEnd; from = x, x += 72 * 200) {
+            if (band.curves)
+                records.curveTo((from + x) / 2, top, x, top);
+            else
+                records.lineTo(x, top);
+        }
+        records.lineTo(kEnd, top).lineTo(kEnd, bottom);
+        const int step = band.bottomStep * 200;
+        for (int x = (kEnd - 1) / step * step; x > 0; x -= step) records.lineTo(x, bottom);
+        records.lineTo(0, bottom).lineTo(0, top);
+        Bits place;
+        place.u8(0x06);
+        place.u16(1);
+        place.u16(1);
+        matrix(place, 0.1, 0.1, 0, 0);
+        const std::string name = "band" + std::to_string(files.size()) + ".swf";
+        files[name] =
+            movie({defineShape(DefineShape, 1, {{.color = {255, 255, 255}}}, {}, records.end(), 0, kEnd, 0, 3200),
+                   tag(PlaceObject2, place.bytes), showFrame()},
+                  400, 16);
+        root = player->load_file(name.c_str());
+        ASSERT_TRUE(root);
+        root->set_display_viewport(0, 0, 400, 16);
+        device.beginFrame({0, 0, 0});
+        root->display();
+        const Picture picture = device.endFrame();
+        int wholeRows = 0;
+        for (int y = 0; y < 16; ++y) {
+            int lit = 0;
+            for (int x = 0; x < 380; ++x) lit += picture.at(x, y).r > 128;
+            EXPECT_TRUE(lit == 0 || lit == 380) << "row " << y << " has " << 380 - lit << " pixels missing";
+            wholeRows += lit == 380;
+        }
+        EXPECT_EQ(wholeRows, 1);
+    }
+}
+
+}  // namespace

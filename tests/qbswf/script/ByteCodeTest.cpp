@@ -138,7 +138,9 @@ TEST_F(ByteCode, ReportsWhatItCannotDo) {
     const Bytes pushFive = {0x96, 5, 0, 7, 5, 0, 0, 0};
     const Bytes pushNine = {0x96, 5, 0, 7, 9, 0, 0, 0};
     const Row rows[] = {
-        {pushTrue + Bytes{0x2a}, "true", "todo opcode: 2A\n"},
+        {pushTrue + Bytes{0x2c}, "true", "todo opcode: 2C\n"},
+        {pushTrue + Bytes{0x2a} + pushTrue, "",
+         "error: a script threw a value that nothing caught; the rest of its run is abandoned\n"},
         {{0x96, 2, 0, 8, 3}, "0", "error: dict_lookup(3) is out of bounds!\n"},
         {{0x96, 2, 0, 4, 4}, "undefined", "push register[4] -- register out of bounds!\n"},
         {pushTrue + Bytes{0x87, 1, 0, 4}, "true", "store_register[4] -- register out of bounds!"},
@@ -200,6 +202,61 @@ TEST_F(ByteCode, ReportsWhatItCannotDo) {
         EXPECT_EQ(stackAfter(code), stack);
         EXPECT_EQ(takeErrors(), error);
     }
+}
+
+Bytes u16(std::size_t value) {
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+}
+
+Bytes pushText(const std::string& text) {
+    return Bytes{0x96} + u16(text.size() + 2) + Bytes{0} + Bytes(text.begin(), text.end()) + Bytes{0};
+}
+
+/// A try record and its three blocks, laid out from the published format: the flags (1 catch, 2 finally, 4 the
+/// thrown value in a register), the sizes of the blocks, then the catch register or variable name.
+Bytes tryStatement(uint8_t flags, const Bytes& tried, const Bytes& caught, const Bytes& finally,
+                   const std::string& name = "e", uint8_t catchRegister = 1) {
+    Bytes payload = Bytes{flags} + u16(tried.size()) + u16(caught.size()) + u16(finally.size());
+    payload = payload + ((flags & 4) != 0 ? Bytes{catchRegister} : Bytes(name.begin(), name.end()) + Bytes{0});
+    return Bytes{0x8f} + u16(payload.size()) + payload + tried + caught + finally;
+}
+
+TEST_F(ByteCode, CatchesOnlyWhatIsThrownAndAlwaysRunsFinally) {
+    const Bytes throwX = pushText("x") + Bytes{0x2a};
+    const Bytes pushRegister1 = {0x96, 2, 0, 4, 1};
+    const Bytes getVariable = {0x1c};
+    // A function f whose body throws x.
+    const Bytes defineThrower = Bytes{0x9b} + u16(6) + Bytes{'f', 0, 0, 0} + u16(throwX.size()) + throwX;
+    const Bytes callThrower = Bytes{0x96, 8, 0, 7, 0, 0, 0, 0, 0, 'f', 0, 0x3d};
+    const Bytes leave = {0x99, 2, 0, 12, 0};  // jumps over the finally block and `push c`, six bytes each
+    const struct {
+        const char* name;
+        Bytes code;
+        const char* stack;
+    } rows[] = {
+        {"nothing thrown", tryStatement(1, pushText("t"), pushText("c"), {}) + pushText("z"), "t z"},
+        {"a throw", tryStatement(5, pushText("a") + throwX + pushText("no"), pushText("c") + pushRegister1, {}), "c x"},
+        {"into a variable", tryStatement(1, throwX, pushText("e") + getVariable, {}), "x"},
+        {"finally after the try block", tryStatement(2, pushText("t"), {}, pushText("f")), "t f"},
+        {"finally after the catch block", tryStatement(3, throwX, pushText("c"), pushText("f")), "c f"},
+        {"a throw that a finally block passes on",
+         tryStatement(5, tryStatement(2, throwX, {}, pushText("f")), pushText("c") + pushRegister1, {}), "c x"},
+        {"a throw from a called function", defineThrower + tryStatement(5, callThrower, pushRegister1, {}), "x"},
+        {"a jump out of the try block", tryStatement(2, leave, {}, pushText("f")) + pushText("c") + pushText("z"),
+         "f z"},
+        {"a throw from the catch block", tryStatement(5, tryStatement(1, throwX, throwX, {}), pushRegister1, {}), "x"},
+    };
+    for (const auto& [name, code, stack] : rows) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(stackAfter(code), stack);
+        EXPECT_EQ(takeErrors(), "");
+    }
+
+    // A handler that throws on every run is logged once, and the runs after it go on.
+    const action_buffer uncaught(throwX + pushText("never"));
+    for (int run = 0; run < 3; ++run) uncaught.execute(&env());
+    EXPECT_EQ(takeErrors(), "error: a script threw a value that nothing caught; the rest of its run is abandoned\n");
+    EXPECT_EQ(stackAfter(pushText("next")), "next");
 }
 
 TEST_F(ByteCode, ReportsCallsOfWhatIsMissing) {

@@ -4,6 +4,7 @@
 #include "qbswf/support/FlashFixture.h"
 #include "qbswf/support/RecordingRenderer.h"
 #include "qbswf/swf/movie_definition.h"
+#include "tools/swf/BitWriter.h"
 #include "tools/swf/Shapes.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,30 @@ TEST_F(ShapeTest, ReadsDefineShape4AndAllVersionsAlike) {
         EXPECT_EQ(read->get_fill_styles()[0].color, (qbswf::rgba{255, 0, 0, 255})) << version;
         EXPECT_EQ(read->get_paths().size(), 1) << version;
     }
+}
+
+TEST_F(ShapeTest, ALineStyleWithAFillTakesTheFillsColour) {
+    // A DefineShape4 laid out by hand, since the writer makes no line with a fill.
+    swf::BitWriter body;
+    body.u16(1).rect({0, 2000, 0, 2000}).rect({0, 2000, 0, 2000}).u8(0);
+    body.u8(0).u8(1).u16(40);  // no fill styles; one line style, two pixels wide
+    // Start cap, join, has fill, no horizontal scale, no vertical scale, pixel hinting, reserved, no close, end cap.
+    body.bits(2, 0).bits(2, 0).flag(true).flag(false).flag(false).flag(false).bits(5, 0).flag(false).bits(2, 0);
+    body.u8(0x00).rgba({0, 128, 255, 255});  // the line's fill: solid
+    body.u8(0x01);                           // no fill index bits, one line index bit
+    // Line style 1 and a move to the origin, an edge 100 twips right, the end.
+    body.bits(1, 0).flag(false).flag(true).flag(false).flag(false).flag(true).bits(5, 1).bits(1, 0).bits(1, 0).bits(1, 1);
+    body.bits(1, 1).bits(1, 1).bits(4, 6).flag(true).bits(8, 100).bits(8, 0);
+    body.bits(6, 0).align();
+    load({swf::Tag{83, body.bytes()}});
+    auto* movie = qbswf::cast_to<qbswf::movie_definition_sub>(root->get_movie_definition());
+    auto* read = movie ? dynamic_cast<shape_character_def*>(movie->get_character_def(1)) : nullptr;
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->get_line_styles().size(), 1);
+    EXPECT_TRUE(read->get_line_styles()[0].has_fill);
+    EXPECT_EQ(read->get_line_styles()[0].color, (qbswf::rgba{0, 128, 255, 255}));
+    ASSERT_EQ(read->get_paths().size(), 1);
+    EXPECT_EQ(read->get_paths()[0].line, 1);
 }
 
 TEST_F(ShapeTest, StopsReadingRecordsAtTheEndOfTheTag) {

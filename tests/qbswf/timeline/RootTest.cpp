@@ -137,6 +137,24 @@ TEST_F(Root, ListenersAreWeakListedOnceAndMayLeaveWhileNotified) {
     EXPECT_EQ(list[2], nullptr);
 }
 
+TEST_F(Root, AListenerTakesTheLastFreeSlot) {
+    load({showFrame()});
+    listener& list = root->get_frame_listeners();
+    std::vector<smart_ptr<as_object>> objects;
+    for (int i = 0; i < 5; ++i) objects.push_back(new as_object(nullptr));
+    for (const auto& object : objects) list.add(object.get_ptr());
+    list.remove(objects[1].get_ptr());
+    objects[3] = nullptr;  // found gone by the count below
+    EXPECT_EQ(list.size(), 3);
+    const smart_ptr<as_object> late = new as_object(nullptr);
+    list.add(late.get_ptr());
+    list.add(objects[1].get_ptr());
+    // The slots now read 0, 1 (again), 2, late, 4.
+    const as_object* expected[] = {objects[0].get_ptr(), objects[1].get_ptr(), objects[2].get_ptr(), late.get_ptr(),
+                                   objects[4].get_ptr()};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(list[i], expected[i]) << i;
+}
+
 class Button : public support::FlashFixture {
 protected:
     /// Boxes 1, 2 and 3 for up, over and down; it is hit between x = 100 and x = 120.

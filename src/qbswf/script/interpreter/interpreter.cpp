@@ -3,6 +3,7 @@
 #include "qbswf/base/log.h"
 #include "qbswf/script/interpreter/action_operations.h"
 #include "qbswf/script/interpreter/plain_action_loop.h"
+#include "qbswf/script/interpreter/thrown_value.h"
 
 #include <algorithm>
 #include <functional>
@@ -13,8 +14,8 @@ namespace {
 
 bool is_only_logged(action_code code) {
     using enum action_code;
-    return code == toggle_quality || code == throw_value || code == implements || code == multibyte_length ||
-           code == multibyte_substring || code == multibyte_chr || code == target_path;
+    return code == toggle_quality || code == implements || code == multibyte_length || code == multibyte_substring ||
+           code == multibyte_chr || code == target_path;
 }
 
 /// The outermost run and all that it calls: their budget, how deep they nest, and why they were given up.
@@ -34,15 +35,24 @@ public:
     nested_run& operator=(const nested_run&) = delete;
     ~nested_run() {
         if (--s_depth > 0) return;
+        if (thrown_value::is_pending()) {
+            thrown_value::take();
+            report(script_budget::refusal::UNCAUGHT_THROW);
+        }
         s_overflowed = false;
         s_owner = nullptr;
     }
-    bool is_allowed() const { return !s_overflowed && !s_budget->is_spent(); }
+    bool is_allowed() const { return !s_overflowed && !s_budget->is_spent() && !thrown_value::is_pending(); }
 
     static script_budget& budget() { return *s_budget; }
     /// Gives up the outermost run and all that it calls, and logs why, once for each handler.
     static void give_up(script_budget::refusal reason) {
         s_budget->abandon();
+        report(reason);
+    }
+
+private:
+    static void report(script_budget::refusal reason) {
         if (std::exchange(s_given_up, true) || !s_handlers->first_time(s_handler_start, reason)) return;
         switch (reason) {
         case script_budget::refusal::SPENT:
@@ -62,7 +72,6 @@ public:
         }
     }
 
-private:
     static void begin_outermost(player* owner, script_budget::reported_handlers& handlers, int start) {
         s_owner = owner;
         s_budget = owner ? &owner->get_script_budget() : &s_budget_of_no_player;
@@ -118,14 +127,17 @@ void interpreter::run(int start, int length) {
     // action is charged with the bytes that strings copied while it ran.
     script_budget& budget = nested_run::budget();
     int& left = budget.left();
-    while (pc >= 0 && pc < m_stop) {
+    for (;;) {
+        if (!m_try_blocks.empty()) pc = pass_try_blocks(pc);
+        if (pc < 0 || pc >= m_stop) break;
         if (left <= 0) {
             nested_run::give_up(script_budget::refusal::SPENT);
             break;
         }
         while (!m_with_stack.empty() && pc >= m_with_stack.back().block_end) m_with_stack.pop_back();
-        const int limit = m_with_stack.empty() ? m_stop : std::min(m_stop, m_with_stack.back().block_end);
-        if (s_fast_paths) {
+        // The fast lane knows nothing of try blocks, and might jump out of one.
+        if (s_fast_paths && m_try_blocks.empty()) {
+            const int limit = m_with_stack.empty() ? m_stop : std::min(m_stop, m_with_stack.back().block_end);
             pc = plain_action_loop(*m_code, m_code->plain_lane, m_stack, m_env.get_registers(m_is_function2), m_retval)
                      .run(pc, limit, left);
             if (pc >= limit || left <= 0) continue;
@@ -135,6 +147,7 @@ void interpreter::run(int start, int length) {
         pc = code >= FIRST_LONG_ACTION ? run_long_action(action_code{code}, pc)
                                        : run_short_action(action_code{code}, pc);
         if (!budget.charge_action()) nested_run::give_up(script_budget::refusal::TEXT_TOO_LONG);
+        if (thrown_value::is_pending()) pc = catch_thrown();
     }
 }
 
@@ -297,6 +310,7 @@ int interpreter::jump(int next, const std::uint8_t* payload, bool is_conditional
     case action_code::constant_pool: m_buffer.process_decl_dict(pc, next, m_env.get_player()); break;
     case action_code::define_function:
     case action_code::define_function2: return define_function(payload, next, code == action_code::define_function2);
+    case action_code::try_block: open_try_block(payload, next); break;
     case action_code::with: {
         const as_value object = take();
         if (m_with_stack.size() < MAX_WITH_DEPTH) open_with_block({object.to_object(), next + payload.read_u16()});
@@ -322,6 +336,7 @@ int interpreter::run_short_action(action_code code, int pc) {
     case action_code::logical_not: negate(); break;
     case action_code::pop: take(); break;
     case action_code::call_function: call_function(pc); break;
+    case action_code::throw_value: throw_value(); break;
     case action_code::return_value: return_value(); return FINISHED;
     case action_code::end:
         // A SetTarget that a frame script leaves open outlasts it.

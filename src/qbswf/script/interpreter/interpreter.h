@@ -6,6 +6,7 @@
 #include "qbswf/timeline/player.h"
 
 #include <optional>
+#include <span>
 
 namespace qbswf {
 
@@ -30,6 +31,8 @@ public:
 
 private:
     static constexpr int MAX_WITH_DEPTH = 8;
+    /// Try blocks that nest deeper in one run run as plain code.
+    static constexpr int MAX_TRY_DEPTH = 64;
     /// A program counter that ends the run.
     static constexpr int FINISHED = INT32_MAX;
     static inline bool s_fast_paths = true;
@@ -87,6 +90,16 @@ private:
     void extends();
     int define_function(action_payload payload, int body_start, bool is_function2);
 
+    // try_actions.cpp: try, catch, finally and throw.
+    void open_try_block(action_payload payload, int next);
+    void throw_value();
+    /// Where the run goes on once the try blocks have seen `pc`: a block that ends, or that a jump or a return
+    /// leaves, passes on to its finally block or is closed.
+    int pass_try_blocks(int pc);
+    /// Where the run goes on after a throw: the innermost catch or finally block that takes it, or FINISHED, with the
+    /// value still pending for the caller.
+    int catch_thrown();
+
     // timeline_actions.cpp
     void run_timeline_action(action_code code, action_payload payload);
     void get_url(const qb_string& url, const qb_string& target_text, const as_value& target);
@@ -121,6 +134,29 @@ private:
     std::optional<player::held_values> m_held_scopes;
     int m_stop = 0;
     bool m_restores_target = true;
+
+    /// An open try statement: its three blocks lie one after the other from `try_start`.
+    struct try_block {
+        enum phase_id : std::uint8_t { TRYING, CATCHING, FINALLY };
+        int try_start;
+        int catch_start;
+        int finally_start;
+        int end;
+        /// The stack's height above the run's floor when the block opened.
+        int stack_height;
+        /// Where a jump or a return that left the block goes once its finally block has run.
+        int resume_at = -1;
+        phase_id phase = TRYING;
+        bool has_catch;
+        bool has_finally;
+        /// Whether the finally block runs for a throw that it passes on afterwards.
+        bool rethrows = false;
+        /// The catch block's register, or -1 for a variable of the name.
+        int catch_register;
+        const char* catch_name;
+        as_value passed_on;
+    };
+    array<try_block> m_try_blocks;
 };
 
 }  // namespace qbswf

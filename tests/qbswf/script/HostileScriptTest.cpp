@@ -1,0 +1,158 @@
+// Scripts written to hurt: each runs in a movie of its own, which then plays and draws a few frames. Whatever they do,
+// the process goes on, no frame's scripts do more than the frame's budget, and each refusal is logged once.
+
+#include "ScriptFixture.h"
+#include "qbswf/base/qb_string.h"
+#include "qbswf/script/script_budget.h"
+#include "qbswf/support/RecordingRenderer.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace qbswf {
+namespace {
+
+struct Hostile {
+    const char* name;
+    /// The first frame's script.
+    std::string source;
+    /// Each line that must be logged, once, over all the frames; nothing else may be.
+    std::vector<std::string> errors;
+    /// An expression and its text after the frames, which shows what the movie got done.
+    const char* check = "1";
+    const char* expected = "1";
+};
+
+constexpr int FRAMES = 40;
+/// One action beyond the budget may copy a text of the greatest size a few times over, and nothing more.
+constexpr std::int64_t BYTES_OF_ONE_ACTION = 4LL * qb_string::MAX_SIZE;
+
+const std::string SPENT = "error: a script spent its budget of " + std::to_string(script_budget::FRAME_WEIGHT) +
+                          " actions; the rest of its run is abandoned\n";
+const std::string TOO_LONG = "error: a script made a text longer than " + std::to_string(qb_string::MAX_SIZE) +
+                             " bytes; the rest of its run is abandoned\n";
+const std::string SKIPPED = "error: the frame's scripts have spent their budget; a script waits for the next frame\n";
+
+/// Doubles `s` once a frame up to 8 MiB, then works on it once.
+std::string onceAtEightMebibytes(const char* work) {
+    return std::string(
+               "s = 'x'; done = 0; onEnterFrame = function() {"
+               "  if (s.length < 8388608) s += s; else if (!done) { done = 1; ") +
+           work + " } };";
+}
+
+const Hostile CASES[] = {
+    {"a doubling string",
+     "s = 'x'; for (i = 0; i < 40; i++) s = s + s; trace('never');",
+     {SPENT},
+     "s.length > 1000000",
+     "true"},
+    {"a doubling String.concat", "s = 'x'; for (i = 0; i < 40; i++) s = s.concat(s);", {SPENT}},
+    {"a doubling Array.join", "a = ['x']; for (i = 0; i < 40; i++) a = [a.join(''), a.join('')];", {SPENT}},
+    {"a join past the bound",
+     "s = 'x'; for (i = 0; i < 20; i++) s += s; a = []; tried = 0; onEnterFrame = function() {"
+     "  if (a.length < 17) a.push(s); else if (!tried) { tried = 1; t = a.join(''); trace('never'); } };",
+     {TOO_LONG},
+     "tried + typeof t",
+     "1undefined"},
+    {"300,000 appends", "s = ''; for (i = 0; i < 300000; i++) s += 'x';", {SPENT}, "s.length > 1000", "true"},
+    {"toUpperCase of 8 MiB",
+     onceAtEightMebibytes("u = s.toUpperCase();"),
+     {},
+     "u.substr(0, 2) + u.length",
+     "XX8388608"},
+    {"split of 8 MiB",
+     onceAtEightMebibytes("p = s.split('');"),
+     {"error: an array can't have more than 1048576 elements\n"},
+     "p.length",
+     "1048576"},
+    {"20 clips that loop for ever",
+     "for (i = 0; i < 20; i++) createEmptyMovieClip('c' + i, i).onEnterFrame = function() { n = 0; while (true) n++; "
+     "};",
+     {SPENT, SKIPPED}},
+    {"100,000 intervals",
+     "made = 0; function tick() {} onEnterFrame = function() {"
+     "  for (var i = 0; i < 10000 && made < 100000; i++, made++) setInterval(tick, 100000); };",
+     {},
+     "made",
+     "100000"},
+    // Four parents, since depths have 16 bits.
+    {"100,000 empty clips",
+     "made = 0; for (i = 0; i < 4; i++) createEmptyMovieClip('p' + i, i); onEnterFrame = function() {"
+     "  for (var i = 0; i < 10000 && made < 100000; i++, made++) this['p' + made % 4].createEmptyMovieClip('c' + made, "
+     "made >> 2); };",
+     {},
+     "p3.c99999._name",
+     "c99999"},
+    {"deep recursion",
+     "function f(n) { return f(n + 1) + 1; } f(0); trace('after');",
+     {"error: scripts nested more than 256 deep; further calls are skipped\n"}},
+    {"a cyclic prototype chain",
+     "a = {}; b = {}; a.__proto__ = b; b.__proto__ = a; trace(a.missing); a.missing();",
+     {"error: can't find method missing\n"}},
+    {"clips removed in their own handlers",
+     "for (i = 0; i < 50; i++) { c = createEmptyMovieClip('c' + i, i); c.onEnterFrame = function() { "
+     "this.removeMovieClip(); _root.removed++; }; } removed = 0;",
+     {},
+     "removed",
+     "50"},
+};
+
+class HostileScripts : public ScriptFixture {
+protected:
+    /// Fails the test when a frame's scripts did more than its budget allows.
+    void expectWithinTheBudget(int frame) {
+        const script_budget::spending spent = player->get_script_budget().spent();
+        EXPECT_LE(spent.actions, script_budget::FRAME_WEIGHT) << "frame " << frame;
+        EXPECT_LE(spent.bytes,
+                  std::int64_t{script_budget::FRAME_WEIGHT} * script_budget::BYTES_PER_ACTION + BYTES_OF_ONE_ACTION)
+            << "frame " << frame;
+    }
+};
+
+TEST_F(HostileScripts, EndWithinTheFrameBudgetAndAreLoggedOnce) {
+    support::RecordingRenderer renderer;
+    for (const Hostile& hostile : CASES) {
+        SCOPED_TRACE(hostile.name);
+        load({script(hostile.source), swf::showFrame()});
+        double slowest = 0;
+        for (int frame = 0; frame < FRAMES && root; ++frame) {
+            const auto start = std::chrono::steady_clock::now();
+            runFrames();
+            root->display();
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            slowest = std::max(slowest, took);
+            expectWithinTheBudget(frame);
+        }
+        // Informative only: the budget, not the clock, is what the test holds the scripts to.
+        std::printf("%-40s slowest frame %.1f ms\n", hostile.name, slowest * 1000);
+        takeOutput();
+
+        std::string expected;
+        for (const std::string& line : hostile.errors) expected += line;
+        EXPECT_EQ(takeErrors(), expected);
+        EXPECT_EQ(evaluate(hostile.check), hostile.expected);
+        takeErrors();
+    }
+}
+
+TEST_F(HostileScripts, TheFuzzersStringThatGrowsInALoopIsAbandonedWithinAFrame) {
+    // Laid out by hand after a movie of 208 bytes that the fuzzer found: its frame script adds a string to itself
+    // twice over in a loop without end.
+    std::ifstream file(SOLLERAND_FUZZ_REGRESSIONS "/swf-string-that-grows-in-a-loop", std::ios::binary);
+    files["grows.swf"] = swf::Bytes(std::istreambuf_iterator<char>(file), {});
+    ASSERT_EQ(files["grows.swf"].size(), 208u);
+    root = player->load_file("grows.swf");
+    ASSERT_TRUE(root);
+    for (int frame = 0; frame < 3; ++frame) {
+        runFrames();
+        expectWithinTheBudget(frame);
+    }
+    EXPECT_EQ(takeErrors(), SPENT);
+    EXPECT_EQ(evaluate("s.length > 1000000"), "true");
+}
+
+}  // namespace
+}  // namespace qbswf
