@@ -1,5 +1,6 @@
 // The interpreter against Lua 5.1 on the same two programs, and the collector on large graphs of objects.
 
+#include "qbswf/base/log.h"
 #include "qbswf/script/action_buffer.h"
 #include "qbswf/script/builtin_methods.h"
 #include "qbswf/script/call_method.h"
@@ -136,6 +137,25 @@ void DestroyPlayerHoldingAChain(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+/// 100,000 appends of one character to a text, in a local of a function and in a variable of the timeline. The
+/// second is cut short by the budget of its run, since each of its appends copies the text.
+void AppendsToAText(benchmark::State& state, bool local) {
+    qbswf::standard_method_map_init();
+    ScriptStage stage;
+    const char* const append = local ? "function build() { var s = ''; for (var i = 0; i < 100000; i++) s += 'x'; "
+                                       "return s.length; }"
+                                     : "function build() { s = ''; for (i = 0; i < 100000; i++) s += 'x'; "
+                                       "return s.length; }";
+    stage.run(append);
+    qbswf::register_log_callback(nullptr);
+    const qbswf::as_value build = stage.clip->get_environment()->get_variable("build");
+    for (auto _ : state) {
+        const double length = qbswf::call_with_arguments(build, stage.clip->get_environment(), nullptr, {}).to_number();
+        if (local && length != 100000) state.SkipWithError("the text is not 100,000 bytes long");
+    }
+    stage.destroy();
+}
+
 BENCHMARK(CollectBackLinkedArray)->RangeMultiplier(4)->Range(2000, 128000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(DestroyPlayerHoldingAChain)
     ->RangeMultiplier(4)
@@ -146,6 +166,8 @@ BENCHMARK_CAPTURE(ActionScript, arithmetic, ARITHMETIC)->Unit(benchmark::kMicros
 BENCHMARK_CAPTURE(Lua, arithmetic, ARITHMETIC)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ActionScript, recursion, RECURSION)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Lua, recursion, RECURSION)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AppendsToAText, local, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AppendsToAText, timeline, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

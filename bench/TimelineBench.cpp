@@ -1,8 +1,11 @@
+#include "qbswf/base/log.h"
 #include "qbswf/base/qb_file.h"
+#include "qbswf/script/builtin_methods.h"
 #include "qbswf/swf/tag_loaders.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/root.h"
 #include "support/AllocationCounter.h"
+#include "tools/actionscript/Compiler.h"
 #include "tools/swf/Tags.h"
 
 #include <benchmark/benchmark.h>
@@ -47,7 +50,37 @@ void advanceClips(benchmark::State& state, int frames) {
     state.counters["allocations"] = static_cast<double>(allocations);
 }
 
+/// A frame of a movie whose 20 clips each loop for ever in `onEnterFrame`: the frame's script budget ends it.
+void frameOfEndlessClips(benchmark::State& state) {
+    const auto compiled = actionscript::compile(
+        "for (i = 0; i < 20; i++) createEmptyMovieClip('c' + i, i).onEnterFrame = function() { while (true) n++; };",
+        "benchmark");
+    if (!compiled.error.empty()) return state.SkipWithError(compiled.error.c_str());
+    const swf::Bytes bytes = swf::write({.tags = {swf::doAction(compiled.code), swf::showFrame()}, .frameRate = 32});
+    qbswf::qb_file file(qbswf::qb_file::memory_buffer, static_cast<int>(bytes.size()), bytes.data());
+    qbswf::ensure_loaders_registered();
+    qbswf::standard_method_map_init();
+    qbswf::register_log_callback(nullptr);
+    qbswf::player_context context;
+    const qbswf::smart_ptr player = new qbswf::player(&context);
+    const qbswf::smart_ptr movie =
+        new qbswf::movie_def_impl(player.get_ptr(), qbswf::DO_LOAD_BITMAPS, qbswf::DO_NOT_LOAD_FONT_SHAPES);
+    if (!movie->read(&file)) return state.SkipWithError("the movie did not load");
+    const qbswf::smart_ptr root = movie->create_instance();
+    player->set_root(root.get_ptr());
+    root->advance(1, true);
+
+    std::int64_t actions = 0;
+    for (auto _ : state) {
+        // A hair more than a frame's time, so that rounding never skips one.
+        root->advance(kFrameSeconds * 1.0001f);
+        actions += player->get_script_budget().spent().actions;
+    }
+    state.counters["actions"] = benchmark::Counter(static_cast<double>(actions), benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK_CAPTURE(advanceClips, Idle, 1);
 BENCHMARK_CAPTURE(advanceClips, Moving, 10);
+BENCHMARK(frameOfEndlessClips)->Unit(benchmark::kMillisecond);
 
 }  // namespace

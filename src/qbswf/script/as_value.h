@@ -129,6 +129,14 @@ public:
     int get_flags() const { return m_flags; }
     void set_flags(int flags) { m_flags = static_cast<std::uint8_t>(flags); }
 
+    /// Takes what `other` holds, flags and all, and leaves it undefined. What this value held is released last, once
+    /// the new value is in place.
+    void move_from(as_value& other) noexcept {
+        if (this == &other) return;
+        const as_value old(std::move(*this));
+        std::destroy_at(this);
+        std::construct_at(this, std::move(other));
+    }
     /// The text that this value alone holds, which may grow in place; null for any other value.
     qb_string* owned_text() { return m_type == STRING ? m_payload.owned : nullptr; }
     /// The text of a string value; empty for every other type. These two do not convert.

@@ -1,7 +1,5 @@
 #include "qbswf/script/script_budget.h"
 
-#include "qbswf/base/qb_string.h"
-
 namespace qbswf {
 
 void script_budget::begin_frame() {

@@ -17,9 +17,9 @@ namespace qbswf {
 /// other starts before the next frame.
 class script_budget {
 public:
-    static constexpr int FRAME_WEIGHT = 1'000'000;
+    static constexpr int FRAME_WEIGHT = 250'000;
     static constexpr int HOST_RUN_WEIGHT = 5'000'000;
-    static constexpr int BYTES_PER_ACTION = 64;
+    static constexpr int BYTES_PER_ACTION = 256;
 
     /// Why a run was given up; each handler is logged once for each.
     enum class refusal { SPENT, SKIPPED, TEXT_TOO_LONG, UNCAUGHT_THROW };
@@ -43,13 +43,14 @@ public:
     /// What the running actions may still weigh: the fast lane takes its actions' weight from it directly.
     int& left() { return m_left; }
     /// Charges one action run outside the fast lane, with what strings have copied since the last charge. Returns
-    /// false, with the budget spent, when the action was refused a text longer than strings may be. Most actions
-    /// copy nothing and are refused nothing: they weigh one.
+    /// false, with the budget spent, when the action was refused a text longer than strings may be.
     bool charge_action() {
-        if (qb_string::bytes_copied() != m_bytes_seen || qb_string::refusals() != m_refusals_seen) [[unlikely]]
-            return charge_copies();
-        --m_left;
-        return true;
+        // Most actions copy no text, and none is refused.
+        if (qb_string::bytes_copied() == m_bytes_seen && qb_string::refusals() == m_refusals_seen) [[likely]] {
+            --m_left;
+            return true;
+        }
+        return charge_copies();
     }
     /// Gives up what is left.
     void abandon() {
@@ -73,8 +74,8 @@ public:
     spending spent() const;
 
 private:
-    void refill(int weight);
     bool charge_copies();
+    void refill(int weight);
     /// Starts counting strings' copies and refusals afresh, leaving out those made by anything but scripts.
     void take_note();
 

@@ -25,7 +25,7 @@ struct Hostile {
     const char* expected = "1";
 };
 
-constexpr int FRAMES = 40;
+constexpr int FRAMES = 48;
 /// One action beyond the budget may copy a text of the greatest size a few times over, and nothing more.
 constexpr std::int64_t BYTES_OF_ONE_ACTION = 4LL * qb_string::MAX_SIZE;
 
@@ -58,6 +58,12 @@ const Hostile CASES[] = {
      "tried + typeof t",
      "1undefined"},
     {"300,000 appends", "s = ''; for (i = 0; i < 300000; i++) s += 'x';", {SPENT}, "s.length > 1000", "true"},
+    // As many as a frame's actions allow: a text in a register is not copied for each.
+    {"15,000 appends to a local",
+     "function build() { var s = ''; for (var i = 0; i < 15000; i++) s += 'xyz'; return s; } s = build();",
+     {},
+     "s.length",
+     "45000"},
     {"toUpperCase of 8 MiB",
      onceAtEightMebibytes("u = s.toUpperCase();"),
      {},
@@ -81,7 +87,7 @@ const Hostile CASES[] = {
     // Four parents, since depths have 16 bits.
     {"100,000 empty clips",
      "made = 0; for (i = 0; i < 4; i++) createEmptyMovieClip('p' + i, i); onEnterFrame = function() {"
-     "  for (var i = 0; i < 10000 && made < 100000; i++, made++) this['p' + made % 4].createEmptyMovieClip('c' + made, "
+     "  for (var i = 0; i < 2500 && made < 100000; i++, made++) this['p' + made % 4].createEmptyMovieClip('c' + made, "
      "made >> 2); };",
      {},
      "p3.c99999._name",
@@ -136,6 +142,22 @@ TEST_F(HostileScripts, EndWithinTheFrameBudgetAndAreLoggedOnce) {
         EXPECT_EQ(evaluate(hostile.check), hostile.expected);
         takeErrors();
     }
+}
+
+TEST_F(HostileScripts, AppendsToALocalInPlaceGiveWhatCopiesWould) {
+    expectScripts({
+        {"function f() { var s = 'ab'; var t = s; s += 'c'; return s + t; } trace(f());", "abcab"},
+        {"function g() { var s = 'ab'; s += s; s += 'c'; return s; } trace(g());", "ababc"},
+        {"function h() { var s = 'ab'; var n = 5; for (var i = 0; i < 3; i++) s += i; s += n; return s; } trace(h());",
+         "ab0125"},
+        {"function k() { var s = 'ab'; var o = {}; s += o; return s; } trace(k());", "ab[object Object]"},
+    });
+    const std::int64_t before = qb_string::bytes_copied();
+    run("function build() { var s = ''; for (var i = 0; i < 100000; i++) s += 'xyz'; return s.length; } "
+        "trace(build());");
+    // Each append's own bytes, the moves of a doubling text and a copy or two of the whole: a few times its 300,000
+    // bytes, where copying it for each append would come to 15 GB.
+    EXPECT_LT(qb_string::bytes_copied() - before, 10 * 300000);
 }
 
 TEST_F(HostileScripts, TheFuzzersStringThatGrowsInALoopIsAbandonedWithinAFrame) {

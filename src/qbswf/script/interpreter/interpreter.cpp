@@ -24,8 +24,9 @@ bool is_only_logged(action_code code) {
 /// outermost ends: a function that calls itself twice would otherwise take 2^256 steps to fail.
 class nested_run {
 public:
-    nested_run(player* owner, script_budget::reported_handlers& handlers, int start) {
-        if (++s_depth == 1) begin_outermost(owner, handlers, start);
+    nested_run(const as_environment& env, script_budget::reported_handlers& handlers, int start) {
+        if (++s_depth == 1) [[unlikely]]
+            begin_outermost(env.get_player(), handlers, start);
         if (s_depth <= action_buffer::MAX_NESTED_RUNS || s_overflowed) return;
         s_overflowed = true;
         log_error("error: scripts nested more than %d deep; further calls are skipped\n",
@@ -153,7 +154,7 @@ void interpreter::run(int start, int length) {
 
 [[gnu::flatten]] void action_buffer::execute(as_environment* env, int start, int length, as_value* retval,
                                              with_scope with_stack, bool is_function2) const {
-    const nested_run nesting(env->get_player(), m_code->given_up, start);
+    const nested_run nesting(*env, m_code->given_up, start);
     if (nesting.is_allowed()) interpreter(*this, *env, retval, with_stack, is_function2).run(start, length);
 }
 
@@ -199,9 +200,14 @@ void interpreter::push_register(int number) {
     m_stack.push(as_value());
 }
 
-void interpreter::store_register(int number) {
+void interpreter::store_register(int number, bool popped_next) {
     m_stack.require(1);
     if (!find_register(number)) return log_error("store_register[%d] -- register out of bounds!", number);
+    if (popped_next && m_stack.top().owned_text()) {
+        // The pop that follows would drop the copy's original: the register takes the text itself.
+        find_register(number)->move_from(m_stack.top());
+        return;
+    }
     if (m_stack.top().is_property()) [[unlikely]] {
         const as_value resolved(m_stack.top());
         *find_register(number) = resolved;
@@ -227,7 +233,12 @@ std::uint8_t* interpreter::push_item(std::uint8_t* item, const std::uint8_t* end
     case push_operand::BOOLEAN: m_stack.push(operand.truth); break;
     case push_operand::NULL_VALUE: m_stack.push(nullptr); break;
     case push_operand::UNDEFINED: m_stack.push(as_value()); break;
-    case push_operand::REGISTER: push_register(operand.index); break;
+    case push_operand::REGISTER:
+        if (is_append_to_register(operand.index, next, end))
+            m_stack.push(std::move(*find_register(operand.index)));
+        else
+            push_register(operand.index);
+        break;
     case push_operand::CONSTANT: push_constant(operand.index); break;
     case push_operand::TEXT: return push_inline_string(next, end);
     case push_operand::CACHED_TEXT: return push_cached_string(next, end);
@@ -235,6 +246,36 @@ std::uint8_t* interpreter::push_item(std::uint8_t* item, const std::uint8_t* end
     case push_operand::CUT_SHORT: break;
     }
     return next;
+}
+
+/// Whether the register's text is pushed to have one value added to it, and to be stored back in its place:
+/// `s += x` for a local `s`, as `push s, x; add; store s; pop`. Its text may then move to the stack, so that the add
+/// appends to it where it is and the store takes it back, and a text built by appends is not copied for each.
+bool interpreter::is_append_to_register(int number, const std::uint8_t* rest, const std::uint8_t* end) const {
+    const as_value* held = find_register(number);
+    if (!held || !const_cast<as_value*>(held)->owned_text() || rest >= end) return false;
+    // The one item after it only reads: a constant, or another register.
+    const push_operand operand = read_push_item(rest, end);
+    if (operand.what == push_operand::SKIPPED || operand.what == push_operand::CUT_SHORT ||
+        (operand.what == push_operand::REGISTER && operand.index == number))
+        return false;
+    const std::uint8_t* after = operand.next;
+    if (operand.what == push_operand::TEXT) {
+        after = static_cast<const std::uint8_t*>(std::memchr(after, 0, static_cast<std::size_t>(end - after)));
+        if (after) ++after;
+    } else if (operand.what == push_operand::CACHED_TEXT) {
+        if (end - after < 2 || u16_at(after) >= m_code->cached_strings.size()) return false;
+        after += m_code->cached_strings[u16_at(after)]->size() + 1;
+    }
+    if (after != end) return false;
+    const std::uint8_t* const code_end = m_code->bytes.data() + m_stop;
+    const std::uint8_t expected[] = {static_cast<std::uint8_t>(action_code::typed_add),
+                                     static_cast<std::uint8_t>(action_code::store_register),
+                                     1,
+                                     0,
+                                     static_cast<std::uint8_t>(number),
+                                     static_cast<std::uint8_t>(action_code::pop)};
+    return code_end - end >= std::ssize(expected) && std::memcmp(end, expected, sizeof expected) == 0;
 }
 
 std::uint8_t* interpreter::push_cached_string(std::uint8_t* data, const std::uint8_t* end) {
@@ -304,7 +345,9 @@ int interpreter::jump(int next, const std::uint8_t* payload, bool is_conditional
             item = push_item(item, data + length);
         }
         break;
-    case action_code::store_register: store_register(payload.read_u8()); break;
+    case action_code::store_register:
+        store_register(payload.read_u8(), next < m_stop && action_code{m_code->bytes.data()[next]} == action_code::pop);
+        break;
     case action_code::jump:
     case action_code::branch_if_true: return length < 2 ? FINISHED : jump(next, data, code != action_code::jump);
     case action_code::constant_pool: m_buffer.process_decl_dict(pc, next, m_env.get_player()); break;

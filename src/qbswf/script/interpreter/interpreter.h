@@ -52,7 +52,8 @@ private:
     void push_constant(int index);
     as_value* find_register(int number) const;
     void push_register(int number);
-    void store_register(int number);
+    void store_register(int number, bool popped_next);
+    bool is_append_to_register(int number, const std::uint8_t* rest, const std::uint8_t* end) const;
     bool take_condition();
     int jump(int next, const std::uint8_t* payload, bool is_conditional);
     void negate();
