@@ -35,6 +35,14 @@ constexpr Program RECURSION = {
     "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end function run() return fib(20) end",
     6765};
 
+/// Set when an engine gave another answer than the program's: the run then ends with a failure.
+bool s_answers_differ = false;
+
+void reportWrongAnswer(benchmark::State& state, const char* message) {
+    s_answers_differ = true;
+    state.SkipWithError(message);
+}
+
 /// What Lua's `run` returns, or NaN when the text does not run.
 double LuaAnswer(const Program& program) {
     const std::unique_ptr<lua_State, decltype(&lua_close)> lua(luaL_newstate(), lua_close);
@@ -47,6 +55,7 @@ double LuaAnswer(const Program& program) {
 void ActionScript(benchmark::State& state, const Program& program) {
     using namespace qbswf;
     const double expected = LuaAnswer(program);
+    if (expected != program.answer) return reportWrongAnswer(state, "Lua gives another answer than the program's");
     standard_method_map_init();
     player_context context;
     const smart_ptr<player> owner = new player(&context);
@@ -58,18 +67,19 @@ void ActionScript(benchmark::State& state, const Program& program) {
     const as_value run = env->get_variable("run");
     for (auto _ : state) {
         if (call_with_arguments(run, env, nullptr, {}).to_number() != expected)
-            state.SkipWithError("not the answer that Lua gives");
+            return reportWrongAnswer(state, "not the answer that Lua gives");
     }
 }
 
 void Lua(benchmark::State& state, const Program& program) {
     const std::unique_ptr<lua_State, decltype(&lua_close)> lua(luaL_newstate(), lua_close);
-    if (luaL_dostring(lua.get(), program.lua)) return state.SkipWithError(lua_tostring(lua.get(), -1));
+    if (luaL_dostring(lua.get(), program.lua)) return reportWrongAnswer(state, lua_tostring(lua.get(), -1));
     for (auto _ : state) {
         lua_getglobal(lua.get(), "run");
         lua_call(lua.get(), 0, 1);
-        if (lua_tonumber(lua.get(), -1) != program.answer) state.SkipWithError("wrong answer");
+        const double answer = lua_tonumber(lua.get(), -1);
         lua_pop(lua.get(), 1);
+        if (answer != program.answer) return reportWrongAnswer(state, "wrong answer");
     }
 }
 
@@ -160,3 +170,12 @@ BENCHMARK_CAPTURE(AppendsToAText, local, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AppendsToAText, timeline, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Our own main, so that a wrong answer fails the run rather than only marking its benchmark.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return s_answers_differ ? 1 : 0;
+}

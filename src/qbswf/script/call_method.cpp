@@ -32,10 +32,19 @@ as_value call_method(const as_value& function, as_environment* env, const as_val
                      int first_arg_index, const char* name) {
     as_value result;
     // Held, because a function may overwrite the only member that refers to it.
-    if (const smart_ptr<as_function> callee = function.to_function()) {
+    const smart_ptr<as_function> callee = function.to_function();
+    if (!callee) return result;
+    player* owner = env ? env->get_player() : nullptr;
+    const fn_call call{&result, this_value.to_object(), &this_value, env, arg_count, first_arg_index, name};
+    if (this_value.is_property()) [[unlikely]] {
         const as_value held[] = {function, this_value};
-        const player::held_values roots(env ? env->get_player() : nullptr, held, env);
-        (*callee)({&result, this_value.to_object(), &this_value, env, arg_count, first_arg_index, name});
+        const player::held_values roots(owner, held, env);
+        (*callee)(call);
+    } else {
+        // Nothing but an object needs marking, and the object is held as it is.
+        const smart_ptr<as_object> self = call.this_object;
+        const player::held_values roots(owner, callee.get_ptr(), self.get_ptr(), env);
+        (*callee)(call);
     }
     return result;
 }

@@ -254,6 +254,9 @@ void player::mark_own_objects() {
     for (const smart_ptr<character>& waiting : m_advance_stack) waiting->this_alive();
     for (const held_values* held : m_held_by_calls) {
         for (const as_value& value : held->m_values) value.this_alive();
+        for (as_object* object : held->m_objects) {
+            if (object) object->this_alive();
+        }
         if (held->m_env) held->m_env->this_alive();
         if (!held->m_scopes) continue;
         for (const with_stack_entry& scope : *held->m_scopes) {

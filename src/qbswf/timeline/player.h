@@ -10,6 +10,7 @@
 #include "qbswf/timeline/player_context.h"
 #include "qbswf/timeline/player_settings.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -112,6 +113,8 @@ public:
     public:
         held_values(player* owner, std::span<const as_value> values, as_environment* env = nullptr,
                     const array<with_stack_entry>* scopes = nullptr);
+        /// Two objects, either of which may be null, and what `env` holds: a call's function and its `this`.
+        held_values(player* owner, as_object* first, as_object* second, as_environment* env);
         held_values(const held_values&) = delete;
         held_values& operator=(const held_values&) = delete;
         ~held_values();
@@ -120,6 +123,7 @@ public:
         friend class player;
         weak_ptr<player> m_owner;
         std::span<const as_value> m_values;
+        std::array<as_object*, 2> m_objects{};
         as_environment* m_env;
         const array<with_stack_entry>* m_scopes;
     };
@@ -185,6 +189,11 @@ private:
 inline player::held_values::held_values(player* owner, std::span<const as_value> values, as_environment* env,
                                         const array<with_stack_entry>* scopes)
     : m_owner(owner), m_values(values), m_env(env), m_scopes(scopes) {
+    if (owner) owner->m_held_by_calls.push_back(this);
+}
+
+inline player::held_values::held_values(player* owner, as_object* first, as_object* second, as_environment* env)
+    : m_owner(owner), m_objects{first, second}, m_env(env), m_scopes(nullptr) {
     if (owner) owner->m_held_by_calls.push_back(this);
 }
 

@@ -33,15 +33,34 @@ struct decoded_actions {
         STORE_POP,
         /// A numeric comparison, perhaps a logical not, and the branch on the result.
         COMPARE_BRANCH,
-        /// A push whose last item is the right operand of the arithmetic action after it; `register_number` is 0, or
-        /// 1 plus a second arithmetic right after, whose right operand is the first one's result.
+        /// A push whose last items are the operands of the arithmetic action after it, numbers or registers;
+        /// `register_number` is 0, or 1 plus a second arithmetic right after, whose right operand is the first one's
+        /// result. The kinds tell how many of the operands the stack gives, below the items: none, the top (`ON_TOP`)
+        /// or two (`ON_TWO`).
         PUSH_ARITHMETIC,
+        PUSH_ARITHMETIC_ON_TOP,
+        PUSH_ARITHMETIC_TWICE,
+        PUSH_ARITHMETIC_TWICE_ON_TOP,
+        PUSH_ARITHMETIC_TWICE_ON_TWO,
+        /// The same, with a store of the result to a register and the pop after it; `store` is 1 plus the register.
+        PUSH_ARITHMETIC_STORE,
+        PUSH_ARITHMETIC_ON_TOP_STORE,
+        PUSH_ARITHMETIC_TWICE_STORE,
+        PUSH_ARITHMETIC_TWICE_ON_TOP_STORE,
+        PUSH_ARITHMETIC_TWICE_ON_TWO_STORE,
         /// A push of one register, an increment or a decrement, a store to a register and the pop after it;
         /// `register_number` is the register read, `comparison` the one stored and `operand` the step.
         STEP_REGISTER,
         /// A push whose last item is the right operand of the numeric comparison after it, perhaps a logical not, and
-        /// the branch on the result; the item after the push's holds the branch's target as its `index`.
+        /// the branch on the result; the item after the push's holds the branch's target as its `index`. Its last two
+        /// items are numbers or registers.
         PUSH_COMPARE_BRANCH,
+        /// A `STEP_REGISTER` and the `PUSH_COMPARE_BRANCH` of two items after it, whose operands see the stepped
+        /// register; `register_number` is the register read, `store` 1 plus the one stored, the rest the branch's.
+        STEP_UP_COMPARE_BRANCH,
+        STEP_DOWN_COMPARE_BRANCH,
+        /// A return of a plain value, which ends the run.
+        RETURN,
         /// A call of a function by name, which the interpreter runs; `operand` is its place in `call_sites` plus 1,
         /// or 0 before its first look-up.
         CALL_FUNCTION,
@@ -59,6 +78,9 @@ struct decoded_actions {
         std::uint16_t item_count = 0;
         int next = INT32_MAX;  ///< The offset after the last record.
         int operand = 0;       ///< A jump's target, or a push's first item.
+        /// One more than the highest register that a push's items read: the run's registers must reach so far.
+        std::uint16_t registers_read = 0;
+        std::uint16_t store = 0;
     };
 
     struct item {
@@ -66,9 +88,12 @@ struct decoded_actions {
         kind what;
         int index = 0;  ///< A register number or a dictionary index.
         double number = 0;
+        /// A register's place in bytes from the end of the registers, which lie in reverse.
+        int register_offset = 0;
     };
 
-    /// One entry for each byte offset of the buffer, most of them never decoded.
+    /// One entry for each byte offset of the buffer, most of them never decoded, and one for the offset after the last
+    /// byte, which never is.
     array<action> by_offset;
     array<item> items;
     array<call_site> call_sites;

@@ -137,9 +137,9 @@ void interpreter::run(int start, int length) {
         }
         while (!m_with_stack.empty() && pc >= m_with_stack.back().block_end) m_with_stack.pop_back();
         // The fast lane knows nothing of try blocks, and might jump out of one.
-        if (m_try_blocks.empty()) {
+        if (s_fast_paths && m_try_blocks.empty()) {
             const int limit = m_with_stack.empty() ? m_stop : std::min(m_stop, m_with_stack.back().block_end);
-            pc = plain_action_loop(*m_code, m_code->plain_lane, m_stack, m_env.get_registers(m_is_function2))
+            pc = plain_action_loop(*m_code, m_code->plain_lane, m_stack, m_env.get_registers(m_is_function2), m_retval)
                      .run(pc, limit, left);
             if (pc >= limit || left <= 0) continue;
         }

@@ -24,12 +24,18 @@ public:
 
     void run(int start, int length);
 
+    /// Whether runs take the fast lane and keep what calls by name found. Both must give what the plain interpreter
+    /// gives, and are switched off only to compare the two.
+    static void set_fast_paths(bool on) { s_fast_paths = on; }
+    static bool has_fast_paths() { return s_fast_paths; }
+
 private:
     static constexpr int MAX_WITH_DEPTH = 8;
     /// Try blocks that nest deeper in one run run as plain code.
     static constexpr int MAX_TRY_DEPTH = 64;
     /// A program counter that ends the run.
     static constexpr int FINISHED = INT32_MAX;
+    static inline bool s_fast_paths = true;
 
     // interpreter.cpp: dispatch, pushes, registers, jumps and arithmetic. What returns an int returns the next offset.
     int run_long_action(action_code code, int pc);

@@ -179,7 +179,7 @@ void interpreter::new_method() {
 
     const qb_string& name = callee.to_qb_string();
     int with_index = -1;
-    const int place = m_code->plain_lane.call_site_at(pc);
+    const int place = s_fast_paths ? m_code->plain_lane.call_site_at(pc) : -1;
     as_value function = place >= 0
                             ? m_env.get_callee(name, m_with_stack, &with_index, m_code->plain_lane.call_sites[place])
                             : m_env.get_variable(name, m_with_stack, &with_index);

@@ -6,6 +6,7 @@
 #include "qbswf/script/interpreter/action_operations.h"
 #include "qbswf/script/interpreter/decoded_actions.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace qbswf {
@@ -17,14 +18,18 @@ namespace qbswf {
 /// action that needs more is left untouched for the interpreter, which alone defines what every action does.
 class plain_action_loop {
 public:
+    /// The offset that `run` returns after a return action.
+    static constexpr int RETURNED = INT32_MAX;
+
     plain_action_loop(const counted_buffer& code, decoded_actions& decoded, value_stack& stack,
-                      register_window registers)
-        : m_code(code), m_decoded(decoded), m_stack(stack), m_registers(registers) {
-        if (m_decoded.by_offset.size() != code.bytes.size()) m_decoded.by_offset.resize(code.bytes.size());
+                      register_window registers, as_value* retval)
+        : m_code(code), m_decoded(decoded), m_stack(stack), m_registers(registers), m_retval(retval) {
+        if (m_decoded.by_offset.size() != code.bytes.size() + 1) m_decoded.by_offset.resize(code.bytes.size() + 1);
     }
 
-    /// Returns the offset of the first action that was not run: at most `limit`, and never negative. Each action run
-    /// takes one from `budget`, and none runs once it is spent.
+    /// Returns the offset of the first action that was not run: at most `limit`, and never negative; or `RETURNED`
+    /// after a return, which ends the run. Each action run takes its weight from `budget`, and none runs once it is
+    /// spent.
     [[gnu::noinline, gnu::flatten]] int run(int pc, int limit, int& budget) {
         // The program counter, the top of the stack and the budget stay local, so that writes to values, which may
         // alias anything, do not make the loop read them again.
@@ -39,13 +44,12 @@ public:
                    m_registers.end,
                    m_registers.count};
         // Every weight is at least 1, so the budget needs no test of its own; an action not yet decoded claims to
-        // end past every range. The offset is at most the limit, which is at most the size, so the entry's address
-        // may be taken before the test; it is read only after.
+        // end past every range, and so does the entry after the last byte, so that an action that ends inside the
+        // range starts inside it too. The offset is at most the limit, which is at most the size.
         for (;;) {
             const decoded_actions::action* action = state.actions + state.pc;
-            if (state.pc >= state.limit) break;
             if (action->next > state.limit || action->weight > state.budget) [[unlikely]] {
-                if (action->what != decoded_actions::NOT_DECODED) break;
+                if (state.pc >= state.limit || action->what != decoded_actions::NOT_DECODED) break;
                 decode(state.pc);
                 state.items = m_decoded.items.data();
                 continue;
@@ -83,6 +87,10 @@ private:
         }
         /// Only for a register below `register_count`.
         as_value& register_at(int number) const { return registers_end[-1 - number]; }
+        /// The register that an item reads, which is below `register_count`.
+        as_value& register_of(const decoded_actions::item& item) const {
+            return *reinterpret_cast<as_value*>(reinterpret_cast<char*>(registers_end) + item.register_offset);
+        }
     };
 
     /// This and the handlers answer false, with nothing changed, for what the interpreter must do.
@@ -105,9 +113,21 @@ private:
         case action_kind::BRANCH: return branch(state, action);
         case action_kind::STORE_POP: return store_register(state, action) && pop(state, action);
         case action_kind::COMPARE_BRANCH: return compare_branch(state, action);
-        case action_kind::PUSH_ARITHMETIC: return push_arithmetic(state, action);
+        case action_kind::PUSH_ARITHMETIC: return push_arithmetic<0, false, false>(state, action);
+        case action_kind::PUSH_ARITHMETIC_ON_TOP: return push_arithmetic<1, false, false>(state, action);
+        case action_kind::PUSH_ARITHMETIC_TWICE: return push_arithmetic<0, true, false>(state, action);
+        case action_kind::PUSH_ARITHMETIC_TWICE_ON_TOP: return push_arithmetic<1, true, false>(state, action);
+        case action_kind::PUSH_ARITHMETIC_TWICE_ON_TWO: return push_arithmetic<2, true, false>(state, action);
+        case action_kind::PUSH_ARITHMETIC_STORE: return push_arithmetic<0, false, true>(state, action);
+        case action_kind::PUSH_ARITHMETIC_ON_TOP_STORE: return push_arithmetic<1, false, true>(state, action);
+        case action_kind::PUSH_ARITHMETIC_TWICE_STORE: return push_arithmetic<0, true, true>(state, action);
+        case action_kind::PUSH_ARITHMETIC_TWICE_ON_TOP_STORE: return push_arithmetic<1, true, true>(state, action);
+        case action_kind::PUSH_ARITHMETIC_TWICE_ON_TWO_STORE: return push_arithmetic<2, true, true>(state, action);
         case action_kind::STEP_REGISTER: return step_register(state, action);
         case action_kind::PUSH_COMPARE_BRANCH: return push_compare_branch(state, action);
+        case action_kind::STEP_UP_COMPARE_BRANCH: return step_compare_branch(state, action, 1);
+        case action_kind::STEP_DOWN_COMPARE_BRANCH: return step_compare_branch(state, action, -1);
+        case action_kind::RETURN: return return_value(state, action);
         case action_kind::NOT_DECODED:
         case action_kind::REFUSED:
         case action_kind::CALL_FUNCTION: return false;
@@ -196,6 +216,7 @@ private:
         case action_code::decrement: return action_kind::DECREMENT;
         case action_code::logical_not: return action_kind::NOT;
         case action_code::call_function: return action_kind::CALL_FUNCTION;
+        case action_code::return_value: return action_kind::RETURN;
         default: return action_kind::REFUSED;
         }
     }
@@ -211,7 +232,10 @@ private:
                 m_decoded.items.push_back({item_kind::BOOLEAN, 0, operand.truth ? 1.0 : 0.0});
                 break;
             case push_operand::UNDEFINED: m_decoded.items.push_back({item_kind::UNDEFINED}); break;
-            case push_operand::REGISTER: m_decoded.items.push_back({item_kind::REGISTER, operand.index}); break;
+            case push_operand::REGISTER:
+                m_decoded.items.push_back(
+                    {item_kind::REGISTER, operand.index, 0, -(operand.index + 1) * static_cast<int>(sizeof(as_value))});
+                break;
             case push_operand::CONSTANT: m_decoded.items.push_back({item_kind::CONSTANT, operand.index}); break;
             default: m_decoded.items.truncate(first); return;
             }
@@ -219,27 +243,65 @@ private:
         const int count = m_decoded.items.size() - first;
         if (count > UINT16_MAX) return m_decoded.items.truncate(first);
         action = {action_kind::PUSH, 1, 0, 0, static_cast<std::uint16_t>(count), next, first};
+        for (int i = first; i < first + count; ++i) {
+            if (m_decoded.items[i].what == item_kind::REGISTER) read_register(action, m_decoded.items[i].index);
+        }
 
         if (count == 0 || next >= m_code.bytes.size()) return;
         const auto following = action_code{m_code.bytes.data()[next]};
         if (count == 1 && m_decoded.items.back().what == item_kind::REGISTER &&
             (following == action_code::increment || following == action_code::decrement))
             return fuse_step(action, m_decoded.items.back().index, following == action_code::increment ? 1 : -1);
-        const item_kind last = m_decoded.items.back().what;
-        if (last != item_kind::NUMBER && last != item_kind::REGISTER) return;
+        if (!are_numeric(first + count - std::min(count, 2), first + count)) return;
         if (fuse_push_branch(action, next)) return;
         const int arithmetic = arithmetic_of(following);
         if (arithmetic < 0) return;
-        action.what = action_kind::PUSH_ARITHMETIC;
+        const int second =
+            next + 1 < m_code.bytes.size() ? arithmetic_of(action_code{m_code.bytes.data()[next + 1]}) : -1;
+        // The second arithmetic's left operand must be numeric too, when it is an item.
+        if (second >= 0 && !are_numeric(first + count - std::min(count, 3), first + count)) return;
         action.comparison = static_cast<std::uint8_t>(arithmetic);
         action.weight = 2;
         action.next = next + 1;
-        if (action.next >= m_code.bytes.size()) return;
-        const int second = arithmetic_of(action_code{m_code.bytes.data()[action.next]});
-        if (second < 0) return;
-        action.register_number = static_cast<std::uint8_t>(second + 1);
-        action.weight = 3;
-        ++action.next;
+        if (second >= 0) {
+            action.register_number = static_cast<std::uint8_t>(second + 1);
+            action.weight = 3;
+            ++action.next;
+        }
+        fuse_store_pop(action);
+        // The kinds of one shape follow each other: the values that the stack gives, once or twice, and the store.
+        const int from_stack = std::max(0, (second >= 0 ? 3 : 2) - count);
+        const int shape = second >= 0 ? 2 + from_stack : from_stack;
+        action.what = static_cast<action_kind>(
+            (action.store != 0 ? action_kind::PUSH_ARITHMETIC_STORE : action_kind::PUSH_ARITHMETIC) + shape);
+    }
+
+    /// Whether the items from `first` up to `end` are numbers or registers.
+    bool are_numeric(int first, int end) const {
+        for (int i = first; i < end; ++i) {
+            const item_kind what = m_decoded.items[i].what;
+            if (what != item_kind::NUMBER && what != item_kind::REGISTER) return false;
+        }
+        return true;
+    }
+
+    static void read_register(decoded_actions::action& action, int number) {
+        action.registers_read = std::max<std::uint16_t>(action.registers_read, static_cast<std::uint16_t>(number + 1));
+    }
+
+    /// Adds a store to a register and the pop after it, when they follow, to an arithmetic push.
+    void fuse_store_pop(decoded_actions::action& action) const {
+        const std::uint8_t* const bytes = m_code.bytes.data();
+        const int store = action.next;
+        if (m_code.bytes.size() - store < LONG_ACTION_HEADER_SIZE + 2 ||
+            action_code{bytes[store]} != action_code::store_register || u16_at(bytes + store + 1) != 1 ||
+            action_code{bytes[store + LONG_ACTION_HEADER_SIZE + 1]} != action_code::pop)
+            return;
+        const int number = bytes[store + LONG_ACTION_HEADER_SIZE];
+        action.store = static_cast<std::uint16_t>(number + 1);
+        read_register(action, number);
+        action.weight = static_cast<std::uint8_t>(action.weight + 2);
+        action.next = store + LONG_ACTION_HEADER_SIZE + 2;
     }
 
     /// The arithmetic that a `PUSH_ARITHMETIC` makes of an action, or -1.
@@ -256,7 +318,7 @@ private:
 
     /// Makes the push of one register, the step at `action.next`, and a store to a register with its pop after it,
     /// one action; anything else leaves the push as it is.
-    void fuse_step(decoded_actions::action& action, int source, int amount) const {
+    void fuse_step(decoded_actions::action& action, int source, int amount) {
         const std::uint8_t* const bytes = m_code.bytes.data();
         const int store = action.next + 1;
         if (m_code.bytes.size() - store < LONG_ACTION_HEADER_SIZE + 2 ||
@@ -270,6 +332,31 @@ private:
                   1,
                   store + LONG_ACTION_HEADER_SIZE + 2,
                   amount};
+        fuse_step_branch(action);
+    }
+
+    /// Makes a step of a register and a push of two operands compared with a branch on the result, as a loop's
+    /// counter and its test, one action. The action after the step is decoded for it, but nothing after that one.
+    void fuse_step_branch(decoded_actions::action& step) {
+        const int at = step.next;
+        if (m_decoding_step || at >= m_code.bytes.size()) return;
+        if (m_decoded.by_offset[at].what == action_kind::NOT_DECODED) {
+            m_decoding_step = true;
+            decode(at);
+            m_decoding_step = false;
+        }
+        const decoded_actions::action& test = m_decoded.by_offset[at];
+        if (test.what != action_kind::PUSH_COMPARE_BRANCH || test.item_count != 2 || test.weight + step.weight > 255)
+            return;
+        const int target = step.comparison;
+        decoded_actions::action fused = test;
+        fused.what = step.operand > 0 ? action_kind::STEP_UP_COMPARE_BRANCH : action_kind::STEP_DOWN_COMPARE_BRANCH;
+        fused.weight = static_cast<std::uint8_t>(step.weight + test.weight);
+        fused.register_number = step.register_number;
+        fused.store = static_cast<std::uint16_t>(target + 1);
+        read_register(fused, step.register_number);
+        read_register(fused, target);
+        step = fused;
     }
 
     /// Makes a push and the comparison and branch at `at` one action, with the branch's target in an item after the
@@ -291,7 +378,7 @@ private:
 
     /// The values own nothing, so those of a record that cannot be finished are simply forgotten.
     bool push(lane& state, const decoded_actions::action& action) const {
-        if (!state.has_room(action.item_count)) return false;
+        if (action.registers_read > state.register_count || !state.has_room(action.item_count)) return false;
         as_value* const end = push_items(state, action, action.item_count);
         if (!end) return false;
         state.top = end;
@@ -299,53 +386,85 @@ private:
         return true;
     }
 
-    /// Pushes all but the last item, and computes with that one and the value below it in place of the arithmetic
-    /// action. Nothing that the stack holds changes before every operand has been checked.
+    /// Pushes the items that are no operand of the arithmetic, and computes with the others and the `FromStack` values
+    /// below them in place of the arithmetic actions, writing only the result. Nothing that the stack or the registers
+    /// hold changes before every operand has been checked.
+    template <int FromStack, bool Twice, bool Stores>
     bool push_arithmetic(lane& state, const decoded_actions::action& action) const {
-        if (!state.has_room(action.item_count)) return false;
-        as_value* const end = push_items(state, action, action.item_count - 1);
-        if (!end || end == state.floor || end[-1].get_type() != as_value::NUMBER) return false;
-        double right;
-        if (!last_number(state, action, right)) return false;
-        const std::uint8_t second = action.register_number;
-        if (second != 0 && (end - state.floor < 2 || end[-2].get_type() != as_value::NUMBER)) return false;
-        apply_arithmetic(action.comparison, end[-1], right);
-        state.top = end;
-        if (second != 0) {
-            --state.top;
-            apply_arithmetic(second - 1, end[-2], end[-1].to_number());
+        constexpr int OPERAND_ITEMS = (Twice ? 3 : 2) - FromStack;
+        if (action.registers_read > state.register_count) return false;
+        const int count = action.item_count;
+        // The items before the operands, and a result that does not take the place of a value below them.
+        if (!state.has_room(count - OPERAND_ITEMS + (FromStack == 0 ? 1 : 0))) return false;
+        as_value* end = state.top;
+        if (count > OPERAND_ITEMS) [[unlikely]] {
+            end = push_items(state, action, count - OPERAND_ITEMS);
+            if (!end) return false;
+        }
+        if (end - state.floor < FromStack) return false;
+        // The operands, left to right: a value below the items, or an item.
+        const decoded_actions::item* const items = state.items + action.operand + count - OPERAND_ITEMS;
+        double operands[3];
+        constexpr int FIRST = Twice ? 0 : 1;
+        for (int i = 0; i < FromStack; ++i) {
+            const as_value& value = end[i - FromStack];
+            if (value.get_type() != as_value::NUMBER) return false;
+            operands[FIRST + i] = value.to_number();
+        }
+        for (int i = 0; i < OPERAND_ITEMS; ++i) {
+            if (!number_of(state, items[i], operands[FIRST + FromStack + i])) return false;
+        }
+        double result = apply_arithmetic(action.comparison, operands[1], operands[2]);
+        if constexpr (Twice) result = apply_arithmetic(action.register_number - 1, operands[0], result);
+
+        // The result takes the place of its left operand, whose member flags stay.
+        as_value* const slot = end - FromStack;
+        int flags = 0;
+        if constexpr (FromStack > 0) {
+            flags = slot->get_flags();
+        } else {
+            if (items[0].what == item_kind::REGISTER) flags = state.register_of(items[0]).get_flags();
+        }
+        if constexpr (Stores) {
+            as_value& target = state.register_at(action.store - 1);
+            if (!target.is_plain()) return false;
+            target.set_double(result);
+            target.set_flags(flags);
+            state.top = slot;
+        } else {
+            if constexpr (FromStack == 0) std::construct_at(slot);
+            slot->set_double(result);
+            slot->set_flags(flags);
+            state.top = slot + 1;
         }
         state.pc = action.next;
         return true;
     }
 
-    static void apply_arithmetic(int which, as_value& left, double right) {
+    static double apply_arithmetic(int which, double left, double right) {
         switch (which) {
-        case decoded_actions::ARITHMETIC_ADD: store_numeric_result(left, left.to_number(), right, std::plus()); break;
-        case decoded_actions::ARITHMETIC_SUBTRACT:
-            store_numeric_result(left, left.to_number(), right, std::minus());
-            break;
-        case decoded_actions::ARITHMETIC_MULTIPLY:
-            store_numeric_result(left, left.to_number(), right, std::multiplies());
-            break;
-        default: store_numeric_result(left, left.to_number(), right, std::divides());
+        case decoded_actions::ARITHMETIC_ADD: return std::plus()(left, right);
+        case decoded_actions::ARITHMETIC_SUBTRACT: return std::minus()(left, right);
+        case decoded_actions::ARITHMETIC_MULTIPLY: return std::multiplies()(left, right);
+        default: return std::divides()(left, right);
         }
     }
 
-    /// The number of a push's last item, a number or a register, which must hold a number.
-    static bool last_number(const lane& state, const decoded_actions::action& action, double& number) {
-        const decoded_actions::item& last = state.items[action.operand + action.item_count - 1];
-        number = last.number;
-        if (last.what != item_kind::REGISTER) return true;
-        if (last.index >= state.register_count) return false;
-        const as_value& value = state.register_at(last.index);
+    /// The number of an item that is a number or a register, which must hold a number; the action has checked that
+    /// its registers are there.
+    static bool number_of(const lane& state, const decoded_actions::item& item, double& number) {
+        if (item.what == item_kind::NUMBER) {
+            number = item.number;
+            return true;
+        }
+        const as_value& value = state.register_of(item);
         if (value.get_type() != as_value::NUMBER) return false;
         number = value.to_number();
         return true;
     }
 
     /// Writes the first `count` items above the top, and returns the end of them, or null when one cannot be pushed
-    /// here.
+    /// here. The action has checked that its registers are there.
     as_value* push_items(const lane& state, const decoded_actions::action& action, int count) const {
         as_value* slot = state.top;
         const decoded_actions::item* const end = state.items + action.operand + count;
@@ -355,8 +474,7 @@ private:
             case item_kind::BOOLEAN: std::construct_at(slot, item->number != 0); break;
             case item_kind::UNDEFINED: std::construct_at(slot); break;
             case item_kind::REGISTER: {
-                if (item->index >= state.register_count) return nullptr;
-                const as_value& value = state.register_at(item->index);
+                const as_value& value = state.register_of(*item);
                 if (!value.is_plain()) return nullptr;
                 std::construct_at(slot, value);
                 break;
@@ -441,20 +559,74 @@ private:
         return true;
     }
 
-    /// Pushes all but the last item, then compares the value below it with that one and branches as `compare_branch`;
-    /// the pushed values own nothing, so a refusal simply forgets them.
+    /// Pushes the items before the comparison's operands, then compares and branches as `compare_branch`; the pushed
+    /// values own nothing, so a refusal simply forgets them.
     bool push_compare_branch(lane& state, const decoded_actions::action& action) const {
-        if (!state.has_room(action.item_count)) return false;
-        as_value* const end = push_items(state, action, action.item_count - 1);
-        if (!end || end == state.floor || end[-1].get_type() != as_value::NUMBER) return false;
+        if (action.registers_read > state.register_count || !state.has_room(action.item_count)) return false;
+        const int count = action.item_count;
+        const int operand_items = std::min(count, 2);
+        as_value* end = state.top;
+        if (count > operand_items) [[unlikely]] {
+            end = push_items(state, action, count - operand_items);
+            if (!end) return false;
+        }
+        const decoded_actions::item* const last = state.items + action.operand + count - 1;
+        double left;
         double right;
-        if (!last_number(state, action, right)) return false;
-        const bool holds = compares(action.comparison, end[-1].to_number(), right);
-        const int target = state.items[action.operand + action.item_count].index;
+        if (!number_of(state, *last, right)) return false;
+        as_value* top = end;
+        if (operand_items == 2) {
+            if (!number_of(state, last[-1], left)) return false;
+        } else {
+            if (end == state.floor || end[-1].get_type() != as_value::NUMBER) return false;
+            left = end[-1].to_number();
+            --top;
+        }
+        const bool holds = compares(action.comparison, left, right);
+        const int target = last[1].index;
         if (holds && (target < 0 || target > state.limit)) return false;
-        state.top = end - 1;
+        state.top = top;
         state.pc = holds ? target : action.next;
         return true;
+    }
+
+    /// Steps the register as `step_register`, then compares and branches as `push_compare_branch` with operands
+    /// that see the stepped register; nothing changes before both have been checked.
+    static bool step_compare_branch(lane& state, const decoded_actions::action& action, double amount) {
+        if (action.registers_read > state.register_count) return false;
+        const as_value& source = state.register_at(action.register_number);
+        as_value& target = state.register_at(action.store - 1);
+        if (source.get_type() != as_value::NUMBER || !target.is_plain()) return false;
+        const double stepped = source.to_number() + amount;
+        const decoded_actions::item* const items = state.items + action.operand;
+        const auto operand = [&](const decoded_actions::item& item, double& number) {
+            if (item.what == item_kind::REGISTER && &state.register_of(item) == &target) {
+                number = stepped;
+                return true;
+            }
+            return number_of(state, item, number);
+        };
+        double left;
+        double right;
+        if (!operand(items[0], left) || !operand(items[1], right)) return false;
+        const bool holds = compares(action.comparison, left, right);
+        const int branch_target = items[2].index;
+        if (holds && (branch_target < 0 || branch_target > state.limit)) return false;
+        target = source;
+        target.set_double(stepped);
+        state.pc = holds ? branch_target : action.next;
+        return true;
+    }
+
+    /// Answers false, as for what the interpreter must do, but ends the run itself: the lane stops at once. The value
+    /// that it replaces owns nothing, so that the store cannot end another object's life here.
+    bool return_value(lane& state, const decoded_actions::action& action) const {
+        if (!state.top_is_plain() || (m_retval && !m_retval->is_plain())) return false;
+        if (m_retval) *m_retval = state.top[-1];
+        --state.top;
+        state.budget -= action.weight;
+        state.pc = RETURNED;
+        return false;
     }
 
     static bool compares(std::uint8_t comparison, double left, double right) {
@@ -482,8 +654,11 @@ private:
 
     const counted_buffer& m_code;
     decoded_actions& m_decoded;
+    /// Set while the action after a step is decoded for it, which keeps the decoding from going further.
+    bool m_decoding_step = false;
     value_stack& m_stack;
     const register_window m_registers;
+    as_value* const m_retval;
 };
 
 }  // namespace qbswf

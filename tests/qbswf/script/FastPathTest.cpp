@@ -1,0 +1,223 @@
+// The interpreter's fast lane and the functions that calls by name keep must give what the plain interpreter gives.
+
+#include "ScriptFixture.h"
+#include "qbswf/script/interpreter/interpreter.h"
+
+#include <tuple>
+
+namespace qbswf {
+namespace {
+
+using actionscript::Assembler;
+using Action = action_code;
+
+class FastPaths : public ScriptFixture {
+protected:
+    ~FastPaths() override { interpreter::set_fast_paths(true); }
+
+    /// What a script traces, and what it logs, in a fresh movie.
+    std::string outcome(const std::string& source, bool fast) {
+        play({swf::showFrame()});
+        interpreter::set_fast_paths(fast);
+        const std::string traced = run(source);
+        return traced + " | " + takeErrors();
+    }
+
+    /// Each script runs through the plain interpreter, then twice with the fast paths: the first run decodes as it
+    /// goes, the second finds its actions decoded and its calls resolved. All three must trace what is expected.
+    void expectSameOutcomes(std::initializer_list<Case> cases) {
+        for (const auto& [source, expected] : cases) {
+            const std::string plain = outcome(source, false);
+            EXPECT_EQ(plain, expected + std::string(" | ")) << source;
+            EXPECT_EQ(outcome(source, true), plain) << source;
+            EXPECT_EQ(outcome(source, true), plain) << source;
+        }
+    }
+};
+
+// Inside a function, the compiler keeps `var` variables in registers, which the fast lane reads and writes.
+TEST_F(FastPaths, AgreeOnEveryTypeThatARegisterHolds) {
+    expectSameOutcomes({
+        {"function f() { var a = 1; var b = '2'; trace((a + b) + ' ' + (a - b) + ' ' + (a < b) + ' ' + (b * 3)); } "
+         "f();",
+         "12 -1 true 6"},
+        {"function f() { var u; var n = null; var t = true; var z = 0 / 0;"
+         "trace((u + 1) + ' ' + (n + 1) + ' ' + (t + 1) + ' ' + (u < 1) + ' ' + (z == z) + ' ' + (t == 1)); } f();",
+         "NaN NaN 2 false false true"},
+        {"function f() { var s = '5'; s++; var b = true; b++; var u; u++; var n = null; n--; "
+         "trace(s + ' ' + b + ' ' + u + ' ' + n + ' ' + typeof s); } f();",
+         "6 2 NaN NaN number"},
+        {"function f() { var a = '10'; var b = '9'; trace((a < b) + ' ' + (a > b) + ' ' + (10 < b) + ' ' + !a); } f();",
+         "true false false false"},
+        {"function f() { var o = {}; var g = o; trace((o == g) + ' ' + (o < 1) + ' ' + (o + 1) + ' ' + !o); } f();",
+         "true false NaN false"},
+        // The counter becomes a string in the middle of the loop, and a number again at its next step.
+        {"function f() { var t = 0; for (var i = 0; i < 10; i++) { t = t + i; if (i == 5) i = '7'; } "
+         "trace(t + ' ' + i); } f();",
+         "32 10"},
+        {"function f(n) { var s = 0; while (n) { s = s + n * 2 - n / 4; n--; } return s; } trace(f(8) + ' ' + f(0));",
+         "63 0"},
+        {"function f() { var k = 0; for (var i = 0; i < 100; i++) if (i > 50 == !(i < 90)) k++; trace(k); } f();",
+         "61"},
+    });
+}
+
+TEST_F(FastPaths, AgreeOnGettersAndWithBlocks) {
+    expectSameOutcomes({
+        {"n = 0; this.addProperty('g', function() { n++; return n; }, null);"
+         "function f() { var s = 0; for (var i = 0; i < 5; i++) s = s + g; trace(s + ' ' + n); } f();",
+         "15 5"},
+        {"o = {}; o.addProperty('p', function() { return this.v * 2; }, null); o.v = 3;"
+         "function f() { var x = o.p; var y = x * 2; for (var i = 0; i < 3; i++) y = y + o.p; trace(y); } f();",
+         "30"},
+    });
+}
+
+// A loop on registers inside a `with` block, whose object answers a name until the block ends.
+TEST_F(FastPaths, AgreeInsideWithBlocks) {
+    Assembler body;
+    const Assembler::Label loop = body.newLabel();
+    body.pushNumber(0).storeRegister(1).action(Action::pop).pushNumber(0).storeRegister(2).action(Action::pop);
+    body.bind(loop).pushRegister(2).pushString("v").action(Action::get_variable).action(Action::typed_add);
+    body.storeRegister(2).action(Action::pop);
+    body.pushRegister(1).pushNumber(1).action(Action::typed_add).storeRegister(1).action(Action::pop);
+    body.pushRegister(1).pushNumber(3).action(Action::typed_less).branchIfTrue(loop);
+    const std::vector<uint8_t> inner = body.finish().value();
+    std::vector<uint8_t> length;
+    actionscript::appendU16(length, inner.size());
+    Assembler code;
+    code.pushString("o").action(Action::get_variable).record(Action::with, length).append(inner);
+    code.pushRegister(2).action(Action::trace).pushString("v").action(Action::get_variable).action(Action::trace);
+    code.pushRegister(1).action(Action::trace);
+    const std::vector<uint8_t> bytes = code.finish().value();
+
+    std::string outcomes[3];
+    for (int run = 0; run < 3; ++run) {
+        play({swf::showFrame()});
+        interpreter::set_fast_paths(run > 0);
+        execute("v = 'clip'; o = {v: 5}; m = function() { return 'clip'; };");
+        executeCode(bytes);
+        outcomes[run] = takeOutput() + " | " + takeErrors();
+    }
+    EXPECT_EQ(outcomes[0], "15 clip 3 | ");
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+    EXPECT_EQ(outcomes[2], outcomes[0]);
+
+    expectSameOutcomes(
+        {{"o = {m: function() { return 'o'; }}; function m() { return 'clip'; }"
+          "function twice() { var s = ''; for (var i = 0; i < 2; i++) { s = s + m(); } return s; }"
+          "trace(twice()); o.m2 = twice; trace(o.m2());",
+          "clipclip clipclip"}});
+}
+
+TEST_F(FastPaths, AgreeWhenPrototypesAndFunctionsChangeMidRun) {
+    expectSameOutcomes({
+        // `new` copies the prototype's members, so the instance keeps the first method until its own is replaced.
+        {"function Thing() {} Thing.prototype.k = function() { return 1; }; o = new Thing();"
+         "function f() { var s = 0; for (var i = 0; i < 4; i++) { s = s + o.k(); "
+         "if (i == 0) Thing.prototype.k = function() { return 10; }; if (i == 1) o.k = function() { return 100; }; }"
+         "trace(s + ' ' + new Thing().k()); } f();",
+         "202 10"},
+        {"function h() { return 1; } function f() { var s = 0; for (var i = 0; i < 4; i++) { s = s + h(); "
+         "if (i == 1) h = function() { return 100; }; } trace(s); } f();",
+         "202"},
+        {"function r(n) { if (n == 2) r = function(n) { return 1000; }; return n < 1 ? 0 : n + r(n - 1); }"
+         "trace(r(4));",
+         "1009"},
+        // A global function, then a member of the clip of the same name, which comes first.
+        {"_global.q = function() { return 1; }; function f() { var s = 0; for (var i = 0; i < 4; i++) { s = s + q(); "
+         "if (i == 1) q = function() { return 10; }; } trace(s); } f();",
+         "22"},
+        {"function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); } trace(fib(15));", "610"},
+    });
+}
+
+// The lane computes an expression on numbers and registers without pushing its operands, with the store after it,
+// and runs a loop's step with its test as one action; each must leave what the actions one by one leave.
+TEST_F(FastPaths, AgreeOnFusedArithmeticAndLoopTests) {
+    expectSameOutcomes({
+        // Operands from items, from the top of the stack and from two values below the items, once and twice.
+        {"function f() { var a = 3; var b = 4; var o = {x: 5, y: 6}; var r = a * b; var s = r - a / b;"
+         "var t = o.x + o.y * 2; var u = o.x - o.y - b; trace(r + ' ' + s + ' ' + t + ' ' + u + ' ' + (a + b * 2)); }"
+         "f();",
+         "12 11.25 17 -5 11"},
+        // Items before the operands; an operand that is no number, in a register and on the stack.
+        {"function g(p, q) { return p + ' ' + q; } function f() { var a = 3; var b = 'x'; var n;"
+         "trace(g(a, a * 2) + ' ' + (a + b * 2) + ' ' + (b + a * 2) + ' ' + (n + a * 2) + ' ' + ('7' - a * 2)); } f();",
+         "3 6 NaN x6 NaN 1"},
+        // The store's register holds an object, a text, then a number.
+        {"function f() { var a = 2; var o = {}; o = a * 2; var s = 'x'; s = s + a * 2; s = s + a * 2;"
+         "trace(o + ' ' + s + ' ' + typeof o); } f();",
+         "4 x44 number"},
+        // Counters up and down, bounds in registers on either side, a bound that is a text or changes kind.
+        {"function f(n) { var k = 0; for (var i = 0; i < n; i++) k = k + i; for (var j = 10; j > 0; j--) k = k + j;"
+         "for (var m = 0; n > m; m++) k = k + 1; return k; } trace(f(5) + ' ' + f(0));",
+         "70 55"},
+        {"function f(n) { var k = 0; for (var i = 0; i < n; i++) k = k + i; return k; } trace(f('5') + ' ' + f(true));",
+         "10 0"},
+        {"function f() { var n = 6; var k = 0; for (var i = 0; i < n; i++) { k++; if (i == 2) n = '4'; "
+         "if (i == 3) n = {}; } trace(k + ' ' + i); } f();",
+         "4 4"},
+        {"function f() { var k = 0; for (var i = 0.5; i != 3.5; i++) k++; for (var j = 'a'; j < 3; j++) k++;"
+         "trace(k + ' ' + i + ' ' + j); } f();",
+         "3 3.5 a"},
+        // Returns of a number, a boolean, a text, an object and nothing.
+        {"function n(x) { return x * 2; } function b(x) { return x < 2; } function t(x) { return 'r' + x; }"
+         "function o(x) { return {v: x}; } function u(x) { if (x) return; } var r = t(1); r = n(r.length);"
+         "trace(r + ' ' + n(4) + ' ' + b(1) + ' ' + t(2) + ' ' + o(3).v + ' ' + u(1) + ' ' + typeof u(0));",
+         "4 8 true r2 3 undefined undefined"},
+    });
+
+    // A step that writes another register than the one it reads, and a test that reads the one read or the one
+    // written.
+    for (const auto& [tested, bound, expected] : {std::tuple{2, 6, "4 8 | "}, std::tuple{1, 9, "5 10 | "}}) {
+        Assembler code;
+        const Assembler::Label loop = code.newLabel();
+        code.pushNumber(0).storeRegister(1).action(Action::pop).pushNumber(0).storeRegister(2).action(Action::pop);
+        code.bind(loop).pushString("k").pushString("k").action(Action::get_variable).pushNumber(1);
+        code.action(Action::typed_add).action(Action::set_variable);
+        code.pushRegister(1).action(Action::increment).storeRegister(2).action(Action::pop);
+        code.pushRegister(1).pushRegister(2).action(Action::typed_less).storeRegister(1).action(Action::pop);
+        code.pushRegister(2).action(Action::increment).storeRegister(1).action(Action::pop);
+        code.pushRegister(tested).pushNumber(bound).action(Action::typed_less).branchIfTrue(loop);
+        code.pushString("k").action(Action::get_variable).action(Action::trace).pushRegister(1).action(Action::trace);
+        const std::vector<uint8_t> bytes = code.finish().value();
+        std::string outcomes[3];
+        for (int run = 0; run < 3; ++run) {
+            play({swf::showFrame()});
+            interpreter::set_fast_paths(run > 0);
+            execute("k = 0;");
+            executeCode(bytes);
+            outcomes[run] = takeOutput() + " | " + takeErrors();
+        }
+        EXPECT_EQ(outcomes[0], expected);
+        EXPECT_EQ(outcomes[1], outcomes[0]);
+        EXPECT_EQ(outcomes[2], outcomes[0]);
+    }
+}
+
+// A script that never ends is abandoned where its budget runs out: what it wrote last shows where that was.
+TEST_F(FastPaths, SpendTheBudgetActionByAction) {
+    const char* const spins[] = {
+        "function spin() { var i = 0; var j = 0; while (true) { i++; a = i; j = j + i * 2 - 1; b = j; } } spin();",
+        "function spin() { var j = 0; for (var i = 0; i < 1e15; i++) { j = j + i * 3; a = i; b = j; } } spin();",
+        "function spin() { var j = 0; for (var i = 1e15; i > 0; i--) j = j + i / 2 - 1; } spin();",
+    };
+    const std::string written = "trace(a + ' ' + b);";
+    for (const char* spin : spins) {
+        play({swf::showFrame()});
+        interpreter::set_fast_paths(false);
+        execute(spin);
+        const std::string plainErrors = takeErrors();
+        const std::string plain = run(written);
+        play({swf::showFrame()});
+        interpreter::set_fast_paths(true);
+        execute(spin);
+        EXPECT_EQ(takeErrors(), plainErrors) << spin;
+        EXPECT_EQ(run(written), plain) << spin;
+        EXPECT_NE(plainErrors, "") << spin;
+    }
+}
+
+}  // namespace
+}  // namespace qbswf
