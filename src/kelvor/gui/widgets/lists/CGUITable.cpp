@@ -9,6 +9,7 @@
 #include "kelvor/os/Printer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kelvor::gui {
 
@@ -437,11 +438,16 @@ bool CGUITable::onEvent(const SEvent& event) {
         break;
     case EEK_MOUSE: {
         const core::position2di p{event.mouse.x, event.mouse.y};
+        // A bar hands what it does not take to its parent, this table, which must not offer it to the bars again.
+        if (m_offeringToBars) return false;
         const auto tryBars = [&] {
+            const bool outer = !std::exchange(m_offeringToBars, true);
+            bool taken = false;
             for (CGUIScrollBar* bar : {m_verticalScrollBar.get(), m_horizontalScrollBar.get()})
-                if (bar && bar->isVisible() && bar->getAbsolutePosition().isPointInside(p) && bar->onEvent(event))
-                    return true;
-            return false;
+                if (!taken && bar && bar->isVisible() && bar->getAbsolutePosition().isPointInside(p))
+                    taken = bar->onEvent(event);
+            m_offeringToBars = !outer;
+            return taken;
         };
         switch (event.mouse.mouseEventKind) {
         case EMEK_LEFT_PRESSED:

@@ -132,6 +132,8 @@ private:
     bool m_drawBack;
     bool m_moveOverSelect;
     bool m_selecting = false;
+    /// A mouse event is being offered to the scroll bars.
+    bool m_offeringToBars = false;
     std::int32_t m_currentResizedColumn = -1;
     std::int32_t m_resizeStart = 0;
     bool m_resizableColumns = true;
