@@ -1,6 +1,8 @@
 // SWF movies with their byte code, played and drawn as the menus do: one engine render handler on a real context for
 // the whole process, so that what one movie leaves in it meets the next. Each movie is loaded, advanced and displayed
-// frame by frame, sent back to its start, unloaded, and loaded once more into a fresh player that draws a frame.
+// frame by frame while the pointer moves over it, presses and lets go and keys go down and up, sent back to its start,
+// unloaded, and loaded once more into a fresh player that draws a frame.
+#include "DataFolder.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/base/log.h"
@@ -8,6 +10,7 @@
 #include "qbswf/script/builtin_methods.h"
 #include "qbswf/swf/tag_loaders.h"
 #include "qbswf/text/glyph_provider.h"
+#include "qbswf/timeline/character.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/player_context.h"
 #include "qbswf/timeline/root.h"
@@ -50,13 +53,23 @@ void draw(qbswf::root& movie) {
     s_drawing->device.endFrame();
 }
 
-}  // namespace
+/// What the pointer and the keys do before each frame: where the pointer is, in pixels, whether it is pressed, and
+/// a key that goes down (or up, when negative). Enter, the left arrow and a letter, as the menus send them.
+struct Input {
+    int x, y, buttons, key;
+};
+constexpr Input kInputs[kFrames] = {{8, 8, 0, 13}, {10, 10, 1, -13}, {40, 30, 1, 37}, {60, 44, 0, -37}};
 
-// The leak checker stops every thread to scan memory, and the GL driver's own threads make it crash. Besides, the
-// handler, its bitmaps and the glyph atlases rightly outlive each movie here, as they do in the game.
-extern "C" const char* __asan_default_options() {
-    return "detect_leaks=0";
+void send(qbswf::player& player, qbswf::root& movie, const Input& input) {
+    movie.notify_mouse_state(input.x, input.y, input.buttons);
+    if (qbswf::character* clip = movie.get_root_movie())
+        (void)clip->get_topmost_mouse_entity(static_cast<float>(input.x * 20), static_cast<float>(input.y * 20));
+    const auto key = static_cast<qbswf::key::code>(input.key < 0 ? -input.key : input.key);
+    player.notify_key_object(key, input.key > 0);
+    player.notify_key_event(key, input.key > 0);
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qbswf::register_log_callback([](bool, const char*) {});
@@ -69,6 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
     // Kept to the end of the process, as the menus keep theirs.
     s_drawing = new Drawing;
+    removeAtExit(s_drawing->device.data.path());
     support::installSampleEffects(s_drawing->device.data.path(), "qbswf_effects");
     std::error_code ignored;
     std::filesystem::copy_file(kFontFile, s_drawing->device.data / "menu.ttf", ignored);
@@ -91,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const qbswf::smart_ptr<qbswf::root> root = player->load_file("fuzz.swf");
         if (!root) return 0;
         root->set_display_viewport(0, 0, kWidth, kHeight);
-        for (int frame = 0; frame < kFrames; ++frame) {
+        for (const Input& input : kInputs) {
+            send(*player, *root, input);
             root->advance(1.0f / 30);
             draw(*root);
         }

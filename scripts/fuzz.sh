@@ -4,7 +4,9 @@
 # With SECONDS 0 (the default) each target only runs once over its seeds and regression cases; otherwise each fuzzes
 # for that long, one after another, keeping what it finds new in build/fuzz/found/<target> and a failing input in
 # build/fuzz/crashes/<target>. A single allocation of more than 512 MB, or an input that runs longer than 5 s, counts as
-# a failure. The targets are archive, image, xml, scene, swf, table, pack, sound, save, gui and scenexml.
+# a failure; so does memory that an input leaves unreachable. A target with a dictionary of its format's names,
+# fuzz/<target>.dict, fuzzes with it. The targets are archive, image, xml, scene, swf, table, pack, sound, save, gui and
+# scenexml; scripts/coverage.sh shows how deep each one reaches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -28,7 +30,9 @@ for target in "${targets[@]}"; do
     else
         say "Fuzzing $target for $seconds s"
         mkdir -p build/fuzz/found/$target build/fuzz/crashes/$target
-        "$program" -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 \
+        dictionary=()
+        [[ -f fuzz/$target.dict ]] && dictionary=(-dict=fuzz/"$target".dict)
+        "$program" "${dictionary[@]}" -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 \
             -artifact_prefix=build/fuzz/crashes/$target/ build/fuzz/found/$target "$corpus"
     fi
 done
