@@ -191,8 +191,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> scriptedMovies() {
                        .ascent = 180,
                        .descent = 40,
                        .kerning = {{'A', 'B', -20}}}),
-        defineFontAlignZones(4, 3),
-        defineFontName(4, "Menu Sans", "none"),
+        defineFontAlignZones(4, 3), defineFontName(4, "Menu Sans", "none"),
         defineText(6, {0, 800, 0, 300},
                    {{.fontId = 4, .color = Color{0, 0, 0, 255}, .x = 0, .y = 200, .glyphs = {{0, 200}, {1, 220}}},
                     {.x = 100, .glyphs = {{2, 240}}}}),
@@ -206,8 +205,14 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> scriptedMovies() {
                            .color = Color{0, 0, 255, 255},
                            .maxLength = 40,
                            .align = 2}),
-        frameLabel("start"),
-        backgroundColor({20, 30, 40, 255}),
+        // A font that the fuzzer's font hook maps to its bitmap font, in a plain field.
+        defineFont(8, {.name = "Pixel", .codes = {'A', 'B', 'C'}}),
+        defineEditText(9, {.bound = {0, 1200, 0, 300},
+                           .text = "ABCA",
+                           .fontId = 8,
+                           .height = 160,
+                           .color = Color{255, 255, 255, 255}}),
+        frameLabel("start"), backgroundColor({20, 30, 40, 255}),
         place({.depth = 1,
                .id = 1,
                .matrix = Matrix::atPixel(2, 2),
@@ -226,16 +231,12 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> scriptedMovies() {
                             .blurY = 4,
                             .color = {255, 255, 0, 255},
                             .strength = 2}}}),
-        place({.depth = 2, .id = 3, .ratio = 0}),
-        place({.depth = 3, .id = 6, .matrix = Matrix::atPixel(0, 20)}),
+        place({.depth = 2, .id = 3, .ratio = 0}), place({.depth = 3, .id = 6, .matrix = Matrix::atPixel(0, 20)}),
         place({.depth = 4, .id = 7, .matrix = Matrix::atPixel(0, 30)}),
-        showFrame(),
+        place({.depth = 5, .id = 9, .matrix = Matrix::atPixel(0, 40)}), showFrame(),
         modify({.depth = 2, .ratio = 32768}),
         modify({.depth = 1, .blendMode = 8, .filters = {{.kind = Filter::Kind::Glow, .blurX = 1, .blurY = 1}}}),
-        showFrame(),
-        modify({.depth = 2, .ratio = 65535}),
-        removeAt(4),
-        showFrame()};
+        showFrame(), modify({.depth = 2, .ratio = 65535}), removeAt(4), showFrame()};
     movies.emplace_back("filters-morph-and-fonts", write({.tags = drawn, .width = 64, .height = 48}));
     return movies;
 }

@@ -105,7 +105,9 @@ Scene meshesAndAnimations() {
                                    {"Offset", vector3df(1, 2, 3)},
                                    {"Sampler0", Texture{"picture"}}}},
                        {.id = "fogged", .effect = "Tinted", .values = {{"look", Technique{"fogged"}}}},
-                       {.id = "sprite", .effect = "Sprites"}};
+                       {.id = "sprite", .effect = "Sprites"},
+                       // Through the library of effect files: the scene fuzzer loads every input as this file.
+                       {.id = "borrowed", .effect = "Sprites", .effectFile = "fuzz.zozi"}};
     scene.geometries = {
         quad("plain", Geometry::Layout::Interleaved),     quad("packed", Geometry::Layout::Quantized),
         quad("apart", Geometry::Layout::Separate),        quad("smile", Geometry::Layout::Interleaved, 1),
@@ -132,6 +134,7 @@ Scene meshesAndAnimations() {
                    {.id = "mask", .instances = {placeController("moody", {"fogged", "fogged"})}},
                    {.id = "outfit", .instances = {modular}},
                    {.id = "box", .instances = {placeGeometry("packed", {"tinted", "sprite"})}},
+                   {.id = "lent", .instances = {placeGeometry("apart", {"borrowed", "borrowed"})}},
                    {.id = "left", .children = {{.id = "hand", .position = {0, 0.5f, 0}}}},
                    {.id = "right", .position = {1, 0, 0}}};
     Animations animations{.end = 2000, .clips = {{"walk", 0, 1000}, {"wave", 1000, 2000}}};

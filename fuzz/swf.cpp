@@ -9,6 +9,7 @@
 #include "qbswf/render/render_handler_kelvor.h"
 #include "qbswf/script/builtin_methods.h"
 #include "qbswf/swf/tag_loaders.h"
+#include "qbswf/text/bitmap_font.h"
 #include "qbswf/text/glyph_provider.h"
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/player.h"
@@ -23,6 +24,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -38,13 +41,44 @@ struct Drawing {
     support::GlDevice device{{kWidth, kHeight}};
     std::unique_ptr<qbswf::render_handler_kelvor> handler;
     std::unique_ptr<qbswf::glyph_provider> glyphs;
+    std::unique_ptr<qbswf::default_bitmap_glyph_provider> bitmapGlyphs;
     qbswf::player_context context;
 };
 Drawing* s_drawing = nullptr;
 
-bool fontInDataFolder(const char*, bool, bool, char* out, int length) {
-    std::snprintf(out, static_cast<size_t>(length), "%s", "menu.ttf");
+/// The font that a movie names "Pixel" is a bitmap font; every other is the TrueType one.
+bool fontInDataFolder(const char* name, bool, bool, char* out, int length) {
+    const bool bitmap = std::string_view(name) == "Pixel";
+    std::snprintf(out, static_cast<size_t>(length), "%s",
+                  bitmap ? (s_drawing->device.data / "pixel.fnt").c_str() : "menu.ttf");
     return true;
+}
+
+/// A bitmap font of the glyphs "A" to "C", laid out by hand: all its integers big-endian, 12 bytes not read, the glyph
+/// count, the cell's width and height, the baseline, the size, an extra advance and the first code; the offsets of the
+/// glyphs and the end; then each glyph's left and right edges and its cell in runs of RGBA pixels.
+std::vector<uint8_t> pixelFont() {
+    constexpr uint32_t kCell = 4;
+    std::vector<uint8_t> file(12, 0);
+    const auto u32 = [&](uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<uint8_t>(value >> shift));
+    };
+    for (const uint32_t field : {3u, kCell, kCell, 3u, 8u, 1u, uint32_t{'A'}}) u32(field);
+    const std::vector<std::vector<uint8_t>> glyphs = {
+        // A: the whole cell in one repeated white pixel.
+        {0, 0, 0, 3, 0x80 | 15, 255, 255, 255, 255},
+        // B: four pixels given one by one, then a run of twelve clear ones.
+        {0, 1, 0, 2, 3, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 128, 0x80 | 11, 0, 0, 0, 0},
+        // C: a record that ends early, which leaves the rest clear.
+        {0, 0, 0, 1, 0x80 | 3, 10, 20, 30, 255}};
+    uint32_t at = static_cast<uint32_t>(file.size()) + 4 * (glyphs.size() + 1);
+    for (const auto& glyph : glyphs) {
+        u32(at);
+        at += static_cast<uint32_t>(glyph.size());
+    }
+    u32(at);
+    for (const auto& glyph : glyphs) file.insert(file.end(), glyph.begin(), glyph.end());
+    return file;
 }
 
 void draw(qbswf::root& movie) {
@@ -86,6 +120,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     support::installSampleEffects(s_drawing->device.data.path(), "qbswf_effects");
     std::error_code ignored;
     std::filesystem::copy_file(kFontFile, s_drawing->device.data / "menu.ttf", ignored);
+    const std::vector<uint8_t> pixels = pixelFont();
+    writeFile((s_drawing->device.data / "pixel.fnt").string(), pixels.data(), pixels.size());
     qbswf::s_host_hooks.font_file = fontInDataFolder;
     s_drawing->handler = std::make_unique<qbswf::render_handler_kelvor>(&s_drawing->device.driver());
     qbswf::s_render_handler = s_drawing->handler.get();
@@ -94,6 +130,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     context.video_driver = &s_drawing->device.driver();
     context.freetype = s_drawing->glyphs.get();
     context.glyph_texture_cache = s_drawing->glyphs->get_glyph_cache();
+    s_drawing->bitmapGlyphs = std::make_unique<qbswf::default_bitmap_glyph_provider>(128, 128, true);
+    context.bitmap = s_drawing->bitmapGlyphs.get();
+    context.bitmap_glyph_texture_cache = s_drawing->bitmapGlyphs->get_glyph_cache();
     return 0;
 }
 

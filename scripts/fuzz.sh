@@ -30,9 +30,12 @@ for target in "${targets[@]}"; do
     else
         say "Fuzzing $target for $seconds s"
         mkdir -p build/fuzz/found/$target build/fuzz/crashes/$target
-        dictionary=()
-        [[ -f fuzz/$target.dict ]] && dictionary=(-dict=fuzz/"$target".dict)
-        "$program" "${dictionary[@]}" -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 \
+        options=()
+        [[ -f fuzz/$target.dict ]] && options=(-dict=fuzz/"$target".dict)
+        # Until the player bounds the actions that a script may run, a movie that loops for ever times out; the
+        # movie target then runs its inputs in a child process, so that it goes on past one (kept in crashes/).
+        [[ $target == swf ]] && options+=(-fork=1 -ignore_timeouts=1)
+        "$program" "${options[@]}" -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 \
             -artifact_prefix=build/fuzz/crashes/$target/ build/fuzz/found/$target "$corpus"
     fi
 done
