@@ -92,6 +92,13 @@ void play(const uint8_t* data, size_t size, bool resident) {
 
 }  // namespace
 
+// The context is made before the first input, as the leak checker needs the GL driver's thread-local storage to be
+// there from the start: a driver loaded later makes it fail as it scans.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    device();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     device();
     {

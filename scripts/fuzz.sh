@@ -32,9 +32,11 @@ for target in "${targets[@]}"; do
         mkdir -p build/fuzz/found/$target build/fuzz/crashes/$target
         options=()
         [[ -f fuzz/$target.dict ]] && options=(-dict=fuzz/"$target".dict)
-        # Until the player bounds the actions that a script may run, a movie that loops for ever times out; the
-        # movie target then runs its inputs in a child process, so that it goes on past one (kept in crashes/).
-        [[ $target == swf ]] && options+=(-fork=1 -ignore_timeouts=1)
+        # Until the player bounds the actions that a script may run, a movie that loops for ever times out; and a
+        # file of a few bytes may rightly declare an image of the largest size, 256 MB (a BMP of runs that ends
+        # early), which takes the sanitized loaders longer than the timeout. These targets then run their inputs in a
+        # child process, so that they go on past one (kept in crashes/).
+        [[ $target == swf || $target == image ]] && options+=(-fork=1 -ignore_timeouts=1)
         "$program" "${options[@]}" -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 \
             -artifact_prefix=build/fuzz/crashes/$target/ build/fuzz/found/$target "$corpus"
     fi
