@@ -79,7 +79,7 @@ Scene lightsCamerasAndBillboards() {
                               .type = SChannel::Type::LightColor,
                               .components = 3,
                               .times = {0, 1000},
-                              .values = {1, 0, 0, 0, 0, 1}},
+                              .values = {1, 0, 0, 0, 0, 1}, .storage = KeyStorage::Bytes},
                              {.target = "hidden",
                               .type = SChannel::Type::Visibility,
                               .components = 1,
@@ -125,6 +125,7 @@ Scene meshesAndAnimations() {
                     .influences = influences,
                     .jointBoxes = {{{-1, -1, -1}, {1, 1, 1}}, {{0, 0, 0}, {2, 2, 2}}}}};
     Instance modular = placeController("skin", {"tinted", "fogged"});
+    modular.type = kelvor::collada::SInstance::Type::ModularSkin;
     modular.categories = {
         {.name = "hat",
          .defaultModule = "plain",
