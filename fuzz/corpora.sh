@@ -18,6 +18,9 @@ copy() { # FUZZER EXTENSION...
     done
 }
 copy archive pak zip
+# Inputs that the fuzzers once failed on, kept as they were found: a window whose table, once focused, was given a
+# release over its scroll bar, which handed it back to the table again and again.
+for file in "$(dirname "$0")"/regressions/gui-*; do cp "$file" "$output/gui/regression-${file##*/gui-}"; done
 copy pack pack
 copy table she
 copy swf swf

@@ -13,7 +13,12 @@ source scripts/common.sh
 # The files each target is meant for: folders or files under src/.
 declare -A meant_for=(
     [archive]="kelvor/io/archive kiru/io/CZipReader.cpp"
-    [image]="kelvor/video/image kelvor/video/texture/TextureLoading.cpp kelvor/video/texture/TextureDataLoading.cpp"
+    # The loaders, the conversions that loading and uploading take, and the texture manager's loading; the writers,
+    # scaling and drawing into images are no part of reading.
+    [image]="kelvor/video/image/formats/CImageLoader kelvor/video/image/formats/ImageFiles.cpp
+             kelvor/video/image/PVRTCDecompress.cpp kelvor/video/image/PixelConversion.cpp
+             kelvor/video/image/PackedConversion.cpp kelvor/video/image/PixelFormat.cpp kelvor/video/image/CImage.cpp
+             kelvor/video/texture/TextureLoading.cpp kelvor/video/texture/TextureDataLoading.cpp"
     [xml]="kelvor/io/xml kelvor/io/attribute kelvor/io/CAttributes.cpp kelvor/io/CXMLAttributesReader.cpp
            kelvor/io/CXMLAttributesWriter.cpp game/data/XmlLoading.cpp"
     [scene]="kelvor/collada kelvor/res"
@@ -23,7 +28,13 @@ declare -A meant_for=(
     [sound]="kiru/decoders kiru/mixer"
     [save]="game/save"
     [gui]="kelvor/gui"
-    [scenexml]="kelvor/scene"
+    # What a description file makes: batches, shadow volumes, collision and the compilation of scenes come from the
+    # game's levels, not from these files.
+    [scenexml]="kelvor/scene/SceneFiles.cpp kelvor/scene/SceneNodeAttributes.cpp kelvor/scene/SceneFrame.cpp
+                kelvor/scene/ISceneNode.cpp kelvor/scene/CSceneManager.cpp kelvor/scene/CCameraSceneNode.cpp
+                kelvor/scene/CLightSceneNode.cpp kelvor/scene/CEmptySceneNode.cpp kelvor/scene/SViewFrustum.cpp
+                kelvor/scene/factory kelvor/scene/stock kelvor/scene/animator kelvor/scene/particle
+                kelvor/scene/mesh/GeometryCreator.cpp kelvor/scene/mesh/CMesh.cpp"
 )
 all_targets=(archive image xml scene swf table pack sound save gui scenexml)
 targets=("${@:-${all_targets[@]}}")
