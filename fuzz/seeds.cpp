@@ -56,6 +56,33 @@ void archives() {
     writer.addNewFile("Last.bin", "\1\2\3\4", 4);
     s_ok = s_ok && writer.close();
     save("archive", "written.zip", textOf(*file));
+
+    // A PAK laid out by hand: "PACK", the directory's offset and length, the members' bytes, then records of a name
+    // of 56 bytes (without a terminator when full), an offset and a length. Members in folders, one whose name fills
+    // its field, an empty one, and one that lies past the end of the file.
+    const auto u32 = [](std::string& out, uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>(value >> shift);
+    };
+    const std::string contents = "first member\nsecond";
+    struct Record {
+        std::string name;
+        uint32_t offset, length;
+    };
+    const Record records[] = {{"maps/First.txt", 12, 13},
+                              {"Sounds/Deep/second.bin", 25, 6},
+                              {std::string(56, 'n'), 12, 4},
+                              {"empty", 31, 0},
+                              {"beyond", 20, 4000}};
+    std::string pak = "PACK";
+    u32(pak, static_cast<uint32_t>(12 + contents.size()));
+    u32(pak, static_cast<uint32_t>(std::size(records) * 64));
+    pak += contents;
+    for (const Record& record : records) {
+        pak += record.name.substr(0, 56) + std::string(56 - std::min<size_t>(record.name.size(), 56), '\0');
+        u32(pak, record.offset);
+        u32(pak, record.length);
+    }
+    save("archive", "byhand.pak", pak);
 }
 
 void images() {
