@@ -96,8 +96,14 @@ constexpr Input kInputs[kFrames] = {{8, 8, 0, 13}, {10, 10, 1, -13}, {40, 30, 1,
 
 void send(qbswf::player& player, qbswf::root& movie, const Input& input) {
     movie.notify_mouse_state(input.x, input.y, input.buttons);
-    if (qbswf::character* clip = movie.get_root_movie())
-        (void)clip->get_topmost_mouse_entity(static_cast<float>(input.x * 20), static_cast<float>(input.y * 20));
+    // What the pointer is over, and whether it is pressed, turn into the buttons' and clips' mouse events.
+    qbswf::mouse_button_state& state = movie.get_mouse_button_state();
+    qbswf::character* clip = movie.get_root_movie();
+    state.topmost_entity =
+        clip ? clip->get_topmost_mouse_entity(static_cast<float>(input.x * 20), static_cast<float>(input.y * 20))
+             : nullptr;
+    state.button_down = input.buttons != 0;
+    movie.generate_mouse_button_events(&state);
     const auto key = static_cast<qbswf::key::code>(input.key < 0 ? -input.key : input.key);
     player.notify_key_object(key, input.key > 0);
     player.notify_key_event(key, input.key > 0);
