@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace descriptions {
 
@@ -63,10 +64,55 @@ inline void drawFrames(kelvor::IDevice& engine, int frames) {
     }
 }
 
+/// Sends what a player does through the engine, as the host does: for each element that the GUI holds (the first
+/// `kMostElements`, in tree order), the pointer moves onto its centre, presses, drags a little and lets go, the wheel
+/// turns, and keys go down and up, typed characters and the keys that move between and inside widgets. The scene gets
+/// what the GUI leaves, which drives its cameras.
+inline void sendInput(kelvor::IDevice& engine) {
+    using namespace kelvor;
+    constexpr std::size_t kMostElements = 48;
+    std::vector<core::position2di> centres = {{160, 120}, {5, 5}};
+    std::vector<const gui::IGUIElement*> pending = {engine.getGUIEnvironment()->getRootGUIElement()};
+    while (!pending.empty() && centres.size() < kMostElements) {
+        const gui::IGUIElement* element = pending.back();
+        pending.pop_back();
+        centres.push_back(element->getAbsolutePosition().getCenter());
+        for (const gui::IGUIElement* child : element->getChildren()) pending.push_back(child);
+    }
+    const auto mouse = [&](E_MOUSE_EVENT_KIND kind, core::position2di at, float wheel = 0) {
+        engine.postEventFromUser(SEvent(SEvent::SMouseInput{0, at.x, at.y, wheel, kind}));
+    };
+    const auto key = [&](std::uint32_t code, wchar_t character, bool shift = false, bool control = false) {
+        for (const bool down : {true, false})
+            engine.postEventFromUser(SEvent(SEvent::SKeyInput{character, code, down, shift, control}));
+    };
+    for (const core::position2di& centre : centres) {
+        mouse(EMEK_MOVED, centre);
+        mouse(EMEK_LEFT_PRESSED, centre);
+        mouse(EMEK_MOVED, {centre.x + 6, centre.y + 3});
+        mouse(EMEK_LEFT_RELEASED, {centre.x + 6, centre.y + 3});
+        mouse(EMEK_WHEEL, centre, -1);
+        mouse(EMEK_RIGHT_PRESSED, centre);
+        mouse(EMEK_RIGHT_RELEASED, centre);
+        key('A', L'a');
+        key(EKC_DOWN, 0);
+        key(EKC_RETURN, L'\r');
+    }
+    for (const std::uint32_t code : {EKC_TAB, EKC_LEFT, EKC_RIGHT, EKC_UP, EKC_HOME, EKC_END, EKC_PAGE_UP,
+                                     EKC_PAGE_DOWN, EKC_BACKSPACE, EKC_DELETE, EKC_SPACE, EKC_ESCAPE, EKC_F1})
+        key(code, code == EKC_SPACE ? L' ' : 0);
+    key(EKC_TAB, 0, true);
+    key('C', L'c', false, true);
+    key('V', L'v', false, true);
+    key('X', L'x', false, true);
+    key(EKC_LEFT, 0, true);
+    key(EKC_END, 0, true);
+}
+
 /// One input of a description fuzzer: on an engine of its own, so that nothing one file leaves behind changes how
 /// the next one runs, the file is loaded and drawn for a few frames; when it loaded, it is saved, cleared, loaded
-/// again from what was saved and drawn again. `kind` loads a file (true when it loaded), saves into a file and
-/// clears what is loaded.
+/// again from what was saved and drawn again. Between the frames the player's input goes through the engine. `kind`
+/// loads a file (true when it loaded), saves into a file and clears what is loaded.
 template <class Kind>
 int loadDrawSaveAndLoadAgain(const std::uint8_t* data, std::size_t size, const char* name, Kind kind) {
     constexpr std::size_t kLargestInput = 1 << 20;
@@ -81,7 +127,9 @@ int loadDrawSaveAndLoadAgain(const std::uint8_t* data, std::size_t size, const c
     const auto loadAndDraw = [&](const void* bytes, std::size_t length) {
         kelvor::io::CMemoryReadFile file(bytes, static_cast<std::int32_t>(length), name, false);
         const bool loaded = kind.load(*engine, file);
-        drawFrames(*engine, kFramesDrawn);
+        drawFrames(*engine, 1);
+        sendInput(*engine);
+        drawFrames(*engine, kFramesDrawn - 1);
         return loaded;
     };
     if (loadAndDraw(data, size)) {

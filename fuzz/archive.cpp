@@ -1,7 +1,11 @@
-// Zip and PAK archives: every member is opened and read to its end.
+// Zip and PAK archives: every member is opened and read to its end. The sound library's own reader of stored zip
+// members reads the same file from the data folder, as the game opens its packs of sounds, and must find each
+// stored member where the engine's reader finds it.
+#include "DataFolder.h"
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/io/archive/CPakReader.h"
 #include "kelvor/io/archive/CZipReader.h"
+#include "kiru/io/CZipReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +36,23 @@ void readAll(Reader& reader, SNameRules rules) {
     (void)reader.findFile("a/b.txt");
 }
 
+/// Every member that the engine's reader lists is asked of the sound library's reader, which may know it or not
+/// (it reads the local headers, the engine the central directory), but where it knows one, its bytes lie inside the
+/// archive.
+void findWithTheSoundReader(const CZipReader* zip, const uint8_t* data, size_t size) {
+    writeDataFile("fuzz.zip", data, size);
+    const kiru::CZipReader sounds("fuzz.zip", true, false);
+    const auto find = [&](const char* name) {
+        int offset = 0, length = 0;
+        if (!sounds.getFileInfo(name, offset, length)) return;
+        if (offset < 0 || length < 0 || static_cast<size_t>(offset) + static_cast<size_t>(length) > size)
+            __builtin_trap();
+    };
+    for (int32_t index = 0; zip && index < zip->getFileCount() && index < 64; ++index)
+        find(zip->getFileInfo(index)->fullName.c_str());
+    for (const char* name : {"a/b.txt", "maps/first.txt", "Last.bin", "empty"}) find(name);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -41,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (CZipReader::isValid(file().get())) {
         CZipReader zip(file(), true, false);
         readAll(zip, {true, false});
+        findWithTheSoundReader(&zip, data, size);
+    } else {
+        findWithTheSoundReader(nullptr, data, size);
     }
     CPakReader pak(file(), false, true);
     readAll(pak, {false, true});

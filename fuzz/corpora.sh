@@ -18,10 +18,46 @@ copy() { # FUZZER EXTENSION...
     done
 }
 copy archive pak zip
+# Inputs that the fuzzers once failed on, kept as they were found: a window whose table, once focused, was given a
+# release over its scroll bar, which handed it back to the table again and again.
+for file in "$(dirname "$0")"/regressions/gui-*; do cp "$file" "$output/gui/regression-${file##*/gui-}"; done
 copy pack pack
 copy table she
 copy swf swf
 copy scene zozi
+
+# Zip archives of the zip program: stored and deflated members in folders, and a member streamed from a pipe, which
+# a data descriptor follows.
+if command -v zip >/dev/null; then
+    made=$(mktemp -d)
+    mkdir "$made/Dir"
+    printf 'first member\n' >"$made/a.txt"
+    printf 'second member\n' >"$made/Dir/B.TXT"
+    (cd "$made" && zip -q -0 -r stored.zip a.txt Dir && zip -q -9 deflated.zip a.txt Dir/B.TXT &&
+        printf 'streamed member' | zip -q -0 streamed.zip - >/dev/null)
+    for file in "$made"/*.zip; do cp "$file" "$output/archive/made-${file##*/}"; done
+    rm -rf "$made"
+fi
+
+# PNG and JPEG in the layouts that the engine's writers do not make: a palette with transparency, grey of 1 bit, grey
+# with alpha, 16 bits a channel, interlaced rows; grey, progressive and CMYK JPEG.
+if command -v convert >/dev/null; then
+    cd "$output/image"
+    variant() { # OUTPUT OPTION...
+        local name=$1
+        shift
+        convert written.png "$@" "$name" 2>/dev/null || rm -f "${name#*:}"
+    }
+    variant PNG8:made-palette.png -transparent "rgb(255,0,100)"
+    variant made-grey1.png -colorspace Gray -depth 1
+    variant made-grey-alpha.png -colorspace Gray -alpha on -define png:color-type=4
+    variant PNG64:made-16bit.png
+    variant made-interlaced.png -interlace PNG
+    variant made-grey.jpg -colorspace Gray
+    variant made-progressive.jpg -interlace JPEG
+    variant made-cmyk.jpg -colorspace CMYK
+    cd - >/dev/null
+fi
 
 # The sound fuzzer's first byte chooses the decoder: 0 wave, 1 Vorbis, 2 Musepack.
 cd "$output/sound"
@@ -36,6 +72,12 @@ encode 00 "sox plain.wav -e ima-adpcm -t wav adpcm.wav" adpcm.wav
 encode 01 "oggenc -Q plain.wav -o vorbis.ogg" vorbis.ogg
 encode 02 "sox plain.wav -r 44100 wide.wav && mpcenc --silent wide.wav musepack.mpc; rm -f wide.wav" musepack.mpc
 rm -f plain.wav
+# The first byte's next bits choose how the engine keeps the sound: 3 to 5 in memory, 6 to 8 decoded into memory.
+for file in written*; do
+    for way in 3 6; do
+        { printf "\\x$(printf %02x $(($(od -An -tu1 -N1 "$file") + way)))"; tail -c +2 "$file"; } >"kept$way-$file"
+    done
+done
 # Inputs that the fuzzer once failed on: codebooks of 13 and of 2 million entries whose lookup types the decoder
 # refuses only after it has sorted them, and a stream that decodes to values far beyond full scale.
 for file in "$(dirname "$0")"/regressions/sound-*; do cp "$file" "regression-${file##*/sound-}"; done
@@ -76,7 +118,8 @@ if [[ -f sample-agir.zozi ]]; then
     cp sample-agir.zozi regression-segment-tail && word regression-segment-tail 27888 '\x10\x00\x00\x00'
 fi
 # Inputs that the fuzzers once failed on and no writer makes: a record whose runtime field lies over the root's list
-# of clips, which the check cleared while it still had to walk that list.
+# of clips, which the check cleared while it still had to walk that list; and a scene whose particle material read a
+# handle beyond the table, which happens only after other inputs in the same process and is not yet understood.
 for file in "$(dirname "$0")"/regressions/scene-*; do cp "$file" "regression-${file##*/scene-}"; done
 if [[ -f sample-plain1_boxes.zozi ]]; then
     cp sample-plain1_boxes.zozi regression-unlisted-events && word regression-unlisted-events 180 '\x01\x00\x00\x00'

@@ -1,14 +1,72 @@
 // Save slots, read as the game reads them before it touches anything. A slot that is taken must encode to bytes that
-// read back to the same slot, so the reader and the writer agree on every field they let through.
+// read back to the same slot, so the reader and the writer agree on every field they let through. Then, as the load
+// menu does, the input is the file of slot 0 in the save folder: its summary is shown, it is read whole and checked,
+// and a slot that may be loaded replaces the progress, party and bag of a game whose level and roster are the
+// sample's; the game is gathered back into a slot and saved. The same bytes are the tutorial file, read and updated.
+#include "DataFolder.h"
+#include "game/flow/GameState.h"
 #include "game/save/SaveFile.h"
+#include "game/save/SaveGame.h"
+#include "game/save/SaveSlots.h"
+#include "game/save/TutorialFile.h"
+#include "game/world/CResourceDic.h"
 
 #include <cstdlib>
+#include <filesystem>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+/// The save folder, inside the fuzzer's data folder; the level that the written seeds name is one the game knows.
+void prepare() {
+    static const bool prepared = [] {
+        const std::string saves = fuzzDataFolder() + "saves";
+        std::filesystem::create_directories(saves);
+        setenv("SOLLERAND_SAVE_DIR", saves.c_str(), 1);
+        CResourceDic::GetInstance()->AddResource({"city1", "data/3d/map/city1.zozi", "", 0, 0});
+        return true;
+    }();
+    (void)prepared;
+}
+
+void roundTrip(const uint8_t* data, size_t size) {
     const auto slot = save::decodeSlot(std::as_bytes(std::span(data, size)));
-    if (!slot) return 0;
+    if (!slot) return;
     const std::vector<std::byte> once = save::encodeSlot(*slot);
     const auto again = save::decodeSlot(once);
     if (!again || save::encodeSlot(*again) != once) std::abort();
+}
+
+void loadIntoTheGame(const uint8_t* data, size_t size) {
+    writeFile(save::slotPath(0), data, size);
+    _VQSaveHeader header{};
+    save::VQ_LoadHeader(0, header);
+    (void)save::summarize(header);
+    std::array<bool, save::kSlotCount> used{};
+    save::VQ_GetSaveFileLen(used);
+    if (const auto contents = save::loadableSlot(0)) {
+        GameState& game = *GameState::GetInstance();
+        save::applySlot(game, *contents);
+        const save::SlotContents gathered = save::gatherSlot(game, &contents->header);
+        (void)save::encodeSlot(gathered);
+        (void)save::VQ_DoSave(1, &contents->header);
+        GameState::FreeInstance();
+    }
+}
+
+void readTheTutorialFile(const uint8_t* data, size_t size) {
+    writeFile(save::GetSaveFilePath(save::kTutorialFileName), data, size);
+    (void)save::readTutorialFile();
+    save::_TutorialInfo record{.serial = 7};
+    save::GetTutorialState(7, record);
+    (void)save::UpdateTutorial(7, {1, 0, 1});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    prepare();
+    roundTrip(data, size);
+    loadIntoTheGame(data, size);
+    readTheTutorialFile(data, size);
     return 0;
 }

@@ -1,6 +1,6 @@
 // Scene files: loaded as a stream and as a resident image, relocated and checked; then, as the game does it, built
-// with their animators, played for a few frames on the null driver and unloaded. A parent that the file names is
-// missing.
+// with their animators and effects, played and drawn for a few frames on a real context and unloaded. A parent that
+// the file names is missing.
 #include "DataFolder.h"
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CResFileManager.h"
@@ -11,6 +11,7 @@
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/res/File.h"
 #include "kelvor/scene/CSceneManager.h"
+#include "support/GlDevice.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -51,17 +52,21 @@ void check(const res::File& file) {
     if (collada::SCollada* root = collada::checkRecords(file, error)) collada::releaseRecords(*root);
 }
 
-IDevice& device() {
-    // An empty data folder of its own, so that no name in an input reaches another file.
-    static const bool folder = !fuzzDataFolder().empty();
-    static const boost::intrusive_ptr<IDevice> made =
-        folder ? createDevice(video::E_DRIVER_TYPE::Null, {320, 240}) : nullptr;
+support::GlDevice& device() {
+    // A data folder of its own, with the game's effects and their shaders: a name in an input reaches nothing else.
+    // Kept to the end of the process, as the game keeps its driver.
+    static support::GlDevice* const made = [] {
+        auto* made = new support::GlDevice({64, 48});
+        removeAtExit(made->data.path());
+        return made;
+    }();
     return *made;
 }
 
 /// Builds the scene with its animators, plays a few frames of it and lets it go.
 void play(const uint8_t* data, size_t size, bool resident) {
-    IDevice& engine = device();
+    support::GlDevice& gl = device();
+    IDevice& engine = *gl.get();
     {
         // The scene goes before the file is unloaded: a file that something holds stays loaded.
         const auto file = io::createMemoryReadFile(data, static_cast<int32_t>(size), "fuzz.zozi", false);
@@ -72,7 +77,9 @@ void play(const uint8_t* data, size_t size, bool resident) {
             scenes.getRootSceneNode()->addChild(root.get());
             for (const float elapsed : {0.0f, 40.0f, 700.0f, 9000.0f}) {
                 scenes.update(elapsed, false);
+                gl.beginFrame();
                 scenes.drawAll();
+                gl.endFrame();
             }
             root->remove();
         }
@@ -80,9 +87,17 @@ void play(const uint8_t* data, size_t size, bool resident) {
     collada::CResFileManager::Inst->unloadAll();
     // What the input built is gone with it; a file or handle left over would be met by the next input.
     if (collada::CResFileManager::Inst->getFileCount() != 0) std::abort();
+    gl.log.clear();
 }
 
 }  // namespace
+
+// The context is made before the first input, as the leak checker needs the GL driver's thread-local storage to be
+// there from the start: a driver loaded later makes it fail as it scans.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    device();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     device();

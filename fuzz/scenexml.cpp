@@ -1,6 +1,9 @@
-// Scene description files: loaded into the scene manager, animated and drawn for a few frames, saved, loaded again
-// and drawn again.
+// Scene description files: loaded into the scene manager, animated and drawn for a few frames while the player's
+// input drives the cameras, saved, loaded again and drawn again. The data folder holds a heightmap for terrain.
+#include "DataFolder.h"
 #include "Descriptions.h"
+#include "kelvor/video/image/CImage.h"
+#include "kelvor/video/image/IImageWriter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +19,24 @@ struct SceneFiles {
 };
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // A hill of 17 × 17 heights, one terrain patch, as "heightmap.tga".
+    constexpr int kSide = 17;
+    video::CImage heights(video::E_PIXEL_FORMAT::R8G8B8A8, {kSide, kSide});
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const auto height = static_cast<uint8_t>(255 - 12 * (std::abs(x - kSide / 2) + std::abs(y - kSide / 2)));
+            heights.setPixel(x, y, video::SColor(255, height, height, height));
+        }
+    }
+    io::CMemoryWriteFile tga;
+    if (video::createImageWriterTGA()->writeImage(&tga, &heights, 0)) {
+        writeDataFile("heightmap.tga", reinterpret_cast<const uint8_t*>(tga.getBuffer()),
+                      static_cast<size_t>(tga.getBufferSize()));
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return descriptions::loadDrawSaveAndLoadAgain(data, size, "fuzz.scene.xml", SceneFiles{});

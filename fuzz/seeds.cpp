@@ -1,6 +1,9 @@
 // fuzz_seeds OUTPUT: writes the seeds that the engine's and the tools' writers make, one folder per fuzzer. The
 // sample's data files and the other encodings of the sounds are added by corpora.sh.
 #include "Descriptions.h"
+#include "ImageSeeds.h"
+#include "MovieSeeds.h"
+#include "SceneSeeds.h"
 #include "game/save/SaveFile.h"
 #include "kelvor/io/CMemoryWriteFile.h"
 #include "kelvor/io/archive/CZipWriter.h"
@@ -53,6 +56,33 @@ void archives() {
     writer.addNewFile("Last.bin", "\1\2\3\4", 4);
     s_ok = s_ok && writer.close();
     save("archive", "written.zip", textOf(*file));
+
+    // A PAK laid out by hand: "PACK", the directory's offset and length, the members' bytes, then records of a name
+    // of 56 bytes (without a terminator when full), an offset and a length. Members in folders, one whose name fills
+    // its field, an empty one, and one that lies past the end of the file.
+    const auto u32 = [](std::string& out, uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>(value >> shift);
+    };
+    const std::string contents = "first member\nsecond";
+    struct Record {
+        std::string name;
+        uint32_t offset, length;
+    };
+    const Record records[] = {{"maps/First.txt", 12, 13},
+                              {"Sounds/Deep/second.bin", 25, 6},
+                              {std::string(56, 'n'), 12, 4},
+                              {"empty", 31, 0},
+                              {"beyond", 20, 4000}};
+    std::string pak = "PACK";
+    u32(pak, static_cast<uint32_t>(12 + contents.size()));
+    u32(pak, static_cast<uint32_t>(std::size(records) * 64));
+    pak += contents;
+    for (const Record& record : records) {
+        pak += record.name.substr(0, 56) + std::string(56 - std::min<size_t>(record.name.size(), 56), '\0');
+        u32(pak, record.offset);
+        u32(pak, record.length);
+    }
+    save("archive", "byhand.pak", pak);
 }
 
 void images() {
@@ -71,6 +101,7 @@ void images() {
         s_ok = s_ok && writer->writeImage(&file, &pattern, 0);
         save("image", name, textOf(file));
     }
+    for (const auto& [name, bytes] : handLaidImages()) save("image", name, bytes);
 }
 
 void xml() {
@@ -82,6 +113,28 @@ void xml() {
          "\t<attributes name=\"Inner\"><int name=\"Depth\" value=\"2\" /></attributes>\n</attributes>\n");
     save("xml", "level.xml",
          "<level name='start'><!-- c --><![CDATA[raw <text>]]><node id=\"1\">t&#x41;&#66;</node><empty/></level>");
+    // Every kind of attribute by its element name, an array, and groups within groups.
+    save("xml", "every-kind.xml",
+         "<?xml version=\"1.0\"?>\n<attributes>\n"
+         "<int name=\"I\" value=\"-3\"/><float name=\"F\" value=\"2.5\"/><string name=\"S\" value=\"t\"/>"
+         "<bool name=\"B\" value=\"false\"/><enum name=\"E\" value=\"second\"/>"
+         "<color name=\"C\" value=\"ff102030\"/><colorf name=\"Cf\" value=\"0.1, 0.2, 0.3, 0.4\"/>"
+         "<vector2d name=\"V2\" value=\"1, 2\"/><vector3d name=\"V3\" value=\"1, 2, 3\"/>"
+         "<vector4d name=\"V4\" value=\"1, 2, 3, 4\"/><vector2di name=\"I2\" value=\"1, -2\"/>"
+         "<vector3di name=\"I3\" value=\"1, 2, 3\"/><vector4di name=\"I4\" value=\"1, 2, 3, 4\"/>"
+         "<position name=\"P\" value=\"3, 4\"/><rect name=\"R\" value=\"1, 2, 30, 40\"/>"
+         "<matrix name=\"M\" value=\"1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1\"/>"
+         "<quaternion name=\"Q\" value=\"0, 0, 0, 1\"/><box3d name=\"Box\" value=\"0, 0, 0, 1, 1, 1\"/>"
+         "<plane name=\"Pl\" value=\"0, 1, 0, 5\"/><triangle name=\"T\" value=\"0, 0, 0, 1, 0, 0, 0, 1, 0\"/>"
+         "<line2d name=\"L2\" value=\"0, 0, 4, 4\"/><line3d name=\"L3\" value=\"0, 0, 0, 1, 2, 3\"/>"
+         "<stringwarray name=\"A\" count=\"3\" value0=\"a\" value1=\"\" value2=\"c\"/>"
+         "<stringwarray name=\"Lying\" count=\"9\" value0=\"x\"/>"
+         "<floatlist name=\"FL\" value=\"1, 2.5, 3\"/><intlist name=\"IL\" value=\"1, -2, 3\"/>"
+         "<binary name=\"Bin\" value=\"0a0b0c\"/><texture name=\"Tex\" value=\"missing.png\"/>"
+         "<light name=\"Li\" value=\"x\"/><userPointer name=\"U\" value=\"1234\"/><unknown name=\"N\"/>"
+         "<group name=\"outer\"><int name=\"Depth\" value=\"1\"/>"
+         "<group name=\"inner\"><string name=\"Leaf\" value=\"x\"/></group><group name=\"empty\"/></group>"
+         "<group name=\"unclosed\"><bool name=\"Last\" value=\"true\"/>\n</attributes>\n");
     // UTF-16, little-endian with its mark, as the wide writer writes.
     std::u16string wide = u"\xFEFF<attributes><string name=\"N\" value=\"\u00E9\" /></attributes>";
     save("xml", "wide.xml", {reinterpret_cast<const char*>(wide.data()), wide.size() * 2});
@@ -123,6 +176,18 @@ void saves() {
     slot.worldMap = {{"cave", 1}, {"city1", 2}};
     const std::vector<std::byte> bytes = save::encodeSlot(slot);
     save("save", "written.sav", textOf(bytes));
+    // One that the game may load: its level and its hero are the sample's.
+    save::SlotContents loadable = slot;
+    std::snprintf(loadable.header.partyNames[0].data(), loadable.header.partyNames[0].size(), "vuvodud");
+    save("save", "loadable.sav", textOf(save::encodeSlot(loadable)));
+    // The tutorial file: its version, then four records of a serial and ten flags.
+    std::string tutorial = {2, 0, 0, 0};
+    for (const char serial : {7, 0, 9, 0}) {
+        tutorial += std::string{serial, 0, 0, 0};
+        for (int flag = 0; flag < 10; ++flag) tutorial += static_cast<char>(flag % 2);
+        tutorial += std::string(2, '\0');
+    }
+    save("save", "tutorial.sav", tutorial);
     save("save", "empty.sav",
          textOf(save::encodeSlot(save::SlotContents{.header = {.version = _VQSaveHeader::kVersion}})));
 }
@@ -190,6 +255,12 @@ void movies() {
                 defineEditText({.id = 2, .font = 1, .heightTwips = 240, .color = {255, 0, 0, 255}, .text = "Ok"}),
                 placeObject2({.depth = 1, .id = 2}), showFrame()},
                64, 48));
+    for (const auto& [name, bytes] : scriptedMovies()) keep(name, bytes);
+    keep("actionscript3", actionScript3Movie());
+}
+
+void scenes() {
+    for (const auto& [name, bytes] : handBuiltScenes()) save("scene", name, textOf(bytes));
 }
 
 /// Inputs that once failed, each as small as shows the fault.
@@ -212,12 +283,44 @@ void regressions() {
 }
 
 void descriptionFiles() {
+    // A bitmap font, which the GUI fuzzer also reads each input as: its texture, and glyphs with their areas.
+    save("gui", "font.xml",
+         "<?xml version=\"1.0\"?>\n<font type=\"bitmap\">\n"
+         "<Texture index=\"0\" filename=\"font.png\" hasAlpha=\"true\" />\n"
+         "<c c=\"A\" r=\"0, 0, 8, 8\" u=\"1\" o=\"2\" i=\"0\" />\n<c c=\"B\" r=\"8, 0, 16, 8\" />\n"
+         "<c c=\" \" r=\"0, 8, 4, 16\" i=\"3\" />\n</font>\n");
     save("gui", "written.xml", descriptions::everyGuiElement());
     save("scenexml", "written.xml", descriptions::everySceneNode());
     // One small file for each kind, in 8-bit text, which mutates faster.
     for (int type = 0; type < gui::EGUIET_COUNT; ++type)
         save("gui", std::string("written-") + gui::GUIElementTypeNames[type] + ".xml",
              descriptions::narrowed(descriptions::everyGuiElement(type)));
+    // Written by hand, since the writer saves them as the kinds they are made of: a cube and a sphere (meshes),
+    // both animated cameras (cameras), a terrain on the fuzzer's heightmap, with a material's set and user data.
+    const auto node = [](const char* type, const char* attributes, const char* inner = "") {
+        return std::string("<node type=\"") + type + "\"><attributes><string name=\"Name\" value=\"" + type +
+               "\"/><vector3d name=\"Position\" value=\"1, 2, 3\"/>" + attributes + "</attributes>" + inner +
+               "</node>\n";
+    };
+    save("scenexml", "byhand-stock-kinds.xml",
+         "<?xml version=\"1.0\"?>\n<kelvor_scene>\n<attributes><colorf name=\"AmbientLight\" value=\"0.2, 0.2, "
+         "0.2, 1\"/></attributes>\n" +
+             node("cube", "<quaternion name=\"Rotation\" value=\"0, 0.38, 0, 0.92\"/>",
+                  "<materials><attributes><enum name=\"Type\" value=\"solid\"/></attributes></materials>"
+                  "<animators><attributes><string name=\"Type\" value=\"rotation\"/><quaternion name=\"Rotation\" "
+                  "value=\"0, 0.05, 0, 0.99\"/></attributes></animators><userData><attributes><int name=\"Kind\" "
+                  "value=\"3\"/></attributes></userData>") +
+             node("sphere", "<vector3d name=\"Scale\" value=\"2, 2, 2\"/>",
+                  node("cube", "<bool name=\"Visible\" value=\"false\"/>").c_str()) +
+             node("cameraMaya",
+                  "<vector3d name=\"Target\" value=\"0, 0, 0\"/><vector3d name=\"UpVector\" value=\"0, 1, 0\"/>"
+                  "<float name=\"Fovy\" value=\"1.2\"/><float name=\"ZNear\" value=\"0.5\"/><float "
+                  "name=\"ZFar\" value=\"800\"/>") +
+             node("cameraFPS", "<vector3d name=\"Target\" value=\"5, 0, 5\"/><float name=\"Aspect\" value=\"1.5\"/>") +
+             node("terrain",
+                  "<string name=\"Heightmap\" value=\"heightmap.tga\"/><float name=\"TextureScale1\" "
+                  "value=\"2\"/><float name=\"TextureScale2\" value=\"8\"/>") +
+             node("shadowVolume", "") + node("nosuchkind", "") + "</kelvor_scene>\n");
     for (const char* type :
          {"cube", "sphere", "text", "terrain", "skyBox", "mesh", "light", "empty", "dummyTransformation", "camera",
           "billBoard", "animatedMesh", "particleSystem", "cameraMaya", "cameraFPS"})
@@ -240,6 +343,7 @@ int main(int argc, char** argv) {
     sounds();
     saves();
     movies();
+    scenes();
     descriptionFiles();
     regressions();
     if (!s_ok) std::fprintf(stderr, "a seed could not be written\n");

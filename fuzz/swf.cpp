@@ -1,13 +1,17 @@
 // SWF movies with their byte code, played and drawn as the menus do: one engine render handler on a real context for
 // the whole process, so that what one movie leaves in it meets the next. Each movie is loaded, advanced and displayed
-// frame by frame, sent back to its start, unloaded, and loaded once more into a fresh player that draws a frame.
+// frame by frame while the pointer moves over it, presses and lets go and keys go down and up, sent back to its start,
+// unloaded, and loaded once more into a fresh player that draws a frame.
+#include "DataFolder.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/base/log.h"
 #include "qbswf/render/render_handler_kelvor.h"
 #include "qbswf/script/builtin_methods.h"
 #include "qbswf/swf/tag_loaders.h"
+#include "qbswf/text/bitmap_font.h"
 #include "qbswf/text/glyph_provider.h"
+#include "qbswf/timeline/character.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/player_context.h"
 #include "qbswf/timeline/root.h"
@@ -20,6 +24,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -35,13 +41,44 @@ struct Drawing {
     support::GlDevice device{{kWidth, kHeight}};
     std::unique_ptr<qbswf::render_handler_kelvor> handler;
     std::unique_ptr<qbswf::glyph_provider> glyphs;
+    std::unique_ptr<qbswf::default_bitmap_glyph_provider> bitmapGlyphs;
     qbswf::player_context context;
 };
 Drawing* s_drawing = nullptr;
 
-bool fontInDataFolder(const char*, bool, bool, char* out, int length) {
-    std::snprintf(out, static_cast<size_t>(length), "%s", "menu.ttf");
+/// The font that a movie names "Pixel" is a bitmap font; every other is the TrueType one.
+bool fontInDataFolder(const char* name, bool, bool, char* out, int length) {
+    const bool bitmap = std::string_view(name) == "Pixel";
+    std::snprintf(out, static_cast<size_t>(length), "%s",
+                  bitmap ? (s_drawing->device.data / "pixel.fnt").c_str() : "menu.ttf");
     return true;
+}
+
+/// A bitmap font of the glyphs "A" to "C", laid out by hand: all its integers big-endian, 12 bytes not read, the glyph
+/// count, the cell's width and height, the baseline, the size, an extra advance and the first code; the offsets of the
+/// glyphs and the end; then each glyph's left and right edges and its cell in runs of RGBA pixels.
+std::vector<uint8_t> pixelFont() {
+    constexpr uint32_t kCell = 4;
+    std::vector<uint8_t> file(12, 0);
+    const auto u32 = [&](uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<uint8_t>(value >> shift));
+    };
+    for (const uint32_t field : {3u, kCell, kCell, 3u, 8u, 1u, uint32_t{'A'}}) u32(field);
+    const std::vector<std::vector<uint8_t>> glyphs = {
+        // A: the whole cell in one repeated white pixel.
+        {0, 0, 0, 3, 0x80 | 15, 255, 255, 255, 255},
+        // B: four pixels given one by one, then a run of twelve clear ones.
+        {0, 1, 0, 2, 3, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 128, 0x80 | 11, 0, 0, 0, 0},
+        // C: a record that ends early, which leaves the rest clear.
+        {0, 0, 0, 1, 0x80 | 3, 10, 20, 30, 255}};
+    uint32_t at = static_cast<uint32_t>(file.size()) + 4 * (glyphs.size() + 1);
+    for (const auto& glyph : glyphs) {
+        u32(at);
+        at += static_cast<uint32_t>(glyph.size());
+    }
+    u32(at);
+    for (const auto& glyph : glyphs) file.insert(file.end(), glyph.begin(), glyph.end());
+    return file;
 }
 
 void draw(qbswf::root& movie) {
@@ -50,13 +87,29 @@ void draw(qbswf::root& movie) {
     s_drawing->device.endFrame();
 }
 
-}  // namespace
+/// What the pointer and the keys do before each frame: where the pointer is, in pixels, whether it is pressed, and
+/// a key that goes down (or up, when negative). Enter, the left arrow and a letter, as the menus send them.
+struct Input {
+    int x, y, buttons, key;
+};
+constexpr Input kInputs[kFrames] = {{8, 8, 0, 13}, {10, 10, 1, -13}, {40, 30, 1, 37}, {60, 44, 0, -37}};
 
-// The leak checker stops every thread to scan memory, and the GL driver's own threads make it crash. Besides, the
-// handler, its bitmaps and the glyph atlases rightly outlive each movie here, as they do in the game.
-extern "C" const char* __asan_default_options() {
-    return "detect_leaks=0";
+void send(qbswf::player& player, qbswf::root& movie, const Input& input) {
+    movie.notify_mouse_state(input.x, input.y, input.buttons);
+    // What the pointer is over, and whether it is pressed, turn into the buttons' and clips' mouse events.
+    qbswf::mouse_button_state& state = movie.get_mouse_button_state();
+    qbswf::character* clip = movie.get_root_movie();
+    state.topmost_entity =
+        clip ? clip->get_topmost_mouse_entity(static_cast<float>(input.x * 20), static_cast<float>(input.y * 20))
+             : nullptr;
+    state.button_down = input.buttons != 0;
+    movie.generate_mouse_button_events(&state);
+    const auto key = static_cast<qbswf::key::code>(input.key < 0 ? -input.key : input.key);
+    player.notify_key_object(key, input.key > 0);
+    player.notify_key_event(key, input.key > 0);
 }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qbswf::register_log_callback([](bool, const char*) {});
@@ -69,9 +122,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
     // Kept to the end of the process, as the menus keep theirs.
     s_drawing = new Drawing;
+    removeAtExit(s_drawing->device.data.path());
     support::installSampleEffects(s_drawing->device.data.path(), "qbswf_effects");
     std::error_code ignored;
     std::filesystem::copy_file(kFontFile, s_drawing->device.data / "menu.ttf", ignored);
+    const std::vector<uint8_t> pixels = pixelFont();
+    writeFile((s_drawing->device.data / "pixel.fnt").string(), pixels.data(), pixels.size());
     qbswf::s_host_hooks.font_file = fontInDataFolder;
     s_drawing->handler = std::make_unique<qbswf::render_handler_kelvor>(&s_drawing->device.driver());
     qbswf::s_render_handler = s_drawing->handler.get();
@@ -80,6 +136,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     context.video_driver = &s_drawing->device.driver();
     context.freetype = s_drawing->glyphs.get();
     context.glyph_texture_cache = s_drawing->glyphs->get_glyph_cache();
+    s_drawing->bitmapGlyphs = std::make_unique<qbswf::default_bitmap_glyph_provider>(128, 128, true);
+    context.bitmap = s_drawing->bitmapGlyphs.get();
+    context.bitmap_glyph_texture_cache = s_drawing->bitmapGlyphs->get_glyph_cache();
     return 0;
 }
 
@@ -91,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const qbswf::smart_ptr<qbswf::root> root = player->load_file("fuzz.swf");
         if (!root) return 0;
         root->set_display_viewport(0, 0, kWidth, kHeight);
-        for (int frame = 0; frame < kFrames; ++frame) {
+        for (const Input& input : kInputs) {
+            send(*player, *root, input);
             root->advance(1.0f / 30);
             draw(*root);
         }

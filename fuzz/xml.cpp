@@ -1,22 +1,31 @@
-// XML text in every encoding the reader takes, read node by node and then as attributes; and as the game's loader
-// parses it, up to its depth limit, with its depth walk held to the depth that the parser builds.
+// XML text in every encoding the reader takes, read node by node and then as attributes: each attribute, in every
+// group, is read as each kind, and the whole set is written out and read back as a saved scene or GUI would be. The
+// game's loader parses the text from a buffer and, as the game opens a file, from the data folder, up to its depth
+// limit, with its depth walk held to the depth that the parser builds.
+#include "DataFolder.h"
 #include "game/data/XmlDepth.h"
 #include "game/data/XmlLoading.h"
 #include "kelvor/io/CAttributes.h"
+#include "kelvor/io/CMemoryWriteFile.h"
 #include "kelvor/io/CXMLAttributesReader.h"
+#include "kelvor/io/CXMLAttributesWriter.h"
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/io/IVuvARUReader.h"
+#include "kelvor/io/xml/CXMLWriter.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+using namespace kelvor;
 using namespace kelvor::io;
 
 namespace {
@@ -47,12 +56,71 @@ void checkDepthAsParsed(std::string_view text) {
     }
 }
 
+/// Every attribute of the current group, as every kind.
+void readEach(const IAttributes& attributes) {
+    for (uint32_t i = 0; i < attributes.getAttributeCount(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        (void)attributes.getAttributeName(index);
+        (void)attributes.getAttributeType(index);
+        (void)attributes.getAttributeTypeString(index);
+        (void)attributes.getInt(index);
+        (void)attributes.getFloat(index);
+        (void)attributes.getBool(index);
+        (void)attributes.getColor(index);
+        (void)attributes.getColorf(index);
+        (void)attributes.getVector2di(index);
+        (void)attributes.getVector3d(index);
+        (void)attributes.getVector4d(index);
+        (void)attributes.getPosition2d(index);
+        (void)attributes.getRect(index);
+        (void)attributes.getMatrix(index);
+        (void)attributes.getQuaternion(index);
+        (void)attributes.getBox3d(index);
+        (void)attributes.getPlane3d(index);
+        (void)attributes.getTriangle3d(index);
+        (void)attributes.getLine2d(index);
+        (void)attributes.getLine3d(index);
+        (void)attributes.getString(index);
+        (void)attributes.getStringW(index);
+        (void)attributes.getArray(index);
+        (void)attributes.getEnum(index);
+        std::array<char, 16> text;
+        attributes.getString(index, text);
+        std::array<std::byte, 16> binary;
+        attributes.getBinaryData(index, binary.data(), static_cast<int32_t>(binary.size()));
+    }
+}
+
+/// The current group and the groups under it, down to a bounded depth; it ends in the group where it began.
+void readGroups(IAttributes& attributes, int depth) {
+    constexpr int kDeepestGroupRead = 16;
+    readEach(attributes);
+    if (depth == kDeepestGroupRead) return;
+    for (uint32_t group = 0; group < attributes.getGroupsCount(); ++group) {
+        attributes.setGroup(group);
+        (void)attributes.getGroupName();
+        readGroups(attributes, depth + 1);
+        attributes.pop();
+    }
+}
+
+/// Reads the attributes, and writes them back into `saved`; false when nothing was read.
+bool readAttributes(const std::byte* bytes, size_t size, CMemoryWriteFile* saved) {
+    const auto reader = createIXMLReader(createMemoryReadFile({bytes, bytes + size}, "fuzz.xml").get());
+    if (!reader) return false;
+    const auto attributes = makeRef<CAttributes>();
+    CXMLAttributesReader(reader, false).read(attributes.get());
+    readGroups(*attributes, 0);
+    if (!saved) return true;
+    CXMLAttributesWriter(makeRef<CXMLWriter>(saved), true).write(attributes.get());
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto bytes = reinterpret_cast<const std::byte*>(data);
-    const auto file = [&] { return createMemoryReadFile({bytes, bytes + size}, "fuzz.xml"); };
-    if (const auto reader = createIXMLReaderUTF8(file().get())) {
+    if (const auto reader = createIXMLReaderUTF8(createMemoryReadFile({bytes, bytes + size}, "fuzz.xml").get())) {
         while (reader->read()) {
             (void)reader->getNodeType();
             (void)reader->getNodeName();
@@ -63,17 +131,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    if (auto reader = createIXMLReader(file().get())) {
-        const auto attributes = kelvor::makeRef<CAttributes>();
-        CXMLAttributesReader(reader, false).read(attributes.get());
-        for (uint32_t index = 0; index < attributes->getAttributeCount(); ++index) {
-            (void)attributes->getAttributeName(static_cast<int32_t>(index));
-        }
+    const auto saved = makeRef<CMemoryWriteFile>();
+    if (readAttributes(bytes, size, saved.get())) {
+        readAttributes(reinterpret_cast<const std::byte*>(saved->getBuffer()),
+                       static_cast<size_t>(saved->getBufferSize()), nullptr);
     }
+
     TiXmlDocument document;
     if (GameCommon::LoadFromBuffer(document, {reinterpret_cast<const char*>(data), size})) {
         for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling()) (void)node->Value();
     }
+    writeDataFile("fuzz.xml", data, size);
+    TiXmlDocument opened;
+    (void)GameCommon::LoadFromFile(opened, "fuzz.xml");
     checkDepthAsParsed({reinterpret_cast<const char*>(data), size});
     return 0;
 }

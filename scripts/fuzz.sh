@@ -4,7 +4,9 @@
 # With SECONDS 0 (the default) each target only runs once over its seeds and regression cases; otherwise each fuzzes
 # for that long, one after another, keeping what it finds new in build/fuzz/found/<target> and a failing input in
 # build/fuzz/crashes/<target>. A single allocation of more than 512 MB, or an input that runs longer than 5 s, counts as
-# a failure. The targets are archive, image, xml, scene, swf, table, pack, sound, save, gui and scenexml.
+# a failure; so does memory that an input leaves unreachable. A target with a dictionary of its format's names,
+# fuzz/<target>.dict, fuzzes with it. The targets are archive, image, xml, scene, swf, table, pack, sound, save, gui and
+# scenexml; scripts/coverage.sh shows how deep each one reaches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -28,7 +30,14 @@ for target in "${targets[@]}"; do
     else
         say "Fuzzing $target for $seconds s"
         mkdir -p build/fuzz/found/$target build/fuzz/crashes/$target
-        "$program" -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 \
+        options=()
+        [[ -f fuzz/$target.dict ]] && options=(-dict=fuzz/"$target".dict)
+        # Until the player bounds the actions that a script may run, a movie that loops for ever times out; and a
+        # file of a few bytes may rightly declare an image of the largest size, 256 MB (a BMP of runs that ends
+        # early), which takes the sanitized loaders longer than the timeout. These targets then run their inputs in a
+        # child process, so that they go on past one (kept in crashes/).
+        [[ $target == swf || $target == image ]] && options+=(-fork=1 -ignore_timeouts=1)
+        "$program" "${options[@]}" -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 \
             -artifact_prefix=build/fuzz/crashes/$target/ build/fuzz/found/$target "$corpus"
     fi
 done

@@ -1,6 +1,7 @@
 #include "qbswf/base/ref_counted.h"
 
 #include <utility>
+#include <vector>
 
 namespace qbswf {
 namespace {
@@ -9,6 +10,8 @@ namespace {
 /// another, so that freeing a long chain of objects does not nest a destructor for each link.
 thread_local const ref_counted* s_waiting_deletion = nullptr;
 thread_local bool s_deleting = false;
+/// What waits for the deletions in progress to end.
+thread_local std::vector<std::function<void()>> s_after_deletions;
 
 }  // namespace
 
@@ -43,6 +46,19 @@ void ref_counted::destroy() const {
         delete next;
     }
     s_deleting = false;
+    // A check may let go of objects in turn, which are then deleted at once.
+    for (std::vector<std::function<void()>> checks; !s_after_deletions.empty();) {
+        checks.swap(s_after_deletions);
+        for (const std::function<void()>& check : checks) check();
+        checks.clear();
+    }
+}
+
+void ref_counted::after_deletions(std::function<void()> check) {
+    if (s_deleting)
+        s_after_deletions.push_back(std::move(check));
+    else
+        check();
 }
 
 }  // namespace qbswf

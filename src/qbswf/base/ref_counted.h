@@ -3,6 +3,7 @@
 #include "qbswf/base/memory.h"
 
 #include <cassert>
+#include <functional>
 
 namespace qbswf {
 
@@ -47,6 +48,10 @@ public:
 
     /// Makes every weak pointer to this object read null.
     void detach_weak_proxy() const;
+
+    /// Runs `check` once the deletions in progress on this thread are done (what they let go of included), or at
+    /// once when none is: a destructor's view of what outlives it.
+    static void after_deletions(std::function<void()> check);
 
 private:
     void destroy() const;

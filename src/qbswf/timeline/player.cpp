@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace qbswf {
@@ -135,16 +136,20 @@ smart_ptr<movie_def_impl> player::read_movie(const char* path) {
 }
 
 void player::clear_library() {
-    // Movies hold those that they import from, so only what outlives the whole library has a user outside it.
-    array<weak_ptr<character_def>> released;
-    for (const auto& entry : m_library) released.push_back(entry.second);
+    // Movies hold those that they import from, so only what outlives the whole library has a user outside it. While
+    // the player is being destroyed, what it let go of (its root, the root's clips) waits for its deletion and still
+    // holds the definitions: they are judged once those deletions are done.
+    auto released = std::make_shared<std::vector<weak_ptr<character_def>>>();
+    for (const auto& entry : m_library) released->push_back(entry.second);
     m_library.clear();
-    for (const weak_ptr<character_def>& definition : released) {
-        if (!definition) continue;
-        std::puts("memory leaks is found out: on exit movie_definition_sub ref_count > 1");
-        std::printf("this = 0x%p, ref_count = %d\n", static_cast<void*>(definition.get_ptr()),
-                    definition->get_ref_count() + 1);
-    }
+    ref_counted::after_deletions([released] {
+        for (const weak_ptr<character_def>& definition : *released) {
+            if (!definition) continue;
+            std::puts("memory leaks is found out: on exit movie_definition_sub ref_count > 1");
+            std::printf("this = 0x%p, ref_count = %d\n", static_cast<void*>(definition.get_ptr()),
+                        definition->get_ref_count() + 1);
+        }
+    });
 }
 
 void player::set_root(root* current) {

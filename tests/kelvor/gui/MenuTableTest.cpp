@@ -342,6 +342,37 @@ TEST(Table, CutsTextsToTheirCellsAndSortsByHeaderClicks) {
     EXPECT_EQ(table->getRowCount(), 2);
 }
 
+TEST(Table, AClickThatItsScrollBarLeavesGoesBackToTheTableOnce) {
+    guitest::NullGui g;
+    CGUITable* table = g.ui.addTable({0, 0, 200, 100});
+    table->addColumn(L"Name");
+    for (std::uint32_t row = 0; row < 20; ++row) table->addRow(row);
+    g.gui.drawAll();
+    const IGUIElement* bar = nullptr;
+    for (const IGUIElement* child : table->getChildren())
+        if (child->getType() == EGUIET_SCROLL_BAR && child->isVisible()) bar = child;
+    ASSERT_NE(bar, nullptr) << "twenty rows need a vertical bar";
+    const core::position2di onBar = bar->getAbsolutePosition().getCenter();
+
+    const std::int32_t rowY = table->getItemHeight() + 2 + table->getItemHeight() / 2;
+    g.device->postEventFromUser(mouse(EMEK_LEFT_PRESSED, 20, rowY));
+    g.device->postEventFromUser(mouse(EMEK_LEFT_RELEASED, 20, rowY));
+    ASSERT_TRUE(g.gui.hasFocus(table));
+    const std::int32_t selected = table->getSelected();
+    ASSERT_GE(selected, 0);
+    // A release over the bar, which is not being dragged: the bar hands it back to the table, which takes it as a
+    // release on itself instead of offering it to the bar again.
+    g.device->postEventFromUser(mouse(EMEK_LEFT_RELEASED, onBar.x, onBar.y));
+    g.device->postEventFromUser(mouse(EMEK_LEFT_PRESSED, onBar.x, onBar.y));
+    g.device->postEventFromUser(mouse(EMEK_LEFT_RELEASED, onBar.x, onBar.y));
+    // And the table goes on taking clicks on its rows.
+    const std::int32_t nextRowY = rowY + table->getItemHeight();
+    g.device->postEventFromUser(mouse(EMEK_LEFT_PRESSED, 20, nextRowY));
+    g.device->postEventFromUser(mouse(EMEK_LEFT_RELEASED, 20, nextRowY));
+    EXPECT_GE(table->getSelected(), 0);
+    EXPECT_NE(table->getSelected(), selected);
+}
+
 TEST(Table, AFileReadsRowsOnlyWhileRowsTimesColumnsStayWithinTheCellBound) {
     struct Case {
         std::int32_t columns, rows, read;

@@ -184,6 +184,30 @@ TEST_F(Loading, ClearingTheLibraryLeavesAPlayingMovieAlone) {
     EXPECT_EQ(takeCommands().back(), "at 30");
 }
 
+TEST_F(Loading, APlayerLetGoReportsOnlyTheDefinitionsThatSomethingElseStillHolds) {
+    load(variedMovie());
+    runFrames(2);
+    // The root, its clips and the definition go with the player: what it let go of waits for its deletion while its
+    // destructor runs, and is no leak.
+    root = nullptr;
+    testing::internal::CaptureStdout();
+    player = nullptr;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    // A definition that the test keeps outlives the player, and is reported.
+    player = new qbswf::player(&context);
+    load(variedMovie());
+    const qbswf::smart_ptr<qbswf::movie_def_impl> held = player->create_movie("movie1.swf");
+    ASSERT_EQ(held.get_ptr(), root->get_movie_definition());
+    root = nullptr;
+    testing::internal::CaptureStdout();
+    player = nullptr;
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(printed, HasSubstr("memory leaks is found out: on exit movie_definition_sub ref_count > 1\n"));
+    EXPECT_THAT(printed, HasSubstr(", ref_count = 2\n"));
+    EXPECT_EQ(held->get_ref_count(), 1) << "the definition lives on, held by the test alone";
+}
+
 TEST_F(Loading, SkipsUnknownTagsAndStopsAtAnEarlyEnd) {
     const auto movie = read(Movie{.tags = {{123, {1, 2}}, defineBox(1), {0}, defineBox(2)}});
     EXPECT_EQ(takeLog(),

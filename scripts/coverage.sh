@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Shows how deep each fuzz target reaches: builds the targets with clang's line coverage (the `coverage` preset),
+# runs each once over its seeds, its regression cases and what fuzzing has found (build/fuzz/found/<target>), and
+# prints the share of lines run in the files that the target is meant for.
+#   scripts/coverage.sh [TARGET...]
+# The reports stay in build/coverage/report: <target>.txt lists each file, and
+#   llvm-cov-14 show build/coverage/bin/fuzz_<target> -instr-profile=build/coverage/report/<target>.profdata FILE
+# shows which lines of a file were never run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+
+# The files each target is meant for: folders or files under src/.
+declare -A meant_for=(
+    [archive]="kelvor/io/archive kiru/io/CZipReader.cpp"
+    # The loaders, the conversions that loading and uploading take, and the texture manager's loading; the writers,
+    # scaling and drawing into images are no part of reading.
+    [image]="kelvor/video/image/formats/CImageLoader kelvor/video/image/formats/ImageFiles.cpp
+             kelvor/video/image/PVRTCDecompress.cpp kelvor/video/image/PixelConversion.cpp
+             kelvor/video/image/PackedConversion.cpp kelvor/video/image/PixelFormat.cpp kelvor/video/image/CImage.cpp
+             kelvor/video/texture/TextureLoading.cpp kelvor/video/texture/TextureDataLoading.cpp"
+    [xml]="kelvor/io/xml kelvor/io/attribute kelvor/io/CAttributes.cpp kelvor/io/CXMLAttributesReader.cpp
+           kelvor/io/CXMLAttributesWriter.cpp game/data/XmlLoading.cpp"
+    [scene]="kelvor/collada kelvor/res"
+    [swf]="qbswf"
+    [table]="game/data/DataFiles.cpp"
+    [pack]="game/data/KResource.cpp"
+    [sound]="kiru/decoders kiru/mixer"
+    [save]="game/save"
+    [gui]="kelvor/gui"
+    # What a description file makes: batches, shadow volumes, collision and the compilation of scenes come from the
+    # game's levels, not from these files.
+    [scenexml]="kelvor/scene/SceneFiles.cpp kelvor/scene/SceneNodeAttributes.cpp kelvor/scene/SceneFrame.cpp
+                kelvor/scene/ISceneNode.cpp kelvor/scene/CSceneManager.cpp kelvor/scene/CCameraSceneNode.cpp
+                kelvor/scene/CLightSceneNode.cpp kelvor/scene/CEmptySceneNode.cpp kelvor/scene/SViewFrustum.cpp
+                kelvor/scene/factory kelvor/scene/stock kelvor/scene/animator kelvor/scene/particle
+                kelvor/scene/mesh/GeometryCreator.cpp kelvor/scene/mesh/CMesh.cpp"
+)
+all_targets=(archive image xml scene swf table pack sound save gui scenexml)
+targets=("${@:-${all_targets[@]}}")
+for target in "${targets[@]}"; do
+    [[ -n ${meant_for[$target]:-} ]] || { echo "no fuzz target $target" >&2; exit 2; }
+done
+
+report=build/coverage/report
+# The tools that make the seeds are instrumented too: what they record is of no interest.
+LLVM_PROFILE_FILE=$PWD/build/coverage/tools-%p.profraw build coverage fuzzers
+rm -rf "$report" build/coverage/tools-*.profraw
+mkdir -p "$report"
+
+rows=()
+for target in "${targets[@]}"; do
+    program=build/coverage/bin/fuzz_$target
+    inputs=(build/coverage/corpus/"$target")
+    [[ -d build/fuzz/found/$target ]] && inputs+=(build/fuzz/found/"$target")
+    say "Running fuzz_$target over ${inputs[*]}"
+    # One profile for each process: libFuzzer may start others.
+    LLVM_PROFILE_FILE=$PWD/$report/$target-%p.profraw "$program" -runs=0 -timeout=30 -rss_limit_mb=4096 \
+        "${inputs[@]}" >"$report/$target.log" 2>&1 || echo "fuzz_$target stopped early: see $report/$target.log"
+    llvm-profdata-14 merge -sparse "$report/$target"-*.profraw -o "$report/$target.profdata"
+    rm -f "$report/$target"-*.profraw
+    llvm-cov-14 report "$program" -instr-profile="$report/$target.profdata" >"$report/all-$target.txt"
+    # The files are named as they were compiled, from the build folder: ../../src/...
+    # shellcheck disable=SC2086 # the list of folders and files, on one line
+    read -r lines missed < <(awk -v meant="$(echo ${meant_for[$target]})" '
+        BEGIN { count = split(meant, prefixes, " ") }
+        { for (i = 1; i <= count; ++i) if (index($1, "../../src/" prefixes[i]) == 1) { print; lines += $8; missed += $9; next } }
+        END { print lines + 0, missed + 0 > "/dev/stderr" }' "$report/all-$target.txt" 2>&1 >"$report/$target.txt")
+    share=$(awk -v lines="$lines" -v missed="$missed" 'BEGIN { printf "%.1f", lines ? 100 * (lines - missed) / lines : 0 }')
+    # shellcheck disable=SC2086
+    rows+=("$(printf '%-9s %5s%%  %6d of %6d lines   %s' "$target" "$share" $((lines - missed)) "$lines" \
+        "$(echo ${meant_for[$target]})")")
+done
+
+say "Lines covered of the files each target is meant for"
+printf '%s\n' "${rows[@]}"
