@@ -192,7 +192,9 @@ TEST_F(ScreensTest, EveryScreenIsLabelledAndEveryKeyLeadsOnOneScreen) {
 
     const std::pair<const char*, const char*> titlePages[] = {{"btn_continue", "the title's load"},
                                                               {"btn_options", "the title's options"}};
-    for (const auto& [button, name] : titlePages) {
+    for (const auto& page : titlePages) {
+        const char* const button = page.first;
+        const char* const name = page.second;
         ASSERT_TRUE(hands.tap(MENU_MAIN_MENU, button));
         ASSERT_TRUE(game.stepUntil([&] { return where() == name; }, 60)) << where();
         expectLaidOut(std::string(button).substr(4) + " of the title",
