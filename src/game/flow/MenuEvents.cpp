@@ -26,6 +26,7 @@
 #include "game/quest/QuestSystem.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
+#include "game/save/SaveTexts.h"
 #include "game/save/TutorialFile.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
@@ -59,7 +60,7 @@ constexpr int kMenuPartyLines = 3;
 constexpr std::int64_t kBagFullText = 2207;
 constexpr std::int64_t kOkText = 1082;
 constexpr std::int64_t kSwitchRefusedText = 2508;
-constexpr std::int64_t kSaveFailedText = 2589;
+constexpr std::int64_t kSaveFailedText = save::texts::SaveFailed;
 
 constexpr char kTitleMusic[] = "Bgm_Main";
 constexpr char kMenuMusic[] = "bgm_ingame_menu";

@@ -23,6 +23,7 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveSlots.h"
+#include "game/save/SaveTexts.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/GameWorldServices.h"
@@ -74,7 +75,7 @@ constexpr char kConfirmSound[] = "sfx_menu_confirm.wav";
 constexpr std::uint32_t kGameCloseDelay = 2999;
 constexpr std::uint32_t kTransitionsHiddenAfter = 1000;
 constexpr int kHandHidden = 5;
-constexpr int kSaveFolderUnwritableText = 2591;
+constexpr int kSaveFolderUnwritableText = save::texts::FolderUnwritable;
 constexpr int kOkText = 1082;
 
 /// The screens in the order in which global loading makes them.

@@ -5,6 +5,7 @@
 #include "game/menus/ScreenCalls.h"
 #include "game/quest/QuestSystem.h"
 #include "game/save/SaveGame.h"
+#include "game/save/SaveTexts.h"
 
 #include <array>
 
@@ -15,7 +16,7 @@ namespace {
 constexpr std::size_t kComparedLength = 16;
 constexpr int kAutosaveSlot = 0;
 constexpr std::array<std::string_view, 3> kNeverSaved = {"chamber", "arena_inside", "training_room"};
-constexpr int kAutosaveFailedText = 2590;
+constexpr int kAutosaveFailedText = save::texts::AutosaveFailed;
 constexpr int kOkText = 1082;
 
 bool sameLevel(std::string_view a, std::string_view b) {

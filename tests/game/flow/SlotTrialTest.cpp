@@ -7,6 +7,7 @@
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/save/SaveSlots.h"
+#include "game/save/SaveTexts.h"
 #include "platform/Files.h"
 #include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
@@ -38,19 +39,19 @@ using support::RunningGame;
 using support::state;
 
 // The sample's texts that the rules below expect on screen.
-constexpr int kEmptySlot = 1211;
-constexpr int kSaveQuestion = 375;
-constexpr int kQuitToTitle = 2204;
-constexpr int kNewGameQuestion = 2210;
-constexpr int kAutosaveName = 2586;
-constexpr int kDamaged = 2587;
-constexpr int kUnreadable = 2588;
-constexpr int kSaveFailed = 2589;
-constexpr int kAutosaveFailed = 2590;
-constexpr int kFolderUnwritable = 2591;
-constexpr int kLoadFailed = 2592;
-constexpr int kSaveOverDamaged = 2593;
-constexpr int kSaveIntoAutosave = 2594;
+constexpr int kEmptySlot = save::texts::EmptySlot;
+constexpr int kSaveQuestion = save::texts::SaveQuestion;
+constexpr int kQuitToTitle = save::texts::QuitToTitle;
+constexpr int kNewGameQuestion = save::texts::NewGameQuestion;
+constexpr int kAutosaveName = save::texts::AutosaveName;
+constexpr int kDamaged = save::texts::Damaged;
+constexpr int kUnreadable = save::texts::Unreadable;
+constexpr int kSaveFailed = save::texts::SaveFailed;
+constexpr int kAutosaveFailed = save::texts::AutosaveFailed;
+constexpr int kFolderUnwritable = save::texts::FolderUnwritable;
+constexpr int kLoadFailed = save::texts::LoadFailed;
+constexpr int kSaveOverDamaged = save::texts::SaveOverDamaged;
+constexpr int kSaveIntoAutosave = save::texts::SaveIntoAutosave;
 
 std::string text(int id) {
     return CTextManager::GetInstance()->GetStr(id);

@@ -19,6 +19,7 @@
 #include "game/menus/title/UI_Option.h"
 #include "game/menus/title/UI_SaveLoad.h"
 #include "game/race/CZedireRaceManager.h"
+#include "game/save/SaveTexts.h"
 
 #include <array>
 
@@ -30,7 +31,7 @@ using screen_calls::text;
 constexpr char kRoot[] = "_root";
 constexpr std::array kLabels = {1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022,
                                 1024, 1026, 1027, 1014, 1059, 2217, 2227, 1071};
-constexpr int kQuitQuestion = 2204;
+constexpr int kQuitQuestion = save::texts::QuitToTitle;
 constexpr int kQuitRaceQuestion = 2205;
 constexpr int kYes = 377;
 constexpr int kNo = 378;

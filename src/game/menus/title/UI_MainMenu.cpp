@@ -13,6 +13,7 @@
 #include "game/menus/title/UI_Option.h"
 #include "game/menus/title/UI_SaveLoad.h"
 #include "game/save/SaveSlots.h"
+#include "game/save/SaveTexts.h"
 #include "platform/AppLog.h"
 
 #include <array>
@@ -38,7 +39,7 @@ constexpr char kWrittenVersion[] = "V1.0.0";
 constexpr char kBuildVersion[] = "V1.0.8";
 constexpr int kKoreanLanguage = 6;
 constexpr int kExitQuestion = 2584;
-constexpr int kNewGameQuestion = 2210;
+constexpr int kNewGameQuestion = save::texts::NewGameQuestion;
 constexpr int kYes = 377;
 constexpr int kNo = 378;
 /// The cross-promotion portal's build type; this build has none.

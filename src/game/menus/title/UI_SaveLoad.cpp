@@ -12,6 +12,7 @@
 #include "game/menus/title/UI_MainMenu.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
+#include "game/save/SaveTexts.h"
 
 #include <array>
 
@@ -23,18 +24,18 @@ using screen_calls::text;
 constexpr char kRoot[] = "_root";
 constexpr std::array kLabels = {1025, 1210, 1211, 1040, 1039, 1059};
 constexpr int kSlotLabel = 2375;
-constexpr int kSaveQuestion = 375;
-constexpr int kLoadQuestion = 376;
 constexpr int kYes = 377;
 constexpr int kNo = 378;
 constexpr int kOk = 1082;
-constexpr int kEmptyLabel = 1211;
-constexpr int kAutosaveLabel = 2586;
-constexpr int kDamagedLabel = 2587;
-constexpr int kUnreadableLabel = 2588;
-constexpr int kLoadFailedNotice = 2592;
-constexpr int kSaveOverDamagedQuestion = 2593;
-constexpr int kSaveIntoAutosaveQuestion = 2594;
+constexpr int kSaveQuestion = save::texts::SaveQuestion;
+constexpr int kLoadQuestion = save::texts::LoadQuestion;
+constexpr int kEmptyLabel = save::texts::EmptySlot;
+constexpr int kAutosaveLabel = save::texts::AutosaveName;
+constexpr int kDamagedLabel = save::texts::Damaged;
+constexpr int kUnreadableLabel = save::texts::Unreadable;
+constexpr int kLoadFailedNotice = save::texts::LoadFailed;
+constexpr int kSaveOverDamagedQuestion = save::texts::SaveOverDamaged;
+constexpr int kSaveIntoAutosaveQuestion = save::texts::SaveIntoAutosave;
 /// Slot 0 doubles as the automatic save that each arrival writes.
 constexpr int kAutosaveSlot = 0;
 constexpr int kSaveList = 2;
