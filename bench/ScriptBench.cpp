@@ -137,8 +137,7 @@ void DestroyPlayerHoldingAChain(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-/// 100,000 appends of one character to a text, in a local of a function and in a variable of the timeline. The
-/// second is cut short by the budget of its run, since each of its appends copies the text.
+/// 100,000 appends of one character to a text, in a local of a function and in a variable of the timeline.
 void AppendsToAText(benchmark::State& state, bool local) {
     qbswf::standard_method_map_init();
     ScriptStage stage;
@@ -151,7 +150,7 @@ void AppendsToAText(benchmark::State& state, bool local) {
     const qbswf::as_value build = stage.clip->get_environment()->get_variable("build");
     for (auto _ : state) {
         const double length = qbswf::call_with_arguments(build, stage.clip->get_environment(), nullptr, {}).to_number();
-        if (local && length != 100000) state.SkipWithError("the text is not 100,000 bytes long");
+        if (length != 100000) state.SkipWithError("the text is not 100,000 bytes long");
     }
     stage.destroy();
 }

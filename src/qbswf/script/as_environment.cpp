@@ -228,6 +228,27 @@ void as_environment::set_variable_raw(const qb_string& name, const as_value& val
     }
 }
 
+as_environment::text_in_place as_environment::variable_text(const qb_string& name) {
+    if (is_path(name)) return {};
+    if (const int local = find_local(name, true); local >= 0) return {local_value(local).owned_text(), nullptr};
+    return member_text(m_target.get_ptr(), name);
+}
+
+as_environment::text_in_place as_environment::member_text(as_object* object, const qb_string& name) {
+    if (!object) return {};
+    // A clip answers the names of its children before its members, and reads and stores its standard properties
+    // itself; the other classes have rules of their own.
+    if (typeid(*object) == typeid(sprite_instance)) {
+        auto* clip = static_cast<sprite_instance*>(object);
+        if (get_standard_member(name) != M_INVALID_MEMBER || clip->get_display_list().get_character_by_name_i(name))
+            return {};
+    } else if (typeid(*object) != typeid(as_object)) {
+        return {};
+    }
+    qb_string* text = object->own_text_member(name);
+    return {text, text ? object : nullptr};
+}
+
 template <class Visit>
 void as_environment::for_each_value(Visit visit) {
     for (frame_slot& slot : m_local_frames) visit(slot.value);

@@ -122,6 +122,18 @@ public:
     /// A plain name that exists nowhere becomes a member of the target. A path must lead to a character.
     void set_variable(const qb_string& path, const as_value& value, with_scope with_stack = {});
     void set_variable_raw(const qb_string& name, const as_value& value, with_scope with_stack = {});
+    /// A text that a script may grow where it lies, for `s += x`: the text, and the object whose member holds it (null
+    /// for a variable of a call).
+    struct text_in_place {
+        qb_string* text = nullptr;
+        as_object* owner = nullptr;
+    };
+    /// The text of the variable `name` that reading and storing the name both reach, with no `with` block open, and
+    /// that the variable alone holds; none when the name is a path or any other rule answers it.
+    text_in_place variable_text(const qb_string& name);
+    /// The same for the member `name` of `object`, which may be null.
+    static text_in_place member_text(as_object* object, const qb_string& name);
+
     /// False for a plain name.
     static bool parse_path(const qb_string& path, qb_string* target_path, qb_string* variable);
 

@@ -111,6 +111,20 @@ bool as_object::set_member(const qb_string& name, const as_value& value) {
     return true;
 }
 
+qb_string* as_object::own_text_member(const qb_string& name) {
+    as_value builtin;
+    if (m_watches || get_builtin(METHODS_OBJECT, name, &builtin)) return nullptr;
+    as_value* stored = m_members.lookup(&name);
+    return stored && !(stored->get_flags() & as_value::READ_ONLY) ? stored->owned_text() : nullptr;
+}
+
+void as_object::own_text_grown(const qb_string& name) {
+    as_value* stored = m_members.lookup(&name);
+    if (!stored) return;
+    notify_set_member(name, *stored);
+    scope_version::advance();
+}
+
 void as_object::run_watch(const qb_string& name, const as_value& value) {
     const as_watch* entry = m_watches ? m_watches->lookup(name) : nullptr;
     if (!entry) return;

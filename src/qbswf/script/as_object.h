@@ -79,6 +79,13 @@ public:
     player* get_player() const { return m_player.get_ptr(); }
     as_object* get_global() const;
 
+    /// The text of the own member `name`, when reading and storing `name` both reach it under this object's own rules
+    /// (no built-in method answers the name, no getter, watch or read-only flag stands in the way) and it alone holds
+    /// it; null otherwise. A script's append may grow it in place and then call `own_text_grown`, which does what
+    /// storing the grown text would have done besides.
+    qb_string* own_text_member(const qb_string& name);
+    void own_text_grown(const qb_string& name);
+
     /// Sets a member that `for..in` does not see.
     void builtin_member(const qb_string& name, as_value value);
     void builtin_member(const qb_string& name, as_c_function_ptr native);

@@ -64,6 +64,19 @@ const Hostile CASES[] = {
      {},
      "s.length",
      "45000"},
+    // Each of these appends would copy the text twice, out of the place and back, and spend the budget on it.
+    {"10,000 appends to a variable of the timeline",
+     "s = ''; for (i = 0; i < 10000; i++) s += 'xyz';",
+     {},
+     "s.length",
+     "30000"},
+    {"10,000 appends to a member", "o = {s: ''}; for (i = 0; i < 10000; i++) o.s += 'xyz';", {}, "o.s.length", "30000"},
+    {"an append past the bound",
+     "s = 'x'; done = 0; onEnterFrame = function() {"
+     "  if (s.length < 16777216) s += s; else if (!done) { done = 1; s += 'y'; trace('never'); } };",
+     {SPENT, TOO_LONG},
+     "done + ':' + s.length",
+     "1:16777216"},
     {"toUpperCase of 8 MiB",
      onceAtEightMebibytes("u = s.toUpperCase();"),
      {},
@@ -157,6 +170,32 @@ TEST_F(HostileScripts, AppendsToALocalInPlaceGiveWhatCopiesWould) {
         "trace(build());");
     // Each append's own bytes, the moves of a doubling text and a copy or two of the whole: a few times its 300,000
     // bytes, where copying it for each append would come to 15 GB.
+    EXPECT_LT(qb_string::bytes_copied() - before, 10 * 300000);
+}
+
+TEST_F(HostileScripts, AppendsToAVariableOrAMemberInPlaceGiveWhatCopiesWould) {
+    expectScripts({
+        {"s = 'ab'; t = s; s += 'c'; trace(s + t);", "abcab"},
+        {"s = 'ab'; s += 1; s += true; s += null; s += 'd'; trace(s);", "ab1truenulld"},
+        {"o = {s: 'ab'}; t = o.s; o.s += 'c'; o['s'] += 'd'; trace(o.s + t);", "abcdab"},
+        {"n = 1; n += 'x'; trace(n);", "1x"},
+        // What answers the name first, or stands between the read and the store, is kept.
+        {"_global.g = 'ab'; g += 'c'; trace(g + _global.g);", "abcab"},
+        {"function C() {} C.prototype.s = 'ab'; o = new C(); o.s += 'c'; trace(o.s + C.prototype.s);", "abcab"},
+        {"o = {s: 'ab'}; ASSetPropFlags(o, 's', 4); o.s += 'c'; trace(o.s);", "ab"},
+        {"o = {}; o.addProperty('s', function() { return 'g'; }, function(v) { trace('set ' + v); }); o.s += 'c';",
+         "set gc"},
+        {"o = {s: 'ab'}; o.watch('s', function(name, was, now) { trace(was + '>' + now); return now; }); o.s += 'c';"
+         "trace(o.s);",
+         "ab>abc abc"},
+        {"o = {valueOf: 'ab'}; o.valueOf += 'c'; trace(typeof o.valueOf);", "string"},
+        {"m = 'ab'; createEmptyMovieClip('m', 1); m += 'c'; trace(typeof m); m.removeMovieClip(); trace(m);",
+         "movieclip [object Object]c"},
+    });
+    const std::int64_t before = qb_string::bytes_copied();
+    EXPECT_EQ(run("function build() { s = ''; for (i = 0; i < 100000; i++) s += 'xyz'; return s.length; } "
+                  "trace(build());"),
+              "300000");
     EXPECT_LT(qb_string::bytes_copied() - before, 10 * 300000);
 }
 

@@ -248,6 +248,19 @@ std::uint8_t* interpreter::push_item(std::uint8_t* item, const std::uint8_t* end
     return next;
 }
 
+/// Where the push item read as `operand` ends, in a record that ends at `end`; null when it is cut short.
+const std::uint8_t* interpreter::item_end(const push_operand& operand, const std::uint8_t* end) const {
+    const std::uint8_t* after = operand.next;
+    if (operand.what == push_operand::TEXT) {
+        after = static_cast<const std::uint8_t*>(std::memchr(after, 0, static_cast<std::size_t>(end - after)));
+        if (after) ++after;
+    } else if (operand.what == push_operand::CACHED_TEXT) {
+        if (end - after < 2 || u16_at(after) >= m_code->cached_strings.size()) return nullptr;
+        after += m_code->cached_strings[u16_at(after)]->size() + 1;
+    }
+    return after;
+}
+
 /// Whether the register's text is pushed to have one value added to it, and to be stored back in its place:
 /// `s += x` for a local `s`, as `push s, x; add; store s; pop`. Its text may then move to the stack, so that the add
 /// appends to it where it is and the store takes it back, and a text built by appends is not copied for each.
@@ -259,15 +272,7 @@ bool interpreter::is_append_to_register(int number, const std::uint8_t* rest, co
     if (operand.what == push_operand::SKIPPED || operand.what == push_operand::CUT_SHORT ||
         (operand.what == push_operand::REGISTER && operand.index == number))
         return false;
-    const std::uint8_t* after = operand.next;
-    if (operand.what == push_operand::TEXT) {
-        after = static_cast<const std::uint8_t*>(std::memchr(after, 0, static_cast<std::size_t>(end - after)));
-        if (after) ++after;
-    } else if (operand.what == push_operand::CACHED_TEXT) {
-        if (end - after < 2 || u16_at(after) >= m_code->cached_strings.size()) return false;
-        after += m_code->cached_strings[u16_at(after)]->size() + 1;
-    }
-    if (after != end) return false;
+    if (item_end(operand, end) != end) return false;
     const std::uint8_t* const code_end = m_code->bytes.data() + m_stop;
     const std::uint8_t expected[] = {static_cast<std::uint8_t>(action_code::typed_add),
                                      static_cast<std::uint8_t>(action_code::store_register),
@@ -276,6 +281,77 @@ bool interpreter::is_append_to_register(int number, const std::uint8_t* rest, co
                                      static_cast<std::uint8_t>(number),
                                      static_cast<std::uint8_t>(action_code::pop)};
     return code_end - end >= std::ssize(expected) && std::memcmp(end, expected, sizeof expected) == 0;
+}
+
+namespace {
+
+/// The actions of `s += x` after the read: the push of x, the add and the store.
+constexpr int ACTIONS_AFTER_THE_READ = 3;
+
+/// Whether pushing the item changes nothing but the stack, and its text runs no script: a constant that is there, and
+/// never a register.
+bool is_plain_constant(const push_operand& operand, int dictionary_size) {
+    switch (operand.what) {
+    case push_operand::NUMBER:
+    case push_operand::BOOLEAN:
+    case push_operand::NULL_VALUE:
+    case push_operand::UNDEFINED:
+    case push_operand::TEXT:
+    case push_operand::CACHED_TEXT: return true;
+    case push_operand::CONSTANT: return operand.index < dictionary_size;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+/// `s += x` on a variable or a member, as the read of the place named twice below it, the push of x alone, the add
+/// and the store. When x is a constant and the place holds a text of its own, the text grows where it lies: the read
+/// and the store would each copy it whole. What the four actions leave (the place, the stack, the budget's count of
+/// actions, a refusal of a text too long) is the same. Returns where the run goes on, or -1 when the four are to run
+/// one by one.
+int interpreter::append_in_place(int pc, bool member) {
+    if (!m_try_blocks.empty() || !m_with_stack.empty() || nested_run::budget().left() <= ACTIONS_AFTER_THE_READ)
+        return -1;
+    const int operands = member ? 4 : 2;
+    if (m_stack.size_above_floor() < operands) return -1;
+
+    std::uint8_t* const bytes = m_code->bytes.data();
+    const int push_at = pc + 1;
+    if (m_stop - push_at < LONG_ACTION_HEADER_SIZE || action_code{bytes[push_at]} != action_code::push) return -1;
+    std::uint8_t* const item = bytes + push_at + LONG_ACTION_HEADER_SIZE;
+    const int add_at = push_at + LONG_ACTION_HEADER_SIZE + u16_at(item - 2);
+    const action_code store = member ? action_code::set_member : action_code::set_variable;
+    if (m_stop - add_at < 2 || action_code{bytes[add_at]} != action_code::typed_add ||
+        action_code{bytes[add_at + 1]} != store)
+        return -1;
+    const push_operand operand = read_push_item(item, bytes + add_at);
+    if (!is_plain_constant(operand, m_code->dictionary.size()) || item_end(operand, bytes + add_at) != bytes + add_at)
+        return -1;
+
+    // The read names the place that the store does.
+    const as_value& key = m_stack.top();
+    const as_value& stored_key = m_stack.top(member ? 2 : 1);
+    if (!key.is_string() || !stored_key.is_string() || key.to_qb_string() != stored_key.to_qb_string()) return -1;
+    as_environment::text_in_place place;
+    if (member) {
+        as_object* object = m_stack.top(1).to_object();
+        if (!object || object != m_stack.top(3).to_object()) return -1;
+        place = as_environment::member_text(object, key.to_qb_string());
+    } else {
+        place = m_env.variable_text(key.to_qb_string());
+    }
+    if (!place.text) return -1;
+
+    push_item(item, bytes + add_at);
+    qb_string scratch;
+    const std::int64_t refusals = qb_string::refusals();
+    *place.text += m_stack.top().to_string(scratch);
+    // A refused append stops the run before its store, as the add's refusal would. The push may have moved the stack.
+    if (place.owner && qb_string::refusals() == refusals) place.owner->own_text_grown(m_stack.top(1).to_qb_string());
+    m_stack.drop(operands + 1);
+    nested_run::budget().left() -= ACTIONS_AFTER_THE_READ;
+    return add_at + 2;
 }
 
 std::uint8_t* interpreter::push_cached_string(std::uint8_t* data, const std::uint8_t* end) {
@@ -378,6 +454,11 @@ int interpreter::run_short_action(action_code code, int pc) {
     case action_code::typed_greater: typed_compare(std::greater()); break;
     case action_code::logical_not: negate(); break;
     case action_code::pop: take(); break;
+    case action_code::get_variable:
+    case action_code::get_member:
+        if (const int next = append_in_place(pc, code == action_code::get_member); next >= 0) return next;
+        run_object_action(code);
+        break;
     case action_code::call_function: call_function(pc); break;
     case action_code::throw_value: throw_value(); break;
     case action_code::return_value: return_value(); return FINISHED;

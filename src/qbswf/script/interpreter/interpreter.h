@@ -10,6 +10,8 @@
 
 namespace qbswf {
 
+struct push_operand;
+
 class as_function;
 
 /// One run of a range of byte code; `action_buffer::execute` makes it.
@@ -54,6 +56,8 @@ private:
     void push_register(int number);
     void store_register(int number, bool popped_next);
     bool is_append_to_register(int number, const std::uint8_t* rest, const std::uint8_t* end) const;
+    const std::uint8_t* item_end(const push_operand& operand, const std::uint8_t* end) const;
+    int append_in_place(int pc, bool member);
     bool take_condition();
     int jump(int next, const std::uint8_t* payload, bool is_conditional);
     void negate();
