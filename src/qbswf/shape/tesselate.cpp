@@ -67,6 +67,58 @@ void clean_slab(array<fill_segment>& pieces) {
     }
 }
 
+/// For each style, the pieces of the slab crossed so far from left to right into it, less those crossed out of it.
+/// Outlines that meet only at shared edges, as drawing tools write them, leave it at 0 wherever the piece to the
+/// left of a region names no style; outlines of one fill that overlap, as a writer that draws a long line in
+/// pieces lays them out, do not.
+struct style_crossings {
+    int style;
+    int count;
+};
+array<style_crossings> s_crossings;
+/// The styles whose count is not 0.
+int s_styles_inside = 0;
+
+void add_crossing(int style, int step) {
+    if (style < 0) return;
+    style_crossings* entry = nullptr;
+    for (style_crossings& each : s_crossings) {
+        if (each.style == style) entry = &each;
+    }
+    if (!entry) {
+        s_crossings.push_back({style, 0});
+        entry = &s_crossings.back();
+    }
+    const bool was_inside = entry->count != 0;
+    entry->count += step;
+    s_styles_inside += (entry->count != 0) - was_inside;
+}
+
+/// Crossing a piece from left to right enters its left style and leaves its right one.
+void count_crossing(const fill_segment& piece) {
+    if (piece.left_style == piece.right_style) return;
+    add_crossing(piece.left_style, 1);
+    add_crossing(piece.right_style, -1);
+}
+
+/// The style of the region right of piece k, in which some path of the shape still lies though the piece names none
+/// there: that of the nearest piece to the left that leads into it. -1 when the region lies in no path.
+int style_still_inside(int k) {
+    if (s_styles_inside == 0) return -1;
+    const auto inside = [](int style) {
+        if (style < 0) return false;
+        for (const style_crossings& each : s_crossings) {
+            if (each.style == style) return each.count != 0;
+        }
+        return false;
+    };
+    for (int j = k; j >= 0; --j) {
+        if (inside(s_slab[j].left_style)) return s_slab[j].left_style;
+        if (inside(s_slab[j].right_style)) return s_slab[j].right_style;
+    }
+    return -1;
+}
+
 /// Emits the trapezoids between y0 and y1 of segments [first, last), which all begin at y0, and moves their begins
 /// down to y1.
 void peel_off_slab(int first, int last, float y0, float y1) {
@@ -87,10 +139,14 @@ void peel_off_slab(int first, int last, float y0, float y1) {
     if (s_slab.empty()) return;
 
     const bool use_right = s_slab[0].left_style == -1 && s_slab[0].right_style >= 0;
+    s_crossings.truncate(0);
+    s_styles_inside = 0;
     for (int k = 0; k + 1 < s_slab.size(); ++k) {
         const fill_segment& left = s_slab[k];
         const fill_segment& right = s_slab[k + 1];
-        const int style = use_right ? left.right_style : left.left_style;
+        int style = use_right ? left.right_style : left.left_style;
+        count_crossing(left);
+        if (style < 0) style = style_still_inside(k);
         if (style < 0) continue;
         const trapezoid slab{left.begin.y, left.end.y, left.begin.x, left.end.x, right.begin.x, right.end.x};
         s_accepter->accept_trapezoid(style, slab);

@@ -367,4 +367,43 @@ TEST_F(ThinBandTest, ABandOnePixelHighHasNoGaps) {
     }
 }
 
+TEST_F(ThinBandTest, ALineDrawnInOverlappingPiecesIsDrawnWhole) {
+    // A writer that draws a long line in pieces of 72 pixels, each its own closed outline of one fill, which overlaps
+    // the next by a twip of rounding or by 3 pixels; the outlines run either way round.
+    for (const int overlap : {1, 60}) {
+        for (const bool clockwise : {true, false}) {
+            SCOPED_TRACE(std::to_string(overlap) + (clockwise ? " clockwise" : " anticlockwise"));
+            ShapeRecords records(1, 0);
+            for (int x = 0; x < 380 * 20; x += 72 * 20) {
+                const int end = std::min(x + 72 * 20 + overlap, 380 * 20);
+                if (clockwise)
+                    records.change(x, 210, 0, 1).lineTo(end, 210).lineTo(end, 230).lineTo(x, 230).lineTo(x, 210);
+                else
+                    records.change(x, 210, 0, 1).lineTo(x, 230).lineTo(end, 230).lineTo(end, 210).lineTo(x, 210);
+            }
+            const std::string name = "pieces" + std::to_string(files.size()) + ".swf";
+            files[name] = movie(
+                {defineShape(DefineShape, 1, {{.color = {255, 255, 255}}}, {}, records.end(), 0, 380 * 20, 0, 16 * 20),
+                 placeObject2({.depth = 1, .id = 1}), showFrame()},
+                400, 16);
+            root = player->load_file(name.c_str());
+            ASSERT_TRUE(root);
+            root->set_display_viewport(0, 0, 400, 16);
+            device.beginFrame({0, 0, 0});
+            root->display();
+            const Picture picture = device.endFrame("line_in_pieces_" + std::to_string(overlap) +
+                                                    (clockwise ? "_clockwise" : "_anticlockwise"));
+            // One row, whichever of the two whose centres the band's edges pass through, lit from end to end.
+            int wholeRows = 0;
+            for (int y = 0; y < 16; ++y) {
+                int lit = 0;
+                for (int x = 0; x < 380; ++x) lit += picture.at(x, y).r > 128;
+                EXPECT_TRUE(lit == 0 || lit == 380) << "row " << y << " has " << 380 - lit << " pixels missing";
+                wholeRows += lit == 380;
+            }
+            EXPECT_EQ(wholeRows, 1);
+        }
+    }
+}
+
 }  // namespace

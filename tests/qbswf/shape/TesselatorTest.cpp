@@ -100,6 +100,27 @@ TEST(Tesselator, AreaOfConcaveAndHoledPolygonsIsTheShoelaceArea) {
     EXPECT_NEAR(out.area(0), 10000 - 2500, 1e-3);
 }
 
+TEST(Tesselator, OutlinesOfOneFillThatOverlapFillTheirUnion) {
+    // Two squares of style 0 that overlap by half, written one after the other, either way round, and a third that
+    // lies inside the first.
+    const Points right = {{50, 0}, {150, 0}, {150, 100}, {50, 100}};
+    const Points inner = {{25, 25}, {75, 25}, {75, 75}, {25, 75}};
+    const struct {
+        Points second;
+        double area;
+    } cases[] = {{right, 15000}, {inner, 10000}};
+    for (const auto& [second, area] : cases) {
+        for (const auto& [left, fill] : {std::pair{-1, 0}, std::pair{0, -1}}) {
+            Recorder out;
+            ts::begin_shape(&out, 1);
+            closedPath(kSquare, left, fill);
+            closedPath(second, left, fill);
+            ts::end_shape();
+            EXPECT_DOUBLE_EQ(out.area(0), area) << second[0].first << " " << left;
+        }
+    }
+}
+
 TEST(Tesselator, FlattensCurvesWithinTheTolerance) {
     // A disc of four quadratic arcs; the exact area of a quadratic piece is the chord's plus 2/3 of its
     // control triangle.
