@@ -456,7 +456,10 @@ int interpreter::run_short_action(action_code code, int pc) {
     case action_code::pop: take(); break;
     case action_code::get_variable:
     case action_code::get_member:
-        if (const int next = append_in_place(pc, code == action_code::get_member); next >= 0) return next;
+        // Most reads are followed by anything but a push.
+        if (pc + 1 < m_stop && action_code{m_code->bytes.data()[pc + 1]} == action_code::push) {
+            if (const int next = append_in_place(pc, code == action_code::get_member); next >= 0) return next;
+        }
         run_object_action(code);
         break;
     case action_code::call_function: call_function(pc); break;
