@@ -9,7 +9,10 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -404,6 +407,147 @@ TEST_F(ThinBandTest, ALineDrawnInOverlappingPiecesIsDrawnWhole) {
             EXPECT_EQ(wholeRows, 1);
         }
     }
+}
+
+/// Bands about a pixel across, as writers lay out lines, drawn on a screen of 400 x 400.
+class BandTest : public support::RenderFixture {
+protected:
+    BandTest() : RenderFixture(400, 400) {}
+
+    using Outline = std::vector<std::pair<long, long>>;
+
+    /// Draws the outlines, in shape units, as one shape with one fill style on the side that `fillOnTheLeft` says,
+    /// scaled by `scale` as the placing matrix's 16.16 number holds it.
+    Picture draw(const std::vector<Outline>& outlines, bool fillOnTheLeft, double scale) {
+        ShapeRecords records(1, 0);
+        for (const Outline& outline : outlines) {
+            records.change(static_cast<int>(outline[0].first), static_cast<int>(outline[0].second),
+                           fillOnTheLeft ? 1 : 0, fillOnTheLeft ? 0 : 1);
+            for (size_t i = 1; i <= outline.size(); ++i) {
+                const auto& [x, y] = outline[i % outline.size()];
+                records.lineTo(static_cast<int>(x), static_cast<int>(y));
+            }
+        }
+        Bits place;
+        place.u8(0x06);
+        place.u16(1);
+        place.u16(1);
+        matrix(place, scale, scale, 0, 0);
+        const std::string name = "band" + std::to_string(files.size()) + ".swf";
+        const int extent = static_cast<int>(400 * 20 / scale);
+        files[name] =
+            movie({defineShape(DefineShape, 1, {{.color = {255, 255, 255}}}, {}, records.end(), 0, extent, 0, extent),
+                   tag(PlaceObject2, place.bytes), showFrame()},
+                  400, 400);
+        root = player->load_file(name.c_str());
+        EXPECT_TRUE(root);
+        if (!root) return {};
+        root->set_display_viewport(0, 0, 400, 400);
+        device.beginFrame({0, 0, 0});
+        root->display();
+        return device.endFrame();
+    }
+};
+
+/// Whether the point lies inside any of the outlines (each one's crossings counted on its own), given in pixels.
+bool insideAny(const std::vector<std::vector<std::pair<double, double>>>& outlines, double x, double y) {
+    for (const auto& outline : outlines) {
+        bool inside = false;
+        for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+            const auto [xi, yi] = outline[i];
+            const auto [xj, yj] = outline[j];
+            if ((yi >= y) != (yj >= y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+        }
+        if (inside) return true;
+    }
+    return false;
+}
+
+TEST_F(BandTest, EveryPixelWhoseCentreABandHoldsIsDrawn) {
+    // Lines one pixel across or a few hundredths less, level or a little sloped, horizontal or vertical, their long
+    // edges cut into pieces of 1 to 80 pixels (72 often), the pieces of the two edges out of step; written either way
+    // round with the fill on either side, at positions rounded to whole units or in rounded steps, scaled by the
+    // placing matrix; and lines written as a closed outline for each piece, overlapping the next. A pixel whose
+    // centre lies inside the outlines, clear of every edge by more than the rasterizer's rounding, must be lit.
+    std::mt19937 random(42);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double scales[] = {1, 0.1, 0.05, 0.5, 2, 0.72, 1.3888889};
+    const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    constexpr double kLength = 380, kClear = 0.003;
+    int unlit = 0;
+    for (int band = 0; band < 200; ++band) {
+        const double scale = scales[pick(7)];
+        const double top = 10.5 + (unit(random) - 0.5) * 0.06, slope = pick(3) == 0 ? 0 : (unit(random) - 0.5) * 0.1;
+        const double height = pick(2) ? 1 : 1 - unit(random) * 0.06;
+        const double step = pick(2) ? 72 : 1 + pick(80), bottomStep = pick(2) ? step : 1 + pick(80);
+        const double shift = pick(3) == 0 ? unit(random) * 72 : 0;
+        const bool vertical = pick(2), backwards = pick(2), fillOnTheLeft = pick(2) != backwards;
+        const bool inSteps = pick(2), inPieces = pick(4) == 0;
+        const double overlap = pick(2) ? 0.05 : 3;
+
+        // The outlines in pixels, along the line and across it, the top edge left to right and the bottom one back.
+        std::vector<std::vector<std::pair<double, double>>> exact;
+        const auto across = [&](double along) { return top + slope * along; };
+        if (inPieces) {
+            for (double x = 0; x < kLength; x += 72) {
+                const double end = std::min(x + 72 + overlap, kLength);
+                exact.push_back({{x, across(x)}, {end, across(end)}, {end, across(end) + 1}, {x, across(x) + 1}});
+            }
+        } else {
+            auto& outline = exact.emplace_back();
+            for (double x = 0; x < kLength; x += step) outline.push_back({x, across(x)});
+            outline.push_back({kLength, across(kLength)});
+            outline.push_back({kLength, across(kLength) + height});
+            std::vector<std::pair<double, double>> bottom;
+            for (double x = shift > 0 ? shift : bottomStep; x < kLength; x += bottomStep)
+                bottom.push_back({x, across(x) + height});
+            outline.insert(outline.end(), bottom.rbegin(), bottom.rend());
+            outline.push_back({0, top + height});
+        }
+        // In shape units, rounded as the writer does; the screen's own picture of the rounded outlines follows.
+        const double units = 20 / scale, pixels = std::trunc(scale * 65536) / 65536 / 20;
+        std::vector<Outline> outlines;
+        std::vector<std::vector<std::pair<double, double>>> drawn;
+        for (auto outline : exact) {
+            if (backwards) std::reverse(outline.begin(), outline.end());
+            if (vertical) {
+                for (auto& [x, y] : outline) std::swap(x, y);
+                std::reverse(outline.begin(), outline.end());
+            }
+            Outline& written = outlines.emplace_back();
+            long x = std::lround(outline[0].first * units), y = std::lround(outline[0].second * units);
+            for (size_t i = 0; i < outline.size(); ++i) {
+                if (i > 0 && inSteps) {
+                    x += std::lround((outline[i].first - outline[i - 1].first) * units);
+                    y += std::lround((outline[i].second - outline[i - 1].second) * units);
+                } else if (i > 0) {
+                    x = std::lround(outline[i].first * units);
+                    y = std::lround(outline[i].second * units);
+                }
+                written.push_back({x, y});
+            }
+            auto& seen = drawn.emplace_back();
+            for (const auto& [wx, wy] : written) seen.push_back({wx * pixels, wy * pixels});
+        }
+
+        const Picture picture = draw(outlines, fillOnTheLeft, scale);
+        if (picture.pixels.empty()) return;
+        int missed = 0;
+        for (int along = 1; along + 1 < kLength; ++along) {
+            for (int side = 0; side < 24; ++side) {
+                const int x = vertical ? side : along, y = vertical ? along : side;
+                bool held = true;
+                for (const double dx : {-kClear, kClear})
+                    for (const double dy : {-kClear, kClear})
+                        held = held && insideAny(drawn, x + 0.5 + dx, y + 0.5 + dy);
+                missed += held && picture.at(x, y).r < 128;
+            }
+        }
+        if (missed > 0) support::keepPicture("band_with_holes_" + std::to_string(band), picture);
+        EXPECT_EQ(missed, 0) << "band " << band << (inPieces ? " in pieces" : "") << (vertical ? " vertical" : "");
+        unlit += missed;
+    }
+    EXPECT_EQ(unlit, 0);
 }
 
 }  // namespace
