@@ -65,6 +65,10 @@ bool as_s_function::starts_at(const action_buffer& buffer, int body_start) const
     return m_action_buffer.shares_bytes_with(buffer) && m_body_start == body_start;
 }
 
+bool as_s_function::binds_only_parameters() const {
+    return m_is_function2 && m_function2_flags == NO_IMPLICIT_NAMES && m_with_stack.empty();
+}
+
 bool as_s_function::get_member(const qb_string& name, as_value* out) {
     return get_builtin(METHODS_FUNCTION, name, out) || as_function::get_member(name, out);
 }

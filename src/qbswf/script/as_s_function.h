@@ -23,6 +23,9 @@ public:
     void set_defining_target(character* target);
     /// Whether the body is the one that starts at this place.
     bool starts_at(const action_buffer& buffer, int body_start) const;
+    /// Whether a call binds nothing but the parameters: a function2 body that names neither `this`, nor `arguments`,
+    /// nor `super`, preloads nothing and opens no `with` block of its definition.
+    bool binds_only_parameters() const;
 
     bool is(int class_id) const override { return class_id == AS_S_FUNCTION || as_function::is(class_id); }
     using as_function::get_member;
@@ -32,6 +35,9 @@ public:
     void operator()(const fn_call& call) override;
 
 private:
+    /// Which runs such a light call itself, from the same steps.
+    friend class interpreter;
+
     struct arg_spec {
         int register_number;
         qb_string name;

@@ -118,4 +118,16 @@ struct decoded_actions {
     }
 };
 
+/// What runs the calls by name that the fast lane meets, in the lane's place.
+class lane_calls {
+public:
+    /// Runs the call at `pc` and charges it, as the interpreter would, and returns the offset where the run goes on;
+    /// `stays` tells whether the lane may go on there. Returns `pc`, with nothing changed and `stays` false, for a call
+    /// that the interpreter must run itself.
+    virtual int call(int pc, bool& stays) = 0;
+
+protected:
+    ~lane_calls() = default;
+};
+
 }  // namespace qbswf

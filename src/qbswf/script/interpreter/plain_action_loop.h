@@ -12,54 +12,58 @@
 namespace qbswf {
 
 /// The interpreter's fast lane: pushes, registers, arithmetic and jumps, as long as they meet only numbers and
-/// booleans.
+/// booleans, and the calls by name, which `calls` runs.
 ///
-/// Nothing here allocates, logs or runs script code, so the top of the stack can stay in a processor register. An
+/// Between calls nothing here allocates, logs or runs script code, so the top of the stack can stay in a processor
+/// register; around a call the lane leaves its state where the interpreter keeps it, and reads it back afterwards. An
 /// action that needs more is left untouched for the interpreter, which alone defines what every action does.
 class plain_action_loop {
 public:
     /// The offset that `run` returns after a return action.
     static constexpr int RETURNED = INT32_MAX;
 
-    plain_action_loop(const counted_buffer& code, decoded_actions& decoded, value_stack& stack,
-                      register_window registers, as_value* retval)
-        : m_code(code), m_decoded(decoded), m_stack(stack), m_registers(registers), m_retval(retval) {
-        if (m_decoded.by_offset.size() != code.bytes.size() + 1) m_decoded.by_offset.resize(code.bytes.size() + 1);
+    /// `local_registers` chooses the environment's registers, as the interpreter's run does. Without `calls` the lane
+    /// stops at every call.
+    plain_action_loop(const counted_buffer& code, decoded_actions& decoded, as_environment& env, bool local_registers,
+                      as_value* retval, lane_calls* calls)
+        : m_code(code),
+          m_decoded(decoded),
+          m_stack(env.stack),
+          m_env(env),
+          m_local_registers(local_registers),
+          m_retval(retval),
+          m_calls(calls) {
+        if (m_decoded.by_offset.size() != code.bytes.size() + 1) [[unlikely]]
+            m_decoded.by_offset.resize(code.bytes.size() + 1);
     }
 
     /// Returns the offset of the first action that was not run: at most `limit`, and never negative; or `RETURNED`
     /// after a return, which ends the run. Each action run takes its weight from `budget`, and none runs once it is
     /// spent.
     [[gnu::noinline, gnu::flatten]] int run(int pc, int limit, int& budget) {
-        // The program counter, the top of the stack and the budget stay local, so that writes to values, which may
-        // alias anything, do not make the loop read them again.
-        lane state{pc,
-                   limit,
-                   budget,
-                   m_decoded.by_offset.data(),
-                   m_decoded.items.data(),
-                   m_stack.m_floor,
-                   m_stack.m_end,
-                   m_stack.m_limit,
-                   m_registers.end,
-                   m_registers.count};
-        // Every weight is at least 1, so the budget needs no test of its own; an action not yet decoded claims to
-        // end past every range, and so does the entry after the last byte, so that an action that ends inside the
-        // range starts inside it too. The offset is at most the limit, which is at most the size.
         for (;;) {
-            const decoded_actions::action* action = state.actions + state.pc;
-            if (action->next > state.limit || action->weight > state.budget) [[unlikely]] {
-                if (state.pc >= state.limit || action->what != decoded_actions::NOT_DECODED) break;
-                decode(state.pc);
-                state.items = m_decoded.items.data();
-                continue;
-            }
-            if (!run_action(state, *action)) break;
-            state.budget -= action->weight;
+            // The program counter, the top of the stack and the budget stay local, so that writes to values, which
+            // may alias anything, do not make the loop read them again. A call may move the stack and the registers,
+            // and decode actions of its own: all of it is read again after one.
+            const register_window registers = m_env.get_registers(m_local_registers);
+            lane state{pc,
+                       limit,
+                       budget,
+                       m_decoded.by_offset.data(),
+                       m_decoded.items.data(),
+                       m_stack.m_floor,
+                       m_stack.m_end,
+                       m_stack.m_limit,
+                       registers.end,
+                       registers.count};
+            const decoded_actions::action* const stopped = run_until_stopped(state);
+            m_stack.m_end = state.top;
+            budget = state.budget;
+            if (!stopped || stopped->what != action_kind::CALL_FUNCTION || !m_calls) return state.pc;
+            bool stays = false;
+            pc = m_calls->call(state.pc, stays);
+            if (!stays) return pc;
         }
-        m_stack.m_end = state.top;
-        budget = state.budget;
-        return state.pc;
     }
 
 private:
@@ -92,6 +96,26 @@ private:
             return *reinterpret_cast<as_value*>(reinterpret_cast<char*>(registers_end) + item.register_offset);
         }
     };
+
+    /// Runs actions until one that the lane refuses, which it returns with the program counter at its offset (or at
+    /// `RETURNED` after a return); or until the range ends or the budget cannot pay for the next action, and then
+    /// returns null.
+    [[gnu::always_inline]] const decoded_actions::action* run_until_stopped(lane& state) {
+        // Every weight is at least 1, so the budget needs no test of its own; an action not yet decoded claims to
+        // end past every range, and so does the entry after the last byte, so that an action that ends inside the
+        // range starts inside it too. The offset is at most the limit, which is at most the size.
+        for (;;) {
+            const decoded_actions::action* action = state.actions + state.pc;
+            if (action->next > state.limit || action->weight > state.budget) [[unlikely]] {
+                if (state.pc >= state.limit || action->what != decoded_actions::NOT_DECODED) return nullptr;
+                decode(state.pc);
+                state.items = m_decoded.items.data();
+                continue;
+            }
+            if (!run_action(state, *action)) return action;
+            state.budget -= action->weight;
+        }
+    }
 
     /// This and the handlers answer false, with nothing changed, for what the interpreter must do.
     bool run_action(lane& state, const decoded_actions::action& action) const {
@@ -657,8 +681,10 @@ private:
     /// Set while the action after a step is decoded for it, which keeps the decoding from going further.
     bool m_decoding_step = false;
     value_stack& m_stack;
-    const register_window m_registers;
+    as_environment& m_env;
+    const bool m_local_registers;
     as_value* const m_retval;
+    lane_calls* const m_calls;
 };
 
 }  // namespace qbswf
