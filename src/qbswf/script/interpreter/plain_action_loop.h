@@ -40,28 +40,14 @@ public:
     /// Returns the offset of the first action that was not run: at most `limit`, and never negative; or `RETURNED`
     /// after a return, which ends the run. Each action run takes its weight from `budget`, and none runs once it is
     /// spent.
-    [[gnu::noinline, gnu::flatten]] int run(int pc, int limit, int& budget) {
+    int run(int pc, int limit, int& budget) {
         for (;;) {
-            // The program counter, the top of the stack and the budget stay local, so that writes to values, which
-            // may alias anything, do not make the loop read them again. A call may move the stack and the registers,
-            // and decode actions of its own: all of it is read again after one.
-            const register_window registers = m_env.get_registers(m_local_registers);
-            lane state{pc,
-                       limit,
-                       budget,
-                       m_decoded.by_offset.data(),
-                       m_decoded.items.data(),
-                       m_stack.m_floor,
-                       m_stack.m_end,
-                       m_stack.m_limit,
-                       registers.end,
-                       registers.count};
-            const decoded_actions::action* const stopped = run_until_stopped(state);
-            m_stack.m_end = state.top;
-            budget = state.budget;
-            if (!stopped || stopped->what != action_kind::CALL_FUNCTION || !m_calls) return state.pc;
+            pc = run_until_stopped(pc, limit, budget);
+            // The lane stops at a call that it could pay for only when it refuses it.
+            if (!m_calls || pc >= limit || budget <= 0 || m_decoded.by_offset[pc].what != action_kind::CALL_FUNCTION)
+                return pc;
             bool stays = false;
-            pc = m_calls->call(state.pc, stays);
+            pc = m_calls->call(pc, stays);
             if (!stays) return pc;
         }
     }
@@ -97,24 +83,39 @@ private:
         }
     };
 
-    /// Runs actions until one that the lane refuses, which it returns with the program counter at its offset (or at
-    /// `RETURNED` after a return); or until the range ends or the budget cannot pay for the next action, and then
-    /// returns null.
-    [[gnu::always_inline]] const decoded_actions::action* run_until_stopped(lane& state) {
+    /// Runs actions until one that the lane refuses, or until the range ends or the budget cannot pay for the next
+    /// action. A call may move the stack and the registers, and decode actions of its own: each run reads them anew.
+    [[gnu::noinline, gnu::flatten]] int run_until_stopped(int pc, int limit, int& budget) {
+        // The program counter, the top of the stack and the budget stay local, so that writes to values, which may
+        // alias anything, do not make the loop read them again.
+        const register_window registers = m_env.get_registers(m_local_registers);
+        lane state{pc,
+                   limit,
+                   budget,
+                   m_decoded.by_offset.data(),
+                   m_decoded.items.data(),
+                   m_stack.m_floor,
+                   m_stack.m_end,
+                   m_stack.m_limit,
+                   registers.end,
+                   registers.count};
         // Every weight is at least 1, so the budget needs no test of its own; an action not yet decoded claims to
         // end past every range, and so does the entry after the last byte, so that an action that ends inside the
         // range starts inside it too. The offset is at most the limit, which is at most the size.
         for (;;) {
             const decoded_actions::action* action = state.actions + state.pc;
             if (action->next > state.limit || action->weight > state.budget) [[unlikely]] {
-                if (state.pc >= state.limit || action->what != decoded_actions::NOT_DECODED) return nullptr;
+                if (state.pc >= state.limit || action->what != decoded_actions::NOT_DECODED) break;
                 decode(state.pc);
                 state.items = m_decoded.items.data();
                 continue;
             }
-            if (!run_action(state, *action)) return action;
+            if (!run_action(state, *action)) break;
             state.budget -= action->weight;
         }
+        m_stack.m_end = state.top;
+        budget = state.budget;
+        return state.pc;
     }
 
     /// This and the handlers answer false, with nothing changed, for what the interpreter must do.
