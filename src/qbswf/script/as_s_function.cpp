@@ -118,9 +118,9 @@ void as_s_function::run_body(as_environment& env, const fn_call& call) const {
     m_action_buffer.execute(&env, m_body_start, m_body_length, call.result, m_with_stack, true);
 }
 
-void as_s_function::bind_parameters(as_environment& env, const fn_call& call) const {
+void as_s_function::bind_parameters(as_environment& env, const fn_call& call, int first) const {
     const int count = std::min(m_parameters.size(), call.arg_count);
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < count; ++i) {
         const arg_spec& parameter = m_parameters[i];
         if (parameter.register_number == 0)
             env.add_local(parameter.name, call.arg(i));

@@ -47,7 +47,8 @@ private:
     as_environment& environment_for(const fn_call& call, character* definer) const;
     /// A function2 call with nothing to bind but its parameters.
     void run_body(as_environment& env, const fn_call& call) const;
-    void bind_parameters(as_environment& env, const fn_call& call) const;
+    /// From the parameter `first` on.
+    void bind_parameters(as_environment& env, const fn_call& call, int first = 0) const;
     void bind_function2_names(as_environment& env, const fn_call& call, as_object* self) const;
 
     action_buffer m_action_buffer;

@@ -174,7 +174,18 @@ void interpreter::run_from(int pc) {
 }
 
 int interpreter::call(int pc, bool& stays) {
-    call_function(pc);
+    decoded_actions& decoded = m_code->plain_lane;
+    if (decoded.by_offset[pc].what == decoded_actions::PUSH_CALL) {
+        const int call_pc = decoded.by_offset[pc].next - 1;
+        switch (push_call(m_env, *m_code, decoded, m_with_stack, pc)) {
+        case pushed_call::REFUSED: return pc;
+        case pushed_call::PUSHED: call_function(call_pc); break;
+        case pushed_call::CALLED: break;
+        }
+        pc = call_pc;
+    } else {
+        call_function(pc);
+    }
     if (!nested_run::budget().charge_action()) nested_run::give_up(script_budget::refusal::TEXT_TOO_LONG);
     if (thrown_value::is_pending()) return catch_thrown();
     stays = m_try_blocks.empty();
@@ -184,10 +195,21 @@ int interpreter::call(int pc, bool& stays) {
 /// Runs the light calls at once, and stops the lane at any other call, which the body's interpreter then runs.
 class interpreter::body_calls final : public lane_calls {
 public:
-    body_calls(as_environment& env, decoded_actions& decoded) : m_env(env), m_decoded(decoded) {}
+    body_calls(as_environment& env, const counted_buffer& code, decoded_actions& decoded)
+        : m_env(env), m_code(code), m_decoded(decoded) {}
 
     int call(int pc, bool& stays) override {
-        if (!call_light_function(m_env, m_decoded, {}, pc)) return pc;
+        if (m_decoded.by_offset[pc].what == decoded_actions::PUSH_CALL) {
+            const int call_pc = m_decoded.by_offset[pc].next - 1;
+            switch (push_call(m_env, m_code, m_decoded, {}, pc)) {
+            case pushed_call::REFUSED: return pc;
+            case pushed_call::PUSHED: return call_pc;
+            case pushed_call::CALLED: break;
+            }
+            pc = call_pc;
+        } else if (!call_light_function(m_env, m_decoded, {}, pc)) {
+            return pc;
+        }
         if (!nested_run::budget().charge_action()) nested_run::give_up(script_budget::refusal::TEXT_TOO_LONG);
         // A run that the lane runs alone has no try block to catch what the call threw: the run ends.
         if (thrown_value::is_pending()) return FINISHED;
@@ -197,46 +219,55 @@ public:
 
 private:
     as_environment& m_env;
+    const counted_buffer& m_code;
     decoded_actions& m_decoded;
 };
+
+[[gnu::always_inline]] inline as_s_function* interpreter::light_callee(as_environment& env, decoded_actions& decoded, with_scope with_stack, int pc,
+                                         const qb_string& name) {
+    const int place = decoded.call_site_at(pc);
+    if (place < 0) return nullptr;
+    as_s_function* const function = decoded.call_sites[place].light;
+    if (!function || env.kept_callee(name, with_stack, decoded.call_sites[place]) != function) return nullptr;
+    // Calling an object calls its constructor.
+    if (as_value constructor; function->get_ctor(&constructor)) return nullptr;
+    return function;
+}
 
 bool interpreter::call_light_function(as_environment& env, decoded_actions& decoded, with_scope with_stack, int pc) {
     // The name on top, and a count that is a number, so that reading it runs no getter.
     value_stack& stack = env.stack;
     if (stack.size_above_floor() < 2 || !stack.top().is_string() || stack.top(1).get_type() != as_value::NUMBER)
         return false;
-    const int place = decoded.call_site_at(pc);
-    if (place < 0) return false;
     const qb_string& name = stack.top().to_qb_string();
-    as_s_function* const function = decoded.call_sites[place].light;
-    if (!function || env.kept_callee(name, with_stack, decoded.call_sites[place]) != function) return false;
-    // Calling an object calls its constructor.
-    if (as_value constructor; function->get_ctor(&constructor)) return false;
-
+    as_s_function* const function = light_callee(env, decoded, with_stack, pc, name);
+    if (!function) return false;
     // The name is a permanent text, which the stack did not own.
     const double count = stack.top(1).to_number();
     stack.drop(2);
-    const int arg_count = count > 0 ? static_cast<int>(std::min<double>(count, stack.size_above_floor())) : 0;
-    // The steps of `call_method` and of the function's call operator, in their order.
-    as_value result;
-    const smart_ptr<as_function> held = function;
-    {
-        const as_value no_this(nullptr);
-        const fn_call call{&result, nullptr, &no_this, &env, arg_count, env.get_top_index(), name.c_str()};
-        const player::held_values roots(env.get_player(), function, nullptr, &env);
-        const smart_ptr<character> definer = function->m_defining_target.get_ptr();
-        as_environment& body_env = function->environment_for(call, definer.get_ptr());
-        const as_environment::call_frame frame(body_env, function->m_register_count + 1);
-        function->bind_parameters(body_env, call);
-        run_light_body(*function, body_env, &result);
-    }
-    result.resolve();
-    stack.drop(arg_count);
-    stack.push(std::move(result));
+    call_light(env, *function, name, count);
     return true;
 }
 
-void interpreter::run_light_body(const as_s_function& function, as_environment& env, as_value* result) {
+interpreter::pushed_call interpreter::push_call(as_environment& env, const counted_buffer& code,
+                                                decoded_actions& decoded, with_scope with_stack, int pc) {
+    const decoded_actions::action& action = decoded.by_offset[pc];
+    const decoded_actions::item& count = decoded.items[action.operand];
+    const int name_index = decoded.items[action.operand + 1].index;
+    if (name_index >= code.dictionary.size()) return pushed_call::REFUSED;
+    const qb_string& name = *code.dictionary[name_index];
+    // The push's weight, as the lane takes it, before the call runs.
+    --nested_run::budget().left();
+    if (as_s_function* const function = light_callee(env, decoded, with_stack, action.next - 1, name)) {
+        call_light(env, *function, name, count.number);
+        return pushed_call::CALLED;
+    }
+    env.stack.push_number(count.number);
+    env.stack.push_permanent(name);
+    return pushed_call::PUSHED;
+}
+
+[[gnu::always_inline]] inline void interpreter::run_light_body(const as_s_function& function, as_environment& env, as_value* result) {
     const action_buffer& buffer = function.m_action_buffer;
     action_buffer::shared_code& code = *buffer.m_code;
     const nested_run nesting(env, code.given_up, function.m_body_start);
@@ -248,7 +279,7 @@ void interpreter::run_light_body(const as_s_function& function, as_environment& 
     const int stop = stop_of(code, function.m_body_start, function.m_body_length);
     int pc = function.m_body_start;
     if (int& left = nested_run::budget().left(); pc >= 0 && pc < stop && left > 0) {
-        body_calls calls(env, code.plain_lane);
+        body_calls calls(env, code, code.plain_lane);
         pc = plain_action_loop(code, code.plain_lane, env, true, result, &calls).run(pc, stop, left);
         if (pc >= stop) {
             env.stack.restore_floor(outer_floor);
@@ -259,6 +290,40 @@ void interpreter::run_light_body(const as_s_function& function, as_environment& 
     interpreter body(buffer, env, result, outer_floor, std::move(entry_target));
     body.m_stop = stop;
     body.run_from(pc);
+}
+
+void interpreter::call_light(as_environment& env, as_s_function& function, const qb_string& name, double count) {
+    value_stack& stack = env.stack;
+    const int arg_count = count > 0 ? static_cast<int>(std::min<double>(count, stack.size_above_floor())) : 0;
+    // The steps of `call_method` and of the function's call operator, in their order.
+    as_value result;
+    const smart_ptr<as_function> held = &function;
+    {
+        const as_value no_this(nullptr);
+        const fn_call call{&result, nullptr, &no_this, &env, arg_count, env.get_top_index(), name.c_str()};
+        const player::held_values roots(env.get_player(), &function, nullptr, &env);
+        const smart_ptr<character> definer = function.m_defining_target.get_ptr();
+        as_environment& body_env = function.environment_for(call, definer.get_ptr());
+        const as_environment::call_frame frame(body_env, function.m_register_count + 1);
+        // The parameters in registers, as `bind_parameters` binds them; from the first that is a variable, or whose
+        // argument is a property, which may run a getter, that does the rest.
+        const register_window registers = body_env.get_registers(true);
+        const int bound = std::min(function.m_parameters.size(), arg_count);
+        int parameter = 0;
+        for (; parameter < bound; ++parameter) {
+            const int number = function.m_parameters[parameter].register_number;
+            const as_value& argument = call.arg(parameter);
+            if (number == 0 || argument.is_property()) [[unlikely]]
+                break;
+            if (as_value* slot = registers.find(number)) *slot = argument;
+        }
+        if (parameter < bound) [[unlikely]]
+            function.bind_parameters(body_env, call, parameter);
+        run_light_body(function, body_env, &result);
+    }
+    result.resolve();
+    stack.drop(arg_count);
+    stack.push(std::move(result));
 }
 
 [[gnu::flatten]] void action_buffer::execute(as_environment* env, int start, int length, as_value* retval,

@@ -51,9 +51,21 @@ private:
 
     /// The calls of a body that the lane runs alone.
     class body_calls;
-    /// Runs the call by name at `pc` when its site keeps a script function that binds only its parameters, and
+    /// The script function that binds only its parameters which the site of the call by name at `pc` keeps for
+    /// `name`, while it may; null for any other call.
+    static as_s_function* light_callee(as_environment& env, decoded_actions& decoded, with_scope with_stack, int pc,
+                                       const qb_string& name);
+    /// Runs the call by name at `pc`, whose name and count are on the stack, when it is of such a function, and
     /// answers false, with nothing changed, for any other. The call leaves its result where the call action does.
     static bool call_light_function(as_environment& env, decoded_actions& decoded, with_scope with_stack, int pc);
+    /// What became of the push and the call of a `PUSH_CALL`.
+    enum class pushed_call { REFUSED, PUSHED, CALLED };
+    /// Runs the `PUSH_CALL` at `pc`: the push and the call of a light function, or only the push, charged, for the
+    /// caller to run the call; or nothing, for the interpreter to run both.
+    static pushed_call push_call(as_environment& env, const counted_buffer& code, decoded_actions& decoded,
+                                 with_scope with_stack, int pc);
+    /// Calls such a function with `count` arguments on the stack, which the result replaces.
+    static void call_light(as_environment& env, as_s_function& function, const qb_string& name, double count);
     /// What `action_buffer::execute` does for the body of such a function, whose frame is set up.
     static void run_light_body(const as_s_function& function, as_environment& env, as_value* result);
 

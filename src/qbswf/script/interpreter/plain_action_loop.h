@@ -43,8 +43,11 @@ public:
     int run(int pc, int limit, int& budget) {
         for (;;) {
             pc = run_until_stopped(pc, limit, budget);
-            // The lane stops at a call that it could pay for only when it refuses it.
-            if (!m_calls || pc >= limit || budget <= 0 || m_decoded.by_offset[pc].what != action_kind::CALL_FUNCTION)
+            if (!m_calls || pc >= limit) return pc;
+            // The lane stops at a call that lies in the range and that the budget can pay for only when it refuses it.
+            const decoded_actions::action& stopped = m_decoded.by_offset[pc];
+            if ((stopped.what != action_kind::CALL_FUNCTION && stopped.what != action_kind::PUSH_CALL) ||
+                stopped.next > limit || stopped.weight > budget)
                 return pc;
             bool stays = false;
             pc = m_calls->call(pc, stays);
@@ -155,7 +158,8 @@ private:
         case action_kind::RETURN: return return_value(state, action);
         case action_kind::NOT_DECODED:
         case action_kind::REFUSED:
-        case action_kind::CALL_FUNCTION: return false;
+        case action_kind::CALL_FUNCTION:
+        case action_kind::PUSH_CALL: return false;
         }
         // Only `decode` writes the kinds, all of them named above.
         __builtin_unreachable();
@@ -274,6 +278,9 @@ private:
 
         if (count == 0 || next >= m_code.bytes.size()) return;
         const auto following = action_code{m_code.bytes.data()[next]};
+        if (count == 2 && following == action_code::call_function &&
+            m_decoded.items[first].what == item_kind::NUMBER && m_decoded.items[first + 1].what == item_kind::CONSTANT)
+            return fuse_call(action, next);
         if (count == 1 && m_decoded.items.back().what == item_kind::REGISTER &&
             (following == action_code::increment || following == action_code::decrement))
             return fuse_step(action, m_decoded.items.back().index, following == action_code::increment ? 1 : -1);
@@ -299,6 +306,16 @@ private:
         const int shape = second >= 0 ? 2 + from_stack : from_stack;
         action.what = static_cast<action_kind>(
             (action.store != 0 ? action_kind::PUSH_ARITHMETIC_STORE : action_kind::PUSH_ARITHMETIC) + shape);
+    }
+
+    /// Makes a push of a count and a name, and the call by name at `at` after it, one action; the call is decoded on
+    /// its own too, for the interpreter's look-up of its site.
+    void fuse_call(decoded_actions::action& action, int at) {
+        decoded_actions::action& call = m_decoded.by_offset[at];
+        if (call.what == action_kind::NOT_DECODED) call = {action_kind::CALL_FUNCTION, 1, 0, 0, 0, at + 1, 0};
+        action.what = action_kind::PUSH_CALL;
+        action.weight = 2;
+        action.next = at + 1;
     }
 
     /// Whether the items from `first` up to `end` are numbers or registers.
