@@ -173,6 +173,50 @@ void interpreter::run_from(int pc) {
     }
 }
 
+[[gnu::always_inline]] inline as_s_function* interpreter::light_callee(as_environment& env, decoded_actions& decoded, with_scope with_stack, int pc,
+                                         const qb_string& name) {
+    const int place = decoded.call_site_at(pc);
+    if (place < 0) return nullptr;
+    as_s_function* const function = decoded.call_sites[place].light;
+    if (!function || env.kept_callee(name, with_stack, decoded.call_sites[place]) != function) return nullptr;
+    // Calling an object calls its constructor.
+    if (as_value constructor; function->get_ctor(&constructor)) return nullptr;
+    return function;
+}
+
+bool interpreter::call_light_function(as_environment& env, decoded_actions& decoded, with_scope with_stack, int pc) {
+    // The name on top, and a count that is a number, so that reading it runs no getter.
+    value_stack& stack = env.stack;
+    if (stack.size_above_floor() < 2 || !stack.top().is_string() || stack.top(1).get_type() != as_value::NUMBER)
+        return false;
+    const qb_string& name = stack.top().to_qb_string();
+    as_s_function* const function = light_callee(env, decoded, with_stack, pc, name);
+    if (!function) return false;
+    // The name is a permanent text, which the stack did not own.
+    const double count = stack.top(1).to_number();
+    stack.drop(2);
+    call_light(env, *function, name, count);
+    return true;
+}
+
+[[gnu::always_inline]] inline interpreter::pushed_call interpreter::push_call(as_environment& env, const counted_buffer& code,
+                                                decoded_actions& decoded, with_scope with_stack, int pc) {
+    const decoded_actions::action& action = decoded.by_offset[pc];
+    const decoded_actions::item& count = decoded.items[action.operand];
+    const int name_index = decoded.items[action.operand + 1].index;
+    if (name_index >= code.dictionary.size()) return pushed_call::REFUSED;
+    const qb_string& name = *code.dictionary[name_index];
+    // The push's weight, as the lane takes it, before the call runs.
+    --nested_run::budget().left();
+    if (as_s_function* const function = light_callee(env, decoded, with_stack, action.next - 1, name)) {
+        call_light(env, *function, name, count.number);
+        return pushed_call::CALLED;
+    }
+    env.stack.push_number(count.number);
+    env.stack.push_permanent(name);
+    return pushed_call::PUSHED;
+}
+
 int interpreter::call(int pc, bool& stays) {
     decoded_actions& decoded = m_code->plain_lane;
     if (decoded.by_offset[pc].what == decoded_actions::PUSH_CALL) {
@@ -223,50 +267,6 @@ private:
     decoded_actions& m_decoded;
 };
 
-[[gnu::always_inline]] inline as_s_function* interpreter::light_callee(as_environment& env, decoded_actions& decoded, with_scope with_stack, int pc,
-                                         const qb_string& name) {
-    const int place = decoded.call_site_at(pc);
-    if (place < 0) return nullptr;
-    as_s_function* const function = decoded.call_sites[place].light;
-    if (!function || env.kept_callee(name, with_stack, decoded.call_sites[place]) != function) return nullptr;
-    // Calling an object calls its constructor.
-    if (as_value constructor; function->get_ctor(&constructor)) return nullptr;
-    return function;
-}
-
-bool interpreter::call_light_function(as_environment& env, decoded_actions& decoded, with_scope with_stack, int pc) {
-    // The name on top, and a count that is a number, so that reading it runs no getter.
-    value_stack& stack = env.stack;
-    if (stack.size_above_floor() < 2 || !stack.top().is_string() || stack.top(1).get_type() != as_value::NUMBER)
-        return false;
-    const qb_string& name = stack.top().to_qb_string();
-    as_s_function* const function = light_callee(env, decoded, with_stack, pc, name);
-    if (!function) return false;
-    // The name is a permanent text, which the stack did not own.
-    const double count = stack.top(1).to_number();
-    stack.drop(2);
-    call_light(env, *function, name, count);
-    return true;
-}
-
-interpreter::pushed_call interpreter::push_call(as_environment& env, const counted_buffer& code,
-                                                decoded_actions& decoded, with_scope with_stack, int pc) {
-    const decoded_actions::action& action = decoded.by_offset[pc];
-    const decoded_actions::item& count = decoded.items[action.operand];
-    const int name_index = decoded.items[action.operand + 1].index;
-    if (name_index >= code.dictionary.size()) return pushed_call::REFUSED;
-    const qb_string& name = *code.dictionary[name_index];
-    // The push's weight, as the lane takes it, before the call runs.
-    --nested_run::budget().left();
-    if (as_s_function* const function = light_callee(env, decoded, with_stack, action.next - 1, name)) {
-        call_light(env, *function, name, count.number);
-        return pushed_call::CALLED;
-    }
-    env.stack.push_number(count.number);
-    env.stack.push_permanent(name);
-    return pushed_call::PUSHED;
-}
-
 [[gnu::always_inline]] inline void interpreter::run_light_body(const as_s_function& function, as_environment& env, as_value* result) {
     const action_buffer& buffer = function.m_action_buffer;
     action_buffer::shared_code& code = *buffer.m_code;
@@ -299,7 +299,7 @@ void interpreter::call_light(as_environment& env, as_s_function& function, const
     as_value result;
     const smart_ptr<as_function> held = &function;
     {
-        const as_value no_this(nullptr);
+        static const as_value no_this(nullptr);
         const fn_call call{&result, nullptr, &no_this, &env, arg_count, env.get_top_index(), name.c_str()};
         const player::held_values roots(env.get_player(), &function, nullptr, &env);
         const smart_ptr<character> definer = function.m_defining_target.get_ptr();
