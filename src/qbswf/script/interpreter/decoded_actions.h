@@ -67,6 +67,8 @@ struct decoded_actions {
         /// A push of a number and a constant, the count and the name of the call by name right after it, which the
         /// lane's calls run; the call is decoded too.
         PUSH_CALL,
+        /// A push of one item, not a constant, and the return of it, which ends the run.
+        PUSH_RETURN,
     };
     /// The arithmetic of a `PUSH_ARITHMETIC`.
     enum arithmetic : std::uint8_t { ARITHMETIC_ADD, ARITHMETIC_SUBTRACT, ARITHMETIC_MULTIPLY, ARITHMETIC_DIVIDE };

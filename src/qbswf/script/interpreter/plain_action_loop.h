@@ -156,6 +156,7 @@ private:
         case action_kind::STEP_UP_COMPARE_BRANCH: return step_compare_branch(state, action, 1);
         case action_kind::STEP_DOWN_COMPARE_BRANCH: return step_compare_branch(state, action, -1);
         case action_kind::RETURN: return return_value(state, action);
+        case action_kind::PUSH_RETURN: return push_return(state, action);
         case action_kind::NOT_DECODED:
         case action_kind::REFUSED:
         case action_kind::CALL_FUNCTION:
@@ -167,7 +168,7 @@ private:
 
     /// Decodes the action at `pc`, which lies inside the bytes. Only the push of plain items may add items, which
     /// may move them.
-    void decode(int pc) {
+    [[gnu::noinline]] void decode(int pc) {
         const std::uint8_t* const bytes = m_code.bytes.data();
         const int size = m_code.bytes.size();
         decoded_actions::action& action = m_decoded.by_offset[pc];
@@ -281,6 +282,12 @@ private:
         if (count == 2 && following == action_code::call_function &&
             m_decoded.items[first].what == item_kind::NUMBER && m_decoded.items[first + 1].what == item_kind::CONSTANT)
             return fuse_call(action, next);
+        if (count == 1 && following == action_code::return_value && m_decoded.items.back().what != item_kind::CONSTANT) {
+            action.what = action_kind::PUSH_RETURN;
+            action.weight = 2;
+            action.next = next + 1;
+            return;
+        }
         if (count == 1 && m_decoded.items.back().what == item_kind::REGISTER &&
             (following == action_code::increment || following == action_code::decrement))
             return fuse_step(action, m_decoded.items.back().index, following == action_code::increment ? 1 : -1);
@@ -666,6 +673,26 @@ private:
         if (!state.top_is_plain() || (m_retval && !m_retval->is_plain())) return false;
         if (m_retval) *m_retval = state.top[-1];
         --state.top;
+        state.budget -= action.weight;
+        state.pc = RETURNED;
+        return false;
+    }
+
+    /// The push and the return of `return_value`, without the value passing through the stack.
+    bool push_return(lane& state, const decoded_actions::action& action) const {
+        if (action.registers_read > state.register_count || (m_retval && !m_retval->is_plain())) return false;
+        const decoded_actions::item& item = state.items[action.operand];
+        as_value value;
+        switch (item.what) {
+        case item_kind::NUMBER: value.set_double(item.number); break;
+        case item_kind::BOOLEAN: value.set_bool(item.number != 0); break;
+        case item_kind::REGISTER:
+            if (!state.register_of(item).is_plain()) return false;
+            value = state.register_of(item);
+            break;
+        default: break;
+        }
+        if (m_retval) *m_retval = value;
         state.budget -= action.weight;
         state.pc = RETURNED;
         return false;
