@@ -181,7 +181,7 @@ inline as_environment::call_frame::call_frame(as_environment& env, int register_
     env.m_local_registers.resize(env.m_local_registers.size() + register_count);
 }
 
-inline as_environment::call_frame::~call_frame() {
+[[gnu::always_inline]] inline as_environment::call_frame::~call_frame() {
     m_env.stack.resize(m_stack_size);
     m_env.m_local_frames.truncate(m_local_count);
     m_env.m_barrier = m_outer_barrier;

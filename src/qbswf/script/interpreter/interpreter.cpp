@@ -180,7 +180,7 @@ void interpreter::run_from(int pc) {
     as_s_function* const function = decoded.call_sites[place].light;
     if (!function || env.kept_callee(name, with_stack, decoded.call_sites[place]) != function) return nullptr;
     // Calling an object calls its constructor.
-    if (as_value constructor; function->get_ctor(&constructor)) return nullptr;
+    if (function->has_ctor()) return nullptr;
     return function;
 }
 
@@ -278,7 +278,9 @@ private:
     const int outer_floor = env.stack.raise_floor();
     const int stop = stop_of(code, function.m_body_start, function.m_body_length);
     int pc = function.m_body_start;
-    if (int& left = nested_run::budget().left(); pc >= 0 && pc < stop && left > 0) {
+    // The run is allowed, so that the budget is not spent.
+    if (pc >= 0 && pc < stop) {
+        int& left = nested_run::budget().left();
         body_calls calls(env, code, code.plain_lane);
         pc = plain_action_loop(code, code.plain_lane, env, true, result, &calls).run(pc, stop, left);
         if (pc >= stop) {
