@@ -14,14 +14,6 @@ namespace {
 /// The flags of most functions.
 constexpr int NO_IMPLICIT_NAMES = SUPPRESS_THIS | SUPPRESS_ARGUMENTS | SUPPRESS_SUPER;
 
-/// A function runs in the environment of the clip that defined it, unless that is a clip which was never given a
-/// depth; only a root clip rightly has none.
-as_environment* environment_of_definer(character* definer) {
-    if (!definer) return nullptr;
-    const bool is_unplaced = definer->get_depth() == 0 && (definer->get_id() != -1 || definer->get_parent());
-    return is_unplaced ? nullptr : definer->get_environment();
-}
-
 as_object* this_for(const fn_call& call) {
     if (!call.this_object) return call.env->get_target();
     as_object* stand_in = call.this_object->get_bound_this();

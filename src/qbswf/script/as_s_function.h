@@ -2,6 +2,7 @@
 
 #include "qbswf/script/action_buffer.h"
 #include "qbswf/script/as_function.h"
+#include "qbswf/timeline/character.h"
 
 namespace qbswf {
 
@@ -45,6 +46,13 @@ private:
 
     /// That of the defining clip, else that of the receiver, else the caller's.
     as_environment& environment_for(const fn_call& call, character* definer) const;
+    /// A function runs in the environment of the clip that defined it, unless that is a clip which was never given a
+    /// depth; only a root clip rightly has none.
+    static as_environment* environment_of_definer(character* definer) {
+        if (!definer) return nullptr;
+        const bool is_unplaced = definer->get_depth() == 0 && (definer->get_id() != -1 || definer->get_parent());
+        return is_unplaced ? nullptr : definer->get_environment();
+    }
     /// A function2 call with nothing to bind but its parameters.
     void run_body(as_environment& env, const fn_call& call) const;
     /// From the parameter `first` on.

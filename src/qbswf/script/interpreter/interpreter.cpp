@@ -97,6 +97,9 @@ private:
     static inline bool s_given_up = false;
 };
 
+/// The this of every light call.
+const as_value s_no_this(nullptr);
+
 /// Where a run of `length` bytes from `start` stops.
 int stop_of(const counted_buffer& code, int start, int length) {
     return static_cast<int>(std::min<std::int64_t>(std::int64_t{start} + length, code.bytes.size()));
@@ -301,11 +304,12 @@ void interpreter::call_light(as_environment& env, as_s_function& function, const
     as_value result;
     const smart_ptr<as_function> held = &function;
     {
-        static const as_value no_this(nullptr);
-        const fn_call call{&result, nullptr, &no_this, &env, arg_count, env.get_top_index(), name.c_str()};
+        const fn_call call{&result, nullptr, &s_no_this, &env, arg_count, env.get_top_index(), name.c_str()};
         const player::held_values roots(env.get_player(), &function, nullptr, &env);
         const smart_ptr<character> definer = function.m_defining_target.get_ptr();
-        as_environment& body_env = function.environment_for(call, definer.get_ptr());
+        // `environment_for` without a this object.
+        as_environment* const own = as_s_function::environment_of_definer(definer.get_ptr());
+        as_environment& body_env = own ? *own : env;
         const as_environment::call_frame frame(body_env, function.m_register_count + 1);
         // The parameters in registers, as `bind_parameters` binds them; from the first that is a variable, or whose
         // argument is a property, which may run a getter, that does the rest.
