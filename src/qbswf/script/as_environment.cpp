@@ -147,8 +147,8 @@ as_value as_environment::look_up(const qb_string& name, with_scope with_stack, i
 }
 
 as_value as_environment::get_callee(const qb_string& name, with_scope with_stack, int* with_index, call_site& site) {
-    if (as_object* kept = kept_callee(name, with_stack, site)) return kept;
     player* owner = get_player();
+    if (as_object* kept = kept_callee(name, with_stack, site, owner)) return kept;
     if (!with_stack.empty() || !name.is_permanent() || !owner || is_path(name))
         return get_variable(name, with_stack, with_index);
 

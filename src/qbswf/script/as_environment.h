@@ -124,10 +124,12 @@ public:
     /// `get_variable` for the name of a called function, which `site` remembers while it may. `site` is read first,
     /// and written only after a look-up that ran no script code, so it may lie in a table that script code can grow.
     as_value get_callee(const qb_string& name, with_scope with_stack, int* with_index, call_site& site);
-    /// The function that `site` keeps for the name, while it may; null when it must be looked up.
-    as_object* kept_callee(const qb_string& name, with_scope with_stack, const call_site& site) const {
+    /// The function that `site` keeps for the name, while it may; null when it must be looked up. `owner` is
+    /// `get_player()`.
+    as_object* kept_callee(const qb_string& name, with_scope with_stack, const call_site& site,
+                           const player* owner) const {
         return site.version == scope_version::current() && site.name == &name && site.target == m_target.get_ptr() &&
-                       site.owner == get_player() && with_stack.empty() &&
+                       site.owner == owner && with_stack.empty() &&
                        (m_local_frames.empty() || find_local(name, true) < 0)
                    ? site.function
                    : nullptr;

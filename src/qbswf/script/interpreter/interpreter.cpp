@@ -176,12 +176,13 @@ void interpreter::run_from(int pc) {
     }
 }
 
-[[gnu::always_inline]] inline as_s_function* interpreter::light_callee(as_environment& env, decoded_actions& decoded, with_scope with_stack, int pc,
-                                         const qb_string& name) {
+[[gnu::always_inline]] inline as_s_function* interpreter::light_callee(as_environment& env, const player* owner,
+                                                                      decoded_actions& decoded, with_scope with_stack,
+                                                                      int pc, const qb_string& name) {
     const int place = decoded.call_site_at(pc);
     if (place < 0) return nullptr;
     as_s_function* const function = decoded.call_sites[place].light;
-    if (!function || env.kept_callee(name, with_stack, decoded.call_sites[place]) != function) return nullptr;
+    if (!function || env.kept_callee(name, with_stack, decoded.call_sites[place], owner) != function) return nullptr;
     // Calling an object calls its constructor.
     if (function->has_ctor()) return nullptr;
     return function;
@@ -193,12 +194,13 @@ bool interpreter::call_light_function(as_environment& env, decoded_actions& deco
     if (stack.size_above_floor() < 2 || !stack.top().is_string() || stack.top(1).get_type() != as_value::NUMBER)
         return false;
     const qb_string& name = stack.top().to_qb_string();
-    as_s_function* const function = light_callee(env, decoded, with_stack, pc, name);
+    player* const owner = env.get_player();
+    as_s_function* const function = light_callee(env, owner, decoded, with_stack, pc, name);
     if (!function) return false;
     // The name is a permanent text, which the stack did not own.
     const double count = stack.top(1).to_number();
     stack.drop(2);
-    call_light(env, *function, name, count);
+    call_light(env, owner, *function, name, count);
     return true;
 }
 
@@ -211,8 +213,9 @@ bool interpreter::call_light_function(as_environment& env, decoded_actions& deco
     const qb_string& name = *code.dictionary[name_index];
     // The push's weight, as the lane takes it, before the call runs.
     --nested_run::budget().left();
-    if (as_s_function* const function = light_callee(env, decoded, with_stack, action.next - 1, name)) {
-        call_light(env, *function, name, count.number);
+    player* const owner = env.get_player();
+    if (as_s_function* const function = light_callee(env, owner, decoded, with_stack, action.next - 1, name)) {
+        call_light(env, owner, *function, name, count.number);
         return pushed_call::CALLED;
     }
     env.stack.push_number(count.number);
@@ -297,7 +300,8 @@ private:
     body.run_from(pc);
 }
 
-void interpreter::call_light(as_environment& env, as_s_function& function, const qb_string& name, double count) {
+void interpreter::call_light(as_environment& env, player* owner, as_s_function& function, const qb_string& name,
+                             double count) {
     value_stack& stack = env.stack;
     const int arg_count = count > 0 ? static_cast<int>(std::min<double>(count, stack.size_above_floor())) : 0;
     // The steps of `call_method` and of the function's call operator, in their order.
@@ -305,7 +309,7 @@ void interpreter::call_light(as_environment& env, as_s_function& function, const
     const smart_ptr<as_function> held = &function;
     {
         const fn_call call{&result, nullptr, &s_no_this, &env, arg_count, env.get_top_index(), name.c_str()};
-        const player::held_values roots(env.get_player(), &function, nullptr, &env);
+        const player::held_values roots(owner, &function, nullptr, &env);
         const smart_ptr<character> definer = function.m_defining_target.get_ptr();
         // `environment_for` without a this object.
         as_environment* const own = as_s_function::environment_of_definer(definer.get_ptr());

@@ -52,9 +52,9 @@ private:
     /// The calls of a body that the lane runs alone.
     class body_calls;
     /// The script function that binds only its parameters which the site of the call by name at `pc` keeps for
-    /// `name`, while it may; null for any other call.
-    static as_s_function* light_callee(as_environment& env, decoded_actions& decoded, with_scope with_stack, int pc,
-                                       const qb_string& name);
+    /// `name`, while it may; null for any other call. `owner` is the environment's player.
+    static as_s_function* light_callee(as_environment& env, const player* owner, decoded_actions& decoded,
+                                       with_scope with_stack, int pc, const qb_string& name);
     /// Runs the call by name at `pc`, whose name and count are on the stack, when it is of such a function, and
     /// answers false, with nothing changed, for any other. The call leaves its result where the call action does.
     static bool call_light_function(as_environment& env, decoded_actions& decoded, with_scope with_stack, int pc);
@@ -65,7 +65,8 @@ private:
     static pushed_call push_call(as_environment& env, const counted_buffer& code, decoded_actions& decoded,
                                  with_scope with_stack, int pc);
     /// Calls such a function with `count` arguments on the stack, which the result replaces.
-    static void call_light(as_environment& env, as_s_function& function, const qb_string& name, double count);
+    static void call_light(as_environment& env, player* owner, as_s_function& function, const qb_string& name,
+                           double count);
     /// What `action_buffer::execute` does for the body of such a function, whose frame is set up.
     static void run_light_body(const as_s_function& function, as_environment& env, as_value* result);
 
