@@ -176,6 +176,86 @@ void interpreter::run_from(int pc) {
     }
 }
 
+/// Runs the light calls at once, and stops the lane at any other call, which the body's interpreter then runs.
+class interpreter::body_calls final : public lane_calls {
+public:
+    body_calls(as_environment& env, const counted_buffer& code, decoded_actions& decoded)
+        : m_env(env), m_code(code), m_decoded(decoded) {}
+
+    int call(int pc, bool& stays) override;
+
+private:
+    as_environment& m_env;
+    const counted_buffer& m_code;
+    decoded_actions& m_decoded;
+};
+
+[[gnu::always_inline]] inline void interpreter::run_light_body(const as_s_function& function, as_environment& env, as_value* result) {
+    const action_buffer& buffer = function.m_action_buffer;
+    action_buffer::shared_code& code = *buffer.m_code;
+    const nested_run nesting(env, code.given_up, function.m_body_start);
+    if (!nesting.is_allowed()) return;
+
+    // What the interpreter would do first: the lane runs from the start, with no try or `with` block open.
+    smart_ptr<as_object> entry_target = env.get_target_object();
+    const int outer_floor = env.stack.raise_floor();
+    // A function2 body is at most 65,535 bytes long and starts inside its bytes, so that the sum cannot wrap.
+    const int stop = std::min(function.m_body_start + function.m_body_length, code.bytes.size());
+    int pc = function.m_body_start;
+    // The run is allowed, so that the budget is not spent.
+    if (pc >= 0 && pc < stop) {
+        int& left = nested_run::budget().left();
+        body_calls calls(env, code, code.plain_lane);
+        pc = plain_action_loop(code, code.plain_lane, env, true, result, &calls).run(pc, stop, left);
+        if (pc >= stop) {
+            env.stack.restore_floor(outer_floor);
+            env.set_target(entry_target.get_ptr());
+            return;
+        }
+    }
+    interpreter body(buffer, env, result, outer_floor, std::move(entry_target));
+    body.m_stop = stop;
+    body.run_from(pc);
+}
+
+[[gnu::always_inline]] inline void interpreter::call_light(as_environment& env, player* owner, as_s_function& function, const qb_string& name,
+                             double count) {
+    value_stack& stack = env.stack;
+    const int arg_count = count > 0 ? static_cast<int>(std::min<double>(count, stack.size_above_floor())) : 0;
+    // The steps of `call_method` and of the function's call operator, in their order.
+    as_value result;
+    const smart_ptr<as_function> held = &function;
+    {
+        const int first_arg_index = env.get_top_index();
+        const player::held_values roots(owner, &function, nullptr, &env);
+        const smart_ptr<character> definer = function.m_defining_target.get_ptr();
+        // `environment_for` without a this object.
+        as_environment* const own = as_s_function::environment_of_definer(definer.get_ptr());
+        as_environment& body_env = own ? *own : env;
+        const as_environment::call_frame frame(body_env, function.m_register_count + 1);
+        // The parameters in registers, as `bind_parameters` binds them; from the first that is a variable, or whose
+        // argument is a property, which may run a getter, that does the rest.
+        const register_window registers = body_env.get_registers(true);
+        const int bound = std::min(function.m_parameters.size(), arg_count);
+        int parameter = 0;
+        for (; parameter < bound; ++parameter) {
+            const int number = function.m_parameters[parameter].register_number;
+            const as_value& argument = stack[first_arg_index - parameter];
+            if (number == 0 || argument.is_property()) [[unlikely]]
+                break;
+            if (as_value* slot = registers.find(number)) *slot = argument;
+        }
+        if (parameter < bound) [[unlikely]] {
+            const fn_call call{&result, nullptr, &s_no_this, &env, arg_count, first_arg_index, name.c_str()};
+            function.bind_parameters(body_env, call, parameter);
+        }
+        run_light_body(function, body_env, &result);
+    }
+    result.resolve();
+    stack.drop(arg_count);
+    stack.push(std::move(result));
+}
+
 [[gnu::always_inline]] inline as_s_function* interpreter::light_callee(as_environment& env, const player* owner,
                                                                       decoded_actions& decoded, with_scope with_stack,
                                                                       int pc, const qb_string& name) {
@@ -223,6 +303,25 @@ bool interpreter::call_light_function(as_environment& env, decoded_actions& deco
     return pushed_call::PUSHED;
 }
 
+int interpreter::body_calls::call(int pc, bool& stays) {
+    if (m_decoded.by_offset[pc].what == decoded_actions::PUSH_CALL) {
+        const int call_pc = m_decoded.by_offset[pc].next - 1;
+        switch (push_call(m_env, m_code, m_decoded, {}, pc)) {
+        case pushed_call::REFUSED: return pc;
+        case pushed_call::PUSHED: return call_pc;
+        case pushed_call::CALLED: break;
+        }
+        pc = call_pc;
+    } else if (!call_light_function(m_env, m_decoded, {}, pc)) {
+        return pc;
+    }
+    if (!nested_run::budget().charge_action()) nested_run::give_up(script_budget::refusal::TEXT_TOO_LONG);
+    // A run that the lane runs alone has no try block to catch what the call threw: the run ends.
+    if (thrown_value::is_pending()) return FINISHED;
+    stays = true;
+    return pc + 1;
+}
+
 int interpreter::call(int pc, bool& stays) {
     decoded_actions& decoded = m_code->plain_lane;
     if (decoded.by_offset[pc].what == decoded_actions::PUSH_CALL) {
@@ -242,99 +341,6 @@ int interpreter::call(int pc, bool& stays) {
     return pc + 1;
 }
 
-/// Runs the light calls at once, and stops the lane at any other call, which the body's interpreter then runs.
-class interpreter::body_calls final : public lane_calls {
-public:
-    body_calls(as_environment& env, const counted_buffer& code, decoded_actions& decoded)
-        : m_env(env), m_code(code), m_decoded(decoded) {}
-
-    int call(int pc, bool& stays) override {
-        if (m_decoded.by_offset[pc].what == decoded_actions::PUSH_CALL) {
-            const int call_pc = m_decoded.by_offset[pc].next - 1;
-            switch (push_call(m_env, m_code, m_decoded, {}, pc)) {
-            case pushed_call::REFUSED: return pc;
-            case pushed_call::PUSHED: return call_pc;
-            case pushed_call::CALLED: break;
-            }
-            pc = call_pc;
-        } else if (!call_light_function(m_env, m_decoded, {}, pc)) {
-            return pc;
-        }
-        if (!nested_run::budget().charge_action()) nested_run::give_up(script_budget::refusal::TEXT_TOO_LONG);
-        // A run that the lane runs alone has no try block to catch what the call threw: the run ends.
-        if (thrown_value::is_pending()) return FINISHED;
-        stays = true;
-        return pc + 1;
-    }
-
-private:
-    as_environment& m_env;
-    const counted_buffer& m_code;
-    decoded_actions& m_decoded;
-};
-
-[[gnu::always_inline]] inline void interpreter::run_light_body(const as_s_function& function, as_environment& env, as_value* result) {
-    const action_buffer& buffer = function.m_action_buffer;
-    action_buffer::shared_code& code = *buffer.m_code;
-    const nested_run nesting(env, code.given_up, function.m_body_start);
-    if (!nesting.is_allowed()) return;
-
-    // What the interpreter would do first: the lane runs from the start, with no try or `with` block open.
-    smart_ptr<as_object> entry_target = env.get_target_object();
-    const int outer_floor = env.stack.raise_floor();
-    const int stop = stop_of(code, function.m_body_start, function.m_body_length);
-    int pc = function.m_body_start;
-    // The run is allowed, so that the budget is not spent.
-    if (pc >= 0 && pc < stop) {
-        int& left = nested_run::budget().left();
-        body_calls calls(env, code, code.plain_lane);
-        pc = plain_action_loop(code, code.plain_lane, env, true, result, &calls).run(pc, stop, left);
-        if (pc >= stop) {
-            env.stack.restore_floor(outer_floor);
-            env.set_target(entry_target.get_ptr());
-            return;
-        }
-    }
-    interpreter body(buffer, env, result, outer_floor, std::move(entry_target));
-    body.m_stop = stop;
-    body.run_from(pc);
-}
-
-void interpreter::call_light(as_environment& env, player* owner, as_s_function& function, const qb_string& name,
-                             double count) {
-    value_stack& stack = env.stack;
-    const int arg_count = count > 0 ? static_cast<int>(std::min<double>(count, stack.size_above_floor())) : 0;
-    // The steps of `call_method` and of the function's call operator, in their order.
-    as_value result;
-    const smart_ptr<as_function> held = &function;
-    {
-        const fn_call call{&result, nullptr, &s_no_this, &env, arg_count, env.get_top_index(), name.c_str()};
-        const player::held_values roots(owner, &function, nullptr, &env);
-        const smart_ptr<character> definer = function.m_defining_target.get_ptr();
-        // `environment_for` without a this object.
-        as_environment* const own = as_s_function::environment_of_definer(definer.get_ptr());
-        as_environment& body_env = own ? *own : env;
-        const as_environment::call_frame frame(body_env, function.m_register_count + 1);
-        // The parameters in registers, as `bind_parameters` binds them; from the first that is a variable, or whose
-        // argument is a property, which may run a getter, that does the rest.
-        const register_window registers = body_env.get_registers(true);
-        const int bound = std::min(function.m_parameters.size(), arg_count);
-        int parameter = 0;
-        for (; parameter < bound; ++parameter) {
-            const int number = function.m_parameters[parameter].register_number;
-            const as_value& argument = call.arg(parameter);
-            if (number == 0 || argument.is_property()) [[unlikely]]
-                break;
-            if (as_value* slot = registers.find(number)) *slot = argument;
-        }
-        if (parameter < bound) [[unlikely]]
-            function.bind_parameters(body_env, call, parameter);
-        run_light_body(function, body_env, &result);
-    }
-    result.resolve();
-    stack.drop(arg_count);
-    stack.push(std::move(result));
-}
 
 [[gnu::flatten]] void action_buffer::execute(as_environment* env, int start, int length, as_value* retval,
                                              with_scope with_stack, bool is_function2) const {
