@@ -203,7 +203,7 @@ private:
     const int stop = std::min(function.m_body_start + function.m_body_length, code.bytes.size());
     int pc = function.m_body_start;
     // The run is allowed, so that the budget is not spent.
-    if (pc >= 0 && pc < stop) {
+    if (pc < stop) {
         int& left = nested_run::budget().left();
         body_calls calls(env, code, code.plain_lane);
         pc = plain_action_loop(code, code.plain_lane, env, true, result, &calls).run(pc, stop, left);
@@ -258,8 +258,7 @@ private:
 
 [[gnu::always_inline]] inline as_s_function* interpreter::light_callee(as_environment& env, const player* owner,
                                                                       decoded_actions& decoded, with_scope with_stack,
-                                                                      int pc, const qb_string& name) {
-    const int place = decoded.call_site_at(pc);
+                                                                      int place, const qb_string& name) {
     if (place < 0) return nullptr;
     as_s_function* const function = decoded.call_sites[place].light;
     if (!function || env.kept_callee(name, with_stack, decoded.call_sites[place], owner) != function) return nullptr;
@@ -275,7 +274,7 @@ bool interpreter::call_light_function(as_environment& env, decoded_actions& deco
         return false;
     const qb_string& name = stack.top().to_qb_string();
     player* const owner = env.get_player();
-    as_s_function* const function = light_callee(env, owner, decoded, with_stack, pc, name);
+    as_s_function* const function = light_callee(env, owner, decoded, with_stack, decoded.call_site_at(pc), name);
     if (!function) return false;
     // The name is a permanent text, which the stack did not own.
     const double count = stack.top(1).to_number();
@@ -294,7 +293,9 @@ bool interpreter::call_light_function(as_environment& env, decoded_actions& deco
     // The push's weight, as the lane takes it, before the call runs.
     --nested_run::budget().left();
     player* const owner = env.get_player();
-    if (as_s_function* const function = light_callee(env, owner, decoded, with_stack, action.next - 1, name)) {
+    // The call after the push is decoded with it; a site that was never looked up keeps nothing.
+    const int place = decoded.by_offset[action.next - 1].operand - 1;
+    if (as_s_function* const function = light_callee(env, owner, decoded, with_stack, place, name)) {
         call_light(env, owner, *function, name, count.number);
         return pushed_call::CALLED;
     }

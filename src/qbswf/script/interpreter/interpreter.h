@@ -51,10 +51,10 @@ private:
 
     /// The calls of a body that the lane runs alone.
     class body_calls;
-    /// The script function that binds only its parameters which the site of the call by name at `pc` keeps for
-    /// `name`, while it may; null for any other call. `owner` is the environment's player.
+    /// The script function that binds only its parameters which the call site at `place` keeps for `name`, while it
+    /// may; null for any other call, and for no site (-1). `owner` is the environment's player.
     static as_s_function* light_callee(as_environment& env, const player* owner, decoded_actions& decoded,
-                                       with_scope with_stack, int pc, const qb_string& name);
+                                       with_scope with_stack, int place, const qb_string& name);
     /// Runs the call by name at `pc`, whose name and count are on the stack, when it is of such a function, and
     /// answers false, with nothing changed, for any other. The call leaves its result where the call action does.
     static bool call_light_function(as_environment& env, decoded_actions& decoded, with_scope with_stack, int pc);
