@@ -156,8 +156,9 @@ as_value as_environment::get_callee(const qb_string& name, with_scope with_stack
     as_value callee = look_up(name, {}, with_index, &is_lasting);
     if (is_lasting) {
         as_s_function* script = cast_to<as_s_function>(callee.to_object());
-        site = {scope_version::current(), &name, m_target.get_ptr(), owner, callee.to_object(),
-                script && script->binds_only_parameters() ? script : nullptr};
+        site = {scope_version::current(), &name,
+                m_target.get_ptr(),       owner,
+                callee.to_object(),       script && script->binds_only_parameters() ? script : nullptr};
     }
     return callee;
 }

@@ -157,7 +157,8 @@ TEST_F(FastPaths, AgreeOnCallsThatTheLaneRuns) {
          "function run() { var s = ''; for (var i = 0; i < 2; i++) s = s + a(1, 2) + t(); return s; } trace(run());",
          "2true2true"},
         // Replaced mid-run by another function and by a built-in one.
-        {"function k(x) { return x + 1; } function run() { var s = ''; for (var i = 0; i < 5; i++) { s = s + k(i) + ','; "
+        {"function k(x) { return x + 1; } function run() { var s = ''; for (var i = 0; i < 5; i++) { s = s + k(i) + "
+         "','; "
          "if (i == 1) k = function(x) { return x * 100; }; if (i == 3) k = String; } return s; } trace(run());",
          "1,2,200,300,4,"},
     });
@@ -167,8 +168,9 @@ TEST_F(FastPaths, AgreeOnCallsThatTheLaneRuns) {
 // both ways.
 TEST_F(FastPaths, AgreeOnDepthAndMissingFunctionsThroughCallsThatTheLaneRuns) {
     const std::string deep = "function d(n) { return n == 0 ? 0 : 1 + d(n - 1); } trace(d(100) + ' ' + d(300));";
-    const std::string replaced = "function k(x) { return x + 1; } function run() { var s = ''; for (var i = 0; i < 3; i++) "
-                                 "{ s = s + k(i) + ','; if (i == 1) k = 7; } return s; } trace(run());";
+    const std::string replaced =
+        "function k(x) { return x + 1; } function run() { var s = ''; for (var i = 0; i < 3; i++) "
+        "{ s = s + k(i) + ','; if (i == 1) k = 7; } return s; } trace(run());";
     for (const std::string& source : {deep, replaced}) {
         const std::string plain = outcome(source, false);
         EXPECT_NE(plain.find("error"), std::string::npos) << source;

@@ -2,10 +2,10 @@
 
 #include "qbswf/base/log.h"
 #include "qbswf/script/as_s_function.h"
-#include "qbswf/timeline/character.h"
 #include "qbswf/script/interpreter/action_operations.h"
 #include "qbswf/script/interpreter/plain_action_loop.h"
 #include "qbswf/script/interpreter/thrown_value.h"
+#include "qbswf/timeline/character.h"
 
 #include <algorithm>
 #include <functional>
@@ -190,7 +190,8 @@ private:
     decoded_actions& m_decoded;
 };
 
-[[gnu::always_inline]] inline void interpreter::run_light_body(const as_s_function& function, as_environment& env, as_value* result) {
+[[gnu::always_inline]] inline void interpreter::run_light_body(const as_s_function& function, as_environment& env,
+                                                               as_value* result) {
     const action_buffer& buffer = function.m_action_buffer;
     action_buffer::shared_code& code = *buffer.m_code;
     const nested_run nesting(env, code.given_up, function.m_body_start);
@@ -218,8 +219,8 @@ private:
     body.run_from(pc);
 }
 
-[[gnu::always_inline]] inline void interpreter::call_light(as_environment& env, player* owner, as_s_function& function, const qb_string& name,
-                             double count) {
+[[gnu::always_inline]] inline void interpreter::call_light(as_environment& env, player* owner, as_s_function& function,
+                                                           const qb_string& name, double count) {
     value_stack& stack = env.stack;
     const int arg_count = count > 0 ? static_cast<int>(std::min<double>(count, stack.size_above_floor())) : 0;
     // The steps of `call_method` and of the function's call operator, in their order.
@@ -257,8 +258,8 @@ private:
 }
 
 [[gnu::always_inline]] inline as_s_function* interpreter::light_callee(as_environment& env, const player* owner,
-                                                                      decoded_actions& decoded, with_scope with_stack,
-                                                                      int place, const qb_string& name) {
+                                                                       decoded_actions& decoded, with_scope with_stack,
+                                                                       int place, const qb_string& name) {
     if (place < 0) return nullptr;
     as_s_function* const function = decoded.call_sites[place].light;
     if (!function || env.kept_callee(name, with_stack, decoded.call_sites[place], owner) != function) return nullptr;
@@ -283,8 +284,10 @@ bool interpreter::call_light_function(as_environment& env, decoded_actions& deco
     return true;
 }
 
-[[gnu::always_inline]] inline interpreter::pushed_call interpreter::push_call(as_environment& env, const counted_buffer& code,
-                                                decoded_actions& decoded, with_scope with_stack, int pc) {
+[[gnu::always_inline]] inline interpreter::pushed_call interpreter::push_call(as_environment& env,
+                                                                              const counted_buffer& code,
+                                                                              decoded_actions& decoded,
+                                                                              with_scope with_stack, int pc) {
     const decoded_actions::action& action = decoded.by_offset[pc];
     const decoded_actions::item& count = decoded.items[action.operand];
     const int name_index = decoded.items[action.operand + 1].index;
@@ -341,7 +344,6 @@ int interpreter::call(int pc, bool& stays) {
     stays = m_try_blocks.empty();
     return pc + 1;
 }
-
 
 [[gnu::flatten]] void action_buffer::execute(as_environment* env, int start, int length, as_value* retval,
                                              with_scope with_stack, bool is_function2) const {

@@ -279,10 +279,11 @@ private:
 
         if (count == 0 || next >= m_code.bytes.size()) return;
         const auto following = action_code{m_code.bytes.data()[next]};
-        if (count == 2 && following == action_code::call_function &&
-            m_decoded.items[first].what == item_kind::NUMBER && m_decoded.items[first + 1].what == item_kind::CONSTANT)
+        if (count == 2 && following == action_code::call_function && m_decoded.items[first].what == item_kind::NUMBER &&
+            m_decoded.items[first + 1].what == item_kind::CONSTANT)
             return fuse_call(action, next);
-        if (count == 1 && following == action_code::return_value && m_decoded.items.back().what != item_kind::CONSTANT) {
+        if (count == 1 && following == action_code::return_value &&
+            m_decoded.items.back().what != item_kind::CONSTANT) {
             action.what = action_kind::PUSH_RETURN;
             action.weight = 2;
             action.next = next + 1;
