@@ -1,5 +1,6 @@
 #include "qbswf/script/as_environment.h"
 
+#include "qbswf/script/as_s_function.h"
 #include "qbswf/script/scope_version.h"
 #include "qbswf/script/standard_members.h"
 #include "qbswf/timeline/character.h"
@@ -147,16 +148,18 @@ as_value as_environment::look_up(const qb_string& name, with_scope with_stack, i
 
 as_value as_environment::get_callee(const qb_string& name, with_scope with_stack, int* with_index, call_site& site) {
     player* owner = get_player();
-    if (site.version == scope_version::current() && site.name == &name && site.target == m_target.get_ptr() &&
-        site.owner == owner && with_stack.empty() && (m_local_frames.empty() || find_local(name, true) < 0)) {
-        return site.function;
-    }
+    if (as_object* kept = kept_callee(name, with_stack, site, owner)) return kept;
     if (!with_stack.empty() || !name.is_permanent() || !owner || is_path(name))
         return get_variable(name, with_stack, with_index);
 
     bool is_lasting = false;
     as_value callee = look_up(name, {}, with_index, &is_lasting);
-    if (is_lasting) site = {scope_version::current(), &name, m_target.get_ptr(), owner, callee.to_object()};
+    if (is_lasting) {
+        as_s_function* script = cast_to<as_s_function>(callee.to_object());
+        site = {scope_version::current(), &name,
+                m_target.get_ptr(),       owner,
+                callee.to_object(),       script && script->binds_only_parameters() ? script : nullptr};
+    }
     return callee;
 }
 

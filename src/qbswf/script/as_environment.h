@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qbswf/script/as_object.h"
+#include "qbswf/script/scope_version.h"
 #include "qbswf/script/value_stack.h"
 
 #include <array>
@@ -8,6 +9,7 @@
 
 namespace qbswf {
 
+class as_s_function;
 class character;
 
 /// An open `with` block.
@@ -27,6 +29,9 @@ struct call_site {
     const as_object* target = nullptr;
     const player* owner = nullptr;
     as_object* function = nullptr;  ///< Not held: the count changes before it can die.
+    /// The same function when it is written in byte code and binds nothing but its parameters, which a call can run
+    /// without the layers that a call of any function goes through.
+    as_s_function* light = nullptr;
 };
 
 /// Registers, numbered down from `end`. Valid until script code runs.
@@ -119,6 +124,16 @@ public:
     /// `get_variable` for the name of a called function, which `site` remembers while it may. `site` is read first,
     /// and written only after a look-up that ran no script code, so it may lie in a table that script code can grow.
     as_value get_callee(const qb_string& name, with_scope with_stack, int* with_index, call_site& site);
+    /// The function that `site` keeps for the name, while it may; null when it must be looked up. `owner` is
+    /// `get_player()`.
+    as_object* kept_callee(const qb_string& name, with_scope with_stack, const call_site& site,
+                           const player* owner) const {
+        return site.version == scope_version::current() && site.name == &name && site.target == m_target.get_ptr() &&
+                       site.owner == owner && with_stack.empty() &&
+                       (m_local_frames.empty() || find_local(name, true) < 0)
+                   ? site.function
+                   : nullptr;
+    }
     /// A plain name that exists nowhere becomes a member of the target. A path must lead to a character.
     void set_variable(const qb_string& path, const as_value& value, with_scope with_stack = {});
     void set_variable_raw(const qb_string& name, const as_value& value, with_scope with_stack = {});
@@ -180,7 +195,7 @@ inline as_environment::call_frame::call_frame(as_environment& env, int register_
     env.m_local_registers.resize(env.m_local_registers.size() + register_count);
 }
 
-inline as_environment::call_frame::~call_frame() {
+[[gnu::always_inline]] inline as_environment::call_frame::~call_frame() {
     m_env.stack.resize(m_stack_size);
     m_env.m_local_frames.truncate(m_local_count);
     m_env.m_barrier = m_outer_barrier;

@@ -210,7 +210,7 @@ as_object* as_object::get_global() const {
 }
 
 bool as_object::get_ctor(as_value* out) const {
-    if (!m_constructor.to_object() || !m_constructor.is_function()) return false;
+    if (!has_ctor()) return false;
     *out = m_constructor;
     return true;
 }

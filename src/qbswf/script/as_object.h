@@ -103,6 +103,8 @@ public:
     void set_ctor(const as_value& constructor) { m_constructor = constructor; }
     /// True, with `out` set, only when the constructor is a function.
     bool get_ctor(as_value* out) const;
+    /// Whether `get_ctor` would answer true.
+    bool has_ctor() const { return m_constructor.to_object() && m_constructor.is_function(); }
     /// What stands for this object as `this` in a script function called on it; null for most objects.
     as_object* get_bound_this() const { return m_bound_this.get_ptr(); }
     void set_bound_this(as_object* object) { m_bound_this = object; }

@@ -14,14 +14,6 @@ namespace {
 /// The flags of most functions.
 constexpr int NO_IMPLICIT_NAMES = SUPPRESS_THIS | SUPPRESS_ARGUMENTS | SUPPRESS_SUPER;
 
-/// A function runs in the environment of the clip that defined it, unless that is a clip which was never given a
-/// depth; only a root clip rightly has none.
-as_environment* environment_of_definer(character* definer) {
-    if (!definer) return nullptr;
-    const bool is_unplaced = definer->get_depth() == 0 && (definer->get_id() != -1 || definer->get_parent());
-    return is_unplaced ? nullptr : definer->get_environment();
-}
-
 as_object* this_for(const fn_call& call) {
     if (!call.this_object) return call.env->get_target();
     as_object* stand_in = call.this_object->get_bound_this();
@@ -63,6 +55,10 @@ void as_s_function::set_defining_target(character* target) {
 
 bool as_s_function::starts_at(const action_buffer& buffer, int body_start) const {
     return m_action_buffer.shares_bytes_with(buffer) && m_body_start == body_start;
+}
+
+bool as_s_function::binds_only_parameters() const {
+    return m_is_function2 && m_function2_flags == NO_IMPLICIT_NAMES && m_with_stack.empty();
 }
 
 bool as_s_function::get_member(const qb_string& name, as_value* out) {
@@ -114,9 +110,9 @@ void as_s_function::run_body(as_environment& env, const fn_call& call) const {
     m_action_buffer.execute(&env, m_body_start, m_body_length, call.result, m_with_stack, true);
 }
 
-void as_s_function::bind_parameters(as_environment& env, const fn_call& call) const {
+void as_s_function::bind_parameters(as_environment& env, const fn_call& call, int first) const {
     const int count = std::min(m_parameters.size(), call.arg_count);
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < count; ++i) {
         const arg_spec& parameter = m_parameters[i];
         if (parameter.register_number == 0)
             env.add_local(parameter.name, call.arg(i));

@@ -2,6 +2,7 @@
 
 #include "qbswf/script/action_buffer.h"
 #include "qbswf/script/as_function.h"
+#include "qbswf/timeline/character.h"
 
 namespace qbswf {
 
@@ -23,6 +24,9 @@ public:
     void set_defining_target(character* target);
     /// Whether the body is the one that starts at this place.
     bool starts_at(const action_buffer& buffer, int body_start) const;
+    /// Whether a call binds nothing but the parameters: a function2 body that names neither `this`, nor `arguments`,
+    /// nor `super`, preloads nothing and opens no `with` block of its definition.
+    bool binds_only_parameters() const;
 
     bool is(int class_id) const override { return class_id == AS_S_FUNCTION || as_function::is(class_id); }
     using as_function::get_member;
@@ -32,6 +36,9 @@ public:
     void operator()(const fn_call& call) override;
 
 private:
+    /// Which runs such a light call itself, from the same steps.
+    friend class interpreter;
+
     struct arg_spec {
         int register_number;
         qb_string name;
@@ -39,9 +46,17 @@ private:
 
     /// That of the defining clip, else that of the receiver, else the caller's.
     as_environment& environment_for(const fn_call& call, character* definer) const;
+    /// A function runs in the environment of the clip that defined it, unless that is a clip which was never given a
+    /// depth; only a root clip rightly has none.
+    static as_environment* environment_of_definer(character* definer) {
+        if (!definer) return nullptr;
+        const bool is_unplaced = definer->get_depth() == 0 && (definer->get_id() != -1 || definer->get_parent());
+        return is_unplaced ? nullptr : definer->get_environment();
+    }
     /// A function2 call with nothing to bind but its parameters.
     void run_body(as_environment& env, const fn_call& call) const;
-    void bind_parameters(as_environment& env, const fn_call& call) const;
+    /// From the parameter `first` on.
+    void bind_parameters(as_environment& env, const fn_call& call, int first = 0) const;
     void bind_function2_names(as_environment& env, const fn_call& call, as_object* self) const;
 
     action_buffer m_action_buffer;

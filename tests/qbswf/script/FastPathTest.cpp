@@ -132,6 +132,126 @@ TEST_F(FastPaths, AgreeWhenPrototypesAndFunctionsChangeMidRun) {
     });
 }
 
+// A call by name of a function that binds only its parameters runs its body in the lane, with the lane's calls; every
+// other call, and every case that such a call cannot take, goes the plain way.
+TEST_F(FastPaths, AgreeOnCallsThatTheLaneRuns) {
+    expectSameOutcomes({
+        // Arguments of every type, fewer and more than the parameters, from the stack and pushed with the call.
+        {"function f(a, b) { return typeof a + ':' + a + ',' + typeof b + ':' + b; } function g() { return 'g'; }"
+         "function z(n) { return n; } function run() { var s = ''; for (var i = 0; i < 2; i++) "
+         "s = s + f(i, 'x') + ' ' + f() + ' ' + f({}, null, 3) + ' ' + g() + z() + z(true) + ' '; return s; }"
+         "trace(run());",
+         "number:0,string:x undefined:undefined,undefined:undefined object:[object Object],null:null gundefinedtrue "
+         "number:1,string:x undefined:undefined,undefined:undefined object:[object Object],null:null gundefinedtrue "},
+        // A body that ends without a return, one that returns nothing, and one that calls a built-in function.
+        {"function e() { var k = 1; } function u() { return; } function p(t) { return parseInt(t) + 1; }"
+         "function run() { var s = ''; for (var i = 0; i < 2; i++) s = s + typeof e() + typeof u() + p('4' + i); "
+         "return s; } trace(run());",
+         "undefinedundefined41undefinedundefined42"},
+        // A getter's value as an argument.
+        {"n = 0; this.addProperty('g', function() { n++; return n; }, null); function d(x) { return x * 10; }"
+         "function run() { var s = 0; for (var i = 0; i < 3; i++) s = s + d(g); return s + ' ' + n; } trace(run());",
+         "60 3"},
+        // A body that names `this` or `arguments`.
+        {"function a() { return arguments.length; } function t() { return this == _root; }"
+         "function run() { var s = ''; for (var i = 0; i < 2; i++) s = s + a(1, 2) + t(); return s; } trace(run());",
+         "2true2true"},
+        // Replaced mid-run by another function and by a built-in one.
+        {"function k(x) { return x + 1; } function run() { var s = ''; for (var i = 0; i < 5; i++) { s = s + k(i) + "
+         "','; "
+         "if (i == 1) k = function(x) { return x * 100; }; if (i == 3) k = String; } return s; } trace(run());",
+         "1,2,200,300,4,"},
+    });
+}
+
+// Recursion past the limit of runs, and a function replaced by what is no function: each logs an error, the same
+// both ways.
+TEST_F(FastPaths, AgreeOnDepthAndMissingFunctionsThroughCallsThatTheLaneRuns) {
+    const std::string deep = "function d(n) { return n == 0 ? 0 : 1 + d(n - 1); } trace(d(100) + ' ' + d(300));";
+    const std::string replaced =
+        "function k(x) { return x + 1; } function run() { var s = ''; for (var i = 0; i < 3; i++) "
+        "{ s = s + k(i) + ','; if (i == 1) k = 7; } return s; } trace(run());";
+    for (const std::string& source : {deep, replaced}) {
+        const std::string plain = outcome(source, false);
+        EXPECT_NE(plain.find("error"), std::string::npos) << source;
+        EXPECT_EQ(outcome(source, true), plain) << source;
+        EXPECT_EQ(outcome(source, true), plain) << source;
+    }
+}
+
+// A call by name inside a `with` block finds the block's member, never what the same call found outside it; and a throw
+// from a body that the lane began, which nothing catches, abandons the run there.
+TEST_F(FastPaths, AgreeOnWithBlocksAndThrowsAroundCallsThatTheLaneRuns) {
+    // A call site keeps only a name from the constant pool.
+    const std::vector<uint8_t> pool = {1, 0, 'f', 0};
+    Assembler inner;
+    inner.pushNumber(0).pushConstant(0).action(Action::call_function).action(Action::trace);
+    const std::vector<uint8_t> innerBytes = inner.finish().value();
+    std::vector<uint8_t> length;
+    actionscript::appendU16(length, innerBytes.size());
+    // The first run reaches the call past the `with` action, outside the block, and keeps what it found; the next
+    // runs enter the block. Global register 3 tells them apart, which changes nothing that a kept call depends on.
+    Assembler scoped;
+    const Assembler::Label call = scoped.newLabel();
+    scoped.record(Action::constant_pool, pool).pushRegister(3).action(Action::logical_not).branchIfTrue(call);
+    scoped.pushString("o").action(Action::get_variable).record(Action::with, length);
+    scoped.bind(call).pushNumber(0).pushConstant(0).action(Action::call_function).action(Action::trace);
+    scoped.pushBool(true).storeRegister(3).action(Action::pop);
+
+    // t(x) throws when x is above 2, and returns x otherwise; a loop adds t(0) to t(4) to s.
+    Assembler body;
+    const Assembler::Label kept = body.newLabel();
+    body.pushRegister(1).pushNumber(2).action(Action::typed_greater).action(Action::logical_not).branchIfTrue(kept);
+    body.pushString("big").action(Action::throw_value);
+    body.bind(kept).pushRegister(1).action(Action::return_value);
+    const std::vector<uint8_t> bodyBytes = body.finish().value();
+    std::vector<uint8_t> header = {'t', 0};
+    actionscript::appendU16(header, 1);
+    header.push_back(2);
+    actionscript::appendU16(header, SUPPRESS_THIS | SUPPRESS_ARGUMENTS | SUPPRESS_SUPER);
+    header.insert(header.end(), {1, 'x', 0});
+    actionscript::appendU16(header, bodyBytes.size());
+    Assembler throwing;
+    const Assembler::Label loop = throwing.newLabel();
+    throwing.record(Action::constant_pool, std::vector<uint8_t>{1, 0, 't', 0});
+    throwing.record(Action::define_function2, header).append(bodyBytes);
+    throwing.pushNumber(0).storeRegister(0).action(Action::pop);
+    throwing.bind(loop).pushString("s").pushString("s").action(Action::get_variable).pushRegister(0).pushNumber(1);
+    throwing.pushConstant(0).action(Action::call_function).action(Action::typed_add).action(Action::set_variable);
+    throwing.pushRegister(0).action(Action::increment).storeRegister(0).action(Action::pop);
+    throwing.pushRegister(0).pushNumber(5).action(Action::typed_less).branchIfTrue(loop);
+    throwing.pushString("not reached").action(Action::trace);
+
+    // Each runs three times from one buffer, which keeps what its calls found, and `after` runs after each.
+    const struct {
+        const char* setUp;
+        std::vector<uint8_t> code;
+        const char* after;
+        const char* expected;
+    } rows[] = {
+        {"o = {f: function() { return 'o'; }}; function f() { return 'clip'; }", scoped.finish().value(), "",
+         "clip o o | "},
+        {"s = 0;", throwing.finish().value(), "trace(s); s = 0;",
+         "3 3 3 | error: a script threw a value that nothing caught; the rest of its run is abandoned\n"},
+    };
+    for (const auto& [setUp, code, after, expected] : rows) {
+        std::string outcomes[2];
+        for (int way = 0; way < 2; ++way) {
+            play({swf::showFrame()});
+            interpreter::set_fast_paths(way == 1);
+            execute(setUp);
+            const action_buffer buffer(code);
+            for (int run = 0; run < 3; ++run) {
+                buffer.execute(&env());
+                execute(after);
+            }
+            outcomes[way] = takeOutput() + " | " + takeErrors();
+        }
+        EXPECT_EQ(outcomes[0], expected) << setUp;
+        EXPECT_EQ(outcomes[1], outcomes[0]) << setUp;
+    }
+}
+
 // The lane computes an expression on numbers and registers without pushing its operands, with the store after it,
 // and runs a loop's step with its test as one action; each must leave what the actions one by one leave.
 TEST_F(FastPaths, AgreeOnFusedArithmeticAndLoopTests) {
@@ -202,6 +322,11 @@ TEST_F(FastPaths, SpendTheBudgetActionByAction) {
         "function spin() { var i = 0; var j = 0; while (true) { i++; a = i; j = j + i * 2 - 1; b = j; } } spin();",
         "function spin() { var j = 0; for (var i = 0; i < 1e15; i++) { j = j + i * 3; a = i; b = j; } } spin();",
         "function spin() { var j = 0; for (var i = 1e15; i > 0; i--) j = j + i / 2 - 1; } spin();",
+        // Calls that the lane runs, on the way down and back up.
+        "function step(x) { a = x; return x + 1; } function spin() { var i = 0; while (true) { i = step(i); b = i; } }"
+        "spin();",
+        "function down(n) { a = n; var r = n > 0 ? down(n - 1) : 0; b = n; return r + 1; }"
+        "function spin() { while (true) down(200); } spin();",
     };
     const std::string written = "trace(a + ' ' + b);";
     for (const char* spin : spins) {

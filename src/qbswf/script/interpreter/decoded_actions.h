@@ -64,6 +64,11 @@ struct decoded_actions {
         /// A call of a function by name, which the interpreter runs; `operand` is its place in `call_sites` plus 1,
         /// or 0 before its first look-up.
         CALL_FUNCTION,
+        /// A push of a number and a constant, the count and the name of the call by name right after it, which the
+        /// lane's calls run; the call is decoded too.
+        PUSH_CALL,
+        /// A push of one item, not a constant, and the return of it, which ends the run.
+        PUSH_RETURN,
     };
     /// The arithmetic of a `PUSH_ARITHMETIC`.
     enum arithmetic : std::uint8_t { ARITHMETIC_ADD, ARITHMETIC_SUBTRACT, ARITHMETIC_MULTIPLY, ARITHMETIC_DIVIDE };
@@ -116,6 +121,18 @@ struct decoded_actions {
         items.resize(0);
         call_sites.resize(0);
     }
+};
+
+/// What runs the calls by name that the fast lane meets, in the lane's place.
+class lane_calls {
+public:
+    /// Runs the call at `pc`, a `CALL_FUNCTION` or a `PUSH_CALL`, and charges it, as the interpreter would, and returns
+    /// the offset where the run goes on; `stays` tells whether the lane may go on there. Returns `pc`, with nothing
+    /// changed and `stays` false, for an action that the interpreter must run itself.
+    virtual int call(int pc, bool& stays) = 0;
+
+protected:
+    ~lane_calls() = default;
 };
 
 }  // namespace qbswf

@@ -1,9 +1,11 @@
 #include "qbswf/script/interpreter/interpreter.h"
 
 #include "qbswf/base/log.h"
+#include "qbswf/script/as_s_function.h"
 #include "qbswf/script/interpreter/action_operations.h"
 #include "qbswf/script/interpreter/plain_action_loop.h"
 #include "qbswf/script/interpreter/thrown_value.h"
+#include "qbswf/timeline/character.h"
 
 #include <algorithm>
 #include <functional>
@@ -95,6 +97,14 @@ private:
     static inline bool s_given_up = false;
 };
 
+/// The this of every light call.
+const as_value s_no_this(nullptr);
+
+/// Where a run of `length` bytes from `start` stops.
+int stop_of(const counted_buffer& code, int start, int length) {
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{start} + length, code.bytes.size()));
+}
+
 }  // namespace
 
 interpreter::interpreter(const action_buffer& buffer, as_environment& env, as_value* retval, with_scope with_stack,
@@ -110,6 +120,17 @@ interpreter::interpreter(const action_buffer& buffer, as_environment& env, as_va
     for (const with_stack_entry& entry : with_stack) open_with_block(entry);
 }
 
+interpreter::interpreter(const action_buffer& buffer, as_environment& env, as_value* retval, int outer_floor,
+                         smart_ptr<as_object>&& entry_target)
+    : m_buffer(buffer),
+      m_code(buffer.m_code),
+      m_env(env),
+      m_stack(env.stack),
+      m_retval(retval),
+      m_is_function2(true),
+      m_entry_target(std::move(entry_target)),
+      m_outer_floor(outer_floor) {}
+
 void interpreter::open_with_block(const with_stack_entry& entry) {
     if (!m_held_scopes) m_held_scopes.emplace(m_env.get_player(), std::span<const as_value>(), nullptr, &m_with_stack);
     m_with_stack.push_back(entry);
@@ -121,9 +142,12 @@ interpreter::~interpreter() {
 }
 
 void interpreter::run(int start, int length) {
+    m_stop = stop_of(*m_code, start, length);
+    run_from(start);
+}
+
+void interpreter::run_from(int pc) {
     const std::span<const std::uint8_t> bytes = m_code->bytes.bytes();
-    m_stop = static_cast<int>(std::min<std::int64_t>(std::int64_t{start} + length, std::ssize(bytes)));
-    int pc = start;
     // The budget's whole accounting: the fast lane takes its actions' weight from what is left, and every other
     // action is charged with the bytes that strings copied while it ran.
     script_budget& budget = nested_run::budget();
@@ -139,7 +163,7 @@ void interpreter::run(int start, int length) {
         // The fast lane knows nothing of try blocks, and might jump out of one.
         if (s_fast_paths && m_try_blocks.empty()) {
             const int limit = m_with_stack.empty() ? m_stop : std::min(m_stop, m_with_stack.back().block_end);
-            pc = plain_action_loop(*m_code, m_code->plain_lane, m_stack, m_env.get_registers(m_is_function2), m_retval)
+            pc = plain_action_loop(*m_code, m_code->plain_lane, m_env, m_is_function2, m_retval, this)
                      .run(pc, limit, left);
             if (pc >= limit || left <= 0) continue;
         }
@@ -150,6 +174,175 @@ void interpreter::run(int start, int length) {
         if (!budget.charge_action()) nested_run::give_up(script_budget::refusal::TEXT_TOO_LONG);
         if (thrown_value::is_pending()) pc = catch_thrown();
     }
+}
+
+/// Runs the light calls at once, and stops the lane at any other call, which the body's interpreter then runs.
+class interpreter::body_calls final : public lane_calls {
+public:
+    body_calls(as_environment& env, const counted_buffer& code, decoded_actions& decoded)
+        : m_env(env), m_code(code), m_decoded(decoded) {}
+
+    int call(int pc, bool& stays) override;
+
+private:
+    as_environment& m_env;
+    const counted_buffer& m_code;
+    decoded_actions& m_decoded;
+};
+
+[[gnu::always_inline]] inline void interpreter::run_light_body(const as_s_function& function, as_environment& env,
+                                                               as_value* result) {
+    const action_buffer& buffer = function.m_action_buffer;
+    action_buffer::shared_code& code = *buffer.m_code;
+    const nested_run nesting(env, code.given_up, function.m_body_start);
+    if (!nesting.is_allowed()) return;
+
+    // What the interpreter would do first: the lane runs from the start, with no try or `with` block open.
+    smart_ptr<as_object> entry_target = env.get_target_object();
+    const int outer_floor = env.stack.raise_floor();
+    // A function2 body is at most 65,535 bytes long and starts inside its bytes, so that the sum cannot wrap.
+    const int stop = std::min(function.m_body_start + function.m_body_length, code.bytes.size());
+    int pc = function.m_body_start;
+    // The run is allowed, so that the budget is not spent.
+    if (pc < stop) {
+        int& left = nested_run::budget().left();
+        body_calls calls(env, code, code.plain_lane);
+        pc = plain_action_loop(code, code.plain_lane, env, true, result, &calls).run(pc, stop, left);
+        if (pc >= stop) {
+            env.stack.restore_floor(outer_floor);
+            env.set_target(entry_target.get_ptr());
+            return;
+        }
+    }
+    interpreter body(buffer, env, result, outer_floor, std::move(entry_target));
+    body.m_stop = stop;
+    body.run_from(pc);
+}
+
+[[gnu::always_inline]] inline void interpreter::call_light(as_environment& env, player* owner, as_s_function& function,
+                                                           const qb_string& name, double count) {
+    value_stack& stack = env.stack;
+    const int arg_count = count > 0 ? static_cast<int>(std::min<double>(count, stack.size_above_floor())) : 0;
+    // The steps of `call_method` and of the function's call operator, in their order.
+    as_value result;
+    const smart_ptr<as_function> held = &function;
+    {
+        const int first_arg_index = env.get_top_index();
+        const player::held_values roots(owner, &function, nullptr, &env);
+        const smart_ptr<character> definer = function.m_defining_target.get_ptr();
+        // `environment_for` without a this object.
+        as_environment* const own = as_s_function::environment_of_definer(definer.get_ptr());
+        as_environment& body_env = own ? *own : env;
+        const as_environment::call_frame frame(body_env, function.m_register_count + 1);
+        // The parameters in registers, as `bind_parameters` binds them; from the first that is a variable, or whose
+        // argument is a property, which may run a getter, that does the rest.
+        const register_window registers = body_env.get_registers(true);
+        const int bound = std::min(function.m_parameters.size(), arg_count);
+        int parameter = 0;
+        for (; parameter < bound; ++parameter) {
+            const int number = function.m_parameters[parameter].register_number;
+            const as_value& argument = stack[first_arg_index - parameter];
+            if (number == 0 || argument.is_property()) [[unlikely]]
+                break;
+            if (as_value* slot = registers.find(number)) *slot = argument;
+        }
+        if (parameter < bound) [[unlikely]] {
+            const fn_call call{&result, nullptr, &s_no_this, &env, arg_count, first_arg_index, name.c_str()};
+            function.bind_parameters(body_env, call, parameter);
+        }
+        run_light_body(function, body_env, &result);
+    }
+    result.resolve();
+    stack.drop(arg_count);
+    stack.push(std::move(result));
+}
+
+[[gnu::always_inline]] inline as_s_function* interpreter::light_callee(as_environment& env, const player* owner,
+                                                                       decoded_actions& decoded, with_scope with_stack,
+                                                                       int place, const qb_string& name) {
+    if (place < 0) return nullptr;
+    as_s_function* const function = decoded.call_sites[place].light;
+    if (!function || env.kept_callee(name, with_stack, decoded.call_sites[place], owner) != function) return nullptr;
+    // Calling an object calls its constructor.
+    if (function->has_ctor()) return nullptr;
+    return function;
+}
+
+bool interpreter::call_light_function(as_environment& env, decoded_actions& decoded, with_scope with_stack, int pc) {
+    // The name on top, and a count that is a number, so that reading it runs no getter.
+    value_stack& stack = env.stack;
+    if (stack.size_above_floor() < 2 || !stack.top().is_string() || stack.top(1).get_type() != as_value::NUMBER)
+        return false;
+    const qb_string& name = stack.top().to_qb_string();
+    player* const owner = env.get_player();
+    as_s_function* const function = light_callee(env, owner, decoded, with_stack, decoded.call_site_at(pc), name);
+    if (!function) return false;
+    // The name is a permanent text, which the stack did not own.
+    const double count = stack.top(1).to_number();
+    stack.drop(2);
+    call_light(env, owner, *function, name, count);
+    return true;
+}
+
+[[gnu::always_inline]] inline interpreter::pushed_call interpreter::push_call(as_environment& env,
+                                                                              const counted_buffer& code,
+                                                                              decoded_actions& decoded,
+                                                                              with_scope with_stack, int pc) {
+    const decoded_actions::action& action = decoded.by_offset[pc];
+    const decoded_actions::item& count = decoded.items[action.operand];
+    const int name_index = decoded.items[action.operand + 1].index;
+    if (name_index >= code.dictionary.size()) return pushed_call::REFUSED;
+    const qb_string& name = *code.dictionary[name_index];
+    // The push's weight, as the lane takes it, before the call runs.
+    --nested_run::budget().left();
+    player* const owner = env.get_player();
+    // The call after the push is decoded with it; a site that was never looked up keeps nothing.
+    const int place = decoded.by_offset[action.next - 1].operand - 1;
+    if (as_s_function* const function = light_callee(env, owner, decoded, with_stack, place, name)) {
+        call_light(env, owner, *function, name, count.number);
+        return pushed_call::CALLED;
+    }
+    env.stack.push_number(count.number);
+    env.stack.push_permanent(name);
+    return pushed_call::PUSHED;
+}
+
+int interpreter::body_calls::call(int pc, bool& stays) {
+    if (m_decoded.by_offset[pc].what == decoded_actions::PUSH_CALL) {
+        const int call_pc = m_decoded.by_offset[pc].next - 1;
+        switch (push_call(m_env, m_code, m_decoded, {}, pc)) {
+        case pushed_call::REFUSED: return pc;
+        case pushed_call::PUSHED: return call_pc;
+        case pushed_call::CALLED: break;
+        }
+        pc = call_pc;
+    } else if (!call_light_function(m_env, m_decoded, {}, pc)) {
+        return pc;
+    }
+    if (!nested_run::budget().charge_action()) nested_run::give_up(script_budget::refusal::TEXT_TOO_LONG);
+    // A run that the lane runs alone has no try block to catch what the call threw: the run ends.
+    if (thrown_value::is_pending()) return FINISHED;
+    stays = true;
+    return pc + 1;
+}
+
+int interpreter::call(int pc, bool& stays) {
+    decoded_actions& decoded = m_code->plain_lane;
+    if (decoded.by_offset[pc].what == decoded_actions::PUSH_CALL) {
+        const int call_pc = decoded.by_offset[pc].next - 1;
+        switch (push_call(m_env, *m_code, decoded, m_with_stack, pc)) {
+        case pushed_call::REFUSED: return pc;
+        case pushed_call::PUSHED: call_function(call_pc); break;
+        case pushed_call::CALLED: break;
+        }
+        pc = call_pc;
+    } else {
+        call_function(pc);
+    }
+    if (!nested_run::budget().charge_action()) nested_run::give_up(script_budget::refusal::TEXT_TOO_LONG);
+    if (thrown_value::is_pending()) return catch_thrown();
+    stays = m_try_blocks.empty();
+    return pc + 1;
 }
 
 [[gnu::flatten]] void action_buffer::execute(as_environment* env, int start, int length, as_value* retval,

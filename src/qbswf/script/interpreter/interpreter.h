@@ -13,12 +13,16 @@ namespace qbswf {
 struct push_operand;
 
 class as_function;
+class as_s_function;
 
 /// One run of a range of byte code; `action_buffer::execute` makes it.
 ///
 /// A run sees only the part of the stack that it pushed itself. Converting an operand may run a getter, which may
 /// move the stack: so a handler either takes its operands off first, or asks for the slot again before it writes.
-class interpreter {
+///
+/// A call by name of a script function that binds only its parameters skips the layers of a call of any function:
+/// the body runs in the fast lane, and an interpreter is made for it only when the lane stops before its end.
+class interpreter final : private lane_calls {
 public:
     interpreter(const action_buffer& buffer, as_environment& env, as_value* retval, with_scope with_stack,
                 bool is_function2);
@@ -38,6 +42,35 @@ private:
     /// A program counter that ends the run.
     static constexpr int FINISHED = INT32_MAX;
     static inline bool s_fast_paths = true;
+
+    /// The run of a function2 body that the fast lane began: the floor is raised and the entry target kept already.
+    interpreter(const action_buffer& buffer, as_environment& env, as_value* retval, int outer_floor,
+                smart_ptr<as_object>&& entry_target);
+    /// Runs from `pc` up to `m_stop`.
+    void run_from(int pc);
+    /// The fast lane's calls by name, with their charge and a throw that they leave.
+    int call(int pc, bool& stays) override;
+
+    /// The calls of a body that the lane runs alone.
+    class body_calls;
+    /// The script function that binds only its parameters which the call site at `place` keeps for `name`, while it
+    /// may; null for any other call, and for no site (-1). `owner` is the environment's player.
+    static as_s_function* light_callee(as_environment& env, const player* owner, decoded_actions& decoded,
+                                       with_scope with_stack, int place, const qb_string& name);
+    /// Runs the call by name at `pc`, whose name and count are on the stack, when it is of such a function, and
+    /// answers false, with nothing changed, for any other. The call leaves its result where the call action does.
+    static bool call_light_function(as_environment& env, decoded_actions& decoded, with_scope with_stack, int pc);
+    /// What became of the push and the call of a `PUSH_CALL`.
+    enum class pushed_call { REFUSED, PUSHED, CALLED };
+    /// Runs the `PUSH_CALL` at `pc`: the push and the call of a light function, or only the push, charged, for the
+    /// caller to run the call; or nothing, for the interpreter to run both.
+    static pushed_call push_call(as_environment& env, const counted_buffer& code, decoded_actions& decoded,
+                                 with_scope with_stack, int pc);
+    /// Calls such a function with `count` arguments on the stack, which the result replaces.
+    static void call_light(as_environment& env, player* owner, as_s_function& function, const qb_string& name,
+                           double count);
+    /// What `action_buffer::execute` does for the body of such a function, whose frame is set up.
+    static void run_light_body(const as_s_function& function, as_environment& env, as_value* result);
 
     // interpreter.cpp: dispatch, pushes, registers, jumps and arithmetic. What returns an int returns the next offset.
     int run_long_action(action_code code, int pc);

@@ -169,6 +169,7 @@ void interpreter::new_method() {
 }
 
 [[gnu::flatten]] void interpreter::call_function(int pc) {
+    if (s_fast_paths && call_light_function(m_env, m_code->plain_lane, m_with_stack, pc)) return;
     const as_value callee = take();
     const int arg_count = take_count();
     as_value this_value(nullptr);

@@ -12,54 +12,47 @@
 namespace qbswf {
 
 /// The interpreter's fast lane: pushes, registers, arithmetic and jumps, as long as they meet only numbers and
-/// booleans.
+/// booleans, and the calls by name, which `calls` runs.
 ///
-/// Nothing here allocates, logs or runs script code, so the top of the stack can stay in a processor register. An
+/// Between calls nothing here allocates, logs or runs script code, so the top of the stack can stay in a processor
+/// register; around a call the lane leaves its state where the interpreter keeps it, and reads it back afterwards. An
 /// action that needs more is left untouched for the interpreter, which alone defines what every action does.
 class plain_action_loop {
 public:
     /// The offset that `run` returns after a return action.
     static constexpr int RETURNED = INT32_MAX;
 
-    plain_action_loop(const counted_buffer& code, decoded_actions& decoded, value_stack& stack,
-                      register_window registers, as_value* retval)
-        : m_code(code), m_decoded(decoded), m_stack(stack), m_registers(registers), m_retval(retval) {
-        if (m_decoded.by_offset.size() != code.bytes.size() + 1) m_decoded.by_offset.resize(code.bytes.size() + 1);
+    /// `local_registers` chooses the environment's registers, as the interpreter's run does. Without `calls` the lane
+    /// stops at every call.
+    plain_action_loop(const counted_buffer& code, decoded_actions& decoded, as_environment& env, bool local_registers,
+                      as_value* retval, lane_calls* calls)
+        : m_code(code),
+          m_decoded(decoded),
+          m_stack(env.stack),
+          m_env(env),
+          m_local_registers(local_registers),
+          m_retval(retval),
+          m_calls(calls) {
+        if (m_decoded.by_offset.size() != code.bytes.size() + 1) [[unlikely]]
+            m_decoded.by_offset.resize(code.bytes.size() + 1);
     }
 
     /// Returns the offset of the first action that was not run: at most `limit`, and never negative; or `RETURNED`
     /// after a return, which ends the run. Each action run takes its weight from `budget`, and none runs once it is
     /// spent.
-    [[gnu::noinline, gnu::flatten]] int run(int pc, int limit, int& budget) {
-        // The program counter, the top of the stack and the budget stay local, so that writes to values, which may
-        // alias anything, do not make the loop read them again.
-        lane state{pc,
-                   limit,
-                   budget,
-                   m_decoded.by_offset.data(),
-                   m_decoded.items.data(),
-                   m_stack.m_floor,
-                   m_stack.m_end,
-                   m_stack.m_limit,
-                   m_registers.end,
-                   m_registers.count};
-        // Every weight is at least 1, so the budget needs no test of its own; an action not yet decoded claims to
-        // end past every range, and so does the entry after the last byte, so that an action that ends inside the
-        // range starts inside it too. The offset is at most the limit, which is at most the size.
+    int run(int pc, int limit, int& budget) {
         for (;;) {
-            const decoded_actions::action* action = state.actions + state.pc;
-            if (action->next > state.limit || action->weight > state.budget) [[unlikely]] {
-                if (state.pc >= state.limit || action->what != decoded_actions::NOT_DECODED) break;
-                decode(state.pc);
-                state.items = m_decoded.items.data();
-                continue;
-            }
-            if (!run_action(state, *action)) break;
-            state.budget -= action->weight;
+            pc = run_until_stopped(pc, limit, budget);
+            if (!m_calls || pc >= limit) return pc;
+            // The lane stops at a call that lies in the range and that the budget can pay for only when it refuses it.
+            const decoded_actions::action& stopped = m_decoded.by_offset[pc];
+            if ((stopped.what != action_kind::CALL_FUNCTION && stopped.what != action_kind::PUSH_CALL) ||
+                stopped.next > limit || stopped.weight > budget)
+                return pc;
+            bool stays = false;
+            pc = m_calls->call(pc, stays);
+            if (!stays) return pc;
         }
-        m_stack.m_end = state.top;
-        budget = state.budget;
-        return state.pc;
     }
 
 private:
@@ -92,6 +85,41 @@ private:
             return *reinterpret_cast<as_value*>(reinterpret_cast<char*>(registers_end) + item.register_offset);
         }
     };
+
+    /// Runs actions until one that the lane refuses, or until the range ends or the budget cannot pay for the next
+    /// action. A call may move the stack and the registers, and decode actions of its own: each run reads them anew.
+    [[gnu::noinline, gnu::flatten]] int run_until_stopped(int pc, int limit, int& budget) {
+        // The program counter, the top of the stack and the budget stay local, so that writes to values, which may
+        // alias anything, do not make the loop read them again.
+        const register_window registers = m_env.get_registers(m_local_registers);
+        lane state{pc,
+                   limit,
+                   budget,
+                   m_decoded.by_offset.data(),
+                   m_decoded.items.data(),
+                   m_stack.m_floor,
+                   m_stack.m_end,
+                   m_stack.m_limit,
+                   registers.end,
+                   registers.count};
+        // Every weight is at least 1, so the budget needs no test of its own; an action not yet decoded claims to
+        // end past every range, and so does the entry after the last byte, so that an action that ends inside the
+        // range starts inside it too. The offset is at most the limit, which is at most the size.
+        for (;;) {
+            const decoded_actions::action* action = state.actions + state.pc;
+            if (action->next > state.limit || action->weight > state.budget) [[unlikely]] {
+                if (state.pc >= state.limit || action->what != decoded_actions::NOT_DECODED) break;
+                decode(state.pc);
+                state.items = m_decoded.items.data();
+                continue;
+            }
+            if (!run_action(state, *action)) break;
+            state.budget -= action->weight;
+        }
+        m_stack.m_end = state.top;
+        budget = state.budget;
+        return state.pc;
+    }
 
     /// This and the handlers answer false, with nothing changed, for what the interpreter must do.
     bool run_action(lane& state, const decoded_actions::action& action) const {
@@ -128,9 +156,11 @@ private:
         case action_kind::STEP_UP_COMPARE_BRANCH: return step_compare_branch(state, action, 1);
         case action_kind::STEP_DOWN_COMPARE_BRANCH: return step_compare_branch(state, action, -1);
         case action_kind::RETURN: return return_value(state, action);
+        case action_kind::PUSH_RETURN: return push_return(state, action);
         case action_kind::NOT_DECODED:
         case action_kind::REFUSED:
-        case action_kind::CALL_FUNCTION: return false;
+        case action_kind::CALL_FUNCTION:
+        case action_kind::PUSH_CALL: return false;
         }
         // Only `decode` writes the kinds, all of them named above.
         __builtin_unreachable();
@@ -138,7 +168,7 @@ private:
 
     /// Decodes the action at `pc`, which lies inside the bytes. Only the push of plain items may add items, which
     /// may move them.
-    void decode(int pc) {
+    [[gnu::noinline]] void decode(int pc) {
         const std::uint8_t* const bytes = m_code.bytes.data();
         const int size = m_code.bytes.size();
         decoded_actions::action& action = m_decoded.by_offset[pc];
@@ -249,6 +279,16 @@ private:
 
         if (count == 0 || next >= m_code.bytes.size()) return;
         const auto following = action_code{m_code.bytes.data()[next]};
+        if (count == 2 && following == action_code::call_function && m_decoded.items[first].what == item_kind::NUMBER &&
+            m_decoded.items[first + 1].what == item_kind::CONSTANT)
+            return fuse_call(action, next);
+        if (count == 1 && following == action_code::return_value &&
+            m_decoded.items.back().what != item_kind::CONSTANT) {
+            action.what = action_kind::PUSH_RETURN;
+            action.weight = 2;
+            action.next = next + 1;
+            return;
+        }
         if (count == 1 && m_decoded.items.back().what == item_kind::REGISTER &&
             (following == action_code::increment || following == action_code::decrement))
             return fuse_step(action, m_decoded.items.back().index, following == action_code::increment ? 1 : -1);
@@ -274,6 +314,16 @@ private:
         const int shape = second >= 0 ? 2 + from_stack : from_stack;
         action.what = static_cast<action_kind>(
             (action.store != 0 ? action_kind::PUSH_ARITHMETIC_STORE : action_kind::PUSH_ARITHMETIC) + shape);
+    }
+
+    /// Makes a push of a count and a name, and the call by name at `at` after it, one action; the call is decoded on
+    /// its own too, for the interpreter's look-up of its site.
+    void fuse_call(decoded_actions::action& action, int at) {
+        decoded_actions::action& call = m_decoded.by_offset[at];
+        if (call.what == action_kind::NOT_DECODED) call = {action_kind::CALL_FUNCTION, 1, 0, 0, 0, at + 1, 0};
+        action.what = action_kind::PUSH_CALL;
+        action.weight = 2;
+        action.next = at + 1;
     }
 
     /// Whether the items from `first` up to `end` are numbers or registers.
@@ -629,6 +679,26 @@ private:
         return false;
     }
 
+    /// The push and the return of `return_value`, without the value passing through the stack.
+    bool push_return(lane& state, const decoded_actions::action& action) const {
+        if (action.registers_read > state.register_count || (m_retval && !m_retval->is_plain())) return false;
+        const decoded_actions::item& item = state.items[action.operand];
+        as_value value;
+        switch (item.what) {
+        case item_kind::NUMBER: value.set_double(item.number); break;
+        case item_kind::BOOLEAN: value.set_bool(item.number != 0); break;
+        case item_kind::REGISTER:
+            if (!state.register_of(item).is_plain()) return false;
+            value = state.register_of(item);
+            break;
+        default: break;
+        }
+        if (m_retval) *m_retval = value;
+        state.budget -= action.weight;
+        state.pc = RETURNED;
+        return false;
+    }
+
     static bool compares(std::uint8_t comparison, double left, double right) {
         bool holds = false;
         switch (comparison & ~decoded_actions::NEGATED) {
@@ -657,8 +727,10 @@ private:
     /// Set while the action after a step is decoded for it, which keeps the decoding from going further.
     bool m_decoding_step = false;
     value_stack& m_stack;
-    const register_window m_registers;
+    as_environment& m_env;
+    const bool m_local_registers;
     as_value* const m_retval;
+    lane_calls* const m_calls;
 };
 
 }  // namespace qbswf
