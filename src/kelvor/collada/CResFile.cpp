@@ -2,6 +2,7 @@
 
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/check/CheckRecords.h"
+#include "kelvor/collada/mesh/StoredRecords.h"
 #include "kelvor/collada/records/SCollada.h"
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/os/Printer.h"
@@ -58,6 +59,19 @@ CResFile::CResFile(const char* name, io::IReadFile* file, bool resident, const r
         return;
     }
     m_root = checkRecords(m_image, m_error);
+    if (m_root) tellDoubtfulVertices();
+}
+
+void CResFile::tellDoubtfulVertices() const {
+    // Damage that leaves the records sound can still change the vertices into values that no writer makes.
+    for (const SGeometry& geometry : m_root->geometries) {
+        const SMesh* mesh = geometry.getMesh();
+        if (const char* doubt = mesh ? findVertexValueDoubt(*mesh) : nullptr) {
+            const std::string where = m_name + ": " + doubt + " in " + geometry.id.c_str();
+            os::Printer::log("Scene file holds damaged vertices", where.c_str(), ELL_WARNING);
+            return;
+        }
+    }
 }
 
 CResFile::~CResFile() {

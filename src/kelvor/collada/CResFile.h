@@ -54,6 +54,8 @@ public:
     void releaseObjects();
 
 private:
+    /// Names the file in the log when its vertices hold values that no writer makes.
+    void tellDoubtfulVertices() const;
     std::string m_name;
     boost::intrusive_ptr<io::IReadFile> m_keptFile;
     res::File m_image;

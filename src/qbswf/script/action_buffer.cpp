@@ -2,6 +2,7 @@
 
 #include "qbswf/base/log.h"
 #include "qbswf/base/qb_loadlib.h"
+#include "qbswf/script/action_check.h"
 #include "qbswf/script/action_code.h"
 #include "qbswf/script/interpreter/action_payload.h"
 #include "qbswf/swf/stream.h"
@@ -30,6 +31,7 @@ void action_buffer::read(stream* in) {
     };
 
     m_file_offset = in->get_position() + (in->is_compressed() ? FILE_HEADER_SIZE : 0);
+    const int first = bytes.size();
     // Past the end of its tag a stream reads zeros: a record that is cut short is dropped, and an end action follows.
     while (const std::uint8_t code = copy_byte()) {
         if (code < FIRST_LONG_ACTION) continue;
@@ -40,6 +42,18 @@ void action_buffer::read(stream* in) {
         if (in->read_bytes(bytes.data() + payload_start, length) < length) {
             bytes.resize(payload_start - LONG_ACTION_HEADER_SIZE);
         }
+    }
+    // The code runs as it is; the log tells where it is damaged, once, as it is read. A movie that is cut short says
+    // so in a line of its own, which covers the code that the cut left unfinished.
+    if (in->input_ended()) return;
+    if (in->overrun()) {
+        log_error("error: the actions at byte %d run past the end of their tag\n", m_file_offset);
+        return;
+    }
+    const auto code = bytes.bytes().subspan(static_cast<std::size_t>(first));
+    if (const action_damage damage = find_action_damage(code); damage.reason) {
+        log_error("error: the actions at byte %d are damaged: %s, at byte %d\n", m_file_offset, damage.reason,
+                  m_file_offset + damage.offset);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "qbswf/script/do_action.h"
 
+#include "qbswf/base/log.h"
 #include "qbswf/script/abc_def.h"
 #include "qbswf/script/action_buffer.h"
 #include "qbswf/swf/execute_tag.h"
@@ -15,7 +16,12 @@ namespace {
 /// A frame script. Entering the frame only queues it: the clip runs it once the frame's other tags are done.
 class do_action : public execute_tag {
 public:
-    explicit do_action(stream* in) { m_buffer.read(in); }
+    explicit do_action(stream* in) {
+        m_buffer.read(in);
+        // The end action closes the tag; anything after it is damage that the code does not show.
+        if (const int left = in->get_bytes_left_in_tag(); left > 0 && !in->input_ended())
+            log_error("error: %d bytes follow the end of the actions at byte %d\n", left, m_buffer.get_file_offset());
+    }
 
     void execute(character* clip) override { clip->add_action_buffer(&m_buffer); }
     bool is_action_tag() const override { return true; }

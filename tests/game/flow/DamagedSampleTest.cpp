@@ -151,13 +151,13 @@ const char* nameOf(Damage damage) {
 
 constexpr std::uintmax_t kInvertedBlock = 64;
 
-/// Damages a file in place; an inverted block lies where `where` (0 to 1) puts it.
-void damage(const fs::path& file, Damage how, double where) {
+/// Damages a file in place; an inverted block lies where `where` (0 to 1) puts it. Returns where the damage starts.
+std::uintmax_t damage(const fs::path& file, Damage how, double where) {
     const auto size = fs::file_size(file);
     switch (how) {
-    case Damage::Missing: fs::remove(file); return;
-    case Damage::Cut: fs::resize_file(file, size / 2); return;
-    case Damage::Emptied: fs::resize_file(file, 0); return;
+    case Damage::Missing: fs::remove(file); return 0;
+    case Damage::Cut: fs::resize_file(file, size / 2); return size / 2;
+    case Damage::Emptied: fs::resize_file(file, 0); return 0;
     case Damage::Inverted: break;
     }
     std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -169,6 +169,7 @@ void damage(const fs::path& file, Damage how, double where) {
     for (char& byte : block) byte = static_cast<char>(~byte);
     stream.seekp(offset);
     stream.write(block.data(), static_cast<std::streamsize>(block.size()));
+    return static_cast<std::uintmax_t>(offset);
 }
 
 constexpr Damage kDamages[] = {Damage::Missing, Damage::Cut, Damage::Inverted, Damage::Emptied};
@@ -181,10 +182,10 @@ struct Trial {
 };
 
 /// The trials: with SOLLERAND_DAMAGE_ALL set, every file of the sample cut in half, inverted in a block and emptied,
-/// with SOLLERAND_DAMAGE_FILES the files that it lists, in every way; otherwise, as the build and CI run it, the
-/// regression cases and one file of every kind that they leave out, each in one way. The seed SOLLERAND_DAMAGE_SEED
-/// picks the files, the ways and the blocks; SOLLERAND_DAMAGE_PART=i/n keeps every n-th trial from the i-th on, so that
-/// a full run can be spread over several programs.
+/// with SOLLERAND_DAMAGE_FILES the files that it lists, removed and damaged as in the full run; otherwise, as the build
+/// and CI run it, the regression cases and one file of every kind that they leave out, each in one way. The seed
+/// SOLLERAND_DAMAGE_SEED picks the files, the ways and the blocks; SOLLERAND_DAMAGE_PART=i/n keeps every n-th trial
+/// from the i-th on, so that a full run can be spread over several programs.
 std::vector<Trial> chosenTrials(const fs::path& root, std::uint32_t seed) {
     std::mt19937 random(seed);
     const auto where = [&] { return std::uniform_real_distribution<double>(0.0, 1.0)(random); };
@@ -211,17 +212,6 @@ std::vector<Trial> chosenTrials(const fs::path& root, std::uint32_t seed) {
     const char* named = std::getenv("SOLLERAND_DAMAGE_FILES");
     const bool everything = (all && *all) || (named && *named);
     if (everything) files.clear();
-    if (named && *named) {
-        // Only these, comma-separated, each in every way.
-        std::vector<Trial> trials;
-        for (std::string_view rest = named; !rest.empty();) {
-            const std::size_t comma = std::min(rest.find(','), rest.size());
-            if (comma > 0)
-                for (const Damage how : kDamages) trials.push_back({fs::path(rest.substr(0, comma)), how, where()});
-            rest.remove_prefix(std::min(comma + 1, rest.size()));
-        }
-        return trials;
-    }
     for (auto& entry : kinds) {
         std::vector<fs::path>& ofKind = entry.second;
         std::sort(ofKind.begin(), ofKind.end());
@@ -244,6 +234,21 @@ std::vector<Trial> chosenTrials(const fs::path& root, std::uint32_t seed) {
             const Damage how = anyWay();
             trials.push_back({file, how, where()});
         }
+    }
+    if (named && *named) {
+        // Only these, comma-separated, each removed and then damaged as the full run damages it, block for block.
+        std::vector<Trial> mine;
+        for (std::string_view rest = named; !rest.empty();) {
+            const std::size_t comma = std::min(rest.find(','), rest.size());
+            const fs::path file(rest.substr(0, comma));
+            if (comma > 0) {
+                mine.push_back({file, Damage::Missing, 0.0});
+                for (const Trial& trial : trials)
+                    if (trial.file == file) mine.push_back(trial);
+            }
+            rest.remove_prefix(std::min(comma + 1, rest.size()));
+        }
+        trials = std::move(mine);
     }
 #ifdef SOLLERAND_SANITIZED
     // A sanitized boot takes several times as long: half the share keeps CI's time.
@@ -294,10 +299,11 @@ TEST(DamagedSample, EachDamagedFileEitherChangesNothingOrIsNamedInTheLog) {
     for (const Trial& trial : chosenTrials(data, seed)) {
         const fs::path where = data / trial.file;
         const std::string name = trial.file.filename().string();
-        const std::string what = trial.file.string() + " " + nameOf(trial.how);
-        SCOPED_TRACE(what);
         fs::copy_file(where, aside, fs::copy_options::overwrite_existing);
-        damage(where, trial.how, trial.where);
+        const std::uintmax_t at = damage(where, trial.how, trial.where);
+        std::string what = trial.file.string() + " " + nameOf(trial.how);
+        if (trial.how == Damage::Inverted) what += " at byte " + std::to_string(at);
+        SCOPED_TRACE(what);
         BothLogs logs;
         const Sight damaged = boot(data);
         const std::string difference = damaged.differenceFrom(intact);

@@ -14,10 +14,13 @@
 #include "support/Shell.h"
 #include "support/TempFolder.h"
 #include "tools/scenefile/ImageWriter.h"
+#include "tools/scenefile/Scene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace {
@@ -340,6 +343,86 @@ TEST_F(ResFiles, RecordsThatOverlapOneAnotherFailTheLoad) {
     write("overlap.zozi", Bytes{image.finish()});
     EXPECT_FALSE(CColladaDatabase("overlap.zozi"));
     EXPECT_TRUE(device.log.contains("records that overlap one another"));
+}
+
+// Damage that leaves the records sound but changes the vertices into values that the writer never makes: a block of
+// the vertex data inverted, a position moved out of the box, a normal made long, a NaN. The file still loads, and the
+// log names it once; the whole one says nothing.
+TEST_F(ResFiles, DoubtfulVerticesAreNamedWithTheirFile) {
+    scenefile::Geometry quad{.id = "quad",
+                             .positions = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}},
+                             .normals = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}},
+                             .texCoords = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+                             .groups = {{.indices = {0, 1, 2, 0, 2, 3}}}};
+    const auto bytesOf = [](const scenefile::Geometry& geometry) {
+        scenefile::Scene scene;
+        scene.geometries = {geometry};
+        std::string error;
+        const std::vector<std::byte> bytes = scenefile::write(scene, &error);
+        EXPECT_EQ(error, "");
+        return bytes;
+    };
+    const std::vector<std::byte> whole = bytesOf(quad);
+    // The first vertex's position; the bounding box's lower corner, which holds the same, comes before the vertices.
+    const float first[3] = {-1, 0, -1};
+    const auto find = [&](auto from) {
+        return std::search(from, whole.end(), reinterpret_cast<const std::byte*>(first),
+                           reinterpret_cast<const std::byte*>(first) + sizeof first);
+    };
+    const auto corner = find(whole.begin());
+    ASSERT_NE(corner, whole.end());
+    const auto at = find(corner + 1);
+    ASSERT_NE(at, whole.end());
+    std::vector<std::byte> inverted = whole;
+    for (auto byte = inverted.begin() + (at - whole.begin()); byte != inverted.begin() + (at - whole.begin()) + 64;)
+        *byte++ = ~*byte;
+
+    const auto changed = [&](auto change) {
+        scenefile::Geometry geometry = quad;
+        change(geometry);
+        return bytesOf(geometry);
+    };
+    const struct {
+        const char* what;
+        std::vector<std::byte> file;
+        const char* doubt;
+    } cases[] = {
+        {"whole", whole, nullptr},
+        {"inverted in a block of its vertices", inverted, "in quad"},
+        {"a long normal", changed([](scenefile::Geometry& g) {
+             g.normals[2] = {0, 3, 0};
+         }),
+         "a normal far longer"},
+        {"a NaN in a texture coordinate",
+         changed([](scenefile::Geometry& g) { g.texCoords[0][1].x = std::numeric_limits<float>::quiet_NaN(); }),
+         "not a number"},
+    };
+    for (const auto& [what, file, doubt] : cases) {
+        SCOPED_TRACE(what);
+        data.write("quad.zozi", file);
+        device.log.clear();
+        {
+            const CColladaDatabase database("quad.zozi");
+            EXPECT_TRUE(database);
+        }
+        manager->unloadAll();
+        if (!doubt) {
+            EXPECT_FALSE(device.log.contains("damaged vertices"));
+            continue;
+        }
+        EXPECT_TRUE(device.log.contains("quad.zozi"));
+        EXPECT_TRUE(device.log.contains(doubt));
+        EXPECT_TRUE(device.log.contains("damaged vertices"));
+    }
+
+    // A position outside the box that the writer made from the positions.
+    std::vector<std::byte> outside = whole;
+    const float far[3] = {5, 0, -1};
+    std::memcpy(&outside[static_cast<std::size_t>(at - whole.begin())], far, sizeof far);
+    data.write("quad.zozi", outside);
+    device.log.clear();
+    EXPECT_TRUE(CColladaDatabase("quad.zozi"));
+    EXPECT_TRUE(device.log.contains("a position outside the mesh's bounding box"));
 }
 
 TEST_F(ResFiles, CutAndMutatedFilesFailOrLoadCleanly) {

@@ -416,6 +416,43 @@ TEST(ZipReader, SaysWhyItsScanEndsBeforeTheCentralDirectory) {
     }
 }
 
+// A member whose data does not match its checksum is given as it lies, and named, with its archive, in one line at
+// its first opening; the others say nothing.
+TEST(ZipReader, NamesAMemberThatFailsItsChecksumOnce) {
+    const std::string text = compressibleText(5'000);
+    constexpr size_t Crc = 14, FirstData = 30 + 1 + 9;
+    const struct {
+        const char* what;
+        uint16_t method;
+        size_t offset;  ///< Of the byte that is inverted.
+    } cases[] = {
+        {"stored, a byte of its data", 0, FirstData + 100},
+        {"stored, its checksum", 0, Crc},
+        {"deflated, its checksum", 8, Crc + 3},
+    };
+    for (const auto& [what, method, offset] : cases) {
+        SCOPED_TRACE(what);
+        HandLaidZip zip;
+        zip.add({"plain", method, false, false, true}, "a", text);
+        zip.add({"plain", method, false, false, true}, "b", "untouched");
+        std::string archive = zip.bytes();
+        archive[offset] = static_cast<char>(~archive[offset]);
+        std::string expected = text;
+        if (offset >= FirstData) expected[offset - FirstData] = archive[offset];
+
+        const support::RecordedLog log;
+        const auto bytes = std::as_bytes(std::span(archive));
+        CZipReader reader(createMemoryReadFile({bytes.begin(), bytes.end()}, "sounds.zip"), false, false);
+        for (int time = 0; time < 3; ++time) {
+            EXPECT_TRUE(rest(reader.openFile("a")) == expected);
+            EXPECT_EQ(rest(reader.openFile("b")), "untouched");
+        }
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_TRUE(log.contains("sounds.zip/a")) << log.errors()[0];
+        EXPECT_TRUE(log.contains("checksum")) << log.errors()[0];
+    }
+}
+
 TEST(ZipWriter, WritesWhatUnzipAccepts) {
     const support::TempFolder folder;
     const std::string text = compressibleText(70'000);
@@ -511,9 +548,21 @@ TEST(PakReader, RefusesWhatLiesOutsideTheFile) {
         for (const int32_t value : {-64, 1000, INT32_MAX, INT32_MIN}) {
             std::string pak = samplePak();
             patch(pak, field, value);
-            EXPECT_EQ(CPakReader(fileOf(pak), true, true).openFile("a.bin"), nullptr) << field << ": " << value;
+            const support::RecordedLog log;
+            CPakReader reader(fileOf(pak), true, true);
+            EXPECT_EQ(reader.openFile("a.bin"), nullptr) << field << ": " << value;
+            EXPECT_EQ(reader.openFile("a.bin"), nullptr);
+            // A file without the identifier is no PAK archive and is passed over in silence; a damaged one is named
+            // once, with the member that lies outside when there is one.
+            ASSERT_EQ(log.errors().size(), field == 0 ? 0u : 1u) << field << ": " << value;
+            if (field != 0) {
+                EXPECT_TRUE(log.contains(field >= MemberOffset ? "memory/maps/a.bin" : "memory"));
+            }
         }
     }
+    const support::RecordedLog log;
+    EXPECT_EQ(CPakReader(fileOf(samplePak()), true, true).getFileCount(), 2);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(Archives, NoDamagedByteMakesAMemberShorterThanItClaims) {

@@ -209,9 +209,14 @@ TEST_F(HostileScripts, TheFuzzersStringsThatGrowInALoopAreAbandonedWithinAFrame)
         std::string errors;
     } movies[] = {
         {"swf-string-that-grows-in-a-loop", SPENT},
-        // The loader's line names the movie; the budget's comes while it plays, outside any screen that would name it.
+        // The loader's lines name the movie, its mutated frame script among them; the budget's comes while it plays,
+        // outside any screen that would name it.
         {"swf-string-that-grows-as-it-is-drawn",
-         "swf-string-that-grows-as-it-is-drawn: error: the movie is cut short after 0 of 208 bytes\n" + SPENT}};
+         "swf-string-that-grows-as-it-is-drawn: error: the actions at byte 24 are damaged: a push of a type that the "
+         "format does not define, at byte 24\n"
+         "swf-string-that-grows-as-it-is-drawn: error: 11 bytes follow the end of the actions at byte 24\n"
+         "swf-string-that-grows-as-it-is-drawn: error: the movie is cut short after 0 of 208 bytes\n" +
+             SPENT}};
     for (const auto& [name, errors] : movies) {
         SCOPED_TRACE(name);
         std::ifstream file(std::string(SOLLERAND_FUZZ_REGRESSIONS "/") + name, std::ios::binary);

@@ -18,9 +18,14 @@ namespace {
 constexpr std::uint32_t FixedUp = 1;
 constexpr std::uint32_t Refused = 0xFFFFFFFF;
 
-void logFault(const char* reason, const CColladaDatabase& database) {
+void logFault(const char* reason, const CColladaDatabase& database, ELOG_LEVEL level = ELL_ERROR) {
     const char* name = database.getFileName();
-    os::Printer::log(reason, name ? name : "", ELL_ERROR);
+    os::Printer::log(reason, name ? name : "", level);
+}
+
+/// Keys that no writer makes are played as they are, and named in the log as their data is first taken.
+void tellDoubtfulKeys(const SCollada& root, const SAnimationData& data, const CColladaDatabase& database) {
+    if (const char* doubt = findKeyDoubt(root, data)) logFault(doubt, database, ELL_WARNING);
 }
 
 bool isInImage(const SAnimationSegment& segment) {
@@ -70,6 +75,7 @@ CSegmentDataRef CSegmentDataRef::acquire(const CColladaDatabase& database, SAnim
                 return ref;
             }
             segment.size = FixedUp;
+            tellDoubtfulKeys(root, *static_cast<const SAnimationData*>(segment.data.get()), database);
         }
         ++segment.state;
         ref.m_segment = &segment;
@@ -93,6 +99,7 @@ CSegmentDataRef CSegmentDataRef::acquire(const CColladaDatabase& database, SAnim
             logFault(fault, database);
             return ref;
         }
+        tellDoubtfulKeys(root, *data, database);
         segment.data.handle = res::HandleTable::acquire({.address = buffer.release(), .reach = size});
     }
     ++segment.state;

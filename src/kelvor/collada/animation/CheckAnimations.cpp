@@ -4,6 +4,7 @@
 #include "kelvor/collada/records/SCollada.h"
 #include "kelvor/res/HandleTable.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -185,6 +186,36 @@ const char* fixUpSegmentData(const SCollada& root, SAnimationData& data, std::ui
         const std::int64_t at = (word - base) + static_cast<std::int32_t>(source.elements);
         source.elements = res::HandleTable::acquire(
             {.address = reinterpret_cast<std::byte*>(&data) + at, .reach = static_cast<std::uint32_t>(size - at)});
+    }
+    return nullptr;
+}
+
+const char* findKeyDoubt(const SCollada& root, const SAnimationData& data) {
+    const SAnimationSource* sources = data.sources();
+    const auto timeAt = [](const std::byte* times, std::uint32_t size, std::uint32_t key) {
+        std::uint32_t time = 0;
+        std::memcpy(&time, times + std::size_t{key} * size, size);
+        return time;
+    };
+    for (const SAnimation& animation : root.animations) {
+        const std::uint32_t timeBytes = timeSize(animation.samplers[0].keyTimeType);
+        for (std::uint32_t i = 0; i < animation.channels.size(); ++i) {
+            const SAnimationSampler& sampler = animation.samplers[i];
+            const SAnimationSource& times = sources[sampler.keyTimeSource];
+            const auto* keyTimes = static_cast<const std::byte*>(times.get());
+            for (std::uint32_t key = 1; keyTimes && key < times.count; ++key) {
+                if (timeAt(keyTimes, timeBytes, key) < timeAt(keyTimes, timeBytes, key - 1))
+                    return "animation keys whose times go back";
+            }
+            if (elementSize(animation, sampler) != sizeof(float) || sampler.outputType != FloatOutput) continue;
+            const auto* values = static_cast<const std::byte*>(sources[sampler.outputSource].get());
+            const std::uint64_t count = std::uint64_t{times.count} * sampler.componentCount;
+            for (std::uint64_t k = 0; values && k < count; ++k) {
+                float value;
+                std::memcpy(&value, values + k * sizeof(float), sizeof value);
+                if (!std::isfinite(value)) return "an animation key that is not a number or is infinite";
+            }
+        }
     }
     return nullptr;
 }

@@ -18,6 +18,9 @@ const char* findAnimationFault(const SCollada& root);
 /// inside the data with all its elements, and the keys of every animation to lie in sources of the right length.
 /// Null when the data is sound; otherwise the reason, with nothing changed.
 const char* fixUpSegmentData(const SCollada& root, SAnimationData& data, std::uint32_t size);
+/// What makes the keys of fixed-up segment data doubtful, or null: key times that go back, or a float key that is not
+/// a number or is infinite. No writer makes them; they still play, and the doubt is only told.
+const char* findKeyDoubt(const SCollada& root, const SAnimationData& data);
 /// Releases what fixUpSegmentData acquired, for data that is about to be freed.
 void releaseSegmentData(SAnimationData& data);
 /// The same for every segment inside the image of a file that is about to be unloaded. Safe to call twice.

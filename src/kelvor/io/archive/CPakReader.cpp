@@ -1,6 +1,9 @@
 #include "kelvor/io/archive/CPakReader.h"
 
+#include "kelvor/os/Printer.h"
+
 #include <bit>
+#include <string>
 
 namespace kelvor::io {
 namespace {
@@ -23,6 +26,7 @@ bool liesInside(const IReadFile& file, int32_t offset, int32_t length) {
     return offset >= 0 && length >= 0 && length <= file.getSize() - offset;
 }
 
+/// A file that is not a PAK archive says nothing; one that claims to be and is not whole is named in the log.
 std::vector<SPakRecord> readDirectory(IReadFile& file) {
     SPakHeader header;
     if (!file.seek(0) || !file.readExactly(&header, sizeof header)) return {};
@@ -30,19 +34,27 @@ std::vector<SPakRecord> readDirectory(IReadFile& file) {
 
     constexpr int32_t RecordSize = sizeof(SPakRecord);
     const int32_t count = header.directoryLength / RecordSize;
-    if (!liesInside(file, header.directoryOffset, count * RecordSize)) return {};
-
-    std::vector<SPakRecord> records(count);
-    if (!file.seek(header.directoryOffset) || !file.readExactly(records.data(), count * RecordSize)) return {};
+    std::vector<SPakRecord> records(liesInside(file, header.directoryOffset, count * RecordSize) ? count : 0);
+    if (records.size() != static_cast<size_t>(count) || !file.seek(header.directoryOffset) ||
+        !file.readExactly(records.data(), count * RecordSize)) {
+        os::Printer::log("PAK archive's directory lies outside the file", file.getFileName(), ELL_ERROR);
+        return {};
+    }
     return records;
 }
 
 MemberTable<SPakFileEntry> readMembers(IReadFile* file, SNameRules rules) {
     std::vector<SPakFileEntry> entries;
     if (file) {
+        std::string outside;
         for (const SPakRecord& record : readDirectory(*file)) {
             entries.push_back({rules.split({record.name, sizeof record.name}), record.offset, record.length});
+            if (outside.empty() && !liesInside(*file, record.offset, record.length))
+                outside = std::string(file->getFileName()) + "/" + entries.back().fullName;
         }
+        // The members that lie outside are refused as they are opened; the archive says so once, here.
+        if (!outside.empty())
+            os::Printer::log("PAK archive has members that lie outside the file", outside.c_str(), ELL_ERROR);
     }
     return {std::move(entries), rules};
 }

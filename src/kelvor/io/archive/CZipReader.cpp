@@ -10,12 +10,16 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kelvor::io {
 namespace {
 
 constexpr const char* DamagedMember = "Error decompressing";
+/// A member that fails the comparison is still given, and named in the log: checksums were never compared before, so
+/// an archive whose writer left one wrong has always been read, and the reader of the member's format judges it.
+constexpr const char* MismatchedChecksum = "Zip archive member does not match its checksum";
 
 /// No deflate stream expands further, so a header that claims more is refused before anything is allocated.
 constexpr uint64_t MaxDeflateRatio = 1032;
@@ -292,7 +296,9 @@ std::nullptr_t fail(const char* reason, const SZipFileEntry& entry, bool reporte
 }  // namespace
 
 CZipReader::CZipReader(boost::intrusive_ptr<IReadFile> file, bool ignoreCase, bool ignorePaths)
-    : m_file(std::move(file)), m_members(scanMembers(m_file.get(), {ignoreCase, ignorePaths}, m_reported)) {}
+    : m_file(std::move(file)),
+      m_members(scanMembers(m_file.get(), {ignoreCase, ignorePaths}, m_reported)),
+      m_verified(static_cast<size_t>(m_members.size()), false) {}
 
 CZipReader::CZipReader(const char* path, bool ignoreCase, bool ignorePaths)
     : CZipReader(createReadFile(path), ignoreCase, ignorePaths) {}
@@ -315,22 +321,42 @@ boost::intrusive_ptr<IReadFile> CZipReader::openFile(int32_t index) {
     if (!entry) return nullptr;
     const std::scoped_lock lock(m_opening);
     switch (entry->header.member.method) {
-    case zip::MethodStored: return openStored(*entry);
-    case zip::MethodDeflated: return openDeflated(*entry);
+    case zip::MethodStored: return openStored(index, *entry);
+    case zip::MethodDeflated: return openDeflated(index, *entry);
     default: return fail("file has unsupported compression method.", *entry, m_reported);
     }
 }
 
-boost::intrusive_ptr<IReadFile> CZipReader::openStored(const SZipFileEntry& entry) {
+template <class Checksum>
+void CZipReader::verifyOnce(int32_t index, const SZipFileEntry& entry, Checksum&& checksumOfData) {
+    if (m_verified[static_cast<size_t>(index)]) return;
+    m_verified[static_cast<size_t>(index)] = true;
+    if (checksumOfData() == entry.header.member.data.crc32) return;
+    const std::string member = std::string(getArchiveName()) + "/" + entry.fullName;
+    os::Printer::log(MismatchedChecksum, member.c_str(), ELL_ERROR);
+}
+
+boost::intrusive_ptr<IReadFile> CZipReader::openStored(int32_t index, const SZipFileEntry& entry) {
     const zip::SDataDescriptor sizes = entry.header.member.data;
     if (sizes.uncompressedSize != sizes.compressedSize || !m_file->seek(entry.dataPosition)) {
         return fail(DamagedMember, entry, m_reported);
     }
-    return CLimitReadFile::create(*m_file, static_cast<int32_t>(sizes.uncompressedSize), entry.simpleName,
-                                  m_mounted ? std::optional(entry.simpleName) : std::nullopt);
+    auto window = CLimitReadFile::create(*m_file, static_cast<int32_t>(sizes.uncompressedSize), entry.simpleName,
+                                         m_mounted ? std::optional(entry.simpleName) : std::nullopt);
+    if (!window) return nullptr;
+    verifyOnce(index, entry, [&] {
+        // Read through the window, which has a file of its own; it is put back at its start for the caller.
+        uint32_t crc = crc32(0, nullptr, 0);
+        std::vector<char> chunk(1 << 16);
+        for (int32_t got; (got = window->read(chunk.data(), static_cast<int32_t>(chunk.size()))) > 0;)
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(got));
+        window->seek(0);
+        return crc;
+    });
+    return window;
 }
 
-boost::intrusive_ptr<IReadFile> CZipReader::openDeflated(const SZipFileEntry& entry) {
+boost::intrusive_ptr<IReadFile> CZipReader::openDeflated(int32_t index, const SZipFileEntry& entry) {
     const uint32_t packedSize = entry.header.member.data.compressedSize;
     const uint32_t size = entry.header.member.data.uncompressedSize;
     if (size > std::min<uint64_t>(packedSize * MaxDeflateRatio, std::numeric_limits<int32_t>::max())) {
@@ -345,6 +371,9 @@ boost::intrusive_ptr<IReadFile> CZipReader::openDeflated(const SZipFileEntry& en
         !inflateRaw(packed.get(), packedSize, contents.get(), size)) {
         return fail(DamagedMember, entry, m_reported);
     }
+    verifyOnce(index, entry, [&] {
+        return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(contents.get()), static_cast<uInt>(size)));
+    });
     return createMemoryReadFile(contents.release(), static_cast<int32_t>(size), entry.fullName.c_str(), true);
 }
 

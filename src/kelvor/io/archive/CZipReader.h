@@ -5,6 +5,7 @@
 #include "kelvor/io/archive/ZipFormat.h"
 
 #include <mutex>
+#include <vector>
 
 namespace kelvor::io {
 
@@ -14,7 +15,9 @@ struct SZipFileEntry : SMemberName {
 };
 
 /// Reads a zip archive by walking its local headers, so a damaged archive still gives the members before the damage;
-/// an archive whose walk stops short of its directory is named in the log, once. Checksums are not verified.
+/// an archive whose walk stops short of its directory is named in the log, once. A member's checksum is compared with
+/// its data when it is first opened, and a mismatch is named in the log, archive and member, once; the member is
+/// still given, for the reader of its own format to judge.
 class CZipReader : public IFileArchive {
 public:
     /// Keeps the file. A null file, or one that is no zip archive, gives no members.
@@ -32,7 +35,8 @@ public:
     int32_t findFile(const char* name) const override { return m_members.find(name); }
 
     /// A stored member is a window onto the archive, a deflated one is unpacked into memory.
-    /// Null, with the reason logged, when the member is damaged or packed in another way. Any thread may open members:
+    /// Null, with the reason logged, when the member cannot be unpacked or is packed in another way; one whose data
+    /// does not match its checksum is given, with a line in the log at its first opening. Any thread may open members:
     /// the sound engine's threads open theirs while the game's thread opens its own.
     boost::intrusive_ptr<IReadFile> openFile(int32_t index);
     boost::intrusive_ptr<IReadFile> openFile(const char* name) override { return openFile(findFile(name)); }
@@ -42,14 +46,19 @@ public:
     void setMounted() { m_mounted = true; }
 
 private:
-    boost::intrusive_ptr<IReadFile> openStored(const SZipFileEntry& entry);
-    boost::intrusive_ptr<IReadFile> openDeflated(const SZipFileEntry& entry);
+    boost::intrusive_ptr<IReadFile> openStored(int32_t index, const SZipFileEntry& entry);
+    boost::intrusive_ptr<IReadFile> openDeflated(int32_t index, const SZipFileEntry& entry);
+    /// Compares the checksum of a member's data with the one that its header gives, the first time only.
+    template <class Checksum>
+    void verifyOnce(int32_t index, const SZipFileEntry& entry, Checksum&& checksumOfData);
 
     /// Opening positions the archive's file and reads from there; one opening at a time.
     std::mutex m_opening;
     boost::intrusive_ptr<IReadFile> m_file;
     bool m_reported = false;  ///< The archive has been named in the log as damaged.
     MemberTable<SZipFileEntry> m_members;
+    /// Whether each member's checksum has been compared with its data. Guarded by `m_opening`.
+    std::vector<bool> m_verified;
     bool m_mounted = false;
 };
 

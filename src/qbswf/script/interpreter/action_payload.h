@@ -44,6 +44,8 @@ public:
 
     /// Whether any read went past the end.
     bool is_exhausted() const { return m_exhausted; }
+    /// The bytes not read yet.
+    int remaining() const { return static_cast<int>(m_end - m_next); }
 
 private:
     const std::uint8_t* m_next;

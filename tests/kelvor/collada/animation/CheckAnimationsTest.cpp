@@ -3,6 +3,7 @@
 #include "kelvor/collada/records/SCollada.h"
 
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -133,6 +134,38 @@ TEST_F(CheckAnimations, FixesUpSegmentDataOnlyWhenEveryKeyLiesInside) {
     EXPECT_EQ(acc.getKeyTime(0, 1), 100);
     EXPECT_EQ(acc.getOutputAs<float>(0)[5], 1.0f);
     releaseSegmentData(*stored);
+}
+
+// Keys that a writer never makes still play, but are told: times that go back, a value that is no number, and the
+// words of a segment inverted as damage inverts them.
+TEST_F(CheckAnimations, DoubtsKeysThatNoWriterMakes) {
+    withAnimation({.times = {0, 100, 200}, .components = 3, .floats = {0, 0, 0, 0, 0, 0, 0, 0, 0}});
+    const std::uint32_t one = 0x3F800000, ten = 0x41200000, nan = 0x7FC00000;
+    const struct {
+        const char* what;
+        std::vector<std::vector<std::uint32_t>> sources;
+        const char* doubt;
+    } cases[] = {
+        {"whole", {{0, 100, 200}, {one, ten, 0, one, one, one, 0, 0, 0}}, nullptr},
+        {"a time that goes back", {{0, 200, 100}, {one, ten, 0, one, one, one, 0, 0, 0}}, "go back"},
+        {"a value that is no number", {{0, 100, 200}, {one, ten, 0, one, nan, one, 0, 0, 0}}, "not a number"},
+        {"inverted", {{~0u, ~100u, ~200u}, {~one, ~ten, ~0u, ~one, ~one, ~one, ~0u, ~0u, ~0u}}, "go back"},
+        {"inverted values", {{0, 100, 200}, {one, ten, ~0u, ~one, ~one, ~one, ~0u, ~0u, 0}}, "not a number"},
+    };
+    for (const auto& [what, sources, doubt] : cases) {
+        SCOPED_TRACE(what);
+        std::vector<std::uint32_t> words = storedData(sources);
+        auto* stored = reinterpret_cast<SAnimationData*>(words.data());
+        ASSERT_EQ(fixUpSegmentData(*root, *stored, static_cast<std::uint32_t>(words.size() * 4)), nullptr);
+        const char* found = findKeyDoubt(*root, *stored);
+        if (!doubt) {
+            EXPECT_EQ(found, nullptr);
+        } else {
+            ASSERT_NE(found, nullptr);
+            EXPECT_NE(std::string_view(found).find(doubt), std::string_view::npos) << found;
+        }
+        releaseSegmentData(*stored);
+    }
 }
 
 }  // namespace
