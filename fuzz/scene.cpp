@@ -1,9 +1,16 @@
 // Scene files: loaded as a stream and as a resident image, relocated and checked; then, as the game does it, built
-// with their animators and effects, played and drawn for a few frames on a real context and unloaded. A parent that
-// the file names is missing.
+// with their animators and effects, played and drawn for a few frames on a real context and unloaded. Between the
+// frames the scene is animated as a character is: its animator taken over with its clock and events, each clip posed,
+// and a blend chain over the file's clips cross-fading one into the next. A parent that the file names is missing.
 #include "DataFolder.h"
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/animation/CAnimationSet.h"
+#include "kelvor/collada/animation/CEventsManager.h"
+#include "kelvor/collada/animation/CSceneNodeAnimatorBlender.h"
+#include "kelvor/collada/animation/CSceneNodeAnimatorSet.h"
+#include "kelvor/collada/animation/CTimelineController.h"
+#include "kelvor/collada/animation/ISceneNodeAnimator.h"
 #include "kelvor/collada/check/CheckRecords.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/core/IDevice.h"
@@ -18,6 +25,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 using namespace kelvor;
 
@@ -63,6 +71,88 @@ support::GlDevice& device() {
     return *made;
 }
 
+/// Takes the animator that the scene carries off it, as a character does, keeps its clock and events, and poses the
+/// start, the middle and the end of each clip (the first few), delivering the events passed on the way.
+void playClips(collada::CRootSceneNode& root) {
+    constexpr std::int32_t kMostClips = 8;
+    boost::intrusive_ptr<collada::ISceneNodeAnimator> animator;
+    for (const auto& carried : root.getAnimators()) {
+        if ((animator = dynamic_cast<collada::ISceneNodeAnimator*>(carried.get()))) break;
+    }
+    if (!animator) return;
+    root.removeAnimators();
+    animator->onBind(&root);
+    const boost::intrusive_ptr<scene::ITimelineController> clock = animator->getTimelineCtrl();
+    animator->setTimelineCtrl(nullptr);
+    const boost::intrusive_ptr<collada::CEventsManager> events = animator->getEventsManager();
+    if (events) {
+        events->callback = [](const collada::STriggeredEvent&, void* heard) { ++*static_cast<int*>(heard); };
+        static int heard = 0;
+        events->userData = &heard;
+        animator->setEventsManager(nullptr);
+    }
+    const std::int32_t length = animator->getLength();
+    const auto pose = [&](std::int32_t before, std::int32_t time) {
+        if (events) events->onUpdate(before, time);
+        const std::int32_t posed = std::max(0, length > 0 ? std::min(time, length - 1) : time);
+        animator->animateNode(&root, static_cast<std::uint32_t>(posed));
+    };
+    if (!clock) {
+        pose(0, length / 2);
+        return;
+    }
+    const std::int32_t clips = std::min(clock->getClipCount(), kMostClips);
+    for (std::int32_t clip = 0; clip < clips; ++clip) {
+        const std::int32_t start = clock->getClipStart(clip), end = clock->getClipEnd(clip);
+        clock->setClip(clock->getClipName(clip));
+        clock->setLoop(clip % 2 == 0);
+        pose(start, start);
+        pose(start, start + (end - start) / 2);
+        pose(start + (end - start) / 2, end);
+        clock->update(end);
+    }
+    clock->setRange(0, length, true);
+    clock->update(length / 3);
+    if (events) events->callback = nullptr;
+}
+
+/// The blend chain that a character builds over the clips of its animation file, bound to the scene: two animator
+/// sets on one animation set, each on its own clock, mixed by a blender while the weights move from one to the other.
+void blendClips(collada::CRootSceneNode& root) {
+    using namespace collada;
+    const CColladaDatabase& database = root.getDatabase();
+    if (!database) return;
+    const auto set = makeRef<CAnimationSet>();
+    set->addAnimationLibrary(database);
+    set->compile();
+    const auto outgoingClock = makeRef<CTimelineController>(), incomingClock = makeRef<CTimelineController>();
+    const auto outgoing = makeRef<CSceneNodeAnimatorSet>(set), incoming = makeRef<CSceneNodeAnimatorSet>(set);
+    outgoing->setTimelineCtrl(outgoingClock.get());
+    outgoing->setEventsManager(nullptr);
+    incoming->setTimelineCtrl(incomingClock.get());
+    incoming->setEventsManager(nullptr);
+    const auto blender = makeRef<CSceneNodeAnimatorBlender>();
+    blender->addAnimator(outgoing.get());
+    blender->addAnimator(incoming.get());
+    blender->compile(nullptr);
+    blender->setTimelineCtrl(nullptr);
+    blender->setEventsManager(nullptr);
+    std::fill(blender->getWeights().begin(), blender->getWeights().end(), 0.0f);
+    blender->onBind(&root);
+    const std::int32_t end = std::max(set->getAnimationEnd(0), 1);
+    for (const float weight : {1.0f, 0.7f, 0.2f, 0.0f}) {
+        std::vector<float>& weights = blender->getWeights();
+        if (weights.size() >= 2) {
+            weights[0] = weight;
+            weights[1] = 1 - weight;
+        }
+        const auto at = static_cast<std::int32_t>(static_cast<float>(end) * (1 - weight));
+        outgoingClock->setRange(end - at, end - at, true);
+        incomingClock->setRange(at, at, true);
+        blender->animateNode(nullptr, 0);
+    }
+}
+
 /// Builds the scene with its animators, plays a few frames of it and lets it go.
 void play(const uint8_t* data, size_t size, bool resident) {
     support::GlDevice& gl = device();
@@ -75,12 +165,17 @@ void play(const uint8_t* data, size_t size, bool resident) {
         if (root) {
             scene::CSceneManager& scenes = *engine.getSceneManager();
             scenes.getRootSceneNode()->addChild(root.get());
-            for (const float elapsed : {0.0f, 40.0f, 700.0f, 9000.0f}) {
+            const auto frame = [&](float elapsed) {
                 scenes.update(elapsed, false);
                 gl.beginFrame();
                 scenes.drawAll();
                 gl.endFrame();
-            }
+            };
+            for (const float elapsed : {0.0f, 40.0f, 700.0f, 9000.0f}) frame(elapsed);
+            blendClips(*root);
+            frame(40);
+            playClips(*root);
+            frame(40);
             root->remove();
         }
     }
