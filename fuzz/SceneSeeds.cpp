@@ -1,5 +1,6 @@
 #include "SceneSeeds.h"
 
+#include "kelvor/collada/records/SCollada.h"
 #include "tools/effects/Parser.h"
 #include "tools/scenefile/Animations.h"
 #include "tools/scenefile/Particles.h"
@@ -181,7 +182,7 @@ Scene meshesAndAnimations() {
     return scene;
 }
 
-/// Both generations of particle systems, with built-in and node shapes, and each kind of force.
+/// Both generations of particle systems, with built-in and node shapes, each kind of force, and coronas.
 Scene particlesAndForces() {
     Scene scene;
     scene.name = "sparks";
@@ -258,8 +259,26 @@ Scene particlesAndForces() {
                    {.id = "snow", .instances = {placeEmitter("flakes", {"sprite"})}},
                    {.id = "screen", .instances = {placeForce("draught"), placeForce("floor")}},
                    {.id = "chimney", .instances = {placeKNPSEmitter("smoke", {"sprite"}, {"screen"})}},
-                   {.id = "break", .instances = {placeKNPSEmitter("shards", {"sprite"}, {"pull"})}}};
+                   {.id = "break", .instances = {placeKNPSEmitter("shards", {"sprite"}, {"pull"})}},
+                   // Coronas turning at their rate; the second bound twice, so that the last material found wins.
+                   {.id = "halo",
+                    .position = {0, 2, 0},
+                    .instances = {{kelvor::collada::SInstance::Type::Coronas, "glow", {"sprite"}},
+                                  {kelvor::collada::SInstance::Type::Coronas, "flare", {"sprite", "sprite"}}}}};
     scene.extensions.push_back(writeParticles(std::move(particles)));
+    scene.extensions.push_back([](ImageWriter& image, kelvor::collada::SCollada& root) {
+        const auto coronas = image.createArray(root.coronas, 2);
+        const auto write = [&](kelvor::collada::SCoronas& record, const char* id, float width, float rate) {
+            image.setString(record.id, id);
+            image.setString(record.name, id);
+            record.width = width;
+            record.height = width / 2;
+            record.rotationRate = rate;
+            record.rotationOffset = 0.25f;
+        };
+        write(coronas[0], "glow", 1.5f, 0.5f);
+        write(coronas[1], "flare", 0.5f, -2);
+    });
     Animations animations{.end = 1000};
     animations.animations = {{.id = "smoke_particle_size_scale",
                               .target = "smoke",

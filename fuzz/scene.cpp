@@ -1,7 +1,8 @@
 // Scene files: loaded as a stream and as a resident image, relocated and checked; then, as the game does it, built
 // with their animators and effects, played and drawn for a few frames on a real context and unloaded. Between the
 // frames the scene is animated as a character is: its animator taken over with its clock and events, each clip posed,
-// and a blend chain over the file's clips cross-fading one into the next. A parent that the file names is missing.
+// and a blend chain over the file's clips cross-fading one into the next; each modular skin puts on every module of
+// each category in turn. The game's camera looks on. A parent that the file names is missing.
 #include "DataFolder.h"
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CResFileManager.h"
@@ -12,12 +13,14 @@
 #include "kelvor/collada/animation/CTimelineController.h"
 #include "kelvor/collada/animation/ISceneNodeAnimator.h"
 #include "kelvor/collada/check/CheckRecords.h"
+#include "kelvor/collada/mesh/CModularSkinnedMesh.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/device/createDevice.h"
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/res/File.h"
 #include "kelvor/scene/CSceneManager.h"
+#include "kelvor/scene/ICameraSceneNode.h"
 #include "support/GlDevice.h"
 
 #include <algorithm>
@@ -69,6 +72,39 @@ support::GlDevice& device() {
         return made;
     }();
     return *made;
+}
+
+/// The game's camera, which billboards turn to and culling sees from; the scene files' own cameras may take its place
+/// while they are built, and it takes it back for each input.
+scene::ICameraSceneNode& camera(scene::CSceneManager& scenes) {
+    static scene::ICameraSceneNode* const made = [&] {
+        auto* made = static_cast<scene::ICameraSceneNode*>(scenes.addSceneNode("camera"));
+        made->setPosition({3, 4, 8});
+        made->setTarget({0, 0, 0});
+        return made;
+    }();
+    return *made;
+}
+
+/// Puts on each module of each category of every modular skin in the scene, then the defaults again, as changing
+/// equipment does; a skin drawn once without skinning and again with it.
+void changeModules(scene::ISceneNode& node, std::size_t& budget) {
+    constexpr std::int32_t kMostModules = 8;
+    if (budget == 0) return;
+    --budget;
+    if (auto* skin = dynamic_cast<collada::CModularSkinnedMeshSceneNode*>(&node)) {
+        collada::CModularSkinnedMesh& mesh = *skin->getModularMesh();
+        const std::int32_t categories = std::min(mesh.getCategoryCount(), kMostModules);
+        for (std::int32_t category = 0; category < categories; ++category) {
+            const std::int32_t modules = std::min(mesh.getCategoryModuleCount(category), kMostModules);
+            for (std::int32_t module = 0; module < modules; ++module) mesh.setCategoryModule(category, module, true);
+            mesh.setCategoryModule(mesh.getCategoryName(category), mesh.getModuleName(category, 0), true);
+            (void)mesh.getCurrentModuleName(category);
+        }
+        mesh.setIsSkinningEnabled(false);
+        mesh.setIsSkinningEnabled(true);
+    }
+    for (scene::ISceneNode* child : node.getChildren()) changeModules(*child, budget);
 }
 
 /// Takes the animator that the scene carries off it, as a character does, keeps its clock and events, and poses the
@@ -139,6 +175,19 @@ void blendClips(collada::CRootSceneNode& root) {
     blender->setEventsManager(nullptr);
     std::fill(blender->getWeights().begin(), blender->getWeights().end(), 0.0f);
     blender->onBind(&root);
+    // A set that also drives the transformations that no clip animates, from the scene's nodes and from the file's.
+    const auto templated = makeRef<CAnimationSet>();
+    templated->addAnimationTemplate(&root);
+    templated->addAnimationLibrary(database.getFileName());
+    templated->compile();
+    templated->addAnimationTemplate(&database);
+    templated->compile();
+    const auto whole = makeRef<CSceneNodeAnimatorSet>(templated);
+    whole->onBind(&root);
+    for (int clip = 0; clip < templated->getAnimationCount(); ++clip) {
+        whole->setCurrentAnimation(clip);
+        whole->animateNode(&root, static_cast<std::uint32_t>(std::max(templated->getAnimationLength(0), 0) / 2));
+    }
     const std::int32_t end = std::max(set->getAnimationEnd(0), 1);
     for (const float weight : {1.0f, 0.7f, 0.2f, 0.0f}) {
         std::vector<float>& weights = blender->getWeights();
@@ -164,6 +213,7 @@ void play(const uint8_t* data, size_t size, bool resident) {
             collada::CColladaDatabase::constructScene(engine.getVideoDriver(), file.get(), true, resident, nullptr);
         if (root) {
             scene::CSceneManager& scenes = *engine.getSceneManager();
+            scenes.setActiveCamera(&camera(scenes));
             scenes.getRootSceneNode()->addChild(root.get());
             const auto frame = [&](float elapsed) {
                 scenes.update(elapsed, false);
@@ -175,6 +225,9 @@ void play(const uint8_t* data, size_t size, bool resident) {
             blendClips(*root);
             frame(40);
             playClips(*root);
+            frame(40);
+            std::size_t budget = 4096;
+            changeModules(*root, budget);
             frame(40);
             root->remove();
         }
