@@ -1,9 +1,12 @@
 // Scene description files: loaded into the scene manager, animated and drawn for a few frames while the player's
 // input drives the cameras, saved, loaded again and drawn again. Each node's user data is kept and written back, as a
-// program that keeps its own values with the nodes does. The data folder holds a heightmap for terrain.
+// program that keeps its own values with the nodes does; what was loaded is searched by each node's name, id and
+// type, and copied whole into a scene manager of its own that draws a frame. The data folder holds a heightmap for
+// terrain.
 #include "DataFolder.h"
 #include "Descriptions.h"
 #include "kelvor/io/IAttributes.h"
+#include "kelvor/scene/ISceneNode.h"
 #include "kelvor/scene/ISceneUserDataSerializer.h"
 #include "kelvor/video/image/CImage.h"
 #include "kelvor/video/image/IImageWriter.h"
@@ -11,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace kelvor;
 
@@ -34,11 +39,44 @@ private:
     std::size_t m_made = 0;
 };
 
+/// Finds each node of the tree again by its name, its id and its type, the first `kMostNodes` in tree order.
+void findEachNode(scene::CSceneManager& scenes) {
+    constexpr std::size_t kMostNodes = 256;
+    std::vector<scene::ISceneNode*> pending = {scenes.getRootSceneNode()};
+    for (std::size_t seen = 0; !pending.empty() && seen < kMostNodes; ++seen) {
+        scene::ISceneNode* node = pending.back();
+        pending.pop_back();
+        const std::string name = node->getName();
+        (void)scenes.getSceneNodeFromName(name.c_str());
+        (void)scenes.getSceneNodeFromId(node->getID());
+        (void)scenes.getSceneNodeFromType(node->getType(), node);
+        std::vector<scene::ISceneNode*> sameType;
+        scenes.getSceneNodesFromType(node->getType(), sameType, node);
+        for (scene::ISceneNode* child : node->getChildren()) pending.push_back(child);
+    }
+}
+
+/// A copy of everything loaded, in a scene manager of its own on the same driver, animated and drawn once.
+void drawACopy(IDevice& engine) {
+    const boost::intrusive_ptr<scene::CSceneManager> copy = engine.getSceneManager()->createNewSceneManager(true);
+    ITimer* timer = engine.getTimer();
+    timer->setTime(timer->getTime() + 40);
+    copy->update();
+    video::IVideoDriver* driver = engine.getVideoDriver();
+    driver->beginScene();
+    copy->drawAll();
+    driver->endScene();
+    copy->clear();
+}
+
 struct SceneFiles {
     KeptUserData* userData;
 
     bool load(IDevice& engine, io::CMemoryReadFile& file) const {
-        return engine.getSceneManager()->loadScene(&file, userData);
+        const bool loaded = engine.getSceneManager()->loadScene(&file, userData);
+        findEachNode(*engine.getSceneManager());
+        drawACopy(engine);
+        return loaded;
     }
     void save(IDevice& engine, io::CMemoryWriteFile& file) const {
         engine.getSceneManager()->saveScene(&file, userData);

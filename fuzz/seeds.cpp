@@ -321,6 +321,35 @@ void descriptionFiles() {
                   "<string name=\"Heightmap\" value=\"heightmap.tga\"/><float name=\"TextureScale1\" "
                   "value=\"2\"/><float name=\"TextureScale2\" value=\"8\"/>") +
              node("shadowVolume", "") + node("nosuchkind", "") + "</kelvor_scene>\n");
+    // Particle systems that emit within the few frames drawn, so that every affector that a file can name acts on
+    // living particles and they are drawn: a box in the node's space and a point in the world's, an affector that
+    // files cannot make, one of no known kind and an emitter of a kind that files do not make either.
+    const auto emitter = [](const char* kind, const char* extra, bool global) {
+        return std::string("<bool name=\"GlobalParticles\" value=\"") + (global ? "true" : "false") +
+               "\"/><float name=\"ParticleWidth\" value=\"2\"/><float name=\"ParticleHeight\" value=\"3\"/>"
+               "<enum name=\"Emitter\" value=\"" +
+               kind + "\"/>" + extra +
+               "<vector3d name=\"Direction\" value=\"0, 0.05, 0\"/><int name=\"MinParticlesPerSecond\" "
+               "value=\"400\"/><int name=\"MaxParticlesPerSecond\" value=\"900\"/><color "
+               "name=\"MinStartColor\" value=\"ff000000\"/><color name=\"MaxStartColor\" value=\"ffffffff\"/>"
+               "<int name=\"MinLifeTime\" value=\"30\"/><int name=\"MaxLifeTime\" value=\"3000\"/><int "
+               "name=\"MaxAngleDegrees\" value=\"45\"/>";
+    };
+    const std::string affectors =
+        "<enum name=\"Affector\" value=\"FadeOut\"/><color name=\"TargetColor\" value=\"00000000\"/><float "
+        "name=\"FadeOutTime\" value=\"50\"/><enum name=\"Affector\" value=\"Gravity\"/><vector3d "
+        "name=\"Gravity\" value=\"0, -0.01, 0\"/><float name=\"TimeForceLost\" value=\"60\"/><enum "
+        "name=\"Affector\" value=\"Attract\"/><enum name=\"Affector\" value=\"Size\"/><float "
+        "name=\"TargetSize\" value=\"4\"/><float name=\"Variation\" value=\"0.5\"/><float "
+        "name=\"GrowForTime\" value=\"40\"/><float name=\"FadeForTime\" value=\"40\"/><enum "
+        "name=\"Affector\" value=\"Spin\"/><float name=\"SpinTime\" value=\"80\"/><float "
+        "name=\"Variation\" value=\"0.2\"/><enum name=\"Affector\" value=\"Whirl\"/>";
+    save("scenexml", "byhand-particles.xml",
+         "<?xml version=\"1.0\"?>\n<kelvor_scene>\n" +
+             node("particleSystem",
+                  (emitter("Box", "<vector3d name=\"Box\" value=\"2, 1, 2\"/>", false) + affectors).c_str(),
+                  node("particleSystem", (emitter("Point", "", true) + affectors).c_str()).c_str()) +
+             node("particleSystem", emitter("Ring", "", true).c_str()) + "</kelvor_scene>\n");
     for (const char* type :
          {"cube", "sphere", "text", "terrain", "skyBox", "mesh", "light", "empty", "dummyTransformation", "camera",
           "billBoard", "animatedMesh", "particleSystem", "cameraMaya", "cameraFPS"})
