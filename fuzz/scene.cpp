@@ -107,6 +107,17 @@ void changeModules(scene::ISceneNode& node, std::size_t& budget) {
     for (scene::ISceneNode* child : node.getChildren()) changeModules(*child, budget);
 }
 
+/// Reads the value of each track that an animator drives, at one time, as a program that looks at a pose does.
+void readValues(collada::ISceneNodeAnimator& animator, std::uint32_t time) {
+    constexpr int kMostTargets = 512;
+    constexpr int kLargestValue = 256;
+    alignas(16) std::byte value[kLargestValue];
+    const int targets = std::min(animator.getTargetCount(), kMostTargets);
+    for (int i = 0; i < targets; ++i) {
+        if (animator.getTargetSize(i) <= kLargestValue) animator.getAnimationValue(i, time, value);
+    }
+}
+
 /// Takes the animator that the scene carries off it, as a character does, keeps its clock and events, and poses the
 /// start, the middle and the end of each clip (the first few), delivering the events passed on the way.
 void playClips(collada::CRootSceneNode& root) {
@@ -149,6 +160,7 @@ void playClips(collada::CRootSceneNode& root) {
     }
     clock->setRange(0, length, true);
     clock->update(length / 3);
+    readValues(*animator, static_cast<std::uint32_t>(std::max(length / 2, 0)));
     if (events) events->callback = nullptr;
 }
 
@@ -200,6 +212,15 @@ void blendClips(collada::CRootSceneNode& root) {
         incomingClock->setRange(at, at, true);
         blender->animateNode(nullptr, 0);
     }
+    // A blend of that blend with a set of its own, which evaluates the inner one's values without applying them.
+    const auto outer = makeRef<CSceneNodeAnimatorBlender>();
+    outer->addAnimator(blender.get());
+    outer->addAnimator(whole.get());
+    outer->compile(nullptr);
+    outer->setTimelineCtrl(nullptr);
+    outer->onBind(&root);
+    outer->animateNode(nullptr, static_cast<std::uint32_t>(end / 2));
+    readValues(*whole, static_cast<std::uint32_t>(end / 3));
 }
 
 /// Builds the scene with its animators, plays a few frames of it and lets it go.

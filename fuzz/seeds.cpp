@@ -297,9 +297,12 @@ void descriptionFiles() {
              descriptions::narrowed(descriptions::everyGuiElement(type)));
     // Written by hand, since the writer saves them as the kinds they are made of: a cube and a sphere (meshes),
     // both animated cameras (cameras), a terrain on the fuzzer's heightmap, with a material's set and user data.
+    // A node reads an attribute that its set lacks as zero or false: each is visible unless it says otherwise.
     const auto node = [](const char* type, const char* attributes, const char* inner = "") {
+        const bool saysVisible = std::string_view(attributes).find("\"Visible\"") != std::string_view::npos;
         return std::string("<node type=\"") + type + "\"><attributes><string name=\"Name\" value=\"" + type +
-               "\"/><vector3d name=\"Position\" value=\"1, 2, 3\"/>" + attributes + "</attributes>" + inner +
+               "\"/><vector3d name=\"Position\" value=\"1, 2, 3\"/>" +
+               (saysVisible ? "" : "<bool name=\"Visible\" value=\"true\"/>") + attributes + "</attributes>" + inner +
                "</node>\n";
     };
     save("scenexml", "byhand-stock-kinds.xml",
