@@ -128,10 +128,14 @@ Scene meshesAndAnimations() {
                     .jointBoxes = {{{-1, -1, -1}, {1, 1, 1}}, {{0, 0, 0}, {2, 2, 2}}}}};
     Instance modular = placeController("skin", {"tinted", "fogged"});
     modular.type = kelvor::collada::SInstance::Type::ModularSkin;
+    // Modules are skins; the boots' second module is a geometry, which no slot can wear.
     modular.categories = {
         {.name = "hat",
-         .defaultModule = "plain",
-         .modules = {placeGeometry("plain", {"tinted", "tinted"}), placeGeometry("packed", {"fogged", "fogged"})}}};
+         .defaultModule = "skin",
+         .modules = {placeController("skin", {"tinted", "tinted"}), placeController("moody", {"fogged", "fogged"})}},
+        {.name = "boots",
+         .defaultModule = "moody",
+         .modules = {placeController("moody", {"tinted", "sprite"}), placeGeometry("packed", {"fogged", "fogged"})}}};
     scene.nodes = {{.id = "body", .instances = {placeController("skin", {"tinted", "fogged"})}},
                    {.id = "face", .position = {2, 0, 0}, .instances = {placeController("mood", {"tinted", "tinted"})}},
                    {.id = "mask", .instances = {placeController("moody", {"fogged", "fogged"})}},

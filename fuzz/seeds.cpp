@@ -353,6 +353,19 @@ void descriptionFiles() {
                   (emitter("Box", "<vector3d name=\"Box\" value=\"2, 1, 2\"/>", false) + affectors).c_str(),
                   node("particleSystem", (emitter("Point", "", true) + affectors).c_str()).c_str()) +
              node("particleSystem", emitter("Ring", "", true).c_str()) + "</kelvor_scene>\n");
+    // Terrains on each heightmap of the description fuzzer's data folder, one that is missing and one turned and
+    // scaled, whose texture scales are none and negative.
+    std::string terrains = "<?xml version=\"1.0\"?>\n<kelvor_scene>\n";
+    for (const char* map : {"plain.tga", "thin.tga", "absent.tga", "heightmap.tga"}) {
+        const std::string attributes = std::string("<string name=\"Heightmap\" value=\"") + map +
+                                       "\"/><float name=\"TextureScale1\" value=\"4\"/>";
+        terrains += node("terrain", attributes.c_str());
+    }
+    terrains += node("terrain",
+                     "<quaternion name=\"Rotation\" value=\"0, 0.38, 0, 0.92\"/><vector3d name=\"Scale\" "
+                     "value=\"4, 0.5, 2\"/><string name=\"Heightmap\" value=\"plain.tga\"/><float "
+                     "name=\"TextureScale1\" value=\"0\"/><float name=\"TextureScale2\" value=\"-2\"/>");
+    save("scenexml", "byhand-terrains.xml", terrains + "</kelvor_scene>\n");
     for (const char* type :
          {"cube", "sphere", "text", "terrain", "skyBox", "mesh", "light", "empty", "dummyTransformation", "camera",
           "billBoard", "animatedMesh", "particleSystem", "cameraMaya", "cameraFPS"})
