@@ -1,6 +1,8 @@
 #include "kelvor/collada/CColladaBinaryFileLoader.h"
 #include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/CImage.h"
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/mesh/IMesh.h"
 #include "kelvor/collada/records/SCollada.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -147,6 +149,29 @@ TEST_F(Database, AParameterValueOfNoBytesIsStillAPointerThatTheFileLists) {
             }
         }
     }
+}
+
+TEST_F(Database, WhatTheDatabaseMakesHasOneOwnerAndLetsItsFileGo) {
+    // An image holds its file loaded, and a copied mesh holds the buffers it shares: each must go with its pointer.
+    scenefile::Scene scene;
+    scene.images = {{.id = "picture", .path = "picture.png"}};
+    scene.geometries = {{.id = "tri", .positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, .groups = {{{0, 1, 2}}}}};
+    std::string error;
+    data.write("made.zozi", scenefile::write(scene, &error));
+    ASSERT_TRUE(error.empty()) << error;
+    {
+        const CColladaDatabase database("made.zozi");
+        ASSERT_TRUE(database);
+        const auto image = database.constructImage(0, nullptr);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->getReferenceCount(), 1);
+        const auto mesh = database.constructGeometry(&device.driver(), 0);
+        ASSERT_TRUE(mesh);
+        const auto copy = mesh->clone();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->getReferenceCount(), 1);
+    }
+    EXPECT_FALSE(CResFileManager::Inst->get("made.zozi", false)) << "nothing that the file made holds it";
 }
 
 TEST_F(Database, AHandleKeepsItsFileUntilTheLastCopyGoes) {
