@@ -2,9 +2,12 @@
 // with their animators and effects, played and drawn for a few frames on a real context and unloaded. Between the
 // frames the scene is animated as a character is: its animator taken over with its clock and events, each clip posed,
 // and a blend chain over the file's clips cross-fading one into the next; each modular skin puts on every module of
-// each category in turn. The game's camera looks on. A parent that the file names is missing.
+// each category in turn. As a level is built, each node's user property is read, the scene's materials are listed and
+// its images, lights, particle systems and morphs are looked up by their ids. The game's camera looks on. A parent that
+// the file names is missing.
 #include "DataFolder.h"
 #include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/CImage.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/animation/CAnimationSet.h"
 #include "kelvor/collada/animation/CEventsManager.h"
@@ -15,12 +18,17 @@
 #include "kelvor/collada/check/CheckRecords.h"
 #include "kelvor/collada/mesh/CModularSkinnedMesh.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
+#include "kelvor/collada/node/CSceneNode.h"
+#include "kelvor/collada/records/SCollada.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/device/createDevice.h"
+#include "kelvor/io/IAttributes.h"
+#include "kelvor/io/IFileSystem.h"
 #include "kelvor/io/IReadFile.h"
 #include "kelvor/res/File.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
+#include "kelvor/video/material/CMaterial.h"
 #include "support/GlDevice.h"
 
 #include <algorithm>
@@ -105,6 +113,33 @@ void changeModules(scene::ISceneNode& node, std::size_t& budget) {
         mesh.setIsSkinningEnabled(true);
     }
     for (scene::ISceneNode* child : node.getChildren()) changeModules(*child, budget);
+}
+
+/// What building a level asks of a scene: each node's user property (the first `kMostNodes`), the materials it holds,
+/// and the images, lights, particle systems and morphs that the file lists, by their ids; then the attributes of the
+/// whole. Materials that no node binds are not made: the game never asks for them.
+void buildAsALevel(collada::CRootSceneNode& root, IDevice& engine) {
+    constexpr std::size_t kMostNodes = 4096;
+    std::vector<scene::ISceneNode*> pending = {&root};
+    for (std::size_t seen = 0; !pending.empty() && seen < kMostNodes; ++seen) {
+        scene::ISceneNode* node = pending.back();
+        pending.pop_back();
+        if (const auto* placed = dynamic_cast<const collada::CSceneNode*>(node)) {
+            (void)placed->getUserPropertyStr();
+            (void)placed->getUserProperty();
+        }
+        for (scene::ISceneNode* child : node->getChildren()) pending.push_back(child);
+    }
+    const collada::SCollada& records = root.getDatabase().getRoot();
+    video::IVideoDriver* driver = engine.getVideoDriver();
+    for (std::uint32_t i = 0; i < root.getMaterialCount(); ++i) (void)root.getMaterial(i);
+    for (const collada::SImage& image : records.images) (void)root.getImage(image.id.c_str());
+    for (const collada::SLight& light : records.lights) (void)root.getLight(light.id.c_str());
+    for (const collada::SEmitter& emitter : records.emitters) (void)root.getParticleSystem(emitter.id.c_str());
+    for (const collada::SController& controller : records.controllers)
+        (void)root.getMorphingMesh(controller.id.c_str());
+    const boost::intrusive_ptr<io::IAttributes> attributes = engine.getFileSystem()->createEmptyAttributes(driver);
+    root.serializeAttributes(attributes.get(), nullptr);
 }
 
 /// Reads the value of each track that an animator drives, at one time, as a program that looks at a pose does.
@@ -249,6 +284,9 @@ void play(const uint8_t* data, size_t size, bool resident) {
             frame(40);
             std::size_t budget = 4096;
             changeModules(*root, budget);
+            frame(40);
+            buildAsALevel(*root, engine);
+            root->resetTransform(true);
             frame(40);
             root->remove();
         }
