@@ -1,5 +1,6 @@
 #include "SceneSeeds.h"
 
+#include "kelvor/collada/records/SCollada.h"
 #include "tools/effects/Parser.h"
 #include "tools/scenefile/Animations.h"
 #include "tools/scenefile/Particles.h"
@@ -127,10 +128,14 @@ Scene meshesAndAnimations() {
                     .jointBoxes = {{{-1, -1, -1}, {1, 1, 1}}, {{0, 0, 0}, {2, 2, 2}}}}};
     Instance modular = placeController("skin", {"tinted", "fogged"});
     modular.type = kelvor::collada::SInstance::Type::ModularSkin;
+    // Modules are skins; the boots' second module is a geometry, which no slot can wear.
     modular.categories = {
         {.name = "hat",
-         .defaultModule = "plain",
-         .modules = {placeGeometry("plain", {"tinted", "tinted"}), placeGeometry("packed", {"fogged", "fogged"})}}};
+         .defaultModule = "skin",
+         .modules = {placeController("skin", {"tinted", "tinted"}), placeController("moody", {"fogged", "fogged"})}},
+        {.name = "boots",
+         .defaultModule = "moody",
+         .modules = {placeController("moody", {"tinted", "sprite"}), placeGeometry("packed", {"fogged", "fogged"})}}};
     scene.nodes = {{.id = "body", .instances = {placeController("skin", {"tinted", "fogged"})}},
                    {.id = "face", .position = {2, 0, 0}, .instances = {placeController("mood", {"tinted", "tinted"})}},
                    {.id = "mask", .instances = {placeController("moody", {"fogged", "fogged"})}},
@@ -181,7 +186,7 @@ Scene meshesAndAnimations() {
     return scene;
 }
 
-/// Both generations of particle systems, with built-in and node shapes, and each kind of force.
+/// Both generations of particle systems, with built-in and node shapes, each kind of force, and coronas.
 Scene particlesAndForces() {
     Scene scene;
     scene.name = "sparks";
@@ -258,8 +263,26 @@ Scene particlesAndForces() {
                    {.id = "snow", .instances = {placeEmitter("flakes", {"sprite"})}},
                    {.id = "screen", .instances = {placeForce("draught"), placeForce("floor")}},
                    {.id = "chimney", .instances = {placeKNPSEmitter("smoke", {"sprite"}, {"screen"})}},
-                   {.id = "break", .instances = {placeKNPSEmitter("shards", {"sprite"}, {"pull"})}}};
+                   {.id = "break", .instances = {placeKNPSEmitter("shards", {"sprite"}, {"pull"})}},
+                   // Coronas turning at their rate; the second bound twice, so that the last material found wins.
+                   {.id = "halo",
+                    .position = {0, 2, 0},
+                    .instances = {{kelvor::collada::SInstance::Type::Coronas, "glow", {"sprite"}},
+                                  {kelvor::collada::SInstance::Type::Coronas, "flare", {"sprite", "sprite"}}}}};
     scene.extensions.push_back(writeParticles(std::move(particles)));
+    scene.extensions.push_back([](ImageWriter& image, kelvor::collada::SCollada& root) {
+        const auto coronas = image.createArray(root.coronas, 2);
+        const auto write = [&](kelvor::collada::SCoronas& record, const char* id, float width, float rate) {
+            image.setString(record.id, id);
+            image.setString(record.name, id);
+            record.width = width;
+            record.height = width / 2;
+            record.rotationRate = rate;
+            record.rotationOffset = 0.25f;
+        };
+        write(coronas[0], "glow", 1.5f, 0.5f);
+        write(coronas[1], "flare", 0.5f, -2);
+    });
     Animations animations{.end = 1000};
     animations.animations = {{.id = "smoke_particle_size_scale",
                               .target = "smoke",

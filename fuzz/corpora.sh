@@ -118,8 +118,10 @@ if [[ -f sample-agir.zozi ]]; then
     cp sample-agir.zozi regression-segment-tail && word regression-segment-tail 27888 '\x10\x00\x00\x00'
 fi
 # Inputs that the fuzzers once failed on and no writer makes: a record whose runtime field lies over the root's list
-# of clips, which the check cleared while it still had to walk that list; and a scene whose particle material read a
-# handle beyond the table, which happens only after other inputs in the same process and is not yet understood.
+# of clips, which the check cleared while it still had to walk that list; and a scene whose particle material has an
+# empty array of colours over a word that relocation did not list, which setting the parameter read as a handle past
+# the table (a fault that ASan sees only where earlier inputs left the heap laid out so); and particles shaped as
+# crossed squares, whose mesh buffer is born without an owner and was freed while the system still drew it.
 for file in "$(dirname "$0")"/regressions/scene-*; do cp "$file" "regression-${file##*/scene-}"; done
 if [[ -f sample-plain1_boxes.zozi ]]; then
     cp sample-plain1_boxes.zozi regression-unlisted-events && word regression-unlisted-events 180 '\x01\x00\x00\x00'

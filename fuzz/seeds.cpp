@@ -297,9 +297,12 @@ void descriptionFiles() {
              descriptions::narrowed(descriptions::everyGuiElement(type)));
     // Written by hand, since the writer saves them as the kinds they are made of: a cube and a sphere (meshes),
     // both animated cameras (cameras), a terrain on the fuzzer's heightmap, with a material's set and user data.
+    // A node reads an attribute that its set lacks as zero or false: each is visible unless it says otherwise.
     const auto node = [](const char* type, const char* attributes, const char* inner = "") {
+        const bool saysVisible = std::string_view(attributes).find("\"Visible\"") != std::string_view::npos;
         return std::string("<node type=\"") + type + "\"><attributes><string name=\"Name\" value=\"" + type +
-               "\"/><vector3d name=\"Position\" value=\"1, 2, 3\"/>" + attributes + "</attributes>" + inner +
+               "\"/><vector3d name=\"Position\" value=\"1, 2, 3\"/>" +
+               (saysVisible ? "" : "<bool name=\"Visible\" value=\"true\"/>") + attributes + "</attributes>" + inner +
                "</node>\n";
     };
     save("scenexml", "byhand-stock-kinds.xml",
@@ -321,6 +324,48 @@ void descriptionFiles() {
                   "<string name=\"Heightmap\" value=\"heightmap.tga\"/><float name=\"TextureScale1\" "
                   "value=\"2\"/><float name=\"TextureScale2\" value=\"8\"/>") +
              node("shadowVolume", "") + node("nosuchkind", "") + "</kelvor_scene>\n");
+    // Particle systems that emit within the few frames drawn, so that every affector that a file can name acts on
+    // living particles and they are drawn: a box in the node's space and a point in the world's, an affector that
+    // files cannot make, one of no known kind and an emitter of a kind that files do not make either.
+    const auto emitter = [](const char* kind, const char* extra, bool global) {
+        return std::string("<bool name=\"GlobalParticles\" value=\"") + (global ? "true" : "false") +
+               "\"/><float name=\"ParticleWidth\" value=\"2\"/><float name=\"ParticleHeight\" value=\"3\"/>"
+               "<enum name=\"Emitter\" value=\"" +
+               kind + "\"/>" + extra +
+               "<vector3d name=\"Direction\" value=\"0, 0.05, 0\"/><int name=\"MinParticlesPerSecond\" "
+               "value=\"400\"/><int name=\"MaxParticlesPerSecond\" value=\"900\"/><color "
+               "name=\"MinStartColor\" value=\"ff000000\"/><color name=\"MaxStartColor\" value=\"ffffffff\"/>"
+               "<int name=\"MinLifeTime\" value=\"30\"/><int name=\"MaxLifeTime\" value=\"3000\"/><int "
+               "name=\"MaxAngleDegrees\" value=\"45\"/>";
+    };
+    const std::string affectors =
+        "<enum name=\"Affector\" value=\"FadeOut\"/><color name=\"TargetColor\" value=\"00000000\"/><float "
+        "name=\"FadeOutTime\" value=\"50\"/><enum name=\"Affector\" value=\"Gravity\"/><vector3d "
+        "name=\"Gravity\" value=\"0, -0.01, 0\"/><float name=\"TimeForceLost\" value=\"60\"/><enum "
+        "name=\"Affector\" value=\"Attract\"/><enum name=\"Affector\" value=\"Size\"/><float "
+        "name=\"TargetSize\" value=\"4\"/><float name=\"Variation\" value=\"0.5\"/><float "
+        "name=\"GrowForTime\" value=\"40\"/><float name=\"FadeForTime\" value=\"40\"/><enum "
+        "name=\"Affector\" value=\"Spin\"/><float name=\"SpinTime\" value=\"80\"/><float "
+        "name=\"Variation\" value=\"0.2\"/><enum name=\"Affector\" value=\"Whirl\"/>";
+    save("scenexml", "byhand-particles.xml",
+         "<?xml version=\"1.0\"?>\n<kelvor_scene>\n" +
+             node("particleSystem",
+                  (emitter("Box", "<vector3d name=\"Box\" value=\"2, 1, 2\"/>", false) + affectors).c_str(),
+                  node("particleSystem", (emitter("Point", "", true) + affectors).c_str()).c_str()) +
+             node("particleSystem", emitter("Ring", "", true).c_str()) + "</kelvor_scene>\n");
+    // Terrains on each heightmap of the description fuzzer's data folder, one that is missing and one turned and
+    // scaled, whose texture scales are none and negative.
+    std::string terrains = "<?xml version=\"1.0\"?>\n<kelvor_scene>\n";
+    for (const char* map : {"plain.tga", "thin.tga", "absent.tga", "heightmap.tga"}) {
+        const std::string attributes = std::string("<string name=\"Heightmap\" value=\"") + map +
+                                       "\"/><float name=\"TextureScale1\" value=\"4\"/>";
+        terrains += node("terrain", attributes.c_str());
+    }
+    terrains += node("terrain",
+                     "<quaternion name=\"Rotation\" value=\"0, 0.38, 0, 0.92\"/><vector3d name=\"Scale\" "
+                     "value=\"4, 0.5, 2\"/><string name=\"Heightmap\" value=\"plain.tga\"/><float "
+                     "name=\"TextureScale1\" value=\"0\"/><float name=\"TextureScale2\" value=\"-2\"/>");
+    save("scenexml", "byhand-terrains.xml", terrains + "</kelvor_scene>\n");
     for (const char* type :
          {"cube", "sphere", "text", "terrain", "skyBox", "mesh", "light", "empty", "dummyTransformation", "camera",
           "billBoard", "animatedMesh", "particleSystem", "cameraMaya", "cameraFPS"})

@@ -638,7 +638,14 @@ private:
             m_image.setStrings(placed.forceNodeUrls, urls);
             return;
         }
-        default: fail("node " + node.id + ": coronas are not written yet");
+        case Type::Coronas: {
+            // The coronas themselves are written by an extension, as the particle systems are.
+            auto& placed = m_image.createAs<collada::SInstanceCoronas>(out.record);
+            m_image.setUrl(placed.url, instance.id);
+            writeBindings(placed, instance);
+            return;
+        }
+        default: fail("node " + node.id + ": an instance of an unknown type");
         }
     }
 

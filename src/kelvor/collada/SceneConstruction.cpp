@@ -314,7 +314,7 @@ Ref<video::CMaterial> Database::constructMaterial(Driver driver, const char* id,
 }
 
 Ref<CImage> Database::constructImage(SImage* image, Root) const {
-    return image ? new CImage(*this, image) : nullptr;
+    return image ? makeRef<CImage>(*this, image) : nullptr;
 }
 Ref<CImage> Database::constructImage(int index, Root root) const {
     return constructImage(getImage(index), root);

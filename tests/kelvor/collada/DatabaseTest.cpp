@@ -1,6 +1,8 @@
 #include "kelvor/collada/CColladaBinaryFileLoader.h"
 #include "kelvor/collada/CColladaDatabase.h"
+#include "kelvor/collada/CImage.h"
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/mesh/IMesh.h"
 #include "kelvor/collada/records/SCollada.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -98,6 +100,78 @@ TEST_F(Database, AMaterialWhoseEffectFileIsMissingHasNoEffect) {
     const CColladaDatabase database("scene.zozi");
     EXPECT_EQ(database.getMaterial("x")->effect.get(), nullptr);
     EXPECT_TRUE(device.log.contains("File : [elsewhere.zozi] not found"));
+}
+
+TEST_F(Database, AParameterValueOfNoBytesIsStillAPointerThatTheFileLists) {
+    // Setting the parameter resolves its value field even when no byte of it is read: a word that relocation did not
+    // turn into a handle would index past the handle table. Small words are the handles of what is loaded already.
+    struct Case {
+        const char* what;
+        SParam::E_TYPE type;
+        std::uint32_t elements;
+        bool listed;  ///< A value in the file, or the bare word below.
+        std::uint32_t word;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"an empty array of colours over an unlisted word", SParam::E_TYPE::Colorf, 0, false, 1084, true},
+        {"the same over the word of a handle that another file holds", SParam::E_TYPE::Colorf, 0, false, 1, true},
+        {"a surface over an unlisted word", SParam::E_TYPE::Surface, 1, false, 1084, true},
+        {"an empty array of colours with no value", SParam::E_TYPE::Colorf, 0, false, 0, false},
+        {"an empty array of colours with a value", SParam::E_TYPE::Colorf, 0, true, 0, false},
+        {"a surface with a value", SParam::E_TYPE::Surface, 1, true, 0, false},
+    };
+    const CColladaDatabase loaded("scene.zozi");  // holds handles of its own
+    for (const Case& c : cases) {
+        scenefile::Scene scene;
+        scene.extensions = {[&](ImageWriter& image, SCollada& root) {
+            SMaterial& material = image.createArray(root.materials, 1)[0];
+            image.setString(material.id, "lit");
+            image.setIndex(material.effect, -1);
+            SSetParam& param = image.createArray(material.parameters, 1)[0];
+            image.setString(param.name, "Tint");
+            param.type = c.type;
+            image.create(param.elementCount) = c.elements;
+            if (c.listed)
+                image.setData(param.value, std::vector<float>{1, 0, 0, 1});
+            else
+                param.value.handle = c.word;
+        }};
+        std::string error;
+        data.write("material.zozi", scenefile::write(scene, &error));
+        ASSERT_TRUE(error.empty()) << error;
+        device.log.clear();
+        {
+            const CColladaDatabase database("material.zozi");
+            EXPECT_EQ(static_cast<bool>(database), !c.refused) << c.what;
+            if (c.refused) {
+                EXPECT_TRUE(device.log.contains("material.zozi")) << c.what;
+            }
+        }
+    }
+}
+
+TEST_F(Database, WhatTheDatabaseMakesHasOneOwnerAndLetsItsFileGo) {
+    // An image holds its file loaded, and a copied mesh holds the buffers it shares: each must go with its pointer.
+    scenefile::Scene scene;
+    scene.images = {{.id = "picture", .path = "picture.png"}};
+    scene.geometries = {{.id = "tri", .positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, .groups = {{{0, 1, 2}}}}};
+    std::string error;
+    data.write("made.zozi", scenefile::write(scene, &error));
+    ASSERT_TRUE(error.empty()) << error;
+    {
+        const CColladaDatabase database("made.zozi");
+        ASSERT_TRUE(database);
+        const auto image = database.constructImage(0, nullptr);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->getReferenceCount(), 1);
+        const auto mesh = database.constructGeometry(&device.driver(), 0);
+        ASSERT_TRUE(mesh);
+        const auto copy = mesh->clone();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->getReferenceCount(), 1);
+    }
+    EXPECT_FALSE(CResFileManager::Inst->get("made.zozi", false)) << "nothing that the file made holds it";
 }
 
 TEST_F(Database, AHandleKeepsItsFileUntilTheLastCopyGoes) {

@@ -158,8 +158,9 @@ private:
             elements = *param.elementCount;
         }
         const std::uint32_t size = SParam::getSize(param.type);
-        if (size == 0) return true;
-        if (elements == 0) return true;
+        // A value of no bytes is never read, but its field is still resolved as a handle when the parameter is set:
+        // a word that the file does not list would index past the handle table.
+        if (size == 0 || elements == 0) return !param.value.handle || v.array(param.value, 0, 0);
         if (!param.value.handle) return v.fault("a parameter without its value");
         if (!v.array(param.value, elements, std::uint64_t{elements} * size)) return false;
         if (SParam::isSampler(param.type)) {

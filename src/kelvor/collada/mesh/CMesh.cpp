@@ -59,7 +59,7 @@ CMesh::CMesh(const CMesh& other) : TMeshBufferList(other.getDatabase()), m_box(o
 }
 
 boost::intrusive_ptr<scene::IMesh> CMesh::clone() const {
-    return new CMesh(*this);
+    return adopt(new CMesh(*this));
 }
 
 }  // namespace kelvor::collada
