@@ -37,7 +37,9 @@ for target in "${targets[@]}"; do
         # early), which takes the sanitized loaders longer than the timeout. These targets then run their inputs in a
         # child process, so that they go on past one (kept in crashes/).
         [[ $target == swf || $target == image ]] && options+=(-fork=1 -ignore_timeouts=1)
-        "$program" "${options[@]}" -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 \
+        # The game's console lines go to standard output, a line for each row that a damaged table lacks: they are
+        # dropped, and libFuzzer and the sanitizers report on standard error.
+        "$program" "${options[@]}" -close_fd_mask=1 -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 \
             -artifact_prefix=build/fuzz/crashes/$target/ build/fuzz/found/$target "$corpus"
     fi
 done
