@@ -23,6 +23,9 @@ copy archive pak zip
 for file in "$(dirname "$0")"/regressions/gui-*; do cp "$file" "$output/gui/regression-${file##*/gui-}"; done
 copy pack pack
 copy table she
+# A table of ten bytes that promises thousands of rows without a column, each of whose cells the game's managers asked
+# for and the reader logged, one line a cell.
+for file in "$(dirname "$0")"/regressions/table-*; do cp "$file" "$output/table/regression-${file##*/table-}"; done
 copy swf swf
 copy scene zozi
 

@@ -1,5 +1,6 @@
 // fuzz_seeds OUTPUT: writes the seeds that the engine's and the tools' writers make, one folder per fuzzer. The
 // sample's data files and the other encodings of the sounds are added by corpora.sh.
+#include "DataSeeds.h"
 #include "Descriptions.h"
 #include "ImageSeeds.h"
 #include "MovieSeeds.h"
@@ -150,6 +151,11 @@ void packs() {
     const pack::Member members[] = {pack::compress("first", bytesOf(poem)), pack::compress("last", bytesOf("x")),
                                     pack::compress("Levels/Start.xml", bytesOf("<level/>"))};
     save("pack", "written.pack", textOf(pack::writePack(members)));
+    for (const auto& [name, bytes] : handLaidPacks()) save("pack", name, bytes);
+}
+
+void tables() {
+    for (const auto& [name, bytes] : handLaidTables()) save("table", name, bytes);
 }
 
 void sounds() {
@@ -385,6 +391,7 @@ int main(int argc, char** argv) {
     images();
     xml();
     packs();
+    tables();
     sounds();
     saves();
     movies();

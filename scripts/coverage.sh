@@ -10,7 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-# The files each target is meant for: folders or files under src/.
+# The files each target is meant for: folders or files under src/. FILE:REGEX counts only the functions whose names
+# match REGEX, where one file holds the code of two targets: the names are mangled, and those of functions local to a
+# file begin with the file's name and a colon.
 declare -A meant_for=(
     [archive]="kelvor/io/archive kiru/io/CZipReader.cpp"
     # The loaders, the conversions that loading and uploading take, and the texture manager's loading; the writers,
@@ -23,8 +25,10 @@ declare -A meant_for=(
            kelvor/io/CXMLAttributesWriter.cpp game/data/XmlLoading.cpp"
     [scene]="kelvor/collada kelvor/res"
     [swf]="qbswf"
-    [table]="game/data/DataFiles.cpp"
-    [pack]="game/data/KResource.cpp"
+    # The reader of both packed formats lies in one file: what reads tables, and what reads packs.
+    [table]="game/data/DataFiles.cpp
+             game/data/KResource.cpp:KResource.cpp:.*(readSectionCodes|parseTable|cellIndex|readValue)|_ZN9KResource[0-9]+(getXmlFile|readInt|readFloat|readStr|readTypeData|readByte|readShort|readUByte|readUShort|readUInt|readFlotBig|ReInterpretBuffer)"
+    [pack]="game/data/KResource.cpp:KResource.cpp:.*(decodeRawLzma|readRange|readPackMember)|_ZN9KResource[0-9]+(getResource|getODSData|lowerCase|ComputeHash|ReInterpretBuffer)"
     [sound]="kiru/decoders kiru/mixer"
     [save]="game/save"
     [gui]="kelvor/gui"
@@ -42,9 +46,23 @@ for target in "${targets[@]}"; do
     [[ -n ${meant_for[$target]:-} ]] || { echo "no fuzz target $target" >&2; exit 2; }
 done
 
+# lines_of_functions PROGRAM PROFILE REGEX: prints the lines and the missed lines of the functions whose names match
+# REGEX. A line that any instance of a template runs counts as run.
+lines_of_functions() {
+    llvm-cov-14 show "$1" -instr-profile="$2" -name-regex="$3" | awk '
+        /^ *[0-9]+\| *[0-9.]+[kMGT]?\|/ {
+            split($0, fields, "|")
+            count = fields[2]
+            gsub(/ /, "", count)
+            seen[fields[1] + 0] = 1
+            if (count != "0") run[fields[1] + 0] = 1
+        }
+        END { for (line in seen) { lines++; if (!(line in run)) missed++ } print lines + 0, missed + 0 }'
+}
+
 report=build/coverage/report
 # The tools that make the seeds are instrumented too: what they record is of no interest.
-LLVM_PROFILE_FILE=$PWD/build/coverage/tools-%p.profraw build coverage fuzzers
+LLVM_PROFILE_FILE=$PWD/build/coverage/tools-%p.profraw build coverage fuzz_corpora "${targets[@]/#/fuzz_}"
 rm -rf "$report" build/coverage/tools-*.profraw
 mkdir -p "$report"
 
@@ -60,16 +78,26 @@ for target in "${targets[@]}"; do
     llvm-profdata-14 merge -sparse "$report/$target"-*.profraw -o "$report/$target.profdata"
     rm -f "$report/$target"-*.profraw
     llvm-cov-14 report "$program" -instr-profile="$report/$target.profdata" >"$report/all-$target.txt"
-    # The files are named as they were compiled, from the build folder: ../../src/...
+    whole=() parts=()
     # shellcheck disable=SC2086 # the list of folders and files, on one line
-    read -r lines missed < <(awk -v meant="$(echo ${meant_for[$target]})" '
+    for entry in ${meant_for[$target]}; do
+        if [[ $entry == *:* ]]; then parts+=("$entry"); else whole+=("$entry"); fi
+    done
+    # The files are named as they were compiled, from the build folder: ../../src/...
+    read -r lines missed < <(awk -v meant="${whole[*]}" '
         BEGIN { count = split(meant, prefixes, " ") }
         { for (i = 1; i <= count; ++i) if (index($1, "../../src/" prefixes[i]) == 1) { print; lines += $8; missed += $9; next } }
         END { print lines + 0, missed + 0 > "/dev/stderr" }' "$report/all-$target.txt" 2>&1 >"$report/$target.txt")
+    for entry in "${parts[@]}"; do
+        read -r part_lines part_missed < <(lines_of_functions "$program" "$report/$target.profdata" "${entry#*:}")
+        printf '../../src/%s (the functions %s): %d lines, %d missed\n' "${entry%%:*}" "${entry#*:}" "$part_lines" \
+            "$part_missed" >>"$report/$target.txt"
+        lines=$((lines + part_lines)) missed=$((missed + part_missed))
+    done
     share=$(awk -v lines="$lines" -v missed="$missed" 'BEGIN { printf "%.1f", lines ? 100 * (lines - missed) / lines : 0 }')
     # shellcheck disable=SC2086
     rows+=("$(printf '%-9s %5s%%  %6d of %6d lines   %s' "$target" "$share" $((lines - missed)) "$lines" \
-        "$(echo ${meant_for[$target]})")")
+        "$(echo ${meant_for[$target]} | sed -E 's/:[^ ]+/ (in part)/g')")")
 done
 
 say "Lines covered of the files each target is meant for"

@@ -32,12 +32,15 @@ for target in "${targets[@]}"; do
         mkdir -p build/fuzz/found/$target build/fuzz/crashes/$target
         options=()
         [[ -f fuzz/$target.dict ]] && options=(-dict=fuzz/"$target".dict)
-        # Until the player bounds the actions that a script may run, a movie that loops for ever times out; and a
-        # file of a few bytes may rightly declare an image of the largest size, 256 MB (a BMP of runs that ends
-        # early), which takes the sanitized loaders longer than the timeout. These targets then run their inputs in a
-        # child process, so that they go on past one (kept in crashes/).
-        [[ $target == swf || $target == image ]] && options+=(-fork=1 -ignore_timeouts=1)
-        "$program" "${options[@]}" -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 \
+        # Until the player bounds the actions that a script may run, a movie that loops for ever times out; a file of
+        # a few bytes may rightly declare an image of the largest size, 256 MB (a BMP of runs that ends early), which
+        # takes the sanitized loaders longer than the timeout; and a table may rightly hold 65,535 rows of nothing,
+        # each of which the battle's tables make a record of, a dozen times over in the table target. These targets
+        # then run their inputs in a child process, so that they go on past one (kept in crashes/).
+        [[ $target == swf || $target == image || $target == table ]] && options+=(-fork=1 -ignore_timeouts=1)
+        # The game's console lines go to standard output, a line for each row that a damaged table lacks: they are
+        # dropped, and libFuzzer and the sanitizers report on standard error.
+        "$program" "${options[@]}" -close_fd_mask=1 -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 \
             -artifact_prefix=build/fuzz/crashes/$target/ build/fuzz/found/$target "$corpus"
     fi
 done

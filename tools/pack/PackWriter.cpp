@@ -14,12 +14,12 @@ constexpr uint32_t Preset = 6;
 
 }  // namespace
 
-Member compress(std::string name, std::span<const std::byte> contents) {
+Member compress(std::string name, std::span<const std::byte> contents, uint32_t lc, uint32_t lp, uint32_t pb) {
     lzma_options_lzma options;
     lzma_lzma_preset(&options, Preset);
-    options.lc = 3;
-    options.lp = 0;
-    options.pb = 2;
+    options.lc = lc;
+    options.lp = lp;
+    options.pb = pb;
     const lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
 
     lzma_stream stream = LZMA_STREAM_INIT;

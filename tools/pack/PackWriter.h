@@ -17,8 +17,9 @@ struct Member {
     std::vector<std::byte> stream;
 };
 
-/// Compresses bytes with the usual settings (lc 3, lp 0, pb 2).
-Member compress(std::string name, std::span<const std::byte> contents);
+/// Compresses bytes, by default with the usual settings (lc 3, lp 0, pb 2); lc + lp may be at most 4.
+Member compress(std::string name, std::span<const std::byte> contents, uint32_t lc = 3, uint32_t lp = 0,
+                uint32_t pb = 2);
 
 /// The pack file. The game looks names up in lower case, so they are hashed so.
 std::vector<std::byte> writePack(std::span<const Member> members);

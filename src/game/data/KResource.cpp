@@ -225,11 +225,15 @@ std::unique_ptr<XMLData_> parseTable(const char* path, std::span<const std::byte
     return table;
 }
 
-/// The cell's place in one of the two arrays, or none. A cell outside the table is logged; one inside it, past the end
-/// of a section that has fewer rows than the other, is simply empty.
+/// The cell's place in one of the two arrays, or none. The first cell outside the table is logged; one inside it, past
+/// the end of a section that has fewer rows than the other, is simply empty.
 std::optional<size_t> cellIndex(const XMLData_& table, int row, int column, int columns, size_t cells) {
     if (row < 0 || row >= table.rowCount || column < 0 || column >= columns) {
-        gameError("%s: no cell at row %d, column %d", table.path.c_str(), row, column);
+        if (!table.reportedOutside) {
+            gameError("%s: no cell at row %d, column %d (further cells outside the table are not logged)",
+                      table.path.c_str(), row, column);
+            table.reportedOutside = true;
+        }
         return std::nullopt;
     }
     const size_t index = static_cast<size_t>(row) * columns + column;

@@ -22,6 +22,10 @@ struct XMLData_ {
     /// Row by row. One of the two ends early when the file's sections differ in length.
     std::vector<uint32_t> numbers;
     std::vector<std::string> strings;
+
+    /// Set once a cell outside the table was asked for and logged. Rows may hold no cells at all, so a file of a few
+    /// bytes can promise thousands of them: a caller that reads each would log a line for every one.
+    mutable bool reportedOutside = false;
 };
 
 /// The reader of pack files and of binary tables (".she").
@@ -40,7 +44,8 @@ public:
     [[nodiscard]] static std::unique_ptr<XMLData_> getXmlFile(const char* path);
     static void freeXMLfile(std::unique_ptr<XMLData_>& table) { table.reset(); }
 
-    /// A cell outside the table is logged and reads as 0 or as the empty text. A text lives as long as its table.
+    /// A cell outside the table reads as 0 or as the empty text; the first that is asked for is logged, with the
+    /// table's name. A text lives as long as its table.
     static int32_t readInt(const XMLData_& table, int row, int column);
     static float readFloat(const XMLData_& table, int row, int column);
     static const char* readStr(const XMLData_& table, int row, int column);

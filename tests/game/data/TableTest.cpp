@@ -51,7 +51,7 @@ TEST(BinaryTable, ReadsEveryTypeCode) {
     EXPECT_STREQ(KResource::readStr(*table, 1, 1), "fghi");
 }
 
-TEST(BinaryTable, LogsCellsOutsideTheTable) {
+TEST(BinaryTable, LogsTheFirstCellOutsideTheTableOnly) {
     const support::TempDataFolder folder;
     const auto table = load(folder, handTable());
     ASSERT_TRUE(table);
@@ -60,8 +60,18 @@ TEST(BinaryTable, LogsCellsOutsideTheTable) {
     EXPECT_EQ(KResource::readFloat(*table, 0, 7), 0.0f);
     EXPECT_STREQ(KResource::readStr(*table, -1, 0), "");
     EXPECT_STREQ(KResource::readStr(*table, 0, 2), "");
-    EXPECT_EQ(log.lines().size(), 4u);
+    EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.contains("T.she"));
+
+    // Ten bytes that promise 65,535 rows without a column: a reader of every row is told once, not for each cell.
+    const auto empty = load(folder, std::string("\0\0\xFF\xFF\0\0\xFF\xFFHH", 10));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->rowCount, 65535);
+    for (int row = 0; row < empty->rowCount; ++row) {
+        EXPECT_EQ(KResource::readInt(*empty, row, 0), 0);
+        EXPECT_STREQ(KResource::readStr(*empty, row, 1), "");
+    }
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST(BinaryTable, RefusesEveryTruncatedCopyAndDamagedSection) {
