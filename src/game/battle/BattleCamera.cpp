@@ -173,7 +173,7 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool s
     std::vector<SPoints> taken;
     float minY = 0, maxY = 0;
     const bool live = CurrentBattleCamera() != nullptr;
-    const int total = manager.m_nPlayerNum + manager.m_nEnemyNum;
+    const int total = manager.GetTotalNum();
     for (int slot = 0; live && slot < total; ++slot) {
         const CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
         if (!combatant || (skipFallen && !combatant->IsLiving())) continue;

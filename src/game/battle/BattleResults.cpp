@@ -57,7 +57,7 @@ void CBattleManager::SetEndScreen() {
 void CBattleManager::ReleaseBattleUI() {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     if (IBattleHud* shown = Hud()) {
-        const int count = manager.m_nPlayerNum + manager.m_nEnemyNum;
+        const int count = manager.GetTotalNum();
         for (int slot = 0; slot < count; ++slot) {
             CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
             if (!combatant) continue;

@@ -254,7 +254,7 @@ CCharacterLogic* CCharacterManager::GetCharacterLogic(short slot) const {
 }
 
 CCharacterLogic* CCharacterManager::GetCharacterLogic(unsigned short index, TEAM_TYPE team) const {
-    if (index >= m_nPlayerNum + m_nEnemyNum) return nullptr;
+    if (index >= GetTotalNum()) return nullptr;
     const int slot = SlotOf(index, team);
     return slot < 0 ? nullptr : m_pCharacterLogic[slot];
 }
