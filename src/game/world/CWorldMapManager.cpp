@@ -2,6 +2,7 @@
 
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CCharacter.h"
+#include "game/data/Angles.h"
 #include "game/data/GameLog.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/UserProperties.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 using kelvor::core::vector3df;
@@ -314,7 +314,7 @@ void CWorldMapManager::UpdatePVS() {
     IWorldServices& services = WorldServices();
     const CCustomCamera* camera = services.CurrentCamera();
     if (!camera) return;
-    float fov = std::numbers::pi_v<float> / 2.5f;
+    float fov = angles::Pi / 2.5f;
     if (kelvor::scene::CSceneManager* manager = services.SceneManager(); manager && manager->getActiveCamera()) {
         fov = manager->getActiveCamera()->getFOV();
     }
