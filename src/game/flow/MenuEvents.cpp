@@ -38,7 +38,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 
 // What the player chose on the screens, turned into the game's changes: starting, continuing, saving and loading a
 // game, the field's hand button, the in-game menu, the loading screen and the developer's level select. Every event
@@ -250,8 +252,12 @@ void saveToSlot(GameState& game, int slot) {
 
 void loadFromSlot(GameState& game, int slot) {
     game.SetPauseByButton(false, true);
+    // The load screen has read and checked the slot that it asks for; any other is read here, once.
+    UI_SaveLoad* screen = menus() ? menus()->getSaveLoad() : nullptr;
+    std::optional<save::CheckedSlot> checked = screen ? screen->takeCheckedSlot(slot) : std::nullopt;
+    if (!checked) checked = save::checkSlot(slot);
     // A slot that cannot be loaded leaves the running game as it is.
-    if (!save::loadableSlot(slot)) return;
+    if (!checked->contents) return;
     if (KiruSoundManager* s = sound()) {
         s->StopAllSounds();
         s->PlayMusicName(kTitleMusic, true, false);
@@ -259,7 +265,7 @@ void loadFromSlot(GameState& game, int slot) {
     if (game.battle) game.battle->ForgetFieldMusic();
     game.loading.resetParty = true;
     clearBag();
-    game.loading.slotToLoad = slot;
+    game.loading.slotToLoad.carry(std::move(*checked));
     game.Set_Child_State(GAME_LEVEL_LEAVING);
     game.progress.continueSlot = slot;
 }

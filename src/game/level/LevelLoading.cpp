@@ -61,7 +61,6 @@ enum LoadingStep : std::uint32_t {
 };
 constexpr std::uint32_t kPercentPerStep = 10;
 
-constexpr std::uint32_t kSlotVersion = 24;
 constexpr std::uint32_t kFirstQuests[] = {1, 2};
 constexpr char kCharacterSetUpScript[] = "data/script/battlescript/setcharinfo.lua";
 constexpr char kRideScript[] = "VuvodudRideZedire";
@@ -195,10 +194,9 @@ void GameState::Update_Level_Loading() {
         scripts->holdScripts = true;
         if (!loading.screenShown) {
             std::int32_t chapter = quests.currentChapter;
-            if (loading.slotToLoad != flow::kNoSlot) {
-                _VQSaveHeader header;
-                save::VQ_LoadHeader(loading.slotToLoad, header);
-                if (header.version == kSlotVersion) chapter = header.chapter;
+            if (loading.slotToLoad.chosen()) {
+                const _VQSaveHeader& header = loading.slotToLoad.checked().header;
+                if (header.version == _VQSaveHeader::kVersion) chapter = header.chapter;
             }
             if (menus && menus->isEnabled(MENU_GET_ITEM)) menus->setUIProcessEnable(MENU_GET_ITEM, false);
             if (UI_Loading* screen = menus ? menus->getLoading() : nullptr) screen->init(chapter);
@@ -210,13 +208,16 @@ void GameState::Update_Level_Loading() {
         return;
 
     case kClearAndApplySlot: {
-        // The slot is read whole and checked before anything of the running game is touched.
+        // The slot has been read whole and checked before anything of the running game is touched.
         std::optional<save::SlotContents> slot;
         const bool continuing = std::exchange(gameOver.continuing, false);
-        if (loading.slotToLoad != flow::kNoSlot) {
-            slot = save::readSlot(loading.slotToLoad);
-            std::string why = "the slot cannot be read";
-            if (!slot || !save::mayLoad(*slot, &why)) return abandon(why.c_str());
+        if (loading.slotToLoad.chosen()) {
+            const save::CheckedSlot& checked = loading.slotToLoad.checked();
+            if (!checked.contents) {
+                const std::string why = checked.why;  // the abandoning forgets the slot
+                return abandon(why.c_str());
+            }
+            slot = checked.contents;
         }
         // A continue after a game over starts from the slot's bag and shards alone.
         if (slot && continuing) {

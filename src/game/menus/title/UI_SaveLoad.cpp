@@ -15,6 +15,7 @@
 #include "game/save/SaveTexts.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -105,6 +106,7 @@ void UI_SaveLoad::showButton(bool used, int slot, const char* mapName, const cha
 }
 
 void UI_SaveLoad::SetSaveUISetting() {
+    m_answered.reset();
     for (int slot = 0; slot < save::kSlotCount; ++slot) {
         const save::SlotSummary summary = save::inspectSlot(slot);
         m_states[static_cast<std::size_t>(slot)] = summary.state;
@@ -169,11 +171,14 @@ void UI_SaveLoad::onLoadAnswer(bool yes) {
     // The slot is checked whole while the screens are still up: a slot that is refused leaves the player on this
     // screen, told so, its buttons read again (it shows as damaged from now on), rather than before a screen that
     // nothing turns back on.
-    if (!save::loadableSlot(screen->m_selected)) {
+    save::CheckedSlot checked = save::checkSlot(screen->m_selected);
+    if (!checked.contents) {
         screen->SetSaveUISetting();
         tellLoadFailed();
         return;
     }
+    // The game loads what was checked here, without reading the file again.
+    screen->m_answered = std::move(checked);
     switch (screen->m_entry) {
     case FromMainMenu:
         enable(MENU_MAIN_MENU, false);
@@ -190,6 +195,12 @@ void UI_SaveLoad::onLoadAnswer(bool yes) {
     default: break;
     }
     screen->loadData(screen->m_selected);
+}
+
+std::optional<save::CheckedSlot> UI_SaveLoad::takeCheckedSlot(int slot) {
+    std::optional<save::CheckedSlot> answered = std::exchange(m_answered, std::nullopt);
+    if (answered && answered->number != slot) return std::nullopt;
+    return answered;
 }
 
 void UI_SaveLoad::OnFSCommand(const char* command, const char* arguments) {
