@@ -55,7 +55,6 @@ constexpr float GroundRay = 10000.0f;
 constexpr float RayRaise = 3000.0f;
 constexpr int MaxGroundCasts = 999;
 constexpr float DownedHP = 1.0f;
-constexpr const char* PauseMenuMusic = "bgm_ingame_menu";
 constexpr float LightHeight = 500.0f;
 const kelvor::video::SColor White{255, 255, 255, 255};
 
@@ -427,10 +426,10 @@ void CBattleManager::SetPause(bool pause, bool keepMusic) {
     if (pause) {
         pauseMusic = sound->GetCurrentMusicName();
         sound->StopMusicName();
-        sound->PlayMusicName(PauseMenuMusic, true, false);
+        sound->PlayMusicName(KiruSoundManager::InGameMenuMusic, true, false);
         sound->PauseBeat();
     } else {
-        sound->Stop(sound->GetSoundMapID(PauseMenuMusic), 0);
+        sound->Stop(sound->GetSoundMapID(KiruSoundManager::InGameMenuMusic), 0);
         sound->PlayMusicName(pauseMusic, true, false);
         sound->ResumeBeat();
     }

@@ -17,6 +17,7 @@
 #include "game/level/LevelArrival.h"
 #include "game/level/LevelSettings.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Loading.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
@@ -66,7 +67,6 @@ constexpr char kCharacterSetUpScript[] = "data/script/battlescript/setcharinfo.l
 constexpr char kRideScript[] = "VuvodudRideZedire";
 constexpr char kArrowFile[] = "data/3d/effect/waypoint.zozi";
 constexpr char kShadowResource[] = "shadow";
-constexpr std::int32_t kHandButtonHidden = 5;
 
 constexpr float kWeakFarClip = 30000;
 constexpr float kFarClip = 50000;
@@ -202,7 +202,7 @@ void GameState::Update_Level_Loading() {
             if (UI_Loading* screen = menus ? menus->getLoading() : nullptr) screen->init(chapter);
             loading.screenShown = true;
             if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
-            SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kHandButtonHidden));
+            SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
         }
         // The loading screen's ready event moves on.
         return;

@@ -27,6 +27,7 @@ namespace save {
 namespace {
 
 static_assert(kHighestLevel == CPlayer::MaxLevel, "a slot holds the levels that a member can reach");
+static_assert(kLastChapter == CQuestProc::LastChapter, "a slot holds the chapters that the story has");
 
 template <std::size_t N>
 void copyName(std::array<char, N>& field, std::string_view text) {

@@ -1,5 +1,6 @@
 #include "game/menus/title/UI_SaveLoad.h"
 
+#include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
@@ -25,9 +26,6 @@ using screen_calls::text;
 constexpr char kRoot[] = "_root";
 constexpr std::array kLabels = {1025, 1210, 1211, 1040, 1039, 1059};
 constexpr int kSlotLabel = 2375;
-constexpr int kYes = 377;
-constexpr int kNo = 378;
-constexpr int kOk = 1082;
 constexpr int kSaveQuestion = save::texts::SaveQuestion;
 constexpr int kLoadQuestion = save::texts::LoadQuestion;
 constexpr int kEmptyLabel = save::texts::EmptySlot;
@@ -38,7 +36,6 @@ constexpr int kLoadFailedNotice = save::texts::LoadFailed;
 constexpr int kSaveOverDamagedQuestion = save::texts::SaveOverDamaged;
 constexpr int kSaveIntoAutosaveQuestion = save::texts::SaveIntoAutosave;
 /// Slot 0 doubles as the automatic save that each arrival writes.
-constexpr int kAutosaveSlot = 0;
 constexpr int kSaveList = 2;
 constexpr int kLoadList = 3;
 
@@ -55,11 +52,11 @@ bool loadable(save::SlotState state) {
 
 /// The automatic save's slot names itself as such, whatever it holds.
 std::string slotName(int slot, const std::string& shown) {
-    return slot == kAutosaveSlot ? formatText(text(kAutosaveLabel), {shown}) : shown;
+    return slot == save::kAutosaveSlot ? formatText(text(kAutosaveLabel), {shown}) : shown;
 }
 
 void tellLoadFailed() {
-    screen_calls::tell(nullptr, text(kLoadFailedNotice), kOk);
+    screen_calls::tell(nullptr, text(kLoadFailedNotice), button_texts::Ok);
 }
 
 }  // namespace
@@ -113,7 +110,7 @@ void UI_SaveLoad::SetSaveUISetting() {
         switch (summary.state) {
         case save::SlotState::Empty:
             // The empty label stays the movie's own, but for the automatic save's slot.
-            if (slot == kAutosaveSlot)
+            if (slot == save::kAutosaveSlot)
                 showButton(false, slot, slotName(slot, text(kEmptyLabel)).c_str(), nullptr, nullptr, 0, 0);
             else
                 setSaveLoadButton(false, slot, nullptr, 0, nullptr, 0);
@@ -247,11 +244,11 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* arguments) {
     UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM);
     if (!hud) return;
     if (number == AskLoad) {
-        hud->setPopup(&UI_SaveLoad::onLoadAnswer, text(kLoadQuestion), text(kYes), text(kNo));
+        hud->setPopup(&UI_SaveLoad::onLoadAnswer, text(kLoadQuestion), text(button_texts::Yes), text(button_texts::No));
         return;
     }
-    const int question = !loadable(state)         ? kSaveOverDamagedQuestion
-                         : *slot == kAutosaveSlot ? kSaveIntoAutosaveQuestion
-                                                  : kSaveQuestion;
-    hud->setPopup(&UI_SaveLoad::onSaveAnswer, text(question), text(kYes), text(kNo));
+    const int question = !loadable(state)               ? kSaveOverDamagedQuestion
+                         : *slot == save::kAutosaveSlot ? kSaveIntoAutosaveQuestion
+                                                        : kSaveQuestion;
+    hud->setPopup(&UI_SaveLoad::onSaveAnswer, text(question), text(button_texts::Yes), text(button_texts::No));
 }
