@@ -30,9 +30,7 @@ support::GlDevice& device() {
 }
 
 void decodeWithEachLoader(const uint8_t* data, size_t size) {
-    static const boost::intrusive_ptr<IImageLoader> loaders[] = {
-        createImageLoaderPNG(), createImageLoaderJPG(), createImageLoaderBMP(), createImageLoaderTGA(),
-        createImageLoaderDDS(), createImageLoaderPVR(), createImageLoaderATC()};
+    static const auto loaders = createImageLoaders();
     const auto bytes = reinterpret_cast<const std::byte*>(data);
     for (const auto& loader : loaders) {
         const auto file = io::createMemoryReadFile({bytes, bytes + size}, "fuzz");

@@ -9,6 +9,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
+#include "game/flow/Walking.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Joystick.h"
@@ -320,19 +321,11 @@ CCharacter* Application::getFieldCharacter() const {
 
 namespace {
 
-/// On ground flatter than this the leader is pushed harder, and the mount keeps its speed.
-constexpr float kFlatGround = 0.7f;
-constexpr float kFlatPush = 2;
-constexpr float kSlopePush = 1.5f;
+/// Off flat ground the mount runs slower.
 constexpr float kRaceSlopeFactor = 0.7f;
 /// How far a tilt turns the mount aside.
 constexpr float kRaceTiltFactor = 0.1f;
 constexpr float kMillisecondsPerSecond = 1000;
-
-kelvor::core::vector3df flattened(kelvor::core::vector3df v) {
-    v.z = 0;
-    return v.normalize();
-}
 
 }  // namespace
 
@@ -342,9 +335,9 @@ void Application::UpdateInput() {
     if (!game || !game->cameras.current) return;
     CPlayer* leader = game->getLeader();
     if (!leader) return;
-    const kelvor::core::vector3df front = flattened(game->cameras.current->GetFrontVec());
-    const kelvor::core::vector3df right = flattened(game->cameras.current->GetRightVec());
-    const bool flatGround = leader->m_contactNormal.z > kFlatGround;
+    const kelvor::core::vector3df front = flow::walking::flattened(game->cameras.current->GetFrontVec());
+    const kelvor::core::vector3df right = flow::walking::flattened(game->cameras.current->GetRightVec());
+    const bool flatGround = flow::walking::onFlatGround(leader->m_contactNormal);
 
     if (game->getState() == GAME_FIELD_SCENE) {
         const flow::DirectionKeys& keys = game->input.keys;
@@ -359,7 +352,7 @@ void Application::UpdateInput() {
             push += right;
         if (!keys.forward && !keys.back && !keys.left && !keys.right) return;
         push.normalize();
-        leader->SetPosAdd(push * (flatGround ? kFlatPush : kSlopePush));
+        leader->SetPosAdd(push * flow::walking::step(leader->m_contactNormal));
         return;
     }
 

@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr int kHandHidden = 5;
-constexpr char kMenuMusic[] = "bgm_ingame_menu";
-
 /// A screen over the field that is its own pause: the host's pause opens no in-game menu over it.
 bool fieldScreenOpen(const MenuMgr& menus) {
     // The menu that the next frame opens counts as open: a second pause before it must not ask again.
@@ -43,7 +40,7 @@ bool fieldScreenOpen(const MenuMgr& menus) {
 }
 
 void hideFieldHud(MenuMgr& menus) {
-    if (UI_GetItem* hud = menus.Get_GetItem()) hud->setState(kHandHidden);
+    if (UI_GetItem* hud = menus.Get_GetItem()) hud->setState(UI_GetItem::NoButton);
     menus.setUIProcessEnable(MENU_GET_ITEM, false);
 }
 
@@ -73,7 +70,7 @@ void pauseField(GameState& game, MenuMgr* menus, KiruSoundManager* sounds, bool 
     if (UI_Joystick* joystick = menus->Get_Joystic(); joystick && joystick->isShown()) {
         joystick->setShow(false);
         menus->setUIProcessEnable(MENU_JOYSTICK, false);
-        game.SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kHandHidden));
+        game.SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
     }
     hideFieldHud(*menus);
     loadfromSwf = InGameMenuRequest::Field;
@@ -127,7 +124,7 @@ void Application::ResumeGame() {
         if ((state == GAME_BATTLE || state == GAME_FIELD_SCENE) && menu && menu->isOpen()) {
             // Over the in-game menu only its music comes back, started afresh; the rest waits for the menu to close.
             g_from_resume = true;
-            sounds->PlayMusicName(kMenuMusic, true, false);
+            sounds->PlayMusicName(KiruSoundManager::InGameMenuMusic, true, false);
             g_from_resume = false;
         } else {
             sounds->ResumeAllSounds();

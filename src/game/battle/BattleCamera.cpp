@@ -9,6 +9,7 @@
 #include "game/battle/logic/CCharacterLogic.h"
 
 #include "game/camera/CCinematicCamera.h"
+#include "game/data/Angles.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/VariableRes.h"
 #include "game/menus/MenuMgr.h"
@@ -34,8 +35,8 @@ using vector3df = kelvor::core::vector3df;
 using kelvor::core::matrix4;
 using kelvor::video::SColor;
 
-constexpr float RadiansToDegrees = 57.295776f;
-constexpr float DegreesToRadians = 0.017453292f;
+using angles::DegreesToRadians;
+using angles::RadiansToDegrees;
 /// How far inside and outside the margins a combatant counts as framed or lost.
 constexpr float MarginSlack = 20;
 /// A difference of top and bottom space below this is balanced.
@@ -173,7 +174,7 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool s
     std::vector<SPoints> taken;
     float minY = 0, maxY = 0;
     const bool live = CurrentBattleCamera() != nullptr;
-    const int total = manager.m_nPlayerNum + manager.m_nEnemyNum;
+    const int total = manager.GetTotalNum();
     for (int slot = 0; live && slot < total; ++slot) {
         const CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
         if (!combatant || (skipFallen && !combatant->IsLiving())) continue;

@@ -28,7 +28,6 @@ BattleRandom s_random;
 
 constexpr int BattleScreen = 2, ResultScreen = 3;
 constexpr int ResultBar = 50000;
-constexpr int MaxLevel = 50;
 
 MenuMgr* Menus(IAppBase* app) {
     return app ? app->getMenuMgr() : nullptr;
@@ -57,7 +56,7 @@ void CBattleManager::SetEndScreen() {
 void CBattleManager::ReleaseBattleUI() {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     if (IBattleHud* shown = Hud()) {
-        const int count = manager.m_nPlayerNum + manager.m_nEnemyNum;
+        const int count = manager.GetTotalNum();
         for (int slot = 0; slot < count; ++slot) {
             CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
             if (!combatant) continue;
@@ -153,7 +152,7 @@ void CBattleManager::ResultInit() {
             row.nPrevExp = stat.exp;
             row.nNextExp = stat.nextLevelExp;
             row.nCharID = info.m_nCharID;
-            row.nNewExp = info.m_nLevel >= MaxLevel ? stat.exp : platform::toInt(after);
+            row.nNewExp = info.m_nLevel >= static_cast<int32_t>(CPlayer::MaxLevel) ? stat.exp : platform::toInt(after);
             rows.push_back(row);
             stat.exp = static_cast<int32_t>(platform::toInt<uint32_t>(after));
         }

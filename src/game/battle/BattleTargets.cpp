@@ -108,7 +108,7 @@ void CBattleManager::OpenTargeting(int command, int skillID) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     pendingTargets.clear();
     const SSkillInfo& skill = manager.m_mapSkillInfo[skillID];
-    const int count = manager.m_nPlayerNum + manager.m_nEnemyNum;
+    const int count = manager.GetTotalNum();
     const auto collect = [&](bool enemies, bool fallen, bool first) {
         for (int slot = 0; slot < count; ++slot) {
             const CCharacterLogic* who = manager.GetCharacterLogic(static_cast<short>(slot));
@@ -156,7 +156,7 @@ void CBattleManager::SelectedTarget(std::list<short> targets) {
         });
         if (targets.empty() && (targetMode == TM_ENEMY || targetMode == TM_ALLY)) {
             const bool enemies = targetMode == TM_ENEMY;
-            const int count = manager.m_nPlayerNum + manager.m_nEnemyNum;
+            const int count = manager.GetTotalNum();
             for (int slot = 0; slot < count; ++slot) {
                 const CCharacterLogic* who = manager.GetCharacterLogic(static_cast<short>(slot));
                 if (!who || !who->IsLiving() || IsEnemy(*who) != enemies) continue;
@@ -210,7 +210,7 @@ void CBattleManager::SelectedTarget(std::list<short> targets) {
 void CBattleManager::SelectTargetList(GameCommon::SKILL_TARGET_TYPE type, TEAM_TYPE team) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     std::list<short> targets;
-    const int count = manager.m_nPlayerNum + manager.m_nEnemyNum;
+    const int count = manager.GetTotalNum();
     for (int slot = 0; slot < count; ++slot) {
         const CCharacterLogic* who = manager.GetCharacterLogic(static_cast<short>(slot));
         if (!who || !who->IsLiving()) continue;
@@ -236,7 +236,7 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y) {
         scene->getSceneCollisionManager()->getRayFromScreenCoordinates(kelvor::core::position2di(x, y), camera);
     const vector3df eye = camera->getAbsolutePosition();
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    const int count = manager.m_nPlayerNum + manager.m_nEnemyNum;
+    const int count = manager.GetTotalNum();
     CCharacterLogic* winner = nullptr;
     float best = 100000;
     for (int slot = 0; slot < count; ++slot) {

@@ -55,7 +55,6 @@ constexpr float GroundRay = 10000.0f;
 constexpr float RayRaise = 3000.0f;
 constexpr int MaxGroundCasts = 999;
 constexpr float DownedHP = 1.0f;
-constexpr const char* PauseMenuMusic = "bgm_ingame_menu";
 constexpr float LightHeight = 500.0f;
 const kelvor::video::SColor White{255, 255, 255, 255};
 
@@ -357,13 +356,13 @@ void CBattleManager::CreatePlayer(TEAM_TYPE team, int index, const std::string& 
     if (team == TEAM_PLAYER && manager.m_nEnemyNum > 0 && index >= manager.m_nPlayerNum) {
         // Heroes come first: a new hero index would take an enemy's slot, so the enemies move up one slot, and with
         // them every slot number the battle holds on them.
-        if (manager.m_nPlayerNum + manager.m_nEnemyNum >= CCharacterManager::SlotCount) return;
+        if (manager.GetTotalNum() >= CCharacterManager::SlotCount) return;
         const int firstEnemy = manager.m_nPlayerNum;
-        for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
+        for (int slot = 0; slot < manager.GetTotalNum(); ++slot) {
             if (CCharacterLogic* combatant = manager.m_pCharacterLogic[static_cast<size_t>(slot)])
                 ShiftEnemySlots(*combatant, firstEnemy);
         }
-        for (int slot = manager.m_nPlayerNum + manager.m_nEnemyNum - 1; slot >= manager.m_nPlayerNum; --slot) {
+        for (int slot = manager.GetTotalNum() - 1; slot >= manager.m_nPlayerNum; --slot) {
             CCharacterLogic* enemy = manager.m_pCharacterLogic[static_cast<size_t>(slot)];
             manager.m_pCharacterLogic[static_cast<size_t>(slot + 1)] = enemy;
             manager.m_pCharacterLogic[static_cast<size_t>(slot)] = nullptr;
@@ -427,10 +426,10 @@ void CBattleManager::SetPause(bool pause, bool keepMusic) {
     if (pause) {
         pauseMusic = sound->GetCurrentMusicName();
         sound->StopMusicName();
-        sound->PlayMusicName(PauseMenuMusic, true, false);
+        sound->PlayMusicName(KiruSoundManager::InGameMenuMusic, true, false);
         sound->PauseBeat();
     } else {
-        sound->Stop(sound->GetSoundMapID(PauseMenuMusic), 0);
+        sound->Stop(sound->GetSoundMapID(KiruSoundManager::InGameMenuMusic), 0);
         sound->PlayMusicName(pauseMusic, true, false);
         sound->ResumeBeat();
     }
@@ -652,7 +651,7 @@ void CBattleManager::UnInit() {
 
 void CBattleManager::Release() {
     CCharacterManager& manager = Manager();
-    const int total = manager.m_nPlayerNum + manager.m_nEnemyNum;
+    const int total = manager.GetTotalNum();
     // Buffs go first, while every caster still exists: a dying combatant's buffs may name another as caster.
     for (int slot = 0; slot < CCharacterManager::SlotCount; ++slot) {
         CCharacterLogic* combatant = manager.m_pCharacterLogic[static_cast<size_t>(slot)];

@@ -5,6 +5,7 @@
 #include "game/data/DataFiles.h"
 #include "game/data/DataFormats.h"
 #include "game/data/KResource.h"
+#include "game/data/StatCodes.h"
 #include "game/physics/CPhysicalWorld.h"
 
 #include <algorithm>
@@ -21,20 +22,8 @@ constexpr const char* BuffTable = "data/odsbinary/BUFF.she";
 constexpr const char* TextValueTable = "TEXT_VALUE";
 constexpr const char* SkillNameTable = "SKILL_NAME";
 
-/// The columns of the character table.
-namespace CharColumn {
-constexpr int HP = 1, MP = 2, MaxHP = 3, MaxMP = 4, Attack = 5, Defence = 6, MagicAttack = 7, MagicDefence = 8;
-constexpr int ResistanceSeven = 9, ResistanceEight = 10;
-constexpr int FirstResistance = 11, VoidResistance = 15, LifeResistance = 16;
-constexpr int FirstDamageUp = 17, VoidDamageUp = 21, LifeDamageUp = 22;
-constexpr int FirstAbsorption = 23, VoidAbsorption = 27, LifeAbsorption = 28;
-constexpr int FirstImmunity = 29;
-constexpr int Accuracy = 35, Evade = 36, Critical = 37, WeaponAttack = 38, NinthStat = 39;
-constexpr int MoveSpeed = 40, RunAnimSpeed = 41, ReturnAnimSpeed = 42, ApproachDistance = 43;
-constexpr int Exp = 44, AfterExp = 45, LimitBreak = 46, LimitBreakMax = 47, Tendency = 48, Stat49 = 49;
-constexpr int BodyRadius = 50, GaugeMax = 51, Gauge = 52, GaugeSpeed = 53;
-constexpr int FirstDrop = 54, DropWidth = 5;
-}  // namespace CharColumn
+/// The character table's drop entries follow its stat columns.
+constexpr int FirstDrop = StatCodes::Count, DropWidth = 5;
 
 /// The columns of the skill table.
 namespace SkillColumn {
@@ -44,9 +33,6 @@ constexpr int ProjectileSpread = 13, ProjectileHeight = 14, ProjectileSpeed = 15
 constexpr int FirstBuff = 16, BuffWidth = 7, BuffCount = 5;
 constexpr int ElementType = 51, ElementValue = 52;
 }  // namespace SkillColumn
-
-/// The immunity columns, in column order.
-constexpr const char* ImmunityNames[] = {"Silence", "Berserk", "Confusion", "Poison", "Paralyze", "Curse"};
 
 const char* Text(const XMLData_& table, int row, int column) {
     return KResource::readStr(table, row, column);
@@ -61,69 +47,34 @@ bool IsPlaceholder(const char* text) {
     return std::string_view(GameCommon::Placeholder) == text;
 }
 
-/// An integer cell that lands in a 16-bit stat keeps its low 16 bits.
-int16_t Short(const XMLData_& table, int row, int column) {
-    return static_cast<int16_t>(Int(table, row, column));
-}
-
 /// A text of another table's row, or nothing when that table is missing or shorter.
 const char* OptionalText(const XMLData_* table, int row, int column) {
     if (!table || row < 0 || row >= table->rowCount || column >= table->stringColumnCount) return "";
     return Text(*table, row, column);
 }
 
+/// Calls `fill` (table, row) for each row of a table; nothing for a missing one, which its reader has logged. The
+/// battle then knows none of its records, and every lookup gives defaults.
+template <typename Fill>
+void ForEachRow(const XMLData_* table, Fill&& fill) {
+    if (!table) return;
+    for (int row = 0; row < table->rowCount; ++row) fill(*table, row);
+}
+
+/// The same for the rows named by their first text (table, row, name), passing over the placeholder's.
+template <typename Fill>
+void ForEachNamedRow(const XMLData_* table, Fill&& fill) {
+    ForEachRow(table, [&](const XMLData_& rows, int row) {
+        const char* name = Text(rows, row, 0);
+        if (!IsPlaceholder(name)) fill(rows, row, name);
+    });
+}
+
 void FillCharacter(CCharacterInfo& info, const XMLData_& table, int row) {
-    using namespace CharColumn;
-    using GameCommon::Element;
-    GameCommon::SCharStat& stat = info.m_Stat;
     info.m_strHitMaterial = Text(table, row, 1);
     info.m_strWeaponSound = Text(table, row, 2);
     info.m_strBaseName = Text(table, row, 3);
-    stat.hp = static_cast<float>(Int(table, row, HP));
-    stat.mp = static_cast<float>(Int(table, row, MP));
-    stat.maxHP = static_cast<uint32_t>(Int(table, row, MaxHP));
-    stat.maxMP = static_cast<uint32_t>(Int(table, row, MaxMP));
-    stat.attack = Short(table, row, Attack);
-    stat.defence = Short(table, row, Defence);
-    stat.magicAttack = Short(table, row, MagicAttack);
-    stat.magicDefence = Short(table, row, MagicDefence);
-
-    // The four classical elements come in code order, Void before Life; rows 7 and 8 have resistance only.
-    const auto elementColumns = [&](int first, int voidColumn, int lifeColumn, float Element::Row::*field) {
-        for (int code = Element::Fire; code <= Element::Earth; ++code) {
-            stat.elements[code].*field = static_cast<float>(Int(table, row, first + code - Element::Fire));
-        }
-        stat.elements[Element::Void].*field = static_cast<float>(Int(table, row, voidColumn));
-        stat.elements[Element::Life].*field = static_cast<float>(Int(table, row, lifeColumn));
-    };
-    stat.elements[7].resistance = static_cast<float>(Int(table, row, ResistanceSeven));
-    stat.elements[8].resistance = static_cast<float>(Int(table, row, ResistanceEight));
-    elementColumns(FirstResistance, VoidResistance, LifeResistance, &Element::Row::resistance);
-    elementColumns(FirstDamageUp, VoidDamageUp, LifeDamageUp, &Element::Row::damageUp);
-    elementColumns(FirstAbsorption, VoidAbsorption, LifeAbsorption, &Element::Row::absorption);
-
-    for (int i = 0; i < static_cast<int>(std::size(ImmunityNames)); ++i) {
-        if (Int(table, row, FirstImmunity + i) != 0) stat.statuses.SetImmune(ImmunityNames[i], true);
-    }
-    stat.accuracy = Short(table, row, Accuracy);
-    stat.evade = Short(table, row, Evade);
-    stat.critical = Short(table, row, Critical);
-    stat.weaponAttack = Short(table, row, WeaponAttack);
-    stat.criticalDamage = Short(table, row, NinthStat);
-    info.m_fMoveSpeed = Float(table, row, MoveSpeed);
-    info.m_fRunAnimSpeed = Float(table, row, RunAnimSpeed);
-    info.m_fReturnAnimSpeed = Float(table, row, ReturnAnimSpeed);
-    info.m_nApproachDistance = Int(table, row, ApproachDistance);
-    stat.exp = Int(table, row, Exp);
-    stat.nextLevelExp = Int(table, row, AfterExp);
-    info.m_nLimitBreak = Int(table, row, LimitBreak);
-    info.m_nLimitBreakMax = static_cast<uint32_t>(Int(table, row, LimitBreakMax));
-    info.m_nTendency = Int(table, row, Tendency);
-    info.m_nStat49 = Int(table, row, Stat49);
-    info.m_fBodyRadius = Float(table, row, BodyRadius);
-    info.m_fGaugeMax = Float(table, row, GaugeMax);
-    info.m_fGauge = Float(table, row, Gauge);
-    info.m_fGaugeSpeed = Float(table, row, GaugeSpeed);
+    StatCodes::LoadRow(info, table, row);
     for (int first = FirstDrop; first + DropWidth - 1 < table.numberColumnCount; first += DropWidth) {
         if (Int(table, row, first) <= 0) continue;
         info.m_vecDropItem.push_back({Int(table, row, first), Int(table, row, first + 1), Int(table, row, first + 2),
@@ -202,99 +153,80 @@ void CCharacterManager::LoadTables() {
 }
 
 void CCharacterManager::LoadCharacterTable(const char* textValuePath) {
-    // A missing table is logged by the reader; the battle then knows no character, and every lookup gives defaults.
-    auto table = KResource::getXmlFile(CharacterTable);
-    if (!table) return;
-    auto names = KResource::getXmlFile(textValuePath);
-    for (int row = 0; row < table->rowCount; ++row) {
-        const char* name = Text(*table, row, 0);
-        if (IsPlaceholder(name)) continue;
+    const auto table = KResource::getXmlFile(CharacterTable);
+    const auto names = table ? KResource::getXmlFile(textValuePath) : nullptr;
+    ForEachNamedRow(table.get(), [&](const XMLData_& rows, int row, const char* name) {
         CCharacterInfo info;
         info.m_nCharID = row;
         info.m_strName = name;
-        FillCharacter(info, *table, row);
+        FillCharacter(info, rows, row);
         info.m_strDisplayName = OptionalText(names.get(), row + DisplayNameRow, 2);
         m_mapDisplayName[row] = info.m_strDisplayName;
         if (row < HeroRows) m_mapTendency[info.m_strName] = info.m_nTendency;
         m_mapCharacterInfo[info.m_strName] = std::move(info);
-    }
-    KResource::freeXMLfile(names);
-    KResource::freeXMLfile(table);
+    });
 }
 
 void CCharacterManager::LoadSkillTable(const char* skillNamePath) {
-    auto table = KResource::getXmlFile(SkillTable);
-    if (!table) return;
-    auto names = KResource::getXmlFile(skillNamePath);
-    for (int row = 0; row < table->rowCount; ++row) {
-        const char* name = Text(*table, row, 0);
-        if (IsPlaceholder(name)) continue;
+    const auto table = KResource::getXmlFile(SkillTable);
+    const auto names = table ? KResource::getXmlFile(skillNamePath) : nullptr;
+    ForEachNamedRow(table.get(), [&](const XMLData_& rows, int row, const char* name) {
         SSkillInfo skill;
         skill.strName = name;
-        FillSkill(skill, *table, row);
+        FillSkill(skill, rows, row);
         skill.strDisplayName = OptionalText(names.get(), row, 0);
         skill.strDescription = OptionalText(names.get(), row, 1);
         m_mapSkillID[skill.strName] = row;
         m_mapSkillInfo[row] = std::move(skill);
-    }
-    KResource::freeXMLfile(names);
-    KResource::freeXMLfile(table);
+    });
 }
 
 void CCharacterManager::LoadQuestItemTable() {
-    auto table = KResource::getXmlFile(QuestItemTable);
-    if (!table) return;
-    for (int row = 0; row < table->rowCount; ++row) {
-        const int key = Int(*table, row, 0);
-        if (key == 0) continue;
+    const auto table = KResource::getXmlFile(QuestItemTable);
+    ForEachRow(table.get(), [&](const XMLData_& rows, int row) {
+        const int key = Int(rows, row, 0);
+        if (key == 0) return;
         std::vector<SQuestItem> pairs;
-        for (int column = 1; column + 1 < table->numberColumnCount; column += 2) {
-            if (Int(*table, row, column + 1) != 0) {
-                pairs.push_back({Int(*table, row, column), Int(*table, row, column + 1)});
-            }
+        for (int column = 1; column + 1 < rows.numberColumnCount; column += 2) {
+            if (Int(rows, row, column + 1) != 0) pairs.push_back({Int(rows, row, column), Int(rows, row, column + 1)});
         }
         m_mapQuestItem[key] = std::move(pairs);
-    }
-    KResource::freeXMLfile(table);
+    });
 }
 
 void CCharacterManager::LoadBuffTable() {
-    auto table = KResource::getXmlFile(BuffTable);
-    if (!table) return;
-    for (int row = 0; row < table->rowCount; ++row) {
-        const char* name = OptionalText(table.get(), row, 0);
-        if (IsPlaceholder(name)) continue;
+    const auto table = KResource::getXmlFile(BuffTable);
+    // A row short of a text reads it as empty, without a complaint.
+    ForEachRow(table.get(), [](const XMLData_& rows, int row) {
+        const char* name = OptionalText(&rows, row, 0);
+        if (IsPlaceholder(name)) return;
         CLogicRefTable::m_mapBuffIndexEffectName[row] = name;
-        CLogicRefTable::m_mapBuffIndexEffectRootName[row] = OptionalText(table.get(), row, 1);
-        CLogicRefTable::m_mapBuffIndexEffectHeadName[row] = OptionalText(table.get(), row, 2);
-    }
-    KResource::freeXMLfile(table);
+        CLogicRefTable::m_mapBuffIndexEffectRootName[row] = OptionalText(&rows, row, 1);
+        CLogicRefTable::m_mapBuffIndexEffectHeadName[row] = OptionalText(&rows, row, 2);
+    });
 }
 
 void CCharacterManager::SetLocalization(int language) {
     const std::string textValue = GameCommon::getTablePath(TextValueTable, language);
     const std::string skillName = GameCommon::getTablePath(SkillNameTable, language);
-    auto characters = KResource::getXmlFile(CharacterTable);
-    auto texts = KResource::getXmlFile(textValue.c_str());
-    auto skills = KResource::getXmlFile(SkillTable);
-    auto skillNames = KResource::getXmlFile(skillName.c_str());
+    const auto characters = KResource::getXmlFile(CharacterTable);
+    const auto texts = KResource::getXmlFile(textValue.c_str());
+    const auto skills = KResource::getXmlFile(SkillTable);
+    const auto skillNames = KResource::getXmlFile(skillName.c_str());
     // A language without a table of its own keeps the names that were there.
-    if (characters && texts) {
-        for (int row = 0; row < characters->rowCount; ++row) {
-            const char* name = Text(*characters, row, 0);
-            if (IsPlaceholder(name)) continue;
+    if (texts) {
+        ForEachNamedRow(characters.get(), [&](const XMLData_&, int row, const char* name) {
             const char* display = OptionalText(texts.get(), row + DisplayNameRow, 2);
             m_mapCharacterInfo[name].m_strDisplayName = display;
             m_mapDisplayName[row] = display;
-        }
+        });
     }
-    if (skills && skillNames) {
-        for (int row = 0; row < skills->rowCount; ++row) {
-            if (IsPlaceholder(Text(*skills, row, 0))) continue;
+    if (skillNames) {
+        ForEachNamedRow(skills.get(), [&](const XMLData_&, int row, const char*) {
             SSkillInfo& skill = m_mapSkillInfo[row];
             skill.strDisplayName = OptionalText(skillNames.get(), row, 0);
             skill.strDescription = OptionalText(skillNames.get(), row, 1);
-        }
+        });
     }
 }
 
@@ -322,7 +254,7 @@ CCharacterLogic* CCharacterManager::GetCharacterLogic(short slot) const {
 }
 
 CCharacterLogic* CCharacterManager::GetCharacterLogic(unsigned short index, TEAM_TYPE team) const {
-    if (index >= m_nPlayerNum + m_nEnemyNum) return nullptr;
+    if (index >= GetTotalNum()) return nullptr;
     const int slot = SlotOf(index, team);
     return slot < 0 ? nullptr : m_pCharacterLogic[slot];
 }

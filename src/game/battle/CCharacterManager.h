@@ -60,6 +60,8 @@ public:
     /// Clears the slot and leaves the combatant alone.
     void ClearCharacterLogic(unsigned short index, TEAM_TYPE team);
     unsigned short GetOtherTeamNum(TEAM_TYPE team) const;
+    /// Heroes and enemies together: the slots in use are 0 to this count less one.
+    int GetTotalNum() const { return m_nPlayerNum + m_nEnemyNum; }
 
     void InitLocationInfo();
     short SetLocationInfo(int row, CCharacterLogic* combatant, short cell);

@@ -33,7 +33,7 @@ void ForTeam(TEAM_TYPE team, Visit visit) {
 /// Each existing combatant, heroes first, in slot order.
 template <class Visit>
 void ForAllSlots(Visit visit) {
-    for (int slot = 0; slot < Manager().m_nPlayerNum + Manager().m_nEnemyNum; ++slot) {
+    for (int slot = 0; slot < Manager().GetTotalNum(); ++slot) {
         if (CCharacterLogic* combatant = Manager().GetCharacterLogic(static_cast<short>(slot))) visit(*combatant);
     }
 }

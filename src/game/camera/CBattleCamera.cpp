@@ -1,5 +1,6 @@
 #include "game/camera/CBattleCamera.h"
 
+#include "game/data/Angles.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 
@@ -39,7 +40,7 @@ namespace {
 /// The cameras' one rotation (`RotateAbout`), by an angle in degrees.
 CCustomCamera::vector3df Turned(const CCustomCamera::vector3df& v, float degrees,
                                 const CCustomCamera::vector3df& axis) {
-    return RotateAbout(v, degrees * CBattleCamera::DegreesToRadians, axis);
+    return RotateAbout(v, degrees * angles::DegreesToRadians, axis);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@ class CBattleCamera : public CCustomCamera {
 public:
     static constexpr float ShakeMs = 350;
     static constexpr float ShakeAmplitude = 15;
-    static constexpr float DegreesToRadians = 0.017453292f;
 
     CBattleCamera() : CCustomCamera(BattleKind) {}
 

@@ -3,6 +3,7 @@
 
 #include "game/characters/CCharacter.h"
 
+#include "game/data/Angles.h"
 #include "game/effects/CEffect.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/WorldServices.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 using kelvor::core::vector3df;
 using kelvor::scene::ISceneNode;
@@ -49,14 +49,14 @@ void CCharacter::RefreshVisual_Rot() {
     ISceneNode* mesh = GetMeshNode();
     if (!mesh || (m_facing.x == 0 && m_facing.y == 0)) return;
     float theta = std::atan2(m_facing.y, m_facing.x);
-    if (theta < 0) theta += 2 * std::numbers::pi_v<float>;
+    if (theta < 0) theta += angles::FullTurn;
     kelvor::core::quaternion rotation;
-    rotation.fromAngleAxis(1.5f * std::numbers::pi_v<float> - theta, vector3df(0, 0, 1));
+    rotation.fromAngleAxis(1.5f * angles::Pi - theta, vector3df(0, 0, 1));
     mesh->setRotation(rotation);
 }
 
 float CCharacter::ACOS(float x) {
-    if (x <= -1) return std::numbers::pi_v<float>;
+    if (x <= -1) return angles::Pi;
     if (x >= 1) return 0;
     return std::acos(x);
 }

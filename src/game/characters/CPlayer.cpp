@@ -3,6 +3,7 @@
 
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPartySystem.h"
+#include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
@@ -232,12 +233,12 @@ std::string CPlayer::DisplayName() const {
 
 void CPlayer::PlayerPopUp(const std::string& text) {
     IWorldServices& services = WorldServices();
-    services.SinglePopup(text, services.Text(kTextPopupButton), nullptr);
+    services.SinglePopup(text, services.Text(button_texts::Ok), nullptr);
 }
 
 void CPlayer::ZedirePopUp(const std::string& text) {
     IWorldServices& services = WorldServices();
-    services.SinglePopup(text, services.Text(kTextPopupButton), &CPlayer::PopupProcess);
+    services.SinglePopup(text, services.Text(button_texts::Ok), &CPlayer::PopupProcess);
 }
 
 void CPlayer::PopupProcess() {

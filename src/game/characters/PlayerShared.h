@@ -20,7 +20,6 @@ using kelvor::core::vector3df;
 
 // Texts of the text table.
 inline constexpr std::uint32_t kTextDisplayName = 1873;
-inline constexpr std::uint32_t kTextPopupButton = 1082;
 inline constexpr std::uint32_t kTextOnlyVuvodudRides = 2192;
 inline constexpr std::uint32_t kTextNotTheLeader = 2193;
 inline constexpr std::uint32_t kTextNoRidingHere = 2194;

@@ -1,5 +1,6 @@
 #include "game/data/SceneHelpers.h"
 
+#include "game/data/Angles.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/material/CMaterial.h"
 #include "kelvor/video/material/CMaterialRenderer.h"
@@ -79,8 +80,9 @@ void FindHasUserPropertyNodes_FullRecursive(kelvor::scene::ISceneNode* root,
 float getRadianFromVec2(float x, float y) {
     const float length = std::sqrt(x * x + y * y);
     if (length == 0) return 0;
-    constexpr float QuarterTurn = 1.570796f;
-    constexpr float HalfTurn = 3.141592f;
+    constexpr float HalfTurn = angles::PiToSixPlaces;
+    constexpr float QuarterTurn = HalfTurn / 2;
+    static_assert(QuarterTurn == 1.570796f);
     if (x >= 0 && y <= 0) return std::acos(x / length);
     if (x <= 0 && y <= 0) return std::acos(-y / length) + QuarterTurn;
     if (x <= 0 && y >= 0) return std::acos(-x / length) + HalfTurn;

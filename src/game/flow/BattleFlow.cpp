@@ -5,6 +5,7 @@
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/ButtonTexts.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/CTutorialManager.h"
@@ -44,7 +45,6 @@ constexpr std::uint32_t kContinueFade = 1000;
 constexpr float kFollowDistance = 1000;
 constexpr unsigned kTreasureBoxes = 0x40000005;
 constexpr std::size_t kSideSize = 3;
-constexpr int kHandHidden = 5;
 /// The field characters that use a field animation set.
 constexpr std::int32_t kFieldAnimationSet = 1;
 
@@ -60,7 +60,7 @@ constexpr char kBadNameLists[] =
     "\xc4\xb3\xb8\xaf\xc5\xcd \xb6\xc7\xb4\xc2 NPC \xb9\xe8\xbf\xad\xc0\xcc \xc0\xdf\xb8\xf8\xb5\xc7\xbe\xee\xbc\xad "
     "\xc0\xfc\xc5\xf5\xb8\xa6 \xc1\xf8\xc7\xe0 \xc7\xd2 \xbc\xf6 \xbe\xf8\xbd\xc0\xb4\xcf\xb4\xd9.";
 
-constexpr int kContinueQuestion = 2329, kContinueYes = 377, kContinueNo = 378;
+constexpr int kContinueQuestion = 2329;
 enum BattleResult { Won = 0, Lost = 1 };
 
 vector3df horizontalUnit(vector3df v) {
@@ -90,7 +90,7 @@ void showMoonObjects(GameState& game, bool shown) {
 
 void hideFieldControls() {
     flow::screens::showJoystick(false);
-    flow::screens::setHandButton(kHandHidden);
+    flow::screens::setHandButton(UI_GetItem::NoButton);
 }
 
 /// The party's fighters: the members of the first three slots, in slot order.
@@ -361,8 +361,8 @@ void GameState::Update_GameOver() {
             MenuMgr* menus = app.getMenuMgr();
             if (UI_GetItem* popup = menus ? menus->Get_GetItem() : nullptr) {
                 const CTextManager& texts = *CTextManager::GetInstance();
-                popup->setPopup(PopupCallback_GameContinue, texts.GetStr(kContinueQuestion), texts.GetStr(kContinueYes),
-                                texts.GetStr(kContinueNo));
+                popup->setPopup(PopupCallback_GameContinue, texts.GetStr(kContinueQuestion),
+                                texts.GetStr(button_texts::Yes), texts.GetStr(button_texts::No));
             }
         }
         break;

@@ -9,6 +9,7 @@
 #include "game/flow/FieldCamera.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
+#include "game/menus/field/UI_GetItem.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/race/CZedireRaceManager.h"
@@ -32,9 +33,6 @@
 namespace {
 
 using kelvor::core::vector3df;
-
-/// The hand button's states, as the field HUD draws them.
-enum class HandButton : std::int32_t { Idle = 0, Use = 1, Talk = 2, Riding = 4, Hidden = 5 };
 
 /// Stepped, pushable, yielding and solid: how a shown character collides.
 constexpr std::uint32_t kEnabledCollision =
@@ -71,7 +69,7 @@ constexpr float kPortalLift = 1000;
 constexpr char kFocusMarker[] = "select_mark_floor";
 constexpr char kPortalPassScript[] = "PlayPotalPass";
 
-GameCommon::UI_BUTTON_STATE button(HandButton state) {
+GameCommon::UI_BUTTON_STATE button(UI_GetItem::ButtonMode state) {
     return static_cast<GameCommon::UI_BUTTON_STATE>(state);
 }
 
@@ -206,7 +204,7 @@ void enterField(GameState& game, CPlayer* leader) {
     const bool arrowShown = arrow && arrow->IsVisible();
     if (game.dialog.pendingVendor) {
         flow::screens::openVendor(game.dialog.pendingVendor);
-        game.SetFocusUI(button(HandButton::Hidden));
+        game.SetFocusUI(button(UI_GetItem::NoButton));
         flow::screens::showJoystick(false);
         game.SetPauseByButton(true, false);
         game.dialog.pendingVendor = nullptr;
@@ -263,7 +261,7 @@ void GameState::Update_Field() {
 
 void GameState::Update_Cinematic() {
     if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
-    SetFocusUI(button(HandButton::Hidden));
+    SetFocusUI(button(UI_GetItem::NoButton));
 }
 
 void GameState::StartEncounter(CCharacter& monster) {
@@ -307,7 +305,7 @@ void leaveByPortal(GameState& game, const CPotal& portal) {
     game.Set_Child_State(GAME_LEVEL_LEAVING);
     game.loading.slotToLoad = flow::kNoSlot;
     flow::screens::showJoystick(false);
-    game.SetFocusUI(button(HandButton::Hidden));
+    game.SetFocusUI(button(UI_GetItem::NoButton));
 }
 
 void passPortalWithinLevel(GameState& game, const CPotal& portal, const CPlayer& leader) {
@@ -394,32 +392,32 @@ void showFocus(GameState& game, FocusKind kind) {
     const bool joystick = flow::screens::joystickShown();
     const auto* body = dynamic_cast<const CPhysicsObject*>(game.focus.object);
     const vector3df feet = body ? body->m_position - vector3df{0, 0, body->m_radii.z - kMarkerAboveFeet} : vector3df{};
-    const auto apply = [&](HandButton state) {
+    const auto apply = [&](UI_GetItem::ButtonMode state) {
         if (joystick) game.SetFocusUI(button(state));
     };
     switch (kind) {
     case FocusKind::Npc:
         game.focus.talkTarget = static_cast<CCharacter*>(game.focus.object);
-        apply(HandButton::Talk);
+        apply(UI_GetItem::TalkButton);
         game.SetFocusEffect(true, feet, 1);
         break;
     case FocusKind::Box:
-        apply(HandButton::Use);
+        apply(UI_GetItem::UseButton);
         game.SetFocusEffect(true, feet, 1);
         break;
     case FocusKind::Switch: {
         const auto* lever = static_cast<const CSwitchObject*>(game.focus.object);
         if (lever->m_quest != 0 && !CQuestProc::GetInstance()->IsCurrent(lever->m_quest)) {
-            apply(HandButton::Idle);
+            apply(UI_GetItem::DisabledButton);
             game.SetFocusEffect(false);
         } else {
-            apply(HandButton::Use);
+            apply(UI_GetItem::UseButton);
             game.SetFocusEffect(true, feet, lever->m_effectSize);
         }
         break;
     }
     case FocusKind::SavePoint:
-        apply(HandButton::Use);
+        apply(UI_GetItem::UseButton);
         game.SetFocusEffect(true, feet, static_cast<const CSavePoint*>(game.focus.object)->m_effectSize);
         break;
     case FocusKind::None:
@@ -427,7 +425,8 @@ void showFocus(GameState& game, FocusKind kind) {
         if (!game.dialog.shown && !game.isStateChangePending() && flow::screens::handButton() != 0 &&
             !flow::screens::dialogActive()) {
             const CPlayer* leader = game.getLeader();
-            game.SetFocusUI(button(leader && leader->IsMounted() ? HandButton::Riding : HandButton::Idle));
+            game.SetFocusUI(
+                button(leader && leader->IsMounted() ? UI_GetItem::RidingButton : UI_GetItem::DisabledButton));
         }
         game.SetFocusEffect(false);
         break;

@@ -5,6 +5,7 @@
 #include "game/camera/CBoundCamera.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/Angles.h"
 #include "game/effects/CEffect.h"
 #include "game/flow/GameState.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -13,8 +14,6 @@
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
-
-#include <numbers>
 
 // The cameras: which one is current, how each follows its subject every frame, how the engine's scene camera follows
 // the current one, and how far away the level's people are drawn in less detail or not at all.
@@ -178,12 +177,11 @@ void GameState::SwitchCamera(CCustomCamera* camera) {
 
 kelvor::core::vector3df GetOptimalVectorFromOrigin(CBoundCamera& camera, const vector3df& direction, float rangeDegrees,
                                                    float stepDegrees, vector3df&) {
-    constexpr float kToRadians = std::numbers::pi_v<float> / 180;
     constexpr float kFacingWeight = 100;
     const vector3df up{0, 0, 1};
     CPhysicalWorld* world = GameState::HasInstance() ? GameState::GetInstance()->physics.get() : nullptr;
-    const float range = rangeDegrees * kToRadians;
-    const float step = stepDegrees * kToRadians;
+    const float range = rangeDegrees * angles::DegreesToRadians;
+    const float step = stepDegrees * angles::DegreesToRadians;
     const auto apply = [&](const vector3df& candidate) {
         camera.SetViewDirection_Immediate(candidate);
         camera.OnChanged();

@@ -3,6 +3,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
+#include "game/flow/Walking.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/sound/KiruSoundManager.h"
@@ -30,10 +31,6 @@ constexpr int kJoystickOnTheRight = 1;
 
 /// The joystick's dead zone on each axis.
 constexpr float kDeadZone = 0.3f;
-/// On ground flatter than this the leader walks faster.
-constexpr float kFlatGround = 0.7f;
-constexpr float kFlatPush = 2;
-constexpr float kSlopePush = 1.5f;
 
 /// Pixels of drag per radian of turn, and the pitch limits of one turn.
 constexpr float kPixelsPerRadian = 100;
@@ -142,14 +139,10 @@ void GameState::Update_CharControl() {
     if (std::fabs(jx) <= kDeadZone && std::fabs(jy) <= kDeadZone) return;
     CPlayer* leader = getLeader();
     if (!leader || !cameras.current) return;
-    vector3df front = cameras.current->GetFrontVec();
-    vector3df right = cameras.current->GetRightVec();
-    front.z = 0;
-    right.z = 0;
-    front.normalize();
-    right.normalize();
+    const vector3df front = flow::walking::flattened(cameras.current->GetFrontVec());
+    const vector3df right = flow::walking::flattened(cameras.current->GetRightVec());
     vector3df push = (front * -jy + right * jx).normalize();
-    push *= leader->m_contactNormal.z > kFlatGround ? kFlatPush : kSlopePush;
+    push *= flow::walking::step(leader->m_contactNormal);
     leader->SetPosAdd(push);
 }
 

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr char kTitleMusic[] = "Bgm_Main";
 /// How much faster than play a skipped scene runs behind its curtain.
 constexpr std::uint32_t kSkipSpeed = 1000;
 
@@ -84,7 +83,7 @@ void GameState::Set_Child_State(StateCode state) {
 void GameState::setProcMode(StateCode mode) {
     if (mode == GAME_MAIN_MENU && KiruSoundManager::s_instance) {
         KiruSoundManager::s_instance->Update();
-        KiruSoundManager::s_instance->PlayMusicName(kTitleMusic, true, false);
+        KiruSoundManager::s_instance->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
     }
     if (mode == GAME_FIELD_SCENE || mode == GAME_RACE_END) {
         if (cameras.follow) SwitchCamera(cameras.follow.get());

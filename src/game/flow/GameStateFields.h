@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/flow/Owned.h"
+#include "game/flow/SlotToLoad.h"
 #include "game/flow/StateCode.h"
 #include "game/save/SaveRecords.h"
 #include "kelvor/core/SColor.h"
@@ -46,8 +47,6 @@ using kelvor::core::vector3df;
 
 template <class Value>
 using ByName = std::map<std::string, Value, std::less<>>;
-
-inline constexpr int kNoSlot = -1;
 
 struct Machine {
     StateCode previous = GAME_LOGO;  ///< The state that was current at the last request.
@@ -101,7 +100,7 @@ struct SplashImages {
 struct Loading {
     std::uint32_t step = 0;
     bool screenShown = false;
-    int slotToLoad = kNoSlot;
+    SlotToLoad slotToLoad;
     bool resetParty = false;      ///< Release the party and run the characters' set-up script again.
     bool newGame = false;         ///< Add the start quests on arrival.
     bool loadedFromSave = false;  ///< This and the next each suppress one automatic save.

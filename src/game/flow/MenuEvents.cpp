@@ -5,6 +5,7 @@
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/ButtonTexts.h"
 #include "game/data/GameLog.h"
 #include "game/data/SCharStat.h"
 #include "game/flow/FieldScreens.h"
@@ -38,7 +39,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 
 // What the player chose on the screens, turned into the game's changes: starting, continuing, saving and loading a
 // game, the field's hand button, the in-game menu, the loading screen and the developer's level select. Every event
@@ -49,7 +52,6 @@ namespace {
 using Id = MenuEventId;
 using kelvor::core::vector3df;
 
-constexpr std::uint32_t kHandButtonHidden = 5;
 constexpr std::uint32_t kFirstQuest = 1;
 constexpr std::uint32_t kSecondQuest = 2;
 constexpr int kSaveFromField = UI_SaveLoad::FromField;
@@ -58,12 +60,9 @@ constexpr int kMenuPartyLines = 3;
 
 // Texts of the table.
 constexpr std::int64_t kBagFullText = 2207;
-constexpr std::int64_t kOkText = 1082;
 constexpr std::int64_t kSwitchRefusedText = 2508;
 constexpr std::int64_t kSaveFailedText = save::texts::SaveFailed;
 
-constexpr char kTitleMusic[] = "Bgm_Main";
-constexpr char kMenuMusic[] = "bgm_ingame_menu";
 constexpr char kConfirmSound[] = "UI_Confirm";
 constexpr char kBoxItemSound[] = "Sound_Box_Item";
 constexpr char kSlideSound[] = "UI_Slide";
@@ -75,7 +74,7 @@ constexpr char kInitEquipmentScript[] = "PlayerInitEquipment";
 constexpr char kLevelScriptFolder[] = "data/script/levelscript/";
 
 GameCommon::UI_BUTTON_STATE hidden() {
-    return static_cast<GameCommon::UI_BUTTON_STATE>(kHandButtonHidden);
+    return static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton);
 }
 
 KiruSoundManager* sound() {
@@ -107,7 +106,7 @@ static_assert(maps.size() ==
 void openBox(GameState& game, CTreasureBox& box) {
     if (!CInventory::GetInstance()->AddTreasureBoxItem(box.m_itemName, box.m_itemCount)) {
         if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr)
-            hud->setsinglePopup(&GameState::PopupCallback_normal, text(kBagFullText), text(kOkText));
+            hud->setsinglePopup(&GameState::PopupCallback_normal, text(kBagFullText), text(button_texts::Ok));
         return;
     }
     if (box.GetPlayAniName() != kOpenClip) {
@@ -228,7 +227,7 @@ void continueGame(GameState& game) {
     if (game.getState() != GAME_MAIN_MENU || game.isStateChangePending()) return;
     if (sound()) sound()->StopAmbient();
     clearBag();
-    game.loading.slotToLoad = 0;
+    game.loading.slotToLoad = save::kAutosaveSlot;
     game.loading.resetParty = true;
     game.Set_Child_State(GAME_LEVEL_LOADING);
     flow::screens::showJoystick(true);
@@ -245,21 +244,25 @@ void saveToSlot(GameState& game, int slot) {
     if (saved && sound()) sound()->PlayBeatName(kConfirmSound);
     if (!saved)
         if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr)
-            hud->setsinglePopup(&GameState::PopupCallback_normal, text(kSaveFailedText), text(kOkText));
+            hud->setsinglePopup(&GameState::PopupCallback_normal, text(kSaveFailedText), text(button_texts::Ok));
 }
 
 void loadFromSlot(GameState& game, int slot) {
     game.SetPauseByButton(false, true);
+    // The load screen has read and checked the slot that it asks for; any other is read here, once.
+    UI_SaveLoad* screen = menus() ? menus()->getSaveLoad() : nullptr;
+    std::optional<save::CheckedSlot> checked = screen ? screen->takeCheckedSlot(slot) : std::nullopt;
+    if (!checked) checked = save::checkSlot(slot);
     // A slot that cannot be loaded leaves the running game as it is.
-    if (!save::loadableSlot(slot)) return;
+    if (!checked->contents) return;
     if (KiruSoundManager* s = sound()) {
         s->StopAllSounds();
-        s->PlayMusicName(kTitleMusic, true, false);
+        s->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
     }
     if (game.battle) game.battle->ForgetFieldMusic();
     game.loading.resetParty = true;
     clearBag();
-    game.loading.slotToLoad = slot;
+    game.loading.slotToLoad.carry(std::move(*checked));
     game.Set_Child_State(GAME_LEVEL_LEAVING);
     game.progress.continueSlot = slot;
 }
@@ -314,7 +317,7 @@ void openInGameMenu(GameState& game) {
     if (KiruSoundManager* s = sound()) {
         game.musicBeforeMenu = s->GetCurrentMusicName();
         s->StopMusicName();
-        s->PlayMusicName(kMenuMusic, true, false);
+        s->PlayMusicName(KiruSoundManager::InGameMenuMusic, true, false);
     }
 }
 
@@ -326,7 +329,7 @@ void closeInGameMenu(GameState& game) {
     }
     if (game.musicBeforeMenu.empty()) return;
     if (KiruSoundManager* s = sound()) {
-        s->StopBeatName(kMenuMusic);
+        s->StopBeatName(KiruSoundManager::InGameMenuMusic);
         s->PlayMusicName(game.musicBeforeMenu, true, false);
     }
 }
@@ -400,7 +403,7 @@ void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
         SetPauseByButton(false, true);
         if (KiruSoundManager* s = sound()) {
             s->StopAmbient();
-            s->PlayMusicName(kTitleMusic, true, false);
+            s->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
         }
         break;
     case Id::EffectVolumeChanged:

@@ -4,6 +4,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CAbilityLevelManager.h"
+#include "game/data/ButtonTexts.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameLog.h"
 #include "game/data/KResource.h"
@@ -69,14 +70,11 @@ constexpr std::uint32_t kStepDone = 90;
 
 constexpr int kGlyphCacheSize = 512;
 constexpr std::uint32_t kDriverBatching = 0x100;
-constexpr char kTitleMusic[] = "Bgm_Main";
 constexpr char kFirstLevel[] = "city1";
 constexpr char kConfirmSound[] = "sfx_menu_confirm.wav";
 constexpr std::uint32_t kGameCloseDelay = 2999;
 constexpr std::uint32_t kTransitionsHiddenAfter = 1000;
-constexpr int kHandHidden = 5;
 constexpr int kSaveFolderUnwritableText = save::texts::FolderUnwritable;
-constexpr int kOkText = 1082;
 
 /// The screens in the order in which global loading makes them.
 constexpr std::array<int, MENU_COUNT> kScreenOrder = {0,  2,  21, 1,  3,  5,  6,  4,  11, 7,  8,  9,  10,
@@ -154,7 +152,7 @@ void GameState::Update_Global_Loading() {
         if (sounds) {
             sounds->Ipod_GlobalLoading();
             sounds->Update();
-            sounds->PlayMusicName(kTitleMusic, true, false);
+            sounds->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
         }
         input = {};
         race.tilt = 0;
@@ -291,7 +289,7 @@ void GameState::Update_Main_Menu() {
         if (UI_MainMenu* title = menus ? menus->Get_MainMenu() : nullptr) title->init();
         progress.playTime = 0;
         if (std::exchange(saveTrouble.folderUnwritable, false))
-            screen_calls::tell(nullptr, screen_calls::text(kSaveFolderUnwritableText), kOkText);
+            screen_calls::tell(nullptr, screen_calls::text(kSaveFolderUnwritableText), button_texts::Ok);
     }
     UI_Transition* transition = menus ? menus->GetTransition() : nullptr;
     if (transition && app.getStateTime() > kTransitionsHiddenAfter)
@@ -301,7 +299,7 @@ void GameState::Update_Main_Menu() {
     if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
     if (UI_GetItem* hud = menus ? menus->Get_GetItem() : nullptr; hud && hud->isPauseButtonShown())
         hud->showPauseButton(false);
-    SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kHandHidden));
+    SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
 }
 
 void GameState::Update_Ending_Scene() {

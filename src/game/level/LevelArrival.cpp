@@ -1,5 +1,6 @@
 #include "game/level/LevelArrival.h"
 
+#include "game/data/ButtonTexts.h"
 #include "game/data/GameLog.h"
 #include "game/flow/GameState.h"
 #include "game/menus/ScreenCalls.h"
@@ -14,10 +15,8 @@ namespace {
 
 /// Level names are told apart by their first characters only.
 constexpr std::size_t kComparedLength = 16;
-constexpr int kAutosaveSlot = 0;
 constexpr std::array<std::string_view, 3> kNeverSaved = {"chamber", "arena_inside", "training_room"};
 constexpr int kAutosaveFailedText = save::texts::AutosaveFailed;
-constexpr int kOkText = 1082;
 
 bool sameLevel(std::string_view a, std::string_view b) {
     return a.substr(0, kComparedLength) == b.substr(0, kComparedLength);
@@ -35,11 +34,11 @@ bool saveOnArrival(GameState& game) {
     if (CQuestProc::GetInstance()->currentQuests.empty()) return false;
     bool written = false;
     if (!game.loading.loadedFromSave && !game.loading.secondArrival && levelAutosaves(game.level.name)) {
-        written = save::VQ_DoSave(kAutosaveSlot, &game.progress.saveHeader);
+        written = save::VQ_DoSave(save::kAutosaveSlot, &game.progress.saveHeader);
         if (!written) gameError("the automatic save on arriving in %s was not written", game.level.name.c_str());
         // The player is told when the automatic save starts failing, not at every arrival while it goes on failing.
         if (!written && !game.saveTrouble.autosaveFailed)
-            screen_calls::tell(nullptr, screen_calls::text(kAutosaveFailedText), kOkText);
+            screen_calls::tell(nullptr, screen_calls::text(kAutosaveFailedText), button_texts::Ok);
         game.saveTrouble.autosaveFailed = !written;
     }
     game.loading.loadedFromSave = false;

@@ -17,6 +17,7 @@
 #include "game/level/LevelArrival.h"
 #include "game/level/LevelSettings.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Loading.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
@@ -61,13 +62,11 @@ enum LoadingStep : std::uint32_t {
 };
 constexpr std::uint32_t kPercentPerStep = 10;
 
-constexpr std::uint32_t kSlotVersion = 24;
 constexpr std::uint32_t kFirstQuests[] = {1, 2};
 constexpr char kCharacterSetUpScript[] = "data/script/battlescript/setcharinfo.lua";
 constexpr char kRideScript[] = "VuvodudRideZedire";
 constexpr char kArrowFile[] = "data/3d/effect/waypoint.zozi";
 constexpr char kShadowResource[] = "shadow";
-constexpr std::int32_t kHandButtonHidden = 5;
 
 constexpr float kWeakFarClip = 30000;
 constexpr float kFarClip = 50000;
@@ -195,28 +194,30 @@ void GameState::Update_Level_Loading() {
         scripts->holdScripts = true;
         if (!loading.screenShown) {
             std::int32_t chapter = quests.currentChapter;
-            if (loading.slotToLoad != flow::kNoSlot) {
-                _VQSaveHeader header;
-                save::VQ_LoadHeader(loading.slotToLoad, header);
-                if (header.version == kSlotVersion) chapter = header.chapter;
+            if (loading.slotToLoad.chosen()) {
+                const _VQSaveHeader& header = loading.slotToLoad.checked().header;
+                if (header.version == _VQSaveHeader::kVersion) chapter = header.chapter;
             }
             if (menus && menus->isEnabled(MENU_GET_ITEM)) menus->setUIProcessEnable(MENU_GET_ITEM, false);
             if (UI_Loading* screen = menus ? menus->getLoading() : nullptr) screen->init(chapter);
             loading.screenShown = true;
             if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
-            SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kHandButtonHidden));
+            SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
         }
         // The loading screen's ready event moves on.
         return;
 
     case kClearAndApplySlot: {
-        // The slot is read whole and checked before anything of the running game is touched.
+        // The slot has been read whole and checked before anything of the running game is touched.
         std::optional<save::SlotContents> slot;
         const bool continuing = std::exchange(gameOver.continuing, false);
-        if (loading.slotToLoad != flow::kNoSlot) {
-            slot = save::readSlot(loading.slotToLoad);
-            std::string why = "the slot cannot be read";
-            if (!slot || !save::mayLoad(*slot, &why)) return abandon(why.c_str());
+        if (loading.slotToLoad.chosen()) {
+            const save::CheckedSlot& checked = loading.slotToLoad.checked();
+            if (!checked.contents) {
+                const std::string why = checked.why;  // the abandoning forgets the slot
+                return abandon(why.c_str());
+            }
+            slot = checked.contents;
         }
         // A continue after a game over starts from the slot's bag and shards alone.
         if (slot && continuing) {

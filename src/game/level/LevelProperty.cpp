@@ -1,6 +1,7 @@
 #include "game/app/Application.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharNPC.h"
+#include "game/data/Angles.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/UserProperties.h"
 #include "game/effects/CEffect.h"
@@ -37,7 +38,6 @@ namespace {
 using kelvor::core::vector3df;
 using kelvor::scene::ISceneNode;
 
-constexpr float kPi = 3.141592f;
 constexpr float kStaticBodyFactor = 100;
 constexpr float kRayLength = 5000;
 constexpr float kSpawnRayHeight = 500;
@@ -154,7 +154,7 @@ void setUpBody(CMapObject& object, ISceneNode* marker, bool trigger, CPhysicalWo
 
 /// (1, 0, 0) turned about the up axis by the marker's "dir" in degrees, clockwise seen from above.
 vector3df facingOf(const std::string& degrees) {
-    const float angle = -(static_cast<float>(std::atof(degrees.c_str())) / 180 * kPi);
+    const float angle = -(static_cast<float>(std::atof(degrees.c_str())) / 180 * angles::PiToSixPlaces);
     return {std::cos(angle), std::sin(angle), 0};
 }
 

@@ -1,13 +1,13 @@
 #include "game/physics/Collision.h"
 
+#include "game/data/Angles.h"
+
 #include <cmath>
-#include <numbers>
 
 namespace collision {
 
 namespace {
 
-constexpr float FullTurn = 6.2831855f;
 constexpr float AngleTolerance = 0.005f;
 constexpr float SameDirection = 0.99999f;
 constexpr float ParallelLine = 1e-6f;
@@ -91,7 +91,7 @@ bool CheckPointInTriangle(const vector3df& point, const vector3df& a, const vect
     const float ca = Dot(toC, toA);
     if (ab > SameDirection || bc > SameDirection || ca > SameDirection) return false;
     const float total = std::acos(ab) + std::acos(bc) + std::acos(ca);
-    return std::fabs(total - FullTurn) < AngleTolerance;
+    return std::fabs(total - angles::FullTurn) < AngleTolerance;
 }
 
 bool CheckPtInBBox(const vector3df& boxMin, const vector3df& boxMax, const vector3df& point) {

@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::uint32_t kFirstAlwaysCurrentQuest = 1;
 constexpr std::uint32_t kSecondAlwaysCurrentQuest = 2;
-constexpr std::int32_t kLastChapter = 6;
 
 bool contains(const std::vector<std::uint32_t>& ids, std::uint32_t id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -288,9 +287,9 @@ void CQuestProc::UpdateCurrentChapter(std::int32_t chapter) {
         currentChapter = chapter;
         return;
     }
-    if (static_cast<std::uint32_t>(currentChapter) > 5) return;
+    if (static_cast<std::uint32_t>(currentChapter) >= static_cast<std::uint32_t>(LastChapter)) return;
     const auto& moves = CQuestDictoinary::GetInstance()->chapterMoves;
-    for (std::int32_t next = kLastChapter; next > currentChapter; --next) {
+    for (std::int32_t next = LastChapter; next > currentChapter; --next) {
         const auto found = moves.find(next);
         if (found != moves.end() && found->second != 0 && IsDone(found->second)) {
             currentChapter = next;

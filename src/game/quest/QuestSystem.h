@@ -130,6 +130,9 @@ private:
 /// feeds it triggers, calls Update once per field update and saves and restores it with the slots.
 class CQuestProc {
 public:
+    /// The story's chapters are 0 to this one, the ending's.
+    static constexpr std::int32_t LastChapter = 6;
+
     /// What a save slot keeps.
     struct Saved {
         std::int32_t chapter = 0;

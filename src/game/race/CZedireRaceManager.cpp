@@ -25,7 +25,6 @@ constexpr const char* kYellSound = "Sound_zedire_yell";
 constexpr const char* kStartSound = "Sound_race_start";
 constexpr const char* kGoalSound = "Sound_race_goal";
 constexpr const char* kFlagSound = "Sound_race_flag";
-constexpr const char* kMenuMusic = "bgm_ingame_menu";
 constexpr int kYellInterval = 1000;
 constexpr int kNoBest = -1;
 constexpr int kNoReward = -1;
@@ -456,9 +455,9 @@ void CZedireRaceManager::SetPause(bool on) {
     if (on) {
         pauseMusic = sounds->GetCurrentMusicName();
         sounds->StopMusicName();
-        sounds->PlayMusicName(kMenuMusic, true, false);
+        sounds->PlayMusicName(KiruSoundManager::InGameMenuMusic, true, false);
     } else {
-        sounds->Stop(sounds->GetSoundMapID(kMenuMusic), 0);
+        sounds->Stop(sounds->GetSoundMapID(KiruSoundManager::InGameMenuMusic), 0);
         sounds->PlayMusicName(pauseMusic, true, false);
     }
 }

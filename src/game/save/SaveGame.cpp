@@ -27,6 +27,7 @@ namespace save {
 namespace {
 
 static_assert(kHighestLevel == CPlayer::MaxLevel, "a slot holds the levels that a member can reach");
+static_assert(kLastChapter == CQuestProc::LastChapter, "a slot holds the chapters that the story has");
 
 template <std::size_t N>
 void copyName(std::array<char, N>& field, std::string_view text) {
@@ -274,28 +275,38 @@ bool VQ_DoSave(int slot, const _VQSaveHeader* previous, Replacing who) {
     return writeSlot(slot, gatherSlot(*GameState::GetInstance(), previous), who);
 }
 
-SlotSummary inspectSlot(int slot) {
-    SlotSummary summary;
+CheckedSlot checkSlot(int slot) {
+    CheckedSlot checked;
+    checked.number = slot;
     std::vector<std::byte> file;
-    summary.state = readSlotFile(slot, file);
-    if (summary.state != SlotState::Saved) return summary;
+    checked.state = readSlotFile(slot, file);
+    if (checked.state != SlotState::Saved) {
+        checked.why = "the slot cannot be read";
+        return checked;
+    }
+    checked.header = decodeHeader(file);
     std::string why;
-    const std::optional<SlotContents> contents = decodeSlot(file, &why);
-    if (contents && mayLoad(*contents, &why)) return summarize(contents->header);
-    gameError("%s: refused: %s", slotPath(slot).c_str(), why.c_str());
-    summary.state = SlotState::Damaged;
+    checked.contents = decodeSlot(file, &why);
+    if (!checked.contents) {
+        checked.why = "the slot cannot be read";
+    } else if (!mayLoad(*checked.contents, &why)) {
+        checked.contents.reset();
+        checked.why = why;
+    }
+    if (!checked.contents) gameError("%s: refused: %s", slotPath(slot).c_str(), why.c_str());
+    return checked;
+}
+
+SlotSummary inspectSlot(int slot) {
+    const CheckedSlot checked = checkSlot(slot);
+    if (checked.contents) return summarize(checked.contents->header);
+    SlotSummary summary;
+    summary.state = checked.state == SlotState::Saved ? SlotState::Damaged : checked.state;
     return summary;
 }
 
 std::optional<SlotContents> loadableSlot(int slot) {
-    std::optional<SlotContents> contents = readSlot(slot);
-    if (!contents) return std::nullopt;
-    std::string why;
-    if (!mayLoad(*contents, &why)) {
-        gameError("%s: refused: %s", slotPath(slot).c_str(), why.c_str());
-        return std::nullopt;
-    }
-    return contents;
+    return checkSlot(slot).contents;
 }
 
 bool VQ_DoLoad(int slot) {

@@ -23,8 +23,20 @@ namespace save {
 /// loading from the save-header mirror. Call only with contents that mayLoad accepts.
 void applySlot(GameState& game, const SlotContents& contents);
 
-/// The slot read whole and checked by decodeSlot and mayLoad, before anything of the running game is touched.
-/// Nothing, with a log line naming the file, when it may not be loaded.
+/// A slot's file read once, whole, and checked by decodeSlot and mayLoad, before anything of the running game is
+/// touched. Whoever goes on to load it carries this, rather than reading the file again.
+struct CheckedSlot {
+    int number = -1;
+    SlotState state = SlotState::Empty;    ///< As the file reads; Saved also for a file that is then refused.
+    _VQSaveHeader header{};                ///< The file's header; version 0 when there is none, or it does not read.
+    std::optional<SlotContents> contents;  ///< Nothing when the slot may not be loaded.
+    std::string why;                       ///< Why, when there are no contents.
+};
+
+/// What is wrong with a slot that may not be loaded is logged, naming the file.
+[[nodiscard]] CheckedSlot checkSlot(int slot);
+
+/// checkSlot's contents alone.
 [[nodiscard]] std::optional<SlotContents> loadableSlot(int slot);
 
 /// What the save and load screens show of a slot: its file read whole and checked as loading checks it, so that a

@@ -14,6 +14,8 @@
 namespace save {
 
 inline constexpr int kSlotCount = 4;
+/// The slot of the automatic save, which the title's Continue loads.
+inline constexpr int kAutosaveSlot = 0;
 
 /// The save folder, a slash and the file name.
 [[nodiscard]] std::string GetSaveFilePath(std::string_view fileName);

@@ -27,7 +27,6 @@ using vector3df = kelvor::core::vector3df;
 constexpr double kPi = 3.141592654;
 /// How far ahead "SetCameraDir" puts the look target.
 constexpr float kLookDistance = 100000;
-constexpr std::uint32_t kCharacterKinds = 4;
 
 GameState& game() {
     return *GameState::GetInstance();
@@ -140,10 +139,7 @@ int DoCameraAni(lua_State* L) {
     // Only this row and "DoCameraAniWorld" write the clip's eye offset, and they keep its first two components at 0.
     camera->SetAnimationOffset({0, 0, eyeHeight});
     IGameBase* object = LuaGlue::GetBaseObject(id);
-    const bool isCharacter =
-        object && static_cast<std::uint32_t>(object->GetObjectType()) - static_cast<std::uint32_t>(GOBJ_CHARACTER) <=
-                      kCharacterKinds;
-    auto* character = isCharacter ? dynamic_cast<CCharacter*>(object) : nullptr;
+    CCharacter* character = LuaGlue::characterOf(object);
     if (character) {
         camera->DoAnimation(clip.c_str(), character->GetMeshNode(), 1.0f);
     } else {

@@ -1,5 +1,6 @@
 // The rows of the dialog box and the NPCs' talk lists.
 
+#include "game/data/ButtonTexts.h"
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
@@ -105,8 +106,6 @@ int ShowMapTitle(lua_State* L) {
 /// The button state that hands the screen over to a popup.
 constexpr std::int32_t kPopupFocus = 5;
 constexpr char kChapterMusic[] = "bgm_debriefing";
-constexpr int kYesLabel = 377;
-constexpr int kNoLabel = 378;
 
 /// The conversation box's popup of two texts, over a field whose joystick and hand button give way.
 void showPopup(const char* first, const char* second) {
@@ -152,7 +151,8 @@ int SetCallBackPopup(lua_State* L) {
     if (!menus->getScreen(MENU_GET_ITEM)) menus->LoadSwf(MENU_GET_ITEM);
     const CTextManager& texts = *CTextManager::GetInstance();
     if (UI_GetItem* hud = menus->Get_GetItem())
-        hud->setPopup(&GameState::PopupCallback, texts.GetStr(textId), texts.GetStr(kYesLabel), texts.GetStr(kNoLabel));
+        hud->setPopup(&GameState::PopupCallback, texts.GetStr(textId), texts.GetStr(button_texts::Yes),
+                      texts.GetStr(button_texts::No));
     if (UI_Joystick* joystick = menus->Get_Joystic(); joystick && joystick->isShown()) joystick->setShow(false);
     game().SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kPopupFocus));
     return 0;

@@ -3,6 +3,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
 #include "game/flow/GameState.h"
 #include "game/script/Lua.h"
@@ -151,7 +152,6 @@ int AddSkill(lua_State* L) {
 
 // The popup that tells of a skill learnt.
 constexpr std::uint32_t kTextSkillLearnt = 2199;
-constexpr std::uint32_t kTextButton = 1082;
 
 /// The states in which a learnt skill is announced.
 bool announcesHere(StateCode state) {
@@ -180,7 +180,7 @@ int LearnSkill(lua_State* L) {
     const auto skill = battle.m_mapSkillInfo.find(id->second);
     const std::string what = skill == battle.m_mapSkillInfo.end() ? skillName : skill->second.strDisplayName;
     // The table's text is a pattern to fill, never a format of its own.
-    services.SinglePopup(formatText(services.Text(kTextSkillLearnt), {who, what}), services.Text(kTextButton),
+    services.SinglePopup(formatText(services.Text(kTextSkillLearnt), {who, what}), services.Text(button_texts::Ok),
                          &CPlayer::PopupSkillProcess);
     lua_pushinteger(L, 1);
     return 1;

@@ -12,20 +12,12 @@
 
 namespace {
 
-/// The kinds of character, from GOBJ_CHARACTER to four above it.
-constexpr std::uint32_t kCharacterKinds = 4;
 /// The index that "WaitAniEvent" takes for the cut-scene camera.
 constexpr std::uint32_t kCinematicCamera = 0;
 
-bool isCharacterKind(const IGameBase& object) {
-    return static_cast<std::uint32_t>(object.GetObjectType()) - static_cast<std::uint32_t>(GOBJ_CHARACTER) <=
-           kCharacterKinds;
-}
-
 /// Whether a character is walking: either kind of move is in progress.
 bool isMoving(IGameBase* object) {
-    if (!object || !isCharacterKind(*object)) return false;
-    const auto* character = dynamic_cast<const CCharacter*>(object);
+    const CCharacter* character = LuaGlue::characterOf(object);
     return character && (character->GetModeFlags() & (CMovement::MoveTurning | CMovement::MoveKeepingDir)) != 0;
 }
 

@@ -29,7 +29,6 @@ constexpr int kEmittersPerSound = 10;
 constexpr int kHighestCleanedId = 999;
 constexpr float kShortFade = 0.05f;
 constexpr float kSoundFade = 0.5f;
-constexpr char kInGameMenuMusic[] = "bgm_ingame_menu";
 constexpr char kSoundPack[] = "./data/Sound/soundpack/";
 constexpr char kSoundInfoScript[] = "data/script/soundinfo.lua";
 constexpr char kUnknownSoundFile[] = "UI_Back";
@@ -273,7 +272,7 @@ void KiruSoundManager::PlayMusicName(std::string name, bool loop, bool stopIfEmp
     }
     if (!IsKnown(name)) return;
     // The in-game menu's music plays over the paused music, which it must find again.
-    if (name != m_currentMusicName && name != kInGameMenuMusic) StopMusicName();
+    if (name != m_currentMusicName && name != InGameMenuMusic) StopMusicName();
     if (!g_from_resume && name == m_currentMusicName) return;
     m_previousMusicName = m_currentMusicName;
     m_currentMusicName = name;

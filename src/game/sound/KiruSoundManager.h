@@ -29,6 +29,9 @@ struct sSound_Info {
 class KiruSoundManager {
 public:
     static constexpr int NO_SOUND = -1;
+    /// The music of the title, and the music that plays over the in-game menu (which does not end the field's).
+    static constexpr char TitleMusic[] = "Bgm_Main";
+    static constexpr char InGameMenuMusic[] = "bgm_ingame_menu";
 
     static KiruSoundManager* s_instance;
     static void CreateInstance();

@@ -33,6 +33,16 @@ kelvor::core::matrix4 PortalProjection(float fov, float aspect, float near, floa
     return projection(fov, aspect, near, far);
 }
 
+kelvor::scene::SViewFrustum PortalFrustum(const vector3df& eye, const vector3df& direction, float fov, float aspect,
+                                          float near) {
+    const kelvor::core::matrix4 view =
+        kelvor::core::buildCameraLookAtMatrix(eye, eye + direction * kLookAhead, vector3df(0, 0, 1));
+    kelvor::scene::SViewFrustum frustum;
+    frustum.cameraPosition = eye;
+    frustum.setFrom(projection(fov, aspect, near, kFar) * view);
+    return frustum;
+}
+
 void CPotalRoom::Build(kelvor::scene::ISceneNode* node, const std::string& name) {
     m_node = node;
     m_name = name;
@@ -125,12 +135,7 @@ void CFrustumPotal::OnUpdatePVS(vector3df eye, vector3df direction, float fov, f
     const float a2 = std::acos(std::clamp(b.dotProduct(v) / (dist * b.getLength()), -1.0f, 1.0f));
     const float portalFov = std::max(a1, a2);
     const float portalAspect = a2 > 0 ? a1 / a2 : 1.0f;
-    const kelvor::core::matrix4 view =
-        kelvor::core::buildCameraLookAtMatrix(eye, eye + n * kLookAhead, vector3df(0, 0, 1));
-    kelvor::core::matrix4 proj = projection(portalFov, portalAspect, dist, kFar);
-    kelvor::scene::SViewFrustum frustum;
-    frustum.cameraPosition = eye;
-    frustum.setFrom(proj * view);
+    kelvor::scene::SViewFrustum frustum = PortalFrustum(eye, n, portalFov, portalAspect, dist);
     for (CPotalRoom* room : candidates) {
         if (room) room->OnUpdatePVS(eye, n, portalFov, portalAspect, &frustum, camera);
     }

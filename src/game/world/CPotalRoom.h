@@ -68,3 +68,6 @@ public:
 
 /// The camera's view volume of the visibility pass: near 10, far 50000, and the given vertical field of view.
 kelvor::core::matrix4 PortalProjection(float fov, float aspect, float near, float far);
+/// What the visibility pass sees from an eye looking along a direction, out to 50000.
+kelvor::scene::SViewFrustum PortalFrustum(const kelvor::core::vector3df& eye, const kelvor::core::vector3df& direction,
+                                          float fov, float aspect, float near);

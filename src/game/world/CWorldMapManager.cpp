@@ -2,6 +2,7 @@
 
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CCharacter.h"
+#include "game/data/Angles.h"
 #include "game/data/GameLog.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/UserProperties.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 using kelvor::core::vector3df;
@@ -31,8 +31,6 @@ using kelvor::scene::ISceneNode;
 namespace {
 
 constexpr float kNear = 10;
-constexpr float kFar = 50000;
-constexpr float kLookAhead = 1000;
 
 ISceneNode* sceneRoot() {
     kelvor::scene::CSceneManager* manager = WorldServices().SceneManager();
@@ -314,7 +312,7 @@ void CWorldMapManager::UpdatePVS() {
     IWorldServices& services = WorldServices();
     const CCustomCamera* camera = services.CurrentCamera();
     if (!camera) return;
-    float fov = std::numbers::pi_v<float> / 2.5f;
+    float fov = angles::Pi / 2.5f;
     if (kelvor::scene::CSceneManager* manager = services.SceneManager(); manager && manager->getActiveCamera()) {
         fov = manager->getActiveCamera()->getFOV();
     }
@@ -335,11 +333,7 @@ void CWorldMapManager::UpdatePVS(const vector3df& eye, const vector3df& directio
         room->m_visited = room->m_startRoom = false;
         if (room->m_node) room->m_node->setVisible(false);
     }
-    const kelvor::core::matrix4 view =
-        kelvor::core::buildCameraLookAtMatrix(eye, eye + direction * kLookAhead, vector3df(0, 0, 1));
-    kelvor::scene::SViewFrustum frustum;
-    frustum.cameraPosition = eye;
-    frustum.setFrom(PortalProjection(fov, aspect, kNear, kFar) * view);
+    kelvor::scene::SViewFrustum frustum = PortalFrustum(eye, direction, fov, aspect, kNear);
     for (auto& [name, room] : m_rooms) {
         room->m_startRoom = room->m_box.isPointInside(eye) || (leader && room->m_box.isPointInside(*leader));
     }

@@ -128,4 +128,29 @@ TEST(SlotLoading, ASlotThatIsRefusedLeavesThePlayerOnTheLoadScreenToldSoAndASoun
     EXPECT_EQ(CInventory::GetInstance()->GetGold(), 77u);
 }
 
+TEST(SlotLoading, WhatTheAnswerFoundInTheSlotIsWhatLoadsWhateverItsFileBecomesAfterwards) {
+    RunningGame game;
+    Hands hands(game);
+    const auto tapped = [&](int screen, const char* path) {
+        return hands.tap(screen, path) && (game.runFrames(8), true);
+    };
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    ASSERT_TRUE(platform::replaceFile(save::slotPath(1), townSlot()));
+    ASSERT_TRUE(openLoadList(game, hands));
+    ASSERT_TRUE(tapped(MENU_SAVE_LOAD, "btn_slot1"));
+    ASSERT_TRUE(game.stepUntil([] { return Hands::questionShown(); }, 30));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(game.stepUntil([] { return state().loading.slotToLoad == 1; }, 30));
+
+    // The file goes bad while the field is left and the level loads: its header still reads, its sections do not.
+    std::vector<std::byte> cut = townSlot();
+    cut.resize(1000);
+    ASSERT_TRUE(platform::replaceFile(save::slotPath(1), cut));
+    ASSERT_TRUE(game.stepUntilState(GAME_LEVEL_LOADING, 120));
+    ASSERT_TRUE(hands.enterLevel("city1"));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 120));
+    EXPECT_EQ(CInventory::GetInstance()->GetGold(), 77u);
+}
+
 }  // namespace

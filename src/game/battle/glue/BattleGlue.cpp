@@ -29,7 +29,7 @@ using LuaGlue::checkString;
 // Combatants.
 
 int GetTotalNum(lua_State* L) {
-    lua_pushinteger(L, battle::Manager().m_nPlayerNum + battle::Manager().m_nEnemyNum);
+    lua_pushinteger(L, battle::Manager().GetTotalNum());
     return 1;
 }
 

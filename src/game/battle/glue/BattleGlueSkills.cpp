@@ -23,8 +23,7 @@ std::uint32_t randomBelow(std::uint32_t n) {
 
 /// The combatant of a global slot from a script, or null; the slot is bounded by both sides' counts.
 CCharacterLogic* combatantInSlot(std::int32_t slot) {
-    if (slot < 0 || slot >= CCharacterManager::SlotCount ||
-        slot >= battle::Manager().m_nPlayerNum + battle::Manager().m_nEnemyNum) {
+    if (slot < 0 || slot >= CCharacterManager::SlotCount || slot >= battle::Manager().GetTotalNum()) {
         return nullptr;
     }
     return battle::Manager().GetCharacterLogic(static_cast<short>(slot));

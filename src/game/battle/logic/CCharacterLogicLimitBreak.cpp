@@ -64,7 +64,7 @@ void CCharacterLogic::StartLimitBreakStep() {
     if (m_CurStep.bTargetBack) destination = target->m_vStageLocation;
     if (m_CurStep.bHasVisible) {
         const bool visible = m_CurStep.bVisible;
-        for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
+        for (int slot = 0; slot < manager.GetTotalNum(); ++slot) {
             SetVisible(manager.GetCharacterLogic(static_cast<short>(slot)),
                        m_CurStep.listVisible.empty() ? visible : !visible);
         }

@@ -299,7 +299,7 @@ void CCharacterLogic::OnFullSynergyStart() {
     case 3: GetTargetID(skill, targets, OtherTeam(m_eTeam), TT_TEAM); break;
     case 5: {
         CCharacterManager& manager = *CCharacterManager::GetInstance();
-        for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
+        for (int slot = 0; slot < manager.GetTotalNum(); ++slot) {
             targets.push_back(static_cast<int16_t>(slot));
         }
         break;

@@ -52,7 +52,7 @@ void CCharacterLogic::PlayStateCamera(const std::string& name) {
     if (!m_pBattleManager) return;
     // A limit break plays its own camera.
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    for (int slot = 0; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot) {
+    for (int slot = 0; slot < manager.GetTotalNum(); ++slot) {
         const CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
         if (combatant && combatant->StateType() == CS_LIMIT_BREAK) return;
     }

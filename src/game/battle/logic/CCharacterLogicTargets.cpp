@@ -29,9 +29,6 @@ constexpr int AnyBuffType = 55;
 int16_t SlotOf(TEAM_TYPE team, int index) {
     return static_cast<int16_t>(team == TEAM_PLAYER ? index : index + Manager().m_nPlayerNum);
 }
-int TotalCount() {
-    return Manager().m_nPlayerNum + Manager().m_nEnemyNum;
-}
 CCharacterLogic* At(int slot) {
     return Manager().GetCharacterLogic(static_cast<short>(slot));
 }
@@ -113,7 +110,7 @@ void CCharacterLogic::GetAutoTargetID(std::list<int16_t>& out, int skillID) {
     if (type == GameCommon::STT_ONE_SIDE) {
         for (int i = 0; i < Manager().m_nPlayerNum; ++i) out.push_back(static_cast<int16_t>(i));
     } else if (type == GameCommon::STT_EVERYONE) {
-        for (int slot = 0; slot < TotalCount(); ++slot) out.push_back(static_cast<int16_t>(slot));
+        for (int slot = 0; slot < Manager().GetTotalNum(); ++slot) out.push_back(static_cast<int16_t>(slot));
     } else {
         GetTargetID(skillID, out, m_eTeam, TT_AUTO);
     }
@@ -122,7 +119,7 @@ void CCharacterLogic::GetAutoTargetID(std::list<int16_t>& out, int skillID) {
 
 void CCharacterLogic::GetChaosTargetID(int skillID, std::list<int16_t>& out) {
     out.clear();
-    const int total = TotalCount();
+    const int total = Manager().GetTotalNum();
     if (total == 0) return;
     int index = static_cast<int>(s_random.Below(static_cast<uint32_t>(total)));
     const int type = SkillOf(skillID).nTargetType;
@@ -262,7 +259,7 @@ int CCharacterLogic::GetRandomSkillForScript() {
 float CCharacterLogic::MPNeed() const {
     float need = static_cast<float>(m_Info.m_Stat.maxMP) / 20.0f;
     float alliesHP = 0, alliesMaxHP = 0, alliesLevel = 0, opponentsLevel = 0;
-    for (int slot = 0; slot < TotalCount(); ++slot) {
+    for (int slot = 0; slot < Manager().GetTotalNum(); ++slot) {
         const CCharacterLogic* combatant = At(slot);
         if (!combatant) continue;
         if (combatant->m_eTeam == m_eTeam) {

@@ -3,6 +3,7 @@
 #include "game/app/IAppBase.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/Angles.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -32,16 +33,15 @@ kelvor::scene::ISceneNode* Bone(CCharacterLogic* who, const std::string& name) {
 /// The turn about the vertical axis that faces a horizontal direction, or NaN.
 float Heading(const vector3df& direction) {
     const float x = direction.x, y = direction.y;
-    constexpr float Pi = 3.14159265f;
     float a = 0;
     if (x >= 0 && y >= 0) {
-        a = std::acos(y) + 3 * Pi / 2;
+        a = std::acos(y) + 3 * angles::Pi / 2;
     } else if (x > 0) {
         a = std::acos(x);
     } else if (y >= 0) {
-        a = std::acos(-x) + Pi;
+        a = std::acos(-x) + angles::Pi;
     } else {
-        a = std::acos(-y) + Pi / 2;
+        a = std::acos(-y) + angles::Pi / 2;
     }
     return static_cast<float>(static_cast<double>(a) + 4.71238911151886);
 }

@@ -7,6 +7,7 @@
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
+#include "game/quest/QuestSystem.h"
 
 #include <cstdint>
 #include <limits>
@@ -35,8 +36,9 @@ void UI_ChapterResult::init(int chapter) {
         const std::int64_t id = std::int64_t{kChapterTexts} + offset + 2 * std::int64_t{chapter};
         return id >= 0 && id <= std::numeric_limits<int>::max() ? static_cast<int>(id) : kNoText;
     };
-    const int first = chapter == kLastChapter ? kLastChapterTexts : chapterText(0);
-    const int second = chapter == kLastChapter ? kLastChapterTexts + 1 : chapterText(1);
+    // The last chapter shows the texts of the ending instead of its own pair.
+    const int first = chapter == CQuestProc::LastChapter ? kLastChapterTexts : chapterText(0);
+    const int second = chapter == CQuestProc::LastChapter ? kLastChapterTexts + 1 : chapterText(1);
     const qbswf::as_value values[] = {chapter, text(kHeading), text(first), text(second), text(kClose)};
     InvokeASCallback(kRoot, "init", values, 5);
 }

@@ -5,9 +5,6 @@
 /// The end of a story chapter (screen 25), with the three party slots' buttons. Closing it posts menu event 30.
 class UI_ChapterResult final : public IMenuBase {
 public:
-    /// The last chapter shows the texts of the ending instead of its own pair.
-    static constexpr int kLastChapter = 6;
-
     using IMenuBase::IMenuBase;
 
     void init(int chapter);

@@ -1,6 +1,7 @@
 #include "game/menus/field/UI_GetItem.h"
 
 #include "game/characters/CPlayer.h"
+#include "game/data/ButtonTexts.h"
 #include "game/flow/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
@@ -16,7 +17,6 @@ namespace {
 using screen_calls::enable;
 
 constexpr char kRoot[] = "_root";
-constexpr int kInfoButtonLabel = 1082;
 constexpr char kDismount[] = "VuvodudGetoffZedire";
 
 enum Command : int {
@@ -98,7 +98,7 @@ void UI_GetItem::hideSinglePopup() {
 
 void UI_GetItem::setItemInfoPopup(bool shown, const char* text) {
     if (shown) enable(MENU_GET_ITEM, true);
-    const qbswf::as_value values[] = {shown, text ? text : "", CTextManager::GetInstance()->GetStr(kInfoButtonLabel)};
+    const qbswf::as_value values[] = {shown, text ? text : "", CTextManager::GetInstance()->GetStr(button_texts::Ok)};
     InvokeASCallback(kRoot, "setInfoPopup", values, 3);
 }
 

@@ -1,6 +1,7 @@
 #include "game/menus/field/UI_Tutorial.h"
 
 #include "game/app/Application.h"
+#include "game/data/ButtonTexts.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
@@ -16,7 +17,6 @@ namespace {
 using screen_calls::enable;
 using screen_calls::text;
 
-constexpr int kOkText = 1082;
 constexpr int kSkipText = 1060;
 
 enum class TutorialCommand { Close = 1, PopupAnswered = 2, Answered = 5, CursorPosition = 6, Skip = 7 };
@@ -49,7 +49,7 @@ void UI_Tutorial::setPopup(bool show, const char* message) {
         InvokeASCallback("_root", "hidePopup");
         return;
     }
-    const qbswf::as_value values[] = {message ? message : "", text(kOkText)};
+    const qbswf::as_value values[] = {message ? message : "", text(button_texts::Ok)};
     InvokeASCallback("_root", "setPopup", values, 2);
 }
 

@@ -1,6 +1,7 @@
 #include "game/menus/party/UI_InGameMenu.h"
 
 #include "game/app/Application.h"
+#include "game/data/ButtonTexts.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
@@ -33,8 +34,6 @@ constexpr std::array kLabels = {1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022,
                                 1024, 1026, 1027, 1014, 1059, 2217, 2227, 1071};
 constexpr int kQuitQuestion = save::texts::QuitToTitle;
 constexpr int kQuitRaceQuestion = 2205;
-constexpr int kYes = 377;
-constexpr int kNo = 378;
 
 enum Command : int {
     Resume = 3,
@@ -70,7 +69,7 @@ UI_InGameMenu* theMenu() {
 
 void askYesNo(UI_GetItem::YesNoCallback answer, int question) {
     if (UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM))
-        hud->setPopup(answer, text(question), text(kYes), text(kNo));
+        hud->setPopup(answer, text(question), text(button_texts::Yes), text(button_texts::No));
 }
 
 }  // namespace

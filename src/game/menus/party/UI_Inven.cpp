@@ -3,6 +3,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/ButtonTexts.h"
 #include "game/data/GameLog.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
@@ -45,8 +46,6 @@ constexpr int kSpareColumn = 10;
 constexpr int kEmptySlotName = 1028;
 constexpr int kEmptySlotDescription = 1029;
 constexpr int kAutoEquipQuestion = 2197;
-constexpr int kYes = 377;
-constexpr int kNo = 378;
 
 CPartySystem& party() {
     return *GameState::GetInstance()->party;
@@ -294,7 +293,7 @@ void UI_Inven::OnFSCommand(const char* command, const char* arguments) {
     };
     switch (number) {
     case Close: close(); return;
-    case AskAutoEquip: askYesNo(selectAutoEquip, text(kAutoEquipQuestion), kYes, kNo); return;
+    case AskAutoEquip: askYesNo(selectAutoEquip, text(kAutoEquipQuestion), button_texts::Yes, button_texts::No); return;
     case PreviousMember: step(-1); return;
     case NextMember: step(1); return;
     case KindSkills: setSkillList(0); return;

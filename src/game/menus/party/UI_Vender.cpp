@@ -3,6 +3,7 @@
 #include "game/app/MenuEvent.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
@@ -58,9 +59,6 @@ constexpr int kRideQuestion = 2195;
 constexpr int kOnlyTheLeaderRides = 2193;
 constexpr int kAirshipQuestion = 2512;
 constexpr int kEmptyMember = 2277;
-constexpr int kYes = 377;
-constexpr int kNo = 378;
-constexpr int kOk = 1082;
 constexpr char kRider[] = "vuvodud";
 
 UI_Vender* screen() {
@@ -266,7 +264,7 @@ void UI_Vender::setVenderScrollSell(const Choice& choice) {
                                                           static_cast<std::uint32_t>(choice.position),
                                                           static_cast<std::uint32_t>(choice.count));
     if (!sold) {
-        tell(nullptr, text(kCannotSell), kOk);
+        tell(nullptr, text(kCannotSell), button_texts::Ok);
         return;
     }
     setInvenScroll(choice.tab);
@@ -317,7 +315,7 @@ void UI_Vender::askToBuy(const char* arguments) {
         m_vendor->GetBuyItemName(static_cast<std::uint32_t>(choice.tab), static_cast<std::uint32_t>(choice.position));
     if (name.empty()) return;
     m_choice = choice;
-    askYesNo(selectItemBuy, formatText(text(kBuyQuestion), {name}), kYes, kNo);
+    askYesNo(selectItemBuy, formatText(text(kBuyQuestion), {name}), button_texts::Yes, button_texts::No);
 }
 
 void UI_Vender::askToSell(const char* arguments) {
@@ -329,7 +327,7 @@ void UI_Vender::askToSell(const char* arguments) {
                                                                         static_cast<std::uint32_t>(choice.position));
     if (name.empty()) return;
     m_choice = choice;
-    askYesNo(selectItemSell, formatText(text(kSellQuestion), {name}), kYes, kNo);
+    askYesNo(selectItemSell, formatText(text(kSellQuestion), {name}), button_texts::Yes, button_texts::No);
 }
 
 void UI_Vender::useItem(const char* arguments) {
@@ -344,9 +342,9 @@ void UI_Vender::useMount(const char* arguments) {
     CPlayer* rider = leader();
     if (!rider || !rider->CheckZedireUseMap(false)) return;
     if (rider->GetName() == kRider) {
-        askYesNo(useZedirePoup, text(kRideQuestion), kYes, kNo);
+        askYesNo(useZedirePoup, text(kRideQuestion), button_texts::Yes, button_texts::No);
     } else {
-        tell(nullptr, text(kOnlyTheLeaderRides), kOk);
+        tell(nullptr, text(kOnlyTheLeaderRides), button_texts::Ok);
     }
 }
 
@@ -378,7 +376,7 @@ void UI_Vender::OnFSCommand(const char* command, const char* arguments) {
     case VendorTabs: getVendorItemCnt(); return;
     case InventoryTabs: getInvenItemCnt(); return;
     case UseMount: useMount(arguments); return;
-    case UseAirship: askYesNo(useAirShipPopup, text(kAirshipQuestion), kYes, kNo); return;
+    case UseAirship: askYesNo(useAirShipPopup, text(kAirshipQuestion), button_texts::Yes, button_texts::No); return;
     default: break;
     }
     if (number >= FirstVendorTab && number <= LastVendorTab) {

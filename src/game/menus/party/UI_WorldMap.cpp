@@ -1,6 +1,7 @@
 #include "game/menus/party/UI_WorldMap.h"
 
 #include "game/app/MenuEvent.h"
+#include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
@@ -21,8 +22,6 @@ enum Command : int { Close = 1, AskToTravel = 2, Travel = 3 };
 constexpr int kFirstPlaceName = 2278;
 constexpr int kLastPlaceName = 2297;
 constexpr int kTravelQuestion = 2509;
-constexpr int kYes = 377;
-constexpr int kNo = 378;
 /// The places whose names the movie shows; the last place has none of its own.
 constexpr int kNamedPlaces = 20;
 
@@ -157,7 +156,7 @@ void UI_WorldMap::askToTravel(const char* destination) {
         while (end > 0 && (static_cast<unsigned char>(goToTarget[end]) & 0xC0) == 0x80) --end;
         goToTarget.resize(end);
     }
-    askYesNo(selectPopupProcess, goToTarget, kYes, kNo);
+    askYesNo(selectPopupProcess, goToTarget, button_texts::Yes, button_texts::No);
 }
 
 void UI_WorldMap::travel(const char* destination) {

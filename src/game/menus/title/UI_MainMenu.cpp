@@ -1,6 +1,7 @@
 #include "game/menus/title/UI_MainMenu.h"
 
 #include "game/app/Host.h"
+#include "game/data/ButtonTexts.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
@@ -40,8 +41,6 @@ constexpr char kBuildVersion[] = "V1.0.8";
 constexpr int kKoreanLanguage = 6;
 constexpr int kExitQuestion = 2584;
 constexpr int kNewGameQuestion = save::texts::NewGameQuestion;
-constexpr int kYes = 377;
-constexpr int kNo = 378;
 /// The cross-promotion portal's build type; this build has none.
 constexpr int MQP_TYPE = 0;
 
@@ -75,7 +74,7 @@ UI_MainMenu* theTitle() {
 /// The field HUD's question, answered through the title screen that is there when the player answers.
 void ask(int question, UI_GetItem::YesNoCallback answer) {
     if (UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM))
-        hud->setPopup(answer, text(question), text(kYes), text(kNo));
+        hud->setPopup(answer, text(question), text(button_texts::Yes), text(button_texts::No));
 }
 
 void answerExit(bool yes) {

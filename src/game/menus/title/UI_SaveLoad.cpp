@@ -1,5 +1,6 @@
 #include "game/menus/title/UI_SaveLoad.h"
 
+#include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
@@ -15,6 +16,7 @@
 #include "game/save/SaveTexts.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -24,9 +26,6 @@ using screen_calls::text;
 constexpr char kRoot[] = "_root";
 constexpr std::array kLabels = {1025, 1210, 1211, 1040, 1039, 1059};
 constexpr int kSlotLabel = 2375;
-constexpr int kYes = 377;
-constexpr int kNo = 378;
-constexpr int kOk = 1082;
 constexpr int kSaveQuestion = save::texts::SaveQuestion;
 constexpr int kLoadQuestion = save::texts::LoadQuestion;
 constexpr int kEmptyLabel = save::texts::EmptySlot;
@@ -37,7 +36,6 @@ constexpr int kLoadFailedNotice = save::texts::LoadFailed;
 constexpr int kSaveOverDamagedQuestion = save::texts::SaveOverDamaged;
 constexpr int kSaveIntoAutosaveQuestion = save::texts::SaveIntoAutosave;
 /// Slot 0 doubles as the automatic save that each arrival writes.
-constexpr int kAutosaveSlot = 0;
 constexpr int kSaveList = 2;
 constexpr int kLoadList = 3;
 
@@ -54,11 +52,11 @@ bool loadable(save::SlotState state) {
 
 /// The automatic save's slot names itself as such, whatever it holds.
 std::string slotName(int slot, const std::string& shown) {
-    return slot == kAutosaveSlot ? formatText(text(kAutosaveLabel), {shown}) : shown;
+    return slot == save::kAutosaveSlot ? formatText(text(kAutosaveLabel), {shown}) : shown;
 }
 
 void tellLoadFailed() {
-    screen_calls::tell(nullptr, text(kLoadFailedNotice), kOk);
+    screen_calls::tell(nullptr, text(kLoadFailedNotice), button_texts::Ok);
 }
 
 }  // namespace
@@ -105,13 +103,14 @@ void UI_SaveLoad::showButton(bool used, int slot, const char* mapName, const cha
 }
 
 void UI_SaveLoad::SetSaveUISetting() {
+    m_answered.reset();
     for (int slot = 0; slot < save::kSlotCount; ++slot) {
         const save::SlotSummary summary = save::inspectSlot(slot);
         m_states[static_cast<std::size_t>(slot)] = summary.state;
         switch (summary.state) {
         case save::SlotState::Empty:
             // The empty label stays the movie's own, but for the automatic save's slot.
-            if (slot == kAutosaveSlot)
+            if (slot == save::kAutosaveSlot)
                 showButton(false, slot, slotName(slot, text(kEmptyLabel)).c_str(), nullptr, nullptr, 0, 0);
             else
                 setSaveLoadButton(false, slot, nullptr, 0, nullptr, 0);
@@ -169,11 +168,14 @@ void UI_SaveLoad::onLoadAnswer(bool yes) {
     // The slot is checked whole while the screens are still up: a slot that is refused leaves the player on this
     // screen, told so, its buttons read again (it shows as damaged from now on), rather than before a screen that
     // nothing turns back on.
-    if (!save::loadableSlot(screen->m_selected)) {
+    save::CheckedSlot checked = save::checkSlot(screen->m_selected);
+    if (!checked.contents) {
         screen->SetSaveUISetting();
         tellLoadFailed();
         return;
     }
+    // The game loads what was checked here, without reading the file again.
+    screen->m_answered = std::move(checked);
     switch (screen->m_entry) {
     case FromMainMenu:
         enable(MENU_MAIN_MENU, false);
@@ -190,6 +192,12 @@ void UI_SaveLoad::onLoadAnswer(bool yes) {
     default: break;
     }
     screen->loadData(screen->m_selected);
+}
+
+std::optional<save::CheckedSlot> UI_SaveLoad::takeCheckedSlot(int slot) {
+    std::optional<save::CheckedSlot> answered = std::exchange(m_answered, std::nullopt);
+    if (answered && answered->number != slot) return std::nullopt;
+    return answered;
 }
 
 void UI_SaveLoad::OnFSCommand(const char* command, const char* arguments) {
@@ -236,11 +244,11 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* arguments) {
     UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM);
     if (!hud) return;
     if (number == AskLoad) {
-        hud->setPopup(&UI_SaveLoad::onLoadAnswer, text(kLoadQuestion), text(kYes), text(kNo));
+        hud->setPopup(&UI_SaveLoad::onLoadAnswer, text(kLoadQuestion), text(button_texts::Yes), text(button_texts::No));
         return;
     }
-    const int question = !loadable(state)         ? kSaveOverDamagedQuestion
-                         : *slot == kAutosaveSlot ? kSaveIntoAutosaveQuestion
-                                                  : kSaveQuestion;
-    hud->setPopup(&UI_SaveLoad::onSaveAnswer, text(question), text(kYes), text(kNo));
+    const int question = !loadable(state)               ? kSaveOverDamagedQuestion
+                         : *slot == save::kAutosaveSlot ? kSaveIntoAutosaveQuestion
+                                                        : kSaveQuestion;
+    hud->setPopup(&UI_SaveLoad::onSaveAnswer, text(question), text(button_texts::Yes), text(button_texts::No));
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "game/menus/IMenuBase.h"
+#include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 /// The list of the four save slots (screen 15), opened to save or to load. It only asks and reports: the game state
 /// fills the slot buttons on events 17 and 18 and saves or loads on events 19 and 20, the slot in x.
@@ -28,6 +30,10 @@ public:
     void saveData(int slot);
     void loadData(int slot);
 
+    /// The slot that the player last said yes to loading, as it was read and checked then; nothing when the slot
+    /// asked for is another. It is handed over once.
+    std::optional<save::CheckedSlot> takeCheckedSlot(int slot);
+
     bool isOpen() const { return m_open != 0; }
     std::int32_t getEntryMode() const { return m_entry; }
     std::int32_t getSelectedSlot() const { return m_selected; }
@@ -47,4 +53,5 @@ private:
     std::int32_t m_entry = FromMainMenu;
     std::int32_t m_selected = 0;
     std::array<save::SlotState, save::kSlotCount> m_states{};  ///< As the buttons show them.
+    std::optional<save::CheckedSlot> m_answered;               ///< Read when the player said yes to loading it.
 };

@@ -4,6 +4,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 #include <cstdint>
+#include <vector>
 
 namespace kelvor::io {
 class IReadFile;
@@ -57,5 +58,8 @@ boost::intrusive_ptr<IImageLoader> createImageLoaderATC();
 boost::intrusive_ptr<IImageLoader> createImageLoaderPNG();
 boost::intrusive_ptr<IImageLoader> createImageLoaderDDS();
 boost::intrusive_ptr<IImageLoader> createImageLoaderPVR();
+
+/// One loader of each format, in the order in which the texture manager asks them: BMP, JPG, TGA, ATC, PNG, DDS, PVR.
+std::vector<boost::intrusive_ptr<IImageLoader>> createImageLoaders();
 
 }  // namespace kelvor::video

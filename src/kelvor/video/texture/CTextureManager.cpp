@@ -74,8 +74,7 @@ void installAttributeHooks() {
 CTextureManager::CTextureManager(IVideoDriver* driver)
     : m_textures(std::make_unique<SCollection>()),
       m_driver(driver),
-      m_loaders{createImageLoaderBMP(), createImageLoaderJPG(), createImageLoaderTGA(), createImageLoaderATC(),
-                createImageLoaderPNG(), createImageLoaderDDS(), createImageLoaderPVR()},
+      m_loaders(createImageLoaders()),
       m_writers{createImageWriterJPG(), createImageWriterTGA(), createImageWriterPNG()} {
     installAttributeHooks();
 }
