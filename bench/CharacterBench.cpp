@@ -1,4 +1,5 @@
 #include "game/characters/CCharNPC.h"
+#include "game/data/ApplicationServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/WorldServices.h"
 #include "kelvor/scene/CEmptySceneNode.h"
@@ -8,6 +9,9 @@
 #include <vector>
 
 namespace {
+
+/// The game's services, as a running application holds them.
+ApplicationServices g_services;
 
 using kelvor::core::vector3df;
 

@@ -4,6 +4,7 @@
 // and a slot that may be loaded replaces the progress, party and bag of a game whose level and roster are the
 // sample's; the game is gathered back into a slot and saved. The same bytes are the tutorial file, read and updated.
 #include "DataFolder.h"
+#include "game/data/ApplicationServices.h"
 #include "game/flow/GameState.h"
 #include "game/save/SaveFile.h"
 #include "game/save/SaveGame.h"
@@ -22,6 +23,8 @@ void prepare() {
         const std::string saves = fuzzDataFolder() + "saves";
         std::filesystem::create_directories(saves);
         setenv("SOLLERAND_SAVE_DIR", saves.c_str(), 1);
+        // The game's services, as a running application holds them, for as long as the fuzzer runs.
+        new ApplicationServices();
         CResourceDic::GetInstance()->AddResource({"city1", "data/3d/map/city1.zozi", "", 0, 0});
         return true;
     }();

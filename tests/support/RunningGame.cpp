@@ -3,28 +3,12 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
 #include "game/app/M_State.h"
-#include "game/battle/BattleRandom.h"
-#include "game/battle/CCharacterManager.h"
-#include "game/battle/CLogicRefTable.h"
-#include "game/flow/CTutorialManager.h"
 #include "game/flow/GameState.h"
-#include "game/items/CInventory.h"
-#include "game/items/CItemManager.h"
-#include "game/items/CItemShardManager.h"
-#include "game/menus/CTextManager.h"
-#include "game/menus/GameOption.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
-#include "game/quest/QuestSystem.h"
-#include "game/quest/TrophySystem.h"
-#include "game/sound/KiruSoundManager.h"
-#include "kelvor/os/Randomizer.h"
-#include "kelvor/os/Timer.h"
 #include "menuqz/RenderQZ.h"
 #include "platform/Clock.h"
 #include "platform/Numbers.h"
-#include "qbswf/base/qb_random.h"
-#include "qbswf/timeline/root.h"
 #include "support/Png.h"
 #include "support/ScreenLayout.h"
 #include "support/Shell.h"
@@ -54,41 +38,6 @@ void noteUnhandledCommand(const char* moviePath, const char* command, const char
 
 std::string touchLine(const char* action, int x, int y, int pointer) {
     return std::string(action) + ' ' + std::to_string(x) + ' ' + std::to_string(y) + ' ' + std::to_string(pointer);
-}
-
-/// The process as a new one has it, so that a game here plays as the host's, which starts a process for each, and a
-/// test after it finds nothing of it: every random generator unseeded, the display's size unknown, and none of the
-/// texts, item and character records, bag, quests, tutorials or trophies that an earlier game or test left in the
-/// game's singletons.
-void startAsANewProcess() {
-    BattleRandom::ForgetSeeds();
-    kelvor::os::Randomizer::reset();
-    qbswf::qb_random::seed_random(qbswf::qb_random::generator::DEFAULT_SEED);
-    std::srand(1);
-    unsigned short unseeded[3] = {0, 0, 0};
-    seed48(unseeded);
-
-    // The display's size as a new process assumes it before the host gives one.
-    const RunningGame::Settings display;
-    isingleWidthApk = display.width;
-    isingleHeightApk = display.height;
-    CTextManager::GetInstance()->Clear();
-    CItemManager::GetInstance()->Clear();
-    CInventory::GetInstance()->Clear_All();
-    CItemShardManager::GetInstance()->Clear();
-    CTrophyProc::GetInstance()->Clear();
-    CQuestProc::GetInstance()->ClearAll();
-    // A tutorial that was running when the last game ended would hold every screen of the next one but its own.
-    CTutorialManager::GetInstance()->InitTutorials();
-    CCharacterManager& characters = *CCharacterManager::GetInstance();
-    characters.m_mapCharacterInfo.clear();
-    characters.m_mapSkillInfo.clear();
-    characters.m_mapSkillID.clear();
-    characters.m_mapDisplayName.clear();
-    characters.m_mapLimitBreakName.clear();
-    characters.m_mapTotalDamageShow.clear();
-    characters.m_vecBuffCandidate.clear();
-    CLogicRefTable::Clear();
 }
 
 ReplayRecording* g_recording = nullptr;
@@ -225,11 +174,7 @@ RunningGame::RunningGame(const Settings& settings)
     }
     g_running = this;
     setPictureListener(notePictureOfRunningGame);
-    startAsANewProcess();
     platform::Clock::freeze();
-    // The settings are as a new process reads them from its save folder.
-    GameOption::GetInstance()->resetToDefaults();
-    GameOption::GetInstance()->DoLoadOption();
     host.widthAnswer = settings.width;
     host.heightAnswer = settings.height;
     host.language = settings.language;
@@ -243,21 +188,12 @@ RunningGame::RunningGame(const Settings& settings)
 }
 
 RunningGame::~RunningGame() {
+    // As the host ends a game: the application is destroyed, and its menus and device go while the context is there.
     appDestroy();
     Application::m_Instance.Release();
-    RenderQZ::Finalize();
     RenderQZ::SetMissingCallbackReporter(nullptr);
     IMenuBase::SetUnhandledCommandReporter(nullptr);
     Host::install(nullptr);
-    g_appAlive = 0;
-    m_timerForResume = 0;
-    m_bOGLLostContext = 0;
-    Orientation = 1;
-    backkey = 0;
-    menukey = 0;
-    mAccelerometerY = 0;
-    GameOption::GetInstance()->resetToDefaults();
-    startAsANewProcess();
     platform::Clock::thaw();
     if (m_recorder) m_recorder->finish();
     setPictureListener(nullptr);

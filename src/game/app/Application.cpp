@@ -4,31 +4,41 @@
 #include "game/app/HostBridge.h"
 #include "game/app/M_State.h"
 #include "game/app/MenuEvent.h"
+#include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
+#include "game/battle/CLogicRefTable.h"
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/ApplicationServices.h"
+#include "game/effects/MrtManager.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
 #include "game/flow/Walking.h"
+#include "game/items/ItemHost.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Joystick.h"
 #include "game/menus/party/UI_InGameMenu.h"
+#include "game/menus/title/UI_MainMenu.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
+#include "game/world/WorldServices.h"
 #include "kelvor/collada/CColladaFactory.h"
+#include "kelvor/collada/CResFileManager.h"
 #include "kelvor/core/IGUIEnvironment.h"
 #include "kelvor/core/SEvent.h"
 #include "kelvor/device/createDevice.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/os/CLogger.h"
 #include "kelvor/os/Printer.h"
+#include "kelvor/os/Randomizer.h"
 #include "kelvor/os/Timer.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kiru/engine/KiruEngine.h"
 #include "menuqz/RenderQZ.h"
 #include "platform/Log.h"
+#include "qbswf/base/qb_random.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +65,34 @@ bool inSplashFrameState(StateCode state) {
     return state == GAME_NONE || state == GAME_GLOBAL_LOADING || state == GAME_SPLASH;
 }
 
+/// What the game keeps outside its services, as a process has it when the library has just been loaded: the
+/// generators that a game draws from before it seeds any (a replay and its pictures follow their first draws), the
+/// battle scripts' tables, and the words that the game shares with the host and its screens. An application made
+/// again in the process then plays as the first one did.
+void leaveAsANewProcess() {
+    BattleRandom::ForgetSeeds();
+    kelvor::os::Randomizer::reset();
+    qbswf::qb_random::seed_random(qbswf::qb_random::generator::DEFAULT_SEED);
+    constexpr unsigned kUnseededRand = 1;
+    std::srand(kUnseededRand);
+    unsigned short unseeded48[3] = {0, 0, 0};
+    seed48(unseeded48);
+
+    CLogicRefTable::Clear();
+    g_sTempPartyMembers.clear();
+    g_sepia = false;
+    isMenuExitConfirmYes = 0;
+    loadfromSwf = InGameMenuRequest::None;
+    g_from_resume = false;
+    isingleWidthApk = kAssumedDisplayWidth;
+    isingleHeightApk = kAssumedDisplayHeight;
+    MrtManager::m_uTextureCount = 0;
+    // Global loading installs the game's adapters again; until then the world, the items and the scene files have none.
+    SetWorldServices(nullptr);
+    ItemHost::install(nullptr);
+    kelvor::collada::GetTextureByDeviceCapability = nullptr;
+}
+
 }  // namespace
 
 Application::Application() = default;
@@ -63,6 +101,19 @@ Application::~Application() {
     if (m_device) m_device.detach();
     [[maybe_unused]] MenuMgr* menus = m_menuManager.release();
     [[maybe_unused]] kelvor::collada::CColladaFactory* factory = m_colladaFactory.release();
+    [[maybe_unused]] ApplicationServices* services = m_services.release();
+}
+
+void Application::Create() {
+    // A host that made its activity again without the teardown left the last application's menus and device, which
+    // go first, in their order; its services, if it was never destroyed, go with them.
+    if (m_device || m_menuManager) Release();
+    Destroy();
+    leaveAsANewProcess();
+    m_services = std::make_unique<ApplicationServices>();
+    // The settings are read from the save folder as the application starts, so that its end saves them however
+    // early that comes.
+    GameOption::GetInstance();
 }
 
 bool Application::Init(kelvor::IDevice* device) {
@@ -159,10 +210,16 @@ void Application::Init_Followup(std::uint32_t step) {
 void Application::Destroy() {
     // The options are saved here, while all that saving needs is still there.
     if (GameOption::exists()) GameOption::GetInstance()->DoSaveOption();
-    if (!m_state) return;
-    m_state->Finalize();
-    if (m_state == GameState::GetInstanceIfAny()) GameState::FreeInstance();
-    m_state = nullptr;
+    if (m_state) {
+        m_state->Finalize();
+        if (m_state == GameState::GetInstanceIfAny()) GameState::FreeInstance();
+        m_state = nullptr;
+    }
+    if (!m_services) return;
+    // The services end, the last made first, and the process is left as the next application must find it.
+    KiruSoundManager::DeleteInstance();
+    m_services.reset();
+    leaveAsANewProcess();
 }
 
 void Application::Release() {

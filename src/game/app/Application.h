@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+class ApplicationServices;
 class M_State;
 
 /// The in-game menu that the next frame is to open.
@@ -34,6 +35,9 @@ public:
     Application();
     ~Application() override;
 
+    /// Makes the application anew, before Init: what an earlier application of the process left is let go of, and the
+    /// game's services start from nothing, as in a new process. The host's create (appInit) calls it.
+    void Create();
     /// Starts on `device`, or on a new OpenGL ES 2.0 device when it is null. False when there is no video driver.
     bool Init(kelvor::IDevice* device) override;
     /// The application's share of one step of global loading.
@@ -42,7 +46,8 @@ public:
     static void installStateMachine(M_State* state) { s_stateMachine = state; }
     M_State* getState() const { return m_state; }
 
-    /// Ends the game state and its services. The device stays, since the host may still render and send touches.
+    /// Ends the game state and the services that Create made. The device and the menus stay until Release, or until
+    /// the next Create, since the host may still render and send touches.
     void Destroy() override;
     /// After Destroy, on the thread that has the OpenGL context: lets go of the menus and the device, and is as new.
     void Release();
@@ -143,4 +148,6 @@ private:
     kelvor::video::CTextureManager* m_textureManager = nullptr;
     flow::Owned<kelvor::collada::CColladaFactory> m_colladaFactory;
     std::unique_ptr<MenuMgr> m_menuManager;
+    /// The game's services while the application runs: made by Create, ended by Destroy.
+    std::unique_ptr<ApplicationServices> m_services;
 };

@@ -29,9 +29,12 @@ public:
     virtual int phoneLanguage() { return 0; }
 };
 
+/// The display's size that a new process assumes until its host gives one.
+inline constexpr int kAssumedDisplayWidth = 800;
+inline constexpr int kAssumedDisplayHeight = 480;
 /// The display's size as the host gave it at start-up.
-inline int isingleWidthApk = 800;
-inline int isingleHeightApk = 480;
+inline int isingleWidthApk = kAssumedDisplayWidth;
+inline int isingleHeightApk = kAssumedDisplayHeight;
 
 // Calls to the installed host.
 extern "C" {

@@ -74,6 +74,7 @@ int appInit() {
     g_bDeviceCliq2 = manufacturer == 5;
     VariableRes::s_DeviceCapability = manufacturer != 0 ? VariableRes::High : VariableRes::Low;
     InitGL();
+    Application::m_Instance.Create();
     return IAppBase::getApp()->Init(nullptr) ? 1 : -1;
 }
 
@@ -81,6 +82,8 @@ int appUpdate() {
     if (!g_appAlive) return 0;
     {
         std::lock_guard lock(frameMutex());
+        // A destroy from the UI thread may have come while this frame waited for the lock.
+        if (!g_appAlive) return 0;
         if (m_timerForResume > 0) {
             if (--m_timerForResume == 0) InitGL();
             return 1;
@@ -129,6 +132,17 @@ void appResume() {
 void appDestroy() {
     std::lock_guard lock(frameMutex());
     IAppBase::getApp()->Destroy();
+    // The bridge is as before the first surface: the host's next surface makes a new application, which the words
+    // of the last one's frames, keys, tilt and turned display must not reach.
+    g_appAlive = 0;
+    m_timerForResume = 0;
+    m_bOGLLostContext = 0;
+    g_nLoadingStep = 0;
+    backkey = 0;
+    menukey = 0;
+    Orientation = 1;
+    mAccelerometerY = 0;
+    g_exitAfterFrame = false;
 }
 
 void InitGL() {

@@ -2,6 +2,7 @@
 
 #include "game/battle/CLogicRefTable.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/data/DataFormats.h"
 #include "game/data/KResource.h"
@@ -122,9 +123,8 @@ void FillSkill(SSkillInfo& skill, const XMLData_& table, int row) {
 }  // namespace
 
 CCharacterManager* CCharacterManager::GetInstance() {
-    // Built on first use and never destroyed: combatants may still be released while the program ends.
-    static CCharacterManager* const instance = new CCharacterManager();
-    return instance;
+    return &ApplicationServices::Get<CCharacterManager>([] { return new CCharacterManager(); },
+                                                        [](CCharacterManager* made) { delete made; });
 }
 
 CCharacterManager::CCharacterManager() {

@@ -1,12 +1,14 @@
 #pragma once
 
-/// A process-wide service, built on first use and destroyed at exit. For the renderer thread only.
+#include "game/data/ApplicationServices.h"
+
+/// A service of the running application, made on its first use and ended with the application (ApplicationServices).
+/// For the renderer thread only.
 template <class T>
 class Singleton {
 public:
     static T* GetInstance() {
-        static T instance;
-        return &instance;
+        return &ApplicationServices::Get<T>([] { return new T(); }, [](T* object) { delete object; });
     }
 
     Singleton(const Singleton&) = delete;

@@ -55,13 +55,7 @@ void runLevelServices(GameState& game);
 }
 
 GameState* GameState::GetInstance() {
-    if (!m_pInstance) m_pInstance = new GameState();
-    return m_pInstance;
-}
-
-void GameState::FreeInstance() {
-    delete m_pInstance;
-    m_pInstance = nullptr;
+    return &ApplicationServices::Get<GameState>([] { return new GameState(); }, [](GameState* made) { delete made; });
 }
 
 GameState::GameState() : app(Application::m_Instance), party(flow::own(new CPartySystem())) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/app/M_State.h"
+#include "game/data/ApplicationServices.h"
 #include "game/flow/GameStateFields.h"
 
 #include <cstdint>
@@ -36,11 +37,13 @@ public:
     /// Whether a level may switch its fog on.
     static inline bool g_FOG_USE_ENABLE = true;
 
-    /// Makes it on first use; never null.
+    /// The running application's, made on first use; never null.
     static GameState* GetInstance();
-    static bool HasInstance() { return m_pInstance != nullptr; }
-    static GameState* GetInstanceIfAny() { return m_pInstance; }
-    static void FreeInstance();
+    static bool HasInstance() { return GetInstanceIfAny() != nullptr; }
+    /// Null when the running application has none, or no application runs.
+    static GameState* GetInstanceIfAny() { return ApplicationServices::Find<GameState>(); }
+    /// The next GetInstance makes a new one.
+    static void FreeInstance() { ApplicationServices::End<GameState>(); }
 
     // The machine.
     void Initialize() override {}
@@ -238,8 +241,6 @@ private:
     void loadVersionText();
     /// Logs, and keeps for the first title to tell, that the save folder cannot be written.
     void checkSaveFolder();
-
-    static inline GameState* m_pInstance = nullptr;
 };
 
 /// The names of those who join the party when the running battle ends.

@@ -20,7 +20,6 @@ constexpr std::array kExtraMusicPlayers{472, 474};
 }  // namespace
 
 GameOption::GameOption() {
-    s_made = true;
     DoLoadOption();
 }
 

@@ -18,8 +18,8 @@ public:
     GameOption();
 
     static std::filesystem::path filePath();
-    /// Whether the settings were made, and so may have changed.
-    static bool exists() { return s_made; }
+    /// Whether the running application made the settings, which may then have changed.
+    static bool exists() { return ApplicationServices::Find<GameOption>() != nullptr; }
 
     /// The range that the option screen offers for each value, which the file and the setters are held to: a value
     /// beyond would stop the battles' gauges (a battle speed of -5 or less), put the stick on one side and its touches
@@ -64,8 +64,6 @@ public:
     void resetToDefaults();
 
 private:
-    static inline bool s_made = false;
-
     std::int32_t m_musicVolume = 3;
     std::int32_t m_fxVolume = 3;
     std::int32_t m_voiceEnable = 1;

@@ -1,5 +1,7 @@
 #include "game/quest/LevelLinkStruct.h"
 
+#include "game/data/ApplicationServices.h"
+
 #include <set>
 
 namespace {
@@ -8,8 +10,8 @@ constexpr std::size_t kNoScore = 100;
 }  // namespace
 
 CLevelLinkStruct* CLevelLinkStruct::GetInstance() {
-    static CLevelLinkStruct instance;
-    return &instance;
+    return &ApplicationServices::Get<CLevelLinkStruct>([] { return new CLevelLinkStruct(); },
+                                                       [](CLevelLinkStruct* made) { delete made; });
 }
 
 CLevelInfo& CLevelLinkStruct::levelOf(std::string_view name) {

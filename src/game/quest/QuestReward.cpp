@@ -2,6 +2,7 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/ApplicationServices.h"
 #include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 
@@ -29,8 +30,8 @@ const CPartySystem* party() {
 }  // namespace
 
 CQuestReward* CQuestReward::GetInstance() {
-    static CQuestReward instance;
-    return &instance;
+    return &ApplicationServices::Get<CQuestReward>([] { return new CQuestReward(); },
+                                                   [](CQuestReward* made) { delete made; });
 }
 
 void CQuestReward::SetReward(std::uint32_t questId, std::uint32_t type, std::uint32_t value) {

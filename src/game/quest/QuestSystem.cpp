@@ -1,5 +1,6 @@
 #include "game/quest/QuestSystem.h"
 
+#include "game/data/ApplicationServices.h"
 #include "game/quest/QuestReward.h"
 #include "game/quest/TrophySystem.h"
 #include "game/script/CScriptManager.h"
@@ -47,8 +48,8 @@ std::string_view RaiseTrigger::nameText() const {
 // --- CQuestDictoinary ------------------------------------------------------------------------------------------------
 
 CQuestDictoinary* CQuestDictoinary::GetInstance() {
-    static CQuestDictoinary instance;
-    return &instance;
+    return &ApplicationServices::Get<CQuestDictoinary>([] { return new CQuestDictoinary(); },
+                                                       [](CQuestDictoinary* made) { delete made; });
 }
 
 CQuestDictoinary::CQuestDictoinary() {
@@ -139,8 +140,8 @@ const CQuestLink* CQuestDictoinary::GetLink(std::uint32_t id) const {
 // --- CQuestProc ------------------------------------------------------------------------------------------------------
 
 CQuestProc* CQuestProc::GetInstance() {
-    static CQuestProc instance;
-    return &instance;
+    return &ApplicationServices::Get<CQuestProc>([] { return new CQuestProc(); },
+                                                 [](CQuestProc* made) { delete made; });
 }
 
 int CQuestProc::OnRaiseTrigger(const RaiseTrigger& trigger) {

@@ -1,5 +1,6 @@
 #include "game/quest/TrophySystem.h"
 
+#include "game/data/ApplicationServices.h"
 #include "game/menus/CTextManager.h"
 #include "platform/Bytes.h"
 #include "platform/Files.h"
@@ -9,8 +10,8 @@
 #include <cstring>
 
 CTrophyProc* CTrophyProc::GetInstance() {
-    static CTrophyProc instance;
-    return &instance;
+    return &ApplicationServices::Get<CTrophyProc>([] { return new CTrophyProc(); },
+                                                  [](CTrophyProc* made) { delete made; });
 }
 
 void CTrophyProc::Clear() {

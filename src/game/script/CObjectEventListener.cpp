@@ -1,5 +1,6 @@
 #include "game/script/CObjectEventListener.h"
 
+#include "game/data/ApplicationServices.h"
 #include "game/script/CScriptManager.h"
 #include "game/world/IGameBase.h"
 
@@ -27,8 +28,8 @@ bool CSEThrow::operator==(const CSEThrow& other) const {
 }
 
 CObjectEventListener* CObjectEventListener::GetInstance() {
-    static CObjectEventListener instance;
-    return &instance;
+    return &ApplicationServices::Get<CObjectEventListener>([] { return new CObjectEventListener(); },
+                                                           [](CObjectEventListener* made) { delete made; });
 }
 
 CObjectEventListener::CObjectEventListener() {

@@ -1,5 +1,6 @@
 #include "game/script/CScriptManager.h"
 
+#include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/data/KResource.h"
 #include "game/data/VariableRes.h"
@@ -109,8 +110,8 @@ int CLuaObj::ResumeScript(int argumentCount) {
 // --- The host ------------------------------------------------------------------------------------------------------
 
 CScriptManager* CScriptManager::GetInstance() {
-    static CScriptManager instance;
-    return &instance;
+    return &ApplicationServices::Get<CScriptManager>([] { return new CScriptManager(); },
+                                                     [](CScriptManager* made) { delete made; });
 }
 
 CScriptManager::CScriptManager() {
@@ -149,9 +150,9 @@ void CScriptManager::Create(std::string_view scriptFolder, const luaL_Reg* gener
 
 void CScriptManager::runStartupScripts() {
     // The start-up scripts define the quests, what they pay, the level links, what each race pays and the trophies. A
-    // game started again in the same process (the library outlives its activity) runs them again: what the last run
-    // defined goes first, or every event, target, link, reward and trophy subject would be there twice (and a trophy
-    // done in the last run would stay done without its file).
+    // host created again on the same services runs them again: what the last run defined goes first, or every event,
+    // target, link, reward and trophy subject would be there twice (and a trophy done in the last run would stay done
+    // without its file).
     CQuestDictoinary::GetInstance()->Clear();
     CQuestReward::GetInstance()->Clear();
     CLevelLinkStruct::GetInstance()->ReleaseAll();

@@ -2,6 +2,7 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/ApplicationServices.h"
 #include "game/flow/GameState.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/Lua.h"
@@ -109,8 +110,12 @@ constexpr luaL_Reg kPartyRows[] = {
 }  // namespace
 
 std::array<std::string, 3>& LuaGlue::MemorizedMembers() {
-    static std::array<std::string, kMemorizedSlots> names;
-    return names;
+    // The running application's: a game made again in the process remembers nobody.
+    struct Memorized {
+        std::array<std::string, kMemorizedSlots> names;
+    };
+    return ApplicationServices::Get<Memorized>([] { return new Memorized(); }, [](Memorized* made) { delete made; })
+        .names;
 }
 
 std::span<const luaL_Reg> LuaGlue::PartyRows() {

@@ -1,5 +1,7 @@
 #include "game/world/CBaseObjectIndex.h"
 
+#include "game/data/ApplicationServices.h"
+
 namespace {
 
 constexpr size_t ReservedSlots = 50;
@@ -7,8 +9,8 @@ constexpr size_t ReservedSlots = 50;
 }  // namespace
 
 CBaseObjectIndex* CBaseObjectIndex::GetInstance() {
-    static CBaseObjectIndex index;
-    return &index;
+    return &ApplicationServices::Get<CBaseObjectIndex>([] { return new CBaseObjectIndex(); },
+                                                       [](CBaseObjectIndex* made) { delete made; });
 }
 
 CBaseObjectIndex::CBaseObjectIndex() {

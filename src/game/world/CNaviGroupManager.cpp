@@ -1,6 +1,7 @@
 #include "game/world/CNaviGroupManager.h"
 
 #include "game/characters/CCharacter.h"
+#include "game/data/ApplicationServices.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -8,8 +9,8 @@
 #include <algorithm>
 
 CNaviGroupManager* CNaviGroupManager::GetInstance() {
-    static CNaviGroupManager manager;
-    return &manager;
+    return &ApplicationServices::Get<CNaviGroupManager>([] { return new CNaviGroupManager(); },
+                                                        [](CNaviGroupManager* made) { delete made; });
 }
 
 bool CNaviGroupManager::ByCreation::operator()(const CNaviGroupLinker* a, const CNaviGroupLinker* b) const {
@@ -172,8 +173,12 @@ void CNaviGroupManager::ClearAll() {
 // The arrow.
 
 kelvor::core::vector3df& CNaviArrow::SmoothedTarget() {
-    static kelvor::core::vector3df smoothed;
-    return smoothed;
+    // The running application's, as the arrows of a game made again in the process start from nothing.
+    struct Smoothed {
+        kelvor::core::vector3df target;
+    };
+    return ApplicationServices::Get<Smoothed>([] { return new Smoothed(); }, [](Smoothed* made) { delete made; })
+        .target;
 }
 
 void CNaviArrow::SetVisible(bool visible) {

@@ -68,15 +68,11 @@ protected:
         Application::installStateMachine(&state);
     }
     ~HostBridge() override {
+        // As the host ends the application, before the context goes.
+        appDestroy();
         Application::m_Instance.Release();
         Application::installStateMachine(nullptr);
         Host::install(nullptr);
-        g_appAlive = 0;
-        m_timerForResume = 0;
-        m_bOGLLostContext = 0;
-        Orientation = 1;
-        backkey = 0;
-        menukey = 0;
     }
 
     void start() {
@@ -216,6 +212,36 @@ TEST_F(HostBridge, QuitsAfterTheFrameThatAskedForIt) {
     frame();
     EXPECT_EQ(host.exits, 1);
     EXPECT_EQ(Application::m_Instance.getState(), nullptr);
+}
+
+// The phone keeps the library loaded when it destroys the activity and makes it again.
+TEST_F(HostBridge, ASurfaceAfterTheDestroyStartsANewApplicationThatTheLastOnesWordsDoNotReach) {
+    start();
+    frame();
+    appSetOrientation(-1);
+    ASSERT_EQ(Orientation, -1) << "the title state of the recording machine lets the display turn";
+    // A BACK in global loading would send the application to the background.
+    state.state = GAME_GLOBAL_LOADING;
+    appResume();
+    appKeyReleased(static_cast<int>(HostKey::Back));
+    appDestroy();
+    EXPECT_EQ(appUpdate(), 0) << "no frame runs for a destroyed application";
+    EXPECT_EQ(state.updates, 1);
+
+    // The host does not tear the last application down: the new one lets go of its menus and device first.
+    appSurfaceCreated(0);
+    ASSERT_EQ(g_appAlive, 1) << "the new surface made a new application";
+    ASSERT_NE(Application::m_Instance.getDevice(), nullptr);
+    Application::m_Instance.Init_Followup(5);
+    frame();
+    EXPECT_EQ(state.updates, 2) << "no frame is skipped for the last application's resume";
+    EXPECT_EQ(host.backgrounds, 0) << "the last application's BACK is not this one's";
+    EXPECT_EQ(backkey, 0);
+    appOnTouch(static_cast<int>(HostTouch::Down), 10, 20, 0);
+    frame();
+    ASSERT_EQ(state.touches.size(), 1u);
+    EXPECT_EQ(state.touches[0].x, 10) << "a touch is not mirrored for the last application's turned display";
+    EXPECT_EQ(state.touches[0].y, 20);
 }
 
 TEST_F(HostBridge, PlaysTheLogoThatFitsTheDisplay) {

@@ -374,7 +374,7 @@ TEST(SampleMenus, TheTitlesOptionsButtonOpensTheOptionsAndBackClosesThem) {
 }
 
 // The host may make its activity anew while the library stays loaded: the game starts again in the same process,
-// and the battle scripts run again over the character manager, which outlives the game.
+// and the battle scripts run again, each time over the new game's character manager.
 TEST(GameStart, ASecondStartInTheSameProcessGivesEachSkillItsStatesAndEachQuestItsRewardsOnce) {
     // Vuvodud's limit break plays one state; everyone's attack moves, strikes and moves back (setskillinfo.lua).
     constexpr int kAttack = 2;
@@ -411,9 +411,9 @@ TEST(GameStart, ASecondStartInTheSameProcessReadsTheItemsAndTheTrophiesAfresh) {
     constexpr std::uint32_t kShardTrophy = 2;  // three shards to collect
     constexpr std::uint32_t kFirstShard = 31001;
     constexpr std::size_t kTrophiesForItems = 2;  // TrophyDefine.lua
-    CTrophyProc& trophies = *CTrophyProc::GetInstance();
     for (int start = 1; start <= 2; ++start) {
         RunningGame game;
+        CTrophyProc& trophies = *CTrophyProc::GetInstance();
         ASSERT_TRUE(game.stepUntilState(GAME_SPLASH, 900)) << "start " << start;
         CItemManager& items = *CItemManager::GetInstance();
         EXPECT_EQ(items.GetItem(kHarbourBlade).m_price, kHarbourBladePrice) << "start " << start;
