@@ -124,7 +124,8 @@ fi
 # of clips, which the check cleared while it still had to walk that list; and a scene whose particle material has an
 # empty array of colours over a word that relocation did not list, which setting the parameter read as a handle past
 # the table (a fault that ASan sees only where earlier inputs left the heap laid out so); and particles shaped as
-# crossed squares, whose mesh buffer is born without an owner and was freed while the system still drew it.
+# crossed squares, whose mesh buffer is born without an owner and was freed while the system still drew it; and a
+# system whose births and their variation both saturated, and whose sum then overflowed.
 for file in "$(dirname "$0")"/regressions/scene-*; do cp "$file" "regression-${file##*/scene-}"; done
 if [[ -f sample-plain1_boxes.zozi ]]; then
     cp sample-plain1_boxes.zozi regression-unlisted-events && word regression-unlisted-events 180 '\x01\x00\x00\x00'

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace kelvor::ps {
 
@@ -71,7 +73,11 @@ void KNPSGenerationModel::initGenerationModel() {
 std::size_t KNPSGenerationModel::generateParticles() {
     const float b = m_timeStep * m_birthRate + m_accumulator;
     const float e = (2 * getPRand().Rand() - 1) * m_timeStep * m_birthRateVariation;
-    const int n = platform::toInt<int>(b) + platform::toInt<int>(e);
+    // Each part is whole on its own, as births and their variation are counted; their sum saturates too, since a
+    // file's rate may put both at the end of the range.
+    const std::int64_t sum = std::int64_t{platform::toInt<int>(b)} + platform::toInt<int>(e);
+    const int n = static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     m_accumulator = b + e - static_cast<float>(n);
     // As for the classic systems, no more than one index buffer can draw.
     return addParticles(m_particles, n, m_maxParticles);

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -59,6 +60,21 @@ TEST(KNPSModels, EveryUpdateDrawsForTheBirthsAndTheJitterEvenWithoutBirths) {
         reference.Rand();
         EXPECT_EQ(knps.system->getPRand().getState(), reference.getState()) << update;
     }
+}
+
+TEST(KNPSModels, BirthsAndTheirVariationAtTheEndOfTheRangeAddUpWithoutWrapping) {
+    // Both parts saturate; whichever sign the variation draws, one of the two systems adds the most births to the
+    // most, which wrapped round to a negative count and no birth at all.
+    std::size_t most = 0;
+    for (const float variation : {3e38f, -3e38f}) {
+        KNPS knps;
+        knps.context.setParameter("BirthRate", 3e38f);
+        knps.context.setParameter("BirthRateVariation", variation);
+        knps.system->init();
+        knps.system->update(1);
+        most = std::max(most, knps.particles().size());
+    }
+    EXPECT_GT(most, 0u);
 }
 
 TEST(KNPSModels, TheDeadGoAndTheOthersKeepTheirOrder) {
