@@ -151,6 +151,36 @@ TEST_F(Database, AParameterValueOfNoBytesIsStillAPointerThatTheFileLists) {
     }
 }
 
+TEST_F(Database, ABindingIsToAStageOfTheShader) {
+    // The stage indexes the shader's stages when the material's renderer is made, long after the file was taken.
+    for (const std::uint8_t stage : {0, 1, 2, 128, 255}) {
+        scenefile::Scene scene;
+        scene.extensions = {[&](ImageWriter& image, SCollada& root) {
+            SEffect& effect = image.createArray(root.effects, 1)[0];
+            image.setString(effect.id, "lit");
+            STechnique<SRenderStatesProgrammable>& technique = image.createArray(effect.programmable.techniques, 1)[0];
+            image.setString(technique.name, "clear");
+            SPass<SRenderStatesProgrammable>& pass = image.createArray(technique.passes, 1)[0];
+            image.setString(pass.states.vertexShader, "Unlit.vert");
+            image.setString(pass.states.fragmentShader, "Unlit.frag");
+            SBinding& binding = image.createArray(pass.bindings, 1)[0];
+            image.setString(binding.symbol, "WorldViewProjection");
+            binding.kind = SBinding::GlobalKind;
+            binding.stage = stage;
+            image.setString(binding.source, "WorldViewProjection");
+        }};
+        std::string error;
+        data.write("effect.zozi", scenefile::write(scene, &error));
+        ASSERT_TRUE(error.empty()) << error;
+        device.log.clear();
+        const CColladaDatabase database("effect.zozi");
+        EXPECT_EQ(static_cast<bool>(database), stage < 2) << int{stage};
+        if (stage >= 2) {
+            EXPECT_TRUE(device.log.contains("effect.zozi")) << int{stage};
+        }
+    }
+}
+
 TEST_F(Database, WhatTheDatabaseMakesHasOneOwnerAndLetsItsFileGo) {
     // An image holds its file loaded, and a copied mesh holds the buffers it shares: each must go with its pointer.
     scenefile::Scene scene;

@@ -2,6 +2,7 @@
 
 #include "kelvor/collada/mesh/StoredRecords.h"
 #include "kelvor/collada/records/SCollada.h"
+#include "kelvor/video/material/shader/IShader.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -190,6 +191,9 @@ private:
                        if (!states(pass.states) || !vector(pass.bindings)) return false;
                        return each(pass.bindings, [&](SBinding& binding) {
                            if (!text(binding.symbol)) return false;
+                           // The stage picks one of the shader's stages when the renderer is made.
+                           if (binding.stage >= video::ShaderStages.size())
+                               return v.fault("a binding to no stage of the shader");
                            if (binding.isGlobal()) return v.text(binding.source);
                            return binding.source < profile.parameters.size() ||
                                   v.fault("a binding names no parameter of its effect");
