@@ -48,7 +48,7 @@ void hideFieldHud(MenuMgr& menus) {
 }
 
 void pauseBattle(GameState& game, MenuMgr* menus) {
-    CBattleManager* battle = game.battle.get();
+    CBattleManager* battle = game.battle();
     if (!battle || battle->GetGameState() != GS_PLAY || battle->IsPaused() ||
         CTutorialManager::GetInstance()->IsActive())
         return;

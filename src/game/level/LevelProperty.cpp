@@ -587,20 +587,20 @@ void registerGroup(GameState& game, const Marker& marker, CPhysicsObject* create
 }  // namespace
 
 kelvor::core::vector3df GameState::GetSaftyZPos(const vector3df& position) const {
-    if (!physics) return position;
+    if (!m_physics) return position;
     vector3df hit;
     const vector3df start = position + vector3df{0, 0, kSafeRayHeight};
-    if (physics->GetRayCollisionResult(start, kDown, hit, kRayLength) == 0) return position;
+    if (m_physics->GetRayCollisionResult(start, kDown, hit, kRayLength) == 0) return position;
     return hit + vector3df{0, 0, kAboveGround};
 }
 
 void GameState::RegisterForGroupManagement(CPhysicsObject* body) {
-    if (!body || !physics) return;
+    if (!body || !m_physics) return;
     const auto tagBelow = [&](const vector3df& at) -> std::optional<int> {
         vector3df hit;
         int tag = 0;
         const vector3df start = at + vector3df{0, 0, kSpawnRayHeight};
-        if (physics->GetRayCollisionResult(start, kDown, hit, kRayLength, nullptr, nullptr, nullptr, &tag) == 0)
+        if (m_physics->GetRayCollisionResult(start, kDown, hit, kRayLength, nullptr, nullptr, nullptr, &tag) == 0)
             return std::nullopt;
         return tag;
     };
@@ -633,25 +633,25 @@ void GameState::AddLevelProperty(const char* sceneFile) {
     if (!sceneFile) return;
     const std::string path = sceneFile;
     const std::size_t slash = path.find_last_of("/\\");
-    level.propertyFile = slash == std::string::npos ? std::string() : path.substr(slash + 1);
-    level.boxCounter = 0;
-    if (const auto scene = kelvor::collada::CColladaDatabase::constructScene(app.getDriver(), sceneFile, true,
-                                                                             app.getColladaFactory()))
+    m_level.propertyFile = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    m_level.boxCounter = 0;
+    if (const auto scene = kelvor::collada::CColladaDatabase::constructScene(m_app.getDriver(), sceneFile, true,
+                                                                             m_app.getColladaFactory()))
         AddLevelProperty(static_cast<ISceneNode*>(scene.get()));
-    level.propertyFile.clear();
-    level.boxCounter = 0;
+    m_level.propertyFile.clear();
+    m_level.boxCounter = 0;
 }
 
 void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* nodes) {
     if (!nodes) return;
-    const LevelBuild build{app,
+    const LevelBuild build{m_app,
                            *this,
-                           level,
-                           progress,
-                           environment.ambient,
-                           physics.get(),
-                           worldMap.get(),
-                           app.getSceneMgr() ? app.getSceneMgr()->getRootSceneNode() : nullptr,
+                           m_level,
+                           m_progress,
+                           m_environment.ambient,
+                           m_physics.get(),
+                           m_worldMap.get(),
+                           m_app.getSceneMgr() ? m_app.getSceneMgr()->getRootSceneNode() : nullptr,
                            *CResourceDic::GetInstance()};
     for (ISceneNode* node : *nodes) {
         if (!node || !node->getUserPropertyStr()) continue;
@@ -678,20 +678,20 @@ CCharNPC* GameState::AddNPC(const char* name, const char* resourceName, const ve
     if (name) npc->SetRegistBaseName(name);
     npc->m_kind = CCharNPC::Stands;
     npc->m_searchMode = CCharNPC::Gazes;
-    if (app.getDriver())
-        npc->Init(app.getDriver(), app.getColladaFactory(), app.getSceneMgr(), resource->file.c_str(),
+    if (m_app.getDriver())
+        npc->Init(m_app.getDriver(), m_app.getColladaFactory(), m_app.getSceneMgr(), resource->file.c_str(),
                   resource->animationFile.c_str(), false, true);
     vector3df hit;
     int tag = 0;
-    if (physics && physics->GetRayCollisionResult(position + vector3df{0, 0, kNpcRayHeight}, kDown, hit, kRayLength,
-                                                  nullptr, nullptr, nullptr, &tag) == 0)
+    if (m_physics && m_physics->GetRayCollisionResult(position + vector3df{0, 0, kNpcRayHeight}, kDown, hit, kRayLength,
+                                                      nullptr, nullptr, nullptr, &tag) == 0)
         tag = 0;
     npc->m_groundTag = tag;
     if (tag != 0 && name) CNaviGroupManager::GetInstance()->RegisterGroup(tag, name);
     giveTownsfolkBody(*npc, position);
-    level.characters.push_back(holdCharacter(npc));
+    m_level.characters.push_back(holdCharacter(npc));
     npc->m_flags |= CPhysicsObject::Solid;
-    if (physics) physics->AddPhysicsObj(npc);
+    if (m_physics) m_physics->AddPhysicsObj(npc);
     npc->UpdateShadow();
     return npc;
 }

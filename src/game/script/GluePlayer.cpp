@@ -20,7 +20,7 @@ using LuaGlue::checkString;
 using LuaGlue::playerOf;
 
 CPartySystem* party() {
-    return GameState::GetInstance()->party.get();
+    return GameState::GetInstance()->party();
 }
 
 /// A number for a player, nothing for anything else.

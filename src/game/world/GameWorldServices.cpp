@@ -61,20 +61,20 @@ public:
         const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
         return races.race.curState == RACE_RACING && !races.IsPaused();
     }
-    bool ShadowsOn() const override { return state() && state()->display.shadows; }
-    std::string LevelName() const override { return state() ? state()->level.name : std::string(); }
-    const CCharacter* TalkTarget() const override { return state() ? state()->focus.talkTarget : nullptr; }
+    bool ShadowsOn() const override { return state() && state()->display().shadows; }
+    std::string LevelName() const override { return state() ? state()->level().name : std::string(); }
+    const CCharacter* TalkTarget() const override { return state() ? state()->focus().talkTarget : nullptr; }
     vector3df SafeZPos(const vector3df& p) const override { return state() ? state()->GetSaftyZPos(p) : p; }
     bool CheckRideEnable(const CCharacter* character) const override {
         return !state() || state()->CheckRideEnable(character);
     }
-    CPartySystem* Party() const override { return state() ? state()->party.get() : nullptr; }
-    CBattleManager* Battle() const override { return state() ? state()->battle.get() : nullptr; }
+    CPartySystem* Party() const override { return state() ? state()->party() : nullptr; }
+    CBattleManager* Battle() const override { return state() ? state()->battle() : nullptr; }
     std::uint32_t StoredWeapon(unsigned rosterIndex) const override {
         const GameState* game = state();
         if (!game || rosterIndex >= kSavedPartySlots) return 0;
-        if (game->progress.saveHeader.party[rosterIndex].level == 0) return 0;
-        for (const _SaveItem& item : game->progress.storedEquipment[rosterIndex]) {
+        if (game->progress().saveHeader.party[rosterIndex].level == 0) return 0;
+        for (const _SaveItem& item : game->progress().storedEquipment[rosterIndex]) {
             const std::uint32_t number = item.id % 10000;
             if (number >= kWeaponClassFirst && number <= kWeaponClassLast) return item.id;
         }
@@ -192,8 +192,8 @@ public:
         return leader && leader->IsMounted();
     }
     void setPartySkill(const std::string& skill, bool known) override {
-        if (!GameState::HasInstance() || !GameState::GetInstance()->party) return;
-        for (const auto& [name, member] : GameState::GetInstance()->party->GetMembers()) {
+        if (!GameState::HasInstance() || !GameState::GetInstance()->party()) return;
+        for (const auto& [name, member] : GameState::GetInstance()->party()->GetMembers()) {
             if (!member) continue;
             if (known) {
                 member->UpdateSkill(skill.c_str());

@@ -55,8 +55,8 @@ TEST(StartUp, LoadsInTwentyFiveFramesOnACapableDevice) {
     RunningGame game;
     EXPECT_EQ(framesIn(game, GAME_GLOBAL_LOADING), 25);
     EXPECT_EQ(game.state(), GAME_SPLASH);
-    EXPECT_TRUE(machine().display.menusVisible);
-    EXPECT_EQ(machine().level.name, "city1");
+    EXPECT_TRUE(machine().display().menusVisible);
+    EXPECT_EQ(machine().level().name, "city1");
 }
 
 TEST(StartUp, LoadsInNinetyOneFramesOnAWeakOne) {
@@ -114,7 +114,7 @@ TEST(StateMachine, AppliesOnlyTheLastRequestOfAFrame) {
     EXPECT_EQ(game.state(), GAME_SPLASH) << "nothing changes before the next frame";
     game.frame();
     EXPECT_EQ(game.state(), GAME_MQP);
-    EXPECT_EQ(machine().machine.previous, GAME_SPLASH);
+    EXPECT_EQ(machine().machine().previous, GAME_SPLASH);
     EXPECT_EQ(Application::m_Instance.getStateTime(), Application::m_Instance.getFrameTime())
         << "the state time restarted with the state";
 }
@@ -122,9 +122,9 @@ TEST(StateMachine, AppliesOnlyTheLastRequestOfAFrame) {
 TEST(StateMachine, ARequestForLevelLoadingStartsItsStepsAgain) {
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    machine().loading.step = 7;
+    machine().mutableLoading().step = 7;
     machine().Set_Child_State(GAME_LEVEL_LOADING);
-    EXPECT_EQ(machine().loading.step, 0u);
+    EXPECT_EQ(machine().loading().step, 0u);
 }
 
 TEST(StateMachine, TheEndingReturnsToTheMainMenuAndCloseEndsTheGameAfterThreeSeconds) {
@@ -136,7 +136,7 @@ TEST(StateMachine, TheEndingReturnsToTheMainMenuAndCloseEndsTheGameAfterThreeSec
 
     // Scripts end the game from a level, which leaves no automatic save behind.
     ASSERT_TRUE(save::VQ_DoSave(0, nullptr));
-    machine().level.ready = true;
+    machine().mutableLevel().ready = true;
     machine().Set_Child_State(GAME_CLOSE);
     game.frame();
     _VQSaveHeader header{};
@@ -282,11 +282,11 @@ TEST(Pausing, ASystemPauseSuspendsTheSoundOnceAndAResumeBringsItBack) {
     appPause();
     appPause();
     EXPECT_TRUE(engine.IsEngineSuspended());
-    EXPECT_TRUE(machine().pause.bySystem);
+    EXPECT_TRUE(machine().pause().bySystem);
     appResume();
     EXPECT_FALSE(engine.IsEngineSuspended()) << "as many resumes as suspensions";
     game.runFrames(3);
-    EXPECT_FALSE(machine().pause.bySystem);
+    EXPECT_FALSE(machine().pause().bySystem);
 }
 
 TEST(Keys, BackAsksToQuitFromTheTitleAndLeavesLoadingForTheBackground) {

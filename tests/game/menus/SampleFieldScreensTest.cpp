@@ -342,7 +342,7 @@ TEST_F(SampleFieldScreens, TheTitleTheOptionsAndTheOverlaysOfferEveryFunctionThe
 }
 
 TEST_F(SampleFieldScreens, TheBattleHudsPauseButtonOpensTheMenuOverTheBattleWhoseBackResumesIt) {
-    CBattleManager& battle = *GameState::GetInstance()->battle;
+    CBattleManager& battle = *GameState::GetInstance()->battle();
     UI_Battle& hud = *menus().Get_UIBattle();
     menus().setUIProcessEnable(MENU_BATTLE, true);
     hud.SetFirstScreen(0, false);

@@ -236,16 +236,16 @@ protected:
     void SetUp() override {
         LevelScriptTest::SetUp();
         game.AddPartyMember("vuvodud", "vuvodud", 1);
-        game.party->SetLeader("vuvodud", true);
+        game.party()->SetLeader("vuvodud", true);
         game.AddNPC("npc1", "villager", {100, 0, 0});
         auto* lever = new CSwitchObject();
         lever->SetRegistBaseName("switch1");
         lever->AddAction(1, "on");
-        game.worldMap->AddMapObject(lever);
+        game.worldMap()->AddMapObject(lever);
         obstacle = std::make_unique<CDynamicObstacle>();
         obstacle->SetRegistBaseName("obstacle1");
         ::testing::internal::CaptureStdout();
-        game.worldMap->AddMapObject("nothing.zozi", GOBJ_ANIMATIONHELPER, "helper1");
+        game.worldMap()->AddMapObject("nothing.zozi", GOBJ_ANIMATIONHELPER, "helper1");
         ::testing::internal::GetCapturedStdout();
         createHost({wholeTable()});
     }

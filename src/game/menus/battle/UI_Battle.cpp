@@ -125,7 +125,7 @@ struct Entry {
 
 CBattleManager* UI_Battle::battle() const {
     GameState* state = GameState::GetInstanceIfAny();
-    return state ? state->battle.get() : nullptr;
+    return state ? state->battle() : nullptr;
 }
 
 void UI_Battle::sendCommand(int code, std::list<int16_t> arguments) {
@@ -355,7 +355,7 @@ void UI_Battle::setUseAllSkill(int on) {
 
 int UI_Battle::getFullPartyControlMode() {
     GameState* state = GameState::GetInstanceIfAny();
-    return state && state->options.fullPartyControl ? 1 : 0;
+    return state && state->options().fullPartyControl ? 1 : 0;
 }
 
 // The display half.

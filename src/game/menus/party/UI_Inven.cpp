@@ -49,7 +49,7 @@ constexpr int kYes = 377;
 constexpr int kNo = 378;
 
 CPartySystem& party() {
-    return *GameState::GetInstance()->party;
+    return *GameState::GetInstance()->party();
 }
 
 const CCharacterInfo* characterRow(const std::string& name) {
