@@ -32,8 +32,9 @@
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/CMapObject.h"
 #include "game/world/CNaviGroupManager.h"
+#include "game/world/CSwitchObject.h"
+#include "game/world/CTreasureBox.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>

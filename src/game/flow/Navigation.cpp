@@ -13,6 +13,7 @@
 #include "game/quest/QuestSystem.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CNaviGroupLinker.h"
 #include "game/world/CNaviGroupManager.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/scene/CSceneManager.h"

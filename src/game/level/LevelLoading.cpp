@@ -25,7 +25,7 @@
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/CMapObject.h"
+#include "game/world/CGenPosition.h"
 #include "game/world/CNaviGroupManager.h"
 #include "game/world/CResourceDic.h"
 #include "game/world/CWorldMapManager.h"

@@ -7,6 +7,7 @@
 #include "game/script/LuaGlue.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
 
 #include <algorithm>

@@ -10,7 +10,10 @@
 #include "game/quest/QuestSystem.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/CMapObject.h"
+#include "game/world/CPotal.h"
+#include "game/world/CSavePoint.h"
+#include "game/world/CTreasureBox.h"
+#include "game/world/CTrigger.h"
 #include "kelvor/core/IReferenceCounted.h"
 #include "kelvor/core/SEvent.h"
 

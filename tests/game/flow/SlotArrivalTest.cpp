@@ -7,6 +7,7 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/save/SaveFile.h"
 #include "game/save/SaveSlots.h"
+#include "game/world/CGenPosition.h"
 #include "game/world/CMapObject.h"
 #include "platform/Files.h"
 #include "platform/Log.h"

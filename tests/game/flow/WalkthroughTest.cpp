@@ -16,7 +16,7 @@
 #include "game/quest/TrophySystem.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/CMapObject.h"
+#include "game/world/CTreasureBox.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "support/Hands.h"
 #include "support/Png.h"

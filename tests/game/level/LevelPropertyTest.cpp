@@ -5,9 +5,13 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CBaseObjectIndex.h"
+#include "game/world/CGenPosition.h"
 #include "game/world/CMapObject.h"
 #include "game/world/CNaviGroupManager.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/CSavePoint.h"
+#include "game/world/CTreasureBox.h"
+#include "game/world/CTrigger.h"
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/scene/CEmptySceneNode.h"
 

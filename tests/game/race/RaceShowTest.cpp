@@ -15,6 +15,7 @@
 #include "game/save/SaveGame.h"
 #include "game/save/TutorialFile.h"
 #include "game/script/CScriptManager.h"
+#include "game/world/CFlag.h"
 #include "game/world/CMapObject.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "support/Png.h"

@@ -6,6 +6,7 @@
 #include "game/menus/field/UI_Race.h"
 #include "game/quest/TrophySystem.h"
 #include "game/race/CZedireRaceManager.h"
+#include "game/world/CFlag.h"
 #include "game/world/CMapObject.h"
 #include "support/RecordingScreens.h"
 #include "support/TempFolder.h"

@@ -12,7 +12,7 @@
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CAnimationHelper.h"
-#include "game/world/CMapObject.h"
+#include "game/world/CSwitchObject.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "support/RunningGame.h"
 

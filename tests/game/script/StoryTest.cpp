@@ -14,9 +14,9 @@
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/CMapObject.h"
 #include "game/world/CNaviGroupManager.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
 #include "platform/Files.h"
 
