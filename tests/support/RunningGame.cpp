@@ -81,13 +81,13 @@ void startAsANewProcess() {
     // A tutorial that was running when the last game ended would hold every screen of the next one but its own.
     CTutorialManager::GetInstance()->InitTutorials();
     CCharacterManager& characters = *CCharacterManager::GetInstance();
-    characters.m_mapCharacterInfo.clear();
-    characters.m_mapSkillInfo.clear();
-    characters.m_mapSkillID.clear();
-    characters.m_mapDisplayName.clear();
-    characters.m_mapLimitBreakName.clear();
-    characters.m_mapTotalDamageShow.clear();
-    characters.m_vecBuffCandidate.clear();
+    characters.MutableCharacterInfo().clear();
+    characters.MutableSkillInfo().clear();
+    characters.MutableSkillID().clear();
+    characters.MutableDisplayNames().clear();
+    characters.MutableLimitBreakNames().clear();
+    characters.MutableTotalDamageShow().clear();
+    characters.MutableBuffCandidates().clear();
     CLogicRefTable::Clear();
 }
 

@@ -163,7 +163,7 @@ const std::array<SLevelSetting, kLevelSettingCount> maps = {{
 
 void GameState::ResetCharacterRecords() {
     // The set-up script adds to the records' skill lists; emptied first, a second run leaves each skill once.
-    for (auto& [name, record] : CCharacterManager::GetInstance()->m_mapCharacterInfo) record.m_listSkill.clear();
+    for (auto& [name, record] : CCharacterManager::GetInstance()->MutableCharacterInfo()) record.m_listSkill.clear();
     CScriptManager& scripts = *CScriptManager::GetInstance();
     scripts.holdScripts = false;
     scripts.CallFile(kCharacterSetUpScript, false);

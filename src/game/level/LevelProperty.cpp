@@ -96,7 +96,7 @@ void giveTownsfolkBody(CCharNPC& npc, const vector3df& at) {
 /// A roaming monster walks at its battle record's pace, scaled to the field; a record with no pace, or none at all,
 /// gives the plain walk.
 void setMonsterSpeed(CCharNPC& monster, const std::string& kind) {
-    const auto& records = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto& records = CCharacterManager::GetInstance()->CharacterInfo();
     const auto found = records.find(kind);
     if (found != records.end() && found->second.m_fMoveSpeed >= kMonsterMinimumRecordSpeed) {
         monster.SetSpeed(found->second.m_fMoveSpeed / kMonsterFieldPace,

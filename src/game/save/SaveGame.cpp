@@ -53,7 +53,7 @@ _SavePartyRecord recordOf(const CPlayer& member, int index) {
     record.hp = platform::toInt<std::uint32_t>(ability.hp);
     record.mp = platform::toInt<std::uint32_t>(ability.mp);
     // Up to ten skills, in order, from the member's battle record; none without one.
-    const auto& infos = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto& infos = CCharacterManager::GetInstance()->CharacterInfo();
     if (const auto info = infos.find(member.GetName()); info != infos.end()) {
         std::size_t k = 0;
         for (const std::int32_t skill : info->second.m_listSkill) {
@@ -66,7 +66,7 @@ _SavePartyRecord recordOf(const CPlayer& member, int index) {
 
 /// The saved skills of each member that has a battle record replace its skill list, when any was saved.
 void applySkills(const GameState& game, const SlotContents& contents) {
-    auto& infos = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    auto& infos = CCharacterManager::GetInstance()->MutableCharacterInfo();
     for (std::size_t index = 0; index < kSavedPartySlots; ++index) {
         const CPlayer* member = game.party() ? game.party()->GetPartyMember(static_cast<unsigned>(index)) : nullptr;
         if (!member) continue;
@@ -220,7 +220,7 @@ SlotContents gatherSlot(const GameState& game, const _VQSaveHeader* previous) {
     contents.currentQuests = quests.current;
     gatherItems(game, contents);
     for (const auto& [name, time] : game.progress().raceBestTimes) contents.races.push_back({name, time});
-    for (const auto& [name, tendency] : CCharacterManager::GetInstance()->m_mapTendency)
+    for (const auto& [name, tendency] : CCharacterManager::GetInstance()->Tendencies())
         contents.tendencies.push_back({name, tendency});
     for (const auto& [source, numbers] : game.progress().openedBoxes)
         contents.treasureBoxes.push_back({source, numbers});
@@ -262,7 +262,7 @@ void applySlot(GameState& game, const SlotContents& contents) {
     game.mutableProgress().raceBestTimes.clear();
     for (const NamedValue& race : contents.races)
         game.mutableProgress().raceBestTimes.insert_or_assign(race.name, race.value);
-    auto& tendencies = CCharacterManager::GetInstance()->m_mapTendency;
+    auto& tendencies = CCharacterManager::GetInstance()->MutableTendencies();
     for (const NamedValue& tendency : contents.tendencies) tendencies.insert_or_assign(tendency.name, tendency.value);
     game.mutableProgress().openedBoxes.clear();
     for (const OpenedBoxes& boxes : contents.treasureBoxes)

@@ -255,7 +255,7 @@ int GetLimitBreakIndex(lua_State* L) {
     const CCharacterLogic* hero = controlledHero();
     int found = -1;
     if (hero) {
-        const auto& skills = CCharacterManager::GetInstance()->m_mapSkillInfo;
+        const auto& skills = CCharacterManager::GetInstance()->SkillInfo();
         int position = 0;
         for (int skill : hero->GetTotalSkillList()) {
             if (skill == hero->GetBasicAttack()) continue;

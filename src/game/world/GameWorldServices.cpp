@@ -86,25 +86,25 @@ public:
 
     // A party character starts from its battle record: its base ability and its skills; the skill table names them.
     bool BaseAbility(std::string_view name, GameCommon::SCharStat& ability) const override {
-        const auto& records = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+        const auto& records = CCharacterManager::GetInstance()->CharacterInfo();
         const auto record = records.find(std::string(name));
         if (record == records.end()) return false;
         ability = record->second.m_Stat;
         return true;
     }
     std::vector<int> BaseSkills(std::string_view name) const override {
-        const auto& records = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+        const auto& records = CCharacterManager::GetInstance()->CharacterInfo();
         const auto record = records.find(std::string(name));
         if (record == records.end()) return {};
         return {record->second.m_listSkill.begin(), record->second.m_listSkill.end()};
     }
     int SkillId(std::string_view name) const override {
-        const auto& ids = CCharacterManager::GetInstance()->m_mapSkillID;
+        const auto& ids = CCharacterManager::GetInstance()->SkillID();
         const auto id = ids.find(std::string(name));
         return id == ids.end() ? -1 : id->second;
     }
     std::string SkillName(int id) const override {
-        const auto& skills = CCharacterManager::GetInstance()->m_mapSkillInfo;
+        const auto& skills = CCharacterManager::GetInstance()->SkillInfo();
         const auto skill = skills.find(id);
         return skill == skills.end() ? std::string() : skill->second.strName;
     }

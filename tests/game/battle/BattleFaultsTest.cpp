@@ -200,7 +200,7 @@ TEST(CombatantStats, EnemiesKeepTheTableAsTheirBaseSoThatBuffsAddToIt) {
 TEST(SkillStates, ASkillWithoutStatesLeavesTheTurnEmptyAndTheBattleGoesOn) {
     const platform::FrozenClock clock;
     Arena arena(Heroes, Wolves);
-    CCharacterManager::GetInstance()->m_mapSkillInfo[2].listState.clear();
+    CCharacterManager::GetInstance()->MutableSkillInfo()[2].listState.clear();
     arena.Start();
     ToPlay(arena);
     for (int frame = 0; frame < 1000; ++frame) arena.Frame(10);

@@ -173,7 +173,7 @@ TEST(Languages, TheChosenLanguageShowsAndSurvivesARestart) {
         Application::m_Instance.getMenuMgr()->SetLocalization(1, false);
         EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "Nouvelle partie");
         // The battle names its characters in the language too.
-        EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo["goblin"].m_strDisplayName, "Gobelin");
+        EXPECT_EQ(CCharacterManager::GetInstance()->MutableCharacterInfo()["goblin"].m_strDisplayName, "Gobelin");
     }
     ASSERT_TRUE(std::filesystem::exists(saves / GameOption::kFileName));
     RunningGame again(RunningGame::Settings{.saveFolder = saves.path()});
@@ -386,9 +386,9 @@ TEST(GameStart, ASecondStartInTheSameProcessGivesEachSkillItsStatesAndEachQuestI
         // The global loading has run the battle scripts by the splash.
         ASSERT_TRUE(game.stepUntilState(GAME_SPLASH, 900)) << "start " << start;
         CCharacterManager& manager = *CCharacterManager::GetInstance();
-        EXPECT_EQ(manager.m_mapSkillInfo[kLimitBreak].listState.size(), 1u) << "start " << start;
-        EXPECT_EQ(manager.m_mapSkillInfo[kAttack].listState.size(), 3u) << "start " << start;
-        EXPECT_EQ(manager.m_mapLimitBreakName[kLimitBreak], "dawn_edge");
+        EXPECT_EQ(manager.MutableSkillInfo()[kLimitBreak].listState.size(), 1u) << "start " << start;
+        EXPECT_EQ(manager.MutableSkillInfo()[kAttack].listState.size(), 3u) << "start " << start;
+        EXPECT_EQ(manager.MutableLimitBreakNames()[kLimitBreak], "dawn_edge");
         // The story's dictionaries: the elder's quest pays its gold and its potion, and starts its script, once.
         const _tQuestReward* reward = CQuestReward::GetInstance()->GetReward(kElderQuest);
         ASSERT_NE(reward, nullptr);
@@ -397,8 +397,8 @@ TEST(GameStart, ASecondStartInTheSameProcessGivesEachSkillItsStatesAndEachQuestI
         ASSERT_NE(elder, nullptr);
         EXPECT_EQ(elder->targets.size(), 1u) << "start " << start;
         EXPECT_EQ(CQuestDictoinary::GetInstance()->events[QT_TALK_START][kElderQuest].size(), 1u) << "start " << start;
-        if (start == 1) skills = manager.m_mapCharacterInfo["vuvodud"].m_listSkill.size();
-        EXPECT_EQ(manager.m_mapCharacterInfo["vuvodud"].m_listSkill.size(), skills) << "start " << start;
+        if (start == 1) skills = manager.MutableCharacterInfo()["vuvodud"].m_listSkill.size();
+        EXPECT_EQ(manager.MutableCharacterInfo()["vuvodud"].m_listSkill.size(), skills) << "start " << start;
     }
 }
 

@@ -132,7 +132,7 @@ TEST_F(RaceScene, TheBagSeesTheLeadersMountAndGivesSkillsToTheWholeParty) {
     game.getLeader()->m_mounted = true;
     EXPECT_TRUE(host.isLeaderRiding());
 
-    auto& skills = CCharacterManager::GetInstance()->m_mapSkillID;
+    auto& skills = CCharacterManager::GetInstance()->MutableSkillID();
     skills["ward"] = 41;
     host.setPartySkill("ward", true);
     for (const char* name : {"dazev", "vuvodud"}) EXPECT_TRUE(game.party()->GetPartyMember(name)->IsEnableSkill(41));

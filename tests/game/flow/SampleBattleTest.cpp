@@ -396,12 +396,12 @@ TEST_F(SampleBattle, TheTargetMarkersAreLetGoOfWhenTheBattleEnds) {
 TEST_F(SampleBattle, EveryFootfallAndEveryBlowOfItsCharactersHasASound) {
     const CCharacterManager& tables = *CCharacterManager::GetInstance();
     std::set<std::string> weapons, strikers, bodies;
-    for (const auto& [name, info] : tables.m_mapCharacterInfo) {
+    for (const auto& [name, info] : tables.CharacterInfo()) {
         weapons.insert(info.m_strWeaponSound);
         strikers.insert(info.m_strWeaponSound);
         bodies.insert(info.m_strHitMaterial);
     }
-    for (const auto& [id, skill] : tables.m_mapSkillInfo)
+    for (const auto& [id, skill] : tables.SkillInfo())
         if (!skill.strHitSound.empty() && skill.strHitSound != "npt") strikers.insert(skill.strHitSound);
     ASSERT_FALSE(strikers.empty());
     ASSERT_FALSE(bodies.empty());

@@ -174,7 +174,7 @@ TEST(Wiring, TheBattleActsOnTheOptionsTheHudAndTheScriptsAsTheGameStateHoldsThem
     // The plain's goblin roams at its battle record's move speed / 2.5.
     const auto* roaming = dynamic_cast<CCharNPC*>(CBaseObjectIndex::GetInstance()->FindByName("goblin_b"));
     ASSERT_NE(roaming, nullptr);
-    const CCharacterInfo& record = CCharacterManager::GetInstance()->m_mapCharacterInfo.at("goblin");
+    const CCharacterInfo& record = CCharacterManager::GetInstance()->CharacterInfo().at("goblin");
     ASSERT_GE(record.m_fMoveSpeed, 0.1f);
     EXPECT_FLOAT_EQ(roaming->GetSpeed(), record.m_fMoveSpeed / 2.5f);
     EXPECT_FLOAT_EQ(roaming->GetBaseSpeed(), record.m_fRunAnimSpeed / 2.5f);
@@ -276,16 +276,15 @@ TEST(Wiring, EveryStartOfAGameListsEachSkillOnce) {
     RunningGame game;
     Hands hands(game);
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    const std::list<std::int32_t> atTitle =
-        CCharacterManager::GetInstance()->m_mapCharacterInfo.at("vuvodud").m_listSkill;
+    const std::list<std::int32_t> atTitle = CCharacterManager::GetInstance()->CharacterInfo().at("vuvodud").m_listSkill;
     ASSERT_FALSE(atTitle.empty());
     EXPECT_EQ(std::set<std::int32_t>(atTitle.begin(), atTitle.end()).size(), atTitle.size());
     ASSERT_EQ(hands.startNewGame(), "");
-    EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo.at("vuvodud").m_listSkill, atTitle)
+    EXPECT_EQ(CCharacterManager::GetInstance()->CharacterInfo().at("vuvodud").m_listSkill, atTitle)
         << "after a new game";
     // A second way in, in the same process: a level chosen from the cheat screen's level select.
     state().OnSelectLevel(static_cast<std::uint32_t>(MenuEventId::FirstLevelSelect));
-    EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo.at("vuvodud").m_listSkill, atTitle)
+    EXPECT_EQ(CCharacterManager::GetInstance()->CharacterInfo().at("vuvodud").m_listSkill, atTitle)
         << "after the level select";
 }
 
@@ -379,7 +378,7 @@ TEST(Wiring, TheHostsLanguageAndScreenSizeReachTheTextsAndTheDrawing) {
     RunningGame game(settings);
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "Nouvelle partie");
-    EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo["goblin"].m_strDisplayName, "Gobelin");
+    EXPECT_EQ(CCharacterManager::GetInstance()->MutableCharacterInfo()["goblin"].m_strDisplayName, "Gobelin");
     const kelvor::core::recti viewport = Application::m_Instance.getDriver()->getViewport();
     EXPECT_EQ(viewport.getWidth(), 640);
     EXPECT_EQ(viewport.getHeight(), 400);

@@ -189,7 +189,7 @@ TEST_F(LevelProperty, RoamingMonstersWalkAtTheirBattleRecordsPace) {
     CResourceDic::GetInstance()->AddResource({"slime", "data/3d/char/slime.zozi", "", 0, 0});
     CResourceDic::GetInstance()->AddResource({"snail", "data/3d/char/slime.zozi", "", 0, 0});
     CResourceDic::GetInstance()->AddResource({"stone", "data/3d/char/slime.zozi", "", 0, 0});
-    auto& records = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    auto& records = CCharacterManager::GetInstance()->MutableCharacterInfo();
     const auto saved = records;
     records["slime"].m_fMoveSpeed = 6;
     records["slime"].m_fRunAnimSpeed = 4;

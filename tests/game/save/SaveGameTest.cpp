@@ -126,8 +126,8 @@ TEST_F(SaveGame, AWornPieceCountsForItsTrophyWhenTheSlotIsLoaded) {
 TEST_F(SaveGame, BattleTendenciesAndAMembersSkillsComeBackWithTheSlot) {
     playABit();
     CCharacterManager& battle = *CCharacterManager::GetInstance();
-    battle.m_mapTendency["vuvodud"] = 2;
-    battle.m_mapCharacterInfo["vuvodud"].m_listSkill = {11, 0, 12, 13};
+    battle.MutableTendencies()["vuvodud"] = 2;
+    battle.MutableCharacterInfo()["vuvodud"].m_listSkill = {11, 0, 12, 13};
     ASSERT_TRUE(save::VQ_DoSave(1, nullptr));
     const auto slot = save::readSlot(1);
     ASSERT_TRUE(slot);
@@ -136,16 +136,16 @@ TEST_F(SaveGame, BattleTendenciesAndAMembersSkillsComeBackWithTheSlot) {
         (std::vector<std::int32_t>(slot->header.party[0].skills.begin(), slot->header.party[0].skills.begin() + 5)),
         (std::vector<std::int32_t>{11, 0, 12, 13, 0}));
 
-    battle.m_mapTendency.clear();
-    battle.m_mapCharacterInfo["vuvodud"].m_listSkill = {99};
+    battle.MutableTendencies().clear();
+    battle.MutableCharacterInfo()["vuvodud"].m_listSkill = {99};
     GameState::FreeInstance();
     bag.Clear_All();
     ASSERT_TRUE(save::VQ_DoLoad(1));
-    EXPECT_EQ(battle.m_mapTendency.at("vuvodud"), 2);
+    EXPECT_EQ(battle.Tendencies().at("vuvodud"), 2);
     // The saved ids replace the record's list, but for the empty entries.
-    EXPECT_EQ(battle.m_mapCharacterInfo.at("vuvodud").m_listSkill, (std::list<std::int32_t>{11, 12, 13}));
-    battle.m_mapCharacterInfo.erase("vuvodud");
-    battle.m_mapTendency.clear();
+    EXPECT_EQ(battle.CharacterInfo().at("vuvodud").m_listSkill, (std::list<std::int32_t>{11, 12, 13}));
+    battle.MutableCharacterInfo().erase("vuvodud");
+    battle.MutableTendencies().clear();
 }
 
 TEST_F(SaveGame, AnAbsentMemberKeepsItsRecordAndItsEquipmentThroughASave) {

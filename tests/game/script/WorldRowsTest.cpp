@@ -229,27 +229,27 @@ TEST_F(WorldRows, PlayerFlagsAndTheBattlesEvasion) {
 
 TEST_F(WorldRows, SkillsAreLearntOnceAndAnnouncedInTheFieldWithTheTableTextAsData) {
     CCharacterManager& battle = *CCharacterManager::GetInstance();
-    const auto savedCharacters = battle.m_mapCharacterInfo;
-    const auto savedIds = battle.m_mapSkillID;
-    const auto savedSkills = battle.m_mapSkillInfo;
-    battle.m_mapCharacterInfo["dudod"].m_listSkill = {2};
-    battle.m_mapSkillID["Flame %n"] = 7;
-    battle.m_mapSkillInfo[7].strDisplayName = "Flame %n";
+    const auto savedCharacters = battle.CharacterInfo();
+    const auto savedIds = battle.SkillID();
+    const auto savedSkills = battle.SkillInfo();
+    battle.MutableCharacterInfo()["dudod"].m_listSkill = {2};
+    battle.MutableSkillID()["Flame %n"] = 7;
+    battle.MutableSkillInfo()[7].strDisplayName = "Flame %n";
 
     run("VQ.AddSkill('dudod', 2) VQ.AddSkill('dudod', 3) VQ.AddSkill('nobody', 3)");
-    EXPECT_THAT(battle.m_mapCharacterInfo["dudod"].m_listSkill, ElementsAre(2, 3));
+    EXPECT_THAT(battle.MutableCharacterInfo()["dudod"].m_listSkill, ElementsAre(2, 3));
     game.mutableMachine().current = GAME_MAIN_MENU;
     EXPECT_EQ(ask("VQ.LearnSkill('dudod', 'Flame %n', 1)"), "0 nil nil");  // learnt, not announced here
     EXPECT_EQ(ask("VQ.LearnSkill('dudod', 'Flame %n', 1)"), "0 nil nil");  // known already
-    battle.m_mapCharacterInfo["dudod"].m_listSkill = {2};
+    battle.MutableCharacterInfo()["dudod"].m_listSkill = {2};
     game.mutableMachine().current = GAME_FIELD_SCENE;
     EXPECT_EQ(ask("VQ.LearnSkill('dudod', 'Flame %n', 1)"), "1 nil nil");
     EXPECT_EQ(ask("VQ.LearnSkill('dudod', 'Unknown', 1)"), "0 nil nil");
     EXPECT_THAT(services.popups, ElementsAre("text1874 has learnt Flame %n! [text1082]"));
 
-    battle.m_mapCharacterInfo = savedCharacters;
-    battle.m_mapSkillID = savedIds;
-    battle.m_mapSkillInfo = savedSkills;
+    battle.MutableCharacterInfo() = savedCharacters;
+    battle.MutableSkillID() = savedIds;
+    battle.MutableSkillInfo() = savedSkills;
 }
 
 TEST(WeakDeviceFiles, TheMeshAndAnimationNamesGetTheirWeakVersionOnceAndWithinTheLimit) {

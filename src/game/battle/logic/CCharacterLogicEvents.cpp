@@ -140,7 +140,7 @@ void CCharacterLogic::HandleEvent(const kelvor::collada::STriggeredEvent& event)
         return;
     }
     if (!hasAction && name != "double_slash1" && name != "double_slash2") return;
-    const SSkillInfo skill = CCharacterManager::GetInstance()->m_mapSkillInfo[clip.action.skillId];
+    const SSkillInfo skill = CCharacterManager::GetInstance()->MutableSkillInfo()[clip.action.skillId];
     clip.skill = &skill;
     if (!RunEventRule(BlowEvents(), clip)) LaunchProjectile(name, clip.action, skill);
 }
@@ -404,7 +404,7 @@ void CCharacterLogic::LimitBreakEvent(const std::string& name) {
     if (found == m_mapAnimEvent.end()) {
         if (StartsWith(name, "cast_")) {
             const SSKILL_USE action = CurrentAction();
-            LaunchProjectile(name, action, manager.m_mapSkillInfo[action.skillId]);
+            LaunchProjectile(name, action, manager.MutableSkillInfo()[action.skillId]);
         }
         return;
     }
@@ -427,7 +427,7 @@ void CCharacterLogic::LimitBreakEvent(const std::string& name) {
     }
     if (m_CurAnimEvent.listTarget.empty()) m_CurAnimEvent.listTarget.push_back(m_CurStep.target);
     const SSKILL_USE action = CurrentAction();
-    const SSkillInfo skill = manager.m_mapSkillInfo[action.skillId];
+    const SSkillInfo skill = manager.MutableSkillInfo()[action.skillId];
     const int hits = action.skillId == 145 || action.skillId == 165 ? 7 : action.skillId == 158 ? 3 : 1;
     for (const SSCRIPT_CHARACTER& who : m_CurAnimEvent.listTarget) {
         CCharacterLogic* victim = GetCharacterLogicFromCharType(static_cast<TEAM_TYPE>(who.nTeam), who.nCharID);
@@ -455,7 +455,7 @@ void CCharacterLogic::LimitBreakEvent(const std::string& name) {
 bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int hits) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     CBattleManager* battle = m_pBattleManager;
-    const SSkillInfo skill = manager.m_mapSkillInfo[action.skillId];
+    const SSkillInfo skill = manager.MutableSkillInfo()[action.skillId];
     const bool basic = action.skillId == GetBasicAttack();
     if (basic && melee && m_Info.m_strBaseName != "dazev") PlayFile("sfx_" + m_Info.m_strBaseName + "_attack.wav");
     bool result = true;
@@ -612,7 +612,7 @@ void CCharacterLogic::LaunchProjectile(const std::string& name, const GameCommon
     if (doubleSlash) {
         if (m_State != DoubleSlashState) return;
         const GameCommon::SSKILL_USE slash{DoubleSlashSkill, 0, m_nSlot, m_TargetList, 0};
-        const SSkillInfo& info = CCharacterManager::GetInstance()->m_mapSkillInfo[DoubleSlashSkill];
+        const SSkillInfo& info = CCharacterManager::GetInstance()->MutableSkillInfo()[DoubleSlashSkill];
         const char* bone = name == "double_slash2" ? "cast_point02" : "cast_point01";
         const std::string file = fileOf("double_slash");
         if (info.nProjectileMode != 0) {
