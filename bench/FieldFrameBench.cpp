@@ -134,11 +134,11 @@ bool enterLevel(RunningGame& game, const char* level) {
     if (!game.stepUntilState(GAME_SPLASH)) return false;
     state().leaveSplash();
     if (!game.stepUntilState(GAME_MAIN_MENU)) return false;
-    state().level.name = level;
+    state().mutableLevel().name = level;
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
-    if (!game.stepUntil([] { return state().loading.step == 10; }, 200) || !game.tapCharacter(MENU_LOADING, "btn_go") ||
-        !game.stepUntilState(GAME_FIELD_SCENE, 10))
+    if (!game.stepUntil([] { return state().loading().step == 10; }, 200) ||
+        !game.tapCharacter(MENU_LOADING, "btn_go") || !game.stepUntilState(GAME_FIELD_SCENE, 10))
         return false;
     for (int i = 0; i < 120; ++i) game.frame();
     return true;
@@ -201,7 +201,7 @@ bool walkIntoBattle(RunningGame& game, const char* monster) {
     for (int frame = 0; frame < 1800 && state().getState() == GAME_FIELD_SCENE; ++frame) {
         const auto* body = dynamic_cast<CPhysicsObject*>(CBaseObjectIndex::GetInstance()->FindByName(monster));
         const CPlayer* leader = state().getLeader();
-        const CCustomCamera* camera = state().cameras.current;
+        const CCustomCamera* camera = state().cameras().current;
         if (!body || !leader || !camera) break;
         kelvor::core::vector3df towards = body->m_position - leader->CMovement::GetPos();
         kelvor::core::vector3df front = camera->GetFrontVec();
@@ -217,7 +217,7 @@ bool walkIntoBattle(RunningGame& game, const char* monster) {
     game.release(cx, cy);
     game.frame();
     return game.stepUntilState(GAME_BATTLE, 300) &&
-           game.stepUntil([] { return state().battle && state().battle->GetGameState() == GS_PLAY; }, 900);
+           game.stepUntil([] { return state().battle() && state().battle()->GetGameState() == GS_PLAY; }, 900);
 }
 
 /// Taps a button of the battle screen that shows.
@@ -242,7 +242,7 @@ void BattleFrame(benchmark::State& benchmarkState) {
     int orders = 0;
     measureFrames(benchmarkState, game, [&] {
         const CCharacterLogic* hero = fighter(CCharacterManager::GetInstance()->m_nControlIndex);
-        const bool free = state().battle && state().battle->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
+        const bool free = state().battle() && state().battle()->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
                           hero->m_WaitActionList.empty() && hero->m_CurActionList.empty() &&
                           hero->IsEmptyActionWaitListInUI();
         if (free && tapShown(game, "cmd0")) {

@@ -21,10 +21,10 @@ constexpr std::array<const char*, 3> kTour = {"plain1", "cave1", "city1"};
 /// One level change as a portal makes it: the loading sequence to its end, the loading screen's button, and a second
 /// of play in the new level.
 bool changeLevel(RunningGame& game, const char* level) {
-    state().level.name = level;
+    state().mutableLevel().name = level;
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
-    if (!game.stepUntil([] { return state().loading.step == 10; }, 60)) return false;
+    if (!game.stepUntil([] { return state().loading().step == 10; }, 60)) return false;
     if (!game.tapCharacter(MENU_LOADING, "btn_go") || !game.stepUntilState(GAME_FIELD_SCENE, 10)) return false;
     for (int i = 0; i < 60; ++i) game.frame();
     return !Application::m_Instance.getMenuMgr()->isEnabled(MENU_LOADING);

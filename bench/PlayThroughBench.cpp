@@ -41,12 +41,12 @@ public:
                                                    [&] {
                                                        hands.readTutorial();
                                                        return state().getState() == GAME_BATTLE &&
-                                                              state().battle->GetGameState() == GS_PLAY;
+                                                              state().battle()->GetGameState() == GS_PLAY;
                                                    },
                                                    900))
             return false;
-        if (!hands.attackUntil([] { return state().battle->GetGameState() == GS_RESULT; })) return false;
-        if (state().battle->GetBattleResult() != 0) return false;
+        if (!hands.attackUntil([] { return state().battle()->GetGameState() == GS_RESULT; })) return false;
+        if (state().battle()->GetBattleResult() != 0) return false;
         for (int i = 0; i < 30; ++i) game.frame();
         return hands.tap(MENU_BATTLE_RESULT, "done") &&
                game.stepUntil([] { return state().getState() == GAME_FIELD_SCENE; }, 600);
@@ -61,7 +61,7 @@ public:
         if (!hands.enterLevel("city1")) return "town";
         if (!hands.settle()) return "opening";
         if (!hands.pressHand(kTalk) || !hands.talkThrough([] {
-                return CQuestProc::GetInstance()->IsDone(kEldersErrand) && !state().dialog.shown;
+                return CQuestProc::GetInstance()->IsDone(kEldersErrand) && !state().dialog().shown;
             }))
             return "elder";
         if (!hands.walkTo({2000, 0, 0}, 80) || !hands.walkInto("to_plain1")) return "road";

@@ -48,9 +48,10 @@ std::string FieldHands::startNewGame() {
 }
 
 bool FieldHands::enterLevel(const std::string& name) {
-    if (!game.stepUntil([&] { return state().level.name == name && state().loading.step == 10; }, 900)) return false;
+    if (!game.stepUntil([&] { return state().level().name == name && state().loading().step == 10; }, 900))
+        return false;
     for (int frame = 0; frame < 60 && !game.tapCharacter(MENU_LOADING, "btn_go"); ++frame) game.frame();
-    return game.stepUntil([] { return state().level.ready && state().getState() >= GAME_FIELD_SCENE; }, 120);
+    return game.stepUntil([] { return state().level().ready && state().getState() >= GAME_FIELD_SCENE; }, 120);
 }
 
 bool FieldHands::steer(const std::function<vector3df()>& goal, const std::function<bool()>& arrived, int limit) {
@@ -65,7 +66,7 @@ bool FieldHands::steer(const std::function<vector3df()>& goal, const std::functi
     for (int frame = 0; frame < limit && !done; ++frame) {
         done = arrived();
         const CPlayer* leader = state().getLeader();
-        const CCustomCamera* camera = state().cameras.current;
+        const CCustomCamera* camera = state().cameras().current;
         if (done || !leader || !camera || state().getState() != GAME_FIELD_SCENE) break;
         // The way in the camera's terms: right is the stick's x, ahead its upward y.
         vector3df towards = goal() - leader->CMovement::GetPos();
@@ -127,7 +128,7 @@ bool FieldHands::pressHand(int wanted) {
 bool FieldHands::talkThrough(const std::function<bool()>& done, int limit) {
     for (int frame = 0; frame < limit; ++frame) {
         if (done()) return true;
-        if (state().dialog.shown && game.tapCharacter(MENU_DIALOG, "box.btn_page")) continue;
+        if (state().dialog().shown && game.tapCharacter(MENU_DIALOG, "box.btn_page")) continue;
         game.frame();
     }
     return done();
@@ -138,7 +139,7 @@ bool FieldHands::settle() {
     constexpr int kQuietFrames = 30;
     int quiet = 0;
     return talkThrough([&] {
-        quiet = state().getState() == GAME_FIELD_SCENE && !state().dialog.shown ? quiet + 1 : 0;
+        quiet = state().getState() == GAME_FIELD_SCENE && !state().dialog().shown ? quiet + 1 : 0;
         return quiet >= kQuietFrames;
     });
 }

@@ -55,7 +55,7 @@ bool Hands::use(const char* name, const vector3df& offset, int wanted) {
 bool Hands::heroIdle(const CCharacterLogic& hero) {
     return game.stepUntil(
         [&] {
-            return state().battle->GetGameState() == GS_PLAY && hero.m_WaitActionList.empty() &&
+            return state().battle()->GetGameState() == GS_PLAY && hero.m_WaitActionList.empty() &&
                    hero.m_CurActionList.empty() && hero.IsEmptyActionWaitListInUI();
         },
         1800);
@@ -85,7 +85,7 @@ bool Hands::attackUntil(const std::function<bool()>& until, int limit) {
     for (int frame = 0; frame < limit; ++frame) {
         if (until()) return true;
         if (readTutorial()) continue;
-        const CBattleManager* battle = state().battle.get();
+        const CBattleManager* battle = state().battle();
         CCharacterManager& fighters = *CCharacterManager::GetInstance();
         const CCharacterLogic* hero = fighters.GetCharacterLogic(fighters.m_nControlIndex);
         const bool free = battle && battle->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
@@ -106,7 +106,7 @@ namespace {
 
 /// The controlled hero when the battle takes an order from it now.
 CCharacterLogic* freeHero() {
-    const CBattleManager* battle = state().battle.get();
+    const CBattleManager* battle = state().battle();
     CCharacterManager& fighters = *CCharacterManager::GetInstance();
     CCharacterLogic* hero = fighters.GetCharacterLogic(fighters.m_nControlIndex);
     const bool free = battle && battle->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
@@ -250,7 +250,7 @@ bool Hands::rideToTheGoal(const std::function<void()>& onTheWay, int limit) {
     for (int frame = 0; frame < limit; ++frame) {
         if (races().race.curState != RACE_RACING) break;
         const CPlayer* rider = state().getLeader();
-        const CCustomCamera* camera = state().cameras.current;
+        const CCustomCamera* camera = state().cameras().current;
         if (!rider || !camera) return false;
         const vector3df towards = flat(races().navTarget - rider->CMovement::GetPos());
         const float ahead = towards.dotProduct(flat(rider->GetDir()));
@@ -280,19 +280,19 @@ bool Hands::leaveTheRace() {
 std::string Hands::where() {
     std::ostringstream text;
     GameState& game = state();
-    text << "state " << int(game.getState()) << " level " << game.level.name;
+    text << "state " << int(game.getState()) << " level " << game.level().name;
     if (const CPlayer* leader = game.getLeader()) {
         const vector3df at = leader->CMovement::GetPos();
         text << " leader at " << at.x << "," << at.y << " facing " << leader->CMovement::GetDir().x << ","
              << leader->CMovement::GetDir().y;
     }
-    text << " focus " << (game.focus.object ? game.focus.object->GetBaseName() : "none") << " talk "
-         << (game.focus.talkTarget ? game.focus.talkTarget->GetBaseName() : "none") << " hand button " << handButton()
-         << " dialog " << game.dialog.shown << " stick " << menus().Get_Joystic()->isShown() << " paused "
-         << game.pause.any() << " fade " << game.IsFadeVisible(-1);
-    if (game.battle && (game.getState() == GAME_BATTLE || game.getState() == GAME_BATTLE_END)) {
+    text << " focus " << (game.focus().object ? game.focus().object->GetBaseName() : "none") << " talk "
+         << (game.focus().talkTarget ? game.focus().talkTarget->GetBaseName() : "none") << " hand button "
+         << handButton() << " dialog " << game.dialog().shown << " stick " << menus().Get_Joystic()->isShown()
+         << " paused " << game.pause().any() << " fade " << game.IsFadeVisible(-1);
+    if (game.battle() && (game.getState() == GAME_BATTLE || game.getState() == GAME_BATTLE_END)) {
         const CCharacterManager& fighters = *CCharacterManager::GetInstance();
-        text << " battle phase " << int(game.battle->GetGameState()) << " control " << fighters.m_nControlIndex;
+        text << " battle phase " << int(game.battle()->GetGameState()) << " control " << fighters.m_nControlIndex;
         for (int slot = 0; slot < fighters.m_nPlayerNum + fighters.m_nEnemyNum; ++slot)
             if (const CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(slot)))
                 text << " [" << fighter->m_Info.m_strName << " at " << fighter->GetPos().x << "," << fighter->GetPos().y

@@ -335,7 +335,7 @@ void Application::routeEvent(const kelvor::SEvent& event) {
     if (!taken && state == GAME_BATTLE && event.kind == kelvor::EEK_MOUSE &&
         event.mouse.mouseEventKind == kelvor::EMEK_LEFT_PRESSED && !flow::screens::tutorialRunning()) {
         GameState* game = GameState::GetInstanceIfAny();
-        if (game && game->battle) game->battle->OnMouseLeftBtnUp(event.mouse.x, event.mouse.y);
+        if (game && game->battle()) game->battle()->OnMouseLeftBtnUp(event.mouse.x, event.mouse.y);
     }
     // Over the joystick the field still follows the fingers, to keep the camera drag apart from the stick's.
     const UI_Joystick* joystick = m_menuManager ? m_menuManager->Get_Joystic() : nullptr;
@@ -365,11 +365,11 @@ GameState* runningGame(const M_State* state) {
 
 CCustomCamera* Application::getCurrentCamera() const {
     const GameState* game = runningGame(m_state);
-    return game ? game->cameras.current : nullptr;
+    return game ? game->cameras().current : nullptr;
 }
 CPhysicalWorld* Application::getPhysicsWorld() const {
     const GameState* game = runningGame(m_state);
-    return game ? game->physics.get() : nullptr;
+    return game ? game->physics() : nullptr;
 }
 CCharacter* Application::getFieldCharacter() const {
     const GameState* game = runningGame(m_state);
@@ -389,15 +389,15 @@ constexpr float kMillisecondsPerSecond = 1000;
 void Application::UpdateInput() {
     // Called by the game state's own frame.
     GameState* game = GameState::GetInstanceIfAny();
-    if (!game || !game->cameras.current) return;
+    if (!game || !game->cameras().current) return;
     CPlayer* leader = game->getLeader();
     if (!leader) return;
-    const kelvor::core::vector3df front = flow::walking::flattened(game->cameras.current->GetFrontVec());
-    const kelvor::core::vector3df right = flow::walking::flattened(game->cameras.current->GetRightVec());
+    const kelvor::core::vector3df front = flow::walking::flattened(game->cameras().current->GetFrontVec());
+    const kelvor::core::vector3df right = flow::walking::flattened(game->cameras().current->GetRightVec());
     const bool flatGround = flow::walking::onFlatGround(leader->m_contactNormal);
 
     if (game->getState() == GAME_FIELD_SCENE) {
-        const flow::DirectionKeys& keys = game->input.keys;
+        const flow::DirectionKeys& keys = game->input().keys;
         kelvor::core::vector3df push;
         if (keys.forward)
             push += front;
@@ -415,7 +415,7 @@ void Application::UpdateInput() {
 
     const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     if (game->getState() != GAME_RACE || races.race.curState != RACE_RACING || races.IsPaused()) return;
-    flow::Race& race = game->race;
+    flow::Race& race = game->mutableRace();
     race.tilt = mAccelerometerY;
     kelvor::core::vector3df ahead = front * (static_cast<float>(m_frameTime) / kMillisecondsPerSecond * race.speed) +
                                     right * (race.tilt * kRaceTiltFactor);

@@ -191,7 +191,7 @@ void Application::BackKeyUpdate() {
     }
     case GAME_BATTLE: {
         const GameState* game = GameState::GetInstanceIfAny();
-        if (game && game->battle && !game->battle->IsPaused()) {
+        if (game && game->battle() && !game->battle()->IsPaused()) {
             PauseGame();
         } else if (!leaveHelpOfInGameMenu(*menus, &UI_InGameMenu::initFromBattle)) {
             leaveInGameMenu(*menus);
@@ -242,7 +242,7 @@ void Application::MenuKeyUpdate() {
     }
     case GAME_BATTLE: {
         const GameState* game = GameState::GetInstanceIfAny();
-        running = game && game->battle && !game->battle->IsPaused();
+        running = game && game->battle() && !game->battle()->IsPaused();
         break;
     }
     case GAME_RACE: running = !CZedireRaceManager::GetInstance()->IsPaused(); break;

@@ -45,7 +45,7 @@ void hideFieldHud(MenuMgr& menus) {
 }
 
 void pauseBattle(GameState& game, MenuMgr* menus) {
-    CBattleManager* battle = game.battle.get();
+    CBattleManager* battle = game.battle();
     if (!battle || battle->GetGameState() != GS_PLAY || battle->IsPaused() ||
         CTutorialManager::GetInstance()->IsActive())
         return;

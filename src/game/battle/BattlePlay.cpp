@@ -75,10 +75,10 @@ void CBattleManager::OnBattleCommand(int command, const std::list<int16_t>& argu
         controlled->CancelActionWaitListInUI(argument);
         {
             int counted = 0;
-            for (auto it = manager.m_listReadyCharacter.begin(); it != manager.m_listReadyCharacter.end(); ++it) {
+            for (auto it = manager.ReadyCharacters().begin(); it != manager.ReadyCharacters().end(); ++it) {
                 if (*it != controlled) continue;
                 if (counted++ != argument) continue;
-                manager.m_listReadyCharacter.erase(it);
+                manager.MutableReadyCharacters().erase(it);
                 controlled->m_Info.m_bActionQueued = false;
                 break;
             }
@@ -102,8 +102,8 @@ void CBattleManager::OnBattleCommand(int command, const std::list<int16_t>& argu
     case BC_ITEM: {
         pendingItemId = argument;
         const CItem item = CItemManager::GetInstance()->GetItem(static_cast<uint32_t>(argument));
-        const auto skill = manager.m_mapSkillID.find(item.m_skill);
-        OpenTargeting(command, skill == manager.m_mapSkillID.end() ? 0 : skill->second);
+        const auto skill = manager.SkillID().find(item.m_skill);
+        OpenTargeting(command, skill == manager.SkillID().end() ? 0 : skill->second);
         break;
     }
     case BC_END_TARGETING: targetMode = TM_IDLE; break;
@@ -118,14 +118,14 @@ void CBattleManager::RunQueuedAction(short slot) {
     hero->m_bQueuedActionPending = 0;
     GameCommon::SSKILL_USE action;
     if (!hero->GetSkillUseDataInActionListInUI(0, action)) return;
-    const SSkillInfo& skill = manager.m_mapSkillInfo[action.skillId];
+    const SSkillInfo& skill = manager.MutableSkillInfo()[action.skillId];
     const auto held = [&action] {
         return action.itemId > 0 && CInventory::GetInstance()->GetItemIDCount(static_cast<uint32_t>(action.itemId)) > 0;
     };
     const auto mpCovers = [&] { return static_cast<float>(std::max(0, skill.nMPConsume)) <= hero->m_Info.m_Stat.mp; };
     const bool payable = action.itemId > 0 ? held() : mpCovers();
-    const bool ready = std::find(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(), hero) !=
-                       manager.m_listReadyCharacter.end();
+    const bool ready = std::find(manager.ReadyCharacters().begin(), manager.ReadyCharacters().end(), hero) !=
+                       manager.ReadyCharacters().end();
     if (!payable) {
         if (!ready) return;
         if (hero->m_nSlot == manager.m_nControlIndex) hero->ActionListInUIPopEvent();
@@ -154,7 +154,7 @@ void CBattleManager::OnChangeTendency(short slot, int value) {
     CCharacterLogic* who = manager.GetCharacterLogic(slot);
     if (!who) return;
     who->m_Info.m_nTendency = value;
-    if (who->m_eTeam == TEAM_PLAYER) manager.m_mapTendency[who->m_Info.m_strName] = value;
+    if (who->m_eTeam == TEAM_PLAYER) manager.MutableTendencies()[who->m_Info.m_strName] = value;
 }
 
 bool CBattleManager::IsExistLimitBreakSkill() const {
@@ -162,7 +162,7 @@ bool CBattleManager::IsExistLimitBreakSkill() const {
     const CCharacterLogic* hero = manager.GetCharacterLogic(manager.m_nControlIndex);
     if (!hero) return false;
     for (const int skill : hero->GetTotalSkillList()) {
-        if (skill != hero->GetBasicAttack() && manager.m_mapSkillInfo[skill].IsLimitBreak()) return true;
+        if (skill != hero->GetBasicAttack() && manager.MutableSkillInfo()[skill].IsLimitBreak()) return true;
     }
     return false;
 }
@@ -172,20 +172,20 @@ void CBattleManager::SendSkillButtons(const CCharacterLogic& hero) {
     const auto send = [&](const std::vector<int>& skills) {
         std::list<SSkillSort> sorted;
         for (const int skill : skills) {
-            if (skill != hero.GetBasicAttack()) sorted.push_back({skill, manager.m_mapSkillInfo[skill].nColumn0});
+            if (skill != hero.GetBasicAttack()) sorted.push_back({skill, manager.MutableSkillInfo()[skill].nColumn0});
         }
         sorted.sort(compare_skills);
         IBattleHud* shown = Hud();
         if (!shown) return;
         for (const SSkillSort& entry : sorted) {
             // The button reads as the screens call the skill; a skill that the name table leaves out keeps its own.
-            const SSkillInfo& info = manager.m_mapSkillInfo[entry.skill];
+            const SSkillInfo& info = manager.MutableSkillInfo()[entry.skill];
             const std::string& label = info.strDisplayName.empty() ? info.strName : info.strDisplayName;
             shown->setSkillButton(label, entry.skill, info.nMPConsume, info.nTargetType, info.IsLimitBreak(), false);
         }
     };
-    const auto record = manager.m_mapCharacterInfo.find(hero.m_Info.m_strName);
-    if (record != manager.m_mapCharacterInfo.end())
+    const auto record = manager.CharacterInfo().find(hero.m_Info.m_strName);
+    if (record != manager.CharacterInfo().end())
         send(std::vector<int>(record->second.m_listSkill.begin(), record->second.m_listSkill.end()));
     IGameBase* registered = CBaseObjectIndex::GetInstance()->FindByName(hero.m_Info.m_strName);
     if (registered && registered->GetObjectType() == GOBJ_PLAYER) send(static_cast<CPlayer*>(registered)->GetSkills());

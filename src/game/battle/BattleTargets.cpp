@@ -107,7 +107,7 @@ void CBattleManager::ResetTargetMarkers(int command) {
 void CBattleManager::OpenTargeting(int command, int skillID) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     pendingTargets.clear();
-    const SSkillInfo& skill = manager.m_mapSkillInfo[skillID];
+    const SSkillInfo& skill = manager.MutableSkillInfo()[skillID];
     const int count = manager.GetTotalNum();
     const auto collect = [&](bool enemies, bool fallen, bool first) {
         for (int slot = 0; slot < count; ++slot) {
@@ -191,7 +191,7 @@ void CBattleManager::SelectedTarget(std::list<short> targets) {
             } else {
                 // The cost is taken only from an action that will be queued: one the hero cannot pay for keeps
                 // the gauge as it was.
-                const SSkillInfo& skill = manager.m_mapSkillInfo[pendingSkillId];
+                const SSkillInfo& skill = manager.MutableSkillInfo()[pendingSkillId];
                 if (static_cast<float>(skill.nMPConsume > 0 ? static_cast<uint32_t>(skill.nMPConsume) : 0u) >
                     hero->m_Info.m_Stat.mp)
                     return;

@@ -26,7 +26,7 @@ bool Quiet(const CCharacterLogic& combatant) {
 }
 
 void Unlist(const CCharacterLogic& combatant) {
-    auto& ready = Manager().m_listReadyCharacter;
+    auto& ready = Manager().MutableReadyCharacters();
     const auto found = std::find_if(ready.begin(), ready.end(), [&combatant](const CCharacterLogic* entry) {
         return entry->m_nSlot == combatant.m_nSlot;
     });
@@ -56,13 +56,13 @@ void CBattleManager::GaugeUpdate(CCharacterLogic* combatant, uint32_t dt) {
 
 void CBattleManager::WaitQueueCheck() {
     CCharacterManager& manager = Manager();
-    if (manager.m_listReadyCharacter.empty()) return;
+    if (manager.ReadyCharacters().empty()) return;
     bool quiet = true;
     ForAllSlots([&quiet](const CCharacterLogic& combatant) {
         if (!Quiet(combatant)) quiet = false;
     });
     CCharacterLogic* candidate = nullptr;
-    for (CCharacterLogic* ready : manager.m_listReadyCharacter) {
+    for (CCharacterLogic* ready : manager.ReadyCharacters()) {
         if (!ready->HasStatus("Paralyze")) {
             candidate = ready;
             break;

@@ -132,7 +132,7 @@ void CBattleManager::ScriptInit() {
 }
 
 CCharacterLogic* CBattleManager::SpawnCombatant(uint16_t index, TEAM_TYPE team, const std::string& name) {
-    const CCharacterInfo info = Manager().m_mapCharacterInfo[name];
+    const CCharacterInfo info = Manager().MutableCharacterInfo()[name];
     auto* combatant = new CCharacterLogic(app, name.c_str());
     combatant->m_pBattleManager = this;
     Manager().SetCharacterLogic(index, team, combatant);
@@ -201,7 +201,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
         }
         // Only a party character can come in downed; a hero from the tables or the level table never does.
         if (!downed) allDowned = false;
-        hero->m_Info.m_nTendency = manager.m_mapTendency[hero->m_Info.m_strName];
+        hero->m_Info.m_nTendency = manager.MutableTendencies()[hero->m_Info.m_strName];
         hero->Init(i == manager.m_nControlIndex ? AI_PLAYER : AI_AUTO, TEAM_PLAYER, stagePosition, stageArea,
                    encounter != GameCommon::ENCOUNT_ENEMY_FIRST, false);
         char registered[16];
@@ -387,7 +387,7 @@ void CBattleManager::CreatePlayer(TEAM_TYPE team, int index, const std::string& 
         combatant->m_Info.m_BaseStat = combatant->m_Info.m_Stat;
     }
     if (team == TEAM_PLAYER) {
-        combatant->m_Info.m_nTendency = manager.m_mapTendency[combatant->m_Info.m_strName];
+        combatant->m_Info.m_nTendency = manager.MutableTendencies()[combatant->m_Info.m_strName];
         combatant->Init(index == manager.m_nControlIndex ? AI_PLAYER : AI_AUTO, TEAM_PLAYER, stagePosition, stageArea,
                         true, false);
     } else {
@@ -548,7 +548,7 @@ void CBattleManager::GamePlayInit() {
             std::list<int16_t> targets;
             combatant.GetTargetID(
                 87, targets, combatant.m_eTeam,
-                manager.m_mapSkillInfo[87].nTargetType != 0 ? CCharacterLogic::TT_TEAM : CCharacterLogic::TT_SELF);
+                manager.MutableSkillInfo()[87].nTargetType != 0 ? CCharacterLogic::TT_TEAM : CCharacterLogic::TT_SELF);
             combatant.ExcuteSkillRightNow(targets, 87);
         }
     });
@@ -667,7 +667,7 @@ void CBattleManager::Release() {
         manager.DestroyCombatant(combatant);
     }
     (void)total;
-    manager.m_listReadyCharacter.clear();
+    manager.MutableReadyCharacters().clear();
 }
 
 void CBattleManager::UpdateCharacterStat() {
@@ -686,16 +686,16 @@ void CBattleManager::SetCheatSkill(bool on) {
     static constexpr uint32_t LastSkillItem = 39999;
     CCharacterManager& manager = Manager();
     for (const char* name : heroes) {
-        const auto row = manager.m_mapCharacterInfo.find(name);
-        if (row == manager.m_mapCharacterInfo.end()) continue;
+        const auto row = manager.MutableCharacterInfo().find(name);
+        if (row == manager.MutableCharacterInfo().end()) continue;
         if (on) {
             savedSkillLists[name] = row->second.m_listSkill;
             row->second.m_listSkill.clear();
             // The table's own items only: a look-up of every number in the range would report each one missing.
             for (const auto& [id, item] : CItemManager::GetInstance()->GetItems()) {
                 if (id < FirstSkillItem || id > LastSkillItem || item.m_name == GameCommon::Placeholder) continue;
-                const auto skill = manager.m_mapSkillID.find(item.m_name);
-                if (skill != manager.m_mapSkillID.end()) row->second.m_listSkill.push_back(skill->second);
+                const auto skill = manager.SkillID().find(item.m_name);
+                if (skill != manager.MutableSkillID().end()) row->second.m_listSkill.push_back(skill->second);
             }
         } else if (const auto saved = savedSkillLists.find(name); saved != savedSkillLists.end()) {
             row->second.m_listSkill = saved->second;

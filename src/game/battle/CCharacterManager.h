@@ -94,18 +94,44 @@ public:
     short m_nPickedIndex[TeamCount] = {0, 0};
     uint16_t m_nPlayerNum = 0;
     uint16_t m_nEnemyNum = 0;
-    std::map<std::string, CCharacterInfo> m_mapCharacterInfo;
-    std::map<int, SSkillInfo> m_mapSkillInfo;
-    std::map<std::string, int> m_mapSkillID;
-    std::map<int, std::string> m_mapDisplayName;
-    std::map<std::string, ScriptStepMap> m_mapScriptData;
-    std::map<std::string, AnimEventMap> m_mapAnimEventData;
-    std::map<int, std::vector<SQuestItem>> m_mapQuestItem;
-    std::map<int, std::string> m_mapLimitBreakName;
-    std::vector<int> m_vecBuffCandidate;
-    std::list<CCharacterLogic*> m_listReadyCharacter;
-    std::map<std::string, int> m_mapTendency;
-    std::map<int, bool> m_mapTotalDamageShow;
+
+    // The tables and lists, to read; and to change, for the battle that fills and empties them.
+    /// The character records, by name.
+    const std::map<std::string, CCharacterInfo>& CharacterInfo() const { return m_mapCharacterInfo; }
+    std::map<std::string, CCharacterInfo>& MutableCharacterInfo() { return m_mapCharacterInfo; }
+    /// The skill records, by id.
+    const std::map<int, SSkillInfo>& SkillInfo() const { return m_mapSkillInfo; }
+    std::map<int, SSkillInfo>& MutableSkillInfo() { return m_mapSkillInfo; }
+    /// Skill ids, by name.
+    const std::map<std::string, int>& SkillID() const { return m_mapSkillID; }
+    std::map<std::string, int>& MutableSkillID() { return m_mapSkillID; }
+    /// Display names, by character row.
+    const std::map<int, std::string>& DisplayNames() const { return m_mapDisplayName; }
+    std::map<int, std::string>& MutableDisplayNames() { return m_mapDisplayName; }
+    /// The limit breaks' steps, by state file.
+    const std::map<std::string, ScriptStepMap>& ScriptData() const { return m_mapScriptData; }
+    std::map<std::string, ScriptStepMap>& MutableScriptData() { return m_mapScriptData; }
+    /// The limit breaks' animation events, by state file.
+    const std::map<std::string, AnimEventMap>& AnimEventData() const { return m_mapAnimEventData; }
+    std::map<std::string, AnimEventMap>& MutableAnimEventData() { return m_mapAnimEventData; }
+    /// The quest-item table, by row.
+    const std::map<int, std::vector<SQuestItem>>& QuestItems() const { return m_mapQuestItem; }
+    std::map<int, std::vector<SQuestItem>>& MutableQuestItems() { return m_mapQuestItem; }
+    /// State files of the limit breaks, by skill id.
+    const std::map<int, std::string>& LimitBreakNames() const { return m_mapLimitBreakName; }
+    std::map<int, std::string>& MutableLimitBreakNames() { return m_mapLimitBreakName; }
+    /// The buffs that the AI may choose.
+    const std::vector<int>& BuffCandidates() const { return m_vecBuffCandidate; }
+    std::vector<int>& MutableBuffCandidates() { return m_vecBuffCandidate; }
+    /// The combatants whose turn is due, in order.
+    const std::list<CCharacterLogic*>& ReadyCharacters() const { return m_listReadyCharacter; }
+    std::list<CCharacterLogic*>& MutableReadyCharacters() { return m_listReadyCharacter; }
+    /// The heroes' tendencies, by name.
+    const std::map<std::string, int>& Tendencies() const { return m_mapTendency; }
+    std::map<std::string, int>& MutableTendencies() { return m_mapTendency; }
+    /// Whether a slot's total damage shows, by slot.
+    const std::map<int, bool>& TotalDamageShow() const { return m_mapTotalDamageShow; }
+    std::map<int, bool>& MutableTotalDamageShow() { return m_mapTotalDamageShow; }
 
 private:
     CCharacterManager();
@@ -122,4 +148,16 @@ private:
     void LoadBuffTable();
 
     CPhysicalWorld* m_pPhysicalWorld = nullptr;
+    std::map<std::string, CCharacterInfo> m_mapCharacterInfo;
+    std::map<int, SSkillInfo> m_mapSkillInfo;
+    std::map<std::string, int> m_mapSkillID;
+    std::map<int, std::string> m_mapDisplayName;
+    std::map<std::string, ScriptStepMap> m_mapScriptData;
+    std::map<std::string, AnimEventMap> m_mapAnimEventData;
+    std::map<int, std::vector<SQuestItem>> m_mapQuestItem;
+    std::map<int, std::string> m_mapLimitBreakName;
+    std::vector<int> m_vecBuffCandidate;
+    std::list<CCharacterLogic*> m_listReadyCharacter;
+    std::map<std::string, int> m_mapTendency;
+    std::map<int, bool> m_mapTotalDamageShow;
 };

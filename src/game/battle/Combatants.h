@@ -15,7 +15,7 @@ inline TEAM_TYPE OtherTeam(TEAM_TYPE team) {
 }
 /// The skill record of an id; an absent id reads as the default record.
 inline SSkillInfo& SkillOf(int id) {
-    return Manager().m_mapSkillInfo[id];
+    return Manager().MutableSkillInfo()[id];
 }
 inline unsigned short SideSize(TEAM_TYPE team) {
     return team == TEAM_PLAYER ? Manager().m_nPlayerNum : Manager().m_nEnemyNum;

@@ -78,8 +78,9 @@ GameCommon::ENCOUNT_TYPE encounterType(const vector3df& leaderPos, const vector3
 }
 
 void showMoonObjects(GameState& game, bool shown) {
-    if (VariableRes::s_DeviceCapability != VariableRes::Low || game.level.name != kMoonLevel || !game.worldMap) return;
-    for (CMapObject* object : game.worldMap->MapObjects()) {
+    if (VariableRes::s_DeviceCapability != VariableRes::Low || game.level().name != kMoonLevel || !game.worldMap())
+        return;
+    for (CMapObject* object : game.worldMap()->MapObjects()) {
         kelvor::scene::ISceneNode* node = object ? object->GetMeshNode() : nullptr;
         if (!node) continue;
         for (const char* name : kMoonObjects) {
@@ -96,7 +97,7 @@ void hideFieldControls() {
 /// The party's fighters: the members of the first three slots, in slot order.
 std::vector<std::string> slotMembers(const GameState& game) {
     std::vector<std::string> names;
-    const CPartySystem& party = *game.party;
+    const CPartySystem& party = *game.party();
     for (std::size_t slot = 0; slot < kSideSize; ++slot) {
         const CPlayer* member = party.GetSlots()[slot];
         if (member) names.push_back(member->GetName());
@@ -107,13 +108,13 @@ std::vector<std::string> slotMembers(const GameState& game) {
 /// The encounter's monster leaves the level: out of the world, out of the field characters, and its reference
 /// dropped.
 void removeEncounterMonster(GameState& game) {
-    CCharacter* monster = game.encounter.npc;
-    game.encounter.npc = nullptr;
-    game.encounter.npcName.clear();
-    game.encounter.npcEnemies.clear();
+    CCharacter* monster = game.encounter().npc;
+    game.mutableEncounter().npc = nullptr;
+    game.mutableEncounter().npcName.clear();
+    game.mutableEncounter().npcEnemies.clear();
     if (!monster) return;
-    if (game.physics) game.physics->RemovePhysicsObj(monster);
-    auto& characters = game.level.characters;
+    if (game.physics()) game.physics()->RemovePhysicsObj(monster);
+    auto& characters = game.mutableLevel().characters;
     const auto held = std::find_if(characters.begin(), characters.end(),
                                    [monster](const flow::Owned<CCharacter>& c) { return c.get() == monster; });
     if (held != characters.end()) characters.erase(held);
@@ -121,17 +122,17 @@ void removeEncounterMonster(GameState& game) {
 
 /// What a scripted battle leaves behind, so that the next battle starts from nothing.
 void forgetScriptedBattle(GameState& game) {
-    game.encounter.scripted = false;
-    game.encounter.scriptedName.clear();
-    game.encounter.scriptedParty.clear();
-    game.encounter.scriptedEnemies.clear();
+    game.mutableEncounter().scripted = false;
+    game.mutableEncounter().scriptedName.clear();
+    game.mutableEncounter().scriptedParty.clear();
+    game.mutableEncounter().scriptedEnemies.clear();
 }
 
 /// A battle that cannot be fought. An encounter's monster leaves, or the leader would meet it again at once; a
 /// script waiting for the battle is told that it ended.
 void cancelBattle(GameState& game, const char* reason) {
     std::printf("%s\n", reason);
-    if (game.encounter.scripted) {
+    if (game.encounter().scripted) {
         forgetScriptedBattle(game);
         CObjectEventListener::GetInstance()->OnBattleEnd();
         game.Set_Child_State(GAME_CINEMATIC);
@@ -142,7 +143,7 @@ void cancelBattle(GameState& game, const char* reason) {
 }
 
 void showFieldCharacters(GameState& game, bool shown) {
-    for (const flow::Owned<CCharacter>& held : game.level.characters) {
+    for (const flow::Owned<CCharacter>& held : game.level().characters) {
         CCharacter* character = held.get();
         if (!character) continue;
         game.SetCharEnable(character, shown);
@@ -160,37 +161,37 @@ class GameValuesForBattle final : public CBattleManager::IGameValues {
 public:
     bool FullPartyControl() const override {
         const GameState* game = GameState::GetInstanceIfAny();
-        return game && game->options.fullPartyControl;
+        return game && game->options().fullPartyControl;
     }
     void SetFullPartyControl(bool on) override {
-        if (GameState* game = GameState::GetInstanceIfAny()) game->options.fullPartyControl = on;
+        if (GameState* game = GameState::GetInstanceIfAny()) game->mutableOptions().fullPartyControl = on;
     }
     float GaugeSpeedFactor() const override {
         const GameState* game = GameState::GetInstanceIfAny();
-        return game ? game->options.battleSpeed : 1.0f;
+        return game ? game->options().battleSpeed : 1.0f;
     }
     bool BattleIdle() const override { return Application::m_Instance.isBattleIdle(); }
     bool ShadowsOn() const override {
         const GameState* game = GameState::GetInstanceIfAny();
-        return game && game->display.shadows;
+        return game && game->display().shadows;
     }
     CBattleManager::SLevelFog LevelFog() const override {
         const GameState* game = GameState::GetInstanceIfAny();
         if (!game) return {};
-        const auto& fog = game->environment.fog;
+        const auto& fog = game->environment().fog;
         return {.on = fog.enabled, .color = fog.color, .start = fog.start, .end = fog.end};
     }
     float ViewDistance() const override {
         const GameState* game = GameState::GetInstanceIfAny();
-        return game ? game->environment.farClip : CBattleManager::DefaultViewDistance;
+        return game ? game->environment().farClip : CBattleManager::DefaultViewDistance;
     }
     kelvor::scene::ISceneNode* LevelLight() const override {
         const GameState* game = GameState::GetInstanceIfAny();
-        return game ? game->level.light : nullptr;
+        return game ? game->level().light : nullptr;
     }
     kelvor::video::SColor Ambient() const override {
         const GameState* game = GameState::GetInstanceIfAny();
-        return game ? game->environment.ambient : kelvor::video::SColor{255, 255, 255, 255};
+        return game ? game->environment().ambient : kelvor::video::SColor{255, 255, 255, 255};
     }
 };
 
@@ -200,80 +201,80 @@ void linkBattle(GameState& game) {
     static GameValuesForBattle values;
     CBattleManager::SGameLink link;
     link.values = &values;
-    link.battleCamera = game.cameras.battle.get();
+    link.battleCamera = game.cameras().battle.get();
     link.switchCamera = [&game](CCustomCamera* camera) { game.SwitchCamera(camera); };
     link.updatePhysics = [&game](std::uint32_t dt) { game.UpdatePhysics(dt); };
     link.updateCamera = [&game](std::uint32_t dt) { game.UpdateCamera(dt); };
-    link.level = game.worldMap.get();
+    link.level = game.worldMap();
     link.state = &game;
-    game.battle->Link(std::move(link));
+    game.battle()->Link(std::move(link));
 }
 
 }  // namespace
 
 void GameState::Update_BattleScene_Loading() {
-    const std::uint32_t time = app.getStateTime();
+    const std::uint32_t time = m_app.getStateTime();
     CPlayer* leader = getLeader();
     if (time == 0) {
         if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayBeatName(kIntoBattleSound, false, false);
         SetFade(true, 0);
-        if (leader) encounter.positionBeforeBattle = leader->CMovement::m_position;
+        if (leader) m_encounter.positionBeforeBattle = leader->CMovement::m_position;
         hideFieldControls();
         SetPauseByButton(false, true);
     }
     if (time <= kBattleLoadDelay) return;
 
-    if (MenuMgr* menus = app.getMenuMgr()) {
+    if (MenuMgr* menus = m_app.getMenuMgr()) {
         menus->setUIProcessEnable(MENU_BATTLE, true);
         for (int off : {MENU_BATTLE_RESULT, MENU_JOYSTICK, MENU_GET_ITEM, MENU_DIALOG})
             menus->setUIProcessEnable(off, false);
         // The battle borrows its two screens for as long as it runs.
         if (!menus->GetBattleResult()) menus->LoadSwf(MENU_BATTLE_RESULT);
-        if (battle) {
-            battle->LendHud(menus->Get_UIBattle());
-            battle->LendResultScreen(menus->GetBattleResult());
+        if (m_battle) {
+            m_battle->LendHud(menus->Get_UIBattle());
+            m_battle->LendResultScreen(menus->GetBattleResult());
         }
     }
     const CWorldMapManager::_BattleArea* area =
-        worldMap && leader ? worldMap->GetNearBattleArea(leader->CMovement::m_position, false) : nullptr;
+        m_worldMap && leader ? m_worldMap->GetNearBattleArea(leader->CMovement::m_position, false) : nullptr;
     if (!area) {
         cancelBattle(*this, kNoBattleArea);
         return;
     }
-    ++progress.counters.battlesStarted;
+    ++m_progress.counters.battlesStarted;
 
     std::vector<std::string> heroes, enemies;
-    if (encounter.scripted) {
-        heroes = encounter.scriptedParty;
-        enemies = encounter.scriptedEnemies;
+    if (m_encounter.scripted) {
+        heroes = m_encounter.scriptedParty;
+        enemies = m_encounter.scriptedEnemies;
     } else {
         heroes = slotMembers(*this);
-        enemies = encounter.npcEnemies;
+        enemies = m_encounter.npcEnemies;
     }
-    if (heroes.empty() || enemies.empty() || !battle || !leader) {
+    if (heroes.empty() || enemies.empty() || !m_battle || !leader) {
         cancelBattle(*this, kBadNameLists);
         if (leader) leader->StopMove();
         return;
     }
 
     GameCommon::ENCOUNT_TYPE type = GameCommon::ENCOUNT_NORMAL;
-    if (!encounter.scripted && !encounter.npcName.empty())
-        type = encounterType(leader->CMovement::m_position, leader->CMovement::GetDir(), encounter.npcPosition,
-                             encounter.npcDirection);
+    if (!m_encounter.scripted && !m_encounter.npcName.empty())
+        type = encounterType(leader->CMovement::m_position, leader->CMovement::GetDir(), m_encounter.npcPosition,
+                             m_encounter.npcDirection);
     showFieldCharacters(*this, false);
     showMoonObjects(*this, false);
-    if (encounter.battleDirection.x == 0 && encounter.battleDirection.y == 0)
-        encounter.battleDirection = leader->CMovement::GetDir();
+    if (m_encounter.battleDirection.x == 0 && m_encounter.battleDirection.y == 0)
+        m_encounter.battleDirection = leader->CMovement::GetDir();
 
     linkBattle(*this);
-    battle->Init(static_cast<uint16_t>(heroes.size()), heroes, static_cast<uint16_t>(enemies.size()), enemies,
-                 area->position, encounter.battleDirection, area->area, !encounter.scripted, type);
+    m_battle->Init(static_cast<uint16_t>(heroes.size()), heroes, static_cast<uint16_t>(enemies.size()), enemies,
+                   area->position, m_encounter.battleDirection, area->area, !m_encounter.scripted, type);
 
-    encounter.battleDirection = {0, 0, 0};
+    m_encounter.battleDirection = {0, 0, 0};
     Set_Child_State(GAME_BATTLE);
     SetCharEnable(leader, false);
-    if (worldMap) worldMap->SetVisible_AllMapObj(false, kTreasureBoxes);
-    if (cameras.follow) cameras.follow->SetViewDistance(kFollowDistance);
+    if (m_worldMap) m_worldMap->SetVisible_AllMapObj(false, kTreasureBoxes);
+    if (m_cameras.follow) m_cameras.follow->SetViewDistance(kFollowDistance);
     CEffectManager::GetInstance()->SetVisible_AllBind(false);
     SetFocusEffect(false);
     hideFieldControls();
@@ -281,17 +282,17 @@ void GameState::Update_BattleScene_Loading() {
 }
 
 void GameState::Update_BattleScene_Prog() {
-    if (IsFadeVisible(0) && app.getStateTime() > kBattleLoadDelay) SetFade(false, 0);
-    if (!battle) return;
-    battle->Update(app.getFrameTime());
-    if (battle->GetGameState() == GS_END) Set_Child_State(GAME_BATTLE_END);
+    if (IsFadeVisible(0) && m_app.getStateTime() > kBattleLoadDelay) SetFade(false, 0);
+    if (!m_battle) return;
+    m_battle->Update(m_app.getFrameTime());
+    if (m_battle->GetGameState() == GS_END) Set_Child_State(GAME_BATTLE_END);
 }
 
 void GameState::Update_BattleScene_End() {
     showMoonObjects(*this, true);
-    if (!battle) return;
-    if (battle->GetBattleResult() == Lost) {
-        battle->ForgetFieldMusic();
+    if (!m_battle) return;
+    if (m_battle->GetBattleResult() == Lost) {
+        m_battle->ForgetFieldMusic();
         Set_Child_State(GAME_OVER);
         // The defeat ends whatever the battle was started for: the next one starts from nothing.
         forgetScriptedBattle(*this);
@@ -300,65 +301,66 @@ void GameState::Update_BattleScene_End() {
         tutorials.StopTutorials(tutorials.GetCurrent(), true);
         return;
     }
-    const std::uint32_t time = app.getStateTime();
+    const std::uint32_t time = m_app.getStateTime();
     if (time == 0) SetFade(true, 0);
     if (time <= kBattleLoadDelay) return;
 
     for (const std::string& name : g_sTempPartyMembers) AddPartyMember(name.c_str(), name.c_str(), 0);
     g_sTempPartyMembers.clear();
-    const bool won = battle->GetBattleResult() == Won;
+    const bool won = m_battle->GetBattleResult() == Won;
     if (won) {
-        flow::Counters& counters = progress.counters;
+        flow::Counters& counters = m_progress.counters;
         ++counters.battlesWon;
         CTrophyProc::GetInstance()->OnTrigger(TT_BATTLES_WON, counters.battlesWon);
         counters.enemiesDefeated += CCharacterManager::GetInstance()->m_nEnemyNum;
         CTrophyProc::GetInstance()->OnTrigger(TT_ENEMIES_DEFEATED, counters.enemiesDefeated);
     }
-    if (cameras.follow) SwitchCamera(cameras.follow.get());
-    battle->UnInit();
+    if (m_cameras.follow) SwitchCamera(m_cameras.follow.get());
+    m_battle->UnInit();
 
     CPlayer* leader = getLeader();
-    if (!encounter.scripted) {
+    if (!m_encounter.scripted) {
         Set_Child_State(GAME_FIELD_SCENE);
-        if (cameras.follow) {
-            cameras.current = cameras.follow.get();
-            if (leader) cameras.follow->SetTargetPos_Immediate(leader->CMovement::m_position);
+        if (m_cameras.follow) {
+            m_cameras.current = m_cameras.follow.get();
+            if (leader) m_cameras.follow->SetTargetPos_Immediate(leader->CMovement::m_position);
         }
-        if (!encounter.npcName.empty() && won)
-            CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_BATTLE_WON, encounter.npcName));
+        if (!m_encounter.npcName.empty() && won)
+            CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_BATTLE_WON, m_encounter.npcName));
         // A monster that was fled from leaves the level too.
         removeEncounterMonster(*this);
-        if (cameras.follow) cameras.follow->SetViewDistance(kFollowDistance);
-        if (leader) leader->SetPos(GetSaftyZPos(encounter.positionBeforeBattle));
+        if (m_cameras.follow) m_cameras.follow->SetViewDistance(kFollowDistance);
+        if (leader) leader->SetPos(GetSaftyZPos(m_encounter.positionBeforeBattle));
         flow::screens::showJoystick(true);
     } else {
-        if (won) CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_BATTLE_WON, encounter.scriptedName));
+        if (won)
+            CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_BATTLE_WON, m_encounter.scriptedName));
         Set_Child_State(GAME_CINEMATIC);
         CObjectEventListener::GetInstance()->OnBattleEnd();
-        encounter.scripted = false;
-        if (cameras.cinematic) cameras.current = cameras.cinematic.get();
+        m_encounter.scripted = false;
+        if (m_cameras.cinematic) m_cameras.current = m_cameras.cinematic.get();
     }
     showFieldCharacters(*this, true);
     if (leader) SetCharEnable(leader, true);
-    if (worldMap) worldMap->SetVisible_AllMapObj(true, kTreasureBoxes);
+    if (m_worldMap) m_worldMap->SetVisible_AllMapObj(true, kTreasureBoxes);
     CEffectManager::GetInstance()->SetVisible_AllBind(true);
-    encounter.scriptedParty.clear();
-    encounter.scriptedEnemies.clear();
+    m_encounter.scriptedParty.clear();
+    m_encounter.scriptedEnemies.clear();
 }
 
 void GameState::Update_GameOver() {
     using Step = flow::GameOver::Step;
-    const std::uint32_t time = app.getStateTime();
-    if (battle) battle->Update(app.getFrameTime());
-    if (time == 0) gameOver.step = Step::Defeated;
-    switch (gameOver.step) {
+    const std::uint32_t time = m_app.getStateTime();
+    if (m_battle) m_battle->Update(m_app.getFrameTime());
+    if (time == 0) m_gameOver.step = Step::Defeated;
+    switch (m_gameOver.step) {
     case Step::Defeated:
-        if (time > kGameOverWait) gameOver.step = Step::Waiting;
+        if (time > kGameOverWait) m_gameOver.step = Step::Waiting;
         break;
     case Step::Waiting:
         if (time > kContinueAsk) {
-            gameOver.step = Step::Asking;
-            MenuMgr* menus = app.getMenuMgr();
+            m_gameOver.step = Step::Asking;
+            MenuMgr* menus = m_app.getMenuMgr();
             if (UI_GetItem* popup = menus ? menus->Get_GetItem() : nullptr) {
                 const CTextManager& texts = *CTextManager::GetInstance();
                 popup->setPopup(PopupCallback_GameContinue, texts.GetStr(kContinueQuestion),
@@ -368,20 +370,20 @@ void GameState::Update_GameOver() {
         break;
     case Step::Asking: break;
     case Step::Answered:
-        gameOver.step = Step::FadingOut;
-        app.setStateTime(1);
+        m_gameOver.step = Step::FadingOut;
+        m_app.setStateTime(1);
         SetFade(true, 0);
         break;
     case Step::FadingOut:
         if (time <= kContinueFade) break;
-        gameOver.step = Step::Left;
-        if (battle) battle->UnInit();
-        if (!gameOver.continueChosen || progress.continueSlot < 0) {
+        m_gameOver.step = Step::Left;
+        if (m_battle) m_battle->UnInit();
+        if (!m_gameOver.continueChosen || m_progress.continueSlot < 0) {
             SetFade(false, 1);
             Set_Child_State(GAME_MAIN_MENU);
         } else {
-            gameOver.continuing = true;
-            loading.slotToLoad = progress.continueSlot;
+            m_gameOver.continuing = true;
+            m_loading.slotToLoad = m_progress.continueSlot;
             Set_Child_State(GAME_LEVEL_LOADING);
         }
         hideFieldControls();
@@ -393,7 +395,7 @@ void GameState::Update_GameOver() {
 
 void GameState::PopupCallback_GameContinue(bool yes) {
     GameState& game = *GetInstance();
-    if (game.gameOver.step != flow::GameOver::Step::Asking) return;
-    game.gameOver.step = flow::GameOver::Step::Answered;
-    game.gameOver.continueChosen = yes;
+    if (game.m_gameOver.step != flow::GameOver::Step::Asking) return;
+    game.m_gameOver.step = flow::GameOver::Step::Answered;
+    game.m_gameOver.continueChosen = yes;
 }

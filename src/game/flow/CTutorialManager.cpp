@@ -69,7 +69,7 @@ void setModal(bool on) {
 
 void resumeBattle() {
     GameState* current = game();
-    if (current && current->battle) current->battle->SetPause(false, true);
+    if (current && current->battle()) current->battle()->SetPause(false, true);
 }
 
 void clearBattleIdle() {
@@ -134,11 +134,11 @@ bool CTutorialManager::offered(int tutorial) const {
     case 3:
     case 4:
         return state() == GAME_BATTLE &&
-               current->progress.counters.battlesStarted == static_cast<std::uint32_t>(tutorial);
+               current->progress().counters.battlesStarted == static_cast<std::uint32_t>(tutorial);
     case 5: {
         const UI_LeaderChange* order = menus() ? menus()->Get_LeaderChange() : nullptr;
         return state() == GAME_FIELD_SCENE && order && order->isOpen() &&
-               current->party->GetMembers().size() > kPartyChangeMembers;
+               current->party()->GetMembers().size() > kPartyChangeMembers;
     }
     case 6: {
         const UI_Vender* shop = menus() ? menus()->Get_Vender() : nullptr;
@@ -214,7 +214,7 @@ void CTutorialManager::checkRunning(std::uint32_t dt) {
     const StateCode now = state();
     if (isBattleTutorial(m_current)) {
         const GameState* current = game();
-        const GAME_STATE phase = current && current->battle ? current->battle->GetGameState() : GS_END;
+        const GAME_STATE phase = current && current->battle() ? current->battle()->GetGameState() : GS_END;
         const bool battleOver = phase == GS_CEREMONY || phase == GS_RESULT || phase == GS_GAMEOVER;
         if (battleOver || now != GAME_BATTLE) StopTutorials(m_current, true);
     } else if (m_current == 9 && now != GAME_RACE) {
@@ -231,8 +231,8 @@ void CTutorialManager::startScript() {
     if (UI_Tutorial* screen = overlay(true)) screen->init();
     GameState* current = game();
     if (isBattleTutorial(tutorial) && current) {
-        m_savedPartyControl = current->options.fullPartyControl ? 1 : 0;
-        current->options.fullPartyControl = false;
+        m_savedPartyControl = current->options().fullPartyControl ? 1 : 0;
+        current->mutableOptions().fullPartyControl = false;
     }
     // Marked before the script runs: a script that completes in its first step has cleared it again by the time
     // CallFile returns.
@@ -251,9 +251,9 @@ void CTutorialManager::restorePartyControl() {
     GameState* current = game();
     if (!current) return;
     const bool saved = m_savedPartyControl != 0;
-    if (saved == current->options.fullPartyControl) return;
+    if (saved == current->options().fullPartyControl) return;
     GameOption::GetInstance()->setFullPartyControl(saved ? 1 : 0);
-    current->options.fullPartyControl = saved;
+    current->mutableOptions().fullPartyControl = saved;
 }
 
 void CTutorialManager::store() const {
@@ -261,7 +261,7 @@ void CTutorialManager::store() const {
     if (!current) return;
     save::TutorialFlags flags{};
     std::copy(m_done.begin(), m_done.end(), flags.begin());
-    save::UpdateTutorial(current->progress.gameSerial, flags);
+    save::UpdateTutorial(current->progress().gameSerial, flags);
 }
 
 void CTutorialManager::CompleteTutorial() {

@@ -8,18 +8,18 @@
 
 void GameState::DoCombinationAnimation(CAnimationHelper* animation, const char* name) {
     if (!animation) return;
-    auto& running = level.combinationAnimations;
+    auto& running = m_level.combinationAnimations;
     if (std::find(running.begin(), running.end(), animation) == running.end()) running.push_back(animation);
     animation->StartAnimationHelper(name);
 }
 
 void GameState::Update_CombinationAnimation() {
-    level.combinationCameraActive = false;
-    auto& running = level.combinationAnimations;
+    m_level.combinationCameraActive = false;
+    auto& running = m_level.combinationAnimations;
     for (CAnimationHelper* animation : running) {
         if (animation->m_finished) continue;
         animation->UpdateCombination();
-        if (animation->m_cameraNode) level.combinationCameraActive = true;
+        if (animation->m_cameraNode) m_level.combinationCameraActive = true;
     }
     // After the walk, so that an animation's actors are released in the frame it ends.
     std::erase_if(running, [](const CAnimationHelper* animation) { return animation->m_finished; });

@@ -59,63 +59,63 @@ float volumeOf(int option) {
 }  // namespace
 
 void GameState::applyFogParameters() {
-    kelvor::video::IVideoDriver* driver = app.getDriver();
+    kelvor::video::IVideoDriver* driver = m_app.getDriver();
     if (!driver) return;
     kelvor::video::CGlobalMaterialParameterManager* globals = driver->getGlobalMaterialParameterManager();
     const std::uint16_t color = driver->getFogColorParameterId();
     if (globals && color != kelvor::video::IVideoDriver::NoParameter) {
-        globals->setParameter(color, 0, environment.fog.color);
+        globals->setParameter(color, 0, m_environment.fog.color);
         globals->setParameter(driver->getFogStartEndParameterId(), 0,
-                              kelvor::core::vector2df(environment.fog.start, environment.fog.end));
+                              kelvor::core::vector2df(m_environment.fog.start, m_environment.fog.end));
         globals->setParameter(driver->getFogDensityParameterId(), 0, kFogDensity);
     }
-    driver->setClearColor(environment.fog.color);
+    driver->setClearColor(m_environment.fog.color);
 }
 
 void GameState::SetFogEnable(bool on) {
     if (!g_FOG_USE_ENABLE) return;
-    environment.fog.enabled = on;
-    kelvor::scene::CSceneManager* scene = app.getSceneMgr();
+    m_environment.fog.enabled = on;
+    kelvor::scene::CSceneManager* scene = m_app.getSceneMgr();
     kelvor::scene::ISceneNode* root = scene ? scene->getRootSceneNode() : nullptr;
     if (!on) {
         GameCommon::CallRecursively(GameCommon::_CallDisableMaterialFog, nullptr, root);
-        if (worldMap) worldMap->SetFogEnable_AllMapObj(false, 0);
+        if (m_worldMap) m_worldMap->SetFogEnable_AllMapObj(false, 0);
         return;
     }
     GameCommon::CallRecursively(GameCommon::_CallEnableMaterialFog, nullptr, root);
     // The sky lies beyond the fog's end; fogged, it would be a flat wall of the fog's colour.
-    if (worldMap) {
-        GameCommon::CallRecursively(GameCommon::_CallDisableMaterialFog, nullptr, worldMap->SkyNode());
-        worldMap->SetFogEnable_AllMapObj(true, 0);
+    if (m_worldMap) {
+        GameCommon::CallRecursively(GameCommon::_CallDisableMaterialFog, nullptr, m_worldMap->SkyNode());
+        m_worldMap->SetFogEnable_AllMapObj(true, 0);
     }
     applyFogParameters();
 }
 
 void GameState::AddPostEffect(const char* name, const char* sceneFile, const char* effectName, int width, int height) {
-    if (!name || environment.postEffects.contains(std::string_view(name))) return;
-    flow::Owned<MrtManager> manager = flow::own(new MrtManager(app.getDriver()));
+    if (!name || m_environment.postEffects.contains(std::string_view(name))) return;
+    flow::Owned<MrtManager> manager = flow::own(new MrtManager(m_app.getDriver()));
     manager->SetName(name);
     manager->Init(sceneFile, effectName, width, height);
-    environment.postEffects.emplace(name, std::move(manager));
+    m_environment.postEffects.emplace(name, std::move(manager));
 }
 
 void GameState::SetPostEffect(const char* name) {
     if (VariableRes::s_DeviceCapability == VariableRes::Low) {
         // Weak devices draw no off-screen target; the map title's old-film look stands in for it.
         g_sepia = false;
-        MenuMgr* menus = app.getMenuMgr();
+        MenuMgr* menus = m_app.getMenuMgr();
         if (UI_MapTitle* title = menus ? menus->Get_MapTitle() : nullptr) title->setOldEffect(name != nullptr);
         return;
     }
-    if (environment.postEffects.empty())
-        AddPostEffect(kSepiaName, kSepiaScene, kSepiaEffect, app.getWidth(), app.getHeight());
-    environment.postEffect = nullptr;
+    if (m_environment.postEffects.empty())
+        AddPostEffect(kSepiaName, kSepiaScene, kSepiaEffect, m_app.getWidth(), m_app.getHeight());
+    m_environment.postEffect = nullptr;
     if (name) {
-        const auto found = environment.postEffects.find(std::string_view(name));
-        if (found != environment.postEffects.end()) environment.postEffect = found->second.get();
+        const auto found = m_environment.postEffects.find(std::string_view(name));
+        if (found != m_environment.postEffects.end()) m_environment.postEffect = found->second.get();
     }
     // Set while the effect is on, however often this is called, so that a restored context turns it on again.
-    g_sepia = environment.postEffect != nullptr;
+    g_sepia = m_environment.postEffect != nullptr;
 }
 
 void GameState::AdjustOption(bool force) {
@@ -127,19 +127,19 @@ void GameState::AdjustOption(bool force) {
 
     // One kind of volume a call, effects first; what waits is applied at the next call.
     bool volumeChanged = false;
-    if (effects != options.appliedEffects) {
+    if (effects != m_options.appliedEffects) {
         if (sound)
             for (int group : kEffectGroups) sound->SetSoundVolume(group, effects);
-        options.appliedEffects = effects;
+        m_options.appliedEffects = effects;
         volumeChanged = true;
-    } else if (music != options.appliedMusic) {
+    } else if (music != m_options.appliedMusic) {
         if (sound) {
             if (musicPlayerOn) sound->Ipod_Pause();
             sound->SetSoundVolume(kMusicGroup, music * kMusicShare);
         }
-        options.appliedMusic = music;
+        m_options.appliedMusic = music;
         volumeChanged = true;
-    } else if ((option.getVoiceEnable() != 0) != options.voice) {
+    } else if ((option.getVoiceEnable() != 0) != m_options.voice) {
         if (sound) sound->SetSoundVolume(kVoiceGroup, effects * kVoiceShare);
         volumeChanged = true;
     }
@@ -147,35 +147,35 @@ void GameState::AdjustOption(bool force) {
         if (sound && musicPlayerOn) sound->SetSoundVolume(kMusicGroup, music * kMusicShare);
         if (sound)
             for (int group : kEffectGroups) sound->SetSoundVolume(group, effects);
-        options.appliedMusic = music;
-        options.appliedEffects = effects;
+        m_options.appliedMusic = music;
+        m_options.appliedEffects = effects;
     }
 
-    options.joystickSensitivity = static_cast<float>(option.getJoystickSens()) * kJoystickFactor;
-    options.voice = option.getVoiceEnable() != 0;
-    options.battleSpeed = (static_cast<float>(option.getBattleSpeed()) + kBattleSpeedOffset) / kBattleSpeedDivisor;
-    options.fullPartyControl = option.getFullPartyControl() != 0;
+    m_options.joystickSensitivity = static_cast<float>(option.getJoystickSens()) * kJoystickFactor;
+    m_options.voice = option.getVoiceEnable() != 0;
+    m_options.battleSpeed = (static_cast<float>(option.getBattleSpeed()) + kBattleSpeedOffset) / kBattleSpeedDivisor;
+    m_options.fullPartyControl = option.getFullPartyControl() != 0;
 
     const std::array<int, 6> seen = {option.getMusicVolume(),      option.getFXVolume(),    option.getVoiceEnable(),
                                      option.getFullPartyControl(), option.getBattleSpeed(), option.getJoystickSens()};
-    if (options.adjusted && (seen != options.seen || volumeChanged) && !option.DoSaveOption())
+    if (m_options.adjusted && (seen != m_options.seen || volumeChanged) && !option.DoSaveOption())
         gameError("the options could not be saved");
-    options.seen = seen;
-    options.adjusted = true;
+    m_options.seen = seen;
+    m_options.adjusted = true;
 }
 
 void GameState::UpdateModulateDiffuseColor(bool allCharacters) {
     const kelvor::video::SColor white{255, 255, 255, 255};
-    const kelvor::video::SColor tint{environment.ambient.r, environment.ambient.g, environment.ambient.b, 255};
+    const kelvor::video::SColor tint{m_environment.ambient.r, m_environment.ambient.g, m_environment.ambient.b, 255};
     const auto shade = [&](CCharacter* character) {
         if (!character) return;
         const kelvor::scene::ISceneNode* mesh = character->GetMeshNode();
         if (!allCharacters && (!mesh || !mesh->isVisible())) return;
         character->SetAmbientColor(tint, white);
     };
-    if (party)
-        for (CPlayer* member : party->GetSlots()) shade(member);
-    for (const auto& character : level.characters) shade(character.get());
+    if (m_party)
+        for (CPlayer* member : m_party->GetSlots()) shade(member);
+    for (const auto& character : m_level.characters) shade(character.get());
 }
 
 void GameState::AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval, std::uint32_t maxInterval) {
@@ -183,18 +183,18 @@ void GameState::AddRandomEnvEffect(const char* resourceName, std::uint32_t minIn
     if (VariableRes::s_DeviceCapability == VariableRes::Low || !resourceName) return;
     const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName);
     if (!resource) return;
-    environment.randomEffects.push_back({resource->file, minInterval, maxInterval, 0, 0});
+    m_environment.randomEffects.push_back({resource->file, minInterval, maxInterval, 0, 0});
 }
 
 void GameState::Update_EnvEffect(std::uint32_t dt) {
-    if (environment.randomEffects.empty()) return;
+    if (m_environment.randomEffects.empty()) return;
     constexpr long kNearest = 500;
     constexpr long kDepthSpread = 1500;
-    const CCustomCamera* camera = cameras.current;
-    kelvor::scene::CSceneManager* scene = app.getSceneMgr();
+    const CCustomCamera* camera = m_cameras.current;
+    kelvor::scene::CSceneManager* scene = m_app.getSceneMgr();
     const kelvor::scene::ICameraSceneNode* view = scene ? scene->getActiveCamera() : nullptr;
     const float fieldOfView = view ? view->getFOV() : 0;
-    for (flow::RandomEnvEffect& entry : environment.randomEffects) {
+    for (flow::RandomEnvEffect& entry : m_environment.randomEffects) {
         entry.elapsed += dt;
         if (entry.elapsed <= entry.nextInterval) continue;
         // An entry whose maximum does not exceed its minimum fires at its minimum.
@@ -220,13 +220,13 @@ void GameState::Update_EnvEffect(std::uint32_t dt) {
 
 void GameState::RestorePostEffect() {
     if (!g_sepia) return;
-    environment.postEffect = nullptr;
-    environment.postEffects.clear();
+    m_environment.postEffect = nullptr;
+    m_environment.postEffects.clear();
     SetPostEffect(kSepiaName);
 }
 
 void GameState::ReloadDataOnResume() {
-    if (kelvor::video::IVideoDriver* driver = app.getDriver()) driver->ReinitDriver();
+    if (kelvor::video::IVideoDriver* driver = m_app.getDriver()) driver->ReinitDriver();
 }
 
 void GameState::PrintOutStatus(const char* name, const GameCommon::SCharStat& status) {

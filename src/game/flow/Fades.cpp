@@ -32,7 +32,7 @@ void GameState::SetFade(bool show, int kind) {
 
 void GameState::StartCutSceneSkip() {
     if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->StopVoice();
-    skip.countdown = kSkipCountdown;
+    m_skip.countdown = kSkipCountdown;
     SetFade(true, 1);
     for (const int mode : {0, 1}) {
         if (flow::screens::dialogShownInMode(mode)) ShowDialogUI(false, mode, nullptr, nullptr);
@@ -40,8 +40,8 @@ void GameState::StartCutSceneSkip() {
 }
 
 void GameState::StopCutSceneSkip() {
-    skip.done = false;
+    m_skip.done = false;
     CScriptManager::GetInstance()->EndCutSceneSkip();
-    const StateCode state = machine.current;
+    const StateCode state = m_machine.current;
     if (state == GAME_FIELD_SCENE || state == GAME_CINEMATIC || state == GAME_BATTLE_LOADING) SetFade(false, 1);
 }

@@ -16,9 +16,13 @@
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/CMapObject.h"
+#include "game/world/CGenPosition.h"
 #include "game/world/CNaviGroupManager.h"
+#include "game/world/CPotal.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/CSavePoint.h"
+#include "game/world/CSwitchObject.h"
+#include "game/world/CTreasureBox.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -128,7 +132,7 @@ void GameState::SetCharEnable(CCharacter* character, bool on) {
     if (!character) return;
     character->m_flags = on ? kEnabledCollision : 0;
     if (kelvor::scene::ISceneNode* node = character->GetMeshNode()) node->setVisible(on);
-    if (display.shadows) {
+    if (m_display.shadows) {
         if (kelvor::scene::ISceneNode* shadow = nodeOf(character->GetShadow())) shadow->setVisible(on);
     }
 }
@@ -142,23 +146,23 @@ void GameState::SetFocusUI(GameCommon::UI_BUTTON_STATE state) {
 
 void GameState::SetFocusEffect(bool show, const vector3df& position, float scale) {
     if (!show) {
-        if (focus.marker) focus.marker->Stop();
-        focus.marker = nullptr;
+        if (m_focus.marker) m_focus.marker->Stop();
+        m_focus.marker = nullptr;
         return;
     }
-    if (!focus.marker) {
+    if (!m_focus.marker) {
         const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(kFocusMarker);
-        kelvor::scene::CSceneManager* scene = app.getSceneMgr();
+        kelvor::scene::CSceneManager* scene = m_app.getSceneMgr();
         if (!resource || !scene) return;
         CEffect* marker = CEffectManager::GetInstance()->PlayEffect(resource->file.c_str(), scene->getRootSceneNode(),
                                                                     nullptr, 1, false);
         if (!marker) return;
         marker->SetAnim("idle", true);
         marker->m_loops = CEffect::Endless;
-        focus.marker = marker;
+        m_focus.marker = marker;
     }
-    focus.marker->SetPosition(position);
-    if (kelvor::scene::ISceneNode* node = focus.marker->GetMeshNode()) node->setScale({scale, scale, scale});
+    m_focus.marker->SetPosition(position);
+    if (kelvor::scene::ISceneNode* node = m_focus.marker->GetMeshNode()) node->setScale({scale, scale, scale});
 }
 
 // The handlers.
@@ -191,60 +195,60 @@ namespace {
 
 void afterSceneView(GameState& game) {
     game.UpdateCamera(kAfterSceneCameraStep);
-    if (!game.cameras.follow) return;
-    game.cameras.follow->OnChanged();
-    game.cameras.follow->Update(game.physics.get());
+    if (!game.cameras().follow) return;
+    game.cameras().follow->OnChanged();
+    game.cameras().follow->Update(game.physics());
 }
 
 void enterField(GameState& game, CPlayer* leader) {
     if (leader) leader->StopMove();
     game.UpdateNaviArrow(kEntryArrowStep);
-    const bool afterScene = game.machine.previous == GAME_CINEMATIC;
-    CNaviArrow* arrow = game.navigation.arrow.get();
+    const bool afterScene = game.machine().previous == GAME_CINEMATIC;
+    CNaviArrow* arrow = game.navigation().arrow.get();
     const bool arrowShown = arrow && arrow->IsVisible();
-    if (game.dialog.pendingVendor) {
-        flow::screens::openVendor(game.dialog.pendingVendor);
+    if (game.dialog().pendingVendor) {
+        flow::screens::openVendor(game.dialog().pendingVendor);
         game.SetFocusUI(button(UI_GetItem::NoButton));
         flow::screens::showJoystick(false);
         game.SetPauseByButton(true, false);
-        game.dialog.pendingVendor = nullptr;
-    } else if (afterScene && game.dialog.npcTalk) {
+        game.mutableDialog().pendingVendor = nullptr;
+    } else if (afterScene && game.dialog().npcTalk) {
         if (arrowShown) {
-            game.navigation.recompute = true;
+            game.mutableNavigation().recompute = true;
             game.UpdateNaviArrow(kAfterSceneArrowStep);
         }
         afterSceneView(game);
     } else if (afterScene && arrowShown && leader) {
-        game.navigation.recompute = true;
+        game.mutableNavigation().recompute = true;
         game.UpdateNaviArrow(kAfterSceneArrowStep);
         vector3df towards = horizontal(arrow->GetTargetPos() - leader->CMovement::m_position).normalize();
         leader->SetDir(towards);
         towards.z -= kViewSearchLowering;
         towards.normalize();
         afterSceneView(game);
-        if (game.cameras.follow) {
+        if (game.cameras().follow) {
             vector3df unused;
-            GetOptimalVectorFromOrigin(*game.cameras.follow, -towards, kViewSearchRange, kViewSearchStep, unused);
+            GetOptimalVectorFromOrigin(*game.cameras().follow, -towards, kViewSearchRange, kViewSearchStep, unused);
         }
     }
 
     // The party walks as one, so only its leader is seen; the level's own people stay as they are.
-    for (const auto& [name, member] : game.party->GetMembers()) game.SetCharEnable(member.get(), false);
+    for (const auto& [name, member] : game.party()->GetMembers()) game.SetCharEnable(member.get(), false);
     game.SetCharEnable(leader, true);
 
-    game.input.drag = {};
-    game.input.keys = {};
+    game.mutableInput().drag = {};
+    game.mutableInput().keys = {};
     if (leader) leader->m_resting = false;
 }
 
 }  // namespace
 
 void GameState::Update_Field() {
-    const std::uint32_t time = app.getStateTime();
+    const std::uint32_t time = m_app.getStateTime();
     CPlayer* leader = getLeader();
 
-    if (focus.marker && focus.object && nodeVisible(focus.marker))
-        followGround(*focus.marker->GetMeshNode(), *focus.object, physics.get());
+    if (m_focus.marker && m_focus.object && nodeVisible(m_focus.marker))
+        followGround(*m_focus.marker->GetMeshNode(), *m_focus.object, m_physics.get());
 
     if (time == 0) enterField(*this, leader);
 
@@ -254,7 +258,7 @@ void GameState::Update_Field() {
     // An NPC's talk puts the stick away for all its lines: each line's end takes the box down, and the script shows
     // the next one only at its next step, so the box alone would let the stick back for a frame between two lines.
     if (!flow::screens::joystickShown() && time > kFadeHold && !flow::screens::dialogActive() &&
-        !flow::screens::vendorShown() && !dialog.shown && !dialog.npcTalk && !IsFadeVisible(-1) &&
+        !flow::screens::vendorShown() && !m_dialog.shown && !m_dialog.npcTalk && !IsFadeVisible(-1) &&
         !flow::screens::worldMapActive() && !isStateChangePending())
         flow::screens::showJoystick(true);
 }
@@ -265,10 +269,10 @@ void GameState::Update_Cinematic() {
 }
 
 void GameState::StartEncounter(CCharacter& monster) {
-    encounter.npc = &monster;
-    encounter.npcName = monster.GetBaseName();
+    m_encounter.npc = &monster;
+    m_encounter.npcName = monster.GetBaseName();
     // The group's names in order, or the monster's own record when the group names nobody.
-    std::vector<std::string>& enemies = encounter.npcEnemies;
+    std::vector<std::string>& enemies = m_encounter.npcEnemies;
     enemies.clear();
     if (const GameCommon::CNPCBattleInfo::SBattleInfo* group = monster.m_battleInfo.get()) {
         if (group->enemies.empty()) enemies.push_back(group->name);
@@ -277,14 +281,14 @@ void GameState::StartEncounter(CCharacter& monster) {
             enemies.push_back(name);
         }
     }
-    encounter.npcPosition = monster.CMovement::m_position;
-    encounter.npcDirection = monster.CMovement::GetDir();
+    m_encounter.npcPosition = monster.CMovement::m_position;
+    m_encounter.npcDirection = monster.CMovement::GetDir();
     Set_Child_State(GAME_BATTLE_LOADING);
     CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_ENEMY_CONTACT, monster.GetBaseName()));
 }
 
 void GameState::Update_Level_Leaving() {
-    const std::uint32_t time = app.getStateTime();
+    const std::uint32_t time = m_app.getStateTime();
     if (time == 0) SetFade(true, 0);
     if (time > kLeavingTime) Set_Child_State(GAME_LEVEL_LOADING);
 }
@@ -294,16 +298,16 @@ void GameState::Update_Level_Leaving() {
 namespace {
 
 void hideShadow(GameState& game, const CCharacter& character) {
-    if (!game.display.shadows) return;
+    if (!game.display().shadows) return;
     if (kelvor::scene::ISceneNode* shadow = nodeOf(character.GetShadow())) shadow->setVisible(false);
 }
 
 void leaveByPortal(GameState& game, const CPotal& portal) {
-    game.level.name = portal.m_targetName;
-    game.level.portalExitName = portal.m_exitName;
+    game.mutableLevel().name = portal.m_targetName;
+    game.mutableLevel().portalExitName = portal.m_exitName;
     if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->StopAmbient();
     game.Set_Child_State(GAME_LEVEL_LEAVING);
-    game.loading.slotToLoad = flow::kNoSlot;
+    game.mutableLoading().slotToLoad = flow::kNoSlot;
     flow::screens::showJoystick(false);
     game.SetFocusUI(button(UI_GetItem::NoButton));
 }
@@ -319,7 +323,7 @@ void passPortalWithinLevel(GameState& game, const CPotal& portal, const CPlayer&
                                                    double(p.z), double(u.x), double(u.y), double(g.x), double(g.y),
                                                    double(g.z + leader.m_radii.z), double(exit->m_direction.x),
                                                    double(exit->m_direction.y));
-    game.level.portalExit = exit;
+    game.mutableLevel().portalExit = exit;
 }
 
 /// The walk over the leader's contacts: battles, portals, touches, and the object that the leader faces best.
@@ -364,8 +368,8 @@ IGameBase* scanLeaderContacts(GameState& game, CPlayer& leader, bool& ended) {
 
         if (distance > 0 && (reach > distance || type == GOBJ_TRIGGER)) {
             const std::uint32_t id = object->GetObjectID();
-            game.focus.touchedNow.insert(id);
-            if (!game.focus.touchedLastFrame.count(id)) {
+            game.mutableFocus().touchedNow.insert(id);
+            if (!game.focus().touchedLastFrame.count(id)) {
                 raise(QT_OBJECT_NEAR, object->GetBaseName());
                 std::printf("ON_QUEST_TOUCH_TRIGGER = %s \n", object->GetBaseName().c_str());
                 if (game.isStateChangePending()) {
@@ -390,14 +394,14 @@ IGameBase* scanLeaderContacts(GameState& game, CPlayer& leader, bool& ended) {
 /// The hand button and the marker for what the leader faces.
 void showFocus(GameState& game, FocusKind kind) {
     const bool joystick = flow::screens::joystickShown();
-    const auto* body = dynamic_cast<const CPhysicsObject*>(game.focus.object);
+    const auto* body = dynamic_cast<const CPhysicsObject*>(game.focus().object);
     const vector3df feet = body ? body->m_position - vector3df{0, 0, body->m_radii.z - kMarkerAboveFeet} : vector3df{};
     const auto apply = [&](UI_GetItem::ButtonMode state) {
         if (joystick) game.SetFocusUI(button(state));
     };
     switch (kind) {
     case FocusKind::Npc:
-        game.focus.talkTarget = static_cast<CCharacter*>(game.focus.object);
+        game.mutableFocus().talkTarget = static_cast<CCharacter*>(game.mutableFocus().object);
         apply(UI_GetItem::TalkButton);
         game.SetFocusEffect(true, feet, 1);
         break;
@@ -406,7 +410,7 @@ void showFocus(GameState& game, FocusKind kind) {
         game.SetFocusEffect(true, feet, 1);
         break;
     case FocusKind::Switch: {
-        const auto* lever = static_cast<const CSwitchObject*>(game.focus.object);
+        const auto* lever = static_cast<const CSwitchObject*>(game.focus().object);
         if (lever->m_quest != 0 && !CQuestProc::GetInstance()->IsCurrent(lever->m_quest)) {
             apply(UI_GetItem::DisabledButton);
             game.SetFocusEffect(false);
@@ -418,11 +422,11 @@ void showFocus(GameState& game, FocusKind kind) {
     }
     case FocusKind::SavePoint:
         apply(UI_GetItem::UseButton);
-        game.SetFocusEffect(true, feet, static_cast<const CSavePoint*>(game.focus.object)->m_effectSize);
+        game.SetFocusEffect(true, feet, static_cast<const CSavePoint*>(game.focus().object)->m_effectSize);
         break;
     case FocusKind::None:
         if (!joystick) break;
-        if (!game.dialog.shown && !game.isStateChangePending() && flow::screens::handButton() != 0 &&
+        if (!game.dialog().shown && !game.isStateChangePending() && flow::screens::handButton() != 0 &&
             !flow::screens::dialogActive()) {
             const CPlayer* leader = game.getLeader();
             game.SetFocusUI(
@@ -437,7 +441,7 @@ void showFocus(GameState& game, FocusKind kind) {
 
 void GameState::UpdateObject(std::uint32_t dt) {
     if (isStateChangePending()) return;
-    const StateCode state = machine.current;
+    const StateCode state = m_machine.current;
     if (state == GAME_RACE && CZedireRaceManager::GetInstance()->IsPaused()) return;
     CPlayer* leader = getLeader();
     if (leader) {
@@ -446,7 +450,7 @@ void GameState::UpdateObject(std::uint32_t dt) {
     }
 
     if (state == GAME_CINEMATIC) {
-        for (const auto& character : level.characters) {
+        for (const auto& character : m_level.characters) {
             character->Update(dt);
             if (isRoamingMonster(*character) && !nodeVisible(character.get())) {
                 character->CPhysicsObject::m_velocity = kSinking;
@@ -457,10 +461,10 @@ void GameState::UpdateObject(std::uint32_t dt) {
     }
     if (state != GAME_FIELD_SCENE) return;
 
-    focus.talkTarget = nullptr;
-    focus.touchedNow.clear();
-    for (const auto& character : level.characters) character->Update(dt);
-    for (const auto& character : level.characters) {
+    m_focus.talkTarget = nullptr;
+    m_focus.touchedNow.clear();
+    for (const auto& character : m_level.characters) character->Update(dt);
+    for (const auto& character : m_level.characters) {
         if (character->GetObjectType() != GOBJ_NPC) continue;
         if (nodeVisible(character.get()))
             static_cast<CCharNPC*>(character.get())->UpdateAI(dt);
@@ -468,27 +472,27 @@ void GameState::UpdateObject(std::uint32_t dt) {
             character->CPhysicsObject::m_velocity = kSinking;
     }
 
-    FocusKind kind = classify(focus.object);
-    if (leader && !level.combinationCameraActive && !flow::screens::vendorShown() && !isStateChangePending()) {
+    FocusKind kind = classify(m_focus.object);
+    if (leader && !m_level.combinationCameraActive && !flow::screens::vendorShown() && !isStateChangePending()) {
         bool ended = false;
         IGameBase* best = scanLeaderContacts(*this, *leader, ended);
         if (ended) return;
-        if (best != focus.object) {
-            focus.object = best;
+        if (best != m_focus.object) {
+            m_focus.object = best;
             if (!best) SetFocusEffect(false);
         }
         kind = classify(best);
     }
     showFocus(*this, kind);
-    focus.touchedLastFrame = focus.touchedNow;
+    m_focus.touchedLastFrame = m_focus.touchedNow;
 }
 
 // Physics.
 
 void GameState::UpdatePhysics(std::uint32_t dt) {
-    if (!physics || (battle && battle->IsPaused())) return;
-    physics->UpdateWorld(dt);
-    if (machine.current == GAME_FIELD_SCENE) return;
+    if (!m_physics || (m_battle && m_battle->IsPaused())) return;
+    m_physics->UpdateWorld(dt);
+    if (m_machine.current == GAME_FIELD_SCENE) return;
     if (CPlayer* leader = getLeader()) {
         leader->CPhysicsObject::m_velocity = {};
         leader->m_impulse = {};

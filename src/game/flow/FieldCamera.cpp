@@ -41,12 +41,12 @@ void setVisible(IAnimatedObject* object, bool on) {
 }
 
 void updateFollowCamera(GameState& game, CPlayer& leader) {
-    CBoundCamera& follow = *game.cameras.follow;
+    CBoundCamera& follow = *game.cameras().follow;
     vector3df target = leader.CMovement::m_position + vector3df{0, 0, leader.m_radii.z};
     if (leader.IsMounted()) target.z -= kRidingDrop;
     follow.SetTargetPos(target);
     if (!leader.m_resting) follow.OnChanged();
-    if (game.machine.current == GAME_FIELD_SCENE) {
+    if (game.machine().current == GAME_FIELD_SCENE) {
         const float away = horizontal(follow.GetPos() - leader.CMovement::m_position).getLength();
         setVisible(&leader, away >= kInsideLeader);
     }
@@ -61,7 +61,7 @@ void placeSceneCamera(kelvor::scene::ICameraSceneNode& node, const CCustomCamera
 
 /// A running combination animation with a camera of its own drives the view; false when none has one.
 bool followCombinationCamera(GameState& game, kelvor::scene::ICameraSceneNode& node) {
-    for (CAnimationHelper* animation : game.level.combinationAnimations) {
+    for (CAnimationHelper* animation : game.level().combinationAnimations) {
         if (!animation || !animation->m_cameraNode) continue;
         const float* m = animation->m_cameraNode->getAbsoluteTransformation().pointer();
         const vector3df right{m[0], m[1], m[2]};
@@ -73,7 +73,7 @@ bool followCombinationCamera(GameState& game, kelvor::scene::ICameraSceneNode& n
             camera.SetRight(right);
             camera.SetUp(up);
         };
-        if (CCinematicCamera* cinematic = game.cameras.cinematic.get()) {
+        if (CCinematicCamera* cinematic = game.cameras().cinematic.get()) {
             take(*cinematic);
             cinematic->SetPosImmediate(position);
             // Stopping puts the look targets straight ahead of the new eye and ends the camera's own animation.
@@ -83,8 +83,8 @@ bool followCombinationCamera(GameState& game, kelvor::scene::ICameraSceneNode& n
             node.updateAbsolutePosition();
             node.setUpVector(cinematic->GetUpVec());
         }
-        CCustomCamera* current = game.cameras.current;
-        if (current && current != game.cameras.cinematic.get()) {
+        CCustomCamera* current = game.cameras().current;
+        if (current && current != game.cameras().cinematic.get()) {
             take(*current);
             current->SetPos(position);
             current->SetTargetPos(position + direction * kLookAhead);
@@ -97,57 +97,57 @@ bool followCombinationCamera(GameState& game, kelvor::scene::ICameraSceneNode& n
 /// Near people in full detail, farther ones in less, the farthest not drawn.
 void applyDistanceDetail(GameState& game, const vector3df& eye) {
     const float nearSquared = GameState::g_CLIP_DISTANCE * GameState::g_CLIP_DISTANCE;
-    for (const auto& character : game.level.characters) {
+    for (const auto& character : game.level().characters) {
         // A character that the level or a script has switched off stays as it is.
         if (character->m_flags == 0 || !character->GetMeshNode()) continue;
         const float d2 = (character->CMovement::m_position - eye).getLengthSQ();
         const bool shown = d2 < kHiddenDistance * kHiddenDistance;
         if (shown) character->SetDetails(d2 < nearSquared ? 0 : 1);
         setVisible(character.get(), shown);
-        if (game.display.shadows) setVisible(character->GetShadow(), shown);
+        if (game.display().shadows) setVisible(character->GetShadow(), shown);
     }
 }
 
 }  // namespace
 
 void GameState::UpdateCamera(std::uint32_t dt) {
-    const StateCode state = machine.current;
-    if (cameras.plain) cameras.plain->ResetRot();
+    const StateCode state = m_machine.current;
+    if (m_cameras.plain) m_cameras.plain->ResetRot();
     CPlayer* leader = getLeader();
     if (state == GAME_CINEMATIC || state == GAME_RACE) {
-        if (cameras.cinematic) {
-            cameras.cinematic->Update(static_cast<int>(dt));
-            cameras.cinematic->ResetRot();
+        if (m_cameras.cinematic) {
+            m_cameras.cinematic->Update(static_cast<int>(dt));
+            m_cameras.cinematic->ResetRot();
         }
     } else if (state == GAME_BATTLE) {
-        if (cameras.battle) {
-            cameras.battle->Update(static_cast<float>(dt));
-            cameras.battle->ResetRot();
+        if (m_cameras.battle) {
+            m_cameras.battle->Update(static_cast<float>(dt));
+            m_cameras.battle->ResetRot();
         }
-    } else if (leader && cameras.follow) {
+    } else if (leader && m_cameras.follow) {
         updateFollowCamera(*this, *leader);
     }
 
-    if (state != GAME_BATTLE && cameras.follow && physics && physics->HasGeometry())
-        cameras.follow->Update(physics.get());
+    if (state != GAME_BATTLE && m_cameras.follow && m_physics && m_physics->HasGeometry())
+        m_cameras.follow->Update(m_physics.get());
 
-    kelvor::scene::CSceneManager* scene = app.getSceneMgr();
+    kelvor::scene::CSceneManager* scene = m_app.getSceneMgr();
     kelvor::scene::ICameraSceneNode* node = scene ? scene->getActiveCamera() : nullptr;
     if (node) {
         const bool combination =
-            state == GAME_CINEMATIC && level.combinationCameraActive && followCombinationCamera(*this, *node);
-        if (!combination && cameras.current) placeSceneCamera(*node, *cameras.current);
+            state == GAME_CINEMATIC && m_level.combinationCameraActive && followCombinationCamera(*this, *node);
+        if (!combination && m_cameras.current) placeSceneCamera(*node, *m_cameras.current);
     }
 
     if (state != GAME_FIELD_SCENE && state != GAME_CINEMATIC) return;
     const vector3df eye =
-        node ? node->getAbsolutePosition() : (cameras.current ? cameras.current->GetPos() : vector3df{});
+        node ? node->getAbsolutePosition() : (m_cameras.current ? m_cameras.current->GetPos() : vector3df{});
     applyDistanceDetail(*this, eye);
     if (state == GAME_FIELD_SCENE) {
-        if (worldMap) worldMap->UpdateCameraClipping(eye);
+        if (m_worldMap) m_worldMap->UpdateCameraClipping(eye);
         return;
     }
-    for (const auto& character : level.characters) {
+    for (const auto& character : m_level.characters) {
         if (character->GetObjectType() != GOBJ_NPC || !character->m_battleInfo) continue;
         setVisible(character.get(), false);
         setVisible(character->GetShadow(), false);
@@ -155,31 +155,31 @@ void GameState::UpdateCamera(std::uint32_t dt) {
 }
 
 void GameState::SwitchCamera(CCustomCamera* camera) {
-    CCustomCamera* current = cameras.current;
+    CCustomCamera* current = m_cameras.current;
     if (camera == current) return;
-    if (current && current == cameras.cinematic.get()) {
-        cameras.cinematic->StopAnimation();
-        cameras.cinematic->Animation().m_anchor = nullptr;
+    if (current && current == m_cameras.cinematic.get()) {
+        m_cameras.cinematic->StopAnimation();
+        m_cameras.cinematic->Animation().m_anchor = nullptr;
     }
     if (camera && current) {
-        if (camera == cameras.plain.get() || camera == cameras.battle.get()) {
+        if (camera == m_cameras.plain.get() || camera == m_cameras.battle.get()) {
             camera->SetPos(current->GetPos());
             camera->SetDir(current->GetFrontVec());
-            if (camera == cameras.battle.get()) camera->ResetRot();
-        } else if (camera == cameras.cinematic.get() && getLeader()) {
-            cameras.cinematic->SetPosImmediate(current->GetPos());
-            cameras.cinematic->SetDir(current->GetFrontVec());
-            cameras.cinematic->StopAnimation();
+            if (camera == m_cameras.battle.get()) camera->ResetRot();
+        } else if (camera == m_cameras.cinematic.get() && getLeader()) {
+            m_cameras.cinematic->SetPosImmediate(current->GetPos());
+            m_cameras.cinematic->SetDir(current->GetFrontVec());
+            m_cameras.cinematic->StopAnimation();
         }
     }
-    cameras.current = camera;
+    m_cameras.current = camera;
 }
 
 kelvor::core::vector3df GetOptimalVectorFromOrigin(CBoundCamera& camera, const vector3df& direction, float rangeDegrees,
                                                    float stepDegrees, vector3df&) {
     constexpr float kFacingWeight = 100;
     const vector3df up{0, 0, 1};
-    CPhysicalWorld* world = GameState::HasInstance() ? GameState::GetInstance()->physics.get() : nullptr;
+    CPhysicalWorld* world = GameState::HasInstance() ? GameState::GetInstance()->physics() : nullptr;
     const float range = rangeDegrees * angles::DegreesToRadians;
     const float step = stepDegrees * angles::DegreesToRadians;
     const auto apply = [&](const vector3df& candidate) {

@@ -81,30 +81,30 @@ bool GameState::IsInJoystickArea(int x, int y) const {
 }
 
 bool GameState::IsInHandButtonArea(int x, int y) const {
-    return focus.object && inCorner(x, y, !joystickOnTheRight());
+    return m_focus.object && inCorner(x, y, !joystickOnTheRight());
 }
 
 void GameState::onEvent(const kelvor::SEvent& event) {
     if (event.kind != kelvor::EEK_MOUSE) return;
     const kelvor::SEvent::SMouseInput& touch = event.mouse;
-    const MenuMgr* menus = app.getMenuMgr();
+    const MenuMgr* menus = m_app.getMenuMgr();
     const int onControl = menus ? menus->getJoystickEventID() : flow::CameraDrag::kNoTouch;
     if (touch.touchId == onControl) return;
 
     const bool pressed = touch.mouseEventKind == kelvor::EMEK_LEFT_PRESSED;
     const bool released = touch.mouseEventKind == kelvor::EMEK_LEFT_RELEASED;
     const bool inControl = IsInHandButtonArea(touch.x, touch.y) || IsInJoystickArea(touch.x, touch.y);
-    flow::CameraDrag& drag = input.drag;
+    flow::CameraDrag& drag = m_input.drag;
 
-    if (pressed && drag.touchId == flow::CameraDrag::kNoTouch && !pause.byUser) {
+    if (pressed && drag.touchId == flow::CameraDrag::kNoTouch && !m_pause.byUser) {
         if (!flow::screens::tutorialRunning() && !inControl) {
             drag.touchId = touch.touchId;
             drag.dragging = true;
-            input.nCursorX = touch.x;
-            input.nCursorY = touch.y;
+            m_input.nCursorX = touch.x;
+            m_input.nCursorY = touch.y;
         }
-        if (focus.talkTarget && !dialog.shown && flow::screens::joystickShown() &&
-            tapsTalkTarget(*focus.talkTarget, touch.x, touch.y))
+        if (m_focus.talkTarget && !m_dialog.shown && flow::screens::joystickShown() &&
+            tapsTalkTarget(*m_focus.talkTarget, touch.x, touch.y))
             onQzMenuEvent(_QzMenuEvent{MenuEventId::Talk, 0, 0});
     }
 
@@ -116,8 +116,8 @@ void GameState::onEvent(const kelvor::SEvent& event) {
         } else if (pressed && !inControl) {
             // The new finger takes the drag over from where it is, so the camera does not jump between the two.
             drag.touchId = touch.touchId;
-            input.nCursorX = touch.x;
-            input.nCursorY = touch.y;
+            m_input.nCursorX = touch.x;
+            m_input.nCursorY = touch.y;
         }
         return;
     }
@@ -126,38 +126,38 @@ void GameState::onEvent(const kelvor::SEvent& event) {
         drag.touchId = flow::CameraDrag::kNoTouch;
         drag.dragging = false;
     }
-    drag.deltaX = touch.x - input.nCursorX;
-    drag.deltaY = touch.y - input.nCursorY;
-    input.nCursorX = touch.x;
-    input.nCursorY = touch.y;
+    drag.deltaX = touch.x - m_input.nCursorX;
+    drag.deltaY = touch.y - m_input.nCursorY;
+    m_input.nCursorX = touch.x;
+    m_input.nCursorY = touch.y;
 }
 
 void GameState::Update_CharControl() {
-    if (machine.current != GAME_FIELD_SCENE || !app.getMenuMgr()) return;
+    if (m_machine.current != GAME_FIELD_SCENE || !m_app.getMenuMgr()) return;
     const float jx = flow::screens::joystickX();
     const float jy = flow::screens::joystickY();
     if (std::fabs(jx) <= kDeadZone && std::fabs(jy) <= kDeadZone) return;
     CPlayer* leader = getLeader();
-    if (!leader || !cameras.current) return;
-    const vector3df front = flow::walking::flattened(cameras.current->GetFrontVec());
-    const vector3df right = flow::walking::flattened(cameras.current->GetRightVec());
+    if (!leader || !m_cameras.current) return;
+    const vector3df front = flow::walking::flattened(m_cameras.current->GetFrontVec());
+    const vector3df right = flow::walking::flattened(m_cameras.current->GetRightVec());
     vector3df push = (front * -jy + right * jx).normalize();
     push *= flow::walking::step(leader->m_contactNormal);
     leader->SetPosAdd(push);
 }
 
 void GameState::Update_CameraControl() {
-    if (!cameras.current) return;
-    flow::CameraDrag& drag = input.drag;
+    if (!m_cameras.current) return;
+    flow::CameraDrag& drag = m_input.drag;
     if (!flow::screens::joystickShown()) {
         drag = {};
         return;
     }
-    if (machine.current == GAME_FIELD_SCENE && drag.dragging && (drag.deltaX != 0 || drag.deltaY != 0) &&
-        cameras.follow) {
+    if (m_machine.current == GAME_FIELD_SCENE && drag.dragging && (drag.deltaX != 0 || drag.deltaY != 0) &&
+        m_cameras.follow) {
         const float yaw = static_cast<float>(drag.deltaX) / kPixelsPerRadian;
         float pitch = std::clamp(static_cast<float>(drag.deltaY) / kPixelsPerRadian, -kPitchStep, kPitchStep);
-        const float fz = cameras.follow->GetFrontVec().z;
+        const float fz = m_cameras.follow->GetFrontVec().z;
         // The camera neither turns over the top nor dives under the ground.
         if (fz > 0 && pitch < 0)
             pitch = 0;
@@ -167,14 +167,14 @@ void GameState::Update_CameraControl() {
             pitch = 0;
         else if (fz < kLowView && pitch > kGentlePitch)
             pitch = kGentlePitch;
-        cameras.follow->AddDirectionValue(yaw, pitch);
+        m_cameras.follow->AddDirectionValue(yaw, pitch);
     }
     drag.deltaX = 0;
     drag.deltaY = 0;
 }
 
 void GameState::SetPauseBySystem(bool on) {
-    pause.bySystem = on;
+    m_pause.bySystem = on;
     KiruSoundManager* sound = KiruSoundManager::s_instance;
     if (!sound) return;
     if (on)
@@ -184,7 +184,7 @@ void GameState::SetPauseBySystem(bool on) {
 }
 
 void GameState::SetPauseByButton(bool on, bool allSounds) {
-    pause.byUser = on;
+    m_pause.byUser = on;
     KiruSoundManager* sound = KiruSoundManager::s_instance;
     if (!sound) return;
     if (on) {

@@ -13,51 +13,51 @@ constexpr std::uint32_t kRangeBase = 10000;
 }  // namespace
 
 void GameState::SetDialogNameText(const char* name) {
-    dialog.speakerName = name ? name : "";
+    m_dialog.speakerName = name ? name : "";
 }
 
 void GameState::SetDialogText(const char* text) {
-    dialog.text = text ? text : "";
+    m_dialog.text = text ? text : "";
 }
 
 void GameState::Set_TalkList(std::uint32_t nameTextId, std::uint32_t dialogTextId) {
-    dialog.talkList.push_back({nameTextId, dialogTextId});
+    m_dialog.talkList.push_back({nameTextId, dialogTextId});
 }
 
 // A script may ask past the end of the list; it gets 0, which names no text.
 std::uint32_t GameState::Get_TalkList_Name(std::uint32_t index) const {
-    return index < dialog.talkList.size() ? dialog.talkList[index].nameTextId : 0;
+    return index < m_dialog.talkList.size() ? m_dialog.talkList[index].nameTextId : 0;
 }
 
 std::uint32_t GameState::Get_TalkList_Text(std::uint32_t index) const {
-    return index < dialog.talkList.size() ? dialog.talkList[index].dialogTextId : 0;
+    return index < m_dialog.talkList.size() ? m_dialog.talkList[index].dialogTextId : 0;
 }
 
 void GameState::Set_NpcTalkList(std::uint32_t npcId, std::uint32_t range) {
-    dialog.npcTalkRanges.insert_or_assign(npcId, range);
+    m_dialog.npcTalkRanges.insert_or_assign(npcId, range);
 }
 
 std::uint32_t GameState::GetNpcTalkStart(std::uint32_t npcId) const {
-    const auto found = dialog.npcTalkRanges.find(npcId);
-    return found == dialog.npcTalkRanges.end() ? 0 : found->second / kRangeBase;
+    const auto found = m_dialog.npcTalkRanges.find(npcId);
+    return found == m_dialog.npcTalkRanges.end() ? 0 : found->second / kRangeBase;
 }
 
 std::uint32_t GameState::GetNpcTalkEnd(std::uint32_t npcId) const {
-    const auto found = dialog.npcTalkRanges.find(npcId);
-    return found == dialog.npcTalkRanges.end() ? 0 : found->second % kRangeBase;
+    const auto found = m_dialog.npcTalkRanges.find(npcId);
+    return found == m_dialog.npcTalkRanges.end() ? 0 : found->second % kRangeBase;
 }
 
 void GameState::ShowDialogUI(bool show, int mode, const char* text, const char* speakerName) {
-    dialog.shown = show;
+    m_dialog.shown = show;
     MenuMgr* menus = MenuMgr::getInstance();
     UI_Dialog* box = menus ? menus->Get_Dialog() : nullptr;
     if (box && mode >= 0) box->setDialogMode(mode);
     if (show) {
-        if (text) dialog.text = text;
-        if (speakerName) dialog.speakerName = speakerName;
+        if (text) m_dialog.text = text;
+        if (speakerName) m_dialog.speakerName = speakerName;
         if (box) {
-            box->setCharName(dialog.speakerName.c_str());
-            box->initPage(dialog.text.c_str());
+            box->setCharName(m_dialog.speakerName.c_str());
+            box->initPage(m_dialog.text.c_str());
         }
     }
     if (box) box->setShow(show);

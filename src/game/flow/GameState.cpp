@@ -58,20 +58,20 @@ GameState* GameState::GetInstance() {
     return &ApplicationServices::Get<GameState>([] { return new GameState(); }, [](GameState* made) { delete made; });
 }
 
-GameState::GameState() : app(Application::m_Instance), party(flow::own(new CPartySystem())) {
+GameState::GameState() : m_app(Application::m_Instance), m_party(flow::own(new CPartySystem())) {
     // The four cameras are the game's for as long as it runs; which one is current follows the processing mode.
-    cameras.plain = flow::own(new CCustomCamera());
-    cameras.follow = flow::own(new CBoundCamera());
-    cameras.cinematic = flow::own(new CCinematicCamera());
-    cameras.battle = flow::own(new CBattleCamera());
+    m_cameras.plain = flow::own(new CCustomCamera());
+    m_cameras.follow = flow::own(new CBoundCamera());
+    m_cameras.cinematic = flow::own(new CCinematicCamera());
+    m_cameras.battle = flow::own(new CBattleCamera());
 }
 
 GameState::~GameState() = default;
 
 void GameState::Set_Child_State(StateCode state) {
-    machine.previous = machine.current;
-    machine.pending = state;
-    if (state == GAME_LEVEL_LOADING) loading.step = 0;
+    m_machine.previous = m_machine.current;
+    m_machine.pending = state;
+    if (state == GAME_LEVEL_LOADING) m_loading.step = 0;
 }
 
 void GameState::setProcMode(StateCode mode) {
@@ -80,41 +80,41 @@ void GameState::setProcMode(StateCode mode) {
         KiruSoundManager::s_instance->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
     }
     if (mode == GAME_FIELD_SCENE || mode == GAME_RACE_END) {
-        if (cameras.follow) SwitchCamera(cameras.follow.get());
+        if (m_cameras.follow) SwitchCamera(m_cameras.follow.get());
     } else if (mode == GAME_CINEMATIC || mode == GAME_RACE_LOADING) {
-        if (cameras.cinematic) SwitchCamera(cameras.cinematic.get());
+        if (m_cameras.cinematic) SwitchCamera(m_cameras.cinematic.get());
     } else if (mode == GAME_BATTLE_LOADING) {
-        if (cameras.plain) SwitchCamera(cameras.plain.get());
+        if (m_cameras.plain) SwitchCamera(m_cameras.plain.get());
     }
-    app.setStateTime(0);
-    machine.pending = GAME_NO_REQUEST;
-    machine.current = mode;
+    m_app.setStateTime(0);
+    m_machine.pending = GAME_NO_REQUEST;
+    m_machine.current = mode;
 }
 
 void GameState::Update() {
     if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->Update();
-    MenuMgr* menus = app.getMenuMgr();
-    if (machine.pending != GAME_NO_REQUEST) {
-        setProcMode(machine.pending);
-        if (menus && machine.current == GAME_LEVEL_LOADING) {
+    MenuMgr* menus = m_app.getMenuMgr();
+    if (m_machine.pending != GAME_NO_REQUEST) {
+        setProcMode(m_machine.pending);
+        if (menus && m_machine.current == GAME_LEVEL_LOADING) {
             menus->setUIProcessEnable(MENU_MAIN_MENU, false);
             menus->setUIProcessEnable(MENU_OPTION, false);
         }
-        if (menus && machine.current == GAME_FIELD_SCENE) {
+        if (menus && m_machine.current == GAME_FIELD_SCENE) {
             menus->setUIProcessEnable(MENU_JOYSTICK, true);
             menus->setUIProcessEnable(MENU_GET_ITEM, true);
             menus->setUIProcessEnable(MENU_BATTLE, false);
             menus->setUIProcessEnable(MENU_BATTLE_RESULT, false);
         }
-        if (menus && machine.current == GAME_CINEMATIC) {
+        if (menus && m_machine.current == GAME_CINEMATIC) {
             menus->setUIProcessEnable(MENU_BATTLE, false);
             menus->setUIProcessEnable(MENU_BATTLE_RESULT, false);
         }
-        if (machine.current == GAME_CINEMATIC) SetFocusEffect(false);
+        if (m_machine.current == GAME_CINEMATIC) SetFocusEffect(false);
     }
 
-    if (!pause.any() && (runsWithoutLevel(machine.current) || level.ready)) {
-        switch (machine.current) {
+    if (!m_pause.any() && (runsWithoutLevel(m_machine.current) || m_level.ready)) {
+        switch (m_machine.current) {
         case GAME_LOGO: Update_Tidewell_Logo(); break;
         case GAME_GLOBAL_LOADING: Update_Global_Loading(); break;
         case GAME_SPLASH: Update_Splash(); break;
@@ -136,9 +136,9 @@ void GameState::Update() {
         default: break;
         }
     }
-    if (machine.current == GAME_LOGO) return;
-    if (menus) menus->Update(app.getFrameTime());
-    if (machine.current < GAME_MAIN_MENU) return;
+    if (m_machine.current == GAME_LOGO) return;
+    if (menus) menus->Update(m_app.getFrameTime());
+    if (m_machine.current < GAME_MAIN_MENU) return;
     runLevelServices(*this);
 }
 
@@ -150,31 +150,31 @@ void placeRiderBelowCamera(GameState& game) {
     constexpr float kBelow = 850;
     CPlayer* leader = game.getLeader();
     kelvor::scene::ISceneNode* node = leader ? leader->GetMeshNode() : nullptr;
-    if (!node || !game.cameras.cinematic) return;
-    const kelvor::core::vector3df eye = game.cameras.cinematic->GetPos();
-    const kelvor::core::vector3df front = game.cameras.cinematic->GetFrontVec();
+    if (!node || !game.cameras().cinematic) return;
+    const kelvor::core::vector3df eye = game.cameras().cinematic->GetPos();
+    const kelvor::core::vector3df front = game.cameras().cinematic->GetFrontVec();
     node->setPosition({eye.x + front.x * kAhead, eye.y + front.y * kAhead, eye.z - kBelow});
 }
 
 /// The part of a frame that belongs to the level: scripts, the field's control, objects, physics, effects, cameras,
 /// the world, the arrow, the quests and the cut-scene skip.
 void runLevelServices(GameState& game) {
-    Application& app = game.app;
-    const auto& level = game.level;
-    const auto& pause = game.pause;
-    auto& skip = game.skip;
+    Application& app = game.application();
+    const auto& level = game.level();
+    const auto& pause = game.pause();
+    auto& skip = game.mutableSkip();
     const std::uint32_t frame = app.getFrameTime();
     if (level.ready && !pause.bySystem) CScriptManager::GetInstance()->Update(frame);
     std::uint32_t dt = frame;
     if (skip.done) dt *= kSkipSpeed;
-    const StateCode state = game.machine.current;
+    const StateCode state = game.machine().current;
     // The battle's slow motion, which its animation events set, runs the world at the battle's pace.
-    if (state == GAME_BATTLE && game.battle)
-        dt = platform::toInt<std::uint32_t>(static_cast<float>(dt) * game.battle->TimeScale());
+    if (state == GAME_BATTLE && game.battle())
+        dt = platform::toInt<std::uint32_t>(static_cast<float>(dt) * game.battle()->TimeScale());
 
     if (pause.any()) {
-        game.input = {};
-    } else if (level.ready && game.display.scene3D && state != GAME_BATTLE_LOADING) {
+        game.mutableInput() = {};
+    } else if (level.ready && game.display().scene3D && state != GAME_BATTLE_LOADING) {
         game.Update_CharControl();
         game.Update_CameraControl();
         game.UpdateObject(dt);
@@ -184,13 +184,13 @@ void runLevelServices(GameState& game) {
         }
         app.UpdateInput();
         if (state != GAME_BATTLE) game.UpdateCamera(dt);
-        if (game.worldMap) game.worldMap->UpdateWorld(static_cast<int>(dt));
+        if (game.worldMap()) game.worldMap()->UpdateWorld(static_cast<int>(dt));
         game.Update_CombinationAnimation();
         game.UpdateNaviArrow(frame);
         game.UpdateQuest(frame);
         if (state != GAME_BATTLE) game.Update_EnvEffect(dt);
     }
-    if (level.ready && state >= GAME_FIELD_SCENE) game.progress.playTime += frame;
+    if (level.ready && state >= GAME_FIELD_SCENE) game.mutableProgress().playTime += frame;
 
     if (skip.done && state != GAME_CINEMATIC) game.StopCutSceneSkip();
     if (skip.countdown >= 0) {
@@ -212,34 +212,35 @@ void runLevelServices(GameState& game) {
 }  // namespace
 
 void GameState::Render() {
-    if (skip.done || app.getStateTime() == 0) return;
-    kelvor::video::IVideoDriver* driver = app.getDriver();
+    if (m_skip.done || m_app.getStateTime() == 0) return;
+    kelvor::video::IVideoDriver* driver = m_app.getDriver();
     if (!driver) return;
     driver->beginScene();
     // A post effect takes the frame into its target, which the clear then clears.
-    MrtManager* post = environment.postEffect;
+    MrtManager* post = m_environment.postEffect;
     if (post) post->PreDraw();
     driver->clearBuffers(kelvor::video::ClearBuffer::All);
-    kelvor::scene::CSceneManager* scene = app.getSceneMgr();
-    if (scene && !pause.any() && display.scene3D) scene->update(kelvor::scene::CSceneManager::UseEngineTimer, false);
-    const bool titleState =
-        machine.current == GAME_MAIN_MENU || machine.current == GAME_LEVEL_LOADING || machine.current == GAME_ENDING;
-    if (scene && display.scene3D && !titleState) scene->drawAll(nullptr);
-    if (kelvor::IDevice* device = app.getDevice())
+    kelvor::scene::CSceneManager* scene = m_app.getSceneMgr();
+    if (scene && !m_pause.any() && m_display.scene3D)
+        scene->update(kelvor::scene::CSceneManager::UseEngineTimer, false);
+    const bool titleState = m_machine.current == GAME_MAIN_MENU || m_machine.current == GAME_LEVEL_LOADING ||
+                            m_machine.current == GAME_ENDING;
+    if (scene && m_display.scene3D && !titleState) scene->drawAll(nullptr);
+    if (kelvor::IDevice* device = m_app.getDevice())
         if (kelvor::gui::IGUIEnvironment* gui = device->getGUIEnvironment()) gui->drawAll();
     if (post) post->PostDraw();
     driver->endScene();
 }
 
 void GameState::Set3DRenderEnable(bool on) {
-    display.scene3D = on;
-    kelvor::video::IVideoDriver* driver = app.getDriver();
+    m_display.scene3D = on;
+    kelvor::video::IVideoDriver* driver = m_app.getDriver();
     if (!driver) return;
     // A battle's fog has a clear colour of its own, which the scene coming back keeps.
     if (!on)
         driver->setClearColor(kelvor::video::SColor{0, 0, 0, 0});
-    else if (!battle || !battle->BattleFogOn())
-        driver->setClearColor(environment.fog.color);
+    else if (!m_battle || !m_battle->BattleFogOn())
+        driver->setClearColor(m_environment.fog.color);
 }
 
 void GameState::Finalize() {
@@ -247,11 +248,11 @@ void GameState::Finalize() {
     // courses go too: the next start runs the start-up scripts again, which would add every reward a second time.
     CZedireRaceManager::GetInstance()->Reset();
     // The battle's combatants and effects belong to the level: the battle lets go of them before the level goes.
-    if (battle) battle->UnInit();
+    if (m_battle) m_battle->UnInit();
     // The level, with the post effects, which hold the driver's resources.
     ClearLevel(false);
-    battle.reset();
-    worldMap.reset();
-    physics.reset();
+    m_battle.reset();
+    m_worldMap.reset();
+    m_physics.reset();
     KiruSoundManager::DeleteInstance();
 }

@@ -54,9 +54,9 @@ public:
     void Update() override;
     void Render() override;
     void Set3DRenderEnable(bool on);
-    StateCode getState() const override { return machine.current; }
-    bool areMenusVisible() const override { return display.menusVisible; }
-    bool isStateChangePending() const { return machine.pending != GAME_NO_REQUEST; }
+    StateCode getState() const override { return m_machine.current; }
+    bool areMenusVisible() const override { return m_display.menusVisible; }
+    bool isStateChangePending() const { return m_machine.pending != GAME_NO_REQUEST; }
     /// Null until a level has made the party.
     CPlayer* getLeader() const;
 
@@ -100,7 +100,7 @@ public:
     void ShowDialogUI(bool show, int mode, const char* text, const char* speakerName);
     void SetDialogNameText(const char* name);
     void SetDialogText(const char* text);
-    void SetIsNpcTalk(bool on) { dialog.npcTalk = on; }
+    void SetIsNpcTalk(bool on) { m_dialog.npcTalk = on; }
     void Set_TalkList(std::uint32_t nameTextId, std::uint32_t dialogTextId);
     std::uint32_t Get_TalkList_Name(std::uint32_t index) const;
     std::uint32_t Get_TalkList_Text(std::uint32_t index) const;
@@ -119,7 +119,7 @@ public:
     void UpdateCamera(std::uint32_t dt);
     void SwitchCamera(CCustomCamera* camera);
     void SetPauseBySystem(bool on) override;
-    void ClearPauseBySystem() override { pause.bySystem = false; }
+    void ClearPauseBySystem() override { m_pause.bySystem = false; }
     void SetPauseByButton(bool on, bool allSounds);
 
     // Following the quests.
@@ -150,7 +150,7 @@ public:
     /// Null switches it off.
     void SetPostEffect(const char* name);
     void SetFogEnable(bool on);
-    void SetBGAmbientColor(kelvor::video::SColor color) { environment.ambient = color; }
+    void SetBGAmbientColor(kelvor::video::SColor color) { m_environment.ambient = color; }
     void UpdateModulateDiffuseColor(bool allCharacters);
     void AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval, std::uint32_t maxInterval);
     void Update_EnvEffect(std::uint32_t dt);
@@ -197,38 +197,95 @@ public:
     void SetRideImpossibleArea(std::string_view levelName, int groundGroup);
     bool CheckRideEnable(const CCharacter* character) const;
 
-    Application& app;
-
-    flow::Machine machine;
-    flow::Pause pause;
-    flow::CutSceneSkip skip;
-    flow::Display display;
-    flow::Options options;
-    flow::SplashImages splashImages;
-    flow::Loading loading;
-    flow::Story story;
-    flow::Progress progress;
-    flow::SaveTrouble saveTrouble;
-    flow::Level level;
-    flow::Environment environment;
-    flow::Cameras cameras;
-    flow::FieldInput input;
-    flow::Focus focus;
-    flow::Dialog dialog;
-    flow::Navigation navigation;
-    flow::Encounter encounter;
-    flow::GameOver gameOver;
-    flow::Race race;
-    std::string musicBeforeMenu;  ///< What played when the in-game menu opened.
-
+    // What the game state holds, by concern, to read.
+    Application& application() const { return m_app; }
+    const flow::Machine& machine() const { return m_machine; }
+    const flow::Pause& pause() const { return m_pause; }
+    const flow::CutSceneSkip& skip() const { return m_skip; }
+    const flow::Display& display() const { return m_display; }
+    const flow::Options& options() const { return m_options; }
+    const flow::SplashImages& splashImages() const { return m_splashImages; }
+    const flow::Loading& loading() const { return m_loading; }
+    const flow::Story& story() const { return m_story; }
+    const flow::Progress& progress() const { return m_progress; }
+    const flow::SaveTrouble& saveTrouble() const { return m_saveTrouble; }
+    const flow::Level& level() const { return m_level; }
+    const flow::Environment& environment() const { return m_environment; }
+    const flow::Cameras& cameras() const { return m_cameras; }
+    const flow::FieldInput& input() const { return m_input; }
+    const flow::Focus& focus() const { return m_focus; }
+    const flow::Dialog& dialog() const { return m_dialog; }
+    const flow::Navigation& navigation() const { return m_navigation; }
+    const flow::Encounter& encounter() const { return m_encounter; }
+    const flow::GameOver& gameOver() const { return m_gameOver; }
+    const flow::Race& race() const { return m_race; }
+    /// What played when the in-game menu opened.
+    const std::string& musicBeforeMenu() const { return m_musicBeforeMenu; }
     /// Never null. It has the leader and the slot table.
-    flow::Owned<CPartySystem> party;
-    // From global loading until Finalize.
-    flow::Owned<CWorldMapManager> worldMap;
-    flow::Owned<CPhysicalWorld> physics;
-    flow::Owned<CBattleManager> battle;
+    CPartySystem* party() const { return m_party.get(); }
+    // From global loading until Finalize; null outside.
+    CWorldMapManager* worldMap() const { return m_worldMap.get(); }
+    CPhysicalWorld* physics() const { return m_physics.get(); }
+    CBattleManager* battle() const { return m_battle.get(); }
+    // The same, to change: for the steps of the game's flow that live outside this class (the script functions, the
+    // save slots, the race, the tutorials) and for the tests that set a game up. The calls above come first where
+    // there is one.
+    flow::Machine& mutableMachine() { return m_machine; }
+    flow::Pause& mutablePause() { return m_pause; }
+    flow::CutSceneSkip& mutableSkip() { return m_skip; }
+    flow::Display& mutableDisplay() { return m_display; }
+    flow::Options& mutableOptions() { return m_options; }
+    flow::SplashImages& mutableSplashImages() { return m_splashImages; }
+    flow::Loading& mutableLoading() { return m_loading; }
+    flow::Story& mutableStory() { return m_story; }
+    flow::Progress& mutableProgress() { return m_progress; }
+    flow::SaveTrouble& mutableSaveTrouble() { return m_saveTrouble; }
+    flow::Level& mutableLevel() { return m_level; }
+    flow::Environment& mutableEnvironment() { return m_environment; }
+    flow::Cameras& mutableCameras() { return m_cameras; }
+    flow::FieldInput& mutableInput() { return m_input; }
+    flow::Focus& mutableFocus() { return m_focus; }
+    flow::Dialog& mutableDialog() { return m_dialog; }
+    flow::Navigation& mutableNavigation() { return m_navigation; }
+    flow::Encounter& mutableEncounter() { return m_encounter; }
+    flow::GameOver& mutableGameOver() { return m_gameOver; }
+    flow::Race& mutableRace() { return m_race; }
+    std::string& mutableMusicBeforeMenu() { return m_musicBeforeMenu; }
+    flow::Owned<CPartySystem>& mutableParty() { return m_party; }
+    flow::Owned<CWorldMapManager>& mutableWorldMap() { return m_worldMap; }
+    flow::Owned<CPhysicalWorld>& mutablePhysics() { return m_physics; }
+    flow::Owned<CBattleManager>& mutableBattle() { return m_battle; }
 
 private:
+    Application& m_app;
+
+    flow::Machine m_machine;
+    flow::Pause m_pause;
+    flow::CutSceneSkip m_skip;
+    flow::Display m_display;
+    flow::Options m_options;
+    flow::SplashImages m_splashImages;
+    flow::Loading m_loading;
+    flow::Story m_story;
+    flow::Progress m_progress;
+    flow::SaveTrouble m_saveTrouble;
+    flow::Level m_level;
+    flow::Environment m_environment;
+    flow::Cameras m_cameras;
+    flow::FieldInput m_input;
+    flow::Focus m_focus;
+    flow::Dialog m_dialog;
+    flow::Navigation m_navigation;
+    flow::Encounter m_encounter;
+    flow::GameOver m_gameOver;
+    flow::Race m_race;
+    std::string m_musicBeforeMenu;
+
+    flow::Owned<CPartySystem> m_party;
+    flow::Owned<CWorldMapManager> m_worldMap;
+    flow::Owned<CPhysicalWorld> m_physics;
+    flow::Owned<CBattleManager> m_battle;
+
     GameState();
     ~GameState();
 

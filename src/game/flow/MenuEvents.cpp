@@ -33,8 +33,9 @@
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/CMapObject.h"
 #include "game/world/CNaviGroupManager.h"
+#include "game/world/CSwitchObject.h"
+#include "game/world/CTreasureBox.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -122,7 +123,7 @@ void openBox(GameState& game, CTreasureBox& box) {
         if (sound()) sound()->PlayBeatName(kBoxItemSound);
     }
     box.m_finished = true;
-    game.focus.object = nullptr;
+    game.mutableFocus().object = nullptr;
     game.SetFocusEffect(false);
 }
 
@@ -147,31 +148,32 @@ void openSaveScreen(GameState& game) {
 }
 
 void interact(GameState& game) {
-    if (!game.focus.object || game.pause.byUser) return;
-    switch (game.focus.object->GetObjectType()) {
-    case GOBJ_TREASUREBOX: openBox(game, static_cast<CTreasureBox&>(*game.focus.object)); break;
-    case GOBJ_SWITCHOBJECT: flipSwitch(static_cast<CSwitchObject&>(*game.focus.object)); break;
+    if (!game.focus().object || game.pause().byUser) return;
+    switch (game.focus().object->GetObjectType()) {
+    case GOBJ_TREASUREBOX: openBox(game, static_cast<CTreasureBox&>(*game.focus().object)); break;
+    case GOBJ_SWITCHOBJECT: flipSwitch(static_cast<CSwitchObject&>(*game.focus().object)); break;
     case GOBJ_SAVEPOINT: openSaveScreen(game); break;
     default: break;
     }
 }
 
 void talk(GameState& game) {
-    if (game.getState() != GAME_FIELD_SCENE || game.dialog.shown || game.isStateChangePending() || game.pause.byUser)
+    if (game.getState() != GAME_FIELD_SCENE || game.dialog().shown || game.isStateChangePending() ||
+        game.pause().byUser)
         return;
-    CCharacter* target = game.focus.talkTarget;
-    game.dialog.partner = target;
+    CCharacter* target = game.focus().talkTarget;
+    game.mutableDialog().partner = target;
     if (!target || target->GetObjectType() != GOBJ_NPC) return;
     auto& npc = static_cast<CCharNPC&>(*target);
     if (CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_TALK_START, npc.GetBaseName())) != 0) return;
-    if (game.dialog.npcTalkRanges.count(npc.GetObjectID())) {
+    if (game.dialog().npcTalkRanges.count(npc.GetObjectID())) {
         const CPlayer* leader = game.getLeader();
         const std::string leaderName = leader ? leader->GetName() : std::string();
         CScriptManager::GetInstance()->CallFunction_va(kNpcTalkScript, true, "si>", leaderName.c_str(),
                                                        static_cast<int>(npc.GetObjectID()));
         game.SetFocusUI(hidden());
         flow::screens::showJoystick(false);
-        game.dialog.pendingVendor = npc.GetVendor();
+        game.mutableDialog().pendingVendor = npc.GetVendor();
     } else if (npc.GetVendor()) {
         flow::screens::openVendor(npc.GetVendor());
         game.SetFocusUI(hidden());
@@ -182,11 +184,12 @@ void talk(GameState& game) {
 
 void endTalk(GameState& game) {
     if (sound()) sound()->StopVoice();
-    game.dialog.shown = false;
+    game.mutableDialog().shown = false;
     CObjectEventListener::GetInstance()->OnTalkEnd();
-    if (game.dialog.partner && game.dialog.partner->GetBaseName().size() > 1) {
-        CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_TALK_END, game.dialog.partner->GetBaseName()));
-        game.dialog.partner = nullptr;
+    if (game.dialog().partner && game.dialog().partner->GetBaseName().size() > 1) {
+        CQuestProc::GetInstance()->OnRaiseTrigger(
+            RaiseTrigger::Named(QT_TALK_END, game.dialog().partner->GetBaseName()));
+        game.mutableDialog().partner = nullptr;
     }
     if (UI_Dialog* box = menus() ? menus()->Get_Dialog() : nullptr) box->setShow(false);
 }
@@ -196,9 +199,9 @@ void endTalk(GameState& game) {
 void newGame(GameState& game) {
     if (game.getState() != GAME_MAIN_MENU || game.isStateChangePending()) return;
     // Level loading refuses a game with no level; this says where the level should have come from.
-    if (game.story.startLevel.empty())
+    if (game.story().startLevel.empty())
         gameError("a new game has no level to begin in: %s names none", CScriptManager::kFirstStartupScript);
-    game.progress.saveHeader = _VQSaveHeader{};
+    game.mutableProgress().saveHeader = _VQSaveHeader{};
     game.Set_Child_State(GAME_LEVEL_LOADING);
     if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
     game.SetFocusUI(hidden());
@@ -207,28 +210,28 @@ void newGame(GameState& game) {
     quests.ClearAll();
     quests.AddQuest(kFirstQuest);
     quests.AddQuest(kSecondQuest);
-    game.loading.resetParty = true;
+    game.mutableLoading().resetParty = true;
     flow::screens::resetTutorials();
     // Nothing of the game before may reach the new one: its bag, shards, the equipment of those who had left the
     // party, the world map, the race times and the slot that a game over would offer.
     clearBag();
-    game.level.name = game.story.startLevel;
-    game.loading.newGame = true;
-    game.progress.gameSerial = save::VQ_GetNewGameSerialNumber();
-    game.progress.counters = {};
-    game.progress.openedBoxes.clear();
-    for (auto& stored : game.progress.storedEquipment) stored.clear();
-    game.progress.worldMapStates.clear();
-    game.progress.raceBestTimes.clear();
-    game.progress.continueSlot = flow::kNoSlot;
+    game.mutableLevel().name = game.mutableStory().startLevel;
+    game.mutableLoading().newGame = true;
+    game.mutableProgress().gameSerial = save::VQ_GetNewGameSerialNumber();
+    game.mutableProgress().counters = {};
+    game.mutableProgress().openedBoxes.clear();
+    for (auto& stored : game.mutableProgress().storedEquipment) stored.clear();
+    game.mutableProgress().worldMapStates.clear();
+    game.mutableProgress().raceBestTimes.clear();
+    game.mutableProgress().continueSlot = flow::kNoSlot;
 }
 
 void continueGame(GameState& game) {
     if (game.getState() != GAME_MAIN_MENU || game.isStateChangePending()) return;
     if (sound()) sound()->StopAmbient();
     clearBag();
-    game.loading.slotToLoad = save::kAutosaveSlot;
-    game.loading.resetParty = true;
+    game.mutableLoading().slotToLoad = save::kAutosaveSlot;
+    game.mutableLoading().resetParty = true;
     game.Set_Child_State(GAME_LEVEL_LOADING);
     flow::screens::showJoystick(true);
     game.SetPauseByButton(false, true);
@@ -238,8 +241,8 @@ void saveToSlot(GameState& game, int slot) {
     // The save screen asked the player before it sent this, also about a slot whose file cannot be read. A save
     // that did not reach the disk changes nothing: the old slot stays, and so does the slot to continue from; the
     // player is told.
-    const bool saved = save::VQ_DoSave(slot, &game.progress.saveHeader, save::Replacing::ByThePlayer);
-    if (saved) game.progress.continueSlot = slot;
+    const bool saved = save::VQ_DoSave(slot, &game.progress().saveHeader, save::Replacing::ByThePlayer);
+    if (saved) game.mutableProgress().continueSlot = slot;
     if (UI_SaveLoad* screen = menus() ? menus()->getSaveLoad() : nullptr) screen->SetSaveUISetting();
     if (saved && sound()) sound()->PlayBeatName(kConfirmSound);
     if (!saved)
@@ -259,17 +262,17 @@ void loadFromSlot(GameState& game, int slot) {
         s->StopAllSounds();
         s->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
     }
-    if (game.battle) game.battle->ForgetFieldMusic();
-    game.loading.resetParty = true;
+    if (game.battle()) game.battle()->ForgetFieldMusic();
+    game.mutableLoading().resetParty = true;
     clearBag();
-    game.loading.slotToLoad.carry(std::move(*checked));
+    game.mutableLoading().slotToLoad.carry(std::move(*checked));
     game.Set_Child_State(GAME_LEVEL_LEAVING);
-    game.progress.continueSlot = slot;
+    game.mutableProgress().continueSlot = slot;
 }
 
 void returnToMainMenu(GameState& game) {
     game.SetPauseByButton(false, true);
-    if (game.battle && game.getState() == GAME_BATTLE) game.battle->UnInit();
+    if (game.battle() && game.getState() == GAME_BATTLE) game.battle()->UnInit();
     if (sound()) sound()->StopAllSounds();
     game.Set_Child_State(GAME_MAIN_MENU);
     flow::screens::showJoystick(false);
@@ -295,7 +298,7 @@ void fillMenuPartyList(GameState& game) {
                               MenuMgr::getCharUIName(info.m_strName.c_str()), "", true);
         }
     } else {
-        const CPartySystem::Slots& slots = game.party->GetSlots();
+        const CPartySystem::Slots& slots = game.party()->GetSlots();
         for (; line < kMenuPartyLines; ++line) {
             const CPlayer* member = slots[static_cast<std::size_t>(line)];
             if (!member) {
@@ -315,7 +318,7 @@ void fillMenuPartyList(GameState& game) {
 void openInGameMenu(GameState& game) {
     game.SetPauseByButton(true, false);
     if (KiruSoundManager* s = sound()) {
-        game.musicBeforeMenu = s->GetCurrentMusicName();
+        game.mutableMusicBeforeMenu() = s->GetCurrentMusicName();
         s->StopMusicName();
         s->PlayMusicName(KiruSoundManager::InGameMenuMusic, true, false);
     }
@@ -327,10 +330,10 @@ void closeInGameMenu(GameState& game) {
         leader->m_useMountRequest = false;
         game.Update_UseZedireItemScene();
     }
-    if (game.musicBeforeMenu.empty()) return;
+    if (game.musicBeforeMenu().empty()) return;
     if (KiruSoundManager* s = sound()) {
         s->StopBeatName(KiruSoundManager::InGameMenuMusic);
-        s->PlayMusicName(game.musicBeforeMenu, true, false);
+        s->PlayMusicName(game.musicBeforeMenu(), true, false);
     }
 }
 
@@ -338,13 +341,13 @@ void closeInGameMenu(GameState& game) {
 
 /// The loading screen is up, or has closed: the step that waited for it is done.
 void nextLoadingStep(GameState& game) {
-    ++game.loading.step;
-    game.loading.screenShown = false;
+    ++game.mutableLoading().step;
+    game.mutableLoading().screenShown = false;
 }
 
 void levelReady(GameState& game) {
     nextLoadingStep(game);
-    game.level.ready = true;
+    game.mutableLevel().ready = true;
     if (game.getState() == GAME_LEVEL_LOADING && !game.isStateChangePending()) game.Set_Child_State(GAME_FIELD_SCENE);
     if (KiruSoundManager* s = sound()) {
         s->StartMusicName();
@@ -360,7 +363,7 @@ void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
     case Id::Interact: interact(*this); break;
     case Id::Talk: talk(*this); break;
     case Id::TalkEnded: endTalk(*this); break;
-    case Id::DialogNextReleased: input.drag = {}; break;
+    case Id::DialogNextReleased: m_input.drag = {}; break;
     case Id::NewGame: newGame(*this); break;
     case Id::Continue: continueGame(*this); break;
     case Id::ReturnToMainMenu: returnToMainMenu(*this); break;
@@ -375,7 +378,7 @@ void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
     case Id::PartyOrderChosen: party_events::applyPartyOrder(*this); break;
     case Id::MiniMapOpened: party_events::fillMiniMap(*this); break;
     case Id::QuestScreenOpened: party_events::fillQuestScreen(*this); break;
-    case Id::QuestSelected: navigation.recompute = true; break;
+    case Id::QuestSelected: m_navigation.recompute = true; break;
     case Id::InGameMenuFill: fillMenuPartyList(*this); break;
     case Id::SaveScreenOpened:
     case Id::LoadScreenOpened:
@@ -388,7 +391,7 @@ void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
     case Id::OptionsClosed: (void)GameOption::GetInstance()->DoSaveOption(); break;
     // Only while the loading waits for it: a second or early one would skip a step of the loading.
     case Id::LoadingScreenReady:
-        if (loading.screenShown) nextLoadingStep(*this);
+        if (m_loading.screenShown) nextLoadingStep(*this);
         break;
     case Id::LoadingScreenDone: levelReady(*this); break;
     case Id::InGameMenuOpened: openInGameMenu(*this); break;
@@ -442,12 +445,12 @@ void GameState::OnSelectLevel(std::uint32_t eventId) {
     flow::screens::finishAllTutorials();
 
     ClearLevel(false);
-    party->ReleaseAll();
+    m_party->ReleaseAll();
     ResetCharacterRecords();
     CScriptManager& scripts = *CScriptManager::GetInstance();
-    progress.counters = {};
+    m_progress.counters = {};
 
-    level.name = start.levelName;
+    m_level.name = start.levelName;
     quests.AddQuest(static_cast<std::uint32_t>(start.questId));
     for (const std::string_view partyName : start.partyNames) {
         if (partyName.empty()) break;
@@ -460,12 +463,12 @@ void GameState::OnSelectLevel(std::uint32_t eventId) {
     const std::string script = std::string(kLevelScriptFolder) + std::string(start.levelScript) + ".lua";
     scripts.CallFile(script.c_str(), false);
     if (UI_MainMenu* title = menus() ? menus()->Get_MainMenu() : nullptr) title->setExit();
-    loading.resetParty = false;
+    m_loading.resetParty = false;
     Set_Child_State(GAME_LEVEL_LOADING);
     if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
     SetFocusUI(hidden());
-    loading.secondArrival = true;
-    progress.gameSerial = save::VQ_GetNewGameSerialNumber();
-    progress.continueSlot = flow::kNoSlot;
+    m_loading.secondArrival = true;
+    m_progress.gameSerial = save::VQ_GetNewGameSerialNumber();
+    m_progress.continueSlot = flow::kNoSlot;
     quests.UpdateCurrentChapter(start.chapter);
 }

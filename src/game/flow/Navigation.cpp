@@ -13,6 +13,7 @@
 #include "game/quest/QuestSystem.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CNaviGroupLinker.h"
 #include "game/world/CNaviGroupManager.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -111,13 +112,13 @@ void chooseTarget(GameState& game, CNaviArrow& arrow, const CPlayer* leader) {
     }
     const CBaseObjectIndex& registry = *CBaseObjectIndex::GetInstance();
     IGameBase* target = nullptr;
-    if (record->levelName != game.level.name) {
-        if (const char* portal = CLevelLinkStruct::GetInstance()->FindNextPotal(game.level.name, record->levelName))
+    if (record->levelName != game.level().name) {
+        if (const char* portal = CLevelLinkStruct::GetInstance()->FindNextPotal(game.level().name, record->levelName))
             target = registry.FindByName(portal);
     } else if (record->nodeName.size() >= 2) {
         target = registry.FindByName(record->nodeName);
     }
-    std::vector<std::string>& path = game.navigation.path;
+    std::vector<std::string>& path = game.mutableNavigation().path;
     path.clear();
     if (target && leader)
         CNaviGroupManager::GetInstance()->GetPath(leader->m_groundTag, target->GetBaseName().c_str(), path);
@@ -140,60 +141,60 @@ float markHeight(const CCharacter& character) {
 
 void addMark(GameState& game, CCharacter& character, const char* markName) {
     const _CResourceElement* mark = CResourceDic::GetInstance()->GetResource(markName);
-    kelvor::scene::CSceneManager* scene = game.app.getSceneMgr();
+    kelvor::scene::CSceneManager* scene = game.application().getSceneMgr();
     if (!mark || !scene) return;
     CEffectManager& effects = *CEffectManager::GetInstance();
     CEffect* effect =
         effects.PlayEffect(mark->file.c_str(), scene->getRootSceneNode(), nullptr, CEffect::Endless, true);
     if (!effect) return;
     effects.AdjustEffectBind(effect, character.GetObjectID(), {0, 0, markHeight(character)});
-    game.navigation.questMarks.emplace(character.GetObjectID(), effect);
+    game.mutableNavigation().questMarks.emplace(character.GetObjectID(), effect);
 }
 
 void clearMarks(GameState& game) {
     CEffectManager& effects = *CEffectManager::GetInstance();
-    for (const auto& [id, effect] : game.navigation.questMarks) {
+    for (const auto& [id, effect] : game.navigation().questMarks) {
         effects.UnBindEffect(effect);
         effect->Stop();
     }
-    game.navigation.questMarks.clear();
+    game.mutableNavigation().questMarks.clear();
 }
 
 }  // namespace
 
 void GameState::UpdateNaviArrow(std::uint32_t dt) {
     CPlayer* leader = getLeader();
-    if (leader && leader->m_groundTag != navigation.chBeforGroup) {
-        navigation.recompute = true;
-        navigation.chBeforGroup = leader->m_groundTag;
+    if (leader && leader->m_groundTag != m_navigation.chBeforGroup) {
+        m_navigation.recompute = true;
+        m_navigation.chBeforGroup = leader->m_groundTag;
     }
-    CNaviArrow* arrow = navigation.arrow.get();
-    const StateCode state = machine.current;
+    CNaviArrow* arrow = m_navigation.arrow.get();
+    const StateCode state = m_machine.current;
     const bool racing = state == GAME_RACE_LOADING || state == GAME_RACE;
     if (arrow && racing) {
         arrow->SetTargetName("");
         arrow->SetTargetPos(flow::screens::nextRaceCheckpoint(arrow->GetTargetPos()));
         arrow->SetVisible(true);
-    } else if (navigation.recompute) {
-        navigation.recompute = false;
+    } else if (m_navigation.recompute) {
+        m_navigation.recompute = false;
         if (arrow) chooseTarget(*this, *arrow, leader);
     }
-    navigation.arrowShown = arrow && arrow->IsVisible();
-    if (navigation.arrowShown) navigation.arrowTarget = arrow->GetTargetPos();
+    m_navigation.arrowShown = arrow && arrow->IsVisible();
+    if (m_navigation.arrowShown) m_navigation.arrowTarget = arrow->GetTargetPos();
     if (!arrow) return;
 
     vector3df anchor;
-    if (racing && cameras.cinematic) {
-        const vector3df eye = cameras.cinematic->GetPos();
-        const vector3df front = cameras.cinematic->GetFrontVec();
+    if (racing && m_cameras.cinematic) {
+        const vector3df eye = m_cameras.cinematic->GetPos();
+        const vector3df front = m_cameras.cinematic->GetFrontVec();
         anchor = {eye.x + front.x * kRaceArrowAhead, eye.y + front.y * kRaceArrowAhead, eye.z - kRaceArrowBelow};
     } else if (leader) {
         anchor = leader->CMovement::m_position + vector3df{0, 0, kArrowLift};
     }
-    if ((state != GAME_FIELD_SCENE && state != GAME_RACE) || dialog.shown) anchor.z -= kOutOfView;
-    if (!display.menusVisible) anchor.z -= kOutOfView;
+    if ((state != GAME_FIELD_SCENE && state != GAME_RACE) || m_dialog.shown) anchor.z -= kOutOfView;
+    if (!m_display.menusVisible) anchor.z -= kOutOfView;
     const vector3df origin = leader ? leader->CMovement::m_position : vector3df{};
-    const vector3df front = cameras.follow ? cameras.follow->GetFrontVec() : vector3df{};
+    const vector3df front = m_cameras.follow ? m_cameras.follow->GetFrontVec() : vector3df{};
     arrow->Update(static_cast<int>(dt), anchor, origin, front);
 }
 
@@ -203,7 +204,7 @@ void GameState::UpdateQuest(std::uint32_t) {
     quests.questsChanged = false;
     quests.UpdateCurrentChapter(-1);
     flow::screens::retireTutorialsForChapter(quests.currentChapter);
-    navigation.recompute = true;
+    m_navigation.recompute = true;
 
     clearMarks(*this);
     const CQuestDictoinary& dictionary = *CQuestDictoinary::GetInstance();
@@ -214,12 +215,12 @@ void GameState::UpdateQuest(std::uint32_t) {
         for (const TargetCondition& event : quest->targets) {
             if (!namesAPerson(event.kind)) continue;
             auto* character = dynamic_cast<CCharacter*>(registry.FindByName(event.name));
-            if (!character || navigation.questMarks.count(character->GetObjectID())) continue;
+            if (!character || m_navigation.questMarks.count(character->GetObjectID())) continue;
             if (const char* mark = markFor(quest->type)) addMark(*this, *character, mark);
         }
     }
-    for (const auto& character : level.characters) {
-        if (character->GetObjectType() != GOBJ_NPC || navigation.questMarks.count(character->GetObjectID())) continue;
+    for (const auto& character : m_level.characters) {
+        if (character->GetObjectType() != GOBJ_NPC || m_navigation.questMarks.count(character->GetObjectID())) continue;
         if (static_cast<const CCharNPC&>(*character).GetVendor()) addMark(*this, *character, kVendorMark);
     }
 }

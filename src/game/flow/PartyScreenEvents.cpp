@@ -54,7 +54,7 @@ std::int32_t textOf(const std::map<std::uint32_t, std::int32_t>& texts, std::uin
 void fillLeaderChange(GameState& game) {
     UI_LeaderChange* screen = menus() ? menus()->Get_LeaderChange() : nullptr;
     if (!screen) return;
-    const CPartySystem::Slots& slots = game.party->GetSlots();
+    const CPartySystem::Slots& slots = game.party()->GetSlots();
     int shown = 0;
     for (int slot = 0; slot < UI_LeaderChange::kSlotCount; ++slot) {
         const CPlayer* member = slots[static_cast<std::size_t>(slot)];
@@ -70,7 +70,7 @@ void fillLeaderChange(GameState& game) {
 void applyPartyOrder(GameState& game) {
     UI_LeaderChange* screen = menus() ? menus()->Get_LeaderChange() : nullptr;
     if (!screen) return;
-    CPartySystem& party = *game.party;
+    CPartySystem& party = *game.party();
     const UI_LeaderChange::Order& order = screen->getNewOrder();
     CPlayer* oldLeader = party.GetLeader();
     // Rebuild the slots through the party's own operations: the members in the new order, each once.
@@ -111,7 +111,7 @@ void fillMiniMap(GameState& game) {
     const CPlayer* leader = game.getLeader();
     kelvor::core::vector3df low;
     kelvor::core::vector3df high;
-    if (!map || !leader || !game.physics || !game.physics->GetLevelExtent(low, high)) return;
+    if (!map || !leader || !game.physics() || !game.physics()->GetLevelExtent(low, high)) return;
     map->init(platform::toInt(low.x), platform::toInt(low.y), platform::toInt(high.x), platform::toInt(high.y));
     const kelvor::core::vector3df at = leader->CMovement::GetPos();
     map->setIcon(UI_MiniMap::Hero, platform::toInt(at.x), platform::toInt(at.y), nullptr, 0,
@@ -135,10 +135,10 @@ void fillMiniMap(GameState& game) {
             map->setIcon(UI_MiniMap::MainQuest, platform::toInt(place.x), platform::toInt(place.y), questMark, 1, 0);
         }
     }
-    if (!game.worldMap) return;
+    if (!game.worldMap()) return;
     // The screen draws no mark of this kind, but is told of every save point all the same.
     const char* savePoint = CTextManager::GetInstance()->GetStr(kSavePointText);
-    for (const CMapObject* object : game.worldMap->MapObjects()) {
+    for (const CMapObject* object : game.worldMap()->MapObjects()) {
         if (object->GetObjectType() != GOBJ_SAVEPOINT) continue;
         map->setIcon(UI_MiniMap::Other, platform::toInt(object->m_position.x), platform::toInt(object->m_position.y),
                      savePoint, 1, 0);

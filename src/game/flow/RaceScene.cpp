@@ -71,18 +71,18 @@ void placeAtOnce(CCinematicCamera& camera, const CameraPlace& place) {
 
 void GameState::PopupCallback(bool yes) {
     GameState* game = GetInstance();
-    const int offered = game->race.popupKind;
+    const int offered = game->m_race.popupKind;
     if (yes && offered >= kFirstOfferedKind && offered <= kLastOfferedKind) {
-        game->race.kind = offered;
-        game->race.course = kOfferedCourse;
+        game->m_race.kind = offered;
+        game->m_race.course = kOfferedCourse;
         game->Set_Child_State(GAME_RACE_LOADING);
     }
-    game->dialog.shown = false;
+    game->m_dialog.shown = false;
 }
 
 void GameState::Update_ZedireScene_Loading() {
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
-    const SZedireRaceInfo* known = races.FindCourse(race.course);
+    const SZedireRaceInfo* known = races.FindCourse(m_race.course);
     SZedireRaceInfo course = known ? *known : SZedireRaceInfo{};
     const vector3df start = GetSaftyZPos(course.startPosition);
     const vector3df facing = horizontal(course.FirstFlag() - start);
@@ -92,7 +92,7 @@ void GameState::Update_ZedireScene_Loading() {
     races.returnPosition = leader ? leader->GetPos() : vector3df{};
     if (leader && races.leaderName != kRider) {
         SetCharEnable(leader, false);
-        party->SetLeader(kRider, true);
+        m_party->SetLeader(kRider, true);
         leader = getLeader();
         SetCharEnable(leader, true);
     }
@@ -103,16 +103,16 @@ void GameState::Update_ZedireScene_Loading() {
         leader->SetDir(facing);
     }
 
-    if (CCinematicCamera* camera = cameras.cinematic.get()) {
+    if (CCinematicCamera* camera = m_cameras.cinematic.get()) {
         const vector3df from = leader ? leader->GetPos() : start;
-        placeAtOnce(*camera, racePlace(race.camera, from, facing, camera->GetRightVec()));
+        placeAtOnce(*camera, racePlace(m_race.camera, from, facing, camera->GetRightVec()));
     }
 
-    for (const auto& character : level.characters) SetCharEnable(character.get(), false);
-    if (worldMap) worldMap->SetVisible_AllMapObj(false, GOBJ_TREASUREBOX);
+    for (const auto& character : m_level.characters) SetCharEnable(character.get(), false);
+    if (m_worldMap) m_worldMap->SetVisible_AllMapObj(false, GOBJ_TREASUREBOX);
     SetFocusEffect(false);
     if (UI_Race* hud = raceHud()) hud->init();
-    races.Init(&app, race.kind, race.course);
+    races.Init(&m_app, m_race.kind, m_race.course);
     Set_Child_State(GAME_RACE);
     CEffectManager::GetInstance()->SetVisible_AllBind(false);
 }
@@ -120,17 +120,17 @@ void GameState::Update_ZedireScene_Loading() {
 void GameState::Update_ZedireScene_Prog() {
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     if (races.IsPaused()) return;
-    const std::uint32_t dt = app.getFrameTime();
+    const std::uint32_t dt = m_app.getFrameTime();
     races.Update(static_cast<int>(dt));
 
     CPlayer* leader = getLeader();
-    if (CCinematicCamera* camera = cameras.cinematic.get(); camera && leader) {
-        const CameraPlace wanted = racePlace(race.camera, leader->GetPos(), horizontal(leader->GetDir()), {});
-        if (app.getStateTime() == 0) {
+    if (CCinematicCamera* camera = m_cameras.cinematic.get(); camera && leader) {
+        const CameraPlace wanted = racePlace(m_race.camera, leader->GetPos(), horizontal(leader->GetDir()), {});
+        if (m_app.getStateTime() == 0) {
             placeAtOnce(*camera, wanted);
         } else {
             const float t =
-                std::min(1.0f, (race.speed / kCameraEaseSpeed) * (static_cast<float>(dt) / kCameraEaseFrame));
+                std::min(1.0f, (m_race.speed / kCameraEaseSpeed) * (static_cast<float>(dt) / kCameraEaseFrame));
             const vector3df eye = camera->GetDestination() * (1 - t) + wanted.eye * t;
             const vector3df target = camera->GetLookTarget() * (1 - t) + wanted.target * t;
             placeAtOnce(*camera, {eye, target});
@@ -141,8 +141,8 @@ void GameState::Update_ZedireScene_Prog() {
         Set_Child_State(GAME_RACE_END);
     } else if (races.race.curState == RACE_RACING) {
         if (UI_Race* hud = raceHud()) {
-            hud->setHandle(race.tilt);
-            hud->setSpeed(race.speed);
+            hud->setHandle(m_race.tilt);
+            hud->setSpeed(m_race.speed);
         }
     }
 }
@@ -150,17 +150,17 @@ void GameState::Update_ZedireScene_Prog() {
 void GameState::Update_ZedireScene_End() {
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     races.UnInit();
-    for (const auto& character : level.characters) SetCharEnable(character.get(), true);
+    for (const auto& character : m_level.characters) SetCharEnable(character.get(), true);
     SetFade(false, 0);
-    navigation.recompute = true;
-    if (worldMap) worldMap->SetVisible_AllMapObj(true, GOBJ_TREASUREBOX);
+    m_navigation.recompute = true;
+    if (m_worldMap) m_worldMap->SetVisible_AllMapObj(true, GOBJ_TREASUREBOX);
     Set_Child_State(GAME_FIELD_SCENE);
     callLua("VuvodudGetoffZedire");
 
     CPlayer* leader = getLeader();
     if (leader && !races.leaderName.empty() && races.leaderName != kRider) {
         SetCharEnable(leader, false);
-        party->SetLeader(races.leaderName, true);
+        m_party->SetLeader(races.leaderName, true);
         leader = getLeader();
         SetCharEnable(leader, true);
     }
@@ -174,7 +174,7 @@ void GameState::Update_ZedireScene_End() {
 }
 
 int GameState::Update_UseZedireItemScene() {
-    const vector3df base = worldMap ? worldMap->GetRidingZonePosition() : vector3df{};
+    const vector3df base = m_worldMap ? m_worldMap->GetRidingZonePosition() : vector3df{};
     const vector3df direction = vector3df{0, 1, 1}.normalize();
     const vector3df eye = base + direction * kRidingCutSceneDistance;
     const vector3df ground = GetSaftyZPos(eye);

@@ -119,15 +119,15 @@ void GameState::Update_Tidewell_Logo() {
 }
 
 void GameState::Update_Global_Loading() {
-    const std::uint32_t step = loading.step;
-    MenuMgr* menus = app.getMenuMgr();
-    kelvor::video::IVideoDriver* driver = app.getDriver();
+    const std::uint32_t step = m_loading.step;
+    MenuMgr* menus = m_app.getMenuMgr();
+    kelvor::video::IVideoDriver* driver = m_app.getDriver();
     KiruSoundManager* sounds = KiruSoundManager::s_instance;
 
     if (step <= kLastApplicationStep) {
         // The world's objects answer through the game from the first script on.
         if (step == 0) InstallGameWorldServices();
-        app.Init_Followup(step);
+        m_app.Init_Followup(step);
     } else if (step == kStepMenuLayer) {
         // The player reads the movies and fonts as the game's data mode has it, in the options' language.
         qbswf::s_host_hooks.packed_data = [] { return GameCommon::isPackedMode(); };
@@ -142,7 +142,7 @@ void GameState::Update_Global_Loading() {
             for (int id : kScreenOrder) menus->LoadSwf(id);
     } else if (step == kStepLanguage) {
         const int language = startLanguage();
-        CItemManager::GetInstance()->Init(&app);
+        CItemManager::GetInstance()->Init(&m_app);
         // A table adds to the items there are: a second start in the same process reads them afresh.
         CItemManager::GetInstance()->Clear();
         CItemManager::GetInstance()->Set("data/odsbinary/ITEM_VALUE.she");
@@ -154,12 +154,12 @@ void GameState::Update_Global_Loading() {
             sounds->Update();
             sounds->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
         }
-        input = {};
-        race.tilt = 0;
-        race.speed = flow::Race::kInitialSpeed;
+        m_input = {};
+        m_race.tilt = 0;
+        m_race.speed = flow::Race::kInitialSpeed;
         SetBGAmbientColor({255, 255, 255, 255});
     } else if (step == kStepVoices) {
-        display.menusVisible = true;
+        m_display.menusVisible = true;
         loadVoiceFiles();
     } else if (step == kStepClipDistance) {
         switch (VariableRes::s_DeviceCapability) {
@@ -173,32 +173,32 @@ void GameState::Update_Global_Loading() {
     } else if (step == kStepDriver) {
         if (driver) {
             driver->setOption(kDriverBatching, true);
-            driver->setClearColor(environment.fog.color);
+            driver->setClearColor(m_environment.fog.color);
         }
-        if (kelvor::scene::CSceneManager* scene = app.getSceneMgr()) scene->setAutomaticCullingEnabled(true);
+        if (kelvor::scene::CSceneManager* scene = m_app.getSceneMgr()) scene->setAutomaticCullingEnabled(true);
         glEnable(GL_DEPTH_TEST);
     } else if (step == kStepDeviceTextures) {
         loadDeviceTextures();
         loadVersionText();
     } else if (step == kStepWorld) {
-        worldMap = flow::own(new CWorldMapManager());
-        worldMap->SetApp(&app);
-        physics = flow::own(new CPhysicalWorld());
-        CEffectManager::GetInstance()->Init(&app);
+        m_worldMap = flow::own(new CWorldMapManager());
+        m_worldMap->SetApp(&m_app);
+        m_physics = flow::own(new CPhysicalWorld());
+        CEffectManager::GetInstance()->Init(&m_app);
         // The battle scripts add skills, states and limit breaks to the tables' records: a second start in the same
         // process (the host's activity made anew) starts them from the tables again, so that nothing is added twice.
         CCharacterManager::GetInstance()->LoadTables();
         // The tables are read in the first language; the battle's names follow the one that the start-up chose.
         CCharacterManager::GetInstance()->SetLocalization(GameOption::GetInstance()->getLanguage());
-        battle = flow::own(new CBattleManager(&app));
-        CAbilityLevelManager::GetInstance()->Init(&app);
+        m_battle = flow::own(new CBattleManager(&m_app));
+        CAbilityLevelManager::GetInstance()->Init(&m_app);
         CAbilityLevelManager::GetInstance()->Set("data/odsbinary/CHAR_EXP.she");
-        CInventory::GetInstance()->Init(&app);
-        CItemShardManager::GetInstance()->Init(&app);
+        CInventory::GetInstance()->Init(&m_app);
+        CItemShardManager::GetInstance()->Init(&m_app);
     } else if (step == kStepMainMenu) {
         if (menus) menus->setUIProcessEnable(MENU_MAIN_MENU, true);
     } else if (step == kStepFirstLevel) {
-        if (level.name.empty()) level.name = kFirstLevel;
+        if (m_level.name.empty()) m_level.name = kFirstLevel;
         if (CTrophyProc* trophies = CTrophyProc::GetInstance()) trophies->DoThophLoad();
         AdjustOption(true);
         checkSaveFolder();
@@ -210,12 +210,12 @@ void GameState::Update_Global_Loading() {
     }
 
     if (step == kStepChooseWait) {
-        loading.step = VariableRes::s_DeviceCapability != 0 ? kStepDone : kStepSlowWait;
+        m_loading.step = VariableRes::s_DeviceCapability != 0 ? kStepDone : kStepSlowWait;
     } else if (step == kStepDone) {
         Set_Child_State(GAME_SPLASH);
-        loading.step = 0;
+        m_loading.step = 0;
     } else {
-        ++loading.step;
+        ++m_loading.step;
     }
 }
 
@@ -224,7 +224,7 @@ void GameState::checkSaveFolder() {
     std::string why;
     if (platform::folderWritable(platform::saveFolder(), &why)) return;
     gameError("%s: games cannot be saved there: %s", platform::saveFolder().c_str(), why.c_str());
-    saveTrouble.folderUnwritable = true;
+    m_saveTrouble.folderUnwritable = true;
 }
 
 void GameState::loadVoiceFiles() {
@@ -234,7 +234,7 @@ void GameState::loadVoiceFiles() {
         const char* path = KResource::readStr(*table, row, 0);
         // A text without a voice has an empty cell.
         if (!path || !*path || !GameCommon::getFileName(path)) continue;
-        if (GameCommon::openDataFile(path)) story.voiceFiles[static_cast<std::uint32_t>(row)] = path;
+        if (GameCommon::openDataFile(path)) m_story.voiceFiles[static_cast<std::uint32_t>(row)] = path;
     }
 }
 
@@ -254,45 +254,45 @@ void GameState::loadVersionText() {
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (!file) return;
     char word[8] = {};
-    if (std::fscanf(file, "%7s", word) == 1) app.setVersionText(word);
+    if (std::fscanf(file, "%7s", word) == 1) m_app.setVersionText(word);
     std::fclose(file);
 }
 
 void GameState::Update_Splash() {
-    if (loading.step != 0) return;
-    if (MenuMgr* menus = app.getMenuMgr())
+    if (m_loading.step != 0) return;
+    if (MenuMgr* menus = m_app.getMenuMgr())
         if (UI_Splash* splash = menus->getSplash()) splash->setEnableTouch();
-    loading.step = 1;
+    m_loading.step = 1;
 }
 
 void GameState::leaveSplash() {
-    MenuMgr* menus = app.getMenuMgr();
+    MenuMgr* menus = m_app.getMenuMgr();
     if (UI_Splash* splash = menus ? menus->getSplash() : nullptr) splash->hideTouchScreenStr();
     if (menus) menus->setUIProcessEnable(MENU_SPLASH, false);
-    if (kelvor::video::CTextureManager* textures = app.getTextureMgr()) {
-        if (splashImages.splash) textures->removeTexture(splashImages.splash);
-        for (kelvor::video::ITexture* image : splashImages.loading)
+    if (kelvor::video::CTextureManager* textures = m_app.getTextureMgr()) {
+        if (m_splashImages.splash) textures->removeTexture(m_splashImages.splash);
+        for (kelvor::video::ITexture* image : m_splashImages.loading)
             if (image) textures->removeTexture(image);
     }
-    splashImages.splash = nullptr;
-    splashImages.loading = {};
-    if (kelvor::video::IVideoDriver* driver = app.getDriver()) kelvor::video::C2DDriver::of(driver).freeTextures();
+    m_splashImages.splash = nullptr;
+    m_splashImages.loading = {};
+    if (kelvor::video::IVideoDriver* driver = m_app.getDriver()) kelvor::video::C2DDriver::of(driver).freeTextures();
     if (menus) menus->init();
     Set_Child_State(GAME_MAIN_MENU);
     if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayBeatByFileName(kConfirmSound);
-    if (kelvor::video::IVideoDriver* driver = app.getDriver()) driver->removeUnused();
+    if (kelvor::video::IVideoDriver* driver = m_app.getDriver()) driver->removeUnused();
 }
 
 void GameState::Update_Main_Menu() {
-    MenuMgr* menus = app.getMenuMgr();
-    if (app.getStateTime() == 0) {
+    MenuMgr* menus = m_app.getMenuMgr();
+    if (m_app.getStateTime() == 0) {
         if (UI_MainMenu* title = menus ? menus->Get_MainMenu() : nullptr) title->init();
-        progress.playTime = 0;
-        if (std::exchange(saveTrouble.folderUnwritable, false))
+        m_progress.playTime = 0;
+        if (std::exchange(m_saveTrouble.folderUnwritable, false))
             screen_calls::tell(nullptr, screen_calls::text(kSaveFolderUnwritableText), button_texts::Ok);
     }
     UI_Transition* transition = menus ? menus->GetTransition() : nullptr;
-    if (transition && app.getStateTime() > kTransitionsHiddenAfter)
+    if (transition && m_app.getStateTime() > kTransitionsHiddenAfter)
         for (int layer : {0, 1})
             if (transition->IsShow(layer)) transition->SetShow(false, layer, false);
     // Nothing of the field stays over the title.
@@ -308,53 +308,54 @@ void GameState::Update_Ending_Scene() {
 
 void GameState::Update_GameClose() {
     // The game that ends here leaves no automatic save to continue from.
-    if (app.getStateTime() == 0) (void)save::VQ_ClearSaveFile(0);
-    if (app.getStateTime() > kGameCloseDelay && !app.IsClosed()) {
-        app.close();
+    if (m_app.getStateTime() == 0) (void)save::VQ_ClearSaveFile(0);
+    if (m_app.getStateTime() > kGameCloseDelay && !m_app.IsClosed()) {
+        m_app.close();
         SetFade(true, 1);
     }
 }
 
 void GameState::DrawSplash(bool waiting) {
-    kelvor::video::IVideoDriver* driver = app.getDriver();
-    kelvor::video::CTextureManager* textures = app.getTextureMgr();
+    kelvor::video::IVideoDriver* driver = m_app.getDriver();
+    kelvor::video::CTextureManager* textures = m_app.getTextureMgr();
     if (!driver) return;
-    if (!splashImages.splash) {
-        if (!waiting && !splashImages.splashLookedFor) {
+    if (!m_splashImages.splash) {
+        if (!waiting && !m_splashImages.splashLookedFor) {
             for (int frame = 0; frame < kLoadingFrames; ++frame) {
                 char path[32];
                 std::snprintf(path, sizeof path, "data/2d/loading%d.tga", frame + 1);
-                splashImages.loading[static_cast<std::size_t>(frame)] = loadImage(textures, path);
+                m_splashImages.loading[static_cast<std::size_t>(frame)] = loadImage(textures, path);
             }
             const std::string path = splashPath(startLanguage());
-            if (!path.empty()) splashImages.splash = loadImage(textures, path);
-            splashImages.splashLookedFor = true;
-        } else if (waiting && !splashImages.waitingSheet) {
-            splashImages.waitingSheet = loadImage(textures, "data/2d/sp_interrupt.tga");
+            if (!path.empty()) m_splashImages.splash = loadImage(textures, path);
+            m_splashImages.splashLookedFor = true;
+        } else if (waiting && !m_splashImages.waitingSheet) {
+            m_splashImages.waitingSheet = loadImage(textures, "data/2d/sp_interrupt.tga");
         }
     }
 
     using Rect = kelvor::video::C2DDriver::Rect;
     kelvor::video::C2DDriver& draw = kelvor::video::C2DDriver::of(driver);
-    const int width = app.getWidth();
-    const int height = app.getHeight();
-    if (splashImages.splash) {
-        draw.draw2DImage(splashImages.splash, Rect(0, 0, width, height), Rect(0, 0, isingleWidthApk, isingleHeightApk));
-    } else if (splashImages.waitingSheet) {
-        const int frame = splashImages.waitingFrame;
-        splashImages.waitingFrame = (frame + 1) % kWaitingFrames;
+    const int width = m_app.getWidth();
+    const int height = m_app.getHeight();
+    if (m_splashImages.splash) {
+        draw.draw2DImage(m_splashImages.splash, Rect(0, 0, width, height),
+                         Rect(0, 0, isingleWidthApk, isingleHeightApk));
+    } else if (m_splashImages.waitingSheet) {
+        const int frame = m_splashImages.waitingFrame;
+        m_splashImages.waitingFrame = (frame + 1) % kWaitingFrames;
         const int x = frame % kWaitingColumns * kWaitingCell;
         const int y = frame / kWaitingColumns * kWaitingCell;
         const int left = isingleWidthApk / 2;
         const int top = isingleHeightApk / 2;
-        draw.draw2DImage(splashImages.waitingSheet, Rect(left, top, left + kWaitingDrawn, top + kWaitingDrawn),
+        draw.draw2DImage(m_splashImages.waitingSheet, Rect(left, top, left + kWaitingDrawn, top + kWaitingDrawn),
                          Rect(x, y, x + kWaitingCell, y + kWaitingCell));
     }
 
-    if (machine.current != GAME_GLOBAL_LOADING) return;
-    const std::uint32_t counter = waiting ? static_cast<std::uint32_t>(g_nLoadingStep.load()) : loading.step;
-    kelvor::video::ITexture* image = splashImages.loading[counter % kLoadingFrames];
-    if (!image || !splashImages.splash) return;
+    if (m_machine.current != GAME_GLOBAL_LOADING) return;
+    const std::uint32_t counter = waiting ? static_cast<std::uint32_t>(g_nLoadingStep.load()) : m_loading.step;
+    kelvor::video::ITexture* image = m_splashImages.loading[counter % kLoadingFrames];
+    if (!image || !m_splashImages.splash) return;
     const int size = width <= 480 || height <= 320 ? 30 : 60;
     draw.draw2DImage(image,
                      Rect(width - kLoadingMargin - size, kLoadingMargin, width - kLoadingMargin, kLoadingMargin + size),

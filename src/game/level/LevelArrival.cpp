@@ -33,16 +33,16 @@ bool levelAutosaves(std::string_view levelName) {
 bool saveOnArrival(GameState& game) {
     if (CQuestProc::GetInstance()->currentQuests.empty()) return false;
     bool written = false;
-    if (!game.loading.loadedFromSave && !game.loading.secondArrival && levelAutosaves(game.level.name)) {
-        written = save::VQ_DoSave(save::kAutosaveSlot, &game.progress.saveHeader);
-        if (!written) gameError("the automatic save on arriving in %s was not written", game.level.name.c_str());
+    if (!game.loading().loadedFromSave && !game.loading().secondArrival && levelAutosaves(game.level().name)) {
+        written = save::VQ_DoSave(save::kAutosaveSlot, &game.progress().saveHeader);
+        if (!written) gameError("the automatic save on arriving in %s was not written", game.level().name.c_str());
         // The player is told when the automatic save starts failing, not at every arrival while it goes on failing.
-        if (!written && !game.saveTrouble.autosaveFailed)
+        if (!written && !game.saveTrouble().autosaveFailed)
             screen_calls::tell(nullptr, screen_calls::text(kAutosaveFailedText), button_texts::Ok);
-        game.saveTrouble.autosaveFailed = !written;
+        game.mutableSaveTrouble().autosaveFailed = !written;
     }
-    game.loading.loadedFromSave = false;
-    game.loading.secondArrival = false;
+    game.mutableLoading().loadedFromSave = false;
+    game.mutableLoading().secondArrival = false;
     return written;
 }
 

@@ -17,14 +17,15 @@
 // Everything that belongs to one level goes with it; the party, the bag and the quests stay for the next.
 
 void GameState::ClearLevel(bool keepStaticCollision) {
-    environment.postEffect = nullptr;
-    environment.postEffects.clear();
-    if (physics) physics->DestoryWorld(keepStaticCollision ? CPhysicalWorld::ObstacleLayer : CPhysicalWorld::AllLayers);
-    navigation.questMarks.clear();
+    m_environment.postEffect = nullptr;
+    m_environment.postEffects.clear();
+    if (m_physics)
+        m_physics->DestoryWorld(keepStaticCollision ? CPhysicalWorld::ObstacleLayer : CPhysicalWorld::AllLayers);
+    m_navigation.questMarks.clear();
 
     // Every member, with a party slot or without one (a ninth, or one whom a script named outside the roster).
-    if (party) {
-        for (const auto& [name, held] : party->GetMembers()) {
+    if (m_party) {
+        for (const auto& [name, held] : m_party->GetMembers()) {
             CPlayer* member = held.get();
             if (!member) continue;
             member->ForgetShadow();
@@ -33,46 +34,46 @@ void GameState::ClearLevel(bool keepStaticCollision) {
         }
     }
 
-    environment.randomEffects.clear();
-    dialog.talkList.clear();
-    dialog.npcTalkRanges.clear();
-    dialog.npcTalk = false;
+    m_environment.randomEffects.clear();
+    m_dialog.talkList.clear();
+    m_dialog.npcTalkRanges.clear();
+    m_dialog.npcTalk = false;
     // A battle that is still running ends here: its combatants' shadows and its markers are the level's effects,
     // which go below, and the next battle's set-up would stop them once they are gone.
-    if (battle && battle->IsInBattle()) {
-        battle->UnInit();
-        battle->SetPause(false, false);
+    if (m_battle && m_battle->IsInBattle()) {
+        m_battle->UnInit();
+        m_battle->SetPause(false, false);
     }
-    for (const auto& character : level.characters) character->ForgetShadow();
-    navigation.arrow.reset();
-    navigation.arrowShown = false;
-    level.characters.clear();
+    for (const auto& character : m_level.characters) character->ForgetShadow();
+    m_navigation.arrow.reset();
+    m_navigation.arrowShown = false;
+    m_level.characters.clear();
 
     // Nothing may point into the level once it is gone.
-    focus = {};
-    dialog.partner = nullptr;
-    dialog.pendingVendor = nullptr;
-    level.portalExit = nullptr;
-    level.entry = nullptr;
-    encounter.npc = nullptr;
-    encounter.npcName.clear();
-    encounter.npcEnemies.clear();
+    m_focus = {};
+    m_dialog.partner = nullptr;
+    m_dialog.pendingVendor = nullptr;
+    m_level.portalExit = nullptr;
+    m_level.entry = nullptr;
+    m_encounter.npc = nullptr;
+    m_encounter.npcName.clear();
+    m_encounter.npcEnemies.clear();
 
-    if (worldMap) worldMap->ClearWorld(false);
-    level.combinationAnimations.clear();
-    level.combinationCameraActive = false;
+    if (m_worldMap) m_worldMap->ClearWorld(false);
+    m_level.combinationAnimations.clear();
+    m_level.combinationCameraActive = false;
 
     CBaseObjectIndex::GetInstance()->ClearAll();
     CEffectManager::GetInstance()->ReleaseAll();
-    if (kelvor::scene::CSceneManager* scene = app.getSceneMgr()) scene->clear();
-    if (kelvor::video::CTextureManager* textures = app.getTextureMgr()) {
+    if (kelvor::scene::CSceneManager* scene = m_app.getSceneMgr()) scene->clear();
+    if (kelvor::video::CTextureManager* textures = m_app.getTextureMgr()) {
         textures->clearPlaceHolders();
         textures->removeAll();
     }
     if (kelvor::collada::CResFileManager::Inst) kelvor::collada::CResFileManager::Inst->unloadAll();
 
-    level.ready = false;
-    input.drag = {};
+    m_level.ready = false;
+    m_input.drag = {};
     CNaviGroupManager::GetInstance()->ClearAll();
-    if (kelvor::video::IVideoDriver* driver = app.getDriver()) driver->removeUnused();
+    if (kelvor::video::IVideoDriver* driver = m_app.getDriver()) driver->removeUnused();
 }

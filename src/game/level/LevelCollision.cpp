@@ -45,22 +45,22 @@ int randomNumber() {
 }  // namespace
 
 void GameState::CreatePhysicsWorldTesting() {
-    if (!worldMap) return;
+    if (!m_worldMap) return;
     std::vector<kelvor::scene::ISceneNode*> collision;
-    for (kelvor::scene::ISceneNode*& node : worldMap->PropertyNodes()) {
+    for (kelvor::scene::ISceneNode*& node : m_worldMap->PropertyNodes()) {
         if (!node || !node->getUserPropertyStr() || !isCollisionMesh(node)) continue;
         collision.push_back(node);
         node = nullptr;  // the property factory skips an empty place
     }
     if (collision.empty()) return;
-    if (physics) physics->CreatePhysicsWorld(CPhysicalWorld::LevelLayer, collision);
+    if (m_physics) m_physics->CreatePhysicsWorld(CPhysicalWorld::LevelLayer, collision);
     for (kelvor::scene::ISceneNode* node : collision) node->setVisible(false);
 }
 
 void GameState::ReleaseBMeshNodes() {
-    if (!worldMap || !worldMap->LevelRoot()) return;
+    if (!m_worldMap || !m_worldMap->LevelRoot()) return;
     std::vector<kelvor::scene::ISceneNode*> nodes;
-    GameCommon::FindHasUserPropertyNodes(worldMap->LevelRoot(), nodes);
+    GameCommon::FindHasUserPropertyNodes(m_worldMap->LevelRoot(), nodes);
     // A node without a parent is the level's root, which the world map holds; it is left to the world map.
     for (kelvor::scene::ISceneNode* node : nodes)
         if (node->getParent() && isCollisionMesh(node)) node->remove();
@@ -75,7 +75,7 @@ void GameState::CreatePhysicsWorldTesting_T1() {
         for (int column = 0; column < kGridPoints; ++column)
             heights[static_cast<std::size_t>(row * kGridPoints + column)] =
                 static_cast<float>(randomNumber() % kRoughness) + kRise * static_cast<float>(row + column);
-    if (physics) physics->CreatePhysicsWorld(CPhysicalWorld::LevelLayer, gridTriangles(heights, kSpacing));
+    if (m_physics) m_physics->CreatePhysicsWorld(CPhysicalWorld::LevelLayer, gridTriangles(heights, kSpacing));
 }
 
 void GameState::CreatePhysicsWorldTesting_T2() {
@@ -87,5 +87,5 @@ void GameState::CreatePhysicsWorldTesting_T2() {
     for (float& height : heights) height = static_cast<float>(randomNumber() % kRoughness);
     for (int peak = 0; peak < kPeaks; ++peak)
         heights[static_cast<std::size_t>(randomNumber() % (kGridPoints * kGridPoints))] = kPeakHeight;
-    if (physics) physics->CreatePhysicsWorld(CPhysicalWorld::LevelLayer, gridTriangles(heights, kSpacing));
+    if (m_physics) m_physics->CreatePhysicsWorld(CPhysicalWorld::LevelLayer, gridTriangles(heights, kSpacing));
 }

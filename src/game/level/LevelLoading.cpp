@@ -26,7 +26,7 @@
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/CMapObject.h"
+#include "game/world/CGenPosition.h"
 #include "game/world/CNaviGroupManager.h"
 #include "game/world/CResourceDic.h"
 #include "game/world/CWorldMapManager.h"
@@ -162,7 +162,7 @@ const std::array<SLevelSetting, kLevelSettingCount> maps = {{
 
 void GameState::ResetCharacterRecords() {
     // The set-up script adds to the records' skill lists; emptied first, a second run leaves each skill once.
-    for (auto& [name, record] : CCharacterManager::GetInstance()->m_mapCharacterInfo) record.m_listSkill.clear();
+    for (auto& [name, record] : CCharacterManager::GetInstance()->MutableCharacterInfo()) record.m_listSkill.clear();
     CScriptManager& scripts = *CScriptManager::GetInstance();
     scripts.holdScripts = false;
     scripts.CallFile(kCharacterSetUpScript, false);
@@ -171,36 +171,36 @@ void GameState::ResetCharacterRecords() {
 
 void GameState::Update_Level_Loading() {
     CScriptManager* scripts = CScriptManager::GetInstance();
-    MenuMgr* menus = app.getMenuMgr();
-    kelvor::video::IVideoDriver* driver = app.getDriver();
-    scene::CSceneManager* sceneManager = app.getSceneMgr();
+    MenuMgr* menus = m_app.getMenuMgr();
+    kelvor::video::IVideoDriver* driver = m_app.getDriver();
+    scene::CSceneManager* sceneManager = m_app.getSceneMgr();
     scene::ISceneNode* sceneRoot = sceneManager ? sceneManager->getRootSceneNode() : nullptr;
     CQuestProc& quests = *CQuestProc::GetInstance();
-    const bool slotLoaded = progress.saveHeader.version != 0;
+    const bool slotLoaded = m_progress.saveHeader.version != 0;
 
     // A level that cannot be entered leaves the loading for the title, with the running game as it was.
     const auto abandon = [&](const char* why) {
-        gameError("the level %s cannot be loaded: %s", level.name.c_str(), why);
-        loading.slotToLoad = flow::kNoSlot;
-        loading.screenShown = false;
+        gameError("the level %s cannot be loaded: %s", m_level.name.c_str(), why);
+        m_loading.slotToLoad = flow::kNoSlot;
+        m_loading.screenShown = false;
         scripts->holdScripts = false;
         if (menus) menus->setUIProcessEnable(MENU_LOADING, false);
         Set_Child_State(GAME_MAIN_MENU);
     };
 
-    switch (loading.step) {
+    switch (m_loading.step) {
     case kWaitForScreen:
         // The scripts wait until the party has arrived.
         scripts->holdScripts = true;
-        if (!loading.screenShown) {
+        if (!m_loading.screenShown) {
             std::int32_t chapter = quests.currentChapter;
-            if (loading.slotToLoad.chosen()) {
-                const _VQSaveHeader& header = loading.slotToLoad.checked().header;
+            if (m_loading.slotToLoad.chosen()) {
+                const _VQSaveHeader& header = m_loading.slotToLoad.checked().header;
                 if (header.version == _VQSaveHeader::kVersion) chapter = header.chapter;
             }
             if (menus && menus->isEnabled(MENU_GET_ITEM)) menus->setUIProcessEnable(MENU_GET_ITEM, false);
             if (UI_Loading* screen = menus ? menus->getLoading() : nullptr) screen->init(chapter);
-            loading.screenShown = true;
+            m_loading.screenShown = true;
             if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
             SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
         }
@@ -210,9 +210,9 @@ void GameState::Update_Level_Loading() {
     case kClearAndApplySlot: {
         // The slot has been read whole and checked before anything of the running game is touched.
         std::optional<save::SlotContents> slot;
-        const bool continuing = std::exchange(gameOver.continuing, false);
-        if (loading.slotToLoad.chosen()) {
-            const save::CheckedSlot& checked = loading.slotToLoad.checked();
+        const bool continuing = std::exchange(m_gameOver.continuing, false);
+        if (m_loading.slotToLoad.chosen()) {
+            const save::CheckedSlot& checked = m_loading.slotToLoad.checked();
             if (!checked.contents) {
                 const std::string why = checked.why;  // the abandoning forgets the slot
                 return abandon(why.c_str());
@@ -224,38 +224,38 @@ void GameState::Update_Level_Loading() {
             CInventory::GetInstance()->Clear_All();
             CItemShardManager::GetInstance()->Clear();
         }
-        if (loading.resetParty) {
-            party->ReleaseAll();
-            loading.resetParty = false;
+        if (m_loading.resetParty) {
+            m_party->ReleaseAll();
+            m_loading.resetParty = false;
             ResetCharacterRecords();
         }
         ClearLevel(false);
         if (slot) {
-            for (auto& stored : progress.storedEquipment) stored.clear();
+            for (auto& stored : m_progress.storedEquipment) stored.clear();
             save::applySlot(*this, *slot);
         }
         for (std::uint32_t quest : kFirstQuests) quests.AddQuest(quest);
-        environment.fog.enabled = false;
-        environment.farClip = VariableRes::s_DeviceCapability == VariableRes::Low ? kWeakFarClip : kFarClip;
-        environment.fog.color = kFogColor;
-        environment.fog.start = kFogStart;
-        environment.fog.end = kFogEnd;
+        m_environment.fog.enabled = false;
+        m_environment.farClip = VariableRes::s_DeviceCapability == VariableRes::Low ? kWeakFarClip : kFarClip;
+        m_environment.fog.color = kFogColor;
+        m_environment.fog.start = kFogStart;
+        m_environment.fog.end = kFogEnd;
         applyFogParameters();
-        environment.ambient = {255, 255, 255, 255};
+        m_environment.ambient = {255, 255, 255, 255};
         break;
     }
 
     case kCameras:
-        input.drag = {};
-        if (!cameras.plain) cameras.plain = flow::own(new CCustomCamera());
-        if (!cameras.follow) cameras.follow = flow::own(new CBoundCamera());
-        cameras.current = cameras.plain.get();
-        cameras.plain->SetPos(kCameraStart);
-        cameras.plain->ResetRot();
-        cameras.follow->SetPos(kCameraStart);
-        cameras.follow->SetViewDirection(kFollowStartDirection);
-        cameras.follow->SetViewDistance(kFollowStartDistance);
-        cameras.follow->ResetRot();
+        m_input.drag = {};
+        if (!m_cameras.plain) m_cameras.plain = flow::own(new CCustomCamera());
+        if (!m_cameras.follow) m_cameras.follow = flow::own(new CBoundCamera());
+        m_cameras.current = m_cameras.plain.get();
+        m_cameras.plain->SetPos(kCameraStart);
+        m_cameras.plain->ResetRot();
+        m_cameras.follow->SetPos(kCameraStart);
+        m_cameras.follow->SetViewDirection(kFollowStartDirection);
+        m_cameras.follow->SetViewDistance(kFollowStartDistance);
+        m_cameras.follow->ResetRot();
         break;
 
     case kSceneCameraAndLight:
@@ -263,7 +263,7 @@ void GameState::Update_Level_Loading() {
             if (auto* camera = dynamic_cast<scene::ICameraSceneNode*>(sceneManager->addSceneNode("camera"))) {
                 camera->setName(kSceneCameraName);
                 camera->setNearValue(kNearClip);
-                camera->setFarValue(environment.farClip);
+                camera->setFarValue(m_environment.farClip);
                 camera->setFOV(kFieldOfView);
                 const kelvor::core::recti& view = driver->getViewport();
                 if (view.getHeight() > 0)
@@ -271,12 +271,12 @@ void GameState::Update_Level_Loading() {
                 camera->setUpVector(kWorldUp);
                 sceneManager->setActiveCamera(camera);
             }
-            level.light = dynamic_cast<scene::CLightSceneNode*>(sceneManager->addSceneNode("light", sceneRoot));
-            if (level.light) {
+            m_level.light = dynamic_cast<scene::CLightSceneNode*>(sceneManager->addSceneNode("light", sceneRoot));
+            if (m_level.light) {
                 const kelvor::video::SColorf grey{kLightGrey, kLightGrey, kLightGrey, 1};
-                level.light->getLight()->setAmbientColor(grey);
-                level.light->getLight()->setDiffuseColor(grey);
-                level.light->setPosition(kLightPosition);
+                m_level.light->getLight()->setAmbientColor(grey);
+                m_level.light->getLight()->setDiffuseColor(grey);
+                m_level.light->setPosition(kLightPosition);
             }
         }
         scripts->ReFreshState();
@@ -284,32 +284,32 @@ void GameState::Update_Level_Loading() {
         break;
 
     case kBuildLevel: {
-        if (slotLoaded) level.name = nameIn(progress.saveHeader.levelName);
-        const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(level.name);
-        if (!resource || !worldMap) {
-            progress.saveHeader.version = 0;
+        if (slotLoaded) m_level.name = nameIn(m_progress.saveHeader.levelName);
+        const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(m_level.name);
+        if (!resource || !m_worldMap) {
+            m_progress.saveHeader.version = 0;
             return abandon("no resource has its name");
         }
-        worldMap->SetWorldMap(resource->file.c_str(), level.name.c_str());
-        worldMap->UpdateCameraClip(environment.farClip);
+        m_worldMap->SetWorldMap(resource->file.c_str(), m_level.name.c_str());
+        m_worldMap->UpdateCameraClip(m_environment.farClip);
         break;
     }
 
     case kCollision:
-        if (GetWorldMapState(level.name) == 0) SetWorldMapState(level.name, 1);
+        if (GetWorldMapState(m_level.name) == 0) SetWorldMapState(m_level.name, 1);
         CreatePhysicsWorldTesting();
         break;
 
     case kObjects:
-        if (worldMap) AddLevelProperty(&worldMap->PropertyNodes());
-        if (physics)
-            for (const auto& character : level.characters) physics->AddPhysicsObj(character.get());
+        if (m_worldMap) AddLevelProperty(&m_worldMap->PropertyNodes());
+        if (m_physics)
+            for (const auto& character : m_level.characters) m_physics->AddPhysicsObj(character.get());
         if (sceneRoot) sceneRoot->updateAbsolutePosition(true);
-        cameras.current = cameras.follow.get();
+        m_cameras.current = m_cameras.follow.get();
         if (const CPlayer* leader = getLeader()) {
-            cameras.follow->SetViewDirection_Immediate(behind(leader->GetDir()));
-            cameras.follow->SetTargetPos_Immediate(leader->GetPos());
-            cameras.leaderPosition = leader->GetPos();
+            m_cameras.follow->SetViewDirection_Immediate(behind(leader->GetDir()));
+            m_cameras.follow->SetTargetPos_Immediate(leader->GetPos());
+            m_cameras.leaderPosition = leader->GetPos();
         }
         break;
 
@@ -319,14 +319,14 @@ void GameState::Update_Level_Loading() {
         if (!getLeader()) {
             ResetPartySystem();
         } else {
-            for (CPlayer* member : party->GetSlots()) {
+            for (CPlayer* member : m_party->GetSlots()) {
                 if (!member) continue;
                 const bool mounted = member->m_mounted;
                 member->ClearMeshAni();
                 if (const _CResourceElement* resource =
                         CResourceDic::GetInstance()->GetResource(member->GetResourceName());
                     resource && driver) {
-                    member->Init(driver, app.getColladaFactory(), sceneManager, resource->file.c_str(),
+                    member->Init(driver, m_app.getColladaFactory(), sceneManager, resource->file.c_str(),
                                  resource->animationFile.c_str(), false);
                 }
                 member->m_mounted = mounted;
@@ -341,11 +341,11 @@ void GameState::Update_Level_Loading() {
             CPlayer* leader = getLeader();
             if (!slotLoaded && leader && leader->IsMounted()) {
                 leader->Zedire_Ride(leader->CheckZedireUseMap(true));
-            } else if (slotLoaded && progress.saveHeader.riding) {
+            } else if (slotLoaded && m_progress.saveHeader.riding) {
                 scripts->CallFunction(kRideScript, false);
             }
         }
-        loading.slotToLoad = flow::kNoSlot;
+        m_loading.slotToLoad = flow::kNoSlot;
         break;
 
     case kArrival: arrive(); break;
@@ -353,18 +353,18 @@ void GameState::Update_Level_Loading() {
     default: return;
     }
 
-    ++loading.step;
-    if (loading.step <= kWaitForDone)
+    ++m_loading.step;
+    if (m_loading.step <= kWaitForDone)
         if (UI_Loading* screen = menus ? menus->getLoading() : nullptr)
-            screen->setProgress(static_cast<int>(loading.step * kPercentPerStep));
+            screen->setProgress(static_cast<int>(m_loading.step * kPercentPerStep));
 }
 
 void GameState::arrive() {
     CScriptManager* scripts = CScriptManager::GetInstance();
     CQuestProc& quests = *CQuestProc::GetInstance();
-    scene::CSceneManager* sceneManager = app.getSceneMgr();
+    scene::CSceneManager* sceneManager = m_app.getSceneMgr();
     scene::ISceneNode* sceneRoot = sceneManager ? sceneManager->getRootSceneNode() : nullptr;
-    const bool slotLoaded = progress.saveHeader.version != 0;
+    const bool slotLoaded = m_progress.saveHeader.version != 0;
 
     SetFogEnable(false);
     scripts->holdScripts = false;
@@ -374,76 +374,76 @@ void GameState::arrive() {
 
     // Only the leader walks the field; the others join it in battles and scenes.
     CPlayer* leader = getLeader();
-    for (const auto& [name, member] : party->GetMembers()) SetCharEnable(member.get(), false);
+    for (const auto& [name, member] : m_party->GetMembers()) SetCharEnable(member.get(), false);
     if (leader) SetCharEnable(leader, true);
 
     vector3df position = kNoPlace;
     vector3df direction = kNorth;
     if (!slotLoaded) {
-        if (level.portalExitName.size() > 1) {
-            IGameBase* exit = CBaseObjectIndex::GetInstance()->FindByName(level.portalExitName);
-            if (exit && exit->GetObjectType() == GOBJ_GENPOSITION) level.entry = static_cast<CGenPosition*>(exit);
+        if (m_level.portalExitName.size() > 1) {
+            IGameBase* exit = CBaseObjectIndex::GetInstance()->FindByName(m_level.portalExitName);
+            if (exit && exit->GetObjectType() == GOBJ_GENPOSITION) m_level.entry = static_cast<CGenPosition*>(exit);
         }
-        if (level.entry) {
-            position = level.entry->m_position;
-            direction = level.entry->m_direction;
-            level.entry = nullptr;
+        if (m_level.entry) {
+            position = m_level.entry->m_position;
+            direction = m_level.entry->m_direction;
+            m_level.entry = nullptr;
         }
     } else {
-        const auto& at = progress.saveHeader.leaderPosition;
+        const auto& at = m_progress.saveHeader.leaderPosition;
         position = {static_cast<float>(at[0]), static_cast<float>(at[1]), static_cast<float>(at[2])};
-        direction = {progress.saveHeader.leaderDirection[0], progress.saveHeader.leaderDirection[1], 0};
+        direction = {m_progress.saveHeader.leaderDirection[0], m_progress.saveHeader.leaderDirection[1], 0};
         // A place off the level's ground would leave the party in the void, with no way back: the party starts
         // where the level receives it, as with no place at all.
-        if (!overGround(physics.get(), position)) {
+        if (!overGround(m_physics.get(), position)) {
             gameWarning("the slot's saved place (%d, %d, %d) is off the ground of %s: the party starts at its entry",
-                        at[0], at[1], at[2], level.name.c_str());
-            position = level.entry ? level.entry->m_position : kNoPlace;
-            direction = level.entry ? level.entry->m_direction : kNorth;
+                        at[0], at[1], at[2], m_level.name.c_str());
+            position = m_level.entry ? m_level.entry->m_position : kNoPlace;
+            direction = m_level.entry ? m_level.entry->m_direction : kNorth;
         }
-        level.entry = nullptr;
+        m_level.entry = nullptr;
     }
     if (leader) {
         leader->SetPos(position);
         leader->CMovement::SetDir(direction);
-        cameras.follow->SetViewDirection_Immediate(behind(leader->GetDir()));
-        cameras.follow->SetTargetPos_Immediate(position);
-        cameras.follow->SetViewDistance_Immediate(cameras.followDistance);
-        cameras.follow->SetFollowTargetOffset({cameras.followOffset.x, 0, cameras.followOffset.z});
-        cameras.leaderPosition = position;
+        m_cameras.follow->SetViewDirection_Immediate(behind(leader->GetDir()));
+        m_cameras.follow->SetTargetPos_Immediate(position);
+        m_cameras.follow->SetViewDistance_Immediate(m_cameras.followDistance);
+        m_cameras.follow->SetFollowTargetOffset({m_cameras.followOffset.x, 0, m_cameras.followOffset.z});
+        m_cameras.leaderPosition = position;
     }
     UpdateCamera(1);
-    level.portalExitName.clear();
+    m_level.portalExitName.clear();
 
-    if (physics)
-        for (CPlayer* member : party->GetSlots())
-            if (member) physics->AddPhysicsObj(member);
+    if (m_physics)
+        for (CPlayer* member : m_party->GetSlots())
+            if (member) m_physics->AddPhysicsObj(member);
 
-    navigation.arrow = flow::own(new CNaviArrow());
-    navigation.arrow->LoadMeshAndAnimator(app.getDriver(), app.getColladaFactory(), kArrowFile, nullptr);
-    navigation.arrow->SetVisible(false);
-    navigation.arrowShown = false;
-    if (scene::ISceneNode* mesh = navigation.arrow->GetMeshNode(); mesh && sceneRoot) sceneRoot->addChild(mesh);
+    m_navigation.arrow = flow::own(new CNaviArrow());
+    m_navigation.arrow->LoadMeshAndAnimator(m_app.getDriver(), m_app.getColladaFactory(), kArrowFile, nullptr);
+    m_navigation.arrow->SetVisible(false);
+    m_navigation.arrowShown = false;
+    if (scene::ISceneNode* mesh = m_navigation.arrow->GetMeshNode(); mesh && sceneRoot) sceneRoot->addChild(mesh);
 
-    if (loading.newGame) {
-        for (std::uint32_t quest : story.startQuests) quests.AddQuest(quest);
+    if (m_loading.newGame) {
+        for (std::uint32_t quest : m_story.startQuests) quests.AddQuest(quest);
         CTutorialManager::GetInstance()->StoreProgress();
     }
     level::saveOnArrival(*this);
-    loading.newGame = false;
-    quests.OnRaiseTrigger(RaiseTrigger::Named(QT_LEVEL_ENTER, level.name));
+    m_loading.newGame = false;
+    quests.OnRaiseTrigger(RaiseTrigger::Named(QT_LEVEL_ENTER, m_level.name));
 
     if (slotLoaded) {
-        if (progress.saveHeader.arrowShown) {
-            const auto& target = progress.saveHeader.arrowTarget;
-            navigation.arrow->SetTargetPos(
+        if (m_progress.saveHeader.arrowShown) {
+            const auto& target = m_progress.saveHeader.arrowTarget;
+            m_navigation.arrow->SetTargetPos(
                 {static_cast<float>(target[0]), static_cast<float>(target[1]), static_cast<float>(target[2])});
-            navigation.arrow->SetVisible(true);
-            navigation.arrowShown = true;
-            navigation.arrowTarget = navigation.arrow->GetTargetPos();
+            m_navigation.arrow->SetVisible(true);
+            m_navigation.arrowShown = true;
+            m_navigation.arrowTarget = m_navigation.arrow->GetTargetPos();
         }
-        progress.saveHeader.version = 0;
+        m_progress.saveHeader.version = 0;
     }
-    navigation.recompute = true;
+    m_navigation.recompute = true;
     UpdateModulateDiffuseColor(true);
 }

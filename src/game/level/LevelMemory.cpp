@@ -16,14 +16,14 @@ constexpr int kWorldMapOpened = 2;
 }  // namespace
 
 void GameState::NoticeBoxOpened(std::string_view propertyFile, std::uint32_t boxNumber) {
-    auto found = progress.openedBoxes.find(propertyFile);
-    if (found == progress.openedBoxes.end())
-        found = progress.openedBoxes.emplace(std::string(propertyFile), std::set<std::uint32_t>{}).first;
+    auto found = m_progress.openedBoxes.find(propertyFile);
+    if (found == m_progress.openedBoxes.end())
+        found = m_progress.openedBoxes.emplace(std::string(propertyFile), std::set<std::uint32_t>{}).first;
     found->second.insert(boxNumber);
 }
 
 void GameState::SetWorldMapState(std::string_view levelName, int state) {
-    progress.worldMapStates.insert_or_assign(std::string(levelName), state);
+    m_progress.worldMapStates.insert_or_assign(std::string(levelName), state);
 }
 
 int GameState::GetWorldMapState(std::string_view levelName) const {
@@ -32,28 +32,28 @@ int GameState::GetWorldMapState(std::string_view levelName) const {
     if (const auto opener = openers.find(levelName);
         opener != openers.end() && CQuestProc::GetInstance()->IsDone(opener->second))
         return kWorldMapOpened;
-    const auto stored = progress.worldMapStates.find(levelName);
-    return stored == progress.worldMapStates.end() ? 0 : stored->second;
+    const auto stored = m_progress.worldMapStates.find(levelName);
+    return stored == m_progress.worldMapStates.end() ? 0 : stored->second;
 }
 
 void GameState::SetRideImpossibleArea(std::string_view levelName, int groundGroup) {
-    auto found = story.rideImpossibleAreas.find(levelName);
-    if (found == story.rideImpossibleAreas.end())
-        found = story.rideImpossibleAreas.emplace(std::string(levelName), std::set<int>{}).first;
+    auto found = m_story.rideImpossibleAreas.find(levelName);
+    if (found == m_story.rideImpossibleAreas.end())
+        found = m_story.rideImpossibleAreas.emplace(std::string(levelName), std::set<int>{}).first;
     found->second.insert(groundGroup);
 }
 
 bool GameState::CheckRideEnable(const CCharacter* character) const {
-    const auto found = story.rideImpossibleAreas.find(level.name);
-    if (found == story.rideImpossibleAreas.end() || !character) return true;
+    const auto found = m_story.rideImpossibleAreas.find(m_level.name);
+    if (found == m_story.rideImpossibleAreas.end() || !character) return true;
     return found->second.count(character->m_groundTag) == 0;
 }
 
 void GameState::OnMapMove(std::string_view levelName) {
-    level.name = levelName;
-    level.portalExitName = kWorldMapArrival;
-    navigation.arrowShown = false;
-    loading.resetParty = false;
+    m_level.name = levelName;
+    m_level.portalExitName = kWorldMapArrival;
+    m_navigation.arrowShown = false;
+    m_loading.resetParty = false;
     if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->StopAmbient();
     Set_Child_State(GAME_LEVEL_LEAVING);
 }

@@ -68,15 +68,15 @@ void putOnStored(CPlayer& member, std::vector<_SaveItem>& stored) {
 
 CPlayer* GameState::AddPartyMember(const char* name, const char* resourceName, int memberLevel) {
     if (!name || !resourceName) return nullptr;
-    if (!party) party = flow::own(new CPartySystem());
-    if (CPlayer* existing = party->GetPartyMember(std::string_view(name))) return existing;
+    if (!m_party) m_party = flow::own(new CPartySystem());
+    if (CPlayer* existing = m_party->GetPartyMember(std::string_view(name))) return existing;
 
     const boost::intrusive_ptr<CPlayer> member = kelvor::makeRef<CPlayer>();
     member->SetName(name);
     if (const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName)) {
         member->SetResourceName(resourceName);
-        if (app.getDriver())
-            member->Init(app.getDriver(), app.getColladaFactory(), app.getSceneMgr(), resource->file.c_str(),
+        if (m_app.getDriver())
+            member->Init(m_app.getDriver(), m_app.getColladaFactory(), m_app.getSceneMgr(), resource->file.c_str(),
                          resource->animationFile.c_str(), false);
         member->InitLOD(resourceName);
     }
@@ -85,13 +85,13 @@ CPlayer* GameState::AddPartyMember(const char* name, const char* resourceName, i
 
     const int index = CPartySystem::GetCharIndex(name);
     if (index >= 0) {
-        const _SavePartyRecord& record = progress.saveHeader.party[static_cast<std::size_t>(index)];
-        const CPlayer* leader = party->GetLeader();
+        const _SavePartyRecord& record = m_progress.saveHeader.party[static_cast<std::size_t>(index)];
+        const CPlayer* leader = m_party->GetLeader();
         std::uint32_t statusLevel = memberLevel > 0 ? static_cast<std::uint32_t>(memberLevel) : record.level;
         if (record.level == 0 && memberLevel <= 0) statusLevel = leader ? leader->GetLevel() : 1;
         member->InitStatus(std::max<std::uint32_t>(statusLevel, 1));
         // Equipment first, so that the saved HP and MP are held against the maxima that it grants.
-        putOnStored(*member, progress.storedEquipment[static_cast<std::size_t>(index)]);
+        putOnStored(*member, m_progress.storedEquipment[static_cast<std::size_t>(index)]);
         if (record.level != 0) {
             member->SetHP(record.hp);
             member->SetMP(record.mp);
@@ -99,17 +99,17 @@ CPlayer* GameState::AddPartyMember(const char* name, const char* resourceName, i
                 member->SetEXP(static_cast<std::uint32_t>(record.experience), true);
         }
     }
-    party->AddPartyMembers(name, member);
+    m_party->AddPartyMembers(name, member);
     return member.get();
 }
 
 void GameState::DeletePartyMember(const char* name) {
-    if (!party || !name) return;
-    CPlayer* member = party->GetPartyMember(std::string_view(name));
+    if (!m_party || !name) return;
+    CPlayer* member = m_party->GetPartyMember(std::string_view(name));
     const int index = CPartySystem::GetCharIndex(name);
     if (!member || index < 0) return;
 
-    _SavePartyRecord& record = progress.saveHeader.party[static_cast<std::size_t>(index)];
+    _SavePartyRecord& record = m_progress.saveHeader.party[static_cast<std::size_t>(index)];
     const GameCommon::SCharStat ability = member->GetAbility();
     record.index = index;
     record.level = static_cast<std::uint8_t>(std::min<std::uint32_t>(member->GetLevel(), UINT8_MAX));
@@ -117,7 +117,7 @@ void GameState::DeletePartyMember(const char* name) {
     record.hp = platform::toInt<std::uint32_t>(ability.hp);
     record.mp = platform::toInt<std::uint32_t>(ability.mp);
 
-    std::vector<_SaveItem>& stored = progress.storedEquipment[static_cast<std::size_t>(index)];
+    std::vector<_SaveItem>& stored = m_progress.storedEquipment[static_cast<std::size_t>(index)];
     stored.clear();
     const auto* shards = CItemShardManager::GetInstance();
     for (std::uint32_t equipmentClass = 0; equipmentClass < item::EquipmentClassCount; ++equipmentClass) {
@@ -132,21 +132,21 @@ void GameState::DeletePartyMember(const char* name) {
             saved.shards[slot] = shards->GetShardSlotItemID(piece.m_serial, slot);
         stored.push_back(saved);
     }
-    party->DeletePartyMembers(name);
+    m_party->DeletePartyMembers(name);
 }
 
 void GameState::ResetPartySystem() {
-    if (progress.saveHeader.version == 0) {
+    if (m_progress.saveHeader.version == 0) {
         AddPartyMember(kStartingHero, kStartingHero, 1);
-        party->SetLeader(kStartingHero, true);
+        m_party->SetLeader(kStartingHero, true);
         return;
     }
-    for (const auto& field : progress.saveHeader.partyNames) {
+    for (const auto& field : m_progress.saveHeader.partyNames) {
         const std::string name(field.data(), std::find(field.begin(), field.end(), '\0'));
         if (!name.empty()) AddPartyMember(name.c_str(), name.c_str(), 1);
     }
 }
 
 CPlayer* GameState::getLeader() const {
-    return party ? party->GetLeader() : nullptr;
+    return m_party ? m_party->GetLeader() : nullptr;
 }

@@ -11,9 +11,16 @@
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
+#include "game/world/CGenPosition.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CNaviGroupLinker.h"
 #include "game/world/CNaviGroupManager.h"
+#include "game/world/CPotal.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/CSavePoint.h"
+#include "game/world/CSwitchObject.h"
+#include "game/world/CTreasureBox.h"
+#include "game/world/CTrigger.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/MeshScan.h"
 #include "kelvor/collada/CColladaDatabase.h"
@@ -23,12 +30,14 @@
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A level's objects from the user properties of its marker nodes: each "type" keyword makes its object, places it,
 // sizes its body from the marker and hands it to the world map, the physical world and the registry.
@@ -87,7 +96,7 @@ void giveTownsfolkBody(CCharNPC& npc, const vector3df& at) {
 /// A roaming monster walks at its battle record's pace, scaled to the field; a record with no pace, or none at all,
 /// gives the plain walk.
 void setMonsterSpeed(CCharNPC& monster, const std::string& kind) {
-    const auto& records = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto& records = CCharacterManager::GetInstance()->CharacterInfo();
     const auto found = records.find(kind);
     if (found != records.end() && found->second.m_fMoveSpeed >= kMonsterMinimumRecordSpeed) {
         monster.SetSpeed(found->second.m_fMoveSpeed / kMonsterFieldPace,
@@ -218,23 +227,387 @@ void placeLinkerLine(CNaviGroupLinker& linker, ISceneNode* marker) {
     }
 }
 
+/// What the kinds share while one list of markers becomes the level's objects.
+struct LevelBuild {
+    Application& app;
+    const GameState& game;
+    flow::Level& level;
+    const flow::Progress& progress;
+    kelvor::video::SColor ambient;
+    CPhysicalWorld* world;
+    CWorldMapManager* worldMap;
+    ISceneNode* sceneRoot;
+    CResourceDic& resources;
+
+    void addObject(CMapObject* object) const {
+        if (worldMap) worldMap->AddMapObject(object);
+    }
+
+    /// A person or a monster of the level, held by the level's set of characters; null when its resource is unknown.
+    CCharNPC* makeFieldNpc(const std::string& npcType, const std::string& name, std::int32_t kind, std::int32_t search,
+                           std::int32_t control) const {
+        const _CResourceElement* resource = resources.GetResource(npcType);
+        if (!resource) return nullptr;
+        auto* npc = new CCharNPC();
+        if (!name.empty()) npc->SetRegistBaseName(name);
+        npc->SetResourceName(npcType.c_str());
+        npc->m_kind = kind;
+        npc->m_searchMode = search;
+        if (app.getDriver())
+            npc->Init(app.getDriver(), app.getColladaFactory(), app.getSceneMgr(), resource->file.c_str(),
+                      resource->animationFile.c_str(), false, true);
+        npc->InitLOD(npcType.c_str());
+        npc->m_controlType = control;
+        npc->SetCharacterName(npcType.c_str());
+        level.characters.push_back(holdCharacter(npc));
+        return npc;
+    }
+
+    void shadeCharacter(CCharacter& character) const {
+        character.SetAmbientColor({255, 255, 255, 255}, ambient);
+        character.UpdateShadow();
+    }
+};
+
+/// One marker node and its user properties.
+struct Marker {
+    ISceneNode* node;
+    const UserProperties& properties;
+    const std::string& name;
+    vector3df at;  ///< The node's absolute position.
+
+    /// Empty when the key is missing.
+    const std::string& get(std::string_view key) const { return properties.GetProperty(key); }
+};
+
+/// Makes what one keyword stands for. The result is the object that takes a navigation group, or null.
+using KindMaker = CPhysicsObject* (*)(const LevelBuild&, const Marker&);
+
+struct Kind {
+    const char* keyword;
+    KindMaker make;
+};
+
+CPhysicsObject* addTreasureBox(const LevelBuild& build, const Marker& marker) {
+    flow::Level& level = build.level;
+    if (level.propertyFile.size() >= 2) ++level.boxCounter;
+    const std::uint32_t number = level.boxCounter;
+    const auto opened = build.progress.openedBoxes.find(level.propertyFile);
+    const bool isOpened = opened != build.progress.openedBoxes.end() && opened->second.count(number) != 0;
+    CTreasureBox* box = nullptr;
+    if (longer(marker.get("resource"), 2)) {
+        box = new CTreasureBox();
+        box->SetRegistBaseName(marker.name);
+        box->m_sourceName = level.propertyFile;
+        box->m_boxNumber = number;
+        const _CResourceElement* model = build.resources.GetResource(marker.get("resource"));
+        if (!model) model = build.resources.GetResource("treasurebox");
+        if (model) box->Create(model->file.c_str(), build.app.getDriver(), build.app.getColladaFactory());
+        box->m_itemName = marker.get("item");
+        if (!marker.get("count").empty()) box->m_itemCount = static_cast<std::uint32_t>(decimal(marker.get("count")));
+        build.addObject(box);
+        box->m_acceleration = {};
+        box->m_bodyFactor = kStaticBodyFactor;
+        box->m_flags = CPhysicsObject::Solid;
+        if (build.world) build.world->AddPhysicsObj(box);
+        box->m_cornerMin = -box->m_radii;
+        box->m_cornerMax = box->m_radii;
+        box->m_halfExtents = box->m_radii;
+        const vector3df ground = build.game.GetSaftyZPos(marker.at);
+        if (ISceneNode* mesh = box->GetMeshNode()) {
+            if (build.sceneRoot && !mesh->getParent()) build.sceneRoot->addChild(mesh);
+            mesh->setRotation(kelvor::core::quaternion(marker.node->getAbsoluteTransformation()));
+            mesh->setPosition(ground);
+        }
+        place(*box, ground);
+        if (isOpened) {
+            box->m_finished = true;
+            box->SetAnimWithSpeed("open", kBoxOpenSpeed, false);
+        } else {
+            box->SetAnim("idle", false);
+        }
+    }
+    marker.node->setVisible(false);
+    return box;
+}
+
+/// The effect size, when the marker gives one, in per cent.
+void readEffectSize(float& size, const Marker& marker) {
+    if (!marker.get("efsize").empty()) size = static_cast<float>(decimal(marker.get("efsize"))) / 100;
+}
+
+CPhysicsObject* addSwitch(const LevelBuild& build, const Marker& marker) {
+    auto* lever = new CSwitchObject();
+    lever->SetRegistBaseName(marker.name);
+    createModel(*lever, marker.get("resource"), build.app);
+    build.addObject(lever);
+    place(*lever, marker.at);
+    setUpBody(*lever, marker.node, false, build.world, true);
+    marker.node->setVisible(false);
+    readEffectSize(lever->m_effectSize, marker);
+    if (const _CResourceElement* glow = build.resources.GetResource("button_glow")) {
+        CEffect* effect = CEffectManager::GetInstance()->PlayEffect(glow->file.c_str(), build.sceneRoot, nullptr,
+                                                                    CEffect::Endless, false);
+        if (effect && effect->GetMeshNode()) {
+            effect->SetPosition(marker.at);
+            lever->m_glow = effect;
+        }
+    }
+    return lever;
+}
+
+/// A save point takes no navigation group.
+CPhysicsObject* addSavePoint(const LevelBuild& build, const Marker& marker) {
+    auto* point = new CSavePoint();
+    point->SetRegistBaseName(marker.name);
+    createModel(*point, marker.get("resource"), build.app);
+    build.addObject(point);
+    place(*point, marker.at);
+    setUpBody(*point, marker.node, false, build.world, true);
+    marker.node->setVisible(false);
+    readEffectSize(point->m_effectSize, marker);
+    return nullptr;
+}
+
+CPhysicsObject* addTrigger(const LevelBuild& build, const Marker& marker) {
+    auto* trigger = new CTrigger();
+    if (!marker.name.empty()) trigger->SetRegistBaseName(marker.name);
+    build.addObject(trigger);
+    place(*trigger, marker.at);
+    setUpBody(*trigger, marker.node, true, build.world, false);
+    marker.node->setVisible(false);
+    return trigger;
+}
+
+/// A linker is registered by its groups and takes no navigation group itself.
+CPhysicsObject* addGroupLinker(const LevelBuild& build, const Marker& marker) {
+    auto* linker = new CNaviGroupLinker();
+    linker->m_group1 = decimal(marker.get("group1"));
+    linker->m_group2 = decimal(marker.get("group2"));
+    place(*linker, marker.at);
+    char name[40];
+    std::snprintf(name, sizeof name, "gl_node_%d_%d", linker->m_group1, linker->m_group2);
+    linker->SetRegistBaseName(name);
+    CNaviGroupManager::GetInstance()->RegisterGroupLinker(linker);
+    build.addObject(linker);
+    placeLinkerLine(*linker, marker.node);
+    marker.node->setVisible(false);
+    return nullptr;
+}
+
+CPhysicsObject* addPortal(const LevelBuild& build, const Marker& marker) {
+    auto* portal = new CPotal();
+    if (!marker.name.empty()) portal->SetRegistBaseName(marker.name);
+    portal->m_targetName = marker.get("target");
+    portal->m_exitName = marker.get("exit");
+    if (!marker.get("quest").empty()) portal->m_quest = static_cast<std::uint32_t>(decimal(marker.get("quest")));
+    if (longer(marker.get("resource"), 1)) {
+        createModel(*portal, marker.get("resource"), build.app);
+        if (ISceneNode* mesh = portal->GetMeshNode()) {
+            if (build.sceneRoot && !mesh->getParent()) build.sceneRoot->addChild(mesh);
+            portal->SetAnim(0, true);
+        }
+    }
+    build.addObject(portal);
+    place(*portal, marker.at);
+    setUpBody(*portal, marker.node, false, build.world, false);
+    marker.node->setVisible(false);
+    return portal;
+}
+
+/// A spawn position, on the ground below its marker; the level's entry is the last one made.
+CPhysicsObject* addSpawnPosition(const LevelBuild& build, const Marker& marker) {
+    auto* spawn = new CGenPosition();
+    if (!marker.name.empty()) spawn->SetRegistBaseName(marker.name);
+    build.addObject(spawn);
+    vector3df spot = marker.at;
+    vector3df hit;
+    if (build.world &&
+        build.world->GetRayCollisionResult(marker.at + vector3df{0, 0, kSpawnRayHeight}, kDown, hit, kRayLength))
+        spot = hit;
+    spot.z += kAboveGround;
+    place(*spawn, spot);
+    if (!marker.get("dir").empty()) spawn->m_direction = facingOf(marker.get("dir"));
+    marker.node->setVisible(false);
+    build.level.entry = spawn;
+    return spawn;
+}
+
+CPhysicsObject* addTownsperson(const LevelBuild& build, const Marker& marker) {
+    CCharNPC* npc = build.makeFieldNpc(marker.get("npctype"), marker.name, CCharNPC::Stands, CCharNPC::Gazes, 2);
+    if (!npc) return nullptr;
+    vector3df spot = marker.at;
+    vector3df hit;
+    if (build.world &&
+        build.world->GetRayCollisionResult(marker.at + vector3df{0, 0, kNpcRayHeight}, kDown, hit, kRayLength))
+        spot.z = hit.z + kAboveGround;
+    giveTownsfolkBody(*npc, spot);
+    vector3df facing;
+    if (marker.get("dir").empty()) {
+        facing = marker.node->getAbsoluteTransformation().transformDirection({0, -1, 0});
+        facing.z = 0;
+        facing.normalize();
+    } else {
+        facing = facingOf(marker.get("dir"));
+    }
+    npc->SetDir(facing);
+    npc->m_restDirection = facing;
+    npc->m_flags |= CPhysicsObject::Solid;
+    if (build.world) build.world->AddPhysicsObj(npc);
+    build.shadeCharacter(*npc);
+    return npc;
+}
+
+/// A roaming monster walks a shuffled round of four points about its marker and fights the enemies it names.
+CPhysicsObject* addMonster(const LevelBuild& build, const Marker& marker) {
+    const int areaRadius = longer(marker.get("area"), 1) ? decimal(marker.get("area")) : 0;
+    CCharNPC* monster =
+        build.makeFieldNpc(marker.get("npctype"), marker.name, CCharNPC::WalksRoute, CCharNPC::Chases, 1);
+    if (!monster) return nullptr;
+    const vector3df centre = marker.at + vector3df{0, 0, kMonsterCentreHeight};
+    const auto reach = [] { return static_cast<float>(kMonsterRangeBase + randomNumber() % kMonsterRangeSpread); };
+    std::vector<vector3df> points;
+    const float signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (const auto& sign : signs) {
+        const float a = reach(), b = reach();
+        points.push_back({centre.x + sign[0] * a, centre.y + sign[1] * b, 0});
+    }
+    for (int swap = 0; swap < kMonsterPointSwaps; ++swap)
+        std::swap(points[static_cast<std::size_t>(randomNumber() % 4)],
+                  points[static_cast<std::size_t>(randomNumber() % 4)]);
+    monster->NpcCreate(points);
+    monster->m_activityInterval =
+        kMonsterIntervalBase + static_cast<std::uint32_t>(randomNumber()) % kMonsterIntervalSpread;
+    monster->m_radii = kNpcRadii;
+    monster->m_cornerMin = -kMonsterHalfBox;
+    monster->m_cornerMax = kMonsterHalfBox;
+    monster->m_halfExtents = kMonsterHalfBox;
+    monster->SetPos(centre);
+    monster->m_acceleration = kGravity;
+    setMonsterSpeed(*monster, marker.get("npctype"));
+    monster->m_turnRate = kCharacterTurnRate;
+    monster->m_bodyFactor = kCharacterBodyFactor;
+    if (areaRadius > 1 && build.worldMap) {
+        CWorldMapManager::_BattleArea area;
+        area.position = centre;
+        area.area = static_cast<float>(areaRadius);
+        build.worldMap->AddBattleArea(area);
+    }
+    auto info = std::make_unique<GameCommon::CNPCBattleInfo::SBattleInfo>();
+    info->name = marker.get("npctype");
+    for (const char* key : {"npc_1", "npc_2", "npc_3"})
+        if (longer(marker.get(key), 1)) info->enemies.push_back(marker.get(key));
+    monster->m_battleInfo = std::move(info);
+    if (build.world) build.world->AddPhysicsObj(monster);
+    build.shadeCharacter(*monster);
+    return monster;
+}
+
+CPhysicsObject* addBattleZone(const LevelBuild& build, const Marker& marker) {
+    CWorldMapManager::_BattleArea area;
+    area.position = marker.at;
+    area.area = longer(marker.get("area"), 1) ? static_cast<float>(decimal(marker.get("area"))) : kDefaultBattleRadius;
+    area.lowDevice = marker.get("device") == "2g" ? 1 : 0;
+    if (build.worldMap) build.worldMap->AddBattleArea(area);
+    return nullptr;
+}
+
+CPhysicsObject* addRidingZone(const LevelBuild& build, const Marker& marker) {
+    if (build.worldMap) build.worldMap->SetRidingZonePosition(marker.at);
+    return nullptr;
+}
+
+/// Its marker stays visible, and its axis box keeps the body's own.
+CPhysicsObject* addStagedAnimation(const LevelBuild& build, const Marker& marker) {
+    if (!longer(marker.get("resource"), 2)) return nullptr;
+    auto* staged = new CAnimationHelper();
+    staged->SetRegistBaseName(marker.name);
+    createModel(*staged, marker.get("resource"), build.app);
+    build.addObject(staged);
+    place(*staged, marker.at);
+    const kelvor::core::aabbox3df box = markerBox(marker.node, false);
+    staged->m_radii = (box.maxEdge - box.minEdge) * 0.5f;
+    staged->m_acceleration = {};
+    staged->m_bodyFactor = kStaticBodyFactor;
+    staged->m_flags |= CPhysicsObject::Solid;
+    if (build.world) build.world->AddPhysicsObj(staged);
+    return staged;
+}
+
+CPhysicsObject* addObstacle(const LevelBuild& build, const Marker& marker) {
+    auto* obstacle = new CDynamicObstacle();
+    obstacle->SetRegistBaseName(marker.name);
+    obstacle->CreateObstacle(marker.node);
+    obstacle->SetActive(true);
+    marker.node->setVisible(false);
+    if (build.worldMap) build.worldMap->AddDynamicObstacle(obstacle);
+    return nullptr;
+}
+
+CPhysicsObject* addRaceStart(const LevelBuild&, const Marker& marker) {
+    addCourseEnd(marker.get("name"), decimal(marker.get("flags")), marker.node, CourseEnd::Start);
+    return nullptr;
+}
+
+CPhysicsObject* addRaceGoal(const LevelBuild&, const Marker& marker) {
+    addCourseEnd(marker.get("name"), decimal(marker.get("flags")), marker.node, CourseEnd::Goal);
+    return nullptr;
+}
+
+CPhysicsObject* addRaceFlag(const LevelBuild&, const Marker& marker) {
+    CZedireRaceManager::GetInstance()->Course(marker.get("name")).flagPositions[decimal(marker.get("num"))] = marker.at;
+    return nullptr;
+}
+
+/// A type text is matched against each group in turn; inside a group only the first keyword that it holds acts.
+const std::vector<std::vector<Kind>>& kindGroups() {
+    static const std::vector<std::vector<Kind>> groups = {
+        {{"treasurebox", addTreasureBox}},
+        {{"switch", addSwitch}},
+        {{"savepoint", addSavePoint},
+         {"trigger", addTrigger},
+         {"glink", addGroupLinker},
+         {"potal", addPortal},
+         {"character", addSpawnPosition},
+         {"npc", addTownsperson},
+         {"mon", addMonster},
+         {"battlezone", addBattleZone},
+         {"zedirezone", addRidingZone}},
+        {{"aniobject", addStagedAnimation}, {"obstacle", addObstacle}},
+        {{"starting", addRaceStart}, {"finish", addRaceGoal}, {"flag", addRaceFlag}},
+    };
+    return groups;
+}
+
+/// The marker's own group when it names one; else the created object's ground, when the object has no tag yet.
+void registerGroup(GameState& game, const Marker& marker, CPhysicsObject* created) {
+    const std::string& group = marker.get("group");
+    if (!group.empty() && !marker.name.empty()) {
+        CNaviGroupManager::GetInstance()->RegisterGroup(decimal(group), marker.name.c_str());
+    } else if (created && created->m_groundTag == 0) {
+        game.RegisterForGroupManagement(created);
+        if (!marker.name.empty() && created->m_groundTag != 0)
+            CNaviGroupManager::GetInstance()->RegisterGroup(created->m_groundTag, marker.name.c_str());
+    }
+}
+
 }  // namespace
 
 kelvor::core::vector3df GameState::GetSaftyZPos(const vector3df& position) const {
-    if (!physics) return position;
+    if (!m_physics) return position;
     vector3df hit;
     const vector3df start = position + vector3df{0, 0, kSafeRayHeight};
-    if (physics->GetRayCollisionResult(start, kDown, hit, kRayLength) == 0) return position;
+    if (m_physics->GetRayCollisionResult(start, kDown, hit, kRayLength) == 0) return position;
     return hit + vector3df{0, 0, kAboveGround};
 }
 
 void GameState::RegisterForGroupManagement(CPhysicsObject* body) {
-    if (!body || !physics) return;
+    if (!body || !m_physics) return;
     const auto tagBelow = [&](const vector3df& at) -> std::optional<int> {
         vector3df hit;
         int tag = 0;
         const vector3df start = at + vector3df{0, 0, kSpawnRayHeight};
-        if (physics->GetRayCollisionResult(start, kDown, hit, kRayLength, nullptr, nullptr, nullptr, &tag) == 0)
+        if (m_physics->GetRayCollisionResult(start, kDown, hit, kRayLength, nullptr, nullptr, nullptr, &tag) == 0)
             return std::nullopt;
         return tag;
     };
@@ -267,293 +640,40 @@ void GameState::AddLevelProperty(const char* sceneFile) {
     if (!sceneFile) return;
     const std::string path = sceneFile;
     const std::size_t slash = path.find_last_of("/\\");
-    level.propertyFile = slash == std::string::npos ? std::string() : path.substr(slash + 1);
-    level.boxCounter = 0;
-    if (const auto scene = kelvor::collada::CColladaDatabase::constructScene(app.getDriver(), sceneFile, true,
-                                                                             app.getColladaFactory()))
+    m_level.propertyFile = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+    m_level.boxCounter = 0;
+    if (const auto scene = kelvor::collada::CColladaDatabase::constructScene(m_app.getDriver(), sceneFile, true,
+                                                                             m_app.getColladaFactory()))
         AddLevelProperty(static_cast<ISceneNode*>(scene.get()));
-    level.propertyFile.clear();
-    level.boxCounter = 0;
+    m_level.propertyFile.clear();
+    m_level.boxCounter = 0;
 }
 
 void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* nodes) {
     if (!nodes) return;
-    CPhysicalWorld* world = physics.get();
-    ISceneNode* sceneRoot = app.getSceneMgr() ? app.getSceneMgr()->getRootSceneNode() : nullptr;
-    CResourceDic& resources = *CResourceDic::GetInstance();
-    const auto addObject = [&](CMapObject* object) {
-        if (worldMap) worldMap->AddMapObject(object);
-    };
-    const auto makeFieldNpc = [&](const std::string& npcType, const std::string& name, std::int32_t kind,
-                                  std::int32_t search, std::int32_t control) -> CCharNPC* {
-        const _CResourceElement* resource = resources.GetResource(npcType);
-        if (!resource) return nullptr;
-        auto* npc = new CCharNPC();
-        if (!name.empty()) npc->SetRegistBaseName(name);
-        npc->SetResourceName(npcType.c_str());
-        npc->m_kind = kind;
-        npc->m_searchMode = search;
-        if (app.getDriver())
-            npc->Init(app.getDriver(), app.getColladaFactory(), app.getSceneMgr(), resource->file.c_str(),
-                      resource->animationFile.c_str(), false, true);
-        npc->InitLOD(npcType.c_str());
-        npc->m_controlType = control;
-        npc->SetCharacterName(npcType.c_str());
-        level.characters.push_back(holdCharacter(npc));
-        return npc;
-    };
-    const auto shadeCharacter = [&](CCharacter& character) {
-        const kelvor::video::SColor& tint = environment.ambient;
-        character.SetAmbientColor({255, 255, 255, 255}, tint);
-        character.UpdateShadow();
-    };
-
+    const LevelBuild build{m_app,
+                           *this,
+                           m_level,
+                           m_progress,
+                           m_environment.ambient,
+                           m_physics.get(),
+                           m_worldMap.get(),
+                           m_app.getSceneMgr() ? m_app.getSceneMgr()->getRootSceneNode() : nullptr,
+                           *CResourceDic::GetInstance()};
     for (ISceneNode* node : *nodes) {
         if (!node || !node->getUserPropertyStr()) continue;
         const UserProperties properties(node->getUserPropertyStr());
-        const auto get = [&](std::string_view key) -> const std::string& { return properties.GetProperty(key); };
-        const std::string& name = get("name");
-        const std::string& type = get("type");
-        const vector3df at = node->getAbsolutePosition();
+        const Marker marker{node, properties, properties.GetProperty("name"), node->getAbsolutePosition()};
+        const std::string& type = marker.get("type");
+        // Of the kinds that make an object, the last one's takes the navigation group.
         CPhysicsObject* created = nullptr;
-
-        if (has(type, "treasurebox")) {
-            if (level.propertyFile.size() >= 2) ++level.boxCounter;
-            const std::uint32_t number = level.boxCounter;
-            const auto opened = progress.openedBoxes.find(level.propertyFile);
-            const bool isOpened = opened != progress.openedBoxes.end() && opened->second.count(number) != 0;
-            if (longer(get("resource"), 2)) {
-                auto* box = new CTreasureBox();
-                created = box;
-                box->SetRegistBaseName(name);
-                box->m_sourceName = level.propertyFile;
-                box->m_boxNumber = number;
-                const _CResourceElement* model = resources.GetResource(get("resource"));
-                if (!model) model = resources.GetResource("treasurebox");
-                if (model) box->Create(model->file.c_str(), app.getDriver(), app.getColladaFactory());
-                box->m_itemName = get("item");
-                if (!get("count").empty()) box->m_itemCount = static_cast<std::uint32_t>(decimal(get("count")));
-                addObject(box);
-                box->m_acceleration = {};
-                box->m_bodyFactor = kStaticBodyFactor;
-                box->m_flags = CPhysicsObject::Solid;
-                if (world) world->AddPhysicsObj(box);
-                box->m_cornerMin = -box->m_radii;
-                box->m_cornerMax = box->m_radii;
-                box->m_halfExtents = box->m_radii;
-                const vector3df ground = GetSaftyZPos(at);
-                if (ISceneNode* mesh = box->GetMeshNode()) {
-                    if (sceneRoot && !mesh->getParent()) sceneRoot->addChild(mesh);
-                    mesh->setRotation(kelvor::core::quaternion(node->getAbsoluteTransformation()));
-                    mesh->setPosition(ground);
-                }
-                place(*box, ground);
-                if (isOpened) {
-                    box->m_finished = true;
-                    box->SetAnimWithSpeed("open", kBoxOpenSpeed, false);
-                } else {
-                    box->SetAnim("idle", false);
-                }
-            }
-            node->setVisible(false);
+        for (const std::vector<Kind>& group : kindGroups()) {
+            const auto kind =
+                std::find_if(group.begin(), group.end(), [&](const Kind& each) { return has(type, each.keyword); });
+            if (kind == group.end()) continue;
+            if (CPhysicsObject* made = kind->make(build, marker)) created = made;
         }
-
-        if (has(type, "switch")) {
-            auto* lever = new CSwitchObject();
-            created = lever;
-            lever->SetRegistBaseName(name);
-            createModel(*lever, get("resource"), app);
-            addObject(lever);
-            place(*lever, at);
-            setUpBody(*lever, node, false, world, true);
-            node->setVisible(false);
-            if (!get("efsize").empty()) lever->m_effectSize = static_cast<float>(decimal(get("efsize"))) / 100;
-            if (const _CResourceElement* glow = resources.GetResource("button_glow")) {
-                CEffect* effect = CEffectManager::GetInstance()->PlayEffect(glow->file.c_str(), sceneRoot, nullptr,
-                                                                            CEffect::Endless, false);
-                if (effect && effect->GetMeshNode()) {
-                    effect->SetPosition(at);
-                    lever->m_glow = effect;
-                }
-            }
-        }
-
-        if (has(type, "savepoint")) {
-            auto* point = new CSavePoint();
-            point->SetRegistBaseName(name);
-            createModel(*point, get("resource"), app);
-            addObject(point);
-            place(*point, at);
-            setUpBody(*point, node, false, world, true);
-            node->setVisible(false);
-            if (!get("efsize").empty()) point->m_effectSize = static_cast<float>(decimal(get("efsize"))) / 100;
-        } else if (has(type, "trigger")) {
-            auto* trigger = new CTrigger();
-            created = trigger;
-            if (!name.empty()) trigger->SetRegistBaseName(name);
-            addObject(trigger);
-            place(*trigger, at);
-            setUpBody(*trigger, node, true, world, false);
-            node->setVisible(false);
-        } else if (has(type, "glink")) {
-            auto* linker = new CNaviGroupLinker();
-            linker->m_group1 = decimal(get("group1"));
-            linker->m_group2 = decimal(get("group2"));
-            place(*linker, at);
-            char name[40];
-            std::snprintf(name, sizeof name, "gl_node_%d_%d", linker->m_group1, linker->m_group2);
-            linker->SetRegistBaseName(name);
-            CNaviGroupManager::GetInstance()->RegisterGroupLinker(linker);
-            addObject(linker);
-            placeLinkerLine(*linker, node);
-            node->setVisible(false);
-        } else if (has(type, "potal")) {
-            auto* portal = new CPotal();
-            created = portal;
-            if (!name.empty()) portal->SetRegistBaseName(name);
-            portal->m_targetName = get("target");
-            portal->m_exitName = get("exit");
-            if (!get("quest").empty()) portal->m_quest = static_cast<std::uint32_t>(decimal(get("quest")));
-            if (longer(get("resource"), 1)) {
-                createModel(*portal, get("resource"), app);
-                if (ISceneNode* mesh = portal->GetMeshNode()) {
-                    if (sceneRoot && !mesh->getParent()) sceneRoot->addChild(mesh);
-                    portal->SetAnim(0, true);
-                }
-            }
-            addObject(portal);
-            place(*portal, at);
-            setUpBody(*portal, node, false, world, false);
-            node->setVisible(false);
-        } else if (has(type, "character")) {
-            auto* spawn = new CGenPosition();
-            created = spawn;
-            if (!name.empty()) spawn->SetRegistBaseName(name);
-            addObject(spawn);
-            vector3df spot = at;
-            vector3df hit;
-            if (world && world->GetRayCollisionResult(at + vector3df{0, 0, kSpawnRayHeight}, kDown, hit, kRayLength))
-                spot = hit;
-            spot.z += kAboveGround;
-            place(*spawn, spot);
-            if (!get("dir").empty()) spawn->m_direction = facingOf(get("dir"));
-            node->setVisible(false);
-            level.entry = spawn;
-        } else if (has(type, "npc")) {
-            if (CCharNPC* npc = makeFieldNpc(get("npctype"), name, CCharNPC::Stands, CCharNPC::Gazes, 2)) {
-                created = npc;
-                vector3df spot = at;
-                vector3df hit;
-                if (world && world->GetRayCollisionResult(at + vector3df{0, 0, kNpcRayHeight}, kDown, hit, kRayLength))
-                    spot.z = hit.z + kAboveGround;
-                giveTownsfolkBody(*npc, spot);
-                vector3df facing;
-                if (get("dir").empty()) {
-                    facing = node->getAbsoluteTransformation().transformDirection({0, -1, 0});
-                    facing.z = 0;
-                    facing.normalize();
-                } else {
-                    facing = facingOf(get("dir"));
-                }
-                npc->SetDir(facing);
-                npc->m_restDirection = facing;
-                npc->m_flags |= CPhysicsObject::Solid;
-                if (world) world->AddPhysicsObj(npc);
-                shadeCharacter(*npc);
-            }
-        } else if (has(type, "mon")) {
-            const int areaRadius = longer(get("area"), 1) ? decimal(get("area")) : 0;
-            if (CCharNPC* monster = makeFieldNpc(get("npctype"), name, CCharNPC::WalksRoute, CCharNPC::Chases, 1)) {
-                created = monster;
-                const vector3df centre = at + vector3df{0, 0, kMonsterCentreHeight};
-                const auto reach = [] {
-                    return static_cast<float>(kMonsterRangeBase + randomNumber() % kMonsterRangeSpread);
-                };
-                std::vector<vector3df> points;
-                const float signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-                for (const auto& sign : signs) {
-                    const float a = reach(), b = reach();
-                    points.push_back({centre.x + sign[0] * a, centre.y + sign[1] * b, 0});
-                }
-                for (int swap = 0; swap < kMonsterPointSwaps; ++swap)
-                    std::swap(points[static_cast<std::size_t>(randomNumber() % 4)],
-                              points[static_cast<std::size_t>(randomNumber() % 4)]);
-                monster->NpcCreate(points);
-                monster->m_activityInterval =
-                    kMonsterIntervalBase + static_cast<std::uint32_t>(randomNumber()) % kMonsterIntervalSpread;
-                monster->m_radii = kNpcRadii;
-                monster->m_cornerMin = -kMonsterHalfBox;
-                monster->m_cornerMax = kMonsterHalfBox;
-                monster->m_halfExtents = kMonsterHalfBox;
-                monster->SetPos(centre);
-                monster->m_acceleration = kGravity;
-                setMonsterSpeed(*monster, get("npctype"));
-                monster->m_turnRate = kCharacterTurnRate;
-                monster->m_bodyFactor = kCharacterBodyFactor;
-                if (areaRadius > 1 && worldMap) {
-                    CWorldMapManager::_BattleArea area;
-                    area.position = centre;
-                    area.area = static_cast<float>(areaRadius);
-                    worldMap->AddBattleArea(area);
-                }
-                auto info = std::make_unique<GameCommon::CNPCBattleInfo::SBattleInfo>();
-                info->name = get("npctype");
-                for (const char* key : {"npc_1", "npc_2", "npc_3"})
-                    if (longer(get(key), 1)) info->enemies.push_back(get(key));
-                monster->m_battleInfo = std::move(info);
-                if (world) world->AddPhysicsObj(monster);
-                shadeCharacter(*monster);
-            }
-        } else if (has(type, "battlezone")) {
-            CWorldMapManager::_BattleArea area;
-            area.position = at;
-            area.area = longer(get("area"), 1) ? static_cast<float>(decimal(get("area"))) : kDefaultBattleRadius;
-            area.lowDevice = get("device") == "2g" ? 1 : 0;
-            if (worldMap) worldMap->AddBattleArea(area);
-        } else if (has(type, "zedirezone")) {
-            if (worldMap) worldMap->SetRidingZonePosition(at);
-        }
-
-        if (has(type, "aniobject")) {
-            if (longer(get("resource"), 2)) {
-                auto* staged = new CAnimationHelper();
-                created = staged;
-                staged->SetRegistBaseName(name);
-                createModel(*staged, get("resource"), app);
-                addObject(staged);
-                place(*staged, at);
-                const kelvor::core::aabbox3df box = markerBox(node, false);
-                staged->m_radii = (box.maxEdge - box.minEdge) * 0.5f;
-                staged->m_acceleration = {};
-                staged->m_bodyFactor = kStaticBodyFactor;
-                staged->m_flags |= CPhysicsObject::Solid;
-                if (world) world->AddPhysicsObj(staged);
-            }
-        } else if (has(type, "obstacle")) {
-            auto* obstacle = new CDynamicObstacle();
-            obstacle->SetRegistBaseName(name);
-            obstacle->CreateObstacle(node);
-            obstacle->SetActive(true);
-            node->setVisible(false);
-            if (worldMap) worldMap->AddDynamicObstacle(obstacle);
-        }
-
-        if (has(type, "starting")) {
-            addCourseEnd(get("name"), decimal(get("flags")), node, CourseEnd::Start);
-        } else if (has(type, "finish")) {
-            addCourseEnd(get("name"), decimal(get("flags")), node, CourseEnd::Goal);
-        } else if (has(type, "flag")) {
-            CZedireRaceManager::GetInstance()->Course(get("name")).flagPositions[decimal(get("num"))] = at;
-        }
-
-        const std::string& group = get("group");
-        if (!group.empty() && !name.empty()) {
-            CNaviGroupManager::GetInstance()->RegisterGroup(decimal(group), name.c_str());
-        } else if (created && created->m_groundTag == 0) {
-            RegisterForGroupManagement(created);
-            if (!name.empty() && created->m_groundTag != 0)
-                CNaviGroupManager::GetInstance()->RegisterGroup(created->m_groundTag, name.c_str());
-        }
+        registerGroup(*this, marker, created);
     }
 }
 
@@ -565,20 +685,20 @@ CCharNPC* GameState::AddNPC(const char* name, const char* resourceName, const ve
     if (name) npc->SetRegistBaseName(name);
     npc->m_kind = CCharNPC::Stands;
     npc->m_searchMode = CCharNPC::Gazes;
-    if (app.getDriver())
-        npc->Init(app.getDriver(), app.getColladaFactory(), app.getSceneMgr(), resource->file.c_str(),
+    if (m_app.getDriver())
+        npc->Init(m_app.getDriver(), m_app.getColladaFactory(), m_app.getSceneMgr(), resource->file.c_str(),
                   resource->animationFile.c_str(), false, true);
     vector3df hit;
     int tag = 0;
-    if (physics && physics->GetRayCollisionResult(position + vector3df{0, 0, kNpcRayHeight}, kDown, hit, kRayLength,
-                                                  nullptr, nullptr, nullptr, &tag) == 0)
+    if (m_physics && m_physics->GetRayCollisionResult(position + vector3df{0, 0, kNpcRayHeight}, kDown, hit, kRayLength,
+                                                      nullptr, nullptr, nullptr, &tag) == 0)
         tag = 0;
     npc->m_groundTag = tag;
     if (tag != 0 && name) CNaviGroupManager::GetInstance()->RegisterGroup(tag, name);
     giveTownsfolkBody(*npc, position);
-    level.characters.push_back(holdCharacter(npc));
+    m_level.characters.push_back(holdCharacter(npc));
     npc->m_flags |= CPhysicsObject::Solid;
-    if (physics) physics->AddPhysicsObj(npc);
+    if (m_physics) m_physics->AddPhysicsObj(npc);
     npc->UpdateShadow();
     return npc;
 }

@@ -469,7 +469,7 @@ std::string MenuMgr::getItemKindName(std::uint32_t itemId) {
 
 const char* MenuMgr::getCharUIName(const char* name) {
     if (!name) return nullptr;
-    const auto& table = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto& table = CCharacterManager::GetInstance()->CharacterInfo();
     const auto found = table.find(name);
     return found == table.end() ? nullptr : found->second.m_strDisplayName.c_str();
 }

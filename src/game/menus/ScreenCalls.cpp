@@ -37,7 +37,7 @@ void callTexts(RenderQZ& movie, const char* function, std::span<const int> textI
 }
 
 std::string characterDisplayName(const std::string& name) {
-    const auto& rows = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto& rows = CCharacterManager::GetInstance()->CharacterInfo();
     const auto row = rows.find(name);
     return row == rows.end() ? std::string() : row->second.m_strDisplayName;
 }

@@ -24,7 +24,7 @@ void giveExperience(CPlayer* player, std::uint32_t points) {
 /// The party of the running game; null before there is one.
 const CPartySystem* party() {
     const GameState* game = GameState::GetInstanceIfAny();
-    return game ? game->party.get() : nullptr;
+    return game ? game->party() : nullptr;
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
+#include "game/world/CFlag.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CRaceCheckPoint.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -64,7 +66,7 @@ vector3df groundAt(const vector3df& position) {
 }
 
 void refreshNavigation() {
-    if (GameState* state = game()) state->navigation.recompute = true;
+    if (GameState* state = game()) state->mutableNavigation().recompute = true;
 }
 
 /// Where the object is drawn; its body's centre when it has no model.
@@ -239,7 +241,7 @@ void CZedireRace::result() {
     bool pays = false;
     int previousBest = kNoBest;
     if (state) {
-        auto& bestTimes = state->progress.raceBestTimes;
+        auto& bestTimes = state->mutableProgress().raceBestTimes;
         const auto best = bestTimes.find(raceInfo.name);
         if (best == bestTimes.end()) {
             bestTimes[raceInfo.name] = elapsed;
@@ -267,7 +269,7 @@ void CZedireRace::result() {
     if (UI_Race* screen = hud()) screen->displayResult(elapsed, previousBest, timeLimit, reward);
 
     if (elapsed < timeLimit && state) {
-        const std::uint32_t won = ++state->progress.counters.racesWon;
+        const std::uint32_t won = ++state->mutableProgress().counters.racesWon;
         CTrophyProc::GetInstance()->OnTrigger(TT_RACES_WON, won);
     }
 }
@@ -334,7 +336,7 @@ void CZedireRaceManager::Init(IAppBase* application, int difficulty, std::string
         refreshNavigation();
     }
     makeCheckPoints();
-    if (GameState* state = game()) state->race.speed = initialSpeed;
+    if (GameState* state = game()) state->mutableRace().speed = initialSpeed;
     if (UI_Race* screen = hud()) screen->displayFlag(0, race.flagTotal);
     paused = false;
 }
@@ -395,7 +397,7 @@ void CZedireRaceManager::Update(int dt) {
     race.Update(dt);
     GameState* state = game();
     if (race.curState == RACE_RACING && state) {
-        float& speed = state->race.speed;
+        float& speed = state->mutableRace().speed;
         speed = speed > initialSpeed ? speed - speedDownRate : initialSpeed;
     }
 
@@ -465,6 +467,6 @@ void CZedireRaceManager::SetPause(bool on) {
 void CZedireRaceManager::SpeedButtonPressed() {
     GameState* state = game();
     if (paused || !state) return;
-    float& speed = state->race.speed;
+    float& speed = state->mutableRace().speed;
     speed = speed < limitSpeed ? speed + speedUpStep : limitSpeed;
 }

@@ -54,7 +54,7 @@ _SavePartyRecord recordOf(const CPlayer& member, int index) {
     record.hp = platform::toInt<std::uint32_t>(ability.hp);
     record.mp = platform::toInt<std::uint32_t>(ability.mp);
     // Up to ten skills, in order, from the member's battle record; none without one.
-    const auto& infos = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto& infos = CCharacterManager::GetInstance()->CharacterInfo();
     if (const auto info = infos.find(member.GetName()); info != infos.end()) {
         std::size_t k = 0;
         for (const std::int32_t skill : info->second.m_listSkill) {
@@ -67,9 +67,9 @@ _SavePartyRecord recordOf(const CPlayer& member, int index) {
 
 /// The saved skills of each member that has a battle record replace its skill list, when any was saved.
 void applySkills(const GameState& game, const SlotContents& contents) {
-    auto& infos = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    auto& infos = CCharacterManager::GetInstance()->MutableCharacterInfo();
     for (std::size_t index = 0; index < kSavedPartySlots; ++index) {
-        const CPlayer* member = game.party ? game.party->GetPartyMember(static_cast<unsigned>(index)) : nullptr;
+        const CPlayer* member = game.party() ? game.party()->GetPartyMember(static_cast<unsigned>(index)) : nullptr;
         if (!member) continue;
         const auto info = infos.find(member->GetName());
         const auto& saved = contents.header.party[index].skills;
@@ -91,9 +91,9 @@ void takeShards(_SaveItem& item) {
 
 void gatherItems(const GameState& game, SlotContents& contents) {
     for (std::size_t index = 0; index < kSavedPartySlots; ++index) {
-        const CPlayer* member = game.party ? game.party->GetPartyMember(static_cast<unsigned>(index)) : nullptr;
+        const CPlayer* member = game.party() ? game.party()->GetPartyMember(static_cast<unsigned>(index)) : nullptr;
         if (!member) {
-            for (const _SaveItem& stored : game.progress.storedEquipment[index])
+            for (const _SaveItem& stored : game.progress().storedEquipment[index])
                 if (stored.id != 0) contents.items.push_back(stored);
             continue;
         }
@@ -121,13 +121,13 @@ void gatherItems(const GameState& game, SlotContents& contents) {
 }
 
 void applyParty(GameState& game, const SlotContents& contents) {
-    if (game.party) game.party->ReleaseAll();
-    for (auto& stored : game.progress.storedEquipment) stored.clear();
+    if (game.party()) game.party()->ReleaseAll();
+    for (auto& stored : game.mutableProgress().storedEquipment) stored.clear();
     // Worn equipment waits in the stored lists; each member puts its own on as it joins, before its HP and MP.
     // Each worn piece counts for the trophies as the bag's items do when they are placed.
     for (const _SaveItem& item : contents.items) {
         if (item.owner == _SaveItem::kInInventory) continue;
-        game.progress.storedEquipment[static_cast<std::size_t>(item.owner)].push_back(item);
+        game.mutableProgress().storedEquipment[static_cast<std::size_t>(item.owner)].push_back(item);
         CTrophyProc::GetInstance()->OnTrigger(TT_ITEM_OBTAINED, item.id);
     }
     for (const auto& field : contents.header.partyNames) {
@@ -180,8 +180,8 @@ SlotContents gatherSlot(const GameState& game, const _VQSaveHeader* previous) {
     SlotContents contents;
     _VQSaveHeader& h = contents.header;
     h.version = _VQSaveHeader::kVersion;
-    h.gameSerial = game.progress.gameSerial;
-    copyName(h.levelName, game.level.name);
+    h.gameSerial = game.progress().gameSerial;
+    copyName(h.levelName, game.level().name);
     if (const CPlayer* leader = game.getLeader()) {
         const auto& position = leader->GetPos();
         h.leaderPosition =
@@ -189,24 +189,24 @@ SlotContents gatherSlot(const GameState& game, const _VQSaveHeader* previous) {
         h.leaderDirection = std::array<float, 2>{leader->GetDir().x, leader->GetDir().y};
         h.riding = leader->IsMounted() ? 1 : 0;
     }
-    h.arrowShown = game.navigation.arrowShown ? 1 : 0;
-    const auto& target = game.navigation.arrowTarget;
+    h.arrowShown = game.navigation().arrowShown ? 1 : 0;
+    const auto& target = game.navigation().arrowTarget;
     h.arrowTarget = std::array<std::int32_t, 3>{truncated(target.x), truncated(target.y), truncated(target.z)};
     h.gold = CInventory::GetInstance()->GetGold();
-    const flow::Counters& counters = game.progress.counters;
+    const flow::Counters& counters = game.progress().counters;
     h.battlesStarted = counters.battlesStarted;
     h.spareCounter = counters.spare;
     h.battlesWon = counters.battlesWon;
     h.racesWon = counters.racesWon;
     h.enemiesDefeated = counters.enemiesDefeated;
     h.chapter = CQuestProc::GetInstance()->currentChapter;
-    if (game.party) {
-        const CPartySystem::Slots& slots = game.party->GetSlots();
+    if (game.party()) {
+        const CPartySystem::Slots& slots = game.party()->GetSlots();
         for (std::size_t slot = 0; slot < kSavedPartySlots; ++slot)
             if (slots[slot]) copyName(h.partyNames[slot], slots[slot]->GetName());
     }
     for (std::size_t index = 0; index < kSavedPartySlots; ++index) {
-        const CPlayer* member = game.party ? game.party->GetPartyMember(static_cast<unsigned>(index)) : nullptr;
+        const CPlayer* member = game.party() ? game.party()->GetPartyMember(static_cast<unsigned>(index)) : nullptr;
         if (member) {
             h.party[index] = recordOf(*member, static_cast<int>(index));
         } else if (previous) {
@@ -214,17 +214,18 @@ SlotContents gatherSlot(const GameState& game, const _VQSaveHeader* previous) {
             h.party[index].index = static_cast<std::int32_t>(index);
         }
     }
-    h.playTime = game.progress.playTime;
+    h.playTime = game.progress().playTime;
 
     const CQuestProc::Saved quests = CQuestProc::GetInstance()->Save();
     contents.completedQuests = quests.finished;
     contents.currentQuests = quests.current;
     gatherItems(game, contents);
-    for (const auto& [name, time] : game.progress.raceBestTimes) contents.races.push_back({name, time});
-    for (const auto& [name, tendency] : CCharacterManager::GetInstance()->m_mapTendency)
+    for (const auto& [name, time] : game.progress().raceBestTimes) contents.races.push_back({name, time});
+    for (const auto& [name, tendency] : CCharacterManager::GetInstance()->Tendencies())
         contents.tendencies.push_back({name, tendency});
-    for (const auto& [source, numbers] : game.progress.openedBoxes) contents.treasureBoxes.push_back({source, numbers});
-    for (const auto& [name, state] : game.progress.worldMapStates) contents.worldMap.push_back({name, state});
+    for (const auto& [source, numbers] : game.progress().openedBoxes)
+        contents.treasureBoxes.push_back({source, numbers});
+    for (const auto& [name, state] : game.progress().worldMapStates) contents.worldMap.push_back({name, state});
     return contents;
 }
 
@@ -248,10 +249,10 @@ bool mayLoad(const SlotContents& contents, std::string* why) {
 
 void applySlot(GameState& game, const SlotContents& contents) {
     const _VQSaveHeader& h = contents.header;
-    game.progress.saveHeader = h;
-    game.progress.playTime = h.playTime;
-    game.progress.gameSerial = h.gameSerial;
-    game.progress.counters = {h.battlesStarted, h.spareCounter, h.battlesWon, h.racesWon, h.enemiesDefeated};
+    game.mutableProgress().saveHeader = h;
+    game.mutableProgress().playTime = h.playTime;
+    game.mutableProgress().gameSerial = h.gameSerial;
+    game.mutableProgress().counters = {h.battlesStarted, h.spareCounter, h.battlesWon, h.racesWon, h.enemiesDefeated};
     applyTutorialProgress(h.gameSerial);
 
     CQuestProc::GetInstance()->Restore({h.chapter, contents.completedQuests, contents.currentQuests});
@@ -259,16 +260,17 @@ void applySlot(GameState& game, const SlotContents& contents) {
     applyParty(game, contents);
     applySkills(game, contents);
 
-    game.progress.raceBestTimes.clear();
-    for (const NamedValue& race : contents.races) game.progress.raceBestTimes.insert_or_assign(race.name, race.value);
-    auto& tendencies = CCharacterManager::GetInstance()->m_mapTendency;
+    game.mutableProgress().raceBestTimes.clear();
+    for (const NamedValue& race : contents.races)
+        game.mutableProgress().raceBestTimes.insert_or_assign(race.name, race.value);
+    auto& tendencies = CCharacterManager::GetInstance()->MutableTendencies();
     for (const NamedValue& tendency : contents.tendencies) tendencies.insert_or_assign(tendency.name, tendency.value);
-    game.progress.openedBoxes.clear();
+    game.mutableProgress().openedBoxes.clear();
     for (const OpenedBoxes& boxes : contents.treasureBoxes)
         for (const std::uint32_t number : boxes.numbers) game.NoticeBoxOpened(boxes.source, number);
-    game.progress.worldMapStates.clear();
+    game.mutableProgress().worldMapStates.clear();
     for (const NamedValue& level : contents.worldMap) game.SetWorldMapState(level.name, level.value);
-    game.loading.loadedFromSave = true;
+    game.mutableLoading().loadedFromSave = true;
 }
 
 bool VQ_DoSave(int slot, const _VQSaveHeader* previous, Replacing who) {

@@ -32,10 +32,10 @@ GameState& game() {
     return *GameState::GetInstance();
 }
 CCinematicCamera* cinematic() {
-    return game().cameras.cinematic.get();
+    return game().cameras().cinematic.get();
 }
 CCustomCamera* current() {
-    return game().cameras.current;
+    return game().cameras().current;
 }
 
 vector3df checkVector(lua_State* L, int first) {

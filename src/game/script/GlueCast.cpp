@@ -22,14 +22,14 @@ using LuaGlue::placeOnGround;
 using vector3df = kelvor::core::vector3df;
 
 bool inLevel(const GameState& game, const CCharacter* character) {
-    return std::any_of(game.level.characters.begin(), game.level.characters.end(),
+    return std::any_of(game.level().characters.begin(), game.level().characters.end(),
                        [&](const auto& held) { return held.get() == character; });
 }
 
 /// The level's set holds one reference on each of its characters and drops it when the entry goes.
 void holdInLevel(GameState& game, CCharacter* character) {
     character->grab();
-    game.level.characters.push_back(
+    game.mutableLevel().characters.push_back(
         flow::Owned<CCharacter>(character, flow::Disposer<CCharacter>{[](CCharacter* held) { held->drop(); }}));
 }
 
@@ -43,8 +43,8 @@ void carryRosterWeapon(const GameState& game, CCharNPC& npc, const std::string& 
     const int index = CPartySystem::GetCharIndex(resourceName);
     if (index < 0) return;
     const auto slot = static_cast<std::size_t>(index);
-    if (game.progress.saveHeader.party[slot].level == 0) return;  // the record is not in use
-    for (const _SaveItem& item : game.progress.storedEquipment[slot]) {
+    if (game.progress().saveHeader.party[slot].level == 0) return;  // the record is not in use
+    for (const _SaveItem& item : game.progress().storedEquipment[slot]) {
         const std::uint32_t kind = item.id % kItemKindModulus;
         if (kind < kFirstWeapon || kind > kLastWeapon) continue;
         npc.SetWeaponName(CItemManager::GetInstance()->GetItemName(item.id).c_str());
@@ -61,7 +61,7 @@ int AddNPC(lua_State* L) {
 
     CCharacter* character = nullptr;
     std::uint32_t index = 0;
-    if (CPlayer* member = game.party ? game.party->GetPartyMember(std::string_view(name)) : nullptr) {
+    if (CPlayer* member = game.party() ? game.party()->GetPartyMember(std::string_view(name)) : nullptr) {
         character = member;
         game.SetCharEnable(member, true);
         if (!inLevel(game, member)) holdInLevel(game, member);
@@ -83,8 +83,8 @@ int AddNPC(lua_State* L) {
 }
 
 bool isPartyMember(const GameState& game, const CCharacter* character) {
-    if (!game.party) return false;
-    const auto& members = game.party->GetMembers();
+    if (!game.party()) return false;
+    const auto& members = game.party()->GetMembers();
     return std::any_of(members.begin(), members.end(),
                        [&](const auto& entry) { return entry.second.get() == character; });
 }
@@ -99,19 +99,19 @@ int DeleteNPC(lua_State* L) {
         std::replace(leader->m_overlaps.begin(), leader->m_overlaps.end(), static_cast<CAxisCollideObject*>(character),
                      static_cast<CAxisCollideObject*>(nullptr));
     }
-    if (game.dialog.partner == character) game.dialog.partner = nullptr;
+    if (game.mutableDialog().partner == character) game.mutableDialog().partner = nullptr;
     const bool member = isPartyMember(game, character);
     if (member) {
         game.SetCharEnable(character, false);
     } else {
-        if (game.focus.talkTarget == character) game.focus.talkTarget = nullptr;
-        if (game.focus.object == character) game.focus.object = nullptr;
+        if (game.mutableFocus().talkTarget == character) game.mutableFocus().talkTarget = nullptr;
+        if (game.mutableFocus().object == character) game.mutableFocus().object = nullptr;
         // The battle that the monster started keeps its enemies by value; the monster itself is gone.
-        if (game.encounter.npc == character) game.encounter.npc = nullptr;
-        if (game.physics) game.physics->RemovePhysicsObj(character);
+        if (game.mutableEncounter().npc == character) game.mutableEncounter().npc = nullptr;
+        if (game.physics()) game.physics()->RemovePhysicsObj(character);
     }
     // Last: the level's reference may be the last one. A character that the level does not hold keeps its owners'.
-    std::erase_if(game.level.characters, [&](const auto& held) { return held.get() == character; });
+    std::erase_if(game.mutableLevel().characters, [&](const auto& held) { return held.get() == character; });
     return 0;
 }
 

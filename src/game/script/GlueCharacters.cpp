@@ -203,7 +203,7 @@ int ChangeCharacterMesh(lua_State* L) {
     std::string mesh(checkString(L, 2));
     std::string animation(checkString(L, 3));
     CPlayer* player = playerOf(object);
-    const Application& app = GameState::GetInstance()->app;
+    const Application& app = GameState::GetInstance()->application();
     // Without a video driver (a game with no window) a model cannot be built again: the old one stays.
     if (!player || !app.getDriver()) return 0;
     if (VariableRes::s_DeviceCapability == VariableRes::Low) LuaGlue::useWeakDeviceFiles(mesh, animation);
@@ -258,7 +258,7 @@ int SetNpcTalkPos(lua_State* L) {
     const float z = checkFloat(L, 4);
     const float distance = checkFloat(L, 5);
     if (CCharacter* character = anyCharacterOf(object)) {
-        character->SetNpcTalkPos(x, y, z, distance, GameState::GetInstance()->physics.get());
+        character->SetNpcTalkPos(x, y, z, distance, GameState::GetInstance()->physics());
     }
     return 0;
 }

@@ -79,8 +79,8 @@ int SetDialog_voice(lua_State* L) {
         return 0;
     }
     state.SetDialogText(line);
-    const auto voice = state.story.voiceFiles.find(static_cast<std::uint32_t>(lineId));
-    if (state.options.voice && voice != state.story.voiceFiles.end() && KiruSoundManager::s_instance) {
+    const auto voice = state.story().voiceFiles.find(static_cast<std::uint32_t>(lineId));
+    if (state.options().voice && voice != state.story().voiceFiles.end() && KiruSoundManager::s_instance) {
         KiruSoundManager::s_instance->PlayVoice(voice->second);
     }
     return 0;
@@ -144,8 +144,8 @@ int ShowGetItemText(lua_State* L) {
 
 int SetCallBackPopup(lua_State* L) {
     const std::int64_t textId = checkInt(L, 1);
-    game().race.popupKind = checkInt(L, 2);
-    game().dialog.shown = true;
+    game().mutableRace().popupKind = checkInt(L, 2);
+    game().mutableDialog().shown = true;
     MenuMgr* menus = MenuMgr::getInstance();
     if (!menus) return 0;
     if (!menus->getScreen(MENU_GET_ITEM)) menus->LoadSwf(MENU_GET_ITEM);
@@ -200,7 +200,7 @@ int SetNormalTalkList(lua_State* L) {
     // Without a pair there is no range to give: the last index would come before the first.
     if (pairs.empty()) return 0;
     GameState& state = game();
-    const auto start = static_cast<std::uint32_t>(state.dialog.talkList.size());
+    const auto start = static_cast<std::uint32_t>(state.dialog().talkList.size());
     for (const auto& [speaker, line] : pairs) state.Set_TalkList(speaker, line);
     const auto last = start + static_cast<std::uint32_t>(pairs.size()) - 1;
     state.Set_NpcTalkList(npc, start * kRangeBase + last);
@@ -222,7 +222,7 @@ int talkListEntry(lua_State* L, bool speaker) {
     const std::uint32_t index = checkUInt(L, 1);
     const GameState& state = game();
     std::uint32_t id = 0;
-    if (index < state.dialog.talkList.size())
+    if (index < state.dialog().talkList.size())
         id = speaker ? state.Get_TalkList_Name(index) : state.Get_TalkList_Text(index);
     lua_pushnumber(L, id);
     return 1;
@@ -237,14 +237,14 @@ int Get_TalkList_Text(lua_State* L) {
 
 int SetNormalTalk(lua_State* L) {
     const std::uint32_t npc = checkUInt(L, 1);
-    game().dialog.normalTalkTexts.insert_or_assign(npc, std::string(checkString(L, 2)));
+    game().mutableDialog().normalTalkTexts.insert_or_assign(npc, std::string(checkString(L, 2)));
     return 0;
 }
 
 // The navigation arrow, until the game state next chooses its target from the quests.
 
 CNaviArrow* arrow() {
-    return game().navigation.arrow.get();
+    return game().navigation().arrow.get();
 }
 
 int SetNaviVisible(lua_State* L) {

@@ -31,14 +31,14 @@ int SetFogEnable(lua_State* L) {
 int SetFogDistance(lua_State* L) {
     const float start = checkFloat(L, 1);
     const float end = checkFloat(L, 2);
-    game().environment.fog.start = start;
-    game().environment.fog.end = end;
+    game().mutableEnvironment().fog.start = start;
+    game().mutableEnvironment().fog.end = end;
     return 0;
 }
 
 int SetFogColor(lua_State* L) {
     const kelvor::video::SColor color = checkColor(L, 1);
-    game().environment.fog.color = color;
+    game().mutableEnvironment().fog.color = color;
     // The screen is cleared to it from the next frame on, whether fog is on or not; the fog takes it when switched on.
     if (kelvor::video::IVideoDriver* driver = Application::m_Instance.getDriver()) driver->setClearColor(color);
     return 0;
@@ -75,8 +75,8 @@ int SetFade(lua_State* L) {
 
 int SetCameraFarClip(lua_State* L) {
     const float distance = checkFloat(L, 1);
-    game().environment.farClip = distance;
-    if (CWorldMapManager* world = game().worldMap.get()) world->UpdateCameraClip(distance);
+    game().mutableEnvironment().farClip = distance;
+    if (CWorldMapManager* world = game().worldMap()) world->UpdateCameraClip(distance);
     const kelvor::scene::CSceneManager* scene = Application::m_Instance.getSceneMgr();
     if (kelvor::scene::ICameraSceneNode* camera = scene ? scene->getActiveCamera() : nullptr)
         camera->setFarValue(distance);
@@ -84,14 +84,14 @@ int SetCameraFarClip(lua_State* L) {
 }
 
 int SetCamDefaultDist(lua_State* L) {
-    game().cameras.followDistance = checkFloat(L, 1);
+    game().mutableCameras().followDistance = checkFloat(L, 1);
     return 0;
 }
 
 int SetCamDefaultOffset(lua_State* L) {
     const float along = checkFloat(L, 1);
     const float up = checkFloat(L, 2);
-    game().cameras.followOffset = {along, 0, up};
+    game().mutableCameras().followOffset = {along, 0, up};
     return 0;
 }
 

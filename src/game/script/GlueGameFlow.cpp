@@ -21,12 +21,12 @@ GameState& game() {
 }
 
 int SetStartMap(lua_State* L) {
-    game().story.startLevel = checkString(L, 1);
+    game().mutableStory().startLevel = checkString(L, 1);
     return 0;
 }
 
 int AddStartQuest(lua_State* L) {
-    game().story.startQuests.push_back(LuaGlue::checkUInt(L, 1));
+    game().mutableStory().startQuests.push_back(LuaGlue::checkUInt(L, 1));
     return 0;
 }
 
@@ -39,8 +39,8 @@ int SetNextMap(lua_State* L) {
     const std::string_view level = checkString(L, 1);
     const std::string_view entry = checkString(L, 2);
     // The level about to be loaded, and where the party arrives in it.
-    game().level.name = level;
-    game().level.portalExitName = entry;
+    game().mutableLevel().name = level;
+    game().mutableLevel().portalExitName = entry;
     return 0;
 }
 
@@ -53,7 +53,7 @@ int AddLevelProperty(lua_State* L) {
 int JumpNextMap(lua_State* L) {
     GameState& state = game();
     state.Set_Child_State(GAME_LEVEL_LEAVING);
-    state.loading.loadedFromSave = false;
+    state.mutableLoading().loadedFromSave = false;
     // Yields without parking: the script is never resumed, and leaves with the level.
     return lua_yield(L, 0);
 }
@@ -71,7 +71,7 @@ int GetMapState(lua_State* L) {
 }
 
 int GetLevelName(lua_State* L) {
-    const std::string& name = game().level.name;
+    const std::string& name = game().level().name;
     lua_pushlstring(L, name.data(), name.size());
     return 1;
 }
@@ -88,7 +88,7 @@ int SetCurBattleDir(lua_State* L) {
         const double length = std::hypot(x / larger, y / larger);
         direction = {static_cast<float>(x / larger / length), static_cast<float>(y / larger / length), 0};
     }
-    game().encounter.battleDirection = direction;
+    game().mutableEncounter().battleDirection = direction;
     return 0;
 }
 
@@ -101,15 +101,15 @@ void appendNames(std::vector<std::string>& list, std::initializer_list<std::stri
 
 void startScriptedBattle(std::string_view battleName) {
     GameState& state = game();
-    state.encounter.scriptedName = battleName;
+    state.mutableEncounter().scriptedName = battleName;
     state.Set_Child_State(GAME_BATTLE_LOADING);
-    state.encounter.scripted = true;
+    state.mutableEncounter().scripted = true;
 }
 
 /// The names of the members in the first three party slots, in slot order.
 std::vector<std::string> firstThreeMembers() {
     std::vector<std::string> names;
-    const CPartySystem& party = *game().party;
+    const CPartySystem& party = *game().party();
     for (std::size_t slot = 0; slot < 3; ++slot) {
         const CPlayer* member = party.GetSlots()[slot];
         if (!member) continue;
@@ -123,7 +123,7 @@ std::vector<std::string> firstThreeMembers() {
 int DoBattle(lua_State* L) {
     std::string_view names[7];
     for (int i = 0; i < 7; ++i) names[i] = checkString(L, i + 1);
-    auto& encounter = game().encounter;
+    auto& encounter = game().mutableEncounter();
     appendNames(encounter.scriptedParty, {names[1], names[2], names[3]});
     appendNames(encounter.scriptedEnemies, {names[4], names[5], names[6]});
     startScriptedBattle(names[0]);
@@ -133,7 +133,7 @@ int DoBattle(lua_State* L) {
 int DoBattle_Base(lua_State* L) {
     std::string_view names[4];
     for (int i = 0; i < 4; ++i) names[i] = checkString(L, i + 1);
-    auto& encounter = game().encounter;
+    auto& encounter = game().mutableEncounter();
     for (std::string& member : firstThreeMembers()) encounter.scriptedParty.push_back(std::move(member));
     appendNames(encounter.scriptedEnemies, {names[1], names[2], names[3]});
     startScriptedBattle(names[0]);
@@ -143,9 +143,9 @@ int DoBattle_Base(lua_State* L) {
 int DoBattle_Memorize(lua_State* L) {
     std::string_view names[4];
     for (int i = 0; i < 4; ++i) names[i] = checkString(L, i + 1);
-    auto& encounter = game().encounter;
+    auto& encounter = game().mutableEncounter();
     // The memorized line-up, for each slot that holds somebody now.
-    const auto& slots = game().party->GetSlots();
+    const auto& slots = game().party()->GetSlots();
     for (std::size_t slot = 0; slot < 3; ++slot) {
         if (slots[slot]) encounter.scriptedParty.push_back(LuaGlue::MemorizedMembers()[slot]);
     }
@@ -156,7 +156,7 @@ int DoBattle_Memorize(lua_State* L) {
 
 int SetBattleCanEvade(lua_State* L) {
     const bool canEvade = LuaGlue::checkInt(L, 1) != 0;
-    if (CBattleManager* battle = game().battle.get()) battle->SetCanEvade(canEvade);
+    if (CBattleManager* battle = game().battle()) battle->SetCanEvade(canEvade);
     return 0;
 }
 

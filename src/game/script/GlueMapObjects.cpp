@@ -7,6 +7,7 @@
 #include "game/script/LuaGlue.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ CSwitchObject* switchOf(IGameBase* object) {
 }
 
 CWorldMapManager* worldMap() {
-    return GameState::GetInstance()->worldMap.get();
+    return GameState::GetInstance()->worldMap();
 }
 
 // Combination animations.
@@ -125,11 +126,11 @@ int DeleteObject(lua_State* L) {
     GameState& game = *GameState::GetInstance();
     if (CAnimationHelper* animation = animationOf(mapObject)) {
         animation->EndAnimation();
-        std::erase(game.level.combinationAnimations, animation);
+        std::erase(game.mutableLevel().combinationAnimations, animation);
     }
     CPlayer* leader = game.getLeader();
-    if (game.focus.object == mapObject) {
-        game.focus.object = nullptr;
+    if (game.focus().object == mapObject) {
+        game.mutableFocus().object = nullptr;
         if (leader) leader->m_overlaps.clear();
         game.SetFocusEffect(false, {0, 0, 0}, 1);
     } else if (leader) {
@@ -137,7 +138,7 @@ int DeleteObject(lua_State* L) {
                      static_cast<CAxisCollideObject*>(nullptr));
     }
     // The level's reference may be the last one, so the physical world lets go first.
-    if (game.physics) game.physics->RemovePhysicsObj(mapObject);
+    if (game.physics()) game.physics()->RemovePhysicsObj(mapObject);
     if (CWorldMapManager* level = worldMap()) level->DeleteMapObject(mapObject);
     return 0;
 }

@@ -17,7 +17,7 @@ IGameBase* GetBaseObject(std::uint32_t index) {
 IGameBase* GetBaseObject(std::string_view name) {
     if (IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(name)) return object;
     if (name != "char" || !GameState::HasInstance()) return nullptr;
-    const CPartySystem* party = GameState::GetInstance()->party.get();
+    const CPartySystem* party = GameState::GetInstance()->party();
     CPlayer* leader = party ? party->GetLeader() : nullptr;
     return leader ? static_cast<IGameBase*>(leader) : nullptr;
 }

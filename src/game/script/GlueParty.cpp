@@ -22,7 +22,7 @@ constexpr std::size_t kRosterNameLength = 16;
 constexpr std::size_t kMemorizedSlots = 3;
 
 CPartySystem& party() {
-    return *GameState::GetInstance()->party;
+    return *GameState::GetInstance()->party();
 }
 
 /// The party name of a member; empty for none.
@@ -45,7 +45,7 @@ int AddPartyMember(lua_State* L) {
     GameState& state = *GameState::GetInstance();
     CPlayer* member = state.AddPartyMember(name.c_str(), resource.c_str(), level);
     // The world takes a body once, however often it is given.
-    if (member && state.physics) state.physics->AddPhysicsObj(member);
+    if (member && state.physics()) state.physics()->AddPhysicsObj(member);
     return 0;
 }
 

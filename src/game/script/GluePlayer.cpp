@@ -21,7 +21,7 @@ using LuaGlue::checkString;
 using LuaGlue::playerOf;
 
 CPartySystem* party() {
-    return GameState::GetInstance()->party.get();
+    return GameState::GetInstance()->party();
 }
 
 /// A number for a player, nothing for anything else.
@@ -133,7 +133,7 @@ int SetPlayerDisregard(lua_State* L) {
 
 /// A battle character's skill list by its name; null when the battle's table has no such character.
 std::list<std::int32_t>* skillsOf(const std::string& name) {
-    auto& characters = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    auto& characters = CCharacterManager::GetInstance()->MutableCharacterInfo();
     const auto found = characters.find(name);
     return found == characters.end() ? nullptr : &found->second.m_listSkill;
 }
@@ -164,8 +164,8 @@ int LearnSkill(lua_State* L) {
     const bool announce = LuaGlue::checkInt(L, 3) != 0;
     CCharacterManager& battle = *CCharacterManager::GetInstance();
     std::list<std::int32_t>* skills = skillsOf(name);
-    const auto id = battle.m_mapSkillID.find(skillName);
-    if (!skills || id == battle.m_mapSkillID.end() || has(*skills, id->second)) {
+    const auto id = battle.SkillID().find(skillName);
+    if (!skills || id == battle.SkillID().end() || has(*skills, id->second)) {
         lua_pushinteger(L, 0);
         return 1;
     }
@@ -177,8 +177,8 @@ int LearnSkill(lua_State* L) {
     IWorldServices& services = WorldServices();
     const int rosterIndex = std::max(CPartySystem::GetCharIndex(name), 0);
     const std::string who = services.Text(static_cast<std::uint32_t>(CCharacterManager::DisplayNameRow + rosterIndex));
-    const auto skill = battle.m_mapSkillInfo.find(id->second);
-    const std::string what = skill == battle.m_mapSkillInfo.end() ? skillName : skill->second.strDisplayName;
+    const auto skill = battle.SkillInfo().find(id->second);
+    const std::string what = skill == battle.SkillInfo().end() ? skillName : skill->second.strDisplayName;
     // The table's text is a pattern to fill, never a format of its own.
     services.SinglePopup(formatText(services.Text(kTextSkillLearnt), {who, what}), services.Text(button_texts::Ok),
                          &CPlayer::PopupSkillProcess);

@@ -35,8 +35,8 @@ int StartZedireRace(lua_State* L) {
     const int difficulty = checkInt(L, 1);
     const std::string course(checkString(L, 2));
     GameState* game = GameState::GetInstance();
-    game->race.kind = difficulty;
-    game->race.course = course;
+    game->mutableRace().kind = difficulty;
+    game->mutableRace().course = course;
     game->Set_Child_State(GAME_RACE_LOADING);
     return 0;
 }
@@ -93,7 +93,7 @@ int SetZedireNextState(lua_State*) {
 int SetZedireCamera(lua_State* L) {
     float values[6];
     for (int i = 0; i < 6; ++i) values[i] = checkFloat(L, i + 1);
-    flow::Race::CameraOffsets& camera = GameState::GetInstance()->race.camera;
+    flow::Race::CameraOffsets& camera = GameState::GetInstance()->mutableRace().camera;
     camera.along = values[0];
     camera.side = values[1];
     camera.height = values[2];
@@ -110,7 +110,7 @@ int setHudFactor(lua_State* L) {
 
 int CheckPoint(lua_State*) {
     GameState* game = GameState::GetInstance();
-    if (game->skip.done) game->StopCutSceneSkip();
+    if (game->skip().done) game->StopCutSceneSkip();
     return 0;
 }
 

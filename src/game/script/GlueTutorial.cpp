@@ -52,7 +52,7 @@ UI_Tutorial* overlay() {
 
 CBattleManager* battle() {
     GameState* game = GameState::GetInstanceIfAny();
-    return game ? game->battle.get() : nullptr;
+    return game ? game->battle() : nullptr;
 }
 
 /// The hero the player controls in the running battle; null outside battles.
@@ -255,7 +255,7 @@ int GetLimitBreakIndex(lua_State* L) {
     const CCharacterLogic* hero = controlledHero();
     int found = -1;
     if (hero) {
-        const auto& skills = CCharacterManager::GetInstance()->m_mapSkillInfo;
+        const auto& skills = CCharacterManager::GetInstance()->SkillInfo();
         int position = 0;
         for (int skill : hero->GetTotalSkillList()) {
             if (skill == hero->GetBasicAttack()) continue;

@@ -40,7 +40,7 @@ int WaitAniEvent(lua_State* L) {
         LuaGlue::findCaller(L, "!! Critical Script Error : Can't find child state in script manager [WaitAniEvent] \n");
     if (!record) return 0;
     if (index == kCinematicCamera) {
-        const CCinematicCamera* camera = GameState::GetInstance()->cameras.cinematic.get();
+        const CCinematicCamera* camera = GameState::GetInstance()->cameras().cinematic.get();
         if (!camera || !camera->IsAnimating()) {
             // The state is set before the camera is asked, as scripts have always seen it; a wait that goes on to
             // yield sets it once the yield is sure.

@@ -3,7 +3,8 @@
 #include "game/characters/CCharacter.h"
 #include "game/data/ApplicationServices.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/CMapObject.h"
+#include "game/world/CNaviGroupLinker.h"
+#include "game/world/CPotal.h"
 #include "kelvor/scene/ISceneNode.h"
 
 #include <algorithm>

@@ -61,20 +61,20 @@ public:
         const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
         return races.race.curState == RACE_RACING && !races.IsPaused();
     }
-    bool ShadowsOn() const override { return state() && state()->display.shadows; }
-    std::string LevelName() const override { return state() ? state()->level.name : std::string(); }
-    const CCharacter* TalkTarget() const override { return state() ? state()->focus.talkTarget : nullptr; }
+    bool ShadowsOn() const override { return state() && state()->display().shadows; }
+    std::string LevelName() const override { return state() ? state()->level().name : std::string(); }
+    const CCharacter* TalkTarget() const override { return state() ? state()->focus().talkTarget : nullptr; }
     vector3df SafeZPos(const vector3df& p) const override { return state() ? state()->GetSaftyZPos(p) : p; }
     bool CheckRideEnable(const CCharacter* character) const override {
         return !state() || state()->CheckRideEnable(character);
     }
-    CPartySystem* Party() const override { return state() ? state()->party.get() : nullptr; }
-    CBattleManager* Battle() const override { return state() ? state()->battle.get() : nullptr; }
+    CPartySystem* Party() const override { return state() ? state()->party() : nullptr; }
+    CBattleManager* Battle() const override { return state() ? state()->battle() : nullptr; }
     std::uint32_t StoredWeapon(unsigned rosterIndex) const override {
         const GameState* game = state();
         if (!game || rosterIndex >= kSavedPartySlots) return 0;
-        if (game->progress.saveHeader.party[rosterIndex].level == 0) return 0;
-        for (const _SaveItem& item : game->progress.storedEquipment[rosterIndex]) {
+        if (game->progress().saveHeader.party[rosterIndex].level == 0) return 0;
+        for (const _SaveItem& item : game->progress().storedEquipment[rosterIndex]) {
             const std::uint32_t number = item.id % 10000;
             if (number >= kWeaponClassFirst && number <= kWeaponClassLast) return item.id;
         }
@@ -86,25 +86,25 @@ public:
 
     // A party character starts from its battle record: its base ability and its skills; the skill table names them.
     bool BaseAbility(std::string_view name, GameCommon::SCharStat& ability) const override {
-        const auto& records = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+        const auto& records = CCharacterManager::GetInstance()->CharacterInfo();
         const auto record = records.find(std::string(name));
         if (record == records.end()) return false;
         ability = record->second.m_Stat;
         return true;
     }
     std::vector<int> BaseSkills(std::string_view name) const override {
-        const auto& records = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+        const auto& records = CCharacterManager::GetInstance()->CharacterInfo();
         const auto record = records.find(std::string(name));
         if (record == records.end()) return {};
         return {record->second.m_listSkill.begin(), record->second.m_listSkill.end()};
     }
     int SkillId(std::string_view name) const override {
-        const auto& ids = CCharacterManager::GetInstance()->m_mapSkillID;
+        const auto& ids = CCharacterManager::GetInstance()->SkillID();
         const auto id = ids.find(std::string(name));
         return id == ids.end() ? -1 : id->second;
     }
     std::string SkillName(int id) const override {
-        const auto& skills = CCharacterManager::GetInstance()->m_mapSkillInfo;
+        const auto& skills = CCharacterManager::GetInstance()->SkillInfo();
         const auto skill = skills.find(id);
         return skill == skills.end() ? std::string() : skill->second.strName;
     }
@@ -192,8 +192,8 @@ public:
         return leader && leader->IsMounted();
     }
     void setPartySkill(const std::string& skill, bool known) override {
-        if (!GameState::HasInstance() || !GameState::GetInstance()->party) return;
-        for (const auto& [name, member] : GameState::GetInstance()->party->GetMembers()) {
+        if (!GameState::HasInstance() || !GameState::GetInstance()->party()) return;
+        for (const auto& [name, member] : GameState::GetInstance()->party()->GetMembers()) {
             if (!member) continue;
             if (known) {
                 member->UpdateSkill(skill.c_str());

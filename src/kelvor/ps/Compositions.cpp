@@ -1,7 +1,16 @@
 #include "kelvor/ps/ClassicModels.h"
 #include "kelvor/ps/KNPSModels.h"
 #include "kelvor/ps/PForce.h"
-#include "kelvor/ps/PRenderData.h"
+#include "kelvor/ps/PRenderDataBillboardModel.h"
+#include "kelvor/ps/PSBillboardColorBaker.h"
+#include "kelvor/ps/PSBillboardNormalBaker.h"
+#include "kelvor/ps/PSBillboardPositionBaker.h"
+#include "kelvor/ps/PSBillboardTexCoordsBaker.h"
+#include "kelvor/ps/PSGenericNormalBaker.h"
+#include "kelvor/ps/PSGenericPositionBaker.h"
+#include "kelvor/ps/PSGenericTexCoordsBaker.h"
+#include "kelvor/ps/PSNullColorBaker.h"
+#include "kelvor/ps/PSNullShaderParametersBaker.h"
 
 namespace kelvor::ps {
 

@@ -41,7 +41,7 @@ void NextPercentIn(uint32_t low, uint32_t high) {
 }
 
 SSkillInfo& Skill(int id) {
-    return CCharacterManager::GetInstance()->m_mapSkillInfo[id];
+    return CCharacterManager::GetInstance()->MutableSkillInfo()[id];
 }
 
 void GiveBuff(int skill, int buff) {
@@ -183,7 +183,7 @@ TEST(BattleAI, AFinishingBlowIsTheCheapestOfThoseTheFormulaForeseesAndTheLaterOf
     for (const int id : {Bite, Claw, Howl}) {
         Skill(id).nMPConsume = 10;
         Skill(id).strName = "skill" + std::to_string(id);  // the formula is told the skill by its name's id
-        CCharacterManager::GetInstance()->m_mapSkillID[Skill(id).strName] = id;
+        CCharacterManager::GetInstance()->MutableSkillID()[Skill(id).strName] = id;
     }
     wolf.m_Info.m_Stat.mp = 10;
     EXPECT_EQ(RunLua("return BL.GetKillImmediatlySkill(1, 0, 0, 1)"), std::to_string(Claw));

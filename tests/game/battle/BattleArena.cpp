@@ -122,7 +122,7 @@ Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& ene
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     manager.LoadTables();
     // The scripts' shared list of buff candidates, which only a script empties.
-    manager.m_vecBuffCandidate.clear();
+    manager.MutableBuffCandidates().clear();
     for (const Fighter& fighter : heroes) {
         CResourceDic::GetInstance()->AddResource({fighter.name, "fighter.zozi", "fighter.zozi"});
     }
@@ -134,10 +134,10 @@ Arena::Arena(const std::vector<Fighter>& heroes, const std::vector<Fighter>& ene
         EXPECT_EQ(heroes[i].name, roster[i]) << "heroes come from the roster";
         AddLevelOne(heroes[i].name, heroes[i], static_cast<int>(i));
     }
-    for (auto& [name, info] : manager.m_mapCharacterInfo) info.m_listSkill = {BasicAttack};
-    manager.m_mapSkillInfo[BasicAttack].listState = {0x06010001, 0x04010001, 0x07010001};
-    manager.m_mapSkillInfo[RunAway].listState = {0x0C010001};
-    manager.m_mapSkillInfo[RunAway].nTargetType = GameCommon::STT_ONE_SIDE;
+    for (auto& [name, info] : manager.MutableCharacterInfo()) info.m_listSkill = {BasicAttack};
+    manager.MutableSkillInfo()[BasicAttack].listState = {0x06010001, 0x04010001, 0x07010001};
+    manager.MutableSkillInfo()[RunAway].listState = {0x0C010001};
+    manager.MutableSkillInfo()[RunAway].nTargetType = GameCommon::STT_ONE_SIDE;
 
     auto& clips = CLogicRefTable::m_mapStateTypeAnimation;
     clips.clear();

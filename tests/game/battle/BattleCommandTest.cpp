@@ -54,7 +54,7 @@ TEST(HudCommands, PhasesTendencyRunAwayAndTheControlledHero) {
     battle.OnBattleCommand(2, {3});
     EXPECT_EQ(arena.At(1)->m_Info.m_nTendency, 3);
     EXPECT_EQ(arena.At(2)->m_Info.m_nTendency, 0);
-    EXPECT_EQ(manager.m_mapTendency["dudod"], 3);
+    EXPECT_EQ(manager.MutableTendencies()["dudod"], 3);
     // Running away: only argument 0 asks.
     CCharacterLogic& controlled = *arena.At(manager.m_nControlIndex);
     battle.OnBattleCommand(1, {1});
@@ -96,22 +96,22 @@ TEST(HudCommands, MessagesShowOneAfterAnotherAndQueuedActionsThatCannotBePaidAre
     ToPlay(arena);
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     CCharacterLogic& hero = *arena.At(1);
-    auto& skill = manager.m_mapSkillInfo[40];
+    auto& skill = manager.MutableSkillInfo()[40];
     skill.nMPConsume = 1000;
     skill.fLimitBreakCost = 30;
     std::list<int16_t> targets = {4};
     // Reserved while it could be paid: the gauge gave its 30 then.
     hero.m_Info.m_nLimitBreak = 50;
     hero.PushActionWaitListInUI(40, -1, targets);
-    if (std::find(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(), &hero) ==
-        manager.m_listReadyCharacter.end())
-        manager.m_listReadyCharacter.push_back(&hero);
+    if (std::find(manager.ReadyCharacters().begin(), manager.ReadyCharacters().end(), &hero) ==
+        manager.ReadyCharacters().end())
+        manager.MutableReadyCharacters().push_back(&hero);
     battle.OnBattleCommand(5, {1});
     EXPECT_TRUE(hero.IsEmptyActionWaitListInUI());
     EXPECT_EQ(hero.m_Info.m_nLimitBreak, 80) << "the dropped action gives its gauge back";
     EXPECT_FALSE(hero.m_Info.m_bActionQueued);
-    EXPECT_NE(std::find(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(), &hero),
-              manager.m_listReadyCharacter.end())
+    EXPECT_NE(std::find(manager.ReadyCharacters().begin(), manager.ReadyCharacters().end(), &hero),
+              manager.ReadyCharacters().end())
         << "it keeps its turn";
     battle.SetHudActive(false);
 }
@@ -150,7 +150,7 @@ TEST(HudCommands, SkillButtonsShowTheScreensNamesInTheTablesOrder) {
         {61, 30, 8, "tide_wave", "Tide", 0}, {62, 10, 4, "gust_03", "", 0}, {63, 20, 0, "lb_vu", "Fury", 100}};
     std::list<int32_t> list = {hero.GetBasicAttack()};
     for (const auto& s : skills) {
-        SSkillInfo& info = manager.m_mapSkillInfo[s.id];
+        SSkillInfo& info = manager.MutableSkillInfo()[s.id];
         info.strName = s.name;
         info.strDisplayName = s.shown;
         info.nColumn0 = s.sort;
@@ -158,15 +158,15 @@ TEST(HudCommands, SkillButtonsShowTheScreensNamesInTheTablesOrder) {
         info.fLimitBreakCost = s.limitBreak;
         list.push_back(s.id);
     }
-    const std::list<int32_t> kept = manager.m_mapCharacterInfo[hero.m_Info.m_strName].m_listSkill;
-    manager.m_mapCharacterInfo[hero.m_Info.m_strName].m_listSkill = list;
+    const std::list<int32_t> kept = manager.MutableCharacterInfo()[hero.m_Info.m_strName].m_listSkill;
+    manager.MutableCharacterInfo()[hero.m_Info.m_strName].m_listSkill = list;
     SkillPanel hud;
     battle.LendHud(&hud);
     battle.SetHudActive(true);
     battle.OnBattleCommand(8, {});
     battle.LendHud(nullptr);
     battle.SetHudActive(false);
-    manager.m_mapCharacterInfo[hero.m_Info.m_strName].m_listSkill = kept;
+    manager.MutableCharacterInfo()[hero.m_Info.m_strName].m_listSkill = kept;
     // A skill that the name table leaves out keeps its own name rather than an empty button.
     EXPECT_EQ(hud.buttons, (std::vector<SkillPanel::Button>{
                                {"gust_03", 62, 4, false}, {"Fury", 63, 0, true}, {"Tide", 61, 8, false}}));

@@ -103,8 +103,8 @@ CCharacterManager& loadedManager(const support::TempDataFolder& folder) {
 TEST(CharacterTable, FillsRecordsByColumnAndSkipsGapsWithoutRenumbering) {
     const support::TempDataFolder folder;
     CCharacterManager& manager = loadedManager(folder);
-    ASSERT_EQ(manager.m_mapCharacterInfo.count("npt"), 0u);
-    const CCharacterInfo& hero = manager.m_mapCharacterInfo.at("vuvodud");
+    ASSERT_EQ(manager.CharacterInfo().count("npt"), 0u);
+    const CCharacterInfo& hero = manager.CharacterInfo().at("vuvodud");
     EXPECT_EQ(hero.m_nCharID, 0);
     EXPECT_EQ(hero.m_Stat.hp, 300.0f);
     EXPECT_EQ(hero.m_Stat.maxHP, 300u);
@@ -122,13 +122,13 @@ TEST(CharacterTable, FillsRecordsByColumnAndSkipsGapsWithoutRenumbering) {
     EXPECT_EQ(hero.m_fGaugeSpeed, 50.0f);
     EXPECT_EQ(hero.m_nLimitBreakMax, 100u);
     EXPECT_EQ(hero.m_strDisplayName, "Vuvodud");
-    EXPECT_EQ(manager.m_mapTendency.at("vuvodud"), 2);
+    EXPECT_EQ(manager.Tendencies().at("vuvodud"), 2);
     EXPECT_TRUE(hero.m_vecDropItem.empty());
 
-    const CCharacterInfo& wolf = manager.m_mapCharacterInfo.at("wolf");
+    const CCharacterInfo& wolf = manager.CharacterInfo().at("wolf");
     EXPECT_EQ(wolf.m_nCharID, 2);
     EXPECT_EQ(wolf.m_strDisplayName, "Grey wolf");
-    EXPECT_EQ(manager.m_mapDisplayName.at(2), "Grey wolf");
+    EXPECT_EQ(manager.DisplayNames().at(2), "Grey wolf");
     ASSERT_EQ(wolf.m_vecDropItem.size(), 1u);
     EXPECT_EQ(wolf.m_vecDropItem[0].nItemID, 20001);
     EXPECT_EQ(wolf.m_vecDropItem[0].nValue3, 5);
@@ -139,16 +139,16 @@ TEST(CharacterTable, FillsRecordsByColumnAndSkipsGapsWithoutRenumbering) {
 TEST(SkillTable, FillsSkillsWithTheirBuffsAndNamesKeyedByRow) {
     const support::TempDataFolder folder;
     CCharacterManager& manager = loadedManager(folder);
-    EXPECT_EQ(manager.m_mapSkillInfo.count(0), 0u);
-    EXPECT_EQ(manager.m_mapSkillID.count("npt"), 0u);
-    EXPECT_EQ(manager.m_mapSkillID.at("fire"), 2);
-    const SSkillInfo& slash = manager.m_mapSkillInfo.at(1);
+    EXPECT_EQ(manager.SkillInfo().count(0), 0u);
+    EXPECT_EQ(manager.SkillID().count("npt"), 0u);
+    EXPECT_EQ(manager.SkillID().at("fire"), 2);
+    const SSkillInfo& slash = manager.SkillInfo().at(1);
     EXPECT_EQ(slash.nMPConsume, 4);
     EXPECT_EQ(slash.nAttack, 70000 & 0xFFFF);
     EXPECT_EQ(slash.strHitSound, "sword");
     EXPECT_EQ(slash.strDisplayName, "Slash");
     EXPECT_FALSE(slash.IsLimitBreak());
-    const SSkillInfo& fire = manager.m_mapSkillInfo.at(2);
+    const SSkillInfo& fire = manager.SkillInfo().at(2);
     EXPECT_TRUE(fire.IsLimitBreak());
     EXPECT_TRUE(fire.bDarken);
     EXPECT_EQ(fire.nTargetType, GameCommon::STT_ALL_OPPONENTS);
@@ -169,15 +169,15 @@ TEST(SkillTable, FillsSkillsWithTheirBuffsAndNamesKeyedByRow) {
     EXPECT_EQ(fire.vecBuff[1].nDuration, 2000);
     EXPECT_TRUE(fire.vecBuff[1].bPrimaryQueue);
     // An absent skill reads as the defaults the battle rules rely on.
-    EXPECT_EQ(manager.m_mapSkillInfo[99].nMPConsume, 0);
-    EXPECT_EQ(manager.m_mapSkillInfo[99].nTargetType, GameCommon::STT_ONE_OPPONENT);
+    EXPECT_EQ(manager.MutableSkillInfo()[99].nMPConsume, 0);
+    EXPECT_EQ(manager.MutableSkillInfo()[99].nTargetType, GameCommon::STT_ONE_OPPONENT);
 }
 
 TEST(BattleTables, QuestItemsBuffEffectsAndLocalisedNames) {
     const support::TempDataFolder folder;
     CCharacterManager& manager = loadedManager(folder);
-    ASSERT_EQ(manager.m_mapQuestItem.size(), 2u);
-    const std::vector<SQuestItem>& seven = manager.m_mapQuestItem.at(7);
+    ASSERT_EQ(manager.QuestItems().size(), 2u);
+    const std::vector<SQuestItem>& seven = manager.QuestItems().at(7);
     ASSERT_EQ(seven.size(), 1u);  // (200, 0) has no count; (300, ?) has no second column
     EXPECT_EQ(seven[0].nFirst, 100);
     EXPECT_EQ(seven[0].nSecond, 1);
@@ -187,21 +187,21 @@ TEST(BattleTables, QuestItemsBuffEffectsAndLocalisedNames) {
     EXPECT_EQ(CLogicRefTable::m_mapBuffIndexEffectHeadName.at(1), "head");
 
     manager.SetLocalization(7);
-    EXPECT_EQ(manager.m_mapCharacterInfo.at("wolf").m_strDisplayName, "Loup gris");
-    EXPECT_EQ(manager.m_mapDisplayName.at(2), "Loup gris");
-    EXPECT_EQ(manager.m_mapSkillInfo.at(1).strDisplayName, "Slash") << "no skill names of that language: kept";
-    EXPECT_EQ(manager.m_mapSkillInfo.at(2).strDescription, "A flame.");
+    EXPECT_EQ(manager.CharacterInfo().at("wolf").m_strDisplayName, "Loup gris");
+    EXPECT_EQ(manager.DisplayNames().at(2), "Loup gris");
+    EXPECT_EQ(manager.SkillInfo().at(1).strDisplayName, "Slash") << "no skill names of that language: kept";
+    EXPECT_EQ(manager.SkillInfo().at(2).strDescription, "A flame.");
     manager.SetLocalization(9);
-    EXPECT_EQ(manager.m_mapCharacterInfo.at("wolf").m_strDisplayName, "Grey wolf");
+    EXPECT_EQ(manager.CharacterInfo().at("wolf").m_strDisplayName, "Grey wolf");
 }
 
 TEST(BattleTables, MissingTablesLeaveEmptyRecordsInsteadOfFailing) {
     const support::TempDataFolder folder;
     CCharacterManager* manager = CCharacterManager::GetInstance();
     manager->LoadTables();
-    EXPECT_TRUE(manager->m_mapCharacterInfo.empty());
-    EXPECT_TRUE(manager->m_mapSkillInfo.empty());
-    EXPECT_TRUE(manager->m_mapScriptData.empty());
+    EXPECT_TRUE(manager->CharacterInfo().empty());
+    EXPECT_TRUE(manager->SkillInfo().empty());
+    EXPECT_TRUE(manager->ScriptData().empty());
 }
 
 TEST(BattleTables, ReadingThemAgainForgetsWhatTheBattleScriptsAddedToTheLogicTables) {

@@ -102,6 +102,42 @@ TEST(AnimationEvents, ACycleOfAliasesIsCut) {
     EXPECT_EQ(dispatches("Sound_ping"), 1) << "without the aliases, the event alone";
 }
 
+TEST(AnimationEvents, EachNameIsHandledByItsOwnRule) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    ToPlay(arena);
+    CCharacterLogic& hero = *arena.At(0);
+    CCharacterLogic& wolf = *arena.At(3);
+    const auto printsSoundName = [&](const char* event) {
+        hero.m_CurActionList = {{2, 0, hero.m_nSlot, {3}, 0}};
+        testing::internal::CaptureStdout();
+        hero.EventsCallback({0, event});
+        return testing::internal::GetCapturedStdout().find("Sound Effect") != std::string::npos;
+    };
+    // Only the sounds that no narrower rule takes are played by their own name.
+    const std::pair<const char*, bool> sounds[] = {
+        {"sn_bell", true},      {"Sound_Bell", true}, {"Sound_Parry", false}, {"sn_hit_mace", false},
+        {"sn_run_step", false}, {"swoosh", false},    {"sn", false}};
+    for (const auto& [event, byName] : sounds) EXPECT_EQ(printsSoundName(event), byName) << event;
+
+    hero.m_CurActionList = {{2, 0, hero.m_nSlot, {3}, 0}};
+    hero.EventsCallback({0, "slow_motion_40"});
+    EXPECT_EQ(arena.Battle().TimeScale(), 40 / 100.0f);
+    arena.Battle().SetTimeScale(1);
+
+    hero.EventsCallback({0, "sense"});
+    EXPECT_EQ(wolf.m_bSenseShown, 1);
+    EXPECT_EQ(wolf.m_nSenseTime, 10000);
+
+    // A fallen target cannot be turned: the battle says so.
+    wolf.m_State = CharState::Gone;
+    const std::size_t messages = arena.Battle().ActionMessages().size();
+    hero.EventsCallback({0, "morph"});
+    ASSERT_EQ(arena.Battle().ActionMessages().size(), messages + 1);
+    EXPECT_EQ(arena.Battle().ActionMessages().back().text, arena.Battle().Text(1849));
+}
+
 TEST(Revival, AHeroBroughtBackAfterFallingStaysInTheBattle) {
     const platform::FrozenClock clock;
     Arena arena(Heroes, Wolves);
@@ -164,7 +200,7 @@ TEST(CombatantStats, EnemiesKeepTheTableAsTheirBaseSoThatBuffsAddToIt) {
 TEST(SkillStates, ASkillWithoutStatesLeavesTheTurnEmptyAndTheBattleGoesOn) {
     const platform::FrozenClock clock;
     Arena arena(Heroes, Wolves);
-    CCharacterManager::GetInstance()->m_mapSkillInfo[2].listState.clear();
+    CCharacterManager::GetInstance()->MutableSkillInfo()[2].listState.clear();
     arena.Start();
     ToPlay(arena);
     for (int frame = 0; frame < 1000; ++frame) arena.Frame(10);

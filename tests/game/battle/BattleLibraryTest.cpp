@@ -177,15 +177,15 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
         " BL.AddAnimationEventTrans(3.9, 'hit', 'hit2') BL.AddAnimationEventTransWithName(7, 'a', 'b', 'c')"
         " BL.SetEventEffectInfo('boom', 'fx_boom', 2.7, 3) BL.SetEffectPosName('fx_boom', 'Bip01')"
         " BL.SetBasicAttackByCharacterID(1, 2, 79)");
-    EXPECT_EQ(manager.m_mapCharacterInfo["wolf_a"].m_nBasicAttack, 77);
-    EXPECT_EQ(manager.m_mapCharacterInfo.count("nobody"), 0u);
-    EXPECT_EQ(manager.m_mapCharacterInfo["wolf_a"].m_listSkill.back(), 901);
-    EXPECT_EQ(manager.m_mapCharacterInfo["dudod"].m_listSkill.back(), 902);
-    EXPECT_EQ(manager.m_mapLimitBreakName[902], "lb_dudod");
-    EXPECT_EQ(manager.m_mapLimitBreakName[903], "lb_x");
-    EXPECT_EQ(manager.m_mapSkillInfo[904].listState,
+    EXPECT_EQ(manager.MutableCharacterInfo()["wolf_a"].m_nBasicAttack, 77);
+    EXPECT_EQ(manager.CharacterInfo().count("nobody"), 0u);
+    EXPECT_EQ(manager.MutableCharacterInfo()["wolf_a"].m_listSkill.back(), 901);
+    EXPECT_EQ(manager.MutableCharacterInfo()["dudod"].m_listSkill.back(), 902);
+    EXPECT_EQ(manager.MutableLimitBreakNames()[902], "lb_dudod");
+    EXPECT_EQ(manager.MutableLimitBreakNames()[903], "lb_x");
+    EXPECT_EQ(manager.MutableSkillInfo()[904].listState,
               (std::list<CHARACTER_STATE>{static_cast<CHARACTER_STATE>(-5), 0x0D010001}));
-    EXPECT_TRUE(manager.m_mapTotalDamageShow[905] == false);  // 0.5 is cut to 0
+    EXPECT_TRUE(manager.MutableTotalDamageShow()[905] == false);  // 0.5 is cut to 0
     EXPECT_EQ(CLogicRefTable::m_mapBuffIndexEffectName[12], "fx_b12");
     EXPECT_EQ(CLogicRefTable::m_mapStateTypeAnimation[65537], "hop");
     EXPECT_EQ(CLogicRefTable::m_mapAnimationEventMap[3]["hit"], "hit2");
@@ -194,13 +194,13 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     EXPECT_EQ(CLogicRefTable::m_mapEffectNamePosName["fx_boom"], "Bip01");
     EXPECT_EQ(arena.At(4)->m_Info.m_nBasicAttack, 79);
     // Skill records: an id without one reads the default record.
-    manager.m_mapSkillInfo[906].nMagicDamage = 33;
-    manager.m_mapSkillInfo[906].nMPConsume = 12;
+    manager.MutableSkillInfo()[906].nMagicDamage = 33;
+    manager.MutableSkillInfo()[906].nMPConsume = 12;
     EXPECT_EQ(RunLua("return BL.GetSkillMagicDamage(906)"), "33");
     EXPECT_EQ(RunLua("return BL.GetSkillMPConsume(906)"), "12");
     EXPECT_EQ(RunLua("return BL.GetSkillMPConsume(0)"), "0");
     EXPECT_EQ(RunLua("return BL.GetSkillTargetType(907)"), std::to_string(GameCommon::STT_ONE_OPPONENT));
-    EXPECT_EQ(manager.m_mapSkillInfo.count(907), 1u);
+    EXPECT_EQ(manager.SkillInfo().count(907), 1u);
 
     // The AI's answer: count -1, or only slots that hold nobody, take the automatic targets.
     CCharacterLogic& wolf = *arena.At(2);
@@ -224,15 +224,15 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     EXPECT_EQ(RunLua("return BL.GetNextSkill(-40000)"), "0");
 
     // Buff candidates: a type the caster cannot give leaves the shared list, also when another is chosen.
-    SSkillInfo& shield = manager.m_mapSkillInfo[908];
+    SSkillInfo& shield = manager.MutableSkillInfo()[908];
     shield.vecBuff.push_back(SBuffInfo{});
     shield.vecBuff.back().nBuffID = 5;
     arena.At(0)->m_Info.m_listSkill.push_back(908);
     RunLua("BL.ClearBuffCandidate() BL.PushBuffCandidate(6) BL.PushBuffCandidate(5) BL.PushBuffCandidate(7)");
     EXPECT_EQ(RunLua("return BL.GetInBuffCandidate(0, 0, 0, 1)"), "5");
-    EXPECT_EQ(manager.m_vecBuffCandidate, std::vector<int>{5});
+    EXPECT_EQ(manager.BuffCandidates(), std::vector<int>{5});
     EXPECT_EQ(RunLua("return BL.GetInBuffCandidate(0, 0, 0, 2)"), "0");
-    EXPECT_EQ(manager.m_vecBuffCandidate, std::vector<int>{5});
+    EXPECT_EQ(manager.BuffCandidates(), std::vector<int>{5});
 
     // The shared tables outlive the battle: what this test wrote leaves with it.
     CLogicRefTable::m_mapBuffIndexEffectName[12] = buff12;
@@ -241,7 +241,7 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     CLogicRefTable::m_EventTransList.pop_back();
     CLogicRefTable::m_mapEventNameScriptEffectInfo.erase("boom");
     CLogicRefTable::m_mapEffectNamePosName.erase("fx_boom");
-    manager.m_vecBuffCandidate.clear();
+    manager.MutableBuffCandidates().clear();
 }
 
 TEST(BattleLibrary, SetUpAndAIRowsRaiseALuaErrorOnBadArguments) {
@@ -285,8 +285,8 @@ TEST(BattleLibrary, SetUpAndAIRowsRaiseALuaErrorOnBadArguments) {
     }
     EXPECT_EQ(arena.At(2)->m_NextAIAction.skillId, 0);
     EXPECT_EQ(arena.At(0)->m_NextSkill.skillId, 0);
-    EXPECT_TRUE(CCharacterManager::GetInstance()->m_vecBuffCandidate.empty());
-    EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo["wolf_a"].m_nBasicAttack,
+    EXPECT_TRUE(CCharacterManager::GetInstance()->BuffCandidates().empty());
+    EXPECT_EQ(CCharacterManager::GetInstance()->MutableCharacterInfo()["wolf_a"].m_nBasicAttack,
               arena.At(2)->m_Info.m_nBasicAttack);
 }
 
@@ -332,7 +332,7 @@ TEST(BattleLibrary, TheBuffCandidateDrawFollowsTheClockAndRepeatsOnAFrozenOne) {
         Arena arena(Heroes, Wolves);
         arena.Start();
         CCharacterManager& manager = *CCharacterManager::GetInstance();
-        SSkillInfo& shield = manager.m_mapSkillInfo[908];
+        SSkillInfo& shield = manager.MutableSkillInfo()[908];
         for (int type : {5, 6, 7}) {
             shield.vecBuff.push_back(SBuffInfo{});
             shield.vecBuff.back().nBuffID = type;
@@ -342,7 +342,7 @@ TEST(BattleLibrary, TheBuffCandidateDrawFollowsTheClockAndRepeatsOnAFrozenOne) {
         BattleRandom::ForgetSeeds();
         std::string chosen;
         for (int draw = 0; draw < 8; ++draw) chosen += RunLua("return BL.GetInBuffCandidate(0, 0, 0, 1)");
-        manager.m_mapSkillInfo.erase(908);
+        manager.MutableSkillInfo().erase(908);
         return chosen;
     };
     const auto expected = [](std::uint32_t seed) {

@@ -105,7 +105,7 @@ TEST(BattleCheat, GivesEveryHeroTheSkillsOfTheTablesSkillItemsInTableOrderAndTak
     const platform::FrozenClock clock;
     Arena arena(Heroes, Wolves);
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    manager.m_mapSkillID["far_away"] = 7;
+    manager.MutableSkillID()["far_away"] = 7;
     CItemManager& items = *CItemManager::GetInstance();
     const auto item = [](uint32_t id, const char* name) {
         CItem definition;
@@ -118,17 +118,17 @@ TEST(BattleCheat, GivesEveryHeroTheSkillsOfTheTablesSkillItemsInTableOrderAndTak
                                     item(40000, "far_away"), item(29999, "far_away_too")}) {
         items.AddItemTable(definition);
     }
-    const std::list<int> before = manager.m_mapCharacterInfo["vuvodud"].m_listSkill;
+    const std::list<int> before = manager.MutableCharacterInfo()["vuvodud"].m_listSkill;
     ::testing::internal::CaptureStdout();
     arena.Battle().SetCheatSkill(true);
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed.find("Not Find Item"), std::string::npos) << "only the table's items are looked at";
-    EXPECT_EQ(manager.m_mapCharacterInfo["vuvodud"].m_listSkill, (std::list<int>{169, 2}));
-    EXPECT_EQ(manager.m_mapCharacterInfo["dudod"].m_listSkill, (std::list<int>{169, 2}));
+    EXPECT_EQ(manager.MutableCharacterInfo()["vuvodud"].m_listSkill, (std::list<int>{169, 2}));
+    EXPECT_EQ(manager.MutableCharacterInfo()["dudod"].m_listSkill, (std::list<int>{169, 2}));
     arena.Battle().SetCheatSkill(false);
-    EXPECT_EQ(manager.m_mapCharacterInfo["vuvodud"].m_listSkill, before);
+    EXPECT_EQ(manager.MutableCharacterInfo()["vuvodud"].m_listSkill, before);
     for (uint32_t id : {30500u, 30100u, 30200u, 40000u, 29999u}) items.RemoveItemTable(id);
-    manager.m_mapSkillID.erase("far_away");
+    manager.MutableSkillID().erase("far_away");
 }
 
 TEST(BattleSetUp, AHerosAuraStartsAtItsSpine) {
@@ -255,18 +255,18 @@ TEST(Summoning, ACreatureThatAskedForATurnIsTakenOffTheReadyListWhenItGoes) {
     ToPlay(arena);
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     // A creature whose gauge is always full asks for a turn at its first step, and with no states it is done at once.
-    manager.m_mapCharacterInfo["wolf_b"].m_fGaugeMax = 0;
+    manager.MutableCharacterInfo()["wolf_b"].m_fGaugeMax = 0;
     CCharacterLogic& hero = *arena.At(0);
     hero.SummonMonster("wolf_b", 36);
     ASSERT_EQ(hero.m_SummonList.size(), 1u);
     const CCharacterLogic* creature = hero.m_SummonList.front();
     hero.m_SummonList.front()->Update(10u);
-    ASSERT_NE(std::find(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(), creature),
-              manager.m_listReadyCharacter.end());
+    ASSERT_NE(std::find(manager.ReadyCharacters().begin(), manager.ReadyCharacters().end(), creature),
+              manager.ReadyCharacters().end());
     hero.Update(10u);
     EXPECT_TRUE(hero.m_SummonList.empty());
-    EXPECT_EQ(std::find(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(), creature),
-              manager.m_listReadyCharacter.end());
+    EXPECT_EQ(std::find(manager.ReadyCharacters().begin(), manager.ReadyCharacters().end(), creature),
+              manager.ReadyCharacters().end());
     // The turns go on without it.
     arena.RunToEnd();
     EXPECT_EQ(arena.Battle().GetGameState(), GS_END);

@@ -52,8 +52,8 @@ TEST(StateFiles, ReadStepsEventsAndCharacterReferences) {
 </root>)");
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     manager.LoadTables();
-    ASSERT_EQ(manager.m_mapScriptData.count("gone"), 0u);
-    const ScriptStepMap& steps = manager.m_mapScriptData.at("zirid_lb");
+    ASSERT_EQ(manager.ScriptData().count("gone"), 0u);
+    const ScriptStepMap& steps = manager.ScriptData().at("zirid_lb");
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps.at("").strNextState, "two") << "steps without a name replace each other";
     const SSCRIPT_DATA& start = steps.at("start");
@@ -83,12 +83,12 @@ TEST(StateFiles, ReadStepsEventsAndCharacterReferences) {
     EXPECT_EQ(start.listEffect.front().nCharID, ScriptEnemy::Second);
     EXPECT_EQ(start.listEffect.front().nLoop, 2);
     EXPECT_EQ(start.listEffect.back().nCharID, 1);
-    const SANIMEVENT_DATA& blow = manager.m_mapAnimEventData.at("zirid_lb").at("blow");
+    const SANIMEVENT_DATA& blow = manager.AnimEventData().at("zirid_lb").at("blow");
     ASSERT_EQ(blow.listTarget.size(), 3u);
     EXPECT_EQ(blow.listTarget.front().nCharID, ScriptEnemy::First);
     EXPECT_EQ(std::next(blow.listTarget.begin())->nCharID, ScriptEnemy::Second);
     EXPECT_EQ(blow.listTarget.back().nCharID, 0) << "an unknown hero is added with id 0";
-    EXPECT_EQ(manager.m_mapCharacterInfo.count("nobody"), 1u);
+    EXPECT_EQ(manager.CharacterInfo().count("nobody"), 1u);
     EXPECT_EQ(blow.nDamageValue, 12);
     EXPECT_FLOAT_EQ(blow.fAnimRatio, -1.0f);
     EXPECT_FLOAT_EQ(blow.fGameRatio, -1.0f);
@@ -104,8 +104,8 @@ TEST(ReservedActions, HoldThreeChainByElementAndGiveBackACancelledLimitBreak) {
     battletest::writeTable(arena.data, "ELEMENT.she", elements);
     CQueueChain::GetInstance()->Load();
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    manager.m_mapSkillInfo[21].nElementType = 1;
-    manager.m_mapSkillInfo[22].nElementType = 2;
+    manager.MutableSkillInfo()[21].nElementType = 1;
+    manager.MutableSkillInfo()[22].nElementType = 2;
     arena.Start();
     CCharacterLogic& hero = *arena.At(0);
     std::list<int16_t> targets{3};
@@ -213,7 +213,7 @@ TEST(TargetRules, WeakestFallenSidesAndConfusion) {
         ASSERT_EQ(targets.size(), 1u);
         EXPECT_NE(targets.front(), 0);
     }
-    CCharacterManager::GetInstance()->m_mapSkillInfo[70].nTargetType = GameCommon::STT_ONE_ALLY;
+    CCharacterManager::GetInstance()->MutableSkillInfo()[70].nTargetType = GameCommon::STT_ONE_ALLY;
     for (int i = 0; i < 200 && !self; ++i) {
         hero.GetChaosTargetID(70, targets);
         self = targets.front() == 0;
@@ -355,8 +355,8 @@ TEST(CheatSkills, GiveTheHeroesEveryItemSkillAndGiveTheirListsBack) {
     const platform::FrozenClock clock;
     Arena arena(Heroes, Wolves);
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    manager.m_mapSkillID["quake"] = 40;
-    manager.m_mapSkillID["bolt"] = 41;
+    manager.MutableSkillID()["quake"] = 40;
+    manager.MutableSkillID()["bolt"] = 41;
     CItemManager& items = *CItemManager::GetInstance();
     CItem quake, bolt, potion;
     quake.m_id = 30002;
@@ -367,10 +367,10 @@ TEST(CheatSkills, GiveTheHeroesEveryItemSkillAndGiveTheirListsBack) {
     potion.m_name = "potion";
     for (const CItem& item : {quake, bolt, potion}) items.AddItemTable(item);
     arena.Battle().SetCheatSkill(true);
-    EXPECT_EQ(manager.m_mapCharacterInfo.at("dudod").m_listSkill, (std::list<int>{41, 40}));
-    EXPECT_EQ(manager.m_mapCharacterInfo.count("wolf_a"), 1u);
-    EXPECT_EQ(manager.m_mapCharacterInfo.at("wolf_a").m_listSkill, std::list<int>{2}) << "enemies keep theirs";
+    EXPECT_EQ(manager.CharacterInfo().at("dudod").m_listSkill, (std::list<int>{41, 40}));
+    EXPECT_EQ(manager.CharacterInfo().count("wolf_a"), 1u);
+    EXPECT_EQ(manager.CharacterInfo().at("wolf_a").m_listSkill, std::list<int>{2}) << "enemies keep theirs";
     arena.Battle().SetCheatSkill(false);
-    EXPECT_EQ(manager.m_mapCharacterInfo.at("dudod").m_listSkill, std::list<int>{2});
+    EXPECT_EQ(manager.CharacterInfo().at("dudod").m_listSkill, std::list<int>{2});
     items.Clear();
 }

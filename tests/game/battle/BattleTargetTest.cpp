@@ -29,7 +29,7 @@ TEST(Targeting, DefaultsFollowTheTargetTypeAndConfirmingDropsTheFallen) {
     Arena arena(Heroes, Wolves);
     arena.Start();
     CBattleManager& battle = arena.Battle();
-    auto& skill = CCharacterManager::GetInstance()->m_mapSkillInfo[Spell];
+    auto& skill = CCharacterManager::GetInstance()->MutableSkillInfo()[Spell];
     Fell(*arena.At(4));
     Fell(*arena.At(1));
     const std::vector<std::tuple<int, int, std::list<short>>> cases = {
@@ -73,7 +73,7 @@ TEST(Targeting, AnActionTheHeroCannotPayForIsNotQueuedAndCostsNoLimitBreak) {
     arena.Start();
     CBattleManager& battle = arena.Battle();
     CCharacterLogic& hero = *arena.At(CCharacterManager::GetInstance()->m_nControlIndex);
-    auto& skill = CCharacterManager::GetInstance()->m_mapSkillInfo[Spell];
+    auto& skill = CCharacterManager::GetInstance()->MutableSkillInfo()[Spell];
     skill.nTargetType = GameCommon::STT_ONE_OPPONENT;
     skill.fLimitBreakCost = 30;
     skill.nMPConsume = 500;
@@ -131,7 +131,7 @@ TEST(Targeting, ATapPicksTheNearestCandidateAndAFallenOneInFrontBlocksNothingBut
         }
     }
     const auto [x, y] = arena.At(4)->ScreenPoint(arena.At(4)->GetCenter());
-    auto& skill = CCharacterManager::GetInstance()->m_mapSkillInfo[Spell];
+    auto& skill = CCharacterManager::GetInstance()->MutableSkillInfo()[Spell];
     skill.nTargetType = GameCommon::STT_ONE_OPPONENT;
     skill.nMPConsume = 0;
     skill.fLimitBreakCost = 0;

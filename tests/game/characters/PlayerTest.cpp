@@ -308,16 +308,16 @@ TEST_F(PlayerItems, ItemUsePopupsNameTheItemByItsDisplayName) {
 // table.
 TEST(PlayerRecord, APartyCharacterTakesItsBaseAbilityAndSkillsFromItsBattleRecord) {
     CCharacterManager& battle = *CCharacterManager::GetInstance();
-    const auto records = battle.m_mapCharacterInfo;
-    const auto skills = battle.m_mapSkillInfo;
-    const auto ids = battle.m_mapSkillID;
-    CCharacterInfo& record = battle.m_mapCharacterInfo["pell"];
+    const auto records = battle.CharacterInfo();
+    const auto skills = battle.SkillInfo();
+    const auto ids = battle.SkillID();
+    CCharacterInfo& record = battle.MutableCharacterInfo()["pell"];
     record.m_Stat.elements[GameCommon::Element::Fire].resistance = 30;
     record.m_Stat.hpRegen = 2;
     record.m_listSkill = {2, 61, 150};
     for (const auto& [id, name] : {std::pair{2, "attack"}, {61, "tide"}, {62, "gust"}, {150, "dawn"}}) {
-        battle.m_mapSkillInfo[id].strName = name;
-        battle.m_mapSkillID[name] = id;
+        battle.MutableSkillInfo()[id].strName = name;
+        battle.MutableSkillID()[name] = id;
     }
     InstallGameWorldServices();
     {
@@ -336,7 +336,7 @@ TEST(PlayerRecord, APartyCharacterTakesItsBaseAbilityAndSkillsFromItsBattleRecor
         EXPECT_TRUE(stranger.GetSkills().empty());
     }
     SetWorldServices(nullptr);
-    battle.m_mapCharacterInfo = records;
-    battle.m_mapSkillInfo = skills;
-    battle.m_mapSkillID = ids;
+    battle.MutableCharacterInfo() = records;
+    battle.MutableSkillInfo() = skills;
+    battle.MutableSkillID() = ids;
 }

@@ -30,20 +30,20 @@ TEST_P(Arriving, TheBannerNamesThePlaceInTheFieldAndClosesAfterAboutThreeSeconds
     ASSERT_TRUE(game.toTitle());
     MenuMgr& menus = *Application::m_Instance.getMenuMgr();
     ASSERT_TRUE(game.tapCharacter(MENU_MAIN_MENU, "btn_new"));
-    ASSERT_TRUE(game.stepUntil([] { return state().loading.step == 10; }, 900));
+    ASSERT_TRUE(game.stepUntil([] { return state().loading().step == 10; }, 900));
     if (arrival.quest != 0) {
         CQuestProc::GetInstance()->AddQuest(arrival.quest);
-        state().level.name = arrival.level;
+        state().mutableLevel().name = arrival.level;
         state().Set_Child_State(GAME_LEVEL_LOADING);
         game.frame();
-        ASSERT_TRUE(game.stepUntil([] { return state().loading.step == 10; }, 900));
+        ASSERT_TRUE(game.stepUntil([] { return state().loading().step == 10; }, 900));
     }
     // Five seconds on the loading screen.
     game.runFrames(300);
     for (int frame = 0; frame < 60 && !game.tapCharacter(MENU_LOADING, "btn_go"); ++frame) game.frame();
     // The arrival's first words, if any, are read.
     for (int frame = 0; frame < 600 && !menus.isEnabled(MENU_MAP_TITLE); ++frame)
-        if (!(state().dialog.shown && game.tapCharacter(MENU_DIALOG, "box.btn_page"))) game.frame();
+        if (!(state().dialog().shown && game.tapCharacter(MENU_DIALOG, "box.btn_page"))) game.frame();
     ASSERT_TRUE(menus.isEnabled(MENU_MAP_TITLE)) << "the banner shows";
     IMenuBase& screen = *menus.getScreen(MENU_MAP_TITLE);
     ASSERT_NE(screen.GetRoot(), nullptr);

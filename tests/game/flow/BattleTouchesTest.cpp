@@ -76,7 +76,7 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
     Hands hands(game);
     ASSERT_TRUE(game.toTitle());
     // The plain, as a new game's party arrives there, with two potions in the bag and the battle tutorials behind it.
-    state().level.name = "plain1";
+    state().mutableLevel().name = "plain1";
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     ASSERT_TRUE(hands.enterLevel("plain1"));
@@ -91,12 +91,12 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
     const vector3df start = leader->CMovement::m_position;
 
     ASSERT_TRUE(hands.walkIntoMonster("goblin_b")) << "state " << int(state().getState());
-    EXPECT_EQ(state().encounter.npc, CBaseObjectIndex::GetInstance()->FindByName("goblin_b"));
+    EXPECT_EQ(state().encounter().npc, CBaseObjectIndex::GetInstance()->FindByName("goblin_b"));
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120));
-    CBattleManager& battle = *state().battle;
+    CBattleManager& battle = *state().battle();
     ASSERT_TRUE(game.stepUntil([&] { return battle.GetGameState() == GS_PLAY; }, 900));
     ASSERT_EQ(CCharacterManager::GetInstance()->m_nPlayerNum, 1) << "the new game's leader fights alone";
-    EXPECT_EQ(state().cameras.current, state().cameras.battle.get()) << "the battle frames itself";
+    EXPECT_EQ(state().cameras().current, state().cameras().battle.get()) << "the battle frames itself";
     CCharacterLogic& hero = *combatant(0);
     CCharacterLogic& goblin = *combatant(1);
     ASSERT_EQ(goblin.m_Info.m_strName, "goblin");
@@ -191,7 +191,7 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
     ASSERT_TRUE(hands.pressHand(1)) << "the save point";
     ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot1"));
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
-    ASSERT_TRUE(game.stepUntil([] { return state().progress.continueSlot == 1; }, 30));
+    ASSERT_TRUE(game.stepUntil([] { return state().progress().continueSlot == 1; }, 30));
     const vector3df savedAt = state().getLeader()->CMovement::GetPos();
     const std::uint32_t savedGold = CInventory::GetInstance()->GetGold();
     ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_back"));
@@ -209,10 +209,11 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
     CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 1);  // lost with the game
     ASSERT_TRUE(hands.pressHand(2)) << "the brigand";
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300));
-    EXPECT_TRUE(state().encounter.scripted);
-    EXPECT_EQ(state().encounter.scriptedName, "brigand");
+    EXPECT_TRUE(state().encounter().scripted);
+    EXPECT_EQ(state().encounter().scriptedName, "brigand");
     CTutorialManager& tutorials = *CTutorialManager::GetInstance();
-    ASSERT_TRUE(game.stepUntil([&] { return tutorials.IsActive() || state().battle->GetGameState() == GS_PLAY; }, 900));
+    ASSERT_TRUE(
+        game.stepUntil([&] { return tutorials.IsActive() || state().battle()->GetGameState() == GS_PLAY; }, 900));
     const int tutorial = tutorials.GetCurrent();
     EXPECT_EQ(tutorial, 1) << "the game's first battle explains itself";
     game.runFrames(60);  // past the curtain of the battle's start
@@ -220,9 +221,9 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
 
     // The party fights on and falls.
     ASSERT_TRUE(hands.attackUntil([] { return state().getState() == GAME_OVER; }));
-    EXPECT_EQ(state().battle->GetBattleResult(), 1) << "lost";
-    EXPECT_FALSE(state().encounter.scripted);
-    EXPECT_TRUE(state().encounter.scriptedEnemies.empty());
+    EXPECT_EQ(state().battle()->GetBattleResult(), 1) << "lost";
+    EXPECT_FALSE(state().encounter().scripted);
+    EXPECT_TRUE(state().encounter().scriptedEnemies.empty());
     EXPECT_FALSE(tutorials.IsActive());
     if (tutorial != 0) {
         EXPECT_TRUE(tutorials.IsDone(tutorial)) << "the fall ends the tutorial for good";
@@ -231,7 +232,7 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
     support::keepPicture("touches-7-defeat", game.picture());
 
     // The question to go on comes after two seconds; yes brings back the save.
-    ASSERT_TRUE(game.stepUntil([] { return state().gameOver.step == flow::GameOver::Step::Asking; }, 200));
+    ASSERT_TRUE(game.stepUntil([] { return state().gameOver().step == flow::GameOver::Step::Asking; }, 200));
     game.runFrames(5);
     support::keepPicture("touches-8-continue", game.picture());
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
@@ -258,9 +259,9 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
     ASSERT_TRUE(hands.settle());
     ASSERT_TRUE(hands.walkIntoMonster("goblin_b"));
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300));
-    EXPECT_FALSE(state().encounter.scripted);
-    ASSERT_TRUE(hands.attackUntil([] { return state().battle->GetGameState() == GS_RESULT; }));
-    EXPECT_EQ(state().battle->GetBattleResult(), 0) << "won";
+    EXPECT_FALSE(state().encounter().scripted);
+    ASSERT_TRUE(hands.attackUntil([] { return state().battle()->GetGameState() == GS_RESULT; }));
+    EXPECT_EQ(state().battle()->GetBattleResult(), 0) << "won";
     game.runFrames(30);
     ASSERT_TRUE(hands.tap(MENU_BATTLE_RESULT, "done", 300));
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 600));

@@ -118,7 +118,7 @@ Sight boot(const fs::path& data) {
     const bool watched = hands.talkThrough([&] {
         inScene = inScene || state().getState() == GAME_CINEMATIC;
         // The opening's first words, in their box, before the hands turn the page.
-        if (inScene && !talked && state().dialog.shown) {
+        if (inScene && !talked && state().dialog().shown) {
             talked = true;
             look("the opening's talk");
         }
@@ -127,7 +127,7 @@ Sight boot(const fs::path& data) {
     if (!watched) return stop("the opening");
     look("the town's field");
     // On to the plain as its portal would take the party, and into the goblin.
-    state().level.name = "plain1";
+    state().mutableLevel().name = "plain1";
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     if (!hands.enterLevel("plain1")) return stop("the plain");

@@ -26,8 +26,8 @@ TEST(Options, VolumesChangeOneKindACallAndTheFileIsWrittenFromTheSecondCallOn) {
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     // Global loading applied the options twice with nothing changed in between: no file yet.
     EXPECT_FALSE(std::filesystem::exists(GameOption::filePath()));
-    EXPECT_FLOAT_EQ(state().options.appliedMusic, 30);
-    EXPECT_FLOAT_EQ(state().options.appliedEffects, 30);
+    EXPECT_FLOAT_EQ(state().options().appliedMusic, 30);
+    EXPECT_FLOAT_EQ(state().options().appliedEffects, 30);
 
     GameOption& option = *GameOption::GetInstance();
     option.setMusicVolume(8);
@@ -36,15 +36,15 @@ TEST(Options, VolumesChangeOneKindACallAndTheFileIsWrittenFromTheSecondCallOn) {
     option.setBattleSpeed(8);
     option.setFullPartyControl(1);
     state().AdjustOption(false);
-    EXPECT_FLOAT_EQ(state().options.appliedEffects, 60);
-    EXPECT_FLOAT_EQ(state().options.appliedMusic, 30) << "the music waits for the next call";
+    EXPECT_FLOAT_EQ(state().options().appliedEffects, 60);
+    EXPECT_FLOAT_EQ(state().options().appliedMusic, 30) << "the music waits for the next call";
     EXPECT_TRUE(std::filesystem::exists(GameOption::filePath()));
-    EXPECT_FLOAT_EQ(state().options.joystickSensitivity, 1.5f);
-    EXPECT_FLOAT_EQ(state().options.battleSpeed, 1.0f);
-    EXPECT_TRUE(state().options.fullPartyControl);
+    EXPECT_FLOAT_EQ(state().options().joystickSensitivity, 1.5f);
+    EXPECT_FLOAT_EQ(state().options().battleSpeed, 1.0f);
+    EXPECT_TRUE(state().options().fullPartyControl);
 
     state().AdjustOption(false);
-    EXPECT_FLOAT_EQ(state().options.appliedMusic, 80);
+    EXPECT_FLOAT_EQ(state().options().appliedMusic, 80);
 
     // Nothing changed: the file is left alone.
     std::filesystem::remove(GameOption::filePath());
@@ -57,8 +57,8 @@ TEST(PostEffects, SepiaIsMadeOnceNullDrawsWithoutItALostContextRemakesItAndClear
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     ASSERT_NE(VariableRes::s_DeviceCapability, VariableRes::Low);
     state().SetPostEffect("sepia");
-    ASSERT_EQ(state().environment.postEffects.size(), 1u);
-    MrtManager* sepia = state().environment.postEffect;
+    ASSERT_EQ(state().environment().postEffects.size(), 1u);
+    MrtManager* sepia = state().environment().postEffect;
     ASSERT_NE(sepia, nullptr);
     EXPECT_TRUE(g_sepia);
     EXPECT_TRUE(sepia->HasEffect()) << "the sample's post-effect scene has the effect";
@@ -69,28 +69,28 @@ TEST(PostEffects, SepiaIsMadeOnceNullDrawsWithoutItALostContextRemakesItAndClear
     EXPECT_NE(textures->findTexture(targetName.c_str()), nullptr);
 
     state().SetPostEffect(nullptr);
-    EXPECT_EQ(state().environment.postEffect, nullptr);
-    EXPECT_EQ(state().environment.postEffects.size(), 1u);
+    EXPECT_EQ(state().environment().postEffect, nullptr);
+    EXPECT_EQ(state().environment().postEffects.size(), 1u);
     EXPECT_FALSE(g_sepia);
     state().SetPostEffect("unknown");
-    EXPECT_EQ(state().environment.postEffect, nullptr);
+    EXPECT_EQ(state().environment().postEffect, nullptr);
     state().SetPostEffect("sepia");
-    EXPECT_EQ(state().environment.postEffect, sepia);
+    EXPECT_EQ(state().environment().postEffect, sepia);
     EXPECT_TRUE(g_sepia) << "on again, though the target was made before";
     game.frame();  // drawn through the target
 
     // A lost context: the target is made anew, and the effect is on again.
     appSurfaceCreated(1);
     ASSERT_TRUE(game.stepUntil([] { return m_bOGLLostContext == 0; }, 100));
-    ASSERT_NE(state().environment.postEffect, nullptr);
-    const std::string restoredName = state().environment.postEffect->ColorTarget()->getName();
+    ASSERT_NE(state().environment().postEffect, nullptr);
+    const std::string restoredName = state().environment().postEffect->ColorTarget()->getName();
     EXPECT_NE(restoredName, targetName);
     EXPECT_EQ(textures->findTexture(targetName.c_str()), nullptr);
     EXPECT_TRUE(g_sepia);
 
     state().ClearLevel(false);
-    EXPECT_TRUE(state().environment.postEffects.empty());
-    EXPECT_EQ(state().environment.postEffect, nullptr);
+    EXPECT_TRUE(state().environment().postEffects.empty());
+    EXPECT_EQ(state().environment().postEffect, nullptr);
     EXPECT_EQ(textures->findTexture(restoredName.c_str()), nullptr);
 }
 
@@ -100,7 +100,7 @@ TEST(PostEffects, AWeakDeviceShowsTheMapTitlesOldFilmInstead) {
     ASSERT_EQ(VariableRes::s_DeviceCapability, VariableRes::Low);
     UI_MapTitle* title = Application::m_Instance.getMenuMgr()->Get_MapTitle();
     state().SetPostEffect("sepia");
-    EXPECT_TRUE(state().environment.postEffects.empty());
+    EXPECT_TRUE(state().environment().postEffects.empty());
     EXPECT_FALSE(g_sepia);
     EXPECT_TRUE(title->hasOldEffect());
     state().SetPostEffect(nullptr);
@@ -112,17 +112,17 @@ TEST(Fog, SwitchingItOnSetsTheDriversFogAndNothingChangesWhereFogIsNotUsed) {
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     kelvor::video::IVideoDriver* driver = Application::m_Instance.getDriver();
     auto& globals = *driver->getGlobalMaterialParameterManager();
-    state().environment.fog.color = {50, 90, 150, 255};
-    state().environment.fog.start = 2000;
-    state().environment.fog.end = 15000;
+    state().mutableEnvironment().fog.color = {50, 90, 150, 255};
+    state().mutableEnvironment().fog.start = 2000;
+    state().mutableEnvironment().fog.end = 15000;
 
     GameState::g_FOG_USE_ENABLE = false;
     state().SetFogEnable(true);
-    EXPECT_FALSE(state().environment.fog.enabled);
+    EXPECT_FALSE(state().environment().fog.enabled);
 
     GameState::g_FOG_USE_ENABLE = true;
     state().SetFogEnable(true);
-    EXPECT_TRUE(state().environment.fog.enabled);
+    EXPECT_TRUE(state().environment().fog.enabled);
     kelvor::video::SColor color;
     ASSERT_TRUE(globals.getParameter(driver->getFogColorParameterId(), 0, color));
     EXPECT_EQ(color, (kelvor::video::SColor{50, 90, 150, 255}));
@@ -131,7 +131,7 @@ TEST(Fog, SwitchingItOnSetsTheDriversFogAndNothingChangesWhereFogIsNotUsed) {
     EXPECT_FLOAT_EQ(range.x, 2000);
     EXPECT_FLOAT_EQ(range.y, 15000);
     state().SetFogEnable(false);
-    EXPECT_FALSE(state().environment.fog.enabled);
+    EXPECT_FALSE(state().environment().fog.enabled);
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ TEST(FieldTalk, TalkLinesAndRangesAsTheScriptsSetThem) {
 
     game.SetDialogNameText("Baker");
     game.SetDialogText(nullptr);
-    EXPECT_EQ(game.dialog.speakerName, "Baker");
-    EXPECT_EQ(game.dialog.text, "");
+    EXPECT_EQ(game.dialog().speakerName, "Baker");
+    EXPECT_EQ(game.dialog().text, "");
     GameState::FreeInstance();
 }
 
@@ -45,17 +45,17 @@ TEST(FieldTalk, AnNpcsTalkKeepsTheStickAndTheHandButtonAwayUntilItsLastLine) {
     MenuMgr& menus = *Application::m_Instance.getMenuMgr();
     constexpr int kHandHidden = 5;
     ASSERT_TRUE(hands.use("florin", {0, -150, 0}, 2)) << support::Hands::where();
-    ASSERT_TRUE(game.stepUntil([&] { return state.dialog.npcTalk && state.dialog.shown; }, 30));
+    ASSERT_TRUE(game.stepUntil([&] { return state.dialog().npcTalk && state.dialog().shown; }, 30));
 
     int lines = 0;
     bool wasShown = false;
     bool triedToWalk = false;
     int framesWithTheStick = 0;
     int framesWithTheHand = 0;
-    for (int frame = 0; frame < 600 && state.dialog.npcTalk; ++frame) {
+    for (int frame = 0; frame < 600 && state.dialog().npcTalk; ++frame) {
         framesWithTheStick += menus.Get_Joystic()->isShown();
         framesWithTheHand += menus.getScreen(MENU_GET_ITEM)->getState() != kHandHidden;
-        const bool shown = state.dialog.shown;
+        const bool shown = state.dialog().shown;
         if (shown && !wasShown) ++lines;
         wasShown = shown;
         if (lines == 2 && shown && !triedToWalk) {
@@ -72,7 +72,7 @@ TEST(FieldTalk, AnNpcsTalkKeepsTheStickAndTheHandButtonAwayUntilItsLastLine) {
     EXPECT_TRUE(triedToWalk);
     EXPECT_EQ(framesWithTheStick, 0);
     EXPECT_EQ(framesWithTheHand, 0);
-    EXPECT_FALSE(state.dialog.npcTalk) << "the talk ended";
+    EXPECT_FALSE(state.dialog().npcTalk) << "the talk ended";
     EXPECT_TRUE(game.stepUntil([&] { return menus.Get_Joystic()->isShown(); }, 60)) << "the stick is back";
 }
 
@@ -85,15 +85,15 @@ TEST(Environment, RandomEffectsAreAddedOnlyOnCapableDevicesAndForKnownResources)
     CResourceDic::GetInstance()->AddResource({"leaves", "data/3d/effect/leaves.zozi", "", 0, 0});
     VariableRes::s_DeviceCapability = VariableRes::Low;
     game.AddRandomEnvEffect("leaves", 1000, 3000);
-    EXPECT_TRUE(game.environment.randomEffects.empty());
+    EXPECT_TRUE(game.environment().randomEffects.empty());
     VariableRes::s_DeviceCapability = 1;
     game.AddRandomEnvEffect("unknown", 1000, 3000);
     game.AddRandomEnvEffect("leaves", 1000, 3000);
-    ASSERT_EQ(game.environment.randomEffects.size(), 1u);
-    EXPECT_EQ(game.environment.randomEffects[0].file, "data/3d/effect/leaves.zozi");
-    EXPECT_EQ(game.environment.randomEffects[0].minInterval, 1000u);
-    EXPECT_EQ(game.environment.randomEffects[0].maxInterval, 3000u);
-    EXPECT_EQ(game.environment.randomEffects[0].elapsed, 0u);
+    ASSERT_EQ(game.environment().randomEffects.size(), 1u);
+    EXPECT_EQ(game.environment().randomEffects[0].file, "data/3d/effect/leaves.zozi");
+    EXPECT_EQ(game.environment().randomEffects[0].minInterval, 1000u);
+    EXPECT_EQ(game.environment().randomEffects[0].maxInterval, 3000u);
+    EXPECT_EQ(game.environment().randomEffects[0].elapsed, 0u);
     VariableRes::s_DeviceCapability = VariableRes::Low;
     GameState::FreeInstance();
 }
@@ -104,18 +104,18 @@ namespace {
 
 TEST(Environment, ARandomEffectFiresOnItsFirstStepAndThenWithinItsInterval) {
     GameState& game = *GameState::GetInstance();
-    game.environment.randomEffects.push_back({"data/3d/effect/none.zozi", 1000, 3000, 0, 0});
-    game.environment.randomEffects.push_back({"data/3d/effect/none.zozi", 500, 500, 0, 0});
+    game.mutableEnvironment().randomEffects.push_back({"data/3d/effect/none.zozi", 1000, 3000, 0, 0});
+    game.mutableEnvironment().randomEffects.push_back({"data/3d/effect/none.zozi", 500, 500, 0, 0});
     game.Update_EnvEffect(16);
-    for (const auto& entry : game.environment.randomEffects) EXPECT_EQ(entry.elapsed, 0u);
-    const auto& spread = game.environment.randomEffects[0];
+    for (const auto& entry : game.environment().randomEffects) EXPECT_EQ(entry.elapsed, 0u);
+    const auto& spread = game.environment().randomEffects[0];
     EXPECT_GE(spread.nextInterval, 1000u);
     EXPECT_LT(spread.nextInterval, 3000u);
-    EXPECT_EQ(game.environment.randomEffects[1].nextInterval, 500u);
+    EXPECT_EQ(game.environment().randomEffects[1].nextInterval, 500u);
     game.Update_EnvEffect(400);
-    EXPECT_EQ(game.environment.randomEffects[1].elapsed, 400u);
+    EXPECT_EQ(game.environment().randomEffects[1].elapsed, 400u);
     game.Update_EnvEffect(101);
-    EXPECT_EQ(game.environment.randomEffects[1].elapsed, 0u);
+    EXPECT_EQ(game.environment().randomEffects[1].elapsed, 0u);
     GameState::FreeInstance();
 }
 

@@ -10,7 +10,10 @@
 #include "game/quest/QuestSystem.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/CMapObject.h"
+#include "game/world/CPotal.h"
+#include "game/world/CSavePoint.h"
+#include "game/world/CTreasureBox.h"
+#include "game/world/CTrigger.h"
 #include "kelvor/core/IReferenceCounted.h"
 #include "kelvor/core/SEvent.h"
 
@@ -29,14 +32,14 @@ constexpr std::uint32_t kEnabled = 29;
 class Field : public ::testing::Test {
 protected:
     Field() {
-        game.physics = flow::own(new CPhysicalWorld());
+        game.mutablePhysics() = flow::own(new CPhysicalWorld());
         leader = addMember("vuvodud");
-        game.party->SetLeader("vuvodud", false);
+        game.party()->SetLeader("vuvodud", false);
         leader->CMovement::m_position = {0, 0, 0};
         leader->CMovement::m_facing = {0, 1, 0};
         leader->m_radii = {50, 50, 90};
-        game.machine.current = GAME_FIELD_SCENE;
-        game.level.ready = true;
+        game.mutableMachine().current = GAME_FIELD_SCENE;
+        game.mutableLevel().ready = true;
         CQuestProc::GetInstance()->ClearAll();
     }
     ~Field() override {
@@ -50,7 +53,7 @@ protected:
     CPlayer* addMember(const char* name) {
         auto member = kelvor::makeRef<CPlayer>();
         member->SetCharacterName(name);
-        game.party->AddPartyMembers(name, member);
+        game.party()->AddPartyMembers(name, member);
         return member.get();
     }
 
@@ -73,7 +76,7 @@ protected:
         person->m_flags = kEnabled;
         person->PlaceBox(at);
         if (monster) person->m_battleInfo = std::make_unique<GameCommon::CNPCBattleInfo::SBattleInfo>();
-        game.level.characters.push_back(flow::own<CCharacter>(person));
+        game.mutableLevel().characters.push_back(flow::own<CCharacter>(person));
         leader->m_overlaps.push_back(person);
         return person;
     }
@@ -98,7 +101,7 @@ TEST_F(Field, ATriggerInTheListIsTouchedAtAnyDistanceOnceUntilItIsLeft) {
     pass();
     pass();
     EXPECT_EQ(count(), 1u) << "touched once while it stays in contact";
-    EXPECT_EQ(game.focus.touchedNow, std::set<std::uint32_t>{gate->GetObjectID()});
+    EXPECT_EQ(game.focus().touchedNow, std::set<std::uint32_t>{gate->GetObjectID()});
 
     leader->m_overlaps.clear();
     pass();
@@ -111,8 +114,8 @@ TEST_F(Field, AnotherObjectIsTouchedOnlyWithinTheSumOfTheRadii) {
     auto* near = put(new CSavePoint(), "near", {0, 80, 0});
     auto* far = put(new CSavePoint(), "far", {0, 91, 0});
     pass();
-    EXPECT_TRUE(game.focus.touchedNow.count(near->GetObjectID()));
-    EXPECT_FALSE(game.focus.touchedNow.count(far->GetObjectID()));
+    EXPECT_TRUE(game.focus().touchedNow.count(near->GetObjectID()));
+    EXPECT_FALSE(game.focus().touchedNow.count(far->GetObjectID()));
 }
 
 TEST_F(Field, ARoamingMonsterAnywhereInTheListStartsABattleUnlessNpcsDisregardTheLeader) {
@@ -120,13 +123,13 @@ TEST_F(Field, ARoamingMonsterAnywhereInTheListStartsABattleUnlessNpcsDisregardTh
     CCharNPC* monster = npc("slime", {3000, -3000, 0}, true);
     pass();
     EXPECT_FALSE(game.isStateChangePending());
-    EXPECT_TRUE(game.focus.touchedNow.empty()) << "a disregarded leader does not even touch it";
+    EXPECT_TRUE(game.focus().touchedNow.empty()) << "a disregarded leader does not even touch it";
 
     leader->m_disregarded = false;
     pass();
-    EXPECT_EQ(game.machine.pending, GAME_BATTLE_LOADING);
-    EXPECT_EQ(game.encounter.npc, monster);
-    EXPECT_EQ(game.encounter.npcPosition, (vector3df{3000, -3000, 0}));
+    EXPECT_EQ(game.machine().pending, GAME_BATTLE_LOADING);
+    EXPECT_EQ(game.encounter().npc, monster);
+    EXPECT_EQ(game.encounter().npcPosition, (vector3df{3000, -3000, 0}));
 }
 
 TEST_F(Field, TheObjectFacedBestTakesTheFocusAndTheFirstOfEqualScoresKeepsIt) {
@@ -135,20 +138,20 @@ TEST_F(Field, TheObjectFacedBestTakesTheFocusAndTheFirstOfEqualScoresKeepsIt) {
     auto* left = put(new CTreasureBox(), "left", {-30, 60, 0});
     put(new CTreasureBox(), "right", {30, 60, 0});
     pass();
-    EXPECT_EQ(game.focus.object, left);
+    EXPECT_EQ(game.focus().object, left);
 
     // A person ahead is a talk target; a box already opened is focused but offers nothing.
     leader->m_overlaps.clear();
     CCharNPC* baker = npc("baker", {0, 70, 0});
     pass();
-    EXPECT_EQ(game.focus.object, baker);
-    EXPECT_EQ(game.focus.talkTarget, baker);
+    EXPECT_EQ(game.focus().object, baker);
+    EXPECT_EQ(game.focus().talkTarget, baker);
     leader->m_overlaps.clear();
     auto* opened = put(new CTreasureBox(), "opened", {0, 60, 0});
     opened->m_finished = true;
     pass();
-    EXPECT_EQ(game.focus.object, opened);
-    EXPECT_EQ(game.focus.talkTarget, nullptr);
+    EXPECT_EQ(game.focus().object, opened);
+    EXPECT_EQ(game.focus().talkTarget, nullptr);
 }
 
 TEST_F(Field, APortalToAnotherLevelLeavesAndOneOfASingleCharacterStaysInTheLevel) {
@@ -161,12 +164,12 @@ TEST_F(Field, APortalToAnotherLevelLeavesAndOneOfASingleCharacterStaysInTheLevel
     auto* door = put(new CPotal(), "door", {0, 60, 0});
     door->m_targetName = "plain";
     door->m_exitName = "from_town";
-    game.loading.slotToLoad = 2;
+    game.mutableLoading().slotToLoad = 2;
     pass();
-    EXPECT_EQ(game.machine.pending, GAME_LEVEL_LEAVING);
-    EXPECT_EQ(game.level.name, "plain");
-    EXPECT_EQ(game.level.portalExitName, "from_town");
-    EXPECT_EQ(game.loading.slotToLoad, flow::kNoSlot);
+    EXPECT_EQ(game.machine().pending, GAME_LEVEL_LEAVING);
+    EXPECT_EQ(game.level().name, "plain");
+    EXPECT_EQ(game.level().portalExitName, "from_town");
+    EXPECT_EQ(game.loading().slotToLoad, flow::kNoSlot);
 }
 
 TEST_F(Field, APortalOfAnUnfinishedQuestIsShutWhileQuestsAreOpen) {
@@ -178,7 +181,7 @@ TEST_F(Field, APortalOfAnUnfinishedQuestIsShutWhileQuestsAreOpen) {
     EXPECT_FALSE(game.isStateChangePending());
     CQuestProc::GetInstance()->currentQuests.clear();
     pass();
-    EXPECT_EQ(game.machine.pending, GAME_LEVEL_LEAVING);
+    EXPECT_EQ(game.machine().pending, GAME_LEVEL_LEAVING);
 }
 
 TEST_F(Field, EntryHidesThePartyButItsLeaderAndLeavesTheLevelsPeopleAsTheyWere) {
@@ -186,25 +189,25 @@ TEST_F(Field, EntryHidesThePartyButItsLeaderAndLeavesTheLevelsPeopleAsTheyWere) 
     follower->m_flags = kEnabled;
     CCharNPC* baker = npc("baker", {500, 500, 0});
     leader->m_resting = true;
-    game.input.drag = {3, true, 4, 5};
+    game.mutableInput().drag = {3, true, 4, 5};
     Application::m_Instance.setStateTime(0);
     game.Update_Field();
     EXPECT_EQ(follower->m_flags, 0u);
     EXPECT_EQ(leader->m_flags, kEnabled);
     EXPECT_EQ(baker->m_flags, kEnabled) << "an NPC keeps its collision, so it can still talk and fight";
     EXPECT_FALSE(leader->m_resting);
-    EXPECT_EQ(game.input.drag.touchId, flow::CameraDrag::kNoTouch);
-    EXPECT_FALSE(game.input.drag.dragging);
+    EXPECT_EQ(game.input().drag.touchId, flow::CameraDrag::kNoTouch);
+    EXPECT_FALSE(game.input().drag.dragging);
 }
 
 TEST_F(Field, LeavingALevelTakesLongerThanASecond) {
-    game.machine.current = GAME_LEVEL_LEAVING;
+    game.mutableMachine().current = GAME_LEVEL_LEAVING;
     Application::m_Instance.setStateTime(1000);
     game.Update_Level_Leaving();
     EXPECT_FALSE(game.isStateChangePending());
     Application::m_Instance.setStateTime(1001);
     game.Update_Level_Leaving();
-    EXPECT_EQ(game.machine.pending, GAME_LEVEL_LOADING);
+    EXPECT_EQ(game.machine().pending, GAME_LEVEL_LOADING);
 }
 
 TEST_F(Field, OutsideTheFieldThePhysicsStepStopsTheLeader) {
@@ -212,16 +215,16 @@ TEST_F(Field, OutsideTheFieldThePhysicsStepStopsTheLeader) {
     leader->m_impulse = {4, 5, 6};
     game.UpdatePhysics(16);
     EXPECT_EQ(leader->CPhysicsObject::m_velocity, (vector3df{1, 2, 3})) << "the field keeps it";
-    game.machine.current = GAME_BATTLE;
+    game.mutableMachine().current = GAME_BATTLE;
     game.UpdatePhysics(16);
     EXPECT_EQ(leader->CPhysicsObject::m_velocity, vector3df{});
     EXPECT_EQ(leader->m_impulse, vector3df{});
 }
 
 TEST_F(Field, TheDirectionKeysPushTheLeaderAlongTheCameraHarderOnFlatGround) {
-    game.cameras.current = game.cameras.plain.get();
-    game.cameras.current->SetDir({0, 1, -1});  // looking down: the push stays level
-    game.cameras.current->SetRight({1, 0, 0});
+    game.mutableCameras().current = game.mutableCameras().plain.get();
+    game.cameras().current->SetDir({0, 1, -1});  // looking down: the push stays level
+    game.cameras().current->SetRight({1, 0, 0});
     struct Case {
         flow::DirectionKeys keys;
         float groundZ;
@@ -235,7 +238,7 @@ TEST_F(Field, TheDirectionKeysPushTheLeaderAlongTheCameraHarderOnFlatGround) {
         {{.left = true, .right = true}, 0.5f, {-1.5f, 0, 0}},  // left wins; steep ground pushes less
     };
     for (const Case& c : cases) {
-        game.input.keys = c.keys;
+        game.mutableInput().keys = c.keys;
         leader->m_contactNormal = {0, 0, c.groundZ};
         leader->m_push = {};
         Application::m_Instance.UpdateInput();
@@ -243,7 +246,7 @@ TEST_F(Field, TheDirectionKeysPushTheLeaderAlongTheCameraHarderOnFlatGround) {
         EXPECT_NEAR(leader->m_push.y, c.push.y, 1e-4f);
         EXPECT_NEAR(leader->m_push.z, c.push.z, 1e-4f);
     }
-    game.input.keys = {};
+    game.mutableInput().keys = {};
     leader->m_push = {};
     Application::m_Instance.UpdateInput();
     EXPECT_EQ(leader->m_push, vector3df{}) << "no key, no push";
@@ -253,9 +256,9 @@ TEST_F(Field, AFrameLetsGoOfCombinationAnimationsThatHaveEnded) {
     CAnimationHelper running;
     CAnimationHelper ended;
     ended.m_finished = true;
-    game.level.combinationAnimations = {&running, &ended};
+    game.mutableLevel().combinationAnimations = {&running, &ended};
     game.Update();
-    EXPECT_EQ(game.level.combinationAnimations, std::vector<CAnimationHelper*>{&running});
+    EXPECT_EQ(game.level().combinationAnimations, std::vector<CAnimationHelper*>{&running});
 }
 
 // The controls and the camera.
@@ -274,12 +277,12 @@ TEST_F(Field, ControlAreasAreOpenQuartersOfTheLowerHalfAndTheHandButtonNeedsAFoc
     EXPECT_FALSE(game.IsInJoystickArea(width / 8, height / 2));
     EXPECT_FALSE(game.IsInHandButtonArea(width * 7 / 8, height * 3 / 4)) << "no focus, no button";
     CTreasureBox box;
-    game.focus.object = &box;
+    game.mutableFocus().object = &box;
     EXPECT_TRUE(game.IsInHandButtonArea(width * 7 / 8, height * 3 / 4));
     GameOption::GetInstance()->setCustomizeJoystic(1);
     EXPECT_TRUE(game.IsInJoystickArea(width * 7 / 8, height * 3 / 4));
     EXPECT_TRUE(game.IsInHandButtonArea(width / 8, height * 3 / 4));
-    game.focus.object = nullptr;
+    game.mutableFocus().object = nullptr;
     GameOption::GetInstance()->setCustomizeJoystic(0);
 }
 
@@ -288,17 +291,17 @@ TEST_F(Field, ASecondFingerTakesTheDragOverWithoutAJumpAndEitherLiftEndsIt) {
     const int top = height / 4;  // the upper half holds no control
     game.onEvent(touch(1, 300, top, kelvor::EMEK_LEFT_PRESSED));
     game.onEvent(touch(1, 320, top + 10, kelvor::EMEK_MOVED));
-    EXPECT_EQ(game.input.drag.deltaX, 20);
-    EXPECT_EQ(game.input.drag.deltaY, 10);
+    EXPECT_EQ(game.input().drag.deltaX, 20);
+    EXPECT_EQ(game.input().drag.deltaY, 10);
 
     game.onEvent(touch(2, 600, top, kelvor::EMEK_LEFT_PRESSED));
-    EXPECT_EQ(game.input.drag.touchId, 2);
+    EXPECT_EQ(game.input().drag.touchId, 2);
     game.onEvent(touch(2, 605, top, kelvor::EMEK_MOVED));
-    EXPECT_EQ(game.input.drag.deltaX, 5) << "measured from where the new finger came down";
+    EXPECT_EQ(game.input().drag.deltaX, 5) << "measured from where the new finger came down";
 
     game.onEvent(touch(1, 320, top, kelvor::EMEK_LEFT_RELEASED));
-    EXPECT_EQ(game.input.drag.touchId, flow::CameraDrag::kNoTouch);
-    EXPECT_FALSE(game.input.drag.dragging);
+    EXPECT_EQ(game.input().drag.touchId, flow::CameraDrag::kNoTouch);
+    EXPECT_FALSE(game.input().drag.dragging);
 }
 
 TEST_F(Field, TheClearestViewIsSoughtOverTheWholeRangeAndLooksAlongTheWishWithoutWalls) {

@@ -55,8 +55,8 @@ TEST(StartUp, LoadsInTwentyFiveFramesOnACapableDevice) {
     RunningGame game;
     EXPECT_EQ(framesIn(game, GAME_GLOBAL_LOADING), 25);
     EXPECT_EQ(game.state(), GAME_SPLASH);
-    EXPECT_TRUE(machine().display.menusVisible);
-    EXPECT_EQ(machine().level.name, "city1");
+    EXPECT_TRUE(machine().display().menusVisible);
+    EXPECT_EQ(machine().level().name, "city1");
 }
 
 TEST(StartUp, LoadsInNinetyOneFramesOnAWeakOne) {
@@ -114,7 +114,7 @@ TEST(StateMachine, AppliesOnlyTheLastRequestOfAFrame) {
     EXPECT_EQ(game.state(), GAME_SPLASH) << "nothing changes before the next frame";
     game.frame();
     EXPECT_EQ(game.state(), GAME_MQP);
-    EXPECT_EQ(machine().machine.previous, GAME_SPLASH);
+    EXPECT_EQ(machine().machine().previous, GAME_SPLASH);
     EXPECT_EQ(Application::m_Instance.getStateTime(), Application::m_Instance.getFrameTime())
         << "the state time restarted with the state";
 }
@@ -122,9 +122,9 @@ TEST(StateMachine, AppliesOnlyTheLastRequestOfAFrame) {
 TEST(StateMachine, ARequestForLevelLoadingStartsItsStepsAgain) {
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    machine().loading.step = 7;
+    machine().mutableLoading().step = 7;
     machine().Set_Child_State(GAME_LEVEL_LOADING);
-    EXPECT_EQ(machine().loading.step, 0u);
+    EXPECT_EQ(machine().loading().step, 0u);
 }
 
 TEST(StateMachine, TheEndingReturnsToTheMainMenuAndCloseEndsTheGameAfterThreeSeconds) {
@@ -136,7 +136,7 @@ TEST(StateMachine, TheEndingReturnsToTheMainMenuAndCloseEndsTheGameAfterThreeSec
 
     // Scripts end the game from a level, which leaves no automatic save behind.
     ASSERT_TRUE(save::VQ_DoSave(0, nullptr));
-    machine().level.ready = true;
+    machine().mutableLevel().ready = true;
     machine().Set_Child_State(GAME_CLOSE);
     game.frame();
     _VQSaveHeader header{};
@@ -173,7 +173,7 @@ TEST(Languages, TheChosenLanguageShowsAndSurvivesARestart) {
         Application::m_Instance.getMenuMgr()->SetLocalization(1, false);
         EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "Nouvelle partie");
         // The battle names its characters in the language too.
-        EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo["goblin"].m_strDisplayName, "Gobelin");
+        EXPECT_EQ(CCharacterManager::GetInstance()->MutableCharacterInfo()["goblin"].m_strDisplayName, "Gobelin");
     }
     ASSERT_TRUE(std::filesystem::exists(saves / GameOption::kFileName));
     RunningGame again(RunningGame::Settings{.saveFolder = saves.path()});
@@ -282,11 +282,11 @@ TEST(Pausing, ASystemPauseSuspendsTheSoundOnceAndAResumeBringsItBack) {
     appPause();
     appPause();
     EXPECT_TRUE(engine.IsEngineSuspended());
-    EXPECT_TRUE(machine().pause.bySystem);
+    EXPECT_TRUE(machine().pause().bySystem);
     appResume();
     EXPECT_FALSE(engine.IsEngineSuspended()) << "as many resumes as suspensions";
     game.runFrames(3);
-    EXPECT_FALSE(machine().pause.bySystem);
+    EXPECT_FALSE(machine().pause().bySystem);
 }
 
 TEST(Keys, BackAsksToQuitFromTheTitleAndLeavesLoadingForTheBackground) {
@@ -386,9 +386,9 @@ TEST(GameStart, ASecondStartInTheSameProcessGivesEachSkillItsStatesAndEachQuestI
         // The global loading has run the battle scripts by the splash.
         ASSERT_TRUE(game.stepUntilState(GAME_SPLASH, 900)) << "start " << start;
         CCharacterManager& manager = *CCharacterManager::GetInstance();
-        EXPECT_EQ(manager.m_mapSkillInfo[kLimitBreak].listState.size(), 1u) << "start " << start;
-        EXPECT_EQ(manager.m_mapSkillInfo[kAttack].listState.size(), 3u) << "start " << start;
-        EXPECT_EQ(manager.m_mapLimitBreakName[kLimitBreak], "dawn_edge");
+        EXPECT_EQ(manager.MutableSkillInfo()[kLimitBreak].listState.size(), 1u) << "start " << start;
+        EXPECT_EQ(manager.MutableSkillInfo()[kAttack].listState.size(), 3u) << "start " << start;
+        EXPECT_EQ(manager.MutableLimitBreakNames()[kLimitBreak], "dawn_edge");
         // The story's dictionaries: the elder's quest pays its gold and its potion, and starts its script, once.
         const _tQuestReward* reward = CQuestReward::GetInstance()->GetReward(kElderQuest);
         ASSERT_NE(reward, nullptr);
@@ -397,8 +397,8 @@ TEST(GameStart, ASecondStartInTheSameProcessGivesEachSkillItsStatesAndEachQuestI
         ASSERT_NE(elder, nullptr);
         EXPECT_EQ(elder->targets.size(), 1u) << "start " << start;
         EXPECT_EQ(CQuestDictoinary::GetInstance()->events[QT_TALK_START][kElderQuest].size(), 1u) << "start " << start;
-        if (start == 1) skills = manager.m_mapCharacterInfo["vuvodud"].m_listSkill.size();
-        EXPECT_EQ(manager.m_mapCharacterInfo["vuvodud"].m_listSkill.size(), skills) << "start " << start;
+        if (start == 1) skills = manager.MutableCharacterInfo()["vuvodud"].m_listSkill.size();
+        EXPECT_EQ(manager.MutableCharacterInfo()["vuvodud"].m_listSkill.size(), skills) << "start " << start;
     }
 }
 

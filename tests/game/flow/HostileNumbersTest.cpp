@@ -146,7 +146,7 @@ TEST(HostileNumbers, TheGeneralRowsInTheField) {
         CTutorialManager::GetInstance()->SetAllDone();
         return true;
     };
-    s.inPlace = [&] { return game->state() == GAME_FIELD_SCENE && state().level.name == "plain1"; };
+    s.inPlace = [&] { return game->state() == GAME_FIELD_SCENE && state().mutableLevel().name == "plain1"; };
     ASSERT_TRUE(s.enter());
     for (const std::string& row : rowsOf("VQ")) {
         // The race's own rows run in a race, below; the waits park the calling script and no more.
@@ -176,7 +176,7 @@ TEST(HostileNumbers, TheBattleAndTutorialRowsInABattle) {
         return intoLevel(*game, *hands, "plain1") && intoBattle(*game, *hands) != nullptr;
     };
     s.inPlace = [&] {
-        return game->state() == GAME_BATTLE && state().battle && state().battle->GetGameState() == GS_PLAY;
+        return game->state() == GAME_BATTLE && state().battle() && state().battle()->GetGameState() == GS_PLAY;
     };
     ASSERT_TRUE(s.enter());
     s.rows = rowsOf("BL");

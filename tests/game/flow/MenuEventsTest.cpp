@@ -29,92 +29,92 @@ protected:
 };
 
 TEST_F(MenuEvents, ANewGameKeepsNothingOfThePreviousOne) {
-    game.machine.current = GAME_MAIN_MENU;
-    game.story.startLevel = "city1";
-    game.progress.storedEquipment[3].push_back(_SaveItem{});
-    game.progress.worldMapStates["plain"] = 2;
-    game.progress.raceBestTimes["course1"] = 81000;
-    game.progress.continueSlot = 2;
-    game.progress.openedBoxes["city1_boxes"] = {1};
-    game.progress.counters.battlesWon = 4;
+    game.mutableMachine().current = GAME_MAIN_MENU;
+    game.mutableStory().startLevel = "city1";
+    game.mutableProgress().storedEquipment[3].push_back(_SaveItem{});
+    game.mutableProgress().worldMapStates["plain"] = 2;
+    game.mutableProgress().raceBestTimes["course1"] = 81000;
+    game.mutableProgress().continueSlot = 2;
+    game.mutableProgress().openedBoxes["city1_boxes"] = {1};
+    game.mutableProgress().counters.battlesWon = 4;
     CItem piece;
     piece.m_serial = 77;
     CItemShardManager::GetInstance()->AddItem(piece);
 
     post(MenuEventId::NewGame);
-    EXPECT_EQ(game.machine.pending, GAME_LEVEL_LOADING);
-    EXPECT_EQ(game.level.name, "city1");
-    EXPECT_TRUE(game.loading.newGame);
-    EXPECT_TRUE(game.loading.resetParty);
-    EXPECT_TRUE(game.progress.storedEquipment[3].empty());
-    EXPECT_TRUE(game.progress.worldMapStates.empty());
-    EXPECT_TRUE(game.progress.raceBestTimes.empty());
-    EXPECT_TRUE(game.progress.openedBoxes.empty());
-    EXPECT_EQ(game.progress.continueSlot, flow::kNoSlot);
-    EXPECT_EQ(game.progress.counters.battlesWon, 0u);
+    EXPECT_EQ(game.machine().pending, GAME_LEVEL_LOADING);
+    EXPECT_EQ(game.level().name, "city1");
+    EXPECT_TRUE(game.loading().newGame);
+    EXPECT_TRUE(game.loading().resetParty);
+    EXPECT_TRUE(game.progress().storedEquipment[3].empty());
+    EXPECT_TRUE(game.progress().worldMapStates.empty());
+    EXPECT_TRUE(game.progress().raceBestTimes.empty());
+    EXPECT_TRUE(game.progress().openedBoxes.empty());
+    EXPECT_EQ(game.progress().continueSlot, flow::kNoSlot);
+    EXPECT_EQ(game.progress().counters.battlesWon, 0u);
     EXPECT_FALSE(CItemShardManager::GetInstance()->IsFindItem(77));
     EXPECT_TRUE(CQuestProc::GetInstance()->IsCurrent(1));
 }
 
 TEST_F(MenuEvents, ANewGameOutsideTheTitleIsIgnored) {
-    game.machine.current = GAME_FIELD_SCENE;
-    game.progress.continueSlot = 2;
+    game.mutableMachine().current = GAME_FIELD_SCENE;
+    game.mutableProgress().continueSlot = 2;
     post(MenuEventId::NewGame);
     EXPECT_FALSE(game.isStateChangePending());
-    EXPECT_EQ(game.progress.continueSlot, 2);
+    EXPECT_EQ(game.progress().continueSlot, 2);
 }
 
 TEST_F(MenuEvents, AFailedSaveKeepsTheOldSlotAndTheSlotToContinueFrom) {
-    game.level.name = "city1";
+    game.mutableLevel().name = "city1";
     post(MenuEventId::SaveSlotChosen, 1);
     ASSERT_TRUE(save::VQ_IsSaveSlotUsed(1));
-    EXPECT_EQ(game.progress.continueSlot, 1);
+    EXPECT_EQ(game.progress().continueSlot, 1);
     const std::string old = saves.read("VQSave_1.sav");
 
     // A temporary file that cannot be made: the write fails.
     std::filesystem::create_directory(saves / "VQSave_2.sav.tmp");
     saves.write("VQSave_2.sav.tmp/keep", "x");
-    game.level.name = "cave";
+    game.mutableLevel().name = "cave";
     post(MenuEventId::SaveSlotChosen, 2);
     EXPECT_FALSE(save::VQ_IsSaveSlotUsed(2));
-    EXPECT_EQ(game.progress.continueSlot, 1);
+    EXPECT_EQ(game.progress().continueSlot, 1);
 
     post(MenuEventId::SaveSlotChosen, 7);  // no such slot
-    EXPECT_EQ(game.progress.continueSlot, 1);
+    EXPECT_EQ(game.progress().continueSlot, 1);
     EXPECT_EQ(saves.read("VQSave_1.sav"), old);
 }
 
 TEST_F(MenuEvents, ADamagedSlotIsNotLoadedAndTheGameGoesOn) {
-    game.machine.current = GAME_FIELD_SCENE;
-    game.progress.continueSlot = 0;
+    game.mutableMachine().current = GAME_FIELD_SCENE;
+    game.mutableProgress().continueSlot = 0;
     saves.write("VQSave_3.sav", std::string(100, '\x01'));
     post(MenuEventId::LoadSlotChosen, 3);
     EXPECT_FALSE(game.isStateChangePending());
-    EXPECT_EQ(game.loading.slotToLoad, flow::kNoSlot);
-    EXPECT_EQ(game.progress.continueSlot, 0);
+    EXPECT_EQ(game.loading().slotToLoad, flow::kNoSlot);
+    EXPECT_EQ(game.progress().continueSlot, 0);
 
     // A slot whose level is none of the game's is refused here, before the bag or the party go.
     CInventory& bag = *CInventory::GetInstance();
     bag.SetGold(321);
-    game.level.name = "atlantis";
+    game.mutableLevel().name = "atlantis";
     post(MenuEventId::SaveSlotChosen, 2);
     ASSERT_TRUE(save::VQ_IsSaveSlotUsed(2));
     post(MenuEventId::LoadSlotChosen, 2);
     EXPECT_FALSE(game.isStateChangePending());
-    EXPECT_EQ(game.loading.slotToLoad, flow::kNoSlot);
+    EXPECT_EQ(game.loading().slotToLoad, flow::kNoSlot);
     EXPECT_EQ(bag.GetGold(), 321u);
 
     CResourceDic::GetInstance()->AddResource({"city1", "data/3d/map/city1.zozi", "", 0, 0});
-    game.level.name = "city1";
+    game.mutableLevel().name = "city1";
     post(MenuEventId::SaveSlotChosen, 1);
     post(MenuEventId::LoadSlotChosen, 1);
-    EXPECT_EQ(game.machine.pending, GAME_LEVEL_LEAVING);
-    EXPECT_EQ(game.loading.slotToLoad, 1);
-    EXPECT_EQ(game.progress.continueSlot, 1);
+    EXPECT_EQ(game.machine().pending, GAME_LEVEL_LEAVING);
+    EXPECT_EQ(game.loading().slotToLoad, 1);
+    EXPECT_EQ(game.progress().continueSlot, 1);
 }
 
 TEST_F(MenuEvents, LevelSelectOutsideTheTableDoesNothing) {
-    game.machine.current = GAME_MAIN_MENU;
+    game.mutableMachine().current = GAME_MAIN_MENU;
     game.OnSelectLevel(10042);
     game.OnSelectLevel(9999);
     EXPECT_FALSE(game.isStateChangePending());

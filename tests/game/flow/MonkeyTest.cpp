@@ -44,20 +44,20 @@ bool toTitle(RunningGame& game) {
 /// A level loaded from the title and entered by the loading screen's button, as the player goes on.
 bool toField(RunningGame& game, const char* level) {
     if (!toTitle(game)) return false;
-    state().level.name = level;
+    state().mutableLevel().name = level;
     state().Set_Child_State(GAME_LEVEL_LOADING);
-    if (!game.stepUntil([] { return state().loading.step == 10; }, 200)) return false;
+    if (!game.stepUntil([] { return state().loading().step == 10; }, 200)) return false;
     for (int tries = 0; tries < 30 && game.state() != GAME_FIELD_SCENE; ++tries) {
         game.tapCharacter(MENU_LOADING, "btn_go");
         game.frame();
     }
-    return game.state() == GAME_FIELD_SCENE && state().level.ready;
+    return game.state() == GAME_FIELD_SCENE && state().level().ready;
 }
 
 /// The plain's leader walked into one of its roaming monsters.
 bool toBattle(RunningGame& game) {
     if (!toField(game, "plain1")) return false;
-    for (const auto& character : state().level.characters) {
+    for (const auto& character : state().level().characters) {
         auto* npc = dynamic_cast<CCharNPC*>(character.get());
         if (npc && npc->m_kind == CCharNPC::WalksRoute) {
             state().getLeader()->SetPos(npc->GetPos());
@@ -72,7 +72,7 @@ bool toBattle(RunningGame& game) {
 /// The offered race, answered yes.
 bool toRace(RunningGame& game) {
     if (!toField(game, "plain1")) return false;
-    state().race.popupKind = 2;
+    state().mutableRace().popupKind = 2;
     GameState::PopupCallback(true);
     return game.stepUntilState(GAME_RACE, 200);
 }
@@ -97,7 +97,7 @@ const Place kPlaces[] = {
     {"loading",
      [](RunningGame& game) {
          if (!toTitle(game)) return false;
-         state().level.name = "cave1";
+         state().mutableLevel().name = "cave1";
          state().Set_Child_State(GAME_LEVEL_LOADING);
          return game.stepUntilState(GAME_LEVEL_LOADING, 3);
      }},

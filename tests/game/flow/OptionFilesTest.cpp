@@ -151,15 +151,15 @@ TEST_P(OptionFiles, AreHeldToWhatTheScreenShowsAndTheBattleStillTurns) {
     // factor and the stick's sensitivity.
     KiruSoundManager& sound = *KiruSoundManager::s_instance;
     for (int group : {2, 3, 4}) EXPECT_FLOAT_EQ(sound.GetSoundVolume(group), held[1] * 10.0f) << group;
-    EXPECT_EQ(state().options.voice, held[2] != 0);
-    EXPECT_EQ(state().options.fullPartyControl, held[3] != 0);
-    EXPECT_FLOAT_EQ(state().options.battleSpeed, (held[5] + 5.0f) / 13.0f);
-    EXPECT_FLOAT_EQ(state().options.joystickSensitivity, held[6] * 0.5f);
+    EXPECT_EQ(state().options().voice, held[2] != 0);
+    EXPECT_EQ(state().options().fullPartyControl, held[3] != 0);
+    EXPECT_FLOAT_EQ(state().options().battleSpeed, (held[5] + 5.0f) / 13.0f);
+    EXPECT_FLOAT_EQ(state().options().joystickSensitivity, held[6] * 0.5f);
     ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_back"));
     game.frame();
 
     // A battle in which the hero strikes the goblin and the goblin strikes back.
-    state().level.name = "plain1";
+    state().mutableLevel().name = "plain1";
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     ASSERT_TRUE(hands.enterLevel("plain1"));

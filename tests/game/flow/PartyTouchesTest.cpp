@@ -63,7 +63,7 @@ CCharacterLogic* combatant(int slot) {
 }
 /// The battle's phase; -1 outside a battle.
 int battlePhase() {
-    return state().battle ? static_cast<int>(state().battle->GetGameState()) : -1;
+    return state().battle() ? static_cast<int>(state().battle()->GetGameState()) : -1;
 }
 CCharacterLogic* controlledHero() {
     return combatant(CCharacterManager::GetInstance()->m_nControlIndex);
@@ -118,9 +118,9 @@ public:
     /// The loading screen's button once the level stands, and on into the field. A loading screen that is told it
     /// is done while it fills goes on by itself.
     bool enterLevel(const std::string& name) {
-        if (!game.stepUntil([&] { return state().level.name == name && state().loading.step >= 10; }, 900))
+        if (!game.stepUntil([&] { return state().level().name == name && state().loading().step >= 10; }, 900))
             return false;
-        const auto entered = [] { return state().level.ready && state().getState() >= GAME_FIELD_SCENE; };
+        const auto entered = [] { return state().level().ready && state().getState() >= GAME_FIELD_SCENE; };
         for (int frame = 0; frame < 120 && !entered(); ++frame) {
             if (!game.tapCharacter(MENU_LOADING, "btn_go")) game.frame();
         }
@@ -131,7 +131,7 @@ public:
     bool settle() {
         int quiet = 0;
         return talkThrough([&] {
-            quiet = state().getState() == GAME_FIELD_SCENE && !state().dialog.shown ? quiet + 1 : 0;
+            quiet = state().getState() == GAME_FIELD_SCENE && !state().dialog().shown ? quiet + 1 : 0;
             return quiet > 30;
         });
     }
@@ -193,7 +193,7 @@ public:
 
     /// The battle takes the controlled hero's next order.
     static bool heroFree() {
-        const CBattleManager* battle = state().battle.get();
+        const CBattleManager* battle = state().battle();
         const CCharacterLogic* hero = controlledHero();
         return battle && battle->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
                hero->m_WaitActionList.empty() && hero->m_CurActionList.empty() && hero->IsEmptyActionWaitListInUI() &&
@@ -232,7 +232,7 @@ public:
             ADD_FAILURE() << "no win: state " << int(state().getState()) << " phase " << battlePhase();
             return false;
         }
-        if (state().battle->GetBattleResult() != 0) return false;
+        if (state().battle()->GetBattleResult() != 0) return false;
         frames(30);
         return tap(MENU_BATTLE_RESULT, "done", 300) && game.stepUntilState(GAME_FIELD_SCENE, 600) && settle();
     }
@@ -310,7 +310,7 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     {
         // The elder's mark where his place lies on the picture: the movie draws the picture 360 high.
         COctree::_AABBbox extent;
-        ASSERT_TRUE(state().physics->GetLevelExtent(extent.min, extent.max));
+        ASSERT_TRUE(state().physics()->GetLevelExtent(extent.min, extent.max));
         const vector3df elder =
             static_cast<const CCharacter*>(CBaseObjectIndex::GetInstance()->FindByName("elder"))->CMovement::GetPos();
         const auto at = UI_MiniMap::GetImagePos(658, 512, static_cast<float>(platform::toInt(extent.min.x)),
@@ -337,13 +337,13 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     const vector3df elder = Player::positionOf("elder");
     player.face(elder);
     ASSERT_TRUE(player.pressHand(2)) << "the hand offers to talk to the elder";
-    ASSERT_TRUE(player.talkThrough([] { return CQuestProc::GetInstance()->IsDone(110) && !state().dialog.shown; }));
+    ASSERT_TRUE(player.talkThrough([] { return CQuestProc::GetInstance()->IsDone(110) && !state().dialog().shown; }));
     ASSERT_TRUE(player.settle());
     std::uint32_t money = goldBeforeElder + 300;
     std::uint32_t potions = 1;
     ASSERT_EQ(bag().GetGold(), money);
     ASSERT_EQ(bag().GetItemIDCount(kPotion), potions);
-    ASSERT_TRUE(game.stepUntil([] { return state().party->GetMembers().size() == 2; }, 300)) << "the grandson joins";
+    ASSERT_TRUE(game.stepUntil([] { return state().party()->GetMembers().size() == 2; }, 300)) << "the grandson joins";
 
     // The smith's shop: a potion, a shard of his special wares and a blade bought, the potion sold back.
     const vector3df smith = Player::positionOf("smith");
@@ -352,10 +352,10 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_TRUE(player.pressHand(2)) << "the hand offers to talk to the smith";
     UI_Vender& shop = *menus().Get_Vender();
     ASSERT_TRUE(game.stepUntil([&] { return shop.isShopOpen(); }, 300))
-        << "the smith opens his shop; state " << int(state().getState()) << " shown " << state().dialog.shown
-        << " partner " << (state().dialog.partner ? state().dialog.partner->GetBaseName() : "none") << " talk "
-        << (state().focus.talkTarget ? state().focus.talkTarget->GetBaseName() : "none") << " paused "
-        << state().pause.any() << " vender " << menus().isEnabled(MENU_VENDER) << " dialog "
+        << "the smith opens his shop; state " << int(state().getState()) << " shown " << state().dialog().shown
+        << " partner " << (state().dialog().partner ? state().dialog().partner->GetBaseName() : "none") << " talk "
+        << (state().focus().talkTarget ? state().focus().talkTarget->GetBaseName() : "none") << " paused "
+        << state().pause().any() << " vender " << menus().isEnabled(MENU_VENDER) << " dialog "
         << menus().isEnabled(MENU_DIALOG);
     player.frames(5);
     EXPECT_EQ(Player::line(MENU_VENDER, "gold"), gold(money));
@@ -404,7 +404,7 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_TRUE(player.settle());
 
     // Item use, after a fall that the hero took: the bag's tutorial first, read to its end.
-    CPlayer& hero = *state().party->GetPartyMember("vuvodud");
+    CPlayer& hero = *state().party()->GetPartyMember("vuvodud");
     hero.SetHP(20);
     ASSERT_TRUE(player.openMenu());
     ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_use"));
@@ -494,7 +494,7 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     const CPlayer* leader = state().getLeader();
     ASSERT_NE(leader, nullptr);
     EXPECT_EQ(leader->GetName(), "dudod");
-    EXPECT_EQ(state().party->GetSlots()[1], &hero);
+    EXPECT_EQ(state().party()->GetSlots()[1], &hero);
     EXPECT_NEAR(leader->CMovement::GetPos().x, stood.x, 1);
     EXPECT_NEAR(leader->CMovement::GetPos().y, stood.y, 1);
     EXPECT_EQ(hero.GetAbility().attack, bare.attack + kBladeAttack) << "the hero keeps his blade";
@@ -564,7 +564,7 @@ TEST_P(TutorialTouchesAt, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtA
     ASSERT_TRUE(player.walkInto("to_plain1"));
     ASSERT_TRUE(player.enterLevel("plain1"));
     ASSERT_TRUE(player.settle());
-    ASSERT_EQ(state().progress.counters.battlesStarted, 0u);
+    ASSERT_EQ(state().progress().counters.battlesStarted, 0u);
     ASSERT_TRUE(player.walkIntoMonster("goblin_b")) << "state " << int(state().getState());
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120));
     ASSERT_TRUE(game.stepUntil([] { return tutorials().IsActive(); }, 60));
@@ -572,7 +572,7 @@ TEST_P(TutorialTouchesAt, TheFirstBattlesTutorialWaitsForTheCommandsAndPointsAtA
     IMenuBase& overlay = *menus().getScreen(MENU_TUTORIAL);
     const auto popupShown = [&] { return overlay.Find("popup") && overlay.Find("popup")->get_visible(); };
     ASSERT_TRUE(game.stepUntil(popupShown, 900));
-    CBattleManager& battle = *state().battle;
+    CBattleManager& battle = *state().battle();
     EXPECT_EQ(battle.GetGameState(), GS_PLAY) << "the battle is under way before the tutorial speaks";
     IMenuBase& hud = *menus().getScreen(MENU_BATTLE);
     EXPECT_STREQ(hud.GetText("cmd0.label"), "Attack") << "the commands are up";
@@ -610,7 +610,7 @@ TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshFo
         RunningGame game(settings);
         Player player(game);
         startNewGame(game, player);
-        serial = state().progress.gameSerial;
+        serial = state().progress().gameSerial;
         ASSERT_NE(serial, 0u);
         save::_TutorialInfo arrived{};
         save::GetTutorialState(serial, arrived);
@@ -633,7 +633,7 @@ TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshFo
         ASSERT_TRUE(player.pressHand(1)) << "the save point";
         ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_slot1"));
         ASSERT_TRUE(player.answer(true));
-        ASSERT_TRUE(game.stepUntil([] { return state().progress.continueSlot == 1; }, 30));
+        ASSERT_TRUE(game.stepUntil([] { return state().progress().continueSlot == 1; }, 30));
         ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_back"));
     }
 
@@ -647,7 +647,7 @@ TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshFo
         ASSERT_TRUE(player.enterLevel("city1"));
         ASSERT_TRUE(player.settle());
         player.frames(60);
-        EXPECT_EQ(state().progress.gameSerial, serial);
+        EXPECT_EQ(state().progress().gameSerial, serial);
         EXPECT_TRUE(tutorials().IsDone(6)) << "the loaded game remembers";
         EXPECT_FALSE(tutorials().IsDone(7));
         ASSERT_TRUE(player.openMenu());
@@ -657,7 +657,7 @@ TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshFo
 
         // Three more join, and the order's screen explains itself to a party of four; the skip button ends it.
         for (const char* name : {"dudod", "zirid", "dazev"}) state().AddPartyMember(name, name, 1);
-        ASSERT_EQ(state().party->GetMembers().size(), 4u);
+        ASSERT_EQ(state().party()->GetMembers().size(), 4u);
         ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_leader"));
         ASSERT_EQ(player.tutorialStarted(), 5) << "the order's tutorial";
         player.shoot("touches-tutorial-party");
@@ -675,7 +675,7 @@ TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshFo
         RunningGame game(settings);
         Player player(game);
         startNewGame(game, player);
-        EXPECT_NE(state().progress.gameSerial, serial);
+        EXPECT_NE(state().progress().gameSerial, serial);
         EXPECT_FALSE(tutorials().IsDone(6));
         EXPECT_FALSE(tutorials().IsDone(5));
         ASSERT_TRUE(player.openMenu());
@@ -703,8 +703,8 @@ TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshFo
         EXPECT_EQ(record.flags[6], 1);
         EXPECT_EQ(record.flags[5], 1);
         save::_TutorialInfo fresh{};
-        save::GetTutorialState(state().progress.gameSerial, fresh);
-        EXPECT_EQ(fresh.serial, state().progress.gameSerial);
+        save::GetTutorialState(state().progress().gameSerial, fresh);
+        EXPECT_EQ(fresh.serial, state().progress().gameSerial);
         EXPECT_EQ(fresh.flags[6], 1);
         EXPECT_EQ(fresh.flags[7], 1);
         EXPECT_EQ(fresh.flags[5], 0);
@@ -734,7 +734,7 @@ void saveInTown(RunningGame& game, Player& player) {
     ASSERT_TRUE(player.pressHand(1)) << "the save point";
     ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_slot1"));
     ASSERT_TRUE(player.answer(true));
-    ASSERT_TRUE(game.stepUntil([] { return state().progress.continueSlot == 1; }, 30));
+    ASSERT_TRUE(game.stepUntil([] { return state().progress().continueSlot == 1; }, 30));
     ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_back"));
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
     ASSERT_TRUE(player.settle());
@@ -759,7 +759,7 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         RunningGame game(settings);
         Player player(game);
         startNewGame(game, player);
-        serial = state().progress.gameSerial;
+        serial = state().progress().gameSerial;
         ASSERT_TRUE(bag().AddItemID(kPotion, CInventory::AnySlot, 2));
         saveInTown(game, player);
         walkToThePlain(player);
@@ -773,17 +773,17 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
 
         // The second: items. The marker stands on Item; the potion is then used by the Item button.
         ASSERT_EQ(player.meet("goblin_a"), 2);
-        ASSERT_EQ(state().progress.counters.battlesStarted, 2u);
+        ASSERT_EQ(state().progress().counters.battlesStarted, 2u);
         ASSERT_TRUE(game.stepUntil(popupShown, 900));
-        EXPECT_EQ(state().battle->GetGameState(), GS_PLAY);
-        EXPECT_TRUE(state().battle->IsPaused()) << "the battle stands still while it explains";
+        EXPECT_EQ(state().battle()->GetGameState(), GS_PLAY);
+        EXPECT_TRUE(state().battle()->IsPaused()) << "the battle stands still while it explains";
         EXPECT_TRUE(markerOn("cmd2"));
         player.shoot("touches-tutorial-item");
         ASSERT_TRUE(player.readTutorial());
         EXPECT_TRUE(tutorials().IsDone(2));
         EXPECT_EQ(tutorials().GetRunCount(2), 1u);
         EXPECT_FALSE(menus().isEnabled(MENU_TUTORIAL)) << "the overlay and its marker have gone";
-        EXPECT_FALSE(state().battle->IsPaused());
+        EXPECT_FALSE(state().battle()->IsPaused());
         ASSERT_TRUE(game.stepUntil(Player::heroFree, 1800));
         ASSERT_TRUE(player.tapShown("cmd2"));
         game.frame();
@@ -806,7 +806,7 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         ASSERT_TRUE(player.tap(MENU_TUTORIAL, "btn_skip"));
         EXPECT_FALSE(tutorials().IsActive());
         EXPECT_TRUE(tutorials().IsDone(3)) << "the skip button ends it for good";
-        EXPECT_FALSE(state().battle->IsPaused());
+        EXPECT_FALSE(state().battle()->IsPaused());
         ASSERT_TRUE(game.stepUntil(Player::heroFree, 1800));
         ASSERT_TRUE(player.tapShown("cmd1"));
         game.frame();
@@ -861,12 +861,12 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         player.tapIfShown(MENU_GET_ITEM, "yesNo.btn_yes", 10);
         ASSERT_TRUE(player.enterLevel("city1"));
         ASSERT_TRUE(player.settle());
-        EXPECT_EQ(state().progress.gameSerial, serial);
-        EXPECT_EQ(state().progress.counters.battlesStarted, 0u);
+        EXPECT_EQ(state().progress().gameSerial, serial);
+        EXPECT_EQ(state().progress().counters.battlesStarted, 0u);
         for (int tutorial = 1; tutorial <= 4; ++tutorial) EXPECT_TRUE(tutorials().IsDone(tutorial)) << tutorial;
         walkToThePlain(player);
         EXPECT_EQ(player.meet("goblin_b"), 0) << "the first battle's tutorial is not offered again";
-        EXPECT_EQ(state().progress.counters.battlesStarted, 1u);
+        EXPECT_EQ(state().progress().counters.battlesStarted, 1u);
     }
 
     // A new game is taught again.
@@ -874,7 +874,7 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         RunningGame game(settings);
         Player player(game);
         startNewGame(game, player);
-        EXPECT_NE(state().progress.gameSerial, serial);
+        EXPECT_NE(state().progress().gameSerial, serial);
         for (int tutorial = 1; tutorial <= 4; ++tutorial) EXPECT_FALSE(tutorials().IsDone(tutorial)) << tutorial;
         walkToThePlain(player);
         EXPECT_EQ(player.meet("goblin_b"), 1);
@@ -894,8 +894,8 @@ TEST(StoryTouches, TheEldersErrandPaysOnceHisLastLineIsRead) {
     // Page on line by line: while a line of his is still to come, the errand is neither done nor paid.
     int lines = 0;
     bool wasShown = false;
-    for (int frame = 0; frame < 1500 && !(lines >= 3 && quests.IsDone(110) && !state().dialog.shown); ++frame) {
-        const bool shown = state().dialog.shown;
+    for (int frame = 0; frame < 1500 && !(lines >= 3 && quests.IsDone(110) && !state().dialog().shown); ++frame) {
+        const bool shown = state().dialog().shown;
         if (shown && !wasShown) {
             ++lines;
             if (lines > 1) {

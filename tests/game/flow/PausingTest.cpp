@@ -38,9 +38,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(game.toTitle(3));
         game.frame();
-        state().level.name = "city1";
+        state().mutableLevel().name = "city1";
         state().Set_Child_State(GAME_LEVEL_LOADING);
-        ASSERT_TRUE(game.stepUntil([] { return state().loading.step == 10; }, 200));
+        ASSERT_TRUE(game.stepUntil([] { return state().loading().step == 10; }, 200));
         for (int tries = 0; tries < 30 && game.state() != GAME_FIELD_SCENE; ++tries) {
             game.tapCharacter(MENU_LOADING, "btn_go");
             game.frame();
@@ -64,15 +64,15 @@ protected:
 TEST_F(PausingInTheField, MenuOpensTheInGameMenuWithItsMusicAndMenuAgainResumes) {
     key(kMenu);
     EXPECT_TRUE(inGameMenuOpen());
-    EXPECT_TRUE(state().pause.byUser);
-    EXPECT_FALSE(state().pause.bySystem) << "a key's pause is the player's";
+    EXPECT_TRUE(state().pause().byUser);
+    EXPECT_FALSE(state().pause().bySystem) << "a key's pause is the player's";
     EXPECT_FALSE(kiru::KiruEngine::GetKiruEngine().IsEngineSuspended());
     EXPECT_EQ(music(), kMenuMusic);
     EXPECT_FALSE(menus().Get_Joystic()->isShown());
 
     key(kMenu);
     EXPECT_FALSE(inGameMenuOpen());
-    EXPECT_FALSE(state().pause.byUser);
+    EXPECT_FALSE(state().pause().byUser);
     EXPECT_EQ(music(), fieldMusic);
 }
 
@@ -92,15 +92,15 @@ TEST_F(PausingInTheField, TheSystemsPauseOpensTheMenuOnceAndTheResumePlaysOnlyTh
     kiru::KiruEngine& engine = kiru::KiruEngine::GetKiruEngine();
     appPause();
     EXPECT_TRUE(engine.IsEngineSuspended());
-    EXPECT_TRUE(state().pause.bySystem);
-    EXPECT_TRUE(state().pause.byUser) << "the in-game menu's own pause";
+    EXPECT_TRUE(state().pause().bySystem);
+    EXPECT_TRUE(state().pause().byUser) << "the in-game menu's own pause";
     appPause();
-    EXPECT_EQ(state().musicBeforeMenu, fieldMusic) << "the second pause asked for no second menu";
+    EXPECT_EQ(state().musicBeforeMenu(), fieldMusic) << "the second pause asked for no second menu";
     appResume();
     EXPECT_FALSE(engine.IsEngineSuspended()) << "suspended once, resumed once";
     game.runFrames(4);
     EXPECT_TRUE(inGameMenuOpen());
-    EXPECT_FALSE(state().pause.bySystem);
+    EXPECT_FALSE(state().pause().bySystem);
     EXPECT_EQ(music(), kMenuMusic);
 }
 

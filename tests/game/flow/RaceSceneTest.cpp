@@ -20,9 +20,9 @@ protected:
         for (const char* name : {"dazev", "vuvodud"}) {
             auto player = kelvor::makeRef<CPlayer>();
             player->SetName(name);
-            game.party->AddPartyMembers(name, player);
+            game.party()->AddPartyMembers(name, player);
         }
-        game.party->SetLeader("dazev", true);
+        game.party()->SetLeader("dazev", true);
         game.getLeader()->SetPos({-50, 70, 0});
         races.Reset();
         SZedireRaceInfo& course = races.Course("plain1");
@@ -44,24 +44,24 @@ protected:
 TEST_F(RaceScene, OnlyAYesToAnOfferedRaceStartsTheCourse) {
     const std::pair<int, bool> offers[] = {{2, true}, {2, false}, {0, true}, {4, true}};
     for (const auto& [kind, yes] : offers) {
-        game.machine.pending = GAME_NO_REQUEST;
-        game.race = {};
-        game.race.popupKind = kind;
-        game.dialog.shown = true;
+        game.mutableMachine().pending = GAME_NO_REQUEST;
+        game.mutableRace() = {};
+        game.mutableRace().popupKind = kind;
+        game.mutableDialog().shown = true;
         GameState::PopupCallback(yes);
         const bool starts = yes && kind == 2;
-        EXPECT_EQ(game.machine.pending, starts ? GAME_RACE_LOADING : GAME_NO_REQUEST) << kind << yes;
-        EXPECT_EQ(game.race.course, starts ? "plain1" : "") << kind << yes;
-        EXPECT_EQ(game.race.kind, starts ? 2 : 0);
-        EXPECT_FALSE(game.dialog.shown) << "the popup is gone in every case";
+        EXPECT_EQ(game.machine().pending, starts ? GAME_RACE_LOADING : GAME_NO_REQUEST) << kind << yes;
+        EXPECT_EQ(game.race().course, starts ? "plain1" : "") << kind << yes;
+        EXPECT_EQ(game.race().kind, starts ? 2 : 0);
+        EXPECT_FALSE(game.dialog().shown) << "the popup is gone in every case";
     }
 }
 
 TEST_F(RaceScene, TheRiderRunsTheRaceAndTheLeaderComesBackWhereItStood) {
-    game.race.kind = 1;
-    game.race.course = "plain1";
+    game.mutableRace().kind = 1;
+    game.mutableRace().course = "plain1";
     game.Update_ZedireScene_Loading();
-    EXPECT_EQ(game.machine.pending, GAME_RACE);
+    EXPECT_EQ(game.machine().pending, GAME_RACE);
     EXPECT_EQ(races.leaderName, "dazev");
     EXPECT_EQ(races.returnPosition, vector3df(-50, 70, 0));
     CPlayer* rider = game.getLeader();
@@ -74,21 +74,21 @@ TEST_F(RaceScene, TheRiderRunsTheRaceAndTheLeaderComesBackWhereItStood) {
 
     races.race.StateStart(RACE_EXIT);
     game.Update_ZedireScene_Prog();
-    EXPECT_EQ(game.machine.pending, GAME_RACE_END);
+    EXPECT_EQ(game.machine().pending, GAME_RACE_END);
 
     game.Update_ZedireScene_End();
-    EXPECT_EQ(game.machine.pending, GAME_FIELD_SCENE);
+    EXPECT_EQ(game.machine().pending, GAME_FIELD_SCENE);
     CPlayer* leader = game.getLeader();
     ASSERT_NE(leader, nullptr);
     EXPECT_EQ(leader->GetName(), "dazev");
     EXPECT_EQ(leader->GetPos(), vector3df(-50, 70, 0));
-    EXPECT_TRUE(game.navigation.recompute);
+    EXPECT_TRUE(game.navigation().recompute);
     EXPECT_TRUE(races.flags.empty());
 }
 
 TEST_F(RaceScene, AnUnknownCourseStartsFromTheOriginAndEndsAtOnce) {
-    game.party->SetLeader("vuvodud", true);
-    game.race.course = "nowhere";
+    game.party()->SetLeader("vuvodud", true);
+    game.mutableRace().course = "nowhere";
     game.Update_ZedireScene_Loading();
     EXPECT_EQ(game.getLeader()->GetName(), "vuvodud");
     EXPECT_EQ(game.getLeader()->GetPos(), vector3df(0, 0, 0));
@@ -110,9 +110,9 @@ TEST_F(RaceScene, TheWorldIsRacingOnlyWhileTheRaceRunsUnpaused) {
     InstallGameWorldServices();
     const IWorldServices& world = WorldServices();
     races.race.curState = RACE_RACING;
-    game.machine.current = GAME_FIELD_SCENE;
+    game.mutableMachine().current = GAME_FIELD_SCENE;
     EXPECT_FALSE(world.IsRacing()) << "outside the race state";
-    game.machine.current = GAME_RACE;
+    game.mutableMachine().current = GAME_RACE;
     EXPECT_TRUE(world.IsRacing());
     races.SetPause(true);
     EXPECT_FALSE(world.IsRacing()) << "paused";
@@ -127,17 +127,17 @@ TEST_F(RaceScene, TheBagSeesTheLeadersMountAndGivesSkillsToTheWholeParty) {
     InstallGameWorldServices();
     ItemHost& host = ItemHost::current();
     EXPECT_FALSE(host.isLeaderRiding());
-    game.party->GetPartyMember("vuvodud")->m_mounted = true;
+    game.party()->GetPartyMember("vuvodud")->m_mounted = true;
     EXPECT_FALSE(host.isLeaderRiding()) << "only the leader's mount counts";
     game.getLeader()->m_mounted = true;
     EXPECT_TRUE(host.isLeaderRiding());
 
-    auto& skills = CCharacterManager::GetInstance()->m_mapSkillID;
+    auto& skills = CCharacterManager::GetInstance()->MutableSkillID();
     skills["ward"] = 41;
     host.setPartySkill("ward", true);
-    for (const char* name : {"dazev", "vuvodud"}) EXPECT_TRUE(game.party->GetPartyMember(name)->IsEnableSkill(41));
+    for (const char* name : {"dazev", "vuvodud"}) EXPECT_TRUE(game.party()->GetPartyMember(name)->IsEnableSkill(41));
     host.setPartySkill("ward", false);
-    for (const char* name : {"dazev", "vuvodud"}) EXPECT_FALSE(game.party->GetPartyMember(name)->IsEnableSkill(41));
+    for (const char* name : {"dazev", "vuvodud"}) EXPECT_FALSE(game.party()->GetPartyMember(name)->IsEnableSkill(41));
     skills.erase("ward");
     SetWorldServices(nullptr);
     ItemHost::install(nullptr);

@@ -54,13 +54,13 @@ protected:
         const float h = 20000;
         const std::vector<COctree::_Triangle> floor = {{{-h, -h, 0}, {-h, h, 0}, {h, -h, 0}, 0},
                                                        {{h, h, 0}, {h, -h, 0}, {-h, h, 0}, 0}};
-        state.physics->CreatePhysicsWorld(CPhysicalWorld::LevelLayer, floor);
+        state.physics()->CreatePhysicsWorld(CPhysicalWorld::LevelLayer, floor);
         menus->setUIProcessEnable(MENU_BATTLE, true);
         menus->LoadSwf(MENU_BATTLE_RESULT);
         battle().LendHud(menus->Get_UIBattle());
         battle().LendResultScreen(menus->GetBattleResult());
         // The battle state without a level: nothing of the field runs, and the scene is drawn.
-        state.machine.current = GAME_BATTLE;
+        state.mutableMachine().current = GAME_BATTLE;
         kelvor::scene::CSceneManager* scene = Application::m_Instance.getSceneMgr();
         camera = kelvor::makeRef<kelvor::scene::CCameraSceneNode>(-1, kelvor::core::vector3df(900, -250, 380),
                                                                   kelvor::core::vector3df(0, 0, 60));
@@ -80,12 +80,12 @@ protected:
     /// on the tables as they are read.
     static void forgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
 
-    static CBattleManager& battle() { return *GameState::GetInstance()->battle; }
+    static CBattleManager& battle() { return *GameState::GetInstance()->battle(); }
     static CCharacterLogic* at(int slot) { return CCharacterManager::GetInstance()->GetCharacterLogic(slot); }
 
     void frame() {
         battle().Update(33);
-        GameState::GetInstance()->physics->UpdateWorld(33);
+        GameState::GetInstance()->physics()->UpdateWorld(33);
         game.frame(std::chrono::milliseconds(33));
     }
     bool frameUntil(const std::function<bool()>& condition, int limit) {
@@ -208,10 +208,10 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
     } forget;
     GameState& state = *GameState::GetInstance();
     ASSERT_TRUE(game.skipToTitle());
-    state.level.name = "plain1";
+    state.mutableLevel().name = "plain1";
     state.Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
-    ASSERT_TRUE(game.stepUntil([&] { return state.loading.step == 10; }, 60));
+    ASSERT_TRUE(game.stepUntil([&] { return state.loading().step == 10; }, 60));
     ASSERT_TRUE(game.tapCharacter(MENU_LOADING, "btn_go"));
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 10));
     game.runFrames(30);
@@ -230,11 +230,11 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
     state.StartEncounter(*goblin);
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 300))
         << "the goblin was met: state " << int(game.state()) << ", time " << Application::m_Instance.getStateTime()
-        << ", level ready " << state.level.ready << ", apart "
+        << ", level ready " << state.level().ready << ", apart "
         << leader->CMovement::m_position.getDistanceFrom(goblin->CMovement::m_position) << " leader at "
         << leader->CMovement::m_position.x << "," << leader->CMovement::m_position.y << " goblin at "
         << goblin->CMovement::m_position.x << "," << goblin->CMovement::m_position.y;
-    CBattleManager& battle = *state.battle;
+    CBattleManager& battle = *state.battle();
     ASSERT_TRUE(game.stepUntil([&] { return battle.GetGameState() == GS_PLAY; }, 900));
     game.runFrames(10);
     support::keepPicture("field-battle-1", game.picture());
@@ -280,7 +280,7 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
     game.runFrames(30);
     support::keepPicture("field-battle-3-field", game.picture());
 
-    EXPECT_EQ(state.encounter.npc, nullptr);
+    EXPECT_EQ(state.encounter().npc, nullptr);
     EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("goblin_b"), nullptr) << "the monster left the level";
     EXPECT_GT(earned, exp);
     EXPECT_EQ(leader->GetAbility().exp, earned) << "the leader took its experience";
@@ -292,13 +292,13 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
 /// and the answer yes reloads the continue slot, whose bag the level loading puts in place once it accepts the slot.
 TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheContinueSlot) {
     GameState& state = *GameState::GetInstance();
-    state.encounter.scripted = true;
-    state.encounter.scriptedName = "pier_ambush";
-    state.encounter.scriptedParty = {"vuvodud", "dudod", "zirid"};
-    state.encounter.scriptedEnemies = {"ogre", "ogre"};
-    state.progress.continueSlot = 0;
+    state.mutableEncounter().scripted = true;
+    state.mutableEncounter().scriptedName = "pier_ambush";
+    state.mutableEncounter().scriptedParty = {"vuvodud", "dudod", "zirid"};
+    state.mutableEncounter().scriptedEnemies = {"ogre", "ogre"};
+    state.mutableProgress().continueSlot = 0;
     CInventory::GetInstance()->AddItemID(kPotion, CInventory::AnySlot, 2);
-    battle().Init(3, state.encounter.scriptedParty, 2, state.encounter.scriptedEnemies, {0, 0, 0}, {0, 1, 0}, 700,
+    battle().Init(3, state.encounter().scriptedParty, 2, state.encounter().scriptedEnemies, {0, 0, 0}, {0, 1, 0}, 700,
                   false, GameCommon::ENCOUNT_NORMAL);
     ASSERT_TRUE(heroReady());
     for (int slot = 0; slot < 3; ++slot) at(slot)->m_Info.m_Stat.hp = 1;
@@ -318,23 +318,23 @@ TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheConti
         return false;
     };
     ASSERT_TRUE(
-        run(GAME_BATTLE_END, &GameState::Update_BattleScene_End, [&] { return state.machine.pending == GAME_OVER; }));
-    EXPECT_FALSE(state.encounter.scripted);
-    EXPECT_TRUE(state.encounter.scriptedParty.empty());
-    state.machine.pending = GAME_NO_REQUEST;
+        run(GAME_BATTLE_END, &GameState::Update_BattleScene_End, [&] { return state.machine().pending == GAME_OVER; }));
+    EXPECT_FALSE(state.encounter().scripted);
+    EXPECT_TRUE(state.encounter().scriptedParty.empty());
+    state.mutableMachine().pending = GAME_NO_REQUEST;
     ASSERT_TRUE(run(GAME_OVER, &GameState::Update_GameOver,
-                    [&] { return state.gameOver.step == flow::GameOver::Step::Asking; }));
+                    [&] { return state.gameOver().step == flow::GameOver::Step::Asking; }));
     EXPECT_GT(Application::m_Instance.getStateTime(), 2000u);
     GameState::PopupCallback_GameContinue(true);
     for (int i = 0; i < 100; ++i) {
         state.Update_GameOver();
-        if (state.machine.pending == GAME_LEVEL_LOADING) break;
+        if (state.machine().pending == GAME_LEVEL_LOADING) break;
         game.frame(std::chrono::milliseconds(33));
     }
-    EXPECT_EQ(state.machine.pending, GAME_LEVEL_LOADING);
-    EXPECT_EQ(state.loading.slotToLoad, 0);
+    EXPECT_EQ(state.machine().pending, GAME_LEVEL_LOADING);
+    EXPECT_EQ(state.loading().slotToLoad, 0);
     // The bag is emptied only once the level loading has accepted the slot.
-    EXPECT_TRUE(state.gameOver.continuing);
+    EXPECT_TRUE(state.gameOver().continuing);
     EXPECT_EQ(CInventory::GetInstance()->GetItemIDCount(kPotion), 2u);
 }
 
@@ -396,12 +396,12 @@ TEST_F(SampleBattle, TheTargetMarkersAreLetGoOfWhenTheBattleEnds) {
 TEST_F(SampleBattle, EveryFootfallAndEveryBlowOfItsCharactersHasASound) {
     const CCharacterManager& tables = *CCharacterManager::GetInstance();
     std::set<std::string> weapons, strikers, bodies;
-    for (const auto& [name, info] : tables.m_mapCharacterInfo) {
+    for (const auto& [name, info] : tables.CharacterInfo()) {
         weapons.insert(info.m_strWeaponSound);
         strikers.insert(info.m_strWeaponSound);
         bodies.insert(info.m_strHitMaterial);
     }
-    for (const auto& [id, skill] : tables.m_mapSkillInfo)
+    for (const auto& [id, skill] : tables.SkillInfo())
         if (!skill.strHitSound.empty() && skill.strHitSound != "npt") strikers.insert(skill.strHitSound);
     ASSERT_FALSE(strikers.empty());
     ASSERT_FALSE(bodies.empty());

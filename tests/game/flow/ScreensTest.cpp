@@ -146,11 +146,11 @@ TEST_F(ScreensTest, EveryScreenIsLabelledAndEveryKeyLeadsOnOneScreen) {
         [] {
             IMenuBase* banner = menus().getScreen(MENU_MAP_TITLE);
             const qbswf::character* shown = banner ? banner->Find("banner") : nullptr;
-            return shown && shown->get_visible() && state().dialog.shown;
+            return shown && shown->get_visible() && state().dialog().shown;
         },
         600));
     expectLaidOut("opening", {MENU_MAP_TITLE, MENU_DIALOG});
-    ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_FIELD_SCENE && !state().dialog.shown; }));
+    ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_FIELD_SCENE && !state().dialog().shown; }));
     ASSERT_TRUE(hands.settle());
     game.runFrames(60);
 

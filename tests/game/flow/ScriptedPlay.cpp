@@ -32,7 +32,7 @@ CCharacterLogic* combatant(int slot) {
 
 bool intoLevel(support::RunningGame& game, support::Hands& hands, const char* level, int settleFrames) {
     if (!game.toTitle()) return false;
-    state().level.name = level;
+    state().mutableLevel().name = level;
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     if (!hands.enterLevel(level)) return false;
@@ -43,7 +43,7 @@ bool intoLevel(support::RunningGame& game, support::Hands& hands, const char* le
 CBattleManager* intoBattle(support::RunningGame& game, support::Hands& hands) {
     CTutorialManager::GetInstance()->SetAllDone();
     if (!hands.walkIntoMonster("goblin_b") || !game.stepUntilState(GAME_BATTLE, 120)) return nullptr;
-    CBattleManager* battle = state().battle.get();
+    CBattleManager* battle = state().battle();
     if (!battle || !game.stepUntil([&] { return battle->GetGameState() == GS_PLAY; }, 900)) return nullptr;
     return battle;
 }

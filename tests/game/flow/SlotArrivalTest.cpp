@@ -7,6 +7,7 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/save/SaveFile.h"
 #include "game/save/SaveSlots.h"
+#include "game/world/CGenPosition.h"
 #include "game/world/CMapObject.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -90,9 +91,9 @@ TEST(SlotArrival, APlaceOffTheLevelsGroundStartsThePartyAtTheLevelsEntryAndIsLog
         ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot1"));
         ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
         // The level's entry, as its objects left it just before the party arrives.
-        ASSERT_TRUE(game.stepUntil([] { return state().level.name == "city1" && state().loading.step == 9; }, 900));
-        ASSERT_NE(state().level.entry, nullptr);
-        const vector3df entry = state().level.entry->m_position;
+        ASSERT_TRUE(game.stepUntil([] { return state().level().name == "city1" && state().loading().step == 9; }, 900));
+        ASSERT_NE(state().level().entry, nullptr);
+        const vector3df entry = state().level().entry->m_position;
         ASSERT_TRUE(hands.enterLevel("city1"));
         ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 120));
         game.runFrames(30);
@@ -105,7 +106,7 @@ TEST(SlotArrival, APlaceOffTheLevelsGroundStartsThePartyAtTheLevelsEntryAndIsLog
         EXPECT_EQ(log.contains("off the ground of city1"), !c.overGround);
         // The leader stands on the town's ground.
         vector3df hit;
-        EXPECT_TRUE(state().physics->GetRayCollisionResult(at + vector3df(0, 0, 100), {0, 0, -1}, hit, 300)) << at.z;
+        EXPECT_TRUE(state().physics()->GetRayCollisionResult(at + vector3df(0, 0, 100), {0, 0, -1}, hit, 300)) << at.z;
     }
 }
 
@@ -127,7 +128,7 @@ TEST(SlotArrival, AContinueWhoseSlotIsRefusedKeepsTheBagAndTheShards) {
     ASSERT_NO_FATAL_FAILURE(loadSlotOne(hands));
     ASSERT_TRUE(hands.enterLevel("plain1"));
     game.runFrames(30);
-    ASSERT_EQ(state().progress.continueSlot, 1);
+    ASSERT_EQ(state().progress().continueSlot, 1);
 
     scripted::runScript("VQ.AddItem(" + std::to_string(kReedCap) + ", 1)");
     CInventory& bag = *CInventory::GetInstance();
@@ -146,7 +147,7 @@ TEST(SlotArrival, AContinueWhoseSlotIsRefusedKeepsTheBagAndTheShards) {
     scripted::runScript("BL.SetStat(0, 0, 1, 1)");
     ASSERT_TRUE(game.stepUntilState(GAME_OVER, 60 * 60));
     ASSERT_TRUE(platform::replaceFile(save::slotPath(1), townSlotAt({0, 0, 0}, "atlantis")));
-    ASSERT_TRUE(game.stepUntil([] { return state().gameOver.step == flow::GameOver::Step::Asking; }, 600));
+    ASSERT_TRUE(game.stepUntil([] { return state().gameOver().step == flow::GameOver::Step::Asking; }, 600));
     const GameLog log;
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
     ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 600));

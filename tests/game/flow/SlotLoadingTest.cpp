@@ -141,7 +141,7 @@ TEST(SlotLoading, WhatTheAnswerFoundInTheSlotIsWhatLoadsWhateverItsFileBecomesAf
     ASSERT_TRUE(tapped(MENU_SAVE_LOAD, "btn_slot1"));
     ASSERT_TRUE(game.stepUntil([] { return Hands::questionShown(); }, 30));
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
-    ASSERT_TRUE(game.stepUntil([] { return state().loading.slotToLoad == 1; }, 30));
+    ASSERT_TRUE(game.stepUntil([] { return state().loading().slotToLoad == 1; }, 30));
 
     // The file goes bad while the field is left and the level loads: its header still reads, its sections do not.
     std::vector<std::byte> cut = townSlot();

@@ -260,7 +260,7 @@ TEST(SlotTrial, EachDamagedOrUnreadableSlotIsListedSoToldOfAndReplacedOnlyAfterT
     ASSERT_TRUE(player.tapped(MENU_SAVE_LOAD, "btn_slot1"));
     EXPECT_EQ(question(), text(kSaveQuestion));
     ASSERT_TRUE(player.answer(true));
-    ASSERT_TRUE(game.stepUntil([] { return state().progress.continueSlot == 1; }, 30));
+    ASSERT_TRUE(game.stepUntil([] { return state().progress().continueSlot == 1; }, 30));
     const std::string savedMap = memberOf(MENU_SAVE_LOAD, "btn_slot1", "map");
     const std::vector<std::byte> sound = *platform::readFile(slot1);
     player.picture("slot_trial_sound");
@@ -325,7 +325,7 @@ TEST(SlotTrial, EachDamagedOrUnreadableSlotIsListedSoToldOfAndReplacedOnlyAfterT
 /// closed before the party goes on into the level.
 std::string walkThrough(Player& player, const char* portal, const std::string& level) {
     if (!player.walkInto(portal)) return "<no walk through " + std::string(portal) + ">";
-    if (!player.game.stepUntil([&] { return state().level.name == level && state().loading.step >= 10; }, 900))
+    if (!player.game.stepUntil([&] { return state().level().name == level && state().loading().step >= 10; }, 900))
         return "<no arrival in " + level + ">";
     player.game.stepUntil([] { return !notice().empty(); }, 90);
     const std::string told = notice();
@@ -381,7 +381,7 @@ TEST(SlotTrial, TheAutosaveReplacesOnlyWhatItMayAndTheQuestionsSayWhatTheyReplac
         EXPECT_EQ(question(), text(kSaveIntoAutosave));
         player.picture("slot_trial_autosave_question");
         ASSERT_TRUE(player.answer(true));
-        ASSERT_TRUE(game.stepUntil([] { return state().progress.continueSlot == 0; }, 30));
+        ASSERT_TRUE(game.stepUntil([] { return state().progress().continueSlot == 0; }, 30));
         handSaved = serialOf(0);
         ASSERT_NE(handSaved, 0u);
         ASSERT_TRUE(player.closeSaveScreen());
@@ -407,7 +407,7 @@ TEST(SlotTrial, TheAutosaveReplacesOnlyWhatItMayAndTheQuestionsSayWhatTheyReplac
     player.picture("slot_trial_new_game_question");
     ASSERT_TRUE(player.answer(true));
     ASSERT_TRUE(player.enterLevel("city1"));
-    EXPECT_EQ(serialOf(0), state().progress.gameSerial);
+    EXPECT_EQ(serialOf(0), state().progress().gameSerial);
     EXPECT_NE(serialOf(0), handSaved);
 }
 
@@ -429,7 +429,7 @@ TEST(SlotTrial, ASaveFolderThatTakesNoFileIsToldOnceAtTheTitleAndEverySaveThatFa
     // The new game's arrival cannot write the automatic save, and says so.
     ASSERT_TRUE(player.tapped(MENU_MAIN_MENU, "btn_new"));
     EXPECT_EQ(question(), "") << "nothing is saved that a new game could replace";
-    ASSERT_TRUE(game.stepUntil([] { return state().level.name == "city1" && state().loading.step >= 10; }, 900));
+    ASSERT_TRUE(game.stepUntil([] { return state().level().name == "city1" && state().loading().step >= 10; }, 900));
     game.runFrames(10);
     EXPECT_EQ(notice(), text(kAutosaveFailed));
     ASSERT_TRUE(player.closeNotice());
@@ -449,7 +449,7 @@ TEST(SlotTrial, ASaveFolderThatTakesNoFileIsToldOnceAtTheTitleAndEverySaveThatFa
     player.picture("slot_trial_save_failed_notice");
     ASSERT_TRUE(player.closeNotice());
     EXPECT_EQ(button(1), text(kEmptySlot));
-    EXPECT_EQ(state().progress.continueSlot, -1) << "there is nothing to continue from";
+    EXPECT_EQ(state().progress().continueSlot, -1) << "there is nothing to continue from";
     ASSERT_TRUE(player.closeSaveScreen());
 
     // Back at the title, the folder is not told of again.

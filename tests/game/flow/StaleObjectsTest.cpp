@@ -60,7 +60,7 @@ TEST(StaleObjects, AMonsterDeletedAfterItsEncounterBeganStillGivesItsBattle) {
     runScript("VQ.DeleteNPC('goblin_b')");
     EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("goblin_b"), nullptr);
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 240));
-    CBattleManager* battle = state().battle.get();
+    CBattleManager* battle = state().battle();
     ASSERT_NE(battle, nullptr);
     ASSERT_TRUE(game.stepUntil([&] { return battle->GetGameState() == GS_PLAY; }, 900));
     EXPECT_GE(combatantCount(), 2) << "a hero and the goblin";

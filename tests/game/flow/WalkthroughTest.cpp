@@ -16,7 +16,7 @@
 #include "game/quest/TrophySystem.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/CMapObject.h"
+#include "game/world/CTreasureBox.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "support/Hands.h"
 #include "support/Png.h"
@@ -88,7 +88,7 @@ struct Snapshot {
 
 Snapshot snapshot() {
     Snapshot now;
-    now.level = state().level.name;
+    now.level = state().level().name;
     now.position = leader().CMovement::GetPos();
     now.gold = bag().GetGold();
     now.potions = bag().GetItemIDCount(kPotion);
@@ -97,8 +97,8 @@ Snapshot snapshot() {
     now.heroLevel = leader().GetLevel();
     for (std::uint32_t quest : {kArrival, kElder, kPlain, kKeeper, kHome})
         if (quests().IsDone(quest)) now.doneQuests.insert(quest);
-    const auto boxes = state().progress.openedBoxes.find(kCityBoxes);
-    if (boxes != state().progress.openedBoxes.end()) now.cityBoxes = boxes->second;
+    const auto boxes = state().progress().openedBoxes.find(kCityBoxes);
+    if (boxes != state().progress().openedBoxes.end()) now.cityBoxes = boxes->second;
     return now;
 }
 
@@ -129,12 +129,12 @@ void winBattle(Tour& tour) {
     ASSERT_TRUE(tour.game.stepUntilState(GAME_BATTLE, 300)) << Hands::where();
     hands.orders.clear();
     ASSERT_TRUE(hands.fightUntil([] {
-        return state().battle->GetGameState() == GS_RESULT || state().getState() == GAME_OVER;
+        return state().battle()->GetGameState() == GS_RESULT || state().getState() == GAME_OVER;
     })) << Hands::where();
     std::string orders;
     for (const std::string& order : hands.orders) orders += order + ", ";
     std::printf("battle orders: %s; hero level %u\n", orders.c_str(), leader().GetLevel());
-    ASSERT_EQ(state().battle->GetBattleResult(), 0) << "won; " << Hands::where();
+    ASSERT_EQ(state().battle()->GetBattleResult(), 0) << "won; " << Hands::where();
     for (int i = 0; i < 30; ++i) tour.game.frame();
     ASSERT_TRUE(hands.tap(MENU_BATTLE_RESULT, "done", 300));
     ASSERT_TRUE(hands.settle()) << Hands::where();
@@ -158,9 +158,9 @@ void newGame(Tour& tour) {
     ASSERT_EQ(tour.hands.startNewGame(), "") << Hands::where();
     EXPECT_TRUE(quests().IsDone(kArrival));
     EXPECT_TRUE(quests().IsCurrent(kElder));
-    ASSERT_NE(state().party, nullptr);
-    EXPECT_EQ(state().party->GetMembers().size(), 1u) << "the hero sets out alone";
-    EXPECT_EQ(state().party->GetMembers().begin()->first, "vuvodud");
+    ASSERT_NE(state().party(), nullptr);
+    EXPECT_EQ(state().party()->GetMembers().size(), 1u) << "the hero sets out alone";
+    EXPECT_EQ(state().party()->GetMembers().begin()->first, "vuvodud");
     EXPECT_EQ(leader().GetLevel(), 1u);
     EXPECT_EQ(bag().GetGold(), 0u);
 }
@@ -176,7 +176,7 @@ void talkToTheElder(Tour& tour) {
     EXPECT_EQ(bag().GetItemIDCount(kPotion), potions + 1);
     EXPECT_TRUE(quests().IsCurrent(kPlain));
     // His grandson joins; the party walks as one, so he is not seen in the field beside the leader.
-    const CPlayer* grandson = state().party->GetPartyMember(std::string_view("dudod"));
+    const CPlayer* grandson = state().party()->GetPartyMember(std::string_view("dudod"));
     ASSERT_NE(grandson, nullptr) << "the grandson joins";
     ASSERT_NE(grandson->GetMeshNode(), nullptr);
     EXPECT_FALSE(grandson->GetMeshNode()->isVisible()) << "the grandson stands in the field";
@@ -226,7 +226,7 @@ void openABox(Tour& tour) {
     const std::uint32_t potions = bag().GetItemIDCount(kPotion);
     ASSERT_TRUE(hands.use("box_city1_1", {0, 160, 0}, 1))
         << "the hand button offers to open the box; " << Hands::where();
-    ASSERT_TRUE(tour.game.stepUntil([] { return state().progress.openedBoxes.count(kCityBoxes) != 0; }, 30));
+    ASSERT_TRUE(tour.game.stepUntil([] { return state().progress().openedBoxes.count(kCityBoxes) != 0; }, 30));
     EXPECT_EQ(bag().GetItemIDCount(kPotion), potions + 2);
     auto* opened = dynamic_cast<CTreasureBox*>(CBaseObjectIndex::GetInstance()->FindByName("box_city1_1"));
     ASSERT_NE(opened, nullptr);
@@ -250,7 +250,7 @@ void fightOnThePlain(Tour& tour) {
     const std::int32_t exp = leader().GetAbility().exp;
     const std::uint32_t gold = bag().GetGold();
     ASSERT_TRUE(hands.walkIntoMonster("goblin_b")) << Hands::where();
-    EXPECT_EQ(state().encounter.npc, CBaseObjectIndex::GetInstance()->FindByName("goblin_b"));
+    EXPECT_EQ(state().encounter().npc, CBaseObjectIndex::GetInstance()->FindByName("goblin_b"));
     ASSERT_NO_FATAL_FAILURE(winBattle(tour));
     EXPECT_GT(leader().GetAbility().exp, exp);
     EXPECT_EQ(bag().GetGold(), gold + 15) << "a goblin's certain 15 gold";
@@ -279,7 +279,7 @@ void rideTheRace(Tour& tour) {
     ASSERT_TRUE(hands.leaveTheRace()) << Hands::where();
     EXPECT_EQ(bag().GetItemIDCount(kPotion), potions + 1) << "the first win pays a potion";
     EXPECT_EQ(bag().GetItemIDCount(kEther), ethers + 1) << "and an ether";
-    EXPECT_EQ(state().progress.counters.racesWon, 1u);
+    EXPECT_EQ(state().progress().counters.racesWon, 1u);
     EXPECT_TRUE(trophies().trophyDone[kRiderTrophy]);
     ASSERT_TRUE(hands.settle());
 }
@@ -297,7 +297,7 @@ void saveInTown(Tour& tour, Snapshot& saved) {
     ASSERT_TRUE(hands.use("save_city1", {0, 170, 0}, 1)) << "the hand button offers the save point; " << Hands::where();
     ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot1"));
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
-    ASSERT_TRUE(tour.game.stepUntil([] { return state().progress.continueSlot == 1; }, 30));
+    ASSERT_TRUE(tour.game.stepUntil([] { return state().progress().continueSlot == 1; }, 30));
     saved = snapshot();
     ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_back"));
     support::keepPicture("walkthrough_saved", tour.game.picture());
@@ -348,7 +348,7 @@ void beatTheBoss(Tour& tour) {
     ASSERT_TRUE(hands.enterLevel("cave1")) << Hands::where();
     // The hall's skeletons see the party come in, and come for it.
     ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_BATTLE_LOADING; })) << Hands::where();
-    EXPECT_EQ(state().encounter.npc, CBaseObjectIndex::GetInstance()->FindByName("cave_skeleton"));
+    EXPECT_EQ(state().encounter().npc, CBaseObjectIndex::GetInstance()->FindByName("cave_skeleton"));
     ASSERT_NO_FATAL_FAILURE(winBattle(tour));
     ASSERT_TRUE(hands.settle());
     EXPECT_TRUE(quests().IsDone(kPlain));
@@ -369,7 +369,7 @@ void beatTheBoss(Tour& tour) {
     ASSERT_TRUE(hands.use("cave_boss", {0, -200, 0}, 2))
         << "the hand button offers to talk to the boss; " << Hands::where();
     ASSERT_TRUE(hands.talkThrough([] { return state().getState() == GAME_BATTLE; }));
-    EXPECT_TRUE(state().encounter.scripted);
+    EXPECT_TRUE(state().encounter().scripted);
     ASSERT_NO_FATAL_FAILURE(winBattle(tour));
     ASSERT_TRUE(hands.settle());
     EXPECT_TRUE(quests().IsDone(kKeeper));

@@ -13,8 +13,8 @@
 #include "game/script/Lua.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/CMapObject.h"
 #include "game/world/CNaviGroupManager.h"
+#include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
@@ -158,7 +158,7 @@ TEST(ScriptRows, TheBattleScriptsFogClosesOverTheStageAndOpensAgain) {
     ASSERT_TRUE(intoLevel(game, hands, "plain1"));
     CBattleManager* battle = intoBattle(game, hands);
     ASSERT_NE(battle, nullptr);
-    kelvor::scene::ISceneNode* level = state().worldMap->LevelRoot();
+    kelvor::scene::ISceneNode* level = state().worldMap()->LevelRoot();
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(level->isVisible());
     kelvor::video::IVideoDriver& driver = *Application::m_Instance.getDriver();
@@ -197,14 +197,14 @@ TEST(ScriptRows, TheNavigationArrowShowsAndHidesAsTheScriptSays) {
     Hands hands(game);
     ASSERT_EQ(hands.startNewGame(), "");
     game.runFrames(30);
-    CNaviArrow* arrow = state().navigation.arrow.get();
+    CNaviArrow* arrow = state().navigation().arrow.get();
     ASSERT_NE(arrow, nullptr);
     ASSERT_NE(arrow->GetMeshNode(), nullptr);
     for (const bool shown : {false, true, false, true}) {
         runScript(std::string("VQ.SetNaviVisible(") + (shown ? "1" : "0") + ")");
         game.runFrames(30);
         EXPECT_EQ(arrow->GetMeshNode()->isVisible(), shown) << shown;
-        EXPECT_EQ(state().navigation.arrowShown, shown) << shown;
+        EXPECT_EQ(state().navigation().arrowShown, shown) << shown;
     }
 }
 

@@ -182,13 +182,13 @@ TEST(ScriptValues, TheFarClipSetByAScriptIsTheDrawnFarPlaneUntilTheNextLevel) {
     Hands hands(game);
     ASSERT_TRUE(intoLevel(game, hands, "plain1"));
     const float levelFar = drawnFarPlane();
-    const kelvor::scene::ISceneNode* sky = state().worldMap->SkyNode();
+    const kelvor::scene::ISceneNode* sky = state().worldMap()->SkyNode();
     for (const float distance : {20000.0f, 9000.0f, 35000.0f}) {
         runScript("VQ.SetCameraFarClip(" + std::to_string(distance) + ")");
         game.frame();
         EXPECT_NEAR(drawnFarPlane(), distance, distance * 1e-4f) << distance;
         if (sky) {
-            EXPECT_NEAR(sky->getScale().x * state().worldMap->SkyRadius(), distance - 5000, 1.0f) << distance;
+            EXPECT_NEAR(sky->getScale().x * state().worldMap()->SkyRadius(), distance - 5000, 1.0f) << distance;
         }
     }
     ASSERT_TRUE(jumpToThePlain(hands));
@@ -580,7 +580,7 @@ TEST(ScriptValues, TheRaceScreensSteeringMarkMovesByTheTiltTimesTheScriptsFactor
         for (const float tilt : {0.5f, -0.25f}) {
             game.tilt(tilt);
             game.runFrames(2);
-            const float taken = state().race.tilt;
+            const float taken = state().race().tilt;
             ASSERT_NE(taken, 0.0f);
             const double value = std::clamp(std::trunc(taken * sense + 50.0), 1.0, 100.0);
             EXPECT_NEAR(raceHudNumber("handle.mark._x"), markFor(value), 1e-3) << sense << " " << tilt;
@@ -631,7 +631,7 @@ TEST(ScriptValues, TheDictionarysBoundAndFarModelShapeTheNextLevelsGoblins) {
     RunningGame game;
     Hands hands(game);
     ASSERT_TRUE(intoLevel(game, hands, "plain1"));
-    ASSERT_TRUE(state().display.shadows) << "the shadows are drawn on this device";
+    ASSERT_TRUE(state().display().shadows) << "the shadows are drawn on this device";
     runScript(
         "VQ.SetResourceBound('goblin', 250, 0) VQ.SetCharLOD('goblin', 1, 'data/3d/object/switch.zozi', '') "
         "VQ.SetPlayerDisregard(1)");

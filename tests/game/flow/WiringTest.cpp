@@ -110,10 +110,10 @@ TEST(Wiring, TheOptionScreensSettingsReachTheSoundTheGameStateAndTheOptionFile) 
     EXPECT_FLOAT_EQ(sound.GetSoundVolume(1), music * 10.0f * 0.4f);
     for (int group : {2, 3, 4}) EXPECT_FLOAT_EQ(sound.GetSoundVolume(group), effects * 10.0f) << group;
     EXPECT_FLOAT_EQ(sound.GetSoundVolume(5), effects * 10.0f * 0.9f);
-    EXPECT_EQ(state().options.voice, voice != 0);
-    EXPECT_EQ(state().options.fullPartyControl, party != 0);
-    EXPECT_FLOAT_EQ(state().options.battleSpeed, 5.0f / 13.0f);
-    EXPECT_FLOAT_EQ(state().options.joystickSensitivity, 2.0f);
+    EXPECT_EQ(state().options().voice, voice != 0);
+    EXPECT_EQ(state().options().fullPartyControl, party != 0);
+    EXPECT_FLOAT_EQ(state().options().battleSpeed, 5.0f / 13.0f);
+    EXPECT_FLOAT_EQ(state().options().joystickSensitivity, 2.0f);
     EXPECT_EQ(option.getCustomizeJoystic(), side);
 
     // Commands whose argument is no number leave every setting as it was.
@@ -144,7 +144,7 @@ TEST(Wiring, TheOptionScreensSettingsReachTheSoundTheGameStateAndTheOptionFile) 
 
 /// A goblin's gauge fill per second of battle, measured over frames in which it only fills.
 float fillRate(RunningGame& game, CCharacterLogic& goblin) {
-    const CBattleManager& battle = *state().battle;
+    const CBattleManager& battle = *state().battle();
     goblin.m_Info.m_fGauge = 0;
     const float start = goblin.m_Info.m_fGauge;
     const std::uint32_t from = battle.PhaseTime();
@@ -167,14 +167,14 @@ TEST(Wiring, TheBattleActsOnTheOptionsTheHudAndTheScriptsAsTheGameStateHoldsThem
     ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_back"));
     game.frame();
 
-    state().level.name = "plain1";
+    state().mutableLevel().name = "plain1";
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     ASSERT_TRUE(hands.enterLevel("plain1"));
     // The plain's goblin roams at its battle record's move speed / 2.5.
     const auto* roaming = dynamic_cast<CCharNPC*>(CBaseObjectIndex::GetInstance()->FindByName("goblin_b"));
     ASSERT_NE(roaming, nullptr);
-    const CCharacterInfo& record = CCharacterManager::GetInstance()->m_mapCharacterInfo.at("goblin");
+    const CCharacterInfo& record = CCharacterManager::GetInstance()->CharacterInfo().at("goblin");
     ASSERT_GE(record.m_fMoveSpeed, 0.1f);
     EXPECT_FLOAT_EQ(roaming->GetSpeed(), record.m_fMoveSpeed / 2.5f);
     EXPECT_FLOAT_EQ(roaming->GetBaseSpeed(), record.m_fRunAnimSpeed / 2.5f);
@@ -183,7 +183,7 @@ TEST(Wiring, TheBattleActsOnTheOptionsTheHudAndTheScriptsAsTheGameStateHoldsThem
     CTutorialManager::GetInstance()->SetAllDone();
     ASSERT_TRUE(hands.walkIntoMonster("goblin_b"));
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120));
-    CBattleManager& battle = *state().battle;
+    CBattleManager& battle = *state().battle();
     ASSERT_TRUE(game.stepUntil([&] { return battle.GetGameState() == GS_PLAY; }, 900));
     CCharacterLogic& goblin = *combatant(1);
     ASSERT_EQ(goblin.m_Info.m_strName, "goblin");
@@ -200,11 +200,11 @@ TEST(Wiring, TheBattleActsOnTheOptionsTheHudAndTheScriptsAsTheGameStateHoldsThem
     EXPECT_TRUE(battle.FullPartyControl());
     EXPECT_EQ(hud.getFullPartyControlMode(), 1);
     hud.OnFSCommand("999", "");
-    EXPECT_FALSE(state().options.fullPartyControl);
+    EXPECT_FALSE(state().options().fullPartyControl);
     EXPECT_FALSE(battle.FullPartyControl());
     EXPECT_EQ(hud.getFullPartyControlMode(), 0);
     hud.OnFSCommand("999", "");
-    EXPECT_TRUE(state().options.fullPartyControl);
+    EXPECT_TRUE(state().options().fullPartyControl);
 
     // A script holds the automatic combatants: the goblin's full gauge brings it no turn until it is let go.
     runScript("TT.SetBattleIdle(1)");
@@ -245,9 +245,9 @@ TEST(Wiring, ABattleTutorialSwitchesPartyControlOffInTheRunningBattle) {
     game.runFrames(2);
     ASSERT_TRUE(game.tapCharacter(MENU_OPTION, "btn_back"));
     game.frame();
-    ASSERT_TRUE(state().options.fullPartyControl);
+    ASSERT_TRUE(state().options().fullPartyControl);
 
-    state().level.name = "plain1";
+    state().mutableLevel().name = "plain1";
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     ASSERT_TRUE(hands.enterLevel("plain1"));
@@ -257,7 +257,7 @@ TEST(Wiring, ABattleTutorialSwitchesPartyControlOffInTheRunningBattle) {
     tutorials.InitTutorials();
     ASSERT_TRUE(hands.walkIntoMonster("goblin_b"));
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120));
-    CBattleManager& battle = *state().battle;
+    CBattleManager& battle = *state().battle();
     ASSERT_TRUE(game.stepUntil([&] { return tutorials.IsActive() && tutorials.GetCurrent() == 1; }, 1800))
         << "the first battle's tutorial";
     EXPECT_FALSE(battle.FullPartyControl());
@@ -276,16 +276,15 @@ TEST(Wiring, EveryStartOfAGameListsEachSkillOnce) {
     RunningGame game;
     Hands hands(game);
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
-    const std::list<std::int32_t> atTitle =
-        CCharacterManager::GetInstance()->m_mapCharacterInfo.at("vuvodud").m_listSkill;
+    const std::list<std::int32_t> atTitle = CCharacterManager::GetInstance()->CharacterInfo().at("vuvodud").m_listSkill;
     ASSERT_FALSE(atTitle.empty());
     EXPECT_EQ(std::set<std::int32_t>(atTitle.begin(), atTitle.end()).size(), atTitle.size());
     ASSERT_EQ(hands.startNewGame(), "");
-    EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo.at("vuvodud").m_listSkill, atTitle)
+    EXPECT_EQ(CCharacterManager::GetInstance()->CharacterInfo().at("vuvodud").m_listSkill, atTitle)
         << "after a new game";
     // A second way in, in the same process: a level chosen from the cheat screen's level select.
     state().OnSelectLevel(static_cast<std::uint32_t>(MenuEventId::FirstLevelSelect));
-    EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo.at("vuvodud").m_listSkill, atTitle)
+    EXPECT_EQ(CCharacterManager::GetInstance()->CharacterInfo().at("vuvodud").m_listSkill, atTitle)
         << "after the level select";
 }
 
@@ -298,13 +297,13 @@ TEST(Wiring, AnArrivalShowsOnlyTheLeaderAndTheTeardownClearsTheLevel) {
     ASSERT_NE(state().AddPartyMember("vuvodud", "vuvodud", 1), nullptr);
     CPlayer* other = state().AddPartyMember("zirid", "zirid", 1);
     ASSERT_NE(other, nullptr);
-    state().party->SetLeader("vuvodud", true);
+    state().party()->SetLeader("vuvodud", true);
     state().SetCharEnable(other, true);
-    state().level.name = "plain1";
+    state().mutableLevel().name = "plain1";
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     // Right after the arrival, while the loading screen waits for its button.
-    ASSERT_TRUE(game.stepUntil([] { return state().loading.step == 10; }, 900));
+    ASSERT_TRUE(game.stepUntil([] { return state().loading().step == 10; }, 900));
     EXPECT_EQ(other->m_flags, 0u) << "the other member is disabled";
     EXPECT_FALSE(other->GetMeshNode() && other->GetMeshNode()->isVisible());
     CPlayer* leader = state().getLeader();
@@ -312,11 +311,11 @@ TEST(Wiring, AnArrivalShowsOnlyTheLeaderAndTheTeardownClearsTheLevel) {
     EXPECT_NE(leader->m_flags, 0u);
     ASSERT_TRUE(hands.enterLevel("plain1"));
 
-    ASSERT_FALSE(state().level.characters.empty());
+    ASSERT_FALSE(state().level().characters.empty());
     state().Finalize();
-    EXPECT_TRUE(state().level.characters.empty());
-    EXPECT_EQ(state().navigation.arrow, nullptr);
-    EXPECT_FALSE(state().level.ready);
+    EXPECT_TRUE(state().level().characters.empty());
+    EXPECT_EQ(state().navigation().arrow, nullptr);
+    EXPECT_FALSE(state().level().ready);
 }
 
 /// A DXT5 texture, as a file holds it: a DDS header and one 4 x 4 block.
@@ -379,7 +378,7 @@ TEST(Wiring, TheHostsLanguageAndScreenSizeReachTheTextsAndTheDrawing) {
     RunningGame game(settings);
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     EXPECT_STREQ(CTextManager::GetInstance()->GetStr(0), "Nouvelle partie");
-    EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo["goblin"].m_strDisplayName, "Gobelin");
+    EXPECT_EQ(CCharacterManager::GetInstance()->MutableCharacterInfo()["goblin"].m_strDisplayName, "Gobelin");
     const kelvor::core::recti viewport = Application::m_Instance.getDriver()->getViewport();
     EXPECT_EQ(viewport.getWidth(), 640);
     EXPECT_EQ(viewport.getHeight(), 400);
@@ -399,14 +398,14 @@ CBattleManager* intoBattle(RunningGame& game, Hands& hands) {
     game.runFrames(2);
     if (!game.tapCharacter(MENU_OPTION, "btn_back")) return nullptr;
     game.frame();
-    state().level.name = "plain1";
+    state().mutableLevel().name = "plain1";
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     if (!hands.enterLevel("plain1")) return nullptr;
     game.runFrames(30);
     CTutorialManager::GetInstance()->SetAllDone();
     if (!hands.walkIntoMonster("goblin_b") || !game.stepUntilState(GAME_BATTLE, 120)) return nullptr;
-    CBattleManager* battle = state().battle.get();
+    CBattleManager* battle = state().battle();
     if (!battle || !game.stepUntil([&] { return battle->GetGameState() == GS_PLAY; }, 900)) return nullptr;
     return battle;
 }

@@ -9,6 +9,10 @@
 #include "game/save/SaveGame.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CPotal.h"
+#include "game/world/CSavePoint.h"
+#include "game/world/CSwitchObject.h"
+#include "game/world/CTreasureBox.h"
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "support/RunningGame.h"
@@ -27,14 +31,15 @@ using support::state;
 /// ready event; false when the loading does not reach its last step.
 bool load(RunningGame& game, const std::string& level) {
     if (!game.skipToTitle()) return false;
-    state().level.name = level;
+    state().mutableLevel().name = level;
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
-    if (game.state() != GAME_LEVEL_LOADING || !state().loading.screenShown) return false;
+    if (game.state() != GAME_LEVEL_LOADING || !state().loading().screenShown) return false;
     // The loading screen's ready event moves the loading on.
-    if (!game.stepUntil([] { return state().loading.step >= 1; }, 30)) return false;
-    return game.stepUntil([] { return state().loading.step == 10 || state().getState() != GAME_LEVEL_LOADING; }, 30) &&
-           state().loading.step == 10;
+    if (!game.stepUntil([] { return state().loading().step >= 1; }, 30)) return false;
+    return game.stepUntil([] { return state().loading().step == 10 || state().getState() != GAME_LEVEL_LOADING; },
+                          30) &&
+           state().loading().step == 10;
 }
 
 template <class Kind>
@@ -46,7 +51,7 @@ std::size_t countOf(const CWorldMapManager& world) {
 
 std::size_t roaming(const GameState& game) {
     return static_cast<std::size_t>(
-        std::count_if(game.level.characters.begin(), game.level.characters.end(), [](const auto& c) {
+        std::count_if(game.level().characters.begin(), game.level().characters.end(), [](const auto& c) {
             const auto* npc = dynamic_cast<const CCharNPC*>(c.get());
             return npc && npc->m_kind == CCharNPC::WalksRoute;
         }));
@@ -76,16 +81,16 @@ TEST(LevelLoading, EachSampleLevelLoadsWithItsSceneCollisionObjectsAndPeople) {
         RunningGame game;
         ASSERT_TRUE(load(game, level.name));
         GameState& s = state();
-        ASSERT_NE(s.worldMap->LevelRoot(), nullptr);
-        EXPECT_EQ(s.level.characters.size(), level.characters);
+        ASSERT_NE(s.worldMap()->LevelRoot(), nullptr);
+        EXPECT_EQ(s.level().characters.size(), level.characters);
         EXPECT_EQ(roaming(s), level.monsters);
-        EXPECT_EQ(countOf<CPotal>(*s.worldMap), level.portals);
-        EXPECT_EQ(countOf<CSavePoint>(*s.worldMap), level.savePoints);
-        EXPECT_EQ(countOf<CSwitchObject>(*s.worldMap), level.switches);
-        EXPECT_EQ(s.worldMap->Obstacles().size(), level.obstacles);
-        EXPECT_EQ(s.worldMap->Rooms().size(), level.rooms);
+        EXPECT_EQ(countOf<CPotal>(*s.worldMap()), level.portals);
+        EXPECT_EQ(countOf<CSavePoint>(*s.worldMap()), level.savePoints);
+        EXPECT_EQ(countOf<CSwitchObject>(*s.worldMap()), level.switches);
+        EXPECT_EQ(s.worldMap()->Obstacles().size(), level.obstacles);
+        EXPECT_EQ(s.worldMap()->Rooms().size(), level.rooms);
         if (level.rooms > 0) {
-            EXPECT_EQ(s.worldMap->Portals().size(), level.rooms - 1);
+            EXPECT_EQ(s.worldMap()->Portals().size(), level.rooms - 1);
         }
         EXPECT_EQ(s.GetWorldMapState(level.name), 1);
 
@@ -94,15 +99,16 @@ TEST(LevelLoading, EachSampleLevelLoadsWithItsSceneCollisionObjectsAndPeople) {
         ASSERT_NE(leader, nullptr);
         EXPECT_EQ(leader->GetName(), "vuvodud");
         vector3df ground;
-        ASSERT_TRUE(s.physics->GetRayCollisionResult(leader->GetPos() + vector3df{0, 0, 500}, {0, 0, -1}, ground, 2000))
+        ASSERT_TRUE(
+            s.physics()->GetRayCollisionResult(leader->GetPos() + vector3df{0, 0, 500}, {0, 0, -1}, ground, 2000))
             << "no collision ground under the leader";
         EXPECT_NEAR(ground.z, 0, 1);
-        EXPECT_EQ(s.cameras.current, reinterpret_cast<CCustomCamera*>(s.cameras.follow.get()));
-        EXPECT_NE(s.navigation.arrow, nullptr);
-        EXPECT_TRUE(s.navigation.recompute);
+        EXPECT_EQ(s.cameras().current, reinterpret_cast<CCustomCamera*>(s.cameras().follow.get()));
+        EXPECT_NE(s.navigation().arrow, nullptr);
+        EXPECT_TRUE(s.navigation().recompute);
 
         // The boxes come with the property scene, numbered in it, which the level's script adds.
-        EXPECT_EQ(countOf<CTreasureBox>(*s.worldMap), level.boxCount);
+        EXPECT_EQ(countOf<CTreasureBox>(*s.worldMap()), level.boxCount);
     }
 }
 
@@ -115,20 +121,20 @@ bool loadAgain(RunningGame& game) {
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
     // The loading screen's ready event moves the loading on.
-    game.stepUntil([] { return state().loading.step == 10 || state().getState() != GAME_LEVEL_LOADING; }, 60);
-    return state().getState() == GAME_LEVEL_LOADING && state().loading.step == 10;
+    game.stepUntil([] { return state().loading().step == 10 || state().getState() != GAME_LEVEL_LOADING; }, 60);
+    return state().getState() == GAME_LEVEL_LOADING && state().loading().step == 10;
 }
 
 TEST(LevelLoading, APortalsExitNamesWhereTheLeaderArrives) {
     RunningGame game;
     ASSERT_TRUE(load(game, "plain1"));
-    state().level.name = "city1";
-    state().level.portalExitName = "from_plain1";
+    state().mutableLevel().name = "city1";
+    state().mutableLevel().portalExitName = "from_plain1";
     ASSERT_TRUE(loadAgain(game));
     const vector3df at = state().getLeader()->GetPos();
     EXPECT_NEAR(at.x, 2900, 1);
     EXPECT_NEAR(at.y, 0, 1);
-    EXPECT_TRUE(state().level.portalExitName.empty());
+    EXPECT_TRUE(state().level().portalExitName.empty());
     EXPECT_EQ(state().GetWorldMapState("plain1"), 1) << "a level once seen keeps its state";
 }
 
@@ -136,28 +142,28 @@ TEST(LevelLoading, ASavedSlotBringsBackItsLevelAndPlaceAndADamagedOneIsRefused) 
     RunningGame game;
     ASSERT_TRUE(load(game, "plain1"));
     state().getLeader()->SetPos({1234, -2345, 10});
-    ASSERT_TRUE(save::VQ_DoSave(2, &state().progress.saveHeader));
+    ASSERT_TRUE(save::VQ_DoSave(2, &state().progress().saveHeader));
 
     // Somewhere else, the slot is chosen: its level, and the leader where it stood.
-    state().level.name = "city1";
+    state().mutableLevel().name = "city1";
     ASSERT_TRUE(loadAgain(game));
-    state().loading.slotToLoad = 2;
+    state().mutableLoading().slotToLoad = 2;
     ASSERT_TRUE(loadAgain(game));
-    EXPECT_EQ(state().level.name, "plain1");
+    EXPECT_EQ(state().level().name, "plain1");
     const vector3df at = state().getLeader()->GetPos();
     EXPECT_NEAR(at.x, 1234, 1);
     EXPECT_NEAR(at.y, -2345, 1);
-    EXPECT_EQ(state().loading.slotToLoad, flow::kNoSlot);
-    EXPECT_EQ(state().progress.saveHeader.version, 0u) << "the slot has been applied";
+    EXPECT_EQ(state().loading().slotToLoad, flow::kNoSlot);
+    EXPECT_EQ(state().progress().saveHeader.version, 0u) << "the slot has been applied";
 
     // A damaged slot: the title, with the level and slot 0 as they were.
     const std::string autosave = game.saves.read("VQSave_0.sav");
     game.saves.write("VQSave_3.sav", std::string_view("not a slot"));
-    state().loading.slotToLoad = 3;
+    state().mutableLoading().slotToLoad = 3;
     EXPECT_FALSE(loadAgain(game));
     EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 5));
-    EXPECT_EQ(state().level.name, "plain1");
-    EXPECT_NE(state().worldMap->LevelRoot(), nullptr);
+    EXPECT_EQ(state().level().name, "plain1");
+    EXPECT_NE(state().worldMap()->LevelRoot(), nullptr);
     EXPECT_EQ(game.saves.read("VQSave_0.sav"), autosave);
 }
 
@@ -165,7 +171,7 @@ TEST(LevelLoading, AnUnknownLevelIsReportedAndTheGameGoesBackToTheTitle) {
     RunningGame game;
     EXPECT_FALSE(load(game, "atlantis"));
     EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 5));
-    EXPECT_EQ(state().worldMap->LevelRoot(), nullptr);
+    EXPECT_EQ(state().worldMap()->LevelRoot(), nullptr);
 }
 
 TEST(LevelLoading, TheLevelSelectTableHasItsFortyTwoPlaces) {
@@ -185,11 +191,11 @@ TEST(LevelLoading, AReadyEventThatTheLoadingDoesNotWaitForSkipsNoStep) {
     // Late ready events, as a movie that sends its event twice would give: the arrival still has its cameras.
     state().onQzMenuEvent(_QzMenuEvent{MenuEventId::LoadingScreenReady, 0, 0});
     state().onQzMenuEvent(_QzMenuEvent{MenuEventId::LoadingScreenReady, 0, 0});
-    EXPECT_EQ(state().loading.step, 10u);
+    EXPECT_EQ(state().loading().step, 10u);
     state().onQzMenuEvent(_QzMenuEvent{MenuEventId::LoadingScreenDone, 0, 0});
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 10));
-    EXPECT_NE(state().cameras.follow.get(), nullptr);
-    EXPECT_TRUE(state().level.ready);
+    EXPECT_NE(state().cameras().follow.get(), nullptr);
+    EXPECT_TRUE(state().level().ready);
 }
 
 }  // namespace

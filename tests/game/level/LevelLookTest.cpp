@@ -20,14 +20,14 @@ using support::state;
 /// Loads the level from the title, as a new game does, and enters the field through the loading screen's button.
 bool enter(RunningGame& game, const std::string& level) {
     if (!game.skipToTitle()) return false;
-    state().level.name = level;
+    state().mutableLevel().name = level;
     state().Set_Child_State(GAME_LEVEL_LOADING);
     game.frame();
-    if (!game.stepUntil([] { return state().loading.step == 10; }, 60)) return false;
+    if (!game.stepUntil([] { return state().loading().step == 10; }, 60)) return false;
     if (!game.tapCharacter(MENU_LOADING, "btn_go")) return false;
     if (!game.stepUntilState(GAME_FIELD_SCENE, 10)) return false;
     // The roaming monsters are held where they stand, so that none comes to start a battle before the pictures.
-    for (const auto& character : state().level.characters)
+    for (const auto& character : state().level().characters)
         if (auto* npc = dynamic_cast<CCharNPC*>(character.get()); npc && npc->m_battleInfo) npc->SetSpeed(0, 0);
     // The loading screen closes, and the field's fades lift.
     return game.stepUntil([] { return !Application::m_Instance.getMenuMgr()->isEnabled(MENU_LOADING); }, 60);

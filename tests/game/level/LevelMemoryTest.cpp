@@ -35,13 +35,13 @@ TEST_F(LevelMemory, OpenedBoxesAreKeptPerPropertyScene) {
     game.NoticeBoxOpened("boxes_a", 2);
     game.NoticeBoxOpened("boxes_a", 2);
     game.NoticeBoxOpened("boxes_b", 1);
-    EXPECT_EQ(game.progress.openedBoxes.at("boxes_a"), (std::set<std::uint32_t>{2}));
-    EXPECT_EQ(game.progress.openedBoxes.at("boxes_b"), (std::set<std::uint32_t>{1}));
+    EXPECT_EQ(game.progress().openedBoxes.at("boxes_a"), (std::set<std::uint32_t>{2}));
+    EXPECT_EQ(game.progress().openedBoxes.at("boxes_b"), (std::set<std::uint32_t>{1}));
 }
 
 TEST_F(LevelMemory, RidingIsRefusedOnlyOnTheForbiddenGroundsOfTheCurrentLevel) {
     const boost::intrusive_ptr<CPlayer> rider = kelvor::makeRef<CPlayer>();
-    game.level.name = "plain";
+    game.mutableLevel().name = "plain";
     rider->m_groundTag = 3;
     EXPECT_TRUE(game.CheckRideEnable(rider.get()));  // no restrictions at all
     game.SetRideImpossibleArea("plain", 3);
@@ -49,19 +49,19 @@ TEST_F(LevelMemory, RidingIsRefusedOnlyOnTheForbiddenGroundsOfTheCurrentLevel) {
     EXPECT_FALSE(game.CheckRideEnable(rider.get()));
     rider->m_groundTag = 4;
     EXPECT_TRUE(game.CheckRideEnable(rider.get()));
-    game.level.name = "city1";
+    game.mutableLevel().name = "city1";
     EXPECT_TRUE(game.CheckRideEnable(rider.get()));
 }
 
 TEST_F(LevelMemory, AMoveOnTheWorldMapLeavesForTheLevelsArrivalPoint) {
-    game.navigation.arrowShown = true;
-    game.loading.resetParty = true;
+    game.mutableNavigation().arrowShown = true;
+    game.mutableLoading().resetParty = true;
     game.OnMapMove("cave");
-    EXPECT_EQ(game.level.name, "cave");
-    EXPECT_EQ(game.level.portalExitName, "ap");
-    EXPECT_FALSE(game.navigation.arrowShown);
-    EXPECT_FALSE(game.loading.resetParty);
-    EXPECT_EQ(game.machine.pending, GAME_LEVEL_LEAVING);
+    EXPECT_EQ(game.level().name, "cave");
+    EXPECT_EQ(game.level().portalExitName, "ap");
+    EXPECT_FALSE(game.navigation().arrowShown);
+    EXPECT_FALSE(game.loading().resetParty);
+    EXPECT_EQ(game.machine().pending, GAME_LEVEL_LEAVING);
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CBaseObjectIndex.h"
+#include "game/world/CGenPosition.h"
 #include "game/world/CMapObject.h"
 #include "game/world/CNaviGroupManager.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/CSavePoint.h"
+#include "game/world/CTreasureBox.h"
+#include "game/world/CTrigger.h"
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/scene/CEmptySceneNode.h"
 
@@ -35,8 +39,8 @@ private:
 class LevelProperty : public ::testing::Test {
 protected:
     LevelProperty() {
-        game.worldMap = flow::own(new CWorldMapManager());
-        game.physics = flow::own(new CPhysicalWorld());
+        game.mutableWorldMap() = flow::own(new CWorldMapManager());
+        game.mutablePhysics() = flow::own(new CPhysicalWorld());
     }
     ~LevelProperty() override {
         CNaviGroupManager::GetInstance()->ClearAll();
@@ -57,7 +61,7 @@ protected:
     template <class Kind>
     std::vector<Kind*> objects() const {
         std::vector<Kind*> found;
-        for (CMapObject* object : game.worldMap->MapObjects())
+        for (CMapObject* object : game.worldMap()->MapObjects())
             if (auto* kind = dynamic_cast<Kind*>(object)) found.push_back(kind);
         return found;
     }
@@ -67,7 +71,7 @@ protected:
 };
 
 TEST_F(LevelProperty, BoxesOfAPropertySceneAreNumberedAndShowOpenedFromTheRegister) {
-    game.level.propertyFile = "boxes_a";
+    game.mutableLevel().propertyFile = "boxes_a";
     game.NoticeBoxOpened("boxes_a", 2);
     marker("type=treasurebox\nname=box1\nresource=chest\nitem=Potion\ncount=3");
     marker("type=treasurebox\nname=box2\nresource=chest\nitem=Cap");
@@ -82,7 +86,7 @@ TEST_F(LevelProperty, BoxesOfAPropertySceneAreNumberedAndShowOpenedFromTheRegist
     EXPECT_EQ(boxes[1]->m_boxNumber, 2u);
     EXPECT_TRUE(boxes[1]->m_finished);
     EXPECT_EQ(boxes[1]->m_sourceName, "boxes_a");
-    EXPECT_EQ(game.level.boxCounter, 3u);  // the box without a model still takes its number
+    EXPECT_EQ(game.level().boxCounter, 3u);  // the box without a model still takes its number
     for (const auto& m : markers) EXPECT_FALSE(m->isVisible());
     EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("box1"), boxes[0]);
 }
@@ -106,24 +110,24 @@ TEST_F(LevelProperty, BattleZonesSpawnPositionsAndGroups) {
     marker("type=aniobject\nname=short\nresource=ab");
     VariableRes::s_DeviceCapability = 1;  // a capable device takes the nearest area, flagged or not
     add();
-    const auto* wide = game.worldMap->GetNearBattleArea({0, 0, 0}, false);
+    const auto* wide = game.worldMap()->GetNearBattleArea({0, 0, 0}, false);
     ASSERT_NE(wide, nullptr);
     EXPECT_FLOAT_EQ(wide->area, 700);
     EXPECT_EQ(wide->lowDevice, 0);
-    const auto* flagged = game.worldMap->GetNearBattleArea({5000, 0, 0}, false);
+    const auto* flagged = game.worldMap()->GetNearBattleArea({5000, 0, 0}, false);
     ASSERT_NE(flagged, nullptr);
     EXPECT_FLOAT_EQ(flagged->area, 300);
     EXPECT_EQ(flagged->lowDevice, 1);
 
     // No collision below: the marker's height plus 10; "dir" 90 turns +x a quarter clockwise.
-    ASSERT_NE(game.level.entry, nullptr);
-    EXPECT_EQ(game.level.entry->GetBaseName(), "ap");
-    EXPECT_FLOAT_EQ(game.level.entry->m_position.z, 50);
-    EXPECT_NEAR(game.level.entry->m_direction.x, 0, 1e-5);
-    EXPECT_NEAR(game.level.entry->m_direction.y, -1, 1e-5);
+    ASSERT_NE(game.level().entry, nullptr);
+    EXPECT_EQ(game.level().entry->GetBaseName(), "ap");
+    EXPECT_FLOAT_EQ(game.level().entry->m_position.z, 50);
+    EXPECT_NEAR(game.level().entry->m_direction.x, 0, 1e-5);
+    EXPECT_NEAR(game.level().entry->m_direction.y, -1, 1e-5);
 
     EXPECT_EQ(CNaviGroupManager::GetInstance()->FindGroup("door"), 3);
-    EXPECT_EQ(game.worldMap->MapObjects().size(), 2u);  // the spawn position and the trigger
+    EXPECT_EQ(game.worldMap()->MapObjects().size(), 2u);  // the spawn position and the trigger
     EXPECT_TRUE(markers[4]->isVisible());
 }
 
@@ -139,8 +143,8 @@ TEST_F(LevelProperty, TownspeopleAndMonstersOfKnownKindsJoinTheLevel) {
     marker("type=mon\nname=m1\nnpctype=slime\narea=1\nnpc_1=slime\nnpc_2=x", {-4000, 0, 0});
     marker("type=mon\nname=m2\nnpctype=slime\narea=900\nnpc_1=slime\nnpc_3=slime", {4000, 0, 0});
     add();
-    ASSERT_EQ(game.level.characters.size(), 3u);
-    auto* baker = dynamic_cast<CCharNPC*>(game.level.characters[0].get());
+    ASSERT_EQ(game.level().characters.size(), 3u);
+    auto* baker = dynamic_cast<CCharNPC*>(game.level().characters[0].get());
     ASSERT_NE(baker, nullptr);
     EXPECT_EQ(baker->GetBaseName(), "baker");
     EXPECT_EQ(baker->m_kind, CCharNPC::Stands);
@@ -148,8 +152,8 @@ TEST_F(LevelProperty, TownspeopleAndMonstersOfKnownKindsJoinTheLevel) {
     EXPECT_NEAR(baker->m_restDirection.x, -1, 1e-5);
     EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("ghost"), nullptr);
 
-    auto* near = dynamic_cast<CCharNPC*>(game.level.characters[1].get());
-    auto* far = dynamic_cast<CCharNPC*>(game.level.characters[2].get());
+    auto* near = dynamic_cast<CCharNPC*>(game.level().characters[1].get());
+    auto* far = dynamic_cast<CCharNPC*>(game.level().characters[2].get());
     ASSERT_TRUE(near && far);
     EXPECT_FALSE(near->HasFlags(CPhysicsObject::Solid));
     ASSERT_NE(near->m_battleInfo, nullptr);
@@ -164,14 +168,14 @@ TEST_F(LevelProperty, TownspeopleAndMonstersOfKnownKindsJoinTheLevel) {
     EXPECT_LT(near->m_activityInterval, 2500u);
     // Only the monster whose area is above 1 has a battle area.
     VariableRes::s_DeviceCapability = 1;
-    const auto* area = game.worldMap->GetNearBattleArea({-4000, 0, 0}, false);
+    const auto* area = game.worldMap()->GetNearBattleArea({-4000, 0, 0}, false);
     ASSERT_NE(area, nullptr);
     EXPECT_FLOAT_EQ(area->area, 900);
     EXPECT_FLOAT_EQ(area->position.x, 4000);
 
     CCharNPC* added = game.AddNPC("porter", "villager", {1, 2, 3});
     ASSERT_NE(added, nullptr);
-    EXPECT_EQ(game.level.characters.size(), 4u);
+    EXPECT_EQ(game.level().characters.size(), 4u);
     EXPECT_EQ(game.AddNPC("nobody", "unknown", {}), nullptr);
 }
 
@@ -185,7 +189,7 @@ TEST_F(LevelProperty, RoamingMonstersWalkAtTheirBattleRecordsPace) {
     CResourceDic::GetInstance()->AddResource({"slime", "data/3d/char/slime.zozi", "", 0, 0});
     CResourceDic::GetInstance()->AddResource({"snail", "data/3d/char/slime.zozi", "", 0, 0});
     CResourceDic::GetInstance()->AddResource({"stone", "data/3d/char/slime.zozi", "", 0, 0});
-    auto& records = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    auto& records = CCharacterManager::GetInstance()->MutableCharacterInfo();
     const auto saved = records;
     records["slime"].m_fMoveSpeed = 6;
     records["slime"].m_fRunAnimSpeed = 4;
@@ -204,9 +208,9 @@ TEST_F(LevelProperty, RoamingMonstersWalkAtTheirBattleRecordsPace) {
     };
     const Case cases[] = {
         {"slime", 6 / 2.5f, 4 / 2.5f}, {"snail", 0.1f / 2.5f, 0.5f / 2.5f}, {"stone", 1, 1}, {"ghoul", 1, 1}};
-    ASSERT_EQ(game.level.characters.size(), std::size(cases));
+    ASSERT_EQ(game.level().characters.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        auto* monster = dynamic_cast<CCharNPC*>(game.level.characters[i].get());
+        auto* monster = dynamic_cast<CCharNPC*>(game.level().characters[i].get());
         ASSERT_NE(monster, nullptr);
         EXPECT_FLOAT_EQ(monster->GetSpeed(), cases[i].speed) << cases[i].kind;
         EXPECT_FLOAT_EQ(monster->GetBaseSpeed(), cases[i].base) << cases[i].kind;
@@ -219,34 +223,34 @@ TEST_F(LevelProperty, ClearingALevelLeavesNothingPointingIntoIt) {
     marker("type=potal\nname=door\ntarget=cave\nexit=ap");
     marker("type=character\nname=ap");
     add();
-    auto* npc = dynamic_cast<CCharNPC*>(game.level.characters.at(0).get());
+    auto* npc = dynamic_cast<CCharNPC*>(game.level().characters.at(0).get());
     ASSERT_NE(npc, nullptr);
-    game.focus.object = npc;
-    game.focus.talkTarget = npc;
-    game.focus.touchedNow = {npc->GetObjectID()};
-    game.dialog.partner = npc;
-    game.dialog.pendingVendor = npc->InitVendor(4);
-    game.encounter.npc = npc;
-    game.level.portalExit = CBaseObjectIndex::GetInstance()->FindByName("door");
-    game.dialog.talkList.push_back({1, 2});
-    game.level.ready = true;
-    ASSERT_NE(game.level.entry, nullptr);
+    game.mutableFocus().object = npc;
+    game.mutableFocus().talkTarget = npc;
+    game.mutableFocus().touchedNow = {npc->GetObjectID()};
+    game.mutableDialog().partner = npc;
+    game.mutableDialog().pendingVendor = npc->InitVendor(4);
+    game.mutableEncounter().npc = npc;
+    game.mutableLevel().portalExit = CBaseObjectIndex::GetInstance()->FindByName("door");
+    game.mutableDialog().talkList.push_back({1, 2});
+    game.mutableLevel().ready = true;
+    ASSERT_NE(game.level().entry, nullptr);
 
     game.ClearLevel(false);
-    EXPECT_TRUE(game.level.characters.empty());
-    EXPECT_TRUE(game.worldMap->MapObjects().empty());
-    EXPECT_EQ(game.focus.object, nullptr);
-    EXPECT_EQ(game.focus.talkTarget, nullptr);
-    EXPECT_TRUE(game.focus.touchedNow.empty());
-    EXPECT_EQ(game.dialog.partner, nullptr);
-    EXPECT_EQ(game.dialog.pendingVendor, nullptr);
-    EXPECT_EQ(game.encounter.npc, nullptr);
-    EXPECT_EQ(game.level.portalExit, nullptr);
-    EXPECT_EQ(game.level.entry, nullptr);
-    EXPECT_TRUE(game.dialog.talkList.empty());
-    EXPECT_FALSE(game.level.ready);
+    EXPECT_TRUE(game.level().characters.empty());
+    EXPECT_TRUE(game.worldMap()->MapObjects().empty());
+    EXPECT_EQ(game.focus().object, nullptr);
+    EXPECT_EQ(game.focus().talkTarget, nullptr);
+    EXPECT_TRUE(game.focus().touchedNow.empty());
+    EXPECT_EQ(game.dialog().partner, nullptr);
+    EXPECT_EQ(game.dialog().pendingVendor, nullptr);
+    EXPECT_EQ(game.encounter().npc, nullptr);
+    EXPECT_EQ(game.level().portalExit, nullptr);
+    EXPECT_EQ(game.level().entry, nullptr);
+    EXPECT_TRUE(game.dialog().talkList.empty());
+    EXPECT_FALSE(game.level().ready);
     EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("door"), nullptr);
-    EXPECT_TRUE(game.physics->GetBodies().empty());
+    EXPECT_TRUE(game.physics()->GetBodies().empty());
 }
 
 }  // namespace
@@ -255,13 +259,13 @@ namespace {
 
 TEST_F(LevelProperty, TestTerrainsGiveGroundToStandOn) {
     for (const bool second : {false, true}) {
-        game.physics = flow::own(new CPhysicalWorld());
+        game.mutablePhysics() = flow::own(new CPhysicalWorld());
         second ? game.CreatePhysicsWorldTesting_T2() : game.CreatePhysicsWorldTesting_T1();
         // Straight down over the middle of the grid the ray meets the terrain within its height range: the first
         // rises to 100 a row and a column (at most 9,900), the second is low with peaks of 5,000.
         const float middle = second ? 24500 : 7350;
         kelvor::core::vector3df hit;
-        ASSERT_EQ(game.physics->GetRayCollisionResult({middle, middle, 20000}, {0, 0, -1}, hit, 30000), 1) << second;
+        ASSERT_EQ(game.physics()->GetRayCollisionResult({middle, middle, 20000}, {0, 0, -1}, hit, 30000), 1) << second;
         EXPECT_GE(hit.z, 0) << second;
         EXPECT_LE(hit.z, second ? 5000 : 9999) << second;
         if (!second) {
@@ -277,7 +281,7 @@ namespace {
 TEST_F(LevelProperty, CollisionOnlyNodesLeaveThePropertyListForThePhysicalWorld) {
     Marker* ground = marker("type=bmesh\nname=floor");
     Marker* box = marker("type=treasurebox\nname=b\nresource=chest");
-    auto& list = game.worldMap->PropertyNodes();
+    auto& list = game.worldMap()->PropertyNodes();
     list = {ground, box};
     game.CreatePhysicsWorldTesting();
     EXPECT_EQ(list[0], nullptr);
@@ -318,7 +322,7 @@ TEST_F(LevelProperty, RaceMarkersMakeACourseThatKeepsWhatScriptsGaveIt) {
     const SZedireRaceInfo* desert = races.FindCourse("desert");
     ASSERT_NE(desert, nullptr) << "a goal alone makes a course";
     EXPECT_EQ(desert->flagCount, 4);
-    EXPECT_EQ(game.worldMap->GetRidingZonePosition(), kelvor::core::vector3df(7, 8, 9));
+    EXPECT_EQ(game.worldMap()->GetRidingZonePosition(), kelvor::core::vector3df(7, 8, 9));
     races.Reset();
 }
 

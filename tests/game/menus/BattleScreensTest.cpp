@@ -98,7 +98,7 @@ protected:
     ~BattleScreens() override {
         CCharacterManager& manager = *CCharacterManager::GetInstance();
         for (CCharacterLogic*& slot : manager.m_pCharacterLogic) slot = nullptr;
-        for (int slot = 0; slot < 6; ++slot) manager.m_mapCharacterInfo.erase("row" + std::to_string(slot));
+        for (int slot = 0; slot < 6; ++slot) manager.MutableCharacterInfo().erase("row" + std::to_string(slot));
         manager.m_nPlayerNum = manager.m_nEnemyNum = 0;
         for (CCharacterLogic* combatant : made) delete combatant;
         hud.Unload();
@@ -122,7 +122,7 @@ protected:
             CCharacterInfo row;
             row.m_nCharID = 7 + slot;
             row.m_strDisplayName = name;
-            manager.m_mapCharacterInfo["row" + std::to_string(slot)] = row;
+            manager.MutableCharacterInfo()["row" + std::to_string(slot)] = row;
         }
     }
 

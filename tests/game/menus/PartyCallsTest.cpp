@@ -93,7 +93,7 @@ protected:
             menus->LoadSwf(id);
         }
         for (int id : {MENU_IN_GAME_MENU, MENU_GET_ITEM}) menus->LoadSwf(id);
-        CPartySystem& party = *GameState::GetInstance()->party;
+        CPartySystem& party = *GameState::GetInstance()->party();
         party.ReleaseAll();
         for (const char* name : {"vuvodud", "dudod"}) {
             boost::intrusive_ptr<CPlayer> member = kelvor::makeRef<CPlayer>();
@@ -104,7 +104,7 @@ protected:
         CItemShardManager::GetInstance()->Clear();
     }
     ~PartyCalls() override {
-        GameState::GetInstance()->party->ReleaseAll();
+        GameState::GetInstance()->party()->ReleaseAll();
         bag().Clear_All();
         menus.reset();
         CTextManager::GetInstance()->Clear();
@@ -119,7 +119,7 @@ protected:
         data.write(path, tables::writeTable(parsed.table).bytes);
     }
     static CInventory& bag() { return *CInventory::GetInstance(); }
-    static CPlayer& member(const char* name) { return *GameState::GetInstance()->party->GetPartyMember(name); }
+    static CPlayer& member(const char* name) { return *GameState::GetInstance()->party()->GetPartyMember(name); }
     /// The calls since the last time, each as "name(arguments);".
     std::string calls(int id) {
         IMenuBase& screen = *menus->getScreen(id);
@@ -352,14 +352,14 @@ TEST_F(PartyCalls, TheMountIsOfferedToItsRiderAloneAndOnlyWhereItMayRide) {
     UI_Vender& items = *menus->Get_Vender();
     items.InitInven();
     EXPECT_NE(calls(MENU_VENDER).find("initVender(1,true)"), std::string::npos) << "the rider leads";
-    GameState::GetInstance()->level.name = "city1";
+    GameState::GetInstance()->mutableLevel().name = "city1";
     items.OnFSCommand("11", "4|0");
     EXPECT_FALSE(menus->Get_GetItem()->hasYesNoCallback()) << "no riding in the city";
-    GameState::GetInstance()->level.name = "plain";
+    GameState::GetInstance()->mutableLevel().name = "plain";
     items.OnFSCommand("11", "4|0");
     EXPECT_TRUE(menus->Get_GetItem()->hasYesNoCallback());
     answer(false);
-    GameState::GetInstance()->party->SetLeader("dudod", true);
+    GameState::GetInstance()->party()->SetLeader("dudod", true);
     items.OnFSCommand("11", "4|0");
     EXPECT_FALSE(menus->Get_GetItem()->hasYesNoCallback()) << "another leader is told, not asked";
 }
@@ -418,15 +418,15 @@ TEST_F(PartyCalls, TheQuestScreenListsQuestsWithTitlesAndLogsTheFiveNewestOnce) 
 
 TEST_F(PartyCalls, TheMiniMapShowsTheCollisionWorldAndTheLeaderFacingItsWay) {
     GameState& game = *GameState::GetInstance();
-    game.physics = flow::own(new CPhysicalWorld());
+    game.mutablePhysics() = flow::own(new CPhysicalWorld());
     const COctree::_Triangle ground[] = {{{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}},
                                          {{0, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}}};
-    game.physics->CreatePhysicsWorld(0, ground);
+    game.physics()->CreatePhysicsWorld(0, ground);
     COctree::_AABBbox extent;
-    ASSERT_TRUE(game.physics->GetLevelExtent(extent.min, extent.max));
+    ASSERT_TRUE(game.physics()->GetLevelExtent(extent.min, extent.max));
     ASSERT_LE(extent.min.x, 0);
     ASSERT_GE(extent.max.y, 1000);
-    game.level.name = "plain";
+    game.mutableLevel().name = "plain";
     const struct {
         kelvor::core::vector3df facing;
         int angle;
@@ -470,7 +470,7 @@ TEST_F(PartyCalls, TheMiniMapShowsTheCollisionWorldAndTheLeaderFacingItsWay) {
               std::string::npos);
     book.Clear();
     progress.ClearAll();
-    game.physics.reset();
+    game.mutablePhysics().reset();
 }
 
 TEST_F(PartyCalls, TheChosenQuestIsKeptAndShownAgainOnOpening) {
@@ -495,11 +495,11 @@ TEST_F(PartyCalls, TheWorldMapMarksWhereThePartyIsAndKeepsTheMapsDisplayNames) {
         const char* airship;
     } cases[] = {{"plain", "initAirShip(4)"}, {"city2", "initAirShip(-1)"}};
     for (const auto& [here, airship] : cases) {
-        game.level.name = here;
+        game.mutableLevel().name = here;
         world.init();
         const std::string log = calls(MENU_WORLD_MAP);
         EXPECT_NE(log.find(airship), std::string::npos) << log;
-        EXPECT_EQ(log.find("setMapState(4,0,3)") != std::string::npos, game.level.name == "plain") << log;
+        EXPECT_EQ(log.find("setMapState(4,0,3)") != std::string::npos, game.level().name == "plain") << log;
     }
     CTextManager::GetInstance()->Clear();
     world.initMapUiName();

@@ -56,7 +56,7 @@ protected:
         // The title gives way, as it does to a level.
         menus->setUIProcessEnable(MENU_MAIN_MENU, false);
         for (int frame = 0; frame <= MenuMgr::kCloseFrames; ++frame) game.frame();
-        CPartySystem& party = *GameState::GetInstance()->party;
+        CPartySystem& party = *GameState::GetInstance()->party();
         party.ReleaseAll();
         for (const auto& [name, level] : {std::pair("vuvodud", 5u), std::pair("dudod", 3u)}) {
             boost::intrusive_ptr<CPlayer> member = kelvor::makeRef<CPlayer>();
@@ -71,13 +71,13 @@ protected:
         vendor.SetStoreItem(1, kPotion);
     }
     void TearDown() override {
-        GameState::GetInstance()->party->ReleaseAll();
+        GameState::GetInstance()->party()->ReleaseAll();
         bag().Clear_All();
     }
 
     static CInventory& bag() { return *CInventory::GetInstance(); }
-    static CPlayer& leader() { return *GameState::GetInstance()->party->GetLeader(); }
-    static CPlayer& second() { return *GameState::GetInstance()->party->GetPartyMember("dudod"); }
+    static CPlayer& leader() { return *GameState::GetInstance()->party()->GetLeader(); }
+    static CPlayer& second() { return *GameState::GetInstance()->party()->GetPartyMember("dudod"); }
 
     void settle() { game.runFrames(3); }
     void tap(int screen, const char* path) {
@@ -252,7 +252,7 @@ TEST_F(PartyScreens, TheOrderChosenByTouchesIsKeptAndAShortOneIsRefused) {
     leader().SetPos({100, 200, 0});
     party_events::applyPartyOrder(state);
     EXPECT_EQ(&leader(), &second()) << "Dudod leads";
-    EXPECT_EQ(state.party->GetSlots()[1]->GetName(), "vuvodud");
+    EXPECT_EQ(state.party()->GetSlots()[1]->GetName(), "vuvodud");
     EXPECT_EQ(second().GetPos(), (kelvor::core::vector3df{100, 200, 0})) << "where the old leader stood";
     EXPECT_EQ(second().GetAbility(), dudod) << "the statistics go with the member";
 
@@ -264,7 +264,7 @@ TEST_F(PartyScreens, TheOrderChosenByTouchesIsKeptAndAShortOneIsRefused) {
 
 TEST_F(PartyScreens, AQuestIsFollowedOnTheMiniMapAndTheWorldMapFliesToAPlace) {
     GameState& state = *GameState::GetInstance();
-    state.level.name = "plain";
+    state.mutableLevel().name = "plain";
     state.SetWorldMapState("desert", 2);
     state.SetWorldMapState("city1", 2);
 
@@ -296,8 +296,8 @@ TEST_F(PartyScreens, AQuestIsFollowedOnTheMiniMapAndTheWorldMapFliesToAPlace) {
     tap(MENU_WORLD_MAP, "place8");
     EXPECT_EQ(world.getQuestion(), "Fly to Desert?");
     answer(true);
-    EXPECT_EQ(state.level.name, "desert");
-    EXPECT_TRUE(state.machine.pending == GAME_LEVEL_LEAVING || game.state() == GAME_LEVEL_LEAVING);
+    EXPECT_EQ(state.level().name, "desert");
+    EXPECT_TRUE(state.machine().pending == GAME_LEVEL_LEAVING || game.state() == GAME_LEVEL_LEAVING);
     EXPECT_FALSE(world.isOpen());
 }
 
@@ -370,10 +370,10 @@ TEST_F(PartyScreens, EverySampleQuestsTitleAndDescriptionKeepToTheirOneRowOnTheQ
 TEST_F(PartyScreens, AMapWithoutAPictureIsShownSquare) {
     GameState& state = *GameState::GetInstance();
     UI_MiniMap& mini = *menus->getMiniMap();
-    state.level.name = "desert_temple";
+    state.mutableLevel().name = "desert_temple";
     mini.init(0, 0, 1000, 1000);
     EXPECT_EQ(std::pair(mini.getImageWidth(), mini.getImageHeight()), std::pair(422, 1024));
-    state.level.name = "city2";
+    state.mutableLevel().name = "city2";
     mini.init(0, 0, 1000, 1000);
     EXPECT_EQ(std::pair(mini.getImageWidth(), mini.getImageHeight()), std::pair(480, 480));
 }
@@ -447,7 +447,7 @@ TEST_F(PartyScreens, TheLevelSelectSetsGoldAndTheLeadersLevelAndListsTheLevelsBy
     cheat.OnFSCommand("99", "");
     EXPECT_TRUE(cheat.isOpen());
     EXPECT_EQ(game.takeUnhandledCommands().size(), 1u) << "99 is no command";
-    GameState::GetInstance()->party->ReleaseAll();
+    GameState::GetInstance()->party()->ReleaseAll();
     cheat.OnFSCommand("2", "9");
     tap(MENU_CHEAT, "back");
     EXPECT_FALSE(cheat.isOpen());

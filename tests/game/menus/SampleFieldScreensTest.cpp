@@ -280,7 +280,7 @@ TEST_F(SampleFieldScreens, TheResultsAndTheChapterSpeakThePlayersLanguage) {
     close(MENU_CHAPTER_RESULT);
 
     // The battle's names follow the language too.
-    const CCharacterInfo& goblin = CCharacterManager::GetInstance()->m_mapCharacterInfo.at("goblin");
+    const CCharacterInfo& goblin = CCharacterManager::GetInstance()->CharacterInfo().at("goblin");
     UI_BattleResult& result = *menus().GetBattleResult();
     result.ShowResultVector({{"Vuvodud", 0, 100, 0, 31}}, 115, 50000, 0, 1, {SDropItem{21001, 1}}, {&goblin});
     shoot("battle_result_fr");
@@ -290,7 +290,7 @@ TEST_F(SampleFieldScreens, TheResultsAndTheChapterSpeakThePlayersLanguage) {
     EXPECT_EQ(shown(result, "line6"), "Vaincus: Gobelin");
     EXPECT_EQ(missingScreenFunctions(), std::vector<std::string>{});
     menus().SetLocalization(0, false);
-    EXPECT_EQ(CCharacterManager::GetInstance()->m_mapCharacterInfo.at("goblin").m_strDisplayName, "Goblin");
+    EXPECT_EQ(CCharacterManager::GetInstance()->CharacterInfo().at("goblin").m_strDisplayName, "Goblin");
 }
 
 TEST_F(SampleFieldScreens, TheTitleTheOptionsAndTheOverlaysOfferEveryFunctionTheyAreCalledWith) {
@@ -342,7 +342,7 @@ TEST_F(SampleFieldScreens, TheTitleTheOptionsAndTheOverlaysOfferEveryFunctionThe
 }
 
 TEST_F(SampleFieldScreens, TheBattleHudsPauseButtonOpensTheMenuOverTheBattleWhoseBackResumesIt) {
-    CBattleManager& battle = *GameState::GetInstance()->battle;
+    CBattleManager& battle = *GameState::GetInstance()->battle();
     UI_Battle& hud = *menus().Get_UIBattle();
     menus().setUIProcessEnable(MENU_BATTLE, true);
     hud.SetFirstScreen(0, false);

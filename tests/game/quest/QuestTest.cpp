@@ -187,7 +187,7 @@ TEST_F(Quests, ExperienceGoesToTheRosterThePartyOrOneMemberAndSkipsWhoIsAbsent) 
     // In the party's slot order; zirid (roster 2) and roredodo (roster 7) are not in it.
     for (const char* name : {"vuvodud", "dudod", "dazev", "cyborg"}) game.AddPartyMember(name, name, 1);
     const auto experience = [&](const char* name) {
-        return game.party->GetPartyMember(std::string_view(name))->GetAbility().exp;
+        return game.party()->GetPartyMember(std::string_view(name))->GetAbility().exp;
     };
     const std::int32_t before = experience("vuvodud");
     run(R"lua(
@@ -221,9 +221,9 @@ TEST_F(Quests, PayingPaysWhatWasListedThoughAScriptThatPayingRunsAddsRewards) {
         VQ.SetQuestReward(91, 5, 100000)
         VQ.SetQuestReward(91, 1, 5)
     )lua");
-    const std::int32_t level = game.party->GetPartyMember(std::string_view("vuvodud"))->GetLevel();
+    const std::int32_t level = game.party()->GetPartyMember(std::string_view("vuvodud"))->GetLevel();
     CQuestReward::GetInstance()->OnQuestComplete(91);
-    ASSERT_GT(game.party->GetPartyMember(std::string_view("vuvodud"))->GetLevel(), level);
+    ASSERT_GT(game.party()->GetPartyMember(std::string_view("vuvodud"))->GetLevel(), level);
     EXPECT_EQ(gold(), 5u);
     EXPECT_GE(CQuestReward::GetInstance()->GetReward(91)->size(), 66u);
     SetWorldServices(nullptr);

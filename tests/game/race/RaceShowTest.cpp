@@ -15,6 +15,7 @@
 #include "game/save/SaveGame.h"
 #include "game/save/TutorialFile.h"
 #include "game/script/CScriptManager.h"
+#include "game/world/CFlag.h"
 #include "game/world/CMapObject.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "support/Png.h"
@@ -43,9 +44,9 @@ CZedireRaceManager& races() {
 bool enterPlain(RunningGame& game) {
     if (!game.skipToTitle()) return false;
     state().onQzMenuEvent({MenuEventId::NewGame, 0, 0});
-    state().level.name = "plain1";
+    state().mutableLevel().name = "plain1";
     game.frame();
-    if (!game.stepUntil([] { return state().loading.step == 10; }, 60)) return false;
+    if (!game.stepUntil([] { return state().loading().step == 10; }, 60)) return false;
     if (!game.tapCharacter(MENU_LOADING, "btn_go")) return false;
     return game.stepUntilState(GAME_FIELD_SCENE, 10);
 }
@@ -66,7 +67,7 @@ class RaceShow : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(enterPlain(game));
-        serial = state().progress.gameSerial;
+        serial = state().progress().gameSerial;
         ASSERT_NE(serial, 0u);
     }
     /// From the start of the race to its racing state, through the HUD's countdown.
@@ -112,10 +113,11 @@ TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
     ASSERT_TRUE(game.stepUntil([&] { return tutorials.GetCurrent() == 9; }, 10));
     game.frame();
     EXPECT_TRUE(races().IsPaused()) << "the race waits while its tutorial explains";
-    EXPECT_TRUE(state().app.getMenuMgr()->isModal());
+    EXPECT_TRUE(state().application().getMenuMgr()->isModal());
     support::keepPicture("race_tutorial", game.picture());
     ASSERT_TRUE(game.tapCharacter(MENU_TUTORIAL, "popup.btn_ok"));
-    ASSERT_TRUE(game.stepUntil([] { return state().app.getMenuMgr()->getTutorial()->getVisibleFlag(1); }, 120))
+    ASSERT_TRUE(
+        game.stepUntil([] { return state().application().getMenuMgr()->getTutorial()->getVisibleFlag(1); }, 120))
         << "the hand went to the boost button and the second hint came";
     game.frame();
     game.frame();
@@ -133,8 +135,8 @@ TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState > RACE_RACING; }, 400));
     EXPECT_EQ(races().race.timeLeft, 0);
     leave();
-    EXPECT_EQ(state().progress.raceBestTimes["plain1"], kQuickLimit);
-    EXPECT_EQ(state().progress.counters.racesWon, 0u);
+    EXPECT_EQ(state().mutableProgress().raceBestTimes["plain1"], kQuickLimit);
+    EXPECT_EQ(state().progress().counters.racesWon, 0u);
     EXPECT_EQ(potions(), before);
     EXPECT_EQ(state().getLeader()->GetName(), "vuvodud");
 
@@ -143,7 +145,7 @@ TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
     countDown();
     EXPECT_FALSE(tutorials.IsActive());
     for (int press = 0; press < 3; ++press) ASSERT_TRUE(game.tapCharacter(MENU_RACE, "btn_boost"));
-    EXPECT_GT(state().race.speed, races().initialSpeed) << "the boost button";
+    EXPECT_GT(state().race().speed, races().initialSpeed) << "the boost button";
     support::keepPicture("race_hud", game.picture());
     ride();
     EXPECT_EQ(races().race.flagsTaken, 7);
@@ -153,8 +155,8 @@ TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
     support::keepPicture("race_result", game.picture());
     leave();
     EXPECT_EQ(potions(), before + 1) << "the first win pays";
-    EXPECT_EQ(state().progress.counters.racesWon, 1u);
-    EXPECT_LT(state().progress.raceBestTimes["plain1"], kQuickLimit);
+    EXPECT_EQ(state().progress().counters.racesWon, 1u);
+    EXPECT_LT(state().mutableProgress().raceBestTimes["plain1"], kQuickLimit);
 
     // The third, won again: nothing more is paid.
     startRace(kQuickDifficulty);
@@ -162,7 +164,7 @@ TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
     ride();
     leave();
     EXPECT_EQ(potions(), before + 1);
-    EXPECT_EQ(state().progress.counters.racesWon, 2u);
+    EXPECT_EQ(state().progress().counters.racesWon, 2u);
 }
 
 TEST_F(RaceShow, ASkippedTutorialIsRememberedForItsGameAndOnlyForIt) {
@@ -174,17 +176,17 @@ TEST_F(RaceShow, ASkippedTutorialIsRememberedForItsGameAndOnlyForIt) {
     ASSERT_TRUE(game.stepUntil([&] { return !tutorials.IsActive(); }, 10)) << "the skip button ends it";
     EXPECT_TRUE(tutorials.IsDone(9));
     EXPECT_FALSE(races().IsPaused()) << "and lets the race go on";
-    EXPECT_FALSE(state().app.getMenuMgr()->isModal());
+    EXPECT_FALSE(state().application().getMenuMgr()->isModal());
     ASSERT_TRUE(save::VQ_DoSave(1, nullptr));
 
     // Another game, begun from the title, knows nothing of it; loading the first brings it back.
     state().Set_Child_State(GAME_MAIN_MENU);
     ASSERT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 5));
     state().onQzMenuEvent({MenuEventId::NewGame, 0, 0});
-    EXPECT_NE(state().progress.gameSerial, serial);
+    EXPECT_NE(state().progress().gameSerial, serial);
     EXPECT_FALSE(tutorials.IsDone(9));
     ASSERT_TRUE(save::VQ_DoLoad(1));
-    EXPECT_EQ(state().progress.gameSerial, serial);
+    EXPECT_EQ(state().progress().gameSerial, serial);
     EXPECT_TRUE(tutorials.IsDone(9));
     EXPECT_FALSE(tutorials.IsDone(1));
 }
@@ -198,7 +200,7 @@ TEST_F(RaceShow, TheMountRunsAheadAtTheRaceSpeedTheTiltSteersItAndBackPausesTheR
     countDown();
     // The rider's model is drawn ahead of and below the race camera, which the course's camera
     // offsets put over the rider while it waits at the start.
-    const CCustomCamera& camera = *state().cameras.cinematic;
+    const CCustomCamera& camera = *state().cameras().cinematic;
     const vector3df drawn = state().getLeader()->GetMeshNode()->getPosition();
     const vector3df eye = camera.GetPos();
     const vector3df view = camera.GetFrontVec();
@@ -216,8 +218,8 @@ TEST_F(RaceShow, TheMountRunsAheadAtTheRaceSpeedTheTiltSteersItAndBackPausesTheR
     const auto ride = [&](float tilt, int frames) {
         mAccelerometerY = tilt;
         const vector3df from = state().getLeader()->GetPos();
-        const vector3df ahead = flat(state().cameras.current->GetFrontVec());
-        const vector3df aside = flat(state().cameras.current->GetRightVec());
+        const vector3df ahead = flat(state().cameras().current->GetFrontVec());
+        const vector3df aside = flat(state().cameras().current->GetRightVec());
         game.runFrames(frames);
         const vector3df moved = state().getLeader()->GetPos() - from;
         return std::pair{moved.dotProduct(ahead), moved.dotProduct(aside)};
@@ -235,7 +237,7 @@ TEST_F(RaceShow, TheMountRunsAheadAtTheRaceSpeedTheTiltSteersItAndBackPausesTheR
     game.frame();
     EXPECT_TRUE(races().IsPaused());
     game.frame();
-    const UI_InGameMenu* menu = state().app.getMenuMgr()->Get_InGameMenu();
+    const UI_InGameMenu* menu = state().application().getMenuMgr()->Get_InGameMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isOpen()) << "the in-game menu over the race";
     const vector3df stopped = state().getLeader()->GetPos();

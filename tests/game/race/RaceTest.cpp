@@ -6,6 +6,7 @@
 #include "game/menus/field/UI_Race.h"
 #include "game/quest/TrophySystem.h"
 #include "game/race/CZedireRaceManager.h"
+#include "game/world/CFlag.h"
 #include "game/world/CMapObject.h"
 #include "support/RecordingScreens.h"
 #include "support/TempFolder.h"
@@ -51,7 +52,7 @@ protected:
 
         rider = kelvor::makeRef<CPlayer>();
         rider->SetName("vuvodud");
-        game.party->AddPartyMembers("vuvodud", rider);
+        game.party()->AddPartyMembers("vuvodud", rider);
 
         races.Reset();
         races.stateLengths = {0, 100, kRaceStateLastsUntilSwitched, 0, 100, 100, 100, 0};
@@ -130,8 +131,8 @@ TEST_F(Race, ARaceLostOnTimeThenWonPaysOnce) {
     EXPECT_EQ(races.race.timeLeft, 0);
     EXPECT_EQ(finish(), "setResult(-1," + kindName(-1) + ",true,false,0,10,0,0,0,-1,0,10,0);")
         << "used all the time, no best before, out of time, nothing paid";
-    EXPECT_EQ(game.progress.raceBestTimes["plain1"], kLimit) << "a time-out is stored as the limit";
-    EXPECT_EQ(game.progress.counters.racesWon, 0u);
+    EXPECT_EQ(game.mutableProgress().raceBestTimes["plain1"], kLimit) << "a time-out is stored as the limit";
+    EXPECT_EQ(game.progress().counters.racesWon, 0u);
     EXPECT_EQ(bagCount(kRewardA), 0u);
 
     races.UnInit();
@@ -144,8 +145,8 @@ TEST_F(Race, ARaceLostOnTimeThenWonPaysOnce) {
         << "the first win after a time-out pays both items and shows the last";
     EXPECT_EQ(bagCount(kRewardA), 1u);
     EXPECT_EQ(bagCount(kRewardB), 1u);
-    EXPECT_EQ(game.progress.raceBestTimes["plain1"], used);
-    EXPECT_EQ(game.progress.counters.racesWon, 1u);
+    EXPECT_EQ(game.mutableProgress().raceBestTimes["plain1"], used);
+    EXPECT_EQ(game.progress().counters.racesWon, 1u);
 
     races.UnInit();
     startRacing();
@@ -153,7 +154,7 @@ TEST_F(Race, ARaceLostOnTimeThenWonPaysOnce) {
     EXPECT_EQ(finish(), "setResult(-1," + kindName(-1) + ",true,true,0,0,20,0,2,20,0,10,0);")
         << "a better time pays nothing";
     EXPECT_EQ(bagCount(kRewardA), 1u);
-    EXPECT_EQ(game.progress.counters.racesWon, 2u) << "but counts as a win";
+    EXPECT_EQ(game.progress().counters.racesWon, 2u) << "but counts as a win";
     EXPECT_TRUE(CTrophyProc::GetInstance()->GetTrophy(0)->subjects[0].done) << "two wins for the trophy";
 }
 
@@ -192,7 +193,7 @@ TEST_F(Race, FlagsAreTakenOnceInAnyOrderAndTheArrowPointsAtTheLowestLeft) {
 
 TEST_F(Race, TheSpeedButtonStepsUpToAboutTheLimitAndRacingPullsItBack) {
     startRacing();
-    float& speed = game.race.speed;
+    float& speed = game.mutableRace().speed;
     EXPECT_FLOAT_EQ(speed, 5) << "the cruising speed at the start";
     const float expected[] = {8, 11, 10, 10};
     for (float after : expected) {

@@ -58,11 +58,11 @@ protected:
         hero->SetMP(4);
         ASSERT_TRUE(bag.AddItemID(kPotion, CInventory::AnySlot, 4));
         bag.SetGold(250);
-        game.level.name = "city1";
-        game.progress.gameSerial = 4242;
-        game.progress.playTime = 5000;
-        game.progress.counters.battlesWon = 3;
-        game.progress.raceBestTimes["course1"] = 81000;
+        game.mutableLevel().name = "city1";
+        game.mutableProgress().gameSerial = 4242;
+        game.mutableProgress().playTime = 5000;
+        game.mutableProgress().counters.battlesWon = 3;
+        game.mutableProgress().raceBestTimes["course1"] = 81000;
         game.NoticeBoxOpened("city1_boxes", 2);
         game.SetWorldMapState("plain", 1);
     }
@@ -78,7 +78,7 @@ protected:
 TEST_F(SaveGame, SaveRestartLoadAndSaveGiveTheSameSlotButForPlayTime) {
     playABit();
     // As the game saves: with its save-header mirror, empty at first.
-    ASSERT_TRUE(save::VQ_DoSave(1, &GameState::GetInstance()->progress.saveHeader));
+    ASSERT_TRUE(save::VQ_DoSave(1, &GameState::GetInstance()->progress().saveHeader));
     const auto first = save::encodeSlot(*save::readSlot(1));
 
     // A restart: a fresh game state, an empty bag.
@@ -95,16 +95,16 @@ TEST_F(SaveGame, SaveRestartLoadAndSaveGiveTheSameSlotButForPlayTime) {
     EXPECT_FLOAT_EQ(hero->GetAbility().mp, 4);
     EXPECT_EQ(bag.GetItemIDCount(kPotion), 4u);
     EXPECT_EQ(bag.GetGold(), 250u);
-    EXPECT_EQ(game.progress.openedBoxes.at("city1_boxes"), (std::set<std::uint32_t>{2}));
+    EXPECT_EQ(game.progress().openedBoxes.at("city1_boxes"), (std::set<std::uint32_t>{2}));
     EXPECT_EQ(game.GetWorldMapState("plain"), 1);
-    EXPECT_EQ(game.progress.raceBestTimes.at("course1"), 81000);
-    EXPECT_EQ(game.progress.gameSerial, 4242u);
-    EXPECT_TRUE(game.loading.loadedFromSave);
-    EXPECT_STREQ(game.progress.saveHeader.levelName.data(), "city1");
+    EXPECT_EQ(game.progress().raceBestTimes.at("course1"), 81000);
+    EXPECT_EQ(game.progress().gameSerial, 4242u);
+    EXPECT_TRUE(game.loading().loadedFromSave);
+    EXPECT_STREQ(game.progress().saveHeader.levelName.data(), "city1");
 
-    game.level.name = "city1";
-    game.progress.playTime += 60000;
-    ASSERT_TRUE(save::VQ_DoSave(1, &game.progress.saveHeader));
+    game.mutableLevel().name = "city1";
+    game.mutableProgress().playTime += 60000;
+    ASSERT_TRUE(save::VQ_DoSave(1, &game.progress().saveHeader));
     const auto second = save::encodeSlot(*save::readSlot(1));
     EXPECT_NE(first, second);
     EXPECT_EQ(withoutPlayTime(first), withoutPlayTime(second));
@@ -112,7 +112,7 @@ TEST_F(SaveGame, SaveRestartLoadAndSaveGiveTheSameSlotButForPlayTime) {
 
 TEST_F(SaveGame, AWornPieceCountsForItsTrophyWhenTheSlotIsLoaded) {
     playABit();
-    ASSERT_TRUE(save::VQ_DoSave(1, &GameState::GetInstance()->progress.saveHeader));
+    ASSERT_TRUE(save::VQ_DoSave(1, &GameState::GetInstance()->progress().saveHeader));
     GameState::FreeInstance();
     bag.Clear_All();
     CTrophyProc& trophies = *CTrophyProc::GetInstance();
@@ -126,8 +126,8 @@ TEST_F(SaveGame, AWornPieceCountsForItsTrophyWhenTheSlotIsLoaded) {
 TEST_F(SaveGame, BattleTendenciesAndAMembersSkillsComeBackWithTheSlot) {
     playABit();
     CCharacterManager& battle = *CCharacterManager::GetInstance();
-    battle.m_mapTendency["vuvodud"] = 2;
-    battle.m_mapCharacterInfo["vuvodud"].m_listSkill = {11, 0, 12, 13};
+    battle.MutableTendencies()["vuvodud"] = 2;
+    battle.MutableCharacterInfo()["vuvodud"].m_listSkill = {11, 0, 12, 13};
     ASSERT_TRUE(save::VQ_DoSave(1, nullptr));
     const auto slot = save::readSlot(1);
     ASSERT_TRUE(slot);
@@ -136,16 +136,16 @@ TEST_F(SaveGame, BattleTendenciesAndAMembersSkillsComeBackWithTheSlot) {
         (std::vector<std::int32_t>(slot->header.party[0].skills.begin(), slot->header.party[0].skills.begin() + 5)),
         (std::vector<std::int32_t>{11, 0, 12, 13, 0}));
 
-    battle.m_mapTendency.clear();
-    battle.m_mapCharacterInfo["vuvodud"].m_listSkill = {99};
+    battle.MutableTendencies().clear();
+    battle.MutableCharacterInfo()["vuvodud"].m_listSkill = {99};
     GameState::FreeInstance();
     bag.Clear_All();
     ASSERT_TRUE(save::VQ_DoLoad(1));
-    EXPECT_EQ(battle.m_mapTendency.at("vuvodud"), 2);
+    EXPECT_EQ(battle.Tendencies().at("vuvodud"), 2);
     // The saved ids replace the record's list, but for the empty entries.
-    EXPECT_EQ(battle.m_mapCharacterInfo.at("vuvodud").m_listSkill, (std::list<std::int32_t>{11, 12, 13}));
-    battle.m_mapCharacterInfo.erase("vuvodud");
-    battle.m_mapTendency.clear();
+    EXPECT_EQ(battle.CharacterInfo().at("vuvodud").m_listSkill, (std::list<std::int32_t>{11, 12, 13}));
+    battle.MutableCharacterInfo().erase("vuvodud");
+    battle.MutableTendencies().clear();
 }
 
 TEST_F(SaveGame, AnAbsentMemberKeepsItsRecordAndItsEquipmentThroughASave) {
@@ -155,9 +155,9 @@ TEST_F(SaveGame, AnAbsentMemberKeepsItsRecordAndItsEquipmentThroughASave) {
     ASSERT_TRUE(friendMember->AddItemToEquipment_Load(kCap, 0));
     friendMember->SetHP(7);
     game.DeletePartyMember("zirid");
-    ASSERT_EQ(game.party->GetPartyMember(std::string_view("zirid")), nullptr);
+    ASSERT_EQ(game.party()->GetPartyMember(std::string_view("zirid")), nullptr);
 
-    const save::SlotContents slot = save::gatherSlot(game, &game.progress.saveHeader);
+    const save::SlotContents slot = save::gatherSlot(game, &game.progress().saveHeader);
     EXPECT_EQ(slot.header.party[2].level, 5);
     EXPECT_EQ(slot.header.party[2].hp, 7u);
     EXPECT_EQ(slot.header.party[2].index, 2);
@@ -187,7 +187,7 @@ TEST_F(SaveGame, WornShardsActOnceAfterALoadAndAfterARejoin) {
         bag.GetInventoryItem(static_cast<std::uint32_t>(bag.IsFindItemID(kSpringShard))).m_serial;
     ASSERT_TRUE(hero->AddMountShardToEquipment_UI(sword, 0, shard));
     ASSERT_FLOAT_EQ(hero->GetAbility().hpRegen, bare.hpRegen + 8);
-    ASSERT_TRUE(save::VQ_DoSave(1, &game.progress.saveHeader));
+    ASSERT_TRUE(save::VQ_DoSave(1, &game.progress().saveHeader));
 
     // Loaded as from the title: a fresh game state, an empty bag and no shard records.
     GameState::FreeInstance();
@@ -203,7 +203,7 @@ TEST_F(SaveGame, WornShardsActOnceAfterALoadAndAfterARejoin) {
     // Out of the party and back: the piece's record is still held, and its shard acts once.
     CPlayer* other = loaded.AddPartyMember("zirid", "zirid", 5);
     ASSERT_NE(other, nullptr);
-    loaded.party->SetLeader("zirid", true);
+    loaded.party()->SetLeader("zirid", true);
     loaded.DeletePartyMember("vuvodud");
     CPlayer* rejoined = loaded.AddPartyMember("vuvodud", "vuvodud", 0);
     ASSERT_NE(rejoined, nullptr);
@@ -226,7 +226,7 @@ std::optional<std::uint32_t> goldIn(int slot) {
 [[noreturn]] void saveForever(std::uint32_t fromGold) {
     for (std::uint32_t gold = fromGold;; ++gold) {
         CInventory::GetInstance()->SetGold(gold);
-        GameState::GetInstance()->progress.playTime = gold;
+        GameState::GetInstance()->mutableProgress().playTime = gold;
         (void)save::VQ_DoSave(static_cast<int>(gold % save::kSlotCount), nullptr);
         GameOption::GetInstance()->setBattleSpeed(static_cast<int>(gold % 6));
         (void)GameOption::GetInstance()->DoSaveOption();
@@ -321,7 +321,7 @@ TEST_F(SaveGame, ADamagedSlotLeavesTheRunningGameAndTheOtherSlotsAsTheyWere) {
     std::filesystem::remove(saves / "VQSave_1.sav");
     EXPECT_FALSE(save::VQ_DoLoad(1));  // missing
     EXPECT_EQ(save::encodeSlot(save::gatherSlot(game, nullptr)), before);
-    EXPECT_FALSE(game.loading.loadedFromSave);
+    EXPECT_FALSE(game.loading().loadedFromSave);
     EXPECT_EQ(saves.read("VQSave_0.sav"), autosave);
 }
 
@@ -337,23 +337,23 @@ TEST_F(SaveGame, ArrivingSavesSlotZeroOnlyWhereAndWhenTheGameAllowsIt) {
     const auto slotZero = [&] { return std::filesystem::exists(saves / "VQSave_0.sav"); };
 
     // Without quests in progress nothing is written and the flags stay.
-    game.loading.loadedFromSave = true;
+    game.mutableLoading().loadedFromSave = true;
     EXPECT_FALSE(level::saveOnArrival(game));
-    EXPECT_TRUE(game.loading.loadedFromSave);
+    EXPECT_TRUE(game.loading().loadedFromSave);
 
     quests.currentQuests.emplace(40, CQuest{});
     // Right after a load: no save, and the flag is spent.
     EXPECT_FALSE(level::saveOnArrival(game));
-    EXPECT_FALSE(game.loading.loadedFromSave);
+    EXPECT_FALSE(game.loading().loadedFromSave);
     EXPECT_FALSE(slotZero());
 
     for (const char* never : {"chamber", "arena_inside", "training_room"}) {
-        game.level.name = never;
+        game.mutableLevel().name = never;
         EXPECT_FALSE(level::saveOnArrival(game)) << never;
     }
     EXPECT_FALSE(slotZero());
 
-    game.level.name = "forest";
+    game.mutableLevel().name = "forest";
     EXPECT_TRUE(level::saveOnArrival(game));
     EXPECT_EQ(save::readSlot(0)->header.levelName.data(), std::string("forest"));
     std::filesystem::remove(saves / "VQSave_0.sav");
@@ -361,10 +361,10 @@ TEST_F(SaveGame, ArrivingSavesSlotZeroOnlyWhereAndWhenTheGameAllowsIt) {
     EXPECT_FALSE(level::saveOnArrival(game));
     EXPECT_FALSE(slotZero());
 
-    game.level.name = "city1";
-    game.loading.secondArrival = true;
+    game.mutableLevel().name = "city1";
+    game.mutableLoading().secondArrival = true;
     EXPECT_FALSE(level::saveOnArrival(game));
-    EXPECT_FALSE(game.loading.secondArrival);
+    EXPECT_FALSE(game.loading().secondArrival);
     EXPECT_TRUE(level::saveOnArrival(game));
     EXPECT_TRUE(slotZero());
 }

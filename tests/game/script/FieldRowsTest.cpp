@@ -21,8 +21,8 @@ protected:
     void SetUp() override {
         ScriptTest::SetUp();
         createHost({LuaGlue::CameraRows(), LuaGlue::DialogRows()});
-        game().cameras.cinematic = flow::own(new CCinematicCamera());
-        game().navigation.arrow = flow::own(new CNaviArrow());
+        game().mutableCameras().cinematic = flow::own(new CCinematicCamera());
+        game().mutableNavigation().arrow = flow::own(new CNaviArrow());
     }
     void TearDown() override {
         GameState::FreeInstance();
@@ -38,7 +38,7 @@ TEST_F(FieldRows, TheCutSceneCameraFollowsACharacterFromItsOffsets) {
     const std::string follow = "VQ.SetCameraFollow(" + std::to_string(guard.GetObjectID()) + ")";
     run(follow.c_str());
     run("VQ.SetCameraFollowTargetOffset(0, 0, 150) VQ.SetCameraFollowOffset(0, -500, 100)");
-    CCinematicCamera& camera = *game().cameras.cinematic;
+    CCinematicCamera& camera = *game().cameras().cinematic;
     camera.Update(16);
     EXPECT_EQ(camera.GetLookTarget(), (vector3df{100, 200, 150}));
     EXPECT_EQ(camera.GetDestination(), (vector3df{100, -300, 250}));
@@ -50,7 +50,7 @@ TEST_F(FieldRows, TheCutSceneCameraFollowsACharacterFromItsOffsets) {
 }
 
 TEST_F(FieldRows, TheArrowTakesAPointOrANameUntilTheQuestsChooseAgain) {
-    CNaviArrow& arrow = *game().navigation.arrow;
+    CNaviArrow& arrow = *game().navigation().arrow;
     run("VQ.SetNaviVisible(1) VQ.SetNaviTarget(10, 20, 30)");
     EXPECT_TRUE(arrow.IsVisible());
     EXPECT_EQ(arrow.GetTargetPos(), (vector3df{10, 20, 30}));
@@ -66,7 +66,7 @@ TEST_F(FieldRows, TheArrowTakesAPointOrANameUntilTheQuestsChooseAgain) {
 }
 
 TEST_F(FieldRows, TheCutSceneCameraLooksAlongADirectionTurnsByWholeDegreesAndPlaysClipsOnCharactersOnly) {
-    CCinematicCamera& camera = *game().cameras.cinematic;
+    CCinematicCamera& camera = *game().cameras().cinematic;
     camera.SetPosImmediate({1, 2, 3});
     run("VQ.SetCameraDir(0, 1, 0)");
     EXPECT_EQ(camera.GetLookTarget(), (vector3df{1, 100002, 3}));
@@ -89,15 +89,15 @@ TEST_F(FieldRows, TheCutSceneCameraLooksAlongADirectionTurnsByWholeDegreesAndPla
 
 TEST_F(FieldRows, AVoicedLineDuringASkipNamesOnlyItsSpeakerAndMissingTextsReadNull) {
     run("VQ.SetDialog('Elder', 'Welcome.')");
-    EXPECT_EQ(game().dialog.speakerName, "Elder");
-    EXPECT_EQ(game().dialog.text, "Welcome.");
+    EXPECT_EQ(game().dialog().speakerName, "Elder");
+    EXPECT_EQ(game().dialog().text, "Welcome.");
     host().StartCutSceneSkip();
     run("VQ.SetDialog_voice(999991, 999992)");
-    EXPECT_EQ(game().dialog.speakerName, "Null");
-    EXPECT_EQ(game().dialog.text, "Welcome.") << "the line is skipped";
+    EXPECT_EQ(game().dialog().speakerName, "Null");
+    EXPECT_EQ(game().dialog().text, "Welcome.") << "the line is skipped";
     host().EndCutSceneSkip();
     run("VQ.SetDialog_voice(999991, 999992) VQ.Trace(VQ.GetStr(999993))");
-    EXPECT_EQ(game().dialog.text, "Null");
+    EXPECT_EQ(game().dialog().text, "Null");
     EXPECT_THAT(takeTrace(), ::testing::ElementsAre("Null"));
 }
 

@@ -5,9 +5,9 @@
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/CMapObject.h"
 #include "game/world/CNaviGroupManager.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
 
 #include <gmock/gmock.h>
@@ -236,16 +236,16 @@ protected:
     void SetUp() override {
         LevelScriptTest::SetUp();
         game.AddPartyMember("vuvodud", "vuvodud", 1);
-        game.party->SetLeader("vuvodud", true);
+        game.party()->SetLeader("vuvodud", true);
         game.AddNPC("npc1", "villager", {100, 0, 0});
         auto* lever = new CSwitchObject();
         lever->SetRegistBaseName("switch1");
         lever->AddAction(1, "on");
-        game.worldMap->AddMapObject(lever);
+        game.worldMap()->AddMapObject(lever);
         obstacle = std::make_unique<CDynamicObstacle>();
         obstacle->SetRegistBaseName("obstacle1");
         ::testing::internal::CaptureStdout();
-        game.worldMap->AddMapObject("nothing.zozi", GOBJ_ANIMATIONHELPER, "helper1");
+        game.worldMap()->AddMapObject("nothing.zozi", GOBJ_ANIMATIONHELPER, "helper1");
         ::testing::internal::GetCapturedStdout();
         createHost({wholeTable()});
     }

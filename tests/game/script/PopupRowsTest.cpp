@@ -45,7 +45,7 @@ TEST_F(PopupRows, TheItemTextAndTheChapterEndShowTheirScreens) {
     run("VQ.ShowGetItemText('Found: Old Key')");
     EXPECT_TRUE(menus->isEnabled(MENU_GET_ITEM));
     run("VQ.ShowChapterMove(2)");
-    EXPECT_TRUE(GameState::GetInstance()->pause.byUser) << "the chapter's end pauses the field";
+    EXPECT_TRUE(GameState::GetInstance()->pause().byUser) << "the chapter's end pauses the field";
 }
 
 TEST_F(PopupRows, TheRaceOfferRemembersItsChoiceAndAYesStartsThatRace) {
@@ -59,14 +59,14 @@ TEST_F(PopupRows, TheRaceOfferRemembersItsChoiceAndAYesStartsThatRace) {
         game.Set_Child_State(GAME_NO_REQUEST);
         const std::string offer = "VQ.SetCallBackPopup(2300, " + std::to_string(choice) + ")";
         run(offer.c_str());
-        EXPECT_EQ(game.race.popupKind, choice);
-        EXPECT_TRUE(game.dialog.shown);
+        EXPECT_EQ(game.race().popupKind, choice);
+        EXPECT_TRUE(game.dialog().shown);
         EXPECT_EQ(menus->Get_GetItem()->getState(), UI_GetItem::NoButton);
         menus->Get_GetItem()->OnFSCommand(answer, "");
-        EXPECT_FALSE(game.dialog.shown) << "the answer closes the popup";
+        EXPECT_FALSE(game.dialog().shown) << "the answer closes the popup";
         EXPECT_EQ(game.isStateChangePending(), starts) << choice << " " << answer;
         if (starts) {
-            EXPECT_EQ(game.race.course, "plain1");
+            EXPECT_EQ(game.race().course, "plain1");
         }
     }
 }

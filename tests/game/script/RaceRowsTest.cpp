@@ -51,7 +51,7 @@ TEST_F(RaceRows, SettingsReachTheRaceAndItsHud) {
     EXPECT_EQ(races.flagEffectName, "flag_fx");
     EXPECT_FLOAT_EQ(menus.raceSpeedMultiply, 10);
     EXPECT_FLOAT_EQ(menus.raceHandlingSense, 3);
-    const flow::Race::CameraOffsets& camera = GameState::GetInstance()->race.camera;
+    const flow::Race::CameraOffsets& camera = GameState::GetInstance()->race().camera;
     EXPECT_FLOAT_EQ(camera.along, -400);
     EXPECT_FLOAT_EQ(camera.side, 50);
     EXPECT_FLOAT_EQ(camera.height, 200);
@@ -77,9 +77,9 @@ TEST_F(RaceRows, ACoursesLimitsAndRewardsAddUpByDifficulty) {
 TEST_F(RaceRows, AStartedRaceWaitsForTheLoadingStateAndTheNextStateRestartsTheCurrentOne) {
     run("VQ.StartZedireRace(2, 'plain1')");
     GameState& game = *GameState::GetInstance();
-    EXPECT_EQ(game.race.kind, 2);
-    EXPECT_EQ(game.race.course, "plain1");
-    EXPECT_EQ(game.machine.pending, GAME_RACE_LOADING);
+    EXPECT_EQ(game.race().kind, 2);
+    EXPECT_EQ(game.race().course, "plain1");
+    EXPECT_EQ(game.machine().pending, GAME_RACE_LOADING);
 
     races.race.StateStart(RACE_CEREMONY);
     races.race.stateTime = 700;
@@ -94,7 +94,7 @@ TEST_F(RaceRows, AStartedRaceWaitsForTheLoadingStateAndTheNextStateRestartsTheCu
 
 TEST_F(RaceRows, RidingIsForbiddenInTheGroupsUpToTheFirstThatIsNotANumber) {
     run("VQ.SetRideImpossibleMap('plain1', 3, 4.9, 'x', 7) VQ.SetRideImpossibleMap('cave')");
-    const auto& areas = GameState::GetInstance()->story.rideImpossibleAreas;
+    const auto& areas = GameState::GetInstance()->story().rideImpossibleAreas;
     ASSERT_EQ(areas.count("plain1"), 1u);
     EXPECT_THAT(areas.at("plain1"), ElementsAre(3, 4));
     EXPECT_EQ(areas.count("cave"), 0u);
@@ -102,8 +102,8 @@ TEST_F(RaceRows, RidingIsForbiddenInTheGroupsUpToTheFirstThatIsNotANumber) {
 
 TEST_F(RaceRows, TheRidingItemsSceneStartsFromTheRidingZoneLookingDownTheSlope) {
     GameState& game = *GameState::GetInstance();
-    game.worldMap = flow::own(new CWorldMapManager());
-    game.worldMap->SetRidingZonePosition({100, 200, 0});
+    game.mutableWorldMap() = flow::own(new CWorldMapManager());
+    game.worldMap()->SetRidingZonePosition({100, 200, 0});
     run("function ZedireCutScene(...) local t = {} for i = 1, select('#', ...) do"
         " t[i] = string.format('%.1f', select(i, ...)) end VQ.Trace(table.concat(t, ' ')) end");
     EXPECT_EQ(game.Update_UseZedireItemScene(), 1);
@@ -120,7 +120,7 @@ TEST_F(RaceRows, OnlyTheMountedRiderIsOnTheMount) {
     GameState& game = *GameState::GetInstance();
     auto rider = kelvor::makeRef<CPlayer>();
     rider->SetName("vuvodud");
-    game.party->AddPartyMembers("vuvodud", rider);
+    game.party()->AddPartyMembers("vuvodud", rider);
     run("VQ.Trace(VQ.IsZedire('char')) VQ.Trace(VQ.IsZedire({})) VQ.Trace(VQ.IsZedire(99999))");
     EXPECT_THAT(takeTrace(), ElementsAre("0", "0", "0"));
     run("VQ.GetOffZedire('char') VQ.SetZedireDisregard('char', 1)");

@@ -102,12 +102,12 @@ LevelScriptTest::LevelScriptTest() : game(*GameState::GetInstance()) {}
 
 void LevelScriptTest::SetUp() {
     ScriptTest::SetUp();
-    game.worldMap = flow::own(new CWorldMapManager());
-    game.physics = flow::own(new CPhysicalWorld());
+    game.mutableWorldMap() = flow::own(new CWorldMapManager());
+    game.mutablePhysics() = flow::own(new CPhysicalWorld());
     constexpr float kEdge = 10000;
     const COctree::_Triangle floor[] = {{{-kEdge, -kEdge, 0}, {kEdge, -kEdge, 0}, {kEdge, kEdge, 0}},
                                         {{-kEdge, -kEdge, 0}, {kEdge, kEdge, 0}, {-kEdge, kEdge, 0}}};
-    game.physics->CreatePhysicsWorld(0, floor);
+    game.physics()->CreatePhysicsWorld(0, floor);
     CResourceDic::GetInstance()->AddResource({"villager", "villager.zozi", "villager_ani.zozi"});
 }
 

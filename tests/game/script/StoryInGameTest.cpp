@@ -12,7 +12,7 @@
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CAnimationHelper.h"
-#include "game/world/CMapObject.h"
+#include "game/world/CSwitchObject.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "support/RunningGame.h"
 
@@ -30,9 +30,9 @@ void post(MenuEventId id) {
 
 /// Frames until the conversation box shows a line; the line, or nothing after the limit.
 std::string nextLine(RunningGame& game) {
-    const std::string before = state().dialog.text;
-    game.stepUntil([&] { return state().dialog.shown && state().dialog.text != before; }, 300);
-    return state().dialog.shown ? state().dialog.speakerName + ": " + state().dialog.text : std::string();
+    const std::string before = state().dialog().text;
+    game.stepUntil([&] { return state().dialog().shown && state().dialog().text != before; }, 300);
+    return state().dialog().shown ? state().dialog().speakerName + ": " + state().dialog().text : std::string();
 }
 
 void run(const char* text) {
@@ -43,10 +43,10 @@ void run(const char* text) {
 bool finishLoading(RunningGame& game) {
     if (!game.stepUntilState(GAME_LEVEL_LOADING)) return false;
     // The loading screen says it stands ready by itself.
-    if (!game.stepUntil([] { return state().loading.step >= 1; }, 30)) return false;
-    if (!game.stepUntil([] { return state().loading.step == 10; }, 30)) return false;
+    if (!game.stepUntil([] { return state().loading().step >= 1; }, 30)) return false;
+    if (!game.stepUntil([] { return state().loading().step == 10; }, 30)) return false;
     post(MenuEventId::LoadingScreenDone);
-    return game.stepUntil([] { return state().level.ready && !state().isStateChangePending(); }, 10);
+    return game.stepUntil([] { return state().level().ready && !state().isStateChangePending(); }, 10);
 }
 
 /// From the title through a new game's loading into town.
@@ -61,15 +61,15 @@ bool arriveInTown(RunningGame& game) {
 bool travel(RunningGame& game, const std::string& level, const std::string& arrival) {
     const std::string text = "VQ.SetNextMap('" + level + "', '" + arrival + "') VQ.JumpNextMap()";
     CScriptManager::GetInstance()->CallString(text.c_str(), "test", true);
-    return finishLoading(game) && state().level.name == level;
+    return finishLoading(game) && state().level().name == level;
 }
 
 TEST(StoryInTheGame, ANewGameArrivesInTownForTheOpeningAndTheErrandThenTheRoadLeadsAcrossThePlainIntoTheCave) {
     RunningGame game;
     ASSERT_TRUE(game.stepUntilState(GAME_SPLASH));
     // The start-up scripts have told the game its story.
-    EXPECT_EQ(state().story.startLevel, "city1");
-    EXPECT_THAT(state().story.startQuests, ElementsAre(100u));
+    EXPECT_EQ(state().story().startLevel, "city1");
+    EXPECT_THAT(state().story().startQuests, ElementsAre(100u));
     for (std::uint32_t quest : {100u, 110u, 120u, 130u, 140u})
         EXPECT_TRUE(CQuestDictoinary::GetInstance()->quests.count(quest)) << quest;
 
@@ -77,8 +77,8 @@ TEST(StoryInTheGame, ANewGameArrivesInTownForTheOpeningAndTheErrandThenTheRoadLe
 
     // The arrival started the opening cut scene and finished the first quest.
     EXPECT_EQ(game.state(), GAME_CINEMATIC);
-    const CCustomCamera* cinematic = state().cameras.cinematic.get();
-    EXPECT_EQ(state().cameras.current, cinematic) << "a cut scene is seen by the cinematic camera";
+    const CCustomCamera* cinematic = state().cameras().cinematic.get();
+    EXPECT_EQ(state().cameras().current, cinematic) << "a cut scene is seen by the cinematic camera";
     EXPECT_TRUE(CQuestProc::GetInstance()->IsDone(100));
     EXPECT_TRUE(CQuestProc::GetInstance()->IsCurrent(110));
     EXPECT_EQ(nextLine(game), "Elder Maro: So my letter found you. Come and stand by the well where I can see you.");
@@ -89,10 +89,10 @@ TEST(StoryInTheGame, ANewGameArrivesInTownForTheOpeningAndTheErrandThenTheRoadLe
     // The hero walks up to the elder, and the field comes back.
     post(MenuEventId::DialogNextReleased);
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 600));
-    EXPECT_FALSE(state().dialog.shown);
+    EXPECT_FALSE(state().dialog().shown);
 
     // Talking to him now gives the errand, its purse and a potion, and sends the hero west.
-    state().focus.talkTarget = dynamic_cast<CCharacter*>(LuaGlue::GetBaseObject(std::string_view("elder")));
+    state().mutableFocus().talkTarget = dynamic_cast<CCharacter*>(LuaGlue::GetBaseObject(std::string_view("elder")));
     post(MenuEventId::Talk);
     EXPECT_EQ(nextLine(game),
               "Elder Maro: Something stirs in the old cave beyond the plain. The herds will not graze near it.");
@@ -117,7 +117,7 @@ TEST(StoryInTheGame, ANewGameArrivesInTownForTheOpeningAndTheErrandThenTheRoadLe
     ASSERT_TRUE(travel(game, "plain1", "from_city1"));
     EXPECT_EQ(nextLine(game), "Vuvodud: The plain runs north as far as I can see. The cave must lie at its far edge.");
     post(MenuEventId::DialogNextReleased);
-    ASSERT_TRUE(game.stepUntil([] { return !state().dialog.shown; }, 60));
+    ASSERT_TRUE(game.stepUntil([] { return !state().dialog().shown; }, 60));
     ASSERT_TRUE(travel(game, "cave1", "from_plain1"));
     EXPECT_TRUE(CQuestProc::GetInstance()->IsCurrent(130));
     EXPECT_EQ(nextLine(game),
@@ -131,7 +131,7 @@ TEST(StoryInTheGame, ANewGameArrivesInTownForTheOpeningAndTheErrandThenTheRoadLe
 
     // The switch, thrown as the hand button throws it, opens the gate.
     post(MenuEventId::DialogNextReleased);
-    ASSERT_TRUE(game.stepUntil([] { return !state().dialog.shown; }, 60));
+    ASSERT_TRUE(game.stepUntil([] { return !state().dialog().shown; }, 60));
     lever->DoSwitch(1);
     ASSERT_TRUE(game.stepUntil([&] { return !gate->IsActive(); }, 200));
     EXPECT_EQ(lever->m_currentState, 1);
@@ -164,11 +164,11 @@ TEST(StoryInTheGame, AScriptsFogColourClearsTheScreenAtOnceAndTheFogTakesItWhenS
     ASSERT_TRUE(arriveInTown(game));
     kelvor::video::IVideoDriver& driver = *Application::m_Instance.getDriver();
     run("VQ.SetFogEnable(0) VQ.SetFogColor(10, 20, 300)");
-    EXPECT_FALSE(state().environment.fog.enabled);
+    EXPECT_FALSE(state().environment().fog.enabled);
     EXPECT_EQ(driver.getClearColor(), (kelvor::video::SColor{10, 20, 44, 255})) << "at once, with the fog off";
     game.frame();
     EXPECT_EQ(driver.getClearColor(), (kelvor::video::SColor{10, 20, 44, 255}));
-    EXPECT_EQ(state().environment.fog.color, (kelvor::video::SColor{10, 20, 44, 255}));
+    EXPECT_EQ(state().environment().fog.color, (kelvor::video::SColor{10, 20, 44, 255}));
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/CMapObject.h"
 #include "game/world/CNaviGroupManager.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
 #include "platform/Files.h"
 
@@ -48,19 +48,19 @@ protected:
         }
 
         game.AddPartyMember("vuvodud", "vuvodud", 1);
-        game.party->SetLeader("vuvodud", true);
+        game.party()->SetLeader("vuvodud", true);
         leader().SetPos({0, 0, 10});
         // The people and things of the three levels that the story names.
         for (const char* name : {"elder", "smith", "florin", "guard", "cave_boss"}) game.AddNPC(name, "villager", {});
         auto* lever = new CSwitchObject();
         lever->SetRegistBaseName("gate_switch");
-        game.worldMap->AddMapObject(lever);
+        game.worldMap()->AddMapObject(lever);
         gate = std::make_unique<CDynamicObstacle>();
         gate->SetRegistBaseName("cave_gate");
 
         createHost({wholeTable()});
         progress().ClearAll();
-        for (std::uint32_t quest : game.story.startQuests) progress().AddQuest(quest);
+        for (std::uint32_t quest : game.story().startQuests) progress().AddQuest(quest);
     }
     void TearDown() override {
         gate.reset();
@@ -72,7 +72,7 @@ protected:
         CInventory::GetInstance()->Clear_All();
     }
     static CQuestProc& progress() { return *CQuestProc::GetInstance(); }
-    CPlayer& leader() { return *game.party->GetLeader(); }
+    CPlayer& leader() { return *game.party()->GetLeader(); }
 
     int raise(std::uint8_t kind, std::string_view name) {
         const int taken = progress().OnRaiseTrigger(RaiseTrigger::Named(kind, name));
@@ -100,8 +100,8 @@ protected:
     }
     /// A scripted battle, won, as the battle's end reports it.
     void winTheBattle() {
-        battles.push_back(game.encounter.scriptedName);
-        raise(QT_BATTLE_WON, game.encounter.scriptedName);
+        battles.push_back(game.encounter().scriptedName);
+        raise(QT_BATTLE_WON, game.encounter().scriptedName);
         listener().OnBattleEnd();
     }
     int waiting() {
@@ -147,16 +147,16 @@ TEST_F(Story, AGameStartedAgainDefinesEachQuestAndRewardOnce) {
 }
 
 TEST_F(Story, LeadsFromTheTownAcrossThePlainIntoTheCaveAndHomeToTheEnding) {
-    EXPECT_EQ(game.story.startLevel, "city1");
+    EXPECT_EQ(game.story().startLevel, "city1");
     EXPECT_THAT(current(), ElementsAre(100u));
 
     // The opening: a cut scene with the elder, and the errand begins.
     raise(QT_LEVEL_ENTER, "city1");
-    EXPECT_EQ(game.machine.pending, GAME_CINEMATIC);
+    EXPECT_EQ(game.machine().pending, GAME_CINEMATIC);
     EXPECT_THAT(current(), ElementsAre(110u));
     const auto* elder = LuaGlue::GetBaseObject(std::string_view("elder"));
     EXPECT_EQ(playOut(), 2);
-    EXPECT_EQ(game.machine.pending, GAME_FIELD_SCENE);
+    EXPECT_EQ(game.machine().pending, GAME_FIELD_SCENE);
     // The hero walked up to stand before the elder.
     const auto* elderBody = dynamic_cast<const CPhysicsObject*>(elder);
     EXPECT_FLOAT_EQ(leader().GetGoalPos().x, elderBody->m_position.x);
@@ -191,14 +191,14 @@ TEST_F(Story, LeadsFromTheTownAcrossThePlainIntoTheCaveAndHomeToTheEnding) {
     EXPECT_EQ(raise(QT_TALK_START, "cave_boss"), 1);
     EXPECT_EQ(playOut(), 2);  // the boss's words, then the way home
     EXPECT_THAT(battles, ElementsAre("cave_boss"));
-    EXPECT_THAT(game.encounter.scriptedEnemies, ElementsAre("ogre", "skeleton"));
+    EXPECT_THAT(game.encounter().scriptedEnemies, ElementsAre("ogre", "skeleton"));
     EXPECT_THAT(current(), ElementsAre(140u));
     EXPECT_EQ(LuaGlue::GetBaseObject(std::string_view("cave_boss")), nullptr);
 
     // Home: the ending.
     raise(QT_LEVEL_ENTER, "city1");
     EXPECT_EQ(playOut(), 2);
-    EXPECT_EQ(game.machine.pending, GAME_ENDING);
+    EXPECT_EQ(game.machine().pending, GAME_ENDING);
     EXPECT_THAT(current(), IsEmpty());
     EXPECT_THAT(progress().finishedList, ElementsAre(100u, 110u, 120u, 130u, 140u));
 }

@@ -29,7 +29,7 @@ protected:
         tutorials.InitTutorials();
         CScriptManager::SetTutorialLibrary(LuaGlue::TutorialLibrary());
         createHost({LuaGlue::WaitRows()});
-        game().progress.gameSerial = kSerial;
+        game().mutableProgress().gameSerial = kSerial;
     }
     void TearDown() override {
         tutorials.InitTutorials();
@@ -45,8 +45,8 @@ protected:
         data.write(std::filesystem::path(CTutorialManager::ScriptFile(tutorial)).filename(), text);
     }
     void in(StateCode state, std::uint32_t battles = 0) {
-        game().machine.current = state;
-        game().progress.counters.battlesStarted = battles;
+        game().mutableMachine().current = state;
+        game().mutableProgress().counters.battlesStarted = battles;
     }
     /// A game-state update: the scripts, then the tutorials.
     void update(int frames = 1) {
@@ -69,12 +69,12 @@ protected:
 
 TEST_F(Tutorials, ABattleTutorialRunsToItsEndTakingTheTouchesAndIsRememberedForItsGame) {
     script(1, "VQ.Trace('shown') VQ.WaitTime(100) TT.CompleteTutorial() VQ.Trace('done')");
-    game().options.fullPartyControl = true;
+    game().mutableOptions().fullPartyControl = true;
     in(GAME_BATTLE, 1);
     update();
     EXPECT_EQ(tutorials.GetCurrent(), 1);
     EXPECT_TRUE(menus.isModal()) << "only the overlay takes touches";
-    EXPECT_FALSE(game().options.fullPartyControl) << "switched off while it explains";
+    EXPECT_FALSE(game().options().fullPartyControl) << "switched off while it explains";
     EXPECT_THAT(takeTrace(), ElementsAre("shown"));
 
     update(10);
@@ -83,7 +83,7 @@ TEST_F(Tutorials, ABattleTutorialRunsToItsEndTakingTheTouchesAndIsRememberedForI
     EXPECT_FALSE(menus.isModal());
     EXPECT_TRUE(tutorials.IsDone(1));
     EXPECT_EQ(tutorials.GetRunCount(1), 1u);
-    EXPECT_TRUE(game().options.fullPartyControl) << "given back";
+    EXPECT_TRUE(game().options().fullPartyControl) << "given back";
     ASSERT_TRUE(stored());
     EXPECT_EQ(stored()->flags[1], 1);
 
@@ -205,7 +205,7 @@ TEST_F(Tutorials, TheLibraryAsksNothingOfAHeroThatIsNotThere) {
         << "no battle, no hero; slots are counted, and weapons need a leader to own them";
     auto leader = kelvor::makeRef<CPlayer>();
     leader->SetName("vuvodud");
-    game().party->AddPartyMembers("vuvodud", leader);
+    game().party()->AddPartyMembers("vuvodud", leader);
     run("VQ.Trace(TT.GetItemCount_Type(1, 2))");
     EXPECT_THAT(takeTrace(), ElementsAre("1")) << "only the leader's own weapon";
     bag.Clear_All();

@@ -11,9 +11,9 @@
 #include "game/quest/QuestSystem.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/CMapObject.h"
 #include "game/world/CNaviGroupManager.h"
 #include "game/world/CResourceDic.h"
+#include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/WorldServices.h"
 
@@ -53,7 +53,7 @@ protected:
         SetWorldServices(&services);
         game.AddPartyMember("vuvodud", "vuvodud", 1);
         game.AddPartyMember("dudod", "dudod", 1);
-        game.party->SetLeader("vuvodud", true);
+        game.party()->SetLeader("vuvodud", true);
         createHost({LuaGlue::CharacterRows(), LuaGlue::CastRows(), LuaGlue::MapObjectRows(), LuaGlue::PlayerRows(),
                     LuaGlue::GameFlowRows(), LuaGlue::ObjectRows(), LuaGlue::PartyRows()});
     }
@@ -63,7 +63,7 @@ protected:
         SetWorldServices(nullptr);
     }
 
-    CPlayer& member(const char* name) { return *game.party->GetPartyMember(std::string_view(name)); }
+    CPlayer& member(const char* name) { return *game.party()->GetPartyMember(std::string_view(name)); }
     /// A row's results, joined by blanks.
     std::string ask(const std::string& call) {
         run(("local a, b, c = " + call + " VQ.Trace(tostring(a) .. ' ' .. tostring(b) .. ' ' .. tostring(c))").c_str());
@@ -73,7 +73,7 @@ protected:
     CSwitchObject* addSwitch(const char* name) {
         auto* lever = new CSwitchObject();
         lever->SetRegistBaseName(name);
-        game.worldMap->AddMapObject(lever);
+        game.worldMap()->AddMapObject(lever);
         return lever;
     }
 
@@ -125,7 +125,7 @@ TEST_F(WorldRows, AddNpcMakesPlacesOrFindsAndDeleteNpcTakesItOut) {
     EXPECT_EQ(index, std::to_string(baker->GetObjectID()) + " nil nil");
     EXPECT_EQ(baker->CMovement::GetPos(), vector3df(300, 0, 10));
     EXPECT_TRUE(CQuestProc::GetInstance()->questsChanged);
-    EXPECT_EQ(game.level.characters.size(), 1u);
+    EXPECT_EQ(game.level().characters.size(), 1u);
 
     // Found again by its name, and moved.
     EXPECT_EQ(ask("VQ.AddNPC('baker', 'villager', 0, 300, 0)"), index);
@@ -138,14 +138,14 @@ TEST_F(WorldRows, AddNpcMakesPlacesOrFindsAndDeleteNpcTakesItOut) {
     EXPECT_EQ(ask("VQ.AddNPC('dudod', 'dudod', 50, 50, 0)"), std::to_string(second.GetObjectID()) + " nil nil");
     EXPECT_EQ(ask("VQ.AddNPC('dudod', 'dudod', 50, 50, 0)"), std::to_string(second.GetObjectID()) + " nil nil");
     EXPECT_EQ(second.getReferenceCount(), references + 1);
-    EXPECT_EQ(game.level.characters.size(), 2u);
+    EXPECT_EQ(game.level().characters.size(), 2u);
 
-    game.dialog.partner = baker;
+    game.mutableDialog().partner = baker;
     member("vuvodud").m_overlaps = {baker, &second};
     run("VQ.DeleteNPC('baker') VQ.DeleteNPC('dudod') VQ.DeleteNPC('nobody')");
-    EXPECT_EQ(game.dialog.partner, nullptr);
+    EXPECT_EQ(game.dialog().partner, nullptr);
     EXPECT_THAT(member("vuvodud").m_overlaps, ElementsAre(nullptr, nullptr));
-    EXPECT_THAT(game.level.characters, IsEmpty());
+    EXPECT_THAT(game.level().characters, IsEmpty());
     EXPECT_EQ(LuaGlue::GetBaseObject(std::string_view("baker")), nullptr);  // destroyed with its last reference
     EXPECT_EQ(second.getReferenceCount(), references);
 }
@@ -169,7 +169,7 @@ TEST_F(WorldRows, AnimationObjectsJoinTheRunningSetOnceAndLeaveItWhenStoppedOrTa
     EXPECT_EQ(ask("VQ.AddAniObject('other.zozi', 'scene')"), index) << "found again by its name";
     run("VQ.DoCombinationAnimation('scene', 'walk') VQ.DoCombinationAnimation('scene', 'walk')");
     ::testing::internal::GetCapturedStdout();
-    auto& running = game.level.combinationAnimations;
+    auto& running = game.level().combinationAnimations;
     ASSERT_EQ(running.size(), 1u);
     run("VQ.StopCombinationAnimation('scene')");
     game.Update_CombinationAnimation();
@@ -181,7 +181,7 @@ TEST_F(WorldRows, AnimationObjectsJoinTheRunningSetOnceAndLeaveItWhenStoppedOrTa
     ASSERT_EQ(running.size(), 1u);
     run("VQ.DeleteObject('scene')");
     EXPECT_THAT(running, IsEmpty());
-    EXPECT_THAT(game.worldMap->MapObjects(), IsEmpty());
+    EXPECT_THAT(game.worldMap()->MapObjects(), IsEmpty());
     EXPECT_EQ(ask("VQ.GetObject('scene')"), "0 nil nil");
 }
 
@@ -189,15 +189,15 @@ TEST_F(WorldRows, DeleteObjectTakesMapObjectsOutAndLeavesCharactersAlone) {
     CSwitchObject* lever = addSwitch("lever");
     CSwitchObject* other = addSwitch("other");
     CPlayer& hero = member("vuvodud");
-    game.focus.object = lever;
+    game.mutableFocus().object = lever;
     hero.m_overlaps = {lever, other};
     run("VQ.DeleteObject('char') VQ.DeleteObject('other')");
     EXPECT_THAT(hero.m_overlaps, ElementsAre(lever, nullptr));
-    EXPECT_EQ(game.worldMap->MapObjects().size(), 1u);
+    EXPECT_EQ(game.worldMap()->MapObjects().size(), 1u);
     run("VQ.DeleteObject('lever')");
-    EXPECT_EQ(game.focus.object, nullptr);
+    EXPECT_EQ(game.focus().object, nullptr);
     EXPECT_THAT(hero.m_overlaps, IsEmpty());
-    EXPECT_THAT(game.worldMap->MapObjects(), IsEmpty());
+    EXPECT_THAT(game.worldMap()->MapObjects(), IsEmpty());
     EXPECT_NE(LuaGlue::GetBaseObject(std::string_view("char")), nullptr);
 }
 
@@ -205,11 +205,11 @@ TEST_F(WorldRows, TheLeaderChangesPlaceWithTheNamedMemberAndAStrangerChangesNoth
     CPlayer& hero = member("vuvodud");
     hero.SetPos({700, 800, 10});
     run("VQ.ChangeLeader('nobody')");
-    EXPECT_EQ(game.party->GetLeader(), &hero);
+    EXPECT_EQ(game.party()->GetLeader(), &hero);
     EXPECT_EQ(hero.CMovement::GetPos(), vector3df(700, 800, 10));
     run("VQ.ChangeLeader('dudod')");
-    EXPECT_EQ(game.party->GetLeader(), &member("dudod"));
-    EXPECT_EQ(game.party->GetSlots()[0], &member("dudod"));
+    EXPECT_EQ(game.party()->GetLeader(), &member("dudod"));
+    EXPECT_EQ(game.party()->GetSlots()[0], &member("dudod"));
     EXPECT_EQ(member("dudod").CMovement::GetPos(), vector3df(700, 800, 10));
 }
 
@@ -222,34 +222,34 @@ TEST_F(WorldRows, PlayerFlagsAndTheBattlesEvasion) {
     run("VQ.SetPlayerDisregard(1)");
     EXPECT_TRUE(member("vuvodud").m_disregarded);
     EXPECT_TRUE(member("dudod").m_disregarded);
-    game.battle = flow::own(new CBattleManager(nullptr, false));
+    game.mutableBattle() = flow::own(new CBattleManager(nullptr, false));
     run("VQ.SetBattleCanEvade(0)");
-    EXPECT_FALSE(game.battle->CanEvade());
+    EXPECT_FALSE(game.battle()->CanEvade());
 }
 
 TEST_F(WorldRows, SkillsAreLearntOnceAndAnnouncedInTheFieldWithTheTableTextAsData) {
     CCharacterManager& battle = *CCharacterManager::GetInstance();
-    const auto savedCharacters = battle.m_mapCharacterInfo;
-    const auto savedIds = battle.m_mapSkillID;
-    const auto savedSkills = battle.m_mapSkillInfo;
-    battle.m_mapCharacterInfo["dudod"].m_listSkill = {2};
-    battle.m_mapSkillID["Flame %n"] = 7;
-    battle.m_mapSkillInfo[7].strDisplayName = "Flame %n";
+    const auto savedCharacters = battle.CharacterInfo();
+    const auto savedIds = battle.SkillID();
+    const auto savedSkills = battle.SkillInfo();
+    battle.MutableCharacterInfo()["dudod"].m_listSkill = {2};
+    battle.MutableSkillID()["Flame %n"] = 7;
+    battle.MutableSkillInfo()[7].strDisplayName = "Flame %n";
 
     run("VQ.AddSkill('dudod', 2) VQ.AddSkill('dudod', 3) VQ.AddSkill('nobody', 3)");
-    EXPECT_THAT(battle.m_mapCharacterInfo["dudod"].m_listSkill, ElementsAre(2, 3));
-    game.machine.current = GAME_MAIN_MENU;
+    EXPECT_THAT(battle.MutableCharacterInfo()["dudod"].m_listSkill, ElementsAre(2, 3));
+    game.mutableMachine().current = GAME_MAIN_MENU;
     EXPECT_EQ(ask("VQ.LearnSkill('dudod', 'Flame %n', 1)"), "0 nil nil");  // learnt, not announced here
     EXPECT_EQ(ask("VQ.LearnSkill('dudod', 'Flame %n', 1)"), "0 nil nil");  // known already
-    battle.m_mapCharacterInfo["dudod"].m_listSkill = {2};
-    game.machine.current = GAME_FIELD_SCENE;
+    battle.MutableCharacterInfo()["dudod"].m_listSkill = {2};
+    game.mutableMachine().current = GAME_FIELD_SCENE;
     EXPECT_EQ(ask("VQ.LearnSkill('dudod', 'Flame %n', 1)"), "1 nil nil");
     EXPECT_EQ(ask("VQ.LearnSkill('dudod', 'Unknown', 1)"), "0 nil nil");
     EXPECT_THAT(services.popups, ElementsAre("text1874 has learnt Flame %n! [text1082]"));
 
-    battle.m_mapCharacterInfo = savedCharacters;
-    battle.m_mapSkillID = savedIds;
-    battle.m_mapSkillInfo = savedSkills;
+    battle.MutableCharacterInfo() = savedCharacters;
+    battle.MutableSkillID() = savedIds;
+    battle.MutableSkillInfo() = savedSkills;
 }
 
 TEST(WeakDeviceFiles, TheMeshAndAnimationNamesGetTheirWeakVersionOnceAndWithinTheLimit) {
@@ -272,24 +272,24 @@ TEST(WeakDeviceFiles, TheMeshAndAnimationNamesGetTheirWeakVersionOnceAndWithinTh
 
 TEST_F(WorldRows, ScriptedBattlesTakeTheirHeroesByNameFromTheFirstSlotsOrFromTheMemorizedLineUp) {
     run("VQ.DoBattle('duel', 'vuvodud', '-', 'dudod', 'wolf', '', 'ogre')");
-    EXPECT_TRUE(game.encounter.scripted);
-    EXPECT_EQ(game.encounter.scriptedName, "duel");
-    EXPECT_EQ(game.machine.pending, GAME_BATTLE_LOADING);
-    EXPECT_THAT(game.encounter.scriptedParty, ElementsAre("vuvodud", "dudod")) << "a name of one letter leaves a gap";
-    EXPECT_THAT(game.encounter.scriptedEnemies, ElementsAre("wolf", "ogre"));
+    EXPECT_TRUE(game.encounter().scripted);
+    EXPECT_EQ(game.encounter().scriptedName, "duel");
+    EXPECT_EQ(game.machine().pending, GAME_BATTLE_LOADING);
+    EXPECT_THAT(game.encounter().scriptedParty, ElementsAre("vuvodud", "dudod")) << "a name of one letter leaves a gap";
+    EXPECT_THAT(game.encounter().scriptedEnemies, ElementsAre("wolf", "ogre"));
 
     // The memorized line-up stays what it was when the slots change; the first slots follow the party.
-    game.encounter.scriptedParty.clear();
-    game.encounter.scriptedEnemies.clear();
+    game.mutableEncounter().scriptedParty.clear();
+    game.mutableEncounter().scriptedEnemies.clear();
     run("VQ.MemorizeEntry()");
     EXPECT_EQ(ask("VQ.GetMemorizedMember()"), "vuvodud dudod ");
-    game.party->SetLeader("dudod", true);
+    game.party()->SetLeader("dudod", true);
     run("VQ.DoBattle_Memorize('again', 'ogre', '-', '-')");
-    EXPECT_THAT(game.encounter.scriptedParty, ElementsAre("vuvodud", "dudod"));
+    EXPECT_THAT(game.encounter().scriptedParty, ElementsAre("vuvodud", "dudod"));
     run("VQ.DoBattle_Base('base', 'ogre', '-', '-')");
-    EXPECT_THAT(game.encounter.scriptedParty, ElementsAre("vuvodud", "dudod", "dudod", "vuvodud"))
+    EXPECT_THAT(game.encounter().scriptedParty, ElementsAre("vuvodud", "dudod", "dudod", "vuvodud"))
         << "the rows append; the battle's end empties the lists";
-    EXPECT_EQ(game.encounter.scriptedName, "base");
+    EXPECT_EQ(game.encounter().scriptedName, "base");
     LuaGlue::MemorizedMembers() = {};
 }
 

@@ -3,6 +3,8 @@
 #include "game/effects/CEffectManager.h"
 #include "game/quest/QuestSystem.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CPotal.h"
+#include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/WorldServices.h"
 #include "kelvor/collada/CResFileManager.h"

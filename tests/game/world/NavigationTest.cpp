@@ -1,6 +1,9 @@
 #include "game/world/CBaseObjectIndex.h"
+#include "game/world/CGenPosition.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CNaviGroupLinker.h"
 #include "game/world/CNaviGroupManager.h"
+#include "game/world/CPotal.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@ using LuaGlue::checkInt;
 using LuaGlue::checkString;
 
 CCharacterInfo* characterRecord(std::string_view name) {
-    auto& records = battle::Manager().m_mapCharacterInfo;
+    auto& records = battle::Manager().MutableCharacterInfo();
     const auto found = records.find(std::string(name));
     return found == records.end() ? nullptr : &found->second;
 }
@@ -48,14 +48,14 @@ int AddLimitBreakSkill(lua_State* L) {
     const std::int32_t skill = checkInt(L, 2);
     const std::string_view key = checkString(L, 3);
     if (CCharacterInfo* record = characterRecord(name)) record->m_listSkill.push_back(skill);
-    battle::Manager().m_mapLimitBreakName[skill] = std::string(key);
+    battle::Manager().MutableLimitBreakNames()[skill] = std::string(key);
     return 0;
 }
 
 int AddXMLLimitBreakName(lua_State* L) {
     const std::int32_t skill = checkInt(L, 1);
     const std::string_view key = checkString(L, 2);
-    battle::Manager().m_mapLimitBreakName[skill] = std::string(key);
+    battle::Manager().MutableLimitBreakNames()[skill] = std::string(key);
     return 0;
 }
 
@@ -69,7 +69,7 @@ int AddCharStateToSkillInfo(lua_State* L) {
 int SetTotalDamageShowSkill(lua_State* L) {
     const std::int32_t skill = checkInt(L, 1);
     const std::int32_t flag = checkInt(L, 2);
-    battle::Manager().m_mapTotalDamageShow[skill] = flag != 0;
+    battle::Manager().MutableTotalDamageShow()[skill] = flag != 0;
     return 0;
 }
 

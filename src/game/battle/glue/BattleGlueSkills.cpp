@@ -170,12 +170,12 @@ int GetSkillMPConsume(lua_State* L) {
 }
 
 int PushBuffCandidate(lua_State* L) {
-    battle::Manager().m_vecBuffCandidate.push_back(checkInt(L, 1));
+    battle::Manager().MutableBuffCandidates().push_back(checkInt(L, 1));
     return 0;
 }
 
 int ClearBuffCandidate(lua_State*) {
-    battle::Manager().m_vecBuffCandidate.clear();
+    battle::Manager().MutableBuffCandidates().clear();
     return 0;
 }
 
@@ -187,7 +187,7 @@ int GetInBuffCandidate(lua_State* L) {
         return 1;
     }
     // A type the caster cannot give, or that the target already carries, leaves the shared list for good.
-    std::vector<int>& candidates = battle::Manager().m_vecBuffCandidate;
+    std::vector<int>& candidates = battle::Manager().MutableBuffCandidates();
     std::erase_if(candidates, [caster, target](int type) {
         return caster->GetBuffSkillForScript(type, 0) == 0 || target->m_Buffs.IsBuffExist(type);
     });

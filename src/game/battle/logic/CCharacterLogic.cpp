@@ -362,7 +362,7 @@ void CCharacterLogic::Update(std::uint32_t dt) {
     CharStateLoop(m_State, dt);
 
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    const bool listed = std::any_of(manager.m_listReadyCharacter.begin(), manager.m_listReadyCharacter.end(),
+    const bool listed = std::any_of(manager.ReadyCharacters().begin(), manager.ReadyCharacters().end(),
                                     [this](const CCharacterLogic* ready) { return ready->m_nSlot == m_nSlot; });
     if (!listed) m_Info.m_bActionQueued = false;
     RequestTurn();
@@ -386,7 +386,7 @@ void CCharacterLogic::RequestTurn() {
 }
 
 void CCharacterLogic::AddToWaitCharacterQueue() {
-    CCharacterManager::GetInstance()->m_listReadyCharacter.push_back(this);
+    CCharacterManager::GetInstance()->MutableReadyCharacters().push_back(this);
 }
 
 void CCharacterLogic::SendRecognizeToEnemy() {

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -313,6 +315,53 @@ private:
     void RequestTurn();
     void PlayStateCamera(const std::string& name);
     void HandleEvent(const kelvor::collada::STriggeredEvent& event);
+    /// A clip event as its handlers see it: its name, its time, and the action it belongs to, as the event came.
+    struct SClipEvent {
+        const std::string& name;
+        std::int32_t time;
+        GameCommon::SSKILL_USE action;
+        /// The action's skill record, for the blows of an action only.
+        const SSkillInfo* skill = nullptr;
+    };
+    /// The handler of the events with one name, or with one prefix.
+    struct SEventRule {
+        std::string_view name;
+        bool prefix;
+        void (CCharacterLogic::*handle)(SClipEvent& event);
+    };
+    /// Runs the first rule that matches the event's name; false when none does.
+    bool RunEventRule(std::span<const SEventRule> rules, SClipEvent& event);
+    static std::span<const SEventRule> SoundEvents();
+    static std::span<const SEventRule> StagingEvents();
+    static std::span<const SEventRule> ShowEvents();
+    static std::span<const SEventRule> BlowEvents();
+    // The steps that every event goes through.
+    void FollowEventAliases(const SClipEvent& event);
+    /// False when a limit-break step's clip ended before the step allows: the event goes no further.
+    bool EndStateAtClipEnd(const char* name);
+    void PlayEventEffects(const SClipEvent& event);
+    // Sounds.
+    void EventSwoosh(SClipEvent& event);
+    void EventHitSound(SClipEvent& event);
+    void EventStepSound(SClipEvent& event);
+    void EventSoundAlias(SClipEvent& event);
+    // Staging.
+    void EventCameraShake(SClipEvent& event);
+    void EventFirstSummon(SClipEvent& event);
+    void EventSummon(SClipEvent& event);
+    void EventSlowMotion(SClipEvent& event);
+    void EventDetachWeapon(SClipEvent& event);
+    void EventAttachWeapon(SClipEvent& event);
+    // What the targets and the weapon show.
+    void EventMorph(SClipEvent& event);
+    void EventHideWeapon(SClipEvent& event);
+    void EventShowWeapon(SClipEvent& event);
+    // The blows of an action.
+    void EventMeleeHit(SClipEvent& event);
+    void EventStealAttempt(SClipEvent& event);
+    void EventSense(SClipEvent& event);
+    void EventExplosion(SClipEvent& event);
+    void EventBuff(SClipEvent& event);
     void LimitBreakEvent(const std::string& name);
     void ApplySkillBuffs(const GameCommon::SSKILL_USE& action, const SSkillInfo& skill, const std::string& event);
     void LaunchProjectile(const std::string& name, const GameCommon::SSKILL_USE& action, const SSkillInfo& skill);

@@ -35,8 +35,8 @@ int CCharacterLogic::CalculateDamage(int16_t attacker, const SSkillInfo& skill, 
     if (!user || !victim) return 0;
     if (hits == -1) hits = CountClipEvents("hit");
     if (hits == 0) hits = 1;
-    const auto found = manager.m_mapSkillID.find(skill.strName);
-    const int skillID = found == manager.m_mapSkillID.end() ? 0 : found->second;
+    const auto found = manager.SkillID().find(skill.strName);
+    const int skillID = found == manager.SkillID().end() ? 0 : found->second;
     const float damage = CScriptManager::GetInstance()->CallFunction_Return_va(
         "CalculateDamage", false, "iiiiiii>", static_cast<int>(user->m_eTeam), user->GetTeamIndex(),
         static_cast<int>(victim->m_eTeam), victim->GetTeamIndex(), skillID, platform::toInt(critical), hits);

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -122,163 +123,279 @@ void CCharacterLogic::EventsCallback(const kelvor::collada::STriggeredEvent& eve
 }
 
 void CCharacterLogic::HandleEvent(const kelvor::collada::STriggeredEvent& event) {
-    CBattleManager* battle = m_pBattleManager;
-    if (battle && battle->IsPaused()) return;
-    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    if (m_pBattleManager && m_pBattleManager->IsPaused()) return;
     const std::string name = event.name;
-    const SSKILL_USE action = CurrentAction();
+    SClipEvent clip{name, event.time, CurrentAction()};
     const bool hasAction = !m_CurActionList.empty();
 
-    // Sounds.
-    if (name == "swoosh") {
-        PlayAlias("Sound_" + m_Info.m_strWeaponSound + "_swoosh" + Digit());
-    } else if (StartsWith(name, "sn_") || StartsWith(name, "Sound_")) {
-        if (name == "sn_hit_sword" || name == "sn_hit_mace" || name == "Sound_Parry") {
-            for (const int16_t slot : action.targets) {
-                if (const CCharacterLogic* target = manager.GetCharacterLogic(slot)) {
-                    PlayAlias(name + "_" + target->m_Info.m_strHitMaterial +
-                              (StartsWith(name, "Sound_") ? Digit() : ""));
-                }
-            }
-        } else if (StartsWith(name, "sn_run_step")) {
-            const std::string level = WorldServices().LevelName();
-            CScriptManager::GetInstance()->CallFunction_va("PlayerStepSound", true, "ss>", level.c_str(), name.c_str());
-        } else {
-            std::printf("------------------> Sound Effect : %s\n", name.c_str());
-            PlayAlias(name);
-        }
-    }
-
-    // Aliases: the event of a skill, then those of a skill and a character.
-    const auto aliases = CLogicRefTable::m_mapAnimationEventMap.find(action.skillId);
-    if (aliases != CLogicRefTable::m_mapAnimationEventMap.end()) {
-        const auto alias = aliases->second.find(name);
-        if (alias != aliases->second.end()) EventsCallback({event.time, alias->second.c_str()});
-    }
-    for (const SEVENT_TRANS& rule : CLogicRefTable::m_EventTransList) {
-        if (rule.nSkillID == action.skillId && rule.strCharacterName == m_Info.m_strName && rule.strEvent == name) {
-            EventsCallback({event.time, rule.strReplacement.c_str()});
-        }
-    }
-
-    // Staging.
-    if (name == "cam_shake") {
-        Shake(m_pApp);
-    } else if (name == "x_summon") {
-        SummonMonster("agir", 36);
-        m_nSummonStep = 1;
-    } else if (name == "summon_agir") {
-        SummonMonster("agir", 36);
-    } else if (name == "summon_vatn") {
-        SummonMonster("vatn", 48);
-    } else if (name == "summon_erda") {
-        SummonMonster("erda", 50);
-    } else if (name == "summon_wendas") {
-        SummonMonster("wendas", 49);
-    } else if (StartsWith(name, "slow_motion_")) {
-        const float ratio = static_cast<float>(platform::parseInt(name.c_str() + "slow_motion_"sv.size())) / 100.0f;
-        if (battle) battle->SetTimeScale(ratio);
-        if (KiruSoundManager* sound = Sound()) sound->SetBeatPitch(ratio);
-    } else if (name == "detach_weapon") {
-        AttachWeapon(false);
-    } else if (name == "attach_weapon") {
-        AttachWeapon(true);
-    }
-
-    // The end of a clip ends the state, except for moves, which end on arrival.
-    if (IsAnimEnd(event.name)) {
-        const uint32_t type = StateType();
-        const bool move = type == CS_MOVE_BEFORE_ATTACK || type == CS_MOVE_AFTER_ATTACK ||
-                          (type == CS_IDLE && CharState::SubOf(m_State) == 2);
-        if (type == CS_LIMIT_BREAK) {
-            if (!m_CurStep.bAnimEnd) return;
-            CharStateEnd(m_State);
-        } else if (!move) {
-            CharStateEnd(m_State);
-        }
-    }
-
-    // The event's effects.
-    std::list<SCRIPT_EFFECT_INFO> effects;
-    if (CLogicRefTable::GetEffectInfoFromEventName(name.c_str(), effects)) {
-        for (const SCRIPT_EFFECT_INFO& info : effects) {
-            if (info.nKind == SCRIPT_EFFECT_INFO::OnActor) {
-                SetEffectPos(PlayResource(m_pApp, info.strEffect, this, info.nLoops, true), info.strEffect.c_str());
-            } else if (info.nKind == SCRIPT_EFFECT_INFO::OnEachTarget) {
-                for (const int16_t slot : action.targets) {
-                    if (CCharacterLogic* target = manager.GetCharacterLogic(slot)) {
-                        SetEffectPos(PlayResource(m_pApp, info.strEffect, target, info.nLoops, true),
-                                     info.strEffect.c_str());
-                    }
-                }
-            }
-        }
-    }
-
-    if (name == "morph") {
-        for (const int16_t slot : action.targets) {
-            CCharacterLogic* target = manager.GetCharacterLogic(slot);
-            if (!target) continue;
-            if (!target->IsLiving() || target->m_Info.m_nCharID >= MorphableBelow) {
-                if (battle) battle->AddActionMessage(battle->Text(1849), 3000);
-            } else if (RandDecision(static_cast<float>(battle ? battle->MorphChance() : 0))) {
-                target->SetMorph();
-            } else if (battle) {
-                battle->AddActionMessage(battle->Text(1848), 3000);
-            }
-        }
-    } else if (name == "weapon_visible_0") {
-        SetVisibleWeapon(false);
-    } else if (name == "weapon_visible_1") {
-        SetVisibleWeapon(true);
-    }
+    RunEventRule(SoundEvents(), clip);
+    FollowEventAliases(clip);
+    RunEventRule(StagingEvents(), clip);
+    if (!EndStateAtClipEnd(event.name)) return;
+    PlayEventEffects(clip);
+    RunEventRule(ShowEvents(), clip);
 
     if (StateType() == CS_LIMIT_BREAK) {
         LimitBreakEvent(name);
         return;
     }
     if (!hasAction && name != "double_slash1" && name != "double_slash2") return;
-    SSKILL_USE current = action;
-    const SSkillInfo skill = manager.m_mapSkillInfo[current.skillId];
-    if (name == "hit") {
-        EventHit(current, true, CountClipEvents("hit"));
-    } else if (name == "steal") {
-        if (RandDecision(static_cast<float>(skill.nAttack))) {
-            EventSteal(current);
-        } else if (battle) {
-            battle->AddActionMessage(battle->Text(1845), 3000);
+    const SSkillInfo skill = CCharacterManager::GetInstance()->MutableSkillInfo()[clip.action.skillId];
+    clip.skill = &skill;
+    if (!RunEventRule(BlowEvents(), clip)) LaunchProjectile(name, clip.action, skill);
+}
+
+bool CCharacterLogic::RunEventRule(std::span<const SEventRule> rules, SClipEvent& event) {
+    for (const SEventRule& rule : rules) {
+        if (rule.prefix ? StartsWith(event.name, rule.name) : event.name == rule.name) {
+            (this->*rule.handle)(event);
+            return true;
         }
-    } else if (name == "sense") {
-        for (const int16_t slot : current.targets) {
-            CCharacterLogic* target = manager.GetCharacterLogic(slot);
-            if (!target) continue;
-            const GameCommon::SCharStat& stat = target->m_Info.m_Stat;
-            int weakness[GameCommon::Element::RowCount] = {};
-            for (size_t row = 0; row < GameCommon::Element::RowCount; ++row) {
-                const GameCommon::Element::Row& element = stat.elements[row];
-                if (element.resistance >= 20 || element.absorption > 0) {
-                    weakness[row] = 1;
-                } else if (element.resistance <= -20 && element.absorption <= 0) {
-                    weakness[row] = -1;
+    }
+    return false;
+}
+
+std::span<const CCharacterLogic::SEventRule> CCharacterLogic::SoundEvents() {
+    using C = CCharacterLogic;
+    static constexpr SEventRule rules[] = {
+        {"swoosh", false, &C::EventSwoosh},        {"sn_hit_sword", false, &C::EventHitSound},
+        {"sn_hit_mace", false, &C::EventHitSound}, {"Sound_Parry", false, &C::EventHitSound},
+        {"sn_run_step", true, &C::EventStepSound}, {"sn_", true, &C::EventSoundAlias},
+        {"Sound_", true, &C::EventSoundAlias},
+    };
+    return rules;
+}
+
+std::span<const CCharacterLogic::SEventRule> CCharacterLogic::StagingEvents() {
+    using C = CCharacterLogic;
+    static constexpr SEventRule rules[] = {
+        {"cam_shake", false, &C::EventCameraShake},
+        {"x_summon", false, &C::EventFirstSummon},
+        {"summon_", true, &C::EventSummon},
+        {"slow_motion_", true, &C::EventSlowMotion},
+        {"detach_weapon", false, &C::EventDetachWeapon},
+        {"attach_weapon", false, &C::EventAttachWeapon},
+    };
+    return rules;
+}
+
+std::span<const CCharacterLogic::SEventRule> CCharacterLogic::ShowEvents() {
+    using C = CCharacterLogic;
+    static constexpr SEventRule rules[] = {
+        {"morph", false, &C::EventMorph},
+        {"weapon_visible_0", false, &C::EventHideWeapon},
+        {"weapon_visible_1", false, &C::EventShowWeapon},
+    };
+    return rules;
+}
+
+/// Any other event of an action launches what its prefix names, if anything.
+std::span<const CCharacterLogic::SEventRule> CCharacterLogic::BlowEvents() {
+    using C = CCharacterLogic;
+    static constexpr SEventRule rules[] = {
+        {"hit", false, &C::EventMeleeHit}, {"steal", false, &C::EventStealAttempt},
+        {"sense", false, &C::EventSense},  {"explosion", false, &C::EventExplosion},
+        {"buff_", true, &C::EventBuff},
+    };
+    return rules;
+}
+
+// The steps that every event goes through.
+
+/// The event of a skill, then those of a skill and a character.
+void CCharacterLogic::FollowEventAliases(const SClipEvent& event) {
+    const auto aliases = CLogicRefTable::m_mapAnimationEventMap.find(event.action.skillId);
+    if (aliases != CLogicRefTable::m_mapAnimationEventMap.end()) {
+        const auto alias = aliases->second.find(event.name);
+        if (alias != aliases->second.end()) EventsCallback({event.time, alias->second.c_str()});
+    }
+    for (const SEVENT_TRANS& rule : CLogicRefTable::m_EventTransList) {
+        if (rule.nSkillID == event.action.skillId && rule.strCharacterName == m_Info.m_strName &&
+            rule.strEvent == event.name) {
+            EventsCallback({event.time, rule.strReplacement.c_str()});
+        }
+    }
+}
+
+/// The end of a clip ends the state, except for moves, which end on arrival.
+bool CCharacterLogic::EndStateAtClipEnd(const char* name) {
+    if (!IsAnimEnd(name)) return true;
+    const uint32_t type = StateType();
+    const bool move = type == CS_MOVE_BEFORE_ATTACK || type == CS_MOVE_AFTER_ATTACK ||
+                      (type == CS_IDLE && CharState::SubOf(m_State) == 2);
+    if (type == CS_LIMIT_BREAK) {
+        if (!m_CurStep.bAnimEnd) return false;
+        CharStateEnd(m_State);
+    } else if (!move) {
+        CharStateEnd(m_State);
+    }
+    return true;
+}
+
+void CCharacterLogic::PlayEventEffects(const SClipEvent& event) {
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    std::list<SCRIPT_EFFECT_INFO> effects;
+    if (!CLogicRefTable::GetEffectInfoFromEventName(event.name.c_str(), effects)) return;
+    for (const SCRIPT_EFFECT_INFO& info : effects) {
+        if (info.nKind == SCRIPT_EFFECT_INFO::OnActor) {
+            SetEffectPos(PlayResource(m_pApp, info.strEffect, this, info.nLoops, true), info.strEffect.c_str());
+        } else if (info.nKind == SCRIPT_EFFECT_INFO::OnEachTarget) {
+            for (const int16_t slot : event.action.targets) {
+                if (CCharacterLogic* target = manager.GetCharacterLogic(slot)) {
+                    SetEffectPos(PlayResource(m_pApp, info.strEffect, target, info.nLoops, true),
+                                 info.strEffect.c_str());
                 }
             }
-            if (IBattleHud* hud = battle ? battle->Hud() : nullptr) {
-                const auto [x, y] = target->ScreenPoint(target->GetTop(false));
-                hud->setSenseUI(target->m_nSlot, x, y, platform::toInt(stat.hp), stat.maxHP, platform::toInt(stat.mp),
-                                stat.maxMP);
-                hud->setSenseInfoPanel(target->m_Info.m_strDisplayName, platform::toInt(stat.hp), stat.maxHP,
-                                       platform::toInt(stat.mp), stat.maxMP, weakness);
-            }
-            target->m_bSenseShown = 1;
-            target->m_nSenseTime = 10000;
         }
-    } else if (name == "explosion") {
-        EventHit(current, false, -1);
-    } else if (StartsWith(name, "buff_")) {
-        ApplySkillBuffs(current, skill, name);
-    } else {
-        LaunchProjectile(name, current, skill);
     }
+}
+
+// Sounds.
+
+void CCharacterLogic::EventSwoosh(SClipEvent&) {
+    PlayAlias("Sound_" + m_Info.m_strWeaponSound + "_swoosh" + Digit());
+}
+
+/// The hit sound of each target's material.
+void CCharacterLogic::EventHitSound(SClipEvent& event) {
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    for (const int16_t slot : event.action.targets) {
+        if (const CCharacterLogic* target = manager.GetCharacterLogic(slot)) {
+            PlayAlias(event.name + "_" + target->m_Info.m_strHitMaterial +
+                      (StartsWith(event.name, "Sound_") ? Digit() : ""));
+        }
+    }
+}
+
+/// The level's script chooses the step's sound.
+void CCharacterLogic::EventStepSound(SClipEvent& event) {
+    const std::string level = WorldServices().LevelName();
+    CScriptManager::GetInstance()->CallFunction_va("PlayerStepSound", true, "ss>", level.c_str(), event.name.c_str());
+}
+
+void CCharacterLogic::EventSoundAlias(SClipEvent& event) {
+    std::printf("------------------> Sound Effect : %s\n", event.name.c_str());
+    PlayAlias(event.name);
+}
+
+// Staging.
+
+void CCharacterLogic::EventCameraShake(SClipEvent&) {
+    Shake(m_pApp);
+}
+
+void CCharacterLogic::EventFirstSummon(SClipEvent&) {
+    SummonMonster("agir", 36);
+    m_nSummonStep = 1;
+}
+
+void CCharacterLogic::EventSummon(SClipEvent& event) {
+    struct Summon {
+        std::string_view event;
+        const char* creature;
+        int skill;
+    };
+    static constexpr Summon summons[] = {{"summon_agir", "agir", 36},
+                                         {"summon_vatn", "vatn", 48},
+                                         {"summon_erda", "erda", 50},
+                                         {"summon_wendas", "wendas", 49}};
+    for (const Summon& summon : summons) {
+        if (event.name == summon.event) SummonMonster(summon.creature, summon.skill);
+    }
+}
+
+/// "slow_motion_N" runs the battle and its beat at N per cent.
+void CCharacterLogic::EventSlowMotion(SClipEvent& event) {
+    const float ratio = static_cast<float>(platform::parseInt(event.name.c_str() + "slow_motion_"sv.size())) / 100.0f;
+    if (m_pBattleManager) m_pBattleManager->SetTimeScale(ratio);
+    if (KiruSoundManager* sound = Sound()) sound->SetBeatPitch(ratio);
+}
+
+void CCharacterLogic::EventDetachWeapon(SClipEvent&) {
+    AttachWeapon(false);
+}
+
+void CCharacterLogic::EventAttachWeapon(SClipEvent&) {
+    AttachWeapon(true);
+}
+
+// What the targets and the weapon show.
+
+/// The living targets below the morphable bound may turn; the others are told of.
+void CCharacterLogic::EventMorph(SClipEvent& event) {
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    CBattleManager* battle = m_pBattleManager;
+    for (const int16_t slot : event.action.targets) {
+        CCharacterLogic* target = manager.GetCharacterLogic(slot);
+        if (!target) continue;
+        if (!target->IsLiving() || target->m_Info.m_nCharID >= MorphableBelow) {
+            if (battle) battle->AddActionMessage(battle->Text(1849), 3000);
+        } else if (RandDecision(static_cast<float>(battle ? battle->MorphChance() : 0))) {
+            target->SetMorph();
+        } else if (battle) {
+            battle->AddActionMessage(battle->Text(1848), 3000);
+        }
+    }
+}
+
+void CCharacterLogic::EventHideWeapon(SClipEvent&) {
+    SetVisibleWeapon(false);
+}
+
+void CCharacterLogic::EventShowWeapon(SClipEvent&) {
+    SetVisibleWeapon(true);
+}
+
+// The blows of an action.
+
+void CCharacterLogic::EventMeleeHit(SClipEvent& event) {
+    EventHit(event.action, true, CountClipEvents("hit"));
+}
+
+/// The skill's attack is the chance in per cent.
+void CCharacterLogic::EventStealAttempt(SClipEvent& event) {
+    if (RandDecision(static_cast<float>(event.skill->nAttack))) {
+        EventSteal(event.action);
+    } else if (m_pBattleManager) {
+        m_pBattleManager->AddActionMessage(m_pBattleManager->Text(1845), 3000);
+    }
+}
+
+/// Shows each target's gauges and its weak and strong elements.
+void CCharacterLogic::EventSense(SClipEvent& event) {
+    CCharacterManager& manager = *CCharacterManager::GetInstance();
+    CBattleManager* battle = m_pBattleManager;
+    for (const int16_t slot : event.action.targets) {
+        CCharacterLogic* target = manager.GetCharacterLogic(slot);
+        if (!target) continue;
+        const GameCommon::SCharStat& stat = target->m_Info.m_Stat;
+        int weakness[GameCommon::Element::RowCount] = {};
+        for (size_t row = 0; row < GameCommon::Element::RowCount; ++row) {
+            const GameCommon::Element::Row& element = stat.elements[row];
+            if (element.resistance >= 20 || element.absorption > 0) {
+                weakness[row] = 1;
+            } else if (element.resistance <= -20 && element.absorption <= 0) {
+                weakness[row] = -1;
+            }
+        }
+        if (IBattleHud* hud = battle ? battle->Hud() : nullptr) {
+            const auto [x, y] = target->ScreenPoint(target->GetTop(false));
+            hud->setSenseUI(target->m_nSlot, x, y, platform::toInt(stat.hp), stat.maxHP, platform::toInt(stat.mp),
+                            stat.maxMP);
+            hud->setSenseInfoPanel(target->m_Info.m_strDisplayName, platform::toInt(stat.hp), stat.maxHP,
+                                   platform::toInt(stat.mp), stat.maxMP, weakness);
+        }
+        target->m_bSenseShown = 1;
+        target->m_nSenseTime = 10000;
+    }
+}
+
+void CCharacterLogic::EventExplosion(SClipEvent& event) {
+    EventHit(event.action, false, -1);
+}
+
+void CCharacterLogic::EventBuff(SClipEvent& event) {
+    ApplySkillBuffs(event.action, *event.skill, event.name);
 }
 
 void CCharacterLogic::LimitBreakEvent(const std::string& name) {
@@ -287,7 +404,7 @@ void CCharacterLogic::LimitBreakEvent(const std::string& name) {
     if (found == m_mapAnimEvent.end()) {
         if (StartsWith(name, "cast_")) {
             const SSKILL_USE action = CurrentAction();
-            LaunchProjectile(name, action, manager.m_mapSkillInfo[action.skillId]);
+            LaunchProjectile(name, action, manager.MutableSkillInfo()[action.skillId]);
         }
         return;
     }
@@ -310,7 +427,7 @@ void CCharacterLogic::LimitBreakEvent(const std::string& name) {
     }
     if (m_CurAnimEvent.listTarget.empty()) m_CurAnimEvent.listTarget.push_back(m_CurStep.target);
     const SSKILL_USE action = CurrentAction();
-    const SSkillInfo skill = manager.m_mapSkillInfo[action.skillId];
+    const SSkillInfo skill = manager.MutableSkillInfo()[action.skillId];
     const int hits = action.skillId == 145 || action.skillId == 165 ? 7 : action.skillId == 158 ? 3 : 1;
     for (const SSCRIPT_CHARACTER& who : m_CurAnimEvent.listTarget) {
         CCharacterLogic* victim = GetCharacterLogicFromCharType(static_cast<TEAM_TYPE>(who.nTeam), who.nCharID);
@@ -338,7 +455,7 @@ void CCharacterLogic::LimitBreakEvent(const std::string& name) {
 bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int hits) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     CBattleManager* battle = m_pBattleManager;
-    const SSkillInfo skill = manager.m_mapSkillInfo[action.skillId];
+    const SSkillInfo skill = manager.MutableSkillInfo()[action.skillId];
     const bool basic = action.skillId == GetBasicAttack();
     if (basic && melee && m_Info.m_strBaseName != "dazev") PlayFile("sfx_" + m_Info.m_strBaseName + "_attack.wav");
     bool result = true;
@@ -495,7 +612,7 @@ void CCharacterLogic::LaunchProjectile(const std::string& name, const GameCommon
     if (doubleSlash) {
         if (m_State != DoubleSlashState) return;
         const GameCommon::SSKILL_USE slash{DoubleSlashSkill, 0, m_nSlot, m_TargetList, 0};
-        const SSkillInfo& info = CCharacterManager::GetInstance()->m_mapSkillInfo[DoubleSlashSkill];
+        const SSkillInfo& info = CCharacterManager::GetInstance()->MutableSkillInfo()[DoubleSlashSkill];
         const char* bone = name == "double_slash2" ? "cast_point02" : "cast_point01";
         const std::string file = fileOf("double_slash");
         if (info.nProjectileMode != 0) {

@@ -52,9 +52,9 @@ bool CCharacterLogic::RandDecision(float percent) {
 
 void CCharacterLogic::LoadLimitBreakScript(int skillID) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    const std::string& key = manager.m_mapLimitBreakName[skillID];
-    m_mapScriptStep = manager.m_mapScriptData[key];
-    m_mapAnimEvent = manager.m_mapAnimEventData[key];
+    const std::string& key = manager.MutableLimitBreakNames()[skillID];
+    m_mapScriptStep = manager.MutableScriptData()[key];
+    m_mapAnimEvent = manager.MutableAnimEventData()[key];
     m_CurStep = m_mapScriptStep["start"];
 }
 
@@ -351,7 +351,7 @@ void CCharacterLogic::SummonMonster(const char* name, int skillID) {
         member.m_Buffs.VisibleAllBuff(false);
     });
     auto* creature = new CCharacterLogic(m_pApp, name);
-    creature->m_Info = manager.m_mapCharacterInfo[name];
+    creature->m_Info = manager.MutableCharacterInfo()[name];
     creature->m_Info.m_BaseStat = creature->m_Info.m_Stat;
     creature->m_nSlot = m_nSlot;
     const CBattleManager* battle = m_pBattleManager;

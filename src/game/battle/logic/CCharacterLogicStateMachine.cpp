@@ -108,7 +108,7 @@ void CCharacterLogic::GotoNextState() {
 
 void CCharacterLogic::PushCharStatesInWaitCharacterStateQueue(int skillID) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    const SSkillInfo info = manager.m_mapSkillInfo[skillID];
+    const SSkillInfo info = manager.MutableSkillInfo()[skillID];
     const int repeats = skillID == GetBasicAttack() && HasStatus("double_cut") ? 2 : 1;
     for (int repeat = 0; repeat < repeats; ++repeat) {
         for (const CHARACTER_STATE state : info.listState) {
@@ -153,7 +153,7 @@ int CCharacterLogic::MoveStatesFromWaitQueueToCurrentQueue(GameCommon::SSKILL_US
     if (own->targets.size() == 1 && !KeepsFallenTarget(own->skillId)) {
         CCharacterLogic* target = manager.GetCharacterLogic(own->targets.front());
         if (target && !target->IsLiving() &&
-            manager.m_mapSkillInfo[own->skillId].nTargetType == GameCommon::STT_ONE_OPPONENT) {
+            manager.MutableSkillInfo()[own->skillId].nTargetType == GameCommon::STT_ONE_OPPONENT) {
             const unsigned short count = battle::SideSize(target->m_eTeam);
             for (unsigned short i = 0; i < count; ++i) {
                 CCharacterLogic* member = manager.GetCharacterLogic(i, target->m_eTeam);
@@ -184,7 +184,8 @@ void CCharacterLogic::CancelAction() {
     m_CurActionList.clear();
     m_WaitActionList.clear();
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    manager.m_listReadyCharacter.remove_if([this](const CCharacterLogic* ready) { return ready->m_nSlot == m_nSlot; });
+    manager.MutableReadyCharacters().remove_if(
+        [this](const CCharacterLogic* ready) { return ready->m_nSlot == m_nSlot; });
     m_Info.m_bActionQueued = false;
 }
 
@@ -193,8 +194,8 @@ void CCharacterLogic::PushActionWaitListInUI(int skillID, int itemID, std::list<
     if (!m_ActionWaitListInUI.empty()) {
         CCharacterManager& manager = *CCharacterManager::GetInstance();
         SElementEffect effect;
-        const int first = manager.m_mapSkillInfo[m_ActionWaitListInUI.back().skillId].nElementType;
-        const int second = manager.m_mapSkillInfo[skillID].nElementType;
+        const int first = manager.MutableSkillInfo()[m_ActionWaitListInUI.back().skillId].nElementType;
+        const int second = manager.MutableSkillInfo()[skillID].nElementType;
         if (CQueueChain::GetInstance()->GetElementEffect(first, second, effect)) entry.chainEffect = effect.nEffect;
     }
     m_ActionWaitListInUI.push_back(entry);
@@ -229,7 +230,7 @@ void CCharacterLogic::CancelActionWaitListInUI(int position) {
 }
 
 void CCharacterLogic::GiveBackLimitBreakCost(int skillID) {
-    const float cost = CCharacterManager::GetInstance()->m_mapSkillInfo[skillID].fLimitBreakCost;
+    const float cost = CCharacterManager::GetInstance()->MutableSkillInfo()[skillID].fLimitBreakCost;
     if (cost <= 0) return;
     m_Info.m_nLimitBreak = static_cast<int32_t>(
         std::min<int64_t>(int64_t{m_Info.m_nLimitBreak} + platform::toInt(cost), int64_t{m_Info.m_nLimitBreakMax}));

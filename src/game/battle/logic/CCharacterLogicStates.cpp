@@ -185,7 +185,7 @@ void CCharacterLogic::StateAttackStart() {
             break;
         }
     }
-    const SSkillInfo& info = manager.m_mapSkillInfo[action.skillId];
+    const SSkillInfo& info = manager.MutableSkillInfo()[action.skillId];
     m_bCastCamera = std::none_of(info.listState.begin(), info.listState.end(),
                                  [](CHARACTER_STATE s) { return TypeOf(s) == CS_MOVE_BEFORE_ATTACK; });
     if (action.skillId == FullSynergySkill && !action.targets.empty()) SetFullSynergy(action.targets.front());

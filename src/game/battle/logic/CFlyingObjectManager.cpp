@@ -138,7 +138,7 @@ bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, short target, uns
     CCharacterLogic* caster = Caster();
     CCharacterLogic* aimed = CCharacterManager::GetInstance()->GetCharacterLogic(target);
     if (!aimed) return false;
-    const SSkillInfo& skill = CCharacterManager::GetInstance()->m_mapSkillInfo[action.skillId];
+    const SSkillInfo& skill = CCharacterManager::GetInstance()->MutableSkillInfo()[action.skillId];
     kelvor::scene::ISceneNode* launchBone = Bone(caster, m_strBone);
     m_vLaunch = caster->GetPos();
     m_vEnd = aimed->GetPos();

@@ -125,7 +125,7 @@ struct Entry {
 
 CBattleManager* UI_Battle::battle() const {
     GameState* state = GameState::GetInstanceIfAny();
-    return state ? state->battle.get() : nullptr;
+    return state ? state->battle() : nullptr;
 }
 
 void UI_Battle::sendCommand(int code, std::list<int16_t> arguments) {
@@ -223,8 +223,8 @@ void UI_Battle::setItemTotButton() {
         const CItem definition = items.GetItem(stack.m_id);
         int targetType = GameCommon::STT_ONE_OPPONENT;
         // An item is a skill under the item's own name.
-        if (const auto skill = manager.m_mapSkillID.find(definition.m_name); skill != manager.m_mapSkillID.end()) {
-            if (const auto info = manager.m_mapSkillInfo.find(skill->second); info != manager.m_mapSkillInfo.end())
+        if (const auto skill = manager.SkillID().find(definition.m_name); skill != manager.SkillID().end()) {
+            if (const auto info = manager.SkillInfo().find(skill->second); info != manager.SkillInfo().end())
                 targetType = info->second.nTargetType;
         }
         setItemButton(items.GetItemUIName(stack.m_id), static_cast<int>(stack.m_id), targetType,
@@ -301,7 +301,7 @@ std::string UI_Battle::getCharName(int kindId) {
     if (kindId == kAllOpponentsTarget) return text(kTeamTexts[1]);
     if (kindId == kEveryoneTarget) return text(kTeamTexts[2]);
     if (kindId >= kTeamTarget) return {};
-    for (const auto& [name, info] : CCharacterManager::GetInstance()->m_mapCharacterInfo) {
+    for (const auto& [name, info] : CCharacterManager::GetInstance()->CharacterInfo()) {
         if (info.m_nCharID == kindId) return info.m_strDisplayName;
     }
     return {};
@@ -355,7 +355,7 @@ void UI_Battle::setUseAllSkill(int on) {
 
 int UI_Battle::getFullPartyControlMode() {
     GameState* state = GameState::GetInstanceIfAny();
-    return state && state->options.fullPartyControl ? 1 : 0;
+    return state && state->options().fullPartyControl ? 1 : 0;
 }
 
 // The display half.

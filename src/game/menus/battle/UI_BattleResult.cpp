@@ -30,7 +30,7 @@ enum Command : int { PlaySound = 20000, ScoreSoundOn = 20001, ScoreSoundOff = 20
 
 void UI_BattleResult::sendCommand(int code, std::list<int16_t> arguments) {
     GameState* state = GameState::GetInstanceIfAny();
-    if (state && state->battle) state->battle->OnBattleCommand(code, arguments);
+    if (state && state->battle()) state->battle()->OnBattleCommand(code, arguments);
 }
 
 void UI_BattleResult::setStr() {

@@ -47,7 +47,7 @@ void UI_ChapterResult::setCharBnt() {
     GameState* state = GameState::GetInstanceIfAny();
     for (int slot = 0; slot < kPartySlots; ++slot) {
         const CPlayer* member =
-            state && state->party ? state->party->GetSlots()[static_cast<std::size_t>(slot)] : nullptr;
+            state && state->party() ? state->party()->GetSlots()[static_cast<std::size_t>(slot)] : nullptr;
         if (!member) {
             const qbswf::as_value empty[] = {false, slot, 0, 0, 0, 0, 0, 0};
             InvokeASCallback(kRoot, "setCharBtn", empty, 8);

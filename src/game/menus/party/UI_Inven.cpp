@@ -48,17 +48,17 @@ constexpr int kEmptySlotDescription = 1029;
 constexpr int kAutoEquipQuestion = 2197;
 
 CPartySystem& party() {
-    return *GameState::GetInstance()->party;
+    return *GameState::GetInstance()->party();
 }
 
 const CCharacterInfo* characterRow(const std::string& name) {
-    const auto& rows = CCharacterManager::GetInstance()->m_mapCharacterInfo;
+    const auto& rows = CCharacterManager::GetInstance()->CharacterInfo();
     const auto row = rows.find(name);
     return row == rows.end() ? nullptr : &row->second;
 }
 
 const SSkillInfo* skillRow(int id) {
-    const auto& rows = CCharacterManager::GetInstance()->m_mapSkillInfo;
+    const auto& rows = CCharacterManager::GetInstance()->SkillInfo();
     const auto row = rows.find(id);
     return row == rows.end() ? nullptr : &row->second;
 }

@@ -42,7 +42,7 @@ void UI_MiniMap::init(int minX, int minY, int maxX, int maxY) {
     m_maxY = maxY;
     m_width = maxX - minX;
     m_height = maxY - minY;
-    const std::string& map = GameState::GetInstance()->level.name;
+    const std::string& map = GameState::GetInstance()->level().name;
     const auto picture =
         std::find_if(m_pMiniMapName.begin(), m_pMiniMapName.end(), [&map](const char* name) { return map == name; });
     const bool listed = picture != m_pMiniMapName.end();

@@ -52,7 +52,7 @@ std::string displayName(std::uint32_t id) {
 std::vector<UI_Shard::WornPiece> UI_Shard::GetShardEquipList(int slot) {
     std::vector<WornPiece> pieces;
     if (slot < 0 || slot >= kSlotCount) return pieces;
-    for (CPlayer* member : GameState::GetInstance()->party->GetSlots()) {
+    for (CPlayer* member : GameState::GetInstance()->party()->GetSlots()) {
         if (!member) continue;
         const CItem piece = member->GetEquipmentItem_UI(static_cast<std::uint32_t>(slot));
         if (piece.IsEmpty() || piece.m_shardSlots == 0) continue;
@@ -87,7 +87,7 @@ std::array<std::uint32_t, 3> UI_Shard::getShardID(std::uint32_t serial) {
 std::string UI_Shard::GetPlayerNameToItemSerial(std::uint32_t serial) {
     if (serial == 0) return {};
     // Every slot that a piece can be worn in, the accessory's too.
-    for (const CPlayer* member : GameState::GetInstance()->party->GetSlots()) {
+    for (const CPlayer* member : GameState::GetInstance()->party()->GetSlots()) {
         if (!member) continue;
         for (std::uint32_t slot = 0; slot < kSlotCount; ++slot) {
             if (member->GetEquipmentSerial_UI(slot) != serial) continue;

@@ -67,7 +67,7 @@ UI_Vender* screen() {
 }
 
 CPlayer* leader() {
-    return GameState::GetInstance()->party->GetLeader();
+    return GameState::GetInstance()->party()->GetLeader();
 }
 
 /// The first of the numbers that the movie sent.
@@ -196,7 +196,7 @@ void UI_Vender::setUseItemCharButton(bool shown, int slot, int partyIndex, const
 }
 
 void UI_Vender::setUseItemCharButtonList() {
-    const CPartySystem::Slots& slots = GameState::GetInstance()->party->GetSlots();
+    const CPartySystem::Slots& slots = GameState::GetInstance()->party()->GetSlots();
     for (int slot = 0; slot < kUseItemMembers; ++slot) {
         const CPlayer* member = slots[static_cast<std::size_t>(slot)];
         if (!member) {
@@ -213,7 +213,7 @@ void UI_Vender::setUseItemCharButtonList() {
 void UI_Vender::setInvenUseItem(int tab, int position, int member) {
     std::printf("setInvenUseItem ================ item = %d, idx = %d, Char = %d\n", tab, position, member);
     CPlayer* target = member >= 0 && member < kUseItemMembers
-                          ? GameState::GetInstance()->party->GetSlots()[static_cast<std::size_t>(member)]
+                          ? GameState::GetInstance()->party()->GetSlots()[static_cast<std::size_t>(member)]
                           : nullptr;
     if (target && validInventoryTab(tab) && position >= 0) {
         target->UseItemConsume_UI(static_cast<std::uint32_t>(tab), static_cast<std::uint32_t>(position), 0);

@@ -71,7 +71,7 @@ void UI_WorldMap::init(Origin from) {
         const char* name = m_pMapName[static_cast<std::size_t>(place)];
         const int state = game.GetWorldMapState(name);
         int shown = state;
-        if (game.level.name == name) {
+        if (game.level().name == name) {
             here = place;
             shown = kHereState;
         }

@@ -7,7 +7,7 @@
 #include "kelvor/collada/records/SCollada.h"
 #include "kelvor/ps/ClassicModels.h"
 #include "kelvor/ps/KNPSModels.h"
-#include "kelvor/ps/PRenderData.h"
+#include "kelvor/ps/SRenderData.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
