@@ -8,6 +8,7 @@
 #include "game/battle/CLogicRefTable.h"
 #include "game/battle/logic/CQueueChain.h"
 #include "game/characters/CAbilityLevelManager.h"
+#include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/data/DataFormats.h"
 #include "game/data/KResource.h"
@@ -27,6 +28,8 @@ constexpr const char* Tables[] = {"TEXT_VALUE", "VARIABLE_RES", "CHAR_EXP",  "IT
 /// One file in the data folder holds the input; every table's name, as either mode opens it, links to it.
 const std::string& prepare() {
     static const std::string input = [] {
+        // The game's services, as a running application holds them, for as long as the fuzzer runs.
+        new ApplicationServices();
         const std::filesystem::path folder = fuzzDataFolder();
         const std::filesystem::path file = folder / "input.she";
         writeFile(file.string(), nullptr, 0);
