@@ -1,7 +1,9 @@
 // Sound files: the first byte chooses the decoder, the rest is the file, decoded to its end, with a seek back. Then,
 // as the game plays a sound, the engine loads the file from the data folder (streamed, kept in memory or decoded
 // into memory, by the first byte's next bits), an emitter plays it at another pitch and gain, and the mixer mixes it
-// into the chunks that a sound card would ask for, until it ends, is moved back and is stopped.
+// into the chunks that a sound card would ask for, until it ends, is moved back and is stopped. A mono sound is
+// heard from a place in the world: the input's last bytes place it and its listener, which move as the blocks are
+// mixed.
 #include "DataFolder.h"
 #include "kiru/decoders/DecoderInterface.h"
 #include "kiru/decoders/DecoderMPC8.h"
@@ -17,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 using namespace kiru;
@@ -27,6 +30,87 @@ constexpr int kTickFrames = 1470;
 constexpr float kTick = 1.f / 30;
 /// A fuzzed header may claim hours of sound: a few seconds show how it plays.
 constexpr int kTicksPlayed = 40;
+
+/// What a byte of the placement means: a place or a speed, an angle of a cone, or a gain or a factor.
+enum class Scale { World, Angle, Factor };
+
+/// One value of the placement from one byte: the first few are the values that no arithmetic of the game should
+/// trust (not a number, the infinities, the largest and smallest floats, both zeros), the rest a spread of
+/// ordinary ones, of which equal bytes give equal values, so that a sound may stand where its listener does.
+float valueOf(uint8_t byte, Scale scale) {
+    using Limits = std::numeric_limits<float>;
+    static constexpr float kSpecial[] = {Limits::quiet_NaN(), Limits::infinity(), -Limits::infinity(),  0.f,    -0.f,
+                                         Limits::max(),       -Limits::max(),     Limits::denorm_min(), 1e-20f, 1e20f};
+    constexpr int kSpecials = sizeof kSpecial / sizeof *kSpecial;
+    if (byte < kSpecials) return kSpecial[byte];
+    switch (scale) {
+    case Scale::World: return (byte - 138) * 0.5f;         // About 60 units either way.
+    case Scale::Angle: return (byte - kSpecials) * 1.5f;   // Up to 369 degrees.
+    case Scale::Factor: return (byte - kSpecials) / 64.f;  // Up to 3.8.
+    }
+    return 0;
+}
+
+/// Where the listener and the sound stand, how they move and how the world carries sound, read from the input's
+/// last bytes, which the file's readers see as trailing data or as the end of its samples.
+class Placement {
+public:
+    Placement(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+    void placeWorld(KiruEngine& engine) {
+        engine.Set3DGeneralParameteri(kDistanceModel, next() % (kExponentDistanceClamped + 2));  // One unknown.
+        engine.Set3DGeneralParameterf(kDopplerFactor, value(Scale::Factor));
+        engine.Set3DGeneralParameterf(kSpeedOfSound, value(Scale::World) * 10);
+        m_listener = vector(Scale::World);
+        m_listenerVelocity = vector(Scale::World);
+        const Vector3 forward = vector(Scale::World), up = vector(Scale::World);
+        engine.Set3DListenerOrientation(forward.x, forward.y, forward.z, up.x, up.y, up.z);
+    }
+
+    void placeSound(KiruEngine& engine, const EmitterHandle& emitter) {
+        Kiru3DEmitterParameters parameters;
+        parameters.relativeToListener = next() & 1;
+        parameters.maxDistance = value(Scale::World) * 4;
+        parameters.referenceDistance = value(Scale::World);
+        parameters.rolloffFactor = value(Scale::Factor);
+        parameters.innerConeAngle = value(Scale::Angle);
+        parameters.outerConeAngle = value(Scale::Angle);
+        parameters.outerConeGain = value(Scale::Factor);
+        engine.Set3DEmitterParameters(emitter, parameters);
+        m_sound = vector(Scale::World);
+        m_soundVelocity = vector(Scale::World);
+        const Vector3 direction = vector(Scale::World);
+        engine.Set3DEmitterDirection(emitter, direction.x, direction.y, direction.z);
+        engine.SetGain(emitter, value(Scale::Factor), value(Scale::Factor) / 8);
+    }
+
+    /// As the game does each frame: both have moved on by their speeds.
+    void move(KiruEngine& engine, const EmitterHandle& emitter, float seconds) {
+        const auto step = [seconds](Vector3& place, Vector3 velocity) {
+            place = {place.x + velocity.x * seconds, place.y + velocity.y * seconds, place.z + velocity.z * seconds};
+        };
+        step(m_listener, m_listenerVelocity);
+        step(m_sound, m_soundVelocity);
+        engine.Set3DListenerPosition(m_listener.x, m_listener.y, m_listener.z);
+        engine.Set3DListenerVelocity(m_listenerVelocity.x, m_listenerVelocity.y, m_listenerVelocity.z);
+        engine.Set3DEmitterPosition(emitter, m_sound.x, m_sound.y, m_sound.z);
+        engine.Set3DEmitterVelocity(emitter, m_soundVelocity.x, m_soundVelocity.y, m_soundVelocity.z);
+    }
+
+private:
+    /// The bytes from the last one back, over and over when the input is short.
+    uint8_t next() { return m_size == 0 ? 0 : m_data[m_size - 1 - m_read++ % m_size]; }
+    float value(Scale scale) { return valueOf(next(), scale); }
+    Vector3 vector(Scale scale) {
+        const float x = value(scale), y = value(scale);
+        return {x, y, value(scale)};
+    }
+
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_read = 0;
+    Vector3 m_listener, m_listenerVelocity, m_sound, m_soundVelocity;
+};
 
 void decode(DecoderFactory decoder, const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
@@ -77,14 +161,17 @@ void play(int decoderType, uint32_t kept, const char* name, const uint8_t* data,
     writeDataFile(name, data, size);
     {
         KiruEngine& engine = sound->engine;
+        Placement placement(data, size);
+        placement.placeWorld(engine);
         const DataHandle source = KiruUtils::LoadDataSourceFromFileEx(name, decoderType, kept, 0);
         if (engine.IsValid(source)) {
             (void)engine.GetDuration(source);
             const EmitterHandle emitter = engine.CreateEmitter(source);
             engine.SetPitch(emitter, 1.3f);
-            engine.SetGain(emitter, 0.7f, 0.1f);
+            placement.placeSound(engine, emitter);
             engine.Play(emitter, false, 0.05f);
             for (int tick = 0; tick < kTicksPlayed && engine.IsPlaying(emitter); ++tick) {
+                placement.move(engine, emitter, kTick);
                 sound->tick();
                 if (tick == 5) engine.SetPlayCursor(emitter, 0.01f);
             }
