@@ -84,8 +84,8 @@ rm -f plain.wav
 # A mono sound followed by where it and its listener stand, in the order that the target reads the bytes from the
 # last one back: the distance model, the Doppler factor and the speed of sound; the listener's place, speed, forward
 # and up; whether the sound is placed relative to the listener, its farthest and reference distances, its rolloff,
-# its cone's inner and outer angles and outer gain; its place, speed and direction; its gain and the time to reach
-# it. Bytes 0 to 9 stand for not a number, the infinities, zeros and the extremes of a float.
+# its cone's inner and outer angles and outer gain; its place, speed and direction; its gain, the time to reach it and
+# its pitch. Bytes 0 to 9 stand for not a number, the infinities, zeros and the extremes of a float.
 place() { # FILE NAME BYTE...
     local file=$1 name=$2 tail="" byte
     shift 2
@@ -93,18 +93,21 @@ place() { # FILE NAME BYTE...
     if [[ -f $file ]]; then { cat "$file"; printf "$tail"; } >"$name"; fi
 }
 place written-mono.wav placed-mono.wav 2 74 172 138 138 138 140 138 138 138 138 136 138 140 138 \
-    0 178 142 74 50 90 26 150 138 130 134 138 138 138 138 140 60 20
+    0 178 142 74 50 90 26 150 138 130 134 138 138 138 138 140 60 20 93
 # Standing where the listener does, in the inverse model, which has no bound there.
 place written-mono.wav placed-on-the-listener.wav 1 74 172 150 140 130 138 138 138 138 138 136 138 140 138 \
-    0 178 142 74 50 90 26 150 140 130 138 138 138 138 138 140 60 20
+    0 178 142 74 50 90 26 150 140 130 138 138 138 138 138 140 60 20 93
 # Relative to the listener, exponential, and the sound rushing towards it faster than sound.
 place written-mono-adpcm.wav placed-relative.wav 5 200 140 138 138 138 138 138 138 138 138 136 138 140 138 \
-    1 178 142 200 10 250 26 150 138 130 10 138 138 138 138 140 60 20
+    1 178 142 200 10 250 26 150 138 130 10 138 138 138 138 140 60 20 93
 place written-mono.ogg placed-linear.ogg 4 74 172 138 138 138 140 138 138 138 138 136 138 140 138 \
-    0 150 140 100 40 60 26 150 138 130 134 138 138 138 138 140 60 20
+    0 150 140 100 40 60 26 150 138 130 134 138 138 138 138 140 60 20 93
 # Each of the special values in turn, in a model that is none of the known ones.
-place written-mono.mpc placed-special.mpc 7 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1
-place written-mono8.wav placed-special.wav 3 9 8 7 6 5 4 3 2 1 0 9 8 7 6 5 4 3 2 1 0 9 8 7 6 5 4 3 2 1 0 9 8
+# Still, at the pitch and rate it was made at, which the mixer copies rather than resamples.
+place written-mono.wav placed-still.wav 0 10 172 138 138 138 138 138 138 138 138 136 138 140 138 \
+    1 178 142 74 50 90 26 138 138 138 138 138 138 138 138 140 60 20 74
+place written-mono.mpc placed-special.mpc 7 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2
+place written-mono8.wav placed-special.wav 3 9 8 7 6 5 4 3 2 1 0 9 8 7 6 5 4 3 2 1 0 9 8 7 6 5 4 3 2 1 0 9 8 7
 # The first byte's next bits choose how the engine keeps the sound: 3 to 5 in memory, 6 to 8 decoded into memory.
 for file in written*; do
     for way in 3 6; do

@@ -1,9 +1,9 @@
 // Sound files: the first byte chooses the decoder, the rest is the file, decoded to its end, with a seek back. Then,
 // as the game plays a sound, the engine loads the file from the data folder (streamed, kept in memory or decoded
-// into memory, by the first byte's next bits), an emitter plays it at another pitch and gain, and the mixer mixes it
-// into the chunks that a sound card would ask for, until it ends, is moved back and is stopped. A mono sound is
-// heard from a place in the world: the input's last bytes place it and its listener, which move as the blocks are
-// mixed.
+// into memory, by the first byte's next bits), an emitter plays it at a pitch and gain that the input's last bytes
+// give, and the mixer mixes it into the chunks that a sound card would ask for, until it ends, is moved back and is
+// stopped. A mono sound is heard from a place in the world: the input's last bytes place it and its listener, which
+// move as the blocks are mixed.
 #include "DataFolder.h"
 #include "kiru/decoders/DecoderInterface.h"
 #include "kiru/decoders/DecoderMPC8.h"
@@ -82,6 +82,7 @@ public:
         const Vector3 direction = vector(Scale::World);
         engine.Set3DEmitterDirection(emitter, direction.x, direction.y, direction.z);
         engine.SetGain(emitter, value(Scale::Factor), value(Scale::Factor) / 8);
+        engine.SetPitch(emitter, value(Scale::Factor));
     }
 
     /// As the game does each frame: both have moved on by their speeds.
@@ -167,13 +168,15 @@ void play(int decoderType, uint32_t kept, const char* name, const uint8_t* data,
         if (engine.IsValid(source)) {
             (void)engine.GetDuration(source);
             const EmitterHandle emitter = engine.CreateEmitter(source);
-            engine.SetPitch(emitter, 1.3f);
             placement.placeSound(engine, emitter);
             engine.Play(emitter, false, 0.05f);
             for (int tick = 0; tick < kTicksPlayed && engine.IsPlaying(emitter); ++tick) {
                 placement.move(engine, emitter, kTick);
                 sound->tick();
-                if (tick == 5) engine.SetPlayCursor(emitter, 0.01f);
+                // As the game moves a sound on, and pauses and resumes its effects with a short fade.
+                if (tick == 5) engine.SetPlayCursor(emitter, 0.01f + engine.GetPlayCursor(emitter));
+                if (tick == 8) engine.Pause(emitter, 0.02f);
+                if (tick == 11) engine.Resume(emitter, 0.02f);
             }
             engine.Stop(emitter, 0.05f);
         }
