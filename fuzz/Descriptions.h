@@ -112,7 +112,7 @@ inline void sendInput(kelvor::IDevice& engine) {
 /// One input of a description fuzzer: on an engine of its own, so that nothing one file leaves behind changes how
 /// the next one runs, the file is loaded and drawn for a few frames; when it loaded, it is saved, cleared, loaded
 /// again from what was saved and drawn again. Between the frames the player's input goes through the engine. `kind`
-/// loads a file (true when it loaded), saves into a file and clears what is loaded.
+/// loads a file (true when it loaded), saves into a file and clears what is loaded; it may also use what it loaded.
 template <class Kind>
 int loadDrawSaveAndLoadAgain(const std::uint8_t* data, std::size_t size, const char* name, Kind kind) {
     constexpr std::size_t kLargestInput = 1 << 20;
@@ -129,6 +129,8 @@ int loadDrawSaveAndLoadAgain(const std::uint8_t* data, std::size_t size, const c
         const bool loaded = kind.load(*engine, file);
         drawFrames(*engine, 1);
         sendInput(*engine);
+        // A kind may also use what it loaded as a program would, between the frames.
+        if constexpr (requires { kind.use(*engine); }) kind.use(*engine);
         drawFrames(*engine, kFramesDrawn - 1);
         return loaded;
     };

@@ -2,6 +2,7 @@
 // sample's data files and the other encodings of the sounds are added by corpora.sh.
 #include "DataSeeds.h"
 #include "Descriptions.h"
+#include "GuiSeeds.h"
 #include "ImageSeeds.h"
 #include "MovieSeeds.h"
 #include "SceneSeeds.h"
@@ -296,6 +297,7 @@ void descriptionFiles() {
          "<c c=\"A\" r=\"0, 0, 8, 8\" u=\"1\" o=\"2\" i=\"0\" />\n<c c=\"B\" r=\"8, 0, 16, 8\" />\n"
          "<c c=\" \" r=\"0, 8, 4, 16\" i=\"3\" />\n</font>\n");
     save("gui", "written.xml", descriptions::everyGuiElement());
+    for (const auto& [name, text] : handLaidGuiFiles()) save("gui", name, text);
     save("scenexml", "written.xml", descriptions::everySceneNode());
     // One small file for each kind, in 8-bit text, which mutates faster.
     for (int type = 0; type < gui::EGUIET_COUNT; ++type)
