@@ -39,17 +39,16 @@ std::string widgets() {
                                   attribute("bool", "Checked0", "true") + attribute("bool", "IsSeparator1", "true") +
                                   attribute("string", "Text2", "Disabled") + attribute("bool", "Enabled2", "false") +
                                   attribute("string", "Text3", "More") + attribute("bool", "Enabled3", "true");
-    const std::string subMenu = element("contextMenu", "0, 0, 60, 40",
-                                        attribute("int", "ParentItem", "3") + attribute("int", "ItemCount", "2") +
-                                            attribute("string", "Text0", "Inside") +
-                                            attribute("bool", "Enabled0", "true") +
-                                            attribute("string", "Text1", "Deeper") +
-                                            attribute("bool", "Enabled1", "true"));
+    const std::string subMenu =
+        element("contextMenu", "0, 0, 60, 40",
+                attribute("int", "ParentItem", "3") + attribute("int", "ItemCount", "2") +
+                    attribute("string", "Text0", "Inside") + attribute("bool", "Enabled0", "true") +
+                    attribute("string", "Text1", "Deeper") + attribute("bool", "Enabled1", "true"));
     return element(
         "window", "4, 4, 316, 236", attribute("bool", "TabGroup", "true"),
         element("menu", "0, 0, 300, 20", menuItems, subMenu) +
-            element("contextMenu", "150, 30, 230, 110",
-                    attribute("position", "Position", "150, 30") + menuItems, subMenu) +
+            element("contextMenu", "150, 30, 230, 110", attribute("position", "Position", "150, 30") + menuItems,
+                    subMenu) +
             element("editBox", "10, 30, 140, 80",
                     attribute("bool", "MultiLine", "true") + attribute("bool", "WordWrap", "true") +
                         attribute("int", "MaxChars", "200") + attribute("enum", "HTextAlign", "center") +
@@ -107,14 +106,13 @@ std::vector<std::pair<std::string, std::string>> handLaidGuiFiles() {
     std::vector<std::pair<std::string, std::string>> files = {
         // A modal screen over the whole window, holding a window of its own and a message box; another modal
         // screen that holds nothing, and so goes at once.
-        {"byhand-modal.xml",
-         gui("windowsClassic",
-             element("button", "0, 0, 40, 20", "") +
-                 element("modalScreen", "0, 0, 320, 240", "",
-                         element("window", "40, 40, 200, 160", "",
-                                 element("editBox", "10, 30, 140, 50", "") + element("button", "10, 60, 80, 80", "")) +
-                             messageBox("60, 60, 280, 180")) +
-                 element("modalScreen", "0, 0, 320, 240", ""))},
+        {"byhand-modal.xml", gui("windowsClassic", element("button", "0, 0, 40, 20", "") +
+                                                       element("modalScreen", "0, 0, 320, 240", "",
+                                                               element("window", "40, 40, 200, 160", "",
+                                                                       element("editBox", "10, 30, 140, 50", "") +
+                                                                           element("button", "10, 60, 80, 80", "")) +
+                                                                   messageBox("60, 60, 280, 180")) +
+                                                       element("modalScreen", "0, 0, 320, 240", ""))},
         {"byhand-message-box.xml", gui("windowsMetallic", messageBox("50, 50, 270, 170"))},
         {"byhand-tabs-along-the-bottom.xml", gui("burning", tabsAlongTheBottom())},
     };

@@ -41,7 +41,7 @@ void drawFrame(IDevice& engine) {
 }
 
 /// The most elements that one input uses: a file may hold thousands.
-constexpr std::size_t kMostElementsUsed = 64;
+constexpr std::size_t kMostElementsUsed = 40;
 
 /// What a file gave an element, from which the calls on it take their values.
 struct Given {
@@ -82,8 +82,9 @@ void key(IDevice& engine, std::uint32_t code, wchar_t character = 0, bool shift 
         engine.postEventFromUser(SEvent(SEvent::SKeyInput{character, code, down, shift, control}));
 }
 
-/// Measures and draws an element's text in a font, as wide and as UTF-8 text.
-void useFont(IGUIFont& font, const std::wstring& text, const core::recti& area) {
+/// Measures and draws an element's text in a font, as wide and as UTF-8 text; with a border too, which each glyph
+/// of the font is rendered again for.
+void useFont(IGUIFont& font, const std::wstring& text, const core::recti& area, bool bordered = false) {
     const std::string narrow = core::stringw2stringc(text);
     (void)font.getDimension(text.c_str());
     (void)font.getDimension(narrow.c_str());
@@ -100,9 +101,11 @@ void useFont(IGUIFont& font, const std::wstring& text, const core::recti& area) 
         (void)trueType->getHeight(text.c_str());
         (void)trueType->getHeight(narrow.c_str());
         (void)trueType->getCharacterFromPos(narrow.c_str(), area.getWidth() / 2);
-        trueType->setBorder(1, {255, 0, 0, 0});
-        trueType->draw(text.c_str(), area, {255, 255, 255, 255}, false, true, &area);
-        trueType->setBorder(0, {0, 0, 0, 0});
+        if (bordered) {
+            trueType->setBorder(1, {255, 0, 0, 0});
+            trueType->draw(text.c_str(), area, {255, 255, 255, 255}, false, true, &area);
+            trueType->setBorder(0, {0, 0, 0, 0});
+        }
     }
 }
 
@@ -391,7 +394,7 @@ void useEnvironment(IDevice& engine, Receiver& receiver, const std::vector<Eleme
     {
         const boost::intrusive_ptr<io::IReadFile> file = engine.getFileSystem()->createAndOpenFile("menu.ttf");
         if (IGUIFont* font = gui.getTTFont(file.get(), 9)) {
-            if (!elements.empty()) useFont(*font, givenBy(*elements.back()).text, {0, 0, 80, 20});
+            if (!elements.empty()) useFont(*font, givenBy(*elements.back()).text, {0, 0, 80, 20}, true);
         }
         (void)gui.removeTTFont(file.get(), 9);
         (void)gui.removeTTFontFace(file.get());
@@ -401,8 +404,8 @@ void useEnvironment(IDevice& engine, Receiver& receiver, const std::vector<Eleme
     }
     (void)gui.loadGUI("font.png");
     (void)gui.loadGUI("missing.xml");
-    // What the environment holds, saved by name and loaded again into a window.
-    if (gui.saveGUI("saved.xml")) {
+    // The first element that the file made, saved by name and loaded again into a window.
+    if (!elements.empty() && gui.saveGUI("saved.xml", elements.front().get())) {
         IGUIElement* holder = gui.addWindow({0, 0, 120, 90}, false, L"again");
         (void)gui.loadGUI("saved.xml", holder);
         drawFrame(engine);
@@ -444,10 +447,10 @@ void useEnvironment(IDevice& engine, Receiver& receiver, const std::vector<Eleme
 }
 
 struct GuiFiles {
-    bool load(IDevice& engine, io::CMemoryReadFile& file) const {
+    bool load(IDevice& engine, io::CMemoryReadFile& file) {
         gui::IGUIEnvironment& gui = *engine.getGUIEnvironment();
         if (gui::IGUIFont* font = gui.getTTFont("menu.ttf", 12)) gui.getSkin()->setFont(font);
-        (void)gui.getFont("fuzz-font.xml");
+        m_inputFont = gui.getFont("fuzz-font.xml");
         return gui.loadGUI(&file, nullptr);
     }
     void save(IDevice& engine, io::CMemoryWriteFile& file) const {
@@ -467,7 +470,9 @@ struct GuiFiles {
             if (element != gui.getRootGUIElement()) elements.emplace_back(element);
             for (IGUIElement* child : element->getChildren()) pending.push_back(child);
         }
-        std::vector<IGUIFont*> fonts = {gui.getBuiltInFont(), gui.getFont("font.xml"), gui.getFont("fuzz-font.xml")};
+        // The input read as a bitmap font is one of them when it was one: a file that is none is read again each
+        // time it is asked for.
+        std::vector<IGUIFont*> fonts = {gui.getBuiltInFont(), gui.getFont("font.xml"), m_inputFont};
         if (IGUISkin* skin = gui.getSkin()) fonts.push_back(skin->getFont());
         for (const ElementPtr& element : elements) {
             // An element that an earlier one's use took out of the tree is left alone.
@@ -491,6 +496,9 @@ struct GuiFiles {
         useEnvironment(engine, receiver, elements);
         gui.setUserEventReceiver(nullptr);
     }
+
+    /// Held by the environment's cache.
+    IGUIFont* m_inputFont = nullptr;
 };
 
 }  // namespace

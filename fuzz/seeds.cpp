@@ -16,11 +16,13 @@
 #include "tools/pack/PackWriter.h"
 #include "tools/synth/Synthesizer.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace kelvor;
@@ -164,6 +166,43 @@ void sounds() {
     sound.voices.push_back({.wave = synth::Wave::Square, .notes = {{1, 440, 440}, {1, 0, 0}, {0.5, 220, 880}}});
     // The first byte chooses the decoder: 0 for wave files.
     save("sound", "written.wav", std::string(1, '\0') + textOf(synth::renderWav(sound)));
+
+    // Wave files laid out by hand: the samples of a mono sound split between two data chunks, the first longer than
+    // one request to the decoder and of odd length, so that a frame runs on into the second across its pad byte,
+    // with a list and a fact chunk between;
+    // and a format that no sub-decoder plays (32-bit floats).
+    const auto word = [](std::string& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    const auto chunk = [&](const char* id, const std::string& body) {
+        std::string out(id, 4);
+        word(out, static_cast<uint32_t>(body.size()), 4);
+        return out + body + (body.size() % 2 != 0 ? std::string(1, '\0') : "");
+    };
+    const auto format = [&](uint32_t tag, uint32_t channels, uint32_t rate, uint32_t bits) {
+        std::string body;
+        const uint32_t frameBytes = channels * bits / 8;
+        const std::pair<uint32_t, int> fields[] = {{tag, 2},        {channels, 2}, {rate, 4}, {rate * frameBytes, 4},
+                                                   {frameBytes, 2}, {bits, 2}};
+        for (const auto& [value, bytes] : fields) word(body, value, bytes);
+        return chunk("fmt ", body);
+    };
+    const auto ramp = [&](int bytes) {
+        std::string body;
+        for (int i = 0; i < bytes; ++i) body += static_cast<char>(i * 37 & 0xFF);
+        return body;
+    };
+    const auto wave = [&](const std::string& chunks) {
+        std::string riff = "RIFF";
+        word(riff, static_cast<uint32_t>(chunks.size() + 4), 4);
+        return std::string(1, '\0') + riff + "WAVE" + chunks;
+    };
+    std::string fact;
+    word(fact, 6000, 4);
+    save("sound", "byhand-two-data-chunks.wav",
+         wave(format(1, 1, 22050, 16) + chunk("data", ramp(9001)) + chunk("LIST", "INFO") + chunk("fact", fact) +
+              chunk("data", ramp(3000))));
+    save("sound", "byhand-floats.wav", wave(format(3, 1, 44100, 32) + chunk("data", ramp(4000))));
 }
 
 void saves() {
