@@ -90,7 +90,7 @@ place() { # FILE NAME BYTE...
     local file=$1 name=$2 tail="" byte
     shift 2
     for byte; do tail="$(printf '\\x%02x' "$byte")$tail"; done
-    if [[ -f $file ]]; then { cat "$file"; printf "$tail"; } >"$name"; fi
+    if [[ -f $file ]]; then { cat "$file"; printf %b "$tail"; } >"$name"; fi
 }
 place written-mono.wav placed-mono.wav 2 74 172 138 138 138 140 138 138 138 138 136 138 140 138 \
     0 178 142 74 50 90 26 150 138 130 134 138 138 138 138 140 60 20 93
