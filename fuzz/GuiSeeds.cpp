@@ -114,6 +114,9 @@ std::vector<std::pair<std::string, std::string>> handLaidGuiFiles() {
                                                                    messageBox("60, 60, 280, 180")) +
                                                        element("modalScreen", "0, 0, 320, 240", ""))},
         {"byhand-message-box.xml", gui("windowsMetallic", messageBox("50, 50, 270, 170"))},
+        // Both dialogs as large as the screen, so that a press lands on the dialog itself and drags it.
+        {"byhand-dialogs.xml", gui("windowsClassic", element("colorSelectDialog", "0, 0, 320, 240", "") +
+                                                         element("fileOpenDialog", "10, 10, 310, 230", ""))},
         {"byhand-tabs-along-the-bottom.xml", gui("burning", tabsAlongTheBottom())},
     };
     // Every widget under each kind of skin, the last of which no skin is made for.

@@ -18,6 +18,7 @@
 #include "kelvor/scene/mesh/SAnimatedMesh.h"
 #include "kelvor/video/image/CImage.h"
 #include "kelvor/video/image/IImageWriter.h"
+#include "kelvor/video/texture/CTextureManager.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -277,6 +278,12 @@ void useElement(IDevice& engine, IGUIElement& element) {
         auto& button = static_cast<IGUIButton&>(element);
         button.setIsPushButton(given.small % 2 == 0);
         button.setPressed(given.small > 2);
+        // Pictures from the data folder, the pressed one a part of the other.
+        if (given.small != 1) {
+            const GUITexturePtr picture = engine.getVideoDriver()->getTextureManager()->getTexture("font.png");
+            button.setImage(picture);
+            if (given.small == 4) button.setPressedImage(picture, {0, 0, 8, 8});
+        }
         if (skin) {
             button.setSpriteBank(skin->getSpriteBank());
             button.setSprite(EGBS_BUTTON_DOWN, static_cast<std::int32_t>(skin->getIcon(EGDI_CHECK_BOX_CHECKED)));
@@ -291,6 +298,7 @@ void useElement(IDevice& engine, IGUIElement& element) {
         break;
     case EGUIET_IMAGE: {
         auto& image = static_cast<IGUIImage&>(element);
+        image.setImage(engine.getVideoDriver()->getTextureManager()->getTexture("font.png"));
         image.setColor({255, 128, 128, 255});
         image.setScaleImage(given.small > 2);
         image.setUseAlphaChannel(given.small % 2);
