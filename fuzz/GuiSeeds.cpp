@@ -119,6 +119,10 @@ std::vector<std::pair<std::string, std::string>> handLaidGuiFiles() {
                                                          element("fileOpenDialog", "10, 10, 310, 230", ""))},
         {"byhand-tabs-along-the-bottom.xml", gui("burning", tabsAlongTheBottom())},
     };
+    // Elements nested deeper than a file may nest them.
+    std::string nested;
+    for (int depth = 0; depth < 70; ++depth) nested = element("staticText", "1, 1, 300, 200", "", nested);
+    files.emplace_back("byhand-nested-too-deep.xml", gui("windowsClassic", nested));
     // Every widget under each kind of skin, the last of which no skin is made for.
     for (const char* skin : {"windowsClassic", "windowsMetallic", "burning", "unknown"})
         files.emplace_back(std::string("byhand-widgets-") + skin + ".xml", gui(skin, widgets()));

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace kelvor;
@@ -412,6 +413,8 @@ void useEnvironment(IDevice& engine, Receiver& receiver, const std::vector<Eleme
     }
     (void)gui.loadGUI("font.png");
     (void)gui.loadGUI("missing.xml");
+    // Fonts that cannot be: an image whose corners frame nothing, one too narrow for its markers, a missing file.
+    for (const char* name : {"font.png", "narrow.png", "missing-font.xml"}) (void)gui.getFont(name);
     // The first element that the file made, saved by name and loaded again into a window.
     if (!elements.empty() && gui.saveGUI("saved.xml", elements.front().get())) {
         IGUIElement* holder = gui.addWindow({0, 0, 120, 90}, false, L"again");
@@ -480,7 +483,8 @@ struct GuiFiles {
         }
         // The input read as a bitmap font is one of them when it was one: a file that is none is read again each
         // time it is asked for.
-        std::vector<IGUIFont*> fonts = {gui.getBuiltInFont(), gui.getFont("font.xml"), m_inputFont};
+        std::vector<IGUIFont*> fonts = {gui.getBuiltInFont(), gui.getFont("font.xml"), gui.getFont("framed.png"),
+                                        m_inputFont};
         if (IGUISkin* skin = gui.getSkin()) fonts.push_back(skin->getFont());
         for (const ElementPtr& element : elements) {
             // An element that an earlier one's use took out of the tree is left alone.
@@ -523,6 +527,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (video::createImageWriterPNG()->writeImage(&png, &glyphs, 0)) {
         writeDataFile("font.png", reinterpret_cast<const uint8_t*>(png.getBuffer()),
                       static_cast<size_t>(png.getBufferSize()));
+    }
+    // A font drawn in an image, its glyphs framed by the corner colours of its first three pixels: two glyphs, the
+    // second a pixel lower. And an image too narrow to hold the three.
+    video::CImage framed(video::E_PIXEL_FORMAT::R8G8B8A8, {24, 12});
+    const video::SColor upperLeft(255, 255, 0, 0), lowerRight(255, 0, 0, 255), background(255, 0, 0, 0);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 24; ++x)
+            framed.setPixel(x, y, (x + y) % 3 ? background : video::SColor(255, 255, 255, 255));
+    framed.setPixel(0, 0, upperLeft);
+    framed.setPixel(1, 0, lowerRight);
+    framed.setPixel(2, 0, background);
+    framed.setPixel(9, 10, lowerRight);
+    framed.setPixel(12, 1, upperLeft);
+    framed.setPixel(22, 11, lowerRight);
+    video::CImage narrow(video::E_PIXEL_FORMAT::R8G8B8A8, {2, 2});
+    for (const auto& [image, name] : {std::pair{&framed, "framed.png"}, std::pair{&narrow, "narrow.png"}}) {
+        io::CMemoryWriteFile written;
+        if (video::createImageWriterPNG()->writeImage(&written, image, 0)) {
+            writeDataFile(name, reinterpret_cast<const uint8_t*>(written.getBuffer()),
+                          static_cast<size_t>(written.getBufferSize()));
+        }
     }
     // A bitmap font on that texture, which every input's text is also measured and drawn in.
     constexpr std::string_view kBitmapFont =
