@@ -312,7 +312,7 @@ void GameState::Update_BattleScene_End() {
         flow::Counters& counters = m_progress.counters;
         ++counters.battlesWon;
         CTrophyProc::GetInstance()->OnTrigger(TT_BATTLES_WON, counters.battlesWon);
-        counters.enemiesDefeated += CCharacterManager::GetInstance()->m_nEnemyNum;
+        counters.enemiesDefeated += CCharacterManager::GetInstance()->EnemyNum();
         CTrophyProc::GetInstance()->OnTrigger(TT_ENEMIES_DEFEATED, counters.enemiesDefeated);
     }
     if (m_cameras.follow) SwitchCamera(m_cameras.follow.get());

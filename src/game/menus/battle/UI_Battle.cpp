@@ -255,12 +255,12 @@ void UI_Battle::getMonsterList(int listType) {
     const CCharacterManager& manager = *CCharacterManager::GetInstance();
     std::vector<Entry> entries;
     const auto team = [&](TEAM_TYPE side, bool wantFallen) {
-        const unsigned count = side == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
+        const unsigned count = side == TEAM_PLAYER ? manager.PlayerNum() : manager.EnemyNum();
         for (unsigned short i = 0; i < count && entries.size() < kTargetButtons; ++i) {
             const CCharacterLogic* member = manager.GetCharacterLogic(i, side);
             // The registry bounds a side's index by both sides together: keep to this side's members.
-            if (!member || member->m_eTeam != side) continue;
-            if (fallen(*member) == wantFallen) entries.push_back({member->m_nSlot, member->m_Info.m_nCharID});
+            if (!member || member->Team() != side) continue;
+            if (fallen(*member) == wantFallen) entries.push_back({member->Slot(), member->Info().m_nCharID});
         }
     };
     switch (listType) {
@@ -387,11 +387,11 @@ void UI_Battle::SetFirstScreen(int page, bool flag) {
     setWinButton(m_winButton);
     SetAction(page);
     const CCharacterManager& manager = *CCharacterManager::GetInstance();
-    for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
+    for (unsigned short i = 0; i < manager.PlayerNum(); ++i) {
         const CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
         if (!hero) continue;
         const int slot = static_cast<int>(i);
-        const CCharacterInfo& info = hero->m_Info;
+        const CCharacterInfo& info = hero->Info();
         call(*this, "visibleCharUI", {true, slot, info.m_strDisplayName.c_str()});
         setLimitBreakValue(slot, 0);
         setCharacter_HP(slot, static_cast<int>(info.m_Stat.hp), info.m_Stat.maxHP);
@@ -405,7 +405,7 @@ void UI_Battle::SetEndScreen() {
     call(*this, "allhideCommond");
     m_initialised = false;
     const CCharacterManager& manager = *CCharacterManager::GetInstance();
-    for (int i = 0; i < manager.m_nPlayerNum; ++i) call(*this, "visibleCharUI", {false, i, ""});
+    for (int i = 0; i < manager.PlayerNum(); ++i) call(*this, "visibleCharUI", {false, i, ""});
     freeNumbers();
 }
 
