@@ -244,6 +244,19 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     manager.MutableBuffCandidates().clear();
 }
 
+TEST(BattleLibrary, AStateCodeBeyondThirtyTwoBitsSaturatesAsAPhoneReadsIt) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    RunLua(
+        "BL.AddCharStateToSkillInfo(906, '4294967297') BL.AddCharStateToSkillInfo(906, '-4294967297')"
+        " BL.AddCharStateToSkillInfo(906, ' +218169345') BL.SetStateTypeAnimation('8589934593', 'far')");
+    EXPECT_EQ(CCharacterManager::GetInstance()->MutableSkillInfo()[906].listState,
+              (std::list<CHARACTER_STATE>{0x7FFFFFFF, 0x80000000, 0x0D010001}));
+    EXPECT_EQ(CLogicRefTable::m_mapStateTypeAnimation[0x7FFFFFFF], "far");
+    EXPECT_EQ(CLogicRefTable::m_mapStateTypeAnimation.count(1), 0u);
+}
+
 TEST(BattleLibrary, SetUpAndAIRowsRaiseALuaErrorOnBadArguments) {
     const platform::FrozenClock clock;
     Arena arena(Heroes, Wolves);

@@ -158,6 +158,21 @@ TEST_F(BattleScreens, TheMoviesCommandsBecomeTheBattlesCommands) {
     EXPECT_EQ(hud.commands.back().second, std::list<int16_t>{2});
 }
 
+TEST_F(BattleScreens, ANumberBeyondThirtyTwoBitsSaturatesOnEveryMachine) {
+    // Past 32 bits and past 64: a phone's 32-bit long and a desktop's 64-bit one read the same.
+    const std::pair<const char*, int16_t> cases[] = {
+        {"99999999999", INT16_MAX}, {"99999999999999999999", INT16_MAX}, {"-99999999999999999999", INT16_MIN}};
+    for (const auto& [argument, skill] : cases) {
+        hud.commands.clear();
+        hud.OnFSCommand("5", argument);
+        ASSERT_EQ(hud.commands.size(), 1u) << argument;
+        EXPECT_EQ(hud.commands[0].second, std::list<int16_t>{skill}) << argument;
+    }
+    hud.commands.clear();
+    hud.OnFSCommand("99999999999999999999", "");
+    EXPECT_TRUE(hud.commands.empty()) << "a command past 64 bits names no command, as one past 32 does";
+}
+
 TEST_F(BattleScreens, AChosenTargetIsACombatantBelowTenThousandAndATeamTargetAbove) {
     hud.OnFSCommand("18", "4");
     hud.OnFSCommand("18", "10003");

@@ -106,9 +106,11 @@ int leadingNumber(const char* text) {
     while (*text == ' ' || *text == '\t' || *text == '\n') ++text;
     const char* end = text + std::strlen(text);
     if (*text == '+') ++text;
-    long value = 0;
-    std::from_chars(text, end, value);
-    return static_cast<int>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+    // Wider than any long, so that a phone and a desktop read alike; past its range the number saturates.
+    long long value = 0;
+    if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range)
+        return *text == '-' ? INT32_MIN : INT32_MAX;
+    return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
 bool fallen(const CCharacterLogic& combatant) {
