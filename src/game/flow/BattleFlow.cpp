@@ -164,7 +164,7 @@ public:
         return game && game->options().fullPartyControl;
     }
     void SetFullPartyControl(bool on) override {
-        if (GameState* game = GameState::GetInstanceIfAny()) game->mutableOptions().fullPartyControl = on;
+        if (GameState* game = GameState::GetInstanceIfAny()) game->setFullPartyControl(on);
     }
     float GaugeSpeedFactor() const override {
         const GameState* game = GameState::GetInstanceIfAny();
