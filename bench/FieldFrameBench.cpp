@@ -237,13 +237,14 @@ void BattleFrame(benchmark::State& benchmarkState) {
     CTutorialManager::GetInstance()->SetAllDone();
     if (!walkIntoBattle(game, "goblin_b")) return benchmarkState.SkipWithError("no battle");
     for (int slot = 0; slot < 2; ++slot)
-        if (CCharacterLogic* side = fighter(slot)) side->m_Info.m_Stat.hp = side->m_Info.m_Stat.maxHP = 1e7f;
+        if (CCharacterLogic* side = fighter(slot))
+            side->MutableInfo().m_Stat.hp = side->MutableInfo().m_Stat.maxHP = 1e7f;
     for (int i = 0; i < 60; ++i) game.frame();
     int orders = 0;
     measureFrames(benchmarkState, game, [&] {
-        const CCharacterLogic* hero = fighter(CCharacterManager::GetInstance()->m_nControlIndex);
+        const CCharacterLogic* hero = fighter(CCharacterManager::GetInstance()->ControlIndex());
         const bool free = state().battle() && state().battle()->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
-                          hero->m_WaitActionList.empty() && hero->m_CurActionList.empty() &&
+                          hero->WaitActionList().empty() && hero->CurActionList().empty() &&
                           hero->IsEmptyActionWaitListInUI();
         if (free && tapShown(game, "cmd0")) {
             game.frame();

@@ -55,8 +55,8 @@ bool Hands::use(const char* name, const vector3df& offset, int wanted) {
 bool Hands::heroIdle(const CCharacterLogic& hero) {
     return game.stepUntil(
         [&] {
-            return state().battle()->GetGameState() == GS_PLAY && hero.m_WaitActionList.empty() &&
-                   hero.m_CurActionList.empty() && hero.IsEmptyActionWaitListInUI();
+            return state().battle()->GetGameState() == GS_PLAY && hero.WaitActionList().empty() &&
+                   hero.CurActionList().empty() && hero.IsEmptyActionWaitListInUI();
         },
         1800);
 }
@@ -87,9 +87,9 @@ bool Hands::attackUntil(const std::function<bool()>& until, int limit) {
         if (readTutorial()) continue;
         const CBattleManager* battle = state().battle();
         CCharacterManager& fighters = *CCharacterManager::GetInstance();
-        const CCharacterLogic* hero = fighters.GetCharacterLogic(fighters.m_nControlIndex);
+        const CCharacterLogic* hero = fighters.GetCharacterLogic(fighters.ControlIndex());
         const bool free = battle && battle->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
-                          hero->m_WaitActionList.empty() && hero->m_CurActionList.empty() &&
+                          hero->WaitActionList().empty() && hero->CurActionList().empty() &&
                           hero->IsEmptyActionWaitListInUI();
         if (free && tapShown("cmd0")) {
             game.frame();
@@ -108,9 +108,9 @@ namespace {
 CCharacterLogic* freeHero() {
     const CBattleManager* battle = state().battle();
     CCharacterManager& fighters = *CCharacterManager::GetInstance();
-    CCharacterLogic* hero = fighters.GetCharacterLogic(fighters.m_nControlIndex);
+    CCharacterLogic* hero = fighters.GetCharacterLogic(fighters.ControlIndex());
     const bool free = battle && battle->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
-                      hero->m_WaitActionList.empty() && hero->m_CurActionList.empty() &&
+                      hero->WaitActionList().empty() && hero->CurActionList().empty() &&
                       hero->IsEmptyActionWaitListInUI();
     return free ? hero : nullptr;
 }
@@ -119,9 +119,9 @@ CCharacterLogic* freeHero() {
 CCharacterLogic* weakestFoe() {
     CCharacterManager& fighters = *CCharacterManager::GetInstance();
     CCharacterLogic* weakest = nullptr;
-    for (int slot = fighters.m_nPlayerNum; slot < fighters.m_nPlayerNum + fighters.m_nEnemyNum; ++slot) {
+    for (int slot = fighters.PlayerNum(); slot < fighters.PlayerNum() + fighters.EnemyNum(); ++slot) {
         CCharacterLogic* foe = fighters.GetCharacterLogic(static_cast<short>(slot));
-        if (foe && foe->IsLiving() && (!weakest || foe->m_Info.m_Stat.hp < weakest->m_Info.m_Stat.hp)) weakest = foe;
+        if (foe && foe->IsLiving() && (!weakest || foe->Info().m_Stat.hp < weakest->Info().m_Stat.hp)) weakest = foe;
     }
     return weakest;
 }
@@ -169,14 +169,14 @@ bool Hands::fightUntil(const std::function<bool()>& until, int limit) {
             game.frame();
             continue;
         }
-        const GameCommon::SCharStat& stat = hero->m_Info.m_Stat;
+        const GameCommon::SCharStat& stat = hero->Info().m_Stat;
         if (stat.hp < stat.maxHP * kLowHP && pickNamed("cmd2", "Potion")) {
             orders.push_back("potion");
             tapLastTarget();
             continue;
         }
-        if (hero->m_Info.m_nLimitBreakMax > 0 &&
-            static_cast<std::uint32_t>(std::max(hero->m_Info.m_nLimitBreak, 0)) >= hero->m_Info.m_nLimitBreakMax &&
+        if (hero->Info().m_nLimitBreakMax > 0 &&
+            static_cast<std::uint32_t>(std::max(hero->Info().m_nLimitBreak, 0)) >= hero->Info().m_nLimitBreakMax &&
             pickNamed("cmd1", "Dawn Edge")) {
             // Its target is a tap on the foe itself.
             orders.push_back("limit break");
@@ -188,7 +188,7 @@ bool Hands::fightUntil(const std::function<bool()>& until, int limit) {
             orders.push_back("attack");
             game.frame();
             game.frame();
-            if (!tapTargetNamed(foe->m_Info.m_strDisplayName)) tapLastTarget();
+            if (!tapTargetNamed(foe->Info().m_strDisplayName)) tapLastTarget();
             continue;
         }
         game.frame();
@@ -292,13 +292,13 @@ std::string Hands::where() {
          << " paused " << game.pause().any() << " fade " << game.IsFadeVisible(-1);
     if (game.battle() && (game.getState() == GAME_BATTLE || game.getState() == GAME_BATTLE_END)) {
         const CCharacterManager& fighters = *CCharacterManager::GetInstance();
-        text << " battle phase " << int(game.battle()->GetGameState()) << " control " << fighters.m_nControlIndex;
-        for (int slot = 0; slot < fighters.m_nPlayerNum + fighters.m_nEnemyNum; ++slot)
+        text << " battle phase " << int(game.battle()->GetGameState()) << " control " << fighters.ControlIndex();
+        for (int slot = 0; slot < fighters.PlayerNum() + fighters.EnemyNum(); ++slot)
             if (const CCharacterLogic* fighter = fighters.GetCharacterLogic(static_cast<short>(slot)))
-                text << " [" << fighter->m_Info.m_strName << " at " << fighter->GetPos().x << "," << fighter->GetPos().y
-                     << "," << fighter->GetPos().z << " hp " << fighter->m_Info.m_Stat.hp << " state 0x" << std::hex
-                     << fighter->m_State << std::dec << " waiting " << fighter->m_WaitActionList.size() << " acting "
-                     << fighter->m_CurActionList.size() << "]";
+                text << " [" << fighter->Info().m_strName << " at " << fighter->GetPos().x << "," << fighter->GetPos().y
+                     << "," << fighter->GetPos().z << " hp " << fighter->Info().m_Stat.hp << " state 0x" << std::hex
+                     << fighter->State() << std::dec << " waiting " << fighter->WaitActionList().size() << " acting "
+                     << fighter->CurActionList().size() << "]";
     }
     return text.str();
 }

@@ -86,7 +86,7 @@ CBattleCamera* CBattleManager::CurrentBattleCamera() const {
 
 void CBattleManager::SetCameraLocation() {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    CCharacterLogic* hero = manager.GetCharacterLogic(manager.m_nControlIndex, TEAM_PLAYER);
+    CCharacterLogic* hero = manager.GetCharacterLogic(manager.ControlIndex(), TEAM_PLAYER);
     if (!hero) hero = manager.GetCharacterLogic(0, TEAM_PLAYER);
     CCharacterLogic* enemy = manager.GetCharacterLogic(0, TEAM_ENEMY);
     const vector3df h = hero ? hero->GetPos() : stagePosition;
@@ -179,7 +179,7 @@ bool CBattleManager::UpdateBattleCameraDestination(CBattleCamera* camera, bool s
         const CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
         if (!combatant || (skipFallen && !combatant->IsLiving())) continue;
         const SPoints points{
-            getScreenCoordinatesFrom3DPositionByProjection(combatant->m_vStageLocation, projection, view),
+            getScreenCoordinatesFrom3DPositionByProjection(combatant->StageLocation(), projection, view),
             getScreenCoordinatesFrom3DPositionByProjection(combatant->GetTop(true), projection, view)};
         const auto y0 = static_cast<float>(points.stage.second), y1 = static_cast<float>(points.top.second);
         if (slot == 0) {

@@ -51,7 +51,7 @@ void CBattleManager::OnBattleCommand(int command, const std::list<int16_t>& argu
     const int argument = arguments.empty() ? 0 : arguments.front();
     if (phase != GS_READY && phase != GS_PLAY && phase != GS_RESULT) return;
     if (command != BC_LEAVE && command != BC_RUN_QUEUED && command != BC_NEXT_HERO) ResetTargetMarkers(command);
-    CCharacterLogic* controlled = manager.GetCharacterLogic(manager.m_nControlIndex);
+    CCharacterLogic* controlled = manager.GetCharacterLogic(manager.ControlIndex());
     switch (command) {
     case BC_SKILL:
         pendingItemId = -1;
@@ -59,7 +59,7 @@ void CBattleManager::OnBattleCommand(int command, const std::list<int16_t>& argu
         break;
     case BC_RUN_AWAY:
         if (argument != 0) break;
-        if (controlled && controlled->IsLiving()) controlled->m_bRunAwayRequest = 1;
+        if (controlled && controlled->IsLiving()) controlled->RequestRunAway();
         if (IBattleHud* shown = Hud()) shown->setRunAwayVisible(true);
         break;
     case BC_TENDENCY:
@@ -79,7 +79,7 @@ void CBattleManager::OnBattleCommand(int command, const std::list<int16_t>& argu
                 if (*it != controlled) continue;
                 if (counted++ != argument) continue;
                 manager.MutableReadyCharacters().erase(it);
-                controlled->m_Info.m_bActionQueued = false;
+                controlled->ClearActionQueued();
                 break;
             }
         }
@@ -115,26 +115,26 @@ void CBattleManager::RunQueuedAction(short slot) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     CCharacterLogic* hero = manager.GetCharacterLogic(slot);
     if (!hero || !hero->IsLiving()) return;
-    hero->m_bQueuedActionPending = 0;
+    hero->SetQueuedActionPending(false);
     GameCommon::SSKILL_USE action;
     if (!hero->GetSkillUseDataInActionListInUI(0, action)) return;
     const SSkillInfo& skill = manager.MutableSkillInfo()[action.skillId];
     const auto held = [&action] {
         return action.itemId > 0 && CInventory::GetInstance()->GetItemIDCount(static_cast<uint32_t>(action.itemId)) > 0;
     };
-    const auto mpCovers = [&] { return static_cast<float>(std::max(0, skill.nMPConsume)) <= hero->m_Info.m_Stat.mp; };
+    const auto mpCovers = [&] { return static_cast<float>(std::max(0, skill.nMPConsume)) <= hero->Info().m_Stat.mp; };
     const bool payable = action.itemId > 0 ? held() : mpCovers();
     const bool ready = std::find(manager.ReadyCharacters().begin(), manager.ReadyCharacters().end(), hero) !=
                        manager.ReadyCharacters().end();
     if (!payable) {
         if (!ready) return;
-        if (hero->m_nSlot == manager.m_nControlIndex) hero->ActionListInUIPopEvent();
+        if (hero->Slot() == manager.ControlIndex()) hero->ActionListInUIPopEvent();
         // What reserving it took from the gauge goes back with it.
         hero->GiveBackLimitBreakCost(action.skillId);
-        if (IBattleHud* shown = Hud(); shown && hero->m_eTeam == TEAM_PLAYER)
-            shown->setLimitBreakValue(hero->m_nSlot, hero->m_Info.m_nLimitBreak);
+        if (IBattleHud* shown = Hud(); shown && hero->Team() == TEAM_PLAYER)
+            shown->setLimitBreakValue(hero->Slot(), hero->Info().m_nLimitBreak);
         hero->PopActionWaitListInUI();
-        if (hero->IsEmptyActionWaitListInUI()) hero->m_Info.m_bActionQueued = false;
+        if (hero->IsEmptyActionWaitListInUI()) hero->ClearActionQueued();
         return;
     }
     const bool itemSkill = CCharacterLogic::GetSkillType(action.skillId) == 12;
@@ -153,13 +153,13 @@ void CBattleManager::OnChangeTendency(short slot, int value) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     CCharacterLogic* who = manager.GetCharacterLogic(slot);
     if (!who) return;
-    who->m_Info.m_nTendency = value;
-    if (who->m_eTeam == TEAM_PLAYER) manager.MutableTendencies()[who->m_Info.m_strName] = value;
+    who->SetTendency(value);
+    if (who->Team() == TEAM_PLAYER) manager.MutableTendencies()[who->Info().m_strName] = value;
 }
 
 bool CBattleManager::IsExistLimitBreakSkill() const {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    const CCharacterLogic* hero = manager.GetCharacterLogic(manager.m_nControlIndex);
+    const CCharacterLogic* hero = manager.GetCharacterLogic(manager.ControlIndex());
     if (!hero) return false;
     for (const int skill : hero->GetTotalSkillList()) {
         if (skill != hero->GetBasicAttack() && manager.MutableSkillInfo()[skill].IsLimitBreak()) return true;
@@ -184,10 +184,10 @@ void CBattleManager::SendSkillButtons(const CCharacterLogic& hero) {
             shown->setSkillButton(label, entry.skill, info.nMPConsume, info.nTargetType, info.IsLimitBreak(), false);
         }
     };
-    const auto record = manager.CharacterInfo().find(hero.m_Info.m_strName);
+    const auto record = manager.CharacterInfo().find(hero.Info().m_strName);
     if (record != manager.CharacterInfo().end())
         send(std::vector<int>(record->second.m_listSkill.begin(), record->second.m_listSkill.end()));
-    IGameBase* registered = CBaseObjectIndex::GetInstance()->FindByName(hero.m_Info.m_strName);
+    IGameBase* registered = CBaseObjectIndex::GetInstance()->FindByName(hero.Info().m_strName);
     if (registered && registered->GetObjectType() == GOBJ_PLAYER) send(static_cast<CPlayer*>(registered)->GetSkills());
 }
 
@@ -210,47 +210,47 @@ void CBattleManager::UpdateActionMessages(uint32_t dt) {
 
 void CBattleManager::OnChangeCharacter() {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    const int count = manager.m_nPlayerNum;
+    const int count = manager.PlayerNum();
     if (count == 0) {
-        manager.m_nControlIndex = 0;
+        manager.SetControlIndex(0);
         return;
     }
-    const int current = manager.m_nControlIndex;
+    const int current = manager.ControlIndex();
     for (int i = 1; i <= count; ++i) {
         const int slot = (current + i) % count;
         const CCharacterLogic* hero = manager.GetCharacterLogic(static_cast<short>(slot));
         if (hero && hero->IsLiving()) {
-            manager.m_nControlIndex = static_cast<short>(slot);
+            manager.SetControlIndex(static_cast<short>(slot));
             break;
         }
     }
     for (int slot = 0; slot < count; ++slot) {
         if (CCharacterLogic* hero = manager.GetCharacterLogic(static_cast<short>(slot)))
-            hero->m_eAIType = slot == manager.m_nControlIndex ? AI_PLAYER : AI_AUTO;
+            hero->SetAIType(slot == manager.ControlIndex() ? AI_PLAYER : AI_AUTO);
     }
-    CCharacterLogic* now = manager.GetCharacterLogic(manager.m_nControlIndex);
+    CCharacterLogic* now = manager.GetCharacterLogic(manager.ControlIndex());
     if (IBattleHud* shown = Hud(); shown && now) {
-        shown->setQueue(2, *now->GetActionListInUI(), now->m_nSlot);
-        shown->SetAction(platform::toInt(now->m_Info.m_fGauge));
+        shown->setQueue(2, *now->GetActionListInUI(), now->Slot());
+        shown->SetAction(platform::toInt(now->Info().m_fGauge));
     }
 }
 
 void CBattleManager::ClearTotalDamage(int slot) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     if (slot != -1) {
-        if (CCharacterLogic* who = manager.GetCharacterLogic(static_cast<short>(slot))) who->m_nTotalDamage = 0;
+        if (CCharacterLogic* who = manager.GetCharacterLogic(static_cast<short>(slot))) who->ResetTotalDamage();
         return;
     }
-    battle::ForAllSlots([](CCharacterLogic& who) { who.m_nTotalDamage = 0; });
+    battle::ForAllSlots([](CCharacterLogic& who) { who.ResetTotalDamage(); });
 }
 
 void CBattleManager::ShowTotalDamage(int slot) {
     IBattleHud* shown = Hud();
     CCharacterLogic* who = CCharacterManager::GetInstance()->GetCharacterLogic(static_cast<short>(slot));
     if (!shown || !who) return;
-    if (who->m_nTotalDamage != 0) shown->setTotalDamage(who->m_nTotalDamage);
-    for (const CCharacterLogic* creature : who->m_SummonList) {
-        if (creature && creature->m_nTotalDamage != 0) shown->setTotalDamage(creature->m_nTotalDamage);
+    if (who->TotalDamage() != 0) shown->setTotalDamage(who->TotalDamage());
+    for (const CCharacterLogic* creature : who->SummonList()) {
+        if (creature && creature->TotalDamage() != 0) shown->setTotalDamage(creature->TotalDamage());
     }
 }
 std::string CBattleManager::Text(int number) const {

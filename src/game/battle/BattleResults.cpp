@@ -34,7 +34,7 @@ MenuMgr* Menus(IAppBase* app) {
 }
 
 bool StatusOn(const CCharacterLogic& hero, const char* name) {
-    return hero.m_Info.m_Stat.statuses.IsDeBuff(name);
+    return hero.Info().m_Stat.statuses.IsDeBuff(name);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void CBattleManager::ReleaseBattleUI() {
         for (int slot = 0; slot < count; ++slot) {
             CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
             if (!combatant) continue;
-            if (combatant->m_eTeam == TEAM_PLAYER) shown->showCharacterUI(slot, false);
+            if (combatant->Team() == TEAM_PLAYER) shown->showCharacterUI(slot, false);
             shown->removeSenseUI(slot);
         }
     }
@@ -102,10 +102,10 @@ void CBattleManager::ResultInit() {
     uint32_t maxSum = 0, hpSum = 0;
     int highest = 0;
     for (const CCharacterLogic* hero : heroes) {
-        const GameCommon::SCharStat& stat = hero->m_Info.m_Stat;
+        const GameCommon::SCharStat& stat = hero->Info().m_Stat;
         maxSum += stat.maxHP;
         hpSum = platform::toInt<uint32_t>(static_cast<float>(hpSum) + stat.hp);
-        highest = std::max(highest, hero->m_Info.m_nLevel);
+        highest = std::max(highest, hero->Info().m_nLevel);
     }
     // A party without any HP to lose has lost none.
     const uint32_t lost = maxSum == 0 ? 0 : (maxSum - std::min(hpSum, maxSum)) * 100 / maxSum;
@@ -116,9 +116,9 @@ void CBattleManager::ResultInit() {
     std::vector<SDropItem> drops;
     std::vector<const CCharacterInfo*> monsters;
     battle::ForTeam(TEAM_ENEMY, [&](const CCharacterLogic& enemy) {
-        totalExp += static_cast<float>(enemy.m_Info.m_Stat.exp);
-        monsters.push_back(&enemy.m_Info);
-        for (const SDropItem& entry : enemy.m_Info.m_vecDropItem) {
+        totalExp += static_cast<float>(enemy.Info().m_Stat.exp);
+        monsters.push_back(&enemy.Info());
+        for (const SDropItem& entry : enemy.Info().m_vecDropItem) {
             const uint32_t roll = s_random.Below(10000);
             if (!(static_cast<float>(roll) < entry.fChance * 100.0f)) continue;
             if (entry.nCount <= 0) continue;
@@ -138,7 +138,7 @@ void CBattleManager::ResultInit() {
     }
     std::vector<GameCommon::ResultChar_> rows;
     for (CCharacterLogic* hero : heroes) {
-        CCharacterInfo& info = hero->m_Info;
+        CCharacterInfo& info = hero->MutableInfo();
         GameCommon::SCharStat& stat = info.m_Stat;
         if (hero->IsLiving()) {
             float factor = info.m_nLevel == 0 ? 1.0f : static_cast<float>(highest) / static_cast<float>(info.m_nLevel);

@@ -30,7 +30,7 @@ constexpr int QueueFullText = 1842;
 constexpr float MarkLift = 100;
 
 bool IsEnemy(const CCharacterLogic& who) {
-    return who.m_eTeam == TEAM_ENEMY;
+    return who.Team() == TEAM_ENEMY;
 }
 
 void Show(CEffect* mark, bool shown) {
@@ -168,7 +168,7 @@ void CBattleManager::SelectedTarget(std::list<short> targets) {
     if (targets.empty()) return;
     pendingTargets = targets;
     if (targetMode >= TM_ENEMY && targetMode <= TM_FALLEN_ALLY) {
-        CCharacterLogic* hero = manager.GetCharacterLogic(manager.m_nControlIndex);
+        CCharacterLogic* hero = manager.GetCharacterLogic(manager.ControlIndex());
         const bool room = hero && hero->CanReserveActionWaitListInUI();
         for (const short slot : targets) {
             if (slot < 0 || static_cast<size_t>(slot) >= MarkSlots) continue;
@@ -193,7 +193,7 @@ void CBattleManager::SelectedTarget(std::list<short> targets) {
                 // the gauge as it was.
                 const SSkillInfo& skill = manager.MutableSkillInfo()[pendingSkillId];
                 if (static_cast<float>(skill.nMPConsume > 0 ? static_cast<uint32_t>(skill.nMPConsume) : 0u) >
-                    hero->m_Info.m_Stat.mp)
+                    hero->Info().m_Stat.mp)
                     return;
                 hero->ModifyLimitBreakGage(-platform::toInt(skill.fLimitBreakCost));
             }
@@ -217,8 +217,8 @@ void CBattleManager::SelectTargetList(GameCommon::SKILL_TARGET_TYPE type, TEAM_T
         bool take = false;
         switch (type) {
         case GameCommon::STT_ALL_ALLIES:
-        case GameCommon::STT_ONE_SIDE: take = who->m_eTeam == team; break;
-        case GameCommon::STT_ALL_OPPONENTS: take = who->m_eTeam != team; break;
+        case GameCommon::STT_ONE_SIDE: take = who->Team() == team; break;
+        case GameCommon::STT_ALL_OPPONENTS: take = who->Team() != team; break;
         case GameCommon::STT_EVERYONE: take = true; break;
         default: break;
         }
@@ -251,7 +251,7 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y) {
         const int mode = targetMode;
         const bool candidate = IsEnemy(*who) ? (mode == TM_ENEMY || mode == TM_ALL_ENEMIES || mode == TM_ONE_SIDE ||
                                                 mode == TM_EVERYONE || mode == TM_FALLEN_ENEMY)
-                               : who->m_eTeam == TEAM_PLAYER
+                               : who->Team() == TEAM_PLAYER
                                    ? (mode == TM_ALLY || mode == TM_ALL_ALLIES || mode == TM_ONE_SIDE ||
                                       mode == TM_EVERYONE || mode == TM_FALLEN_ALLY)
                                    : (mode == TM_ONE_SIDE || mode == TM_EVERYONE);
@@ -268,15 +268,15 @@ void CBattleManager::OnMouseLeftBtnUp(int x, int y) {
     switch (targetMode) {
     case TM_ENEMY:
     case TM_ALLY:
-        if (winner->IsLiving()) SelectedTarget({winner->m_nSlot});
+        if (winner->IsLiving()) SelectedTarget({winner->Slot()});
         break;
     case TM_FALLEN_ENEMY:
     case TM_FALLEN_ALLY:
-        if (!winner->IsLiving()) SelectedTarget({winner->m_nSlot});
+        if (!winner->IsLiving()) SelectedTarget({winner->Slot()});
         break;
     case TM_ALL_ENEMIES: SelectTargetList(GameCommon::STT_ALL_OPPONENTS, TEAM_PLAYER); break;
     case TM_ALL_ALLIES: SelectTargetList(GameCommon::STT_ALL_ALLIES, TEAM_PLAYER); break;
-    case TM_ONE_SIDE: SelectTargetList(GameCommon::STT_ONE_SIDE, winner->m_eTeam); break;
+    case TM_ONE_SIDE: SelectTargetList(GameCommon::STT_ONE_SIDE, winner->Team()); break;
     case TM_EVERYONE: SelectTargetList(GameCommon::STT_EVERYONE, TEAM_PLAYER); break;
     default: break;
     }

@@ -28,7 +28,7 @@ bool Quiet(const CCharacterLogic& combatant) {
 void Unlist(const CCharacterLogic& combatant) {
     auto& ready = Manager().MutableReadyCharacters();
     const auto found = std::find_if(ready.begin(), ready.end(), [&combatant](const CCharacterLogic* entry) {
-        return entry->m_nSlot == combatant.m_nSlot;
+        return entry->Slot() == combatant.Slot();
     });
     if (found != ready.end()) ready.erase(found);
 }
@@ -36,7 +36,7 @@ void Unlist(const CCharacterLogic& combatant) {
 }  // namespace
 
 void CBattleManager::GaugeUpdate(CCharacterLogic* combatant, uint32_t dt) {
-    if (!combatant || !combatant->m_bAware) return;
+    if (!combatant || !combatant->IsAware()) return;
     switch (combatant->StateType()) {
     case CS_LIMIT_BREAK:
     case CS_ATTACK:
@@ -44,12 +44,12 @@ void CBattleManager::GaugeUpdate(CCharacterLogic* combatant, uint32_t dt) {
     case CS_MOVE_AFTER_ATTACK: return;
     default: break;
     }
-    CCharacterInfo& info = combatant->m_Info;
+    CCharacterInfo& info = combatant->MutableInfo();
     if (info.m_fGauge == info.m_fGaugeMax || combatant->HasStatus("Paralyze")) return;
     float value = info.m_fGauge + info.m_fGaugeSpeed * GaugeSpeedFactor() * (static_cast<float>(dt) / 1000.0f);
     if (value > info.m_fGaugeMax && !info.m_bActionQueued) value = info.m_fGaugeMax;
     info.m_fGauge = value;
-    if (combatant->m_nSlot == Manager().m_nControlIndex) {
+    if (combatant->Slot() == Manager().ControlIndex()) {
         if (IBattleHud* screen = Hud()) screen->SetAction(platform::toInt(value));
     }
 }
@@ -76,14 +76,14 @@ void CBattleManager::WaitQueueCheck() {
     if (actionDelayState != 2) return;
     actionDelayState = 0;
 
-    if (candidate->m_bRunAwayRequest && candidate->IsLiving()) {
+    if (candidate->HasRunAwayRequest() && candidate->IsLiving()) {
         Unlist(*candidate);
-        const bool opponentsAlive = FirstLivingOf(battle::OtherTeam(candidate->m_eTeam)) != nullptr;
+        const bool opponentsAlive = FirstLivingOf(battle::OtherTeam(candidate->Team())) != nullptr;
         bool hidden = false;
-        ForTeam(candidate->m_eTeam, [&](CCharacterLogic& member) {
+        ForTeam(candidate->Team(), [&](CCharacterLogic& member) {
             if (!member.IsLiving() || !opponentsAlive) {
-                member.m_Info.m_bActionQueued = false;
-                member.m_bRunAwayRequest = 0;
+                member.ClearActionQueued();
+                member.CancelRunAwayRequest();
                 if (!hidden) {
                     hidden = true;
                     if (IBattleHud* screen = Hud()) screen->setRunAwayVisible(false);
@@ -95,10 +95,10 @@ void CBattleManager::WaitQueueCheck() {
         return;
     }
     const bool hudDriven =
-        FullPartyControl() ? candidate->m_eTeam == TEAM_PLAYER : candidate->m_nSlot == manager.m_nControlIndex;
+        FullPartyControl() ? candidate->Team() == TEAM_PLAYER : candidate->Slot() == manager.ControlIndex();
     if (hudDriven && !candidate->IsEmptyActionWaitListInUI()) {
-        if (!candidate->m_bQueuedActionPending) {
-            candidate->m_bQueuedActionPending = 1;
+        if (!candidate->IsQueuedActionPending()) {
+            candidate->SetQueuedActionPending(true);
             candidate->ActionListInUIPopEvent();
         }
         return;
@@ -110,8 +110,8 @@ void CBattleManager::WaitQueueCheck() {
 void CBattleManager::RunAwayCancel() {
     bool withdrawn = false;
     ForAllSlots([&withdrawn](CCharacterLogic& combatant) {
-        if (!combatant.m_bRunAwayRequest || combatant.StateType() == CS_RUN_AWAY) return;
-        combatant.m_bRunAwayRequest = 0;
+        if (!combatant.HasRunAwayRequest() || combatant.StateType() == CS_RUN_AWAY) return;
+        combatant.CancelRunAwayRequest();
         combatant.CancelAction();
         withdrawn = true;
     });

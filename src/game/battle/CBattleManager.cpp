@@ -76,36 +76,6 @@ KiruSoundManager* Sound() {
     return KiruSoundManager::s_instance;
 }
 
-/// Moves every slot number that a combatant holds on the enemies up by one, as the enemies move up to make room for
-/// a new hero: its own, its actions and targets, its partner, its projectiles, and those of its creatures.
-void ShiftEnemySlots(CCharacterLogic& combatant, int firstEnemy) {
-    const auto shift = [firstEnemy](auto& slot) {
-        if (slot >= firstEnemy) ++slot;
-    };
-    const auto shiftUse = [&shift](GameCommon::SSKILL_USE& use) {
-        shift(use.userSlot);
-        for (int16_t& target : use.targets) shift(target);
-    };
-    for (auto* list : {&combatant.m_CurActionList, &combatant.m_WaitActionList, &combatant.m_ActionWaitListInUI})
-        for (GameCommon::SSKILL_USE& use : *list) shiftUse(use);
-    for (GameCommon::SSKILL_USE* use : {&combatant.m_LastAction, &combatant.m_NextSkill, &combatant.m_NextAIAction})
-        shiftUse(*use);
-    for (int16_t& target : combatant.m_TargetList) shift(target);
-    shift(combatant.m_nOpponentTarget);
-    shift(combatant.m_nSynergyPartner);
-    if (CFlyingObjectManager* flights = combatant.m_pFlyingObjects) {
-        for (const auto& flight : flights->m_objects) {
-            shift(flight->m_nCaster);
-            shift(flight->m_nTarget);
-            shiftUse(flight->m_Action);
-        }
-    }
-    for (CCharacterLogic* creature : combatant.m_SummonList) {
-        shift(creature->m_nSlot);
-        ShiftEnemySlots(*creature, firstEnemy);
-    }
-}
-
 }  // namespace
 
 CBattleManager::CBattleManager(IAppBase* application, bool runScripts)
@@ -134,16 +104,16 @@ void CBattleManager::ScriptInit() {
 CCharacterLogic* CBattleManager::SpawnCombatant(uint16_t index, TEAM_TYPE team, const std::string& name) {
     const CCharacterInfo info = Manager().MutableCharacterInfo()[name];
     auto* combatant = new CCharacterLogic(app, name.c_str());
-    combatant->m_pBattleManager = this;
+    combatant->SetBattleManager(this);
     Manager().SetCharacterLogic(index, team, combatant);
     if (CPhysicalWorld* world = app ? app->getPhysicsWorld() : nullptr) {
         world->AddPhysicsObj(combatant);
         Manager().SetPhysicalWorld(world);
     }
     combatant->m_acceleration = vector3df(0, 0, Gravity);
-    combatant->m_Info = info;
+    combatant->MutableInfo() = info;
     // Whatever is made outside the party keeps the table's statistics as its base, so that buffs add to them.
-    combatant->m_Info.m_BaseStat = combatant->m_Info.m_Stat;
+    combatant->MutableInfo().m_BaseStat = combatant->Info().m_Stat;
     return combatant;
 }
 
@@ -166,12 +136,11 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     scriptSwitches.clear();
     cameraTarget = vector3df(0, 0, 0);
     CCharacterManager& manager = Manager();
-    manager.m_nControlIndex = 0;
+    manager.SetControlIndex(0);
     if (game.battleCamera && game.switchCamera) game.switchCamera(game.battleCamera);
     if (kelvor::scene::ISceneNode* light = LevelLight()) light->setPosition(position + vector3df(0, 0, LightHeight));
     manager.Init();
-    manager.m_nPlayerNum = heroCount;
-    manager.m_nEnemyNum = enemyCount;
+    manager.SetSideCounts(heroCount, enemyCount);
     encountType = encounter;
     stagePosition = position;
     stageDirection = direction;
@@ -185,24 +154,21 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
         CCharacterLogic* hero = SpawnCombatant(i, TEAM_PLAYER, name);
         bool downed = false;
         if (IGameBase* object = CBaseObjectIndex::GetInstance()->FindByName(name); !object) {
-            hero->m_Info.m_nLevel = 1;
-            hero->m_Info.m_Stat = CAbilityLevelManager::GetInstance()->GetAbilityLevel(name, 1);
-            hero->m_Info.m_Stat.hp = static_cast<float>(hero->m_Info.m_Stat.maxHP);
-            hero->m_Info.m_Stat.mp = static_cast<float>(hero->m_Info.m_Stat.maxMP);
-            hero->m_Info.m_BaseStat = hero->m_Info.m_Stat;
+            GameCommon::SCharStat stat = CAbilityLevelManager::GetInstance()->GetAbilityLevel(name, 1);
+            stat.hp = static_cast<float>(stat.maxHP);
+            stat.mp = static_cast<float>(stat.maxMP);
+            hero->SetLevelAndStats(1, stat);
         } else if (CPlayer* player = PartyCharacter(name)) {
-            hero->m_Info.m_nLevel = static_cast<int32_t>(player->GetLevel());
-            hero->m_Info.m_Stat = player->GetAbility();
-            hero->m_Info.m_BaseStat = hero->m_Info.m_Stat;
-            PrintPlayerStatus(name, &hero->m_Info);
+            hero->SetLevelAndStats(static_cast<int32_t>(player->GetLevel()), player->GetAbility());
+            PrintPlayerStatus(name, &hero->Info());
             hero->SetWeaponName(player->GetWeaponName().c_str());
             hero->SetWeapon(name.c_str(), true, "");
-            downed = hero->m_Info.m_Stat.hp < DownedHP;
+            downed = hero->Info().m_Stat.hp < DownedHP;
         }
         // Only a party character can come in downed; a hero from the tables or the level table never does.
         if (!downed) allDowned = false;
-        hero->m_Info.m_nTendency = manager.MutableTendencies()[hero->m_Info.m_strName];
-        hero->Init(i == manager.m_nControlIndex ? AI_PLAYER : AI_AUTO, TEAM_PLAYER, stagePosition, stageArea,
+        hero->SetTendency(manager.MutableTendencies()[hero->Info().m_strName]);
+        hero->Init(i == manager.ControlIndex() ? AI_PLAYER : AI_AUTO, TEAM_PLAYER, stagePosition, stageArea,
                    encounter != GameCommon::ENCOUNT_ENEMY_FIRST, false);
         char registered[16];
         std::snprintf(registered, sizeof registered, "PLAYER%d", i);
@@ -211,7 +177,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     }
     if (allDowned) {
         for (uint16_t i = 0; i < heroCount; ++i) {
-            GameCommon::SCharStat& stat = manager.GetCharacterLogic(i, TEAM_PLAYER)->m_Info.m_Stat;
+            GameCommon::SCharStat& stat = manager.GetCharacterLogic(i, TEAM_PLAYER)->MutableInfo().m_Stat;
             stat.hp = static_cast<float>(stat.maxHP / 2);
             stat.mp = static_cast<float>(stat.maxMP / 2);
         }
@@ -223,7 +189,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
         CCharacterLogic* enemy = SpawnCombatant(i, TEAM_ENEMY, enemies[i]);
         enemy->Init(AI_AUTO, TEAM_ENEMY, stagePosition, stageArea, encounter != GameCommon::ENCOUNT_PLAYER_FIRST,
                     false);
-        const int id = enemy->m_Info.m_nCharID;
+        const int id = enemy->Info().m_nCharID;
         if (id == 30 || (id >= 81 && id <= 109)) bossBattle = true;
         if (id == 105) musicKind = 1;
         if (id >= 106 && id <= 108) musicKind = 2;
@@ -247,10 +213,10 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     }
 
     ForAllSlots([this, encounter](CCharacterLogic& combatant) {
-        SetCharacterLocation(static_cast<uint16_t>(combatant.GetTeamIndex()), combatant.m_eTeam);
-        if ((encounter == GameCommon::ENCOUNT_ENEMY_FIRST && combatant.m_eTeam == TEAM_ENEMY) ||
-            (encounter == GameCommon::ENCOUNT_PLAYER_FIRST && combatant.m_eTeam == TEAM_PLAYER)) {
-            combatant.m_Info.m_fGauge = combatant.m_Info.m_fGaugeMax * 0.5f;
+        SetCharacterLocation(static_cast<uint16_t>(combatant.GetTeamIndex()), combatant.Team());
+        if ((encounter == GameCommon::ENCOUNT_ENEMY_FIRST && combatant.Team() == TEAM_ENEMY) ||
+            (encounter == GameCommon::ENCOUNT_PLAYER_FIRST && combatant.Team() == TEAM_PLAYER)) {
+            combatant.SetGauge(combatant.Info().m_fGaugeMax * 0.5f);
         }
     });
     battleCamera = CurrentCamera();
@@ -302,19 +268,19 @@ void CBattleManager::WarmUpEffects() {
 }
 
 void CBattleManager::SetCharacterLocation(uint16_t teamIndex, TEAM_TYPE team) {
-    const int slot = team == TEAM_PLAYER ? teamIndex : teamIndex + Manager().m_nPlayerNum;
+    const int slot = team == TEAM_PLAYER ? teamIndex : teamIndex + Manager().PlayerNum();
     CCharacterLogic* combatant = Manager().GetCharacterLogic(static_cast<short>(slot));
     if (!combatant) return;
     SetCharacterLocation(static_cast<uint16_t>(slot), FormationDistance, true);
-    if (!combatant->m_bAware) combatant->SetDir(-combatant->GetDir());
+    if (!combatant->IsAware()) combatant->SetDir(-combatant->GetDir());
 }
 
 void CBattleManager::SetCharacterLocation(uint16_t slot, float distance, bool place) {
     CCharacterManager& manager = Manager();
     CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
     if (!combatant) return;
-    const bool hero = slot < manager.m_nPlayerNum;
-    const int teamIndex = hero ? slot : slot - manager.m_nPlayerNum;
+    const bool hero = slot < manager.PlayerNum();
+    const int teamIndex = hero ? slot : slot - manager.PlayerNum();
     vector3df facing = stageDirection;
     facing.normalize();
     if (!hero) facing = -facing;
@@ -322,7 +288,7 @@ void CBattleManager::SetCharacterLocation(uint16_t slot, float distance, bool pl
     vector3df side = facing;
     side.rotateXYBy(90.0, vector3df(0, 0, 0));
     float lateral = static_cast<float>(teamIndex) * LateralStep - LateralStep;
-    if (!hero && manager.m_nEnemyNum == 2) lateral = static_cast<float>(teamIndex) * 2 * LateralStep - LateralStep;
+    if (!hero && manager.EnemyNum() == 2) lateral = static_cast<float>(teamIndex) * 2 * LateralStep - LateralStep;
     vector3df spot = stagePosition + outward * distance + side * lateral;
 
     vector3df normal(0, 0, 1);
@@ -343,52 +309,43 @@ void CBattleManager::SetCharacterLocation(uint16_t slot, float distance, bool pl
     if (place) {
         combatant->SetLocation(spot, normal);
         combatant->SetDirection(facing, true);
-        combatant->CharStateStart(combatant->m_Info.m_Stat.hp > 0 ? CharState::Standing : CharState::PlacedFallen);
+        combatant->CharStateStart(combatant->Info().m_Stat.hp > 0 ? CharState::Standing : CharState::PlacedFallen);
     }
     combatant->SetStageLocation(spot);
-    combatant->m_vStageDirection = facing;
+    combatant->SetStageDirection(facing);
 }
 
 void CBattleManager::CreatePlayer(TEAM_TYPE team, int index, const std::string& name) {
     // A summoned hero goes to a free index of its side; indices past three, or taken by a living one, are refused.
     if (index < 0 || index > 2) return;
     CCharacterManager& manager = Manager();
-    if (team == TEAM_PLAYER && manager.m_nEnemyNum > 0 && index >= manager.m_nPlayerNum) {
+    if (team == TEAM_PLAYER && manager.EnemyNum() > 0 && index >= manager.PlayerNum()) {
         // Heroes come first: a new hero index would take an enemy's slot, so the enemies move up one slot, and with
         // them every slot number the battle holds on them.
         if (manager.GetTotalNum() >= CCharacterManager::SlotCount) return;
-        const int firstEnemy = manager.m_nPlayerNum;
-        for (int slot = 0; slot < manager.GetTotalNum(); ++slot) {
-            if (CCharacterLogic* combatant = manager.m_pCharacterLogic[static_cast<size_t>(slot)])
-                ShiftEnemySlots(*combatant, firstEnemy);
-        }
-        for (int slot = manager.GetTotalNum() - 1; slot >= manager.m_nPlayerNum; --slot) {
-            CCharacterLogic* enemy = manager.m_pCharacterLogic[static_cast<size_t>(slot)];
-            manager.m_pCharacterLogic[static_cast<size_t>(slot + 1)] = enemy;
-            manager.m_pCharacterLogic[static_cast<size_t>(slot)] = nullptr;
-            if (enemy) enemy->m_nSlot = static_cast<int16_t>(slot + 1);
-        }
+        const int firstEnemy = manager.PlayerNum();
+        manager.MoveEnemiesUpOneSlot();
         for (short& target : pendingTargets) {
             if (target >= firstEnemy) ++target;
         }
         EndTargetMarkers();
-        index = manager.m_nPlayerNum;
+        index = manager.PlayerNum();
     }
     const CCharacterLogic* existing = manager.GetCharacterLogic(static_cast<unsigned short>(index), team);
     if (existing && existing->IsLiving()) return;
     if (team == TEAM_PLAYER)
-        manager.m_nPlayerNum = std::max<uint16_t>(manager.m_nPlayerNum, static_cast<uint16_t>(index + 1));
+        manager.SetSideCounts(std::max<uint16_t>(manager.PlayerNum(), static_cast<uint16_t>(index + 1)),
+                              manager.EnemyNum());
     if (team == TEAM_ENEMY)
-        manager.m_nEnemyNum = std::max<uint16_t>(manager.m_nEnemyNum, static_cast<uint16_t>(index + 1));
+        manager.SetSideCounts(manager.PlayerNum(),
+                              std::max<uint16_t>(manager.EnemyNum(), static_cast<uint16_t>(index + 1)));
     CCharacterLogic* combatant = SpawnCombatant(static_cast<uint16_t>(index), team, name);
     if (CPlayer* player = PartyCharacter(name)) {
-        combatant->m_Info.m_nLevel = static_cast<int32_t>(player->GetLevel());
-        combatant->m_Info.m_Stat = player->GetAbility();
-        combatant->m_Info.m_BaseStat = combatant->m_Info.m_Stat;
+        combatant->SetLevelAndStats(static_cast<int32_t>(player->GetLevel()), player->GetAbility());
     }
     if (team == TEAM_PLAYER) {
-        combatant->m_Info.m_nTendency = manager.MutableTendencies()[combatant->m_Info.m_strName];
-        combatant->Init(index == manager.m_nControlIndex ? AI_PLAYER : AI_AUTO, TEAM_PLAYER, stagePosition, stageArea,
+        combatant->SetTendency(manager.MutableTendencies()[combatant->Info().m_strName]);
+        combatant->Init(index == manager.ControlIndex() ? AI_PLAYER : AI_AUTO, TEAM_PLAYER, stagePosition, stageArea,
                         true, false);
     } else {
         combatant->Init(AI_AUTO, TEAM_ENEMY, stagePosition, stageArea, true, false);
@@ -412,7 +369,7 @@ void CBattleManager::SetGameState(GAME_STATE next) {
 }
 
 void CBattleManager::SetBattleWin() {
-    ForTeam(TEAM_ENEMY, [](CCharacterLogic& enemy) { enemy.m_State = (enemy.m_State & 0x00FFFFFFu) | (CS_OUT << 24); });
+    ForTeam(TEAM_ENEMY, [](CCharacterLogic& enemy) { enemy.SetState((enemy.State() & 0x00FFFFFFu) | (CS_OUT << 24)); });
     SetGameState(GS_CEREMONY);
     battleResult = static_cast<int>(BattleResult::Won);
 }
@@ -452,7 +409,7 @@ void CBattleManager::Update(uint32_t ms) {
         skillPopupTimer = -1;
     }
     if (CBattleCamera* camera = CurrentBattleCamera()) {
-        const CCharacterLogic* controlled = Manager().GetCharacterLogic(Manager().m_nControlIndex, TEAM_PLAYER);
+        const CCharacterLogic* controlled = Manager().GetCharacterLogic(Manager().ControlIndex(), TEAM_PLAYER);
         if (controlled && camera->GetPos().z < controlled->GetPos().z) {
             camera->SetPos(vector3df(camera->GetPos().x, camera->GetPos().y, controlled->GetPos().z));
             camera->ResetRot();
@@ -507,10 +464,10 @@ void CBattleManager::Update(uint32_t ms) {
     default: break;
     }
     CCharacterManager& manager = Manager();
-    for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
+    for (unsigned short i = 0; i < manager.PlayerNum(); ++i) {
         if (CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER)) hero->Update(dt);
     }
-    for (unsigned short i = 0; i < manager.m_nEnemyNum; ++i) {
+    for (unsigned short i = 0; i < manager.EnemyNum(); ++i) {
         if (CCharacterLogic* enemy = manager.GetCharacterLogic(i, TEAM_ENEMY)) enemy->Update(dt);
     }
 }
@@ -525,29 +482,29 @@ void CBattleManager::GamePlayInit() {
     CCharacterManager& manager = Manager();
     IBattleHud* screen = Hud();
     if (screen) {
-        const CCharacterLogic* controlled = manager.GetCharacterLogic(manager.m_nControlIndex);
-        screen->SetFirstScreen(controlled ? platform::toInt(controlled->m_Info.m_fGauge) : 0, FullPartyControl());
+        const CCharacterLogic* controlled = manager.GetCharacterLogic(manager.ControlIndex());
+        screen->SetFirstScreen(controlled ? platform::toInt(controlled->Info().m_fGauge) : 0, FullPartyControl());
     }
     const bool anyLiving = battle::FirstLivingOf(TEAM_PLAYER) != nullptr;
-    for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
+    for (unsigned short i = 0; i < manager.PlayerNum(); ++i) {
         CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
         if (!hero) continue;
         if (screen) {
             hero->UpdateStatusUI();
-            screen->setAIType(i, hero->m_Info.m_nTendency);
-            screen->setLimitBreakValue(hero->m_nSlot, hero->m_Info.m_nLimitBreak);
+            screen->setAIType(i, hero->Info().m_nTendency);
+            screen->setLimitBreakValue(hero->Slot(), hero->Info().m_nLimitBreak);
         }
-        if (i == manager.m_nControlIndex && !hero->IsLiving() && anyLiving) {
+        if (i == manager.ControlIndex() && !hero->IsLiving() && anyLiving) {
             OnChangeCharacter();
             CameraAngleUpdated();
         }
     }
     ForAllSlots([&manager](CCharacterLogic& combatant) {
-        if (combatant.HasStatus("sneak attack")) combatant.m_Info.m_fGauge = combatant.m_Info.m_fGaugeMax;
+        if (combatant.HasStatus("sneak attack")) combatant.SetGauge(combatant.Info().m_fGaugeMax);
         if (combatant.HasStatus("cover all")) {
             std::list<int16_t> targets;
             combatant.GetTargetID(
-                87, targets, combatant.m_eTeam,
+                87, targets, combatant.Team(),
                 manager.MutableSkillInfo()[87].nTargetType != 0 ? CCharacterLogic::TT_TEAM : CCharacterLogic::TT_SELF);
             combatant.ExcuteSkillRightNow(targets, 87);
         }
@@ -558,7 +515,7 @@ void CBattleManager::GamePlayUpdate(uint32_t dt) {
     CCharacterManager& manager = Manager();
     WaitQueueCheck();
     bool heroInLimitBreak = false, heroHidden = false;
-    for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
+    for (unsigned short i = 0; i < manager.PlayerNum(); ++i) {
         CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
         if (!hero) continue;
         GaugeUpdate(hero, dt);
@@ -566,15 +523,15 @@ void CBattleManager::GamePlayUpdate(uint32_t dt) {
         if (hero->GetMeshNode() && !hero->GetMeshNode()->isVisible()) heroHidden = true;
     }
     // Defeat comes first: with nobody standing, no hero could end the ceremony.
-    if (CountOut(TEAM_PLAYER) == manager.m_nPlayerNum) {
+    if (CountOut(TEAM_PLAYER) == manager.PlayerNum()) {
         battleResult = static_cast<int>(BattleResult::Lost);
         SetGameState(GS_GAMEOVER);
         return;
     }
-    for (unsigned short i = 0; i < manager.m_nEnemyNum; ++i) {
+    for (unsigned short i = 0; i < manager.EnemyNum(); ++i) {
         if (CCharacterLogic* enemy = manager.GetCharacterLogic(i, TEAM_ENEMY)) GaugeUpdate(enemy, dt);
     }
-    if (CountOut(TEAM_ENEMY) == manager.m_nEnemyNum && !heroInLimitBreak && !heroHidden) {
+    if (CountOut(TEAM_ENEMY) == manager.EnemyNum() && !heroInLimitBreak && !heroHidden) {
         SetGameState(GS_CEREMONY);
         battleResult = static_cast<int>(BattleResult::Won);
     }
@@ -584,12 +541,12 @@ void CBattleManager::CeremonyInit() {
     SetEndScreen();
     EndTargetMarkers();
     ForAllSlots([](CCharacterLogic& combatant) {
-        if (combatant.m_eTeam == TEAM_PLAYER) {
+        if (combatant.Team() == TEAM_PLAYER) {
             if (combatant.IsLiving()) combatant.CharStateStart(CharState::CeremonyPose);
         } else if (kelvor::scene::ISceneNode* node = combatant.GetMeshNode()) {
             node->setVisible(false);
         }
-        combatant.m_Buffs.RemoveAllBuff();
+        combatant.MutableBuffs().RemoveAllBuff();
     });
     if (KiruSoundManager* sound = Sound()) {
         sound->StopMusicName();
@@ -654,16 +611,16 @@ void CBattleManager::Release() {
     const int total = manager.GetTotalNum();
     // Buffs go first, while every caster still exists: a dying combatant's buffs may name another as caster.
     for (int slot = 0; slot < CCharacterManager::SlotCount; ++slot) {
-        CCharacterLogic* combatant = manager.m_pCharacterLogic[static_cast<size_t>(slot)];
+        CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
         if (!combatant) continue;
-        combatant->m_Buffs.DeleteAllBuff();
-        for (CCharacterLogic* creature : combatant->m_SummonList) creature->m_Buffs.DeleteAllBuff();
+        combatant->MutableBuffs().DeleteAllBuff();
+        for (CCharacterLogic* creature : combatant->SummonList()) creature->MutableBuffs().DeleteAllBuff();
     }
     for (int slot = 0; slot < CCharacterManager::SlotCount; ++slot) {
-        CCharacterLogic* combatant = manager.m_pCharacterLogic[static_cast<size_t>(slot)];
+        CCharacterLogic* combatant = manager.GetCharacterLogic(static_cast<short>(slot));
         if (!combatant) continue;
         combatant->UnInit();
-        manager.m_pCharacterLogic[static_cast<size_t>(slot)] = nullptr;
+        manager.ClearCharacterLogic(static_cast<unsigned short>(slot), TEAM_PLAYER);
         manager.DestroyCombatant(combatant);
     }
     (void)total;
@@ -672,9 +629,9 @@ void CBattleManager::Release() {
 
 void CBattleManager::UpdateCharacterStat() {
     ForTeam(TEAM_PLAYER, [](const CCharacterLogic& hero) {
-        if (CPlayer* player = PartyCharacter(hero.m_Info.m_strName)) {
-            player->SetHP(platform::toInt<uint32_t>(hero.m_Info.m_Stat.hp));
-            player->SetMP(platform::toInt<uint32_t>(hero.m_Info.m_Stat.mp));
+        if (CPlayer* player = PartyCharacter(hero.Info().m_strName)) {
+            player->SetHP(platform::toInt<uint32_t>(hero.Info().m_Stat.hp));
+            player->SetMP(platform::toInt<uint32_t>(hero.Info().m_Stat.mp));
         }
     });
 }

@@ -259,6 +259,20 @@ CCharacterLogic* CCharacterManager::GetCharacterLogic(unsigned short index, TEAM
     return slot < 0 ? nullptr : m_pCharacterLogic[slot];
 }
 
+void CCharacterManager::MoveEnemiesUpOneSlot() {
+    const int firstEnemy = m_nPlayerNum;
+    for (int slot = 0; slot < GetTotalNum(); ++slot) {
+        if (CCharacterLogic* combatant = m_pCharacterLogic[static_cast<size_t>(slot)])
+            combatant->ShiftEnemySlots(firstEnemy);
+    }
+    for (int slot = GetTotalNum() - 1; slot >= m_nPlayerNum; --slot) {
+        CCharacterLogic* enemy = m_pCharacterLogic[static_cast<size_t>(slot)];
+        m_pCharacterLogic[static_cast<size_t>(slot + 1)] = enemy;
+        m_pCharacterLogic[static_cast<size_t>(slot)] = nullptr;
+        if (enemy) enemy->SetSlot(static_cast<int16_t>(slot + 1));
+    }
+}
+
 void CCharacterManager::SetCharacterLogic(unsigned short slot, CCharacterLogic* combatant) {
     if (slot >= SlotCount) return;
     CCharacterLogic* const leaving = m_pCharacterLogic[slot];
@@ -270,7 +284,7 @@ void CCharacterManager::SetCharacterLogic(unsigned short index, TEAM_TYPE team, 
     const int slot = SlotOf(index, team);
     if (slot < 0) return;
     SetCharacterLogic(static_cast<unsigned short>(slot), combatant);
-    if (combatant) combatant->m_nSlot = static_cast<int16_t>(slot);
+    if (combatant) combatant->SetSlot(static_cast<int16_t>(slot));
 }
 
 void CCharacterManager::ReleaseCharacterLogic(unsigned short index, TEAM_TYPE team) {
@@ -303,8 +317,8 @@ void CCharacterManager::DestroyCombatant(CCharacterLogic* combatant) {
     // The buffs it cast on the others outlive it without their caster.
     for (CCharacterLogic* other : m_pCharacterLogic) {
         if (!other) continue;
-        other->m_Buffs.ForgetCaster(combatant);
-        for (CCharacterLogic* creature : other->m_SummonList) creature->m_Buffs.ForgetCaster(combatant);
+        other->MutableBuffs().ForgetCaster(combatant);
+        for (CCharacterLogic* creature : other->SummonList()) creature->MutableBuffs().ForgetCaster(combatant);
     }
     if (m_pPhysicalWorld) m_pPhysicalWorld->RemovePhysicsObj(combatant);
     combatant->drop();
@@ -340,7 +354,7 @@ void CCharacterManager::InitLocationInfo() {
 
 short CCharacterManager::SetLocationInfo(int row, CCharacterLogic* combatant, short cell) {
     if (!combatant || row < 0 || row >= LocationRows) return -1;
-    const int team = combatant->m_eTeam == TEAM_ENEMY ? 1 : 0;
+    const int team = combatant->Team() == TEAM_ENEMY ? 1 : 0;
     auto& cells = m_LocationInfo[team][row];
     if (cell >= 0 && cell < LocationCells && !cells[cell].pOccupant) {
         cells[cell].pOccupant = combatant;
@@ -357,7 +371,7 @@ short CCharacterManager::SetLocationInfo(int row, CCharacterLogic* combatant, sh
 
 short CCharacterManager::GetLocationInfo(int row, CCharacterLogic* combatant, short cell) const {
     if (!combatant || row < 0 || row >= LocationRows) return -1;
-    const int team = combatant->m_eTeam == TEAM_ENEMY ? 1 : 0;
+    const int team = combatant->Team() == TEAM_ENEMY ? 1 : 0;
     const auto& cells = m_LocationInfo[team][row];
     for (short index = 0; index < LocationCells; ++index) {
         if (cells[index].pOccupant == combatant) return index;

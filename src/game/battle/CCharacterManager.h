@@ -88,12 +88,25 @@ public:
     void DestroyCombatant(CCharacterLogic* combatant);
     void RemoveFromReadyList(const CCharacterLogic* combatant);
 
-    std::array<CCharacterLogic*, SlotCount> m_pCharacterLogic{};
-    SLocationSlot m_LocationInfo[TeamCount][LocationRows][LocationCells]{};
-    short m_nControlIndex = 0;
-    short m_nPickedIndex[TeamCount] = {0, 0};
-    uint16_t m_nPlayerNum = 0;
-    uint16_t m_nEnemyNum = 0;
+    /// The six slots, heroes first; null where free.
+    const std::array<CCharacterLogic*, SlotCount>& Slots() const { return m_pCharacterLogic; }
+    /// The formation cell of a team's row.
+    const SLocationSlot& LocationInfo(int team, int row, int cell) const { return m_LocationInfo[team][row][cell]; }
+    /// The slot of the hero the HUD controls.
+    short ControlIndex() const { return m_nControlIndex; }
+    void SetControlIndex(short slot) { m_nControlIndex = slot; }
+    /// The index within a side (0 heroes, 1 enemies) that a picked target names.
+    short PickedIndex(int team) const { return m_nPickedIndex[team]; }
+    uint16_t PlayerNum() const { return m_nPlayerNum; }
+    uint16_t EnemyNum() const { return m_nEnemyNum; }
+    /// The counts of both sides, set together as a battle places its combatants.
+    void SetSideCounts(uint16_t heroes, uint16_t enemies) {
+        m_nPlayerNum = heroes;
+        m_nEnemyNum = enemies;
+    }
+    /// Makes room for one more hero: each enemy moves up one slot, and every slot number that the combatants hold on
+    /// an enemy moves with it. The caller has made sure that a slot is free.
+    void MoveEnemiesUpOneSlot();
 
     // The tables and lists, to read; and to change, for the battle that fills and empties them.
     /// The character records, by name.
@@ -147,6 +160,12 @@ private:
     void LoadQuestItemTable();
     void LoadBuffTable();
 
+    std::array<CCharacterLogic*, SlotCount> m_pCharacterLogic{};
+    SLocationSlot m_LocationInfo[TeamCount][LocationRows][LocationCells]{};
+    short m_nControlIndex = 0;
+    short m_nPickedIndex[TeamCount] = {0, 0};
+    uint16_t m_nPlayerNum = 0;
+    uint16_t m_nEnemyNum = 0;
     CPhysicalWorld* m_pPhysicalWorld = nullptr;
     std::map<std::string, CCharacterInfo> m_mapCharacterInfo;
     std::map<int, SSkillInfo> m_mapSkillInfo;

@@ -18,7 +18,7 @@ inline SSkillInfo& SkillOf(int id) {
     return Manager().MutableSkillInfo()[id];
 }
 inline unsigned short SideSize(TEAM_TYPE team) {
-    return team == TEAM_PLAYER ? Manager().m_nPlayerNum : Manager().m_nEnemyNum;
+    return team == TEAM_PLAYER ? Manager().PlayerNum() : Manager().EnemyNum();
 }
 
 /// Each existing member of a side, in team order.

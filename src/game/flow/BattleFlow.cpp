@@ -164,7 +164,7 @@ public:
         return game && game->options().fullPartyControl;
     }
     void SetFullPartyControl(bool on) override {
-        if (GameState* game = GameState::GetInstanceIfAny()) game->mutableOptions().fullPartyControl = on;
+        if (GameState* game = GameState::GetInstanceIfAny()) game->setFullPartyControl(on);
     }
     float GaugeSpeedFactor() const override {
         const GameState* game = GameState::GetInstanceIfAny();
@@ -312,7 +312,7 @@ void GameState::Update_BattleScene_End() {
         flow::Counters& counters = m_progress.counters;
         ++counters.battlesWon;
         CTrophyProc::GetInstance()->OnTrigger(TT_BATTLES_WON, counters.battlesWon);
-        counters.enemiesDefeated += CCharacterManager::GetInstance()->m_nEnemyNum;
+        counters.enemiesDefeated += CCharacterManager::GetInstance()->EnemyNum();
         CTrophyProc::GetInstance()->OnTrigger(TT_ENEMIES_DEFEATED, counters.enemiesDefeated);
     }
     if (m_cameras.follow) SwitchCamera(m_cameras.follow.get());

@@ -232,7 +232,7 @@ void CTutorialManager::startScript() {
     GameState* current = game();
     if (isBattleTutorial(tutorial) && current) {
         m_savedPartyControl = current->options().fullPartyControl ? 1 : 0;
-        current->mutableOptions().fullPartyControl = false;
+        current->setFullPartyControl(false);
     }
     // Marked before the script runs: a script that completes in its first step has cleared it again by the time
     // CallFile returns.
@@ -253,7 +253,7 @@ void CTutorialManager::restorePartyControl() {
     const bool saved = m_savedPartyControl != 0;
     if (saved == current->options().fullPartyControl) return;
     GameOption::GetInstance()->setFullPartyControl(saved ? 1 : 0);
-    current->mutableOptions().fullPartyControl = saved;
+    current->setFullPartyControl(saved);
 }
 
 void CTutorialManager::store() const {

@@ -214,12 +214,12 @@ void enterField(GameState& game, CPlayer* leader) {
         game.mutableDialog().pendingVendor = nullptr;
     } else if (afterScene && game.dialog().npcTalk) {
         if (arrowShown) {
-            game.mutableNavigation().recompute = true;
+            game.recomputeNavigation();
             game.UpdateNaviArrow(kAfterSceneArrowStep);
         }
         afterSceneView(game);
     } else if (afterScene && arrowShown && leader) {
-        game.mutableNavigation().recompute = true;
+        game.recomputeNavigation();
         game.UpdateNaviArrow(kAfterSceneArrowStep);
         vector3df towards = horizontal(arrow->GetTargetPos() - leader->CMovement::m_position).normalize();
         leader->SetDir(towards);

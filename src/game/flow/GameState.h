@@ -255,6 +255,15 @@ public:
     flow::Owned<CWorldMapManager>& mutableWorldMap() { return m_worldMap; }
     flow::Owned<CPhysicalWorld>& mutablePhysics() { return m_physics; }
     flow::Owned<CBattleManager>& mutableBattle() { return m_battle; }
+    // Plain settings that the script functions, the race, the tutorials and the developer menu change.
+    void setFullPartyControl(bool on) { m_options.fullPartyControl = on; }
+    void recomputeNavigation() { m_navigation.recompute = true; }
+    void setRaceCourse(int kind, const std::string& course) {
+        m_race.kind = kind;
+        m_race.course = course;
+    }
+    void setRaceSpeed(float speed) { m_race.speed = speed; }
+    void switchDebugDisplay() { m_display.debug = m_display.debug ? 0 : 1; }
 
 private:
     Application& m_app;

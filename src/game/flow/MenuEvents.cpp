@@ -291,7 +291,7 @@ void fillMenuPartyList(GameState& game) {
         for (unsigned short index = 0; line < kMenuPartyLines; ++index) {
             const CCharacterLogic* fighter = fighters.GetCharacterLogic(index, TEAM_PLAYER);
             if (!fighter) break;
-            const CCharacterInfo& info = fighter->m_Info;
+            const CCharacterInfo& info = fighter->Info();
             menu->setCharList(true, line++, CPartySystem::GetCharIndex(info.m_strName),
                               static_cast<int>(info.m_Stat.hp), static_cast<int>(info.m_Stat.maxHP),
                               static_cast<int>(info.m_Stat.mp), static_cast<int>(info.m_Stat.maxMP), info.m_nLevel,

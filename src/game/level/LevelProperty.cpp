@@ -29,11 +29,11 @@
 #include "kelvor/os/Randomizer.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -122,8 +122,9 @@ bool longer(const std::string& text, std::size_t length) {
     return text.size() > length;
 }
 
+/// A marker's whole number, read as every number from a file is: past 32 bits it saturates.
 int decimal(const std::string& text) {
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    return platform::parseInt(text.c_str());
 }
 
 bool has(const std::string& text, const char* keyword) {
@@ -161,9 +162,11 @@ void setUpBody(CMapObject& object, ISceneNode* marker, bool trigger, CPhysicalWo
     if (physics) physics->AddPhysicsObj(&object);
 }
 
-/// (1, 0, 0) turned about the up axis by the marker's "dir" in degrees, clockwise seen from above.
-vector3df facingOf(const std::string& degrees) {
-    const float angle = -(static_cast<float>(std::atof(degrees.c_str())) / 180 * angles::PiToSixPlaces);
+/// (1, 0, 0) turned about the up axis by the marker's "dir" in degrees, clockwise seen from above. An angle that no
+/// float holds (not a number, infinite, or past a float's range) turns nothing, as a text that is no number does.
+vector3df facingOf(const std::string& text) {
+    const float degrees = platform::parseFloat(text.c_str());
+    const float angle = std::isfinite(degrees) ? -(degrees / 180 * angles::PiToSixPlaces) : 0;
     return {std::cos(angle), std::sin(angle), 0};
 }
 

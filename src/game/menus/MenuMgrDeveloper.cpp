@@ -64,10 +64,7 @@ void MenuMgr::runHiddenTapModes(int x, int y) {
     const int area = areaOf(x, y);
     if (cheatArr.take(area)) openLevelSelect();
     if (cheatArr2.take(area)) {
-        if (GameState::HasInstance()) {
-            std::uint8_t& debug = GameState::GetInstance()->mutableDisplay().debug;
-            debug = !debug;
-        }
+        if (GameState::HasInstance()) GameState::GetInstance()->switchDebugDisplay();
         if (DebugDialog* overlay = Get_DebugDialog()) overlay->drawDebug(0, debugOverlayText().c_str(), 10, 10, true);
     }
 

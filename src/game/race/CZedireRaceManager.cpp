@@ -66,7 +66,7 @@ vector3df groundAt(const vector3df& position) {
 }
 
 void refreshNavigation() {
-    if (GameState* state = game()) state->mutableNavigation().recompute = true;
+    if (GameState* state = game()) state->recomputeNavigation();
 }
 
 /// Where the object is drawn; its body's centre when it has no model.
@@ -336,7 +336,7 @@ void CZedireRaceManager::Init(IAppBase* application, int difficulty, std::string
         refreshNavigation();
     }
     makeCheckPoints();
-    if (GameState* state = game()) state->mutableRace().speed = initialSpeed;
+    if (GameState* state = game()) state->setRaceSpeed(initialSpeed);
     if (UI_Race* screen = hud()) screen->displayFlag(0, race.flagTotal);
     paused = false;
 }

@@ -35,8 +35,7 @@ int StartZedireRace(lua_State* L) {
     const int difficulty = checkInt(L, 1);
     const std::string course(checkString(L, 2));
     GameState* game = GameState::GetInstance();
-    game->mutableRace().kind = difficulty;
-    game->mutableRace().course = course;
+    game->setRaceCourse(difficulty, course);
     game->Set_Child_State(GAME_RACE_LOADING);
     return 0;
 }

@@ -59,7 +59,7 @@ CBattleManager* battle() {
 CCharacterLogic* controlledHero() {
     if (!battle()) return nullptr;
     CCharacterManager& characters = *CCharacterManager::GetInstance();
-    return characters.GetCharacterLogic(characters.m_nControlIndex);
+    return characters.GetCharacterLogic(characters.ControlIndex());
 }
 
 /// A point of the 480 by 320 layout on the screen, in whole pixels as the scripts have always been given them.
@@ -180,7 +180,7 @@ int GetBattleState(lua_State* L) {
 int IsActionEnd(lua_State* L) {
     const CCharacterLogic* hero = controlledHero();
     const bool ended =
-        hero && hero->StateType() == CharState::Idle && CharState::TypeOf(hero->m_PrevState) != CharState::Idle;
+        hero && hero->StateType() == CharState::Idle && CharState::TypeOf(hero->PrevState()) != CharState::Idle;
     lua_pushinteger(L, ended ? 1 : 0);
     return 1;
 }
@@ -189,9 +189,8 @@ int SetLimitBreakForce(lua_State* L) {
     const std::int32_t shown = checkInt(L, 1);
     CCharacterLogic* hero = controlledHero();
     if (!hero) return 0;
-    hero->m_Info.m_nLimitBreak = kFullGauge;
-    hero->m_nLimitBreakMode = kGaugeFull;
-    if (IBattleHud* hud = battle()->Hud()) hud->setLimitBreakValue(hero->m_nSlot, shown);
+    hero->SetLimitBreak(kFullGauge, kGaugeFull);
+    if (IBattleHud* hud = battle()->Hud()) hud->setLimitBreakValue(hero->Slot(), shown);
     return 0;
 }
 

@@ -61,16 +61,16 @@ TEST(BattleAI, TheScriptsAnswerIsTakenOnceAndAnAnswerTheCombatantCannotPayForBec
     Skill(Bite).nTargetType = GameCommon::STT_ONE_OPPONENT;
 
     RunLua("function GetAIAction(team, index) BL.SetNextAIAction(30, team, index, 1, 1) end");
-    wolf.m_Info.m_Stat.mp = 50.5f;
+    wolf.MutableInfo().m_Stat.mp = 50.5f;
     GameCommon::SSKILL_USE action = wolf.GetAIAction();
     EXPECT_EQ(action.skillId, Bite);
     EXPECT_EQ(action.userSlot, 2);
     EXPECT_EQ(action.targets, (std::list<int16_t>{1}));
-    EXPECT_EQ(wolf.m_NextAIAction.skillId, 0) << "the answer is emptied once taken";
+    EXPECT_EQ(wolf.NextAIAction().skillId, 0) << "the answer is emptied once taken";
 
     // 49.9 MP counts as 49: too little for the bite, so the wolf bites with its basic attack at a living hero.
-    wolf.m_Info.m_Stat.mp = 49.9f;
-    arena.At(1)->m_Info.m_Stat.hp = 0;
+    wolf.MutableInfo().m_Stat.mp = 49.9f;
+    arena.At(1)->SetHP(0);
     arena.At(1)->CharStateStart(CharState::Dying);
     action = wolf.GetAIAction();
     EXPECT_EQ(action.skillId, Basic);
@@ -90,17 +90,19 @@ TEST(BattleAI, ARandomSkillIsNeverTheLastOneNorAHealingOneAndSometimesTheBasicAt
     Arena arena(Heroes, Wolves);
     arena.Start();
     CCharacterLogic& wolf = *arena.At(2);
-    wolf.m_Info.m_listSkill = {Bite, Claw, Mend, Summon};
-    wolf.m_LastAction.skillId = Bite;
+    wolf.MutableInfo().m_listSkill = {Bite, Claw, Mend, Summon};
+    GameCommon::SSKILL_USE last = wolf.LastAction();
+    last.skillId = Bite;
+    wolf.SetLastAction(last);
     Skill(Claw).nMPConsume = 5;
-    wolf.m_Info.m_Stat.mp = 5;
+    wolf.MutableInfo().m_Stat.mp = 5;
 
     NextPercentIn(0, 30);
     EXPECT_EQ(RunLua("return BL.GetRandomSkill(1, 0)"), std::to_string(Basic));
     // Past the basic attack's share, only what is left: the claw, the bite was the last, the others heal or summon.
     NextPercentIn(30, 100);
     EXPECT_EQ(RunLua("return BL.GetRandomSkill(1, 0)"), std::to_string(Claw));
-    wolf.m_Info.m_Stat.mp = 4;
+    wolf.MutableInfo().m_Stat.mp = 4;
     NextPercentIn(30, 100);
     EXPECT_EQ(RunLua("return BL.GetRandomSkill(1, 0)"), "0") << "the claw is too dear now";
 }
@@ -117,8 +119,8 @@ TEST(BattleAI, TheGreatestDamageIsTheNearestCostThenTheRunnerUpThenAnyPlainSkill
     GiveBuff(Howl, 3);
     Skill(Howl).nTargetType = GameCommon::STT_ALL_OPPONENTS;
     Skill(Frenzy).fLimitBreakCost = SSkillInfo::LimitBreakCost;
-    wolf.m_Info.m_listSkill = {Bite, Claw, Howl};
-    wolf.m_Info.m_nLimitBreak = 0;
+    wolf.MutableInfo().m_listSkill = {Bite, Claw, Howl};
+    wolf.MutableInfo().m_nLimitBreak = 0;
     const struct {
         uint32_t low, high;
         const char* query;
@@ -137,8 +139,8 @@ TEST(BattleAI, TheGreatestDamageIsTheNearestCostThenTheRunnerUpThenAnyPlainSkill
     }
 
     // A full gauge spends itself first, most of the time.
-    wolf.m_Info.m_listSkill = {Bite, Frenzy};
-    wolf.m_Info.m_nLimitBreak = static_cast<int32_t>(wolf.m_Info.m_nLimitBreakMax);
+    wolf.MutableInfo().m_listSkill = {Bite, Frenzy};
+    wolf.MutableInfo().m_nLimitBreak = static_cast<int32_t>(wolf.Info().m_nLimitBreakMax);
     NextPercentIn(0, 80);
     EXPECT_EQ(RunLua("return BL.GetGreatestDamageSkill(1, 0, 1)"), std::to_string(Frenzy));
 }
@@ -153,7 +155,7 @@ TEST(BattleAI, BuffQueriesTakeTheirOwnBuffTypeAndHealTheOneOrTheMany) {
     GiveBuff(Salve, 9);
     Skill(Mend).nTargetType = GameCommon::STT_ONE_ALLY;
     Skill(Salve).nTargetType = GameCommon::STT_ALL_ALLIES;
-    wolf.m_Info.m_listSkill = {Howl, Mend, Salve};
+    wolf.MutableInfo().m_listSkill = {Howl, Mend, Salve};
 
     NextPercentIn(0, 40);
     EXPECT_EQ(RunLua("return BL.SelectBuffSkill(1, 0, 7, 0)"), std::to_string(Howl));
@@ -166,9 +168,9 @@ TEST(BattleAI, BuffQueriesTakeTheirOwnBuffTypeAndHealTheOneOrTheMany) {
 
     // Nobody wounded: no healing; one wounded: the single heal; two: the heal of the whole side.
     EXPECT_EQ(RunLua("return BL.GetBuffSkill(1, 0, 9, 0)"), "0");
-    arena.At(3)->m_Info.m_Stat.hp = 0.6f * static_cast<float>(arena.At(3)->m_Info.m_Stat.maxHP);
+    arena.At(3)->SetHP(0.6f * static_cast<float>(arena.At(3)->Info().m_Stat.maxHP));
     EXPECT_EQ(RunLua("return BL.GetBuffSkill(1, 0, 9, 0)"), std::to_string(Mend));
-    wolf.m_Info.m_Stat.hp = 1;
+    wolf.SetHP(1);
     EXPECT_EQ(RunLua("return BL.GetBuffSkill(1, 0, 9, 0)"), std::to_string(Salve));
     EXPECT_EQ(RunLua("return BL.GetBuffSkill(1, 0, 7, 0)"), std::to_string(Howl));
 }
@@ -179,17 +181,17 @@ TEST(BattleAI, AFinishingBlowIsTheCheapestOfThoseTheFormulaForeseesAndTheLaterOf
     Arena arena(Heroes, Wolves, "if skill == 30 or skill == 31 then return 500 end return 1");
     arena.Start();
     CCharacterLogic& wolf = *arena.At(2);
-    wolf.m_Info.m_listSkill = {Bite, Claw, Howl};
+    wolf.MutableInfo().m_listSkill = {Bite, Claw, Howl};
     for (const int id : {Bite, Claw, Howl}) {
         Skill(id).nMPConsume = 10;
         Skill(id).strName = "skill" + std::to_string(id);  // the formula is told the skill by its name's id
         CCharacterManager::GetInstance()->MutableSkillID()[Skill(id).strName] = id;
     }
-    wolf.m_Info.m_Stat.mp = 10;
+    wolf.MutableInfo().m_Stat.mp = 10;
     EXPECT_EQ(RunLua("return BL.GetKillImmediatlySkill(1, 0, 0, 1)"), std::to_string(Claw));
     Skill(Claw).nMPConsume = 11;
     EXPECT_EQ(RunLua("return BL.GetKillImmediatlySkill(1, 0, 0, 1)"), std::to_string(Bite)) << "the claw is too dear";
-    arena.At(1)->m_Info.m_Stat.hp = 0;
+    arena.At(1)->SetHP(0);
     arena.At(1)->CharStateStart(CharState::Dying);
     EXPECT_EQ(RunLua("return BL.GetKillImmediatlySkill(1, 0, 0, 1)"), "0") << "a fallen hero needs no blow";
     EXPECT_EQ(RunLua("return BL.GetKillImmediatlySkill(1, 0, 0, 7)"), "0");

@@ -190,7 +190,7 @@ void Arena::Start(GameCommon::ENCOUNT_TYPE encounter, bool escapeAllowed) {
     for (const Fighter& fighter : m_enemies) enemies.push_back(fighter.name);
     m_battle->Init(static_cast<uint16_t>(heroes.size()), heroes, static_cast<uint16_t>(enemies.size()), enemies,
                    {0, 0, 0}, {0, 1, 0}, 1000, escapeAllowed, encounter);
-    if (CCharacterLogic* controlled = At(0)) controlled->m_eAIType = AI_AUTO;
+    if (CCharacterLogic* controlled = At(0)) controlled->SetAIType(AI_AUTO);
 }
 
 void Arena::Frame(uint32_t ms) {

@@ -52,7 +52,7 @@ struct BuffGround {
     ~BuffGround() { arena.Battle().SetHudActive(false); }
     CCharacterLogic& At(int slot) { return *arena.At(slot); }
     void Add(int caster, int bearer, const SBuffInfo& info) {
-        At(bearer).m_Buffs.AddBuff(&arena.app, 2, caster, bearer, info, "buff_0");
+        At(bearer).MutableBuffs().AddBuff(&arena.app, 2, caster, bearer, info, "buff_0");
     }
     const platform::FrozenClock clock;
     Arena arena;
@@ -98,106 +98,106 @@ TEST(Buffs, EveryStatBuffLeavesTheStatisticsAsTheyWereWhenItExpires) {
     };
     BuffGround ground;
     CCharacterLogic& wolf = ground.At(4);
-    wolf.m_Info.m_BaseStat.attack = 50;
-    wolf.m_Info.m_BaseStat.maxMP = 40;
-    wolf.m_Info.OnChangeStat();
+    wolf.MutableInfo().m_BaseStat.attack = 50;
+    wolf.MutableInfo().m_BaseStat.maxMP = 40;
+    wolf.MutableInfo().OnChangeStat();
     for (const Case& c : cases) {
-        const GameCommon::SCharStat before = wolf.m_Info.m_Stat;
+        const GameCommon::SCharStat before = wolf.Info().m_Stat;
         ground.Add(0, 4, Entry(c.id, 20, 500, c.percent));
-        ASSERT_TRUE(wolf.m_Buffs.IsBuffExist(c.id)) << c.id;
+        ASSERT_TRUE(wolf.Buffs().IsBuffExist(c.id)) << c.id;
         // A flat buff adds its 20; a percent buff the whole part of 20 per cent of the stat it changes.
         const float expected = c.percent ? std::trunc(c.stat(before) * 0.2f) : 20.0f;
-        EXPECT_FLOAT_EQ(c.stat(wolf.m_Info.m_Stat) - c.stat(before), expected) << c.id;
-        for (int step = 0; step < 6; ++step) wolf.m_Buffs.Update(100);
-        EXPECT_FALSE(wolf.m_Buffs.IsBuffExist(c.id)) << c.id;
-        EXPECT_TRUE(SameStats(wolf.m_Info.m_Stat, before)) << c.id;
+        EXPECT_FLOAT_EQ(c.stat(wolf.Info().m_Stat) - c.stat(before), expected) << c.id;
+        for (int step = 0; step < 6; ++step) wolf.MutableBuffs().Update(100);
+        EXPECT_FALSE(wolf.Buffs().IsBuffExist(c.id)) << c.id;
+        EXPECT_TRUE(SameStats(wolf.Info().m_Stat, before)) << c.id;
     }
     // Resistances are kept within 0 to 100.
     ground.Add(0, 4, Entry(9, 150, 500));
-    EXPECT_EQ(wolf.m_Info.m_Stat.elements[GameCommon::Element::Water].resistance, 100);
+    EXPECT_EQ(wolf.Info().m_Stat.elements[GameCommon::Element::Water].resistance, 100);
     ground.Add(0, 4, Entry(10, -20, 500));
-    EXPECT_EQ(wolf.m_Info.m_Stat.elements[GameCommon::Element::Wind].resistance, 0);
+    EXPECT_EQ(wolf.Info().m_Stat.elements[GameCommon::Element::Wind].resistance, 0);
 }
 
 TEST(Buffs, APercentGaugeBuffGivesBackExactlyWhatItAdded) {
     BuffGround ground;
     CCharacterLogic& hero = ground.At(0);
     for (const float speed : {10.0f, 100.0f, 37.0f}) {
-        hero.m_Info.m_fGaugeSpeed = speed;
+        hero.MutableInfo().m_fGaugeSpeed = speed;
         ground.Add(0, 0, Entry(1, 20, 100, true));
-        EXPECT_EQ(hero.m_Info.m_fGaugeSpeed,
+        EXPECT_EQ(hero.Info().m_fGaugeSpeed,
                   static_cast<float>(static_cast<int>(speed) + static_cast<int>(speed * 0.2f)));
-        hero.m_Buffs.Update(100);
-        hero.m_Buffs.Update(1);
-        EXPECT_EQ(hero.m_Info.m_fGaugeSpeed, speed);
+        hero.MutableBuffs().Update(100);
+        hero.MutableBuffs().Update(1);
+        EXPECT_EQ(hero.Info().m_fGaugeSpeed, speed);
     }
     // On a fallen bearer the buff changes nothing, and so its end takes nothing away.
-    hero.m_Info.m_fGaugeSpeed = 100;
-    hero.m_Info.m_Stat.hp = 0;
+    hero.MutableInfo().m_fGaugeSpeed = 100;
+    hero.SetHP(0);
     ground.Add(0, 0, Entry(36, 20, 100, true));
-    EXPECT_EQ(hero.m_Info.m_fGaugeSpeed, 100);
-    hero.m_Buffs.RemoveBuff(36);
-    hero.m_Buffs.Update(1);
-    EXPECT_FALSE(hero.m_Buffs.IsBuffExist(36));
-    EXPECT_EQ(hero.m_Info.m_fGaugeSpeed, 100);
+    EXPECT_EQ(hero.Info().m_fGaugeSpeed, 100);
+    hero.MutableBuffs().RemoveBuff(36);
+    hero.MutableBuffs().Update(1);
+    EXPECT_FALSE(hero.Buffs().IsBuffExist(36));
+    EXPECT_EQ(hero.Info().m_fGaugeSpeed, 100);
 }
 
 TEST(Buffs, RefreshStackAndRemovalFollowTheEntry) {
     BuffGround ground;
     CCharacterLogic& wolf = ground.At(3);
-    const int base = wolf.m_Info.m_Stat.defence;
+    const int base = wolf.Info().m_Stat.defence;
     // An effectless buff that does not stack is not added twice and keeps its countdown.
     ground.Add(0, 3, Entry(16, 5, 300));
-    wolf.m_Buffs.Update(200);
+    wolf.MutableBuffs().Update(200);
     ground.Add(0, 3, Entry(16, 5, 300));
-    EXPECT_EQ(wolf.m_Buffs.m_vecBuff.size(), 1u);
-    EXPECT_EQ(wolf.m_Info.m_Stat.defence, base + 5);
-    wolf.m_Buffs.Update(100);
-    wolf.m_Buffs.Update(1);
-    EXPECT_FALSE(wolf.m_Buffs.IsBuffExist(16));
+    EXPECT_EQ(wolf.Buffs().m_vecBuff.size(), 1u);
+    EXPECT_EQ(wolf.Info().m_Stat.defence, base + 5);
+    wolf.MutableBuffs().Update(100);
+    wolf.MutableBuffs().Update(1);
+    EXPECT_FALSE(wolf.Buffs().IsBuffExist(16));
     // A stacking one adds a buff and an entry each time; removing the id ends both.
     ground.Add(0, 3, Entry(16, 5, 10000, false, true));
     ground.Add(0, 3, Entry(16, 5, 10000, false, true, false));
-    EXPECT_EQ(wolf.m_Buffs.m_vecBuff.size(), 2u);
-    EXPECT_EQ(wolf.m_Info.m_Stat.defence, base + 10);
-    wolf.m_Buffs.RemoveBuff(16);
-    wolf.m_Buffs.Update(1);
-    EXPECT_TRUE(wolf.m_Buffs.m_vecBuff.empty());
-    EXPECT_EQ(wolf.m_Info.m_Stat.defence, base);
+    EXPECT_EQ(wolf.Buffs().m_vecBuff.size(), 2u);
+    EXPECT_EQ(wolf.Info().m_Stat.defence, base + 10);
+    wolf.MutableBuffs().RemoveBuff(16);
+    wolf.MutableBuffs().Update(1);
+    EXPECT_TRUE(wolf.Buffs().m_vecBuff.empty());
+    EXPECT_EQ(wolf.Info().m_Stat.defence, base);
     // A refresh restarts the loop count of a buff with an effect.
     ground.Add(0, 3, Entry(17, 5, 10000));
-    wolf.m_Buffs.m_vecBuff.front()->m_loops = 1;
-    EXPECT_TRUE(wolf.m_Buffs.InspectBuff(Entry(17, 5, 4)));
-    EXPECT_EQ(wolf.m_Buffs.m_vecBuff.front()->m_loops, 4);
-    EXPECT_FALSE(wolf.m_Buffs.InspectBuff(Entry(17, 5, 4, false, true)));
+    wolf.Buffs().m_vecBuff.front()->m_loops = 1;
+    EXPECT_TRUE(wolf.MutableBuffs().InspectBuff(Entry(17, 5, 4)));
+    EXPECT_EQ(wolf.Buffs().m_vecBuff.front()->m_loops, 4);
+    EXPECT_FALSE(wolf.MutableBuffs().InspectBuff(Entry(17, 5, 4, false, true)));
 }
 
 TEST(Buffs, HealingIsHalvedOnEnemiesAndCountedAgainAtEveryChange) {
     BuffGround ground;
     CCharacterLogic& wolf = ground.At(3);
-    wolf.m_Info.m_BaseStat.maxHP = 1000;
-    wolf.m_Info.m_Stat.hp = 500;
-    wolf.m_Info.OnChangeStat();
+    wolf.MutableInfo().m_BaseStat.maxHP = 1000;
+    wolf.SetHP(500);
+    wolf.MutableInfo().OnChangeStat();
     ground.Add(3, 3, Entry(4, 30, 10000, true));
-    EXPECT_EQ(wolf.m_Info.m_Stat.hp, 650);
+    EXPECT_EQ(wolf.Info().m_Stat.hp, 650);
     ASSERT_EQ(ground.hud.heals.size(), 1u);
     EXPECT_EQ(ground.hud.heals[0], std::make_pair(3, 150));
     // Any further change counts the heal in again.
     ground.Add(3, 3, Entry(16, 5, 10000));
-    EXPECT_EQ(wolf.m_Info.m_Stat.hp, 800);
+    EXPECT_EQ(wolf.Info().m_Stat.hp, 800);
     // A hero is healed by the full per cent.
     CCharacterLogic& hero = ground.At(0);
-    hero.m_Info.m_Stat.hp = 10;
+    hero.SetHP(10);
     ground.Add(0, 0, Entry(4, 30, 10000, true));
-    EXPECT_EQ(hero.m_Info.m_Stat.hp, 10 + static_cast<int>(hero.m_Info.m_Stat.maxHP * 0.3f));
+    EXPECT_EQ(hero.Info().m_Stat.hp, 10 + static_cast<int>(hero.Info().m_Stat.maxHP * 0.3f));
 }
 
 TEST(Buffs, AilmentsRespectImmunityAndCuresEndThem) {
     BuffGround ground;
     CCharacterLogic& hero = ground.At(1);
-    hero.m_Info.m_Stat.statuses.SetImmune("Paralyze", true);
+    hero.MutableInfo().m_Stat.statuses.SetImmune("Paralyze", true);
     ground.Add(3, 1, Entry(46, 0, 10000));
-    EXPECT_FALSE(hero.m_Buffs.IsBuffExist(46));
+    EXPECT_FALSE(hero.Buffs().IsBuffExist(46));
     EXPECT_EQ(ground.hud.dodged, std::vector<int>{1});
 
     CCharacterLogic& other = ground.At(2);
@@ -206,39 +206,39 @@ TEST(Buffs, AilmentsRespectImmunityAndCuresEndThem) {
     EXPECT_TRUE(other.HasStatus("Paralyze"));
     EXPECT_TRUE(other.HasStatus("Poison"));
     EXPECT_EQ(ground.hud.paralysisMarks[2], 1);
-    other.m_Buffs.Update(10);
+    other.MutableBuffs().Update(10);
     EXPECT_EQ(ground.hud.paralysisMarks[2], 2);
     // Buff 30 cures paralysis alone, buff 23 every ailment.
     ground.Add(0, 2, Entry(30, 0, 10000));
-    other.m_Buffs.Update(10);
+    other.MutableBuffs().Update(10);
     EXPECT_FALSE(other.HasStatus("Paralyze"));
     EXPECT_TRUE(other.HasStatus("Poison"));
     EXPECT_EQ(ground.hud.skillsGiven, (std::vector<std::pair<int, int>>{{2, 0}}));
     ground.Add(0, 2, Entry(23, 0, 10000));
-    other.m_Buffs.Update(10);
+    other.MutableBuffs().Update(10);
     EXPECT_FALSE(other.HasStatus("Poison"));
-    EXPECT_FALSE(other.m_Buffs.IsBuffExist(47));
+    EXPECT_FALSE(other.Buffs().IsBuffExist(47));
 }
 
 TEST(Buffs, PoisonAndRevivalActAtTheEffectsBuffEvent) {
     BuffGround ground;
     CCharacterLogic& hero = ground.At(0);
     ground.Add(3, 0, Entry(47, 0, 10000));
-    ASSERT_TRUE(hero.m_Buffs.IsBuffExist(47));
-    CBuff& poison = *hero.m_Buffs.m_vecBuff.front();
-    const float hp = hero.m_Info.m_Stat.hp;
+    ASSERT_TRUE(hero.Buffs().IsBuffExist(47));
+    CBuff& poison = *hero.Buffs().m_vecBuff.front();
+    const float hp = hero.Info().m_Stat.hp;
     kelvor::collada::STriggeredEvent event{};
     event.name = "buff";
     poison.EventsCallback(event);
-    EXPECT_LT(hero.m_Info.m_Stat.hp, hp);
+    EXPECT_LT(hero.Info().m_Stat.hp, hp);
     // Poison to the end: the bearer dies.
     for (int i = 0; i < 200 && hero.IsLiving(); ++i) poison.EventsCallback(event);
     EXPECT_EQ(hero.StateType(), CS_DEAD);
     // A revival revives a fallen bearer at its end, with the amount of its value.
     ground.Add(1, 0, Entry(22, 25, 100, true));
-    ASSERT_TRUE(hero.m_Buffs.IsBuffExist(22));
-    hero.m_Buffs.Update(100);
-    hero.m_Buffs.Update(1);
+    ASSERT_TRUE(hero.Buffs().IsBuffExist(22));
+    hero.MutableBuffs().Update(100);
+    hero.MutableBuffs().Update(1);
     EXPECT_TRUE(hero.IsLiving());
-    EXPECT_EQ(hero.m_Info.m_Stat.hp, static_cast<int>(hero.m_Info.m_Stat.maxHP * 0.25f));
+    EXPECT_EQ(hero.Info().m_Stat.hp, static_cast<int>(hero.Info().m_Stat.maxHP * 0.25f));
 }

@@ -107,7 +107,7 @@ TEST(BattleCamera, EveryCombatantStaysBetweenTheMarginsByAnIndependentProjection
         for (int slot = 0; slot < static_cast<int>(total); ++slot) {
             const CCharacterLogic* combatant = arena.At(slot);
             ASSERT_TRUE(combatant);
-            for (const vector3df& point : {combatant->m_vStageLocation, combatant->GetTop(true)}) {
+            for (const vector3df& point : {combatant->StageLocation(), combatant->GetTop(true)}) {
                 float x = 0, y = 0;
                 ASSERT_TRUE(pinhole.Project(point, x, y)) << "slot " << slot << " is behind the camera";
                 EXPECT_GT(x, battle.MarginLeft() - slack) << "slot " << slot;
@@ -181,7 +181,7 @@ TEST(BattleCamera, TheFramingTiltsToBalanceBacksOffFromALostCombatantAndGivesUpA
     EXPECT_EQ(camera.GetLookGoal(), goal);
 
     // A combatant far to one side: the camera backs off by 10 at each call, and says no.
-    arena.At(3)->m_vStageLocation = arena.At(3)->m_vStageLocation + camera.GetRightVec() * 5000.0f;
+    arena.At(3)->SetStageLocation(arena.At(3)->StageLocation() + camera.GetRightVec() * 5000.0f);
     for (int call = 1; call <= 3; ++call) {
         EXPECT_FALSE(battle.UpdateBattleCameraDestination(&camera, true));
         EXPECT_NEAR(camera.GetDestination().getDistanceFrom(settled), 10.0f * static_cast<float>(call), 0.01f);
@@ -421,11 +421,11 @@ TEST(BattleFrame, ABoundSynergyPartnerStandsOnTheGroundUnderItsPointAndGoesHomeW
     EXPECT_NEAR(partner.GetPos().y, 300, 0.01f);
     EXPECT_NEAR(partner.GetPos().z, 0, 0.01f);  // the floor
     EXPECT_TRUE(partner.GetMeshNode()->isVisible());
-    EXPECT_TRUE(partner.m_bSynergyBound);
+    EXPECT_TRUE(partner.IsSynergyBound());
     EXPECT_TRUE(arena.Battle().SynergyCutIn());
     partner.UnBindSynergyCharacter();
-    EXPECT_FALSE(partner.m_bSynergyBound);
-    EXPECT_LT(partner.GetPos().getDistanceFrom(partner.m_vStageLocation), 0.01f);
+    EXPECT_FALSE(partner.IsSynergyBound());
+    EXPECT_LT(partner.GetPos().getDistanceFrom(partner.StageLocation()), 0.01f);
 }
 
 TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakesTheAreaUpTo600) {

@@ -52,30 +52,30 @@ TEST(HudCommands, PhasesTendencyRunAwayAndTheControlledHero) {
     battle.OnBattleCommand(2, {3});
     battle.SetPendingTargets({1, 2});
     battle.OnBattleCommand(2, {3});
-    EXPECT_EQ(arena.At(1)->m_Info.m_nTendency, 3);
-    EXPECT_EQ(arena.At(2)->m_Info.m_nTendency, 0);
+    EXPECT_EQ(arena.At(1)->Info().m_nTendency, 3);
+    EXPECT_EQ(arena.At(2)->Info().m_nTendency, 0);
     EXPECT_EQ(manager.MutableTendencies()["dudod"], 3);
     // Running away: only argument 0 asks.
-    CCharacterLogic& controlled = *arena.At(manager.m_nControlIndex);
+    CCharacterLogic& controlled = *arena.At(manager.ControlIndex());
     battle.OnBattleCommand(1, {1});
-    EXPECT_FALSE(controlled.m_bRunAwayRequest);
+    EXPECT_FALSE(controlled.HasRunAwayRequest());
     battle.OnBattleCommand(1, {0});
-    EXPECT_TRUE(controlled.m_bRunAwayRequest);
-    controlled.m_bRunAwayRequest = 0;
+    EXPECT_TRUE(controlled.HasRunAwayRequest());
+    controlled.CancelRunAwayRequest();
     // The next living hero takes control; with every hero fallen it stays.
-    manager.m_nControlIndex = 0;
-    arena.At(1)->m_Info.m_Stat.hp = 0;
+    manager.SetControlIndex(0);
+    arena.At(1)->SetHP(0);
     arena.At(1)->CharStateStart(CharState::Dying);
     battle.OnChangeCharacter();
-    EXPECT_EQ(manager.m_nControlIndex, 2);
-    EXPECT_EQ(arena.At(2)->m_eAIType, AI_PLAYER);
-    EXPECT_EQ(arena.At(0)->m_eAIType, AI_AUTO);
+    EXPECT_EQ(manager.ControlIndex(), 2);
+    EXPECT_EQ(arena.At(2)->AIType(), AI_PLAYER);
+    EXPECT_EQ(arena.At(0)->AIType(), AI_AUTO);
     for (int slot : {0, 2}) {
-        arena.At(slot)->m_Info.m_Stat.hp = 0;
+        arena.At(slot)->SetHP(0);
         arena.At(slot)->CharStateStart(CharState::Dying);
     }
     battle.OnChangeCharacter();
-    EXPECT_EQ(manager.m_nControlIndex, 2);
+    EXPECT_EQ(manager.ControlIndex(), 2);
 }
 
 TEST(HudCommands, MessagesShowOneAfterAnotherAndQueuedActionsThatCannotBePaidAreDropped) {
@@ -101,15 +101,15 @@ TEST(HudCommands, MessagesShowOneAfterAnotherAndQueuedActionsThatCannotBePaidAre
     skill.fLimitBreakCost = 30;
     std::list<int16_t> targets = {4};
     // Reserved while it could be paid: the gauge gave its 30 then.
-    hero.m_Info.m_nLimitBreak = 50;
+    hero.MutableInfo().m_nLimitBreak = 50;
     hero.PushActionWaitListInUI(40, -1, targets);
     if (std::find(manager.ReadyCharacters().begin(), manager.ReadyCharacters().end(), &hero) ==
         manager.ReadyCharacters().end())
         manager.MutableReadyCharacters().push_back(&hero);
     battle.OnBattleCommand(5, {1});
     EXPECT_TRUE(hero.IsEmptyActionWaitListInUI());
-    EXPECT_EQ(hero.m_Info.m_nLimitBreak, 80) << "the dropped action gives its gauge back";
-    EXPECT_FALSE(hero.m_Info.m_bActionQueued);
+    EXPECT_EQ(hero.Info().m_nLimitBreak, 80) << "the dropped action gives its gauge back";
+    EXPECT_FALSE(hero.Info().m_bActionQueued);
     EXPECT_NE(std::find(manager.ReadyCharacters().begin(), manager.ReadyCharacters().end(), &hero),
               manager.ReadyCharacters().end())
         << "it keeps its turn";
@@ -140,7 +140,7 @@ TEST(HudCommands, SkillButtonsShowTheScreensNamesInTheTablesOrder) {
     ToPlay(arena);
     CBattleManager& battle = arena.Battle();
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    const CCharacterLogic& hero = *arena.At(manager.m_nControlIndex);
+    const CCharacterLogic& hero = *arena.At(manager.ControlIndex());
     // Three skills besides the attack; the sort value orders them, the name table names two of them.
     const struct {
         int id, sort, mp;
@@ -158,15 +158,15 @@ TEST(HudCommands, SkillButtonsShowTheScreensNamesInTheTablesOrder) {
         info.fLimitBreakCost = s.limitBreak;
         list.push_back(s.id);
     }
-    const std::list<int32_t> kept = manager.MutableCharacterInfo()[hero.m_Info.m_strName].m_listSkill;
-    manager.MutableCharacterInfo()[hero.m_Info.m_strName].m_listSkill = list;
+    const std::list<int32_t> kept = manager.MutableCharacterInfo()[hero.Info().m_strName].m_listSkill;
+    manager.MutableCharacterInfo()[hero.Info().m_strName].m_listSkill = list;
     SkillPanel hud;
     battle.LendHud(&hud);
     battle.SetHudActive(true);
     battle.OnBattleCommand(8, {});
     battle.LendHud(nullptr);
     battle.SetHudActive(false);
-    manager.MutableCharacterInfo()[hero.m_Info.m_strName].m_listSkill = kept;
+    manager.MutableCharacterInfo()[hero.Info().m_strName].m_listSkill = kept;
     // A skill that the name table leaves out keeps its own name rather than an empty button.
     EXPECT_EQ(hud.buttons, (std::vector<SkillPanel::Button>{
                                {"gust_03", 62, 4, false}, {"Fury", 63, 0, true}, {"Tide", 61, 8, false}}));

@@ -230,9 +230,8 @@ TEST(CharacterSlots, IndexSidesByTheTotalCountAndIgnoreSlotsPastSix) {
     manager.Init();
     std::vector<CCharacterLogic*> combatants;
     for (int i = 0; i < 6; ++i) combatants.push_back(reinterpret_cast<CCharacterLogic*>(0x1000 + 0x10 * i));
-    for (unsigned short slot = 0; slot < 6; ++slot) manager.m_pCharacterLogic[slot] = combatants[slot];
-    manager.m_nPlayerNum = 2;
-    manager.m_nEnemyNum = 3;
+    for (unsigned short slot = 0; slot < 6; ++slot) manager.SetCharacterLogic(slot, combatants[slot]);
+    manager.SetSideCounts(2, 3);
     EXPECT_EQ(manager.GetCharacterLogic(3, TEAM_ENEMY), combatants[5]);
     EXPECT_EQ(manager.GetCharacterLogic(4, TEAM_PLAYER), combatants[4]);
     EXPECT_EQ(manager.GetCharacterLogic(5, TEAM_PLAYER), nullptr);
@@ -242,7 +241,7 @@ TEST(CharacterSlots, IndexSidesByTheTotalCountAndIgnoreSlotsPastSix) {
     EXPECT_EQ(manager.GetOtherTeamNum(TEAM_PLAYER), 3);
     EXPECT_EQ(manager.GetOtherTeamNum(TEAM_ENEMY), 2);
     for (unsigned short index = 0; index < 6; ++index) manager.ClearCharacterLogic(index, TEAM_PLAYER);
-    for (CCharacterLogic* slot : manager.m_pCharacterLogic) EXPECT_EQ(slot, nullptr);
+    for (CCharacterLogic* slot : manager.Slots()) EXPECT_EQ(slot, nullptr);
 }
 
 TEST(CharacterInfo, AssignmentKeepsTheFightsOwnMembers) {
@@ -268,10 +267,10 @@ TEST(CharacterInfo, AssignmentKeepsTheFightsOwnMembers) {
 TEST(LocationGrid, ResetsTheNamedCellsAndHandsOutFreeOnes) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     manager.InitLocationInfo();
-    EXPECT_EQ(manager.m_LocationInfo[1][2][1].fRatio, 0.3f);
-    EXPECT_EQ(manager.m_LocationInfo[1][2][1].fOffset, 125.0f);
-    EXPECT_EQ(manager.m_LocationInfo[0][3][4].fOffset, 125.0f);
-    EXPECT_EQ(manager.m_LocationInfo[0][0][3].fRatio, 0.0f);
+    EXPECT_EQ(manager.LocationInfo(1, 2, 1).fRatio, 0.3f);
+    EXPECT_EQ(manager.LocationInfo(1, 2, 1).fOffset, 125.0f);
+    EXPECT_EQ(manager.LocationInfo(0, 3, 4).fOffset, 125.0f);
+    EXPECT_EQ(manager.LocationInfo(0, 0, 3).fRatio, 0.0f);
 }
 
 TEST(LogicTables, AnswerStateClipsBonesAndEventEffects) {

@@ -30,13 +30,15 @@ constexpr CHARACTER_STATE LimitBreakState = 0x02010001;
 
 /// A limit break of the given steps, started on hero 0 with wolf 0 as every step's target.
 void StartLimitBreak(CCharacterLogic& hero, const std::vector<SSCRIPT_DATA>& steps) {
-    hero.m_mapScriptStep.clear();
+    ScriptStepMap script;
     for (SSCRIPT_DATA step : steps) {
         step.target = {TEAM_ENEMY, ScriptEnemy::First};
-        hero.m_mapScriptStep[step.strStepName] = step;
+        script[step.strStepName] = step;
     }
-    hero.m_CurStep = hero.m_mapScriptStep["start"];
-    hero.m_CurStateQueue = {LimitBreakState};
+    const SSCRIPT_DATA start = script["start"];
+    hero.SetScriptSteps(std::move(script));
+    hero.SetCurStep(start);
+    hero.SetCurStateQueue({LimitBreakState});
     hero.CharStateStart(LimitBreakState);
 }
 
@@ -69,7 +71,7 @@ TEST(LimitBreakSteps, ARingOfStepsThatEndAtOnceIsCut) {
     arena.Start();
     ToPlay(arena);
     // The target has fallen: every step ends as it starts, and the two name each other.
-    arena.At(3)->m_State = CharState::Gone;
+    arena.At(3)->SetState(CharState::Gone);
     CCharacterLogic& hero = *arena.At(0);
     StartLimitBreak(hero, {Step("start", "a", 0), Step("a", "b", 0), Step("b", "a", 0)});
     EXPECT_EQ(hero.StateType(), CS_IDLE);
@@ -81,7 +83,7 @@ TEST(AnimationEvents, ACycleOfAliasesIsCut) {
     arena.Start();
     ToPlay(arena);
     CCharacterLogic& hero = *arena.At(0);
-    hero.m_CurActionList = {{2, 0, hero.m_nSlot, {3}, 0}};
+    hero.SetCurActionList({{2, 0, hero.Slot(), {3}, 0}});
     // Two sound events that name each other: each dispatch prints its sound once, so the prints count the
     // dispatches. The chain is cut after the first event and sixteen aliases.
     CLogicRefTable::m_mapAnimationEventMap[2] = {{"Sound_ping", "Sound_pong"}, {"Sound_pong", "Sound_ping"}};
@@ -110,7 +112,7 @@ TEST(AnimationEvents, EachNameIsHandledByItsOwnRule) {
     CCharacterLogic& hero = *arena.At(0);
     CCharacterLogic& wolf = *arena.At(3);
     const auto printsSoundName = [&](const char* event) {
-        hero.m_CurActionList = {{2, 0, hero.m_nSlot, {3}, 0}};
+        hero.SetCurActionList({{2, 0, hero.Slot(), {3}, 0}});
         testing::internal::CaptureStdout();
         hero.EventsCallback({0, event});
         return testing::internal::GetCapturedStdout().find("Sound Effect") != std::string::npos;
@@ -121,17 +123,17 @@ TEST(AnimationEvents, EachNameIsHandledByItsOwnRule) {
         {"sn_run_step", false}, {"swoosh", false},    {"sn", false}};
     for (const auto& [event, byName] : sounds) EXPECT_EQ(printsSoundName(event), byName) << event;
 
-    hero.m_CurActionList = {{2, 0, hero.m_nSlot, {3}, 0}};
+    hero.SetCurActionList({{2, 0, hero.Slot(), {3}, 0}});
     hero.EventsCallback({0, "slow_motion_40"});
     EXPECT_EQ(arena.Battle().TimeScale(), 40 / 100.0f);
     arena.Battle().SetTimeScale(1);
 
     hero.EventsCallback({0, "sense"});
-    EXPECT_EQ(wolf.m_bSenseShown, 1);
-    EXPECT_EQ(wolf.m_nSenseTime, 10000);
+    EXPECT_TRUE(wolf.IsSenseShown());
+    EXPECT_EQ(wolf.SenseTime(), 10000);
 
     // A fallen target cannot be turned: the battle says so.
-    wolf.m_State = CharState::Gone;
+    wolf.SetState(CharState::Gone);
     const std::size_t messages = arena.Battle().ActionMessages().size();
     hero.EventsCallback({0, "morph"});
     ASSERT_EQ(arena.Battle().ActionMessages().size(), messages + 1);
@@ -144,13 +146,13 @@ TEST(Revival, AHeroBroughtBackAfterFallingStaysInTheBattle) {
     arena.Start();
     ToPlay(arena);
     CCharacterLogic& hero = *arena.At(1);
-    hero.m_Info.m_Stat.hp = 0;
+    hero.SetHP(0);
     CCharacterLogic::InspectDiedChar();
     ASSERT_EQ(hero.StateType(), CS_DEAD);
     // The death clip ends and the hero is to leave a second later; it is revived before that.
-    for (int frame = 0; frame < 300 && hero.m_TimedStates.empty(); ++frame) arena.Frame(10);
-    ASSERT_FALSE(hero.m_TimedStates.empty());
-    hero.m_Info.m_Stat.hp = 60;
+    for (int frame = 0; frame < 300 && hero.TimedStates().empty(); ++frame) arena.Frame(10);
+    ASSERT_FALSE(hero.TimedStates().empty());
+    hero.SetHP(60);
     hero.CharStateStart(CharState::Standing);
     for (int frame = 0; frame < 300; ++frame) arena.Frame(10);
     EXPECT_NE(hero.StateType(), CS_OUT);
@@ -167,20 +169,20 @@ TEST(Summoning, AHeroJoinsBehindTheHeroesAndNoEnemyIsLost) {
     std::vector<CCharacterLogic*> enemies;
     for (unsigned short i = 0; i < 3; ++i) enemies.push_back(manager.GetCharacterLogic(i, TEAM_ENEMY));
     arena.Battle().CreatePlayer(TEAM_PLAYER, 2, "zirid");
-    EXPECT_EQ(manager.m_nPlayerNum, 3);
+    EXPECT_EQ(manager.PlayerNum(), 3);
     ASSERT_NE(manager.GetCharacterLogic(2, TEAM_PLAYER), nullptr);
-    EXPECT_EQ(manager.GetCharacterLogic(2, TEAM_PLAYER)->m_Info.m_strName, "zirid");
+    EXPECT_EQ(manager.GetCharacterLogic(2, TEAM_PLAYER)->Info().m_strName, "zirid");
     for (unsigned short i = 0; i < 3; ++i) {
         EXPECT_EQ(manager.GetCharacterLogic(i, TEAM_ENEMY), enemies[i]) << i;
-        EXPECT_EQ(enemies[i]->m_nSlot, 3 + i);
+        EXPECT_EQ(enemies[i]->Slot(), 3 + i);
         EXPECT_EQ(enemies[i]->GetTeamIndex(), i);
     }
     // No room is left, and an index past three is refused.
     arena.Battle().CreatePlayer(TEAM_PLAYER, 3, "vuvodud");
     arena.Battle().CreatePlayer(TEAM_ENEMY, 7, "wolf_a");
     arena.Battle().CreatePlayer(TEAM_ENEMY, -1, "wolf_a");
-    EXPECT_EQ(manager.m_nPlayerNum, 3);
-    EXPECT_EQ(manager.m_nEnemyNum, 3);
+    EXPECT_EQ(manager.PlayerNum(), 3);
+    EXPECT_EQ(manager.EnemyNum(), 3);
 }
 
 TEST(CombatantStats, EnemiesKeepTheTableAsTheirBaseSoThatBuffsAddToIt) {
@@ -188,13 +190,13 @@ TEST(CombatantStats, EnemiesKeepTheTableAsTheirBaseSoThatBuffsAddToIt) {
     Arena arena(Heroes, Wolves);
     arena.Start();
     CCharacterLogic& wolf = *arena.At(4);
-    EXPECT_EQ(wolf.m_Info.m_BaseStat.maxHP, 110u);
+    EXPECT_EQ(wolf.Info().m_BaseStat.maxHP, 110u);
     GameCommon::SCharStat guard;
     guard.defence = 5;
-    wolf.m_Info.AddStatusBuff(16, guard, true, false);
-    EXPECT_EQ(wolf.m_Info.m_Stat.maxHP, 110u);
-    EXPECT_EQ(wolf.m_Info.m_Stat.hp, 110.0f);
-    EXPECT_EQ(wolf.m_Info.m_Stat.defence, wolf.m_Info.m_BaseStat.defence + 5);
+    wolf.MutableInfo().AddStatusBuff(16, guard, true, false);
+    EXPECT_EQ(wolf.Info().m_Stat.maxHP, 110u);
+    EXPECT_EQ(wolf.Info().m_Stat.hp, 110.0f);
+    EXPECT_EQ(wolf.Info().m_Stat.defence, wolf.Info().m_BaseStat.defence + 5);
 }
 
 TEST(SkillStates, ASkillWithoutStatesLeavesTheTurnEmptyAndTheBattleGoesOn) {
@@ -207,7 +209,7 @@ TEST(SkillStates, ASkillWithoutStatesLeavesTheTurnEmptyAndTheBattleGoesOn) {
     EXPECT_EQ(arena.LedgerSize(), 0u);
     EXPECT_EQ(arena.Battle().GetGameState(), GS_PLAY);
     for (int slot = 0; slot < 6; ++slot) {
-        EXPECT_TRUE(arena.At(slot)->m_CurStateQueue.empty()) << slot;
+        EXPECT_TRUE(arena.At(slot)->CurStateQueue().empty()) << slot;
         EXPECT_EQ(arena.At(slot)->StateType(), CS_IDLE) << slot;
     }
 }
@@ -218,21 +220,21 @@ TEST(HitArithmetic, FriendlyFireChainsAndEmptyMaximaFollowTheRules) {
     arena.Start();
     ToPlay(arena);
     CCharacterLogic& hero = *arena.At(0);
-    hero.m_CurActionList = {{7, 0, hero.m_nSlot, {1}, 0}};
-    GameCommon::SSKILL_USE friendly{7, 0, hero.m_nSlot, {1}, 0};
+    hero.SetCurActionList({{7, 0, hero.Slot(), {1}, 0}});
+    GameCommon::SSKILL_USE friendly{7, 0, hero.Slot(), {1}, 0};
     hero.EventHit(friendly, false, 1);
-    EXPECT_EQ(arena.At(1)->m_Info.m_Stat.hp, 120.0f - 2) << "25 x 0.1 truncated";
-    GameCommon::SSKILL_USE chained{7, 0, hero.m_nSlot, {3}, 40};
+    EXPECT_EQ(arena.At(1)->Info().m_Stat.hp, 120.0f - 2) << "25 x 0.1 truncated";
+    GameCommon::SSKILL_USE chained{7, 0, hero.Slot(), {3}, 40};
     hero.EventHit(chained, false, 1);
-    EXPECT_EQ(arena.At(3)->m_Info.m_Stat.hp, 90.0f - 35) << "25 + 25 x 40 / 100";
+    EXPECT_EQ(arena.At(3)->Info().m_Stat.hp, 90.0f - 35) << "25 + 25 x 40 / 100";
     // A target without a maximum gives the attacker no gauge, and nothing divides by it.
     CCharacterLogic& wolf = *arena.At(4);
-    wolf.m_Info.m_Stat.maxHP = 0;
-    const int gauge = hero.m_Info.m_nLimitBreak;
-    GameCommon::SSKILL_USE empty{7, 0, hero.m_nSlot, {4}, 0};
+    wolf.MutableInfo().m_Stat.maxHP = 0;
+    const int gauge = hero.Info().m_nLimitBreak;
+    GameCommon::SSKILL_USE empty{7, 0, hero.Slot(), {4}, 0};
     hero.EventHit(empty, false, 1);
-    EXPECT_EQ(wolf.m_Info.m_Stat.hp, 0.0f);
-    EXPECT_EQ(hero.m_Info.m_nLimitBreak, gauge);
+    EXPECT_EQ(wolf.Info().m_Stat.hp, 0.0f);
+    EXPECT_EQ(hero.Info().m_nLimitBreak, gauge);
 }
 
 TEST(ModellessCombatants, AnEnemyWhoseModelIsMissingIsNamedInTheLogAndTheBattleGoesOn) {
@@ -252,7 +254,7 @@ TEST(ModellessCombatants, AnEnemyWhoseModelIsMissingIsNamedInTheLogAndTheBattleG
     });
     EXPECT_EQ(named, 1) << "one line names the file and the combatant";
     CCharacterLogic& shade = *arena.At(3);
-    ASSERT_EQ(shade.m_Info.m_strName, "shade");
+    ASSERT_EQ(shade.Info().m_strName, "shade");
     EXPECT_EQ(shade.GetMeshNode(), nullptr);
     // Unseen, it still takes its turns: its attacks end, it falls, and the battle ends.
     arena.RunToEnd(5 * 60 * 1000);

@@ -186,8 +186,8 @@ TEST(BattleLibrary, StageRowsShowHideAndRedressTheModelsAndReachTheHudAndTheEffe
     EXPECT_EQ(RunLua("return BL.GetHighestHeight(0)"), std::to_string(top));
     EXPECT_EQ(RunLua("return BL.GetHighestHeight(1)"), std::to_string(top));
 
-    arena.At(2)->m_fMovedDistance = 12.5f;
-    arena.At(2)->m_bPerfectMove = 1;
+    arena.At(2)->SetMovedDistance(12.5f);
+    arena.At(2)->SetPerfectMove(true);
     EXPECT_EQ(RunLua("return BL.GetMovedDistance(1, 0)"), "12.5");
     EXPECT_EQ(RunLua("return BL.GetIsPerfectMove(1, 0)"), "1");
     EXPECT_EQ(RunLua("return BL.GetIsPerfectMove(1, 1)"), "0");
@@ -207,7 +207,7 @@ TEST(BattleLibrary, StageRowsShowHideAndRedressTheModelsAndReachTheHudAndTheEffe
     // A model name that no resource has leaves the combatant without a model.
     RunLua("BL.ChangeCharacter(1, 1, 'nobody', 'vuvodud')");
     EXPECT_FALSE(arena.At(3)->GetMeshNode());
-    EXPECT_FALSE(arena.At(3)->m_bHasModel);
+    EXPECT_FALSE(arena.At(3)->HasModel());
     RunLua("BL.ChangeCharacter(1, 1, 'dudod', 'vuvodud')");
     EXPECT_TRUE(arena.At(3)->GetMeshNode());
 

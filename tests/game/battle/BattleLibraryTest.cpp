@@ -25,12 +25,12 @@ TEST(BattleLibrary, QueriesAnswerForTheNamedCombatantAndAsMissingOutsideTheSides
     const platform::FrozenClock clock;
     Arena arena(Heroes, Wolves);
     arena.Start();
-    arena.At(2)->m_Info.m_Stat.hp = 0;
+    arena.At(2)->SetHP(0);
     arena.At(2)->CharStateStart(CharState::Dying);
-    arena.At(3)->m_Info.m_nCharID = 95;  // the enemies follow the two heroes
+    arena.At(3)->MutableInfo().m_nCharID = 95;  // the enemies follow the two heroes
     arena.Battle().SetBossBattle(true);
-    arena.At(1)->m_Info.m_Stat.statuses.active["Poison"] = true;
-    arena.At(1)->m_Info.m_Stat.statuses.active["Curse"] = false;
+    arena.At(1)->MutableInfo().m_Stat.statuses.active["Poison"] = true;
+    arena.At(1)->MutableInfo().m_Stat.statuses.active["Curse"] = false;
     const std::string dying = std::to_string(static_cast<int32_t>(CharState::Dying));
     const struct {
         const char* chunk;
@@ -42,7 +42,7 @@ TEST(BattleLibrary, QueriesAnswerForTheNamedCombatantAndAsMissingOutsideTheSides
         {"return BL.GetTeamNum(7)", "3"},
         {"return BL.GetAliveTeamNum(1)", "2"},
         {"return BL.GetAliveTeamNum(0)", "2"},
-        {"return BL.GetPlayerID()", std::to_string(CCharacterManager::GetInstance()->m_nControlIndex)},
+        {"return BL.GetPlayerID()", std::to_string(CCharacterManager::GetInstance()->ControlIndex())},
         {"return BL.GetCharName(0, 1)", "dudod"},
         {"return BL.GetCharName(1, 2)", "wolf_c"},
         {"return BL.GetCharState(1, 0)", dying},
@@ -86,21 +86,21 @@ TEST(BattleLibrary, CombatantRowsChangeOnlyTheNamedCombatant) {
     CCharacterLogic& wolf = *arena.At(2);
     CCharacterLogic& other = *arena.At(3);
     EXPECT_EQ(RunLua("BL.KillCharacter(1, 0)"), "nil");
-    EXPECT_EQ(wolf.m_Info.m_Stat.hp, 0.0f);
+    EXPECT_EQ(wolf.Info().m_Stat.hp, 0.0f);
     EXPECT_FALSE(wolf.IsLiving());
     EXPECT_TRUE(other.IsLiving());
     // The fraction of a percent is dropped before the division.
     EXPECT_EQ(RunLua("BL.ReviveCharacter(1, 0, 50.9)"), "nil");
-    EXPECT_EQ(wolf.m_Info.m_Stat.hp, static_cast<float>(wolf.m_Info.m_Stat.maxHP / 2.0));
+    EXPECT_EQ(wolf.Info().m_Stat.hp, static_cast<float>(wolf.Info().m_Stat.maxHP / 2.0));
     EXPECT_TRUE(wolf.IsLiving());
     EXPECT_EQ(RunLua("BL.ChangeState(1, 1, '" + std::to_string(CharState::Dying) + "')"), "nil");
     EXPECT_FALSE(other.IsLiving());
     RunLua("BL.SetImmortal(1, 0, 1) BL.SetImmortal(1, 2, 2) BL.StopAttack(0, 1)");
-    EXPECT_TRUE(wolf.m_bImmortal);
-    EXPECT_FALSE(arena.At(4)->m_bImmortal);
-    EXPECT_TRUE(arena.At(1)->m_bStopAttack);
+    EXPECT_TRUE(wolf.IsImmortal());
+    EXPECT_FALSE(arena.At(4)->IsImmortal());
+    EXPECT_TRUE(arena.At(1)->IsAttackStopped());
     RunLua("BL.ResumeAttack(0, 1) BL.SetScriptTimer('wave', 12.7)");
-    EXPECT_FALSE(arena.At(1)->m_bStopAttack);
+    EXPECT_FALSE(arena.At(1)->IsAttackStopped());
     EXPECT_EQ(arena.Battle().ScriptTimers().at("wave"), 12);
     arena.Battle().NameEffect("aura", nullptr);
     RunLua("BL.ScriptStopEffect('aura') BL.ScriptStopEffect('never')");
@@ -154,8 +154,8 @@ TEST(BattleLibrary, BadArgumentsRaiseALuaErrorAndChangeNothing) {
     }
     for (int slot = 0; slot < 5; ++slot) {
         EXPECT_TRUE(arena.At(slot)->IsLiving()) << slot;
-        EXPECT_FALSE(arena.At(slot)->m_bImmortal) << slot;
-        EXPECT_FALSE(arena.At(slot)->m_bStopAttack) << slot;
+        EXPECT_FALSE(arena.At(slot)->IsImmortal()) << slot;
+        EXPECT_FALSE(arena.At(slot)->IsAttackStopped()) << slot;
     }
     EXPECT_TRUE(arena.Battle().ScriptSwitches().empty());
     EXPECT_TRUE(arena.Battle().ScriptTimers().empty());
@@ -192,7 +192,7 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     EXPECT_EQ(CLogicRefTable::m_EventTransList.back().strCharacterName, "c");
     EXPECT_EQ(CLogicRefTable::m_mapEventNameScriptEffectInfo["boom"].back().nKind, 2);
     EXPECT_EQ(CLogicRefTable::m_mapEffectNamePosName["fx_boom"], "Bip01");
-    EXPECT_EQ(arena.At(4)->m_Info.m_nBasicAttack, 79);
+    EXPECT_EQ(arena.At(4)->Info().m_nBasicAttack, 79);
     // Skill records: an id without one reads the default record.
     manager.MutableSkillInfo()[906].nMagicDamage = 33;
     manager.MutableSkillInfo()[906].nMPConsume = 12;
@@ -208,17 +208,17 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     wolf.GetAutoTargetID(automatic, wolf.GetBasicAttack());
     ASSERT_FALSE(automatic.empty());
     RunLua("BL.SetNextAIAction(0, 1, 0, -1)");
-    EXPECT_EQ(wolf.m_NextAIAction.skillId, wolf.GetBasicAttack());
-    EXPECT_EQ(wolf.m_NextAIAction.userSlot, 2);
-    EXPECT_EQ(wolf.m_NextAIAction.targets, automatic);
+    EXPECT_EQ(wolf.NextAIAction().skillId, wolf.GetBasicAttack());
+    EXPECT_EQ(wolf.NextAIAction().userSlot, 2);
+    EXPECT_EQ(wolf.NextAIAction().targets, automatic);
     RunLua("BL.SetNextAIAction(5, 1, 0, 2, 5, -3)");
-    EXPECT_EQ(wolf.m_NextAIAction.skillId, 5);
-    EXPECT_EQ(wolf.m_NextAIAction.targets.size(), automatic.size());
+    EXPECT_EQ(wolf.NextAIAction().skillId, 5);
+    EXPECT_EQ(wolf.NextAIAction().targets.size(), automatic.size());
     RunLua("BL.SetNextAIAction(5, 1, 0, 2, 1, 0)");
-    EXPECT_EQ(wolf.m_NextAIAction.targets, (std::list<int16_t>{1, 0}));
+    EXPECT_EQ(wolf.NextAIAction().targets, (std::list<int16_t>{1, 0}));
     RunLua("BL.SetNextSkill(8, 3, 2, 0, 9) BL.SetNextSkill(8, 5, 1, 0)");
-    EXPECT_EQ(arena.At(3)->m_NextSkill.skillId, 8);
-    EXPECT_EQ(arena.At(3)->m_NextSkill.targets, (std::list<int16_t>{0}));
+    EXPECT_EQ(arena.At(3)->NextSkill().skillId, 8);
+    EXPECT_EQ(arena.At(3)->NextSkill().targets, (std::list<int16_t>{0}));
     EXPECT_EQ(RunLua("return BL.GetNextSkill(3)"), "8");
     EXPECT_EQ(RunLua("return BL.GetNextSkill(5)"), "0");
     EXPECT_EQ(RunLua("return BL.GetNextSkill(-40000)"), "0");
@@ -227,7 +227,7 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     SSkillInfo& shield = manager.MutableSkillInfo()[908];
     shield.vecBuff.push_back(SBuffInfo{});
     shield.vecBuff.back().nBuffID = 5;
-    arena.At(0)->m_Info.m_listSkill.push_back(908);
+    arena.At(0)->MutableInfo().m_listSkill.push_back(908);
     RunLua("BL.ClearBuffCandidate() BL.PushBuffCandidate(6) BL.PushBuffCandidate(5) BL.PushBuffCandidate(7)");
     EXPECT_EQ(RunLua("return BL.GetInBuffCandidate(0, 0, 0, 1)"), "5");
     EXPECT_EQ(manager.BuffCandidates(), std::vector<int>{5});
@@ -242,6 +242,19 @@ TEST(BattleLibrary, SetUpRowsFillTheSharedRecordsAndTheAIAnswersReachTheCombatan
     CLogicRefTable::m_mapEventNameScriptEffectInfo.erase("boom");
     CLogicRefTable::m_mapEffectNamePosName.erase("fx_boom");
     manager.MutableBuffCandidates().clear();
+}
+
+TEST(BattleLibrary, AStateCodeBeyondThirtyTwoBitsSaturatesAsAPhoneReadsIt) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    RunLua(
+        "BL.AddCharStateToSkillInfo(906, '4294967297') BL.AddCharStateToSkillInfo(906, '-4294967297')"
+        " BL.AddCharStateToSkillInfo(906, ' +218169345') BL.SetStateTypeAnimation('8589934593', 'far')");
+    EXPECT_EQ(CCharacterManager::GetInstance()->MutableSkillInfo()[906].listState,
+              (std::list<CHARACTER_STATE>{0x7FFFFFFF, 0x80000000, 0x0D010001}));
+    EXPECT_EQ(CLogicRefTable::m_mapStateTypeAnimation[0x7FFFFFFF], "far");
+    EXPECT_EQ(CLogicRefTable::m_mapStateTypeAnimation.count(1), 0u);
 }
 
 TEST(BattleLibrary, SetUpAndAIRowsRaiseALuaErrorOnBadArguments) {
@@ -283,18 +296,18 @@ TEST(BattleLibrary, SetUpAndAIRowsRaiseALuaErrorOnBadArguments) {
         const std::string answer = RunLua(call);
         EXPECT_NE(answer.find("bad argument"), std::string::npos) << call << " answered " << answer;
     }
-    EXPECT_EQ(arena.At(2)->m_NextAIAction.skillId, 0);
-    EXPECT_EQ(arena.At(0)->m_NextSkill.skillId, 0);
+    EXPECT_EQ(arena.At(2)->NextAIAction().skillId, 0);
+    EXPECT_EQ(arena.At(0)->NextSkill().skillId, 0);
     EXPECT_TRUE(CCharacterManager::GetInstance()->BuffCandidates().empty());
     EXPECT_EQ(CCharacterManager::GetInstance()->MutableCharacterInfo()["wolf_a"].m_nBasicAttack,
-              arena.At(2)->m_Info.m_nBasicAttack);
+              arena.At(2)->Info().m_nBasicAttack);
 }
 
 TEST(BattleLibrary, StatCodesReadAndWriteTheirValuesAndTheReadOnlyOnesStay) {
     const platform::FrozenClock clock;
     Arena arena(Heroes, Wolves);
     arena.Start();
-    CCharacterInfo& info = arena.At(1)->m_Info;
+    CCharacterInfo& info = arena.At(1)->MutableInfo();
     info.m_Stat.statuses.immune["Poison"] = false;  // an entry counts whatever its value
     info.m_Stat.elements[GameCommon::Element::Void].resistance = 35;
     info.m_Stat.magicAttack = -2;
@@ -337,7 +350,7 @@ TEST(BattleLibrary, TheBuffCandidateDrawFollowsTheClockAndRepeatsOnAFrozenOne) {
             shield.vecBuff.push_back(SBuffInfo{});
             shield.vecBuff.back().nBuffID = type;
         }
-        arena.At(0)->m_Info.m_listSkill.push_back(908);
+        arena.At(0)->MutableInfo().m_listSkill.push_back(908);
         RunLua("BL.ClearBuffCandidate() BL.PushBuffCandidate(5) BL.PushBuffCandidate(6) BL.PushBuffCandidate(7)");
         BattleRandom::ForgetSeeds();
         std::string chosen;

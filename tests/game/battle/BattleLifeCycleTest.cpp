@@ -95,8 +95,8 @@ TEST(BattleSetUp, OnlyAPartyWhosePartyCharactersAreAllBelowOneHPEntersAtHalfStre
             dudod.Ability().mp = 30;
         }
         arena.Start();
-        EXPECT_FLOAT_EQ(arena.At(0)->m_Info.m_Stat.hp, c.expectVuvodudHP);
-        EXPECT_FLOAT_EQ(arena.At(0)->m_Info.m_Stat.mp, c.expectVuvodudMP);
+        EXPECT_FLOAT_EQ(arena.At(0)->Info().m_Stat.hp, c.expectVuvodudHP);
+        EXPECT_FLOAT_EQ(arena.At(0)->Info().m_Stat.mp, c.expectVuvodudMP);
         arena.Battle().UnInit();
     }
 }
@@ -138,8 +138,8 @@ TEST(BattleSetUp, AHerosAuraStartsAtItsSpine) {
     CResourceDic::GetInstance()->GetResource("vuvodud_effect")->file = "fighter.zozi";
     arena.Start();
     CCharacterLogic& hero = *arena.At(0);
-    ASSERT_NE(hero.m_pAuraEffect, nullptr);
-    ASSERT_NE(hero.m_pAuraEffect->GetMeshNode(), nullptr);
+    ASSERT_NE(hero.AuraEffect(), nullptr);
+    ASSERT_NE(hero.AuraEffect()->GetMeshNode(), nullptr);
     // The set-up stands the model at the origin while it makes the aura.
     kelvor::scene::ISceneNode* mesh = hero.GetMeshNode();
     ASSERT_NE(mesh, nullptr);
@@ -150,7 +150,7 @@ TEST(BattleSetUp, AHerosAuraStartsAtItsSpine) {
     ASSERT_NE(spine, nullptr);
     const kelvor::core::vector3df expected = spine->getAbsolutePosition();
     EXPECT_GT(expected.z, 0);
-    const kelvor::core::vector3df at = hero.m_pAuraEffect->GetMeshNode()->getPosition();
+    const kelvor::core::vector3df at = hero.AuraEffect()->GetMeshNode()->getPosition();
     EXPECT_NEAR(at.x, expected.x, 1e-3);
     EXPECT_NEAR(at.y, expected.y, 1e-3);
     EXPECT_NEAR(at.z, expected.z, 1e-3);
@@ -171,7 +171,7 @@ TEST(LimitBreak, AStagesBlowScalesItsCrashByTheVictimsHeightAboveTheBottomOfItsM
     CCharacterLogic& wolf = *arena.At(2);
     SANIMEVENT_DATA blow;
     blow.listTarget = {{1, ScriptEnemy::First}};
-    hero.m_mapAnimEvent["hit"] = blow;
+    hero.SetAnimEvent("hit", blow);
     hero.CharStateStart(0x02010001);
     ASSERT_EQ(hero.StateType(), CS_LIMIT_BREAK);
     unsigned first = 0;
@@ -234,18 +234,18 @@ TEST(Summoning, ACombatantTakingAFallenOnesPlaceLeavesNoBuffWithItsCaster) {
     poison.nBuffID = 47;
     poison.nDuration = 60000;
     poison.nHits = 1;
-    wolf.m_Buffs.AddBuff(&arena.app, 0, fallen->m_nSlot, wolf.m_nSlot, poison, "buff_poison");
-    ASSERT_EQ(wolf.m_Buffs.m_vecBuff.size(), 1u);
-    ASSERT_EQ(wolf.m_Buffs.m_vecBuff[0]->m_pCaster, fallen);
-    fallen->m_Info.m_Stat.hp = 0;
+    wolf.MutableBuffs().AddBuff(&arena.app, 0, fallen->Slot(), wolf.Slot(), poison, "buff_poison");
+    ASSERT_EQ(wolf.Buffs().m_vecBuff.size(), 1u);
+    ASSERT_EQ(wolf.Buffs().m_vecBuff[0]->m_pCaster, fallen);
+    fallen->SetHP(0);
     fallen->CharStateStart(CharState::Dying);
     arena.Battle().CreatePlayer(TEAM_PLAYER, 1, "dudod");
     ASSERT_NE(arena.At(1), nullptr);
-    EXPECT_EQ(wolf.m_Buffs.m_vecBuff[0]->m_pCaster, nullptr);
+    EXPECT_EQ(wolf.Buffs().m_vecBuff[0]->m_pCaster, nullptr);
     // The poison goes on striking, as the bearer's own.
-    const float before = wolf.m_Info.m_Stat.hp;
-    wolf.m_Buffs.m_vecBuff[0]->EventsCallback({0, "buff"});
-    EXPECT_LT(wolf.m_Info.m_Stat.hp, before);
+    const float before = wolf.Info().m_Stat.hp;
+    wolf.Buffs().m_vecBuff[0]->EventsCallback({0, "buff"});
+    EXPECT_LT(wolf.Info().m_Stat.hp, before);
 }
 
 TEST(Summoning, ACreatureThatAskedForATurnIsTakenOffTheReadyListWhenItGoes) {
@@ -258,13 +258,13 @@ TEST(Summoning, ACreatureThatAskedForATurnIsTakenOffTheReadyListWhenItGoes) {
     manager.MutableCharacterInfo()["wolf_b"].m_fGaugeMax = 0;
     CCharacterLogic& hero = *arena.At(0);
     hero.SummonMonster("wolf_b", 36);
-    ASSERT_EQ(hero.m_SummonList.size(), 1u);
-    const CCharacterLogic* creature = hero.m_SummonList.front();
-    hero.m_SummonList.front()->Update(10u);
+    ASSERT_EQ(hero.SummonList().size(), 1u);
+    const CCharacterLogic* creature = hero.SummonList().front();
+    hero.SummonList().front()->Update(10u);
     ASSERT_NE(std::find(manager.ReadyCharacters().begin(), manager.ReadyCharacters().end(), creature),
               manager.ReadyCharacters().end());
     hero.Update(10u);
-    EXPECT_TRUE(hero.m_SummonList.empty());
+    EXPECT_TRUE(hero.SummonList().empty());
     EXPECT_EQ(std::find(manager.ReadyCharacters().begin(), manager.ReadyCharacters().end(), creature),
               manager.ReadyCharacters().end());
     // The turns go on without it.
@@ -287,23 +287,23 @@ TEST(Summoning, AHeroJoiningMovesEveryActionOnTheEnemiesWithThem) {
     // and a target choice on the first wolf.
     std::list<int16_t> onWolfB = {3};
     hero.PushActionWaitListInUI(2, -1, onWolfB);
-    partner.m_TargetList = {3};
-    partner.m_nOpponentTarget = 3;
-    wolfA.m_CurActionList = {{2, 0, 2, {0}, 0}};
-    wolfA.m_TargetList = {0};
+    partner.SetTargetList({3});
+    partner.SetOpponentTarget(3);
+    wolfA.SetCurActionList({{2, 0, 2, {0}, 0}});
+    wolfA.SetTargetList({0});
     battle.SetPendingTargets({2});
 
     battle.CreatePlayer(TEAM_PLAYER, 2, "zirid");
-    ASSERT_EQ(wolfA.m_nSlot, 3);
-    ASSERT_EQ(wolfB.m_nSlot, 4);
+    ASSERT_EQ(wolfA.Slot(), 3);
+    ASSERT_EQ(wolfB.Slot(), 4);
     GameCommon::SSKILL_USE reserved;
     ASSERT_TRUE(hero.GetSkillUseDataInActionListInUI(0, reserved));
     EXPECT_EQ(reserved.targets, std::list<int16_t>{4});
-    EXPECT_EQ(partner.m_TargetList, std::list<int16_t>{4});
-    EXPECT_EQ(partner.m_nOpponentTarget, 4);
-    ASSERT_EQ(wolfA.m_CurActionList.size(), 1u);
-    EXPECT_EQ(wolfA.m_CurActionList.front().userSlot, 3) << "the wolf's blow is still its own";
-    EXPECT_EQ(wolfA.m_CurActionList.front().targets, std::list<int16_t>{0});
-    EXPECT_EQ(wolfA.m_TargetList, std::list<int16_t>{0});
+    EXPECT_EQ(partner.TargetList(), std::list<int16_t>{4});
+    EXPECT_EQ(partner.OpponentTarget(), 4);
+    ASSERT_EQ(wolfA.CurActionList().size(), 1u);
+    EXPECT_EQ(wolfA.CurActionList().front().userSlot, 3) << "the wolf's blow is still its own";
+    EXPECT_EQ(wolfA.CurActionList().front().targets, std::list<int16_t>{0});
+    EXPECT_EQ(wolfA.TargetList(), std::list<int16_t>{0});
     EXPECT_EQ(battle.PendingTargets(), std::list<short>{3});
 }

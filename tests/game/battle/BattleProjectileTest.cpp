@@ -62,11 +62,11 @@ struct Range {
         CResourceDic::GetInstance()->AddResource({"explode_attack", "boom.zozi", "boom.zozi"});
     }
     ~Range() {
-        for (int slot = 0; slot < 6; ++slot) arena.At(slot)->m_pFlyingObjects->UnInit();
+        for (int slot = 0; slot < 6; ++slot) arena.At(slot)->FlyingObjects()->UnInit();
         CEffectManager::GetInstance()->ReleaseAll();
         kelvor::collada::CResFileManager::Inst->unloadAll();
     }
-    CFlyingObjectManager& Launcher() { return *arena.At(0)->m_pFlyingObjects; }
+    CFlyingObjectManager& Launcher() { return *arena.At(0)->FlyingObjects(); }
     /// Steps the projectiles and their effects.
     void Step(unsigned ms) {
         CEffectManager::GetInstance()->Update(static_cast<int>(ms));
@@ -89,7 +89,7 @@ TEST(Projectiles, AThrowFollowsItsBallisticArcAndLandsAtTheCastersFeet) {
     for (const float distance : {250.0f, 900.0f}) {
         hero.SetLocation(vector3df(0, 0, 0), vector3df(0, 1, 0));
         wolf.SetLocation(vector3df(0, distance, 0), vector3df(0, -1, 0));
-        wolf.m_Info.m_fBodyRadius = 40;
+        wolf.MutableInfo().m_fBodyRadius = 40;
         ASSERT_TRUE(
             range.Launcher().AddFlyingObject(range.Action({3}), OBJ_THROW, 1, 0, 0, 1, "fx/throw_bolt.zozi", ""));
         ASSERT_EQ(range.Launcher().m_objects.size(), 1u);

@@ -71,22 +71,23 @@ TEST(BattleResult, TheLivingAreGradedAndPaidAndOnlyTheirOwnPartyCharactersTakeTh
     CCharacterLogic& first = *arena.At(0);
     CCharacterLogic& second = *arena.At(1);
     CCharacterLogic& third = *arena.At(2);
-    first.m_Info.m_nLevel = 10;
-    second.m_Info.m_nLevel = 20;
-    third.m_Info.m_nLevel = 20;
-    first.m_Info.m_Stat.exp = 1000;
-    second.m_Info.m_Stat.exp = 2000;
-    second.m_Info.m_Stat.statuses.SetDeBuff("exp up", true);
-    first.m_Info.m_Stat.hp = 450;
-    third.m_Info.m_Stat.hp = 0;
+    first.MutableInfo().m_nLevel = 10;
+    second.MutableInfo().m_nLevel = 20;
+    third.MutableInfo().m_nLevel = 20;
+    first.MutableInfo().m_Stat.exp = 1000;
+    second.MutableInfo().m_Stat.exp = 2000;
+    second.MutableInfo().m_Stat.statuses.SetDeBuff("exp up", true);
+    first.SetHP(450);
+    third.SetHP(0);
     third.CharStateStart(CharState::Dying);
     ASSERT_FALSE(third.IsLiving());
-    arena.At(3)->m_Info.m_Stat.exp = 100;
-    arena.At(4)->m_Info.m_Stat.exp = 50;
-    arena.At(3)->m_Info.m_vecDropItem = {{SDropItem::MoneyID, 30, 0, 100, 0}, {SDropItem::MoneyID, 0, 0, 100, 0}};
-    arena.At(4)->m_Info.m_vecDropItem = {
+    arena.At(3)->MutableInfo().m_Stat.exp = 100;
+    arena.At(4)->MutableInfo().m_Stat.exp = 50;
+    arena.At(3)->MutableInfo().m_vecDropItem = {{SDropItem::MoneyID, 30, 0, 100, 0},
+                                                {SDropItem::MoneyID, 0, 0, 100, 0}};
+    arena.At(4)->MutableInfo().m_vecDropItem = {
         {SDropItem::MoneyID, 20, 0, 100, 0}, {7, 2, 0, 100, 0}, {8, 0, 0, 100, 0}, {9, 1, 0, 0, 0}};
-    arena.At(5)->m_Info.m_vecDropItem.clear();
+    arena.At(5)->MutableInfo().m_vecDropItem.clear();
     battle.SetPlayTime(30000);
     battle.ResultInit();
 
@@ -104,8 +105,8 @@ TEST(BattleResult, TheLivingAreGradedAndPaidAndOnlyTheirOwnPartyCharactersTakeTh
     EXPECT_EQ(screen.rows[0].nNewExp, 1429);
     // 150 x 1.3 = 195, with "exp up" 214.5.
     EXPECT_EQ(screen.rows[1].nNewExp, 2214);
-    EXPECT_EQ(first.m_Info.m_Stat.exp, 1429);
-    EXPECT_EQ(third.m_Info.m_Stat.exp, 7) << "the fallen earn nothing";
+    EXPECT_EQ(first.Info().m_Stat.exp, 1429);
+    EXPECT_EQ(third.Info().m_Stat.exp, 7) << "the fallen earn nothing";
     // Money never reaches the drop list; a drop of no units and a failed roll give nothing.
     ASSERT_EQ(screen.drops.size(), 1u);
     EXPECT_EQ(screen.drops[0].nItemID, 7);
@@ -127,21 +128,21 @@ TEST(BattleResult, AHeroAtTheTopLevelShowsNoGainButKeepsIt) {
     arena.Start();
     ResultLog screen;
     arena.Battle().LendResultScreen(&screen);
-    for (int slot = 0; slot < 3; ++slot) arena.At(slot)->m_Info.m_nLevel = 50;
-    arena.At(0)->m_Info.m_Stat.exp = 900;
+    for (int slot = 0; slot < 3; ++slot) arena.At(slot)->MutableInfo().m_nLevel = 50;
+    arena.At(0)->MutableInfo().m_Stat.exp = 900;
     for (int slot = 3; slot < 6; ++slot) {
-        arena.At(slot)->m_Info.m_Stat.exp = 10;
-        arena.At(slot)->m_Info.m_vecDropItem.clear();
+        arena.At(slot)->MutableInfo().m_Stat.exp = 10;
+        arena.At(slot)->MutableInfo().m_vecDropItem.clear();
     }
     arena.Battle().SetPlayTime(200000);
-    for (int slot = 0; slot < 3; ++slot) arena.At(slot)->m_Info.m_Stat.hp = 1;
+    for (int slot = 0; slot < 3; ++slot) arena.At(slot)->SetHP(1);
     arena.Battle().ResultInit();
     ASSERT_EQ(screen.rows.size(), 3u);
     // Both ranks 2: the gain is the experience itself.
     EXPECT_EQ(screen.timeRank, 2);
     EXPECT_EQ(screen.hpRank, 2);
     EXPECT_EQ(screen.rows[0].nNewExp, 900);
-    EXPECT_EQ(arena.At(0)->m_Info.m_Stat.exp, 930);
+    EXPECT_EQ(arena.At(0)->Info().m_Stat.exp, 930);
 }
 
 TEST(BattleResult, APartyWithoutAnyHPToLoseHasLostNone) {
@@ -150,8 +151,8 @@ TEST(BattleResult, APartyWithoutAnyHPToLoseHasLostNone) {
     arena.Start();
     ResultLog screen;
     arena.Battle().LendResultScreen(&screen);
-    for (int slot = 0; slot < 3; ++slot) arena.At(slot)->m_Info.m_Stat.maxHP = 0;
-    for (int slot = 3; slot < 6; ++slot) arena.At(slot)->m_Info.m_vecDropItem.clear();
+    for (int slot = 0; slot < 3; ++slot) arena.At(slot)->MutableInfo().m_Stat.maxHP = 0;
+    for (int slot = 3; slot < 6; ++slot) arena.At(slot)->MutableInfo().m_vecDropItem.clear();
     arena.Battle().ResultInit();
     ASSERT_EQ(screen.calls, 1);
     EXPECT_EQ(screen.hpRank, 0);

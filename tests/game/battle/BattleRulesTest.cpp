@@ -118,11 +118,11 @@ TEST(ReservedActions, HoldThreeChainByElementAndGiveBackACancelledLimitBreak) {
     ASSERT_TRUE(hero.GetSkillUseDataInActionListInUI(1, second));
     EXPECT_EQ(second.chainEffect, 30);
     EXPECT_FALSE(hero.GetSkillUseDataInActionListInUI(3, second));
-    const int gauge = hero.m_Info.m_nLimitBreak;
-    hero.m_nLimitBreakMode = 1;
+    const int gauge = hero.Info().m_nLimitBreak;
+    hero.SetLimitBreakMode(1);
     hero.CancelActionWaitListInUI(2);
-    EXPECT_EQ(hero.m_nLimitBreakMode, 2);
-    EXPECT_EQ(hero.m_Info.m_nLimitBreak, gauge);
+    EXPECT_EQ(hero.LimitBreakMode(), 2);
+    EXPECT_EQ(hero.Info().m_nLimitBreak, gauge);
     hero.CancelActionWaitListInUI(9);
     EXPECT_EQ(hero.GetActionListInUI()->size(), 2u);
     EXPECT_TRUE(hero.PopActionWaitListInUI());
@@ -143,46 +143,46 @@ TEST(DamageRules, ElementsMagicHPAndTheGauge) {
     } cases[] = {{0, 0, 0, 200},   {50, 0, 0, 100},  {100, 0, 0, 0},  {150, 0, 0, 0},
                  {-50, 0, 0, 300}, {0, 50, 0, -100}, {25, 0, 20, 165}};
     for (const auto& c : cases) {
-        wolf.m_Info.m_Stat.elements[Element::Fire] = {0, c.resistance, c.absorption};
-        hero.m_Info.m_Stat.elements[Element::Fire].damageUp = c.damageUp;
+        wolf.MutableInfo().m_Stat.elements[Element::Fire] = {0, c.resistance, c.absorption};
+        hero.MutableInfo().m_Stat.elements[Element::Fire].damageUp = c.damageUp;
         EXPECT_EQ(hero.CalculateElementDamage(0, Element::Fire, 200, 3), c.expected)
             << c.resistance << " " << c.absorption;
     }
     EXPECT_EQ(hero.CalculateElementDamage(0, Element::None, 200, 3), 200);
 
     // Magic: the floor is 30 per cent of the raw damage, then a spread of three either way, never below 1.
-    hero.m_Info.m_Stat.magicAttack = 50;
-    wolf.m_Info.m_Stat.magicDefence = 1000;
+    hero.MutableInfo().m_Stat.magicAttack = 50;
+    wolf.MutableInfo().m_Stat.magicDefence = 1000;
     for (int i = 0; i < 20; ++i) {
         const int damage = hero.CalculateMagicDamage(50, 0, 3, 1.0f, false);
         EXPECT_GE(damage, 30 - 3);
         EXPECT_LE(damage, 30 + 3);
     }
-    wolf.m_Info.m_Stat.magicDefence = 0;
-    hero.m_Info.m_Stat.magicAttack = 0;
+    wolf.MutableInfo().m_Stat.magicDefence = 0;
+    hero.MutableInfo().m_Stat.magicAttack = 0;
     EXPECT_GE(hero.CalculateMagicDamage(0, 0, 3, 1.0f, false), 1);
 
-    wolf.m_Info.m_Stat.hp = 50;
+    wolf.SetHP(50);
     wolf.ModifyHP(-80, false);
-    EXPECT_EQ(wolf.m_Info.m_Stat.hp, 0.0f);
-    hero.m_Info.m_Stat.hp = 100;
+    EXPECT_EQ(wolf.Info().m_Stat.hp, 0.0f);
+    hero.SetHP(100);
     hero.ModifyHP(500, false);
-    EXPECT_EQ(hero.m_Info.m_Stat.hp, 140.0f);
+    EXPECT_EQ(hero.Info().m_Stat.hp, 140.0f);
     EXPECT_EQ(hero.StateType(), CS_IDLE) << "healing past the maximum starts no reaction";
-    hero.m_bImmortal = 1;
+    hero.SetImmortal(true);
     hero.ModifyHP(-30, true);
-    EXPECT_EQ(hero.m_Info.m_Stat.hp, 140.0f);
+    EXPECT_EQ(hero.Info().m_Stat.hp, 140.0f);
 
-    hero.m_Info.m_nLimitBreak = 0;
-    hero.m_nLimitBreakMode = 1;
+    hero.MutableInfo().m_nLimitBreak = 0;
+    hero.SetLimitBreakMode(1);
     hero.ModifyLimitBreakGage(0);
-    EXPECT_EQ(hero.m_Info.m_nLimitBreak, 5);
+    EXPECT_EQ(hero.Info().m_nLimitBreak, 5);
     hero.ModifyLimitBreakGage(500);
-    EXPECT_EQ(hero.m_Info.m_nLimitBreak, 100);
-    EXPECT_EQ(hero.m_nLimitBreakMode, 2);
+    EXPECT_EQ(hero.Info().m_nLimitBreak, 100);
+    EXPECT_EQ(hero.LimitBreakMode(), 2);
     hero.ModifyLimitBreakGage(-300);
-    EXPECT_EQ(hero.m_Info.m_nLimitBreak, 0);
-    EXPECT_EQ(hero.m_nLimitBreakMode, 1);
+    EXPECT_EQ(hero.Info().m_nLimitBreak, 0);
+    EXPECT_EQ(hero.LimitBreakMode(), 1);
 }
 
 TEST(TargetRules, WeakestFallenSidesAndConfusion) {
@@ -191,20 +191,20 @@ TEST(TargetRules, WeakestFallenSidesAndConfusion) {
     Arena arena(Heroes, Wolves);
     arena.Start();
     CCharacterLogic& hero = *arena.At(0);
-    for (int slot = 3; slot < 6; ++slot) arena.At(slot)->m_Info.m_Stat.hp = 40;
+    for (int slot = 3; slot < 6; ++slot) arena.At(slot)->SetHP(40);
     std::list<int16_t> targets;
     hero.GetTargetID(2, targets, TEAM_ENEMY, CCharacterLogic::TT_WEAKEST);
     EXPECT_EQ(targets, std::list<int16_t>{3}) << "the first of equals";
-    arena.At(5)->m_Info.m_Stat.hp = 39.5f;
+    arena.At(5)->SetHP(39.5f);
     hero.GetTargetID(2, targets, TEAM_ENEMY, CCharacterLogic::TT_WEAKEST);
     EXPECT_EQ(targets, std::list<int16_t>{5});
-    arena.At(4)->m_State = CharState::Gone;
+    arena.At(4)->SetState(CharState::Gone);
     hero.GetTargetID(2, targets, TEAM_ENEMY, CCharacterLogic::TT_TEAM);
     EXPECT_EQ(targets, (std::list<int16_t>{3, 5}));
-    for (int slot = 3; slot < 6; ++slot) arena.At(slot)->m_State = CharState::Gone;
+    for (int slot = 3; slot < 6; ++slot) arena.At(slot)->SetState(CharState::Gone);
     hero.GetTargetID(2, targets, TEAM_ENEMY, CCharacterLogic::TT_AUTO);
     EXPECT_TRUE(targets.empty());
-    for (int slot = 3; slot < 6; ++slot) arena.At(slot)->m_State = CharState::Standing;
+    for (int slot = 3; slot < 6; ++slot) arena.At(slot)->SetState(CharState::Standing);
 
     // A confused attacker never picks itself with a one-opponent skill, and may with a one-ally skill.
     bool self = false;
@@ -227,13 +227,13 @@ TEST(Drops, RollTheirChanceAndTheirCount) {
     Arena arena(Heroes, Wolves);
     arena.Start();
     CCharacterLogic& wolf = *arena.At(3);
-    wolf.m_Info.m_vecDropItem = {{20001, 2, 5, 100, 0}, {20002, 3, 3, 100, 0}, {20003, 1, 9, 0, 0}};
+    wolf.MutableInfo().m_vecDropItem = {{20001, 2, 5, 100, 0}, {20002, 3, 3, 100, 0}, {20003, 1, 9, 0, 0}};
     std::set<int> counts;
     for (int i = 0; i < 60; ++i) {
         wolf.Init(AI_AUTO, TEAM_ENEMY, {0, 0, 0}, 1000, true, false);
-        ASSERT_EQ(wolf.m_vecDrop.size(), 2u);
-        counts.insert(wolf.m_vecDrop[0].nCount);
-        EXPECT_EQ(wolf.m_vecDrop[1].nCount, 1) << "no range above the count gives one";
+        ASSERT_EQ(wolf.Drops().size(), 2u);
+        counts.insert(wolf.Drops()[0].nCount);
+        EXPECT_EQ(wolf.Drops()[1].nCount, 1) << "no range above the count gives one";
     }
     EXPECT_EQ(counts, (std::set<int>{2, 3, 4}));
 }
@@ -243,7 +243,7 @@ TEST(IdleState, WalksHomeByTheAngleToItAndTakesTheReadyPoseWithReservations) {
     Arena arena(Heroes, Wolves);
     arena.Start();
     CCharacterLogic& hero = *arena.At(0);
-    hero.m_bAware = 0;
+    hero.SetAware(false);
     const struct {
         float x, y;
         CHARACTER_STATE walk;
@@ -252,22 +252,22 @@ TEST(IdleState, WalksHomeByTheAngleToItAndTakesTheReadyPoseWithReservations) {
     for (const auto& c : cases) {
         hero.SetPos({0, 0, 0});
         hero.SetDir({0, 1, 0});
-        hero.m_vStageLocation = {c.x, c.y, 0};
+        hero.SetStageLocation({c.x, c.y, 0});
         hero.CharStateStart(CharState::Standing);
-        hero.CharStateLoop(hero.m_State, 10);
-        EXPECT_EQ(hero.m_State, c.walk) << c.x << ", " << c.y;
+        hero.CharStateLoop(hero.State(), 10);
+        EXPECT_EQ(hero.State(), c.walk) << c.x << ", " << c.y;
     }
     hero.SetPos({0, 0, 0});
-    hero.m_vStageLocation = {0, 0, 0};
-    hero.m_eAIType = AI_PLAYER;
+    hero.SetStageLocation({0, 0, 0});
+    hero.SetAIType(AI_PLAYER);
     hero.CharStateStart(CharState::Standing);
     std::list<int16_t> targets{3};
     hero.PushActionWaitListInUI(2, 0, targets);
-    hero.CharStateLoop(hero.m_State, 10);
-    EXPECT_EQ(hero.m_State, CharState::ReadyPose);
+    hero.CharStateLoop(hero.State(), 10);
+    EXPECT_EQ(hero.State(), CharState::ReadyPose);
     hero.PopActionWaitListInUI();
-    hero.CharStateLoop(hero.m_State, 10);
-    EXPECT_EQ(hero.m_State, CharState::Standing);
+    hero.CharStateLoop(hero.State(), 10);
+    EXPECT_EQ(hero.State(), CharState::Standing);
 }
 
 TEST(Steering, ACombatantBacksTowardsItsGoalAfterAnAttackAndOnTheWalkHomeWithHomeBehind) {
@@ -282,7 +282,7 @@ TEST(Steering, ACombatantBacksTowardsItsGoalAfterAnAttackAndOnTheWalkHomeWithHom
     for (const auto& c : cases) {
         hero.SetPos({0, 0, 0});
         hero.SetDir({1, 0, 0});
-        hero.m_State = c.state;
+        hero.SetState(c.state);
         hero.MoveToKeepDir({0, -100, 0});
         hero.UpdateMovement(33, true);
         // Backing, it faces from the goal to where it stands; otherwise it keeps its facing.
@@ -300,12 +300,12 @@ TEST(Approach, StopsAtTheAttackDistanceFromTheTarget) {
     CCharacterLogic& wolf = *arena.At(3);
     hero.SetPos({0, 0, 0});
     wolf.SetPos({0, 1000, 0});
-    hero.m_Info.m_nApproachDistance = 100;
-    hero.m_Info.m_fBodyRadius = 20;
-    wolf.m_Info.m_fBodyRadius = 30;
-    hero.m_TargetList = {3};
+    hero.MutableInfo().m_nApproachDistance = 100;
+    hero.MutableInfo().m_fBodyRadius = 20;
+    wolf.MutableInfo().m_fBodyRadius = 30;
+    hero.SetTargetList({3});
     hero.CharStateStart(0x06010001);
-    EXPECT_FLOAT_EQ(hero.m_fApproach, 1000 - 150);
+    EXPECT_FLOAT_EQ(hero.Approach(), 1000 - 150);
     EXPECT_NEAR(hero.GetGoalPos().y, 850, 0.01);
 }
 

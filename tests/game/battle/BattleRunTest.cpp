@@ -42,9 +42,9 @@ Outcome RunSeeded(std::chrono::microseconds start) {
             ADD_FAILURE() << "slot " << slot << " is empty";
             continue;
         }
-        const float hp = combatant->m_Info.m_Stat.hp;
+        const float hp = combatant->Info().m_Stat.hp;
         const long dealt = ledger.count(slot) ? ledger.at(slot) : 0;
-        const long expected = std::max(0L, static_cast<long>(combatant->m_Info.m_Stat.maxHP) - dealt);
+        const long expected = std::max(0L, static_cast<long>(combatant->Info().m_Stat.maxHP) - dealt);
         EXPECT_EQ(hp, static_cast<float>(expected)) << "slot " << slot;
         outcome.hp.push_back(hp);
     }
@@ -79,7 +79,7 @@ std::vector<int> FramesToFirstTurn(Arena& arena, int limit) {
         arena.Frame(10);
         for (int slot = 0; slot < 6; ++slot) {
             const CCharacterLogic* combatant = arena.At(slot);
-            if (first[slot] < 0 && combatant && combatant->m_Info.m_bActionQueued) first[slot] = frame;
+            if (first[slot] < 0 && combatant && combatant->Info().m_bActionQueued) first[slot] = frame;
         }
     }
     return first;
@@ -100,8 +100,8 @@ TEST(TurnOrder, GaugesFillInTheirClosedFormAndASurprisedSideWaitsForTheFirstBlow
         const TEAM_TYPE surprised = encounter == GameCommon::ENCOUNT_ENEMY_FIRST ? TEAM_PLAYER : TEAM_ENEMY;
         for (int slot = 0; slot < 6; ++slot) {
             const CCharacterLogic* combatant = arena.At(slot);
-            EXPECT_EQ(combatant->m_bAware != 0, combatant->m_eTeam != surprised) << slot;
-            EXPECT_EQ(combatant->m_Info.m_fGauge, combatant->m_eTeam == surprised ? 0.0f : 50.0f) << slot;
+            EXPECT_EQ(combatant->IsAware(), combatant->Team() != surprised) << slot;
+            EXPECT_EQ(combatant->Info().m_fGauge, combatant->Team() == surprised ? 0.0f : 50.0f) << slot;
         }
         ToPlay(arena);
         // The striking side's half gauges fill in (100 - 50) / speed seconds; the surprised side's do not move
@@ -109,8 +109,8 @@ TEST(TurnOrder, GaugesFillInTheirClosedFormAndASurprisedSideWaitsForTheFirstBlow
         const std::vector<int> first = FramesToFirstTurn(arena, 1000);
         for (int slot = 0; slot < 6; ++slot) {
             const CCharacterLogic* combatant = arena.At(slot);
-            const float speed = combatant->m_Info.m_fGaugeSpeed;
-            if (combatant->m_eTeam != surprised) {
+            const float speed = combatant->Info().m_fGaugeSpeed;
+            if (combatant->Team() != surprised) {
                 EXPECT_EQ(first[slot], static_cast<int>(50 / speed * 100)) << slot;
             } else {
                 const int earliest = static_cast<int>(std::min({50 / 12.5f, 50 / 25.0f, 50 / 50.0f}) * 100) + 100;
@@ -139,21 +139,21 @@ Escape RunAwayWith(int skip, bool allowed) {
     ToPlay(arena);
     kelvor::os::Randomizer::reset();
     for (int i = 0; i < skip; ++i) kelvor::os::Randomizer::rand();
-    for (int slot = 0; slot < 3; ++slot) arena.At(slot)->m_bRunAwayRequest = 1;
+    for (int slot = 0; slot < 3; ++slot) arena.At(slot)->RequestRunAway();
     bool anyRan = false;
     for (int frame = 0; frame < 3000 && arena.Battle().GetGameState() == GS_PLAY; ++frame) {
         arena.Frame(10);
         for (int slot = 0; slot < 3; ++slot) {
             if (arena.At(slot)->StateType() == CS_RUN_AWAY) anyRan = true;
         }
-        if (anyRan && arena.At(0)->StateType() == CS_IDLE && arena.At(0)->m_bRunAwayRequest == 0) break;
+        if (anyRan && arena.At(0)->StateType() == CS_IDLE && !arena.At(0)->HasRunAwayRequest()) break;
     }
     arena.RunToEnd(2000);
     Escape escape{arena.Battle().GetGameState(), arena.Battle().GetBattleResult(), false,
                   arena.Battle().ActionMessages().size()};
     for (int slot = 0; slot < 3; ++slot) {
         const CCharacterLogic* hero = arena.At(slot);
-        if (hero && hero->m_bRunAwayRequest) escape.requestLeft = true;
+        if (hero && hero->HasRunAwayRequest()) escape.requestLeft = true;
     }
     EXPECT_EQ(anyRan, allowed);
     return escape;
@@ -190,7 +190,7 @@ TEST(BattleEnd, ADoubleKnockoutIsADefeat) {
     Arena arena(Heroes, Wolves);
     arena.Start();
     ToPlay(arena);
-    for (int slot = 0; slot < 6; ++slot) arena.At(slot)->m_Info.m_Stat.hp = 0;
+    for (int slot = 0; slot < 6; ++slot) arena.At(slot)->SetHP(0);
     CCharacterLogic::InspectDiedChar();
     for (int slot = 0; slot < 6; ++slot) EXPECT_EQ(arena.At(slot)->StateType(), CS_DEAD) << slot;
     arena.RunToEnd(60 * 1000);
@@ -205,17 +205,17 @@ TEST(BattleEnd, AFinalAttackStrikesOnceAndThenTheAttackerFalls) {
     arena.Start();
     ToPlay(arena);
     CCharacterLogic& wolf = *arena.At(3);
-    wolf.m_Info.m_Stat.statuses.SetDeBuff("final attack", true);
+    wolf.MutableInfo().m_Stat.statuses.SetDeBuff("final attack", true);
     wolf.ModifyHP(-1000, false);
-    EXPECT_EQ(wolf.m_Info.m_Stat.hp, 0.0f);
-    EXPECT_EQ(wolf.m_nFinalAttack, 1);
+    EXPECT_EQ(wolf.Info().m_Stat.hp, 0.0f);
+    EXPECT_EQ(wolf.FinalAttack(), 1);
     EXPECT_EQ(wolf.StateType(), CS_MOVE_BEFORE_ATTACK);
     CCharacterLogic::InspectDiedChar();
     EXPECT_TRUE(wolf.IsLiving());
     const size_t before = arena.LedgerSize();
     for (int frame = 0; frame < 2000 && wolf.IsLiving(); ++frame) arena.Frame(10);
     EXPECT_FALSE(wolf.IsLiving());
-    EXPECT_EQ(wolf.m_nFinalAttack, 0);
+    EXPECT_EQ(wolf.FinalAttack(), 0);
     EXPECT_GE(arena.LedgerSize(), before + 1) << "the final blow was dealt";
     arena.RunToEnd();
     EXPECT_EQ(arena.Battle().GetGameState(), GS_END);
@@ -270,18 +270,18 @@ TEST(RunningAway, ASuccessfulEscapeLeavesTheBattleStateItselfAndOnlyFromTheState
             kelvor::os::Randomizer::reset();
             for (int i = 0; i < skip; ++i) kelvor::os::Randomizer::rand();
             // The controlled hero asks, as the battle menu's command does.
-            arena.At(0)->m_bRunAwayRequest = 1;
+            arena.At(0)->RequestRunAway();
             bool failed = false, fled = false;
             ::testing::internal::CaptureStdout();
             for (int frame = 0; frame < 3000 && !failed; ++frame) {
                 arena.Frame(10);
                 for (int slot = 0; slot < 3; ++slot) {
-                    const CHARACTER_STATE state = arena.At(slot)->m_State;
+                    const CHARACTER_STATE state = arena.At(slot)->State();
                     if (state == CharState::EscapeFailed) failed = true;
                     if (state == CharState::Escaped) fled = true;
                 }
                 bool requestLeft = false;
-                for (int slot = 0; slot < 3; ++slot) requestLeft |= arena.At(slot)->m_bRunAwayRequest != 0;
+                for (int slot = 0; slot < 3; ++slot) requestLeft |= arena.At(slot)->HasRunAwayRequest();
                 if (fled && !requestLeft) break;
             }
             ::testing::internal::GetCapturedStdout();

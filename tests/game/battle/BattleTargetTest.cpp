@@ -18,7 +18,7 @@ const std::vector<Fighter> Wolves = {{"wolf_a", 90, 55}, {"wolf_b", 110, 40}, {"
 constexpr int Spell = 40;
 
 void Fell(CCharacterLogic& who) {
-    who.m_Info.m_Stat.hp = 0;
+    who.SetHP(0);
     who.CharStateStart(CharState::Dying);
 }
 
@@ -72,17 +72,17 @@ TEST(Targeting, AnActionTheHeroCannotPayForIsNotQueuedAndCostsNoLimitBreak) {
     Arena arena(Heroes, Wolves);
     arena.Start();
     CBattleManager& battle = arena.Battle();
-    CCharacterLogic& hero = *arena.At(CCharacterManager::GetInstance()->m_nControlIndex);
+    CCharacterLogic& hero = *arena.At(CCharacterManager::GetInstance()->ControlIndex());
     auto& skill = CCharacterManager::GetInstance()->MutableSkillInfo()[Spell];
     skill.nTargetType = GameCommon::STT_ONE_OPPONENT;
     skill.fLimitBreakCost = 30;
     skill.nMPConsume = 500;
-    hero.m_Info.m_nLimitBreak = 80;
+    hero.MutableInfo().m_nLimitBreak = 80;
     battle.SetTargetMode(CBattleManager::TM_IDLE);
     battle.OpenTargeting(0, Spell);
     battle.SelectedTarget({4});
     EXPECT_TRUE(hero.IsEmptyActionWaitListInUI());
-    EXPECT_EQ(hero.m_Info.m_nLimitBreak, 80);
+    EXPECT_EQ(hero.Info().m_nLimitBreak, 80);
     EXPECT_EQ(battle.TargetMode(), CBattleManager::TM_ENEMY);
 
     // Affordable: queued at the chosen target, and the cost is taken.
@@ -93,12 +93,12 @@ TEST(Targeting, AnActionTheHeroCannotPayForIsNotQueuedAndCostsNoLimitBreak) {
     ASSERT_TRUE(hero.GetSkillUseDataInActionListInUI(0, queued));
     EXPECT_EQ(queued.skillId, Spell);
     EXPECT_EQ(queued.targets, std::list<int16_t>{4});
-    EXPECT_EQ(hero.m_Info.m_nLimitBreak, 50);
+    EXPECT_EQ(hero.Info().m_nLimitBreak, 50);
     EXPECT_EQ(battle.TargetMode(), CBattleManager::TM_IDLE);
     // Cancelling it gives the gauge back.
     hero.CancelActionWaitListInUI(0);
     EXPECT_TRUE(hero.IsEmptyActionWaitListInUI());
-    EXPECT_EQ(hero.m_Info.m_nLimitBreak, 80);
+    EXPECT_EQ(hero.Info().m_nLimitBreak, 80);
 }
 
 TEST(Targeting, ATapPicksTheNearestCandidateAndAFallenOneInFrontBlocksNothingButIsNotTaken) {

@@ -95,32 +95,32 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE, 120));
     CBattleManager& battle = *state().battle();
     ASSERT_TRUE(game.stepUntil([&] { return battle.GetGameState() == GS_PLAY; }, 900));
-    ASSERT_EQ(CCharacterManager::GetInstance()->m_nPlayerNum, 1) << "the new game's leader fights alone";
+    ASSERT_EQ(CCharacterManager::GetInstance()->PlayerNum(), 1) << "the new game's leader fights alone";
     EXPECT_EQ(state().cameras().current, state().cameras().battle.get()) << "the battle frames itself";
     CCharacterLogic& hero = *combatant(0);
     CCharacterLogic& goblin = *combatant(1);
-    ASSERT_EQ(goblin.m_Info.m_strName, "goblin");
+    ASSERT_EQ(goblin.Info().m_strName, "goblin");
     // The goblin is given the HP to stand until the limit break, so that every order is seen to work.
-    goblin.m_Info.m_Stat.hp = goblin.m_Info.m_Stat.maxHP = 400;
+    goblin.MutableInfo().m_Stat.hp = goblin.MutableInfo().m_Stat.maxHP = 400;
     ASSERT_TRUE(hands.heroIdle(hero));
     support::keepPicture("touches-1-battle", game.picture());
 
     // Attack, on the goblin's button.
-    float hp = goblin.m_Info.m_Stat.hp;
+    float hp = goblin.Info().m_Stat.hp;
     ASSERT_TRUE(hands.tapShown("cmd0"));
     game.frame();
     game.frame();
     ASSERT_TRUE(hands.tapLastTarget());
-    ASSERT_TRUE(game.stepUntil([&] { return goblin.m_Info.m_Stat.hp < hp; }, 900)) << "the attack struck";
+    ASSERT_TRUE(game.stepUntil([&] { return goblin.Info().m_Stat.hp < hp; }, 900)) << "the attack struck";
     ASSERT_TRUE(hands.heroIdle(hero));
 
     // A skill: Rally, the first of the panel, on the party.
-    const float mp = hero.m_Info.m_Stat.mp;
+    const float mp = hero.Info().m_Stat.mp;
     ASSERT_TRUE(hands.pick("cmd1", "pick0"));
     support::keepPicture("touches-2-skills", game.picture());
     ASSERT_TRUE(hands.tapLastTarget());
-    ASSERT_TRUE(game.stepUntil([&] { return hero.m_Buffs.HasBuff(14); }, 900)) << "Rally's attack buff";
-    EXPECT_LT(hero.m_Info.m_Stat.mp, mp);
+    ASSERT_TRUE(game.stepUntil([&] { return hero.Buffs().HasBuff(14); }, 900)) << "Rally's attack buff";
+    EXPECT_LT(hero.Info().m_Stat.mp, mp);
     ASSERT_TRUE(hands.heroIdle(hero));
 
     // An item: a potion on the leader.
@@ -130,10 +130,10 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
     ASSERT_TRUE(hands.heroIdle(hero));
 
     // The limit break, its gauge filled: its button comes last, and its target is a tap on the goblin itself.
-    hero.m_Info.m_nLimitBreak = static_cast<std::int32_t>(hero.m_Info.m_nLimitBreakMax);
+    hero.MutableInfo().m_nLimitBreak = static_cast<std::int32_t>(hero.Info().m_nLimitBreakMax);
     ASSERT_TRUE(hands.pick("cmd1", "pick2"));
     // The foe stands low on HP now, so that the limit break ends the battle.
-    goblin.m_Info.m_Stat.hp = std::min(goblin.m_Info.m_Stat.hp, 5.0f);
+    goblin.SetHP(std::min(goblin.Info().m_Stat.hp, 5.0f));
     const auto [x, y] = goblin.ScreenPoint(goblin.GetPos() + vector3df(0, 0, 60));
     game.tap(x, y);
     ASSERT_TRUE(game.stepUntil([&] { return hero.StateType() == CharState::LimitBreak; }, 900))
@@ -153,13 +153,13 @@ TEST(BattleTouches, AMonsterWalkedIntoIsFoughtByTouchesAndItsRewardStaysInTheFie
     // What the rules pay: a goblin's 24 experience graded by time and by the HP lost; its 15 gold; its potion at 40 %.
     const CCharacterLogic& after = *combatant(0);
     const std::uint32_t lost =
-        static_cast<std::uint32_t>((after.m_Info.m_Stat.maxHP - static_cast<std::uint32_t>(after.m_Info.m_Stat.hp)) *
-                                   100 / after.m_Info.m_Stat.maxHP);
+        static_cast<std::uint32_t>((after.Info().m_Stat.maxHP - static_cast<std::uint32_t>(after.Info().m_Stat.hp)) *
+                                   100 / after.Info().m_Stat.maxHP);
     const int gain = experienceGain(24, timeRank(battle.PlayTime()), hpLossRank(lost));
     DropRolls rolls(resultClock);
     const bool potionDropped = rolls.drops(40);
     EXPECT_TRUE(rolls.drops(100)) << "gold is certain";
-    EXPECT_EQ(after.m_Info.m_Stat.exp, expBefore + gain);
+    EXPECT_EQ(after.Info().m_Stat.exp, expBefore + gain);
     game.runFrames(30);
     support::keepPicture("touches-4-result", game.picture());
 

@@ -168,16 +168,16 @@ TEST_P(OptionFiles, AreHeldToWhatTheScreenShowsAndTheBattleStillTurns) {
     CCharacterLogic* hero = combatant(0);
     CCharacterLogic* goblin = combatant(1);
     ASSERT_TRUE(hero && goblin);
-    const float heroHP = hero->m_Info.m_Stat.hp;
-    const float goblinHP = goblin->m_Info.m_Stat.hp;
+    const float heroHP = hero->Info().m_Stat.hp;
+    const float goblinHP = goblin->Info().m_Stat.hp;
     const bool turned = hands.attackUntil(
         [&] {
             return game.state() != GAME_BATTLE ||
-                   (hero->m_Info.m_Stat.hp < heroHP && goblin->m_Info.m_Stat.hp < goblinHP);
+                   (hero->Info().m_Stat.hp < heroHP && goblin->Info().m_Stat.hp < goblinHP);
         },
         60 * 60);
-    EXPECT_TRUE(turned) << "hero " << hero->m_Info.m_Stat.hp << " of " << heroHP << ", goblin "
-                        << goblin->m_Info.m_Stat.hp << " of " << goblinHP;
+    EXPECT_TRUE(turned) << "hero " << hero->Info().m_Stat.hp << " of " << heroHP << ", goblin "
+                        << goblin->Info().m_Stat.hp << " of " << goblinHP;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryValueAtItsEdges, OptionFiles, ::testing::ValuesIn(cases()),

@@ -66,7 +66,7 @@ int battlePhase() {
     return state().battle() ? static_cast<int>(state().battle()->GetGameState()) : -1;
 }
 CCharacterLogic* controlledHero() {
-    return combatant(CCharacterManager::GetInstance()->m_nControlIndex);
+    return combatant(CCharacterManager::GetInstance()->ControlIndex());
 }
 
 // Items of the sample's table, with their prices.
@@ -196,7 +196,7 @@ public:
         const CBattleManager* battle = state().battle();
         const CCharacterLogic* hero = controlledHero();
         return battle && battle->GetGameState() == GS_PLAY && hero && hero->IsLiving() &&
-               hero->m_WaitActionList.empty() && hero->m_CurActionList.empty() && hero->IsEmptyActionWaitListInUI() &&
+               hero->WaitActionList().empty() && hero->CurActionList().empty() && hero->IsEmptyActionWaitListInUI() &&
                !tutorials().IsActive();
     }
     /// Attacks the last target whenever the controlled hero is free, until `until` holds.
@@ -226,8 +226,8 @@ public:
     /// The battle's foes weakened to a blow each, fought to the win, and the result left for the field.
     bool winBattle() {
         CCharacterManager& manager = *CCharacterManager::GetInstance();
-        for (int slot = manager.m_nPlayerNum; slot < manager.m_nPlayerNum + manager.m_nEnemyNum; ++slot)
-            if (CCharacterLogic* foe = combatant(slot)) foe->m_Info.m_Stat.hp = std::min(foe->m_Info.m_Stat.hp, 1.0f);
+        for (int slot = manager.PlayerNum(); slot < manager.PlayerNum() + manager.EnemyNum(); ++slot)
+            if (CCharacterLogic* foe = combatant(slot)) foe->SetHP(std::min(foe->Info().m_Stat.hp, 1.0f));
         if (!attackUntil([] { return battlePhase() == GS_RESULT; })) {
             ADD_FAILURE() << "no win: state " << int(state().getState()) << " phase " << battlePhase();
             return false;
@@ -801,7 +801,7 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         EXPECT_TRUE(markerOn("cmd1"));
         EXPECT_EQ(Player::skillName(), "") << "the last battle's item name has gone";
         CCharacterLogic& hero = *controlledHero();
-        EXPECT_EQ(hero.m_Info.m_nLimitBreak, static_cast<std::int32_t>(hero.m_Info.m_nLimitBreakMax));
+        EXPECT_EQ(hero.Info().m_nLimitBreak, static_cast<std::int32_t>(hero.Info().m_nLimitBreakMax));
         player.shoot("touches-tutorial-limit-break");
         ASSERT_TRUE(player.tap(MENU_TUTORIAL, "btn_skip"));
         EXPECT_FALSE(tutorials().IsActive());
@@ -818,7 +818,7 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         game.frame();
         const CCharacterManager& manager = *CCharacterManager::GetInstance();
         const CCharacterLogic* foe = nullptr;
-        for (int slot = manager.m_nPlayerNum; slot < manager.m_nPlayerNum + manager.m_nEnemyNum && !foe; ++slot)
+        for (int slot = manager.PlayerNum(); slot < manager.PlayerNum() + manager.EnemyNum() && !foe; ++slot)
             if (combatant(slot) && combatant(slot)->IsLiving()) foe = combatant(slot);
         ASSERT_NE(foe, nullptr);
         const auto [x, y] = foe->ScreenPoint(foe->GetPos() + vector3df(0, 0, 60));

@@ -104,7 +104,7 @@ protected:
 
     /// Waits until the controlled hero has no order left.
     bool idleAgain() {
-        return frameUntil([] { return at(0)->m_WaitActionList.empty() && at(0)->m_CurActionList.empty(); }, 1800);
+        return frameUntil([] { return at(0)->WaitActionList().empty() && at(0)->CurActionList().empty(); }, 1800);
     }
 
     RunningGame game;
@@ -119,8 +119,9 @@ TEST_F(SampleBattle, TheHeroesWinByTouchesAndTheResultPaysWhatTheFormulasGive) {
     ASSERT_TRUE(heroReady());
     CCharacterLogic& hero = *at(0);
     // Long enough for every order, whatever the others do meanwhile.
-    for (int slot = 0; slot < 3; ++slot) at(slot)->m_Info.m_Stat.hp = at(slot)->m_Info.m_Stat.maxHP = 3000;
-    for (int slot = 3; slot < 5; ++slot) at(slot)->m_Info.m_Stat.hp = at(slot)->m_Info.m_Stat.maxHP = 700;
+    for (int slot = 0; slot < 3; ++slot)
+        at(slot)->MutableInfo().m_Stat.hp = at(slot)->MutableInfo().m_Stat.maxHP = 3000;
+    for (int slot = 3; slot < 5; ++slot) at(slot)->MutableInfo().m_Stat.hp = at(slot)->MutableInfo().m_Stat.maxHP = 700;
     support::keepPicture("battle-1-hud", game.picture());
 
     // Attack: the movie asks for the living foes and shows them on the target buttons; the second is tapped.
@@ -134,14 +135,14 @@ TEST_F(SampleBattle, TheHeroesWinByTouchesAndTheResultPaysWhatTheFormulasGive) {
 
     // A skill: vuvodud's buttons are Rally, Blast and, with a full gauge, his limit break. Rally lifts the party's
     // attack; it is cast on all allies.
-    const float mp = hero.m_Info.m_Stat.mp;
+    const float mp = hero.Info().m_Stat.mp;
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd1"));
     frame();
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "pick0"));
     frame();
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "target2")) << "all allies, on the third button";
-    ASSERT_TRUE(frameUntil([&] { return at(1)->m_Buffs.HasBuff(14); }, 900)) << "Rally's attack buff";
-    EXPECT_LT(hero.m_Info.m_Stat.mp, mp);
+    ASSERT_TRUE(frameUntil([&] { return at(1)->Buffs().HasBuff(14); }, 900)) << "Rally's attack buff";
+    EXPECT_LT(hero.Info().m_Stat.mp, mp);
     ASSERT_TRUE(idleAgain());
 
     // An item: a Potion on zirid, the third hero.
@@ -154,7 +155,7 @@ TEST_F(SampleBattle, TheHeroesWinByTouchesAndTheResultPaysWhatTheFormulasGive) {
     ASSERT_TRUE(idleAgain());
 
     // The limit break, once its gauge is full: its button shows, and the target is picked by a tap on the ogre.
-    hero.m_Info.m_nLimitBreak = 100;
+    hero.MutableInfo().m_nLimitBreak = 100;
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd1"));
     frame();
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "pick2")) << "the limit break comes last";
@@ -167,7 +168,7 @@ TEST_F(SampleBattle, TheHeroesWinByTouchesAndTheResultPaysWhatTheFormulasGive) {
     support::keepPicture("battle-3-limit-break", game.picture());
 
     // The foes are brought down to what a blow takes, so that the battle ends soon.
-    for (int slot = 3; slot < 5; ++slot) at(slot)->m_Info.m_Stat.hp = std::min(at(slot)->m_Info.m_Stat.hp, 5.0f);
+    for (int slot = 3; slot < 5; ++slot) at(slot)->SetHP(std::min(at(slot)->Info().m_Stat.hp, 5.0f));
     ASSERT_TRUE(frameUntil([] { return battle().GetGameState() == GS_RESULT || battle().GetGameState() == GS_END; },
                            30 * 60 * 30));
     ASSERT_EQ(battle().GetBattleResult(), 0) << "won";
@@ -175,8 +176,8 @@ TEST_F(SampleBattle, TheHeroesWinByTouchesAndTheResultPaysWhatTheFormulasGive) {
     // for each rank of time and of the party's lost HP.
     std::uint32_t hp = 0, maxHP = 0;
     for (int slot = 0; slot < 3; ++slot) {
-        hp += static_cast<std::uint32_t>(at(slot)->m_Info.m_Stat.hp);
-        maxHP += at(slot)->m_Info.m_Stat.maxHP;
+        hp += static_cast<std::uint32_t>(at(slot)->Info().m_Stat.hp);
+        maxHP += at(slot)->Info().m_Stat.maxHP;
     }
     const float timeRank = static_cast<float>(CBattleManager::TimeRank(battle().PlayTime()));
     const float hpRank = static_cast<float>(CBattleManager::HPLossRank((maxHP - hp) * 100 / maxHP));
@@ -184,7 +185,7 @@ TEST_F(SampleBattle, TheHeroesWinByTouchesAndTheResultPaysWhatTheFormulasGive) {
     const int gain = static_cast<int>(base + base * (0.2f - 0.1f * timeRank) + base * (0.2f - 0.1f * hpRank));
     for (int slot = 0; slot < 3; ++slot) {
         if (at(slot)->IsLiving()) {
-            EXPECT_EQ(at(slot)->m_Info.m_Stat.exp, gain) << "hero " << slot;
+            EXPECT_EQ(at(slot)->Info().m_Stat.exp, gain) << "hero " << slot;
         }
     }
     for (int i = 0; i < 20; ++i) frame();
@@ -238,7 +239,7 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
     ASSERT_TRUE(game.stepUntil([&] { return battle.GetGameState() == GS_PLAY; }, 900));
     game.runFrames(10);
     support::keepPicture("field-battle-1", game.picture());
-    const float goblinHP = CCharacterManager::GetInstance()->GetCharacterLogic(1)->m_Info.m_Stat.hp;
+    const float goblinHP = CCharacterManager::GetInstance()->GetCharacterLogic(1)->Info().m_Stat.hp;
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE, "cmd0"));
     game.frame();
     game.frame();
@@ -246,20 +247,20 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
     ASSERT_TRUE(game.stepUntil(
         [&] {
             const CCharacterLogic* foe = CCharacterManager::GetInstance()->GetCharacterLogic(1);
-            return !foe || foe->m_Info.m_Stat.hp < goblinHP;
+            return !foe || foe->Info().m_Stat.hp < goblinHP;
         },
         900))
-        << "heroes " << CCharacterManager::GetInstance()->m_nPlayerNum << ", hero state " << std::hex
-        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_State << std::dec << ", waiting "
-        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_WaitActionList.size() << ", gauge "
-        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_Info.m_fGauge << "/"
-        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_Info.m_fGaugeSpeed << ", foe "
-        << CCharacterManager::GetInstance()->GetCharacterLogic(1)->m_Info.m_Stat.hp << ", phase "
+        << "heroes " << CCharacterManager::GetInstance()->PlayerNum() << ", hero state " << std::hex
+        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->State() << std::dec << ", waiting "
+        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->WaitActionList().size() << ", gauge "
+        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->Info().m_fGauge << "/"
+        << CCharacterManager::GetInstance()->GetCharacterLogic(0)->Info().m_fGaugeSpeed << ", foe "
+        << CCharacterManager::GetInstance()->GetCharacterLogic(1)->Info().m_Stat.hp << ", phase "
         << battle.GetGameState();
     // The leader fights alone: it attacks again until the goblin falls.
     for (int order = 0; order < 8 && battle.GetGameState() == GS_PLAY; ++order) {
         const CCharacterLogic* hero = CCharacterManager::GetInstance()->GetCharacterLogic(0);
-        game.stepUntil([&] { return hero->m_WaitActionList.empty() && hero->m_CurActionList.empty(); }, 900);
+        game.stepUntil([&] { return hero->WaitActionList().empty() && hero->CurActionList().empty(); }, 900);
         if (battle.GetGameState() != GS_PLAY) break;
         game.tapCharacter(MENU_BATTLE, "cmd0");
         game.frame();
@@ -270,9 +271,9 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
     ASSERT_TRUE(game.stepUntil([&] { return battle.GetGameState() == GS_RESULT; }, 3000))
         << "phase " << battle.GetGameState() << ", foe "
         << (CCharacterManager::GetInstance()->GetCharacterLogic(1)
-                ? CCharacterManager::GetInstance()->GetCharacterLogic(1)->m_Info.m_Stat.hp
+                ? CCharacterManager::GetInstance()->GetCharacterLogic(1)->Info().m_Stat.hp
                 : -1.0f);
-    const std::int32_t earned = CCharacterManager::GetInstance()->GetCharacterLogic(0)->m_Info.m_Stat.exp;
+    const std::int32_t earned = CCharacterManager::GetInstance()->GetCharacterLogic(0)->Info().m_Stat.exp;
     game.runFrames(20);
     support::keepPicture("field-battle-2-result", game.picture());
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE_RESULT, "done"));
@@ -301,7 +302,7 @@ TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheConti
     battle().Init(3, state.encounter().scriptedParty, 2, state.encounter().scriptedEnemies, {0, 0, 0}, {0, 1, 0}, 700,
                   false, GameCommon::ENCOUNT_NORMAL);
     ASSERT_TRUE(heroReady());
-    for (int slot = 0; slot < 3; ++slot) at(slot)->m_Info.m_Stat.hp = 1;
+    for (int slot = 0; slot < 3; ++slot) at(slot)->SetHP(1);
     ASSERT_TRUE(frameUntil([] { return battle().GetGameState() == GS_END; }, 30 * 60 * 30));
     ASSERT_EQ(battle().GetBattleResult(), 1) << "lost";
 
@@ -342,8 +343,8 @@ TEST_F(SampleBattle, BackPausesTheBattleIntoTheInGameMenuAndMenuThereResumesIt) 
     battle().Init(3, {"vuvodud", "dudod", "zirid"}, 2, {"ogre", "goblin"}, {0, 0, 0}, {0, 1, 0}, 700, true,
                   GameCommon::ENCOUNT_NORMAL);
     ASSERT_TRUE(heroReady());
-    at(0)->m_Info.m_Stat.hp = 1234;
-    at(0)->m_Info.m_Stat.maxHP = 3000;
+    at(0)->SetHP(1234);
+    at(0)->MutableInfo().m_Stat.maxHP = 3000;
     appKeyReleased(4);
     frame();
     EXPECT_TRUE(battle().IsPaused());
@@ -428,8 +429,9 @@ TEST_F(SampleBattle, EveryKindOfProjectileFliesAndStrikesAndTheSummonCallsAgir) 
                   GameCommon::ENCOUNT_NORMAL);
     ASSERT_TRUE(heroReady());
     // Nobody falls while the skills are watched, and vuvodud fights on his own too, so that his orders are taken.
-    at(0)->m_eAIType = AI_AUTO;
-    for (int slot = 0; slot < 5; ++slot) at(slot)->m_Info.m_Stat.hp = at(slot)->m_Info.m_Stat.maxHP = 100000;
+    at(0)->SetAIType(AI_AUTO);
+    for (int slot = 0; slot < 5; ++slot)
+        at(slot)->MutableInfo().m_Stat.hp = at(slot)->MutableInfo().m_Stat.maxHP = 100000;
     const struct {
         int hero;
         int skill;
@@ -438,36 +440,36 @@ TEST_F(SampleBattle, EveryKindOfProjectileFliesAndStrikesAndTheSummonCallsAgir) 
                  {2, 25, OBJ_THROW}, {2, 26, OBJ_BOOMERANG}, {0, 27, OBJ_EXPLODE}};
     for (const auto& [hero, skill, kind] : casts) {
         CCharacterLogic& caster = *at(hero);
-        caster.m_Info.m_Stat.mp = static_cast<float>(caster.m_Info.m_Stat.maxMP);
-        const float before = at(3)->m_Info.m_Stat.hp;
-        caster.m_NextSkill = {skill, 0, static_cast<int16_t>(hero), {3}, 0};
+        caster.MutableInfo().m_Stat.mp = static_cast<float>(caster.Info().m_Stat.maxMP);
+        const float before = at(3)->Info().m_Stat.hp;
+        caster.SetNextSkill({skill, 0, static_cast<int16_t>(hero), {3}, 0});
         bool flew = false;
         const bool struck = frameUntil(
             [&, kind = kind] {
-                for (const auto& projectile : caster.m_pFlyingObjects->m_objects)
+                for (const auto& projectile : caster.FlyingObjects()->m_objects)
                     flew = flew || projectile->m_nState == kind || projectile->m_nFinishedKind == kind ||
                            (kind == OBJ_EXPLODE && projectile->m_nState == OBJ_EXPLODING);
-                return flew && at(3)->m_Info.m_Stat.hp < before;
+                return flew && at(3)->Info().m_Stat.hp < before;
             },
             2400);
-        caster.m_NextSkill = {};
+        caster.SetNextSkill({});
         EXPECT_TRUE(flew) << "skill " << skill;
         EXPECT_TRUE(struck) << "skill " << skill;
         if (skill == 24) support::keepPicture("battle-5-bolt", game.picture());
     }
 
-    const float before = at(4)->m_Info.m_Stat.hp;
-    at(1)->m_Info.m_Stat.mp = static_cast<float>(at(1)->m_Info.m_Stat.maxMP);
-    at(1)->m_NextSkill = {29, 0, 1, {3}, 0};
+    const float before = at(4)->Info().m_Stat.hp;
+    at(1)->MutableInfo().m_Stat.mp = static_cast<float>(at(1)->Info().m_Stat.maxMP);
+    at(1)->SetNextSkill({29, 0, 1, {3}, 0});
     bool summoned = false;
     EXPECT_TRUE(frameUntil(
         [&] {
-            summoned = summoned || !at(1)->m_SummonList.empty();
-            return summoned && at(4)->m_Info.m_Stat.hp < before;
+            summoned = summoned || !at(1)->SummonList().empty();
+            return summoned && at(4)->Info().m_Stat.hp < before;
         },
         2400))
         << "agir came: " << summoned;
-    at(1)->m_NextSkill = {};
+    at(1)->SetNextSkill({});
     support::keepPicture("battle-6-agir", game.picture());
 }
 
@@ -510,23 +512,21 @@ TEST_F(SampleBattle, TheCavesBossFallsToTheWeakestPartyThatReachesItWithNoPotion
         ASSERT_TRUE(heroReady());
         float lowest = 1;
         for (int slot = 0; slot < 2; ++slot) {
-            at(slot)->m_Info.m_nLevel = kLevel;
-            at(slot)->m_Info.m_Stat = at(slot)->m_Info.m_BaseStat =
-                heroAt(heroes[slot].name, kLevel, heroes[slot].worn);
+            at(slot)->SetLevelAndStats(kLevel, heroAt(heroes[slot].name, kLevel, heroes[slot].worn));
         }
         for (int frame = 0; frame < 30 * 60 * 5 && battle().GetGameState() == GS_PLAY; ++frame) {
-            for (int slot = 0; slot < 2; ++slot) at(slot)->m_eAIType = AI_AUTO;
+            for (int slot = 0; slot < 2; ++slot) at(slot)->SetAIType(AI_AUTO);
             this->frame();
             for (int slot = 0; slot < 2; ++slot) {
-                const GameCommon::SCharStat& stat = at(slot)->m_Info.m_Stat;
+                const GameCommon::SCharStat& stat = at(slot)->Info().m_Stat;
                 lowest = std::min(lowest, stat.hp / static_cast<float>(stat.maxHP));
             }
         }
         std::printf("the boss's battle %d: the lowest hero fell to %.0f%% of its HP\n", run, lowest * 100);
         EXPECT_EQ(battle().GetGameState(), GS_CEREMONY) << "battle " << run;
         for (int slot = 0; slot < 2; ++slot)
-            EXPECT_GT(at(slot)->m_Info.m_Stat.hp, 0) << heroes[slot].name << " fell; battle " << run;
-        EXPECT_FALSE(at(2) && at(2)->m_Info.m_Stat.hp > 0) << "the ogre stands; battle " << run;
+            EXPECT_GT(at(slot)->Info().m_Stat.hp, 0) << heroes[slot].name << " fell; battle " << run;
+        EXPECT_FALSE(at(2) && at(2)->Info().m_Stat.hp > 0) << "the ogre stands; battle " << run;
         battle().UnInit();
     }
 }

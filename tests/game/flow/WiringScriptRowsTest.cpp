@@ -80,20 +80,20 @@ TEST(ScriptRows, AConditionSetInTheFieldHoldsTheHeroesGaugesInTheNextBattle) {
     runScript("VQ.SetPlayerCondition('all', 'Paralyze', 1)");
     CBattleManager* battle = intoBattle(game, hands);
     ASSERT_NE(battle, nullptr);
-    const int heroes = CCharacterManager::GetInstance()->m_nPlayerNum;
+    const int heroes = CCharacterManager::GetInstance()->PlayerNum();
     ASSERT_GT(heroes, 0);
     CCharacterLogic* goblin = nullptr;
     for (int slot = heroes; slot < 6 && !goblin; ++slot) goblin = combatant(slot);
     ASSERT_NE(goblin, nullptr);
 
     std::vector<float> before;
-    for (int slot = 0; slot < heroes; ++slot) before.push_back(combatant(slot)->m_Info.m_fGauge);
-    const float goblinBefore = goblin->m_Info.m_fGauge;
+    for (int slot = 0; slot < heroes; ++slot) before.push_back(combatant(slot)->Info().m_fGauge);
+    const float goblinBefore = goblin->Info().m_fGauge;
     game.runFrames(120);
     for (int slot = 0; slot < heroes; ++slot) {
-        EXPECT_EQ(combatant(slot)->m_Info.m_fGauge, before[static_cast<std::size_t>(slot)]) << "hero " << slot;
+        EXPECT_EQ(combatant(slot)->Info().m_fGauge, before[static_cast<std::size_t>(slot)]) << "hero " << slot;
     }
-    EXPECT_NE(goblin->m_Info.m_fGauge, goblinBefore) << "the goblin is not paralysed";
+    EXPECT_NE(goblin->Info().m_fGauge, goblinBefore) << "the goblin is not paralysed";
 }
 
 /// "SetStat" with a move speed and a run-clip speed (codes 40 and 41) that are no numbers, infinite, huge, 0 or
@@ -120,31 +120,31 @@ TEST(ScriptRows, AHeroWhoseMoveAndRunSpeedsAreNoUsableNumbersStillStrikesAndCome
         ASSERT_TRUE(intoLevel(game, hands, "plain1"));
         ASSERT_NE(intoBattle(game, hands), nullptr);
         CCharacterLogic* hero = combatant(0);
-        CCharacterLogic* goblin = combatant(CCharacterManager::GetInstance()->m_nPlayerNum);
+        CCharacterLogic* goblin = combatant(CCharacterManager::GetInstance()->PlayerNum());
         ASSERT_TRUE(hero && goblin);
         const vector3df home = hero->GetPos();
         runScript(chunk);
-        const float goblinHP = goblin->m_Info.m_Stat.hp;
+        const float goblinHP = goblin->Info().m_Stat.hp;
         bool finite = true;
         const bool struck = hands.attackUntil(
             [&] {
                 const vector3df at = hero->GetPos();
                 finite = finite && std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z);
-                return goblin->m_Info.m_Stat.hp < goblinHP || game.state() != GAME_BATTLE;
+                return goblin->Info().m_Stat.hp < goblinHP || game.state() != GAME_BATTLE;
             },
             60 * 60);
-        EXPECT_TRUE(struck) << "the goblin's HP " << goblin->m_Info.m_Stat.hp;
+        EXPECT_TRUE(struck) << "the goblin's HP " << goblin->Info().m_Stat.hp;
         ASSERT_EQ(game.state(), GAME_BATTLE);
         EXPECT_TRUE(game.stepUntil(
             [&] {
                 const vector3df at = hero->GetPos();
                 finite = finite && std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z);
-                return hero->StateType() == CharState::Idle && hero->m_CurActionList.empty() &&
+                return hero->StateType() == CharState::Idle && hero->CurActionList().empty() &&
                        vector3df(at.x - home.x, at.y - home.y, 0).getLength() < 1.0f;
             },
             60 * 30))
             << "the hero stands at " << hero->GetPos().x << ", " << hero->GetPos().y << " in state " << std::hex
-            << hero->m_State << std::dec << ", its place being " << home.x << ", " << home.y << ", " << home.z;
+            << hero->State() << std::dec << ", its place being " << home.x << ", " << home.y << ", " << home.z;
         EXPECT_TRUE(finite);
         EXPECT_NEAR(hero->GetPos().z, home.z, 50.0f) << "the hero stands on the stage";
     }

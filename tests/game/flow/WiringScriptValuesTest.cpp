@@ -354,21 +354,21 @@ TEST(ScriptValues, AnNpcTurnsToTheLeaderWithinItsTalkRange) {
 /// The battle's first monster.
 CCharacterLogic* firstFoe() {
     const CCharacterManager& fighters = *CCharacterManager::GetInstance();
-    return combatant(fighters.m_nPlayerNum);
+    return combatant(fighters.PlayerNum());
 }
 
 /// The next action that a combatant carries out, as it stands when the action ends; the hero it is aimed at is kept
 /// standing meanwhile. Empty when none ends within the limit.
 GameCommon::SSKILL_USE nextActionOf(RunningGame& game, CCharacterLogic& fighter) {
-    fighter.m_LastAction = {};
+    fighter.SetLastAction({});
     CCharacterLogic* hero = combatant(0);
     game.stepUntil(
         [&] {
-            if (hero) hero->m_Info.m_Stat.hp = static_cast<float>(hero->m_Info.m_Stat.maxHP);
-            return fighter.m_LastAction.skillId != 0;
+            if (hero) hero->SetHP(static_cast<float>(hero->Info().m_Stat.maxHP));
+            return fighter.LastAction().skillId != 0;
         },
         60 * 30);
-    return fighter.m_LastAction;
+    return fighter.LastAction();
 }
 
 /// BL "SetNextSkill" from a battle script: the goblin uses that skill on those targets every turn instead of asking the
@@ -381,8 +381,8 @@ TEST(ScriptValues, TheBattleScriptsChooseWhatTheGoblinDoesNext) {
     ASSERT_NE(intoBattle(game, hands), nullptr);
     CCharacterLogic* goblin = firstFoe();
     ASSERT_NE(goblin, nullptr);
-    ASSERT_EQ(goblin->m_Info.m_strName, "goblin");
-    const int slot = goblin->m_nSlot;
+    ASSERT_EQ(goblin->Info().m_strName, "goblin");
+    const int slot = goblin->Slot();
     const int basic = goblin->GetBasicAttack();
     ASSERT_NE(basic, 36);
 
@@ -398,7 +398,7 @@ TEST(ScriptValues, TheBattleScriptsChooseWhatTheGoblinDoesNext) {
 
     // The AI script answers for the goblin with the case's skill.
     runScript("savedGetAIAction = GetAIAction");
-    const float mp = goblin->m_Info.m_Stat.mp;
+    const float mp = goblin->Info().m_Stat.mp;
     const struct { int skill, cost; } cases[] = {{36, 0}, {25, 4}, {27, 10}, {0, 0}};
     for (const auto& [skill, cost] : cases) {
         runScript("function GetAIAction(team, index) if team == 1 then BL.SetNextAIAction(" + std::to_string(skill) +
@@ -430,7 +430,7 @@ TEST(ScriptValues, LaterBattleScriptsReadTheSwitchesAndBuffCandidatesThatEarlier
     // The rally gives buffs 14 and 20; no skill of the hero's gives 47, the venom's.
     const CCharacterLogic* hero = combatant(0);
     ASSERT_NE(hero, nullptr);
-    ASSERT_GE(hero->m_Info.m_Stat.mp, 6.0f) << "the hero can pay for its rally";
+    ASSERT_GE(hero->Info().m_Stat.mp, 6.0f) << "the hero can pay for its rally";
     runScript("BL.ClearBuffCandidate() BL.PushBuffCandidate(47) BL.PushBuffCandidate(14)");
     for (int call = 0; call < 3; ++call) {
         EXPECT_EQ(scriptNumber("answer = BL.GetInBuffCandidate(0, 0, 0, 0)", "answer"), 14.0) << call;
@@ -708,13 +708,13 @@ TEST(ScriptValues, TheTutorialsForcedLimitBreakFillsTheGaugeThatTheHeroesStrikeS
     ASSERT_TRUE(intoLevel(game, hands, "plain1"));
     ASSERT_NE(intoBattle(game, hands), nullptr);
     CCharacterManager& fighters = *CCharacterManager::GetInstance();
-    CCharacterLogic* hero = combatant(fighters.m_nControlIndex);
+    CCharacterLogic* hero = combatant(fighters.ControlIndex());
     CCharacterLogic* goblin = firstFoe();
     ASSERT_NE(hero, nullptr);
     ASSERT_NE(goblin, nullptr);
     IMenuBase* screen = support::menus().getScreen(MENU_BATTLE);
     ASSERT_NE(screen, nullptr);
-    const std::string line = "hero" + std::to_string(hero->m_nSlot) + ".text";
+    const std::string line = "hero" + std::to_string(hero->Slot()) + ".text";
     const auto shown = [&] { return std::string(screen->GetRoot()->get_variable(line.c_str())); };
     const auto endsWith = [](const std::string& text, const std::string& end) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -730,10 +730,10 @@ TEST(ScriptValues, TheTutorialsForcedLimitBreakFillsTheGaugeThatTheHeroesStrikeS
     ASSERT_TRUE(hands.heroIdle(*hero));
     ASSERT_TRUE(hands.pickNamed("cmd1", "Dawn Edge"));
     const auto [x, y] = goblin->ScreenPoint(goblin->GetPos() + vector3df(0, 0, 60));
-    hero->m_LastAction = {};
+    hero->SetLastAction({});
     game.tap(x, y);
-    ASSERT_TRUE(game.stepUntil([&] { return hero->m_LastAction.skillId != 0; }, 60 * 20));
-    EXPECT_EQ(hero->m_LastAction.skillId, 150);
+    ASSERT_TRUE(game.stepUntil([&] { return hero->LastAction().skillId != 0; }, 60 * 20));
+    EXPECT_EQ(hero->LastAction().skillId, 150);
     EXPECT_TRUE(endsWith(shown(), " 0%")) << "the gauge is spent: " << shown();
 }
 

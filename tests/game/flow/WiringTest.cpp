@@ -145,11 +145,11 @@ TEST(Wiring, TheOptionScreensSettingsReachTheSoundTheGameStateAndTheOptionFile) 
 /// A goblin's gauge fill per second of battle, measured over frames in which it only fills.
 float fillRate(RunningGame& game, CCharacterLogic& goblin) {
     const CBattleManager& battle = *state().battle();
-    goblin.m_Info.m_fGauge = 0;
-    const float start = goblin.m_Info.m_fGauge;
+    goblin.SetGauge(0);
+    const float start = goblin.Info().m_fGauge;
     const std::uint32_t from = battle.PhaseTime();
     game.runFrames(20);
-    return (goblin.m_Info.m_fGauge - start) / (static_cast<float>(battle.PhaseTime() - from) / 1000.0f);
+    return (goblin.Info().m_fGauge - start) / (static_cast<float>(battle.PhaseTime() - from) / 1000.0f);
 }
 
 /// The battle speed and the party control set on the option screen reach the gauges and the turns; the HUD's
@@ -186,13 +186,13 @@ TEST(Wiring, TheBattleActsOnTheOptionsTheHudAndTheScriptsAsTheGameStateHoldsThem
     CBattleManager& battle = *state().battle();
     ASSERT_TRUE(game.stepUntil([&] { return battle.GetGameState() == GS_PLAY; }, 900));
     CCharacterLogic& goblin = *combatant(1);
-    ASSERT_EQ(goblin.m_Info.m_strName, "goblin");
-    ASSERT_EQ(goblin.m_eAIType, AI_AUTO);
+    ASSERT_EQ(goblin.Info().m_strName, "goblin");
+    ASSERT_EQ(goblin.AIType(), AI_AUTO);
 
     // Battle speed 0: the gauges fill at (0 + 5) / 13 of their speed.
     ASSERT_TRUE(game.stepUntil([&] { return goblin.StateType() == CharState::Idle; }, 900));
-    EXPECT_NEAR(fillRate(game, goblin), goblin.m_Info.m_fGaugeSpeed * 5.0f / 13.0f,
-                goblin.m_Info.m_fGaugeSpeed * 1e-3f);
+    EXPECT_NEAR(fillRate(game, goblin), goblin.Info().m_fGaugeSpeed * 5.0f / 13.0f,
+                goblin.Info().m_fGaugeSpeed * 1e-3f);
 
     // Party control: the option's value is what the battle and the HUD's question see; the HUD's toggle changes the
     // game state's flag, which both see at once.
@@ -209,29 +209,29 @@ TEST(Wiring, TheBattleActsOnTheOptionsTheHudAndTheScriptsAsTheGameStateHoldsThem
     // A script holds the automatic combatants: the goblin's full gauge brings it no turn until it is let go.
     runScript("TT.SetBattleIdle(1)");
     ASSERT_TRUE(
-        game.stepUntil([&] { return goblin.StateType() == CharState::Idle && !goblin.m_Info.m_bActionQueued; }, 900));
-    goblin.m_Info.m_fGauge = goblin.m_Info.m_fGaugeMax;
+        game.stepUntil([&] { return goblin.StateType() == CharState::Idle && !goblin.Info().m_bActionQueued; }, 900));
+    goblin.SetGauge(goblin.Info().m_fGaugeMax);
     bool asked = false;
     for (int frame = 0; frame < 180; ++frame) {
         game.frame();
-        asked = asked || goblin.m_Info.m_bActionQueued || goblin.StateType() != CharState::Idle;
+        asked = asked || goblin.Info().m_bActionQueued || goblin.StateType() != CharState::Idle;
     }
     EXPECT_FALSE(asked) << "idle while the script holds it";
     runScript("TT.SetBattleIdle(0)");
     EXPECT_TRUE(
-        game.stepUntil([&] { return goblin.m_Info.m_bActionQueued || goblin.StateType() != CharState::Idle; }, 30))
+        game.stepUntil([&] { return goblin.Info().m_bActionQueued || goblin.StateType() != CharState::Idle; }, 30))
         << "its turn once let go";
 
     // A script freezes the battle: no gauge moves until it thaws it.
-    const float heroGauge = combatant(0)->m_Info.m_fGauge;
+    const float heroGauge = combatant(0)->Info().m_fGauge;
     runScript("TT.SetBattleFreeze(1)");
-    const float frozenAt = combatant(0)->m_Info.m_fGauge;
+    const float frozenAt = combatant(0)->Info().m_fGauge;
     game.runFrames(30);
-    EXPECT_EQ(combatant(0)->m_Info.m_fGauge, frozenAt) << "from " << heroGauge;
+    EXPECT_EQ(combatant(0)->Info().m_fGauge, frozenAt) << "from " << heroGauge;
     runScript("TT.SetBattleFreeze(0)");
-    combatant(0)->m_Info.m_fGauge = 0;
+    combatant(0)->SetGauge(0);
     game.runFrames(30);
-    EXPECT_GT(combatant(0)->m_Info.m_fGauge, 0.0f);
+    EXPECT_GT(combatant(0)->Info().m_fGauge, 0.0f);
 }
 
 /// A battle tutorial switches party control off in the running battle and gives it back when it ends.
@@ -414,7 +414,7 @@ CBattleManager* intoBattle(RunningGame& game, Hands& hands) {
 float totalHp() {
     float total = 0;
     for (int slot = 0; slot < 6; ++slot) {
-        if (const CCharacterLogic* fighter = combatant(slot)) total += fighter->m_Info.m_Stat.hp;
+        if (const CCharacterLogic* fighter = combatant(slot)) total += fighter->Info().m_Stat.hp;
     }
     return total;
 }
@@ -475,12 +475,12 @@ enum class HeldBack { HeroesHurt, GaugesMove };
 bool happensWithin(RunningGame& game, const CBattleManager& battle, HeldBack held, int frames) {
     const float hp = totalHp();
     std::vector<float> gauges;
-    for (int slot = 0; slot < 6; ++slot) gauges.push_back(combatant(slot) ? combatant(slot)->m_Info.m_fGauge : 0);
+    for (int slot = 0; slot < 6; ++slot) gauges.push_back(combatant(slot) ? combatant(slot)->Info().m_fGauge : 0);
     for (int frame = 0; frame < frames && battle.GetGameState() == GS_PLAY; ++frame) {
         game.frame();
         if (held == HeldBack::HeroesHurt && totalHp() < hp) return true;
         for (int slot = 0; held == HeldBack::GaugesMove && slot < 6; ++slot) {
-            if (combatant(slot) && combatant(slot)->m_Info.m_fGauge != gauges[static_cast<std::size_t>(slot)])
+            if (combatant(slot) && combatant(slot)->Info().m_fGauge != gauges[static_cast<std::size_t>(slot)])
                 return true;
         }
     }

@@ -18,6 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -129,6 +133,40 @@ TEST_F(LevelProperty, BattleZonesSpawnPositionsAndGroups) {
     EXPECT_EQ(CNaviGroupManager::GetInstance()->FindGroup("door"), 3);
     EXPECT_EQ(game.worldMap()->MapObjects().size(), 2u);  // the spawn position and the trigger
     EXPECT_TRUE(markers[4]->isVisible());
+}
+
+TEST_F(LevelProperty, MarkerNumbersAreReadInTheClassicLocaleAndSaturateAsAPhoneReadsThem) {
+    struct Locale {
+        // The virtual machine may put the process in a locale whose decimal mark is a comma.
+        Locale() { EXPECT_TRUE(std::setlocale(LC_ALL, "de_DE.UTF-8")); }
+        ~Locale() { std::setlocale(LC_ALL, "C"); }
+    } german;
+    struct Case {
+        const char* dir;
+        double degrees;  // how far (1, 0, 0) turns clockwise
+    };
+    // An angle that no float holds turns nothing, as a text that is no number.
+    const Case cases[] = {{"22.5", 22.5}, {"-90", -90}, {"1e39", 0}, {"-1e39", 0},
+                          {"nan", 0},     {"inf", 0},   {"north", 0}};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        marker("type=character\nname=spawn" + std::to_string(i) + "\ndir=" + cases[i].dir);
+    marker("type=treasurebox\nname=many\nresource=chest\nitem=Potion\ncount=4294967297");
+    marker("type=treasurebox\nname=owed\nresource=chest\nitem=Potion\ncount=-4294967297");
+    add();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto* spawn =
+            dynamic_cast<const CGenPosition*>(CBaseObjectIndex::GetInstance()->FindByName("spawn" + std::to_string(i)));
+        ASSERT_NE(spawn, nullptr) << cases[i].dir;
+        const double radians = cases[i].degrees * 3.14159265358979 / 180;
+        EXPECT_NEAR(spawn->m_direction.x, std::cos(radians), 1e-5) << cases[i].dir;
+        EXPECT_NEAR(spawn->m_direction.y, -std::sin(radians), 1e-5) << cases[i].dir;
+    }
+    // Past 32 bits a count saturates, as a 32-bit reader gives it, rather than wrapping.
+    const auto* many = dynamic_cast<const CTreasureBox*>(CBaseObjectIndex::GetInstance()->FindByName("many"));
+    const auto* owed = dynamic_cast<const CTreasureBox*>(CBaseObjectIndex::GetInstance()->FindByName("owed"));
+    ASSERT_TRUE(many && owed);
+    EXPECT_EQ(many->m_itemCount, 2147483647u);
+    EXPECT_EQ(owed->m_itemCount, 2147483648u);
 }
 
 }  // namespace

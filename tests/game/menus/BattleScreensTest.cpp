@@ -97,9 +97,10 @@ protected:
     }
     ~BattleScreens() override {
         CCharacterManager& manager = *CCharacterManager::GetInstance();
-        for (CCharacterLogic*& slot : manager.m_pCharacterLogic) slot = nullptr;
+        for (unsigned short slot = 0; slot < CCharacterManager::SlotCount; ++slot)
+            manager.ClearCharacterLogic(slot, TEAM_PLAYER);
         for (int slot = 0; slot < 6; ++slot) manager.MutableCharacterInfo().erase("row" + std::to_string(slot));
-        manager.m_nPlayerNum = manager.m_nEnemyNum = 0;
+        manager.SetSideCounts(0, 0);
         for (CCharacterLogic* combatant : made) delete combatant;
         hud.Unload();
         result.Unload();
@@ -108,17 +109,16 @@ protected:
     /// A side of the battle, as the registry holds it: combatants of kind 7 + slot, named "Foe<slot>".
     void field(int heroes, int enemies) {
         CCharacterManager& manager = *CCharacterManager::GetInstance();
-        manager.m_nPlayerNum = static_cast<uint16_t>(heroes);
-        manager.m_nEnemyNum = static_cast<uint16_t>(enemies);
+        manager.SetSideCounts(static_cast<uint16_t>(heroes), static_cast<uint16_t>(enemies));
         for (int slot = 0; slot < heroes + enemies; ++slot) {
             auto* combatant = new CCharacterLogic(nullptr, "fighter");
             made.push_back(combatant);
-            combatant->m_eTeam = slot < heroes ? TEAM_PLAYER : TEAM_ENEMY;
-            combatant->m_nSlot = static_cast<int16_t>(slot);
-            combatant->m_Info.m_nCharID = 7 + slot;
+            combatant->SetTeam(slot < heroes ? TEAM_PLAYER : TEAM_ENEMY);
+            combatant->SetSlot(static_cast<int16_t>(slot));
+            combatant->MutableInfo().m_nCharID = 7 + slot;
             const std::string name = "Foe" + std::to_string(slot);
-            combatant->m_Info.m_strDisplayName = name;
-            manager.m_pCharacterLogic[static_cast<std::size_t>(slot)] = combatant;
+            combatant->MutableInfo().m_strDisplayName = name;
+            manager.SetCharacterLogic(static_cast<unsigned short>(slot), combatant);
             CCharacterInfo row;
             row.m_nCharID = 7 + slot;
             row.m_strDisplayName = name;
@@ -158,6 +158,21 @@ TEST_F(BattleScreens, TheMoviesCommandsBecomeTheBattlesCommands) {
     EXPECT_EQ(hud.commands.back().second, std::list<int16_t>{2});
 }
 
+TEST_F(BattleScreens, ANumberBeyondThirtyTwoBitsSaturatesOnEveryMachine) {
+    // Past 32 bits and past 64: a phone's 32-bit long and a desktop's 64-bit one read the same.
+    const std::pair<const char*, int16_t> cases[] = {
+        {"99999999999", INT16_MAX}, {"99999999999999999999", INT16_MAX}, {"-99999999999999999999", INT16_MIN}};
+    for (const auto& [argument, skill] : cases) {
+        hud.commands.clear();
+        hud.OnFSCommand("5", argument);
+        ASSERT_EQ(hud.commands.size(), 1u) << argument;
+        EXPECT_EQ(hud.commands[0].second, std::list<int16_t>{skill}) << argument;
+    }
+    hud.commands.clear();
+    hud.OnFSCommand("99999999999999999999", "");
+    EXPECT_TRUE(hud.commands.empty()) << "a command past 64 bits names no command, as one past 32 does";
+}
+
 TEST_F(BattleScreens, AChosenTargetIsACombatantBelowTenThousandAndATeamTargetAbove) {
     hud.OnFSCommand("18", "4");
     hud.OnFSCommand("18", "10003");
@@ -169,8 +184,8 @@ TEST_F(BattleScreens, AChosenTargetIsACombatantBelowTenThousandAndATeamTargetAbo
 TEST_F(BattleScreens, TargetListsFillTheButtonsFromTheRightAndWaitAfterTheBattleTookTheButtons) {
     field(2, 3);
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    manager.m_pCharacterLogic[2]->m_State = CharState::Make(CharState::Dead, 1, 1);
-    manager.m_pCharacterLogic[4]->m_State = CharState::Make(CharState::Out, 1, 1);
+    manager.GetCharacterLogic(short{2})->SetState(CharState::Make(CharState::Dead, 1, 1));
+    manager.GetCharacterLogic(short{4})->SetState(CharState::Make(CharState::Out, 1, 1));
     hud.OnFSCommand("22", "1");
     EXPECT_EQ(takeLog(hud), "updateMonsterList(-1,-1,,-1,-1,,3,10,Foe3);");
     hud.OnFSCommand("22", "0");
@@ -278,8 +293,8 @@ TEST_F(BattleScreens, TheWinButtonWaitsForTheFirstScreen) {
     hud.setWinButton(1);
     EXPECT_EQ(takeLog(hud), "");
     field(1, 1);
-    CCharacterManager::GetInstance()->m_pCharacterLogic[0]->m_Info.m_Stat.hp = 41.7f;
-    CCharacterManager::GetInstance()->m_pCharacterLogic[0]->m_Info.m_Stat.maxHP = 90;
+    CCharacterManager::GetInstance()->GetCharacterLogic(short{0})->SetHP(41.7f);
+    CCharacterManager::GetInstance()->GetCharacterLogic(short{0})->MutableInfo().m_Stat.maxHP = 90;
     hud.SetFirstScreen(2, true);
     EXPECT_EQ(takeLog(hud),
               "setLanguage(0);setStr(,,,,,,,,,,,,);initSWF(1);"

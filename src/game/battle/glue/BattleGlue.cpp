@@ -50,20 +50,20 @@ int GetAliveTeamNum(lua_State* L) {
 }
 
 int GetPlayerID(lua_State* L) {
-    lua_pushinteger(L, battle::Manager().m_nControlIndex);
+    lua_pushinteger(L, battle::Manager().ControlIndex());
     return 1;
 }
 
 int GetCharName(lua_State* L) {
     const CCharacterLogic* combatant = checkCombatant(L, 1);
-    const std::string name = combatant ? combatant->m_Info.m_strName : std::string();
+    const std::string name = combatant ? combatant->Info().m_strName : std::string();
     lua_pushlstring(L, name.data(), name.size());
     return 1;
 }
 
 int GetCharState(lua_State* L) {
     const CCharacterLogic* combatant = checkCombatant(L, 1);
-    const std::int32_t code = combatant ? static_cast<std::int32_t>(combatant->m_State) : 0;
+    const std::int32_t code = combatant ? static_cast<std::int32_t>(combatant->State()) : 0;
     const std::string text = std::to_string(code);
     lua_pushlstring(L, text.data(), text.size());
     return 1;
@@ -79,7 +79,7 @@ int ChangeState(lua_State* L) {
 int KillCharacter(lua_State* L) {
     CCharacterLogic* combatant = checkCombatant(L, 1);
     if (!combatant) return 0;
-    combatant->m_Info.m_Stat.hp = 0;
+    combatant->SetHP(0);
     combatant->CharStateStart(CharState::Dying);
     return 0;
 }
@@ -88,7 +88,7 @@ int ReviveCharacter(lua_State* L) {
     CCharacterLogic* combatant = checkCombatant(L, 1);
     const std::int32_t percent = checkInt(L, 3);
     if (!combatant) return 0;
-    combatant->m_Info.m_Stat.hp = static_cast<float>(combatant->m_Info.m_Stat.maxHP * (percent / 100.0));
+    combatant->SetHP(static_cast<float>(combatant->Info().m_Stat.maxHP * (percent / 100.0)));
     combatant->CharStateStart(CharState::Standing);
     return 0;
 }
@@ -96,23 +96,23 @@ int ReviveCharacter(lua_State* L) {
 int SetImmortal(lua_State* L) {
     CCharacterLogic* combatant = checkCombatant(L, 1);
     const std::int32_t flag = checkInt(L, 3);
-    if (combatant) combatant->m_bImmortal = flag == 1;
+    if (combatant) combatant->SetImmortal(flag == 1);
     return 0;
 }
 
 int StopAttack(lua_State* L) {
-    if (CCharacterLogic* combatant = checkCombatant(L, 1)) combatant->m_bStopAttack = 1;
+    if (CCharacterLogic* combatant = checkCombatant(L, 1)) combatant->SetStopAttack(true);
     return 0;
 }
 
 int ResumeAttack(lua_State* L) {
-    if (CCharacterLogic* combatant = checkCombatant(L, 1)) combatant->m_bStopAttack = 0;
+    if (CCharacterLogic* combatant = checkCombatant(L, 1)) combatant->SetStopAttack(false);
     return 0;
 }
 
 int IsBossMonster(lua_State* L) {
     const CCharacterLogic* combatant = checkCombatant(L, 1);
-    const std::int32_t row = combatant ? combatant->m_Info.m_nCharID : 0;
+    const std::int32_t row = combatant ? combatant->Info().m_nCharID : 0;
     lua_pushinteger(L, combatant && (row == 30 || (row >= 81 && row <= 109)) ? 1 : 0);
     return 1;
 }
@@ -142,7 +142,7 @@ int SummonCharacter(lua_State* L) {
 
 int GetRound(lua_State* L) {
     CCharacterLogic* combatant = checkCombatant(L, 1);
-    lua_pushnumber(L, combatant ? combatant->m_nRound++ : 0);
+    lua_pushnumber(L, combatant ? combatant->NextRound() : 0);
     return 1;
 }
 

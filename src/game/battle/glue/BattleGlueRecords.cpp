@@ -32,7 +32,7 @@ int SetBasicAttack(lua_State* L) {
 int SetBasicAttackByCharacterID(lua_State* L) {
     CCharacterLogic* combatant = checkCombatant(L, 1);
     const std::int32_t skill = checkInt(L, 3);
-    if (combatant) combatant->m_Info.m_nBasicAttack = skill;
+    if (combatant) combatant->SetBasicAttack(skill);
     return 0;
 }
 

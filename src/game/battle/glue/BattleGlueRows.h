@@ -5,9 +5,9 @@
 
 #include "game/battle/Combatants.h"
 #include "game/script/LuaGlue.h"
+#include "platform/Numbers.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -33,9 +33,9 @@ inline CCharacterLogic* checkCombatant(lua_State* L, int first) {
     return combatantOf(team, index);
 }
 
-/// A state code written by a script in decimal.
+/// A state code written by a script in decimal; past 32 bits it saturates, as on a phone.
 inline CHARACTER_STATE stateCode(std::string_view text) {
-    return static_cast<CHARACTER_STATE>(std::atoi(std::string(text).c_str()));
+    return static_cast<CHARACTER_STATE>(platform::parseInt(std::string(text).c_str()));
 }
 
 // The camera and the fog (BattleGlueCamera.cpp).

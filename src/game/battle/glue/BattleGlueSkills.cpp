@@ -45,7 +45,7 @@ const SSkillInfo& checkSkill(lua_State* L) {
 
 int GetAIType(lua_State* L) {
     const CCharacterLogic* combatant = checkCombatant(L, 1);
-    lua_pushinteger(L, combatant ? combatant->m_Info.m_nTendency : -1);
+    lua_pushinteger(L, combatant ? combatant->Info().m_nTendency : -1);
     return 1;
 }
 
@@ -63,13 +63,13 @@ int SetNextSkill(lua_State* L) {
     for (const std::int32_t slot : slots) {
         if (slot >= 0 && slot < CCharacterManager::SlotCount) next.targets.push_back(static_cast<std::int16_t>(slot));
     }
-    combatant->m_NextSkill = next;
+    combatant->SetNextSkill(next);
     return 0;
 }
 
 int GetNextSkill(lua_State* L) {
     const CCharacterLogic* combatant = combatantInSlot(checkInt(L, 1));
-    lua_pushnumber(L, combatant ? combatant->m_NextSkill.skillId : 0);
+    lua_pushnumber(L, combatant ? combatant->NextSkill().skillId : 0);
     return 1;
 }
 
@@ -82,12 +82,12 @@ int SetNextAIAction(lua_State* L) {
     if (skill == 0) skill = combatant->GetBasicAttack();
     GameCommon::SSKILL_USE action;
     action.skillId = skill;
-    action.userSlot = combatant->m_nSlot;
+    action.userSlot = combatant->Slot();
     for (const std::int32_t slot : slots) {
         if (combatantInSlot(slot)) action.targets.push_back(static_cast<std::int16_t>(slot));
     }
     if (action.targets.empty()) combatant->GetAutoTargetID(action.targets, skill);
-    combatant->m_NextAIAction = action;
+    combatant->SetNextAIAction(action);
     return 0;
 }
 
@@ -159,7 +159,7 @@ int GetCharSkillType(lua_State* L) {
 int GetIsBuffExist(lua_State* L) {
     const CCharacterLogic* combatant = checkCombatant(L, 1);
     const std::int32_t buffType = checkInt(L, 3);
-    lua_pushinteger(L, combatant && combatant->m_Buffs.IsBuffExist(buffType) ? 1 : 0);
+    lua_pushinteger(L, combatant && combatant->Buffs().IsBuffExist(buffType) ? 1 : 0);
     return 1;
 }
 
@@ -189,7 +189,7 @@ int GetInBuffCandidate(lua_State* L) {
     // A type the caster cannot give, or that the target already carries, leaves the shared list for good.
     std::vector<int>& candidates = battle::Manager().MutableBuffCandidates();
     std::erase_if(candidates, [caster, target](int type) {
-        return caster->GetBuffSkillForScript(type, 0) == 0 || target->m_Buffs.IsBuffExist(type);
+        return caster->GetBuffSkillForScript(type, 0) == 0 || target->Buffs().IsBuffExist(type);
     });
     const double chosen =
         candidates.empty() ? 0 : candidates[randomBelow(static_cast<std::uint32_t>(candidates.size()))];
@@ -205,8 +205,8 @@ int GetRandomSkill(lua_State* L) {
 
 int GetQueueChainBonus(lua_State* L) {
     const CCharacterLogic* combatant = checkCombatant(L, 1);
-    const bool running = combatant && !combatant->m_CurActionList.empty();
-    lua_pushinteger(L, running ? combatant->m_CurActionList.front().chainEffect : 0);
+    const bool running = combatant && !combatant->CurActionList().empty();
+    lua_pushinteger(L, running ? combatant->CurActionList().front().chainEffect : 0);
     return 1;
 }
 

@@ -102,13 +102,13 @@ int ShowMessage(lua_State* L) {
 
 int GetMovedDistance(lua_State* L) {
     const CCharacterLogic* combatant = checkCombatant(L, 1);
-    lua_pushnumber(L, combatant ? combatant->m_fMovedDistance : 0);
+    lua_pushnumber(L, combatant ? combatant->MovedDistance() : 0);
     return 1;
 }
 
 int GetIsPerfectMove(lua_State* L) {
     const CCharacterLogic* combatant = checkCombatant(L, 1);
-    lua_pushnumber(L, combatant && combatant->m_bPerfectMove ? 1.0 : 0.0);
+    lua_pushnumber(L, combatant && combatant->IsPerfectMove() ? 1.0 : 0.0);
     return 1;
 }
 

@@ -13,7 +13,7 @@ using LuaGlue::checkInt;
 int GetStat(lua_State* L) {
     const CCharacterLogic* combatant = checkCombatant(L, 1);
     const std::int32_t code = checkInt(L, 3);
-    lua_pushnumber(L, combatant ? StatCodes::Get(combatant->m_Info, code) : -1.0);
+    lua_pushnumber(L, combatant ? StatCodes::Get(combatant->Info(), code) : -1.0);
     return 1;
 }
 
@@ -21,13 +21,13 @@ int SetStat(lua_State* L) {
     CCharacterLogic* combatant = checkCombatant(L, 1);
     const std::int32_t code = checkInt(L, 3);
     const double value = luaL_checknumber(L, 4);
-    if (combatant) StatCodes::Set(combatant->m_Info, code, value);
+    if (combatant) StatCodes::Set(combatant->MutableInfo(), code, value);
     return 0;
 }
 
 int GetMovementStat(lua_State* L) {
     const CCharacterLogic* combatant = checkCombatant(L, 1);
-    lua_pushnumber(L, combatant ? combatant->m_Info.m_fMoveSpeed : 0);
+    lua_pushnumber(L, combatant ? combatant->Info().m_fMoveSpeed : 0);
     return 1;
 }
 

@@ -51,7 +51,7 @@ int RuleOf(int id) {
 }
 
 IBattleHud* HudOf(const CCharacterLogic* bearer) {
-    return bearer && bearer->m_pBattleManager ? bearer->m_pBattleManager->Hud() : nullptr;
+    return bearer && bearer->BattleManager() ? bearer->BattleManager()->Hud() : nullptr;
 }
 
 int16_t Stat16(int value) {

@@ -45,19 +45,18 @@ void EndEffect(CEffect*& effect) {
     effect = nullptr;
 }
 
-/// A summoned creature goes with its effect, and nothing may keep it for a turn.
-void ReleaseCreature(CCharacterLogic* creature) {
-    EndEffect(creature->m_pAttachedEffect);
-    CCharacterManager::GetInstance()->RemoveFromReadyList(creature);
-    delete creature;
-}
-
 kelvor::scene::ISceneNode* Root(IAppBase* app) {
     kelvor::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr;
     return scene ? scene->getRootSceneNode() : nullptr;
 }
 
 }  // namespace
+
+void CCharacterLogic::ReleaseCreature(CCharacterLogic* creature) {
+    EndEffect(creature->m_pAttachedEffect);
+    CCharacterManager::GetInstance()->RemoveFromReadyList(creature);
+    delete creature;
+}
 
 CCharacterLogic::CCharacterLogic(IAppBase* app, const char* name) : m_pApp(app), m_Buffs(app) {
     SetObjectType(GOBJ_BATTLECHARACTER);
@@ -209,6 +208,44 @@ void CCharacterLogic::SetDirection(const vector3df& direction, bool) {
     m_vDirection = direction;
 }
 
+void CCharacterLogic::SetLevelAndStats(int32_t level, const GameCommon::SCharStat& stat) {
+    m_Info.m_nLevel = level;
+    m_Info.m_Stat = stat;
+    m_Info.m_BaseStat = stat;
+}
+
+void CCharacterLogic::SetLimitBreak(int32_t gauge, int32_t mode) {
+    m_Info.m_nLimitBreak = gauge;
+    m_nLimitBreakMode = mode;
+}
+
+void CCharacterLogic::ShiftEnemySlots(int firstEnemy) {
+    const auto shift = [firstEnemy](auto& slot) {
+        if (slot >= firstEnemy) ++slot;
+    };
+    const auto shiftUse = [&shift](GameCommon::SSKILL_USE& use) {
+        shift(use.userSlot);
+        for (int16_t& target : use.targets) shift(target);
+    };
+    for (auto* list : {&m_CurActionList, &m_WaitActionList, &m_ActionWaitListInUI})
+        for (GameCommon::SSKILL_USE& use : *list) shiftUse(use);
+    for (GameCommon::SSKILL_USE* use : {&m_LastAction, &m_NextSkill, &m_NextAIAction}) shiftUse(*use);
+    for (int16_t& target : m_TargetList) shift(target);
+    shift(m_nOpponentTarget);
+    shift(m_nSynergyPartner);
+    if (m_pFlyingObjects) {
+        for (const auto& flight : m_pFlyingObjects->m_objects) {
+            shift(flight->m_nCaster);
+            shift(flight->m_nTarget);
+            shiftUse(flight->m_Action);
+        }
+    }
+    for (CCharacterLogic* creature : m_SummonList) {
+        shift(creature->m_nSlot);
+        creature->ShiftEnemySlots(firstEnemy);
+    }
+}
+
 CCharacterLogic::vector3df CCharacterLogic::GetDirToCharacter(const CCharacterLogic* other) const {
     if (!other) return m_vStageDirection;
     vector3df direction = other->GetPos() - GetPos();
@@ -216,14 +253,14 @@ CCharacterLogic::vector3df CCharacterLogic::GetDirToCharacter(const CCharacterLo
 }
 
 int CCharacterLogic::GetTeamIndex() const {
-    return m_eTeam == TEAM_PLAYER ? m_nSlot : m_nSlot - CCharacterManager::GetInstance()->m_nPlayerNum;
+    return m_eTeam == TEAM_PLAYER ? m_nSlot : m_nSlot - CCharacterManager::GetInstance()->PlayerNum();
 }
 
 CCharacterLogic* CCharacterLogic::GetCharacterLogicFromCharType(TEAM_TYPE team, int type) {
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     if (team == TEAM_PLAYER) {
         int index = 0;
-        for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
+        for (unsigned short i = 0; i < manager.PlayerNum(); ++i) {
             const CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
             if (hero && hero->m_Info.m_nCharID == type) index = i;
         }

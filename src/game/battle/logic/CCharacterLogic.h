@@ -183,6 +183,112 @@ public:
     /// combatant is left without a model.
     void ReloadMeshAndAnimator(const char* meshKey, const char* animationKey);
 
+    // What the combatant holds, to read.
+    CHARACTER_STATE State() const { return m_State; }
+    CHARACTER_STATE PrevState() const { return m_PrevState; }
+    int16_t Slot() const { return m_nSlot; }
+    TEAM_TYPE Team() const { return m_eTeam; }
+    CHARACTER_AI_TYPE AIType() const { return m_eAIType; }
+    /// The combatant's own copy of its character record: live stats and gauges.
+    const CCharacterInfo& Info() const { return m_Info; }
+    const CBuffManager& Buffs() const { return m_Buffs; }
+    /// The projectiles in flight; null outside a battle.
+    CFlyingObjectManager* FlyingObjects() const { return m_pFlyingObjects; }
+    const std::list<GameCommon::SSKILL_USE>& CurActionList() const { return m_CurActionList; }
+    const std::list<GameCommon::SSKILL_USE>& WaitActionList() const { return m_WaitActionList; }
+    const std::deque<CHARACTER_STATE>& CurStateQueue() const { return m_CurStateQueue; }
+    const std::list<STimedState>& TimedStates() const { return m_TimedStates; }
+    const std::list<int16_t>& TargetList() const { return m_TargetList; }
+    int16_t OpponentTarget() const { return m_nOpponentTarget; }
+    /// The creatures this combatant summoned and owns.
+    const std::list<CCharacterLogic*>& SummonList() const { return m_SummonList; }
+    const GameCommon::SSKILL_USE& LastAction() const { return m_LastAction; }
+    const GameCommon::SSKILL_USE& NextSkill() const { return m_NextSkill; }
+    const GameCommon::SSKILL_USE& NextAIAction() const { return m_NextAIAction; }
+    const std::vector<SDropItem>& Drops() const { return m_vecDrop; }
+    const ScriptStepMap& ScriptSteps() const { return m_mapScriptStep; }
+    const vector3df& StageLocation() const { return m_vStageLocation; }
+    CEffect* AuraEffect() const { return m_pAuraEffect; }
+    CBattleManager* BattleManager() const { return m_pBattleManager; }
+    bool IsAware() const { return m_bAware != 0; }
+    bool IsImmortal() const { return m_bImmortal != 0; }
+    bool IsAttackStopped() const { return m_bStopAttack != 0; }
+    bool HasRunAwayRequest() const { return m_bRunAwayRequest != 0; }
+    bool IsQueuedActionPending() const { return m_bQueuedActionPending != 0; }
+    bool IsSynergyBound() const { return m_bSynergyBound != 0; }
+    bool IsSenseShown() const { return m_bSenseShown != 0; }
+    int32_t SenseTime() const { return m_nSenseTime; }
+    int32_t FinalAttack() const { return m_nFinalAttack; }
+    int32_t LimitBreakMode() const { return m_nLimitBreakMode; }
+    int32_t TotalDamage() const { return m_nTotalDamage; }
+    float Approach() const { return m_fApproach; }
+    bool HasModel() const { return m_bHasModel != 0; }
+    float MovedDistance() const { return m_fMovedDistance; }
+    bool IsPerfectMove() const { return m_bPerfectMove != 0; }
+
+    // The record, as its creator fills it before `Init` and the battle's rules and scripts change it.
+    CCharacterInfo& MutableInfo() { return m_Info; }
+    CBuffManager& MutableBuffs() { return m_Buffs; }
+    void SetHP(float hp) { m_Info.m_Stat.hp = hp; }
+    void SetGauge(float gauge) { m_Info.m_fGauge = gauge; }
+    /// The turn that was asked for is given up: the gauge stops at its maximum again.
+    void ClearActionQueued() { m_Info.m_bActionQueued = false; }
+    void SetTendency(int32_t tendency) { m_Info.m_nTendency = tendency; }
+    void SetBasicAttack(int32_t skillID) { m_Info.m_nBasicAttack = skillID; }
+    /// The level and statistics a hero brings from the party; the base statistics become the same.
+    void SetLevelAndStats(int32_t level, const GameCommon::SCharStat& stat);
+    /// The limit-break gauge's value and mode together, as a script forces them.
+    void SetLimitBreak(int32_t gauge, int32_t mode);
+
+    // Placement and control, as the battle manager, the HUD and the scripts set them.
+    void SetBattleManager(CBattleManager* battle) { m_pBattleManager = battle; }
+    void SetSlot(int16_t slot) { m_nSlot = slot; }
+    void SetTeam(TEAM_TYPE team) { m_eTeam = team; }
+    void SetAIType(CHARACTER_AI_TYPE ai) { m_eAIType = ai; }
+    void SetStageDirection(const vector3df& direction) { m_vStageDirection = direction; }
+    void SetAware(bool aware) { m_bAware = aware ? 1 : 0; }
+    void SetImmortal(bool immortal) { m_bImmortal = immortal ? 1 : 0; }
+    void SetStopAttack(bool stop) { m_bStopAttack = stop ? 1 : 0; }
+    void RequestRunAway() { m_bRunAwayRequest = 1; }
+    void CancelRunAwayRequest() { m_bRunAwayRequest = 0; }
+    void SetQueuedActionPending(bool pending) { m_bQueuedActionPending = pending ? 1 : 0; }
+    void SetLimitBreakMode(int32_t mode) { m_nLimitBreakMode = mode; }
+    void SetNextSkill(const GameCommon::SSKILL_USE& action) { m_NextSkill = action; }
+    void SetNextAIAction(const GameCommon::SSKILL_USE& action) { m_NextAIAction = action; }
+    void SetLastAction(const GameCommon::SSKILL_USE& action) { m_LastAction = action; }
+    void ResetTotalDamage() { m_nTotalDamage = 0; }
+    /// How often a script has asked for the round, counting this time.
+    int32_t NextRound() { return m_nRound++; }
+    /// Leaves the battle at once: the state's type becomes out, its sub-state and variant stay, and no handler runs.
+    void MarkOut() { m_State = (m_State & 0x00FFFFFFu) | (CS_OUT << 24); }
+    /// A hero takes the first enemy slot: every slot number the combatant holds on an enemy (its own, its actions'
+    /// and targets', its partner's, its projectiles') and those of its creatures move up one.
+    void ShiftEnemySlots(int firstEnemy);
+
+    // Placed by hand, without the rules that set them: a running action as a state file or a script would leave it,
+    // and the values that only the scripts read. No handler runs.
+    void SetState(CHARACTER_STATE state) { m_State = state; }
+    void SetCurStateQueue(std::deque<CHARACTER_STATE> states) { m_CurStateQueue = std::move(states); }
+    void SetCurActionList(std::list<GameCommon::SSKILL_USE> actions) { m_CurActionList = std::move(actions); }
+    void SetTargetList(std::list<int16_t> targets) { m_TargetList = std::move(targets); }
+    void SetOpponentTarget(int16_t slot) { m_nOpponentTarget = slot; }
+    void SetScriptSteps(ScriptStepMap steps) { m_mapScriptStep = std::move(steps); }
+    void SetCurStep(const SSCRIPT_DATA& step) { m_CurStep = step; }
+    void SetAnimEvent(const std::string& name, const SANIMEVENT_DATA& event) { m_mapAnimEvent[name] = event; }
+    void SetMovedDistance(float distance) { m_fMovedDistance = distance; }
+    void SetPerfectMove(bool perfect) { m_bPerfectMove = perfect ? 1 : 0; }
+
+protected:
+    /// Moving back after an attack, or walking home with home behind: the combatant faces away from where it goes.
+    bool IsBackingAfterAttack() const override;
+
+private:
+    // The combatant's buffs and projectiles work on its members directly.
+    friend class CBuff;
+    friend class CBuffManager;
+    friend class CFlyingObject;
+    friend class CFlyingObjectManager;
+
     GameCommon::SSKILL_USE m_NextSkill;
     GameCommon::SSKILL_USE m_NextAIAction;
     uint8_t m_bSynergyBound = 0;
@@ -258,11 +364,6 @@ public:
     float m_fMovedDistance = 0;  ///< Read by the scripts; nothing in the battle measures it.
     uint8_t m_bPerfectMove = 0;  ///< Read by the scripts; nothing in the battle sets it.
 
-protected:
-    /// Moving back after an attack, or walking home with home behind: the combatant faces away from where it goes.
-    bool IsBackingAfterAttack() const override;
-
-private:
     /// The handlers of the state types 1 to 13, found by a state's type; type 14 and unknown types have none.
     struct SStateHandlers {
         void (CCharacterLogic::*start)();
@@ -310,6 +411,8 @@ private:
     void StateDeadLoop(uint32_t dt);
     void StateDeadEnd();
     void RollDrops();
+    /// A summoned creature goes with its effect, and nothing may keep it for a turn.
+    static void ReleaseCreature(CCharacterLogic* creature);
     void UpdateSummons(uint32_t dt);
     void UpdateMorphScale(uint32_t dt);
     void RequestTurn();

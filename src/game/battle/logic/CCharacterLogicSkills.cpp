@@ -145,7 +145,7 @@ void CCharacterLogic::OnExecuteCommand() {
     m_Info.m_fGauge = 0;
     m_Info.m_bActionQueued = false;
     IBattleHud* hud = battle ? battle->Hud() : nullptr;
-    if (hud && manager.m_nControlIndex == m_nSlot) hud->SetAction(0);
+    if (hud && manager.ControlIndex() == m_nSlot) hud->SetAction(0);
     ModifyMP(-static_cast<float>(info.nMPConsume));
     if (m_Info.m_nLimitBreak == static_cast<int32_t>(m_Info.m_nLimitBreakMax)) {
         ModifyLimitBreakGage(-platform::toInt(info.fLimitBreakCost));
@@ -177,7 +177,7 @@ void CCharacterLogic::OnExecuteCommand() {
 void CCharacterLogic::OnAttackORSkillCommand(const SSKILL_USE& action) {
     m_WaitStateQueue.clear();
     m_WaitActionList.clear();
-    const int heroes = CCharacterManager::GetInstance()->m_nPlayerNum;
+    const int heroes = CCharacterManager::GetInstance()->PlayerNum();
     for (const int16_t target : action.targets) {
         const bool opponent = m_eTeam == TEAM_PLAYER ? target >= heroes : target < heroes;
         if (opponent) {
@@ -206,8 +206,7 @@ void CCharacterLogic::ExecuteSkill(int skillID) {
     if (m_CurStateQueue.empty()) return;
     CharStateStart(m_CurStateQueue.front());
     IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr;
-    if (hud && skillID != CBattleManager::RunAwaySkill &&
-        CCharacterManager::GetInstance()->m_nControlIndex == m_nSlot) {
+    if (hud && skillID != CBattleManager::RunAwaySkill && CCharacterManager::GetInstance()->ControlIndex() == m_nSlot) {
         hud->setSkillNamePopup(SkillOf(skillID).strDisplayName);
     }
 }

@@ -240,7 +240,7 @@ void CCharacterLogic::GiveBackLimitBreakCost(int skillID) {
 void CCharacterLogic::ActionListInUIPopEvent() {
     if (m_ActionWaitListInUI.empty()) return;
     const std::list<GameCommon::SSKILL_USE> rest(std::next(m_ActionWaitListInUI.begin()), m_ActionWaitListInUI.end());
-    if (CCharacterManager::GetInstance()->m_nControlIndex == m_nSlot) {
+    if (CCharacterManager::GetInstance()->ControlIndex() == m_nSlot) {
         if (IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr) hud->setQueue(1, rest, m_nSlot);
         return;
     }

@@ -43,7 +43,7 @@ void CallScript(const char* name) {
 /// The combatant's own sound of a moment: its dash, its hurt cry, its death.
 void PlayOwnSound(const CCharacterLogic& who, const char* suffix) {
     if (KiruSoundManager* sound = KiruSoundManager::s_instance)
-        sound->PlayBeatByFileName("sfx_" + who.m_Info.m_strBaseName + suffix);
+        sound->PlayBeatByFileName("sfx_" + who.Info().m_strBaseName + suffix);
 }
 
 float HorizontalDistance(const vector3df& a, const vector3df& b) {
@@ -226,7 +226,7 @@ void CCharacterLogic::StateAttackEnd() {
     const auto attacks = std::count_if(m_CurStateQueue.begin(), m_CurStateQueue.end(),
                                        [](CHARACTER_STATE s) { return TypeOf(s) == CS_ATTACK; });
     if (attacks < 2) InspectDiedChar();
-    const bool targetsControlled = !m_TargetList.empty() && m_TargetList.front() == manager.m_nControlIndex;
+    const bool targetsControlled = !m_TargetList.empty() && m_TargetList.front() == manager.ControlIndex();
     if (m_eTeam == TEAM_PLAYER || targetsControlled) {
         CallScript("CameraAngleUpdate");
         if (battle) battle->CameraAngleUpdated();
@@ -298,7 +298,7 @@ void CCharacterLogic::StateCeremonyStart() {
     SetDir(m_vStageDirection);
     if (m_eAIType != AI_PLAYER || !battle) return;
     battle->DisableFog();
-    const CCharacterLogic* focus = manager.GetCharacterLogic(manager.m_nPlayerNum >= 2 ? 1 : 0, TEAM_PLAYER);
+    const CCharacterLogic* focus = manager.GetCharacterLogic(manager.PlayerNum() >= 2 ? 1 : 0, TEAM_PLAYER);
     if (!focus) return;
     const vector3df f = focus->GetDir();
     constexpr float c = 6.123234e-17f;
@@ -315,7 +315,7 @@ void CCharacterLogic::StateCeremonyStart() {
 
 void CCharacterLogic::StateCeremonyLoop(uint32_t) {
     CBattleCamera* camera = m_pBattleManager ? m_pBattleManager->CurrentBattleCamera() : nullptr;
-    const bool controlled = m_eTeam == TEAM_PLAYER && m_nSlot == CCharacterManager::GetInstance()->m_nControlIndex;
+    const bool controlled = m_eTeam == TEAM_PLAYER && m_nSlot == CCharacterManager::GetInstance()->ControlIndex();
     if (camera && controlled) camera->RotateLeftRight(0.2f, true);
 }
 
@@ -374,11 +374,11 @@ void CCharacterLogic::StateDeadStart() {
         m_bRunAwayRequest = 0;
         if (CCharacterLogic* heir = FirstLivingOf(m_eTeam)) heir->m_bRunAwayRequest = 1;
     }
-    if (battle && battle->GetGameState() == GS_PLAY && manager.m_nControlIndex == m_nSlot && m_eTeam == TEAM_PLAYER &&
+    if (battle && battle->GetGameState() == GS_PLAY && manager.ControlIndex() == m_nSlot && m_eTeam == TEAM_PLAYER &&
         FirstLivingOf(TEAM_PLAYER)) {
         battle->OnChangeCharacter();
         battle->CameraAngleUpdated();
-        if (CCharacterLogic* controlled = manager.GetCharacterLogic(manager.m_nControlIndex)) {
+        if (CCharacterLogic* controlled = manager.GetCharacterLogic(manager.ControlIndex())) {
             controlled->m_Info.m_bActionQueued = false;
         }
     }
@@ -398,7 +398,7 @@ void CCharacterLogic::FollowWithAttackCamera(bool approach) {
     CBattleCamera* camera = battle ? battle->CurrentBattleCamera() : nullptr;
     if (!camera || m_TargetList.empty()) return;
     const bool controlledHero = m_eAIType == AI_PLAYER && m_eTeam == TEAM_PLAYER;
-    const bool hitsControlled = m_eTeam == TEAM_ENEMY && m_TargetList.front() == manager.m_nControlIndex;
+    const bool hitsControlled = m_eTeam == TEAM_ENEMY && m_TargetList.front() == manager.ControlIndex();
     if (!controlledHero && !hitsControlled) return;
     const CCharacterLogic* target = manager.GetCharacterLogic(m_TargetList.front());
     if (!target) return;
@@ -429,7 +429,7 @@ void CCharacterLogic::FollowWithAttackCamera(bool approach) {
 void CCharacterLogic::StateRunAwayEnd() {
     CBattleManager* battle = m_pBattleManager;
     CCharacterManager& manager = *CCharacterManager::GetInstance();
-    const bool controlled = manager.m_nControlIndex == m_nSlot && m_eTeam == TEAM_PLAYER;
+    const bool controlled = manager.ControlIndex() == m_nSlot && m_eTeam == TEAM_PLAYER;
     if (SubOf(m_State) == 1) {
         if (!m_bRunAwayRequest) return;
         const bool escaped = (kelvor::os::Randomizer::rand() & 1) != 0;

@@ -27,7 +27,7 @@ constexpr int HealingFamily = 4;
 constexpr int AnyBuffType = 55;
 
 int16_t SlotOf(TEAM_TYPE team, int index) {
-    return static_cast<int16_t>(team == TEAM_PLAYER ? index : index + Manager().m_nPlayerNum);
+    return static_cast<int16_t>(team == TEAM_PLAYER ? index : index + Manager().PlayerNum());
 }
 CCharacterLogic* At(int slot) {
     return Manager().GetCharacterLogic(static_cast<short>(slot));
@@ -56,7 +56,7 @@ void CCharacterLogic::GetTargetID(int skillID, std::list<int16_t>& out, TEAM_TYP
     const int n = SideSize(team);
     switch (rule) {
     case TT_SELF: out.push_back(m_nSlot); break;
-    case TT_PICKED: out.push_back(SlotOf(team, Manager().m_nPickedIndex[team])); break;
+    case TT_PICKED: out.push_back(SlotOf(team, Manager().PickedIndex(team))); break;
     case TT_WEAKEST: {
         int16_t best = -1;
         uint32_t bestHP = 0;
@@ -77,7 +77,7 @@ void CCharacterLogic::GetTargetID(int skillID, std::list<int16_t>& out, TEAM_TYP
     case TT_AUTO: {
         if (n == 0) break;
         if (m_Info.m_nTendency == 2 && team != m_eTeam) {
-            CCharacterLogic* picked = Manager().GetCharacterLogic(SlotOf(TEAM_PLAYER, Manager().m_nPickedIndex[0]));
+            CCharacterLogic* picked = Manager().GetCharacterLogic(SlotOf(TEAM_PLAYER, Manager().PickedIndex(0)));
             if (!picked) break;
             out.push_back(picked->m_nOpponentTarget >= 0 ? picked->m_nOpponentTarget
                                                          : SlotOf(team, static_cast<int>(lrand48() % n)));
@@ -108,7 +108,7 @@ void CCharacterLogic::GetAutoTargetID(std::list<int16_t>& out, int skillID) {
     out.clear();
     const int type = SkillOf(skillID).nTargetType;
     if (type == GameCommon::STT_ONE_SIDE) {
-        for (int i = 0; i < Manager().m_nPlayerNum; ++i) out.push_back(static_cast<int16_t>(i));
+        for (int i = 0; i < Manager().PlayerNum(); ++i) out.push_back(static_cast<int16_t>(i));
     } else if (type == GameCommon::STT_EVERYONE) {
         for (int slot = 0; slot < Manager().GetTotalNum(); ++slot) out.push_back(static_cast<int16_t>(slot));
     } else {

@@ -106,9 +106,11 @@ int leadingNumber(const char* text) {
     while (*text == ' ' || *text == '\t' || *text == '\n') ++text;
     const char* end = text + std::strlen(text);
     if (*text == '+') ++text;
-    long value = 0;
-    std::from_chars(text, end, value);
-    return static_cast<int>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+    // Wider than any long, so that a phone and a desktop read alike; past its range the number saturates.
+    long long value = 0;
+    if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range)
+        return *text == '-' ? INT32_MIN : INT32_MAX;
+    return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
 bool fallen(const CCharacterLogic& combatant) {
@@ -255,12 +257,12 @@ void UI_Battle::getMonsterList(int listType) {
     const CCharacterManager& manager = *CCharacterManager::GetInstance();
     std::vector<Entry> entries;
     const auto team = [&](TEAM_TYPE side, bool wantFallen) {
-        const unsigned count = side == TEAM_PLAYER ? manager.m_nPlayerNum : manager.m_nEnemyNum;
+        const unsigned count = side == TEAM_PLAYER ? manager.PlayerNum() : manager.EnemyNum();
         for (unsigned short i = 0; i < count && entries.size() < kTargetButtons; ++i) {
             const CCharacterLogic* member = manager.GetCharacterLogic(i, side);
             // The registry bounds a side's index by both sides together: keep to this side's members.
-            if (!member || member->m_eTeam != side) continue;
-            if (fallen(*member) == wantFallen) entries.push_back({member->m_nSlot, member->m_Info.m_nCharID});
+            if (!member || member->Team() != side) continue;
+            if (fallen(*member) == wantFallen) entries.push_back({member->Slot(), member->Info().m_nCharID});
         }
     };
     switch (listType) {
@@ -387,11 +389,11 @@ void UI_Battle::SetFirstScreen(int page, bool flag) {
     setWinButton(m_winButton);
     SetAction(page);
     const CCharacterManager& manager = *CCharacterManager::GetInstance();
-    for (unsigned short i = 0; i < manager.m_nPlayerNum; ++i) {
+    for (unsigned short i = 0; i < manager.PlayerNum(); ++i) {
         const CCharacterLogic* hero = manager.GetCharacterLogic(i, TEAM_PLAYER);
         if (!hero) continue;
         const int slot = static_cast<int>(i);
-        const CCharacterInfo& info = hero->m_Info;
+        const CCharacterInfo& info = hero->Info();
         call(*this, "visibleCharUI", {true, slot, info.m_strDisplayName.c_str()});
         setLimitBreakValue(slot, 0);
         setCharacter_HP(slot, static_cast<int>(info.m_Stat.hp), info.m_Stat.maxHP);
@@ -405,7 +407,7 @@ void UI_Battle::SetEndScreen() {
     call(*this, "allhideCommond");
     m_initialised = false;
     const CCharacterManager& manager = *CCharacterManager::GetInstance();
-    for (int i = 0; i < manager.m_nPlayerNum; ++i) call(*this, "visibleCharUI", {false, i, ""});
+    for (int i = 0; i < manager.PlayerNum(); ++i) call(*this, "visibleCharUI", {false, i, ""});
     freeNumbers();
 }
 
