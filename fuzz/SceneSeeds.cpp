@@ -6,6 +6,7 @@
 #include "tools/scenefile/Particles.h"
 #include "tools/scenefile/Scene.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -552,6 +553,49 @@ Scene everyTrack(bool streamed) {
     return scene;
 }
 
+/// A relocatable file laid out word by word, with no writer: a root that holds only its version, whose unread words
+/// point at the start of the second section and into the header; a first section with a pointer into itself; an entry
+/// that names a word of the section table, which is skipped; and its relocation table where a resident image keeps it
+/// too, so that it loads both ways. Sections share one block unless `separate`.
+std::vector<std::byte> laidWordByWord(bool separate) {
+    constexpr std::uint32_t Header = 60, Entries = 7, RootSize = 188, SectionCount = 2, SectionSize = 16;
+    constexpr std::uint32_t Body = Header + 4 * Entries;
+    constexpr std::uint32_t Version = Body + RootSize;  // The length word, then the text.
+    constexpr std::uint32_t ParentName = Version + 4 + 12;
+    constexpr std::uint32_t BodyEnd = ParentName + 4;
+    constexpr std::uint32_t FirstSection = BodyEnd + 8 * SectionCount, SecondSection = FirstSection + SectionSize;
+    constexpr std::uint32_t FileSize = SecondSection + SectionSize;
+    std::vector<std::uint32_t> words(FileSize / 4, 0);
+    const auto put = [&](std::uint32_t offset, std::uint32_t value) { words[offset / 4] = value; };
+    std::memcpy(words.data(), "BRES", 4);
+    put(8, Header);
+    put(12, FileSize);
+    put(16, Entries);
+    put(24, Header);
+    put(32, Body);
+    put(36, ParentName);
+    put(44, static_cast<std::uint32_t>(FileSize - BodyEnd));
+    put(48, SectionCount);
+    put(52, separate ? 1 : 0);
+    const std::uint32_t table[Entries] = {24, 32, Body, Body + 156, BodyEnd + 4, FirstSection, Body + 160};
+    for (std::uint32_t i = 0; i < Entries; ++i) put(Header + 4 * i, table[i]);
+    put(Body, Version + 4);
+    put(Body + 156, SecondSection);
+    put(Body + 160, 8);
+    put(Version, 9);
+    std::memcpy(&words[(Version + 4) / 4], "0,0,0,773", 10);
+    put(ParentName, 1);  // A name of its terminator alone: no parent.
+    put(BodyEnd, SectionSize);
+    put(BodyEnd + 4, FirstSection);
+    put(BodyEnd + 8, SectionSize);
+    put(BodyEnd + 12, SecondSection);
+    put(FirstSection, FirstSection + 8);
+    put(SecondSection, 0x5EC0);
+    std::vector<std::byte> bytes(FileSize);
+    std::memcpy(bytes.data(), words.data(), FileSize);
+    return bytes;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::vector<std::byte>>> handBuiltScenes() {
@@ -583,5 +627,7 @@ std::vector<std::pair<std::string, std::vector<std::byte>>> handBuiltScenes() {
     child.nodes.push_back({.id = "borrower", .instances = {placeGeometry("plain", {"lent", "missing"})}});
     child.nodes.push_back({.id = "stranger", .instances = {placeGeometry("plain", {"unknown", "unknown"})}});
     add("byhand-child-of-a-parent.zozi", child, false);
+    scenes.emplace_back("byhand-laid-word-by-word.zozi", laidWordByWord(false));
+    scenes.emplace_back("byhand-laid-word-by-word-separate.zozi", laidWordByWord(true));
     return scenes;
 }
