@@ -6,9 +6,12 @@
 #include "tools/scenefile/Particles.h"
 #include "tools/scenefile/Scene.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -627,6 +630,24 @@ std::vector<std::pair<std::string, std::vector<std::byte>>> handBuiltScenes() {
     child.nodes.push_back({.id = "borrower", .instances = {placeGeometry("plain", {"lent", "missing"})}});
     child.nodes.push_back({.id = "stranger", .instances = {placeGeometry("plain", {"unknown", "unknown"})}});
     add("byhand-child-of-a-parent.zozi", child, false);
+    // A file that names itself as its parent, under the name that each input is loaded by.
+    Scene itself = lightsCamerasAndBillboards();
+    itself.options.parentName = "fuzz.zozi";
+    add("byhand-its-own-parent.zozi", itself, false);
+    // Another version, which loads all the same, and a mesh whose vertices are not numbers.
+    Scene older = lightsCamerasAndBillboards();
+    older.geometries = {quad("plain", Geometry::Layout::Interleaved)};
+    older.geometries[0].positions[2] = {std::numeric_limits<float>::quiet_NaN(), 0, 0};
+    older.effects = sceneEffects();
+    older.materials = {{.id = "sprite", .effect = "Sprites"}};
+    older.nodes.push_back({.id = "broken", .instances = {placeGeometry("plain", {"sprite", "sprite"})}});
+    add("byhand-another-version.zozi", older, true);
+    std::vector<std::byte>& version = scenes.back().second;
+    const std::string_view current = kelvor::collada::SceneFileVersion;
+    const auto text = std::search(version.begin(), version.end(), current.begin(), current.end(),
+                                  [](std::byte a, char b) { return a == static_cast<std::byte>(b); });
+    if (text == version.end()) throw std::runtime_error("no version in the scene of another version");
+    text[current.size() - 1] = std::byte{'2'};
     scenes.emplace_back("byhand-laid-word-by-word.zozi", laidWordByWord(false));
     scenes.emplace_back("byhand-laid-word-by-word-separate.zozi", laidWordByWord(true));
     return scenes;
