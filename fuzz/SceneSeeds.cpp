@@ -629,6 +629,14 @@ std::vector<std::pair<std::string, std::vector<std::byte>>> handBuiltScenes() {
                        {.id = "unknown", .effect = "No Such Effect", .effectFile = "DefaultEffects.zozi"}};
     child.nodes.push_back({.id = "borrower", .instances = {placeGeometry("plain", {"lent", "missing"})}});
     child.nodes.push_back({.id = "stranger", .instances = {placeGeometry("plain", {"unknown", "unknown"})}});
+    // Geometries that other files hold: this very file under its name, a file without that geometry, and none.
+    Instance ownGeometry = placeGeometry("plain", {"lent", "lent"});
+    ownGeometry.file = "fuzz.zozi";
+    Instance noGeometry = placeGeometry("plain", {"lent", "lent"});
+    noGeometry.file = "DefaultEffects.zozi";
+    Instance noFile = placeGeometry("plain", {"lent", "lent"});
+    noFile.file = "nowhere.zozi";
+    child.nodes.push_back({.id = "elsewhere", .instances = {ownGeometry, noGeometry, noFile}});
     add("byhand-child-of-a-parent.zozi", child, false);
     // A file that names itself as its parent, under the name that each input is loaded by.
     Scene itself = lightsCamerasAndBillboards();
