@@ -329,9 +329,10 @@ effect "Every Value"
     parameter Sky samplerCUBE
     parameter Lamps light count 2
     parameter Grid float4 count 4
+    parameter WorldViewProjectionMatrix float4x4
+    parameter Color float4 count 2
     global Ambient
     global PointSize
-    bind Color Tint
     bind Missing Tint
     technique plain
     technique lit
@@ -385,6 +386,8 @@ Scene everyTrack(bool streamed) {
                     {"Volume", Texture{"picture", Code::Sampler3D}},
                     {"Sky", Texture{"picture", Code::SamplerCube}},
                     {"Lamps", Lights{{"#lamp", "#sun"}}},
+                    {"WorldViewProjectionMatrix", numbers(Code::Float4x4, identity(1))},
+                    {"Color", numbers(Code::Float4, {1, 0, 0, 1, 0, 1, 0, 1})},
                     {"look", Technique{"lit"}}}});
     // Values of the wrong type or too few elements, a light list that ends early, and names the effect lacks.
     scene.materials.push_back({.id = "refused",
@@ -397,6 +400,9 @@ Scene everyTrack(bool streamed) {
                                           {"Sampler0", Texture{"picture", Code::SamplerCube}},
                                           {"Lamps", Lights{{"#", "#lamp"}}},
                                           {"Grid", SColorf(1, 1, 1, 1)},
+                                          {"Color", SColorf(1, 1, 1, 1)},
+                                          {"WorldViewProjectionMatrix",
+                                           numbers(Code::Float4x4, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1})},
                                           {"Nothing", 1.0f},
                                           {"look", Technique{"unknown"}}}});
     Binding every("every");
