@@ -158,7 +158,8 @@ fi
 # empty array of colours over a word that relocation did not list, which setting the parameter read as a handle past
 # the table (a fault that ASan sees only where earlier inputs left the heap laid out so); and particles shaped as
 # crossed squares, whose mesh buffer is born without an owner and was freed while the system still drew it; and a
-# system whose births and their variation both saturated, and whose sum then overflowed.
+# system whose births and their variation both saturated, and whose sum then overflowed; and animations that share one
+# key search but not their key times, whose texture transform was handed a key past its own keys.
 for file in "$(dirname "$0")"/regressions/scene-*; do cp "$file" "regression-${file##*/scene-}"; done
 if [[ -f sample-plain1_boxes.zozi ]]; then
     cp sample-plain1_boxes.zozi regression-unlisted-events && word regression-unlisted-events 180 '\x01\x00\x00\x00'

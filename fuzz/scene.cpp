@@ -1,5 +1,7 @@
 // Scene files: loaded as a stream and as a resident image, relocated and checked; then, as the game does it, built
-// with their animators and effects, played and drawn for a few frames on a real context and unloaded. Between the
+// with their animators and effects, played and drawn for a few frames on a real context and unloaded: once from the
+// data folder by name, as the game loads its scenes (animation keys streamed from the file's tail, the effects built
+// through the effect library as the post effects take theirs), and once as a resident image. Between the
 // frames the scene is animated as a character is: its animator taken over with its clock and events, each clip posed,
 // and a blend chain over the file's clips cross-fading one into the next; each modular skin puts on every module of
 // each category in turn. As a level is built, each node's user property is read, the scene's materials are listed and
@@ -8,6 +10,7 @@
 #include "DataFolder.h"
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CImage.h"
+#include "kelvor/collada/CResFile.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/animation/CAnimationSet.h"
 #include "kelvor/collada/animation/CEventsManager.h"
@@ -22,6 +25,7 @@
 #include "kelvor/collada/records/SCollada.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/device/createDevice.h"
+#include "kelvor/io/CMemoryWriteFile.h"
 #include "kelvor/io/IAttributes.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/io/IReadFile.h"
@@ -29,6 +33,7 @@
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/video/material/CMaterial.h"
+#include "kelvor/video/material/IEffectLibrary.h"
 #include "support/GlDevice.h"
 
 #include <algorithm>
@@ -36,11 +41,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace kelvor;
 
 namespace {
+
+/// The name under which each input is loaded; the hand-laid seeds' materials borrow effects from it.
+constexpr const char* kFileName = "fuzz.zozi";
 
 class MemoryReader final : public res::FileReader {
 public:
@@ -184,8 +194,22 @@ void playClips(collada::CRootSceneNode& root) {
         return;
     }
     const std::int32_t clips = std::min(clock->getClipCount(), kMostClips);
+    const collada::SEventsTrack* track = root.getDatabase().getRoot().events.get();
     for (std::int32_t clip = 0; clip < clips; ++clip) {
         const std::int32_t start = clock->getClipStart(clip), end = clock->getClipEnd(clip);
+        // How often a clip raises an event of a name, and how often it will still, as a character asks.
+        if (events && track) {
+            constexpr std::size_t kMostNames = 8;
+            std::size_t asked = 0;
+            for (const auto& names : track->eventLists) {
+                for (const auto& name : names) {
+                    if (asked++ == kMostNames) break;
+                    (void)events->getEventCount(name.c_str(), start, end);
+                    (void)events->getEventCount(name.c_str(), start + (end - start) / 2, end);
+                }
+                if (asked > kMostNames) break;
+            }
+        }
         clock->setClip(clock->getClipName(clip));
         clock->setLoop(clip % 2 == 0);
         pose(start, start);
@@ -258,15 +282,56 @@ void blendClips(collada::CRootSceneNode& root) {
     readValues(*whole, static_cast<std::uint32_t>(end / 3));
 }
 
+/// Binds the animator of the file, built again on its own, to the scene, as a character binds the animation file that
+/// its description names to its mesh, and poses it at the start, the middle and the end.
+void animateWithItsOwnFile(collada::CRootSceneNode& root) {
+    const auto built = collada::CColladaDatabase::constructAnimator(kFileName, nullptr);
+    auto* animator = dynamic_cast<collada::ISceneNodeAnimator*>(built.get());
+    if (!animator) return;
+    animator->onBind(&root);
+    const std::int32_t length = std::max(animator->getLength(), 1);
+    for (const std::int32_t time : {0, length / 2, length - 1}) {
+        animator->animateNode(&root, static_cast<std::uint32_t>(time));
+    }
+}
+
+/// Builds each effect of the file by its id through the effect library, as the game's post effects take theirs from a
+/// scene file that holds nothing else.
+void buildEffects(video::IVideoDriver& driver) {
+    constexpr std::size_t kMostEffects = 64;
+    if (!video::EffectLibrary) return;
+    const std::unique_ptr<video::IEffectFile> file = video::EffectLibrary->open(kFileName, nullptr);
+    if (!file) return;
+    std::vector<std::string> ids;
+    if (collada::CResFile* loaded = collada::CResFileManager::Inst->get(kFileName, false)) {
+        for (const collada::SEffect& effect : loaded->getRoot()->effects) {
+            if (ids.size() == kMostEffects) break;
+            ids.emplace_back(effect.id.c_str());
+        }
+    }
+    for (const std::string& id : ids) (void)file->constructEffect(driver, id.c_str());
+    (void)file->constructEffect(driver, "no such effect");
+}
+
+/// How a scene file reaches the game: from the data folder by its name, streamed, with its animation keys read from
+/// the file's tail as they are played; or as a resident image that the file system holds in memory.
+enum class Source { Folder, Resident };
+
 /// Builds the scene with its animators, plays a few frames of it and lets it go.
-void play(const uint8_t* data, size_t size, bool resident) {
+void play(const uint8_t* data, size_t size, Source source) {
     support::GlDevice& gl = device();
     IDevice& engine = *gl.get();
     {
         // The scene goes before the file is unloaded: a file that something holds stays loaded.
-        const auto file = io::createMemoryReadFile(data, static_cast<int32_t>(size), "fuzz.zozi", false);
-        const auto root =
-            collada::CColladaDatabase::constructScene(engine.getVideoDriver(), file.get(), true, resident, nullptr);
+        boost::intrusive_ptr<collada::CRootSceneNode> root;
+        if (source == Source::Folder) {
+            writeFile((gl.data.path() / kFileName).string(), data, size);
+            root = collada::CColladaDatabase::constructScene(engine.getVideoDriver(), kFileName, true, nullptr);
+            buildEffects(*engine.getVideoDriver());
+        } else {
+            const auto file = io::createMemoryReadFile(data, static_cast<int32_t>(size), kFileName, false);
+            root = collada::CColladaDatabase::constructScene(engine.getVideoDriver(), file.get(), true, true, nullptr);
+        }
         if (root) {
             scene::CSceneManager& scenes = *engine.getSceneManager();
             scenes.setActiveCamera(&camera(scenes));
@@ -286,8 +351,13 @@ void play(const uint8_t* data, size_t size, bool resident) {
             changeModules(*root, budget);
             frame(40);
             buildAsALevel(*root, engine);
+            if (source == Source::Folder) animateWithItsOwnFile(*root);
             root->resetTransform(true);
             frame(40);
+            // The scene manager writes the tree it holds as a description, each of the file's nodes with its
+            // attributes.
+            io::CMemoryWriteFile description;
+            scenes.saveScene(&description);
             root->remove();
         }
     }
@@ -318,8 +388,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!file.Init(data, size)) check(file);
     }
     if (size <= INT32_MAX) {
-        play(data, size, false);
-        play(data, size, true);
+        play(data, size, Source::Folder);
+        play(data, size, Source::Resident);
     }
     return 0;
 }

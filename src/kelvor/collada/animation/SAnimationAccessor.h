@@ -138,9 +138,14 @@ inline bool SAnimationAccessor::search(int s, const SSourceView& keys, int time,
             cache->time = time;
             cache->between = searchUncached(s, keys, time, cache->key, &cache->factor, hint);
         }
-        key = cache->key;
-        if (factor && cache->between) *factor = cache->factor;
-        return cache->between;
+        // The animations that share a cache are meant to share their key times. A key that lies past this sampler's
+        // keys, or whose next key does, is not handed to it: its own search answers instead.
+        const auto needed = static_cast<std::uint64_t>(cache->key) + (cache->between ? 1 : 0);
+        if (cache->key >= 0 && needed < keys.count) {
+            key = cache->key;
+            if (factor && cache->between) *factor = cache->factor;
+            return cache->between;
+        }
     }
     return searchUncached(s, keys, time, key, factor, hint);
 }

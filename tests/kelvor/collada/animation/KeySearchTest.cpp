@@ -201,4 +201,28 @@ TEST(KeySearch, TheCacheAnswersASecondSearchForTheSameTimeWithoutSearching) {
     EXPECT_EQ(key, 2);
 }
 
+// A file that lets its animations share the cache promises that they share their key times. One that breaks the
+// promise with fewer keys must not be handed a key past its own: its values would be read beyond their source.
+TEST(KeySearch, TheCacheNeverAnswersWithAKeyPastTheKeysSearched) {
+    RecordArena arena;
+    auto longer = build(arena, {.times = {0, 100, 200}, .floats = {0, 1, 2}});
+    auto shorter = build(arena, {.times = {0, 10}, .floats = {0, 1}});
+    auto single = build(arena, {.times = {0}, .floats = {0}});
+    SKeyFrameCache cache{.enabled = true};
+    int key = -1;
+    float factor = 0;
+    EXPECT_TRUE((SAnimationAccessor{longer.animation, longer.data, &cache}.findKeyFrameNo(0, 150, key, factor)));
+    EXPECT_EQ(key, 1);
+    // The cached key 1 lies between keys 1 and 2; the shorter animation has no key 2, and is searched on its own.
+    EXPECT_FALSE((SAnimationAccessor{shorter.animation, shorter.data, &cache}.findKeyFrameNo(0, 150, key, factor)));
+    EXPECT_EQ(key, 1);
+    EXPECT_FALSE((SAnimationAccessor{single.animation, single.data, &cache}.findKeyFrameNo(0, 150, key)));
+    EXPECT_EQ(key, 0);
+    // The cache still holds the first search, and answers an animation that fits it.
+    key = -1;
+    EXPECT_TRUE((SAnimationAccessor{longer.animation, longer.data, &cache}.findKeyFrameNo(0, 150, key, factor)));
+    EXPECT_EQ(key, 1);
+    EXPECT_FLOAT_EQ(factor, 0.5f);
+}
+
 }  // namespace
