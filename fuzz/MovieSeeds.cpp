@@ -1,5 +1,6 @@
 #include "MovieSeeds.h"
 
+#include "tools/actionscript/Assembler.h"
 #include "tools/actionscript/Compiler.h"
 #include "tools/swf/Bitmaps.h"
 #include "tools/swf/Shapes.h"
@@ -8,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -368,4 +371,512 @@ std::vector<uint8_t> actionScript3Movie() {
                        showFrame(),
                        showFrame()};
     return write({.tags = tags, .width = 64, .height = 48, .version = 9});
+}
+
+namespace {
+
+using actionscript::Assembler;
+using qbswf::action_code;
+
+Bytes finished(const Assembler& code) {
+    auto bytes = code.finish();
+    if (!bytes) throw std::runtime_error("byte code too long");
+    bytes->push_back(0);
+    return *bytes;
+}
+
+Bytes payloadOf(std::initializer_list<std::string_view> texts, Bytes tail = {}) {
+    Bytes out;
+    for (const std::string_view text : texts) actionscript::appendText(out, text);
+    out.insert(out.end(), tail.begin(), tail.end());
+    return out;
+}
+
+/// What each short action is given before it runs, pushed in this order (the last on top): targets by name and path,
+/// property numbers, depths, the edges and flags of a drag, and values that no action expects.
+using Operands = void (*)(Assembler&);
+constexpr Operands kOperands[] = {
+    [](Assembler& a) { a.pushString("clip").pushNumber(2).pushString("clip").pushNumber(0); },
+    [](Assembler& a) { a.pushString("clip").pushString("copy").pushNumber(5); },
+    [](Assembler& a) {
+        a.pushNumber(30).pushNumber(30).pushNumber(0).pushNumber(0).pushBool(true).pushBool(true).pushString("clip");
+    },
+    [](Assembler& a) {
+        a.pushNumber(std::numeric_limits<double>::quiet_NaN()).pushNumber(1e308).pushNumber(-1e308).pushNumber(-1);
+    },
+    [](Assembler& a) { a.pushNull().pushUndefined().pushBool(false).pushString("").pushNumber(0); },
+    [](Assembler& a) { a.pushString("/clip").pushString("_root.clip").pushString("../x").pushNumber(4294967296.5); },
+    [](Assembler& a) { a.pushString("\xC3\xA9t\xC3\xA9").pushNumber(2).pushNumber(1).pushString("abc\xE2\x82\xAC"); },
+    [](Assembler& a) {
+        a.pushString("Math").action(action_code::get_variable).pushNumber(3).pushString("max").pushNumber(2);
+    },
+};
+
+/// Every short action of the format, and the codes between them that it leaves undefined.
+std::vector<uint8_t> shortActions() {
+    std::vector<uint8_t> codes;
+    for (int code = 0x01; code < 0x80; ++code)
+        if (code != 0x3e) codes.push_back(static_cast<uint8_t>(code));  // A return would end the rest.
+    return codes;
+}
+
+/// One frame script for each short action and each set of operands, so that one that fails leaves the others.
+Bytes everyShortAction(Operands operands) {
+    Tags tags = {square(1, {200, 40, 40, 255}), defineSprite(2, {place({.depth = 1, .id = 1}), showFrame()}),
+                 exportAsset(2, "box"), frameLabel("start"), place({.depth = 1, .id = 2, .name = "clip"})};
+    for (const uint8_t code : shortActions()) {
+        Assembler a;
+        operands(a);
+        a.action(static_cast<action_code>(code));
+        tags.push_back(doAction(finished(a)));
+    }
+    tags.push_back(showFrame());
+    tags.push_back(showFrame());
+    return write({.tags = tags, .width = 64, .height = 48});
+}
+
+/// The records with a payload: frames by number, label and expression, targets, addresses, registers, constants,
+/// every kind of pushed item, blocks of `with` and `try`, both kinds of function, and jumps.
+Bytes everyRecord() {
+    std::vector<Bytes> scripts;
+    const auto script = [&](const std::function<void(Assembler&)>& make) {
+        Assembler a;
+        make(a);
+        scripts.push_back(finished(a));
+    };
+    const auto u16 = [](int value) { return Bytes{static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)}; };
+    script([&](Assembler& a) {
+        a.record(action_code::goto_frame, u16(1)).record(action_code::goto_frame, u16(65535));
+        a.record(action_code::goto_label, payloadOf({"start"})).record(action_code::goto_label, payloadOf({"none"}));
+        a.record(action_code::set_target, payloadOf({"clip"})).action(action_code::play);
+        a.record(action_code::set_target, payloadOf({"/nowhere/at/all"})).action(action_code::next_frame);
+        a.record(action_code::set_target, payloadOf({""}));
+        a.pushString("clip").action(action_code::set_target_expression).action(action_code::stop);
+        a.pushNumber(0).action(action_code::set_target_expression);
+    });
+    script([&](Assembler& a) {
+        a.record(action_code::get_url, payloadOf({"inner.swf", "_level1"}));
+        a.record(action_code::get_url, payloadOf({"picture.tga", "clip"}));
+        a.record(action_code::get_url, payloadOf({"FSCommand:quit", "now"}));
+        a.record(action_code::get_url, payloadOf({"missing.jpg", "_root.clip"}));
+        a.record(action_code::get_url, payloadOf({"model.3ds", "clip"}));
+        a.record(action_code::get_url, payloadOf({"http://x/y", "_blank"}));
+        for (const uint8_t method : {0x00, 0x01, 0x02, 0x40, 0x41, 0x80, 0xC2})
+            a.pushString("inner.swf").pushString("clip").record(action_code::get_url2, Bytes{method});
+        a.pushString("picture.tga").pushNumber(3).record(action_code::get_url2, Bytes{0});
+    });
+    script([&](Assembler& a) {
+        a.pushNumber(1).record(action_code::wait_for_frame_expression, Bytes{1}).action(action_code::play);
+        a.record(static_cast<action_code>(0x8a), Bytes{1, 0, 1})
+            .action(action_code::stop);  // Wait for a frame by number.
+        for (const char* frame : {"start", "2", "none", ""})
+            a.pushString(frame).record(action_code::call_frame, Bytes{});
+        a.pushNumber(1).record(action_code::call_frame, Bytes{});
+        a.pushString("start").record(action_code::goto_frame_expression, Bytes{1});
+        a.pushNumber(2).record(action_code::goto_frame_expression, Bytes{0});
+        a.pushString("none").record(action_code::goto_frame_expression, Bytes{0});
+        a.pushNull().record(action_code::goto_frame_expression, Bytes{3, 1, 0});  // With a scene's bias.
+    });
+    script([&](Assembler& a) {
+        Bytes pool = u16(4);
+        for (const std::string_view text : {"clip", "_x", "Math", "max"}) actionscript::appendText(pool, text);
+        a.record(action_code::constant_pool, pool);
+        a.pushConstant(0).pushConstant(1).action(action_code::get_member).action(action_code::trace);
+        a.pushConstant(300).action(action_code::trace);  // Past the pool.
+        a.pushNumber(7).storeRegister(1).storeRegister(255).action(action_code::pop);
+        a.pushRegister(1).pushRegister(200).action(action_code::add).action(action_code::trace);
+        // A float, an int, a constant of 16 bits and an item of no kind.
+        a.record(action_code::push, Bytes{1, 0, 0, 0xC0, 0x3F, 7, 0xFF, 0xFF, 0xFF, 0x7F, 9, 1, 0, 2, 3, 5, 1});
+        a.action(action_code::add).action(action_code::add).action(action_code::trace);
+        a.record(action_code::push, Bytes{42, 1, 2});
+        a.record(action_code::constant_pool, u16(60000));  // A pool that claims more than it holds.
+    });
+    script([&](Assembler& a) {
+        // with blocks: on a clip, on nothing, nested, and one that claims to run past the script.
+        a.pushString("clip").action(action_code::get_variable).record(action_code::with, u16(8));
+        a.pushString("_x").pushNumber(3).action(action_code::set_variable);
+        a.pushUndefined().record(action_code::with, u16(1)).action(action_code::play);
+        a.pushString("Math").action(action_code::get_variable).record(action_code::with, u16(6000));
+        a.pushString("PI").action(action_code::get_variable).action(action_code::trace);
+    });
+    script([&](Assembler& a) {
+        // try with a catch into a variable, a catch into a register, a finally alone, nested, and past the end.
+        const auto tryRecord = [&](uint8_t flags, int trySize, int catchSize, int finallySize, Bytes name) {
+            Bytes payload = {flags};
+            for (const int size : {trySize, catchSize, finallySize}) {
+                const Bytes bytes = u16(size);
+                payload.insert(payload.end(), bytes.begin(), bytes.end());
+            }
+            payload.insert(payload.end(), name.begin(), name.end());
+            a.record(action_code::try_block, payload);
+        };
+        tryRecord(0x01, 6, 5, 0, payloadOf({"e"}));
+        a.pushString("thrown").action(action_code::throw_value);
+        a.pushString("e").action(action_code::get_variable).action(action_code::trace);
+        tryRecord(0x07, 1, 1, 1, {3});
+        a.action(action_code::throw_value).action(action_code::trace).action(action_code::play);
+        tryRecord(0x02, 1, 0, 1, {});
+        a.action(action_code::stop).action(action_code::play);
+        for (int depth = 0; depth < 70; ++depth) tryRecord(0x03, 0, 0, 0, payloadOf({"deep"}));
+        tryRecord(0x03, 40000, 40000, 40000, payloadOf({"far"}));
+        a.pushNumber(1).action(action_code::throw_value);
+    });
+    script([&](Assembler& a) {
+        // Functions of both kinds, called with too few, too many and no arguments, and recursive ones.
+        Bytes body = {static_cast<uint8_t>(action_code::push), 6, 0, 0, 'x', 0, 4, 1};
+        body.push_back(static_cast<uint8_t>(action_code::add));
+        body.push_back(static_cast<uint8_t>(action_code::return_value));
+        Bytes one = payloadOf({"one"}, u16(1));
+        actionscript::appendText(one, "x");
+        const Bytes size = u16(static_cast<int>(body.size()));
+        one.insert(one.end(), size.begin(), size.end());
+        a.record(action_code::define_function, one).append(body);
+        for (const uint16_t flags : {0x0000, 0x01FF, 0x0155, 0x00AA}) {
+            Bytes two = payloadOf({"two"}, u16(2));
+            two.push_back(8);
+            const Bytes f = u16(flags);
+            two.insert(two.end(), f.begin(), f.end());
+            two.push_back(1);
+            actionscript::appendText(two, "x");
+            two.push_back(0);
+            actionscript::appendText(two, "y");
+            two.insert(two.end(), size.begin(), size.end());
+            a.record(action_code::define_function2, two).append(body);
+            a.pushNumber(5).pushNumber(6).pushNumber(2).pushString("two").action(action_code::call_function);
+            a.action(action_code::trace);
+        }
+        // A nameless function left on the stack, then called as a method.
+        Bytes anonymous = payloadOf({""}, u16(0));
+        anonymous.insert(anonymous.end(), {0, 0});
+        a.record(action_code::define_function, anonymous).storeRegister(2).action(action_code::pop);
+        for (const int count : {0, 1, 3, 9})
+            for (int i = 0; i < count; ++i) a.pushNumber(i);
+        a.pushNumber(3).pushString("one").action(action_code::call_function).action(action_code::trace);
+        a.pushNumber(0).pushString("one").action(action_code::call_function).action(action_code::trace);
+        a.pushNumber(1e9).pushString("one").action(action_code::call_function).action(action_code::trace);
+        a.pushNumber(0).pushRegister(2).pushUndefined().action(action_code::call_method);
+        a.pushNumber(0).pushString("_root").action(action_code::get_variable).pushString("one");
+        a.action(action_code::call_method);
+        a.pushNumber(0).pushString("Array").action(action_code::new_object).pushNumber(0).pushString("Nowhere");
+        a.action(action_code::new_object);
+    });
+    script([&](Assembler& a) {
+        // Jumps and branches forward, back in a bounded loop, and out of the script.
+        const Assembler::Label top = a.newLabel(), out = a.newLabel();
+        a.pushNumber(0).storeRegister(1).action(action_code::pop).bind(top);
+        a.pushRegister(1).action(action_code::increment).storeRegister(1).pushNumber(5).action(action_code::less);
+        a.branchIfTrue(out).jump(top).bind(out);
+        a.pushBool(false).record(action_code::branch_if_true, u16(30000));
+        a.record(action_code::jump, u16(0xFFF0));
+    });
+    Tags tags = {square(1, {200, 40, 40, 255}), defineSprite(2, {place({.depth = 1, .id = 1}), showFrame()}),
+                 exportAsset(2, "box"), frameLabel("start"), place({.depth = 1, .id = 2, .name = "clip"})};
+    for (const Bytes& code : scripts) tags.push_back(doAction(code));
+    tags.push_back(showFrame());
+    tags.push_back(doAction(scripts[0]));
+    tags.push_back(showFrame());
+    return write({.tags = tags, .width = 64, .height = 48});
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> byteCodeMovies() {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> movies;
+    int set = 0;
+    for (const Operands operands : kOperands)
+        movies.emplace_back("every-short-action-" + std::to_string(++set), everyShortAction(operands));
+    movies.emplace_back("every-record", everyRecord());
+    return movies;
+}
+
+namespace {
+
+/// Arguments that no method expects: none, one undefined, too many, of the wrong types, not numbers, huge, negative,
+/// and objects of the player where texts or numbers belong.
+constexpr std::string_view kOddArguments[] = {
+    "",
+    "undefined",
+    "null, null, null, null, null, null, null, null, null, null, null",
+    "\"x\", {}, []",
+    "nan, nan, nan, nan, nan, nan",
+    "huge, -huge, 4294967297, -4294967297, 2147483648",
+    "-1, -2, -3, -4, -5, -6, -7",
+    "true, \"7\", 2.5, \"#ff00ff\", this.clip, function() { return 1; }",
+    "\"\", \"\", \"\"",
+    "{x: 1, y: 2, a: 3, b: 4, c: 5, d: 6, tx: 7, ty: 8}, this, \"clip\"",
+};
+
+struct OddCalls {
+    std::string_view name;
+    /// Made once before the calls, which refer to it as `o`.
+    std::string_view setUp;
+    std::vector<std::string_view> methods;
+};
+
+/// Each group is a movie of its own, so that a call that ends a script leaves the other groups.
+const std::vector<OddCalls> kOddCalls = {
+    {"array",
+     "var o = [3, \"a\", [1, 2], {}, null, undefined, nan];",
+     {"push", "unshift", "concat", "join", "slice", "splice", "sort", "toString", "reverse", "pop", "shift"}},
+    {"string",
+     "var o = new String(\"Hello, W\xC3\xB6rld\"); var t = \"plain\";",
+     {"charAt", "charCodeAt", "concat", "indexOf", "lastIndexOf", "slice", "split", "substring", "substr",
+      "toLowerCase", "toUpperCase", "toString"}},
+    {"math-and-globals",
+     "var o = Math;",
+     {"abs", "acos", "asin", "atan", "ceil", "cos", "exp", "floor", "log", "random", "round", "sin", "sqrt", "tan",
+      "max", "min", "pow"}},
+    {"number-boolean-object",
+     "var o = new Number(255); var b = new Boolean(false); var p = {};",
+     {"toString", "valueOf", "addProperty", "registerClass", "hasOwnProperty", "watch", "unwatch", "addEventListener"}},
+    {"clip",
+     "var o = this.createEmptyMovieClip(\"odd\", 40);",
+     {"play",
+      "stop",
+      "gotoAndStop",
+      "gotoAndPlay",
+      "nextFrame",
+      "prevFrame",
+      "getBytesLoaded",
+      "getBytesTotal",
+      "getDepth",
+      "getInstanceAtDepth",
+      "getNextHighestDepth",
+      "globalToLocal",
+      "localToGlobal",
+      "getBounds",
+      "hitTest",
+      "setFPS",
+      "startDrag",
+      "stopDrag",
+      "addFrameScript",
+      "beginFill",
+      "lineStyle",
+      "moveTo",
+      "lineTo",
+      "curveTo",
+      "endFill",
+      "createTextField",
+      "createEmptyMovieClip",
+      "attachMovie",
+      "duplicateMovieClip",
+      "swapDepths",
+      "clear",
+      "loadMovie",
+      "unloadMovie",
+      "removeMovieClip"}},
+    {"text-field",
+     "var o = this.createTextField(\"oddField\", 41, 0, 0, 40, 20); o.text = \"odd\";",
+     {"getTextFormat", "setTextFormat"}},
+    {"colour", "var o = new Color(this.clip);", {"getRGB", "setRGB", "getTransform", "setTransform"}},
+    {"date",
+     "var o = new Date(nan);",
+     {"getFullYear", "getYear", "getMonth", "getDate", "getDay", "getHours", "getMinutes", "getSeconds",
+      "getMilliseconds", "getTime"}},
+    {"matrix",
+     "var o = new flash.geom.Matrix(nan, huge, 0, 0, -huge, 1);",
+     {"clone", "concat", "invert", "rotate", "scale", "translate", "transformPoint"}},
+    {"point", "var o = new flash.geom.Point(huge, nan);", {"add", "subtract", "normalize"}},
+    {"colour-transform-and-transform",
+     "var o = new flash.geom.ColorTransform(nan, huge, -1, 0, 300, -300, 0, 0);"
+     "var tr = new flash.geom.Transform(this.clip); tr.colorTransform = o; tr.matrix = new flash.geom.Matrix();"
+     "o.rgb = -1; o.alphaMultiplier = nan; tr.colorTransform = undefined; tr.matrix = 7;"
+     "trace(tr.concatenatedMatrix + tr.concatenatedColorTransform + o.redOffset + o.rgb);"
+     "var bad = new flash.geom.Transform(); bad.matrix = tr.matrix; trace(bad.colorTransform);",
+     {"toString"}},
+    {"sound",
+     "var o = new Sound(this.clip); var n = new Sound(); var q = new Sound(nan);",
+     {"attachSound", "loadSound", "setVolume", "start", "stop"}},
+    {"loader",
+     "var o = new MovieClipLoader(); o.addListener({onLoadError: function(t, e) { trace(e); }});",
+     {"loadClip", "getProgress", "unloadClip", "addListener", "removeListener"}},
+    {"key-selection-broadcaster",
+     "var o = Key; var s = Selection; var c = {}; AsBroadcaster.initialize(c);",
+     {"getAscii", "getCode", "isDown", "isToggled", "addListener", "removeListener"}},
+};
+
+std::string oddCallsSource(const OddCalls& group) {
+    std::string source = "var nan = 0 / 0; var huge = Math.pow(10, 300);\n";
+    source.append(group.setUp).append("\n");
+    for (const std::string_view method : group.methods)
+        for (const std::string_view arguments : kOddArguments) {
+            source.append("trace(o.").append(method).append("(").append(arguments).append("));\n");
+        }
+    if (group.name == "number-boolean-object") {
+        for (const std::string_view arguments : kOddArguments) {
+            source.append("b.toString(").append(arguments).append("); b.valueOf(").append(arguments).append(");\n");
+            source.append("p.addProperty(").append(arguments).append("); p.watch(").append(arguments);
+            source.append("); p.hasOwnProperty(").append(arguments).append(");\n");
+        }
+        source.append("var radix = [2, 8, 16, 36, 0, 1, 37, nan, -16]; var k = 0;\n");
+        source.append(
+            "for (k = 0; k < radix.length; k++) { trace(o.toString(radix[k]) + new Number(-huge).toString(radix[k])); "
+            "}\n");
+    }
+    if (group.name == "math-and-globals") {
+        for (const std::string_view function :
+             {"parseInt", "parseFloat", "isNaN", "getVersion", "setInterval", "clearInterval", "ASSetPropFlags",
+              "getActiveController", "String.fromCharCode", "trace"})
+            for (const std::string_view arguments : kOddArguments)
+                source.append(function).append("(").append(arguments).append(");\n");
+        for (const std::string_view text : {"\"0x1F\"", "\"  -12.5e3x\"", "\"\"", "\"z\"", "\"-0\"", "\"1e400\""})
+            source.append("trace(parseInt(").append(text).append(") + parseFloat(").append(text).append("));\n");
+        source.append(
+            "var connection = new NetConnection(); connection.connect(null); connection.connect(\"x\", 1);\n");
+        source.append("var stream = new NetStream(connection); var none = new NetStream(); trace(Stage.width);\n");
+    }
+    if (group.name == "string") {
+        for (const std::string_view method : {"charAt", "indexOf", "slice", "split", "substr", "toUpperCase"})
+            for (const std::string_view arguments : kOddArguments)
+                source.append("t.").append(method).append("(").append(arguments).append(");\n");
+    }
+    if (group.name == "key-selection-broadcaster") {
+        for (const std::string_view arguments : kOddArguments) {
+            source.append("s.setFocus(").append(arguments).append("); c.broadcastMessage(").append(arguments);
+            source.append("); c.addListener(").append(arguments).append("); c.removeListener(").append(arguments);
+            source.append("); AsBroadcaster.initialize(").append(arguments).append(");\n");
+        }
+    }
+    if (group.name == "date") {
+        for (const std::string_view arguments : kOddArguments)
+            source.append("trace(new Date(").append(arguments).append(").getTime());\n");
+    }
+    if (group.name == "matrix" || group.name == "point") {
+        for (const std::string_view arguments : kOddArguments) {
+            source.append("trace(new flash.geom.Matrix(").append(arguments).append(").a);\n");
+            source.append("trace(new flash.geom.Point(").append(arguments).append(").length);\n");
+            source.append("trace(new flash.geom.ColorTransform(").append(arguments).append(").rgb);\n");
+            source.append("trace(new flash.utils.Timer(").append(arguments).append("));\n");
+            source.append("trace(new Color(").append(arguments).append(").getRGB());\n");
+        }
+    }
+    return source;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> oddCallMovies() {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> movies;
+    for (const OddCalls& group : kOddCalls) {
+        const std::string name = "odd-calls-" + std::string(group.name);
+        movies.emplace_back(name, scripted(oddCallsSource(group), name));
+    }
+    return movies;
+}
+
+namespace {
+
+Bytes le16(int value) {
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+}
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+    return cat(parts);
+}
+
+Bytes zeroEnded(std::string_view text) {
+    Bytes out(text.begin(), text.end());
+    out.push_back(0);
+    return out;
+}
+
+/// The tags that the other seeds lack, laid out by hand: JPEG bitmaps and their tables, lossless bitmaps with colour
+/// tables and 15-bit pixels, sounds and stream blocks, the debugger's, labels of scenes, an import of the movie itself,
+/// font information, video, tab order, metadata and text settings.
+Tags minorTags() {
+    const Bytes jpegStart = {0xFF, 0xD8, 0xFF, 0xD9};
+    Tags tags = {
+        {.code = 69, .body = {0x19, 0, 0, 0}},
+        {.code = 24, .body = zeroEnded("secret")},
+        {.code = 58, .body = zeroEnded("password")},
+        {.code = 64, .body = joined({le16(0), zeroEnded("password")})},
+        {.code = 63, .body = Bytes(16, 0xAB)},
+        {.code = 77, .body = zeroEnded("<rdf:RDF/>")},
+        {.code = 8, .body = jpegStart},
+        {.code = 6, .body = joined({le16(20), jpegStart})},
+        {.code = 21, .body = joined({le16(21), jpegStart})},
+        {.code = 35, .body = joined({le16(22), {4, 0, 0, 0}, jpegStart, {0x78, 0x9C, 3, 0, 0, 0, 0, 1}})},
+        defineBitsLossless(23, false, 3, 3, 2, {255, 0, 0, 0, 255, 0, 0, 1, 2, 0, 2, 1, 0, 0}, 1),
+        defineBitsLossless(24, true, 3, 2, 2, {255, 0, 0, 128, 0, 255, 0, 255, 0, 1, 0, 0, 1, 7, 0, 0}, 1),
+        defineBitsLossless(25, false, 4, 2, 2, {0x7C, 0x00, 0x03, 0xE0, 0x00, 0x1F, 0x7F, 0xFF}),
+        defineBitsLossless(26, false, 5, 1, 1, {0, 10, 20, 30}),
+        defineBitsLossless(27, true, 9, 1, 1, {1, 2, 3, 4}),
+        defineBitsLossless(28, false, 5, 0, 0, {}),
+        defineBitsLossless(29, false, 5, 40000, 40000, {0, 0, 0, 0}),
+        // Sounds: uncompressed 8 and 16 bits, ADPCM, MP3, and one that claims far more samples than it holds.
+        {.code = 14, .body = joined({le16(30), {0x0E}, {16, 0, 0, 0}, Bytes(32, 0x40)})},
+        {.code = 14, .body = joined({le16(31), {0x33}, {0, 0x10, 0, 0}, Bytes(24, 0x5A)})},
+        {.code = 14, .body = joined({le16(32), {0x2F}, {0xFF, 0xFF, 0xFF, 0x7F}, {0xFF, 0xFB, 0x90, 0x64}})},
+        {.code = 14, .body = joined({le16(33), {0x16}, {0xFF, 0xFF, 0xFF, 0xFF}, Bytes(4, 0x11)})},
+        {.code = 15, .body = joined({le16(30), {0x0F}, {0, 0, 0, 0}, {0x10, 0, 0, 0}, le16(2), {2}, Bytes(16, 1)})},
+        {.code = 15, .body = joined({le16(99), {0x20}})},
+        {.code = 15, .body = joined({le16(31), {0x20}})},
+        {.code = 89, .body = zeroEnded("Bell")},
+        {.code = 18, .body = {0x0E, 0x0E, 0x40, 0x00}},
+        {.code = 19, .body = Bytes(64, 0x33)},
+        {.code = 45, .body = {0x0F, 0x2F, 0x40, 0x00, 0, 0}},
+        {.code = 19, .body = joined({le16(64), le16(0), {0xFF, 0xFB, 0x90, 0x64}})},
+        {.code = 17, .body = joined({le16(5), le16(30), {0x00}, le16(0), le16(0), le16(31), {0x04}, le16(3)})},
+        // Fonts: information in both forms, for a defined font and for none.
+        {.code = 13, .body = joined({le16(4), {5}, Bytes{'S', 'e', 'r', 'i', 'f'}, {0x06}, {'A', 'B', 'C'}})},
+        {.code = 62, .body = joined({le16(4), {4}, Bytes{'W', 'i', 'd', 'e'}, {0x01}, {1}, le16('A'), le16('B')})},
+        {.code = 13, .body = joined({le16(77), {0}})},
+        {.code = 74, .body = joined({le16(6), {0x48}, {0, 0, 0x80, 0x3F}, {0, 0, 0, 0}, {0}})},
+        {.code = 74, .body = joined({le16(78), {0}})},
+        {.code = 60, .body = joined({le16(34), le16(2), le16(16), le16(16), {0x03}, {2}})},
+        {.code = 61, .body = joined({le16(34), le16(0), Bytes(12, 0)})},
+        {.code = 61, .body = joined({le16(35), le16(1)})},
+        {.code = 66, .body = joined({le16(1), le16(3)})},
+        // Scenes and frame labels: a count of each, then pairs of a number and a name.
+        {.code = 86,
+         .body = joined({{2}, {0}, zeroEnded("Scene 1"), {1}, zeroEnded("Scene 2"), {1}, {0}, zeroEnded("opening")})},
+        {.code = 86, .body = {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}},
+        // The movie imports from itself, and from nothing.
+        {.code = 57,
+         .body = joined({zeroEnded("self.swf"), le16(2), le16(40), zeroEnded("box"), le16(41), zeroEnded("none")})},
+        {.code = 57, .body = joined({zeroEnded(""), le16(1), le16(42), zeroEnded("box")})},
+        exportAsset(23, "bitmap"),
+        exportAsset(30, "bell"),
+        exportAsset(4, "font"),
+        exportAsset(90, "nothing"),
+        place({.depth = 6, .id = 23, .name = "palette"}),
+        place({.depth = 7, .id = 25}),
+        place({.depth = 8, .id = 34}),
+        place({.depth = 9, .id = 40, .name = "imported"}),
+    };
+    return tags;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> taggedMovies() {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> movies;
+    const Tags font = {
+        defineFont(4, {.codes = {'A', 'B', 'C'}, .advances = std::vector<int>{200, 220, 240}}),
+        defineText(6, {0, 800, 0, 300},
+                   {{.fontId = 4, .color = Color{0, 0, 0, 255}, .x = 0, .y = 200, .glyphs = {{0, 200}, {1, 220}}}})};
+    Tags tags = font;
+    const Tags minor = minorTags();
+    tags.insert(tags.end(), minor.begin(), minor.end());
+    const std::string_view sound = R"(
+var s = new Sound(this); s.attachSound("bell"); s.start(); s.start(1, 3); s.setVolume(20); s.stop("bell"); s.stop();
+var img = this.createTextField("pictured", 30, 0, 0, 60, 40); img.html = true;
+img.htmlText = "<p><img src='picture.tga' width='8' height='8'/><img src='bitmap'/><img src='nowhere'/>x</p>";
+this.palette.loadMovie("picture.tga"); this.createEmptyMovieClip("target", 31).loadMovie("inner.swf");
+loadMovieNum("inner.swf", 2); unloadMovieNum(2);
+)";
+    movies.emplace_back("minor-tags", scripted(sound, "minor", tags));
+    // The same movie whole, compressed as a movie may be.
+    Bytes plain = scripted("trace(1);", "compressed", tags);
+    const Bytes body(plain.begin() + 8, plain.end());
+    Bytes packed = {'C', 'W', 'S', plain[3], plain[4], plain[5], plain[6], plain[7]};
+    const Bytes deflated = deflate(body);
+    packed.insert(packed.end(), deflated.begin(), deflated.end());
+    movies.emplace_back("compressed", packed);
+    // A compressed movie cut short, and one whose stream is not deflated at all.
+    movies.emplace_back("compressed-cut-short", Bytes(packed.begin(), packed.begin() + packed.size() / 2));
+    Bytes raw = {'C', 'W', 'S', 8, 0xFF, 0, 0, 0};
+    raw.insert(raw.end(), body.begin(), body.begin() + std::min<size_t>(body.size(), 40));
+    movies.emplace_back("compressed-without-deflate", raw);
+    return movies;
 }
