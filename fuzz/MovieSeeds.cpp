@@ -281,9 +281,13 @@ Bytes cat(std::initializer_list<Bytes> parts) {
 
 }  // namespace
 
-std::vector<uint8_t> actionScript3Movie() {
+namespace {
+
+/// `straight` keeps the constructor to the opcodes that the player runs, gives it a handler of exceptions and names
+/// the parameters of the method with a default.
+std::vector<uint8_t> actionScript3MovieOf(bool straight) {
     // Strings: 1 "score", 2 "trace", 3 "hi", 4 "Menu", 5 "". Multinames: 1 score, 2 trace, 3 Menu, all public.
-    const Bytes constructor = {
+    Bytes constructor = {
         0xD0, 0x30,        // getlocal_0, pushscope
         0xD0, 0x49, 0x00,  // getlocal_0, constructsuper 0
         0xD0, 0x24, 42,    // getlocal_0, pushbyte 42
@@ -301,6 +305,16 @@ std::vector<uint8_t> actionScript3Movie() {
         0xA0,              // add: no straight-line opcode
         0x47,              // returnvoid
     };
+    if (straight) {
+        // Without the pushuint, whose opcode the player leaves, and with one argument fewer.
+        constructor.erase(constructor.begin() + 16, constructor.begin() + 18);
+        constructor[20] = 3;
+        // Without the add: the method ends at its returnvoid.
+        constructor.erase(constructor.end() - 2);
+    }
+    const Bytes exceptions = straight ? cat({u30(1), u30(0), u30(4), u30(6), u30(0), u30(0)}) : u30(0);
+    const Bytes methodFlags = straight ? Bytes{0x88} : Bytes{0x08};
+    const Bytes parameterNames = straight ? u30(1) : Bytes{};
     const double half = 2.5;
     Bytes doubleBytes(8);
     std::memcpy(doubleBytes.data(), &half, 8);
@@ -327,10 +341,11 @@ std::vector<uint8_t> actionScript3Movie() {
         u30(0),         {0x00},  // 1: the constructor
         u30(1),         u30(0),
         u30(0),         u30(0),
-        {0x08},         u30(1),
-        u30(1),         {0x03},  // 2: a method with a default
-        u30(0),                  // metadata
-        u30(1),                  // classes
+        methodFlags,    u30(1),
+        u30(1),         {0x03},
+        parameterNames,  // 2: a method with a default
+        u30(0),          // metadata
+        u30(1),          // classes
         u30(3),         u30(0),
         {0x00},         u30(0),
         u30(1),  // instance Menu: no super, constructor
@@ -347,7 +362,7 @@ std::vector<uint8_t> actionScript3Movie() {
         u30(1),         u30(2),
         u30(1),         u30(0),
         u30(2),         u30(static_cast<uint32_t>(constructor.size())),
-        constructor,    u30(0),
+        constructor,    exceptions,
         u30(0),         u30(0),
         u30(1),         u30(1),
         u30(0),         u30(1),
@@ -371,6 +386,16 @@ std::vector<uint8_t> actionScript3Movie() {
                        showFrame(),
                        showFrame()};
     return write({.tags = tags, .width = 64, .height = 48, .version = 9});
+}
+
+}  // namespace
+
+std::vector<uint8_t> actionScript3Movie() {
+    return actionScript3MovieOf(false);
+}
+
+std::vector<uint8_t> straightActionScript3Movie() {
+    return actionScript3MovieOf(true);
 }
 
 namespace {
@@ -682,7 +707,8 @@ const std::vector<OddCalls> kOddCalls = {
      "var tr = new flash.geom.Transform(this.clip); tr.colorTransform = o; tr.matrix = new flash.geom.Matrix();"
      "o.rgb = -1; o.alphaMultiplier = nan; tr.colorTransform = undefined; tr.matrix = 7;"
      "trace(tr.concatenatedMatrix + tr.concatenatedColorTransform + o.redOffset + o.rgb);"
-     "var bad = new flash.geom.Transform(); bad.matrix = tr.matrix; trace(bad.colorTransform);",
+     "var bad = new flash.geom.Transform(); bad.matrix = tr.matrix; trace(bad.colorTransform);"
+     "this.clip.transform = tr; this.transform = bad; this.clip.transform = 5; trace(this.clip.transform.matrix);",
      {"toString"}},
     {"sound",
      "var o = new Sound(this.clip); var n = new Sound(); var q = new Sound(nan);",
@@ -878,5 +904,204 @@ loadMovieNum("inner.swf", 2); unloadMovieNum(2);
     Bytes raw = {'C', 'W', 'S', 8, 0xFF, 0, 0, 0};
     raw.insert(raw.end(), body.begin(), body.begin() + std::min<size_t>(body.size(), 40));
     movies.emplace_back("compressed-without-deflate", raw);
+    return movies;
+}
+
+namespace {
+
+constexpr std::string_view kMembers[] = {"_x",
+                                         "_y",
+                                         "_xscale",
+                                         "_yscale",
+                                         "_currentframe",
+                                         "_totalframes",
+                                         "_alpha",
+                                         "_visible",
+                                         "_width",
+                                         "_height",
+                                         "_rotation",
+                                         "_target",
+                                         "_framesloaded",
+                                         "_name",
+                                         "_droptarget",
+                                         "_url",
+                                         "_highquality",
+                                         "_focusrect",
+                                         "_soundbuftime",
+                                         "_xmouse",
+                                         "_ymouse",
+                                         "_parent",
+                                         "text",
+                                         "htmlText",
+                                         "textWidth",
+                                         "textHeight",
+                                         "textColor",
+                                         "border",
+                                         "multiline",
+                                         "wordWrap",
+                                         "type",
+                                         "backgroundColor",
+                                         "_this",
+                                         "this",
+                                         "_root",
+                                         ".",
+                                         "..",
+                                         "_level0",
+                                         "_global",
+                                         "Stage",
+                                         "enabled",
+                                         "transform",
+                                         "matrix",
+                                         "concatenatedMatrix",
+                                         "colorTransform",
+                                         "concatenatedColorTransform"};
+
+/// Every standard member read and written by name on a clip, a text field, a button and the root, with values of each
+/// type; every property number read and written by the byte code's own actions, past the last one too.
+Bytes everyMember() {
+    std::string source =
+        "var nan = 0 / 0; var field = this.createTextField(\"field\", 30, 0, 0, 50, 20);\n"
+        "field.text = \"member\"; var targets = [this.clip, field, this.button, this];\n"
+        "var values = [12, -3, nan, \"input\", \"dynamic\", true, 0xFF00FF, undefined, \"name\"];\n"
+        "var t = 0; var v = 0;\n";
+    for (const std::string_view member : kMembers) {
+        source.append("for (t = 0; t < targets.length; t++) { trace(targets[t][\"").append(member).append("\"]); }\n");
+        source.append("for (t = 0; t < targets.length; t++) { for (v = 0; v < values.length; v++) { targets[t][\"");
+        source.append(member).append("\"] = values[v]; } }\n");
+    }
+    Tags more = {defineButton(5, {{.states = ButtonRecord::Up | ButtonRecord::HitTest, .id = 1}}, {}),
+                 place({.depth = 2, .id = 5, .name = "button"})};
+    Tags tags = {square(1, {200, 40, 40, 255}), defineSprite(2, {place({.depth = 1, .id = 1}), showFrame()}),
+                 exportAsset(2, "box"), place({.depth = 1, .id = 2, .name = "clip"})};
+    tags.insert(tags.end(), more.begin(), more.end());
+    tags.push_back(doAction(code(source, "members")));
+    for (const char* target : {"clip", "field", "button", "", "/clip", "nothing"}) {
+        Assembler a;
+        for (int property = 0; property <= 24; ++property) {
+            a.pushString(target).pushNumber(property).action(action_code::get_property).action(action_code::trace);
+            a.pushString(target).pushNumber(property).pushNumber(property * 7 - 20);
+            a.action(action_code::set_property);
+        }
+        tags.push_back(doAction(finished(a)));
+    }
+    tags.push_back(showFrame());
+    tags.push_back(showFrame());
+    return write({.tags = tags, .width = 64, .height = 48});
+}
+
+/// A clip dragged with its centre locked and within bounds, then one dragged by the point it was taken at, across the
+/// frames in which the pointer moves; an input field that has the focus for the keys; text enough in sizes enough to
+/// fill the glyph atlas, in a face that stands for another.
+constexpr std::string_view kDragAndType = R"(
+this.clip.startDrag(true, 5, 5, 40, 30);
+this.frames = 0;
+var field = this.createTextField("input", 30, 0, 20, 60, 20);
+field.type = "input"; field.text = "typed"; field.border = true; field.backgroundColor = 0x202020; field.textColor = 0xFFFF00;
+Selection.setFocus(field);
+field.onChanged = function(changed) { trace(changed.text); };
+field.onSetFocus = function(was) { trace("focus"); };
+field.onKillFocus = function(now) { trace("lost"); };
+var many = this.createTextField("many", 31, 0, 0, 64, 48); many.html = true; many.multiline = true; many.wordWrap = true;
+var text = ""; var sizes = [10, 60, 90, 120]; var i = 0; var code = 33;
+for (i = 0; i < sizes.length; i++) {
+    text = text + "<font face='Times New Roman' size='" + sizes[i] + "'>";
+    for (code = 33; code < 127; code = code + 6) { text = text + String.fromCharCode(code); }
+    text = text + "</font><b><i>" + String.fromCharCode(228, 246, 252, 8364, 12354) + "</i></b>";
+}
+many.htmlText = text;
+this.onEnterFrame = function() {
+    this.frames = this.frames + 1;
+    if (this.frames == 3) { this.clip.stopDrag(); this.clip.startDrag(false); }
+    if (this.frames == 5) { Selection.setFocus(null); this.clip.startDrag(); }
+    if (this.frames == 6) { field.type = "dynamic"; Selection.setFocus(field); }
+};
+)";
+
+/// try blocks whose sizes are those of the blocks that follow them: a catch into a variable and into a register, a
+/// finally after a catch, one alone that passes the throw on, a throw from a function called inside, a return from
+/// inside, and blocks nested deeper than the player allows.
+Bytes tryBlocks() {
+    const auto block = [](const std::function<void(Assembler&)>& make) {
+        Assembler a;
+        make(a);
+        auto bytes = a.finish();
+        if (!bytes) throw std::runtime_error("byte code too long");
+        return *bytes;
+    };
+    const auto tryRecord = [](uint8_t flags, const Bytes& tried, const Bytes& caught, const Bytes& finally,
+                              const Bytes& name) {
+        Bytes payload = {flags};
+        for (const size_t size : {tried.size(), caught.size(), finally.size()}) {
+            payload.push_back(static_cast<uint8_t>(size));
+            payload.push_back(static_cast<uint8_t>(size >> 8));
+        }
+        payload.insert(payload.end(), name.begin(), name.end());
+        Assembler a;
+        a.record(action_code::try_block, payload).append(tried).append(caught).append(finally);
+        auto bytes = a.finish();
+        return *bytes;
+    };
+    const Bytes throwText = block([](Assembler& a) { a.pushString("thrown").action(action_code::throw_value); });
+    const Bytes traceE =
+        block([](Assembler& a) { a.pushString("e").action(action_code::get_variable).action(action_code::trace); });
+    const Bytes traceR = block([](Assembler& a) { a.pushRegister(3).action(action_code::trace); });
+    const Bytes finallyTrace = block([](Assembler& a) { a.pushString("finally").action(action_code::trace); });
+    const Bytes plain = block([](Assembler& a) { a.pushNumber(1).action(action_code::pop); });
+    std::vector<Bytes> scripts;
+    const auto script = [&](std::initializer_list<Bytes> parts) {
+        Bytes out = cat(parts);
+        out.push_back(0);
+        scripts.push_back(out);
+    };
+    const Bytes name = payloadOf({"e"});
+    script({tryRecord(0x01, throwText, traceE, {}, name)});
+    script({tryRecord(0x05, throwText, traceR, {}, {3})});
+    script({tryRecord(0x03, throwText, traceE, finallyTrace, name)});
+    script({tryRecord(0x03, plain, traceE, finallyTrace, name)});
+    script({tryRecord(0x01, tryRecord(0x02, throwText, {}, finallyTrace, {}), traceE, {}, name)});
+    script({tryRecord(0x02, throwText, {}, finallyTrace, {})});
+    script({tryRecord(0x03, tryRecord(0x01, throwText, block([&](Assembler& a) { a.append(throwText); }), {}, name),
+                      traceE, finallyTrace, name)});
+    // A function that throws, called inside a try, and one that returns from inside its own try and finally.
+    const Bytes thrower = block([&](Assembler& a) { a.append(throwText); });
+    Bytes define = payloadOf({"thrower"}, {0, 0, static_cast<uint8_t>(thrower.size()), 0});
+    const Bytes call =
+        block([](Assembler& a) { a.pushNumber(0).pushString("thrower").action(action_code::call_function); });
+    script({block([&](Assembler& a) { a.record(action_code::define_function, define).append(thrower); }),
+            tryRecord(0x01, call, traceE, {}, name)});
+    const Bytes returning = tryRecord(
+        0x02, block([](Assembler& a) { a.pushNumber(5).action(action_code::return_value); }), {}, finallyTrace, {});
+    Bytes defineReturning = payloadOf({"returning"}, {0, 0, static_cast<uint8_t>(returning.size()), 0});
+    script({block([&](Assembler& a) { a.record(action_code::define_function, defineReturning).append(returning); }),
+            block([](Assembler& a) {
+                a.pushNumber(0).pushString("returning").action(action_code::call_function).action(action_code::trace);
+            })});
+    Bytes deep = throwText;
+    for (int depth = 0; depth < 70; ++depth) deep = tryRecord(0x01, deep, traceE, {}, name);
+    script({deep});
+    script({throwText, plain});
+
+    Tags tags = {square(1, {200, 40, 40, 255}), place({.depth = 1, .id = 1, .name = "shape"})};
+    for (const Bytes& code : scripts) tags.push_back(doAction(code));
+    tags.push_back(showFrame());
+    return write({.tags = tags, .width = 64, .height = 48});
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> moreScriptedMovies() {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> movies;
+    movies.emplace_back("every-member", everyMember());
+    movies.emplace_back("drag-focus-and-glyphs", scripted(kDragAndType, "drag"));
+    // The same with the events that the fuzzer reads after a movie's length: the pointer pressed on the clip and
+    // dragged across the stage with the wire frames and a drawing over it switched on and off, and keys typed.
+    Bytes withEvents = movies.back().second;
+    constexpr uint8_t kEvents[][4] = {
+        {40, 40, 1, 'a'},  {60, 60, 1 | 4, 0x80 | 'a'}, {200, 100, 1 | 8, 8}, {250, 250, 0, 0x80 | 8},
+        {10, 240, 2, 46},  {128, 128, 0, 39},           {128, 128, 4, 37},    {0, 0, 0, 9},
+        {255, 255, 1, 13}, {30, 30, 0, 0x80 | 13}};
+    for (const auto& event : kEvents) withEvents.insert(withEvents.end(), std::begin(event), std::end(event));
+    movies.emplace_back("drag-focus-and-glyphs-with-events", withEvents);
+    movies.emplace_back("try-blocks", tryBlocks());
     return movies;
 }

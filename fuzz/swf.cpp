@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int kWidth = 64, kHeight = 48;
-constexpr int kFrames = 4;
+constexpr int kFrames = 8;
 /// At most this many frames are driven by the input's own events.
 constexpr size_t kMostFrames = 16;
 /// A TrueType font of the system, for the text fields of the movies.
@@ -98,14 +98,19 @@ void draw(qbswf::root& movie) {
 }
 
 /// What the pointer and the keys do before each frame: where the pointer is, in pixels, whether it is pressed, and
-/// a key that goes down (or up, when negative). Enter, the left arrow and a letter, as the menus send them.
+/// a key that goes down (or up, when negative); then what the menus switch for the frame: the pictures drawn as wire
+/// frames, and a drawing of their own over the clip under the pointer. Enter, the arrows, a letter, backspace and
+/// delete, as the menus send them.
 struct Input {
     int x, y, buttons, key;
+    bool wireFrame = false, drawnOver = false;
 };
-constexpr Input kInputs[kFrames] = {{8, 8, 0, 13}, {10, 10, 1, -13}, {40, 30, 1, 37}, {60, 44, 0, -37}};
+constexpr Input kInputs[kFrames] = {{8, 8, 0, 13},          {10, 10, 1, -13}, {40, 30, 1, 37},
+                                    {60, 44, 0, -37, true}, {20, 20, 0, 65},  {20, 20, 1, 8, false, true},
+                                    {30, 10, 0, 46},        {30, 10, 0, -39}};
 
-/// The events of the bytes past the movie's own length: x and y as shares of the stage, the pressed buttons, and a
-/// key whose top bit says that it goes up. Without such bytes, the fixed round.
+/// The events of the bytes past the movie's own length: x and y as shares of the stage, the pressed buttons and the
+/// switches, and a key whose top bit says that it goes up. Without such bytes, the fixed round.
 std::vector<Input> inputsOf(const uint8_t* data, size_t size) {
     std::vector<Input> inputs;
     if (size >= 8 && data[0] == 'F') {
@@ -113,7 +118,7 @@ std::vector<Input> inputsOf(const uint8_t* data, size_t size) {
         for (size_t at = std::max<size_t>(length, 8); at + 4 <= size && inputs.size() < kMostFrames; at += 4) {
             const int key = data[at + 3] & 0x7F;
             inputs.push_back({data[at] * kWidth / 256, data[at + 1] * kHeight / 256, data[at + 2] & 3,
-                              data[at + 3] & 0x80 ? -key : key});
+                              data[at + 3] & 0x80 ? -key : key, (data[at + 2] & 4) != 0, (data[at + 2] & 8) != 0});
         }
     }
     if (inputs.empty()) inputs.assign(std::begin(kInputs), std::end(kInputs));
@@ -151,6 +156,22 @@ void callBack(qbswf::character* clip, const char* function, int buttons) {
                        std::min(buttons, 2));
 }
 
+/// What the game draws over a clip, as its menus draw a model in one: here only the begin and end of such a drawing.
+void drawOver(qbswf::render_state&, void* frames) {
+    ++*static_cast<int*>(frames);
+}
+int s_drawnOver = 0;
+
+/// A change of language, which the menus tell every clip of the movie by calling its "onChangeLanguage".
+void tellLanguage(qbswf::character* clip, const qbswf::as_value& name, int depth = 0) {
+    if (!clip || !clip->is(qbswf::AS_SPRITE) || depth > 64) return;
+    auto* sprite = static_cast<qbswf::sprite_instance*>(clip);
+    const qbswf::smart_ptr<qbswf::character> keep = clip;
+    sprite->call_method("onChangeLanguage", &name, 1);
+    const qbswf::display_list& children = sprite->get_display_list();
+    for (int i = 0; i < children.size(); ++i) tellLanguage(children.get_character(i), name, depth + 1);
+}
+
 void send(qbswf::player& player, qbswf::root& movie, const Input& input, const Input& before) {
     movie.notify_mouse_state(input.x, input.y, input.buttons);
     // What the pointer is over, and whether it is pressed, turn into the buttons' and clips' mouse events.
@@ -165,6 +186,8 @@ void send(qbswf::player& player, qbswf::root& movie, const Input& input, const I
     const auto key = static_cast<qbswf::key::code>(input.key < 0 ? -input.key : input.key);
     player.notify_key_object(key, input.key > 0);
     player.notify_key_event(key, input.key > 0);
+    s_drawing->handler->set_wire_frame(input.wireFrame);
+    if (input.drawnOver && hit) hit->set_display_callback(drawOver, &s_drawnOver);
     if (input.buttons && !before.buttons)
         callBack(hit.get_ptr(), "onPress", input.buttons);
     else if (!input.buttons && before.buttons)
@@ -234,8 +257,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             root->advance(1.0f / 30);
             draw(*root);
         }
+        tellLanguage(root->get_root_movie(), qbswf::as_value("english"));
         root->goto_frame(0);
         draw(*root);
+        s_drawing->handler->set_wire_frame(false);
     }
     // The screen entered again after its movie was freed.
     const qbswf::smart_ptr<qbswf::player> player = new qbswf::player(&s_drawing->context);
