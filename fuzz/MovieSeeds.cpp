@@ -806,6 +806,11 @@ Bytes zeroEnded(std::string_view text) {
     return out;
 }
 
+/// A picture of 2 x 2 pixels in an uncompressed TGA file.
+const Bytes kPicture = {0,    0,    2,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                        2,    0,    2,    0,    32,   8,    0x20, 0x40, 0xFF, 0xFF, 0x80, 0x40,
+                        0xFF, 0xFF, 0xE0, 0x40, 0xFF, 0xFF, 0xFF, 0x40, 0xFF, 0xFF};
+
 /// The tags that the other seeds lack, laid out by hand: JPEG bitmaps and their tables, lossless bitmaps with colour
 /// tables and 15-bit pixels, sounds and stream blocks, the debugger's, labels of scenes, an import of the movie itself,
 /// font information, video, tab order, metadata and text settings.
@@ -847,6 +852,11 @@ Tags minorTags() {
         {.code = 13, .body = joined({le16(4), {5}, Bytes{'S', 'e', 'r', 'i', 'f'}, {0x06}, {'A', 'B', 'C'}})},
         {.code = 62, .body = joined({le16(4), {4}, Bytes{'W', 'i', 'd', 'e'}, {0x01}, {1}, le16('A'), le16('B')})},
         {.code = 13, .body = joined({le16(77), {0}})},
+        // A font of the first form, whose glyphs' table holds one empty shape, and zones for each glyph of font 4.
+        {.code = 10, .body = joined({le16(70), le16(2), {0x10, 0x00}})},
+        {.code = 73,
+         .body = joined(
+             {le16(4), {0x40}, {2, 0, 0x3C, 0, 0x3C, 0, 0x3C, 0, 0x3C, 0x03}, {1, 0, 0xBC, 0, 0x7C, 0x01}, {0, 0x00}})},
         {.code = 74, .body = joined({le16(6), {0x48}, {0, 0, 0x80, 0x3F}, {0, 0, 0, 0}, {0}})},
         {.code = 74, .body = joined({le16(78), {0}})},
         {.code = 60, .body = joined({le16(34), le16(2), le16(16), le16(16), {0x03}, {2}})},
@@ -861,6 +871,16 @@ Tags minorTags() {
         {.code = 57,
          .body = joined({zeroEnded("self.swf"), le16(2), le16(40), zeroEnded("box"), le16(41), zeroEnded("none")})},
         {.code = 57, .body = joined({zeroEnded(""), le16(1), le16(42), zeroEnded("box")})},
+        // The player's own image tag: a TGA file raw and deflated, one whose file passes its tag, and one cut short.
+        defineNativeImage(50, 2, 2, kPicture, false),
+        defineNativeImage(51, 2, 2, kPicture, true),
+        {.code = 200, .body = joined({le16(52), le16(2), le16(2), {0}, {0xFF, 0xFF, 0, 0}, kPicture})},
+        {.code = 200, .body = joined({le16(53), le16(2)})},
+        defineShape(54, {.bound = {0, 640, 0, 640},
+                         .fills = {{.type = FillStyle::ClippedBitmap, .matrix = Matrix::atPixel(0, 0), .bitmapId = 50},
+                                   {.type = FillStyle::RepeatingBitmap, .bitmapId = 51}},
+                         .records = polygon({{0, 0}, {640, 0}, {640, 640}, {0, 640}}, true)}),
+        place({.depth = 10, .id = 54}),
         exportAsset(23, "bitmap"),
         exportAsset(30, "bell"),
         exportAsset(4, "font"),
@@ -892,6 +912,71 @@ this.palette.loadMovie("picture.tga"); this.createEmptyMovieClip("target", 31).l
 loadMovieNum("inner.swf", 2); unloadMovieNum(2);
 )";
     movies.emplace_back("minor-tags", scripted(sound, "minor", tags));
+    // Definitions inside a sprite, which belong to the movie: a shape, a bitmap, a font and a sound, an export, an
+    // init action, a label given twice, a text in the movie's font and a shape of the sprite's bitmap.
+    const Tags inner = {square(61, {0, 200, 0, 255}),
+                        defineBitsLossless(62, false, 5, 1, 1, {0, 10, 20, 30}),
+                        defineFont(63, {.codes = {'A'}}),
+                        {.code = 14, .body = joined({le16(64), {0x0E}, {4, 0, 0, 0}, Bytes(4, 0x40)})},
+                        exportAsset(61, "inner"),
+                        doInitAction(60, code("trace(\"init\");", "init")),
+                        {.code = 8, .body = {0xFF, 0xD8, 0xFF, 0xD9}},
+                        defineText(65, {0, 800, 0, 300}, {{.fontId = 4, .x = 0, .y = 200, .glyphs = {{0, 200}}}}),
+                        defineShape(66, {.bound = {0, 200, 0, 200},
+                                         .fills = {{.type = FillStyle::RepeatingBitmap, .bitmapId = 62}},
+                                         .records = polygon({{0, 0}, {200, 0}, {200, 200}, {0, 200}})}),
+                        frameLabel("twice"),
+                        place({.depth = 1, .id = 61}),
+                        place({.depth = 2, .id = 65}),
+                        place({.depth = 3, .id = 66}),
+                        showFrame(),
+                        frameLabel("twice"),
+                        {.code = 15, .body = joined({le16(64), {0}})},
+                        showFrame()};
+    Tags nested = font;
+    nested.push_back(defineSprite(60, inner));
+    nested.push_back(place({.depth = 1, .id = 60, .name = "holder"}));
+    nested.push_back(showFrame());
+    nested.push_back(showFrame());
+    movies.emplace_back("definitions-in-a-sprite", write({.tags = nested, .width = 64, .height = 48}));
+    // A timeline in the first forms of placing and removing, a replacement of what stands at a depth, clip events of a
+    // kind that the format lacks and of a length that passes their record, and scripts that send the timelines back
+    // over those tags.
+    const Bytes noMatrix = {0x00}, noColour = {0x00};
+    const Tags backwards = {
+        square(1, {200, 40, 40, 255}),
+        square(3, {40, 40, 200, 255}),
+        {.code = 4, .body = joined({le16(1), le16(1), noMatrix, noColour})},
+        {.code = 4, .body = joined({le16(3), le16(2), noMatrix})},
+        showFrame(),
+        {.code = 26, .body = joined({{0x03}, le16(1), le16(3)})},
+        {.code = 5, .body = joined({le16(3), le16(2)})},
+        {.code = 26,
+         .body = joined({{0x82},
+                         le16(4),
+                         le16(1),
+                         {0, 0},
+                         {0x00, 0x00, 0x10, 0x00},
+                         {0x00, 0x00, 0x08, 0x00},
+                         {4, 0, 0, 0},
+                         {0x96, 0x00},
+                         {0, 0, 0, 0}})},
+        {.code = 26,
+         .body = joined({{0x82},
+                         le16(5),
+                         le16(1),
+                         {0, 0},
+                         {0x00, 0x00, 0x00, 0x80},
+                         {0x00, 0x00, 0x00, 0x80},
+                         {0xFF, 0xFF, 0, 0},
+                         {0x07, 0x00}})},
+        showFrame(),
+        {.code = 28, .body = le16(1)},
+        {.code = 4, .body = joined({le16(3), le16(1), noMatrix, noColour})},
+        doAction(code("prevFrame(); gotoAndStop(1); nextFrame(); gotoAndPlay(3); gotoAndStop(2);", "back")),
+        showFrame(),
+    };
+    movies.emplace_back("first-forms-and-back", write({.tags = backwards, .width = 64, .height = 48, .version = 6}));
     // The same movie whole, compressed as a movie may be.
     Bytes plain = scripted("trace(1);", "compressed", tags);
     const Bytes body(plain.begin() + 8, plain.end());
