@@ -811,6 +811,31 @@ const Bytes kPicture = {0,    0,    2,    0,    0,    0,    0,    0,    0,    0,
                         2,    0,    2,    0,    32,   8,    0x20, 0x40, 0xFF, 0xFF, 0x80, 0x40,
                         0xFF, 0xFF, 0xE0, 0x40, 0xFF, 0xFF, 0xFF, 0x40, 0xFF, 0xFF};
 
+/// A morph shape laid out byte by byte: empty bounds, a linear gradient and a clipped bitmap fill, one line, and edges
+/// that are each an end record. The second form adds the edge bounds and a line of the second kind.
+Tag morphShapeByHand(int id, bool second) {
+    const Bytes emptyRect = {0x00};
+    // Two fills; the gradient's records give the start's and the end's ratio and colour in turn.
+    const Bytes fills = joined({{2, 0x10, 0x00, 0x00, 2},
+                                {0, 255, 0, 0, 255, 0, 0, 0, 255, 255},
+                                {255, 0, 255, 0, 255, 255, 255, 255, 0, 128},
+                                {0x41, 50, 0, 0x00, 0x00}});
+    const Bytes lines = second ? Bytes{1, 20, 0, 40, 0, 0x28, 0x00, 0x00, 0x01, 0x00, 9, 9, 9, 255, 200, 200, 200, 255}
+                               : Bytes{1, 20, 0, 40, 0, 9, 9, 9, 255, 200, 200, 200, 255};
+    const Bytes startEdges = {0x21, 0x00}, endEdges = {0x00, 0x00};
+    const uint32_t offset = static_cast<uint32_t>(fills.size() + lines.size() + startEdges.size());
+    Bytes body = joined({le16(id), emptyRect, emptyRect});
+    if (second) body = joined({body, emptyRect, emptyRect, {0x03}});
+    body = joined({body,
+                   {static_cast<uint8_t>(offset), static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset >> 16),
+                    static_cast<uint8_t>(offset >> 24)},
+                   fills,
+                   lines,
+                   startEdges,
+                   endEdges});
+    return {.code = second ? 84 : 46, .body = body};
+}
+
 /// The tags that the other seeds lack, laid out by hand: JPEG bitmaps and their tables, lossless bitmaps with colour
 /// tables and 15-bit pixels, sounds and stream blocks, the debugger's, labels of scenes, an import of the movie itself,
 /// font information, video, tab order, metadata and text settings.
@@ -859,6 +884,8 @@ Tags minorTags() {
              {le16(4), {0x40}, {2, 0, 0x3C, 0, 0x3C, 0, 0x3C, 0, 0x3C, 0x03}, {1, 0, 0xBC, 0, 0x7C, 0x01}, {0, 0x00}})},
         {.code = 74, .body = joined({le16(6), {0x48}, {0, 0, 0x80, 0x3F}, {0, 0, 0, 0}, {0}})},
         {.code = 74, .body = joined({le16(78), {0}})},
+        defineEditText(71, {.bound = {0, 1200, 0, 300}, .text = "settings", .fontId = 4, .height = 200}),
+        {.code = 74, .body = joined({le16(71), {0x48}, {0, 0, 0x80, 0x3F}, {0, 0, 0, 0}, {0}})},
         {.code = 60, .body = joined({le16(34), le16(2), le16(16), le16(16), {0x03}, {2}})},
         {.code = 61, .body = joined({le16(34), le16(0), Bytes(12, 0)})},
         {.code = 61, .body = joined({le16(35), le16(1)})},
@@ -881,6 +908,12 @@ Tags minorTags() {
                                    {.type = FillStyle::RepeatingBitmap, .bitmapId = 51}},
                          .records = polygon({{0, 0}, {640, 0}, {640, 640}, {0, 640}}, true)}),
         place({.depth = 10, .id = 54}),
+        // Morph shapes of both forms with a gradient and a bitmap fill, the second with a mitred line that has a fill;
+        // their edges are only end records.
+        morphShapeByHand(80, false),
+        morphShapeByHand(81, true),
+        place({.depth = 11, .id = 80, .ratio = 30000}),
+        place({.depth = 12, .id = 81, .ratio = 65535}),
         exportAsset(23, "bitmap"),
         exportAsset(30, "bell"),
         exportAsset(4, "font"),
@@ -1102,6 +1135,28 @@ this.onEnterFrame = function() {
 };
 )";
 
+/// Listener lists read as arrays and walked, a message broadcast from inside the delivery of another, listeners added
+/// and removed while one is delivered; a text field made by its constructor, and texts with the control characters
+/// that the layout treats apart.
+constexpr std::string_view kListenersAndText = R"(
+var c = {}; AsBroadcaster.initialize(c);
+var a = {}; var b = {};
+a.onPing = function(n) { trace(n); if (n < 3) { c.broadcastMessage("onPing", n + 1); } c.removeListener(b); };
+b.onPing = function(n) { c.addListener({onPing: function(m) { trace(m); }}); };
+c.addListener(a); c.addListener(b); c.addListener(a);
+trace(c._listeners.length + c._listeners[0] + c._listeners["1"] + c._listeners[9] + c._listeners["x"]);
+for (var k in c._listeners) { trace(k); }
+c.broadcastMessage("onPing", 0); c.broadcastMessage(); c.broadcastMessage("none", 1, 2, 3);
+Key.addListener(a); trace(Key._listeners.length + Key._listeners[0]); for (var j in Key._listeners) { trace(j); }
+var made = new TextField(); made.text = "made"; trace(made.text + made._name);
+var field = this.createTextField("controls", 30, 0, 0, 60, 40); field.multiline = true; field.wordWrap = true;
+field.text = "a" + String.fromCharCode(10) + "b" + String.fromCharCode(13) + "c" + String.fromCharCode(9) + "d" +
+    String.fromCharCode(8) + "e" + String.fromCharCode(160) + "f" + String.fromCharCode(13, 10) + "g   h";
+field.html = true; field.htmlText = "<p>one<br/>two&nbsp;three&lt;&gt;&amp;&#65;</p>" + String.fromCharCode(9, 8, 10);
+var input = this.createTextField("typing", 31, 0, 30, 60, 16); input.type = "input"; input.text = "abcdef";
+Selection.setFocus(input);
+)";
+
 /// try blocks whose sizes are those of the blocks that follow them: a catch into a variable and into a register, a
 /// finally after a catch, one alone that passes the throw on, a throw from a function called inside, a return from
 /// inside, and blocks nested deeper than the player allows.
@@ -1181,12 +1236,17 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> moreScriptedMovies() {
     // The same with the events that the fuzzer reads after a movie's length: the pointer pressed on the clip and
     // dragged across the stage with the wire frames and a drawing over it switched on and off, and keys typed.
     Bytes withEvents = movies.back().second;
-    constexpr uint8_t kEvents[][4] = {
-        {40, 40, 1, 'a'},  {60, 60, 1 | 4, 0x80 | 'a'}, {200, 100, 1 | 8, 8}, {250, 250, 0, 0x80 | 8},
-        {10, 240, 2, 46},  {128, 128, 0, 39},           {128, 128, 4, 37},    {0, 0, 0, 9},
-        {255, 255, 1, 13}, {30, 30, 0, 0x80 | 13}};
+    constexpr uint8_t kEvents[][4] = {{40, 40, 1, 'a'},     {60, 60, 1 | 4, 0x80 | 'a'},
+                                      {200, 100, 1 | 8, 8}, {250, 250, 0, 0x80 | 8},
+                                      {10, 240, 2, 46},     {128, 128, 0, 39},
+                                      {128, 128, 4, 37},    {0, 0, 0, 9},
+                                      {255, 255, 1, 13},    {30, 30, 0, 0x80 | 13},
+                                      {30, 30, 0, 33},      {30, 30, 0, 34},
+                                      {30, 30, 0, 35},      {30, 30, 0, 36},
+                                      {30, 30, 0, 38},      {30, 30, 0, 40}};
     for (const auto& event : kEvents) withEvents.insert(withEvents.end(), std::begin(event), std::end(event));
     movies.emplace_back("drag-focus-and-glyphs-with-events", withEvents);
     movies.emplace_back("try-blocks", tryBlocks());
+    movies.emplace_back("listeners-and-text-controls", scripted(kListenersAndText, "listeners"));
     return movies;
 }

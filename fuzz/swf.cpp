@@ -203,13 +203,25 @@ std::vector<uint8_t> picture() {
     return file;
 }
 
+/// The input itself, whatever the name.
+std::unique_ptr<qbswf::qb_file> openInput(const char*) {
+    return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer, static_cast<int>(s_size), s_data);
+}
+
+/// A file of the data folder, through the player's own file hooks, as the menus' opener does. Only names within the
+/// folder: what a movie names elsewhere on this machine (a device that never ends, say) is no input of the fuzzer's.
+std::unique_ptr<qbswf::qb_file> openByPath(const char* path) {
+    const std::string_view name = path ? path : "";
+    if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos)
+        return nullptr;
+    return std::make_unique<qbswf::qb_file>((s_drawing->device.data / name).c_str(), "rb");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qbswf::register_log_callback([](bool, const char*) {});
-    qbswf::register_file_opener_callback([](const char*) -> std::unique_ptr<qbswf::qb_file> {
-        return std::make_unique<qbswf::qb_file>(qbswf::qb_file::memory_buffer, static_cast<int>(s_size), s_data);
-    });
+    qbswf::register_file_opener_callback(openInput);
     qbswf::register_fscommand_callback([](qbswf::character*, const char*, const char*) {});
     qbswf::ensure_loaders_registered();
     qbswf::standard_method_map_init();
@@ -262,11 +274,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         draw(*root);
         s_drawing->handler->set_wire_frame(false);
     }
-    // The screen entered again after its movie was freed.
-    const qbswf::smart_ptr<qbswf::player> player = new qbswf::player(&s_drawing->context);
-    if (const qbswf::smart_ptr<qbswf::root> root = player->load_file("fuzz.swf")) {
-        root->set_display_viewport(0, 0, kWidth, kHeight);
-        draw(*root);
+    // The screen entered again after its movie was freed, its file opened by its path as the menus open theirs, with
+    // the menus' caching of drawn text on: the second frame draws what the first recorded.
+    writeFile((s_drawing->device.data / "fuzz.swf").string(), data, size);
+    qbswf::register_file_opener_callback(openByPath);
+    {
+        const qbswf::smart_ptr<qbswf::player> player = new qbswf::player(&s_drawing->context);
+        player->set_render_caching(true);
+        if (const qbswf::smart_ptr<qbswf::root> root = player->load_file("fuzz.swf")) {
+            root->set_display_viewport(0, 0, kWidth, kHeight);
+            draw(*root);
+            draw(*root);
+        }
     }
+    qbswf::register_file_opener_callback(openInput);
     return 0;
 }
