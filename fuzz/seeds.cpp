@@ -303,6 +303,11 @@ void movies() {
                64, 48));
     for (const auto& [name, bytes] : scriptedMovies()) keep(name, bytes);
     keep("actionscript3", actionScript3Movie());
+    keep("actionscript3-straight", straightActionScript3Movie());
+    for (const auto& [name, bytes] : byteCodeMovies()) keep(name, bytes);
+    for (const auto& [name, bytes] : oddCallMovies()) keep(name, bytes);
+    for (const auto& [name, bytes] : taggedMovies()) keep(name, bytes);
+    for (const auto& [name, bytes] : moreScriptedMovies()) keep(name, bytes);
 }
 
 void scenes() {
