@@ -1,12 +1,18 @@
-// Scene description files: loaded into the scene manager, animated and drawn for a few frames while the player's
-// input drives the cameras, saved, loaded again and drawn again. Each node's user data is kept and written back, as a
-// program that keeps its own values with the nodes does; what was loaded is searched by each node's name, id and
-// type, and copied whole into a scene manager of its own that draws a frame; a terrain is asked for heights and its
-// patches' levels of detail are set, as the game places things on it. The data folder holds heightmaps for terrain:
-// a hill, a plain wider than a patch size fits and one too narrow to take.
+// Scene description files: written into the data folder and loaded from there by name into the scene manager,
+// animated and drawn for a few frames while the player's input drives the cameras (pressed, dragged and held over
+// frames, as a player steers one), saved back into the folder by name, loaded again and drawn again. Each node's user
+// data is kept and written back, as a program that keeps its own values with the nodes does; what was loaded is
+// searched by each node's name, id and type, and copied whole into a scene manager of its own that draws a frame and
+// then one more after a long pause, so that what runs for a while (ways that end, deletions, particles that die) ends;
+// a terrain is asked for heights and its patches' levels of detail are set, as the game places things on it. The data
+// folder holds heightmaps for terrain: a hill, a plain wider than a patch size fits, one too narrow and one too wide
+// to take, one whose grid needs 32-bit indices, and one whose pixels carry alpha.
 #include "DataFolder.h"
 #include "Descriptions.h"
+#include "kelvor/core/ICursorControl.h"
 #include "kelvor/io/IAttributes.h"
+#include "kelvor/io/IFileSystem.h"
+#include "kelvor/io/IReadFile.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "kelvor/scene/ISceneUserDataSerializer.h"
 #include "kelvor/scene/stock/CTerrainSceneNode.h"
@@ -16,8 +22,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kelvor;
@@ -82,30 +90,82 @@ void findEachNode(scene::CSceneManager& scenes) {
     }
 }
 
-/// A copy of everything loaded, in a scene manager of its own on the same driver, animated and drawn once.
+/// A copy of everything loaded, in a scene manager of its own on the same driver, animated and drawn; then animated
+/// and drawn again after a pause longer than a node's deletion waits.
 void drawACopy(IDevice& engine) {
+    constexpr std::uint32_t kPauseMs = 6000;
     const boost::intrusive_ptr<scene::CSceneManager> copy = engine.getSceneManager()->createNewSceneManager(true);
     ITimer* timer = engine.getTimer();
-    timer->setTime(timer->getTime() + 40);
-    copy->update();
     video::IVideoDriver* driver = engine.getVideoDriver();
-    driver->beginScene();
-    copy->drawAll();
-    driver->endScene();
+    for (const std::uint32_t step : {40u, kPauseMs}) {
+        timer->setTime(timer->getTime() + step);
+        copy->update();
+        driver->beginScene();
+        copy->drawAll();
+        driver->endScene();
+    }
     copy->clear();
 }
+
+/// What a player does with a camera between frames: each button held while the pointer moves over two frames, the
+/// first two together, and the arrow keys held over a frame.
+void steerTheCamera(IDevice& engine) {
+    gui::ICursorControl* cursor = engine.getCursorControl();
+    const auto pointAt = [&](float x, float y) {
+        if (cursor) cursor->setPosition(x, y);
+        engine.postEventFromUser(SEvent(SEvent::SMouseInput{0, static_cast<std::int32_t>(x * 320),
+                                                            static_cast<std::int32_t>(y * 240), 0, EMEK_MOVED}));
+    };
+    const auto mouse = [&](E_MOUSE_EVENT_KIND kind) {
+        engine.postEventFromUser(SEvent(SEvent::SMouseInput{0, 160, 120, 0, kind}));
+    };
+    using Buttons = std::vector<std::pair<E_MOUSE_EVENT_KIND, E_MOUSE_EVENT_KIND>>;
+    for (const Buttons& held :
+         {Buttons{{EMEK_LEFT_PRESSED, EMEK_LEFT_RELEASED}}, Buttons{{EMEK_RIGHT_PRESSED, EMEK_RIGHT_RELEASED}},
+          Buttons{{EMEK_MIDDLE_PRESSED, EMEK_MIDDLE_RELEASED}},
+          Buttons{{EMEK_LEFT_PRESSED, EMEK_LEFT_RELEASED}, {EMEK_RIGHT_PRESSED, EMEK_RIGHT_RELEASED}}}) {
+        pointAt(0.5f, 0.5f);
+        for (const auto& button : held) mouse(button.first);
+        descriptions::drawFrames(engine, 1);
+        pointAt(0.62f, 0.41f);
+        descriptions::drawFrames(engine, 1);
+        for (const auto& button : held) mouse(button.second);
+    }
+    const auto keys = [&](std::initializer_list<std::uint32_t> codes, bool down) {
+        for (const std::uint32_t code : codes)
+            engine.postEventFromUser(SEvent(SEvent::SKeyInput{0, code, down, false, false}));
+    };
+    for (const auto codes : {std::initializer_list<std::uint32_t>{EKC_UP, EKC_LEFT}, {EKC_DOWN, EKC_RIGHT}}) {
+        keys(codes, true);
+        descriptions::drawFrames(engine, 1);
+        keys(codes, false);
+    }
+    descriptions::drawFrames(engine, 1);
+}
+
+/// The names that the scene is loaded by and saved as, in the data folder.
+constexpr const char* kLoadedName = "fuzz.scene.xml";
+constexpr const char* kSavedName = "saved.scene.xml";
 
 struct SceneFiles {
     KeptUserData* userData;
 
     bool load(IDevice& engine, io::CMemoryReadFile& file) const {
-        const bool loaded = engine.getSceneManager()->loadScene(&file, userData);
+        writeDataFile(kLoadedName, static_cast<const uint8_t*>(file.getBuffer()), static_cast<size_t>(file.getSize()));
+        const bool loaded = engine.getSceneManager()->loadScene(kLoadedName, userData);
         findEachNode(*engine.getSceneManager());
         drawACopy(engine);
+        steerTheCamera(engine);
         return loaded;
     }
+    /// Saves into the data folder by name, and gives what was written for loading again.
     void save(IDevice& engine, io::CMemoryWriteFile& file) const {
-        engine.getSceneManager()->saveScene(&file, userData);
+        if (!engine.getSceneManager()->saveScene(kSavedName, userData)) return;
+        const boost::intrusive_ptr<io::IReadFile> saved = engine.getFileSystem()->createAndOpenFile(kSavedName);
+        if (!saved) return;
+        std::vector<char> bytes(static_cast<std::size_t>(saved->getSize()));
+        if (saved->read(bytes.data(), static_cast<std::int32_t>(bytes.size())) == saved->getSize())
+            file.write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     }
     void clear(IDevice& engine) const {
         engine.getSceneManager()->clear();
@@ -113,9 +173,9 @@ struct SceneFiles {
     }
 };
 
-/// Writes a heightmap of `width` × `height` pixels, each as high as `heightAt` says, to the data folder.
+/// Writes a heightmap of `width` × `height` pixels, each as high as `heightAt` says, to the data folder, as TGA or PNG.
 template <class HeightAt>
-void writeHeightmap(const char* name, int width, int height, HeightAt heightAt) {
+void writeHeightmap(const char* name, int width, int height, HeightAt heightAt, bool png = false) {
     video::CImage heights(video::E_PIXEL_FORMAT::R8G8B8A8, {width, height});
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -123,10 +183,11 @@ void writeHeightmap(const char* name, int width, int height, HeightAt heightAt) 
             heights.setPixel(x, y, video::SColor(255, level, level, level));
         }
     }
-    io::CMemoryWriteFile tga;
-    if (video::createImageWriterTGA()->writeImage(&tga, &heights, 0)) {
-        writeDataFile(name, reinterpret_cast<const uint8_t*>(tga.getBuffer()),
-                      static_cast<size_t>(tga.getBufferSize()));
+    io::CMemoryWriteFile file;
+    const auto writer = png ? video::createImageWriterPNG() : video::createImageWriterTGA();
+    if (writer->writeImage(&file, &heights, 0)) {
+        writeDataFile(name, reinterpret_cast<const uint8_t*>(file.getBuffer()),
+                      static_cast<size_t>(file.getBufferSize()));
     }
 }
 
@@ -141,6 +202,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Ripples over 40 × 40, which no whole number of patches covers; and one column, which no terrain can be.
     writeHeightmap("plain.tga", 40, 40, [](int x, int y) { return static_cast<uint8_t>(((x * 7) ^ (y * 3)) & 63); });
     writeHeightmap("thin.tga", 1, 8, [](int, int y) { return static_cast<uint8_t>(y * 30); });
+    // A grid of 257 × 257 vertices, more than 16-bit indices reach, from a strip two pixels high.
+    writeHeightmap("wide.tga", 257, 2, [](int x, int y) { return static_cast<uint8_t>((x + y * 40) & 127); });
+    // One wider than any terrain takes, and a hill in a format that keeps alpha.
+    writeHeightmap("toowide.tga", 2050, 2, [](int x, int) { return static_cast<uint8_t>(x & 255); });
+    writeHeightmap(
+        "alpha.png", 9, 9, [](int x, int y) { return static_cast<uint8_t>(20 * (x + y)); }, true);
     return 0;
 }
 
