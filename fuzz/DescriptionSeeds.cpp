@@ -149,17 +149,24 @@ Text everyAnimator() {
     };
     const Text spline = attribute("string", "Type", "followSpline") + attribute("float", "Speed", "5") +
                         attribute("float", "Tightness", "0.5");
-    const auto point = [](std::string_view at) { return attribute("vector3d", "Point", at); };
-    const auto texture = [](std::string_view perFrame, std::string_view loop) {
+    // The numbered names end in the character of their number.
+    const auto numbered = [](std::string_view stem, char number) { return Text(stem) + number; };
+    int points = 0;
+    const auto point = [&](std::string_view at) {
+        return attribute("vector3d", numbered("Point", static_cast<char>(++points)), at);
+    };
+    const auto texture = [&](std::string_view perFrame, std::string_view loop) {
         return attribute("string", "Type", "texture") + attribute("int", "TimePerFrame", perFrame) +
-               attribute("bool", "Loop", loop) + attribute("texture", "Texture1", "heightmap.tga") +
-               attribute("texture", "Texture2", "plain.tga") + attribute("texture", "Texture3", "absent.tga");
+               attribute("bool", "Loop", loop) + attribute("texture", numbered("Texture", 1), "heightmap.tga") +
+               attribute("texture", numbered("Texture", 2), "plain.tga") +
+               attribute("texture", numbered("Texture", 3), "absent.tga");
     };
     Text body;
     body += node("cube", placed("shortWay", "0, 0, 0") + animators({straight("60", "false")}));
     body += node("cube", placed("looped", "0, 0, 0") + animators({straight("70", "true")}));
     body += node("cube", placed("noTime", "0, 0, 0") + animators({straight("0", "false")}));
     body += node("sphere", placed("onePoint", "0, 0, 0") + animators({spline + point("1, 2, 3")}));
+    points = 0;
     body += node("sphere",
                  placed("curve", "0, 0, 0") + animators({spline + point("0, 0, 0") + point("5, 1, 0") +
                                                          point("5, 2, 5") + point("0, 0, 0") + point("0, 0, 0")}));

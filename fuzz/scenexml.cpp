@@ -1,5 +1,6 @@
-// Scene description files: written into the data folder and loaded from there by name into the scene manager,
-// animated and drawn for a few frames while the player's input drives the cameras (pressed, dragged and held over
+// Scene description files: written into the data folder and loaded from there by name into the scene manager of an
+// engine on a real surfaceless GL context, as the game draws (material renderers exist, textures are made), animated
+// and drawn for a few frames while the player's input drives the cameras (pressed, dragged and held over
 // frames, as a player steers one), saved back into the folder by name, loaded again and drawn again. Each node's user
 // data is kept and written back, as a program that keeps its own values with the nodes does; what was loaded is
 // searched by each node's name, id and type, and copied whole into a scene manager of its own that draws a frame and
@@ -19,11 +20,14 @@
 #include "kelvor/video/image/CImage.h"
 #include "kelvor/video/image/IImageWriter.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
+#include "kelvor/video/texture/CTextureManager.h"
+#include "support/GlDevice.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +35,39 @@
 using namespace kelvor;
 
 namespace {
+
+support::GlDevice& device() {
+    // A data folder of its own, which the heightmaps and the files loaded and saved by name go into. Kept to the end
+    // of the process, as the game keeps its driver.
+    static support::GlDevice* const made = [] {
+        auto* made = new support::GlDevice({64, 48});
+        removeAtExit(made->data.path());
+        return made;
+    }();
+    return *made;
+}
+
+void writeDataFile(const char* name, const void* bytes, std::size_t size) {
+    (void)device().data.write(name, std::string_view(static_cast<const char*>(bytes), size));
+}
+
+/// Removes the textures that an input loaded, so that the next one finds only the driver's own.
+class DriversOwnTextures {
+public:
+    explicit DriversOwnTextures(video::CTextureManager& textures) : m_textures(textures) {
+        for (std::size_t i = 0; const auto texture = textures.getTextureAt(i); ++i) m_own.insert(texture.get());
+    }
+    void restore() {
+        std::vector<video::CTextureManager::TexturePtr> loaded;
+        for (std::size_t i = 0; auto texture = m_textures.getTextureAt(i); ++i)
+            if (!m_own.contains(texture.get())) loaded.push_back(std::move(texture));
+        for (auto& texture : loaded) m_textures.removeTexture(texture);
+    }
+
+private:
+    video::CTextureManager& m_textures;
+    std::set<const video::ITexture*> m_own;
+};
 
 /// Keeps the user data read with each node and gives it back when the node is saved; counts the nodes made.
 class KeptUserData final : public scene::ISceneUserDataSerializer {
@@ -151,7 +188,7 @@ struct SceneFiles {
     KeptUserData* userData;
 
     bool load(IDevice& engine, io::CMemoryReadFile& file) const {
-        writeDataFile(kLoadedName, static_cast<const uint8_t*>(file.getBuffer()), static_cast<size_t>(file.getSize()));
+        writeDataFile(kLoadedName, file.getBuffer(), static_cast<std::size_t>(file.getSize()));
         const bool loaded = engine.getSceneManager()->loadScene(kLoadedName, userData);
         findEachNode(*engine.getSceneManager());
         drawACopy(engine);
@@ -186,14 +223,16 @@ void writeHeightmap(const char* name, int width, int height, HeightAt heightAt, 
     io::CMemoryWriteFile file;
     const auto writer = png ? video::createImageWriterPNG() : video::createImageWriterTGA();
     if (writer->writeImage(&file, &heights, 0)) {
-        writeDataFile(name, reinterpret_cast<const uint8_t*>(file.getBuffer()),
-                      static_cast<size_t>(file.getBufferSize()));
+        writeDataFile(name, file.getBuffer(), static_cast<std::size_t>(file.getBufferSize()));
     }
 }
 
 }  // namespace
 
+// The context is made before the first input, as the leak checker needs the GL driver's thread-local storage to be
+// there from the start.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    device();
     // A hill of 17 × 17 heights, one terrain patch, as "heightmap.tga".
     constexpr int kSide = 17;
     writeHeightmap("heightmap.tga", kSide, kSide, [](int x, int y) {
@@ -212,6 +251,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    support::GlDevice& gl = device();
+    static DriversOwnTextures textures(*gl.driver().getTextureManager());
     KeptUserData userData;
-    return descriptions::loadDrawSaveAndLoadAgain(data, size, "fuzz.scene.xml", SceneFiles{&userData});
+    descriptions::loadDrawSaveAndLoadAgain(*gl.get(), data, size, kLoadedName, SceneFiles{&userData});
+    textures.restore();
+    gl.log.clear();
+    return 0;
 }
