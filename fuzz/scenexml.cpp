@@ -254,7 +254,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     support::GlDevice& gl = device();
     static DriversOwnTextures textures(*gl.driver().getTextureManager());
     KeptUserData userData;
+    scene::CSceneManager& scenes = gl.sceneManager();
+    static const boost::intrusive_ptr<io::IAttributes> s_rootAsMade = [&] {
+        auto made = gl.fileSystem().createEmptyAttributes(&gl.driver());
+        scenes.serializeAttributes(made.get());
+        return made;
+    }();
     descriptions::loadDrawSaveAndLoadAgain(*gl.get(), data, size, kLoadedName, SceneFiles{&userData});
+    // Clearing keeps the camera, the root's attributes and the animators that a file put on the root: the next input
+    // starts from the manager as it was made.
+    scenes.setActiveCamera(nullptr);
+    scenes.deserializeAttributes(s_rootAsMade.get());
+    scenes.getRootSceneNode()->removeAnimators();
     textures.restore();
     gl.log.clear();
     return 0;
