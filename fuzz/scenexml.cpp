@@ -3,11 +3,12 @@
 // and drawn for a few frames while the player's input drives the cameras (pressed, dragged and held over
 // frames, as a player steers one), saved back into the folder by name, loaded again and drawn again. Each node's user
 // data is kept and written back, as a program that keeps its own values with the nodes does; what was loaded is
-// searched by each node's name, id and type, and copied whole into a scene manager of its own that draws a frame and
-// then one more after a long pause, so that what runs for a while (ways that end, deletions, particles that die) ends;
-// a terrain is asked for heights and its patches' levels of detail are set, as the game places things on it. The data
-// folder holds heightmaps for terrain: a hill, a plain wider than a patch size fits, one too narrow and one too wide
-// to take, one whose grid needs 32-bit indices, and one whose pixels carry alpha.
+// searched by each node's name, id and type, and copied whole into a scene manager of its own that draws a frame;
+// before the scene is cleared it draws one more frame after a long pause, so that what runs for a while (ways that
+// end, deletions, particles that die) ends; a terrain is asked for heights and its patches' levels of detail are set,
+// as the game places things on it. The data folder holds heightmaps for terrain: a hill, a plain wider than a patch
+// size fits, one too narrow and one too wide to take, one whose grid needs 32-bit indices, and one whose pixels carry
+// alpha.
 #include "DataFolder.h"
 #include "Descriptions.h"
 #include "kelvor/core/ICursorControl.h"
@@ -127,21 +128,25 @@ void findEachNode(scene::CSceneManager& scenes) {
     }
 }
 
-/// A copy of everything loaded, in a scene manager of its own on the same driver, animated and drawn; then animated
-/// and drawn again after a pause longer than a node's deletion waits.
+/// A copy of everything loaded, in a scene manager of its own on the same driver, animated and drawn once.
 void drawACopy(IDevice& engine) {
-    constexpr std::uint32_t kPauseMs = 6000;
     const boost::intrusive_ptr<scene::CSceneManager> copy = engine.getSceneManager()->createNewSceneManager(true);
     ITimer* timer = engine.getTimer();
+    timer->setTime(timer->getTime() + 40);
+    copy->update();
     video::IVideoDriver* driver = engine.getVideoDriver();
-    for (const std::uint32_t step : {40u, kPauseMs}) {
-        timer->setTime(timer->getTime() + step);
-        copy->update();
-        driver->beginScene();
-        copy->drawAll();
-        driver->endScene();
-    }
+    driver->beginScene();
+    copy->drawAll();
+    driver->endScene();
     copy->clear();
+}
+
+/// One more frame after a pause longer than a node's deletion waits, so that what runs for a while ends.
+void drawAfterAPause(IDevice& engine) {
+    constexpr std::uint32_t kPauseMs = 6000;
+    ITimer* timer = engine.getTimer();
+    timer->setTime(timer->getTime() + kPauseMs);
+    descriptions::drawFrames(engine, 1);
 }
 
 /// What a player does with a camera between frames: each button held while the pointer moves over two frames, the
@@ -204,7 +209,9 @@ struct SceneFiles {
         if (saved->read(bytes.data(), static_cast<std::int32_t>(bytes.size())) == saved->getSize())
             file.write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     }
+    /// What was saved has had its pause first.
     void clear(IDevice& engine) const {
+        drawAfterAPause(engine);
         engine.getSceneManager()->clear();
         userData->clear();
     }
