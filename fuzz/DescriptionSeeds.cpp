@@ -67,12 +67,14 @@ Text everyElement() {
            "</kelvor_scene>\n<kelvor_scene><node type=\"light\"/></kelvor_scene>\n";
 }
 
-/// Nodes nested deeper than the reader follows, with a mesh at the bound, one past it holding another, and one
-/// self-closed past it.
+/// Nodes nested deeper than the reader follows, with self-closed meshes about the bound, one past it holding another,
+/// and one self-closed past it.
 Text nestedPastTheBound() {
     constexpr int kDepth = 258;
     Text body;
-    for (int depth = 0; depth < kDepth; ++depth) body += "<node type=\"empty\">";
+    // A self-closed mesh at every level about the bound, so that one stands just at it.
+    for (int depth = 0; depth < kDepth; ++depth)
+        body += depth > kDepth - 8 ? "<node type=\"empty\"><node type=\"cube\"/>" : "<node type=\"empty\">";
     body += "<node type=\"cube\"/><node type=\"sphere\"><node type=\"cube\"></node></node>";
     for (int depth = 0; depth < kDepth; ++depth) body += "</node>";
     return scene(body + "\n" + node("cube", placed("after", "0, 0, 0")));
