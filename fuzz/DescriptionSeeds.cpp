@@ -10,10 +10,14 @@ Text attribute(std::string_view kind, std::string_view name, std::string_view va
     return Text("<") + Text(kind) + " name=\"" + Text(name) + "\" value=\"" + Text(value) + "\"/>";
 }
 
-/// The attributes that every node reads: a name, a place and the visibility, which a node lacking it reads as false.
+/// The attributes that every node reads: a name, a place, the visibility, which a node lacking it reads as false, and
+/// unless `more` gives them, the identity rotation and unit scale, which it would read as a half turn and no size.
 Text placed(std::string_view name, std::string_view position, std::string_view more = "") {
+    const auto gives = [more](std::string_view key) { return more.find(key) != std::string_view::npos; };
     return "<attributes>" + attribute("string", "Name", name) + attribute("vector3d", "Position", position) +
-           attribute("bool", "Visible", "true") + Text(more) + "</attributes>";
+           attribute("bool", "Visible", "true") +
+           (gives("\"Rotation\"") ? Text() : attribute("quaternion", "Rotation", "0, 0, 0, 1")) +
+           (gives("\"Scale\"") ? Text() : attribute("vector3d", "Scale", "1, 1, 1")) + Text(more) + "</attributes>";
 }
 
 Text node(std::string_view type, std::string_view inner) {
