@@ -187,7 +187,7 @@ Text everyAnimator() {
     body += node("dummyTransformation",
                  placed("turning", "0, 0, 0") + animators({attribute("string", "Type", "rotation") +
                                                            attribute("quaternion", "Rotation", "0.2, 0.1, 0, 0.97")}));
-    for (const char* type : {"skyBox", "billBoard", "cube", "terrain"})
+    for (const char* type : {"skyBox", "billBoard", "cube", "terrain", "empty", "light"})
         body +=
             node(type, placed(type, "0, 0, 0",
                               Text(type) == "terrain" ? attribute("string", "Heightmap", "heightmap.tga") : Text()) +
@@ -207,8 +207,9 @@ Text everyAnimator() {
 }
 
 /// Forms the readers take besides the writer's: rotations in degrees, cameras that look along their up vector (one
-/// pointing along x), meshes named by files that no loader takes or that are missing, the same name twice, lights of
-/// each type in their group, a dummy transformation, and the nodes' attributes left out altogether.
+/// pointing along x) and ones whose projection has no depth, meshes named by files that no loader takes or that are
+/// missing, the same name twice, lights of each type in their group, a dummy transformation, and the nodes' attributes
+/// left out altogether.
 Text otherForms() {
     Text body;
     for (const char* type : {"cube", "sphere", "empty", "dummyTransformation", "particleSystem", "terrain", "text"})
@@ -216,6 +217,14 @@ Text otherForms() {
     body += camera("camera", "0, 0, 0", "0, 50, 0", "0, 1, 0");
     body += camera("cameraMaya", "0, 0, 0", "40, 0, 0", "1, 0, 0");
     body += camera("cameraFPS", "0, 0, 0", "0, 0, 0", "0, 0, 0");
+    // Projections without depth: the near and far planes at one distance, and both at the eye.
+    for (const char* depth : {"5", "0"})
+        body +=
+            node("camera", placed("flat", "0, 1, 0",
+                                  attribute("vector3d", "Target", "0, 0, 10") +
+                                      attribute("vector3d", "UpVector", "0, 1, 0") + attribute("float", "Fovy", "1") +
+                                      attribute("float", "ZNear", depth) + attribute("float", "ZFar", depth)) +
+                               node("cube", placed("seenFlat", "0, 0, 5")));
     for (const char* mesh : {"heightmap.tga", "absent.mesh", "heightmap.tga", ""}) {
         body += node("mesh", placed("named", "0, 0, 0", attribute("string", "Mesh", mesh)));
         body += node("animatedMesh",
