@@ -109,39 +109,47 @@ inline void sendInput(kelvor::IDevice& engine) {
     key(EKC_END, 0, true);
 }
 
-/// One input of a description fuzzer: on an engine of its own, so that nothing one file leaves behind changes how
-/// the next one runs, the file is loaded and drawn for a few frames; when it loaded, it is saved, cleared, loaded
-/// again from what was saved and drawn again. Between the frames the player's input goes through the engine. `kind`
-/// loads a file (true when it loaded), saves into a file and clears what is loaded; it may also use what it loaded.
+/// One input of a description fuzzer on `engine`: the file is loaded and drawn for a few frames; when it loaded, it
+/// is saved, cleared, loaded again from what was saved and drawn again. Between the frames the player's input goes
+/// through the engine. `kind` loads a file (true when it loaded), saves into a file and clears what is loaded; it may
+/// also use what it loaded.
 template <class Kind>
-int loadDrawSaveAndLoadAgain(const std::uint8_t* data, std::size_t size, const char* name, Kind kind) {
+int loadDrawSaveAndLoadAgain(kelvor::IDevice& engine, const std::uint8_t* data, std::size_t size, const char* name,
+                             Kind kind) {
     constexpr std::size_t kLargestInput = 1 << 20;
     constexpr int kFramesDrawn = 3;
+    if (size > kLargestInput) return 0;
+    const auto loadAndDraw = [&](const void* bytes, std::size_t length) {
+        kelvor::io::CMemoryReadFile file(bytes, static_cast<std::int32_t>(length), name, false);
+        const bool loaded = kind.load(engine, file);
+        drawFrames(engine, 1);
+        sendInput(engine);
+        // A kind may also use what it loaded as a program would, between the frames.
+        if constexpr (requires { kind.use(engine); }) kind.use(engine);
+        drawFrames(engine, kFramesDrawn - 1);
+        return loaded;
+    };
+    if (loadAndDraw(data, size)) {
+        kelvor::io::CMemoryWriteFile saved;
+        kind.save(engine, saved);
+        kind.clear(engine);
+        loadAndDraw(saved.getBuffer(), static_cast<std::size_t>(saved.getBufferSize()));
+    }
+    kind.clear(engine);
+    return 0;
+}
+
+/// The same on an engine of its own, so that nothing one file leaves behind changes how the next one runs; the log
+/// is silenced.
+template <class Kind>
+int loadDrawSaveAndLoadAgain(const std::uint8_t* data, std::size_t size, const char* name, Kind kind) {
     static const bool quiet = [] {
         platform::setLogSink([](platform::LogPriority, std::string_view, std::string_view) {});
         return true;
     }();
     (void)quiet;
-    if (size > kLargestInput) return 0;
     const boost::intrusive_ptr<kelvor::IDevice> engine = makeDevice();
-    const auto loadAndDraw = [&](const void* bytes, std::size_t length) {
-        kelvor::io::CMemoryReadFile file(bytes, static_cast<std::int32_t>(length), name, false);
-        const bool loaded = kind.load(*engine, file);
-        drawFrames(*engine, 1);
-        sendInput(*engine);
-        // A kind may also use what it loaded as a program would, between the frames.
-        if constexpr (requires { kind.use(*engine); }) kind.use(*engine);
-        drawFrames(*engine, kFramesDrawn - 1);
-        return loaded;
-    };
-    if (loadAndDraw(data, size)) {
-        kelvor::io::CMemoryWriteFile saved;
-        kind.save(*engine, saved);
-        kind.clear(*engine);
-        loadAndDraw(saved.getBuffer(), static_cast<std::size_t>(saved.getBufferSize()));
-    }
-    kind.clear(*engine);
-    return 0;
+    return loadDrawSaveAndLoadAgain(*engine, data, size, name, kind);
 }
 
 /// A window holding one element of every kind the default factory makes, a tab control whose tab holds them again,

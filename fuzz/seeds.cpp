@@ -1,6 +1,7 @@
 // fuzz_seeds OUTPUT: writes the seeds that the engine's and the tools' writers make, one folder per fuzzer. The
 // sample's data files and the other encodings of the sounds are added by corpora.sh.
 #include "DataSeeds.h"
+#include "DescriptionSeeds.h"
 #include "Descriptions.h"
 #include "GuiSeeds.h"
 #include "ImageSeeds.h"
@@ -418,6 +419,7 @@ void descriptionFiles() {
                      "value=\"4, 0.5, 2\"/><string name=\"Heightmap\" value=\"plain.tga\"/><float "
                      "name=\"TextureScale1\" value=\"0\"/><float name=\"TextureScale2\" value=\"-2\"/>");
     save("scenexml", "byhand-terrains.xml", terrains + "</kelvor_scene>\n");
+    for (const auto& [name, text] : handLaidSceneDescriptions()) save("scenexml", name, text);
     for (const char* type :
          {"cube", "sphere", "text", "terrain", "skyBox", "mesh", "light", "empty", "dummyTransformation", "camera",
           "billBoard", "animatedMesh", "particleSystem", "cameraMaya", "cameraFPS"})
