@@ -64,6 +64,12 @@ void CSceneNodeAnimatorBlender::layOut(std::vector<std::uint8_t>* buffer) {
     m_slots.assign(static_cast<std::size_t>(count), nullptr);
     m_channels.assign(static_cast<std::size_t>(count), {});
     m_channelRecords.assign(static_cast<std::size_t>(count), nullptr);
+    // A further animator evaluates only into slots: a channel of its own that matches none of the first's keeps no
+    // slot, and must not keep an object it was bound to either, or evaluating it would write a bare value over that
+    // object.
+    for (std::size_t j = 1; j < n; ++j) {
+        for (int k = 0; k < m_animators[j]->getTargetCount(); ++k) m_animators[j]->setTarget(k, nullptr, nullptr);
+    }
     std::uint8_t* run = base;
     for (int i = 0; i < count; ++i) {
         const auto e = static_cast<std::size_t>(getTargetSize(i));
