@@ -66,10 +66,8 @@ void CSceneNodeAnimatorBlender::layOut(std::vector<std::uint8_t>* buffer) {
     m_channelRecords.assign(static_cast<std::size_t>(count), nullptr);
     // A further animator evaluates only into slots: a channel of its own that matches none of the first's keeps no
     // slot, and must not keep an object it was bound to either, or evaluating it would write a bare value over that
-    // object.
-    for (std::size_t j = 1; j < n; ++j) {
-        for (int k = 0; k < m_animators[j]->getTargetCount(); ++k) m_animators[j]->setTarget(k, nullptr, nullptr);
-    }
+    // object. Unbound, it binds none of the channels that its set gains later either.
+    for (std::size_t j = 1; j < n; ++j) m_animators[j]->onUnbindAll();
     std::uint8_t* run = base;
     for (int i = 0; i < count; ++i) {
         const auto e = static_cast<std::size_t>(getTargetSize(i));

@@ -231,4 +231,49 @@ TEST_F(Blending, ABlendOfABlendMixesTheInnerBlendWithAnotherAnimatorAndLeavesIts
     other->onUnbindAll();
 }
 
+TEST_F(Blending, AFurtherAnimatorWhoseSetIsCompiledAgainGivesTheBlendNoObjectOfItsOwn) {
+    writeMove("one.zozi", move(10, 1, 0.2f));
+    writeMove("two.zozi", move(20, 3, 0.6f));
+    Animations third = move(40, 5, 1.0f);
+    third.animations.push_back({.target = "o", .components = 3, .times = {0, 1000}, .values = {5, 5, 5, 5, 5, 5}});
+    scenefile::Scene withTwoNodes = sceneWithMaterial();
+    withTwoNodes.nodes.push_back({.id = "o"});
+    withTwoNodes.extensions.push_back(scenefile::writeAnimations(std::move(third)));
+    std::string error;
+    data.write("three.zozi", scenefile::write(withTwoNodes, &error));
+    ASSERT_TRUE(error.empty()) << error;
+    const auto root = scene("three.zozi");
+    ASSERT_TRUE(root && root->getMaterial("m", &device.driver()));
+    scene::ISceneNode* o = root->getSceneNodeFromUID("o");
+    ASSERT_TRUE(o);
+
+    const auto moves = makeRef<CAnimationSet>();
+    moves->addAnimationLibrary(library("one.zozi"));
+    moves->compile();
+    const auto others = makeRef<CAnimationSet>();
+    others->addAnimationLibrary(library("two.zozi"));
+    others->compile();
+    const auto first = makeRef<CSceneNodeAnimatorSet>(moves);
+    const auto other = makeRef<CSceneNodeAnimatorSet>(others);
+    other->onBind(root.get());
+    const auto blender = makeRef<CSceneNodeAnimatorBlender>();
+    blender->addAnimator(first.get());
+    blender->addAnimator(other.get());
+    blender->compile(nullptr);
+    blender->onBind(root.get());
+
+    // The further animator's set gains the transformations of every node, of "o" too, which the first animator does
+    // not drive.
+    others->addAnimationTemplate(root.get());
+    others->compile();
+    o->setPosition({7, 7, 7});
+    blender->getWeights() = {1, 1};
+    blender->animateNode(root.get(), 500);
+    EXPECT_FLOAT_EQ(root->getSceneNodeFromUID("n")->getPosition().x, 0.5f * 10 + 0.5f * 20);
+    EXPECT_EQ(root->getSceneNodeFromUID("o"), o);
+    EXPECT_EQ(o->getPosition(), vector3df(7, 7, 7));
+    blender->onUnbindAll();
+    other->onUnbindAll();
+}
+
 }  // namespace
