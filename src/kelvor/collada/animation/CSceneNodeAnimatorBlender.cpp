@@ -34,6 +34,9 @@ bool CSceneNodeAnimatorBlender::isCompiled() const {
 }
 
 void CSceneNodeAnimatorBlender::setTarget(int i, void* target, const CApplicatorInfo* info) {
+    // Targets are numbered by the first animator's channels as they are now, as an outer blend lays them out: the
+    // slots follow those channels first, so that target i is channel i's and none is left bound to an object.
+    if (channelsChanged()) followChannels();
     if (i < 0 || static_cast<std::size_t>(i) >= m_targets.size()) return;
     m_targets[static_cast<std::size_t>(i)] = target;
     m_infos[static_cast<std::size_t>(i)] = info ? info->clone() : nullptr;

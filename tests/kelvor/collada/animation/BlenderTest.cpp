@@ -276,4 +276,56 @@ TEST_F(Blending, AFurtherAnimatorWhoseSetIsCompiledAgainGivesTheBlendNoObjectOfI
     other->onUnbindAll();
 }
 
+TEST_F(Blending, ABlendOfABlendFollowsTheChannelsThatTheInnerBlendsSetGainsAfterItIsLaidOut) {
+    writeMove("one.zozi", move(10, 1, 0.2f));
+    writeMove("two.zozi", move(20, 3, 0.6f));
+    scenefile::Scene withTwoNodes = sceneWithMaterial();
+    withTwoNodes.nodes.push_back({.id = "o"});
+    withTwoNodes.extensions.push_back(scenefile::writeAnimations(move(40, 5, 1.0f)));
+    std::string error;
+    data.write("three.zozi", scenefile::write(withTwoNodes, &error));
+    ASSERT_TRUE(error.empty()) << error;
+    const auto root = scene("three.zozi");
+    ASSERT_TRUE(root && root->getMaterial("m", &device.driver()));
+    scene::ISceneNode* o = root->getSceneNodeFromUID("o");
+    ASSERT_TRUE(o);
+    const auto moves = makeRef<CAnimationSet>();
+    moves->addAnimationLibrary(library("one.zozi"));
+    moves->compile();
+    const auto first = makeRef<CSceneNodeAnimatorSet>(moves);
+    const auto second = makeRef<CSceneNodeAnimatorSet>(moves);
+    const auto inner = makeRef<CSceneNodeAnimatorBlender>();
+    inner->addAnimator(first.get());
+    inner->addAnimator(second.get());
+    inner->compile(nullptr);
+    inner->onBind(root.get());
+    inner->getWeights() = {1, 1};
+    const auto others = makeRef<CAnimationSet>();
+    others->addAnimationLibrary(library("two.zozi"));
+    others->compile();
+    const auto other = makeRef<CSceneNodeAnimatorSet>(others);
+    const auto outer = makeRef<CSceneNodeAnimatorBlender>();
+    outer->addAnimator(inner.get());
+    outer->addAnimator(other.get());
+    outer->compile(nullptr);
+    outer->onBind(root.get());
+    // The inner blend's set gains the transformations of every node once the outer blend is laid out: the outer
+    // blend gives them slots as it follows, and the inner one writes them there, not over the nodes.
+    moves->addAnimationTemplate(root.get());
+    moves->compile();
+    o->setPosition({7, 7, 7});
+    for (int k = 0; k < 2; ++k) {
+        outer->getWeights() = {1, 1};
+        inner->getWeights() = {1, 1};
+        outer->animateNode(root.get(), 500);
+    }
+    EXPECT_FLOAT_EQ(root->getSceneNodeFromUID("n")->getPosition().x, 0.5f * 10 + 0.5f * 20);
+    EXPECT_EQ(outer->getTargetCount(), moves->getAnimatedTrackCount());
+    // The rest position of "o", which only the inner blend drives, mixed with the other animator's empty slot.
+    EXPECT_EQ(root->getSceneNodeFromUID("o"), o);
+    EXPECT_EQ(o->getPosition(), vector3df(0, 0, 0));
+    outer->onUnbindAll();
+    inner->onUnbindAll();
+}
+
 }  // namespace
