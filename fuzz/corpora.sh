@@ -159,7 +159,9 @@ fi
 # the table (a fault that ASan sees only where earlier inputs left the heap laid out so); and particles shaped as
 # crossed squares, whose mesh buffer is born without an owner and was freed while the system still drew it; and a
 # system whose births and their variation both saturated, and whose sum then overflowed; and animations that share one
-# key search but not their key times, whose texture transform was handed a key past its own keys.
+# key search but not their key times, whose texture transform was handed a key past its own keys; and two scenes whose
+# last byte gives both weights of the blend of a blend, whose further animator, bound to the scene on its own, wrote
+# its values over the nodes that the blend had no slot for.
 for file in "$(dirname "$0")"/regressions/scene-*; do cp "$file" "regression-${file##*/scene-}"; done
 if [[ -f sample-plain1_boxes.zozi ]]; then
     cp sample-plain1_boxes.zozi regression-unlisted-events && word regression-unlisted-events 180 '\x01\x00\x00\x00'

@@ -37,6 +37,7 @@
 #include "support/GlDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -225,7 +226,8 @@ void playClips(collada::CRootSceneNode& root) {
 
 /// The blend chain that a character builds over the clips of its animation file, bound to the scene: two animator
 /// sets on one animation set, each on its own clock, mixed by a blender while the weights move from one to the other.
-void blendClips(collada::CRootSceneNode& root) {
+/// Then a blend of that blend with a set of its own, at the weights given.
+void blendClips(collada::CRootSceneNode& root, const std::array<float, 2>& outerWeights) {
     using namespace collada;
     const CColladaDatabase& database = root.getDatabase();
     if (!database) return;
@@ -278,6 +280,7 @@ void blendClips(collada::CRootSceneNode& root) {
     outer->compile(nullptr);
     outer->setTimelineCtrl(nullptr);
     outer->onBind(&root);
+    outer->getWeights() = {outerWeights[0], outerWeights[1]};
     outer->animateNode(nullptr, static_cast<std::uint32_t>(end / 2));
     readValues(*whole, static_cast<std::uint32_t>(end / 3));
 }
@@ -343,7 +346,10 @@ void play(const uint8_t* data, size_t size, Source source) {
                 gl.endFrame();
             };
             for (const float elapsed : {0.0f, 40.0f, 700.0f, 9000.0f}) frame(elapsed);
-            blendClips(*root);
+            // The outer blend's weights are the two halves of the input's last byte, each of 0 to 15: both may
+            // weigh, or one, or neither.
+            const std::uint8_t last = size == 0 ? 0 : data[size - 1];
+            blendClips(*root, {static_cast<float>(last & 0x0F), static_cast<float>(last >> 4)});
             frame(40);
             playClips(*root);
             frame(40);

@@ -34,6 +34,9 @@ bool CSceneNodeAnimatorBlender::isCompiled() const {
 }
 
 void CSceneNodeAnimatorBlender::setTarget(int i, void* target, const CApplicatorInfo* info) {
+    // Targets are numbered by the first animator's channels as they are now, as an outer blend lays them out: the
+    // slots follow those channels first, so that target i is channel i's and none is left bound to an object.
+    if (channelsChanged()) followChannels();
     if (i < 0 || static_cast<std::size_t>(i) >= m_targets.size()) return;
     m_targets[static_cast<std::size_t>(i)] = target;
     m_infos[static_cast<std::size_t>(i)] = info ? info->clone() : nullptr;
@@ -64,6 +67,10 @@ void CSceneNodeAnimatorBlender::layOut(std::vector<std::uint8_t>* buffer) {
     m_slots.assign(static_cast<std::size_t>(count), nullptr);
     m_channels.assign(static_cast<std::size_t>(count), {});
     m_channelRecords.assign(static_cast<std::size_t>(count), nullptr);
+    // A further animator evaluates only into slots: a channel of its own that matches none of the first's keeps no
+    // slot, and must not keep an object it was bound to either, or evaluating it would write a bare value over that
+    // object. Unbound, it binds none of the channels that its set gains later either.
+    for (std::size_t j = 1; j < n; ++j) m_animators[j]->onUnbindAll();
     std::uint8_t* run = base;
     for (int i = 0; i < count; ++i) {
         const auto e = static_cast<std::size_t>(getTargetSize(i));

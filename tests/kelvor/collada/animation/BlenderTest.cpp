@@ -170,4 +170,162 @@ TEST_F(Blending, ABlenderBoundBeforeItIsCompiledBindsNothingUntilThen) {
     blender->onUnbindAll();
 }
 
+TEST_F(Blending, ABlendOfABlendMixesTheInnerBlendWithAnotherAnimatorAndLeavesItsOtherObjectsAlone) {
+    writeMove("one.zozi", move(10, 1, 0.2f));
+    writeMove("two.zozi", move(20, 3, 0.6f));
+    // The third move also drives a node "o" that the first two never animate.
+    Animations third = move(40, 5, 1.0f);
+    third.animations.push_back({.target = "o", .components = 3, .times = {0, 1000}, .values = {5, 5, 5, 5, 5, 5}});
+    scenefile::Scene withTwoNodes = sceneWithMaterial();
+    withTwoNodes.nodes.push_back({.id = "o"});
+    withTwoNodes.extensions.push_back(scenefile::writeAnimations(std::move(third)));
+    std::string error;
+    data.write("three.zozi", scenefile::write(withTwoNodes, &error));
+    ASSERT_TRUE(error.empty()) << error;
+    const auto root = scene("three.zozi");
+    ASSERT_TRUE(root);
+    ASSERT_TRUE(root->getMaterial("m", &device.driver()));
+    scene::ISceneNode* n = root->getSceneNodeFromUID("n");
+    scene::ISceneNode* o = root->getSceneNodeFromUID("o");
+    ASSERT_TRUE(n && o);
+
+    const auto moves = makeRef<CAnimationSet>();
+    moves->addAnimationLibrary(library("one.zozi"));
+    moves->addAnimationLibrary(library("two.zozi"));
+    moves->compile();
+    const auto first = makeRef<CSceneNodeAnimatorSet>(moves);
+    const auto second = makeRef<CSceneNodeAnimatorSet>(moves);
+    second->setCurrentAnimation(1);
+    const auto inner = makeRef<CSceneNodeAnimatorBlender>();
+    inner->addAnimator(first.get());
+    inner->addAnimator(second.get());
+    inner->compile(nullptr);
+    inner->onBind(root.get());
+    inner->getWeights() = {3, 1};
+
+    // The other animator was bound to the scene on its own before it joined the outer blend.
+    const auto others = makeRef<CAnimationSet>();
+    others->addAnimationLibrary(library("three.zozi"));
+    others->compile();
+    const auto other = makeRef<CSceneNodeAnimatorSet>(others);
+    other->onBind(root.get());
+
+    const auto outer = makeRef<CSceneNodeAnimatorBlender>();
+    outer->addAnimator(inner.get());
+    outer->addAnimator(other.get());
+    outer->compile(nullptr);
+    outer->onBind(root.get());
+    o->setPosition({7, 7, 7});
+    for (const std::uint32_t time : {0u, 500u}) {
+        outer->getWeights() = {1, 1};
+        outer->animateNode(root.get(), time);
+    }
+    EXPECT_EQ(outer->getWeights(), (std::vector<float>{0.5f, 0.5f}));
+    EXPECT_FLOAT_EQ(n->getPosition().x, 0.5f * (0.75f * 10 + 0.25f * 20) + 0.5f * 40);
+    EXPECT_FLOAT_EQ(n->getScale().y, 2);
+    // The channel of "o" has no slot in the outer blend: it is not evaluated, and the node stays as it was.
+    EXPECT_EQ(root->getSceneNodeFromUID("o"), o);
+    EXPECT_EQ(o->getPosition(), vector3df(7, 7, 7));
+    outer->onUnbindAll();
+    inner->onUnbindAll();
+    other->onUnbindAll();
+}
+
+TEST_F(Blending, AFurtherAnimatorWhoseSetIsCompiledAgainGivesTheBlendNoObjectOfItsOwn) {
+    writeMove("one.zozi", move(10, 1, 0.2f));
+    writeMove("two.zozi", move(20, 3, 0.6f));
+    Animations third = move(40, 5, 1.0f);
+    third.animations.push_back({.target = "o", .components = 3, .times = {0, 1000}, .values = {5, 5, 5, 5, 5, 5}});
+    scenefile::Scene withTwoNodes = sceneWithMaterial();
+    withTwoNodes.nodes.push_back({.id = "o"});
+    withTwoNodes.extensions.push_back(scenefile::writeAnimations(std::move(third)));
+    std::string error;
+    data.write("three.zozi", scenefile::write(withTwoNodes, &error));
+    ASSERT_TRUE(error.empty()) << error;
+    const auto root = scene("three.zozi");
+    ASSERT_TRUE(root && root->getMaterial("m", &device.driver()));
+    scene::ISceneNode* o = root->getSceneNodeFromUID("o");
+    ASSERT_TRUE(o);
+
+    const auto moves = makeRef<CAnimationSet>();
+    moves->addAnimationLibrary(library("one.zozi"));
+    moves->compile();
+    const auto others = makeRef<CAnimationSet>();
+    others->addAnimationLibrary(library("two.zozi"));
+    others->compile();
+    const auto first = makeRef<CSceneNodeAnimatorSet>(moves);
+    const auto other = makeRef<CSceneNodeAnimatorSet>(others);
+    other->onBind(root.get());
+    const auto blender = makeRef<CSceneNodeAnimatorBlender>();
+    blender->addAnimator(first.get());
+    blender->addAnimator(other.get());
+    blender->compile(nullptr);
+    blender->onBind(root.get());
+
+    // The further animator's set gains the transformations of every node, of "o" too, which the first animator does
+    // not drive.
+    others->addAnimationTemplate(root.get());
+    others->compile();
+    o->setPosition({7, 7, 7});
+    blender->getWeights() = {1, 1};
+    blender->animateNode(root.get(), 500);
+    EXPECT_FLOAT_EQ(root->getSceneNodeFromUID("n")->getPosition().x, 0.5f * 10 + 0.5f * 20);
+    EXPECT_EQ(root->getSceneNodeFromUID("o"), o);
+    EXPECT_EQ(o->getPosition(), vector3df(7, 7, 7));
+    blender->onUnbindAll();
+    other->onUnbindAll();
+}
+
+TEST_F(Blending, ABlendOfABlendFollowsTheChannelsThatTheInnerBlendsSetGainsAfterItIsLaidOut) {
+    writeMove("one.zozi", move(10, 1, 0.2f));
+    writeMove("two.zozi", move(20, 3, 0.6f));
+    scenefile::Scene withTwoNodes = sceneWithMaterial();
+    withTwoNodes.nodes.push_back({.id = "o"});
+    withTwoNodes.extensions.push_back(scenefile::writeAnimations(move(40, 5, 1.0f)));
+    std::string error;
+    data.write("three.zozi", scenefile::write(withTwoNodes, &error));
+    ASSERT_TRUE(error.empty()) << error;
+    const auto root = scene("three.zozi");
+    ASSERT_TRUE(root && root->getMaterial("m", &device.driver()));
+    scene::ISceneNode* o = root->getSceneNodeFromUID("o");
+    ASSERT_TRUE(o);
+    const auto moves = makeRef<CAnimationSet>();
+    moves->addAnimationLibrary(library("one.zozi"));
+    moves->compile();
+    const auto first = makeRef<CSceneNodeAnimatorSet>(moves);
+    const auto second = makeRef<CSceneNodeAnimatorSet>(moves);
+    const auto inner = makeRef<CSceneNodeAnimatorBlender>();
+    inner->addAnimator(first.get());
+    inner->addAnimator(second.get());
+    inner->compile(nullptr);
+    inner->onBind(root.get());
+    inner->getWeights() = {1, 1};
+    const auto others = makeRef<CAnimationSet>();
+    others->addAnimationLibrary(library("two.zozi"));
+    others->compile();
+    const auto other = makeRef<CSceneNodeAnimatorSet>(others);
+    const auto outer = makeRef<CSceneNodeAnimatorBlender>();
+    outer->addAnimator(inner.get());
+    outer->addAnimator(other.get());
+    outer->compile(nullptr);
+    outer->onBind(root.get());
+    // The inner blend's set gains the transformations of every node once the outer blend is laid out: the outer
+    // blend gives them slots as it follows, and the inner one writes them there, not over the nodes.
+    moves->addAnimationTemplate(root.get());
+    moves->compile();
+    o->setPosition({7, 7, 7});
+    for (int k = 0; k < 2; ++k) {
+        outer->getWeights() = {1, 1};
+        inner->getWeights() = {1, 1};
+        outer->animateNode(root.get(), 500);
+    }
+    EXPECT_FLOAT_EQ(root->getSceneNodeFromUID("n")->getPosition().x, 0.5f * 10 + 0.5f * 20);
+    EXPECT_EQ(outer->getTargetCount(), moves->getAnimatedTrackCount());
+    // The rest position of "o", which only the inner blend drives, mixed with the other animator's empty slot.
+    EXPECT_EQ(root->getSceneNodeFromUID("o"), o);
+    EXPECT_EQ(o->getPosition(), vector3df(0, 0, 0));
+    outer->onUnbindAll();
+    inner->onUnbindAll();
+}
+
 }  // namespace
