@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/app/Host.h"
+#include "game/data/Host.h"
 #include "game/flow/StateCode.h"
 #include "support/GlContext.h"
 #include "support/TempFolder.h"

@@ -1,6 +1,7 @@
 #include "game/app/Application.h"
+#include "game/flow/CTutorialManager.h"
+#include "game/flow/GameCalls.h"
 
-#include "game/app/Host.h"
 #include "game/app/HostBridge.h"
 #include "game/app/M_State.h"
 #include "game/app/MenuEvent.h"
@@ -10,6 +11,7 @@
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationServices.h"
+#include "game/data/Host.h"
 #include "game/effects/MrtManager.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
@@ -49,6 +51,18 @@ Application Application::m_Instance;
 
 IAppBase* IAppBase::getApp() {
     return &Application::m_Instance;
+}
+
+IScriptCalls* Application::getScripts() const {
+    return CScriptManager::GetInstance();
+}
+
+IGameCalls* Application::getGameCalls() const {
+    return &flow::gameCalls();
+}
+
+void Application::setUIProcessEnable(int screen, bool on) {
+    if (m_menuManager) m_menuManager->setUIProcessEnable(screen, on);
 }
 
 namespace {
@@ -196,6 +210,7 @@ void Application::Init_Followup(std::uint32_t step) {
         break;
     case 6:
         // The start-up scripts fill the story's dictionaries afresh (CScriptManager::runStartupScripts).
+        CScriptManager::SetTutorialLibrary(LuaGlue::TutorialLibrary());
         CScriptManager::GetInstance()->Create("./data/script");
         break;
     case 7:

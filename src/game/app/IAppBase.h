@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CCharacter;
 class CCustomCamera;
 class CPhysicalWorld;
 class IAnimatedObject;
+class IGameCalls;
+class IScriptCalls;
 class MenuMgr;
 struct _QzMenuEvent;
 
@@ -24,6 +27,13 @@ class CTextureManager;
 class IVideoDriver;
 }  // namespace kelvor::video
 
+/// The in-game menu that the next frame is to open.
+enum class InGameMenuRequest { None = 0, Field = 1, Battle = 2, Race = 3 };
+inline InGameMenuRequest loadfromSwf = InGameMenuRequest::None;
+
+/// Set while a resume restarts the in-game menu's music, so that it restarts although it is the current one.
+inline bool g_from_resume = false;
+
 /// What every part of the game may ask of the application. The services are lent, and null until start-up makes them.
 class IAppBase {
 public:
@@ -37,6 +47,31 @@ public:
     virtual void Update() {}
     virtual bool IsClosed() const { return false; }
 
+    /// The application's share of one step of global loading.
+    virtual void Init_Followup(std::uint32_t) {}
+    /// Moves the leader by the direction flags in the field, and steers the mount in a race.
+    virtual void UpdateInput() {}
+    /// No frame runs and no event is taken from now on.
+    virtual void close() {}
+
+    /// Milliseconds: the step of everything in this frame.
+    virtual std::uint32_t getFrameTime() const { return 0; }
+    /// Milliseconds spent in the current game state: 0 in its first frame, and only then.
+    virtual std::uint32_t getStateTime() const { return 0; }
+    virtual void setStateTime(std::uint32_t) {}
+    /// The drawing size, in pixels.
+    virtual int getWidth() const { return 0; }
+    virtual int getHeight() const { return 0; }
+    virtual void ShowStatusBar(bool) {}
+    virtual const std::string& getVersionText() const {
+        static const std::string none;
+        return none;
+    }
+    virtual void setVersionText(std::string) {}
+    /// While set, the battle's automatic combatants do not ask for their turn.
+    virtual bool isBattleIdle() const { return false; }
+    virtual void setBattleIdle(bool) {}
+
     virtual kelvor::IDevice* getDevice() const { return nullptr; }
     virtual kelvor::video::IVideoDriver* getDriver() const { return nullptr; }
     virtual kelvor::scene::CSceneManager* getSceneMgr() const { return nullptr; }
@@ -45,6 +80,12 @@ public:
     virtual CCustomCamera* getCurrentCamera() const { return nullptr; }
     virtual CPhysicalWorld* getPhysicsWorld() const { return nullptr; }
     virtual MenuMgr* getMenuMgr() const { return nullptr; }
+    /// The game's script host, made at its first use.
+    virtual IScriptCalls* getScripts() const { return nullptr; }
+    /// What the floors below the menus ask of the screens, the tutorials and the trophies.
+    virtual IGameCalls* getGameCalls() const { return nullptr; }
+    /// Turns a screen's processing on or off, when the menus are made.
+    virtual void setUIProcessEnable(int /*screen*/, bool /*on*/) {}
 
     virtual void onAniEventCallback(const kelvor::collada::STriggeredEvent&, IAnimatedObject*, std::uint32_t) {}
     virtual void onBattleUIEvent(int, int) {}

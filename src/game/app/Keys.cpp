@@ -1,7 +1,7 @@
 #include "game/app/Application.h"
-#include "game/app/Host.h"
 #include "game/app/M_State.h"
 #include "game/battle/CBattleManager.h"
+#include "game/data/Host.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Cheat.h"

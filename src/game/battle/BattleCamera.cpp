@@ -10,11 +10,10 @@
 
 #include "game/camera/CCinematicCamera.h"
 #include "game/data/Angles.h"
+#include "game/data/IGameCalls.h"
+#include "game/data/IScriptCalls.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/VariableRes.h"
-#include "game/menus/MenuMgr.h"
-#include "game/menus/field/UI_Overlays.h"
-#include "game/script/CScriptManager.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/IGameBase.h"
 #include "kelvor/collada/animation/CEventsManager.h"
@@ -324,7 +323,7 @@ void CBattleManager::CameraAngleUpdated() {
     }
     live->SetDestination(scratchCamera.GetPos());
     live->SetTargetPos(scratchCamera.GetLookTarget());
-    CScriptManager::GetInstance()->CallFunction("RollBackCameraSetting", false, 0);
+    IAppBase::getApp()->getScripts()->CallFunction("RollBackCameraSetting", false, 0);
     cameraComputed = true;
 }
 
@@ -373,8 +372,7 @@ void CBattleManager::ResultUpdate(uint32_t) {
 namespace {
 
 void Transition() {
-    MenuMgr* menus = MenuMgr::getInstance();
-    if (UI_Transition* transition = menus ? menus->GetTransition() : nullptr) transition->SetShow(false, 1, true);
+    IAppBase::getApp()->getGameCalls()->ShowTransition(false, 1, true);
 }
 
 }  // namespace

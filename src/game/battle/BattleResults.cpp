@@ -13,7 +13,6 @@
 #include "game/data/CCharacterInfo.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
-#include "game/menus/MenuMgr.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/WorldServices.h"
@@ -28,10 +27,6 @@ BattleRandom s_random;
 
 constexpr int BattleScreen = 2, ResultScreen = 3;
 constexpr int ResultBar = 50000;
-
-MenuMgr* Menus(IAppBase* app) {
-    return app ? app->getMenuMgr() : nullptr;
-}
 
 bool StatusOn(const CCharacterLogic& hero, const char* name) {
     return hero.m_Info.m_Stat.statuses.IsDeBuff(name);
@@ -65,7 +60,7 @@ void CBattleManager::ReleaseBattleUI() {
         }
     }
     SetEndScreen();
-    if (MenuMgr* menus = Menus(app)) menus->setUIProcessEnable(BattleScreen, false);
+    if (app) app->setUIProcessEnable(BattleScreen, false);
     hudActive = false;
 }
 
@@ -92,7 +87,7 @@ void CBattleManager::ResultInit() {
     CCustomCamera* camera = game.battleCamera ? game.battleCamera : WorldServices().CurrentCamera();
     if (camera && camera->GetKind() == CCustomCamera::BattleKind) static_cast<CBattleCamera*>(camera)->StopShake();
     ReleaseBattleUI();
-    if (MenuMgr* menus = Menus(app)) menus->setUIProcessEnable(ResultScreen, true);
+    if (app) app->setUIProcessEnable(ResultScreen, true);
     actionMessages.clear();
     RestoreMapFog();
 

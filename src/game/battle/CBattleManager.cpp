@@ -13,13 +13,13 @@
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/DataFormats.h"
+#include "game/data/IScriptCalls.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/GameState.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
 #include "game/physics/CPhysicalWorld.h"
-#include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -125,9 +125,8 @@ CBattleManager::~CBattleManager() {
 }
 
 void CBattleManager::ScriptInit() {
-    CScriptManager* scripts = CScriptManager::GetInstance();
-    CScriptManager::SetBattleLibrary(BattleGlue::Library());
-    scripts->BattleInit();
+    IScriptCalls* scripts = IAppBase::getApp()->getScripts();
+    scripts->BattleInit(BattleGlue::Library());
     for (const char* file : BattleScripts) scripts->CallFile(file, false);
 }
 
@@ -269,7 +268,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     sweepDirection = 1;
     currentPitch = 0;
     currentYaw = 0;
-    CScriptManager::GetInstance()->CallFunction("CameraAngleInitialize", false, 0);
+    IAppBase::getApp()->getScripts()->CallFunction("CameraAngleInitialize", false, 0);
     if (app) {
         cinematicCamera->LoadCameraAnim(CameraFile, app->getSceneMgr(), app->getDriver(), app->getColladaFactory());
     }
@@ -702,5 +701,5 @@ void CBattleManager::SetCheatSkill(bool on) {
         }
         if (CPlayer* player = PartyCharacter(name)) player->RefreshSkill();
     }
-    if (on) CScriptManager::GetInstance()->CallFile("data/script/battlescript/setcheatskill.lua", true);
+    if (on) IAppBase::getApp()->getScripts()->CallFile("data/script/battlescript/setcheatskill.lua", true);
 }

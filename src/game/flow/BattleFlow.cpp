@@ -1,4 +1,4 @@
-#include "game/app/Application.h"
+#include "game/app/IAppBase.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/camera/CBoundCamera.h"
@@ -6,12 +6,12 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ButtonTexts.h"
+#include "game/data/CTextManager.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
-#include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/battle/UI_Battle.h"
 #include "game/menus/battle/UI_BattleResult.h"
@@ -170,7 +170,7 @@ public:
         const GameState* game = GameState::GetInstanceIfAny();
         return game ? game->options().battleSpeed : 1.0f;
     }
-    bool BattleIdle() const override { return Application::m_Instance.isBattleIdle(); }
+    bool BattleIdle() const override { return IAppBase::getApp()->isBattleIdle(); }
     bool ShadowsOn() const override {
         const GameState* game = GameState::GetInstanceIfAny();
         return game && game->display().shadows;

@@ -1,6 +1,6 @@
 #include "game/flow/CTutorialManager.h"
 
-#include "game/app/Application.h"
+#include "game/app/IAppBase.h"
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/flow/GameState.h"
@@ -73,7 +73,7 @@ void resumeBattle() {
 }
 
 void clearBattleIdle() {
-    Application::m_Instance.setBattleIdle(false);
+    IAppBase::getApp()->setBattleIdle(false);
 }
 
 }  // namespace

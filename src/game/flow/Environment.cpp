@@ -1,4 +1,4 @@
-#include "game/app/Application.h"
+#include "game/app/IAppBase.h"
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"

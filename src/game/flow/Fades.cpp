@@ -1,4 +1,4 @@
-#include "game/app/Application.h"
+#include "game/app/IAppBase.h"
 #include "game/flow/FieldScreens.h"
 #include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"

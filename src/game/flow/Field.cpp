@@ -1,4 +1,4 @@
-#include "game/app/Application.h"
+#include "game/app/IAppBase.h"
 #include "game/battle/CBattleManager.h"
 #include "game/camera/CBoundCamera.h"
 #include "game/characters/CCharNPC.h"

@@ -1,6 +1,6 @@
 #include "game/flow/FieldCamera.h"
 
-#include "game/app/Application.h"
+#include "game/app/IAppBase.h"
 #include "game/camera/CBattleCamera.h"
 #include "game/camera/CBoundCamera.h"
 #include "game/camera/CCinematicCamera.h"

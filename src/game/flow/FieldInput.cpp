@@ -1,4 +1,4 @@
-#include "game/app/Application.h"
+#include "game/app/IAppBase.h"
 #include "game/camera/CBoundCamera.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/FieldScreens.h"
@@ -46,7 +46,7 @@ bool inside(float value, float low, float high) {
 
 /// Whether the point lies in the quarter at the right end (or the left) of the lower half.
 bool inCorner(int x, int y, bool right) {
-    const Application& app = Application::m_Instance;
+    const IAppBase& app = *IAppBase::getApp();
     const float longer = static_cast<float>(std::max(app.getWidth(), app.getHeight()));
     const float shorter = static_cast<float>(std::min(app.getWidth(), app.getHeight()));
     if (longer <= 0 || shorter <= 0) return false;
@@ -62,7 +62,7 @@ bool joystickOnTheRight() {
 
 /// The tap's ray meets the talk target's body, from its feet up.
 bool tapsTalkTarget(const CCharacter& target, int x, int y) {
-    const kelvor::scene::CSceneManager* scene = Application::m_Instance.getSceneMgr();
+    const kelvor::scene::CSceneManager* scene = IAppBase::getApp()->getSceneMgr();
     const kelvor::scene::ISceneNode* node = target.GetMeshNode();
     if (!scene || !node || !scene->getSceneCollisionManager() || !scene->getActiveCamera()) return false;
     const kelvor::core::line3df ray =

@@ -1,6 +1,6 @@
 #include "game/flow/GameState.h"
 
-#include "game/app/Application.h"
+#include "game/app/IAppBase.h"
 #include "game/battle/CBattleManager.h"
 #include "game/camera/CBattleCamera.h"
 #include "game/camera/CBoundCamera.h"
@@ -58,7 +58,7 @@ GameState* GameState::GetInstance() {
     return &ApplicationServices::Get<GameState>([] { return new GameState(); }, [](GameState* made) { delete made; });
 }
 
-GameState::GameState() : m_app(Application::m_Instance), m_party(flow::own(new CPartySystem())) {
+GameState::GameState() : m_app(*IAppBase::getApp()), m_party(flow::own(new CPartySystem())) {
     // The four cameras are the game's for as long as it runs; which one is current follows the processing mode.
     m_cameras.plain = flow::own(new CCustomCamera());
     m_cameras.follow = flow::own(new CBoundCamera());
@@ -159,7 +159,7 @@ void placeRiderBelowCamera(GameState& game) {
 /// The part of a frame that belongs to the level: scripts, the field's control, objects, physics, effects, cameras,
 /// the world, the arrow, the quests and the cut-scene skip.
 void runLevelServices(GameState& game) {
-    Application& app = game.application();
+    IAppBase& app = game.application();
     const auto& level = game.level();
     const auto& pause = game.pause();
     auto& skip = game.mutableSkip();

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-class Application;
+class IAppBase;
 class CBattleManager;
 class CCharNPC;
 class CPartySystem;
@@ -198,7 +198,7 @@ public:
     bool CheckRideEnable(const CCharacter* character) const;
 
     // What the game state holds, by concern, to read.
-    Application& application() const { return m_app; }
+    IAppBase& application() const { return m_app; }
     const flow::Machine& machine() const { return m_machine; }
     const flow::Pause& pause() const { return m_pause; }
     const flow::CutSceneSkip& skip() const { return m_skip; }
@@ -257,7 +257,7 @@ public:
     flow::Owned<CBattleManager>& mutableBattle() { return m_battle; }
 
 private:
-    Application& m_app;
+    IAppBase& m_app;
 
     flow::Machine m_machine;
     flow::Pause m_pause;

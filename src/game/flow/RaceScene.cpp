@@ -1,7 +1,7 @@
 // Into a race, through it and out of it: the game state's race states, the offer of a race and the riding item's
 // cut scene.
 
-#include "game/app/Application.h"
+#include "game/app/IAppBase.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"

@@ -1,4 +1,4 @@
-#include "game/app/Application.h"
+#include "game/app/IAppBase.h"
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"

@@ -1,4 +1,4 @@
-#include "game/app/Application.h"
+#include "game/app/IAppBase.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"

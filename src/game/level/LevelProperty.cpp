@@ -1,4 +1,4 @@
-#include "game/app/Application.h"
+#include "game/app/IAppBase.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharNPC.h"
 #include "game/data/Angles.h"
@@ -167,7 +167,7 @@ vector3df facingOf(const std::string& degrees) {
     return {std::cos(angle), std::sin(angle), 0};
 }
 
-void createModel(CMapObject& object, const std::string& resourceName, Application& app) {
+void createModel(CMapObject& object, const std::string& resourceName, IAppBase& app) {
     if (!longer(resourceName, 2)) return;
     if (const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName))
         object.Create(resource->file.c_str(), app.getDriver(), app.getColladaFactory());
@@ -229,7 +229,7 @@ void placeLinkerLine(CNaviGroupLinker& linker, ISceneNode* marker) {
 
 /// What the kinds share while one list of markers becomes the level's objects.
 struct LevelBuild {
-    Application& app;
+    IAppBase& app;
     const GameState& game;
     flow::Level& level;
     const flow::Progress& progress;

@@ -1,7 +1,7 @@
+#include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
 #include "game/items/CInventory.h"
 #include "game/items/ItemHost.h"
-#include "game/menus/CTextManager.h"
 #include "game/quest/TrophySystem.h"
 #include "game/world/GameWorldServices.h"
 #include "game/world/WorldServices.h"

@@ -10,9 +10,9 @@
 #include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/camera/CBattleCamera.h"
 #include "game/data/DataFormats.h"
+#include "game/data/IScriptCalls.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
-#include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
 #include "game/world/WorldServices.h"
@@ -270,7 +270,8 @@ void CCharacterLogic::EventHitSound(SClipEvent& event) {
 /// The level's script chooses the step's sound.
 void CCharacterLogic::EventStepSound(SClipEvent& event) {
     const std::string level = WorldServices().LevelName();
-    CScriptManager::GetInstance()->CallFunction_va("PlayerStepSound", true, "ss>", level.c_str(), event.name.c_str());
+    IAppBase::getApp()->getScripts()->CallFunction_va("PlayerStepSound", true, "ss>", level.c_str(),
+                                                      event.name.c_str());
 }
 
 void CCharacterLogic::EventSoundAlias(SClipEvent& event) {

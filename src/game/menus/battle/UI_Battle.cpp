@@ -1,6 +1,6 @@
 #include "game/menus/battle/UI_Battle.h"
 
-#include "game/app/Application.h"
+#include "game/app/IAppBase.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"

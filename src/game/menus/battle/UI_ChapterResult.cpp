@@ -1,6 +1,6 @@
 #include "game/menus/battle/UI_ChapterResult.h"
 
-#include "game/app/Application.h"
+#include "game/app/IAppBase.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"

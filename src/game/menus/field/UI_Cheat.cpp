@@ -1,6 +1,6 @@
 #include "game/menus/field/UI_Cheat.h"
 
-#include "game/app/Application.h"
+#include "game/app/IAppBase.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/flow/GameState.h"
@@ -77,7 +77,7 @@ void UI_Cheat::init() {
          {static_cast<double>(CInventory::GetInstance()->GetGold()),
           leader ? static_cast<double>(leader->GetLevel()) : 0.0});
     setMapSelectButton();
-    call(*this, "setVersionText", {Application::m_Instance.getVersionText().c_str()});
+    call(*this, "setVersionText", {IAppBase::getApp()->getVersionText().c_str()});
 }
 
 void UI_Cheat::setMapSelectButton() {
