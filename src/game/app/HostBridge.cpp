@@ -2,7 +2,7 @@
 
 #include "game/app/Application.h"
 #include "game/app/Host.h"
-#include "game/app/M_State.h"
+#include "game/data/M_State.h"
 #include "game/data/VariableRes.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/core/SEvent.h"

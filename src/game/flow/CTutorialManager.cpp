@@ -3,7 +3,7 @@
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Tutorial.h"

@@ -1,4 +1,4 @@
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"

@@ -1,9 +1,9 @@
 #include "game/flow/PartyScreenEvents.h"
 
-#include "game/app/MenuEvent.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/MenuEvent.h"
 #include "game/flow/MiniMapAngle.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"

@@ -1,7 +1,7 @@
 #include "game/app/Application.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/items/CItemEquipment.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"

@@ -2,11 +2,11 @@
 
 #include "game/app/Application.h"
 #include "game/app/Host.h"
-#include "game/app/MenuEvent.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/DataFormats.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/MenuEvent.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"

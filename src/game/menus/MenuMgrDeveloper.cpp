@@ -4,7 +4,7 @@
 #include "game/menus/MenuMgr.h"
 
 #include "game/app/Application.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/battle/UI_ChapterResult.h"
 #include "game/menus/field/UI_Cheat.h"

@@ -1,10 +1,10 @@
 #include "game/race/CZedireRaceManager.h"
 
-#include "game/app/IAppBase.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
-#include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Race.h"

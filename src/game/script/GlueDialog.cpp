@@ -1,7 +1,7 @@
 // The rows of the dialog box and the NPCs' talk lists.
 
 #include "game/data/ButtonTexts.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/battle/UI_ChapterResult.h"

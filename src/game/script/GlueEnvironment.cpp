@@ -2,7 +2,7 @@
 // defaults.
 
 #include "game/app/Application.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Overlays.h"
 #include "game/script/CScriptManager.h"

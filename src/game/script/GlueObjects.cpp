@@ -1,7 +1,7 @@
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CBaseObjectIndex.h"

@@ -3,7 +3,7 @@
 
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/Lua.h"

@@ -1,6 +1,6 @@
 #include "../data/DataFixtures.h"
 #include "game/app/Application.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"

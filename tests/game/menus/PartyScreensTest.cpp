@@ -2,7 +2,7 @@
 #include "game/app/HostBridge.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/flow/PartyScreenEvents.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemShardManager.h"

@@ -1,6 +1,5 @@
 // What each state type does when it starts, each frame, and when it ends.
 
-#include "game/app/M_State.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
@@ -8,13 +7,14 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/M_State.h"
+#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/os/Randomizer.h"
 #include "kelvor/scene/ISceneNode.h"

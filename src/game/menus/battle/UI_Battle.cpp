@@ -4,7 +4,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/GameOption.h"

@@ -3,7 +3,7 @@
 #include "game/app/Application.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"

@@ -2,7 +2,7 @@
 
 #include "game/characters/CPlayer.h"
 #include "game/data/ButtonTexts.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"

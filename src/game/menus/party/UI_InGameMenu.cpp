@@ -2,7 +2,7 @@
 
 #include "game/app/Application.h"
 #include "game/data/ButtonTexts.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"

@@ -1,14 +1,15 @@
-#include "game/world/GameWorldServices.h"
+#include "game/flow/GameWorldServices.h"
 
-#include "game/app/IAppBase.h"
-#include "game/app/MenuEvent.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/data/MenuEvent.h"
+#include "game/data/StateCode.h"
 #include "game/data/VariableRes.h"
-#include "game/flow/GameState.h"
-#include "game/flow/StateCode.h"
+#include "game/data/WorldServices.h"
 #include "game/items/ItemHost.h"
 #include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
@@ -23,7 +24,6 @@
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/CResFileManager.h"
 
 #include <string>
