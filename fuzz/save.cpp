@@ -5,7 +5,7 @@
 // sample's; the game is gathered back into a slot and saved. The same bytes are the tutorial file, read and updated.
 #include "DataFolder.h"
 #include "game/data/ApplicationServices.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/save/SaveFile.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/app/IAppBase.h"
 #include "game/data/DataFiles.h"
-#include "game/flow/Owned.h"
+#include "game/data/IAppBase.h"
+#include "game/data/Owned.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/core/IEventReceiver.h"
 

@@ -1,7 +1,7 @@
 #include "game/app/HostBridge.h"
 
 #include "game/app/Application.h"
-#include "game/app/M_State.h"
+#include "game/data/M_State.h"
 #include "game/data/Host.h"
 #include "game/data/VariableRes.h"
 #include "kelvor/core/IDevice.h"

@@ -1,12 +1,12 @@
 // The battle camera: where it stands at battle start, how it keeps every combatant between the screen margins, the
 // preset angles that scripts choose from, the cinematic shots and the way back; and the battle fog.
 
-#include "game/app/IAppBase.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/IAppBase.h"
 
 #include "game/camera/CCinematicCamera.h"
 #include "game/data/Angles.h"

@@ -1,7 +1,6 @@
 // The end of a battle: taking the HUD down, grading the fight, paying experience, gold and drops, and writing each
 // hero's state back to its party character.
 
-#include "game/app/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
@@ -11,11 +10,12 @@
 #include "game/camera/CBattleCamera.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/CCharacterInfo.h"
+#include "game/data/IAppBase.h"
+#include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/WorldServices.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 
 #include "game/battle/CBattleManager.h"
 
-#include "game/app/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
@@ -14,9 +13,10 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/DataFormats.h"
 #include "game/data/IScriptCalls.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
-#include "game/flow/GameState.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
 #include "game/physics/CPhysicalWorld.h"

@@ -2,8 +2,8 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CCharacter.h"
+#include "game/data/WorldServices.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"

@@ -3,7 +3,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/camera/CBattleCamera.h"
-#include "game/world/WorldServices.h"
+#include "game/data/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/ISceneNode.h"
 

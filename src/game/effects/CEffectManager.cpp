@@ -1,10 +1,10 @@
 #include "game/effects/CEffectManager.h"
 
 #include "game/characters/CCharacter.h"
+#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNode.h"
 

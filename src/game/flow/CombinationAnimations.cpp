@@ -1,7 +1,7 @@
 // The running combination animations of a scripted scene: each moves the characters and things bound to its actors
 // until it finishes.
 
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/world/CAnimationHelper.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "game/app/IAppBase.h"
+#include "game/data/IAppBase.h"
+#include "game/data/GameState.h"
 #include "game/flow/FieldScreens.h"
-#include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Overlays.h"
 #include "game/script/CScriptManager.h"

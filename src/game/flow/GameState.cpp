@@ -1,6 +1,6 @@
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 
-#include "game/app/IAppBase.h"
+#include "game/data/IAppBase.h"
 #include "game/battle/CBattleManager.h"
 #include "game/camera/CBattleCamera.h"
 #include "game/camera/CBoundCamera.h"

@@ -1,10 +1,10 @@
 #include "game/flow/PartyScreenEvents.h"
 
-#include "game/app/MenuEvent.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/CTextManager.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/MenuEvent.h"
 #include "game/flow/MiniMapAngle.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/party/UI_LeaderChange.h"

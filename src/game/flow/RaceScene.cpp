@@ -1,12 +1,12 @@
 // Into a race, through it and out of it: the game state's race states, the offer of a race and the riding item's
 // cut scene.
 
-#include "game/app/IAppBase.h"
+#include "game/data/IAppBase.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/GameState.h"
 #include "game/effects/CEffectManager.h"
-#include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Race.h"
 #include "game/race/CZedireRaceManager.h"

@@ -1,4 +1,4 @@
-#include "game/flow/SlotToLoad.h"
+#include "game/data/SlotToLoad.h"
 
 namespace flow {
 

@@ -1,6 +1,6 @@
+#include "game/data/GameState.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/UserProperties.h"
-#include "game/flow/GameState.h"
 #include "game/physics/COctree.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CWorldMapManager.h"

@@ -1,5 +1,5 @@
 #include "game/characters/CCharacter.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/quest/QuestSystem.h"
 #include "game/sound/KiruSoundManager.h"
 

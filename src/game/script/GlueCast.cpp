@@ -4,7 +4,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/Lua.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/items/CItemManager.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"

@@ -3,7 +3,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/data/Lua.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/script/LuaGlue.h"
 
 #include <algorithm>

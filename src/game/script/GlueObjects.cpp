@@ -2,7 +2,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/Lua.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/IGameBase.h"

@@ -4,7 +4,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/Lua.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/LuaGlue.h"
 

@@ -6,9 +6,9 @@
 #include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
 #include "game/data/Lua.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/WorldServices.h"
 #include "game/script/LuaGlue.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/scene/ISceneNode.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 
 #include "game/characters/CCharacter.h"
 #include "game/data/UserProperties.h"
+#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/MeshScan.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNode.h"

@@ -1,6 +1,6 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
-#include "game/app/M_State.h"
+#include "game/data/M_State.h"
 #include "game/data/Host.h"
 #include "kelvor/core/SEvent.h"
 #include "platform/Clock.h"

@@ -1,7 +1,7 @@
 #include "../data/DataFixtures.h"
 #include "game/app/Application.h"
 #include "game/data/CTextManager.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"

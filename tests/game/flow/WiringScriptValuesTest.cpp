@@ -10,7 +10,7 @@
 #include "game/data/Lua.h"
 #include "game/effects/CEffect.h"
 #include "game/flow/CTutorialManager.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
 #include "game/race/CZedireRaceManager.h"

@@ -3,7 +3,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/CTextManager.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/flow/PartyScreenEvents.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemShardManager.h"

@@ -7,7 +7,7 @@
 #include "game/data/Lua.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Numbers.h"

@@ -1,7 +1,7 @@
 // Damage, HP, MP and the limit-break gauge. The balance formulas are the battle scripts' "CalculateDamage",
 // "CalculateCritical" and "CalculateEvade"; the rest of a hit's arithmetic is fixed here.
 
-#include "game/app/IAppBase.h"
+#include "game/data/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"

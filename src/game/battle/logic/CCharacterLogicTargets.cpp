@@ -1,7 +1,7 @@
 // Whom an action hits, and what an automatic combatant does: the battle scripts' "GetAIAction" answers through the
 // battle library, which reads the skill queries below.
 
-#include "game/app/IAppBase.h"
+#include "game/data/IAppBase.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"

@@ -1,9 +1,9 @@
 #include "game/battle/logic/CFlyingObjectManager.h"
 
-#include "game/app/IAppBase.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/Angles.h"
+#include "game/data/IAppBase.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/physics/CPhysicalWorld.h"

@@ -1,6 +1,6 @@
 #include "game/menus/field/UI_Overlays.h"
 
-#include "game/app/IAppBase.h"
+#include "game/data/IAppBase.h"
 #include "game/data/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"

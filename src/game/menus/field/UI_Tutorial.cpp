@@ -1,6 +1,6 @@
 #include "game/menus/field/UI_Tutorial.h"
 
-#include "game/app/IAppBase.h"
+#include "game/data/IAppBase.h"
 #include "game/data/ButtonTexts.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/app/M_State.h"
 #include "game/data/ApplicationServices.h"
-#include "game/flow/GameStateFields.h"
+#include "game/data/GameStateFields.h"
+#include "game/data/M_State.h"
 
 #include <cstdint>
 #include <memory>
