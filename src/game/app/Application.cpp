@@ -9,8 +9,8 @@
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationServices.h"
-#include "game/data/Host.h"
 #include "game/data/GameState.h"
+#include "game/data/Host.h"
 #include "game/data/M_State.h"
 #include "game/data/MenuEvent.h"
 #include "game/data/WorldServices.h"
@@ -48,10 +48,6 @@
 #include <string_view>
 
 Application Application::m_Instance;
-
-IAppBase* IAppBase::getApp() {
-    return &Application::m_Instance;
-}
 
 IScriptCalls* Application::getScripts() const {
     return CScriptManager::GetInstance();
@@ -109,7 +105,9 @@ void leaveAsANewProcess() {
 
 }  // namespace
 
-Application::Application() = default;
+Application::Application() {
+    setApp(this);
+}
 // At process exit the engine's own statics may already be gone, so what is still held is left to the system.
 Application::~Application() {
     if (m_device) m_device.detach();

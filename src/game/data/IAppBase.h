@@ -38,7 +38,7 @@ inline bool g_from_resume = false;
 class IAppBase {
 public:
     /// The one application.
-    static IAppBase* getApp();
+    static IAppBase* getApp() { return s_app; }
 
     virtual ~IAppBase() = default;
 
@@ -93,4 +93,11 @@ public:
 
     /// The party's leader.
     virtual CCharacter* getFieldCharacter() const { return nullptr; }
+
+protected:
+    /// Names the one application: the application's constructor calls it.
+    static void setApp(IAppBase* app) { s_app = app; }
+
+private:
+    static inline IAppBase* s_app = nullptr;
 };
