@@ -14,6 +14,7 @@
 #include "game/data/WorldServices.h"
 #include "game/effects/MrtManager.h"
 #include "game/flow/FieldScreens.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/Walking.h"
 #include "game/items/ItemHost.h"
 #include "game/menus/GameOption.h"
@@ -95,7 +96,10 @@ void leaveAsANewProcess() {
 
 }  // namespace
 
-Application::Application() = default;
+// The game state that the application runs is the flow's.
+Application::Application() {
+    GameFlow::install();
+}
 // At process exit the engine's own statics may already be gone, so what is still held is left to the system.
 Application::~Application() {
     if (m_device) m_device.detach();

@@ -20,9 +20,6 @@ class M_State;
 enum class InGameMenuRequest { None = 0, Field = 1, Battle = 2, Race = 3 };
 inline InGameMenuRequest loadfromSwf = InGameMenuRequest::None;
 
-/// Set while a resume restarts the in-game menu's music, so that it restarts although it is the current one.
-inline bool g_from_resume = false;
-
 /// The one application: it owns the engine's device and the menus, runs the frame, routes input, and pauses, resumes
 /// and restores the game for the host. HostBridge.h keeps the host's threads out of it while a frame runs.
 class Application final : public kelvor::IEventReceiver, public IAppBase {
