@@ -16,6 +16,7 @@
 #include "game/data/WorldServices.h"
 #include "game/effects/MrtManager.h"
 #include "game/flow/FieldScreens.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/Walking.h"
 #include "game/items/ItemHost.h"
 #include "game/menus/GameOption.h"
@@ -105,8 +106,10 @@ void leaveAsANewProcess() {
 
 }  // namespace
 
+// The game state that the application runs is the flow's.
 Application::Application() {
     setApp(this);
+    GameFlow::install();
 }
 // At process exit the engine's own statics may already be gone, so what is still held is left to the system.
 Application::~Application() {

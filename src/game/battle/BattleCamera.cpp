@@ -391,6 +391,8 @@ void CBattleManager::SetToCinematicCamera(bool flag) {
     Transition();
     SetOriginalCamera(CurrentCamera());
     if (game.switchCamera) game.switchCamera(cinematicCamera.get());
+    CCinematicCameraObject::s_forwardToBattle =
+        [](CBattleManager& battle, const kelvor::collada::STriggeredEvent& event) { battle.EventsCallback(event); };
     cinematicCamera->Animation().m_battleForward = flag;
 }
 

@@ -31,9 +31,6 @@ class IVideoDriver;
 enum class InGameMenuRequest { None = 0, Field = 1, Battle = 2, Race = 3 };
 inline InGameMenuRequest loadfromSwf = InGameMenuRequest::None;
 
-/// Set while a resume restarts the in-game menu's music, so that it restarts although it is the current one.
-inline bool g_from_resume = false;
-
 /// What every part of the game may ask of the application. The services are lent, and null until start-up makes them.
 class IAppBase {
 public:

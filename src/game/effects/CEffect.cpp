@@ -1,7 +1,5 @@
 #include "game/effects/CEffect.h"
 
-#include "game/battle/CBattleManager.h"
-#include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/camera/CBattleCamera.h"
 #include "game/data/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
@@ -36,5 +34,5 @@ void CEffect::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
         WorldServices().PlaySoundName(name);
         return;
     }
-    if (m_flyingObject) m_flyingObject->EventsCallback(event);
+    if (m_flyingObject && s_forwardToFlyingObject) s_forwardToFlyingObject(*m_flyingObject, event);
 }

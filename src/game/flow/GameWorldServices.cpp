@@ -49,6 +49,7 @@ public:
     CCustomCamera* CurrentCamera() const override { return IAppBase::getApp()->getCurrentCamera(); }
     CPhysicalWorld* Physics() const override { return IAppBase::getApp()->getPhysicsWorld(); }
     CCharacter* FieldCharacter() const override { return IAppBase::getApp()->getFieldCharacter(); }
+    const CMovement* FieldCharacterSteering() const override { return FieldCharacter(); }
     void OnAniEvent(const kelvor::collada::STriggeredEvent& event, IAnimatedObject* object,
                     std::uint32_t kind) override {
         IAppBase::getApp()->onAniEventCallback(event, object, kind);

@@ -127,6 +127,9 @@ void CFlyingObject::Aim(unsigned short clip, short loops) {
     m_pEffect->m_loops = loops;
     m_nLoops = loops;
     m_pEffect->SetAnim(static_cast<int32_t>(clip), true);
+    CEffect::s_forwardToFlyingObject = [](CFlyingObject& projectile, const kelvor::collada::STriggeredEvent& event) {
+        projectile.EventsCallback(event);
+    };
     m_pEffect->m_flyingObject = this;
 }
 
