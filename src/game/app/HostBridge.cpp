@@ -1,8 +1,8 @@
 #include "game/app/HostBridge.h"
 
 #include "game/app/Application.h"
-#include "game/data/M_State.h"
 #include "game/data/Host.h"
+#include "game/data/M_State.h"
 #include "game/data/VariableRes.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/core/SEvent.h"

@@ -3,9 +3,9 @@
 
 #include "game/menus/MenuMgr.h"
 
-#include "game/data/IAppBase.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/menus/battle/UI_ChapterResult.h"
 #include "game/menus/field/UI_Cheat.h"
 #include "game/menus/field/UI_Dialog.h"

@@ -1,11 +1,11 @@
 #include "game/race/CZedireRaceManager.h"
 
 #include "game/characters/CPlayer.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/TrophyTriggers.h"
-#include "game/data/GameState.h"
-#include "game/data/IAppBase.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/items/CInventory.h"

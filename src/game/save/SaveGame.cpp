@@ -2,13 +2,13 @@
 
 #include "game/quest/TrophySystem.h"
 
-#include "game/data/IAppBase.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameLog.h"
-#include "game/data/IGameCalls.h"
 #include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/data/IGameCalls.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemEquipment.h"
 #include "game/items/CItemManager.h"

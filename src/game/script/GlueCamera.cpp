@@ -1,13 +1,13 @@
 // The rows of the cameras and of effects played at points of the world.
 
-#include "game/data/IAppBase.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CCharacter.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/data/Lua.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
-#include "game/data/GameState.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/core/math/quaternion.h"

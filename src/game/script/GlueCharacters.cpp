@@ -1,10 +1,10 @@
 // The rows that place, turn and animate characters and map objects.
 
-#include "game/data/IAppBase.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/Lua.h"
 #include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/data/Lua.h"
 #include "game/data/VariableRes.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/physics/CPhysicsObject.h"

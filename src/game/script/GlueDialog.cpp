@@ -1,11 +1,11 @@
 // The rows of the dialog box and the NPCs' talk lists.
 
-#include "game/data/IAppBase.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/CTextManager.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/Lua.h"
-#include "game/data/GameState.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
 #include "game/sound/KiruSoundManager.h"

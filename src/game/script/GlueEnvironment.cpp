@@ -1,10 +1,10 @@
 // The rows of the level's look: fog, ambient colour, post effect, environment effects and the follow camera's
 // defaults.
 
+#include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/Lua.h"
-#include "game/data/GameState.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CWorldMapManager.h"

@@ -3,8 +3,8 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationServices.h"
-#include "game/data/Lua.h"
 #include "game/data/GameState.h"
+#include "game/data/Lua.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/LuaGlue.h"
 

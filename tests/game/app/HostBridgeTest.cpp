@@ -1,7 +1,7 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
-#include "game/data/M_State.h"
 #include "game/data/Host.h"
+#include "game/data/M_State.h"
 #include "kelvor/core/SEvent.h"
 #include "platform/Clock.h"
 #include "support/GlContext.h"

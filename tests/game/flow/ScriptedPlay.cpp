@@ -2,8 +2,8 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
-#include "game/data/Lua.h"
 #include "game/data/GameState.h"
+#include "game/data/Lua.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/script/CScriptManager.h"
 #include "support/Hands.h"

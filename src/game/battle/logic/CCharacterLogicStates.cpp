@@ -1,7 +1,5 @@
 // What each state type does when it starts, each frame, and when it ends.
 
-#include "game/data/IAppBase.h"
-#include "game/data/M_State.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
@@ -9,6 +7,7 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/M_State.h"
 #include "game/data/WorldServices.h"

@@ -1,12 +1,12 @@
 // Whom an action hits, and what an automatic combatant does: the battle scripts' "GetAIAction" answers through the
 // battle library, which reads the skill queries below.
 
-#include "game/data/IAppBase.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "kelvor/scene/ISceneNode.h"

@@ -1,9 +1,9 @@
 #include "game/menus/field/UI_Cheat.h"
 
-#include "game/data/IAppBase.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"

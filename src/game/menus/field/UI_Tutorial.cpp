@@ -1,7 +1,7 @@
 #include "game/menus/field/UI_Tutorial.h"
 
-#include "game/data/IAppBase.h"
 #include "game/data/ButtonTexts.h"
+#include "game/data/IAppBase.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"

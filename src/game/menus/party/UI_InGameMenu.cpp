@@ -1,8 +1,8 @@
 #include "game/menus/party/UI_InGameMenu.h"
 
-#include "game/data/IAppBase.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
