@@ -48,10 +48,6 @@
 
 Application Application::m_Instance;
 
-IAppBase* IAppBase::getApp() {
-    return &Application::m_Instance;
-}
-
 namespace {
 
 constexpr const char* kTag = "Sollerand";
@@ -96,8 +92,9 @@ void leaveAsANewProcess() {
 
 }  // namespace
 
-// The game state that the application runs is the flow's.
+// The one application, whose game state is the flow's.
 Application::Application() {
+    IAppBase::setApp(this);
     GameFlow::install();
 }
 // At process exit the engine's own statics may already be gone, so what is still held is left to the system.

@@ -27,8 +27,10 @@ class IVideoDriver;
 /// What every part of the game may ask of the application. The services are lent, and null until start-up makes them.
 class IAppBase {
 public:
-    /// The one application.
+    /// The one application, which installs itself when it is made; never null. Until then, and in a program that
+    /// has none, one that has no services and does nothing.
     static IAppBase* getApp();
+    static void setApp(IAppBase* app);
 
     virtual ~IAppBase() = default;
 
