@@ -106,9 +106,9 @@ void leaveAsANewProcess() {
 
 }  // namespace
 
-// The game state that the application runs is the flow's.
+// The one application, whose game state is the flow's.
 Application::Application() {
-    setApp(this);
+    IAppBase::setApp(this);
     GameFlow::install();
 }
 // At process exit the engine's own statics may already be gone, so what is still held is left to the system.

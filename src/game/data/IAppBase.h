@@ -34,8 +34,10 @@ inline InGameMenuRequest loadfromSwf = InGameMenuRequest::None;
 /// What every part of the game may ask of the application. The services are lent, and null until start-up makes them.
 class IAppBase {
 public:
-    /// The one application.
-    static IAppBase* getApp() { return s_app; }
+    /// The one application, which installs itself when it is made; never null. Until then, and in a program that
+    /// has none, one that has no services and does nothing.
+    static IAppBase* getApp();
+    static void setApp(IAppBase* app);
 
     virtual ~IAppBase() = default;
 
@@ -90,11 +92,4 @@ public:
 
     /// The party's leader.
     virtual CCharacter* getFieldCharacter() const { return nullptr; }
-
-protected:
-    /// Names the one application: the application's constructor calls it.
-    static void setApp(IAppBase* app) { s_app = app; }
-
-private:
-    static inline IAppBase* s_app = nullptr;
 };
