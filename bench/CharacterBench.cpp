@@ -1,7 +1,7 @@
 #include "game/characters/CCharNPC.h"
 #include "game/data/ApplicationServices.h"
+#include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/scene/CEmptySceneNode.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/quest/QuestSystem.h"
 #include "support/AllocationCounter.h"

@@ -2,9 +2,9 @@
 
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
+#include "game/data/Lua.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "support/AllocationCounter.h"
 

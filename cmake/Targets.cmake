@@ -15,6 +15,17 @@ function(sollerand_library name)
 
     set(view ${PROJECT_BINARY_DIR}/include/${name})
     target_include_directories(${name} PUBLIC ${view})
+    # A view kept from an earlier layout may hold links to folders that have left this layer, or a link where
+    # this layer now keeps a folder of links: those links go (the links alone, never what they lead to).
+    foreach(depth IN ITEMS "*" "*/*")
+        file(GLOB entries LIST_DIRECTORIES true ${view}/${depth})
+        foreach(entry IN LISTS entries)
+            file(RELATIVE_PATH folder ${view} ${entry})
+            if(IS_SYMLINK ${entry} AND NOT folder IN_LIST ARG_FOLDERS)
+                file(REMOVE ${entry})
+            endif()
+        endforeach()
+    endforeach()
     foreach(folder IN LISTS ARG_FOLDERS)
         cmake_path(GET folder PARENT_PATH parent)
         file(MAKE_DIRECTORY ${view}/${parent})

@@ -9,11 +9,11 @@
 #include "game/battle/logic/CQueueChain.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/data/ApplicationServices.h"
+#include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/DataFormats.h"
 #include "game/data/KResource.h"
 #include "game/items/CItemManager.h"
-#include "game/menus/CTextManager.h"
 
 #include <cstdlib>
 #include <filesystem>

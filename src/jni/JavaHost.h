@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/app/Host.h"
+#include "game/data/Host.h"
 
 #include <jni.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/app/M_State.h"
+#include "game/data/M_State.h"
 
 #include <functional>
 #include <vector>

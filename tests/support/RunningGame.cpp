@@ -2,8 +2,8 @@
 
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
-#include "game/app/M_State.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/M_State.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
 #include "menuqz/RenderQZ.h"

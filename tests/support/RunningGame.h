@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/app/Host.h"
-#include "game/flow/StateCode.h"
+#include "game/data/Host.h"
+#include "game/data/StateCode.h"
 #include "support/GlContext.h"
 #include "support/TempFolder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
-#include "game/menus/CTextManager.h"
 #include "game/menus/IMenuBase.h"
 #include "menuqz/RenderQZ.h"
 #include "platform/Bytes.h"

@@ -1,4 +1,5 @@
 #include "game/data/ApplicationServices.h"
+#include "game/flow/GameFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,10 @@ namespace {
 /// the application (support::RunningGame) gets the application's own, which hide these while it runs.
 class ServicesOfTheProgram final : public testing::Environment {
 public:
-    void SetUp() override { m_services = std::make_unique<ApplicationServices>(); }
+    void SetUp() override {
+        GameFlow::install();
+        m_services = std::make_unique<ApplicationServices>();
+    }
     void TearDown() override { m_services.reset(); }
 
 private:

@@ -1,18 +1,22 @@
 #include "game/app/Application.h"
+#include "game/flow/CTutorialManager.h"
+#include "game/flow/GameCalls.h"
 
-#include "game/app/Host.h"
 #include "game/app/HostBridge.h"
-#include "game/app/M_State.h"
-#include "game/app/MenuEvent.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CLogicRefTable.h"
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationServices.h"
+#include "game/data/GameState.h"
+#include "game/data/Host.h"
+#include "game/data/M_State.h"
+#include "game/data/MenuEvent.h"
+#include "game/data/WorldServices.h"
 #include "game/effects/MrtManager.h"
 #include "game/flow/FieldScreens.h"
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/Walking.h"
 #include "game/items/ItemHost.h"
 #include "game/menus/GameOption.h"
@@ -23,7 +27,6 @@
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/CColladaFactory.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/core/IGUIEnvironment.h"
@@ -47,8 +50,16 @@
 
 Application Application::m_Instance;
 
-IAppBase* IAppBase::getApp() {
-    return &Application::m_Instance;
+IScriptCalls* Application::getScripts() const {
+    return CScriptManager::GetInstance();
+}
+
+IGameCalls* Application::getGameCalls() const {
+    return &flow::gameCalls();
+}
+
+void Application::setUIProcessEnable(int screen, bool on) {
+    if (m_menuManager) m_menuManager->setUIProcessEnable(screen, on);
 }
 
 namespace {
@@ -95,7 +106,11 @@ void leaveAsANewProcess() {
 
 }  // namespace
 
-Application::Application() = default;
+// The one application, whose game state is the flow's.
+Application::Application() {
+    IAppBase::setApp(this);
+    GameFlow::install();
+}
 // At process exit the engine's own statics may already be gone, so what is still held is left to the system.
 Application::~Application() {
     if (m_device) m_device.detach();
@@ -196,6 +211,7 @@ void Application::Init_Followup(std::uint32_t step) {
         break;
     case 6:
         // The start-up scripts fill the story's dictionaries afresh (CScriptManager::runStartupScripts).
+        CScriptManager::SetTutorialLibrary(LuaGlue::TutorialLibrary());
         CScriptManager::GetInstance()->Create("./data/script");
         break;
     case 7:

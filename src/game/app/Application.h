@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/app/IAppBase.h"
 #include "game/data/DataFiles.h"
-#include "game/flow/Owned.h"
+#include "game/data/IAppBase.h"
+#include "game/data/Owned.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/core/IEventReceiver.h"
 
@@ -15,13 +15,6 @@
 
 class ApplicationServices;
 class M_State;
-
-/// The in-game menu that the next frame is to open.
-enum class InGameMenuRequest { None = 0, Field = 1, Battle = 2, Race = 3 };
-inline InGameMenuRequest loadfromSwf = InGameMenuRequest::None;
-
-/// Set while a resume restarts the in-game menu's music, so that it restarts although it is the current one.
-inline bool g_from_resume = false;
 
 /// The one application: it owns the engine's device and the menus, runs the frame, routes input, and pauses, resumes
 /// and restores the game for the host. HostBridge.h keeps the host's threads out of it while a frame runs.
@@ -41,7 +34,7 @@ public:
     /// Starts on `device`, or on a new OpenGL ES 2.0 device when it is null. False when there is no video driver.
     bool Init(kelvor::IDevice* device) override;
     /// The application's share of one step of global loading.
-    void Init_Followup(std::uint32_t step);
+    void Init_Followup(std::uint32_t step) override;
     /// The machine that Init makes current; not owned. The game's own unless a test installs another before Init.
     static void installStateMachine(M_State* state) { s_stateMachine = state; }
     M_State* getState() const { return m_state; }
@@ -54,7 +47,7 @@ public:
 
     void Update() override;
     /// Moves the leader by the direction flags in the field, and steers the mount in a race.
-    void UpdateInput();
+    void UpdateInput() override;
 
     void PauseGame();
     void ResumeGame();
@@ -66,7 +59,7 @@ public:
 
     bool IsClosed() const override { return m_closed; }
     /// No frame runs and no event is taken from now on.
-    void close() { m_closed = true; }
+    void close() override { m_closed = true; }
 
     kelvor::IDevice* getDevice() const override { return m_device.get(); }
     kelvor::video::IVideoDriver* getDriver() const override { return m_driver; }
@@ -74,31 +67,34 @@ public:
     kelvor::video::CTextureManager* getTextureMgr() const override { return m_textureManager; }
     kelvor::collada::CColladaFactory* getColladaFactory() const override { return m_colladaFactory.get(); }
     MenuMgr* getMenuMgr() const override { return m_menuManager.get(); }
+    IScriptCalls* getScripts() const override;
+    IGameCalls* getGameCalls() const override;
+    void setUIProcessEnable(int screen, bool on) override;
     CCustomCamera* getCurrentCamera() const override;
     CPhysicalWorld* getPhysicsWorld() const override;
     CCharacter* getFieldCharacter() const override;
 
     /// Milliseconds, from 1 to kMaxFrameTime: the step of everything in this frame.
-    std::uint32_t getFrameTime() const { return m_frameTime; }
+    std::uint32_t getFrameTime() const override { return m_frameTime; }
     /// Milliseconds spent in the current game state: 0 in its first frame, and only then.
-    std::uint32_t getStateTime() const { return m_stateTime; }
-    void setStateTime(std::uint32_t milliseconds) { m_stateTime = milliseconds; }
+    std::uint32_t getStateTime() const override { return m_stateTime; }
+    void setStateTime(std::uint32_t milliseconds) override { m_stateTime = milliseconds; }
 
     /// The drawing size, in pixels.
-    int getWidth() const { return m_width; }
-    int getHeight() const { return m_height; }
+    int getWidth() const override { return m_width; }
+    int getHeight() const override { return m_height; }
     /// As the driver counts: 0 is normal and 2 is reversed.
     int getOrientation() const { return m_orientation; }
     void SetOrientation(int orientation) { m_orientation = orientation; }
     /// This platform has no status bar.
-    void ShowStatusBar(bool) {}
+    void ShowStatusBar(bool) override {}
 
-    const std::string& getVersionText() const { return m_versionText; }
-    void setVersionText(std::string text) { m_versionText = std::move(text); }
+    const std::string& getVersionText() const override { return m_versionText; }
+    void setVersionText(std::string text) override { m_versionText = std::move(text); }
 
     /// While set, the battle's automatic combatants do not ask for their turn.
-    bool isBattleIdle() const { return m_battleIdle; }
-    void setBattleIdle(bool idle) { m_battleIdle = idle; }
+    bool isBattleIdle() const override { return m_battleIdle; }
+    void setBattleIdle(bool idle) override { m_battleIdle = idle; }
 
     /// Whether data is read through the engine's file system and descrambled, or from plain files by base name.
     static bool isPackedMode() { return GameCommon::isPackedMode(); }

@@ -1,8 +1,8 @@
 #include "game/app/Application.h"
-#include "game/app/Host.h"
 #include "game/app/HostBridge.h"
-#include "game/app/M_State.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/Host.h"
+#include "game/data/M_State.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 

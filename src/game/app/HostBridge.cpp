@@ -1,8 +1,8 @@
 #include "game/app/HostBridge.h"
 
 #include "game/app/Application.h"
-#include "game/app/Host.h"
-#include "game/app/M_State.h"
+#include "game/data/Host.h"
+#include "game/data/M_State.h"
 #include "game/data/VariableRes.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/core/SEvent.h"
@@ -17,8 +17,6 @@
 #include <thread>
 
 namespace {
-
-std::atomic<bool> g_exitAfterFrame{false};
 
 constexpr int kFramesSkippedAfterResume = 3;
 /// The manufacturer whose phones decode S3TC DXT5 textures.
@@ -58,10 +56,6 @@ void destroyAndExit() {
 std::mutex& frameMutex() {
     static std::mutex mutex;
     return mutex;
-}
-
-void requestExitAfterFrame() {
-    g_exitAfterFrame = true;
 }
 
 extern "C" {

@@ -1,20 +1,19 @@
 // The battle camera: where it stands at battle start, how it keeps every combatant between the screen margins, the
 // preset angles that scripts choose from, the cinematic shots and the way back; and the battle fog.
 
-#include "game/app/IAppBase.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/IAppBase.h"
 
 #include "game/camera/CCinematicCamera.h"
 #include "game/data/Angles.h"
+#include "game/data/IGameCalls.h"
+#include "game/data/IScriptCalls.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/VariableRes.h"
-#include "game/menus/MenuMgr.h"
-#include "game/menus/field/UI_Overlays.h"
-#include "game/script/CScriptManager.h"
 #include "game/world/CWorldMapManager.h"
 #include "game/world/IGameBase.h"
 #include "kelvor/collada/animation/CEventsManager.h"
@@ -324,7 +323,7 @@ void CBattleManager::CameraAngleUpdated() {
     }
     live->SetDestination(scratchCamera.GetPos());
     live->SetTargetPos(scratchCamera.GetLookTarget());
-    CScriptManager::GetInstance()->CallFunction("RollBackCameraSetting", false, 0);
+    IAppBase::getApp()->getScripts()->CallFunction("RollBackCameraSetting", false, 0);
     cameraComputed = true;
 }
 
@@ -373,8 +372,7 @@ void CBattleManager::ResultUpdate(uint32_t) {
 namespace {
 
 void Transition() {
-    MenuMgr* menus = MenuMgr::getInstance();
-    if (UI_Transition* transition = menus ? menus->GetTransition() : nullptr) transition->SetShow(false, 1, true);
+    IAppBase::getApp()->getGameCalls()->ShowTransition(false, 1, true);
 }
 
 }  // namespace
@@ -393,6 +391,8 @@ void CBattleManager::SetToCinematicCamera(bool flag) {
     Transition();
     SetOriginalCamera(CurrentCamera());
     if (game.switchCamera) game.switchCamera(cinematicCamera.get());
+    CCinematicCameraObject::s_forwardToBattle =
+        [](CBattleManager& battle, const kelvor::collada::STriggeredEvent& event) { battle.EventsCallback(event); };
     cinematicCamera->Animation().m_battleForward = flag;
 }
 

@@ -8,9 +8,9 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/CCharacterInfo.h"
+#include "game/data/CTextManager.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
-#include "game/menus/CTextManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "platform/Numbers.h"
 

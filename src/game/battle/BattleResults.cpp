@@ -1,7 +1,6 @@
 // The end of a battle: taking the HUD down, grading the fight, paying experience, gold and drops, and writing each
 // hero's state back to its party character.
 
-#include "game/app/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
@@ -11,12 +10,12 @@
 #include "game/camera/CBattleCamera.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/CCharacterInfo.h"
+#include "game/data/IAppBase.h"
+#include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
-#include "game/menus/MenuMgr.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/WorldServices.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -28,10 +27,6 @@ BattleRandom s_random;
 
 constexpr int BattleScreen = 2, ResultScreen = 3;
 constexpr int ResultBar = 50000;
-
-MenuMgr* Menus(IAppBase* app) {
-    return app ? app->getMenuMgr() : nullptr;
-}
 
 bool StatusOn(const CCharacterLogic& hero, const char* name) {
     return hero.Info().m_Stat.statuses.IsDeBuff(name);
@@ -65,7 +60,7 @@ void CBattleManager::ReleaseBattleUI() {
         }
     }
     SetEndScreen();
-    if (MenuMgr* menus = Menus(app)) menus->setUIProcessEnable(BattleScreen, false);
+    if (app) app->setUIProcessEnable(BattleScreen, false);
     hudActive = false;
 }
 
@@ -92,7 +87,7 @@ void CBattleManager::ResultInit() {
     CCustomCamera* camera = game.battleCamera ? game.battleCamera : WorldServices().CurrentCamera();
     if (camera && camera->GetKind() == CCustomCamera::BattleKind) static_cast<CBattleCamera*>(camera)->StopShake();
     ReleaseBattleUI();
-    if (MenuMgr* menus = Menus(app)) menus->setUIProcessEnable(ResultScreen, true);
+    if (app) app->setUIProcessEnable(ResultScreen, true);
     actionMessages.clear();
     RestoreMapFog();
 

@@ -1,11 +1,11 @@
 // The target choice of the action prepared on the HUD: default targets by the skill's target type, markers above the
 // heads and under the feet, confirmation by the HUD or by a tap on the battle view.
 
-#include "game/app/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/IAppBase.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/sound/KiruSoundManager.h"

@@ -2,7 +2,6 @@
 
 #include "game/battle/CBattleManager.h"
 
-#include "game/app/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
@@ -13,13 +12,14 @@
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/DataFormats.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/data/IScriptCalls.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
-#include "game/flow/GameState.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
 #include "game/physics/CPhysicalWorld.h"
-#include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -95,9 +95,8 @@ CBattleManager::~CBattleManager() {
 }
 
 void CBattleManager::ScriptInit() {
-    CScriptManager* scripts = CScriptManager::GetInstance();
-    CScriptManager::SetBattleLibrary(BattleGlue::Library());
-    scripts->BattleInit();
+    IScriptCalls* scripts = IAppBase::getApp()->getScripts();
+    scripts->BattleInit(BattleGlue::Library());
     for (const char* file : BattleScripts) scripts->CallFile(file, false);
 }
 
@@ -235,7 +234,7 @@ void CBattleManager::Init(uint16_t heroCount, const std::vector<std::string>& he
     sweepDirection = 1;
     currentPitch = 0;
     currentYaw = 0;
-    CScriptManager::GetInstance()->CallFunction("CameraAngleInitialize", false, 0);
+    IAppBase::getApp()->getScripts()->CallFunction("CameraAngleInitialize", false, 0);
     if (app) {
         cinematicCamera->LoadCameraAnim(CameraFile, app->getSceneMgr(), app->getDriver(), app->getColladaFactory());
     }
@@ -659,5 +658,5 @@ void CBattleManager::SetCheatSkill(bool on) {
         }
         if (CPlayer* player = PartyCharacter(name)) player->RefreshSkill();
     }
-    if (on) CScriptManager::GetInstance()->CallFile("data/script/battlescript/setcheatskill.lua", true);
+    if (on) IAppBase::getApp()->getScripts()->CallFile("data/script/battlescript/setcheatskill.lua", true);
 }

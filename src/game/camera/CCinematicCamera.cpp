@@ -1,9 +1,8 @@
 #include "game/camera/CCinematicCamera.h"
 
-#include "game/battle/CBattleManager.h"
-#include "game/characters/CCharacter.h"
+#include "game/data/WorldServices.h"
+#include "game/physics/CPhysicsObject.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -83,7 +82,7 @@ void CCinematicCameraObject::EventsCallback(const kelvor::collada::STriggeredEve
     IWorldServices& services = WorldServices();
     services.ScriptCameraEvent(event.name ? event.name : "");
     if (services.IsBattleState() && m_battleForward) {
-        if (CBattleManager* battle = services.Battle()) battle->EventsCallback(event);
+        if (CBattleManager* battle = services.Battle(); battle && s_forwardToBattle) s_forwardToBattle(*battle, event);
     }
 }
 
@@ -153,8 +152,8 @@ void CCinematicCamera::Update(int dt) {
     if (m_followed != 0) {
         IGameBase* object = CBaseObjectIndex::GetInstance()->FindByID(m_followed);
         if (object && isFieldCharacter(*object)) {
-            if (auto* character = dynamic_cast<CCharacter*>(object)) {
-                m_lookTarget = character->CPhysicsObject::m_position + m_lookOffset;
+            if (auto* character = dynamic_cast<CPhysicsObject*>(object)) {
+                m_lookTarget = character->m_position + m_lookOffset;
             }
         }
         m_destination = m_lookTarget + m_orbitOffset;

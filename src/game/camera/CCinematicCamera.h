@@ -7,6 +7,8 @@
 
 #include <string>
 
+class CBattleManager;
+
 /// The animated camera of a cut scene: a rig from a scene file whose "Root_Camera" node follows an anchor and whose
 /// "PlayerCamera_Default" node is the camera.
 class CCinematicCameraObject : public IAnimatedObject {
@@ -33,6 +35,11 @@ public:
     std::string m_fileName;
     std::string m_previousFileName;
     bool m_battleForward = false;
+
+    /// Hands a camera's event to the running battle while the battle state runs; the battle installs it as it cuts
+    /// to its cinematic camera. Until then the events reach no battle.
+    using BattleEventForward = void (*)(CBattleManager& battle, const kelvor::collada::STriggeredEvent& event);
+    static inline BattleEventForward s_forwardToBattle = nullptr;
 };
 
 /// The camera that scripts drive: it plays an animated camera, or moves, orbits and tracks a character.

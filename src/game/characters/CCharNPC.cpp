@@ -1,7 +1,7 @@
 #include "game/characters/CCharNPC.h"
 
+#include "game/data/WorldServices.h"
 #include "game/items/CNpcVendor.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/os/Randomizer.h"
 #include "platform/Numbers.h"

@@ -4,10 +4,10 @@
 
 #include "game/characters/CCharacter.h"
 
+#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/world/CResourceDic.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"

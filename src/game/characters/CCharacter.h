@@ -1,9 +1,10 @@
 #pragma once
 
 #include "game/characters/AnimationNames.h"
-#include "game/characters/CMovement.h"
 #include "game/physics/CPhysicsObject.h"
+#include "game/world/CMovement.h"
 #include "game/world/IAnimatedObject.h"
+#include "game/world/ICombinationActor.h"
 
 #include <cstdint>
 #include <string>
@@ -56,7 +57,10 @@ const char* WeaponBone(const char* wielder);
 /// physics body with its game-object identity, and the steering. Each frame it picks its field animation from the
 /// way it moves, animates, steers, integrates its velocity, turns and places its mesh and keeps its shadow under it.
 /// The movement's state word is shared: the bits below are the character's.
-class CCharacter : public CCinematicAnimatedWithBlenderObject, public CPhysicsObject, public CMovement {
+class CCharacter : public CCinematicAnimatedWithBlenderObject,
+                   public CPhysicsObject,
+                   public CMovement,
+                   public ICombinationActor {
 public:
     using vector3df = kelvor::core::vector3df;
 
@@ -145,6 +149,12 @@ public:
     void AddDetails(std::uint32_t level, kelvor::video::IVideoDriver* driver, kelvor::collada::CColladaFactory* factory,
                     kelvor::scene::CSceneManager* sceneManager, const char* meshFile, const char* animFile);
     void SetDetails(std::uint32_t level);
+
+    // As a combination animation drives it: shown in full detail with its shadow, placed by its marker node, and let
+    // go standing on the ground.
+    void StartCombination(const char* clip) override;
+    void FollowCombination(const kelvor::core::matrix4& node) override;
+    void EndCombination(const vector3df& node) override;
     /// Deletes every level-of-detail copy, which takes its mesh out of the scene; the character itself is current.
     void DeleteDetails();
     CCinematicAnimatedWithBlenderObject* GetCurrentLOD() const { return m_currentLOD; }

@@ -3,11 +3,11 @@
 #include "game/characters/CCharacter.h"
 
 #include "game/characters/CPartySystem.h"
+#include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/world/CResourceDic.h"
 #include "game/world/SceneAssets.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/mesh/CSkinnedMesh.h"
 #include "kelvor/collada/node/NodeTypes.h"
 #include "kelvor/core/SColor.h"

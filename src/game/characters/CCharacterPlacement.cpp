@@ -4,9 +4,9 @@
 #include "game/characters/CCharacter.h"
 
 #include "game/data/Angles.h"
+#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/physics/CPhysicalWorld.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNode.h"
 

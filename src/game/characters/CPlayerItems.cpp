@@ -3,11 +3,11 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/data/FormatText.h"
+#include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
 #include "game/items/ItemKinds.h"
-#include "game/world/WorldServices.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,7 @@
 #include "game/effects/CEffect.h"
 
-#include "game/battle/CBattleManager.h"
-#include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/camera/CBattleCamera.h"
-#include "game/world/WorldServices.h"
+#include "game/data/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/ISceneNode.h"
 
@@ -36,5 +34,5 @@ void CEffect::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
         WorldServices().PlaySoundName(name);
         return;
     }
-    if (m_flyingObject) m_flyingObject->EventsCallback(event);
+    if (m_flyingObject && s_forwardToFlyingObject) s_forwardToFlyingObject(*m_flyingObject, event);
 }

@@ -31,4 +31,9 @@ public:
     int m_loops = 1;
     CFlyingObject* m_flyingObject = nullptr;
     bool m_finished = false;
+
+    /// Hands an event of the effect's clip to its projectile; the battle installs it as it links a projectile to an
+    /// effect. Until then the events reach no projectile.
+    using FlyingObjectEvent = void (*)(CFlyingObject& projectile, const kelvor::collada::STriggeredEvent& event);
+    static inline FlyingObjectEvent s_forwardToFlyingObject = nullptr;
 };

@@ -1,10 +1,11 @@
 #include "game/effects/CEffectManager.h"
 
-#include "game/characters/CCharacter.h"
+#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
-#include "game/world/WorldServices.h"
+#include "game/world/CMovement.h"
+#include "game/world/IAnimatedObject.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNode.h"
 
@@ -30,7 +31,7 @@ CEffect* CEffectManager::GetNewEffect(const char* file) {
     return effect;
 }
 
-CEffect* CEffectManager::PlayEffect(const char* file, kelvor::scene::ISceneNode* parent, CCharacter* bindTo, int loops,
+CEffect* CEffectManager::PlayEffect(const char* file, kelvor::scene::ISceneNode* parent, IGameBase* bindTo, int loops,
                                     bool restart, const char* bone) {
     if (!file) return nullptr;
     CEffect* effect = nullptr;
@@ -131,12 +132,14 @@ void CEffectManager::Update(int dt) {
                 m = objectNode->getAbsoluteTransformation();
             }
         } else if (object->IsCharacter()) {
-            if (auto* character = dynamic_cast<CCharacter*>(object); character && character->GetMeshNode()) {
+            auto* character = dynamic_cast<IAnimatedObject*>(object);
+            auto* steering = dynamic_cast<CMovement*>(object);
+            if (character && steering && character->GetMeshNode()) {
                 objectNode = character->GetMeshNode();
                 if (objectNode->isVisible()) {
                     m = objectNode->getAbsoluteTransformation();
                 } else {
-                    m.setTranslation(character->CMovement::GetPos());
+                    m.setTranslation(steering->GetPos());
                 }
             }
         }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class CCharacter;
+class IGameBase;
 class CEffect;
 class IAppBase;
 
@@ -34,8 +34,8 @@ public:
     /// Not yet playing; null when the file gave no scene node.
     CEffect* GetNewEffect(const char* file);
     /// Null when the file gave no scene node.
-    CEffect* PlayEffect(const char* file, kelvor::scene::ISceneNode* parent, CCharacter* bindTo, int loops,
-                        bool restart, const char* bone = nullptr);
+    CEffect* PlayEffect(const char* file, kelvor::scene::ISceneNode* parent, IGameBase* bindTo, int loops, bool restart,
+                        const char* bone = nullptr);
     void PushPlaying(CEffect* effect);
     void PushRest(CEffect* effect);
     void DropEffect(CEffect* effect);

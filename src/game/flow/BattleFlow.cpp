@@ -1,4 +1,3 @@
-#include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/camera/CBoundCamera.h"
@@ -6,12 +5,14 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ButtonTexts.h"
+#include "game/data/CTextManager.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/FieldScreens.h"
-#include "game/flow/GameState.h"
-#include "game/menus/CTextManager.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/battle/UI_Battle.h"
 #include "game/menus/battle/UI_BattleResult.h"
@@ -170,7 +171,7 @@ public:
         const GameState* game = GameState::GetInstanceIfAny();
         return game ? game->options().battleSpeed : 1.0f;
     }
-    bool BattleIdle() const override { return Application::m_Instance.isBattleIdle(); }
+    bool BattleIdle() const override { return IAppBase::getApp()->isBattleIdle(); }
     bool ShadowsOn() const override {
         const GameState* game = GameState::GetInstanceIfAny();
         return game && game->display().shadows;
@@ -212,7 +213,7 @@ void linkBattle(GameState& game) {
 
 }  // namespace
 
-void GameState::Update_BattleScene_Loading() {
+void GameFlow::Update_BattleScene_Loading() {
     const std::uint32_t time = m_app.getStateTime();
     CPlayer* leader = getLeader();
     if (time == 0) {
@@ -281,14 +282,14 @@ void GameState::Update_BattleScene_Loading() {
     leader->StopMove();
 }
 
-void GameState::Update_BattleScene_Prog() {
+void GameFlow::Update_BattleScene_Prog() {
     if (IsFadeVisible(0) && m_app.getStateTime() > kBattleLoadDelay) SetFade(false, 0);
     if (!m_battle) return;
     m_battle->Update(m_app.getFrameTime());
     if (m_battle->GetGameState() == GS_END) Set_Child_State(GAME_BATTLE_END);
 }
 
-void GameState::Update_BattleScene_End() {
+void GameFlow::Update_BattleScene_End() {
     showMoonObjects(*this, true);
     if (!m_battle) return;
     if (m_battle->GetBattleResult() == Lost) {
@@ -348,7 +349,7 @@ void GameState::Update_BattleScene_End() {
     m_encounter.scriptedEnemies.clear();
 }
 
-void GameState::Update_GameOver() {
+void GameFlow::Update_GameOver() {
     using Step = flow::GameOver::Step;
     const std::uint32_t time = m_app.getStateTime();
     if (m_battle) m_battle->Update(m_app.getFrameTime());
@@ -391,11 +392,4 @@ void GameState::Update_GameOver() {
         break;
     case Step::Left: break;
     }
-}
-
-void GameState::PopupCallback_GameContinue(bool yes) {
-    GameState& game = *GetInstance();
-    if (game.m_gameOver.step != flow::GameOver::Step::Asking) return;
-    game.m_gameOver.step = flow::GameOver::Step::Answered;
-    game.m_gameOver.continueChosen = yes;
 }

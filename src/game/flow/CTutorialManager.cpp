@@ -1,9 +1,9 @@
 #include "game/flow/CTutorialManager.h"
 
-#include "game/app/Application.h"
+#include "game/data/IAppBase.h"
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Tutorial.h"
@@ -73,7 +73,7 @@ void resumeBattle() {
 }
 
 void clearBattleIdle() {
-    Application::m_Instance.setBattleIdle(false);
+    IAppBase::getApp()->setBattleIdle(false);
 }
 
 }  // namespace

@@ -5,6 +5,13 @@
 #include <array>
 #include <cstdint>
 
+struct luaL_Reg;
+
+namespace LuaGlue {
+/// The tutorial library "TT", ended by a row of two nulls; the script host registers it as the tutorials hand it in.
+const luaL_Reg* TutorialLibrary();
+}  // namespace LuaGlue
+
 /// The nine tutorials: which one to offer and when, starting and stopping its script, and which are done for the
 /// running game, stored in the tutorial progress file by the game serial. Tutorials 1 to 4 belong to the first four
 /// battles of a game, 5 to 8 to the party screens in the field and 9 to the race. While one runs, only the tutorial

@@ -1,19 +1,19 @@
 // The running combination animations of a scripted scene: each moves the characters and things bound to its actors
 // until it finishes.
 
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/world/CAnimationHelper.h"
 
 #include <algorithm>
 
-void GameState::DoCombinationAnimation(CAnimationHelper* animation, const char* name) {
+void GameFlow::DoCombinationAnimation(CAnimationHelper* animation, const char* name) {
     if (!animation) return;
     auto& running = m_level.combinationAnimations;
     if (std::find(running.begin(), running.end(), animation) == running.end()) running.push_back(animation);
     animation->StartAnimationHelper(name);
 }
 
-void GameState::Update_CombinationAnimation() {
+void GameFlow::Update_CombinationAnimation() {
     m_level.combinationCameraActive = false;
     auto& running = m_level.combinationAnimations;
     for (CAnimationHelper* animation : running) {

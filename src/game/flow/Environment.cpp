@@ -1,16 +1,16 @@
-#include "game/app/Application.h"
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameLog.h"
+#include "game/data/IAppBase.h"
 #include "game/data/SCharStat.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/effects/MrtManager.h"
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Overlays.h"
@@ -58,7 +58,7 @@ float volumeOf(int option) {
 
 }  // namespace
 
-void GameState::applyFogParameters() {
+void GameFlow::applyFogParameters() {
     kelvor::video::IVideoDriver* driver = m_app.getDriver();
     if (!driver) return;
     kelvor::video::CGlobalMaterialParameterManager* globals = driver->getGlobalMaterialParameterManager();
@@ -72,7 +72,7 @@ void GameState::applyFogParameters() {
     driver->setClearColor(m_environment.fog.color);
 }
 
-void GameState::SetFogEnable(bool on) {
+void GameFlow::SetFogEnable(bool on) {
     if (!g_FOG_USE_ENABLE) return;
     m_environment.fog.enabled = on;
     kelvor::scene::CSceneManager* scene = m_app.getSceneMgr();
@@ -91,7 +91,7 @@ void GameState::SetFogEnable(bool on) {
     applyFogParameters();
 }
 
-void GameState::AddPostEffect(const char* name, const char* sceneFile, const char* effectName, int width, int height) {
+void GameFlow::AddPostEffect(const char* name, const char* sceneFile, const char* effectName, int width, int height) {
     if (!name || m_environment.postEffects.contains(std::string_view(name))) return;
     flow::Owned<MrtManager> manager = flow::own(new MrtManager(m_app.getDriver()));
     manager->SetName(name);
@@ -99,7 +99,7 @@ void GameState::AddPostEffect(const char* name, const char* sceneFile, const cha
     m_environment.postEffects.emplace(name, std::move(manager));
 }
 
-void GameState::SetPostEffect(const char* name) {
+void GameFlow::SetPostEffect(const char* name) {
     if (VariableRes::s_DeviceCapability == VariableRes::Low) {
         // Weak devices draw no off-screen target; the map title's old-film look stands in for it.
         g_sepia = false;
@@ -118,7 +118,7 @@ void GameState::SetPostEffect(const char* name) {
     g_sepia = m_environment.postEffect != nullptr;
 }
 
-void GameState::AdjustOption(bool force) {
+void GameFlow::AdjustOption(bool force) {
     const GameOption& option = *GameOption::GetInstance();
     const float music = volumeOf(option.getMusicVolume());
     const float effects = volumeOf(option.getFXVolume());
@@ -164,7 +164,7 @@ void GameState::AdjustOption(bool force) {
     m_options.adjusted = true;
 }
 
-void GameState::UpdateModulateDiffuseColor(bool allCharacters) {
+void GameFlow::UpdateModulateDiffuseColor(bool allCharacters) {
     const kelvor::video::SColor white{255, 255, 255, 255};
     const kelvor::video::SColor tint{m_environment.ambient.r, m_environment.ambient.g, m_environment.ambient.b, 255};
     const auto shade = [&](CCharacter* character) {
@@ -178,7 +178,7 @@ void GameState::UpdateModulateDiffuseColor(bool allCharacters) {
     for (const auto& character : m_level.characters) shade(character.get());
 }
 
-void GameState::AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval, std::uint32_t maxInterval) {
+void GameFlow::AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval, std::uint32_t maxInterval) {
     // Weak devices draw no drifting effects.
     if (VariableRes::s_DeviceCapability == VariableRes::Low || !resourceName) return;
     const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName);
@@ -186,7 +186,7 @@ void GameState::AddRandomEnvEffect(const char* resourceName, std::uint32_t minIn
     m_environment.randomEffects.push_back({resource->file, minInterval, maxInterval, 0, 0});
 }
 
-void GameState::Update_EnvEffect(std::uint32_t dt) {
+void GameFlow::Update_EnvEffect(std::uint32_t dt) {
     if (m_environment.randomEffects.empty()) return;
     constexpr long kNearest = 500;
     constexpr long kDepthSpread = 1500;
@@ -218,34 +218,13 @@ void GameState::Update_EnvEffect(std::uint32_t dt) {
     }
 }
 
-void GameState::RestorePostEffect() {
+void GameFlow::RestorePostEffect() {
     if (!g_sepia) return;
     m_environment.postEffect = nullptr;
     m_environment.postEffects.clear();
     SetPostEffect(kSepiaName);
 }
 
-void GameState::ReloadDataOnResume() {
+void GameFlow::ReloadDataOnResume() {
     if (kelvor::video::IVideoDriver* driver = m_app.getDriver()) driver->ReinitDriver();
-}
-
-void GameState::PrintOutStatus(const char* name, const GameCommon::SCharStat& status) {
-    constexpr char kBanner[] = "----------------------------------------";
-    const auto number = [](float value) { return static_cast<double>(value); };
-    std::printf("%s\n%s\n", kBanner, name ? name : "");
-    std::printf("HP %.1f / %u  MP %.1f / %u\n", number(status.hp), status.maxHP, number(status.mp), status.maxMP);
-    std::printf("Attack %d  Defence %d  Magic attack %d  Magic defence %d\n", status.attack, status.defence,
-                status.magicAttack, status.magicDefence);
-    std::printf("Accuracy %d  Evade %d  Critical %d  Weapon attack %d  Exp %d\n", status.accuracy, status.evade,
-                status.critical, status.weaponAttack, status.exp);
-    const auto block = [&](const char* title, float GameCommon::Element::Row::*column) {
-        std::printf("%s", title);
-        for (int element = GameCommon::Element::Fire; element <= GameCommon::Element::Void; ++element)
-            std::printf(" %.1f", number(status.elements[static_cast<std::size_t>(element)].*column));
-        std::printf("\n");
-    };
-    block("Resistance", &GameCommon::Element::Row::resistance);
-    block("Attack", &GameCommon::Element::Row::damageUp);
-    block("Absorption", &GameCommon::Element::Row::absorption);
-    std::printf("%s\n", kBanner);
 }

@@ -1,6 +1,7 @@
-#include "game/app/Application.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/flow/FieldScreens.h"
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Overlays.h"
 #include "game/script/CScriptManager.h"
@@ -21,16 +22,16 @@ UI_Transition* transition() {
 
 }  // namespace
 
-bool GameState::IsFadeVisible(int kind) const {
+bool GameFlow::IsFadeVisible(int kind) const {
     const UI_Transition* screen = transition();
     return screen && screen->IsShow(kind);
 }
 
-void GameState::SetFade(bool show, int kind) {
+void GameFlow::SetFade(bool show, int kind) {
     if (UI_Transition* screen = transition()) screen->SetShow(show, kind, false);
 }
 
-void GameState::StartCutSceneSkip() {
+void GameFlow::StartCutSceneSkip() {
     if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->StopVoice();
     m_skip.countdown = kSkipCountdown;
     SetFade(true, 1);
@@ -39,7 +40,7 @@ void GameState::StartCutSceneSkip() {
     }
 }
 
-void GameState::StopCutSceneSkip() {
+void GameFlow::StopCutSceneSkip() {
     m_skip.done = false;
     CScriptManager::GetInstance()->EndCutSceneSkip();
     const StateCode state = m_machine.current;

@@ -1,14 +1,14 @@
-#include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/camera/CBoundCamera.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/IAppBase.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/FieldCamera.h"
 #include "game/flow/FieldScreens.h"
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
@@ -128,7 +128,7 @@ bool portalLocked(const CPotal& portal) {
 
 // Showing characters.
 
-void GameState::SetCharEnable(CCharacter* character, bool on) {
+void GameFlow::SetCharEnable(CCharacter* character, bool on) {
     if (!character) return;
     character->m_flags = on ? kEnabledCollision : 0;
     if (kelvor::scene::ISceneNode* node = character->GetMeshNode()) node->setVisible(on);
@@ -139,12 +139,12 @@ void GameState::SetCharEnable(CCharacter* character, bool on) {
 
 // The hand button and the focus marker.
 
-void GameState::SetFocusUI(GameCommon::UI_BUTTON_STATE state) {
+void GameFlow::SetFocusUI(GameCommon::UI_BUTTON_STATE state) {
     const int wanted = static_cast<int>(state);
     if (flow::screens::handButton() != wanted) flow::screens::setHandButton(wanted);
 }
 
-void GameState::SetFocusEffect(bool show, const vector3df& position, float scale) {
+void GameFlow::SetFocusEffect(bool show, const vector3df& position, float scale) {
     if (!show) {
         if (m_focus.marker) m_focus.marker->Stop();
         m_focus.marker = nullptr;
@@ -243,7 +243,7 @@ void enterField(GameState& game, CPlayer* leader) {
 
 }  // namespace
 
-void GameState::Update_Field() {
+void GameFlow::Update_Field() {
     const std::uint32_t time = m_app.getStateTime();
     CPlayer* leader = getLeader();
 
@@ -263,12 +263,12 @@ void GameState::Update_Field() {
         flow::screens::showJoystick(true);
 }
 
-void GameState::Update_Cinematic() {
+void GameFlow::Update_Cinematic() {
     if (flow::screens::joystickShown()) flow::screens::showJoystick(false);
     SetFocusUI(button(UI_GetItem::NoButton));
 }
 
-void GameState::StartEncounter(CCharacter& monster) {
+void GameFlow::StartEncounter(CCharacter& monster) {
     m_encounter.npc = &monster;
     m_encounter.npcName = monster.GetBaseName();
     // The group's names in order, or the monster's own record when the group names nobody.
@@ -287,7 +287,7 @@ void GameState::StartEncounter(CCharacter& monster) {
     CQuestProc::GetInstance()->OnRaiseTrigger(RaiseTrigger::Named(QT_ENEMY_CONTACT, monster.GetBaseName()));
 }
 
-void GameState::Update_Level_Leaving() {
+void GameFlow::Update_Level_Leaving() {
     const std::uint32_t time = m_app.getStateTime();
     if (time == 0) SetFade(true, 0);
     if (time > kLeavingTime) Set_Child_State(GAME_LEVEL_LOADING);
@@ -439,7 +439,7 @@ void showFocus(GameState& game, FocusKind kind) {
 
 }  // namespace
 
-void GameState::UpdateObject(std::uint32_t dt) {
+void GameFlow::UpdateObject(std::uint32_t dt) {
     if (isStateChangePending()) return;
     const StateCode state = m_machine.current;
     if (state == GAME_RACE && CZedireRaceManager::GetInstance()->IsPaused()) return;
@@ -489,7 +489,7 @@ void GameState::UpdateObject(std::uint32_t dt) {
 
 // Physics.
 
-void GameState::UpdatePhysics(std::uint32_t dt) {
+void GameFlow::UpdatePhysics(std::uint32_t dt) {
     if (!m_physics || (m_battle && m_battle->IsPaused())) return;
     m_physics->UpdateWorld(dt);
     if (m_machine.current == GAME_FIELD_SCENE) return;

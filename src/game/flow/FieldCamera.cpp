@@ -1,13 +1,13 @@
 #include "game/flow/FieldCamera.h"
 
-#include "game/app/Application.h"
 #include "game/camera/CBattleCamera.h"
 #include "game/camera/CBoundCamera.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/Angles.h"
+#include "game/data/IAppBase.h"
 #include "game/effects/CEffect.h"
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CWorldMapManager.h"
@@ -110,7 +110,7 @@ void applyDistanceDetail(GameState& game, const vector3df& eye) {
 
 }  // namespace
 
-void GameState::UpdateCamera(std::uint32_t dt) {
+void GameFlow::UpdateCamera(std::uint32_t dt) {
     const StateCode state = m_machine.current;
     if (m_cameras.plain) m_cameras.plain->ResetRot();
     CPlayer* leader = getLeader();
@@ -154,7 +154,7 @@ void GameState::UpdateCamera(std::uint32_t dt) {
     }
 }
 
-void GameState::SwitchCamera(CCustomCamera* camera) {
+void GameFlow::SwitchCamera(CCustomCamera* camera) {
     CCustomCamera* current = m_cameras.current;
     if (camera == current) return;
     if (current && current == m_cameras.cinematic.get()) {

@@ -1,8 +1,8 @@
-#include "game/app/Application.h"
 #include "game/camera/CBoundCamera.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/IAppBase.h"
 #include "game/flow/FieldScreens.h"
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/Walking.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
@@ -46,7 +46,7 @@ bool inside(float value, float low, float high) {
 
 /// Whether the point lies in the quarter at the right end (or the left) of the lower half.
 bool inCorner(int x, int y, bool right) {
-    const Application& app = Application::m_Instance;
+    const IAppBase& app = *IAppBase::getApp();
     const float longer = static_cast<float>(std::max(app.getWidth(), app.getHeight()));
     const float shorter = static_cast<float>(std::min(app.getWidth(), app.getHeight()));
     if (longer <= 0 || shorter <= 0) return false;
@@ -62,7 +62,7 @@ bool joystickOnTheRight() {
 
 /// The tap's ray meets the talk target's body, from its feet up.
 bool tapsTalkTarget(const CCharacter& target, int x, int y) {
-    const kelvor::scene::CSceneManager* scene = Application::m_Instance.getSceneMgr();
+    const kelvor::scene::CSceneManager* scene = IAppBase::getApp()->getSceneMgr();
     const kelvor::scene::ISceneNode* node = target.GetMeshNode();
     if (!scene || !node || !scene->getSceneCollisionManager() || !scene->getActiveCamera()) return false;
     const kelvor::core::line3df ray =
@@ -76,15 +76,15 @@ bool tapsTalkTarget(const CCharacter& target, int x, int y) {
 
 }  // namespace
 
-bool GameState::IsInJoystickArea(int x, int y) const {
+bool GameFlow::IsInJoystickArea(int x, int y) const {
     return inCorner(x, y, joystickOnTheRight());
 }
 
-bool GameState::IsInHandButtonArea(int x, int y) const {
+bool GameFlow::IsInHandButtonArea(int x, int y) const {
     return m_focus.object && inCorner(x, y, !joystickOnTheRight());
 }
 
-void GameState::onEvent(const kelvor::SEvent& event) {
+void GameFlow::onEvent(const kelvor::SEvent& event) {
     if (event.kind != kelvor::EEK_MOUSE) return;
     const kelvor::SEvent::SMouseInput& touch = event.mouse;
     const MenuMgr* menus = m_app.getMenuMgr();
@@ -132,7 +132,7 @@ void GameState::onEvent(const kelvor::SEvent& event) {
     m_input.nCursorY = touch.y;
 }
 
-void GameState::Update_CharControl() {
+void GameFlow::Update_CharControl() {
     if (m_machine.current != GAME_FIELD_SCENE || !m_app.getMenuMgr()) return;
     const float jx = flow::screens::joystickX();
     const float jy = flow::screens::joystickY();
@@ -146,7 +146,7 @@ void GameState::Update_CharControl() {
     leader->SetPosAdd(push);
 }
 
-void GameState::Update_CameraControl() {
+void GameFlow::Update_CameraControl() {
     if (!m_cameras.current) return;
     flow::CameraDrag& drag = m_input.drag;
     if (!flow::screens::joystickShown()) {
@@ -173,7 +173,7 @@ void GameState::Update_CameraControl() {
     drag.deltaY = 0;
 }
 
-void GameState::SetPauseBySystem(bool on) {
+void GameFlow::SetPauseBySystem(bool on) {
     m_pause.bySystem = on;
     KiruSoundManager* sound = KiruSoundManager::s_instance;
     if (!sound) return;
@@ -183,7 +183,7 @@ void GameState::SetPauseBySystem(bool on) {
         sound->ResumeAllSounds();
 }
 
-void GameState::SetPauseByButton(bool on, bool allSounds) {
+void GameFlow::SetPauseByButton(bool on, bool allSounds) {
     m_pause.byUser = on;
     KiruSoundManager* sound = KiruSoundManager::s_instance;
     if (!sound) return;

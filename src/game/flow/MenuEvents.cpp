@@ -1,4 +1,3 @@
-#include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
@@ -6,16 +5,18 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ButtonTexts.h"
+#include "game/data/CTextManager.h"
 #include "game/data/GameLog.h"
+#include "game/data/IAppBase.h"
 #include "game/data/SCharStat.h"
 #include "game/flow/FieldScreens.h"
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/PartyScreenEvents.h"
+#include "game/flow/SlotReading.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"
 #include "game/level/LevelSettings.h"
-#include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Dialog.h"
@@ -265,7 +266,7 @@ void loadFromSlot(GameState& game, int slot) {
     if (game.battle()) game.battle()->ForgetFieldMusic();
     game.mutableLoading().resetParty = true;
     clearBag();
-    game.mutableLoading().slotToLoad.carry(std::move(*checked));
+    flow::carry(game.mutableLoading().slotToLoad, std::move(*checked));
     game.Set_Child_State(GAME_LEVEL_LEAVING);
     game.mutableProgress().continueSlot = slot;
 }
@@ -358,7 +359,7 @@ void levelReady(GameState& game) {
 
 }  // namespace
 
-void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
+void GameFlow::onQzMenuEvent(const _QzMenuEvent& event) {
     switch (event.id) {
     case Id::Interact: interact(*this); break;
     case Id::Talk: talk(*this); break;
@@ -434,7 +435,7 @@ void GameState::onQzMenuEvent(const _QzMenuEvent& event) {
     CObjectEventListener::GetInstance()->OnUIEvent(id);
 }
 
-void GameState::OnSelectLevel(std::uint32_t eventId) {
+void GameFlow::OnSelectLevel(std::uint32_t eventId) {
     const auto first = static_cast<std::uint32_t>(Id::FirstLevelSelect);
     if (eventId < first || eventId - first >= maps.size()) return;
     const SLevelSetting& start = maps[eventId - first];

@@ -1,13 +1,13 @@
-#include "game/app/Application.h"
 #include "game/camera/CBoundCamera.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/IAppBase.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/FieldScreens.h"
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/physics/Collision.h"
 #include "game/quest/LevelLinkStruct.h"
 #include "game/quest/QuestSystem.h"
@@ -162,7 +162,7 @@ void clearMarks(GameState& game) {
 
 }  // namespace
 
-void GameState::UpdateNaviArrow(std::uint32_t dt) {
+void GameFlow::UpdateNaviArrow(std::uint32_t dt) {
     CPlayer* leader = getLeader();
     if (leader && leader->m_groundTag != m_navigation.chBeforGroup) {
         m_navigation.recompute = true;
@@ -198,7 +198,7 @@ void GameState::UpdateNaviArrow(std::uint32_t dt) {
     arrow->Update(static_cast<int>(dt), anchor, origin, front);
 }
 
-void GameState::UpdateQuest(std::uint32_t) {
+void GameFlow::UpdateQuest(std::uint32_t) {
     CQuestProc& quests = *CQuestProc::GetInstance();
     if (!quests.questsChanged) return;
     quests.questsChanged = false;

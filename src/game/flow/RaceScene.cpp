@@ -1,12 +1,12 @@
 // Into a race, through it and out of it: the game state's race states, the offer of a race and the riding item's
 // cut scene.
 
-#include "game/app/Application.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/IAppBase.h"
 #include "game/effects/CEffectManager.h"
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Race.h"
 #include "game/race/CZedireRaceManager.h"
@@ -22,9 +22,6 @@ namespace {
 using kelvor::core::vector3df;
 
 constexpr const char* kRider = "vuvodud";
-constexpr const char* kOfferedCourse = "plain1";
-constexpr int kFirstOfferedKind = 1;
-constexpr int kLastOfferedKind = 3;
 /// The camera eases toward its place by this share of the speed for each 40 ms.
 constexpr float kCameraEaseSpeed = 10;
 constexpr float kCameraEaseFrame = 40;
@@ -69,18 +66,7 @@ void placeAtOnce(CCinematicCamera& camera, const CameraPlace& place) {
 
 }  // namespace
 
-void GameState::PopupCallback(bool yes) {
-    GameState* game = GetInstance();
-    const int offered = game->m_race.popupKind;
-    if (yes && offered >= kFirstOfferedKind && offered <= kLastOfferedKind) {
-        game->m_race.kind = offered;
-        game->m_race.course = kOfferedCourse;
-        game->Set_Child_State(GAME_RACE_LOADING);
-    }
-    game->m_dialog.shown = false;
-}
-
-void GameState::Update_ZedireScene_Loading() {
+void GameFlow::Update_ZedireScene_Loading() {
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     const SZedireRaceInfo* known = races.FindCourse(m_race.course);
     SZedireRaceInfo course = known ? *known : SZedireRaceInfo{};
@@ -117,7 +103,7 @@ void GameState::Update_ZedireScene_Loading() {
     CEffectManager::GetInstance()->SetVisible_AllBind(false);
 }
 
-void GameState::Update_ZedireScene_Prog() {
+void GameFlow::Update_ZedireScene_Prog() {
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     if (races.IsPaused()) return;
     const std::uint32_t dt = m_app.getFrameTime();
@@ -147,7 +133,7 @@ void GameState::Update_ZedireScene_Prog() {
     }
 }
 
-void GameState::Update_ZedireScene_End() {
+void GameFlow::Update_ZedireScene_End() {
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     races.UnInit();
     for (const auto& character : m_level.characters) SetCharEnable(character.get(), true);
@@ -173,7 +159,7 @@ void GameState::Update_ZedireScene_End() {
     CEffectManager::GetInstance()->SetVisible_AllBind(true);
 }
 
-int GameState::Update_UseZedireItemScene() {
+int GameFlow::Update_UseZedireItemScene() {
     const vector3df base = m_worldMap ? m_worldMap->GetRidingZonePosition() : vector3df{};
     const vector3df direction = vector3df{0, 1, 1}.normalize();
     const vector3df eye = base + direction * kRidingCutSceneDistance;

@@ -1,10 +1,17 @@
-#include "game/flow/SlotToLoad.h"
+#include "game/flow/SlotReading.h"
+
+#include <utility>
 
 namespace flow {
 
-const save::CheckedSlot& SlotToLoad::checked() {
-    if (!m_checked) m_checked = save::checkSlot(m_number);
-    return *m_checked;
+void carry(SlotToLoad& slot, save::CheckedSlot checked) {
+    const int number = checked.number;
+    slot.keep(number, own(new save::CheckedSlot(std::move(checked))));
+}
+
+const save::CheckedSlot& checked(SlotToLoad& slot) {
+    if (!slot.read()) slot.keep(slot.number(), own(new save::CheckedSlot(save::checkSlot(slot.number()))));
+    return *slot.read();
 }
 
 }  // namespace flow

@@ -1,17 +1,19 @@
-#include "game/app/Application.h"
-#include "game/app/Host.h"
-#include "game/app/HostBridge.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/DataFiles.h"
 #include "game/data/GameLog.h"
+#include "game/data/GameState.h"
+#include "game/data/Host.h"
+#include "game/data/HostWords.h"
+#include "game/data/IAppBase.h"
 #include "game/data/KResource.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/FieldScreens.h"
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameWorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"
@@ -27,7 +29,6 @@
 #include "game/save/SaveTexts.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CWorldMapManager.h"
-#include "game/world/GameWorldServices.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/video/driver/C2DDriver.h"
 #include "kelvor/video/driver/IVideoDriver.h"
@@ -113,12 +114,12 @@ std::string splashPath(int language) {
 
 }  // namespace
 
-void GameState::Update_Tidewell_Logo() {
+void GameFlow::Update_Tidewell_Logo() {
     KiruSoundManager::CreateInstance();
     if (nativeGet_logoVideoState() == Host::kLogoVideoFinished) Set_Child_State(GAME_GLOBAL_LOADING);
 }
 
-void GameState::Update_Global_Loading() {
+void GameFlow::Update_Global_Loading() {
     const std::uint32_t step = m_loading.step;
     MenuMgr* menus = m_app.getMenuMgr();
     kelvor::video::IVideoDriver* driver = m_app.getDriver();
@@ -219,7 +220,7 @@ void GameState::Update_Global_Loading() {
     }
 }
 
-void GameState::checkSaveFolder() {
+void GameFlow::checkSaveFolder() {
     // Found before anything is played, so that no save is taken for one that will be kept.
     std::string why;
     if (platform::folderWritable(platform::saveFolder(), &why)) return;
@@ -227,7 +228,7 @@ void GameState::checkSaveFolder() {
     m_saveTrouble.folderUnwritable = true;
 }
 
-void GameState::loadVoiceFiles() {
+void GameFlow::loadVoiceFiles() {
     std::unique_ptr<XMLData_> table = KResource::getXmlFile("data/odsbinary/TEXT_VALUE.she");
     if (!table) return;
     for (int row = 0; row < table->rowCount; ++row) {
@@ -238,7 +239,7 @@ void GameState::loadVoiceFiles() {
     }
 }
 
-void GameState::loadDeviceTextures() {
+void GameFlow::loadDeviceTextures() {
     std::unique_ptr<XMLData_> table = KResource::getXmlFile("data/odsbinary/VARIABLE_RES.she");
     if (!table) return;
     for (int row = 0; row < table->rowCount; ++row) {
@@ -248,7 +249,7 @@ void GameState::loadDeviceTextures() {
     }
 }
 
-void GameState::loadVersionText() {
+void GameFlow::loadVersionText() {
     // Read from the data folder: nothing of the game depends on the working directory.
     const std::string path = platform::dataFolder() + "version.txt";
     std::FILE* file = std::fopen(path.c_str(), "r");
@@ -258,14 +259,14 @@ void GameState::loadVersionText() {
     std::fclose(file);
 }
 
-void GameState::Update_Splash() {
+void GameFlow::Update_Splash() {
     if (m_loading.step != 0) return;
     if (MenuMgr* menus = m_app.getMenuMgr())
         if (UI_Splash* splash = menus->getSplash()) splash->setEnableTouch();
     m_loading.step = 1;
 }
 
-void GameState::leaveSplash() {
+void GameFlow::leaveSplash() {
     MenuMgr* menus = m_app.getMenuMgr();
     if (UI_Splash* splash = menus ? menus->getSplash() : nullptr) splash->hideTouchScreenStr();
     if (menus) menus->setUIProcessEnable(MENU_SPLASH, false);
@@ -283,7 +284,7 @@ void GameState::leaveSplash() {
     if (kelvor::video::IVideoDriver* driver = m_app.getDriver()) driver->removeUnused();
 }
 
-void GameState::Update_Main_Menu() {
+void GameFlow::Update_Main_Menu() {
     MenuMgr* menus = m_app.getMenuMgr();
     if (m_app.getStateTime() == 0) {
         if (UI_MainMenu* title = menus ? menus->Get_MainMenu() : nullptr) title->init();
@@ -302,11 +303,11 @@ void GameState::Update_Main_Menu() {
     SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(UI_GetItem::NoButton));
 }
 
-void GameState::Update_Ending_Scene() {
+void GameFlow::Update_Ending_Scene() {
     Set_Child_State(GAME_MAIN_MENU);
 }
 
-void GameState::Update_GameClose() {
+void GameFlow::Update_GameClose() {
     // The game that ends here leaves no automatic save to continue from.
     if (m_app.getStateTime() == 0) (void)save::VQ_ClearSaveFile(0);
     if (m_app.getStateTime() > kGameCloseDelay && !m_app.IsClosed()) {
@@ -315,7 +316,7 @@ void GameState::Update_GameClose() {
     }
 }
 
-void GameState::DrawSplash(bool waiting) {
+void GameFlow::DrawSplash(bool waiting) {
     kelvor::video::IVideoDriver* driver = m_app.getDriver();
     kelvor::video::CTextureManager* textures = m_app.getTextureMgr();
     if (!driver) return;

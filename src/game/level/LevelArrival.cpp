@@ -2,7 +2,7 @@
 
 #include "game/data/ButtonTexts.h"
 #include "game/data/GameLog.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/quest/QuestSystem.h"
 #include "game/save/SaveGame.h"

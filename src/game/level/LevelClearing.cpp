@@ -1,9 +1,9 @@
-#include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/IAppBase.h"
 #include "game/effects/CEffectManager.h"
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CNaviGroupManager.h"
@@ -16,7 +16,7 @@
 
 // Everything that belongs to one level goes with it; the party, the bag and the quests stay for the next.
 
-void GameState::ClearLevel(bool keepStaticCollision) {
+void GameFlow::ClearLevel(bool keepStaticCollision) {
     m_environment.postEffect = nullptr;
     m_environment.postEffects.clear();
     if (m_physics)

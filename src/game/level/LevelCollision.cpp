@@ -1,6 +1,6 @@
 #include "game/data/SceneHelpers.h"
 #include "game/data/UserProperties.h"
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/physics/COctree.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CWorldMapManager.h"
@@ -44,7 +44,7 @@ int randomNumber() {
 
 }  // namespace
 
-void GameState::CreatePhysicsWorldTesting() {
+void GameFlow::CreatePhysicsWorldTesting() {
     if (!m_worldMap) return;
     std::vector<kelvor::scene::ISceneNode*> collision;
     for (kelvor::scene::ISceneNode*& node : m_worldMap->PropertyNodes()) {
@@ -57,7 +57,7 @@ void GameState::CreatePhysicsWorldTesting() {
     for (kelvor::scene::ISceneNode* node : collision) node->setVisible(false);
 }
 
-void GameState::ReleaseBMeshNodes() {
+void GameFlow::ReleaseBMeshNodes() {
     if (!m_worldMap || !m_worldMap->LevelRoot()) return;
     std::vector<kelvor::scene::ISceneNode*> nodes;
     GameCommon::FindHasUserPropertyNodes(m_worldMap->LevelRoot(), nodes);
@@ -66,7 +66,7 @@ void GameState::ReleaseBMeshNodes() {
         if (node->getParent() && isCollisionMesh(node)) node->remove();
 }
 
-void GameState::CreatePhysicsWorldTesting_T1() {
+void GameFlow::CreatePhysicsWorldTesting_T1() {
     constexpr float kSpacing = 300;
     constexpr int kRoughness = 100;
     constexpr float kRise = 100;
@@ -78,7 +78,7 @@ void GameState::CreatePhysicsWorldTesting_T1() {
     if (m_physics) m_physics->CreatePhysicsWorld(CPhysicalWorld::LevelLayer, gridTriangles(heights, kSpacing));
 }
 
-void GameState::CreatePhysicsWorldTesting_T2() {
+void GameFlow::CreatePhysicsWorldTesting_T2() {
     constexpr float kSpacing = 1000;
     constexpr int kRoughness = 200;
     constexpr int kPeaks = 20;

@@ -1,4 +1,3 @@
-#include "game/app/Application.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/camera/CBoundCamera.h"
 #include "game/camera/CCustomCamera.h"
@@ -6,12 +5,14 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameLog.h"
+#include "game/data/IAppBase.h"
 #include "game/data/VariableRes.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/flow/FieldScreens.h"
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/SlotReading.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemShardManager.h"
 #include "game/level/LevelArrival.h"
@@ -160,7 +161,7 @@ const std::array<SLevelSetting, kLevelSettingCount> maps = {{
 }};
 // clang-format on
 
-void GameState::ResetCharacterRecords() {
+void GameFlow::ResetCharacterRecords() {
     // The set-up script adds to the records' skill lists; emptied first, a second run leaves each skill once.
     for (auto& [name, record] : CCharacterManager::GetInstance()->MutableCharacterInfo()) record.m_listSkill.clear();
     CScriptManager& scripts = *CScriptManager::GetInstance();
@@ -169,7 +170,7 @@ void GameState::ResetCharacterRecords() {
     scripts.holdScripts = true;
 }
 
-void GameState::Update_Level_Loading() {
+void GameFlow::Update_Level_Loading() {
     CScriptManager* scripts = CScriptManager::GetInstance();
     MenuMgr* menus = m_app.getMenuMgr();
     kelvor::video::IVideoDriver* driver = m_app.getDriver();
@@ -195,7 +196,7 @@ void GameState::Update_Level_Loading() {
         if (!m_loading.screenShown) {
             std::int32_t chapter = quests.currentChapter;
             if (m_loading.slotToLoad.chosen()) {
-                const _VQSaveHeader& header = m_loading.slotToLoad.checked().header;
+                const _VQSaveHeader& header = flow::checked(m_loading.slotToLoad).header;
                 if (header.version == _VQSaveHeader::kVersion) chapter = header.chapter;
             }
             if (menus && menus->isEnabled(MENU_GET_ITEM)) menus->setUIProcessEnable(MENU_GET_ITEM, false);
@@ -212,7 +213,7 @@ void GameState::Update_Level_Loading() {
         std::optional<save::SlotContents> slot;
         const bool continuing = std::exchange(m_gameOver.continuing, false);
         if (m_loading.slotToLoad.chosen()) {
-            const save::CheckedSlot& checked = m_loading.slotToLoad.checked();
+            const save::CheckedSlot& checked = flow::checked(m_loading.slotToLoad);
             if (!checked.contents) {
                 const std::string why = checked.why;  // the abandoning forgets the slot
                 return abandon(why.c_str());
@@ -359,7 +360,7 @@ void GameState::Update_Level_Loading() {
             screen->setProgress(static_cast<int>(m_loading.step * kPercentPerStep));
 }
 
-void GameState::arrive() {
+void GameFlow::arrive() {
     CScriptManager* scripts = CScriptManager::GetInstance();
     CQuestProc& quests = *CQuestProc::GetInstance();
     scene::CSceneManager* sceneManager = m_app.getSceneMgr();

@@ -1,5 +1,5 @@
 #include "game/characters/CCharacter.h"
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/quest/QuestSystem.h"
 #include "game/sound/KiruSoundManager.h"
 
@@ -15,18 +15,18 @@ constexpr int kWorldMapOpened = 2;
 
 }  // namespace
 
-void GameState::NoticeBoxOpened(std::string_view propertyFile, std::uint32_t boxNumber) {
+void GameFlow::NoticeBoxOpened(std::string_view propertyFile, std::uint32_t boxNumber) {
     auto found = m_progress.openedBoxes.find(propertyFile);
     if (found == m_progress.openedBoxes.end())
         found = m_progress.openedBoxes.emplace(std::string(propertyFile), std::set<std::uint32_t>{}).first;
     found->second.insert(boxNumber);
 }
 
-void GameState::SetWorldMapState(std::string_view levelName, int state) {
+void GameFlow::SetWorldMapState(std::string_view levelName, int state) {
     m_progress.worldMapStates.insert_or_assign(std::string(levelName), state);
 }
 
-int GameState::GetWorldMapState(std::string_view levelName) const {
+int GameFlow::GetWorldMapState(std::string_view levelName) const {
     // A level whose opening quest is done is open, whatever was stored.
     const auto& openers = CQuestDictoinary::GetInstance()->mapOpenQuests;
     if (const auto opener = openers.find(levelName);
@@ -36,20 +36,20 @@ int GameState::GetWorldMapState(std::string_view levelName) const {
     return stored == m_progress.worldMapStates.end() ? 0 : stored->second;
 }
 
-void GameState::SetRideImpossibleArea(std::string_view levelName, int groundGroup) {
+void GameFlow::SetRideImpossibleArea(std::string_view levelName, int groundGroup) {
     auto found = m_story.rideImpossibleAreas.find(levelName);
     if (found == m_story.rideImpossibleAreas.end())
         found = m_story.rideImpossibleAreas.emplace(std::string(levelName), std::set<int>{}).first;
     found->second.insert(groundGroup);
 }
 
-bool GameState::CheckRideEnable(const CCharacter* character) const {
+bool GameFlow::CheckRideEnable(const CCharacter* character) const {
     const auto found = m_story.rideImpossibleAreas.find(m_level.name);
     if (found == m_story.rideImpossibleAreas.end() || !character) return true;
     return found->second.count(character->m_groundTag) == 0;
 }
 
-void GameState::OnMapMove(std::string_view levelName) {
+void GameFlow::OnMapMove(std::string_view levelName) {
     m_level.name = levelName;
     m_level.portalExitName = kWorldMapArrival;
     m_navigation.arrowShown = false;

@@ -1,7 +1,7 @@
-#include "game/app/Application.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/flow/GameFlow.h"
 #include "game/items/CItemEquipment.h"
 #include "game/items/CItemManager.h"
 #include "game/items/CItemShardManager.h"
@@ -66,7 +66,7 @@ void putOnStored(CPlayer& member, std::vector<_SaveItem>& stored) {
 
 }  // namespace
 
-CPlayer* GameState::AddPartyMember(const char* name, const char* resourceName, int memberLevel) {
+CPlayer* GameFlow::AddPartyMember(const char* name, const char* resourceName, int memberLevel) {
     if (!name || !resourceName) return nullptr;
     if (!m_party) m_party = flow::own(new CPartySystem());
     if (CPlayer* existing = m_party->GetPartyMember(std::string_view(name))) return existing;
@@ -103,7 +103,7 @@ CPlayer* GameState::AddPartyMember(const char* name, const char* resourceName, i
     return member.get();
 }
 
-void GameState::DeletePartyMember(const char* name) {
+void GameFlow::DeletePartyMember(const char* name) {
     if (!m_party || !name) return;
     CPlayer* member = m_party->GetPartyMember(std::string_view(name));
     const int index = CPartySystem::GetCharIndex(name);
@@ -135,7 +135,7 @@ void GameState::DeletePartyMember(const char* name) {
     m_party->DeletePartyMembers(name);
 }
 
-void GameState::ResetPartySystem() {
+void GameFlow::ResetPartySystem() {
     if (m_progress.saveHeader.version == 0) {
         AddPartyMember(kStartingHero, kStartingHero, 1);
         m_party->SetLeader(kStartingHero, true);
@@ -147,6 +147,6 @@ void GameState::ResetPartySystem() {
     }
 }
 
-CPlayer* GameState::getLeader() const {
+CPlayer* GameFlow::getLeader() const {
     return m_party ? m_party->GetLeader() : nullptr;
 }

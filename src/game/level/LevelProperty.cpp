@@ -1,12 +1,12 @@
-#include "game/app/Application.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharNPC.h"
 #include "game/data/Angles.h"
+#include "game/data/IAppBase.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/UserProperties.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CAnimationHelper.h"
@@ -170,7 +170,7 @@ vector3df facingOf(const std::string& text) {
     return {std::cos(angle), std::sin(angle), 0};
 }
 
-void createModel(CMapObject& object, const std::string& resourceName, Application& app) {
+void createModel(CMapObject& object, const std::string& resourceName, IAppBase& app) {
     if (!longer(resourceName, 2)) return;
     if (const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(resourceName))
         object.Create(resource->file.c_str(), app.getDriver(), app.getColladaFactory());
@@ -232,7 +232,7 @@ void placeLinkerLine(CNaviGroupLinker& linker, ISceneNode* marker) {
 
 /// What the kinds share while one list of markers becomes the level's objects.
 struct LevelBuild {
-    Application& app;
+    IAppBase& app;
     const GameState& game;
     flow::Level& level;
     const flow::Progress& progress;
@@ -596,7 +596,7 @@ void registerGroup(GameState& game, const Marker& marker, CPhysicsObject* create
 
 }  // namespace
 
-kelvor::core::vector3df GameState::GetSaftyZPos(const vector3df& position) const {
+kelvor::core::vector3df GameFlow::GetSaftyZPos(const vector3df& position) const {
     if (!m_physics) return position;
     vector3df hit;
     const vector3df start = position + vector3df{0, 0, kSafeRayHeight};
@@ -604,7 +604,7 @@ kelvor::core::vector3df GameState::GetSaftyZPos(const vector3df& position) const
     return hit + vector3df{0, 0, kAboveGround};
 }
 
-void GameState::RegisterForGroupManagement(CPhysicsObject* body) {
+void GameFlow::RegisterForGroupManagement(CPhysicsObject* body) {
     if (!body || !m_physics) return;
     const auto tagBelow = [&](const vector3df& at) -> std::optional<int> {
         vector3df hit;
@@ -632,14 +632,14 @@ void GameState::RegisterForGroupManagement(CPhysicsObject* body) {
     }
 }
 
-void GameState::AddLevelProperty(kelvor::scene::ISceneNode* root) {
+void GameFlow::AddLevelProperty(kelvor::scene::ISceneNode* root) {
     if (!root) return;
     std::vector<ISceneNode*> nodes;
     GameCommon::FindHasUserPropertyNodes(root, nodes);
     AddLevelProperty(&nodes);
 }
 
-void GameState::AddLevelProperty(const char* sceneFile) {
+void GameFlow::AddLevelProperty(const char* sceneFile) {
     if (!sceneFile) return;
     const std::string path = sceneFile;
     const std::size_t slash = path.find_last_of("/\\");
@@ -652,7 +652,7 @@ void GameState::AddLevelProperty(const char* sceneFile) {
     m_level.boxCounter = 0;
 }
 
-void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* nodes) {
+void GameFlow::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* nodes) {
     if (!nodes) return;
     const LevelBuild build{m_app,
                            *this,
@@ -680,7 +680,7 @@ void GameState::AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* 
     }
 }
 
-CCharNPC* GameState::AddNPC(const char* name, const char* resourceName, const vector3df& position) {
+CCharNPC* GameFlow::AddNPC(const char* name, const char* resourceName, const vector3df& position) {
     const _CResourceElement* resource = resourceName ? CResourceDic::GetInstance()->GetResource(resourceName) : nullptr;
     if (!resource) return nullptr;
     auto* npc = new CCharNPC();

@@ -1,6 +1,6 @@
 #include "game/menus/GameOption.h"
 
-#include "game/app/Host.h"
+#include "game/data/Host.h"
 #include "game/sound/KiruSoundManager.h"
 #include "platform/Bytes.h"
 #include "platform/Files.h"

@@ -1,6 +1,6 @@
 #include "game/menus/IMenuBase.h"
 
-#include "game/app/IAppBase.h"
+#include "game/data/IAppBase.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/sound/KiruSoundManager.h"
 

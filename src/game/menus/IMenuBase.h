@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/app/MenuEvent.h"
+#include "game/data/MenuEvent.h"
 #include "menuqz/MenuQZ.h"
 
 #include <cstdint>

@@ -1,14 +1,14 @@
 #include "game/menus/MenuMgr.h"
 
-#include "game/app/Application.h"
-#include "game/app/Host.h"
-#include "game/app/MenuEvent.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
 #include "game/data/DataFormats.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/Host.h"
+#include "game/data/IAppBase.h"
+#include "game/data/MenuEvent.h"
 #include "game/items/CItemManager.h"
-#include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/battle/UI_Battle.h"
 #include "game/menus/battle/UI_BattleResult.h"
@@ -317,7 +317,7 @@ void MenuMgr::Update(std::uint32_t milliseconds) {
 }
 
 void MenuMgr::Render() {
-    const auto* app = IAppBase::getApp() ? &Application::m_Instance : nullptr;
+    const IAppBase* app = IAppBase::getApp();
     for (Slot& slot : m_slots) {
         if (!slot.enabled || !hasLoadedMovie(slot)) continue;
         if (app) slot.screen->SetViewport(0, 0, app->getWidth(), app->getHeight());
@@ -351,7 +351,7 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
         if (const GameState* game = GameState::GetInstanceIfAny(); game && game->IsInJoystickArea(mouse.x, mouse.y)) {
             // The first touch in the stick's corner takes the stick, at its centre; the finger's moves follow.
             if (m_joystickPointer == -1 && isEnabled(MENU_JOYSTICK)) {
-                const auto& app = Application::m_Instance;
+                const IAppBase& app = *IAppBase::getApp();
                 const float longer = static_cast<float>(std::max(app.getWidth(), app.getHeight()));
                 const float shorter = static_cast<float>(std::min(app.getWidth(), app.getHeight()));
                 const bool right = GameOption::GetInstance()->getCustomizeJoystic() != 0;
@@ -402,7 +402,7 @@ void MenuMgr::OnFSCommand(const char* command, const char* arguments) {
 }
 
 void MenuMgr::scaleXY(int& x, int& y) {
-    const auto& app = Application::m_Instance;
+    const IAppBase& app = *IAppBase::getApp();
     const int longer = std::max(app.getWidth(), app.getHeight());
     const int shorter = std::min(app.getWidth(), app.getHeight());
     if (longer > 0) x = static_cast<int>(static_cast<float>(x) / (static_cast<float>(longer) / 480.0f));
@@ -457,7 +457,7 @@ void MenuMgr::SetLocalization(int language, bool force) {
 }
 
 kelvor::video::ITexture* MenuMgr::SwfTextureLoader(const char* fileName, int, int) {
-    kelvor::video::CTextureManager* textures = Application::m_Instance.getTextureMgr();
+    kelvor::video::CTextureManager* textures = IAppBase::getApp()->getTextureMgr();
     if (!textures || !fileName) return nullptr;
     return textures->getTexture(fileName).get();
 }

@@ -3,9 +3,9 @@
 
 #include "game/menus/MenuMgr.h"
 
-#include "game/app/Application.h"
-#include "game/flow/GameState.h"
-#include "game/menus/CTextManager.h"
+#include "game/data/CTextManager.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/menus/battle/UI_ChapterResult.h"
 #include "game/menus/field/UI_Cheat.h"
 #include "game/menus/field/UI_Dialog.h"
@@ -56,7 +56,7 @@ bool MenuMgr::TapOrder::take(int area) {
 }
 
 void MenuMgr::runHiddenTapModes(int x, int y) {
-    const auto& app = Application::m_Instance;
+    const IAppBase& app = *IAppBase::getApp();
     if (std::max(app.getWidth(), app.getHeight()) == kScaledDisplay) {
         x = x * 480 / 1024;
         y = y * 320 / 768;

@@ -1,7 +1,7 @@
 #include "game/menus/ScreenCalls.h"
 
 #include "game/battle/CCharacterManager.h"
-#include "game/menus/CTextManager.h"
+#include "game/data/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"

@@ -1,7 +1,7 @@
 #include "game/physics/CPhysicalWorld.h"
 
-#include "game/app/IAppBase.h"
 #include "game/data/GameLog.h"
+#include "game/data/IAppBase.h"
 #include "game/data/UserProperties.h"
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/node/CRootSceneNode.h"

@@ -1,7 +1,7 @@
 #include "game/quest/TrophySystem.h"
 
 #include "game/data/ApplicationServices.h"
-#include "game/menus/CTextManager.h"
+#include "game/data/CTextManager.h"
 #include "platform/Bytes.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"

@@ -1,15 +1,14 @@
 #include "game/race/CZedireRaceManager.h"
 
-#include "game/app/IAppBase.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/data/IGameCalls.h"
+#include "game/data/IScriptCalls.h"
+#include "game/data/TrophyTriggers.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
-#include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
-#include "game/menus/MenuMgr.h"
-#include "game/menus/field/UI_Race.h"
-#include "game/quest/TrophySystem.h"
-#include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CFlag.h"
@@ -48,12 +47,11 @@ void playSound(const char* name) {
 }
 
 void callLua(const char* name) {
-    CScriptManager::GetInstance()->CallFunction(name, false);
+    IAppBase::getApp()->getScripts()->CallFunction(name, false);
 }
 
-UI_Race* hud() {
-    MenuMgr* menus = MenuMgr::getInstance();
-    return menus ? menus->getRace() : nullptr;
+IGameCalls& hud() {
+    return *IAppBase::getApp()->getGameCalls();
 }
 
 GameState* game() {
@@ -163,7 +161,7 @@ void CZedireRace::enter(ERaceState state) {
         callLua("ZedireStartReady");
         break;
     case RACE_START:
-        if (UI_Race* screen = hud()) screen->setStart();
+        hud().ShowRaceStart();
         callLua("ZedireStartCount");
         break;
     case RACE_RACING:
@@ -172,7 +170,7 @@ void CZedireRace::enter(ERaceState state) {
         break;
     case RACE_FINISH:
         playSound(kGoalSound);
-        if (UI_Race* screen = hud()) screen->displayFinish();
+        hud().ShowRaceFinish();
         callLua("ZedireFinishInit");
         break;
     case RACE_CEREMONY: callLua("ZedireCeremonyInit"); break;
@@ -228,9 +226,8 @@ void CZedireRace::UnInit() {
 }
 
 void CZedireRace::showTime(int milliseconds) const {
-    if (UI_Race* screen = hud())
-        screen->displayTime(milliseconds / kMillisecondsPerMinute, (milliseconds / kMillisecondsPerSecond) % 60,
-                            (milliseconds / kMillisecondsPerHundredth) % 100);
+    hud().ShowRaceTime(milliseconds / kMillisecondsPerMinute, (milliseconds / kMillisecondsPerSecond) % 60,
+                       (milliseconds / kMillisecondsPerHundredth) % 100);
 }
 
 void CZedireRace::result() {
@@ -266,11 +263,11 @@ void CZedireRace::result() {
             }
         }
     }
-    if (UI_Race* screen = hud()) screen->displayResult(elapsed, previousBest, timeLimit, reward);
+    hud().ShowRaceResult(elapsed, previousBest, timeLimit, reward);
 
     if (elapsed < timeLimit && state) {
         const std::uint32_t won = ++state->mutableProgress().counters.racesWon;
-        CTrophyProc::GetInstance()->OnTrigger(TT_RACES_WON, won);
+        IAppBase::getApp()->getGameCalls()->TrophyTrigger(TT_RACES_WON, won);
     }
 }
 
@@ -337,7 +334,7 @@ void CZedireRaceManager::Init(IAppBase* application, int difficulty, std::string
     }
     makeCheckPoints();
     if (GameState* state = game()) state->setRaceSpeed(initialSpeed);
-    if (UI_Race* screen = hud()) screen->displayFlag(0, race.flagTotal);
+    hud().ShowRaceFlags(0, race.flagTotal);
     paused = false;
 }
 
@@ -438,7 +435,7 @@ void CZedireRaceManager::takeFlags(int dt, const vector3df& rider) {
         }
     }
     if (taken != race.flagsTaken) {
-        if (UI_Race* screen = hud()) screen->displayFlag(taken, race.flagTotal);
+        hud().ShowRaceFlags(taken, race.flagTotal);
         if (taken < race.flagTotal && firstLeft != 0) pointNavigationAt(race.raceInfo.flagPositions[firstLeft]);
         race.flagsTaken = taken;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/save/SaveRecords.h"
+#include "game/data/SaveRecords.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,8 +6,9 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameLog.h"
-#include "game/flow/CTutorialManager.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/data/IGameCalls.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemEquipment.h"
 #include "game/items/CItemManager.h"
@@ -161,17 +162,9 @@ void applyBag(const SlotContents& contents) {
 
 /// A game that the tutorial file does not know counts as having seen every tutorial.
 void applyTutorialProgress(std::uint32_t serial) {
-    CTutorialManager& tutorials = *CTutorialManager::GetInstance();
     _TutorialInfo record{};
     GetTutorialState(serial, record);
-    if (record.serial == 0) {
-        tutorials.SetAllDone();
-    } else {
-        std::array<std::uint8_t, CTutorialManager::kSlots> flags{};
-        std::copy(record.flags.begin(), record.flags.end(), flags.begin());
-        tutorials.SetFlags(flags);
-    }
-    tutorials.ReFreshTutorialState();
+    IAppBase::getApp()->getGameCalls()->ApplyTutorialProgress(record.serial != 0, record.flags);
 }
 
 }  // namespace

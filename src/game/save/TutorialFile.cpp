@@ -1,7 +1,7 @@
 #include "game/save/TutorialFile.h"
 
 #include "game/data/GameLog.h"
-#include "game/save/SaveRecords.h"
+#include "game/data/SaveRecords.h"
 #include "game/save/SaveSlots.h"
 #include "platform/Bytes.h"
 #include "platform/Clock.h"

@@ -3,6 +3,7 @@
 #include "game/data/ApplicationServices.h"
 #include "game/data/DataFiles.h"
 #include "game/data/KResource.h"
+#include "game/data/Lua.h"
 #include "game/data/VariableRes.h"
 #include "game/quest/LevelLinkStruct.h"
 #include "game/quest/QuestReward.h"
@@ -10,7 +11,6 @@
 #include "game/quest/TrophySystem.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CObjectEventListener.h"
-#include "game/script/Lua.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 
@@ -459,6 +459,25 @@ float CScriptManager::CallFunction_Return_va(const char* name, bool, const char*
     float result = 0;
     callGlobal(name, false, signature, arguments, &result);
     va_end(list);
+    return result;
+}
+
+ScriptHandle CScriptManager::callWith(const char* name, bool asCoroutine, const char* signature, va_list list) {
+    va_list copy;
+    va_copy(copy, list);
+    Arguments arguments{&copy};
+    const ScriptHandle handle = callGlobal(name, asCoroutine, signature, arguments, nullptr);
+    va_end(copy);
+    return handle;
+}
+
+float CScriptManager::callReturningWith(const char* name, const char* signature, va_list list) {
+    va_list copy;
+    va_copy(copy, list);
+    Arguments arguments{&copy};
+    float result = 0;
+    callGlobal(name, false, signature, arguments, &result);
+    va_end(copy);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/data/IScriptCalls.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -80,7 +82,7 @@ private:
 /// code in two ways: a direct call that runs to completion on the main state, and a coroutine (a CLuaObj) resumed once
 /// per game update until it ends. A failing script is reported on standard output and dropped; the game goes on.
 /// Reached through GetInstance(); game thread only. Every entry point leaves the main state's stack as it found it.
-class CScriptManager {
+class CScriptManager final : public IScriptCalls {
 public:
     static CScriptManager* GetInstance();
 
@@ -93,13 +95,18 @@ public:
     static void SetTutorialLibrary(const luaL_Reg* rows) { s_tutorialLibrary = rows; }
     static void SetBattleLibrary(const luaL_Reg* rows) { s_battleLibrary = rows; }
 
-    /// Builds the Lua state, registers the general library "VQ" and "TT", and runs the start-up scripts from the data
-    /// folder; a file that fails is reported and the next one still runs.
+    /// Builds the Lua state, registers the general library "VQ" and the tutorials' "TT", and runs the start-up scripts
+    /// from the data folder; a file that fails is reported and the next one still runs.
     void Create(std::string_view scriptFolder);
     /// The same with another general table, for programs that carry only part of the game.
     void Create(std::string_view scriptFolder, const luaL_Reg* generalLibrary);
     /// Registers the battle library "BL"; a second call does nothing.
     void BattleInit();
+    /// Registers `rows` as the battle library, as SetBattleLibrary and BattleInit do.
+    void BattleInit(const luaL_Reg* rows) override {
+        SetBattleLibrary(rows);
+        BattleInit();
+    }
     /// Deletes every script record and closes the Lua state. The destructor runs it.
     void CleanUp();
     /// Deletes every script record and collects garbage. The level loading calls it, then
@@ -108,14 +115,14 @@ public:
 
     /// Runs a script file directly, or as a new coroutine. The handle of a coroutine that is still alive, else 0; a
     /// missing or empty file prints "Error : File open faile : %s \n".
-    ScriptHandle CallFile(const char* fileName, bool asCoroutine);
+    ScriptHandle CallFile(const char* fileName, bool asCoroutine) override;
     /// Runs source text (or, when `text` is null, `buffer`, which the new record adopts) directly or as a new
     /// coroutine. Under the hold flag a coroutine is only queued as runnable, and its handle returned.
     ScriptHandle CallString(const char* text, const char* chunkName, bool asCoroutine, std::string* buffer = nullptr);
     /// Asks the host to start `text` as a sub-routine of `parent`; the caller then yields. The new record.
     CLuaObj* CallSubRoutineString(CLuaObj* parent, const char* text);
     /// Calls a global function with no arguments. Does nothing for a name shorter than 2 characters.
-    ScriptHandle CallFunction(const char* name, bool asCoroutine, int argumentCount = 0);
+    ScriptHandle CallFunction(const char* name, bool asCoroutine, int argumentCount = 0) override;
     /// Calls a global function with arguments described by `signature`: 'i' an int, 'd' a double, 's' a C string,
     /// 'b' a bool passed as int, read until '>'. A coroutine starts at once, whatever the hold flag says.
     ScriptHandle CallFunction_va(const char* name, bool asCoroutine, const char* signature, ...);
@@ -178,6 +185,9 @@ private:
     CScriptManager& operator=(const CScriptManager&) = delete;
 
     struct Arguments;
+
+    ScriptHandle callWith(const char* name, bool asCoroutine, const char* signature, va_list list) override;
+    float callReturningWith(const char* name, const char* signature, va_list list) override;
 
     std::unique_ptr<CLuaObj> makeRecord();
     CLuaObj* enterRunning(std::unique_ptr<CLuaObj> record);

@@ -1,13 +1,13 @@
 // The rows of the cameras and of effects played at points of the world.
 
-#include "game/app/Application.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/camera/CCustomCamera.h"
 #include "game/characters/CCharacter.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/data/Lua.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
-#include "game/flow/GameState.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/core/math/quaternion.h"
@@ -123,7 +123,7 @@ int DoCameraRotate(lua_State* L) {
 
 int LoadCameraAni(lua_State* L) {
     const std::string file(checkString(L, 1));
-    Application& app = Application::m_Instance;
+    IAppBase& app = *IAppBase::getApp();
     if (CCinematicCamera* camera = cinematic()) {
         camera->LoadCameraAnim(file.c_str(), app.getSceneMgr(), app.getDriver(), app.getColladaFactory());
     }
@@ -173,7 +173,7 @@ int PlayEffect(lua_State* L) {
     const vector3df position = checkVector(L, 2);
     const std::int32_t loops = checkInt(L, 5);
     const _CResourceElement* resource = CResourceDic::GetInstance()->GetResource(name);
-    kelvor::scene::CSceneManager* scene = Application::m_Instance.getSceneMgr();
+    kelvor::scene::CSceneManager* scene = IAppBase::getApp()->getSceneMgr();
     if (!resource || !scene) {
         lua_pushinteger(L, 0);
         return 1;

@@ -3,11 +3,11 @@
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/Lua.h"
 #include "game/items/CItemManager.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 
 #include <algorithm>

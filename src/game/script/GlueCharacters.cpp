@@ -1,14 +1,14 @@
 // The rows that place, turn and animate characters and map objects.
 
-#include "game/app/Application.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/data/Lua.h"
 #include "game/data/VariableRes.h"
-#include "game/flow/GameState.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/physics/CPhysicsObject.h"
 #include "game/script/CScriptManager.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CMapObject.h"
 #include "game/world/CResourceDic.h"
@@ -203,7 +203,7 @@ int ChangeCharacterMesh(lua_State* L) {
     std::string mesh(checkString(L, 2));
     std::string animation(checkString(L, 3));
     CPlayer* player = playerOf(object);
-    const Application& app = GameState::GetInstance()->application();
+    const IAppBase& app = GameState::GetInstance()->application();
     // Without a video driver (a game with no window) a model cannot be built again: the old one stays.
     if (!player || !app.getDriver()) return 0;
     if (VariableRes::s_DeviceCapability == VariableRes::Low) LuaGlue::useWeakDeviceFiles(mesh, animation);

@@ -1,16 +1,12 @@
 // The rows of the dialog box and the NPCs' talk lists.
 
 #include "game/data/ButtonTexts.h"
-#include "game/flow/GameState.h"
-#include "game/menus/CTextManager.h"
-#include "game/menus/MenuMgr.h"
-#include "game/menus/battle/UI_ChapterResult.h"
-#include "game/menus/field/UI_Dialog.h"
-#include "game/menus/field/UI_GetItem.h"
-#include "game/menus/field/UI_Joystick.h"
-#include "game/menus/field/UI_Overlays.h"
+#include "game/data/CTextManager.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/data/IGameCalls.h"
+#include "game/data/Lua.h"
 #include "game/script/CScriptManager.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CNaviGroupManager.h"
@@ -36,6 +32,10 @@ constexpr std::uint32_t kRangeBase = 10000;
 
 GameState& game() {
     return *GameState::GetInstance();
+}
+
+IGameCalls& calls() {
+    return *IAppBase::getApp()->getGameCalls();
 }
 bool skipping() {
     return CScriptManager::GetInstance()->IsSkippingCutScene();
@@ -98,8 +98,7 @@ int GetText(lua_State* L) {
 
 int ShowMapTitle(lua_State* L) {
     const std::int32_t title = checkInt(L, 1);
-    MenuMgr* menus = MenuMgr::getInstance();
-    if (UI_MapTitle* screen = menus ? menus->Get_MapTitle() : nullptr) screen->showMapTitle(title);
+    calls().ShowMapTitle(title);
     return 0;
 }
 
@@ -109,12 +108,11 @@ constexpr char kChapterMusic[] = "bgm_debriefing";
 
 /// The conversation box's popup of two texts, over a field whose joystick and hand button give way.
 void showPopup(const char* first, const char* second) {
-    MenuMgr* menus = MenuMgr::getInstance();
-    if (!menus) return;
-    if (UI_Joystick* joystick = menus->Get_Joystic(); joystick && joystick->isShown()) joystick->setShow(false);
+    IGameCalls& screens = calls();
+    if (!screens.HasMenus()) return;
+    screens.HideJoystick();
     game().SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kPopupFocus));
-    if (!menus->getScreen(MENU_DIALOG)) menus->LoadSwf(MENU_DIALOG);
-    if (UI_Dialog* box = menus->Get_Dialog()) box->setPopupBox(first, second);
+    screens.ShowPopupBox(first, second);
 }
 
 int SetPopUpDialog(lua_State* L) {
@@ -135,10 +133,7 @@ int SetPopUpDialog_voice(lua_State* L) {
 
 int ShowGetItemText(lua_State* L) {
     const std::string text(checkString(L, 1));
-    MenuMgr* menus = MenuMgr::getInstance();
-    if (!menus) return 0;
-    if (!menus->getScreen(MENU_GET_ITEM)) menus->LoadSwf(MENU_GET_ITEM);
-    if (UI_GetItem* hud = menus->Get_GetItem()) hud->setItemInfoPopup(true, text.c_str());
+    calls().ShowItemInfo(text.c_str());
     return 0;
 }
 
@@ -146,23 +141,19 @@ int SetCallBackPopup(lua_State* L) {
     const std::int64_t textId = checkInt(L, 1);
     game().mutableRace().popupKind = checkInt(L, 2);
     game().mutableDialog().shown = true;
-    MenuMgr* menus = MenuMgr::getInstance();
-    if (!menus) return 0;
-    if (!menus->getScreen(MENU_GET_ITEM)) menus->LoadSwf(MENU_GET_ITEM);
+    IGameCalls& screens = calls();
+    if (!screens.HasMenus()) return 0;
     const CTextManager& texts = *CTextManager::GetInstance();
-    if (UI_GetItem* hud = menus->Get_GetItem())
-        hud->setPopup(&GameState::PopupCallback, texts.GetStr(textId), texts.GetStr(button_texts::Yes),
-                      texts.GetStr(button_texts::No));
-    if (UI_Joystick* joystick = menus->Get_Joystic(); joystick && joystick->isShown()) joystick->setShow(false);
+    screens.ShowQuestion(&GameState::PopupCallback, texts.GetStr(textId), texts.GetStr(button_texts::Yes),
+                         texts.GetStr(button_texts::No));
+    screens.HideJoystick();
     game().SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kPopupFocus));
     return 0;
 }
 
 int ShowChapterMove(lua_State* L) {
     const std::uint32_t chapter = checkUInt(L, 1);
-    MenuMgr* menus = MenuMgr::getInstance();
-    if (menus && !menus->getScreen(MENU_CHAPTER_RESULT)) menus->LoadSwf(MENU_CHAPTER_RESULT);
-    if (UI_ChapterResult* result = menus ? menus->getChapterResult() : nullptr) result->init(static_cast<int>(chapter));
+    calls().ShowChapterResult(static_cast<int>(chapter));
     game().SetPauseByButton(true, true);
     if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayMusicName(kChapterMusic, true, false);
     return 0;

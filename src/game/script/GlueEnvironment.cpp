@@ -1,12 +1,11 @@
 // The rows of the level's look: fog, ambient colour, post effect, environment effects and the follow camera's
 // defaults.
 
-#include "game/app/Application.h"
-#include "game/flow/GameState.h"
-#include "game/menus/MenuMgr.h"
-#include "game/menus/field/UI_Overlays.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/data/IGameCalls.h"
+#include "game/data/Lua.h"
 #include "game/script/CScriptManager.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -40,7 +39,7 @@ int SetFogColor(lua_State* L) {
     const kelvor::video::SColor color = checkColor(L, 1);
     game().mutableEnvironment().fog.color = color;
     // The screen is cleared to it from the next frame on, whether fog is on or not; the fog takes it when switched on.
-    if (kelvor::video::IVideoDriver* driver = Application::m_Instance.getDriver()) driver->setClearColor(color);
+    if (kelvor::video::IVideoDriver* driver = IAppBase::getApp()->getDriver()) driver->setClearColor(color);
     return 0;
 }
 
@@ -68,8 +67,7 @@ int SetFade(lua_State* L) {
     const std::int32_t mode = checkInt(L, 2);
     const bool force = checkInt(L, 3) != 0;
     if (CScriptManager::GetInstance()->IsSkippingCutScene()) return 0;
-    MenuMgr* menus = MenuMgr::getInstance();
-    if (UI_Transition* transition = menus ? menus->GetTransition() : nullptr) transition->SetShow(show, mode, force);
+    IAppBase::getApp()->getGameCalls()->ShowTransition(show, mode, force);
     return 0;
 }
 
@@ -77,7 +75,7 @@ int SetCameraFarClip(lua_State* L) {
     const float distance = checkFloat(L, 1);
     game().mutableEnvironment().farClip = distance;
     if (CWorldMapManager* world = game().worldMap()) world->UpdateCameraClip(distance);
-    const kelvor::scene::CSceneManager* scene = Application::m_Instance.getSceneMgr();
+    const kelvor::scene::CSceneManager* scene = IAppBase::getApp()->getSceneMgr();
     if (kelvor::scene::ICameraSceneNode* camera = scene ? scene->getActiveCamera() : nullptr)
         camera->setFarValue(distance);
     return 0;

@@ -1,7 +1,7 @@
 // The flow rows that need nothing of the world: printing, arithmetic, the device.
 
+#include "game/data/Lua.h"
 #include "game/data/VariableRes.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 
 #include <cmath>

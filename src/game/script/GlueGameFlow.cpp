@@ -2,8 +2,8 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
-#include "game/flow/GameState.h"
-#include "game/script/Lua.h"
+#include "game/data/GameState.h"
+#include "game/data/Lua.h"
 #include "game/script/LuaGlue.h"
 
 #include <algorithm>

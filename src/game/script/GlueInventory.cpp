@@ -1,7 +1,7 @@
 // The rows of the bag and the purse.
 
+#include "game/data/Lua.h"
 #include "game/items/CInventory.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The rows on a level's map objects: combination animations, switches, obstacles, and taking objects out.
 
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/Lua.h"
 #include "game/physics/CPhysicalWorld.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CMapObject.h"

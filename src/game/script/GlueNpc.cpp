@@ -1,8 +1,8 @@
 // The rows that tune NPCs and stock their shops.
 
 #include "game/characters/CCharNPC.h"
+#include "game/data/Lua.h"
 #include "game/items/CNpcVendor.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 
 #include <string>

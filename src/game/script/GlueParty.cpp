@@ -3,9 +3,9 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationServices.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/Lua.h"
 #include "game/physics/CPhysicalWorld.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 
 #include <algorithm>

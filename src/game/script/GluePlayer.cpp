@@ -5,10 +5,10 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
-#include "game/flow/GameState.h"
-#include "game/script/Lua.h"
+#include "game/data/GameState.h"
+#include "game/data/Lua.h"
+#include "game/data/WorldServices.h"
 #include "game/script/LuaGlue.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/scene/ISceneNode.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The rows of quests, quest rewards, trophies and level links.
 
+#include "game/data/Lua.h"
 #include "game/quest/LevelLinkStruct.h"
 #include "game/quest/QuestReward.h"
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 
 #include <vector>

@@ -1,12 +1,13 @@
 // The rows of the riding race and of the mount: the race's settings, its start, its camera and HUD factors, and
 // mounting and dismounting outside races.
 
+#include "game/data/IAppBase.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
-#include "game/menus/MenuMgr.h"
+#include "game/data/IGameCalls.h"
+#include "game/data/Lua.h"
+#include "game/data/GameState.h"
 #include "game/race/CZedireRaceManager.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 
 #include <string>
@@ -100,10 +101,10 @@ int SetZedireCamera(lua_State* L) {
     return 0;
 }
 
-template <float MenuMgr::*Field>
+template <void (IGameCalls::*Set)(float)>
 int setHudFactor(lua_State* L) {
     const float value = checkFloat(L, 1);
-    if (MenuMgr* menus = MenuMgr::getInstance()) menus->*Field = value;
+    (IAppBase::getApp()->getGameCalls()->*Set)(value);
     return 0;
 }
 
@@ -173,8 +174,8 @@ constexpr luaL_Reg kRows[] = {
     {"SetZedireRaceInitialSpeed", setSpeedValue<&CZedireRaceManager::initialSpeed>},
     {"SetZedireRaceLimitSpeed", setSpeedValue<&CZedireRaceManager::limitSpeed>},
     {"SetRideImpossibleMap", SetRideImpossibleMap},
-    {"UI_Race_HandlingSense", setHudFactor<&MenuMgr::raceHandlingSense>},
-    {"UI_Race_SpeedMultiply", setHudFactor<&MenuMgr::raceSpeedMultiply>},
+    {"UI_Race_HandlingSense", setHudFactor<&IGameCalls::SetRaceHandlingSense>},
+    {"UI_Race_SpeedMultiply", setHudFactor<&IGameCalls::SetRaceSpeedMultiply>},
     {"CheckPoint", CheckPoint},
     {"GetOffZedire", GetOffZedire},
     {"SetZedireDisregard", SetZedireDisregard},

@@ -1,6 +1,6 @@
 // The rows that name model resources.
 
-#include "game/script/Lua.h"
+#include "game/data/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CResourceDic.h"
 

@@ -1,7 +1,7 @@
 // The rows of music, effects and ambient loops, by the names of the sound map.
 
+#include "game/data/Lua.h"
 #include "game/script/CScriptManager.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/sound/KiruSoundManager.h"
 

@@ -1,8 +1,8 @@
 // The wait rows: each parks the calling script in the host and yields.
 
+#include "game/data/Lua.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/script/Waiting.h"
 

@@ -2,9 +2,9 @@
 
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CCharacter.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/Lua.h"
 #include "game/script/CObjectEventListener.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "game/script/Waiting.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/data/LuaArguments.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -52,9 +54,6 @@ std::span<const luaL_Reg> RaceRows();
 std::span<const luaL_Reg> MapObjectRows();
 std::span<const luaL_Reg> CastRows();
 
-/// The tutorial library "TT", ended by a row of two nulls.
-const luaL_Reg* TutorialLibrary();
-
 /// The names of party slots 0 to 2 at the last "MemorizeEntry"; empty before.
 std::array<std::string, 3>& MemorizedMembers();
 
@@ -83,15 +82,5 @@ void placeOnGround(CCharacter& character, const kelvor::core::vector3d<float>& p
 /// The files of a model as a weak device has them: "_low.zozi" for the mesh, "_field_ani.zozi" for the animations,
 /// each edited once and only while the edited name stays within 127 characters; the cloak has only the one version.
 void useWeakDeviceFiles(std::string& mesh, std::string& animation);
-
-/// Numbers arrive as doubles and are cut toward zero; out of range saturates.
-std::int32_t checkInt(lua_State* L, int index);
-std::uint32_t checkUInt(lua_State* L, int index);
-float checkFloat(lua_State* L, int index);
-std::string_view checkString(lua_State* L, int index);
-/// Three numbers from `first` on, each cut to an integer and kept as its low byte, as an opaque colour.
-kelvor::video::SColor checkColor(lua_State* L, int first);
-/// Pushes x, y and z; the count of values pushed.
-int pushVector(lua_State* L, const kelvor::core::vector3d<float>& v);
 
 }  // namespace LuaGlue

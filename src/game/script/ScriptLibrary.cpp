@@ -1,5 +1,5 @@
+#include "game/data/Lua.h"
 #include "game/script/CScriptManager.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 
 #include <vector>
@@ -28,6 +28,5 @@ const luaL_Reg* GeneralLibrary() {
 }  // namespace LuaGlue
 
 void CScriptManager::Create(std::string_view scriptFolder) {
-    SetTutorialLibrary(LuaGlue::TutorialLibrary());
     Create(scriptFolder, LuaGlue::GeneralLibrary());
 }

@@ -1,7 +1,7 @@
 #include "game/script/Waiting.h"
 
+#include "game/data/Lua.h"
 #include "game/script/CScriptManager.h"
-#include "game/script/Lua.h"
 
 #include <cstdio>
 #include <cstring>

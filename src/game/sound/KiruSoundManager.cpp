@@ -1,9 +1,9 @@
 #include "game/sound/KiruSoundManager.h"
 
-#include "game/app/Application.h"
+#include "game/data/IAppBase.h"
+
 #include "game/data/DataFiles.h"
 #include "game/data/GameLog.h"
-#include "game/script/CScriptManager.h"
 #include "kelvor/core/IDevice.h"
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/io/IReadFile.h"
@@ -111,8 +111,7 @@ KiruSoundManager::~KiruSoundManager() {
 // The table of names.
 
 bool KiruSoundManager::SetSoundMapTable() {
-    CScriptManager* scripts = CScriptManager::GetInstance();
-    return scripts && scripts->CallFile(kSoundInfoScript, true) != 0;
+    return s_runScriptFile && s_runScriptFile(kSoundInfoScript);
 }
 
 void KiruSoundManager::SetSoundMap(const std::string& name, const std::string& alias, const std::string& file) {

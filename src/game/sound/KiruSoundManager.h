@@ -13,6 +13,9 @@ namespace kiru {
 class KiruEngine;
 }
 
+/// Set while a resume restarts the in-game menu's music, so that it restarts although it is the current one.
+inline bool g_from_resume = false;
+
 /// A sound's type is also its gain group in the sound library.
 enum SoundType : int { SOUND_MUSIC = 1, SOUND_EFFECT = 2, SOUND_VOICE = 3, SOUND_AMBIENT = 4 };
 
@@ -41,6 +44,10 @@ public:
 
     /// Runs the script that calls SetSoundMap for each sound.
     bool SetSoundMapTable();
+    /// Runs a script file through the game's script host; false when it did not run. The flow installs it when the
+    /// application is made; until then no script runs.
+    using ScriptFileRunner = bool (*)(const char* file);
+    static inline ScriptFileRunner s_runScriptFile = nullptr;
     /// The first sound of a name, and of an alias, stays; each call uses up an id.
     void SetSoundMap(const std::string& name, const std::string& alias, const std::string& file);
     int GetSoundMapID(std::string_view name) const;

@@ -1,12 +1,10 @@
 #include "game/world/CAnimationHelper.h"
 
-#include "game/characters/CCharacter.h"
 #include "game/data/UserProperties.h"
-#include "game/effects/CEffect.h"
+#include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/MeshScan.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -95,15 +93,7 @@ void CAnimationHelper::StartAnimationHelper(const char* clip) {
         if (object->IsMapObject()) {
             if (auto* mapObject = dynamic_cast<CMapObject*>(object)) mapObject->SetAnim(clip, false);
         } else if (object->IsCharacter()) {
-            auto* character = dynamic_cast<CCharacter*>(object);
-            if (!character) continue;
-            character->SetDetails(0);
-            character->m_externallyDriven = true;
-            character->PlayAnimation_Script(clip, false);
-            if (ISceneNode* mesh = character->GetMeshNode()) mesh->setVisible(true);
-            if (WorldServices().ShadowsOn() && character->GetShadow() && character->GetShadow()->GetMeshNode()) {
-                character->GetShadow()->GetMeshNode()->setVisible(true);
-            }
+            if (auto* character = dynamic_cast<ICombinationActor*>(object)) character->StartCombination(clip);
         }
     }
 }
@@ -119,17 +109,8 @@ void CAnimationHelper::UpdateCombination() {
                 mapObject->m_position = m.getTranslation();
                 if (ISceneNode* mesh = mapObject->GetMeshNode()) mesh->setAbsoluteTransformation(m);
             }
-        } else if (auto* character = dynamic_cast<CCharacter*>(object)) {
-            const kelvor::core::quaternion rotation(m);
-            character->SetPos(m.getTranslation());
-            if (ISceneNode* mesh = character->GetMeshNode()) {
-                mesh->setPosition(m.getTranslation());
-                mesh->setRotation(rotation);
-            }
-            character->m_externallyDriven = true;
-            vector3df facing = rotation * vector3df(0, -1, 0);
-            facing.z = 0;
-            character->CMovement::SetDir(facing.normalize());
+        } else if (auto* character = dynamic_cast<ICombinationActor*>(object)) {
+            character->FollowCombination(m);
         }
     }
 }
@@ -139,14 +120,9 @@ void CAnimationHelper::EndAnimation() {
     for (const auto& [actor, id] : m_bindings) {
         const auto node = m_actors.find(actor);
         if (node == m_actors.end()) continue;
-        auto* character = live<CCharacter>(id);
+        auto* character = live<ICombinationActor>(id);
         if (!character) continue;
-        character->m_externallyDriven = false;
-        vector3df p = node->second->getAbsolutePosition();
-        p.z += character->m_radii.z;
-        const vector3df ground = WorldServices().SafeZPos(p);
-        p.z = std::max(p.z, ground.z);
-        character->SetPos(p);
+        character->EndCombination(node->second->getAbsolutePosition());
     }
 }
 

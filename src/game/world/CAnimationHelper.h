@@ -2,6 +2,7 @@
 
 #include "game/physics/COctree.h"
 #include "game/world/CMapObject.h"
+#include "game/world/ICombinationActor.h"
 #include "game/world/IGameBase.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "game/world/CMapObject.h"
 
-#include "game/world/WorldServices.h"
+#include "game/data/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/core/math/aabbox3d.h"
 #include "kelvor/scene/ISceneNode.h"

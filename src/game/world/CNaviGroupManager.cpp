@@ -1,8 +1,8 @@
 #include "game/world/CNaviGroupManager.h"
 
-#include "game/characters/CCharacter.h"
 #include "game/data/ApplicationServices.h"
 #include "game/world/CBaseObjectIndex.h"
+#include "game/world/CMovement.h"
 #include "game/world/CNaviGroupLinker.h"
 #include "game/world/CPotal.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -193,7 +193,7 @@ void CNaviArrow::UpdateTargetPos() {
     if (!object) return;
     const auto kind = static_cast<std::uint32_t>(object->GetObjectType());
     if (kind >= 0x80000000u && kind <= 0x80000004u) {
-        if (auto* character = dynamic_cast<CCharacter*>(object)) m_target = character->CMovement::GetPos();
+        if (auto* character = dynamic_cast<CMovement*>(object)) m_target = character->GetPos();
     } else if (kind & 0x40000000u) {
         if (auto* body = dynamic_cast<CPhysicsObject*>(object)) m_target = body->m_position;
     }

@@ -1,8 +1,8 @@
 #include "game/world/CSwitchObject.h"
 
+#include "game/data/QuestTriggers.h"
+#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
-#include "game/quest/QuestSystem.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 
 CSwitchObject::CSwitchObject() {

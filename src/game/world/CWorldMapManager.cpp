@@ -1,19 +1,19 @@
 #include "game/world/CWorldMapManager.h"
 
 #include "game/camera/CCustomCamera.h"
-#include "game/characters/CCharacter.h"
 #include "game/data/Angles.h"
 #include "game/data/GameLog.h"
 #include "game/data/SceneHelpers.h"
 #include "game/data/UserProperties.h"
 #include "game/data/VariableRes.h"
+#include "game/data/WorldServices.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
+#include "game/world/CMovement.h"
 #include "game/world/CPotalRoom.h"
 #include "game/world/MeshScan.h"
 #include "game/world/SceneAssets.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -322,8 +322,8 @@ void CWorldMapManager::UpdatePVS() {
         const float w = static_cast<float>(viewport.getWidth()), h = static_cast<float>(viewport.getHeight());
         if (w > 0 && h > 0) aspect = std::max(w, h) / std::min(w, h);
     }
-    const CCharacter* leader = services.FieldCharacter();
-    const vector3df leaderPosition = leader ? leader->CMovement::GetPos() : vector3df();
+    const CMovement* leader = services.FieldCharacterSteering();
+    const vector3df leaderPosition = leader ? leader->GetPos() : vector3df();
     UpdatePVS(camera->GetPos(), camera->GetFrontVec(), fov, aspect, leader ? &leaderPosition : nullptr);
 }
 

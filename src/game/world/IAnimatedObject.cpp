@@ -1,7 +1,7 @@
 #include "game/world/IAnimatedObject.h"
 
+#include "game/data/WorldServices.h"
 #include "game/world/SceneAssets.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CAnimationSet.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/collada/animation/CSceneNodeAnimatorBlender.h"

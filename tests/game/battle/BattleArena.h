@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/app/IAppBase.h"
-#include "game/app/M_State.h"
 #include "game/battle/CBattleManager.h"
 #include "game/camera/CBattleCamera.h"
+#include "game/data/IAppBase.h"
+#include "game/data/M_State.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"

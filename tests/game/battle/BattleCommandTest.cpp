@@ -1,7 +1,7 @@
 #include "game/battle/BattleHud.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
-#include "game/menus/CTextManager.h"
+#include "game/data/CTextManager.h"
 #include "platform/Clock.h"
 #include "tests/game/battle/BattleArena.h"
 

@@ -1,8 +1,8 @@
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/Lua.h"
 #include "game/script/CScriptManager.h"
-#include "game/script/Lua.h"
 #include "platform/Clock.h"
 #include "tests/game/battle/BattleArena.h"
 

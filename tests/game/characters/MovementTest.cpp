@@ -1,5 +1,5 @@
-#include "game/characters/CMovement.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/world/CMovement.h"
 
 #include <gtest/gtest.h>
 

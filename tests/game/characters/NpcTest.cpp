@@ -1,6 +1,6 @@
 #include "game/characters/CCharNPC.h"
+#include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/scene/CEmptySceneNode.h"
 

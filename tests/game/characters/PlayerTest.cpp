@@ -2,10 +2,10 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CAbilityLevelManager.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/WorldServices.h"
+#include "game/flow/GameWorldServices.h"
 #include "game/items/CItemEquipment.h"
 #include "game/items/ItemKinds.h"
-#include "game/world/GameWorldServices.h"
-#include "game/world/WorldServices.h"
 
 #include <gtest/gtest.h>
 

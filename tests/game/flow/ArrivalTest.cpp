@@ -1,5 +1,5 @@
 #include "game/app/Application.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/quest/QuestSystem.h"
 #include "qbswf/timeline/root.h"

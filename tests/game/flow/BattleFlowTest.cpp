@@ -1,8 +1,8 @@
 #include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CCharacter.h"
+#include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
-#include "game/flow/GameState.h"
 
 #include "support/TempFolder.h"
 

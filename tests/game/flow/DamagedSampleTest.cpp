@@ -1,5 +1,5 @@
 #include "ScriptedPlay.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "platform/Log.h"
 #include "support/Hands.h"

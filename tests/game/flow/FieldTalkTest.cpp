@@ -1,7 +1,7 @@
 #include "game/app/Application.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/GameState.h"
 #include "game/data/VariableRes.h"
-#include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Joystick.h"
 #include "game/world/CResourceDic.h"

@@ -3,11 +3,11 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/GameState.h"
+#include "game/data/Lua.h"
 #include "game/flow/CTutorialManager.h"
-#include "game/flow/GameState.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CScriptManager.h"
-#include "game/script/Lua.h"
 #include "support/Hands.h"
 #include "support/RunningGame.h"
 

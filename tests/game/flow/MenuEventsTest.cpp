@@ -1,5 +1,5 @@
-#include "game/app/MenuEvent.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/MenuEvent.h"
 #include "game/flow/MiniMapAngle.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemShardManager.h"

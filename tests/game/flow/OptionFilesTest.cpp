@@ -1,7 +1,7 @@
 #include "ScriptedPlay.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"

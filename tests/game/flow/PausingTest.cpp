@@ -1,6 +1,6 @@
 #include "game/app/Application.h"
 #include "game/app/HostBridge.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Joystick.h"

@@ -1,11 +1,11 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/WorldServices.h"
+#include "game/flow/GameWorldServices.h"
 #include "game/items/ItemHost.h"
 #include "game/race/CZedireRaceManager.h"
-#include "game/world/GameWorldServices.h"
-#include "game/world/WorldServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
-#include "game/flow/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"

@@ -2,10 +2,10 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
+#include "game/data/GameState.h"
+#include "game/data/Lua.h"
 #include "game/flow/CTutorialManager.h"
-#include "game/flow/GameState.h"
 #include "game/script/CScriptManager.h"
-#include "game/script/Lua.h"
 #include "support/Hands.h"
 #include "support/RunningGame.h"
 

@@ -1,6 +1,6 @@
 #include "ScriptedPlay.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemShardManager.h"
 #include "game/menus/MenuMgr.h"

@@ -1,5 +1,5 @@
 #include "game/app/Application.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"

@@ -1,6 +1,6 @@
 #include "game/app/Application.h"
 #include "game/characters/CCharNPC.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "support/Png.h"
 #include "support/RunningGame.h"

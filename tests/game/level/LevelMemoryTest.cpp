@@ -1,5 +1,5 @@
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/quest/QuestSystem.h"
 
 #include <gtest/gtest.h>

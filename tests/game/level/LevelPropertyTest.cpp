@@ -1,7 +1,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharNPC.h"
+#include "game/data/GameState.h"
 #include "game/data/VariableRes.h"
-#include "game/flow/GameState.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CBaseObjectIndex.h"

@@ -1,5 +1,5 @@
-#include "game/app/Host.h"
 #include "game/data/DataFiles.h"
+#include "game/data/Host.h"
 #include "game/menus/MenuMgr.h"
 #include "kelvor/core/SEvent.h"
 

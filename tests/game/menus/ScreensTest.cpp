@@ -1,6 +1,6 @@
 #include "game/app/Application.h"
+#include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
-#include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/title/UI_MainMenu.h"

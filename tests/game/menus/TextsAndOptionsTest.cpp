@@ -1,5 +1,5 @@
+#include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
-#include "game/menus/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/UTF8String.h"
 #include "platform/Bytes.h"

@@ -2,14 +2,14 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/WorldServices.h"
+#include "game/flow/GameWorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/quest/QuestReward.h"
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/GameWorldServices.h"
-#include "game/world/WorldServices.h"
 
 #include <gmock/gmock.h>
 

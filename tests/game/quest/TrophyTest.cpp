@@ -1,10 +1,10 @@
+#include "game/data/CTextManager.h"
 #include "game/data/DataFiles.h"
+#include "game/data/WorldServices.h"
+#include "game/flow/GameWorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/ItemHost.h"
-#include "game/menus/CTextManager.h"
 #include "game/quest/TrophySystem.h"
-#include "game/world/GameWorldServices.h"
-#include "game/world/WorldServices.h"
 #include "support/TempFolder.h"
 #include "tools/tables/TableWriter.h"
 

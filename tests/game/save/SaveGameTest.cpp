@@ -2,7 +2,7 @@
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/items/CItemEquipment.h"
 #include "game/level/LevelArrival.h"
 #include "game/menus/GameOption.h"

@@ -1,7 +1,7 @@
 #include "BadArguments.h"
 
+#include "game/data/Lua.h"
 #include "game/script/CScriptManager.h"
-#include "game/script/Lua.h"
 
 namespace scripttest {
 

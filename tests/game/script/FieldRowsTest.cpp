@@ -2,7 +2,7 @@
 
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CCharNPC.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CNaviGroupManager.h"
 

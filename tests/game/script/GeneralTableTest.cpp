@@ -1,7 +1,7 @@
 #include "BadArguments.h"
 #include "ScriptFixture.h"
 #include "game/characters/CPartySystem.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CBaseObjectIndex.h"

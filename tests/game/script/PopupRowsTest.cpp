@@ -1,6 +1,6 @@
 #include "ScriptFixture.h"
 
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Dialog.h"
 #include "game/menus/field/UI_GetItem.h"

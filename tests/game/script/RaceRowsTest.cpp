@@ -2,7 +2,7 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CWorldMapManager.h"

@@ -1,7 +1,7 @@
 #include "ScriptFixture.h"
 
 #include "game/data/DataFiles.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CNaviGroupManager.h"

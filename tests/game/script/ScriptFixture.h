@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game/data/Lua.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 #include "support/TempFolder.h"
 

@@ -1,8 +1,8 @@
 #include "ScriptFixture.h"
 
+#include "game/data/WorldServices.h"
+#include "game/flow/GameWorldServices.h"
 #include "game/quest/QuestSystem.h"
-#include "game/world/GameWorldServices.h"
-#include "game/world/WorldServices.h"
 #include "support/AllocationCounter.h"
 
 #include "platform/Log.h"

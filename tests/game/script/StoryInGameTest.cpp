@@ -2,11 +2,11 @@
 // script host, and a new game plays its opening.
 
 #include "game/app/Application.h"
-#include "game/app/MenuEvent.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/MenuEvent.h"
 #include "game/items/CInventory.h"
 #include "game/quest/QuestSystem.h"
 #include "game/script/CScriptManager.h"

@@ -6,7 +6,8 @@
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/world/CAnimationHelper.h"
@@ -15,7 +16,6 @@
 #include "game/world/CResourceDic.h"
 #include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
-#include "game/world/WorldServices.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
+#include "game/data/WorldServices.h"
 #include "game/world/IAnimatedObject.h"
 #include "game/world/SceneAssets.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/collada/animation/ISceneNodeAnimator.h"

@@ -1,6 +1,6 @@
 #include "game/characters/CCharacter.h"
+#include "game/data/WorldServices.h"
 #include "game/world/CAnimationHelper.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "support/NullDevice.h"

@@ -1,4 +1,5 @@
 #include "game/characters/CCharacter.h"
+#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/quest/QuestSystem.h"
@@ -6,7 +7,6 @@
 #include "game/world/CPotal.h"
 #include "game/world/CSwitchObject.h"
 #include "game/world/CWorldMapManager.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"

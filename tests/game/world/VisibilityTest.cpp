@@ -1,7 +1,7 @@
+#include "game/data/WorldServices.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CPotalRoom.h"
 #include "game/world/CWorldMapManager.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/collada/node/CMeshSceneNode.h"
 #include "kelvor/scene/CEmptySceneNode.h"

@@ -10,9 +10,9 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/battle/Combatants.h"
+#include "game/data/Lua.h"
+#include "game/data/LuaArguments.h"
 #include "game/effects/CEffect.h"
-#include "game/script/Lua.h"
-#include "game/script/LuaGlue.h"
 
 #include <cstdio>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/battle/glue/BattleGlueRows.h"
-#include "game/script/Lua.h"
+#include "game/data/Lua.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // BattleGlue.cpp, which its table lists in their places.
 
 #include "game/battle/Combatants.h"
-#include "game/script/LuaGlue.h"
+#include "game/data/LuaArguments.h"
 #include "platform/Numbers.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "game/battle/BattleRandom.h"
 #include "game/battle/glue/BattleGlueRows.h"
-#include "game/script/Lua.h"
+#include "game/data/Lua.h"
 
 #include <cstdint>
 #include <vector>

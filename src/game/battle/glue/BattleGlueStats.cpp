@@ -1,8 +1,8 @@
 // The "BL" rows of a combatant's stats, named by the character table's column numbers.
 
 #include "game/battle/glue/BattleGlueRows.h"
+#include "game/data/Lua.h"
 #include "game/data/StatCodes.h"
-#include "game/script/Lua.h"
 
 #include <cstdint>
 

@@ -1,6 +1,5 @@
 #include "game/battle/logic/CBuffManager.h"
 
-#include "game/app/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
@@ -8,6 +7,7 @@
 #include "game/battle/CLogicRefTable.h"
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/IAppBase.h"
 #include "game/effects/CEffectManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"

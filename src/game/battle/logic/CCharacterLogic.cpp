@@ -2,7 +2,6 @@
 
 #include "game/battle/logic/CCharacterLogic.h"
 
-#include "game/app/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
@@ -11,6 +10,7 @@
 #include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameLog.h"
+#include "game/data/IAppBase.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/world/CBaseObjectIndex.h"

@@ -1,9 +1,9 @@
 // Points on a combatant's body, effects placed on it, and the clip and move that go with each state.
 
-#include "game/app/IAppBase.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/IAppBase.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/world/CResourceDic.h"

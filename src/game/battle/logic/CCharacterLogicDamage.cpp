@@ -1,13 +1,14 @@
 // Damage, HP, MP and the limit-break gauge. The balance formulas are the battle scripts' "CalculateDamage",
 // "CalculateCritical" and "CalculateEvade"; the rest of a hit's arithmetic is fixed here.
 
+#include "game/data/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
-#include "game/script/CScriptManager.h"
+#include "game/data/IScriptCalls.h"
 #include "platform/Numbers.h"
 
 #include <cmath>
@@ -37,7 +38,7 @@ int CCharacterLogic::CalculateDamage(int16_t attacker, const SSkillInfo& skill, 
     if (hits == 0) hits = 1;
     const auto found = manager.SkillID().find(skill.strName);
     const int skillID = found == manager.SkillID().end() ? 0 : found->second;
-    const float damage = CScriptManager::GetInstance()->CallFunction_Return_va(
+    const float damage = IAppBase::getApp()->getScripts()->CallFunction_Return_va(
         "CalculateDamage", false, "iiiiiii>", static_cast<int>(user->m_eTeam), user->GetTeamIndex(),
         static_cast<int>(victim->m_eTeam), victim->GetTeamIndex(), skillID, platform::toInt(critical), hits);
     if (critical > NoCritical && showCritical) {
@@ -51,15 +52,15 @@ int CCharacterLogic::CalculateDamage(int16_t attacker, const SSkillInfo& skill, 
 
 float CCharacterLogic::CalculateCritical() {
     if ((m_State & 0xFFFF0000u) == SummonAttack) return NoCritical;
-    return CScriptManager::GetInstance()->CallFunction_Return_va("CalculateCritical", false, "ii>",
-                                                                 static_cast<int>(m_eTeam), GetTeamIndex());
+    return IAppBase::getApp()->getScripts()->CallFunction_Return_va("CalculateCritical", false, "ii>",
+                                                                    static_cast<int>(m_eTeam), GetTeamIndex());
 }
 
 bool CCharacterLogic::CalculateEvade(int skillID, int16_t target) {
     if (StateType() == CS_LIMIT_BREAK) return false;
     const CCharacterLogic* victim = CCharacterManager::GetInstance()->GetCharacterLogic(target);
     if (!victim) return false;
-    return CScriptManager::GetInstance()->CallFunction_Return_va(
+    return IAppBase::getApp()->getScripts()->CallFunction_Return_va(
                "CalculateEvade", false, "iiiii>", static_cast<int>(m_eTeam), GetTeamIndex(),
                static_cast<int>(victim->m_eTeam), victim->GetTeamIndex(), skillID) != 0;
 }

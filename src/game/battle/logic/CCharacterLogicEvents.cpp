@@ -1,6 +1,5 @@
 // The events of a combatant's clips: sounds, staging, the end of a clip, effects, and the blows of its action.
 
-#include "game/app/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
@@ -10,12 +9,13 @@
 #include "game/battle/logic/CFlyingObjectManager.h"
 #include "game/camera/CBattleCamera.h"
 #include "game/data/DataFormats.h"
+#include "game/data/IAppBase.h"
+#include "game/data/IScriptCalls.h"
+#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
-#include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CResourceDic.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/animation/CEventsManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -270,7 +270,8 @@ void CCharacterLogic::EventHitSound(SClipEvent& event) {
 /// The level's script chooses the step's sound.
 void CCharacterLogic::EventStepSound(SClipEvent& event) {
     const std::string level = WorldServices().LevelName();
-    CScriptManager::GetInstance()->CallFunction_va("PlayerStepSound", true, "ss>", level.c_str(), event.name.c_str());
+    IAppBase::getApp()->getScripts()->CallFunction_va("PlayerStepSound", true, "ss>", level.c_str(),
+                                                      event.name.c_str());
 }
 
 void CCharacterLogic::EventSoundAlias(SClipEvent& event) {

@@ -1,9 +1,9 @@
 // A limit break: a script of named steps, each naming who acts on whom with which clip, camera and fog.
 
-#include "game/app/IAppBase.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/IAppBase.h"
 #include "game/effects/CEffectManager.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/scene/CSceneManager.h"

@@ -1,14 +1,14 @@
 // A combatant's turn: choosing, paying for and starting its action, ending it, and the actions that bend the turns
 // (counter-attacks, "cover all", full synergy, summoned creatures, the morph).
 
-#include "game/app/IAppBase.h"
-#include "game/app/MenuEvent.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/IAppBase.h"
+#include "game/data/MenuEvent.h"
 #include "game/items/CInventory.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "kelvor/scene/ISceneNode.h"

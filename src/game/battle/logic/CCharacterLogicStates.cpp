@@ -1,6 +1,5 @@
 // What each state type does when it starts, each frame, and when it ends.
 
-#include "game/app/M_State.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
@@ -8,13 +7,15 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/IAppBase.h"
+#include "game/data/IScriptCalls.h"
+#include "game/data/M_State.h"
+#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"
-#include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/core/math/quaternion.h"
 #include "kelvor/os/Randomizer.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -37,7 +38,7 @@ constexpr int LastItemSkill = 142;
 constexpr int FullSynergySkill = 100;
 
 void CallScript(const char* name) {
-    CScriptManager::GetInstance()->CallFunction(name, false, 0);
+    IAppBase::getApp()->getScripts()->CallFunction(name, false, 0);
 }
 
 /// The combatant's own sound of a moment: its dash, its hurt cry, its death.

@@ -6,7 +6,8 @@
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPlayer.h"
-#include "game/script/CScriptManager.h"
+#include "game/data/IAppBase.h"
+#include "game/data/IScriptCalls.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "kelvor/scene/ISceneNode.h"
 #include "platform/Numbers.h"
@@ -218,7 +219,7 @@ std::list<int> CCharacterLogic::GetTotalSkillList() const {
 }
 
 SSKILL_USE CCharacterLogic::GetAIAction() {
-    CScriptManager::GetInstance()->call_va("GetAIAction", "ii>", static_cast<int>(m_eTeam), GetTeamIndex());
+    IAppBase::getApp()->getScripts()->call_va("GetAIAction", "ii>", static_cast<int>(m_eTeam), GetTeamIndex());
     SSKILL_USE result;
     if (m_NextAIAction.skillId != 0) {
         result = m_NextAIAction;

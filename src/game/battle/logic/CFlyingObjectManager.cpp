@@ -1,9 +1,9 @@
 #include "game/battle/logic/CFlyingObjectManager.h"
 
-#include "game/app/IAppBase.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/Angles.h"
+#include "game/data/IAppBase.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/physics/CPhysicalWorld.h"
@@ -127,6 +127,9 @@ void CFlyingObject::Aim(unsigned short clip, short loops) {
     m_pEffect->m_loops = loops;
     m_nLoops = loops;
     m_pEffect->SetAnim(static_cast<int32_t>(clip), true);
+    CEffect::s_forwardToFlyingObject = [](CFlyingObject& projectile, const kelvor::collada::STriggeredEvent& event) {
+        projectile.EventsCallback(event);
+    };
     m_pEffect->m_flyingObject = this;
 }
 

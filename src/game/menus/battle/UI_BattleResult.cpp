@@ -2,7 +2,7 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/data/CCharacterInfo.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"

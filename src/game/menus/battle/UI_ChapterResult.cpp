@@ -1,9 +1,9 @@
 #include "game/menus/battle/UI_ChapterResult.h"
 
-#include "game/app/Application.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"

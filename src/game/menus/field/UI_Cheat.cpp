@@ -1,9 +1,9 @@
 #include "game/menus/field/UI_Cheat.h"
 
-#include "game/app/Application.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
@@ -77,7 +77,7 @@ void UI_Cheat::init() {
          {static_cast<double>(CInventory::GetInstance()->GetGold()),
           leader ? static_cast<double>(leader->GetLevel()) : 0.0});
     setMapSelectButton();
-    call(*this, "setVersionText", {Application::m_Instance.getVersionText().c_str()});
+    call(*this, "setVersionText", {IAppBase::getApp()->getVersionText().c_str()});
 }
 
 void UI_Cheat::setMapSelectButton() {

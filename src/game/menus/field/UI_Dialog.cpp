@@ -1,6 +1,6 @@
 #include "game/menus/field/UI_Dialog.h"
 
-#include "game/menus/CTextManager.h"
+#include "game/data/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"

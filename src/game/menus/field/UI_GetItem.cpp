@@ -2,8 +2,8 @@
 
 #include "game/characters/CPlayer.h"
 #include "game/data/ButtonTexts.h"
-#include "game/flow/GameState.h"
-#include "game/menus/CTextManager.h"
+#include "game/data/CTextManager.h"
+#include "game/data/GameState.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"

@@ -1,6 +1,6 @@
 #include "game/menus/field/UI_Race.h"
 
-#include "game/menus/CTextManager.h"
+#include "game/data/CTextManager.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"

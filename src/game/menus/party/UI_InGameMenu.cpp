@@ -1,8 +1,8 @@
 #include "game/menus/party/UI_InGameMenu.h"
 
-#include "game/app/Application.h"
 #include "game/data/ButtonTexts.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"
@@ -59,7 +59,7 @@ void set3DRendering(bool on) {
 }
 
 void showStatusBar(bool on) {
-    if (IAppBase::getApp()) Application::m_Instance.ShowStatusBar(on);
+    if (IAppBase::getApp()) IAppBase::getApp()->ShowStatusBar(on);
 }
 
 UI_InGameMenu* theMenu() {

@@ -1,7 +1,7 @@
 #include "game/menus/party/UI_LeaderChange.h"
 
-#include "game/app/MenuEvent.h"
 #include "game/characters/CPartySystem.h"
+#include "game/data/MenuEvent.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"

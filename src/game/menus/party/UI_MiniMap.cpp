@@ -1,6 +1,6 @@
 #include "game/menus/party/UI_MiniMap.h"
 
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"

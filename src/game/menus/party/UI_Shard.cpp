@@ -4,7 +4,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/DataFormats.h"
 #include "game/data/GameLog.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"

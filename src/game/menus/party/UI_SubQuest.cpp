@@ -1,6 +1,6 @@
 #include "game/menus/party/UI_SubQuest.h"
 
-#include "game/app/MenuEvent.h"
+#include "game/data/MenuEvent.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"

@@ -1,11 +1,11 @@
 #include "game/menus/party/UI_Vender.h"
 
-#include "game/app/MenuEvent.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/MenuEvent.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
 #include "game/items/CItemManager.h"

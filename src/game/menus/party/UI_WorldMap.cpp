@@ -1,9 +1,9 @@
 #include "game/menus/party/UI_WorldMap.h"
 
-#include "game/app/MenuEvent.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
+#include "game/data/MenuEvent.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"

@@ -1,7 +1,7 @@
 #include "game/menus/title/UI_MainMenu.h"
 
-#include "game/app/Host.h"
 #include "game/data/ButtonTexts.h"
+#include "game/data/Host.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"

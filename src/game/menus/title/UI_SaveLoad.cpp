@@ -2,7 +2,7 @@
 
 #include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
-#include "game/flow/GameState.h"
+#include "game/data/GameState.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenArguments.h"
 #include "game/menus/ScreenCalls.h"

@@ -1,12 +1,12 @@
-#include "game/flow/GameState.h"
+#include "game/flow/GameFlow.h"
 
-#include "game/app/Application.h"
 #include "game/battle/CBattleManager.h"
 #include "game/camera/CBattleCamera.h"
 #include "game/camera/CBoundCamera.h"
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/IAppBase.h"
 #include "game/effects/CEffectManager.h"
 #include "game/effects/MrtManager.h"
 #include "game/flow/CTutorialManager.h"
@@ -54,11 +54,16 @@ namespace {
 void runLevelServices(GameState& game);
 }
 
-GameState* GameState::GetInstance() {
-    return &ApplicationServices::Get<GameState>([] { return new GameState(); }, [](GameState* made) { delete made; });
+void GameFlow::install() {
+    GameState::setMaker([]() -> GameState* { return new GameFlow(); });
+    KiruSoundManager::s_runScriptFile = [](const char* file) {
+        CScriptManager* scripts = CScriptManager::GetInstance();
+        return scripts && scripts->CallFile(file, true) != 0;
+    };
 }
 
-GameState::GameState() : m_app(Application::m_Instance), m_party(flow::own(new CPartySystem())) {
+GameFlow::GameFlow() : GameState(*IAppBase::getApp()) {
+    m_party = flow::own(new CPartySystem());
     // The four cameras are the game's for as long as it runs; which one is current follows the processing mode.
     m_cameras.plain = flow::own(new CCustomCamera());
     m_cameras.follow = flow::own(new CBoundCamera());
@@ -66,15 +71,15 @@ GameState::GameState() : m_app(Application::m_Instance), m_party(flow::own(new C
     m_cameras.battle = flow::own(new CBattleCamera());
 }
 
-GameState::~GameState() = default;
+GameFlow::~GameFlow() = default;
 
-void GameState::Set_Child_State(StateCode state) {
+void GameFlow::Set_Child_State(StateCode state) {
     m_machine.previous = m_machine.current;
     m_machine.pending = state;
     if (state == GAME_LEVEL_LOADING) m_loading.step = 0;
 }
 
-void GameState::setProcMode(StateCode mode) {
+void GameFlow::setProcMode(StateCode mode) {
     if (mode == GAME_MAIN_MENU && KiruSoundManager::s_instance) {
         KiruSoundManager::s_instance->Update();
         KiruSoundManager::s_instance->PlayMusicName(KiruSoundManager::TitleMusic, true, false);
@@ -91,7 +96,7 @@ void GameState::setProcMode(StateCode mode) {
     m_machine.current = mode;
 }
 
-void GameState::Update() {
+void GameFlow::Update() {
     if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->Update();
     MenuMgr* menus = m_app.getMenuMgr();
     if (m_machine.pending != GAME_NO_REQUEST) {
@@ -159,7 +164,7 @@ void placeRiderBelowCamera(GameState& game) {
 /// The part of a frame that belongs to the level: scripts, the field's control, objects, physics, effects, cameras,
 /// the world, the arrow, the quests and the cut-scene skip.
 void runLevelServices(GameState& game) {
-    Application& app = game.application();
+    IAppBase& app = game.application();
     const auto& level = game.level();
     const auto& pause = game.pause();
     auto& skip = game.mutableSkip();
@@ -211,7 +216,7 @@ void runLevelServices(GameState& game) {
 
 }  // namespace
 
-void GameState::Render() {
+void GameFlow::Render() {
     if (m_skip.done || m_app.getStateTime() == 0) return;
     kelvor::video::IVideoDriver* driver = m_app.getDriver();
     if (!driver) return;
@@ -232,7 +237,7 @@ void GameState::Render() {
     driver->endScene();
 }
 
-void GameState::Set3DRenderEnable(bool on) {
+void GameFlow::Set3DRenderEnable(bool on) {
     m_display.scene3D = on;
     kelvor::video::IVideoDriver* driver = m_app.getDriver();
     if (!driver) return;
@@ -243,7 +248,7 @@ void GameState::Set3DRenderEnable(bool on) {
         driver->setClearColor(m_environment.fog.color);
 }
 
-void GameState::Finalize() {
+void GameFlow::Finalize() {
     // A race's flags and check points hold models of the engine, which goes before the race manager does. Its
     // courses go too: the next start runs the start-up scripts again, which would add every reward a second time.
     CZedireRaceManager::GetInstance()->Reset();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/flow/Owned.h"
-#include "game/flow/SlotToLoad.h"
-#include "game/flow/StateCode.h"
-#include "game/save/SaveRecords.h"
+#include "game/data/Owned.h"
+#include "game/data/SaveRecords.h"
+#include "game/data/SlotToLoad.h"
+#include "game/data/StateCode.h"
 #include "kelvor/core/SColor.h"
 #include "kelvor/core/math/vector3d.h"
 

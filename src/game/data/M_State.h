@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/flow/StateCode.h"
+#include "game/data/StateCode.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "game/world/WorldServices.h"
+#include "game/data/WorldServices.h"
 
 namespace {
 

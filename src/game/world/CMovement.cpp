@@ -1,4 +1,4 @@
-#include "game/characters/CMovement.h"
+#include "game/world/CMovement.h"
 
 #include "game/physics/CPhysicalWorld.h"
 

@@ -1,6 +1,6 @@
-#include "game/script/LuaGlue.h"
+#include "game/data/LuaArguments.h"
 
-#include "game/script/Lua.h"
+#include "game/data/Lua.h"
 #include "kelvor/core/SColor.h"
 #include "kelvor/core/math/vector3d.h"
 #include "platform/Numbers.h"

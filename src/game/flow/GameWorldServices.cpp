@@ -1,16 +1,17 @@
-#include "game/world/GameWorldServices.h"
+#include "game/flow/GameWorldServices.h"
 
-#include "game/app/IAppBase.h"
-#include "game/app/MenuEvent.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/CTextManager.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/data/MenuEvent.h"
+#include "game/data/StateCode.h"
 #include "game/data/VariableRes.h"
-#include "game/flow/GameState.h"
-#include "game/flow/StateCode.h"
+#include "game/data/WorldServices.h"
 #include "game/items/ItemHost.h"
-#include "game/menus/CTextManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
@@ -23,7 +24,6 @@
 #include "game/script/CScriptManager.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
-#include "game/world/WorldServices.h"
 #include "kelvor/collada/CResFileManager.h"
 
 #include <string>
@@ -49,6 +49,7 @@ public:
     CCustomCamera* CurrentCamera() const override { return IAppBase::getApp()->getCurrentCamera(); }
     CPhysicalWorld* Physics() const override { return IAppBase::getApp()->getPhysicsWorld(); }
     CCharacter* FieldCharacter() const override { return IAppBase::getApp()->getFieldCharacter(); }
+    const CMovement* FieldCharacterSteering() const override { return FieldCharacter(); }
     void OnAniEvent(const kelvor::collada::STriggeredEvent& event, IAnimatedObject* object,
                     std::uint32_t kind) override {
         IAppBase::getApp()->onAniEventCallback(event, object, kind);

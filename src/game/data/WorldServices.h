@@ -11,6 +11,7 @@
 class CBattleManager;
 class CCharacter;
 class CCustomCamera;
+class CMovement;
 class CPartySystem;
 class CPhysicalWorld;
 class IAnimatedObject;
@@ -46,6 +47,8 @@ public:
     virtual CPhysicalWorld* Physics() const { return nullptr; }
     /// The party's leader as the NPCs see it.
     virtual CCharacter* FieldCharacter() const { return nullptr; }
+    /// The same leader's steering, for those who know no characters.
+    virtual const CMovement* FieldCharacterSteering() const { return nullptr; }
     virtual void OnAniEvent(const kelvor::collada::STriggeredEvent&, IAnimatedObject*, std::uint32_t) {}
 
     // The game state.

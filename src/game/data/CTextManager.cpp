@@ -1,4 +1,4 @@
-#include "game/menus/CTextManager.h"
+#include "game/data/CTextManager.h"
 
 #include "game/data/KResource.h"
 

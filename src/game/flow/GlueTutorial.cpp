@@ -1,14 +1,15 @@
 // The tutorial library "TT": the tutorial scripts drive the overlay's hand, marker, popup and skip button, press the
 // screens below with touches of their own, and freeze and inspect the battle.
 
-#include "game/app/Application.h"
+#include "game/data/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/Lua.h"
+#include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
-#include "game/flow/GameState.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Tutorial.h"
@@ -17,7 +18,6 @@
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
-#include "game/script/Lua.h"
 #include "game/script/LuaGlue.h"
 
 #include <string>
@@ -38,8 +38,8 @@ constexpr std::size_t kOwnerCompared = 32;
 constexpr int kFullGauge = 100;
 constexpr std::int32_t kGaugeFull = 2;
 
-const Application& app() {
-    return Application::m_Instance;
+const IAppBase& app() {
+    return *IAppBase::getApp();
 }
 
 /// Null while the screen has not been made: the tutorial's calls then go nowhere.
@@ -156,7 +156,7 @@ int IsVisiblePopup(lua_State* L) {
 }
 
 int SetBattleIdle(lua_State* L) {
-    Application::m_Instance.setBattleIdle(checkInt(L, 1) != 0);
+    IAppBase::getApp()->setBattleIdle(checkInt(L, 1) != 0);
     return 0;
 }
 

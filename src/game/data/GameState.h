@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/app/M_State.h"
 #include "game/data/ApplicationServices.h"
-#include "game/flow/GameStateFields.h"
+#include "game/data/GameStateFields.h"
+#include "game/data/M_State.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-class Application;
+class IAppBase;
 class CBattleManager;
 class CCharNPC;
 class CPartySystem;
@@ -25,9 +25,10 @@ struct SCharStat;
 }  // namespace GameCommon
 
 /// The game's state machine, and the owner of the level, the party and the cameras. This header is its table of
-/// contents: the data is in GameStateFields.h, and each group of methods is defined in the file of its concern.
-/// Renderer thread only.
-class GameState final : public M_State {
+/// contents: the data is in GameStateFields.h, and every folder of the game may read and change it here. What the
+/// machine does is the flow's: each virtual below is GameFlow's (flow/GameFlow.h), whose groups of methods are defined
+/// in the file of their concern. Renderer thread only.
+class GameState : public M_State {
 public:
     using vector3df = kelvor::core::vector3df;
     using _stRandomEnvEffect = flow::RandomEnvEffect;
@@ -48,157 +49,158 @@ public:
     // The machine.
     void Initialize() override {}
     /// Releases the level, the services below and the sound manager.
-    void Finalize() override;
+    void Finalize() override = 0;
     /// Takes effect at the start of the next Update; a later request replaces this one.
-    void Set_Child_State(StateCode state) override;
-    void Update() override;
-    void Render() override;
-    void Set3DRenderEnable(bool on);
+    void Set_Child_State(StateCode state) override = 0;
+    void Update() override = 0;
+    void Render() override = 0;
+    virtual void Set3DRenderEnable(bool on) = 0;
     StateCode getState() const override { return m_machine.current; }
     bool areMenusVisible() const override { return m_display.menusVisible; }
     bool isStateChangePending() const { return m_machine.pending != GAME_NO_REQUEST; }
     /// Null until a level has made the party.
-    CPlayer* getLeader() const;
+    virtual CPlayer* getLeader() const = 0;
 
     // Start-up, title and ending.
-    void Update_Tidewell_Logo();
-    void Update_Global_Loading();
-    void Update_Splash();
-    void Update_Main_Menu();
+    virtual void Update_Tidewell_Logo() = 0;
+    virtual void Update_Global_Loading() = 0;
+    virtual void Update_Splash() = 0;
+    virtual void Update_Main_Menu() = 0;
     void Update_MQP() {}
-    void Update_Ending_Scene();
-    void Update_GameClose();
+    virtual void Update_Ending_Scene() = 0;
+    virtual void Update_GameClose() = 0;
     /// The tap that leads to the main menu.
-    void leaveSplash() override;
+    void leaveSplash() override = 0;
     /// Inside a 2D scene: the splash image with the loading animation, or what shows while the context is restored.
-    void DrawSplash(bool waiting) override;
+    void DrawSplash(bool waiting) override = 0;
     void DrawSelectLanguage() {}
 
     // The field.
-    void Update_Field();
-    void Update_Cinematic();
-    void Update_Level_Leaving();
+    virtual void Update_Field() = 0;
+    virtual void Update_Cinematic() = 0;
+    virtual void Update_Level_Leaving() = 0;
     /// The leader has met a roaming monster: its battle starts loading with the monster's enemies.
-    void StartEncounter(CCharacter& monster);
-    void UpdateObject(std::uint32_t dt);
-    void UpdatePhysics(std::uint32_t dt);
-    void SetCharEnable(CCharacter* character, bool on);
+    virtual void StartEncounter(CCharacter& monster) = 0;
+    virtual void UpdateObject(std::uint32_t dt) = 0;
+    virtual void UpdatePhysics(std::uint32_t dt) = 0;
+    virtual void SetCharEnable(CCharacter* character, bool on) = 0;
     /// Just above the ground under `position`; `position` itself where there is none.
-    vector3df GetSaftyZPos(const vector3df& position) const;
-    void SetFocusUI(GameCommon::UI_BUTTON_STATE state);
-    void SetFocusEffect(bool show, const vector3df& position = {}, float scale = 1);
+    virtual vector3df GetSaftyZPos(const vector3df& position) const = 0;
+    virtual void SetFocusUI(GameCommon::UI_BUTTON_STATE state) = 0;
+    virtual void SetFocusEffect(bool show, const vector3df& position = {}, float scale = 1) = 0;
 
     // Transitions, of kind 0 or 1, and the cut-scene skip.
     /// Kind -1 asks for either.
-    bool IsFadeVisible(int kind) const;
-    void SetFade(bool show, int kind);
-    void StartCutSceneSkip();
-    void StopCutSceneSkip();
+    virtual bool IsFadeVisible(int kind) const = 0;
+    virtual void SetFade(bool show, int kind) = 0;
+    virtual void StartCutSceneSkip() = 0;
+    virtual void StopCutSceneSkip() = 0;
 
     // Dialogue.
     /// A negative mode and a null text keep what there is.
-    void ShowDialogUI(bool show, int mode, const char* text, const char* speakerName);
-    void SetDialogNameText(const char* name);
-    void SetDialogText(const char* text);
+    virtual void ShowDialogUI(bool show, int mode, const char* text, const char* speakerName) = 0;
+    virtual void SetDialogNameText(const char* name) = 0;
+    virtual void SetDialogText(const char* text) = 0;
     void SetIsNpcTalk(bool on) { m_dialog.npcTalk = on; }
-    void Set_TalkList(std::uint32_t nameTextId, std::uint32_t dialogTextId);
-    std::uint32_t Get_TalkList_Name(std::uint32_t index) const;
-    std::uint32_t Get_TalkList_Text(std::uint32_t index) const;
-    void Set_NpcTalkList(std::uint32_t npcId, std::uint32_t range);
-    std::uint32_t GetNpcTalkStart(std::uint32_t npcId) const;
-    std::uint32_t GetNpcTalkEnd(std::uint32_t npcId) const;
+    virtual void Set_TalkList(std::uint32_t nameTextId, std::uint32_t dialogTextId) = 0;
+    virtual std::uint32_t Get_TalkList_Name(std::uint32_t index) const = 0;
+    virtual std::uint32_t Get_TalkList_Text(std::uint32_t index) const = 0;
+    virtual void Set_NpcTalkList(std::uint32_t npcId, std::uint32_t range) = 0;
+    virtual std::uint32_t GetNpcTalkStart(std::uint32_t npcId) const = 0;
+    virtual std::uint32_t GetNpcTalkEnd(std::uint32_t npcId) const = 0;
     static void PopupCallback_normal() {}
     static void PopupCallback_Save(bool) {}
 
     // Input, cameras and pausing.
-    void onEvent(const kelvor::SEvent& event) override;
-    bool IsInHandButtonArea(int x, int y) const;
-    bool IsInJoystickArea(int x, int y) const;
-    void Update_CharControl();
-    void Update_CameraControl();
-    void UpdateCamera(std::uint32_t dt);
-    void SwitchCamera(CCustomCamera* camera);
-    void SetPauseBySystem(bool on) override;
+    void onEvent(const kelvor::SEvent& event) override = 0;
+    virtual bool IsInHandButtonArea(int x, int y) const = 0;
+    virtual bool IsInJoystickArea(int x, int y) const = 0;
+    virtual void Update_CharControl() = 0;
+    virtual void Update_CameraControl() = 0;
+    virtual void UpdateCamera(std::uint32_t dt) = 0;
+    virtual void SwitchCamera(CCustomCamera* camera) = 0;
+    void SetPauseBySystem(bool on) override = 0;
     void ClearPauseBySystem() override { m_pause.bySystem = false; }
-    void SetPauseByButton(bool on, bool allSounds);
+    virtual void SetPauseByButton(bool on, bool allSounds) = 0;
 
     // Following the quests.
-    void UpdateNaviArrow(std::uint32_t dt);
-    void UpdateQuest(std::uint32_t dt);
+    virtual void UpdateNaviArrow(std::uint32_t dt) = 0;
+    virtual void UpdateQuest(std::uint32_t dt) = 0;
 
     // Into battles and races, and out of them.
-    void Update_BattleScene_Loading();
-    void Update_BattleScene_Prog();
-    void Update_BattleScene_End();
-    void Update_ZedireScene_Loading();
-    void Update_ZedireScene_Prog();
-    void Update_ZedireScene_End();
-    void Update_GameOver();
-    int Update_UseZedireItemScene();
+    virtual void Update_BattleScene_Loading() = 0;
+    virtual void Update_BattleScene_Prog() = 0;
+    virtual void Update_BattleScene_End() = 0;
+    virtual void Update_ZedireScene_Loading() = 0;
+    virtual void Update_ZedireScene_Prog() = 0;
+    virtual void Update_ZedireScene_End() = 0;
+    virtual void Update_GameOver() = 0;
+    virtual int Update_UseZedireItemScene() = 0;
     /// The answer to the offer of a race.
     static void PopupCallback(bool yes);
     static void PopupCallback_GameContinue(bool yes);
-    void DoCombinationAnimation(CAnimationHelper* animation, const char* name);
-    void Update_CombinationAnimation();
+    virtual void DoCombinationAnimation(CAnimationHelper* animation, const char* name) = 0;
+    virtual void Update_CombinationAnimation() = 0;
 
     // The screens' events.
-    void onQzMenuEvent(const _QzMenuEvent& event) override;
-    void OnSelectLevel(std::uint32_t eventId);
+    void onQzMenuEvent(const _QzMenuEvent& event) override = 0;
+    virtual void OnSelectLevel(std::uint32_t eventId) = 0;
 
     // Environment, post effects and options.
-    void AddPostEffect(const char* name, const char* sceneFile, const char* effectName, int width, int height);
+    virtual void AddPostEffect(const char* name, const char* sceneFile, const char* effectName, int width,
+                               int height) = 0;
     /// Null switches it off.
-    void SetPostEffect(const char* name);
-    void SetFogEnable(bool on);
+    virtual void SetPostEffect(const char* name) = 0;
+    virtual void SetFogEnable(bool on) = 0;
     void SetBGAmbientColor(kelvor::video::SColor color) { m_environment.ambient = color; }
-    void UpdateModulateDiffuseColor(bool allCharacters);
-    void AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval, std::uint32_t maxInterval);
-    void Update_EnvEffect(std::uint32_t dt);
-    void AdjustOption(bool force);
+    virtual void UpdateModulateDiffuseColor(bool allCharacters) = 0;
+    virtual void AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval, std::uint32_t maxInterval) = 0;
+    virtual void Update_EnvEffect(std::uint32_t dt) = 0;
+    virtual void AdjustOption(bool force) = 0;
     /// The fog colour, range and density into the driver's global parameters; frames are cleared to the colour.
-    void applyFogParameters();
+    virtual void applyFogParameters() = 0;
     /// A character's statistics on standard output, for debugging.
     static void PrintOutStatus(const char* name, const GameCommon::SCharStat& status);
     /// After a context loss: the sepia look's target is made anew when the look was on.
-    void RestorePostEffect();
+    virtual void RestorePostEffect() = 0;
     /// Asks the video driver to set its state up again.
-    void ReloadDataOnResume();
+    virtual void ReloadDataOnResume() = 0;
 
     // Loading and clearing a level.
-    void Update_Level_Loading();
-    void ClearLevel(bool keepStaticCollision);
+    virtual void Update_Level_Loading() = 0;
+    virtual void ClearLevel(bool keepStaticCollision) = 0;
     /// Empties the skill lists of the battle's character records and runs the character set-up script, which fills
     /// them again; the script host is released for the call and held afterwards.
-    void ResetCharacterRecords();
-    void OnMapMove(std::string_view levelName);
-    void CreatePhysicsWorldTesting();
-    void CreatePhysicsWorldTesting_T1();
-    void CreatePhysicsWorldTesting_T2();
-    void ReleaseBMeshNodes();
+    virtual void ResetCharacterRecords() = 0;
+    virtual void OnMapMove(std::string_view levelName) = 0;
+    virtual void CreatePhysicsWorldTesting() = 0;
+    virtual void CreatePhysicsWorldTesting_T1() = 0;
+    virtual void CreatePhysicsWorldTesting_T2() = 0;
+    virtual void ReleaseBMeshNodes() = 0;
 
     // A level's objects, from the user properties of its nodes.
-    void AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* nodes);
-    void AddLevelProperty(kelvor::scene::ISceneNode* root);
-    void AddLevelProperty(const char* sceneFile);
-    void RegisterForGroupManagement(CPhysicsObject* body);
+    virtual void AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* nodes) = 0;
+    virtual void AddLevelProperty(kelvor::scene::ISceneNode* root) = 0;
+    virtual void AddLevelProperty(const char* sceneFile) = 0;
+    virtual void RegisterForGroupManagement(CPhysicsObject* body) = 0;
     /// Null when the resource is unknown.
-    CCharNPC* AddNPC(const char* name, const char* resourceName, const vector3df& position);
+    virtual CCharNPC* AddNPC(const char* name, const char* resourceName, const vector3df& position) = 0;
 
     // The party.
     /// A member that the party has already comes back unchanged.
-    CPlayer* AddPartyMember(const char* name, const char* resourceName, int memberLevel);
-    void DeletePartyMember(const char* name);
-    void ResetPartySystem();
+    virtual CPlayer* AddPartyMember(const char* name, const char* resourceName, int memberLevel) = 0;
+    virtual void DeletePartyMember(const char* name) = 0;
+    virtual void ResetPartySystem() = 0;
 
     // What is remembered of the levels.
-    void NoticeBoxOpened(std::string_view propertyFile, std::uint32_t boxNumber);
-    void SetWorldMapState(std::string_view levelName, int state);
-    int GetWorldMapState(std::string_view levelName) const;
-    void SetRideImpossibleArea(std::string_view levelName, int groundGroup);
-    bool CheckRideEnable(const CCharacter* character) const;
+    virtual void NoticeBoxOpened(std::string_view propertyFile, std::uint32_t boxNumber) = 0;
+    virtual void SetWorldMapState(std::string_view levelName, int state) = 0;
+    virtual int GetWorldMapState(std::string_view levelName) const = 0;
+    virtual void SetRideImpossibleArea(std::string_view levelName, int groundGroup) = 0;
+    virtual bool CheckRideEnable(const CCharacter* character) const = 0;
 
     // What the game state holds, by concern, to read.
-    Application& application() const { return m_app; }
+    IAppBase& application() const { return m_app; }
     const flow::Machine& machine() const { return m_machine; }
     const flow::Pause& pause() const { return m_pause; }
     const flow::CutSceneSkip& skip() const { return m_skip; }
@@ -265,8 +267,14 @@ public:
     void setRaceSpeed(float speed) { m_race.speed = speed; }
     void switchDebugDisplay() { m_display.debug = m_display.debug ? 0 : 1; }
 
-private:
-    Application& m_app;
+    /// Lets GetInstance() make the game's own; the flow installs it (GameFlow::install) before the first use.
+    using Maker = GameState* (*)();
+    static void setMaker(Maker make) { s_make = make; }
+
+protected:
+    explicit GameState(IAppBase& app) : m_app(app) {}
+    virtual ~GameState();
+    IAppBase& m_app;
 
     flow::Machine m_machine;
     flow::Pause m_pause;
@@ -295,18 +303,8 @@ private:
     flow::Owned<CPhysicalWorld> m_physics;
     flow::Owned<CBattleManager> m_battle;
 
-    GameState();
-    ~GameState();
-
-    void setProcMode(StateCode state);
-    /// Step 9 of level loading: the party arrives.
-    void arrive();
-    // Steps of global loading.
-    void loadVoiceFiles();
-    void loadDeviceTextures();
-    void loadVersionText();
-    /// Logs, and keeps for the first title to tell, that the save folder cannot be written.
-    void checkSaveFolder();
+private:
+    static inline Maker s_make = nullptr;
 };
 
 /// The names of those who join the party when the running battle ends.

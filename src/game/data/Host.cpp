@@ -1,6 +1,6 @@
-#include "game/app/Host.h"
+#include "game/data/Host.h"
 
-#include "game/app/HostBridge.h"
+#include "game/data/HostWords.h"
 
 #include <atomic>
 
@@ -25,7 +25,7 @@ void nativeSendAppToBackground() {
     Host::current().sendAppToBackground();
 }
 void nativeExit1() {
-    requestExitAfterFrame();
+    g_exitAfterFrame = true;
 }
 void nativeSetVolumeBig(int soundId, float volume) {
     Host::current().setVolumeBig(soundId, volume);

@@ -1,0 +1,69 @@
+#include "game/data/GameState.h"
+
+#include "game/data/SCharStat.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The race that the offer of a race leads to.
+constexpr const char* kOfferedCourse = "plain1";
+constexpr int kFirstOfferedKind = 1;
+constexpr int kLastOfferedKind = 3;
+
+}  // namespace
+
+GameState* GameState::GetInstance() {
+    return &ApplicationServices::Get<GameState>(
+        [] {
+            if (!s_make) {
+                // A program that uses the game state without installing the flow has no game to run.
+                std::fputs("The game state is used before the flow has installed its maker\n", stderr);
+                std::abort();
+            }
+            return s_make();
+        },
+        [](GameState* made) { delete made; });
+}
+
+GameState::~GameState() = default;
+
+void GameState::PopupCallback(bool yes) {
+    GameState* game = GetInstance();
+    const int offered = game->m_race.popupKind;
+    if (yes && offered >= kFirstOfferedKind && offered <= kLastOfferedKind) {
+        game->m_race.kind = offered;
+        game->m_race.course = kOfferedCourse;
+        game->Set_Child_State(GAME_RACE_LOADING);
+    }
+    game->m_dialog.shown = false;
+}
+
+void GameState::PopupCallback_GameContinue(bool yes) {
+    GameState& game = *GetInstance();
+    if (game.m_gameOver.step != flow::GameOver::Step::Asking) return;
+    game.m_gameOver.step = flow::GameOver::Step::Answered;
+    game.m_gameOver.continueChosen = yes;
+}
+
+void GameState::PrintOutStatus(const char* name, const GameCommon::SCharStat& status) {
+    constexpr char kBanner[] = "----------------------------------------";
+    const auto number = [](float value) { return static_cast<double>(value); };
+    std::printf("%s\n%s\n", kBanner, name ? name : "");
+    std::printf("HP %.1f / %u  MP %.1f / %u\n", number(status.hp), status.maxHP, number(status.mp), status.maxMP);
+    std::printf("Attack %d  Defence %d  Magic attack %d  Magic defence %d\n", status.attack, status.defence,
+                status.magicAttack, status.magicDefence);
+    std::printf("Accuracy %d  Evade %d  Critical %d  Weapon attack %d  Exp %d\n", status.accuracy, status.evade,
+                status.critical, status.weaponAttack, status.exp);
+    const auto block = [&](const char* title, float GameCommon::Element::Row::*column) {
+        std::printf("%s", title);
+        for (int element = GameCommon::Element::Fire; element <= GameCommon::Element::Void; ++element)
+            std::printf(" %.1f", number(status.elements[static_cast<std::size_t>(element)].*column));
+        std::printf("\n");
+    };
+    block("Resistance", &GameCommon::Element::Row::resistance);
+    block("Attack", &GameCommon::Element::Row::damageUp);
+    block("Absorption", &GameCommon::Element::Row::absorption);
+    std::printf("%s\n", kBanner);
+}
