@@ -40,18 +40,20 @@ public:
     virtual void tesselate_new(float tolerance, tesselate_new::mesh_accepter* accepter) const = 0;
 };
 
-/// Beyond this many halvings a curve is taken as straight; only coordinates that are not finite get there.
+/// Beyond this many halvings a curve is taken as straight; only coordinates far beyond any stage get there.
 inline constexpr int MAX_CURVE_DEPTH = 16;
 
 /// Halves a quadratic curve from `p0` until each piece is within `tolerance` of its chord, and passes `emit` every
-/// point after the start, the anchor `p2` last.
+/// point after the start, the anchor `p2` last. A curve whose deviation is not a finite number (a coordinate that is
+/// infinite or not a number) never comes within the tolerance, and halving it only makes pieces of nothing, so it is
+/// taken as straight at once.
 template <class Emit>
 void flatten_curve(point p0, point p1, point p2, float tolerance, Emit emit, int depth = 0) {
     for (;;) {
         const point chord_middle{(p0.x + p2.x) * 0.5f, (p0.y + p2.y) * 0.5f};
         const point middle{(chord_middle.x + p1.x) * 0.5f, (chord_middle.y + p1.y) * 0.5f};
         const float deviation = std::fabs(chord_middle.x - middle.x) + std::fabs(chord_middle.y - middle.y);
-        if (deviation < tolerance || depth >= MAX_CURVE_DEPTH) {
+        if (deviation < tolerance || depth >= MAX_CURVE_DEPTH || !std::isfinite(deviation)) {
             emit(p2);
             return;
         }

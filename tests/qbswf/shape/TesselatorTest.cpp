@@ -146,6 +146,35 @@ TEST(Tesselator, FlattensCurvesWithinTheTolerance) {
     EXPECT_EQ(straight.strips[0].second, 2);
 }
 
+TEST(Tesselator, TakesACurveThatIsNotANumberAsStraight) {
+    // A drawing script can pass coordinates that are not numbers; halving such a curve never brings it within the
+    // tolerance, and it would be cut into 2^16 pieces of nothing, for the fill and for its line.
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    const float cases[][4] = {{nan, 10, 20, 20}, {10, 10, nan, nan}, {inf, 10, 20, 20}, {10, -inf, inf, 20}};
+    for (const auto& c : cases) {
+        Recorder out;
+        ts::begin_shape(&out, 1);
+        ts::begin_path(-1, 0, 0, 0, 0);
+        ts::add_curve_segment(c[0], c[1], c[2], c[3]);
+        ts::add_line_segment(0, 0);
+        ts::end_path();
+        ts::end_shape();
+        ASSERT_EQ(out.strips.size(), 1u);
+        EXPECT_EQ(out.strips[0].second, 3) << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+    }
+    // A finite curve far off is still flattened, within the bound on halvings.
+    Recorder far;
+    ts::begin_shape(&far, 1);
+    ts::begin_path(-1, -1, 0, 0, 0);
+    ts::add_curve_segment(1e30f, 1e30f, 0, 100);
+    ts::end_path();
+    ts::end_shape();
+    ASSERT_EQ(far.strips.size(), 1u);
+    EXPECT_GT(far.strips[0].second, 1 << 10);
+    EXPECT_LE(far.strips[0].second, (1 << ts::MAX_CURVE_DEPTH) + 1);
+}
+
 TEST(Tesselator, GivesLineStripsOnlyToPathsWithALineStyle) {
     Recorder out;
     ts::begin_shape(&out, 1);
