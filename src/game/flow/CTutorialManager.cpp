@@ -1,9 +1,9 @@
 #include "game/flow/CTutorialManager.h"
 
-#include "game/data/IAppBase.h"
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
 #include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Tutorial.h"

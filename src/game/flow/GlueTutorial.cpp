@@ -1,14 +1,14 @@
 // The tutorial library "TT": the tutorial scripts drive the overlay's hand, marker, popup and skip button, press the
 // screens below with touches of their own, and freeze and inspect the battle.
 
-#include "game/data/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/Lua.h"
 #include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/data/Lua.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"

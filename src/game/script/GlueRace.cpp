@@ -1,12 +1,12 @@
 // The rows of the riding race and of the mount: the race's settings, its start, its camera and HUD factors, and
 // mounting and dismounting outside races.
 
-#include "game/data/IAppBase.h"
 #include "game/characters/CCharNPC.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/Lua.h"
-#include "game/data/GameState.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/LuaGlue.h"
 

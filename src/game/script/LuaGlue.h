@@ -14,14 +14,6 @@ class CCharacter;
 class CPlayer;
 class IGameBase;
 
-namespace kelvor::core {
-template <class T>
-struct vector3d;
-}
-namespace kelvor::video {
-struct SColor;
-}
-
 /// The general script library "VQ": native functions that the game's scripts call as fields of that table. Each
 /// family of rows lives in the file of its concern; the table joins them. Arguments are read with Lua's checking
 /// readers, all of them before anything is done, so that a missing or mistyped one raises a Lua error in the calling

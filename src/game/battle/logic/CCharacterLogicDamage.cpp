@@ -1,13 +1,13 @@
 // Damage, HP, MP and the limit-break gauge. The balance formulas are the battle scripts' "CalculateDamage",
 // "CalculateCritical" and "CalculateEvade"; the rest of a hit's arithmetic is fixed here.
 
-#include "game/data/IAppBase.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
 #include "platform/Numbers.h"
 
