@@ -5,6 +5,7 @@
 #include "qbswf/render/render_handler.h"
 #include "qbswf/shape/tesselate.h"
 
+#include <bit>
 #include <memory>
 
 namespace qbswf {
@@ -243,22 +244,37 @@ bool mesh_set::input_cached_data(qb_file* in) {
     return true;
 }
 
+tri_stripper::strip_end tri_stripper::end_of(const point& left, const point& right) {
+    const auto bits = [](const point& p) {
+        return std::uint64_t{std::bit_cast<std::uint32_t>(p.x)} << 32 | std::bit_cast<std::uint32_t>(p.y);
+    };
+    return {bits(left), bits(right)};
+}
+
 void tri_stripper::add_trapezoid(const point& ul, const point& ur, const point& ll, const point& lr) {
     if (!ul.bitwise_equal(ur)) {
-        const int count = m_strips.size();
-        // Strips after the last one used first: trapezoids of one slab arrive left to right.
-        for (int n = 0; n < count; ++n) {
-            const int index = (m_last_strip_used + 1 + n) % count;
-            array<point>& strip = m_strips[index];
-            const int size = strip.size();
-            if (size >= 2 && strip[size - 2].bitwise_equal(ul) && strip[size - 1].bitwise_equal(ur)) {
-                strip.push_back(ll);
-                strip.push_back(lr);
-                m_last_strip_used = index;
-                return;
+        const auto found = m_strips_ending.find(end_of(ul, ur));
+        if (found != m_strips_ending.end() && !found->second.empty()) {
+            // Of the strips that end where this trapezoid starts, the first after the last one used: trapezoids of
+            // one slab arrive left to right.
+            std::vector<int>& candidates = found->second;
+            const int count = m_strips.size();
+            const int first = (m_last_strip_used + 1) % count;
+            auto chosen = candidates.begin();
+            for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+                if ((*it - first + count) % count < (*chosen - first + count) % count) chosen = it;
             }
+            const int index = *chosen;
+            candidates.erase(chosen);
+            array<point>& strip = m_strips[index];
+            strip.push_back(ll);
+            strip.push_back(lr);
+            m_strips_ending[end_of(ll, lr)].push_back(index);
+            m_last_strip_used = index;
+            return;
         }
     }
+    m_strips_ending[end_of(ll, lr)].push_back(m_strips.size());
     array<point>& strip = m_strips.emplace_back();
     strip.reserve(4);
     for (const point& p : {ul, ur, ll, lr}) strip.push_back(p);

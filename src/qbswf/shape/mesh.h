@@ -6,6 +6,9 @@
 #include "qbswf/swf/geometry.h"
 
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
 
 namespace qbswf {
 
@@ -92,7 +95,23 @@ public:
     const array<array<point>>& get_strips() const { return m_strips; }
 
 private:
+    /// The bits of a strip's last two points, by which the next trapezoid of its column finds it.
+    struct strip_end {
+        std::uint64_t left = 0;
+        std::uint64_t right = 0;
+        bool operator==(const strip_end&) const = default;
+    };
+    struct strip_end_hash {
+        std::size_t operator()(const strip_end& end) const {
+            return std::hash<std::uint64_t>()(end.left * 31 ^ end.right);
+        }
+    };
+    static strip_end end_of(const point& left, const point& right);
+
     array<array<point>> m_strips;
+    /// The strips that end in each pair of points, so that a trapezoid that starts no strip's continuation costs no
+    /// walk over every strip.
+    std::unordered_map<strip_end, std::vector<int>, strip_end_hash> m_strips_ending;
     int m_last_strip_used = -1;
 };
 
