@@ -1,5 +1,6 @@
 #include "MovieSeeds.h"
 
+#include "qbswf/script/standard_members.h"
 #include "tools/actionscript/Assembler.h"
 #include "tools/actionscript/Compiler.h"
 #include "tools/swf/Bitmaps.h"
@@ -1027,53 +1028,6 @@ loadMovieNum("inner.swf", 2); unloadMovieNum(2);
 
 namespace {
 
-constexpr std::string_view kMembers[] = {"_x",
-                                         "_y",
-                                         "_xscale",
-                                         "_yscale",
-                                         "_currentframe",
-                                         "_totalframes",
-                                         "_alpha",
-                                         "_visible",
-                                         "_width",
-                                         "_height",
-                                         "_rotation",
-                                         "_target",
-                                         "_framesloaded",
-                                         "_name",
-                                         "_droptarget",
-                                         "_url",
-                                         "_highquality",
-                                         "_focusrect",
-                                         "_soundbuftime",
-                                         "_xmouse",
-                                         "_ymouse",
-                                         "_parent",
-                                         "text",
-                                         "htmlText",
-                                         "textWidth",
-                                         "textHeight",
-                                         "textColor",
-                                         "border",
-                                         "multiline",
-                                         "wordWrap",
-                                         "type",
-                                         "backgroundColor",
-                                         "_this",
-                                         "this",
-                                         "_root",
-                                         ".",
-                                         "..",
-                                         "_level0",
-                                         "_global",
-                                         "Stage",
-                                         "enabled",
-                                         "transform",
-                                         "matrix",
-                                         "concatenatedMatrix",
-                                         "colorTransform",
-                                         "concatenatedColorTransform"};
-
 /// Every standard member read and written by name on a clip, a text field, a button and the root, with values of each
 /// type; every property number read and written by the byte code's own actions, past the last one too.
 Bytes everyMember() {
@@ -1082,7 +1036,8 @@ Bytes everyMember() {
         "field.text = \"member\"; var targets = [this.clip, field, this.button, this];\n"
         "var values = [12, -3, nan, \"input\", \"dynamic\", true, 0xFF00FF, undefined, \"name\"];\n"
         "var t = 0; var v = 0;\n";
-    for (const std::string_view member : kMembers) {
+    for (int id = 0; id < qbswf::STANDARD_MEMBER_COUNT; ++id) {
+        const std::string_view member = qbswf::standard_member_name(qbswf::as_standard_member{id});
         source.append("for (t = 0; t < targets.length; t++) { trace(targets[t][\"").append(member).append("\"]); }\n");
         source.append("for (t = 0; t < targets.length; t++) { for (v = 0; v < values.length; v++) { targets[t][\"");
         source.append(member).append("\"] = values[v]; } }\n");

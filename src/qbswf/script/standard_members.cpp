@@ -91,6 +91,10 @@ stringi_pointer_hash<as_standard_member> s_standard_property_map;
 
 }  // namespace
 
+const char* standard_member_name(as_standard_member member) {
+    return STANDARD_MEMBER_NAMES[member];
+}
+
 as_standard_member get_standard_member(const qb_string& name) {
     if (s_standard_property_map.empty()) {
         s_standard_property_map.set_raw_capacity(STANDARD_MEMBER_COUNT * 3 / 2);

@@ -57,6 +57,9 @@ enum as_standard_member : std::int32_t {
     STANDARD_MEMBER_COUNT
 };
 
+/// The name that a script spells `member` with.
+const char* standard_member_name(as_standard_member member);
+
 /// Ignores case.
 as_standard_member get_standard_member(const qb_string& name);
 /// Empty until the first `get_standard_member`, which also refills it after a clearing.
