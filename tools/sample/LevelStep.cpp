@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace sample {
 namespace {
@@ -116,6 +117,8 @@ public:
 private:
     void statement(const std::vector<std::string>& w) {
         const std::string& verb = w[0];
+        // A body belongs to the marker right before it.
+        std::vector<scenefile::Node>* const markers = std::exchange(m_lastMarkers, nullptr);
         if (verb == "level" && w.size() == 2) {
             m_level = w[1];
         } else if (verb == "ground" && w.size() == 9) {
@@ -172,10 +175,22 @@ private:
             scenefile::Node marker{.id = "marker_" + std::to_string(m_markers++),
                                    .position = {n[0], n[1], n[2]},
                                    .userProperty = properties};
-            if (m_props.empty())
-                add(std::move(marker));
-            else
-                m_propertyScenes[m_props].push_back(std::move(marker));
+            std::vector<scenefile::Node>& list = m_props.empty() ? m_nodes : m_propertyScenes[m_props];
+            list.push_back(std::move(marker));
+            m_lastMarkers = &list;
+        } else if (verb == "body" && w.size() == 4) {
+            // The last marker's body reaches this far from its centre along each axis. The game sizes a marker's
+            // body from its children, each reaching as far as it is long, so the child is a mesh of that size.
+            scenefile::Node* marker = markers && !markers->empty() ? &markers->back() : nullptr;
+            if (!marker) return fail("'body' follows no marker");
+            if (!marker->instances.empty()) return fail("a marker has one body");
+            const auto n = numbers(w, 1, 3);
+            if (n[0] <= 0 || n[1] <= 0 || n[2] <= 0) return fail("a body reaches some way along each axis");
+            Mesh reach;
+            reach.box(vector3df{n[0], n[1], n[2]} * -0.5f, vector3df{n[0], n[1], n[2]} * 0.5f, {255, 255, 255, 255},
+                      true);
+            // The mesh is placed on the marker itself, so that the node holding it is the marker's own child.
+            marker->instances = meshNode(marker->id + "_body", reach, {}, "").instances;
         } else if (verb == "props" && w.size() == 2) {
             // The markers that follow go into a property scene of that name, which a script adds.
             m_props = w[1] == "-" ? std::string() : w[1];
@@ -267,6 +282,8 @@ private:
     std::vector<scenefile::Node> m_nodes;
     std::map<std::string, std::vector<scenefile::Node>> m_propertyScenes;
     mutable std::vector<scenefile::Geometry> m_geometries;
+    /// The list that the last statement's marker went into, so that a "body" right after it finds it.
+    std::vector<scenefile::Node>* m_lastMarkers = nullptr;
     int m_markers = 0;
     int m_portals = 0;
 };

@@ -1,9 +1,10 @@
-// The sample's props: the treasure box, the lever, the save point, the arrows and marks of the field, the shadow, the
-// race's flags and gates, and the burst of sparks.
+// The sample's props: the treasure box, the lever, the save point, the ways on between levels, the arrows and marks
+// of the field, the shadow, the race's flags and gates, and the burst of sparks.
 
 #include "tools/sample/ModelBuilder.h"
 #include "tools/scenefile/Particles.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -100,6 +101,25 @@ bool buildProp(const Description& d, scenefile::Scene& scene) {
         b.node("gate", "", {0, 0, 0}, frame);
         clips = {"idle"};
         b.clips(clips);
+    } else if (d.kind == "portal") {
+        // A way on between levels: a glowing circle on the ground, as wide as the road that it ends, ringed by
+        // standing lights that turn slowly. Its middle stands a little above the ground, as the markers do.
+        constexpr int kLights = 16;
+        const float radius = 500 * s;
+        b.node("portal", "", {0, 0, 0});
+        Mesh glow;
+        glow.disc(radius, 48, main);
+        b.node("glow", "portal", vector3df(0, 0, -12), glow, true);
+        Mesh lights;
+        for (int i = 0; i < kLights; ++i) {
+            const float a = 2 * 3.14159265f * static_cast<float>(i) / kLights;
+            lights.box(vector3df(radius * std::cos(a), radius * std::sin(a), 20 * s), vector3df(30, 30, 70) * s, trim);
+        }
+        b.node("lights", "portal", vector3df(0, 0, -15), lights);
+        clips = {"idle"};
+        b.clips(clips);
+        b.rotate("lights", clips, [](const std::string&, float t) { return about(360 * t * 0.999f / 8, Z); });
+        b.move("lights", clips, [&](const std::string&, float t) { return vector3df(0, 0, -15 + 6 * wave(t) * s); });
     } else if (d.kind == "burst") {
         // Sparks of the two colours, flung out of the centre in every direction, falling back and fading: two
         // particle systems of billboards in the colours' materials, under one gravity.

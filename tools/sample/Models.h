@@ -12,7 +12,7 @@
 namespace sample::models {
 
 struct Description {
-    std::string kind;  ///< figure, mount, camera, treasure_box, switch, save_point, arrow, shadow, mark, burst
+    std::string kind;  ///< figure, mount, camera, treasure_box, switch, save_point, portal, arrow, shadow, mark, burst
     std::string name;
     std::map<std::string, kelvor::video::SColor> colours;
     float scale = 1;

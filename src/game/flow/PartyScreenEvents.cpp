@@ -112,7 +112,11 @@ void fillMiniMap(GameState& game) {
     kelvor::core::vector3df low;
     kelvor::core::vector3df high;
     if (!map || !leader || !game.physics() || !game.physics()->GetLevelExtent(low, high)) return;
-    map->init(platform::toInt(low.x), platform::toInt(low.y), platform::toInt(high.x), platform::toInt(high.y));
+    // The screen's picture shows the middle of a square; the square is made large enough that all the map is on it.
+    const auto [width, height] = UI_MiniMap::PictureSize(game.level().name);
+    const UI_MiniMap::Rectangle square =
+        UI_MiniMap::FrameWholeMap(static_cast<float>(width), static_cast<float>(height), low.x, low.y, high.x, high.y);
+    map->init(square.minX, square.minY, square.maxX, square.maxY);
     const kelvor::core::vector3df at = leader->CMovement::GetPos();
     map->setIcon(UI_MiniMap::Hero, platform::toInt(at.x), platform::toInt(at.y), nullptr, 0,
                  flow::miniMapAngle(leader->CMovement::GetDir()));

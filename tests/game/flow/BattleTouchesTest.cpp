@@ -186,9 +186,10 @@ TEST(BattleTouches, AScriptedBattleLostContinuesFromTheSaveAndAnEncounterIsWonAf
 
     // The town's save point, slot 1.
     const vector3df point = Hands::positionOf("save_city1");
-    ASSERT_TRUE(hands.walkTo(point + vector3df{0, 170, 0}, 40));
+    // Far enough that turning to it does not walk into its pedestal.
+    ASSERT_TRUE(hands.walkTo(point + vector3df{0, 220, 0}, 40));
     hands.face(point);
-    ASSERT_TRUE(hands.pressHand(1)) << "the save point";
+    ASSERT_TRUE(hands.pressHand(1)) << "the save point; " << Hands::where();
     ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot1"));
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
     ASSERT_TRUE(game.stepUntil([] { return state().progress().continueSlot == 1; }, 30));

@@ -308,15 +308,14 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     EXPECT_EQ(std::pair(mini.getImageWidth(), mini.getImageHeight()), std::pair(512, 658)) << "the town's picture";
     EXPECT_EQ(Player::line(MENU_MINI_MAP, "quest"), CTextManager::GetInstance()->GetStr(1021));
     {
-        // The elder's mark where his place lies on the picture: the movie draws the picture 360 high.
-        COctree::_AABBbox extent;
-        ASSERT_TRUE(state().physics()->GetLevelExtent(extent.min, extent.max));
+        // The elder's mark where his place lies on the picture: the movie draws the picture 360 high, of the
+        // rectangle that the screen was given.
+        const UI_MiniMap::Rectangle shown = mini.getRectangle();
         const vector3df elder =
             static_cast<const CCharacter*>(CBaseObjectIndex::GetInstance()->FindByName("elder"))->CMovement::GetPos();
-        const auto at = UI_MiniMap::GetImagePos(658, 512, static_cast<float>(platform::toInt(extent.min.x)),
-                                                static_cast<float>(platform::toInt(extent.min.y)),
-                                                static_cast<float>(platform::toInt(extent.max.x)),
-                                                static_cast<float>(platform::toInt(extent.max.y)), elder.x, elder.y);
+        const auto at =
+            UI_MiniMap::GetImagePos(658, 512, static_cast<float>(shown.minX), static_cast<float>(shown.minY),
+                                    static_cast<float>(shown.maxX), static_cast<float>(shown.maxY), elder.x, elder.y);
         qbswf::character* mark = mini.Find("target");
         ASSERT_NE(mark, nullptr);
         EXPECT_TRUE(mark->get_visible());
@@ -628,7 +627,7 @@ TEST(TutorialTouches, AFieldTutorialIsRememberedForALoadedGameAndStartedAfreshFo
 
         // The town's save point, slot 1.
         const vector3df point = Player::positionOf("save_city1");
-        ASSERT_TRUE(player.walkTo(point + vector3df{0, 170, 0}, 40));
+        ASSERT_TRUE(player.walkTo(point + vector3df{0, 220, 0}, 40));
         player.face(point);
         ASSERT_TRUE(player.pressHand(1)) << "the save point";
         ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_slot1"));
@@ -729,7 +728,7 @@ testing::AssertionResult markerOn(const char* button) {
 /// The town's save point, slot 1.
 void saveInTown(RunningGame& game, Player& player) {
     const vector3df point = Player::positionOf("save_city1");
-    ASSERT_TRUE(player.walkTo(point + vector3df{0, 170, 0}, 40));
+    ASSERT_TRUE(player.walkTo(point + vector3df{0, 220, 0}, 40));
     player.face(point);
     ASSERT_TRUE(player.pressHand(1)) << "the save point";
     ASSERT_TRUE(player.tap(MENU_SAVE_LOAD, "btn_slot1"));

@@ -8,6 +8,7 @@
 #include "platform/Numbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace screen_calls;
 
@@ -43,15 +44,35 @@ void UI_MiniMap::init(int minX, int minY, int maxX, int maxY) {
     m_width = maxX - minX;
     m_height = maxY - minY;
     const std::string& map = GameState::GetInstance()->level().name;
-    const auto picture =
-        std::find_if(m_pMiniMapName.begin(), m_pMiniMapName.end(), [&map](const char* name) { return map == name; });
-    const bool listed = picture != m_pMiniMapName.end();
-    const std::size_t index = static_cast<std::size_t>(picture - m_pMiniMapName.begin());
-    m_imageWidth = listed ? m_pMapWH[index][0] : kUnlistedSide;
-    m_imageHeight = listed ? m_pMapWH[index][1] : kUnlistedSide;
+    const auto [width, height] = PictureSize(map);
+    m_imageWidth = width;
+    m_imageHeight = height;
     const int larger = std::max(m_width, m_height);
     callTexts(*this, "setStr", {kTitle, kBack});
     call(*this, "init", {map.c_str(), m_imageWidth, m_imageHeight, larger, minX, minY, maxX, maxY});
+}
+
+std::array<std::int32_t, 2> UI_MiniMap::PictureSize(std::string_view map) {
+    const auto picture =
+        std::find_if(m_pMiniMapName.begin(), m_pMiniMapName.end(), [map](const char* name) { return map == name; });
+    if (picture == m_pMiniMapName.end()) return {kUnlistedSide, kUnlistedSide};
+    return m_pMapWH[static_cast<std::size_t>(picture - m_pMiniMapName.begin())];
+}
+
+UI_MiniMap::Rectangle UI_MiniMap::FrameWholeMap(float width, float height, float minX, float minY, float maxX,
+                                                float maxY) {
+    // The picture shows the whole square across its longer side and its share of it across the shorter one, so the
+    // square's side is what makes that share hold the map's extent along each.
+    const float acrossX = maxX - minX;
+    const float acrossY = maxY - minY;
+    float side = std::max(acrossX, acrossY);
+    if (width > 0 && height > 0)
+        side = std::max(acrossX * std::max(1.0f, height / width), acrossY * std::max(1.0f, width / height));
+    const float middleX = (minX + maxX) / 2;
+    const float middleY = (minY + maxY) / 2;
+    // Whole units outwards, so that the square never falls short of the extent.
+    return {platform::toInt(std::floor(middleX - side / 2)), platform::toInt(std::floor(middleY - side / 2)),
+            platform::toInt(std::ceil(middleX + side / 2)), platform::toInt(std::ceil(middleY + side / 2))};
 }
 
 kelvor::core::vector2df UI_MiniMap::GetImagePos(float height, float width, float minX, float minY, float maxX,

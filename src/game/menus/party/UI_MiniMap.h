@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 /// A picture of the current map with the leader and the quests' targets on it (screen 13), opened from the in-game
 /// menu; the game state places the markers. From it the player goes back or on to the world map.
@@ -21,8 +22,18 @@ public:
 
     using IMenuBase::IMenuBase;
 
+    /// A rectangle in world units, as the screen takes it.
+    struct Rectangle {
+        int minX = 0, minY = 0, maxX = 0, maxY = 0;
+    };
+
     /// The current map's rectangle in world units.
     void init(int minX, int minY, int maxX, int maxY);
+    /// The picture's width and height for a map: its own, or the square of a map that has none.
+    static std::array<std::int32_t, 2> PictureSize(std::string_view map);
+    /// The square about the middle of a map's extent whose central part, as a picture of that width and height shows
+    /// it, holds the whole extent: the rectangle to give `init`, so that every place of the map lies on the picture.
+    static Rectangle FrameWholeMap(float width, float height, float minX, float minY, float maxX, float maxY);
     void setIcon(int kind, int x, int y, const char* text, int number, int angle);
     /// Where a world point lies on a picture of width W and height H that shows the central part of the rectangle.
     static kelvor::core::vector2df GetImagePos(float height, float width, float minX, float minY, float maxX,
@@ -32,6 +43,7 @@ public:
     bool isOpen() const { return m_open; }
     int getImageWidth() const { return m_imageWidth; }
     int getImageHeight() const { return m_imageHeight; }
+    Rectangle getRectangle() const { return {m_minX, m_minY, m_maxX, m_maxY}; }
 
 private:
     bool m_open = false;
