@@ -44,6 +44,7 @@ JavaVM* startMachine(const launcher::Options& options, const fs::path& folder, J
     };
     if (options.language >= 0) texts.push_back("-Dsollerand.language=" + std::to_string(options.language));
     if (!options.replay.empty()) texts.push_back("-Dsollerand.replay=" + options.replay);
+    if (!options.record.empty()) texts.push_back("-Dsollerand.record=" + options.record);
     if (!options.screenshots.empty()) texts.push_back("-Dsollerand.screenshots=" + options.screenshots);
     if (!options.recordAudio.empty()) texts.push_back("-Dsollerand.audio.record=" + options.recordAudio);
     if (options.headless) texts.push_back("-Dsollerand.audio.silent=true");

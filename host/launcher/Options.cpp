@@ -63,6 +63,8 @@ std::string parse(int argc, char** argv, Options& options) {
             options.saveFolder = value();
         } else if (option == "--replay") {
             options.replay = value();
+        } else if (option == "--record") {
+            options.record = value();
         } else if (option == "--screenshot") {
             options.screenshots = value();
         } else if (option == "--record-audio") {
@@ -71,7 +73,9 @@ std::string parse(int argc, char** argv, Options& options) {
             return "Unknown option: " + std::string(option);
         }
     }
-    if (!options.replay.empty() && options.screenshots.empty()) options.screenshots = "screenshots";
+    if (!options.replay.empty() && !options.record.empty()) return "A replay cannot be recorded again.";
+    if ((!options.replay.empty() || !options.record.empty()) && options.screenshots.empty())
+        options.screenshots = "screenshots";
     return {};
 }
 

@@ -17,7 +17,8 @@ struct Options {
     bool headless = false;
     bool checkJni = false;
     std::string replay;
-    std::string screenshots;  ///< The folder for a replay's pictures.
+    std::string record;       ///< Where a play in the window is written as a replay.
+    std::string screenshots;  ///< The folder for a replay's or a recorded play's pictures.
     std::string recordAudio;
 };
 

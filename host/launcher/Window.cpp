@@ -18,7 +18,7 @@ constexpr char kWindowClass[] = "com/tidewell/android/PWQM/MorvuQWUB/ML/DesktopW
 // The host's codes, which the Java classes pass on.
 enum Event : jint { Touch = 1, KeyReleased = 2, Minimised = 3, Restored = 4, Quit = 5, KeyPressed = 7 };
 enum Action : jint { Up = 0, Down = 1, Move = 2 };
-enum Key : jint { Back = 4, Menu = 82, TiltLeft = 21, TiltRight = 22, NotAKey = -1 };
+enum Key : jint { Back = 4, Menu = 82, TiltLeft = 21, TiltRight = 22, Picture = 120, NotAKey = -1 };
 
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
@@ -34,6 +34,7 @@ jint hostKey(SDL_Keycode key) {
     case SDLK_m: return Menu;
     case SDLK_LEFT: return TiltLeft;
     case SDLK_RIGHT: return TiltRight;
+    case SDLK_p: return Picture;
     default: return NotAKey;
     }
 }

@@ -131,10 +131,14 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
     }
 
     const vector3df goal = m_target + m_direction * m_distance + m_wallNormal * kWallLift;
-    vector3df eye;
-    eye.x = goal.x * 0.8f + m_position.x * 0.2f;
-    eye.y = goal.y * 0.8f + m_position.y * 0.2f;
-    eye.z = goal.z * 0.5f + m_position.z * 0.5f;
+    vector3df eye = goal;
+    // The eye eases towards its goal, except in front of a wall that has come between it and the followed point:
+    // there it goes at once, as the distance did, since part of the way back lies behind the wall.
+    if (!blocked) {
+        eye.x = goal.x * 0.8f + m_position.x * 0.2f;
+        eye.y = goal.y * 0.8f + m_position.y * 0.2f;
+        eye.z = goal.z * 0.5f + m_position.z * 0.5f;
+    }
 
     SetDir(-m_direction);
     SetPos(eye);

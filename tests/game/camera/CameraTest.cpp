@@ -84,6 +84,18 @@ TEST(FollowCamera, StopsShortOfAWallBetweenTheLeaderAndTheEye) {
     EXPECT_GT(camera.GetPos().x, -400);
 }
 
+TEST(FollowCamera, AWallThatComesBetweenTheLeaderAndTheEyeHasTheEyeInFrontOfItAtOnce) {
+    CPhysicalWorld world;
+    world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wallFacingPlusX(-400));
+    CBoundCamera camera = followCamera(800);
+    for (int step = 0; step < 200; ++step) camera.Update(nullptr);
+    ASSERT_NEAR(camera.GetPos().x, -800, 0.5f) << "settled in the open, beyond where the wall will stand";
+    // The leader turns, say, and the wall is behind him: the very next picture is taken from in front of it.
+    camera.OnChanged();
+    camera.Update(&world);
+    EXPECT_GT(camera.GetPos().x, -400);
+}
+
 TEST(FollowCamera, AWallJustBehindTheFollowedPointPullsItAcrossTheLeader) {
     // The followed point lies 120 to the side (-y for an eye towards -x); a wall 30 behind the leader on that side.
     CPhysicalWorld world;

@@ -1,6 +1,8 @@
 package com.tidewell.android.PWQM.MorvuQWUB.ML;
 
 import java.io.IOException;
+import java.io.PrintWriter;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.InvalidPathException;
 import java.nio.file.Path;
@@ -31,6 +33,8 @@ public final class Sollerand {
     static final int KEY_MENU = 82;
     static final int KEY_TILT_LEFT = 21;
     static final int KEY_TILT_RIGHT = 22;
+    /** The host's own key, which takes a picture of a recorded play. */
+    static final int KEY_PICTURE = 120;
     private static final float TILT = 5.0f;
     private static final long SENSOR_PERIOD_MILLIS = 50;
 
@@ -72,19 +76,33 @@ public final class Sollerand {
         KQMediaPlayer.nativeInit();
         KQResLoader.nativeInit();
 
-        FrameGate gate = new FrameGate(steps != null);
+        // A play by hand that is recorded runs on the replay's stepped clock, so that its replay comes out the same.
+        String recordFile = System.getProperty("sollerand.record");
+        PrintWriter record = null;
+        if (recordFile != null) {
+            try {
+                record = new PrintWriter(Files.newBufferedWriter(Paths.get(recordFile), StandardCharsets.UTF_8));
+            } catch (IOException | InvalidPathException unwritable) {
+                System.err.println("The play cannot be recorded in " + recordFile + ": " + unwritable);
+                System.exit(2);
+            }
+        }
+
+        FrameGate gate = new FrameGate(steps != null || record != null);
         GameRenderer renderer = new GameRenderer(width(), height(), gate);
         Thread rendering = new Thread(renderer, "GLThread");
         GameGLSurfaceView.nativeOnSize(width(), height());
         rendering.start();
         // A replay gives the tilt itself, at its frames.
-        Thread sensor = steps == null ? startSensor() : null;
+        Thread sensor = steps == null && record == null ? startSensor() : null;
 
         // Whatever ends the input, the rendering thread is stopped, so that the process ends.
         try {
             if (steps != null) replay(steps, gate);
+            else if (record != null) record(record, gate);
             else interact();
         } finally {
+            if (record != null) record.close();
             renderer.stop();
             gate.release();
             rendering.join();
@@ -113,6 +131,75 @@ public final class Sollerand {
         while (running) {
             DesktopWindow.waitEvent(10);
             for (int[] event; running && (event = DesktopWindow.pollEvent()) != null; ) deliver(event);
+        }
+    }
+
+    /**
+     * Plays in the window as a replay plays, a frame at a time on the stepped clock at the window's pace, and writes
+     * each input as the replay line that gives it again before the same frame. The picture key takes a picture of
+     * the next frame, named in turn, and writes its line too.
+     */
+    private static void record(PrintWriter out, FrameGate gate) {
+        String pictures = System.getProperty("sollerand.screenshots", ".");
+        out.println("# A play by hand in a " + width() + "x" + height() + " window: the touches and keys as the window gave them.");
+        gate.awaitSurface();
+        long elapsedMicros = 0;
+        long next = System.nanoTime();
+        int picture = 0;
+        while (running) {
+            long now = elapsedMicros / 1000;
+            for (int[] event; running && (event = DesktopWindow.pollEvent()) != null; ) {
+                String line = recorded(event);
+                if (event[0] == DesktopWindow.KEY_RELEASED && event[1] == KEY_PICTURE) {
+                    String name = String.format("hand-%03d", ++picture);
+                    gate.requestScreenshot(Paths.get(pictures, name + ".png").toString());
+                    line = "screenshot " + name;
+                } else if (event[0] == DesktopWindow.KEY_PRESSED || event[0] == DesktopWindow.KEY_RELEASED) {
+                    int before = tilt;
+                    deliver(event);
+                    if (tilt != before) nativeAccelerometer(0, tilt * TILT, 0);
+                    line = tilt != before ? "tilt " + tilt * TILT : line;
+                } else {
+                    deliver(event);
+                }
+                // Line by line, so that a play cut short keeps what was played.
+                if (line != null) {
+                    out.println(now + " " + line);
+                    out.flush();
+                }
+            }
+            if (!running) break;
+            long step = gate.frameMicros();
+            gate.runOneFrame();
+            elapsedMicros += step;
+            next += step * 1000;
+            long wait = next - System.nanoTime();
+            if (wait > 0) sleepNanos(wait);
+            else next = System.nanoTime();
+        }
+        out.println(elapsedMicros / 1000 + " quit");
+    }
+
+    /** The replay's line for a window's input; null for what a replay does not give (the tilt is told apart). */
+    private static String recorded(int[] event) {
+        return switch (event[0]) {
+            case DesktopWindow.TOUCH -> switch (event[1]) {
+                case GameGLSurfaceView.ACTION_DOWN -> "press " + event[2] + " " + event[3];
+                case GameGLSurfaceView.ACTION_MOVE -> "move " + event[2] + " " + event[3];
+                default -> "release " + event[2] + " " + event[3];
+            };
+            case DesktopWindow.KEY_RELEASED -> event[1] == KEY_BACK ? "back" : event[1] == KEY_MENU ? "menu" : null;
+            case DesktopWindow.MINIMISED -> "pause";
+            case DesktopWindow.RESTORED -> "resume";
+            default -> null;
+        };
+    }
+
+    private static void sleepNanos(long nanos) {
+        try {
+            Thread.sleep(nanos / 1_000_000, (int) (nanos % 1_000_000));
+        } catch (InterruptedException interrupted) {
+            Thread.currentThread().interrupt();
         }
     }
 
