@@ -130,7 +130,11 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
         m_wallNormal = normal;
     }
 
-    const vector3df goal = m_target + m_direction * m_distance + m_wallNormal * kWallLift;
+    vector3df goal = m_target + m_direction * m_distance + m_wallNormal * kWallLift;
+    // The view keeps its shortest distance: where a wall brings the eye nearer the followed point than that, the eye
+    // rises over the leader and looks down at him, rather than into his head.
+    const bool lifted = m_distance < MinDistance;
+    if (lifted) goal.z += std::sqrt(MinDistance * MinDistance - m_distance * m_distance);
     vector3df eye = goal;
     // The eye eases towards its goal, except in front of a wall that has come between it and the followed point:
     // there it goes at once, as the distance did, since part of the way back lies behind the wall.
@@ -140,7 +144,7 @@ void CBoundCamera::Update(CPhysicalWorld* world) {
         eye.z = goal.z * 0.5f + m_position.z * 0.5f;
     }
 
-    SetDir(-m_direction);
+    SetDir(lifted ? m_target - eye : -m_direction);
     SetPos(eye);
     ResetRot();
     m_changed = false;

@@ -96,6 +96,21 @@ TEST(FollowCamera, AWallThatComesBetweenTheLeaderAndTheEyeHasTheEyeInFrontOfItAt
     EXPECT_GT(camera.GetPos().x, -400);
 }
 
+TEST(FollowCamera, AWallRightBehindTheLeaderHasTheEyeRiseOverHimAtItsShortestDistance) {
+    CPhysicalWorld world;
+    world.CreatePhysicsWorld(CPhysicalWorld::LevelLayer, wallFacingPlusX(-80));
+    CBoundCamera camera = followCamera(800);
+    for (int step = 0; step < 200; ++step) camera.Update(&world);
+    // The wall leaves 30 - 10 of the way back; the eye stands 150 from the followed point all the same, above it,
+    // on the near side of the wall, and looks at it.
+    const vector3df eye = camera.GetPos();
+    EXPECT_NEAR(eye.getLength(), CBoundCamera::MinDistance, 3) << "less its step of 10 off the wall";
+    EXPECT_GT(eye.x, -80);
+    EXPECT_GT(eye.z, 100);
+    const vector3df towards = (vector3df() - eye).normalize();
+    EXPECT_NEAR(camera.GetFrontVec().dotProduct(towards), 1, 1e-4f);
+}
+
 TEST(FollowCamera, AWallJustBehindTheFollowedPointPullsItAcrossTheLeader) {
     // The followed point lies 120 to the side (-y for an eye towards -x); a wall 30 behind the leader on that side.
     CPhysicalWorld world;

@@ -36,12 +36,12 @@ struct Passage {
 
 // city1: the road east, between the hedges, to the wall at x 3500; plain1: the road south to the wall at y -6400,
 // and the gap in the north cliffs to the cave's mouth at y 6200; cave1: the alcove of the hall's south wall, to its
-// end at y -3000. Each is 1000 wide; the mouths lie out in the open before them.
+// end at y -3000. Each is 700 wide; the mouths lie out in the open before them.
 const Passage kPassages[] = {
-    {"city1", "from_plain1", "to_plain1", "plain1", {2600, 0, 0}, {3500, 0, 0}, 1000},
-    {"plain1", "from_city1", "to_city1", "city1", {0, -5500, 0}, {0, -6400, 0}, 1000},
-    {"plain1", "from_cave1", "to_cave1", "cave1", {0, 5300, 0}, {0, 6200, 0}, 1000},
-    {"cave1", "from_plain1", "to_plain1", "plain1", {0, -2100, 0}, {0, -3000, 0}, 1000},
+    {"city1", "from_plain1", "to_plain1", "plain1", {2600, 0, 0}, {3500, 0, 0}, 700},
+    {"plain1", "from_city1", "to_city1", "city1", {0, -5500, 0}, {0, -6400, 0}, 700},
+    {"plain1", "from_cave1", "to_cave1", "cave1", {0, 5300, 0}, {0, 6200, 0}, 700},
+    {"cave1", "from_plain1", "to_plain1", "plain1", {0, -2100, 0}, {0, -3000, 0}, 700},
 };
 
 /// Where across the passage each walk goes, as shares of the half width that the leader's body leaves free.
