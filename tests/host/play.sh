@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The sample played by hand in the host's window, kept as replays in the host's own format (tests/host/play/WxH.replay,
+# written by `sollerand-host --size WxH --record FILE`, its pictures taken with P): each is replayed through the host
+# at its size, and every picture it takes must match the one kept beside it (tests/host/play/WxH/NAME.png).
+#
+# When the screens change on purpose, the kept pictures are made anew from the replays with
+#     tests/host/play.sh build/release/bin/sollerand-host build/release/data --update
+# and looked at before they are committed.
+set -euo pipefail
+host=$1
+data=$2
+update=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)/play
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Tells apart what the drawing of one machine's GL does differently from another's, not what the game shows.
+fuzz=4%
+allowed=0.002
+failed=0
+for replay in "$here"/*.replay; do
+    size=$(basename "$replay" .replay)
+    kept=$here/$size
+    echo "== $size: $(grep -c -v '^#' "$replay") lines"
+    rm -rf "$work/saves" "$work/pictures"
+    "$host" --headless --size "$size" --data "$data" --saves "$work/saves" --replay "$replay" \
+        --screenshot "$work/pictures" >"$work/out" 2>&1 || { tail -20 "$work/out"; exit 1; }
+    if grep -i -E 'FATAL ERROR|Exception|A replay line' "$work/out"; then exit 1; fi
+    if [[ $update == --update ]]; then
+        rm -rf "$kept"
+        mkdir -p "$kept"
+        cp "$work/pictures"/*.png "$kept/"
+        echo "kept $(ls "$kept" | wc -l) pictures in $kept"
+        continue
+    fi
+    for picture in $(awk '$2 == "screenshot" {print $3}' "$replay"); do
+        made=$work/pictures/$picture.png
+        test -s "$made" || { echo "$size: no picture $picture"; failed=1; continue; }
+        test -s "$kept/$picture.png" || { echo "$size: no kept picture $picture"; failed=1; continue; }
+        pixels=$(compare -metric AE -fuzz $fuzz "$kept/$picture.png" "$made" null: 2>&1 || true)
+        total=$(identify -format '%[fx:w*h]' "$made")
+        if ! awk -v p="$pixels" -v t="$total" -v a=$allowed 'BEGIN { exit !(p + 0 == p && p <= t * a) }'; then
+            echo "$size: $picture differs from the kept one in $pixels pixels"
+            failed=1
+        fi
+    done
+done
+if [[ $update == --update ]]; then
+    echo "look at the pictures before they are committed"
+    exit 0
+fi
+if ((failed)); then
+    echo "A play by hand no longer looks as it was kept. If the screens changed on purpose, make the pictures anew:"
+    echo "    tests/host/play.sh $host $data --update"
+    exit 1
+fi
+echo "the plays by hand look as they were kept"
