@@ -21,6 +21,8 @@ constexpr int kStickPointer = 0;
 constexpr double kStickX = 0.14791666;
 constexpr double kStickY = 0.775;
 constexpr float kStickReach = 60;
+/// A leader looks at a point when it lies within about 25 degrees of where he faces.
+constexpr float kFacingCos = 0.9f;
 
 /// Whether a screen shows the character: the screen is on, and neither the character nor any of its parents is
 /// hidden.
@@ -107,6 +109,17 @@ void FieldHands::face(const vector3df& point) {
     step.z = 0;
     step.normalize();
     walkTo(at + step * 50, 10, 20);
+    // A leader who was still running when the push began may have passed its end and turned back; a second push,
+    // let go as soon as he looks at the point, turns him round again.
+    const auto facing = [&] {
+        const CPlayer* leader = state().getLeader();
+        if (!leader) return true;
+        vector3df towards = point - leader->CMovement::GetPos();
+        vector3df dir = leader->CMovement::GetDir();
+        towards.z = dir.z = 0;
+        return towards.normalize().dotProduct(dir.normalize()) > kFacingCos;
+    };
+    if (!facing()) steer([&] { return point; }, facing, 20);
 }
 
 bool FieldHands::tap(int screen, const char* path, int limit) {

@@ -784,12 +784,16 @@ TEST(TutorialTouches, TheLaterBattlesTutorialsPointAtTheirButtonsAndAreRemembere
         EXPECT_FALSE(menus().isEnabled(MENU_TUTORIAL)) << "the overlay and its marker have gone";
         EXPECT_FALSE(state().battle()->IsPaused());
         ASSERT_TRUE(game.stepUntil(Player::heroFree, 1800));
+        // The first battle's foes may have dropped a potion of their own, as their chances fall.
+        const std::uint32_t potions = bag().GetItemIDCount(kPotion);
+        ASSERT_GE(potions, 2u);
         ASSERT_TRUE(player.tapShown("cmd2"));
-        game.frame();
+        ASSERT_TRUE(game.stepUntil([] { return Player::line(MENU_BATTLE, "pick0").rfind("Potion x", 0) == 0; }, 10))
+            << Player::line(MENU_BATTLE, "pick0");
         ASSERT_TRUE(player.tapShown("pick0"));
         game.frame();
         ASSERT_TRUE(player.tapLastTarget());
-        ASSERT_TRUE(game.stepUntil([] { return bag().GetItemIDCount(kPotion) == 1; }, 900));
+        ASSERT_TRUE(game.stepUntil([&] { return bag().GetItemIDCount(kPotion) == potions - 1; }, 900));
         player.frames(2);
         EXPECT_EQ(Player::skillName(), "Potion");
         ASSERT_TRUE(player.winBattle());
