@@ -62,6 +62,31 @@ TEST_F(FastPaths, AgreeOnEveryTypeThatARegisterHolds) {
     });
 }
 
+// The lane pushes the objects and shared texts that registers hold, and leaves the reads and writes of their members,
+// and the texts that a register owns, to the interpreter; where it could not start, the interpreter goes on alone for
+// a while, and a register whose type changes takes the lane again.
+TEST_F(FastPaths, AgreeOnObjectsAndTextsThatRegistersHold) {
+    expectSameOutcomes({
+        {"function f() { var o = {x: 0, y: 0}; var s = ''; for (var i = 0; i < 60; i++) { o.x = o.x + i; "
+         "o.y = o.x - o.y; s = s + 'ab'; if (s.length > 100) s = ''; } trace(o.x + ' ' + o.y + ' ' + s.length); } f();",
+         "1770 900 18"},
+        {"function Base() {} Base.prototype.step = function(n) { return this.v + n; }; function Leaf() { this.v = 1; }"
+         "Leaf.prototype = new Base(); function f() { var c = new Leaf(); var sum = 0; "
+         "for (var i = 0; i < 20; i++) sum = sum + c.step(i); trace(sum); } f();",
+         "210"},
+        {"function f() { var o = {v: 1}; var t = ''; for (var i = 0; i < 40; i++) { var r = i % 7 < 3 ? o : i; "
+         "t = t + (typeof r).charAt(0); } trace(t); } f();",
+         "ooonnnnooonnnnooonnnnooonnnnooonnnnooonn"},
+        // An object pushed before a text that its register owns, which the lane refuses: the push goes the plain way.
+        {"function g(a, b) { return a + (b == o); } function f() { var s = 'a'; s = s + 'b'; var p = o; var t = '';"
+         "for (var i = 0; i < 3; i++) t = t + g(s, p); trace(t); } o = {}; f();",
+         "abtrueabtrueabtrue"},
+        {"function f() { var k = 'key'; var o = {key: 5}; var n = 0; for (var i = 0; i < 5; i++) n = n + o[k]; "
+         "trace(n + ' ' + k); } f();",
+         "25 key"},
+    });
+}
+
 TEST_F(FastPaths, AgreeOnGettersAndWithBlocks) {
     expectSameOutcomes({
         {"n = 0; this.addProperty('g', function() { n++; return n; }, null);"
@@ -327,6 +352,9 @@ TEST_F(FastPaths, SpendTheBudgetActionByAction) {
         "spin();",
         "function down(n) { a = n; var r = n > 0 ? down(n - 1) : 0; b = n; return r + 1; }"
         "function spin() { while (true) down(200); } spin();",
+        // Members of objects that registers hold, one of which is sometimes a number.
+        "function spin() { var o = {x: 0}; var p = o; var i = 0; while (true) { o.x = o.x + 1; a = o.x; "
+        "p = i % 3 == 0 ? i : o; b = p.x; i++; } } spin();",
     };
     const std::string written = "trace(a + ' ' + b);";
     for (const char* spin : spins) {

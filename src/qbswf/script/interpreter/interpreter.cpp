@@ -160,12 +160,15 @@ void interpreter::run_from(int pc) {
             break;
         }
         while (!m_with_stack.empty() && pc >= m_with_stack.back().block_end) m_with_stack.pop_back();
-        // The fast lane knows nothing of try blocks, and might jump out of one.
-        if (s_fast_paths && m_try_blocks.empty()) {
+        // The fast lane knows nothing of try blocks, and might jump out of one. Where it refused to start before,
+        // the interpreter goes on by itself for a while.
+        if (s_fast_paths && m_try_blocks.empty() && m_code->plain_lane.may_start_at(pc)) {
             const int limit = m_with_stack.empty() ? m_stop : std::min(m_stop, m_with_stack.back().block_end);
+            const int entry = pc;
             pc = plain_action_loop(*m_code, m_code->plain_lane, m_env, m_is_function2, m_retval, this)
                      .run(pc, limit, left);
             if (pc >= limit || left <= 0) continue;
+            if (pc == entry) m_code->plain_lane.refused_start(pc);
         }
 
         const std::uint8_t code = bytes[static_cast<std::size_t>(pc)];

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace qbswf {
 
@@ -429,7 +430,7 @@ private:
     /// The values own nothing, so those of a record that cannot be finished are simply forgotten.
     bool push(lane& state, const decoded_actions::action& action) const {
         if (action.registers_read > state.register_count || !state.has_room(action.item_count)) return false;
-        as_value* const end = push_items(state, action, action.item_count);
+        as_value* const end = push_items<true>(state, action, action.item_count);
         if (!end) return false;
         state.top = end;
         state.pc = action.next;
@@ -515,6 +516,9 @@ private:
 
     /// Writes the first `count` items above the top, and returns the end of them, or null when one cannot be pushed
     /// here. The action has checked that its registers are there.
+    /// `Held` lets a register's object or shared text be pushed too: its copy only takes a reference, and what was
+    /// pushed is let go again when a later item is refused.
+    template <bool Held = false>
     as_value* push_items(const lane& state, const decoded_actions::action& action, int count) const {
         as_value* slot = state.top;
         const decoded_actions::item* const end = state.items + action.operand + count;
@@ -525,12 +529,21 @@ private:
             case item_kind::UNDEFINED: std::construct_at(slot); break;
             case item_kind::REGISTER: {
                 const as_value& value = state.register_of(*item);
-                if (!value.is_plain()) return nullptr;
-                std::construct_at(slot, value);
+                if (value.is_plain()) {
+                    std::construct_at(slot, value);
+                } else if (Held && (value.is_object() || value.get_type() == as_value::SHARED_STRING)) {
+                    std::construct_at(slot, value);
+                } else {
+                    if constexpr (Held) std::destroy(state.top, slot);
+                    return nullptr;
+                }
                 break;
             }
             case item_kind::CONSTANT:
-                if (item->index >= m_code.dictionary.size()) return nullptr;
+                if (item->index >= m_code.dictionary.size()) {
+                    if constexpr (Held) std::destroy(state.top, slot);
+                    return nullptr;
+                }
                 std::construct_at(slot)->point_at_permanent(*m_code.dictionary[item->index]);
                 break;
             }
