@@ -87,6 +87,41 @@ TEST_F(FastPaths, AgreeOnObjectsAndTextsThatRegistersHold) {
     });
 }
 
+// The lane reads and writes a plain object's own members; a built-in method of the name, a getter or setter, a watch,
+// a read-only flag, a member that is missing or on the prototype, a number as the name, a text that the member owns
+// and an append where the text lies are the interpreter's.
+TEST_F(FastPaths, AgreeOnMembersOfPlainObjects) {
+    expectSameOutcomes({
+        {"function f() { var o = {a: 1, watch: 5}; var s = ''; for (var i = 0; i < 3; i++) { o.a = o.a + 1; "
+         "s = s + typeof o.watch + o.a; } trace(s); } f();",
+         "function2function3function4"},
+        {"o = {}; o.addProperty('p', function() { return this.v + 1; }, function(x) { this.v = x * 10; }); o.v = 0;"
+         "function f() { for (var i = 0; i < 3; i++) o.p = o.p; trace(o.v + ' ' + o.p); } f();",
+         "1110 1111"},
+        {"o = {w: 0}; n = 0; o.watch('w', function(name, old, now) { n++; return now * 2; });"
+         "function f() { for (var i = 0; i < 4; i++) o.w = o.w + 1; trace(o.w + ' ' + n); } f();",
+         "4 4"},
+        {"o = {r: 1, q: 2}; ASSetPropFlags(o, null, 4); function f() { for (var i = 0; i < 3; i++) { o.r = o.r + 1; "
+         "o.q = o.q + o.r; } trace(o.r + ' ' + o.q); } f();",
+         "1 2"},
+        {"function P() {} P.prototype.m = 7; function f() { var o = new P(); var s = 0; for (var i = 0; i < 3; i++) {"
+         "s = s + o.m; if (i == 0) o.m = 1; } trace(s + ' ' + o.missing + ' ' + o[0]); } f();",
+         "9 undefined undefined"},
+        {"function f() { var o = {t: 'a'}; for (var i = 0; i < 3; i++) { o.t += 'b'; o.u = o.t; } "
+         "trace(o.t + ' ' + o.u + ' ' + o.t.length); } f();",
+         "abbb abbb 4"},
+        {"function f() { var o = {x: 1}; for (var i = 0; i < 4; i++) { if (i == 2) delete o.x; o.x = o.x + 1; } "
+         "trace(o.x); } f();",
+         "NaN"},
+        {"function f() { var o = {x: 1}; o.__resolve = function(name) { return name.length; }; var s = 0;"
+         "for (var i = 0; i < 2; i++) s = s + o.x + o.abc; trace(s); } f();",
+         "8"},
+        {"function f() { var k = {}; var o = {a: k, b: 0}; for (var i = 0; i < 3; i++) { o.b = o.a; o.a = i; } "
+         "trace(o.a + ' ' + o.b); } f();",
+         "2 1"},
+    });
+}
+
 TEST_F(FastPaths, AgreeOnGettersAndWithBlocks) {
     expectSameOutcomes({
         {"n = 0; this.addProperty('g', function() { n++; return n; }, null);"

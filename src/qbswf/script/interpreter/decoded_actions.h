@@ -69,6 +69,9 @@ struct decoded_actions {
         PUSH_CALL,
         /// A push of one item, not a constant, and the return of it, which ends the run.
         PUSH_RETURN,
+        /// The read of a plain object's own member named by a text, and the write over one.
+        GET_MEMBER,
+        SET_MEMBER,
     };
     /// The arithmetic of a `PUSH_ARITHMETIC`.
     enum arithmetic : std::uint8_t { ARITHMETIC_ADD, ARITHMETIC_SUBTRACT, ARITHMETIC_MULTIPLY, ARITHMETIC_DIVIDE };

@@ -3,12 +3,14 @@
 #include "qbswf/base/counted_buffer.h"
 #include "qbswf/script/action_code.h"
 #include "qbswf/script/as_environment.h"
+#include "qbswf/script/as_object.h"
 #include "qbswf/script/interpreter/action_operations.h"
 #include "qbswf/script/interpreter/decoded_actions.h"
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 namespace qbswf {
 
@@ -158,6 +160,8 @@ private:
         case action_kind::STEP_DOWN_COMPARE_BRANCH: return step_compare_branch(state, action, -1);
         case action_kind::RETURN: return return_value(state, action);
         case action_kind::PUSH_RETURN: return push_return(state, action);
+        case action_kind::GET_MEMBER: return get_member(state, action);
+        case action_kind::SET_MEMBER: return set_member(state, action);
         case action_kind::NOT_DECODED:
         case action_kind::REFUSED:
         case action_kind::CALL_FUNCTION:
@@ -177,6 +181,8 @@ private:
         const auto code = action_code{bytes[pc]};
         if (code < action_code{FIRST_LONG_ACTION}) {
             action.what = short_action_kind(code);
+            // The interpreter appends to a member's text where it lies, which the lane leaves to it.
+            if (action.what == action_kind::GET_MEMBER && may_append_in_place(pc)) action.what = action_kind::REFUSED;
             if (action.what == action_kind::LESS || action.what == action_kind::GREATER ||
                 action.what == action_kind::EQUALS)
                 fuse_branch(action, pc + 1);
@@ -248,8 +254,25 @@ private:
         case action_code::logical_not: return action_kind::NOT;
         case action_code::call_function: return action_kind::CALL_FUNCTION;
         case action_code::return_value: return action_kind::RETURN;
+        case action_code::get_member: return action_kind::GET_MEMBER;
+        case action_code::set_member: return action_kind::SET_MEMBER;
         default: return action_kind::REFUSED;
         }
+    }
+
+    /// Whether the read of a member at `pc` may begin an `s += x` that the interpreter runs in place: a push of one
+    /// item that is not a register, the add and the member's store after it. The interpreter checks the rest.
+    bool may_append_in_place(int pc) const {
+        const std::uint8_t* const bytes = m_code.bytes.data();
+        const int size = m_code.bytes.size();
+        const int push_at = pc + 1;
+        if (size - push_at < LONG_ACTION_HEADER_SIZE || action_code{bytes[push_at]} != action_code::push) return false;
+        const std::uint8_t* const item = bytes + push_at + LONG_ACTION_HEADER_SIZE;
+        const int add_at = push_at + LONG_ACTION_HEADER_SIZE + u16_at(item - 2);
+        if (size - add_at < 2 || action_code{bytes[add_at]} != action_code::typed_add ||
+            action_code{bytes[add_at + 1]} != action_code::set_member)
+            return false;
+        return read_push_item(item, bytes + add_at).what != push_operand::REGISTER;
     }
 
     /// The items that need neither a text, nor a log line, nor a value that owns something.
@@ -549,6 +572,45 @@ private:
             }
         }
         return slot;
+    }
+
+    /// The plain object and the text that name a member, `below` values down from the top; null for any other.
+    static as_value* plain_member_of(const lane& state, int below) {
+        const as_value& key = state.top[-1 - below];
+        as_object* const object = state.top[-2 - below].to_object();
+        // The type's own record, compared by address: an object of any other class never passes.
+        if (key.get_type() != as_value::SHARED_STRING || !object || &typeid(*object) != &typeid(as_object))
+            return nullptr;
+        return object->plain_member(key.to_qb_string());
+    }
+
+    /// What the interpreter's read gives for a member found at once: a copy of its value, that owns no text.
+    static bool get_member(lane& state, const decoded_actions::action& action) {
+        if (state.top - state.floor < 2) return false;
+        const as_value* const stored = plain_member_of(state, 0);
+        if (!stored || stored->get_type() == as_value::STRING) return false;
+        as_value member(*stored);
+        std::destroy(state.top - 2, state.top);
+        --state.top;
+        std::construct_at(state.top - 1, std::move(member));
+        state.pc = action.next;
+        return true;
+    }
+
+    /// What the interpreter's write does to a member that is there: every look-up that might have gone through the
+    /// object looks again, and the value is copied over the old one.
+    static bool set_member(lane& state, const decoded_actions::action& action) {
+        if (state.top - state.floor < 3) return false;
+        const as_value& value = state.top[-1];
+        if (value.get_type() == as_value::STRING || value.is_property()) return false;
+        as_value* const stored = plain_member_of(state, 1);
+        if (!stored) return false;
+        scope_version::advance();
+        *stored = value;
+        std::destroy(state.top - 3, state.top);
+        state.top -= 3;
+        state.pc = action.next;
+        return true;
     }
 
     bool store_register(lane& state, const decoded_actions::action& action) const {
