@@ -119,6 +119,11 @@ TEST_F(FastPaths, AgreeOnMembersOfPlainObjects) {
         {"function f() { var k = {}; var o = {a: k, b: 0}; for (var i = 0; i < 3; i++) { o.b = o.a; o.a = i; } "
          "trace(o.a + ' ' + o.b); } f();",
          "2 1"},
+        // A member of a text that a register owns is read from the register, with the items before it pushed.
+        {"function f() { var s = 'ab'; s = s + 'cd'; var n = 0; for (var i = 0; i < 3; i++) { n = n + s.length; "
+         "s = s + 'x'; } var t = s; trace(n + ' ' + (1 + s.length) + ' ' + t.length + ' ' + s.nothing + ' ' + s); } "
+         "f();",
+         "15 8 7 undefined abcdxxx"},
     });
 }
 
@@ -390,6 +395,8 @@ TEST_F(FastPaths, SpendTheBudgetActionByAction) {
         // Members of objects that registers hold, one of which is sometimes a number.
         "function spin() { var o = {x: 0}; var p = o; var i = 0; while (true) { o.x = o.x + 1; a = o.x; "
         "p = i % 3 == 0 ? i : o; b = p.x; i++; } } spin();",
+        "function spin() { var s = 'a'; s = s + 'b'; var i = 0; while (true) { a = s.length + i; b = a; i++; } } "
+        "spin();",
     };
     const std::string written = "trace(a + ' ' + b);";
     for (const char* spin : spins) {
