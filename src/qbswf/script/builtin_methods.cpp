@@ -3,31 +3,57 @@
 #include "qbswf/base/permanent_string.h"
 #include "qbswf/script/as_function.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 
 namespace qbswf {
 namespace {
 
+constexpr std::uint64_t EVERY_HASH = ~std::uint64_t{0};
+
 std::unique_ptr<method_table> s_standard_method_map[METHOD_TABLE_COUNT];
+/// The tables whose names' bits have been gathered since they were last handed out to be filled.
+bool s_bits_gathered[METHOD_TABLE_COUNT];
 
 }  // namespace
+
+namespace builtin_names {
+
+std::uint64_t s_bits[METHOD_TABLE_COUNT] = {EVERY_HASH, EVERY_HASH, EVERY_HASH, EVERY_HASH,
+                                            EVERY_HASH, EVERY_HASH, EVERY_HASH, EVERY_HASH};
+static_assert(METHOD_TABLE_COUNT == 8);
+
+bool find(builtin_object kind, const qb_string& name, as_value* out) {
+    const auto& table = s_standard_method_map[kind];
+    if (!table) return false;
+    if (!s_bits_gathered[kind]) {
+        std::uint64_t bits = 0;
+        for (const auto& entry : *table) bits |= bits_of(entry.first->get_hashi());
+        s_bits[kind] = bits;
+        s_bits_gathered[kind] = true;
+    }
+    return table->get(&name, out);
+}
+
+}  // namespace builtin_names
 
 void clear_standard_method_map() {
     scope_version::advance();
     for (auto& table : s_standard_method_map) table.reset();
+    std::fill(std::begin(builtin_names::s_bits), std::end(builtin_names::s_bits), EVERY_HASH);
+    std::fill(std::begin(s_bits_gathered), std::end(s_bits_gathered), false);
 }
 
 method_table* new_standard_method_map(builtin_object kind) {
-    // Every caller adds to the table.
+    // Every caller adds to the table at once, before any look-up, which then gathers the names' bits again.
     scope_version::advance();
+    builtin_names::s_bits[kind] = EVERY_HASH;
+    s_bits_gathered[kind] = false;
     auto& table = s_standard_method_map[kind];
     if (!table) table = std::make_unique<method_table>();
     return table.get();
-}
-
-bool get_builtin(builtin_object kind, const qb_string& name, as_value* out) {
-    const auto& table = s_standard_method_map[kind];
-    return table && table->get(&name, out);
 }
 
 void register_as_native_function(const char* name, as_c_function_ptr callback) {

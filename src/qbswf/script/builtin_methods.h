@@ -3,6 +3,8 @@
 #include "qbswf/base/string_hash.h"
 #include "qbswf/script/as_value.h"
 
+#include <cstdint>
+
 /// The methods that every receiver of a kind has, in tables that all players share.
 namespace qbswf {
 
@@ -28,8 +30,29 @@ void clear_standard_method_map();
 /// The table of a kind, created empty when it does not exist.
 method_table* new_standard_method_map(builtin_object kind);
 
-/// Copies the entry into `out`; a property comes unbound. False, with `out` untouched, when there is none.
-bool get_builtin(builtin_object kind, const qb_string& name, as_value* out);
+namespace builtin_names {
+
+/// For each table, the hashes that its names may have: a bit for each of two slices of a name's case-blind hash,
+/// which every spelling of a name shares. All bits are set while a table is being filled, so that every look-up asks
+/// the table, and the first one gathers them again.
+extern std::uint64_t s_bits[METHOD_TABLE_COUNT];
+
+inline std::uint64_t bits_of(std::uint32_t hash) {
+    constexpr std::uint32_t SLICE = 63;
+    return (std::uint64_t{1} << (hash & SLICE)) | (std::uint64_t{1} << ((hash >> 6) & SLICE));
+}
+
+/// The look-up in the table itself.
+bool find(builtin_object kind, const qb_string& name, as_value* out);
+
+}  // namespace builtin_names
+
+/// Copies the entry into `out`; a property comes unbound. False, with `out` untouched, when there is none. Most names
+/// that scripts read are no built-in method's, and stop at the test of their hash.
+inline bool get_builtin(builtin_object kind, const qb_string& name, as_value* out) {
+    const std::uint64_t bits = builtin_names::bits_of(name.get_hashi());
+    return (builtin_names::s_bits[kind] & bits) == bits && builtin_names::find(kind, name, out);
+}
 
 /// Makes a function of the game a method of every object, `_global` included, so scripts call it by its bare name.
 void register_as_native_function(const char* name, as_c_function_ptr callback);
