@@ -119,6 +119,11 @@ TEST_F(FastPaths, AgreeOnMembersOfPlainObjects) {
         {"function f() { var k = {}; var o = {a: k, b: 0}; for (var i = 0; i < 3; i++) { o.b = o.a; o.a = i; } "
          "trace(o.a + ' ' + o.b); } f();",
          "2 1"},
+        // A member read straight from the object that a register holds, after the items pushed before it.
+        {"function f() { var k = {}; var o = {x: 3, k: k}; var s = 'a'; s = s + 'b'; var c = _root; c.v = 4; "
+         "var n = 0; for (var i = 0; i < 3; i++) n = n + 2 * o.x + c.v; "
+         "trace(n + ' ' + (o.k == k) + ' ' + typeof o.k + ' ' + s + o.x + ' ' + Math.max(o.x, 7, o.x)); } f();",
+         "30 true object ab3 7"},
         // A member of a text that a register owns is read from the register, with the items before it pushed.
         {"function f() { var s = 'ab'; s = s + 'cd'; var n = 0; for (var i = 0; i < 3; i++) { n = n + s.length; "
          "s = s + 'x'; } var t = s; trace(n + ' ' + (1 + s.length) + ' ' + t.length + ' ' + s.nothing + ' ' + s); } "

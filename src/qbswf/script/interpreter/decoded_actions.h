@@ -72,6 +72,9 @@ struct decoded_actions {
         /// The read of a plain object's own member named by a text, and the write over one.
         GET_MEMBER,
         SET_MEMBER,
+        /// A push whose last two items are a register and a constant, and the read of the member that the constant
+        /// names of the object that the register holds, which pushes only the member.
+        PUSH_GET_MEMBER,
     };
     /// The arithmetic of a `PUSH_ARITHMETIC`.
     enum arithmetic : std::uint8_t { ARITHMETIC_ADD, ARITHMETIC_SUBTRACT, ARITHMETIC_MULTIPLY, ARITHMETIC_DIVIDE };

@@ -162,6 +162,7 @@ private:
         case action_kind::PUSH_RETURN: return push_return(state, action);
         case action_kind::GET_MEMBER: return get_member(state, action);
         case action_kind::SET_MEMBER: return set_member(state, action);
+        case action_kind::PUSH_GET_MEMBER: return push_get_member(state, action);
         case action_kind::NOT_DECODED:
         case action_kind::REFUSED:
         case action_kind::CALL_FUNCTION:
@@ -316,6 +317,14 @@ private:
         if (count == 1 && m_decoded.items.back().what == item_kind::REGISTER &&
             (following == action_code::increment || following == action_code::decrement))
             return fuse_step(action, m_decoded.items.back().index, following == action_code::increment ? 1 : -1);
+        if (count >= 2 && following == action_code::get_member &&
+            m_decoded.items[first + count - 2].what == item_kind::REGISTER &&
+            m_decoded.items.back().what == item_kind::CONSTANT && !may_append_in_place(next)) {
+            action.what = action_kind::PUSH_GET_MEMBER;
+            action.weight = 2;
+            action.next = next + 1;
+            return;
+        }
         if (!are_numeric(first + count - std::min(count, 2), first + count)) return;
         if (fuse_push_branch(action, next)) return;
         const int arithmetic = arithmetic_of(following);
@@ -593,6 +602,30 @@ private:
         std::destroy(state.top - 2, state.top);
         --state.top;
         std::construct_at(state.top - 1, std::move(member));
+        state.pc = action.next;
+        return true;
+    }
+
+    /// The push and the read, where the register holds a plain object whose own member the constant names: the
+    /// items before the two are pushed, and then the member, where the read would leave it. The object and the name
+    /// never reach the stack.
+    bool push_get_member(lane& state, const decoded_actions::action& action) const {
+        const int count = action.item_count;
+        if (action.registers_read > state.register_count || !state.has_room(count - 1)) return false;
+        const decoded_actions::item* const items = state.items + action.operand;
+        const decoded_actions::item& name = items[count - 1];
+        if (name.index >= m_code.dictionary.size()) return false;
+        as_object* const object = state.register_of(items[count - 2]).to_object();
+        if (!object || &typeid(*object) != &typeid(as_object)) return false;
+        const as_value* const stored = object->plain_member(*m_code.dictionary[name.index]);
+        if (!stored || stored->get_type() == as_value::STRING) return false;
+        as_value* end = state.top;
+        if (count > 2) {
+            end = push_items<true>(state, action, count - 2);
+            if (!end) return false;
+        }
+        std::construct_at(end, *stored);
+        state.top = end + 1;
         state.pc = action.next;
         return true;
     }
