@@ -84,6 +84,12 @@ TEST_F(FastPaths, AgreeOnObjectsAndTextsThatRegistersHold) {
         {"function f() { var k = 'key'; var o = {key: 5}; var n = 0; for (var i = 0; i < 5; i++) n = n + o[k]; "
          "trace(n + ' ' + k); } f();",
          "25 key"},
+        // A member stepped through an expression: the receiver and the name are copied, swapped and kept in a
+        // register, a getter's and setter's property among them, which only the interpreter copies.
+        {"k = 10; g = 1; o = {n: 1}; o.addProperty('p', function() { return g; }, function(v) { g = v * 2; });"
+         "function get() { return o; } function f() { for (var i = 0; i < 3; i++) { get().n++; _root.k++; } "
+         "get().p++; trace(o.n + ' ' + k + ' ' + g); } f();",
+         "4 13 4"},
     });
 }
 

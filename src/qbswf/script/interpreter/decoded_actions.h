@@ -75,6 +75,9 @@ struct decoded_actions {
         /// A push whose last two items are a register and a constant, and the read of the member that the constant
         /// names of the object that the register holds, which pushes only the member.
         PUSH_GET_MEMBER,
+        /// A copy of the top value pushed, and the top two values exchanged.
+        DUPLICATE,
+        SWAP,
     };
     /// The arithmetic of a `PUSH_ARITHMETIC`.
     enum arithmetic : std::uint8_t { ARITHMETIC_ADD, ARITHMETIC_SUBTRACT, ARITHMETIC_MULTIPLY, ARITHMETIC_DIVIDE };

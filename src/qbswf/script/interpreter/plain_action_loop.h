@@ -62,6 +62,12 @@ private:
     using action_kind = decoded_actions::kind;
     using item_kind = decoded_actions::item::kind;
 
+    /// Whether copying the value, and letting a copy go, runs no script and allocates nothing: a plain value, an
+    /// object, or a text shared by reference. A copy of a bound property reads it, and one of an owned text copies it.
+    static bool is_copied_plainly(const as_value& value) {
+        return value.is_plain() || value.is_object() || value.get_type() == as_value::SHARED_STRING;
+    }
+
     struct lane {
         int pc;
         const int limit;
@@ -76,6 +82,7 @@ private:
 
         bool top_is(as_value::type type) const { return top > floor && top[-1].get_type() == type; }
         bool top_is_plain() const { return top > floor && top[-1].is_plain(); }
+        bool top_is_copied_plainly() const { return top > floor && is_copied_plainly(top[-1]); }
         /// Compared in bytes, which needs no division by the size of a value.
         bool has_room(int count) const {
             return reinterpret_cast<const char*>(room_end) - reinterpret_cast<const char*>(top) >=
@@ -163,6 +170,8 @@ private:
         case action_kind::GET_MEMBER: return get_member(state, action);
         case action_kind::SET_MEMBER: return set_member(state, action);
         case action_kind::PUSH_GET_MEMBER: return push_get_member(state, action);
+        case action_kind::DUPLICATE: return duplicate(state, action);
+        case action_kind::SWAP: return swap(state, action);
         case action_kind::NOT_DECODED:
         case action_kind::REFUSED:
         case action_kind::CALL_FUNCTION:
@@ -257,6 +266,8 @@ private:
         case action_code::return_value: return action_kind::RETURN;
         case action_code::get_member: return action_kind::GET_MEMBER;
         case action_code::set_member: return action_kind::SET_MEMBER;
+        case action_code::duplicate: return action_kind::DUPLICATE;
+        case action_code::swap: return action_kind::SWAP;
         default: return action_kind::REFUSED;
         }
     }
@@ -647,17 +658,38 @@ private:
     }
 
     bool store_register(lane& state, const decoded_actions::action& action) const {
-        if (!state.top_is_plain() || action.register_number >= state.register_count) return false;
+        if (!state.top_is_copied_plainly() || action.register_number >= state.register_count) return false;
         as_value& target = state.register_at(action.register_number);
-        if (!target.is_plain()) return false;
+        if (!is_copied_plainly(target)) return false;
         target = state.top[-1];
         state.pc = action.next;
         return true;
     }
 
     static bool pop(lane& state, const decoded_actions::action& action) {
-        if (!state.top_is_plain()) return false;
+        if (!state.top_is_copied_plainly()) return false;
         --state.top;
+        std::destroy_at(state.top);
+        state.pc = action.next;
+        return true;
+    }
+
+    bool duplicate(lane& state, const decoded_actions::action& action) const {
+        if (!state.top_is_copied_plainly() || !state.has_room(1)) return false;
+        std::construct_at(state.top, state.top[-1]);
+        ++state.top;
+        state.pc = action.next;
+        return true;
+    }
+
+    static bool swap(lane& state, const decoded_actions::action& action) {
+        if (state.top - state.floor < 2 || !is_copied_plainly(state.top[-1]) || !is_copied_plainly(state.top[-2]))
+            return false;
+        as_value upper(std::move(state.top[-1]));
+        std::destroy_at(state.top - 1);
+        std::construct_at(state.top - 1, std::move(state.top[-2]));
+        std::destroy_at(state.top - 2);
+        std::construct_at(state.top - 2, std::move(upper));
         state.pc = action.next;
         return true;
     }
