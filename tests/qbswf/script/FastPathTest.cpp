@@ -125,6 +125,12 @@ TEST_F(FastPaths, AgreeOnMembersOfPlainObjects) {
         {"function f() { var k = {}; var o = {a: k, b: 0}; for (var i = 0; i < 3; i++) { o.b = o.a; o.a = i; } "
          "trace(o.a + ' ' + o.b); } f();",
          "2 1"},
+        // A clip's own members go the same way; a child of the name answers before a member, and the standard
+        // members are the clip's own to read and set.
+        {"function f() { var c = createEmptyMovieClip('kid', 1); c.v = 1; c.w = 0; c.createEmptyMovieClip('w', 1);"
+         "for (var i = 0; i < 3; i++) { c.v = c.v + 1; c._x = c._x + 2; c.w = c.w + 1; } "
+         "trace(c.v + ' ' + c._x + ' ' + typeof c.w + ' ' + kid.v); } f();",
+         "4 6 movieclip 4"},
         // A member read straight from the object that a register holds, after the items pushed before it.
         {"function f() { var k = {}; var o = {x: 3, k: k}; var s = 'a'; s = s + 'b'; var c = _root; c.v = 4; "
          "var n = 0; for (var i = 0; i < 3; i++) n = n + 2 * o.x + c.v; "

@@ -6,6 +6,8 @@
 #include "qbswf/script/as_object.h"
 #include "qbswf/script/interpreter/action_operations.h"
 #include "qbswf/script/interpreter/decoded_actions.h"
+#include "qbswf/script/standard_members.h"
+#include "qbswf/timeline/sprite_instance.h"
 
 #include <algorithm>
 #include <functional>
@@ -594,20 +596,42 @@ private:
         return slot;
     }
 
-    /// The plain object and the text that name a member, `below` values down from the top; null for any other.
+    /// The own member `name` of a plain object or a clip, when the interpreter's read of it is a copy of its value;
+    /// null for any other. The types' own records are compared by address: an object of any other class never
+    /// passes.
+    static as_value* member_to_read(as_object* object, const qb_string& name) {
+        const std::type_info& type = typeid(*object);
+        if (&type == &typeid(as_object)) return object->plain_member(name);
+        // A clip's children answer their names before its members do.
+        if (&type == &typeid(sprite_instance) &&
+            !static_cast<sprite_instance*>(object)->get_display_list().get_character_by_name_i(name))
+            return object->plain_member(name);
+        return nullptr;
+    }
+    /// The same for a write, which copies the value over the member's, once the object has been told of it.
+    static as_value* member_to_write(as_object* object, const qb_string& name) {
+        const std::type_info& type = typeid(*object);
+        if (&type == &typeid(as_object)) return object->plain_member(name);
+        // A clip sets its standard members, its properties, itself.
+        if (&type == &typeid(sprite_instance) && get_standard_member(name) == M_INVALID_MEMBER)
+            return object->plain_member(name);
+        return nullptr;
+    }
+
+    /// The object and the text that name a member, `below` values down from the top, as `member_to_read` or
+    /// `member_to_write` find it.
+    template <bool Writing>
     static as_value* plain_member_of(const lane& state, int below) {
         const as_value& key = state.top[-1 - below];
         as_object* const object = state.top[-2 - below].to_object();
-        // The type's own record, compared by address: an object of any other class never passes.
-        if (key.get_type() != as_value::SHARED_STRING || !object || &typeid(*object) != &typeid(as_object))
-            return nullptr;
-        return object->plain_member(key.to_qb_string());
+        if (key.get_type() != as_value::SHARED_STRING || !object) return nullptr;
+        return Writing ? member_to_write(object, key.to_qb_string()) : member_to_read(object, key.to_qb_string());
     }
 
     /// What the interpreter's read gives for a member found at once: a copy of its value, that owns no text.
     static bool get_member(lane& state, const decoded_actions::action& action) {
         if (state.top - state.floor < 2) return false;
-        const as_value* const stored = plain_member_of(state, 0);
+        const as_value* const stored = plain_member_of<false>(state, 0);
         if (!stored || stored->get_type() == as_value::STRING) return false;
         as_value member(*stored);
         std::destroy(state.top - 2, state.top);
@@ -627,8 +651,8 @@ private:
         const decoded_actions::item& name = items[count - 1];
         if (name.index >= m_code.dictionary.size()) return false;
         as_object* const object = state.register_of(items[count - 2]).to_object();
-        if (!object || &typeid(*object) != &typeid(as_object)) return false;
-        const as_value* const stored = object->plain_member(*m_code.dictionary[name.index]);
+        if (!object) return false;
+        const as_value* const stored = member_to_read(object, *m_code.dictionary[name.index]);
         if (!stored || stored->get_type() == as_value::STRING) return false;
         as_value* end = state.top;
         if (count > 2) {
@@ -647,8 +671,11 @@ private:
         if (state.top - state.floor < 3) return false;
         const as_value& value = state.top[-1];
         if (value.get_type() == as_value::STRING || value.is_property()) return false;
-        as_value* const stored = plain_member_of(state, 1);
+        as_value* const stored = plain_member_of<true>(state, 1);
         if (!stored) return false;
+        // A plain object's notice of a write is empty; a clip's marks its handlers.
+        as_object* const object = state.top[-3].to_object();
+        if (&typeid(*object) != &typeid(as_object)) object->notify_set_member(state.top[-2].to_qb_string(), value);
         scope_version::advance();
         *stored = value;
         std::destroy(state.top - 3, state.top);
