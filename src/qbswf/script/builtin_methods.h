@@ -3,6 +3,7 @@
 #include "qbswf/base/string_hash.h"
 #include "qbswf/script/as_value.h"
 
+#include <array>
 #include <cstdint>
 
 /// The methods that every receiver of a kind has, in tables that all players share.
@@ -32,15 +33,24 @@ method_table* new_standard_method_map(builtin_object kind);
 
 namespace builtin_names {
 
-/// For each table, the hashes that its names may have: a bit for each of two slices of a name's case-blind hash,
-/// which every spelling of a name shares. All bits are set while a table is being filled, so that every look-up asks
-/// the table, and the first one gathers them again.
-extern std::uint64_t s_bits[METHOD_TABLE_COUNT];
+/// For each table, the hashes that its names may have: a bit of 512 for each of two slices of a name's case-blind
+/// hash, which every spelling of a name shares. All bits are set while a table is being filled, so that every look-up
+/// asks the table, and the first one gathers them again.
+struct hash_bits {
+    static constexpr std::uint32_t SLICE = 511;
+    static constexpr int SLICE_WIDTH = 9;
+    static constexpr int WORD_BITS = 64;
+    std::uint64_t words[(SLICE + 1) / WORD_BITS];
 
-inline std::uint64_t bits_of(std::uint32_t hash) {
-    constexpr std::uint32_t SLICE = 63;
-    return (std::uint64_t{1} << (hash & SLICE)) | (std::uint64_t{1} << ((hash >> 6) & SLICE));
-}
+    bool has(std::uint32_t bit) const { return (words[bit / WORD_BITS] >> (bit % WORD_BITS)) & 1; }
+    void add(std::uint32_t bit) { words[bit / WORD_BITS] |= std::uint64_t{1} << (bit % WORD_BITS); }
+    bool may_hold(std::uint32_t hash) const { return has(hash & SLICE) && has((hash >> SLICE_WIDTH) & SLICE); }
+    void add_hash(std::uint32_t hash) {
+        add(hash & SLICE);
+        add((hash >> SLICE_WIDTH) & SLICE);
+    }
+};
+extern std::array<hash_bits, METHOD_TABLE_COUNT> s_bits;
 
 /// The look-up in the table itself.
 bool find(builtin_object kind, const qb_string& name, as_value* out);
@@ -50,8 +60,7 @@ bool find(builtin_object kind, const qb_string& name, as_value* out);
 /// Copies the entry into `out`; a property comes unbound. False, with `out` untouched, when there is none. Most names
 /// that scripts read are no built-in method's, and stop at the test of their hash.
 inline bool get_builtin(builtin_object kind, const qb_string& name, as_value* out) {
-    const std::uint64_t bits = builtin_names::bits_of(name.get_hashi());
-    return (builtin_names::s_bits[kind] & bits) == bits && builtin_names::find(kind, name, out);
+    return builtin_names::s_bits[kind].may_hold(name.get_hashi()) && builtin_names::find(kind, name, out);
 }
 
 /// Makes a function of the game a method of every object, `_global` included, so scripts call it by its bare name.
