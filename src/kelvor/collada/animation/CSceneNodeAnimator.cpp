@@ -111,6 +111,8 @@ void CSceneNodeAnimator::computeAnimationValues(std::uint32_t timeMs) {
 }
 
 void CSceneNodeAnimator::applyAnimationValues(std::uint32_t timeMs) {
+    // Its targets are a blender's slots, not objects.
+    if (isInBlend()) return;
     std::int32_t time = 0;
     const SAnimationData* data = nullptr;
     if (!beginPass(timeMs, time, data)) return;

@@ -173,6 +173,8 @@ void CSceneNodeAnimatorSet::computeAnimationValues(std::uint32_t timeMs) {
 }
 
 void CSceneNodeAnimatorSet::applyAnimationValues(std::uint32_t timeMs) {
+    // Its targets are a blender's slots, not objects.
+    if (isInBlend()) return;
     forEachTarget(timeMs, [&](int i, void* target, const CAnimationSet::SBinding& binding,
                               const SAnimationAccessor* accessor, std::int32_t time, int* hint) {
         CApplicatorInfo* info = m_infos[static_cast<std::size_t>(i)].get();
