@@ -349,6 +349,7 @@ TEST_F(ResFiles, RecordsThatOverlapOneAnotherFailTheLoad) {
 // the vertex data inverted, a position moved out of the box, a normal made long, a NaN. The file still loads, and the
 // log names it once; the whole one says nothing.
 TEST_F(ResFiles, DoubtfulVerticesAreNamedWithTheirFile) {
+    using Layout = scenefile::Geometry::Layout;
     scenefile::Geometry quad{.id = "quad",
                              .positions = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}},
                              .normals = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}},
@@ -389,13 +390,44 @@ TEST_F(ResFiles, DoubtfulVerticesAreNamedWithTheirFile) {
     } cases[] = {
         {"whole", whole, nullptr},
         {"inverted in a block of its vertices", inverted, "in quad"},
-        {"a long normal", changed([](scenefile::Geometry& g) {
-             g.normals[2] = {0, 3, 0};
+        // The format does not ask normals to be of unit length.
+        {"normals of length 2 and 3", changed([](scenefile::Geometry& g) {
+             g.normals = {{0, 2, 0}, {0, 3, 0}, {2, 0, 0}, {0, 0, -2}};
          }),
-         "a normal far longer"},
+         nullptr},
+        {"an infinite normal",
+         changed([](scenefile::Geometry& g) { g.normals[3].z = -std::numeric_limits<float>::infinity(); }),
+         "a normal that is not a number"},
         {"a NaN in a texture coordinate",
          changed([](scenefile::Geometry& g) { g.texCoords[0][1].x = std::numeric_limits<float>::quiet_NaN(); }),
-         "not a number"},
+         "a value that is not a number"},
+        {"a NaN in a texture coordinate of the last vertex",
+         changed([](scenefile::Geometry& g) { g.texCoords[0][3].y = std::numeric_limits<float>::quiet_NaN(); }),
+         "a value that is not a number"},
+        {"values whose sum passes the largest float", changed([](scenefile::Geometry& g) {
+             for (auto& normal : g.normals) normal = {0, 3e38f, 0};
+         }),
+         nullptr},
+        {"sources apart, whole", changed([](scenefile::Geometry& g) { g.layout = Layout::Separate; }), nullptr},
+        {"sources apart, an infinite tangent", changed([](scenefile::Geometry& g) {
+             g.layout = Layout::Separate;
+             g.tangents = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, std::numeric_limits<float>::infinity()}};
+         }),
+         "a value that is not a number"},
+        {"sources apart, a NaN in the last position", changed([](scenefile::Geometry& g) {
+             g.layout = Layout::Separate;
+             g.positions[3].x = std::numeric_limits<float>::quiet_NaN();
+         }),
+         "a position that is not a number"},
+        {"with colours between the floats", changed([](scenefile::Geometry& g) {
+             g.colors = std::vector<kelvor::video::SColor>(4, kelvor::video::SColor(255, 255, 255, 255));
+         }),
+         nullptr},
+        {"with colours, a NaN normal", changed([](scenefile::Geometry& g) {
+             g.colors = std::vector<kelvor::video::SColor>(4, kelvor::video::SColor(255, 255, 255, 255));
+             g.normals[0].x = std::numeric_limits<float>::quiet_NaN();
+         }),
+         "a normal that is not a number"},
     };
     for (const auto& [what, file, doubt] : cases) {
         SCOPED_TRACE(what);

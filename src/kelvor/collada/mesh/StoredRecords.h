@@ -21,9 +21,10 @@ scene::SStoredPrimitives describePrimitives(const SMeshBuffer& group);
 /// their counts say.
 const char* findMeshFault(const SMesh& mesh, const SMeshBuffer& group);
 
-/// What makes the stored vertices of a checked mesh doubtful, or null: a float that is not a number or infinite, a
-/// position outside the mesh's bounding box (which the writer makes from the positions) or a normal much longer than
-/// a unit. Such a mesh can still be drawn; the doubt is only told.
+/// What makes the stored vertices of a checked mesh doubtful, or null: a float of a position, a normal, a texture
+/// coordinate, a tangent or a binormal that is not a number or is infinite, or a position outside the mesh's bounding
+/// box (which the writer makes from the positions). Normals may have any length. Such a mesh can still be drawn; the
+/// doubt is only told.
 const char* findVertexValueDoubt(const SMesh& mesh);
 
 }  // namespace kelvor::collada
