@@ -141,8 +141,9 @@ bool CSceneNodeAnimatorSet::beginPass(std::uint32_t timeMs, std::int32_t& time, 
     }
     followSet();
     if (!isPlayable(m_current)) return false;
-    shared = m_set->getDatabase(m_current).getRoot().sharesKeyCache != 0;
     data = getAnimationData(time);
+    // Read after the data is taken: its first taking may find that the file's tracks do not share their keys.
+    shared = m_set->getDatabase(m_current).getRoot().sharesKeyCache != 0;
     return true;
 }
 
