@@ -207,11 +207,13 @@ private:
             std::memcpy(&record, &directory[at], sizeof record);
             if (record.signature != zip::CentralRecordSignature) break;
             at += sizeof record + record.member.nameLength + record.member.extraLength + record.commentLength;
-            const zip::SDataDescriptor& data = record.member.data;
+            // Copied out of the packed record, whose fields are not aligned.
+            const zip::SDataDescriptor data = record.member.data;
+            const int64_t localHeader = record.localHeaderOffset;
             // Sizes that stand in a record of 64-bit sizes belong to members that are passed over.
             if ((record.member.flags & zip::FlagDataDescriptor) && data.compressedSize != SizeInZip64Record &&
                 data.uncompressedSize != SizeInZip64Record) {
-                m_sizes.emplace_back(record.localHeaderOffset, data);
+                m_sizes.emplace_back(localHeader, data);
             }
         }
         std::sort(m_sizes.begin(), m_sizes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
