@@ -370,8 +370,14 @@ const char* findDoubtExactly(const SMesh& mesh, const scene::SStoredVertices& ve
 }  // namespace
 
 const char* findVertexValueDoubt(const SMesh& mesh) {
-    std::vector<scene::SStoredSource> sources;
-    const scene::SStoredVertices vertices = describeVertices(mesh, sources);
+    // Most meshes have a few sources, described on the stack: the check runs for every mesh of every load.
+    constexpr std::size_t Few = 8;
+    std::array<scene::SStoredSource, Few> few;
+    std::vector<scene::SStoredSource> many;
+    const std::uint32_t count = countSources(mesh);
+    if (count > Few) many.resize(count);
+    const scene::SStoredVertices vertices =
+        describeVertices(mesh, count > Few ? std::span(many) : std::span(few).first(count));
     const core::aabbox3df& box = mesh.boundingBox;
     const core::vector3df extent = box.maxEdge - box.minEdge;
     const float slack = BoxTolerance * std::max({extent.x, extent.y, extent.z, 1.0f});
@@ -394,6 +400,10 @@ std::uint32_t countSources(const SMesh& mesh) {
 
 scene::SStoredVertices describeVertices(const SMesh& mesh, std::vector<scene::SStoredSource>& sources) {
     sources.assign(countSources(mesh), {});
+    return describeVertices(mesh, std::span(sources));
+}
+
+scene::SStoredVertices describeVertices(const SMesh& mesh, std::span<scene::SStoredSource> sources) {
     scene::SStoredVertices vertices{.sources = sources, .interleaved = mesh.interleaved != 0};
     if (const SInterleavedLayout* layout = mesh.getLayout()) {
         vertices.vertexCount = mesh.count;

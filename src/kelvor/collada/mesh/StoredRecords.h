@@ -4,6 +4,7 @@
 #include "kelvor/video/mesh/StoredMesh.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // The mesh records of a scene file described for scene::CMeshBuffer, which reads them in place.
@@ -15,6 +16,8 @@ std::uint32_t countSources(const SMesh& mesh);
 
 /// The vertices of a mesh whose records are sound. `sources` backs the result's span.
 scene::SStoredVertices describeVertices(const SMesh& mesh, std::vector<scene::SStoredSource>& sources);
+/// The same into `sources`, which holds countSources(mesh) fresh entries.
+scene::SStoredVertices describeVertices(const SMesh& mesh, std::span<scene::SStoredSource> sources);
 scene::SStoredPrimitives describePrimitives(const SMeshBuffer& group);
 
 /// Why the group cannot be drawn from the mesh, or null. Every pointer of the records must lead to as many bytes as
