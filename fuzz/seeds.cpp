@@ -17,6 +17,8 @@
 #include "tools/pack/PackWriter.h"
 #include "tools/synth/Synthesizer.h"
 
+#include <zlib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -50,6 +52,59 @@ std::string textOf(std::span<const std::byte> bytes) {
 
 std::span<const std::byte> bytesOf(std::string_view text) {
     return std::as_bytes(std::span(text));
+}
+
+/// A zip archive laid out by hand whose two stored members have their sizes in data descriptors (one signed, one
+/// not) and in the central directory. The first member holds, in its own data, a descriptor of the bytes before it,
+/// checksum and all, followed by a local header's signature.
+std::string streamedZip() {
+    const auto field = [](std::string& out, uint32_t value, int bytes) {
+        for (int shift = 0; shift < 8 * bytes; shift += 8) out += static_cast<char>(value >> shift);
+    };
+    const auto crcOf = [](std::string_view data) {
+        return static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    };
+    const std::string head = "the first bytes";
+    std::string inner = head;
+    field(inner, crcOf(head), 4);
+    field(inner, static_cast<uint32_t>(head.size()), 4);
+    field(inner, static_cast<uint32_t>(head.size()), 4);
+    inner += "PK\3\4 and what follows them";
+    const std::pair<std::string, std::string> members[] = {{"inner", inner}, {"next", "the member after it"}};
+    std::string local, central;
+    for (std::size_t i = 0; i < std::size(members); ++i) {
+        const std::string& name = members[i].first;
+        const std::string& data = members[i].second;
+        const uint32_t offset = static_cast<uint32_t>(local.size());
+        const uint32_t crc = crcOf(data), size = static_cast<uint32_t>(data.size());
+        // Version 20, flags (sizes follow the data), stored, a time and a date.
+        const auto common = [&](std::string& out, bool withSizes) {
+            for (const uint32_t value : {20u, 8u, 0u, 0x6000u, 0x5A21u}) field(out, value, 2);
+            for (const uint32_t value : {crc, size, size}) field(out, withSizes ? value : 0, 4);
+            field(out, static_cast<uint32_t>(name.size()), 2);
+            field(out, 0, 2);
+        };
+        field(local, 0x04034B50, 4);
+        common(local, false);
+        local += name + data;
+        if (i == 0) field(local, 0x08074B50, 4);
+        for (const uint32_t value : {crc, size, size}) field(local, value, 4);
+        field(central, 0x02014B50, 4);
+        field(central, 20, 2);
+        common(central, true);
+        for (int k = 0; k < 3; ++k) field(central, 0, 2);
+        field(central, 0, 4);
+        field(central, offset, 4);
+        central += name;
+    }
+    std::string end;
+    field(end, 0x06054B50, 4);
+    for (const uint32_t value : {0u, 0u, 2u, 2u}) field(end, value, 2);
+    field(end, static_cast<uint32_t>(central.size()), 4);
+    field(end, static_cast<uint32_t>(local.size()), 4);
+    field(end, 0, 2);
+    return local + central + end;
 }
 
 void archives() {
@@ -88,6 +143,7 @@ void archives() {
         u32(pak, record.length);
     }
     save("archive", "byhand.pak", pak);
+    save("archive", "streamed-byhand.zip", streamedZip());
 }
 
 void images() {
