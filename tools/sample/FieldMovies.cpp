@@ -319,15 +319,17 @@ bool buildFieldHud(const Context& context) {
                  at(5, 7, "off", 0, 0), at(6, 2, "disabled", 0, 0), swf::showFrame(), swf::frameLabel("pressed"),
                  swf::removeAt(1), at(1, 3, "", 0, 0), swf::showFrame()}));
         tags.push_back(sprite(11, {at(1, 8, "", 0, 0), at(2, 9, "", -10, -12), at(3, 9, "", 2, -12)}));
-        // The popups: a veil, a panel, the text and its buttons.
+        // The popups: a veil, a panel, the text and its buttons. The veil takes every touch that misses the buttons
+        // (a sprite named "btn" takes touches), so that nothing under a popup answers while it waits for its answer.
         tags.push_back(rectangle(12, size.width, size.height, kVeil));
+        tags.push_back(sprite(21, {at(1, 12, "", 0, 0)}));
         tags.push_back(rectangle(13, 560, 200, kPanel));
         tags.push_back(label(14, 520, 60, "text", kLight, 22));
         addButtonWidget(tags, 15, 16, 17, 18, 160, 44);
         tags.push_back(
-            sprite(19, {at(1, 12, "", -(size.width - 560) / 2, -(size.height - 200) / 2), at(2, 13, "", 0, 0),
+            sprite(19, {at(1, 21, "btn_veil", -(size.width - 560) / 2, -(size.height - 200) / 2), at(2, 13, "", 0, 0),
                         at(3, 14, "", 20, 40), at(4, 18, "btn_yes", 90, 130), at(5, 18, "btn_no", 310, 130)}));
-        tags.push_back(sprite(20, {at(1, 12, "", -(size.width - 560) / 2, -(size.height - 200) / 2),
+        tags.push_back(sprite(20, {at(1, 21, "btn_veil", -(size.width - 560) / 2, -(size.height - 200) / 2),
                                    at(2, 13, "", 0, 0), at(3, 14, "", 20, 40), at(4, 18, "btn_ok", 200, 130)}));
         const int popupX = (size.width - 560) / 2;
         const int popupY = (size.height - 200) / 2;

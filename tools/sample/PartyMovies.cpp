@@ -292,6 +292,7 @@ bool buildVender(const Context& context) {
     const std::string functions =
         std::string(kIndexOf) +
         "_root.mode = 0; _root.selling = false; _root.tab = 0; _root.pick = -1;\n"
+        "_root.chooseFirst = \"Choose a ware first.\";\n"
         "var tabNames = [];\n"
         "function setStr() {\n"
         "    tabNames = [arguments[0], arguments[1], arguments[2], arguments[5], arguments[4], arguments[3]];\n"
@@ -318,7 +319,9 @@ bool buildVender(const Context& context) {
         "function removeBtn() { clearList(); }\n"
         "function setItemButton(shown, i, id, what, description, command, slots, price, count, selling, priceText) {\n"
         "    if (i > 5) return;\n"
-        "    _root[\"item\" + i].text = what + (selling ? \" x\" + count : \"\") + \"  \" + priceText;\n"
+        // A price is shown where it is paid: in the shop; using an item costs nothing.
+        "    _root[\"item\" + i].text = what + (selling ? \" x\" + count : \"\") + (_root.mode == 0 ? \"  \" + "
+        "priceText + \" gold\" : \"\");\n"
         "    _root[\"pick\" + i].caption = \"Choose\"; show(_root[\"pick\" + i], shown);\n"
         "}\n"
         "function setBuySellWindow(on) { info.text = on ? \"\" : \"Nothing here\"; }\n"
@@ -328,6 +331,7 @@ bool buildVender(const Context& context) {
         "    _root[\"use\" + slot].caption = \"Use\"; show(_root[\"use\" + slot], shown);\n"
         "}\n"
         "function setVisibleMainWindow(on) { _root._visible = on; }\nfunction swfFree() {}\n"
+        "function trade() { fscommand(_root.selling ? \"5\" : \"4\", _root.tab + \"|\" + _root.pick + \"|1\"); }\n"
         "function list() {\n"
         "    if (_root.mode == 1 || _root.selling) fscommand(String(40 + _root.tab), String(_root.tab));\n"
         "    else fscommand(String(30 + _root.tab), String(_root.tab));\n"
@@ -335,11 +339,13 @@ bool buildVender(const Context& context) {
         "function pressed(which) {\n"
         "    var i = indexOf(which);\n"
         "    if (which == \"back\") fscommand(_root.mode == 0 ? \"1\" : \"7\", \"\");\n"
-        "    else if (which == \"btn_buy\") { _root.selling = false; showTabs(); clearList(); list(); }\n"
-        "    else if (which == \"btn_sell\") { _root.selling = true; if (_root.tab == 5) _root.tab = 0; showTabs(); "
-        "clearList(); list(); }\n"
-        "    else if (which == \"btn_ok\") { if (_root.pick >= 0) fscommand(_root.selling ? \"5\" : \"4\", _root.tab + "
-        "\"|\" + _root.pick + \"|1\"); }\n"
+        // Buy and Sell turn to the shop's wares or to the bag; on the side that shows, with a ware chosen, each asks
+        // to trade it, as OK does.
+        "    else if (which == \"btn_buy\") { if (!_root.selling && _root.pick >= 0) trade(); else { _root.selling = "
+        "false; showTabs(); clearList(); list(); } }\n"
+        "    else if (which == \"btn_sell\") { if (_root.selling && _root.pick >= 0) trade(); else { _root.selling = "
+        "true; if (_root.tab == 5) _root.tab = 0; showTabs(); clearList(); list(); } }\n"
+        "    else if (which == \"btn_ok\") { if (_root.pick >= 0) trade(); else info.text = _root.chooseFirst; }\n"
         "    else if (which == \"btn_mount\") { if (_root.pick >= 0) fscommand(\"11\", _root.tab + \"|\" + "
         "_root.pick); "
         "}\n"

@@ -365,9 +365,9 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
         std::uint32_t item;
         std::uint32_t price;
         const char* listed;
-    } purchases[] = {{"tab4", 0, kPotion, kPotionPrice, "Potion  15"},
-                     {"tab5", 1, kSpringShard, kShardPrice, "Spring Shard  100"},
-                     {"tab0", 0, kBlade, kBladePrice, "Harbour Blade  120"}};
+    } purchases[] = {{"tab4", 0, kPotion, kPotionPrice, "Potion  15 gold"},
+                     {"tab5", 1, kSpringShard, kShardPrice, "Spring Shard  100 gold"},
+                     {"tab0", 0, kBlade, kBladePrice, "Harbour Blade  120 gold"}};
     for (const auto& [tab, place, item, price, listed] : purchases) {
         const std::uint32_t held = bag().GetItemIDCount(item);
         const std::string number = std::to_string(place);
@@ -385,7 +385,7 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     potions += 1;
     ASSERT_TRUE(player.tap(MENU_VENDER, "btn_sell"));
     ASSERT_TRUE(player.tap(MENU_VENDER, "tab4"));
-    EXPECT_EQ(Player::line(MENU_VENDER, "item0"), "Potion x2  7") << "half the price, rounded down";
+    EXPECT_EQ(Player::line(MENU_VENDER, "item0"), "Potion x2  7 gold") << "half the price, rounded down";
     ASSERT_TRUE(player.tap(MENU_VENDER, "pick0"));
     ASSERT_TRUE(player.tap(MENU_VENDER, "btn_ok"));
     ASSERT_TRUE(player.answer(false));
@@ -414,7 +414,7 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_TRUE(player.readTutorial());
     EXPECT_TRUE(tutorials().IsDone(6));
     EXPECT_EQ(tutorials().GetRunCount(6), 1u) << "run to its end";
-    EXPECT_EQ(Player::line(MENU_VENDER, "item0"), "Potion x1  7");
+    EXPECT_EQ(Player::line(MENU_VENDER, "item0"), "Potion x1") << "using an item shows no price";
     ASSERT_TRUE(player.tap(MENU_VENDER, "pick0"));
     ASSERT_TRUE(player.tap(MENU_VENDER, "use0"));
     EXPECT_EQ(platform::toInt(hero.GetAbility().hp), 20 + kPotionHeal);

@@ -119,7 +119,7 @@ TEST_F(PartyScreens, BuyingAndSellingMoveGoldAndItemsAtTheListedPrices) {
     UI_Vender& shop = *menus->Get_Vender();
     shop.initVender(&vendor);
     settle();
-    EXPECT_EQ(line(MENU_VENDER, "item0"), "Harbour Blade  120");
+    EXPECT_EQ(line(MENU_VENDER, "item0"), "Harbour Blade  120 gold");
     EXPECT_EQ(line(MENU_VENDER, "gold"), "Gold 1000");
     shoot("shop");
 
@@ -136,7 +136,7 @@ TEST_F(PartyScreens, BuyingAndSellingMoveGoldAndItemsAtTheListedPrices) {
     EXPECT_EQ(bag().GetItemIDCount(kBlade), 1u) << "no is no";
 
     tap(MENU_VENDER, "btn_sell");
-    EXPECT_EQ(line(MENU_VENDER, "item0"), "Harbour Blade x1  60") << "half the price";
+    EXPECT_EQ(line(MENU_VENDER, "item0"), "Harbour Blade x1  60 gold") << "half the price";
     tap(MENU_VENDER, "pick0");
     tap(MENU_VENDER, "btn_ok");
     answer(true);
@@ -219,12 +219,12 @@ TEST_F(PartyScreens, APotionUsedOnAMemberHealsItAndLeavesTheBag) {
     UI_Vender& items = *menus->Get_Vender();
     items.InitInven();
     settle();
-    EXPECT_EQ(line(MENU_VENDER, "item0"), "Potion x3  7");
+    EXPECT_EQ(line(MENU_VENDER, "item0"), "Potion x3");
     tap(MENU_VENDER, "pick0");
     tap(MENU_VENDER, "use1");
     EXPECT_EQ(platform::toInt(second().GetAbility().hp), 10 + kPotionHeal);
     EXPECT_EQ(bag().GetItemIDCount(kPotion), 2u);
-    EXPECT_EQ(line(MENU_VENDER, "item0"), "Potion x2  7");
+    EXPECT_EQ(line(MENU_VENDER, "item0"), "Potion x2");
     shoot("item_use");
     // A member that is not there, or a place that is none, uses nothing.
     for (const char* arguments : {"4|0|5", "4|0|-1", "4|9|0", "9|0|0", "4|0"}) items.OnFSCommand("6", arguments);
