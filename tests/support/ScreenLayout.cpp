@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace support {
@@ -23,6 +24,10 @@ constexpr int kDeepest = 16;
 constexpr int kDrawnPixels = 8;
 /// Letters are smoothed at their edges, so their colour is met within this much.
 constexpr int kColourTolerance = 24;
+/// Pixels that a caption's letters may stray past their button, which their smoothing takes.
+constexpr int kSlack = 2;
+/// A caption sits in the middle of its button within this part of the button's height, as an eye takes it.
+constexpr int kOffMiddleShare = 8;
 /// A clip that covers this share of the screen is a backdrop (a ground, a veil) for the clips that it holds.
 constexpr float kBackdropShare = 0.8f;
 
@@ -130,6 +135,13 @@ struct Walk {
             const Box box = ink(clip, texts, depth);
             if (box.empty()) return;
             place(button, box);
+            std::string letters;
+            if (const Box drawn = ink(*caption, letters, depth + 1); !drawn.empty()) {
+                button.captionLeft = static_cast<int>(std::lround(drawn.left));
+                button.captionTop = static_cast<int>(std::lround(drawn.top));
+                button.captionRight = static_cast<int>(std::lround(drawn.right));
+                button.captionBottom = static_cast<int>(std::lround(drawn.bottom));
+            }
             out.push_back(button);
             return;
         }
@@ -215,6 +227,13 @@ std::string describe(const ShownElement& element) {
     return text.str();
 }
 
+std::string captionBox(const ShownElement& element) {
+    std::ostringstream text;
+    text << "(" << element.captionLeft << ", " << element.captionTop << ")-(" << element.captionRight << ", "
+         << element.captionBottom << ")";
+    return text.str();
+}
+
 int pixelsOfColour(const Picture& picture, const ShownElement& element, Pixel colour) {
     int count = 0;
     for (int y = std::max(0, element.top); y < std::min(picture.height, element.bottom); ++y)
@@ -262,6 +281,15 @@ std::string layoutTroubles(const std::vector<ShownElement>& elements, const Pict
             troubles += "\n  no caption: " + describe(element);
         else if (pixelsOfColour(picture, element, element.colour) < kDrawnPixels)
             troubles += "\n  caption not drawn: " + describe(element);
+        if (element.text.empty() || element.captionLeft > element.captionRight) continue;
+        if (element.captionLeft < element.left - kSlack || element.captionRight > element.right + kSlack ||
+            element.captionTop < element.top - kSlack || element.captionBottom > element.bottom + kSlack)
+            troubles += "\n  caption leaves its button: " + describe(element) + ", letters " + captionBox(element);
+        const int captionMiddle = (element.captionTop + element.captionBottom) / 2;
+        const int middle = (element.top + element.bottom) / 2;
+        if (std::abs(captionMiddle - middle) > std::max(kSlack, (element.bottom - element.top) / kOffMiddleShare))
+            troubles +=
+                "\n  caption off its button's middle: " + describe(element) + ", letters " + captionBox(element);
     }
     for (std::size_t i = 0; i < elements.size(); ++i)
         for (std::size_t j = i + 1; j < elements.size(); ++j)

@@ -91,14 +91,10 @@ bool buildLoading(const Context& context) {
                  sprite(4, {at(1, 3, "", 0, 0)}),
                  label(5, 700, 44, "title", kLight, 32),
                  label(6, 700, 30, "progressText", kLight, 18),
-                 label(7, 720, 60, "tip", kLight, 18),
-                 disc(8, 34, kGold),
-                 label(9, 68, 40, "number", kGround, 30),
-                 sprite(10, {at(1, 8, "", 0, 0), at(2, 9, "", -34, -18)})};
+                 label(7, 720, 60, "tip", kLight, 18)};
     addButtonWidget(tags, 11, 12, 13, 14, 260, 44);
     tags.push_back(at(1, 1, "", 0, 0));
     tags.push_back(at(2, 5, "", 50, 110));
-    tags.push_back(at(3, 10, "badge", 400, 200));
     tags.push_back(at(4, 2, "", 120, 270));
     tags.push_back(at(5, 4, "bar", 124, 274));
     tags.push_back(at(6, 6, "", 50, 306));
@@ -112,7 +108,8 @@ bool buildLoading(const Context& context) {
         "_root.readySent = false;\n"
         "_root.progress = 0;\n"
         "_root.gone = false;\n"
-        "function init(kind) { badge.number = \"\" + kind; _root.progress = 0; _root.gone = false; "
+        // The kind of loading changes nothing that a player needs to see.
+        "function init(kind) { _root.progress = 0; _root.gone = false; "
         "_root.readySent = false; btn_go._visible = false; }\n"
         "function setTextFieldVal(title, tip, progressLabel, goOn) {\n"
         "    _root.title = title;\n"
@@ -513,7 +510,7 @@ bool buildSaveLoad(const Context& context) {
                                swf::frameLabel("pressed"), swf::removeAt(1), at(1, 3, "", 0, 0), swf::showFrame()}));
     addButtonWidget(tags, 11, 12, 13, 14, 180, 40);
     tags.push_back(at(1, 1, "", 0, 0));
-    tags.push_back(at(2, 4, "", 100, 20));
+    tags.push_back(at(2, 4, "heading", 100, 20));
     for (int slot = 0; slot < 4; ++slot)
         tags.push_back(at(3 + slot, 10, ("btn_slot" + std::to_string(slot)).c_str(), 100, 74 + 90 * slot));
     tags.push_back(at(8, 14, "btn_back", 310, 432));

@@ -403,6 +403,9 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
     ASSERT_TRUE(player.settle());
 
+    // The blade is a trophy, whose notice holds the touch until it is closed.
+    player.tapIfShown(MENU_GET_ITEM, "info.btn_ok", 300);
+
     // Item use, after a fall that the hero took: the bag's tutorial first, read to its end.
     CPlayer& hero = *state().party()->GetPartyMember("vuvodud");
     hero.SetHP(20);

@@ -274,8 +274,8 @@ TEST_F(PlayedByHand, TheHandButtonTalksWheneverItOffersTo) {
             SCOPED_TRACE(std::string(name) + ", talk " + std::to_string(talk));
             ASSERT_TRUE(hands.use(name, offset, 2)) << Hands::where();
             EXPECT_TRUE(talkStarts()) << "the hand button offered to talk, and nothing came of it";
-            ASSERT_TRUE(hands.talkThrough(
-                [] { return menus().Get_Vender()->isShopOpen() || !state().dialog().shown; }, 600));
+            ASSERT_TRUE(
+                hands.talkThrough([] { return menus().Get_Vender()->isShopOpen() || !state().dialog().shown; }, 600));
             if (menus().Get_Vender()->isShopOpen()) {
                 ASSERT_TRUE(press(MENU_VENDER, "back"));
             }
