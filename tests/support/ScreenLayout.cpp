@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 namespace support {
 namespace {
@@ -27,7 +28,7 @@ constexpr int kColourTolerance = 24;
 /// Pixels that a caption's letters may stray past their button, which their smoothing takes.
 constexpr int kSlack = 2;
 /// A caption sits in the middle of its button within this part of the button's height, as an eye takes it.
-constexpr int kOffMiddleShare = 8;
+constexpr int kOffMiddleShare = 10;
 /// A clip that covers this share of the screen is a backdrop (a ground, a veil) for the clips that it holds.
 constexpr float kBackdropShare = 0.8f;
 
@@ -234,6 +235,15 @@ std::string captionBox(const ShownElement& element) {
     return text.str();
 }
 
+/// The middle row of a button's pixels in its caption's colour; -1 when there are none.
+int inkMiddle(const Picture& picture, const ShownElement& element) {
+    std::vector<int> rows;
+    for (int y = std::max(0, element.top); y < std::min(picture.height, element.bottom); ++y)
+        for (int x = std::max(0, element.left); x < std::min(picture.width, element.right); ++x)
+            if (picture.at(x, y).isNear(element.colour, kColourTolerance)) rows.push_back(y);
+    return rows.empty() ? -1 : rows[rows.size() / 2];
+}
+
 int pixelsOfColour(const Picture& picture, const ShownElement& element, Pixel colour) {
     int count = 0;
     for (int y = std::max(0, element.top); y < std::min(picture.height, element.bottom); ++y)
@@ -285,11 +295,14 @@ std::string layoutTroubles(const std::vector<ShownElement>& elements, const Pict
         if (element.captionLeft < element.left - kSlack || element.captionRight > element.right + kSlack ||
             element.captionTop < element.top - kSlack || element.captionBottom > element.bottom + kSlack)
             troubles += "\n  caption leaves its button: " + describe(element) + ", letters " + captionBox(element);
-        const int captionMiddle = (element.captionTop + element.captionBottom) / 2;
+        // Where the eye finds the letters: the middle row of the pixels drawn in the caption's colour, which the
+        // few pixels of the descenders and the accents hardly move.
         const int middle = (element.top + element.bottom) / 2;
-        if (std::abs(captionMiddle - middle) > std::max(kSlack, (element.bottom - element.top) / kOffMiddleShare))
-            troubles +=
-                "\n  caption off its button's middle: " + describe(element) + ", letters " + captionBox(element);
+        const int ink = inkMiddle(picture, element);
+        const int allowed = std::max(kSlack, (element.bottom - element.top) / kOffMiddleShare);
+        if (ink >= 0 && std::abs(ink - middle) > allowed)
+            troubles += "\n  caption off its button's middle by " + std::to_string(ink - middle) +
+                        " pixels: " + describe(element);
     }
     for (std::size_t i = 0; i < elements.size(); ++i)
         for (std::size_t j = i + 1; j < elements.size(); ++j)

@@ -510,7 +510,7 @@ bool buildSaveLoad(const Context& context) {
                                swf::frameLabel("pressed"), swf::removeAt(1), at(1, 3, "", 0, 0), swf::showFrame()}));
     addButtonWidget(tags, 11, 12, 13, 14, 180, 40);
     tags.push_back(at(1, 1, "", 0, 0));
-    tags.push_back(at(2, 4, "heading", 100, 20));
+    tags.push_back(at(2, 4, "title", 100, 20));
     for (int slot = 0; slot < 4; ++slot)
         tags.push_back(at(3 + slot, 10, ("btn_slot" + std::to_string(slot)).c_str(), 100, 74 + 90 * slot));
     tags.push_back(at(8, 14, "btn_back", 310, 432));

@@ -94,12 +94,20 @@ protected:
         const char* text = menu ? menu->GetText((name + ".label").c_str()) : nullptr;
         return text ? text : "(no line)";
     }
-    /// The field HUD's question, answered.
+    /// The field HUD's question, answered by its buttons.
     void answer(bool yes) {
         UI_GetItem& hud = *menus->Get_GetItem();
         ASSERT_TRUE(hud.hasYesNoCallback()) << "no question was asked";
-        hud.OnFSCommand(yes ? "8" : "9", "");
+        tap(MENU_GET_ITEM, yes ? "yesNo.btn_yes" : "yesNo.btn_no");
         settle();
+    }
+    /// A notice of the field HUD (a trophy, a shard set) holds the touch until its button closes it.
+    void closeNotice() {
+        for (const char* notice : {"info", "single"}) {
+            IMenuBase* hud = menus->getScreen(MENU_GET_ITEM);
+            const qbswf::character* shown = hud ? hud->Find(notice) : nullptr;
+            if (shown && shown->get_visible()) tap(MENU_GET_ITEM, (std::string(notice) + ".btn_ok").c_str());
+        }
     }
     void shoot(const char* name) {
         settle();
@@ -199,6 +207,7 @@ TEST_F(PartyScreens, AMountedShardLeavesTheBagAndAddsItsBonus) {
     tap(MENU_SHARD, "hole0");
     tap(MENU_SHARD, "take0");
     tap(MENU_SHARD, "btn_mount");
+    closeNotice();
     const std::uint32_t serial = leader().GetEquipmentSerial_UI(item::WeaponTab);
     EXPECT_EQ(CItemShardManager::GetInstance()->GetShardSlotItemID(serial, 0), kSpringShard);
     EXPECT_EQ(bag().GetItemIDCount(kSpringShard), 0u);
