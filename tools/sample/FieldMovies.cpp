@@ -359,18 +359,28 @@ bool buildFieldHud(const Context& context) {
             "    btn_action.disabled._visible = code == 4;\n"
             "}\n"
             "function setPauseBtn(show) { btn_pause._visible = show; }\n"
+            // The popups stand in one place, so they show one at a time: one that comes while another shows waits
+            // for it to close, and the player answers each where he reads it.
+            "var waiting = [];\n"
+            "function busy() { return yesNo._visible || single._visible || info._visible; }\n"
+            "function reveal(popup) { forget(popup); if (busy()) waiting.push(popup); else popup._visible = true; }\n"
+            "function forget(popup) {\n"
+            "    for (var i = 0; i < waiting.length; i++) if (waiting[i] == popup) { waiting.splice(i, 1); i--; }\n"
+            "}\n"
+            "function close(popup) { popup._visible = false; forget(popup); if (!busy() && waiting.length > 0) "
+            "waiting.shift()._visible = true; }\n"
             "function setPopup(text, yes, no) {\n"
             "    yesNo.text = text;\n"
             "    yesNo.btn_yes.caption = yes;\n"
             "    yesNo.btn_no.caption = no;\n"
-            "    yesNo._visible = true;\n"
+            "    if (!yesNo._visible) reveal(yesNo);\n"
             "}\n"
             "function setsinglePopup(text, button) { single.text = text; single.btn_ok.caption = button; "
-            "single._visible = true; }\n"
-            "function hidePopup() { yesNo._visible = false; }\n"
-            "function hideSinglePopup() { single._visible = false; }\n"
+            "if (!single._visible) reveal(single); }\n"
+            "function hidePopup() { close(yesNo); }\n"
+            "function hideSinglePopup() { close(single); }\n"
             "function setInfoPopup(shown, text, button) { info.text = text; info.btn_ok.caption = button; "
-            "info._visible = shown; }\n"
+            "if (!shown) close(info); else if (!info._visible) reveal(info); }\n"
             "btn_action.onRelease = function() { this.gotoAndStop(1); };\n"
             "btn_action.on_clicked = function() {\n"
             "    if (_root.code == 2) fscommand(\"2\", \"\");\n"
@@ -380,10 +390,10 @@ bool buildFieldHud(const Context& context) {
             "btn_pause.onPress = function() {};\n"
             "btn_pause.on_clicked = function() { fscommand(\"7\", \"\"); };\n"
             "yesNo.btn_yes.stop();\nyesNo.btn_no.stop();\nsingle.btn_ok.stop();\ninfo.btn_ok.stop();\n"
-            "yesNo.btn_yes.on_clicked = function() { yesNo._visible = false; fscommand(\"8\", \"\"); };\n"
-            "yesNo.btn_no.on_clicked = function() { yesNo._visible = false; fscommand(\"9\", \"\"); };\n"
-            "single.btn_ok.on_clicked = function() { single._visible = false; fscommand(\"10\", \"\"); };\n"
-            "info.btn_ok.on_clicked = function() { info._visible = false; };\n";
+            "yesNo.btn_yes.on_clicked = function() { close(yesNo); fscommand(\"8\", \"\"); };\n"
+            "yesNo.btn_no.on_clicked = function() { close(yesNo); fscommand(\"9\", \"\"); };\n"
+            "single.btn_ok.on_clicked = function() { close(single); fscommand(\"10\", \"\"); };\n"
+            "info.btn_ok.on_clicked = function() { close(info); };\n";
         ok = writeMovie(context, "getItem", size, tags, script) && ok;
     }
     return ok;

@@ -109,6 +109,23 @@ public:
         return false;
     }
     void frames(int count) { game.runFrames(count); }
+    /// Closes the field HUD's notices as they come, until none has come for a while; how many were closed.
+    int closeNotices() {
+        int closed = 0;
+        for (int quiet = 0, frame = 0; quiet < 200 && frame < 2000; ++quiet, ++frame) {
+            for (const char* notice : {"info", "single"}) {
+                IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
+                const qbswf::character* shown = hud ? hud->Find(notice) : nullptr;
+                if (!shown || !shown->get_visible() ||
+                    !tapIfShown(MENU_GET_ITEM, (std::string(notice) + ".btn_ok").c_str(), 1))
+                    continue;
+                ++closed;
+                quiet = 0;
+            }
+            game.frame();
+        }
+        return closed;
+    }
     /// The host's BACK key.
     void back() {
         appKeyReleased(kBackKey);
@@ -424,7 +441,9 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     EXPECT_EQ(bag().GetItemIDCount(kPotion), --potions);
     EXPECT_EQ(bag().GetGold(), money);
     player.shoot("touches-item-use");
-    player.tapIfShown(MENU_GET_ITEM, "single.btn_ok", 10);
+    // The item's notice, and a little later the trophy's that the first item used wins: one after the other, each
+    // closed by its OK.
+    EXPECT_EQ(player.closeNotices(), 2);
     player.back();
     EXPECT_FALSE(shop.isItemUseOpen());
     EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
@@ -457,6 +476,8 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     EXPECT_FALSE(inven.checkVisible());
     EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
 
+    // A notice that came meanwhile (a trophy) is read first: it holds the touch.
+    player.closeNotices();
     // The shards: the tutorial's hand chooses the blade; the player mounts the spring shard in its first slot.
     ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_shards"));
     UI_Shard& shards = *menus().Get_Shard();
@@ -471,7 +492,7 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_TRUE(player.tap(MENU_SHARD, "hole0"));
     ASSERT_TRUE(player.tap(MENU_SHARD, "take0"));
     ASSERT_TRUE(player.tap(MENU_SHARD, "btn_mount"));
-    player.tapIfShown(MENU_GET_ITEM, "single.btn_ok", 10);
+    player.closeNotices();
     EXPECT_EQ(CItemShardManager::GetInstance()->GetShardSlotItemID(blade, 0), kSpringShard);
     EXPECT_EQ(bag().GetItemIDCount(kSpringShard), 0u);
     EXPECT_FLOAT_EQ(hero.GetAbility().hpRegen, regeneration + kSpringRegeneration);

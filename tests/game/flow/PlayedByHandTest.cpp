@@ -312,3 +312,25 @@ TEST_F(PlayedByHand, TheSmithSellsAWareChosenAndThenBought) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayedByHand, TheSavePointsListShowsItsSlotsClearOfTheFieldsButtons) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    ASSERT_TRUE(hands.use("save_city1", {0, 170, 0}, 1)) << Hands::where();
+    ASSERT_TRUE(game.stepUntil([] { return menus().getSaveLoad()->isOpen(); }, 60));
+    game.runFrames(20);
+    support::keepPicture("save-point-list", game.picture());
+    const std::vector<int> shown = {MENU_SAVE_LOAD, MENU_GET_ITEM, MENU_JOYSTICK};
+    EXPECT_EQ(support::layoutTroubles(support::shownElements(shown), game.picture()), "");
+    // And once a game is saved there, the list as it stands again.
+    ASSERT_TRUE(press(MENU_SAVE_LOAD, "btn_slot3"));
+    ASSERT_TRUE(press(MENU_GET_ITEM, "yesNo.btn_yes"));
+    game.runFrames(60);
+    support::keepPicture("save-point-saved", game.picture());
+    EXPECT_EQ(support::layoutTroubles(support::shownElements(shown), game.picture()), "");
+}
+
+}  // namespace
