@@ -132,7 +132,7 @@ bool shown(const UI_InGameMenu* menu) {
 /// Help opened from the in-game menu: back to the menu, in the mode it was opened from.
 bool leaveHelpOfInGameMenu(MenuMgr& menus, void (UI_InGameMenu::*reopen)()) {
     UI_MainMenu* title = menus.Get_MainMenu();
-    if (!title || title->getPageState() != UI_MainMenu::Help) return false;
+    if (!title || !menus.isEnabled(MENU_MAIN_MENU) || title->getPageState() != UI_MainMenu::Help) return false;
     title->goBack();
     title->setPageState(UI_MainMenu::Top);
     if (!menus.getScreen(MENU_IN_GAME_MENU)) menus.LoadSwf(MENU_IN_GAME_MENU);

@@ -287,6 +287,8 @@ void GameFlow::leaveSplash() {
 void GameFlow::Update_Main_Menu() {
     MenuMgr* menus = m_app.getMenuMgr();
     if (m_app.getStateTime() == 0) {
+        // However the game came back to the title, nothing of it stays over the title or answers BACK there.
+        if (menus) menus->closeGameScreens();
         if (UI_MainMenu* title = menus ? menus->Get_MainMenu() : nullptr) title->init();
         m_progress.playTime = 0;
         if (std::exchange(m_saveTrouble.folderUnwritable, false))

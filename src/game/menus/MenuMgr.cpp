@@ -299,6 +299,16 @@ void MenuMgr::setUIProcessEnable(int id, bool on) {
     slot.screen->Update(100, false);
 }
 
+void MenuMgr::closeGameScreens() {
+    static constexpr int kGameScreens[] = {MENU_DIALOG,       MENU_INVEN,         MENU_SHARD,    MENU_VENDER,
+                                           MENU_IN_GAME_MENU, MENU_LEADER_CHANGE, MENU_MINI_MAP, MENU_SUB_QUEST,
+                                           MENU_SAVE_LOAD,    MENU_OPTION,        MENU_WORLD_MAP};
+    for (const int id : kGameScreens) {
+        setUIProcessEnable(id, false);
+        if (IMenuBase* screen = getScreen(id)) screen->leave();
+    }
+}
+
 void MenuMgr::Update(std::uint32_t milliseconds) {
     ++m_frames;
     for (int id = MENU_COUNT - 1; id >= 0; --id) {

@@ -113,6 +113,9 @@ public:
     void setEnabledFlag(int id, bool on);
     /// Null before LoadSwf, or while the screen's class has not arrived.
     IMenuBase* getScreen(int id) const;
+    /// Closes the in-game menu, its pages and the conversation box, each forgetting that it was open: nothing of a
+    /// game that the player left stays over the title.
+    void closeGameScreens();
 
     // The screens by class, in the order of their ids; null before LoadSwf, or while the screen's class has not
     // arrived. A screen's getter and maker are defined in MenuMgr.cpp when its class arrives.
