@@ -29,6 +29,9 @@ int s_current_right_style = -1;
 int s_current_line_style = -1;
 bool s_shape_has_fill = false;
 bool s_shape_has_line = false;
+rect s_window;
+bool s_has_window = false;
+bool s_window_cut = false;
 
 /// Scratch for one slab, kept so that a steady stream of shapes allocates nothing.
 array<fill_segment> s_slab;
@@ -181,6 +184,16 @@ void output_segments() {
 
 }  // namespace
 
+void set_window(const rect* window) {
+    s_has_window = window != nullptr;
+    if (window) s_window = *window;
+    s_window_cut = false;
+}
+
+bool curves_cut_at_window() {
+    return s_window_cut;
+}
+
 void begin_shape(trapezoid_accepter* accepter, float tolerance) {
     s_accepter = accepter;
     s_current_segments.truncate(0);
@@ -226,8 +239,10 @@ void add_curve_segment(float control_x, float control_y, float anchor_x, float a
         add_line_segment(anchor_x, anchor_y);
         return;
     }
-    flatten_curve(s_last_point, {control_x, control_y}, {anchor_x, anchor_y}, s_tolerance,
-                  [](point p) { add_line_segment(p.x, p.y); });
+    const bool cut = flatten_curve(
+        s_last_point, {control_x, control_y}, {anchor_x, anchor_y}, s_tolerance,
+        [](point p) { add_line_segment(p.x, p.y); }, s_has_window ? &s_window : nullptr);
+    s_window_cut |= cut;
 }
 
 void end_path() {
