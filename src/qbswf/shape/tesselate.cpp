@@ -36,6 +36,27 @@ bool s_window_cut = false;
 /// Scratch for one slab, kept so that a steady stream of shapes allocates nothing.
 array<fill_segment> s_slab;
 
+/// What the sweeps made, in order, until end_shape() hands it over: a part that turns out not to stand alone is
+/// taken back and swept again with its neighbours.
+struct made_trapezoid {
+    int style;
+    trapezoid shape;
+};
+array<made_trapezoid> s_made;
+
+/// Whether the part being swept would give the same trapezoids swept together with parts wholly to its left or
+/// right that stand alone on the same side: no two of its pieces cross, every slab takes its styles from one side of
+/// its pieces (the side of its first piece), and past its last piece every style is left again and none begins.
+bool s_part_stands_alone = true;
+enum class side { NONE, RIGHT, LEFT };
+side s_part_side = side::NONE;
+
+/// Two parts side by side agree on a side when either has none or both have the same.
+side agreeing(side a, side b, bool* agree) {
+    if (a != side::NONE && b != side::NONE && a != b) *agree = false;
+    return a != side::NONE ? a : b;
+}
+
 bool compare_segment_y(const fill_segment& a, const fill_segment& b) {
     if (a.begin.y != b.begin.y) return a.begin.y < b.begin.y;
     return a.height() < b.height();
@@ -53,6 +74,7 @@ void clean_slab(array<fill_segment>& pieces) {
         fill_segment& a = pieces[k];
         fill_segment& b = pieces[k + 1];
         if (a.end.x > b.end.x) {
+            s_part_stands_alone = false;
             if (std::fabs(a.begin.x - b.begin.x) < std::fabs(a.end.x - b.end.x)) {
                 std::swap(a.begin.x, b.begin.x);
                 std::swap(a, b);
@@ -124,11 +146,11 @@ int style_still_inside(int k) {
 
 /// Emits the trapezoids between y0 and y1 of segments [first, last), which all begin at y0, and moves their begins
 /// down to y1.
-void peel_off_slab(int first, int last, float y0, float y1) {
+void peel_off_slab(array<fill_segment>& segments, int first, int last, float y0, float y1) {
     if (y0 == y1) return;
     s_slab.truncate(0);
     for (int k = first; k < last; ++k) {
-        fill_segment& segment = s_current_segments[k];
+        fill_segment& segment = segments[k];
         const float dy = segment.height();
         const float t = dy > 0 ? (y1 - segment.begin.y) / dy : 1.0f;
         const point cut{segment.begin.x + (segment.end.x - segment.begin.x) * t, y1};
@@ -152,12 +174,18 @@ void peel_off_slab(int first, int last, float y0, float y1) {
         if (style < 0) style = style_still_inside(k);
         if (style < 0) continue;
         const trapezoid slab{left.begin.y, left.end.y, left.begin.x, left.end.x, right.begin.x, right.end.x};
-        s_accepter->accept_trapezoid(style, slab);
+        s_made.push_back({style, slab});
     }
+    const fill_segment& last_piece = s_slab.back();
+    count_crossing(last_piece);
+    const side taken = use_right ? side::RIGHT : side::LEFT;
+    const int past_last = use_right ? last_piece.right_style : last_piece.left_style;
+    s_part_side = agreeing(s_part_side, taken, &s_part_stands_alone);
+    if (past_last >= 0 || s_styles_inside != 0) s_part_stands_alone = false;
 }
 
-void output_segments() {
-    array<fill_segment>& segments = s_current_segments;
+/// The plain sweep, slab by slab, over every segment of a part.
+void sweep(array<fill_segment>& segments) {
     std::stable_sort(segments.begin(), segments.end(), compare_segment_y);
     const int count = segments.size();
     int i = 0;
@@ -170,16 +198,108 @@ void output_segments() {
         float y1 = segments[i].end.y;
         if (j < count && y1 > segments[j].begin.y) {
             // Another segment starts inside this slab: stop the slab there, and let it join the run.
-            peel_off_slab(i, j, y0, segments[j].begin.y);
+            peel_off_slab(segments, i, j, y0, segments[j].begin.y);
             continue;
         }
-        peel_off_slab(i, j, y0, y1);
+        peel_off_slab(segments, i, j, y0, y1);
         const int before = i;
         while (i < j && segments[i].end.y <= y1) ++i;
         // Only a coordinate that is not a number leaves the run as it was.
         if (i == before) ++i;
     }
-    segments.truncate(0);
+}
+
+/// Every slab cuts every segment that it crosses, so a shape of many small outlines side by side, each a little
+/// higher than the last (a line of glyphs), would cost the square of its edges. Parts that share no height, or that
+/// stand apart side by side, are swept apart instead, so that the slabs of one cut only its own segments.
+constexpr int MAX_SPLIT_DEPTH = 16;
+/// Parts this small are not worth splitting further.
+constexpr int SMALLEST_SPLIT = 8;
+
+float left_of(const fill_segment& s) {
+    return std::min(s.begin.x, s.end.x);
+}
+float right_of(const fill_segment& s) {
+    return std::max(s.begin.x, s.end.x);
+}
+
+/// The segments in runs that share no height (by_height) or no width with the next run; null when there is one run.
+/// A coordinate that is not a number keeps the part whole.
+bool split_into_runs(const array<fill_segment>& segments, bool by_height, array<array<fill_segment>>* runs) {
+    array<fill_segment> sorted = segments;
+    const auto low = [by_height](const fill_segment& s) { return by_height ? s.begin.y : left_of(s); };
+    const auto high = [by_height](const fill_segment& s) { return by_height ? s.end.y : right_of(s); };
+    for (const fill_segment& s : sorted) {
+        if (!(low(s) <= high(s))) return false;
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const fill_segment& a, const fill_segment& b) { return low(a) < low(b); });
+    float reach = high(sorted[0]);
+    int start = 0;
+    for (int k = 1; k <= sorted.size(); ++k) {
+        // Side by side, parts must not even touch: pieces at one x could cancel or meet across them. Stacked, a part
+        // may begin where the last ends, since no slab has both.
+        const bool apart = k == sorted.size() || (by_height ? low(sorted[k]) >= reach : low(sorted[k]) > reach);
+        if (!apart) {
+            reach = std::max(reach, high(sorted[k]));
+            continue;
+        }
+        if (start == 0 && k == sorted.size()) return false;
+        array<fill_segment>& run = runs->emplace_back();
+        run.reserve(k - start);
+        for (int m = start; m < k; ++m) run.push_back(sorted[m]);
+        if (k < sorted.size()) reach = high(sorted[k]);
+        start = k;
+    }
+    return true;
+}
+
+/// How a part was swept: whether it stands alone, and on which side.
+struct part_sweep {
+    bool alone = true;
+    side taken = side::NONE;
+};
+
+/// Sweeps a part, apart from the rest where it can.
+part_sweep sweep_part(array<fill_segment>& segments, int depth) {
+    if (depth < MAX_SPLIT_DEPTH && segments.size() > SMALLEST_SPLIT) {
+        array<array<fill_segment>> runs;
+        if (split_into_runs(segments, true, &runs)) {
+            part_sweep whole;
+            for (array<fill_segment>& run : runs) {
+                const part_sweep each = sweep_part(run, depth + 1);
+                whole.alone &= each.alone;
+                whole.taken = agreeing(whole.taken, each.taken, &whole.alone);
+            }
+            return whole;
+        }
+        if (split_into_runs(segments, false, &runs)) {
+            // Side by side, the parts give what one sweep over them all would only when each stands alone, all on
+            // one side; otherwise what they made is taken back.
+            const int made_before = s_made.size();
+            part_sweep whole;
+            for (array<fill_segment>& run : runs) {
+                const part_sweep each = sweep_part(run, depth + 1);
+                whole.alone &= each.alone;
+                whole.taken = agreeing(whole.taken, each.taken, &whole.alone);
+                if (!whole.alone) break;
+            }
+            if (whole.alone) return whole;
+            s_made.truncate(made_before);
+        }
+    }
+    s_part_stands_alone = true;
+    s_part_side = side::NONE;
+    sweep(segments);
+    return {s_part_stands_alone, s_part_side};
+}
+
+void output_segments() {
+    s_made.truncate(0);
+    sweep_part(s_current_segments, 0);
+    for (const made_trapezoid& each : s_made) s_accepter->accept_trapezoid(each.style, each.shape);
+    s_made.truncate(0);
+    s_current_segments.truncate(0);
 }
 
 }  // namespace

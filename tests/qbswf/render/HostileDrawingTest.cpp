@@ -19,7 +19,7 @@ namespace {
 
 using qbswf::script_budget;
 
-constexpr int kWidth = 320, kHeight = 240;
+constexpr int kStageWidth = 320, kStageHeight = 240;
 constexpr int kFrames = 6;
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 /// One action beyond the budget may copy a text of the greatest size a few times over, and nothing more.
@@ -54,14 +54,14 @@ using Script = std::function<swf::Tag(std::string_view source)>;
 
 /// A timeline of `frames` frames whose first frame runs `source`.
 swf::Movie longTimeline(const Script& script, int frames, const std::string& source) {
-    swf::Movie movie{.width = kWidth, .height = kHeight};
+    swf::Movie movie{.width = kStageWidth, .height = kStageHeight};
     if (!source.empty()) movie.tags.push_back(script(source));
     for (int f = 0; f < frames; ++f) movie.tags.push_back(swf::showFrame());
     return movie;
 }
 
 swf::Movie scriptMovie(const Script& script, const std::string& source) {
-    return {.tags = {script(source), swf::showFrame()}, .width = kWidth, .height = kHeight};
+    return {.tags = {script(source), swf::showFrame()}, .width = kStageWidth, .height = kStageHeight};
 }
 
 struct Hostile {
@@ -93,8 +93,7 @@ const Hostile kCases[] = {
              "beginFill(0xcc3333); moveTo(60, 60); for (i = 0; i < 100000; i++) curveTo(1e30, 1e30, 60 + i % 200, "
              "61 + i % 100); endFill(); done = 1;");
      },
-     "done",
-     "undefined"},
+     "done", "undefined"},
     {"a fill of 10,000 edges that cross",
      [](const Script& script) {
          return scriptMovie(
@@ -102,14 +101,12 @@ const Hostile kCases[] = {
              "beginFill(0x33aa33); moveTo(260, 120); for (i = 1; i <= 10000; i++) lineTo(160 + 100 * Math.cos(i * "
              "2.4), 120 + 100 * Math.sin(i * 2.4)); endFill(); done = 1;");
      },
-     "done",
-     "1"},
+     "done", "1"},
     {"1,024 outlines at distinct heights",
      [](const Script&) {
-         swf::Movie movie{.width = kWidth, .height = kHeight};
+         swf::Movie movie{.width = kStageWidth, .height = kStageHeight};
          movie.tags = {lineOfOutlines(1, 1024, 0.37),
-                       swf::place({.depth = 1, .id = 1, .matrix = swf::Matrix{.scaleX = 0.04, .scaleY = 0.5}}),
-                       swf::showFrame()};
+                       swf::place({.depth = 1, .id = 1, .matrix = swf::Matrix::atPixel(0, 100)}), swf::showFrame()};
          return movie;
      }},
     {"786 KB of text in a field",
@@ -119,8 +116,7 @@ const Hostile kCases[] = {
              "createTextField('t', 1, 10, 10, 300, 220); s = 'The ferry leaves at dawn. '; while (s.length < 786432) "
              "s += s; t.text = s; stop();");
      },
-     "t.text.length",
-     "851968"},
+     "t.text.length", "851968"},
     {"3 MB of text in a field",
      [](const Script& script) {
          return scriptMovie(
@@ -128,22 +124,17 @@ const Hostile kCases[] = {
              "createTextField('t', 1, 10, 10, 300, 220); s = 'The ferry leaves at dawn. '; while (s.length < 3145728) "
              "s += s; t.text = s; stop();");
      },
-     "t.text.length",
-     "3407872"},
+     "t.text.length", "3407872"},
     {"a plain timeline of 65,535 frames", [](const Script& script) { return longTimeline(script, 65535, ""); }},
     {"4 jumps there and back across 65,535 frames",
-     [](const Script& script) { return longTimeline(script, 65535, jumps(4)); },
-     "runs > 0",
-     "true"},
+     [](const Script& script) { return longTimeline(script, 65535, jumps(4)); }, "runs > 0", "true"},
     {"200 jumps there and back across 65,535 frames",
-     [](const Script& script) { return longTimeline(script, 65535, jumps(200)); },
-     "runs > 0",
-     "true"},
+     [](const Script& script) { return longTimeline(script, 65535, jumps(200)); }, "runs > 0", "true"},
 };
 
 class HostileDrawing : public support::RenderFixture {
 protected:
-    HostileDrawing() : RenderFixture(kWidth, kHeight) {}
+    HostileDrawing() : RenderFixture(kStageWidth, kStageHeight) {}
 
     void SetUp() override {
         std::filesystem::copy_file(kFontFile, device.data / "menu.ttf");
