@@ -1,9 +1,11 @@
 #include "qbswf/shape/tesselate.h"
 
 #include "qbswf/base/array.h"
+#include "qbswf/base/log.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace qbswf::tesselate {
 namespace {
@@ -43,6 +45,16 @@ struct made_trapezoid {
     trapezoid shape;
 };
 array<made_trapezoid> s_made;
+
+/// The pieces that the slabs of one shape may cut, and what they have cut. Most shapes cut a few thousand; one whose
+/// edges all cross each other cuts the square of their number, and drawing it would take longer than a frame has.
+/// Past the bound, the rest of the shape is left out.
+constexpr std::int64_t MAX_SLAB_PIECES = 1 << 18;
+std::int64_t s_slab_pieces = 0;
+
+bool past_the_bound() {
+    return s_slab_pieces > MAX_SLAB_PIECES;
+}
 
 /// Whether the part being swept would give the same trapezoids swept together with parts wholly to its left or
 /// right that stand alone on the same side: no two of its pieces cross, every slab takes its styles from one side of
@@ -99,55 +111,59 @@ void clean_slab(array<fill_segment>& pieces) {
 struct style_crossings {
     int style;
     int count;
+    /// The last piece crossed so far that names the style on either side; -1 for none.
+    int latest;
 };
 array<style_crossings> s_crossings;
 /// The styles whose count is not 0.
 int s_styles_inside = 0;
 
-void add_crossing(int style, int step) {
-    if (style < 0) return;
-    style_crossings* entry = nullptr;
+style_crossings& crossings_of(int style) {
     for (style_crossings& each : s_crossings) {
-        if (each.style == style) entry = &each;
+        if (each.style == style) return each;
     }
-    if (!entry) {
-        s_crossings.push_back({style, 0});
-        entry = &s_crossings.back();
-    }
-    const bool was_inside = entry->count != 0;
-    entry->count += step;
-    s_styles_inside += (entry->count != 0) - was_inside;
+    return s_crossings.emplace_back(style_crossings{style, 0, -1});
 }
 
-/// Crossing a piece from left to right enters its left style and leaves its right one.
-void count_crossing(const fill_segment& piece) {
+void add_crossing(int style, int step) {
+    if (style < 0) return;
+    style_crossings& entry = crossings_of(style);
+    const bool was_inside = entry.count != 0;
+    entry.count += step;
+    s_styles_inside += (entry.count != 0) - was_inside;
+}
+
+/// Crossing piece k from left to right enters its left style and leaves its right one.
+void count_crossing(const fill_segment& piece, int k) {
+    for (const int style : {piece.left_style, piece.right_style}) {
+        if (style >= 0) crossings_of(style).latest = k;
+    }
     if (piece.left_style == piece.right_style) return;
     add_crossing(piece.left_style, 1);
     add_crossing(piece.right_style, -1);
 }
 
 /// The style of the region right of piece k, in which some path of the shape still lies though the piece names none
-/// there: that of the nearest piece to the left that leads into it. -1 when the region lies in no path.
-int style_still_inside(int k) {
+/// there: that of the nearest piece to the left that leads into it, its left style before its right. -1 when the
+/// region lies in no path. The nearest such piece is the latest to name a style that is still entered, so the
+/// answer costs a look at each style, not a walk back over the slab.
+int style_still_inside(int /*k*/) {
     if (s_styles_inside == 0) return -1;
-    const auto inside = [](int style) {
-        if (style < 0) return false;
-        for (const style_crossings& each : s_crossings) {
-            if (each.style == style) return each.count != 0;
-        }
-        return false;
-    };
-    for (int j = k; j >= 0; --j) {
-        if (inside(s_slab[j].left_style)) return s_slab[j].left_style;
-        if (inside(s_slab[j].right_style)) return s_slab[j].right_style;
+    int nearest = -1;
+    for (const style_crossings& each : s_crossings) {
+        if (each.count != 0) nearest = std::max(nearest, each.latest);
     }
-    return -1;
+    if (nearest < 0) return -1;
+    const auto inside = [](int style) { return style >= 0 && crossings_of(style).count != 0; };
+    const fill_segment& piece = s_slab[nearest];
+    return inside(piece.left_style) ? piece.left_style : piece.right_style;
 }
 
 /// Emits the trapezoids between y0 and y1 of segments [first, last), which all begin at y0, and moves their begins
 /// down to y1.
 void peel_off_slab(array<fill_segment>& segments, int first, int last, float y0, float y1) {
     if (y0 == y1) return;
+    s_slab_pieces += last - first;
     s_slab.truncate(0);
     for (int k = first; k < last; ++k) {
         fill_segment& segment = segments[k];
@@ -170,14 +186,14 @@ void peel_off_slab(array<fill_segment>& segments, int first, int last, float y0,
         const fill_segment& left = s_slab[k];
         const fill_segment& right = s_slab[k + 1];
         int style = use_right ? left.right_style : left.left_style;
-        count_crossing(left);
+        count_crossing(left, k);
         if (style < 0) style = style_still_inside(k);
         if (style < 0) continue;
         const trapezoid slab{left.begin.y, left.end.y, left.begin.x, left.end.x, right.begin.x, right.end.x};
         s_made.push_back({style, slab});
     }
     const fill_segment& last_piece = s_slab.back();
-    count_crossing(last_piece);
+    count_crossing(last_piece, s_slab.size() - 1);
     const side taken = use_right ? side::RIGHT : side::LEFT;
     const int past_last = use_right ? last_piece.right_style : last_piece.left_style;
     s_part_side = agreeing(s_part_side, taken, &s_part_stands_alone);
@@ -189,7 +205,7 @@ void sweep(array<fill_segment>& segments) {
     std::stable_sort(segments.begin(), segments.end(), compare_segment_y);
     const int count = segments.size();
     int i = 0;
-    while (i < count) {
+    while (i < count && !past_the_bound()) {
         const float y0 = segments[i].begin.y;
         int j = i + 1;
         while (j < count && segments[j].begin.y <= y0) ++j;
@@ -284,7 +300,7 @@ part_sweep sweep_part(array<fill_segment>& segments, int depth) {
                 whole.taken = agreeing(whole.taken, each.taken, &whole.alone);
                 if (!whole.alone) break;
             }
-            if (whole.alone) return whole;
+            if (whole.alone || past_the_bound()) return whole;
             s_made.truncate(made_before);
         }
     }
@@ -296,7 +312,11 @@ part_sweep sweep_part(array<fill_segment>& segments, int depth) {
 
 void output_segments() {
     s_made.truncate(0);
+    s_slab_pieces = 0;
     sweep_part(s_current_segments, 0);
+    if (past_the_bound()) {
+        log_error("error: a shape's edges cross more often than can be drawn; the rest of it is left out\n");
+    }
     for (const made_trapezoid& each : s_made) s_accepter->accept_trapezoid(each.style, each.shape);
     s_made.truncate(0);
     s_current_segments.truncate(0);

@@ -9,11 +9,13 @@
 #include "tools/swf/Shapes.h"
 
 #include <gtest/gtest.h>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -67,6 +69,8 @@ swf::Movie scriptMovie(const Script& script, const std::string& source) {
 struct Hostile {
     const char* name;
     std::function<swf::Movie(const Script& script)> movie;
+    /// Each line that must be logged, once, over all the frames; nothing else may be.
+    std::vector<std::string> errors = {};
     /// An expression and its text after the frames, which shows what the movie got done.
     const char* check = "1";
     const char* expected = "1";
@@ -77,6 +81,11 @@ std::string jumps(int pairs) {
     return "if (runs == undefined) runs = 0; runs++; for (var k = 0; k < " + std::to_string(pairs) +
            "; k++) { gotoAndPlay(65535); gotoAndStop(1); }";
 }
+
+const std::string kSpent = "error: a script spent its budget of " + std::to_string(script_budget::FRAME_WEIGHT) +
+                           " actions; the rest of its run is abandoned\n";
+const std::string kTooManyCrossings =
+    "error: a shape's edges cross more often than can be drawn; the rest of it is left out\n";
 
 const Hostile kCases[] = {
     {"100 curves through a control point at 1e6",
@@ -93,7 +102,9 @@ const Hostile kCases[] = {
              "beginFill(0xcc3333); moveTo(60, 60); for (i = 0; i < 100000; i++) curveTo(1e30, 1e30, 60 + i % 200, "
              "61 + i % 100); endFill(); done = 1;");
      },
-     "done", "undefined"},
+     {kSpent, kTooManyCrossings},
+     "done",
+     "undefined"},
     {"a fill of 10,000 edges that cross",
      [](const Script& script) {
          return scriptMovie(
@@ -101,7 +112,9 @@ const Hostile kCases[] = {
              "beginFill(0x33aa33); moveTo(260, 120); for (i = 1; i <= 10000; i++) lineTo(160 + 100 * Math.cos(i * "
              "2.4), 120 + 100 * Math.sin(i * 2.4)); endFill(); done = 1;");
      },
-     "done", "1"},
+     {kSpent, kTooManyCrossings},
+     "done",
+     "undefined"},
     {"1,024 outlines at distinct heights",
      [](const Script&) {
          swf::Movie movie{.width = kStageWidth, .height = kStageHeight};
@@ -116,7 +129,9 @@ const Hostile kCases[] = {
              "createTextField('t', 1, 10, 10, 300, 220); s = 'The ferry leaves at dawn. '; while (s.length < 786432) "
              "s += s; t.text = s; stop();");
      },
-     "t.text.length", "851968"},
+     {},
+     "t.text.length",
+     "851968"},
     {"3 MB of text in a field",
      [](const Script& script) {
          return scriptMovie(
@@ -124,15 +139,23 @@ const Hostile kCases[] = {
              "createTextField('t', 1, 10, 10, 300, 220); s = 'The ferry leaves at dawn. '; while (s.length < 3145728) "
              "s += s; t.text = s; stop();");
      },
-     "t.text.length", "3407872"},
+     {},
+     "t.text.length",
+     "3407872"},
     {"a plain timeline of 65,535 frames", [](const Script& script) { return longTimeline(script, 65535, ""); }},
     {"4 jumps there and back across 65,535 frames",
-     [](const Script& script) { return longTimeline(script, 65535, jumps(4)); }, "runs > 0", "true"},
+     [](const Script& script) { return longTimeline(script, 65535, jumps(4)); },
+     {kSpent},
+     "runs > 0",
+     "true"},
     {"200 jumps there and back across 65,535 frames",
-     [](const Script& script) { return longTimeline(script, 65535, jumps(200)); }, "runs > 0", "true"},
+     [](const Script& script) { return longTimeline(script, 65535, jumps(200)); },
+     {kSpent},
+     "runs > 0",
+     "true"},
 };
 
-class HostileDrawing : public support::RenderFixture {
+class HostileDrawing : public support::RenderFixture, public testing::WithParamInterface<int> {
 protected:
     HostileDrawing() : RenderFixture(kStageWidth, kStageHeight) {}
 
@@ -142,6 +165,11 @@ protected:
         provider = std::make_unique<qbswf::glyph_provider>(256, 256, true, 1.0f);
         context.freetype = provider.get();
         context.glyph_texture_cache = provider->get_glyph_cache();
+        // The renderer's first frame builds its programs; the movie's frames come after.
+        frame([this] {
+            handler->fill_style_color(0, {0, 0, 0, 255});
+            fillRect(0, 0, 1, 1);
+        });
     }
     void TearDown() override {
         root = nullptr;
@@ -163,30 +191,37 @@ protected:
     std::unique_ptr<qbswf::glyph_provider> provider;
 };
 
-TEST_F(HostileDrawing, PlaysAndDrawsWithinTheFrameBudget) {
-    for (const Hostile& hostile : kCases) {
-        if (getenv("PROBE_SKIP") && strstr(getenv("PROBE_SKIP"), hostile.name)) continue;
-        SCOPED_TRACE(hostile.name);
-        load(hostile.movie([](std::string_view source) { return script(source); }));
-        std::vector<double> took;
-        for (int frame = 0; frame < kFrames && root; ++frame) {
-            const auto start = std::chrono::steady_clock::now();
-            runFrames();
-            device.beginFrame({255, 255, 255});
-            root->display();
-            device.endFrame(std::string("hostile_drawing_") + std::to_string(&hostile - kCases) + "_" +
-                            std::to_string(frame));
-            took.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1000);
-            expectWithinTheBudget(frame);
-        }
-        // Informative only: the budget, not the clock, is what the test holds the movie to.
-        std::printf("%-48s", hostile.name);
-        for (double ms : took) std::printf(" %7.1f", ms);
-        std::printf(" ms\n");
-        ASSERT_TRUE(root);
-        EXPECT_EQ(evaluate(hostile.check), hostile.expected);
-        takeLog();
+TEST_P(HostileDrawing, PlaysAndDrawsWithinTheFrameBudget) {
+    const Hostile& hostile = kCases[GetParam()];
+    load(hostile.movie([](std::string_view source) { return script(source); }));
+    std::vector<double> took;
+    for (int frame = 0; frame < kFrames && root; ++frame) {
+        const auto start = std::chrono::steady_clock::now();
+        runFrames();
+        device.beginFrame({255, 255, 255});
+        root->display();
+        device.endFrame("hostile_drawing_" + std::to_string(GetParam()) + "_" + std::to_string(frame));
+        took.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1000);
+        expectWithinTheBudget(frame);
     }
+    // Informative only: the budget, not the clock, is what the test holds the movie to.
+    std::printf("%-48s", hostile.name);
+    for (double ms : took) std::printf(" %7.1f", ms);
+    std::printf(" ms\n");
+    ASSERT_TRUE(root);
+    std::string expected;
+    for (const std::string& line : hostile.errors) expected += line;
+    EXPECT_EQ(takeLog(), expected);
+    EXPECT_EQ(evaluate(hostile.check), hostile.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileDrawing, testing::Range(0, static_cast<int>(std::size(kCases))),
+                         [](const testing::TestParamInfo<int>& info) {
+                             std::string name;
+                             for (const char c : std::string(kCases[info.param].name)) {
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             }
+                             return name;
+                         });
 
 }  // namespace
