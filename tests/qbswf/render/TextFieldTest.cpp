@@ -3,6 +3,7 @@
 #include "qbswf/script/as_environment.h"
 #include "qbswf/script/event_id.h"
 #include "qbswf/text/edit_text.h"
+#include "qbswf/support/RecordingRenderer.h"
 #include "qbswf/text/glyph_provider.h"
 
 #include <ft2build.h>
@@ -172,6 +173,49 @@ TEST_F(TextFieldTest, ReadsTheHtmlSubset) {
     qbswf::qb_string initial("<p><b>Hello</b></p>");
     qbswf::removeHTML(&initial);
     EXPECT_EQ(std::string(initial.view()), "Hello");
+}
+
+TEST_F(TextFieldTest, ALongTextDrawsOnlyTheLinesThatCanShow) {
+    // 5,000 lines, and the first 200 of them: the lines past the 200th lie far below the stage, so the screen must be the
+    // same, and the long text may draw no more than the short one.
+    std::string lines;
+    for (int n = 0; n < 5000; ++n) lines += "Line " + std::to_string(n) + " of the ferry's log\n";
+    std::string first;
+    for (std::size_t at = 0, n = 0; n < 200; ++n) at = lines.find('\n', at) + 1, first = lines.substr(0, at);
+
+    /// Counts the glyphs drawn, and draws nothing.
+    struct GlyphCounter : support::RecordingRenderer {
+        void draw_bitmap(const qbswf::matrix&, bitmap_info*, const qbswf::rect&, const qbswf::rect&,
+                         qbswf::rgba) override {
+            ++glyphs;
+        }
+        int glyphs = 0;
+    };
+    std::vector<Picture> pictures;
+    std::vector<int> drawn;
+    for (const std::string& text : {lines, first}) {
+        fields.clear();
+        qbswf::edit_text_character* f = field(10, 10, 300, 180);
+        f->set_text(qbswf::qb_string(text), false);
+        ASSERT_GT(f->get_records().size(), 200u);
+        pictures.push_back(frame(
+            [&] {
+                handler->set_context(&context);
+                f->display();
+                handler->flush();
+                handler->set_context(nullptr);
+            },
+            {40, 40, 90}, text.size() == lines.size() ? "flash_text_long" : "flash_text_long_first_lines"));
+        {
+            GlyphCounter counter;
+            f->display();
+            drawn.push_back(counter.glyphs);
+        }
+        qbswf::s_render_handler = handler.get();
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+    EXPECT_GT(drawn[1], 0);
+    EXPECT_LE(drawn[0], drawn[1]);
 }
 
 TEST_F(TextFieldTest, DrawsAPageOfPlainAndHtmlTextWithGlowAndShadow) {
