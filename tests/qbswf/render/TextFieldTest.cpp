@@ -2,8 +2,8 @@
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/script/as_environment.h"
 #include "qbswf/script/event_id.h"
-#include "qbswf/text/edit_text.h"
 #include "qbswf/support/RecordingRenderer.h"
+#include "qbswf/text/edit_text.h"
 #include "qbswf/text/glyph_provider.h"
 
 #include <ft2build.h>
@@ -176,8 +176,8 @@ TEST_F(TextFieldTest, ReadsTheHtmlSubset) {
 }
 
 TEST_F(TextFieldTest, ALongTextDrawsOnlyTheLinesThatCanShow) {
-    // 5,000 lines, and the first 200 of them: the lines past the 200th lie far below the stage, so the screen must be the
-    // same, and the long text may draw no more than the short one.
+    // 5,000 lines, and the first 200 of them: the lines past the 200th lie far below the stage, so the screen must be
+    // the same, and the long text may draw no more than the short one.
     std::string lines;
     for (int n = 0; n < 5000; ++n) lines += "Line " + std::to_string(n) + " of the ferry's log\n";
     std::string first;
