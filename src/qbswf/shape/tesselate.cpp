@@ -230,7 +230,7 @@ void sweep(array<fill_segment>& segments) {
 /// stand apart side by side, are swept apart instead, so that the slabs of one cut only its own segments.
 constexpr int MAX_SPLIT_DEPTH = 16;
 /// Parts this small are not worth splitting further.
-constexpr int SMALLEST_SPLIT = 8;
+constexpr int SMALLEST_SPLIT = 32;
 
 float left_of(const fill_segment& s) {
     return std::min(s.begin.x, s.end.x);
@@ -239,34 +239,38 @@ float right_of(const fill_segment& s) {
     return std::max(s.begin.x, s.end.x);
 }
 
-/// The segments in runs that share no height (by_height) or no width with the next run; null when there is one run.
-/// A coordinate that is not a number keeps the part whole.
+/// The segments in runs that share no height (by_height) or no width with the next run, each run in the order that
+/// its segments had; false when there is one run. A coordinate that is not a number keeps the part whole.
 bool split_into_runs(const array<fill_segment>& segments, bool by_height, array<array<fill_segment>>* runs) {
-    array<fill_segment> sorted = segments;
-    const auto low = [by_height](const fill_segment& s) { return by_height ? s.begin.y : left_of(s); };
-    const auto high = [by_height](const fill_segment& s) { return by_height ? s.end.y : right_of(s); };
-    for (const fill_segment& s : sorted) {
-        if (!(low(s) <= high(s))) return false;
+    struct extent {
+        float low, high;
+        int index;
+    };
+    static array<extent> extents;
+    static array<int> run_of;
+    extents.truncate(0);
+    for (int k = 0; k < segments.size(); ++k) {
+        const fill_segment& s = segments[k];
+        const extent e = by_height ? extent{s.begin.y, s.end.y, k} : extent{left_of(s), right_of(s), k};
+        if (!(e.low <= e.high)) return false;
+        extents.push_back(e);
     }
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](const fill_segment& a, const fill_segment& b) { return low(a) < low(b); });
-    float reach = high(sorted[0]);
-    int start = 0;
-    for (int k = 1; k <= sorted.size(); ++k) {
+    std::sort(extents.begin(), extents.end(),
+              [](const extent& a, const extent& b) { return a.low != b.low ? a.low < b.low : a.index < b.index; });
+    run_of.truncate(0);
+    for (int k = 0; k < segments.size(); ++k) run_of.push_back(0);
+    int run = 0;
+    float reach = extents[0].high;
+    for (const extent& e : extents) {
         // Side by side, parts must not even touch: pieces at one x could cancel or meet across them. Stacked, a part
         // may begin where the last ends, since no slab has both.
-        const bool apart = k == sorted.size() || (by_height ? low(sorted[k]) >= reach : low(sorted[k]) > reach);
-        if (!apart) {
-            reach = std::max(reach, high(sorted[k]));
-            continue;
-        }
-        if (start == 0 && k == sorted.size()) return false;
-        array<fill_segment>& run = runs->emplace_back();
-        run.reserve(k - start);
-        for (int m = start; m < k; ++m) run.push_back(sorted[m]);
-        if (k < sorted.size()) reach = high(sorted[k]);
-        start = k;
+        if (e.index != extents[0].index && (by_height ? e.low >= reach : e.low > reach)) ++run;
+        reach = std::max(reach, e.high);
+        run_of[e.index] = run;
     }
+    if (run == 0) return false;
+    for (int r = 0; r <= run; ++r) runs->emplace_back();
+    for (int k = 0; k < segments.size(); ++k) (*runs)[run_of[k]].push_back(segments[k]);
     return true;
 }
 
@@ -279,16 +283,8 @@ struct part_sweep {
 /// Sweeps a part, apart from the rest where it can.
 part_sweep sweep_part(array<fill_segment>& segments, int depth) {
     if (depth < MAX_SPLIT_DEPTH && segments.size() > SMALLEST_SPLIT) {
+        // Side by side first, as the glyphs of a line stand.
         array<array<fill_segment>> runs;
-        if (split_into_runs(segments, true, &runs)) {
-            part_sweep whole;
-            for (array<fill_segment>& run : runs) {
-                const part_sweep each = sweep_part(run, depth + 1);
-                whole.alone &= each.alone;
-                whole.taken = agreeing(whole.taken, each.taken, &whole.alone);
-            }
-            return whole;
-        }
         if (split_into_runs(segments, false, &runs)) {
             // Side by side, the parts give what one sweep over them all would only when each stands alone, all on
             // one side; otherwise what they made is taken back.
@@ -302,6 +298,16 @@ part_sweep sweep_part(array<fill_segment>& segments, int depth) {
             }
             if (whole.alone || past_the_bound()) return whole;
             s_made.truncate(made_before);
+            runs.clear();
+        }
+        if (split_into_runs(segments, true, &runs)) {
+            part_sweep whole;
+            for (array<fill_segment>& run : runs) {
+                const part_sweep each = sweep_part(run, depth + 1);
+                whole.alone &= each.alone;
+                whole.taken = agreeing(whole.taken, each.taken, &whole.alone);
+            }
+            return whole;
         }
     }
     s_part_stands_alone = true;
