@@ -193,7 +193,10 @@ protected:
 
 TEST_P(HostileDrawing, PlaysAndDrawsWithinTheFrameBudget) {
     const Hostile& hostile = kCases[GetParam()];
-    load(hostile.movie([](std::string_view source) { return script(source); }));
+    const swf::Movie movie = hostile.movie([](std::string_view source) { return script(source); });
+    const auto loading = std::chrono::steady_clock::now();
+    load(movie);
+    const double loaded = std::chrono::duration<double>(std::chrono::steady_clock::now() - loading).count() * 1000;
     std::vector<double> took;
     for (int frame = 0; frame < kFrames && root; ++frame) {
         const auto start = std::chrono::steady_clock::now();
@@ -205,8 +208,8 @@ TEST_P(HostileDrawing, PlaysAndDrawsWithinTheFrameBudget) {
         expectWithinTheBudget(frame);
     }
     // Informative only: the budget, not the clock, is what the test holds the movie to.
-    std::printf("%-48s", hostile.name);
-    for (double ms : took) std::printf(" %7.1f", ms);
+    std::printf("%-48s loaded in %.1f ms, frames", hostile.name, loaded);
+    for (double ms : took) std::printf(" %.1f", ms);
     std::printf(" ms\n");
     ASSERT_TRUE(root);
     std::string expected;
