@@ -175,6 +175,36 @@ TEST_F(TextFieldTest, ReadsTheHtmlSubset) {
     EXPECT_EQ(std::string(initial.view()), "Hello");
 }
 
+TEST_F(TextFieldTest, AMemberSetToTheValueItHasLaysTheTextOutOnlyWhenTheLayoutWasHtml) {
+    // The field is widened behind its back: a new layout wraps the text at the new width, and so shows whether one
+    // was made.
+    qbswf::edit_text_character* f = field(0, 0, 200, 100);
+    f->set_text(qbswf::qb_string("Travel west past the old mill to find the ferry"), false);
+    const std::vector<std::string> narrow = lines(*f);
+    ASSERT_GT(narrow.size(), 1u);
+    f->get_definition()->bounds.x_max = 600 * 20;
+    const struct {
+        const char* member;
+        qbswf::as_value same, other;
+    } members[] = {{"border", qbswf::as_value(false), qbswf::as_value(true)},
+                   {"textColor", qbswf::as_value(0xffffff), qbswf::as_value(0xff0000)},
+                   {"backgroundColor", qbswf::as_value(0xffffff), qbswf::as_value(0x102030)},
+                   {"wordWrap", qbswf::as_value(false), qbswf::as_value(true)},
+                   {"multiline", qbswf::as_value(true), qbswf::as_value(false)}};
+    for (const auto& [member, same, other] : members) {
+        f->set_member(qbswf::qb_string(member), same);
+        EXPECT_EQ(lines(*f), narrow) << member;
+    }
+    f->set_member(qbswf::qb_string("border"), qbswf::as_value(true));
+    EXPECT_EQ(lines(*f), std::vector<std::string>{"Travel west past the old mill to find the ferry"});
+
+    // After HTML, any member lays the text out plainly again, as it always did.
+    f->set_member(qbswf::qb_string("htmlText"), qbswf::as_value("<b>bold</b>"));
+    EXPECT_EQ(lines(*f), std::vector<std::string>{"bold"});
+    f->set_member(qbswf::qb_string("border"), qbswf::as_value(true));
+    EXPECT_EQ(lines(*f), std::vector<std::string>{"<b>bold</b>"});
+}
+
 TEST_F(TextFieldTest, ALongTextDrawsOnlyTheLinesThatCanShow) {
     // 5,000 lines, and the first 200 of them: the lines past the 200th lie far below the stage, so the screen must be
     // the same, and the long text may draw no more than the short one.
