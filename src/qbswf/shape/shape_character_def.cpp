@@ -29,6 +29,8 @@ constexpr float NEW_SET_REFINEMENT = 0.75f;
 /// less than a stage keeps its set.
 constexpr float VISIBLE_MARGIN = 1.0f;
 constexpr float WINDOW_MARGIN = 2.0f;
+/// How many places of one shape keep a set of their own at one accuracy.
+constexpr int MAX_PLACES = 4;
 constexpr float FAR = std::numeric_limits<float>::infinity();
 constexpr rect EVERYWHERE{-FAR, FAR, -FAR, FAR};
 
@@ -307,14 +309,18 @@ void shape_character_def::display(const matrix& m, const cxform& cx, float pixel
             return;
         }
     }
-    // A set cut short for another part of the shape is made again for this one, not kept beside it.
-    for (int i = m_cached_meshes.size() - 1; i >= 0; --i) {
-        const mesh_set* stale = m_cached_meshes[i];
-        const float tolerance = stale->get_error_tolerance();
-        if (CACHE_REACH * tolerance >= max_error && max_error > tolerance) {
-            delete stale;
-            m_cached_meshes.remove(i);
-        }
+    // Sets cut short for other places of the shape are kept for a few of them, as instances at those places need;
+    // past that, one of them gives way to this one.
+    int elsewhere = 0, oldest = -1;
+    for (int i = 0; i < m_cached_meshes.size(); ++i) {
+        const float tolerance = m_cached_meshes[i]->get_error_tolerance();
+        if (CACHE_REACH * tolerance < max_error || max_error <= tolerance) continue;
+        if (oldest < 0) oldest = i;
+        ++elsewhere;
+    }
+    if (elsewhere >= MAX_PLACES) {
+        delete m_cached_meshes[oldest];
+        m_cached_meshes.remove(oldest);
     }
     auto* made = new mesh_set(this, max_error * NEW_SET_REFINEMENT, on_stage ? &window : nullptr);
     m_cached_meshes.push_back(made);

@@ -98,7 +98,7 @@ TEST_F(DrawingMethods, ADrawnShapeKeepsItsTrianglesUntilItChanges) {
     root->display();
     EXPECT_EQ(drawing()->get_cached_meshes().size(), 1);
 
-    // A curve cut short off the stage is made again where the shape moves to, in place of the old set.
+    // A curve cut short off the stage is made again where the shape moves to, and a few places keep their sets.
     run("c._x = 0; c.curveTo(1e6, 1e6, 0, 30); c.endFill();");
     root->display();
     const mesh_set* here = drawing()->get_cached_meshes()[0];
@@ -107,7 +107,17 @@ TEST_F(DrawingMethods, ADrawnShapeKeepsItsTrianglesUntilItChanges) {
     EXPECT_EQ(drawing()->get_cached_meshes()[0], here);
     run("c._x = 3e4;");
     root->display();
-    EXPECT_EQ(drawing()->get_cached_meshes().size(), 1);
+    EXPECT_EQ(drawing()->get_cached_meshes().size(), 2);
+    run("c._x = 0;");
+    root->display();
+    const auto& sets = drawing()->get_cached_meshes();
+    EXPECT_EQ(sets.size(), 2);
+    EXPECT_TRUE(sets[0] == here || sets[1] == here);
+    for (int place = 2; place < 8; ++place) {
+        run("c._x = " + std::to_string(place * 30000) + ";");
+        root->display();
+    }
+    EXPECT_EQ(drawing()->get_cached_meshes().size(), 4);
 }
 
 TEST_F(DrawingMethods, DrawingCallsInAFrameWeighWhatTheyAdd) {
