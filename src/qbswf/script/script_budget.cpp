@@ -36,6 +36,16 @@ bool script_budget::charge_copies() {
     return false;
 }
 
+bool script_budget::pay_for_work(std::int64_t weight) {
+    if (m_frame_depth == 0 || weight <= 0) return true;
+    if (weight > m_left) {
+        abandon();
+        return false;
+    }
+    m_left -= static_cast<int>(weight);
+    return true;
+}
+
 bool script_budget::reported_handlers::first_time(int start, refusal reason) {
     if (m_reported.size() >= MAX_REPORTED) return false;
     return m_reported.insert({start, reason}).second;

@@ -111,7 +111,7 @@ glyph_provider::glyph_provider(int width, int height, bool in_memory, float scal
 }
 
 glyph_provider::~glyph_provider() {
-    m_faces.clear();
+    clear_faces();
     if (m_glyph_cache) m_glyph_cache->reset();
     m_glyph_cache.reset();
     const FT_Error error = FT_Done_FreeType(m_library);
@@ -270,6 +270,16 @@ face_entity* glyph_provider::open_face(const qb_string& path) {
 }
 
 face_entity* glyph_provider::get_face_entity(const qb_string& name, bool bold, bool italic) {
+    if (m_last_asked.face && m_last_asked.bold == bold && m_last_asked.italic == italic &&
+        m_last_asked.name.view() == name.view()) {
+        return m_last_asked.face;
+    }
+    face_entity* found = find_face_entity(name, bold, italic);
+    m_last_asked = {name, bold, italic, found};
+    return found;
+}
+
+face_entity* glyph_provider::find_face_entity(const qb_string& name, bool bold, bool italic) {
     std::string key(name.view());
     if (bold) key += "B";
     if (italic) key += "I";
