@@ -65,11 +65,13 @@ bool transferAll(const Descriptor& file, std::span<Byte> bytes, Transfer transfe
     return true;
 }
 
-/// A new file, written and synced; an existing one, or a link, at its name fails it. The reason is in errno.
-bool writeNewFileDurably(const std::filesystem::path& path, std::span<const std::byte> contents) {
+/// A new file, written and synced; an existing one, or a link, at its name fails it. The reason is in errno. As the
+/// temporary of a replacement, its steps count for a test's fault.
+bool writeNewFileDurably(const std::filesystem::path& path, std::span<const std::byte> contents, bool replacing) {
     const Descriptor file(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-    if (!file.isOpen() || !transferAll(file, contents, ::write, ReplacementStep::Write) ||
-        failsHere(ReplacementStep::Flush) || ::fsync(file.number()) != 0) {
+    const auto step = [replacing](ReplacementStep kind) { return replacing ? std::optional(kind) : std::nullopt; };
+    if (!file.isOpen() || !transferAll(file, contents, ::write, step(ReplacementStep::Write)) ||
+        (replacing && failsHere(ReplacementStep::Flush)) || ::fsync(file.number()) != 0) {
         const int error = errno != 0 ? errno : EIO;
         errno = error;
         return false;
@@ -163,7 +165,7 @@ bool replaceFile(const std::filesystem::path& path, std::span<const std::byte> c
             std::strerror(errno));
         return false;
     }
-    if (!writeNewFileDurably(temporary, contents) || failsHere(ReplacementStep::Rename) ||
+    if (!writeNewFileDurably(temporary, contents, true) || failsHere(ReplacementStep::Rename) ||
         std::rename(temporary.c_str(), path.c_str()) != 0) {
         log(LogPriority::Error, kLogTag, "cannot write %s: %s", path.c_str(), std::strerror(errno));
         ::unlink(temporary.c_str());
@@ -184,7 +186,7 @@ bool folderWritable(const std::filesystem::path& folder, std::string* why) {
     const std::filesystem::path probe = folder / (".writable." + std::to_string(::getpid()));
     ::unlink(probe.c_str());
     const std::byte one[] = {std::byte{1}};
-    const bool written = writeNewFileDurably(probe, one);
+    const bool written = writeNewFileDurably(probe, one, false);
     const int error = errno;
     ::unlink(probe.c_str());
     if (!written && why) *why = std::strerror(error);

@@ -78,9 +78,10 @@ TEST(FreshGame, ANewGameFromTheTitleStartsFromWhatAFreshProcessHasAndTheScriptHo
     EXPECT_EQ(fresh.battlePhase, GS_END) << "no battle yet";
 
     // The last game's scripts change what the next arrival and the next battle take, outside any tutorial.
-    runScript("VQ.SetCamDefaultDist(333) VQ.SetCamDefaultOffset(11, 22) TT.SetBattleIdle(1) "
-              "VQ.SetRideImpossibleMap('plain1', 5, 6) VQ.SetCallBackPopup(5063, 1) "
-              "kept_by_the_host = 7");
+    runScript(
+        "VQ.SetCamDefaultDist(333) VQ.SetCamDefaultOffset(11, 22) TT.SetBattleIdle(1) "
+        "VQ.SetRideImpossibleMap('plain1', 5, 6) VQ.SetCallBackPopup(5063, 1) "
+        "kept_by_the_host = 7");
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_no")) << "the race question, refused";
     // Out onto the plain, into a battle that is left in its middle by the in-game menu's way to the title.
     // A jump yields its script, as a level's script runs.
@@ -90,7 +91,7 @@ TEST(FreshGame, ANewGameFromTheTitleStartsFromWhatAFreshProcessHasAndTheScriptHo
     const vector3df plainCamera = state().cameras().follow->GetFollowTargetOffset();
     EXPECT_EQ(plainCamera, vector3df(11, 0, 22)) << "the script's offset took effect in its own game";
     ASSERT_NE(scripted::intoBattle(game, hands), nullptr);
-    g_sTempPartyMembers.push_back("dudod");  // as a battle script names one who joins when the battle ends
+    g_sTempPartyMembers.push_back("dudod");    // as a battle script names one who joins when the battle ends
     runScript("VQ.SetCurBattleDir(1, 0, 0)");  // for a battle that does not come in this game
     for (int press = 0; press < 3 && state().getState() != GAME_MAIN_MENU; ++press) {
         game.back();  // the pause into the in-game menu, its question to quit, and yes

@@ -1,5 +1,5 @@
-#include "ScriptedPlay.h"
 #include "../data/DataFixtures.h"
+#include "ScriptedPlay.h"
 #include "game/battle/CBattleManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/GameState.h"
