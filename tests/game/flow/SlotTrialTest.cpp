@@ -520,9 +520,11 @@ TEST(SlotTrial, EveryStepOfASaveThatFailsIsToldAsTheFileThenStands) {
     const std::pair<const char*, std::function<void()>> saves[] = {
         {"the options", options}, {"the tutorials' record", tutorials}, {"the trophies", trophies}};
     bool told = false;
-    for (const auto& [what, save] : saves) {
+    for (const auto& trial : saves) {
+        const std::string what = trial.first;
+        const std::function<void()>& save = trial.second;
         for (const Step step : {Step::Write, Step::Flush, Step::Rename}) {
-            SCOPED_TRACE(std::string(what) + ", step " + std::to_string(static_cast<int>(step)));
+            SCOPED_TRACE(what + ", step " + std::to_string(static_cast<int>(step)));
             const std::size_t lines = log.lines().size();
             failing(step);
             save();
