@@ -27,6 +27,10 @@ copy table she
 # for and the reader logged, one line a cell.
 for file in "$(dirname "$0")"/regressions/table-*; do cp "$file" "$output/table/regression-${file##*/table-}"; done
 copy swf swf
+# A declaration whose encoding the parser reads as UTF-8 once it has dropped an '&' that starts no entity, followed by
+# a byte-order mark that the parser passes over in UTF-8: the depth walk once took the text as one-byte and stopped at
+# the mark, while the parser went on down the elements.
+for file in "$(dirname "$0")"/regressions/xml-*; do cp "$file" "$output/xml/regression-${file##*/xml-}"; done
 copy scene zozi
 
 # Zip archives of the zip program: stored and deflated members in folders, and a member streamed from a pipe, which
