@@ -47,8 +47,7 @@ void split_into_characters(const qb_string& text, int limit, as_array& pieces) {
     const char* cursor = text.c_str();
     for (int count = 0; count < limit; ++count) {
         const std::uint32_t code = decode_next_unicode_character(&cursor);
-        if (code == 0) return;
-        pieces.push(text_of_character(code));
+        if (code == 0 || !pieces.push(text_of_character(code))) return;
     }
 }
 
@@ -61,7 +60,7 @@ void split_at_separator(const qb_string& text, const qb_string& separator, int l
     for (int count = 0; count < limit; ++count) {
         const char* const piece = cursor;
         while (*cursor != '\0' && !is_separator(cursor)) decode_next_unicode_character(&cursor);
-        pieces.push(qb_string(piece, static_cast<int>(cursor - piece)));
+        if (!pieces.push(qb_string(piece, static_cast<int>(cursor - piece)))) return;
         if (*cursor != '\0') cursor += separator.size();
         if (*cursor == '\0') return;
     }
