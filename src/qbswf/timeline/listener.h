@@ -4,6 +4,7 @@
 #include "qbswf/base/hash.h"
 #include "qbswf/base/smart_ptr.h"
 
+#include <cstdint>
 #include <set>
 
 namespace qbswf {
@@ -17,8 +18,9 @@ struct fn_call;
 /// Script objects to be told of something, held weakly. What a handler adds or removes counts from the next round on.
 ///
 /// An object goes into the last free slot, or at the end when there is none, and is told in slot order. A slot is
-/// free once its object is removed, or once a walk over the list (every notification, advance and count is one)
-/// has found its object gone. Adding and removing cost the same however long the list is.
+/// free once its object is removed, or once a walk over the list (every notification and advance is one) has found its
+/// object gone. The list keeps its living slots in order, so that counting them and reading one by its index cost the
+/// same however long it is; it walks them again only after a listed object has gone.
 class listener {
 public:
     /// Null, and an object that is listed already, are ignored.
@@ -45,6 +47,10 @@ private:
     /// Frees the slot of an object that has gone; true when the slot holds a living one.
     bool is_living(int slot) const;
     void free_slot(int slot) const;
+    /// Frees the slots of the objects that have gone, when any listed object has gone since the last walk.
+    void forget_the_gone() const;
+    /// Frees every slot whose object has gone, and counts the living ones again.
+    void walk() const;
 
     // The walks that find gone objects are const, and free their slots as they go.
     mutable array<weak_ptr<as_object>> m_entries;
@@ -53,6 +59,10 @@ private:
     /// The slot of each object added, by address; an entry whose slot holds another object is stale.
     mutable hash<const as_object*, int> m_slots;
     mutable std::set<int> m_free_slots;
+    /// The slots that hold objects, ascending: what the indices count.
+    mutable array<int> m_living;
+    /// The deaths of listed objects at the last walk.
+    mutable std::int64_t m_deaths_seen = 0;
 };
 
 }  // namespace qbswf
