@@ -67,7 +67,6 @@ void as_listener::broadcast(const fn_call& call) {
     }
     while (m_pending.size() > 0) m_pending.pop();
     m_busy = false;
-    m_dropped_logged = false;
 }
 
 void as_listener::this_alive() {

@@ -10,7 +10,7 @@ namespace qbswf {
 /// The "_listeners" member of a broadcasting object. A message sent while one is being delivered waits its turn.
 ///
 /// Delivering stops once the script's budget is spent, and the messages still waiting are dropped with the run that
-/// sent them. No more than MAX_PENDING wait at once: one sent past that is dropped, and logged once a delivery.
+/// sent them. No more than MAX_PENDING wait at once: one sent past that is dropped, which each list logs once.
 class as_listener : public as_object {
 public:
     static constexpr as_class_id CLASS_ID = AS_LISTENER;
