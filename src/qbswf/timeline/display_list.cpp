@@ -7,14 +7,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace qbswf {
 namespace {
 
 /// Unload handlers may add children while a list is being emptied; one that always does must not hang the game.
 constexpr int MAX_CLEARING_ROUNDS = 8;
-/// The room that a list makes in front of its entries, at the least.
-constexpr int MIN_FRONT_ROOM = 8;
+/// The room that a list makes in front of its entries or between them, at the least.
+constexpr int MIN_ROOM = 8;
+/// The room made between the entries is this part of them.
+constexpr int GAP_PART = 8;
 
 bool is_drawn(const character& child) {
     return child.get_visible() && (child.get_cxform().a_mult != 0 || child.get_cxform().a_add != 0);
@@ -60,8 +63,18 @@ void offer_to_pool(const smart_ptr<character>& removed) {
 }  // namespace
 
 int display_list::find_display_index(int depth) const {
-    const auto is_below = [depth](const smart_ptr<character>& child) { return child->get_depth() < depth; };
-    return static_cast<int>(std::partition_point(begin(), end(), is_below) - begin());
+    // By index, which leaves the gap where it is.
+    int first = 0;
+    for (int count = size(); count > 0;) {
+        const int half = count / 2;
+        if (at(first + half)->get_depth() < depth) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
 }
 
 int display_list::get_display_index(int depth) const {
@@ -166,23 +179,50 @@ void display_list::replace_display_object(character* child, int depth, const pla
 }
 
 void display_list::insert_at(int index, const smart_ptr<character>& child) {
-    if (2 * index >= size()) return m_slots.insert(m_first + index, child);
-    if (m_first == 0) make_room_in_front();
-    --m_first;
-    for (int i = 0; i < index; ++i) at(i) = std::move(at(i + 1));
-    at(index) = child;
+    if (m_gap_size > 0 && index == m_gap) {
+        m_slots[m_first + m_gap++] = child;
+        --m_gap_size;
+    } else if (index == size() && (m_gap_size == 0 || m_gap < index)) {
+        m_slots.push_back(child);
+    } else if (index == 0 && m_first > 0) {
+        m_slots[--m_first] = child;
+        if (m_gap_size > 0) ++m_gap;
+    } else {
+        // A gap far away closes first: moving it would cost more than opening one here.
+        if (m_gap_size > 0 && std::abs(index - m_gap) > std::min(index, size() - index)) close_gap();
+        if (m_gap_size == 0)
+            open_gap_at(index);
+        else
+            move_gap_to(index);
+        m_slots[m_first + m_gap++] = child;
+        --m_gap_size;
+    }
 }
 
 void display_list::erase_at(int index) {
-    if (2 * index >= size()) return m_slots.remove(m_first + index);
-    for (int i = index; i > 0; --i) at(i) = std::move(at(i - 1));
-    at(0) = nullptr;
-    ++m_first;
+    if (m_gap_size == 0) {
+        // The slot becomes the gap.
+        m_slots[m_first + index] = nullptr;
+        m_gap = index;
+        m_gap_size = 1;
+    } else if (index == 0 && m_gap > 0) {
+        m_slots[m_first++] = nullptr;
+        --m_gap;
+    } else if (index == m_gap - 1) {
+        m_slots[m_first + --m_gap] = nullptr;
+        ++m_gap_size;
+    } else {
+        move_gap_to(index);
+        m_slots[m_first + m_gap + m_gap_size++] = nullptr;
+    }
     if (size() == 0) {
         m_slots.truncate(0);
-        m_first = 0;
-    } else if (m_first > 2 * size() + MIN_FRONT_ROOM) {
+        m_first = m_gap = m_gap_size = 0;
+    } else if (m_gap_size > size() + MIN_ROOM) {
+        close_gap();
+    } else if (m_first > 2 * size() + MIN_ROOM) {
         // A list that loses children in front and gains them behind would otherwise grow for ever.
+        close_gap();
         const int room = size();
         for (int i = 0; i < size(); ++i) m_slots[room + i] = std::move(at(i));
         m_slots.truncate(2 * room);
@@ -191,12 +231,41 @@ void display_list::erase_at(int index) {
 }
 
 void display_list::make_room_in_front() {
-    const int room = std::max(size(), MIN_FRONT_ROOM);
+    close_gap();
+    const int room = std::max(size(), MIN_ROOM);
     array<display_object_info> slots;
     slots.resize(room + size());
     for (int i = 0; i < size(); ++i) slots[room + i] = std::move(at(i));
     m_slots = std::move(slots);
     m_first = room;
+}
+
+void display_list::move_gap_to(int index) const {
+    const int base = m_first;
+    for (; m_gap > index; --m_gap) m_slots[base + m_gap - 1 + m_gap_size] = std::move(m_slots[base + m_gap - 1]);
+    for (; m_gap < index; ++m_gap) m_slots[base + m_gap] = std::move(m_slots[base + m_gap + m_gap_size]);
+}
+
+void display_list::open_gap_at(int index) {
+    const int room = std::max(size() / GAP_PART, MIN_ROOM);
+    if (2 * index < size()) {
+        if (m_first < room) make_room_in_front();
+        for (int i = 0; i < index; ++i) m_slots[m_first - room + i] = std::move(m_slots[m_first + i]);
+        m_first -= room;
+    } else {
+        const int count = size();
+        m_slots.resize(m_slots.size() + room);
+        for (int i = count - 1; i >= index; --i) m_slots[m_first + i + room] = std::move(m_slots[m_first + i]);
+    }
+    m_gap = index;
+    m_gap_size = room;
+}
+
+void display_list::close_gap() const {
+    if (m_gap_size == 0) return;
+    move_gap_to(size());
+    m_slots.truncate(m_slots.size() - m_gap_size);
+    m_gap = m_gap_size = 0;
 }
 
 bool display_list::unload(const smart_ptr<character>& child) {
@@ -267,7 +336,7 @@ void display_list::discard() {
     m_by_name.clear();
     for (const smart_ptr<character>& child : *this) child->m_list = nullptr;
     m_slots.truncate(0);
-    m_first = 0;
+    m_first = m_gap = m_gap_size = 0;
 }
 
 void display_list::change_character_depth(character* child, int depth) {

@@ -6,8 +6,9 @@ namespace qbswf {
 
 /// The children of a clip in drawing order: by ascending depth, and newest first at one depth.
 ///
-/// The entries keep room in front of the first as well as after the last, so that a child comes or goes at either end,
-/// and one takes the place of another at its depth, at a cost that does not grow with the list.
+/// The entries keep room in front of the first, after the last and at the place of the last change, so that a child
+/// comes or goes at either end or next to the one before, and one takes the place of another at its depth, at a cost
+/// that does not grow with the list.
 ///
 /// Adding, removing, advancing and drawing all run scripts, which may change the list; every operation allows for that.
 /// The owner must stay alive through the call.
@@ -23,11 +24,17 @@ public:
     display_list& operator=(const display_list&) = delete;
     ~display_list() { discard(); }
 
-    int size() const { return m_slots.size() - m_first; }
+    int size() const { return m_slots.size() - m_first - m_gap_size; }
     character* get_character(int index) const { return at(index).get_ptr(); }
-    /// For walks that run no script.
-    const display_object_info* begin() const { return m_slots.begin() + m_first; }
-    const display_object_info* end() const { return m_slots.end(); }
+    /// For walks that run no script. The entries close up first.
+    const display_object_info* begin() const {
+        close_gap();
+        return m_slots.begin() + m_first;
+    }
+    const display_object_info* end() const {
+        close_gap();
+        return m_slots.end();
+    }
 
     /// The first index whose depth is at least this one.
     int find_display_index(int depth) const;
@@ -77,13 +84,19 @@ public:
 private:
     friend class character;
 
-    const display_object_info& at(int index) const { return m_slots[m_first + index]; }
-    display_object_info& at(int index) { return m_slots[m_first + index]; }
-    /// Each moves the shorter side of the list.
+    /// The slot of an entry.
+    int slot_of(int index) const { return m_first + index + (index >= m_gap ? m_gap_size : 0); }
+    const display_object_info& at(int index) const { return m_slots[slot_of(index)]; }
+    display_object_info& at(int index) { return m_slots[slot_of(index)]; }
     void insert_at(int index, const smart_ptr<character>& child);
     void erase_at(int index);
     /// Room for as many entries in front as there are now, at least a few.
     void make_room_in_front();
+    /// Moves the room between the entries so that it starts before entry `index`.
+    void move_gap_to(int index) const;
+    /// Opens room before entry `index`, moving the shorter side of the list.
+    void open_gap_at(int index);
+    void close_gap() const;
 
     /// Tells a leaving child; false when it is leaving already, or when its handlers have taken it from the list.
     bool unload(const smart_ptr<character>& child);
@@ -100,9 +113,12 @@ private:
     template <class Action>
     void for_each_held(Action action);
 
-    /// The entries from m_first on; the slots before it are empty.
-    array<display_object_info> m_slots;
+    /// The entries from m_first on, but for m_gap_size empty slots before entry m_gap; the slots before m_first are
+    /// empty too. Drawing and walks close the gap, which moves only what lay after it.
+    mutable array<display_object_info> m_slots;
     int m_first = 0;
+    mutable int m_gap = 0;
+    mutable int m_gap_size = 0;
     /// The keys are the children's own names.
     stringi_pointer_hash<character*> m_by_name;
     /// The children whose unload handlers are running.

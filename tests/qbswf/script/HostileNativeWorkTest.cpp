@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <random>
 #include <string>
 
 namespace qbswf {
@@ -52,7 +54,10 @@ const NativeWork CASES[] = {
     {"shifts", hundredTimesOnALongArray("a.shift()"), {SPENT}, "done + ':' + a.length", "3:65533"},
     {"unshifts", hundredTimesOnALongArray("a.unshift(j)"), {SPENT}, "done + ':' + a[0]", "3:2"},
     {"new arrays", hundredTimesOnALongArray("b = new Array(65536)"), {SPENT}, "done", "3"},
-    {"array literals of long arrays' elements", hundredTimesOnALongArray("b = [a, a, a].concat(a)"), {SPENT}, "done",
+    {"array literals of long arrays' elements",
+     hundredTimesOnALongArray("b = [a, a, a].concat(a)"),
+     {SPENT},
+     "done",
      "3"},
     // An insert moves the elements after it twice: out of its way, and back.
     {"splices that insert", hundredTimesOnALongArray("a.splice(1, 0, j)"), {SPENT}, "done", "1"},
@@ -124,7 +129,8 @@ TEST_F(HostileNativeWork, EndsWithinTheFrameBudgetAndIsLoggedOnce) {
             const auto start = std::chrono::steady_clock::now();
             runFrames();
             root->display();
-            slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            slowest =
+                std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             expectWithinTheBudget(frame);
         }
         // Informative only: the budget, not the clock, is what the test holds the scripts to.
@@ -171,6 +177,49 @@ TEST_F(HostileNativeWork, ClipsFromTheHostComeAndGoInTheOrderOfTheirDepths) {
     }
     EXPECT_EQ(children.size(), 0);
     EXPECT_EQ(evaluate("typeof c65536"), "undefined");
+}
+
+TEST_F(HostileNativeWork, ClipsKeepTheOrderOfTheirDepthsThroughAnyMixOfChanges) {
+    // Against a model: at each script depth one clip at most, in the order of the depths. Runs of neighbouring depths
+    // and jumps mix, as the room between the entries follows them or not.
+    std::map<int, std::string> model;
+    std::mt19937 random(54);
+    sprite_instance* movie = clip();
+    const display_list& children = movie->get_display_list();
+    int made = 0;
+    for (int step = 0; step < 6000; ++step) {
+        const int choice = static_cast<int>(random() % 10);
+        const int depth = choice < 3 ? static_cast<int>(random() % 400) : (step * 7) % 400;
+        if (choice < 6) {
+            const std::string name = "m" + std::to_string(made++);
+            const as_value arguments[] = {as_value(name.c_str()), as_value(depth)};
+            movie->call_method("createEmptyMovieClip", arguments, 2);
+            model[depth] = name;
+        } else if (choice < 8 && !model.empty()) {
+            const auto doomed = std::next(model.begin(), static_cast<long>(random() % model.size()));
+            execute(doomed->second + ".removeMovieClip();");
+            model.erase(doomed);
+        } else if (!model.empty()) {
+            const auto moving = std::next(model.begin(), static_cast<long>(random() % model.size()));
+            const std::string name = moving->second;
+            execute(name + ".swapDepths(" + std::to_string(depth) + ");");
+            if (moving->first != depth) {
+                const auto other = model.find(depth);
+                const std::string displaced = other == model.end() ? std::string() : other->second;
+                model.erase(moving);
+                if (!displaced.empty()) model[moving->first] = displaced;
+                model[depth] = name;
+            }
+        }
+        if (step % 97 != 0) continue;
+        ASSERT_EQ(children.size(), static_cast<int>(model.size())) << step;
+        int index = 0;
+        for (const auto& [expectedDepth, name] : model) {
+            const character* child = children.get_character(index++);
+            ASSERT_EQ(child->get_depth() - display_list::FIRST_SCRIPT_DEPTH, expectedDepth) << step;
+            ASSERT_EQ(child->get_name().view(), name) << step;
+        }
+    }
 }
 
 }  // namespace
