@@ -201,13 +201,13 @@ TEST_F(HostileNativeWork, ClipsKeepTheOrderOfTheirDepthsThroughAnyMixOfChanges) 
             model.erase(doomed);
         } else if (!model.empty()) {
             const auto moving = std::next(model.begin(), static_cast<long>(random() % model.size()));
-            const std::string name = moving->second;
+            const auto [from, name] = *moving;
             execute(name + ".swapDepths(" + std::to_string(depth) + ");");
-            if (moving->first != depth) {
+            if (from != depth) {
                 const auto other = model.find(depth);
                 const std::string displaced = other == model.end() ? std::string() : other->second;
-                model.erase(moving);
-                if (!displaced.empty()) model[moving->first] = displaced;
+                model.erase(from);
+                if (!displaced.empty()) model[from] = displaced;
                 model[depth] = name;
             }
         }
