@@ -39,10 +39,12 @@ std::int64_t sorting_work(int count) {
     return work;
 }
 
-void append_range(as_array& target, as_array& source, int start, int end) {
+/// False, with nothing copied, when the target can't grow.
+bool append_range(as_array& target, as_array& source, int start, int end) {
     const int offset = target.size() - start;
-    if (!target.grow_to(offset + end)) return;
+    if (!target.grow_to(offset + end)) return false;
     for (int i = start; i < end; ++i) target.elements()[offset + i] = source.elements()[i];
+    return true;
 }
 
 bool comes_before(const as_value& a, const as_value& b, int flags) {
@@ -187,7 +189,8 @@ void as_array_splice(const fn_call& call) {
     // The removed elements are paid for as they are copied; those after them move, once or twice.
     const int moved = (count - end) * (start < count && !item.is_undefined() ? 2 : 1);
     if (!script_budget::pay_for_elements(moved)) return;
-    append_range(result_array(call), *self, start, end);
+    // All or nothing: the removed elements reach the result before they leave the array.
+    if (!append_range(result_array(call), *self, start, end)) return;
     array<as_value>& elements = self->elements();
     std::move(elements.begin() + end, elements.end(), elements.begin() + start);
     elements.truncate(count - (end - start));

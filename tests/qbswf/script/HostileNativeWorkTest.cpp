@@ -61,6 +61,12 @@ const NativeWork CASES[] = {
      "3"},
     // An insert moves the elements after it twice: out of its way, and back.
     {"splices that insert", hundredTimesOnALongArray("a.splice(1, 0, j)"), {SPENT}, "done", "1"},
+    // The second copy's splice can't pay for the array of what it removes, and leaves the copy whole.
+    {"splices that remove",
+     hundredTimesOnALongArray("b = a.slice(0); b.splice(0, 65536)"),
+     {SPENT},
+     "done + ':' + b.length",
+     "1:65536"},
     // A merge sort of 8,192 elements weighs 14 times as many.
     {"sorts", hundredTimesOnALongArray("a.sort(Array.NUMERIC)", 8192), {SPENT}, "done", "2"},
     // Doubling by concat stops at the length whose doubling weighs more than a frame, and tries again each frame.
