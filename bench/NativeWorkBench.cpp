@@ -58,7 +58,8 @@ public:
             const auto start = std::chrono::steady_clock::now();
             root->advance(kFrameSeconds * 1.0001f);
             root->display();
-            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            slowest = std::max(
+                slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         return slowest;
     }
@@ -143,6 +144,24 @@ void listenersLoop(benchmark::State& state) {
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(listenersLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+/// Listeners added, then taken off from the first on, from the host; the counter is the time of one of each.
+void listenersAddedAndRemoved(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    Movie movie;
+    if (!movie.loaded() || !movie.run("b = {}; AsBroadcaster.initialize(b); keep = []; for (i = 0; i < " +
+                                      std::to_string(count) + "; i++) keep.push({});"))
+        return state.SkipWithError("the movie did not load");
+    const auto compiled = actionscript::compile(
+        "for (i = 0; i < keep.length; i++) b.addListener(keep[i]);"
+        "for (i = 0; i < keep.length; i++) b.removeListener(keep[i]);",
+        "benchmark");
+    const qbswf::action_buffer work(compiled.code);
+    for (auto _ : state) work.execute(movie.clip().get_environment());
+    state.counters["per_listener"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(listenersAddedAndRemoved)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 /// Clips made by the host at the next depths, then taken away by the timeline when it loops; the counters are the
 /// times of one clip made and of one taken away.

@@ -7,6 +7,7 @@
 #include "qbswf/script/script_budget.h"
 #include "qbswf/support/RecordingRenderer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -183,6 +184,64 @@ TEST_F(HostileNativeWork, ClipsFromTheHostComeAndGoInTheOrderOfTheirDepths) {
     }
     EXPECT_EQ(children.size(), 0);
     EXPECT_EQ(evaluate("typeof c65536"), "undefined");
+}
+
+TEST_F(HostileNativeWork, ListenersKeepTheirSlotsThroughAnyMixOfChanges) {
+    // Against a model of the slots: an object goes into the highest free slot, or after the last, and is read by its
+    // index among the living, in slot order. Objects that go free their slots as well as those taken off.
+    constexpr int OBJECTS = 60;
+    execute("b = {}; AsBroadcaster.initialize(b); keep = [];");
+    std::vector<int> slots;  // the object in each slot, or -1
+    std::vector<bool> alive(OBJECTS, false);
+    std::mt19937 random(128);
+    const auto freeSlotOf = [&](int object) {
+        for (int& held : slots) {
+            if (held == object) held = -1;
+        }
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int object = static_cast<int>(random() % OBJECTS);
+        const std::string name = "keep[" + std::to_string(object) + "]";
+        switch (random() % 4) {
+        case 0:
+            if (!alive[object]) {
+                execute(name + " = {n: " + std::to_string(object) + "};");
+                alive[object] = true;
+            }
+            break;
+        case 1:
+            if (alive[object] && std::find(slots.begin(), slots.end(), object) == slots.end()) {
+                execute("b.addListener(" + name + ");");
+                const auto free = std::find(slots.rbegin(), slots.rend(), -1);
+                if (free == slots.rend())
+                    slots.push_back(object);
+                else
+                    *free = object;
+            }
+            break;
+        case 2:
+            if (alive[object]) {
+                execute("b.removeListener(" + name + ");");
+                freeSlotOf(object);
+            }
+            break;
+        default:
+            // Nothing else holds it: it goes with the next collection.
+            execute(name + " = null;");
+            collect();
+            alive[object] = false;
+            freeSlotOf(object);
+        }
+        if (step % 50 != 0) continue;
+        std::string expected;
+        for (const int held : slots) {
+            if (held >= 0) expected += std::to_string(held) + ",";
+        }
+        EXPECT_EQ(run("s = ''; for (i = 0; i < b._listeners.length; i++) s += b._listeners[i].n + ','; "
+                      "trace(s + typeof b._listeners[i]);"),
+                  expected + "null")
+            << step;
+    }
 }
 
 TEST_F(HostileNativeWork, ClipsKeepTheOrderOfTheirDepthsThroughAnyMixOfChanges) {
