@@ -132,6 +132,11 @@ void display_list::add_display_object(character* child, int depth, bool replace,
     child->set_depth(depth);
     // The one it replaces leaves first; where its handlers leave it in its place, the new child takes that.
     smart_ptr<character> replaced = replace ? get_character_at_depth(child->get_depth()) : nullptr;
+    if (replaced == child) {
+        // A child that replaces itself leaves as any other, and comes back as a new one.
+        remove_display_object(child);
+        replaced = nullptr;
+    }
     if (replaced && !unload(replaced)) replaced = nullptr;
 
     child->apply({&cxform::identity, &matrix::identity, &effect::identity});
