@@ -43,6 +43,7 @@ public:
             report(script_budget::refusal::UNCAUGHT_THROW);
         }
         s_overflowed = false;
+        script_budget::set_running(nullptr);
         s_owner = nullptr;
     }
     bool is_allowed() const { return !s_overflowed && !s_budget->is_spent() && !thrown_value::is_pending(); }
@@ -82,6 +83,7 @@ private:
         s_handler_start = start;
         s_given_up = false;
         s_budget->begin_run();
+        script_budget::set_running(s_budget);
         if (s_budget->is_spent()) give_up(script_budget::refusal::SKIPPED);
     }
 
