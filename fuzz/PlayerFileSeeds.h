@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+/// Each seed with its name.
+using Seeds = std::vector<std::pair<std::string, std::string>>;
+
+/// Name maps laid out by hand, scrambled with the game's parameter: the game's own names (with folders, backslashes,
+/// capitals and a leading "./"), a name leading to the stored file, one twice in two spellings, an empty map, a stored
+/// name that leads out of the data folder or is empty, long names, and maps that the reader refuses: no signature, a
+/// line without a tab or its end, another parameter's scramble.
+Seeds handLaidNameMaps();
+
+/// Option files (which are trophy files too): the values of a first start, each value at and beyond its range's ends,
+/// every language and one beyond, another version, a file cut short and one too long; trophy files with each flag
+/// set, all, none, flags other than 1, another version and one cut short.
+Seeds handLaidPlayerFiles();
+
+/// Lua scripts as the story's are written: its libraries' functions called with fitting and unfitting arguments, the
+/// waits of a coroutine, sub-routines, errors raised and caught, scripts that loop past their budget or grow their
+/// memory without end, and text that does not compile.
+Seeds handWrittenScripts();
