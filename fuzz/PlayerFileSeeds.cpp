@@ -155,3 +155,27 @@ error(setmetatable({}, {__tostring = function() error("again") end}))
         {"empty.lua", ""},
     };
 }
+
+Seeds handLaidShadowGrids() {
+    const auto grid = [](uint32_t version, uint32_t width, uint32_t height, uint32_t bits, size_t cellBytes) {
+        Bytes file;
+        file.u32(version).u32(width).u32(height).u32(bits).ramp(cellBytes, 0x5A, 53);
+        return file.str();
+    };
+    return {
+        {"bits-1.sgm", grid(1, 9, 3, 1, 4)},
+        {"bits-3.sgm", grid(1, 5, 4, 3, 8)},
+        {"bits-8.sgm", grid(1, 4, 4, 8, 16)},
+        {"bits-32.sgm", grid(1, 2, 3, 32, 24)},
+        {"one-cell.sgm", grid(1, 1, 1, 8, 1)},
+        {"no-cells.sgm", grid(1, 0, 0, 8, 0)},
+        {"no-bits.sgm", grid(1, 100, 100, 0, 0)},
+        {"cut-short.sgm", grid(1, 8, 8, 8, 30)},
+        {"other-version.sgm", grid(2, 2, 2, 8, 4)},
+        {"wider-than-a-value.sgm", grid(1, 1, 1, 33, 8)},
+        {"wraps-32-bits.sgm", grid(1, 65536, 65536, 8, 3)},
+        {"wraps-64-bits.sgm", grid(1, 0x80000000, 0x20000000, 16, 0)},
+        {"largest.sgm", grid(1, 0xFFFFFFFF, 0xFFFFFFFF, 32, 0)},
+        {"header-only.sgm", grid(1, 0, 0, 0, 0).substr(0, 12)},
+    };
+}

@@ -22,3 +22,7 @@ Seeds handLaidPlayerFiles();
 /// waits of a coroutine, sub-routines, errors raised and caught, scripts that loop past their budget or grow their
 /// memory without end, and text that does not compile.
 Seeds handWrittenScripts();
+
+/// Shadow grids: cells of 1, 3, 8 and 32 bits whose rows share bytes or not, a grid of one cell and of none, cells of
+/// no bits, a file cut short, another version, cells wider than a value, and sizes that wrap 32 and 64 bits.
+Seeds handLaidShadowGrids();

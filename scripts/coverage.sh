@@ -44,6 +44,7 @@ declare -A meant_for=(
     [script]="game/script"
     [namemap]="kelvor/io/NameMap.cpp kelvor/io/CFileSystem.cpp"
     [music]="kiru/music"
+    [shadowgrid]="game/world/CShadowGridMap.cpp"
     # The menu layer, and the screens that take what its movies send.
     [menu]="menuqz game/menus"
 )
@@ -64,9 +65,10 @@ declare -A folders_of=(
     [script]="game/script"
     [namemap]="kelvor/io"
     [music]="kiru/music"
+    [shadowgrid]="game/world"
     [menu]="menuqz game/menus"
 )
-all_targets=(archive image xml scene swf table pack sound save gui scenexml options script namemap music menu)
+all_targets=(archive image xml scene swf table pack sound save gui scenexml options script namemap music shadowgrid menu)
 targets=("${@:-${all_targets[@]}}")
 for target in "${targets[@]}"; do
     [[ -n ${meant_for[$target]:-} ]] || { echo "no fuzz target $target" >&2; exit 2; }
