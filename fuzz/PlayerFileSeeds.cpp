@@ -179,3 +179,40 @@ Seeds handLaidShadowGrids() {
         {"header-only.sgm", grid(1, 0, 0, 0, 0).substr(0, 12)},
     };
 }
+
+Seeds handLaidStateFiles() {
+    return {
+        {"every-element.xml", R"(<root>
+  <step name="start">
+    <who team="player">vuvodud</who>
+    <target team="enemy" method="back">enemy2</target>
+    <visible team="player" charname="vuvodud" team2="enemy" charname2="enemy7">true</visible>
+    <fog enable="true" colorR="10" colorG="20" colorB="300" start="50" end="-900" density="nan"/>
+    <anim loop="true" animend="false" ratio="1e39" speed="-7.5" distance="40">skill01</anim>
+    <camanim ratio="0.5">cam</camanim>
+    <gameratio>0.5</gameratio>
+    <delay>99999999999</delay>
+    <effectlist><e target="enemy1" loop="2">spark</e><e team="player" target="nobody">glow</e><e/></effectlist>
+    <nextstate>end</nextstate>
+  </step>
+  <step name="end"><fog enable="false"/><nextstate/></step>
+  <event>
+    <name>blow</name>
+    <targetlist><target team="enemy">enemy0</target><target>enemy</target><target team="player">nobody</target></targetlist>
+    <damage>-12</damage><attack>x</attack><animratio>-1</animratio><gameratio>inf</gameratio>
+    <effectlist><e team="enemy" target="enemy9" loop="-1">hit</e></effectlist>
+  </event>
+</root>)"},
+        {"circle.xml",
+         "<root><step name=\"start\"><nextstate>a</nextstate></step><step name=\"a\"><nextstate>start"
+         "</nextstate></step></root>"},
+        {"nameless.xml",
+         "<root><step><nextstate>one</nextstate></step><step other=\"y\"/><event/><event><name/>"
+         "</event></root>"},
+        {"nested.xml",
+         "<root><step name=\"start\"><who><who><who team=\"player\">deep</who></who></who>"
+         "<effectlist><effectlist><e>inner</e></effectlist></effectlist></step></root>"},
+        {"no-root.xml", "<state><step name=\"start\"/></state>"},
+        {"empty.xml", ""},
+    };
+}

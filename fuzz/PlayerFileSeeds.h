@@ -26,3 +26,8 @@ Seeds handWrittenScripts();
 /// Shadow grids: cells of 1, 3, 8 and 32 bits whose rows share bytes or not, a grid of one cell and of none, cells of
 /// no bits, a file cut short, another version, cells wider than a value, and sizes that wrap 32 and 64 bits.
 Seeds handLaidShadowGrids();
+
+/// Battle state files: a step with every element the reader knows, steps that lead round in a circle, steps and events
+/// without names, an event with targets of both sides and of none, effects on unknown fighters, and elements nested
+/// where they are not read.
+Seeds handLaidStateFiles();

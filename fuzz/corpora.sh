@@ -179,3 +179,8 @@ find "$data" -name '*.swf' -size -200k | while read -r file; do cp "$file" "$out
 for file in "$output"/swf/byhand-* "$output"/swf/regression-*; do
     [[ -f $file ]] && cp "$file" "$output/menu/${file##*/}"
 done
+
+# The battle's state files as the sample has them.
+for file in "$(dirname "$0")"/../sample/scripts/battlescript/states/*.xml; do
+    [[ -f $file ]] && cp "$file" "$output/battlestate/sample-$(basename "$file")"
+done

@@ -331,13 +331,15 @@ void scenes() {
 }
 
 /// Inputs that once failed, each as small as shows the fault.
-/// The name map, the option and trophy files, the scripts, interactive music and shadow grids, laid out by hand.
+/// The name map, the option and trophy files, the scripts, interactive music, shadow grids and battle state
+/// files, laid out by hand.
 void smallFormats() {
     for (const auto& [name, bytes] : handLaidNameMaps()) save("namemap", name, bytes);
     for (const auto& [name, bytes] : handLaidPlayerFiles()) save("options", name, bytes);
     for (const auto& [name, bytes] : handWrittenScripts()) save("script", name, bytes);
     for (const auto& [name, bytes] : handLaidMusic()) save("music", name + ".kirn", bytes);
     for (const auto& [name, bytes] : handLaidShadowGrids()) save("shadowgrid", name, bytes);
+    for (const auto& [name, bytes] : handLaidStateFiles()) save("battlestate", name, bytes);
 }
 
 void regressions() {

@@ -45,6 +45,7 @@ declare -A meant_for=(
     [namemap]="kelvor/io/NameMap.cpp kelvor/io/CFileSystem.cpp"
     [music]="kiru/music"
     [shadowgrid]="game/world/CShadowGridMap.cpp"
+    [battlestate]="game/battle/CCharacterManagerStateFiles.cpp"
     # The menu layer, and the screens that take what its movies send.
     [menu]="menuqz game/menus"
 )
@@ -66,9 +67,10 @@ declare -A folders_of=(
     [namemap]="kelvor/io"
     [music]="kiru/music"
     [shadowgrid]="game/world"
+    [battlestate]="game/battle"
     [menu]="menuqz game/menus"
 )
-all_targets=(archive image xml scene swf table pack sound save gui scenexml options script namemap music shadowgrid menu)
+all_targets=(archive image xml scene swf table pack sound save gui scenexml options script namemap music shadowgrid battlestate menu)
 targets=("${@:-${all_targets[@]}}")
 for target in "${targets[@]}"; do
     [[ -n ${meant_for[$target]:-} ]] || { echo "no fuzz target $target" >&2; exit 2; }
