@@ -46,6 +46,7 @@ declare -A meant_for=(
     [music]="kiru/music"
     [shadowgrid]="game/world/CShadowGridMap.cpp"
     [battlestate]="game/battle/CCharacterManagerStateFiles.cpp"
+    [font]="qbswf/text/glyph_provider.cpp qbswf/text/texture_cache.cpp"
     # The menu layer, and the screens that take what its movies send.
     [menu]="menuqz game/menus"
 )
@@ -68,9 +69,10 @@ declare -A folders_of=(
     [music]="kiru/music"
     [shadowgrid]="game/world"
     [battlestate]="game/battle"
+    [font]="qbswf/text"
     [menu]="menuqz game/menus"
 )
-all_targets=(archive image xml scene swf table pack sound save gui scenexml options script namemap music shadowgrid battlestate menu)
+all_targets=(archive image xml scene swf table pack sound save gui scenexml options script namemap music shadowgrid battlestate font menu)
 targets=("${@:-${all_targets[@]}}")
 for target in "${targets[@]}"; do
     [[ -n ${meant_for[$target]:-} ]] || { echo "no fuzz target $target" >&2; exit 2; }
