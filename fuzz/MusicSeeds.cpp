@@ -122,7 +122,7 @@ Music twoSegments(Format format, const std::string& audio, int32_t frames, int32
               }),
         table("Grps", 1,
               [](int) {
-                  return words({0, 0, 0, 0, 1, 0});
+                  return words({0, 0, 0, 0, 1, -1});
               }),
         table("Grpe", 2,
               [](int i) {
@@ -180,7 +180,7 @@ std::vector<std::pair<std::string, std::string>> handLaidMusic() {
             table("Grpe", 5,
                   [](int i) {
                       return words(
-                          {i < 3 ? 0 : 1, i < 3 ? i : i - 3, i < 3 ? i % 2 : 2, i % 3, i % 2, i % 2, i - 2, i + 1});
+                          {i < 3 ? 0 : 1, i < 3 ? i : i - 3, i < 3 ? i % 2 : 0, i % 3, i % 2, i % 2, i - 2, i + 1});
                   }),
             table("Rule", 4,
                   [](int i) {

@@ -55,7 +55,8 @@ void decode(std::vector<uint8_t>& bytes, const std::vector<std::string>& states)
     std::vector<int16_t> samples(2048);
     for (int pass = 0; pass < 2; ++pass) {
         for (int request = 0; request < kRequests && cursor->HasData(); ++request) {
-            if (request % 4 == 1) cursor->SetInteractiveMusicState(states[(request / 4) % states.size()].c_str());
+            // Music sounds once a state is named: the first before the first request.
+            if (request % 4 == 0) cursor->SetInteractiveMusicState(states[(request / 4) % states.size()].c_str());
             if (cursor->Decode(samples.data(), static_cast<int>(samples.size() * 2)) <= 0) break;
         }
         cursor->Seek(0);
@@ -97,6 +98,7 @@ void play(uint32_t kept, const uint8_t* data, size_t size, const std::vector<std
         if (engine.IsValid(source)) {
             (void)engine.GetDuration(source);
             const EmitterHandle emitter = engine.CreateEmitter(source);
+            sound->internal.SetInteractiveMusicState(emitter, states.front().c_str());
             engine.Play(emitter, true, 0.05f);
             for (int tick = 0; tick < kTicksPlayed && engine.IsPlaying(emitter); ++tick) {
                 if (tick % 5 == 2)

@@ -137,9 +137,9 @@ for target in "${targets[@]}"; do
     read -r folder_lines folder_missed < <(lines_of_files "$report/all-$target.txt" "${folders_of[$target]}" 2>&1 \
         >"$report/folders-$target.txt")
     # shellcheck disable=SC2086
-    rows+=("$(printf '%-9s %5s%%  %6d of %6d lines   %s' "$target" "$(share "$lines" "$missed")" $((lines - missed)) \
+    rows+=("$(printf '%-11s %5s%%  %6d of %6d lines   %s' "$target" "$(share "$lines" "$missed")" $((lines - missed)) \
         "$lines" "$(echo ${meant_for[$target]} | sed -E 's/:[^ ]+/ (in part)/g')")")
-    folder_rows+=("$(printf '%-9s %5s%%  %6d of %6d lines   %s' "$target" "$(share "$folder_lines" "$folder_missed")" \
+    folder_rows+=("$(printf '%-11s %5s%%  %6d of %6d lines   %s' "$target" "$(share "$folder_lines" "$folder_missed")" \
         $((folder_lines - folder_missed)) "$folder_lines" "${folders_of[$target]}")")
 done
 

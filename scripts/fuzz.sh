@@ -72,10 +72,10 @@ for target in "${targets[@]}"; do
         failed=1
         tail -n 40 "$log"
     fi
-    rows+=("$(printf '%-9s %-14s %10s %6s s  %s' "$target" "$result" "${runs:-?}" $((SECONDS - started)) "$finding")")
+    rows+=("$(printf '%-11s %-14s %10s %6s s  %s' "$target" "$result" "${runs:-?}" $((SECONDS - started)) "$finding")")
 done
 
 say "Results"
-printf '%-9s %-14s %10s %8s  %s\n' target result inputs time "failing input"
+printf '%-11s %-14s %10s %8s  %s\n' target result inputs time "failing input"
 printf '%s\n' "${rows[@]}"
 exit "$failed"
