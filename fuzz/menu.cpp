@@ -86,7 +86,8 @@ std::vector<Touch> touchesOf(const uint8_t* data, size_t size) {
 }
 
 void play(const std::vector<Touch>& touches) {
-    for (int frame = 0; frame < kFramesPlayed; ++frame) {
+    // Until the game ends, when the movie asks it to and the player agrees.
+    for (int frame = 0; frame < kFramesPlayed && s_game->host.exits == 0; ++frame) {
         const Touch& touch = touches[static_cast<size_t>(frame / 2) % touches.size()];
         switch (frame % 4) {
         case 0: s_game->press(touch.x, touch.y); break;
@@ -125,9 +126,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     put(screen->second, data, size);
     menus.setUIProcessEnable(id, true);
     play(touchesOf(data, size));
+    const std::string& own = s_own[id];
+    if (s_game->host.exits > 0) {
+        // The movie asked the game to end, and the host ended it after the frame: its menus are gone with it.
+        put(screen->second, reinterpret_cast<const uint8_t*>(own.data()), own.size());
+        bringToTheTitle();
+        return 0;
+    }
     close(menus, id);
 
-    const std::string& own = s_own[id];
     put(screen->second, reinterpret_cast<const uint8_t*>(own.data()), own.size());
     if (wasOpen) {
         menus.setUIProcessEnable(id, true);

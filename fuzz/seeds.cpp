@@ -340,6 +340,14 @@ void smallFormats() {
     for (const auto& [name, bytes] : handLaidMusic()) save("music", name + ".kirn", bytes);
     for (const auto& [name, bytes] : handLaidShadowGrids()) save("shadowgrid", name, bytes);
     for (const auto& [name, bytes] : handLaidStateFiles()) save("battlestate", name, bytes);
+    // The movie's last byte chooses the screen whose place it takes, among those whose movies the data has: one copy
+    // for each of the game's 26 screens, which reaches every screen that has one.
+    const std::vector<uint8_t> commands = commandMovie();
+    for (int screen = 0; screen < 26; ++screen) {
+        std::string bytes(commands.begin(), commands.end());
+        bytes += static_cast<char>(screen);
+        save("menu", "commands-" + std::to_string(screen), bytes);
+    }
 }
 
 void regressions() {
