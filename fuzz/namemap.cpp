@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int asked = 0;
     for (const auto& [key, stored] : CFileSystem::ObfuscationMap) {
         if (++asked > 64) break;
-        // No name asks for the empty key.
-        const bool toTheStoredFile = stored == kStored && !key.empty();
+        // No name asks for the empty key, nor for one that holds a zero byte: the game's names are C strings.
+        const bool toTheStoredFile = stored == kStored && !key.empty() && key.find('\0') == std::string::npos;
         ask(*files, key, toTheStoredFile);
         ask(*files, otherSpelling(key), toTheStoredFile);
         ask(*files, "./" + key, toTheStoredFile);
