@@ -193,3 +193,6 @@ for file in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/tru
         head -c 4096 "$file" >"$output/font/cut-$(basename "$file")"
     fi
 done
+# Inputs that the menu fuzzer once failed on: a movie whose stage has no size, touched before its screen was first
+# drawn, when the point it was touched at became no number.
+for file in "$(dirname "$0")"/regressions/menu-*; do cp "$file" "$output/menu/regression-${file##*/menu-}"; done
