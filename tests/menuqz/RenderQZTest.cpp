@@ -363,3 +363,18 @@ TEST_F(MenuLayer, ATouchBeforeTheFirstDrawingOfAMovieWithoutAStageIsAtItsOrigin)
     EXPECT_EQ(y, 0);
     flat.Unload();
 }
+
+TEST_F(MenuLayer, TheLanguageAskedForByWhatIsNoNumberIsTheFirst) {
+    files["language.swf"] = swf::write(
+        swf::Movie{.tags = {script("_root.none = NativeGetLangIndex(0 / 0); _root.huge = NativeGetLangIndex(1e300);"
+                                   "_root.third = NativeGetLangIndex(2);"),
+                            swf::showFrame()}});
+    RecordingMenu movie;
+    movie.Load("language.swf");
+    ASSERT_TRUE(movie.IsLoaded());
+    movie.Update(40, false);
+    EXPECT_EQ(std::string(movie.GetRoot()->get_variable("none")), "0");
+    EXPECT_EQ(std::string(movie.GetRoot()->get_variable("huge")), "2147483647");
+    EXPECT_EQ(std::string(movie.GetRoot()->get_variable("third")), "2");
+    movie.Unload();
+}
