@@ -32,12 +32,18 @@ uint32_t u32(const std::vector<uint8_t>& data, size_t at) {
 }
 
 /// Gives each table of the font's directory the checksum of its bytes, the head table's without its adjustment
-/// word; a directory or a table that lies outside the file is left as it is.
+/// word; a directory that lies outside the file, or whose tables are longer than it, and a table that lies outside
+/// it are left as they are.
 std::vector<uint8_t> withTheirChecksums(std::vector<uint8_t> data) {
     constexpr size_t kDirectory = 12, kRecord = 16, kHeadAdjustment = 8;
     if (data.size() < kDirectory) return data;
     const size_t tables = size_t{data[4]} << 8 | data[5];
     if (kDirectory + tables * kRecord > data.size()) return data;
+    // Tables that together are longer than the file are refused whatever their checksums, and would take the
+    // square of the file's length to sum.
+    size_t total = 0;
+    for (size_t i = 0; i < tables; ++i) total += u32(data, kDirectory + i * kRecord + 12);
+    if (total > data.size()) return data;
     for (size_t i = 0; i < tables; ++i) {
         const size_t record = kDirectory + i * kRecord;
         const size_t offset = u32(data, record + 8), length = u32(data, record + 12);
