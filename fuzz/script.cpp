@@ -115,8 +115,12 @@ void buildTheLevel(GameState& game) {
     game.worldMap()->AddMapObject(lever);
 }
 
+/// The frames of one input, counted across the calls below, so that the events between them come once each.
+int s_frame = 0;
+
 void frames(CScriptManager& host, int count) {
-    for (int frame = 0; frame < count; ++frame) {
+    for (const int last = s_frame + count; s_frame < last; ++s_frame) {
+        const int frame = s_frame;
         host.Update(frame % 3 == 0 ? 16 : 400);
         CObjectEventListener& listener = *CObjectEventListener::GetInstance();
         if (frame == 2) listener.OnUIEvent(3);
@@ -134,6 +138,7 @@ void run(const uint8_t* data, size_t size) {
     host.Create("./data/script", LuaGlue::GeneralLibrary());
     host.BattleInit(BattleGlue::Library());
     holdToTheBudget(host.luaState());
+    s_frame = 0;
 
     writeFile(fuzzDataFolder() + "fuzz.lua", data, size);
     host.RegisterModule(kScript);
@@ -149,6 +154,7 @@ void run(const uint8_t* data, size_t size) {
     (void)host.CallFunction("fuzzed", true);
     (void)host.CallFunction_va("fuzzed", false, "isdb>", 7, "npc1", 0.5, 1);
     (void)host.CallFunction_Return_va("fuzzed", false, "i>", 3);
+    host.call_va("fuzzed", "ds>", 0.25, "switch1");
     frames(host, 2);
     // As a level is left: the records go, then the state.
     host.ReFreshState();
