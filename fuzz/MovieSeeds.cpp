@@ -1228,3 +1228,15 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> moreScriptedMovies() {
     movies.emplace_back("listeners-and-text-controls", scripted(kListenersAndText, "listeners"));
     return movies;
 }
+
+std::vector<uint8_t> commandMovie() {
+    return scripted(R"(
+var words = ["", "0", "1", "-1", "7", "99999999999", "x", "1,2", "click.wav", "../../x.wav", "a b c"];
+for (var n = -1; n < 80; n++) {
+    for (var w = 0; w < words.length; w++) fscommand(String(n), words[w]);
+}
+fscommand("20000", "click.wav"); fscommand("20000", "../outside.wav"); fscommand("20000", "");
+fscommand("", ""); fscommand("2147483648", "1"); fscommand(" 3", "1"); fscommand("3 ", "1");
+)",
+                    "commands");
+}

@@ -6,6 +6,8 @@
 #include "GuiSeeds.h"
 #include "ImageSeeds.h"
 #include "MovieSeeds.h"
+#include "MusicSeeds.h"
+#include "PlayerFileSeeds.h"
 #include "SceneSeeds.h"
 #include "game/save/SaveFile.h"
 #include "kelvor/io/CMemoryWriteFile.h"
@@ -116,6 +118,19 @@ void archives() {
     writer.addNewFile("Last.bin", "\1\2\3\4", 4);
     s_ok = s_ok && writer.close();
     save("archive", "written.zip", textOf(*file));
+
+    // A pack that holds a pack, as the game opens a member through the name of the archive that holds it.
+    const auto inner = makeRef<io::CMemoryWriteFile>();
+    io::CZipWriter innerWriter(inner);
+    innerWriter.addNewFile("a.txt", "inside\n", 7);
+    s_ok = s_ok && innerWriter.close();
+    const auto outer = makeRef<io::CMemoryWriteFile>();
+    io::CZipWriter outerWriter(outer);
+    const std::string innerBytes = textOf(*inner);
+    outerWriter.addNewFile("inner.zip", innerBytes.data(), static_cast<int32_t>(innerBytes.size()));
+    outerWriter.addNewFile("Maps/First.txt", "first\n", 6);
+    s_ok = s_ok && outerWriter.close();
+    save("archive", "written-nested.zip", textOf(*outer));
 
     // A PAK laid out by hand: "PACK", the directory's offset and length, the members' bytes, then records of a name
     // of 56 bytes (without a terminator when full), an offset and a length. Members in folders, one whose name fills
@@ -372,6 +387,25 @@ void scenes() {
 }
 
 /// Inputs that once failed, each as small as shows the fault.
+/// The name map, the option and trophy files, the scripts, interactive music, shadow grids and battle state
+/// files, laid out by hand.
+void smallFormats() {
+    for (const auto& [name, bytes] : handLaidNameMaps()) save("namemap", name, bytes);
+    for (const auto& [name, bytes] : handLaidPlayerFiles()) save("options", name, bytes);
+    for (const auto& [name, bytes] : handWrittenScripts()) save("script", name, bytes);
+    for (const auto& [name, bytes] : handLaidMusic()) save("music", name + ".kirn", bytes);
+    for (const auto& [name, bytes] : handLaidShadowGrids()) save("shadowgrid", name, bytes);
+    for (const auto& [name, bytes] : handLaidStateFiles()) save("battlestate", name, bytes);
+    // The movie's last byte chooses the screen whose place it takes, among those whose movies the data has: one copy
+    // for each of the game's 26 screens, which reaches every screen that has one.
+    const std::vector<uint8_t> commands = commandMovie();
+    for (int screen = 0; screen < 26; ++screen) {
+        std::string bytes(commands.begin(), commands.end());
+        bytes += static_cast<char>(screen);
+        save("menu", "commands-" + std::to_string(screen), bytes);
+    }
+}
+
 void regressions() {
     // A resident scene file whose relocation table is empty: the table's copy came from no memory at all.
     const res::SFileHeader empty{.fileSize = sizeof(res::SFileHeader)};
@@ -501,6 +535,7 @@ int main(int argc, char** argv) {
     movies();
     scenes();
     descriptionFiles();
+    smallFormats();
     regressions();
     if (!s_ok) std::fprintf(stderr, "a seed could not be written\n");
     return s_ok ? 0 : 1;

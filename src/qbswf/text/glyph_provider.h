@@ -91,7 +91,8 @@ public:
     glyph_provider(const glyph_provider&) = delete;
     glyph_provider& operator=(const glyph_provider&) = delete;
 
-    /// Null, and remembered, when no font file answers the name.
+    /// Null, and remembered until the faces are forgotten, when no font file answers the name or the file does not
+    /// open as a font.
     face_entity* get_face_entity(const qb_string& name, bool bold, bool italic);
     /// The texture that holds the glyph, with its measures; null when the face or the code is unknown.
     bitmap_info* get_char_image(int code, const qb_string& name, bool bold, bool italic, int size, rect* bounds,
