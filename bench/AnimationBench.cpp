@@ -1,6 +1,7 @@
 #include "kelvor/collada/animation/AnimationFixture.h"
 #include "kelvor/scene/CEmptySceneNode.h"
 #include "support/AllocationCounter.h"
+#include "support/CountedRegion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -154,6 +155,7 @@ void ApplyClipThroughTracks(benchmark::State& state) {
     int time = 0;
     const support::AllocationCounter allocations;
     for (auto _ : state) {
+        const support::CountedRegion counted;
         time = (time + 17) % ClipLength;
         applyFrame(clip, time, hints, shared);
         benchmark::DoNotOptimize(clip.nodes.data());

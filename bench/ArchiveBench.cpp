@@ -2,6 +2,7 @@
 #include "kelvor/io/archive/CZipReader.h"
 #include "kelvor/io/archive/CZipWriter.h"
 #include "kelvor/io/file/Names.h"
+#include "support/CountedRegion.h"
 #include "support/Shell.h"
 #include "support/TempFolder.h"
 
@@ -59,6 +60,37 @@ void ReadDeflatedMember(benchmark::State& state) {
 }
 BENCHMARK(ReadDeflatedMember);
 
+/// A member's first read from an archive just opened, with the comparison of its checksum, which later reads skip:
+/// 64 KiB of text, stored (`state.range(0)` 0) or deflated (1).
+void FirstRead(benchmark::State& state) {
+    constexpr size_t Size = 64 << 10;
+    const bool deflated = state.range(0) != 0;
+    support::TempDataFolder folder;
+    std::minstd_rand random(2);
+    std::string text;
+    while (text.size() < Size) text += "value" + std::to_string(random() % 5000) + " = true\n";
+    text.resize(Size);
+    folder.write("member", text);
+    support::shell(folder.path(), deflated ? "zip -q -9 archive.zip member" : "zip -q -0 archive.zip member");
+    const std::string bytes = folder.read("archive.zip");
+
+    std::string output(Size, '\0');
+    for (auto _ : state) {
+        state.PauseTiming();
+        CZipReader reader(createMemoryReadFile(bytes.data(), static_cast<int32_t>(bytes.size()), "", false), true,
+                          true);
+        state.ResumeTiming();
+        bool read = false;
+        {
+            const support::CountedRegion counted;
+            const auto member = reader.openFile("member");
+            read = member && member->readExactly(output.data(), Size);
+        }
+        if (!read || output != text) state.SkipWithError("not read, or other bytes");
+    }
+}
+BENCHMARK(FirstRead)->ArgName("deflated")->Arg(0)->Arg(1);
+
 /// One look-up, kept out of line so that an instruction count can tell it from the setup.
 [[gnu::noinline]] int32_t findOne(const CZipReader& reader, const std::string& name) {
     return reader.findFile(name.c_str());
@@ -84,6 +116,7 @@ void FindMember(benchmark::State& state) {
 
     size_t next = 0;
     for (auto _ : state) {
+        const support::CountedRegion counted;
         if (findOne(reader, requests[next++ % requests.size()]) < 0) state.SkipWithError("not found");
     }
 

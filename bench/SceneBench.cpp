@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include "support/CountedRegion.h"
 #include "support/NullScene.h"
 
 #include <benchmark/benchmark.h>
@@ -116,7 +117,10 @@ void frame(benchmark::State& state, bool allInView) {
         state.SkipWithError("the frame drew other props, or in another order");
         return;
     }
-    for (auto _ : state) step();
+    for (auto _ : state) {
+        const support::CountedRegion counted;
+        step();
+    }
     if (drawn != expected) state.SkipWithError("a later frame drew other props, or in another order");
     state.counters["allocations"] = allocated;
     state.counters["drawn"] = static_cast<double>(drawn.count);

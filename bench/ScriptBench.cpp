@@ -1,4 +1,6 @@
-// The interpreter against Lua 5.1 on the same two programs, and the collector on large graphs of objects.
+// The interpreter against Lua 5.1 on the same programs, and the collector on large graphs of objects.
+
+#include "support/CountedRegion.h"
 
 #include "qbswf/base/log.h"
 #include "qbswf/script/action_buffer.h"
@@ -35,6 +37,28 @@ constexpr Program RECURSION = {
     "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end function run() return fib(20) end",
     6765};
 
+/// Members of a plain object read and written, and a text built by concatenation and measured. The answer is a plain
+/// loop's: `x` sums the turns, `y` follows it, and the text, emptied past 100 bytes, ends 8 bytes long.
+constexpr Program FIELDS = {
+    "function run() { var o = {x: 0, y: 0}; var s = ''; for (var i = 0; i < 10000; i++) { o.x = o.x + i; "
+    "o.y = o.x - o.y; s = s + 'ab'; if (s.length > 100) s = ''; } return o.x + o.y + s.length; }",
+    "function run() local o = {x = 0, y = 0} local s = '' for i = 0, 9999 do o.x = o.x + i o.y = o.x - o.y "
+    "s = s .. 'ab' if #s > 100 then s = '' end end return o.x + o.y + #s end",
+    74995008};
+
+/// A method found two levels up the prototype chain (the object, its class's prototype, the base's prototype), called
+/// in a loop: the sum of 1 + i over the turns.
+constexpr Program METHODS = {
+    "function Base() {} Base.prototype.step = function(n) { return this.v + n; }; function Leaf() { this.v = 1; } "
+    "Leaf.prototype = new Base(); "
+    "function run() { var c = new Leaf(); var sum = 0; for (var i = 0; i < 10000; i++) sum = sum + c.step(i); "
+    "return sum; }",
+    "local Base = {} Base.__index = Base function Base.step(self, n) return self.v + n end "
+    "local Leaf = setmetatable({}, Base) Leaf.__index = Leaf "
+    "function run() local c = setmetatable({v = 1}, Leaf) local sum = 0 for i = 0, 9999 do sum = sum + c:step(i) end "
+    "return sum end",
+    10000 + 9999.0 * 10000 / 2};
+
 /// Set when an engine gave another answer than the program's: the run then ends with a failure.
 bool s_answers_differ = false;
 
@@ -43,9 +67,18 @@ void reportWrongAnswer(benchmark::State& state, const char* message) {
     state.SkipWithError(message);
 }
 
+using LuaState = std::unique_ptr<lua_State, decltype(&lua_close)>;
+
+/// A state with the standard libraries, whose metatables the classes of `METHODS` need.
+LuaState newLua() {
+    LuaState lua(luaL_newstate(), lua_close);
+    luaL_openlibs(lua.get());
+    return lua;
+}
+
 /// What Lua's `run` returns, or NaN when the text does not run.
 double LuaAnswer(const Program& program) {
-    const std::unique_ptr<lua_State, decltype(&lua_close)> lua(luaL_newstate(), lua_close);
+    const LuaState lua = newLua();
     if (luaL_dostring(lua.get(), program.lua)) return std::nan("");
     lua_getglobal(lua.get(), "run");
     lua_call(lua.get(), 0, 1);
@@ -66,15 +99,17 @@ void ActionScript(benchmark::State& state, const Program& program) {
 
     const as_value run = env->get_variable("run");
     for (auto _ : state) {
+        const support::CountedRegion counted;
         if (call_with_arguments(run, env, nullptr, {}).to_number() != expected)
             return reportWrongAnswer(state, "not the answer that Lua gives");
     }
 }
 
 void Lua(benchmark::State& state, const Program& program) {
-    const std::unique_ptr<lua_State, decltype(&lua_close)> lua(luaL_newstate(), lua_close);
+    const LuaState lua = newLua();
     if (luaL_dostring(lua.get(), program.lua)) return reportWrongAnswer(state, lua_tostring(lua.get(), -1));
     for (auto _ : state) {
+        const support::CountedRegion counted;
         lua_getglobal(lua.get(), "run");
         lua_call(lua.get(), 0, 1);
         const double answer = lua_tonumber(lua.get(), -1);
@@ -149,6 +184,7 @@ void AppendsToAText(benchmark::State& state, bool local) {
     qbswf::register_log_callback(nullptr);
     const qbswf::as_value build = stage.clip->get_environment()->get_variable("build");
     for (auto _ : state) {
+        const support::CountedRegion counted;
         const double length = qbswf::call_with_arguments(build, stage.clip->get_environment(), nullptr, {}).to_number();
         if (length != 100000) state.SkipWithError("the text is not 100,000 bytes long");
     }
@@ -165,6 +201,10 @@ BENCHMARK_CAPTURE(ActionScript, arithmetic, ARITHMETIC)->Unit(benchmark::kMicros
 BENCHMARK_CAPTURE(Lua, arithmetic, ARITHMETIC)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ActionScript, recursion, RECURSION)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Lua, recursion, RECURSION)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ActionScript, fields, FIELDS)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Lua, fields, FIELDS)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ActionScript, methods, METHODS)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Lua, methods, METHODS)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AppendsToAText, local, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(AppendsToAText, timeline, false)->Unit(benchmark::kMillisecond);
 

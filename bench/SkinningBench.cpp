@@ -7,6 +7,7 @@
 #include "kelvor/core/math/CMatrix4.h"
 #include "kelvor/scene/IMeshSceneNode.h"
 #include "kelvor/video/driver/IVideoDriver.h"
+#include "support/CountedRegion.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
 #include "tools/scenefile/Scene.h"
@@ -88,6 +89,7 @@ Fixture& fixture() {
 void SoftwareSkinning(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
+        const support::CountedRegion counted;
         f.mesh->onAnimate(0);
         f.mesh->onPrepareBufferForRendering(collada::E_PREPARE_BUFFER_STEP::Drawing, &f.device.driver(), 0);
         f.mesh->releaseProcessBuffer(&f.device.driver(), 0);

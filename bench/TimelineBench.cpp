@@ -5,6 +5,7 @@
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/root.h"
 #include "support/AllocationCounter.h"
+#include "support/CountedRegion.h"
 #include "tools/actionscript/Compiler.h"
 #include "tools/swf/Tags.h"
 
@@ -50,6 +51,57 @@ void advanceClips(benchmark::State& state, int frames) {
     state.counters["allocations"] = static_cast<double>(allocations);
 }
 
+/// A movie whose frame script runs `setup`, played once; null with the error set when it does not load.
+qbswf::smart_ptr<qbswf::root> playScript(benchmark::State& state, qbswf::player& player, const char* setup) {
+    const auto compiled = actionscript::compile(setup, "benchmark");
+    if (!compiled.error.empty()) {
+        state.SkipWithError(compiled.error.c_str());
+        return nullptr;
+    }
+    const swf::Bytes bytes = swf::write({.tags = {swf::doAction(compiled.code), swf::showFrame()}, .frameRate = 32});
+    qbswf::qb_file file(qbswf::qb_file::memory_buffer, static_cast<int>(bytes.size()), bytes.data());
+    const qbswf::smart_ptr movie =
+        new qbswf::movie_def_impl(&player, qbswf::DO_LOAD_BITMAPS, qbswf::DO_NOT_LOAD_FONT_SHAPES);
+    if (!movie->read(&file)) {
+        state.SkipWithError("the movie did not load");
+        return nullptr;
+    }
+    const qbswf::smart_ptr root = movie->create_instance();
+    player.set_root(root.get_ptr());
+    root->advance(1, true);
+    return root;
+}
+
+/// A frame of `state.range(0)` clips whose `onEnterFrame` is the one line `_root.count++`: the frame counts the clips.
+void clipHandlers(benchmark::State& state) {
+    qbswf::ensure_loaders_registered();
+    qbswf::standard_method_map_init();
+    qbswf::register_log_callback(nullptr);
+    qbswf::player_context context;
+    const qbswf::smart_ptr player = new qbswf::player(&context);
+    const std::string setup = "count = 0; for (i = 0; i < " + std::to_string(state.range(0)) +
+                              "; i++) createEmptyMovieClip('c' + i, i).onEnterFrame = function() { _root.count++; };";
+    const qbswf::smart_ptr root = playScript(state, *player, setup.c_str());
+    if (!root) return;
+    const auto countSoFar = [&] {
+        qbswf::as_value count;
+        root->get_root_movie()->get_member("count", &count);
+        return count.to_number();
+    };
+    const double before = countSoFar();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const support::CountedRegion counted;
+        root->advance(kFrameSeconds * 1.0001f);
+        ++frames;
+    }
+    if (countSoFar() - before != static_cast<double>(frames * state.range(0)))
+        state.SkipWithError("the handlers did not count every clip in every frame");
+    state.counters["clips"] = static_cast<double>(state.range(0));
+    state.counters["per_clip"] = {static_cast<double>(state.range(0)),
+                                  benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert};
+}
+
 /// A frame of a movie whose 20 clips each loop for ever in `onEnterFrame`: the frame's script budget ends it.
 void frameOfEndlessClips(benchmark::State& state) {
     const auto compiled = actionscript::compile(
@@ -72,6 +124,7 @@ void frameOfEndlessClips(benchmark::State& state) {
 
     std::int64_t actions = 0;
     for (auto _ : state) {
+        const support::CountedRegion counted;
         // A hair more than a frame's time, so that rounding never skips one.
         root->advance(kFrameSeconds * 1.0001f);
         actions += player->get_script_budget().spent().actions;
@@ -82,5 +135,6 @@ void frameOfEndlessClips(benchmark::State& state) {
 BENCHMARK_CAPTURE(advanceClips, Idle, 1);
 BENCHMARK_CAPTURE(advanceClips, Moving, 10);
 BENCHMARK(frameOfEndlessClips)->Unit(benchmark::kMillisecond);
+BENCHMARK(clipHandlers)->Arg(256)->Arg(1024)->Arg(6400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

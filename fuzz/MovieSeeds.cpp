@@ -69,6 +69,28 @@ var f = function(x, y) { return this.value + x + y; };
 trace(f.call({value: 1}, 2, 3) + typeof f + (o instanceof Object));
 )";
 
+/// Members of objects and clips in registers, read, written, stepped and found up a prototype chain, as the fast lane
+/// runs them, beside the shapes that it leaves to the interpreter.
+constexpr std::string_view kMembers = R"(
+function Base() {} Base.prototype.step = function(n) { return this.v + n; };
+function Leaf() { this.v = 1; } Leaf.prototype = new Base();
+g = 1; q = {n: 1, w: 0}; q.addProperty("p", function() { return g; }, function(v) { g = v * 2; });
+q.watch("w", function(name, before, after) { return after; });
+function get() { return q; }
+function members() {
+    var o = {x: 0, y: 0, watch: 5}; var s = ""; var c = new Leaf(); var k = createEmptyMovieClip("kid", 20);
+    k.v = 1; k.w = 0; k.createEmptyMovieClip("w", 1); var r = o; var sum = 0;
+    for (var i = 0; i < 12; i++) {
+        o.x = o.x + i; o.y = o.x - o.y; s = s + "ab"; if (s.length > 10) s = "";
+        sum = sum + c.step(i) + o.watch; k.v = k.v + 1; k._x = k._x + 2; k.w = k.w + 1;
+        get().n++; get().p++; q.w = q.w + 1; _root.count++; r = i % 3 ? o : i; sum = sum + r.x + o[0];
+    }
+    trace(o.x + " " + o.y + " " + s + sum + typeof k.w + q.n + g);
+}
+count = 0; members();
+for (var j = 0; j < 4; j++) createEmptyMovieClip("handler" + j, 30 + j).onEnterFrame = function() { _root.count++; };
+)";
+
 constexpr std::string_view kClips = R"(
 var c = this.createEmptyMovieClip("drawn", 10);
 c.beginFill(0xFF0000, 50); c.moveTo(0, 0); c.lineTo(40, 0); c.curveTo(60, 20, 40, 40); c.lineTo(0, 40); c.endFill();
@@ -160,6 +182,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> scriptedMovies() {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> movies;
     movies.emplace_back("arrays-strings-and-objects", scripted(kArrays, "arrays"));
     movies.emplace_back("clips-drawing-and-text", scripted(kClips, "clips"));
+    movies.emplace_back("members-in-registers", scripted(kMembers, "members"));
     movies.emplace_back("geometry-colour-date-sound-loader-timers", scripted(kObjects, "objects"));
 
     // A button with every condition, and a clip with every clip event and a key press, for the input events.
@@ -1204,4 +1227,16 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> moreScriptedMovies() {
     movies.emplace_back("try-blocks", tryBlocks());
     movies.emplace_back("listeners-and-text-controls", scripted(kListenersAndText, "listeners"));
     return movies;
+}
+
+std::vector<uint8_t> commandMovie() {
+    return scripted(R"(
+var words = ["", "0", "1", "-1", "7", "99999999999", "x", "1,2", "click.wav", "../../x.wav", "a b c"];
+for (var n = -1; n < 80; n++) {
+    for (var w = 0; w < words.length; w++) fscommand(String(n), words[w]);
+}
+fscommand("20000", "click.wav"); fscommand("20000", "../outside.wav"); fscommand("20000", "");
+fscommand("", ""); fscommand("2147483648", "1"); fscommand(" 3", "1"); fscommand("3 ", "1");
+)",
+                    "commands");
 }

@@ -29,3 +29,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> taggedMovies();
 /// Every standard member on each kind of object, by name and by number; a drag, an input field with the focus, and
 /// the glyph atlas filled; try blocks laid out with the sizes of their blocks.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> moreScriptedMovies();
+
+/// A movie that sends the game every command by number, from one below the first to well past the last, with
+/// arguments of every kind, on each of its frames: the screens' commands, as the menu fuzzer sends them to each
+/// screen in turn.
+std::vector<uint8_t> commandMovie();

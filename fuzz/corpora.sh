@@ -27,6 +27,10 @@ copy table she
 # for and the reader logged, one line a cell.
 for file in "$(dirname "$0")"/regressions/table-*; do cp "$file" "$output/table/regression-${file##*/table-}"; done
 copy swf swf
+# A declaration whose encoding the parser reads as UTF-8 once it has dropped an '&' that starts no entity, followed by
+# a byte-order mark that the parser passes over in UTF-8: the depth walk once took the text as one-byte and stopped at
+# the mark, while the parser went on down the elements.
+for file in "$(dirname "$0")"/regressions/xml-*; do cp "$file" "$output/xml/regression-${file##*/xml-}"; done
 copy scene zozi
 
 # Zip archives of the zip program: stored and deflated members in folders, and a member streamed from a pipe, which
@@ -166,3 +170,33 @@ for file in "$(dirname "$0")"/regressions/scene-*; do cp "$file" "regression-${f
 if [[ -f sample-plain1_boxes.zozi ]]; then
     cp sample-plain1_boxes.zozi regression-unlisted-events && word regression-unlisted-events 180 '\x01\x00\x00\x00'
 fi
+
+# The story's scripts as the sample has them, beside those written by hand.
+find "$(dirname "$0")/../sample/scripts" -name '*.lua' -size -200k | while read -r file; do
+    cp "$file" "$output/script/sample-$(basename "$file")"
+done
+
+# The menu layer's movies: the sample's screens and the movies of the movie fuzzer's seeds. A movie's last byte chooses
+# the screen whose place it takes.
+mkdir -p "$output/menu"
+find "$data" -name '*.swf' -size -200k | while read -r file; do cp "$file" "$output/menu/sample-$(basename "$file")"; done
+for file in "$output"/swf/byhand-* "$output"/swf/regression-*; do
+    [[ -f $file ]] && cp "$file" "$output/menu/${file##*/}"
+done
+
+# The battle's state files as the sample has them.
+for file in "$(dirname "$0")"/../sample/scripts/battlescript/states/*.xml; do
+    [[ -f $file ]] && cp "$file" "$output/battlestate/sample-$(basename "$file")"
+done
+
+# TrueType fonts of the system, as the sample's are, whole and cut short.
+mkdir -p "$output/font"
+for file in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf; do
+    if [[ -f $file ]]; then
+        cp "$file" "$output/font/system-$(basename "$file")"
+        head -c 4096 "$file" >"$output/font/cut-$(basename "$file")"
+    fi
+done
+# Inputs that the menu fuzzer once failed on: a movie whose stage has no size, touched before its screen was first
+# drawn, when the point it was touched at became no number.
+for file in "$(dirname "$0")"/regressions/menu-*; do cp "$file" "$output/menu/regression-${file##*/menu-}"; done

@@ -6,6 +6,8 @@
 #include "GuiSeeds.h"
 #include "ImageSeeds.h"
 #include "MovieSeeds.h"
+#include "MusicSeeds.h"
+#include "PlayerFileSeeds.h"
 #include "SceneSeeds.h"
 #include "game/save/SaveFile.h"
 #include "kelvor/io/CMemoryWriteFile.h"
@@ -16,6 +18,8 @@
 #include "qbswf/support/SwfByHand.h"
 #include "tools/pack/PackWriter.h"
 #include "tools/synth/Synthesizer.h"
+
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +56,59 @@ std::span<const std::byte> bytesOf(std::string_view text) {
     return std::as_bytes(std::span(text));
 }
 
+/// A zip archive laid out by hand whose two stored members have their sizes in data descriptors (one signed, one
+/// not) and in the central directory. The first member holds, in its own data, a descriptor of the bytes before it,
+/// checksum and all, followed by a local header's signature.
+std::string streamedZip() {
+    const auto field = [](std::string& out, uint32_t value, int bytes) {
+        for (int shift = 0; shift < 8 * bytes; shift += 8) out += static_cast<char>(value >> shift);
+    };
+    const auto crcOf = [](std::string_view data) {
+        return static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    };
+    const std::string head = "the first bytes";
+    std::string inner = head;
+    field(inner, crcOf(head), 4);
+    field(inner, static_cast<uint32_t>(head.size()), 4);
+    field(inner, static_cast<uint32_t>(head.size()), 4);
+    inner += "PK\3\4 and what follows them";
+    const std::pair<std::string, std::string> members[] = {{"inner", inner}, {"next", "the member after it"}};
+    std::string local, central;
+    for (std::size_t i = 0; i < std::size(members); ++i) {
+        const std::string& name = members[i].first;
+        const std::string& data = members[i].second;
+        const uint32_t offset = static_cast<uint32_t>(local.size());
+        const uint32_t crc = crcOf(data), size = static_cast<uint32_t>(data.size());
+        // Version 20, flags (sizes follow the data), stored, a time and a date.
+        const auto common = [&](std::string& out, bool withSizes) {
+            for (const uint32_t value : {20u, 8u, 0u, 0x6000u, 0x5A21u}) field(out, value, 2);
+            for (const uint32_t value : {crc, size, size}) field(out, withSizes ? value : 0, 4);
+            field(out, static_cast<uint32_t>(name.size()), 2);
+            field(out, 0, 2);
+        };
+        field(local, 0x04034B50, 4);
+        common(local, false);
+        local += name + data;
+        if (i == 0) field(local, 0x08074B50, 4);
+        for (const uint32_t value : {crc, size, size}) field(local, value, 4);
+        field(central, 0x02014B50, 4);
+        field(central, 20, 2);
+        common(central, true);
+        for (int k = 0; k < 3; ++k) field(central, 0, 2);
+        field(central, 0, 4);
+        field(central, offset, 4);
+        central += name;
+    }
+    std::string end;
+    field(end, 0x06054B50, 4);
+    for (const uint32_t value : {0u, 0u, 2u, 2u}) field(end, value, 2);
+    field(end, static_cast<uint32_t>(central.size()), 4);
+    field(end, static_cast<uint32_t>(local.size()), 4);
+    field(end, 0, 2);
+    return local + central + end;
+}
+
 void archives() {
     const auto file = makeRef<io::CMemoryWriteFile>();
     io::CZipWriter writer(file);
@@ -61,6 +118,19 @@ void archives() {
     writer.addNewFile("Last.bin", "\1\2\3\4", 4);
     s_ok = s_ok && writer.close();
     save("archive", "written.zip", textOf(*file));
+
+    // A pack that holds a pack, as the game opens a member through the name of the archive that holds it.
+    const auto inner = makeRef<io::CMemoryWriteFile>();
+    io::CZipWriter innerWriter(inner);
+    innerWriter.addNewFile("a.txt", "inside\n", 7);
+    s_ok = s_ok && innerWriter.close();
+    const auto outer = makeRef<io::CMemoryWriteFile>();
+    io::CZipWriter outerWriter(outer);
+    const std::string innerBytes = textOf(*inner);
+    outerWriter.addNewFile("inner.zip", innerBytes.data(), static_cast<int32_t>(innerBytes.size()));
+    outerWriter.addNewFile("Maps/First.txt", "first\n", 6);
+    s_ok = s_ok && outerWriter.close();
+    save("archive", "written-nested.zip", textOf(*outer));
 
     // A PAK laid out by hand: "PACK", the directory's offset and length, the members' bytes, then records of a name
     // of 56 bytes (without a terminator when full), an offset and a length. Members in folders, one whose name fills
@@ -88,6 +158,7 @@ void archives() {
         u32(pak, record.length);
     }
     save("archive", "byhand.pak", pak);
+    save("archive", "streamed-byhand.zip", streamedZip());
 }
 
 void images() {
@@ -316,6 +387,25 @@ void scenes() {
 }
 
 /// Inputs that once failed, each as small as shows the fault.
+/// The name map, the option and trophy files, the scripts, interactive music, shadow grids and battle state
+/// files, laid out by hand.
+void smallFormats() {
+    for (const auto& [name, bytes] : handLaidNameMaps()) save("namemap", name, bytes);
+    for (const auto& [name, bytes] : handLaidPlayerFiles()) save("options", name, bytes);
+    for (const auto& [name, bytes] : handWrittenScripts()) save("script", name, bytes);
+    for (const auto& [name, bytes] : handLaidMusic()) save("music", name + ".kirn", bytes);
+    for (const auto& [name, bytes] : handLaidShadowGrids()) save("shadowgrid", name, bytes);
+    for (const auto& [name, bytes] : handLaidStateFiles()) save("battlestate", name, bytes);
+    // The movie's last byte chooses the screen whose place it takes, among those whose movies the data has: one copy
+    // for each of the game's 26 screens, which reaches every screen that has one.
+    const std::vector<uint8_t> commands = commandMovie();
+    for (int screen = 0; screen < 26; ++screen) {
+        std::string bytes(commands.begin(), commands.end());
+        bytes += static_cast<char>(screen);
+        save("menu", "commands-" + std::to_string(screen), bytes);
+    }
+}
+
 void regressions() {
     // A resident scene file whose relocation table is empty: the table's copy came from no memory at all.
     const res::SFileHeader empty{.fileSize = sizeof(res::SFileHeader)};
@@ -445,6 +535,7 @@ int main(int argc, char** argv) {
     movies();
     scenes();
     descriptionFiles();
+    smallFormats();
     regressions();
     if (!s_ok) std::fprintf(stderr, "a seed could not be written\n");
     return s_ok ? 0 : 1;

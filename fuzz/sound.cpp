@@ -3,8 +3,12 @@
 // into memory, by the first byte's next bits), an emitter plays it at a pitch and gain that the input's last bytes
 // give, and the mixer mixes it into the chunks that a sound card would ask for, until it ends, is moved back and is
 // stopped. A mono sound is heard from a place in the world: the input's last bytes place it and its listener, which
-// move as the blocks are mixed.
+// move as the blocks are mixed. Last, the game's sound manager plays the file by the names that the sound map gives
+// it, as an effect, a piece of music, the level's ambient loop, a voice and a file of the sound pack that a movie
+// names, while the listener moves and every sound is paused and resumed; then stops them all as a level ends.
 #include "DataFolder.h"
+#include "game/data/DataFiles.h"
+#include "game/sound/KiruSoundManager.h"
 #include "kiru/decoders/DecoderInterface.h"
 #include "kiru/decoders/DecoderMPC8.h"
 #include "kiru/decoders/DecoderMSWav.h"
@@ -20,6 +24,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace kiru;
@@ -131,15 +136,22 @@ void decode(DecoderFactory decoder, const uint8_t* data, size_t size) {
     }
 }
 
+/// The file that the sound map names, as the game's "soundinfo.lua" names its sounds.
+constexpr const char* kGameFile = "data/Sound/fuzz.wav";
+
 struct Engine {
     Engine() {
         (void)fuzzDataFolder();
         auto driver = std::make_unique<support::ManualSoundOutput>();
         output = driver.get();
         internal.Initialize(std::move(driver));
-        // Without its threads: tick does their work.
-        engine.Initialize();
+        // The game's sound manager starts the engine; without its threads, tick does their work. Loose files, by
+        // their names in the data folder.
+        GameCommon::setPackedMode(false);
+        KiruSoundManager::CreateInstance();
         engine.Shutdown();
+        for (const char* name : {"fuzz_effect", "fuzz_music", "fuzz_ambient"})
+            KiruSoundManager::s_instance->SetSoundMap(name, std::string("a_") + name, kGameFile);
     }
     void tick() {
         internal.UpdateSources();
@@ -157,8 +169,14 @@ struct Engine {
     support::ManualSoundOutput* output;
 };
 
+Engine& theEngine() {
+    // Kept to the end of the process, as the game keeps its sound manager.
+    static Engine* const engine = new Engine;
+    return *engine;
+}
+
 void play(int decoderType, uint32_t kept, const char* name, const uint8_t* data, size_t size) {
-    static Engine* const sound = new Engine;
+    Engine* const sound = &theEngine();
     writeDataFile(name, data, size);
     {
         KiruEngine& engine = sound->engine;
@@ -186,6 +204,42 @@ void play(int decoderType, uint32_t kept, const char* name, const uint8_t* data,
     if (sound->objectCount() != 0) std::abort();
 }
 
+/// The game's sound manager plays whatever the file holds through its wave decoder, as it plays every file.
+void playThroughTheGame(const uint8_t* data, size_t size) {
+    Engine* const sound = &theEngine();
+    writeDataFile("fuzz.wav", data, size);
+    KiruSoundManager& sounds = *KiruSoundManager::s_instance;
+    Placement placement(data, size);
+    placement.placeWorld(sound->engine);
+    sounds.PlayBeatName("fuzz_effect");
+    sounds.PlayMusicName("fuzz_music", true, false);
+    sounds.SetLevelAmbientName("fuzz_ambient");
+    sounds.StartAmbient();
+    sounds.PlayVoice("fuzz.wav");
+    sounds.PlayBeatByFileName("fuzz.wav");
+    sounds.Ani_PlaySoundName("a_fuzz_effect");
+    for (int tick = 0; tick < kTicksPlayed / 2; ++tick) {
+        const float x = static_cast<float>(tick) * 50;
+        sounds.SetListenerPos({x, 0, 0}, {1, 0, 0}, {0, 0, 1});
+        sound->tick();
+        sounds.Update();
+        if (tick == 4) sounds.PauseAllSounds();
+        if (tick == 6) sounds.ResumeAllSounds();
+        if (tick == 8) sounds.SetBeatPitch(1.5f);
+        if (tick == 10) sounds.PlayMusicName(KiruSoundManager::InGameMenuMusic, true, false);
+    }
+    // As a level ends: the loop and the music stop, every sound with them.
+    sounds.StopAmbient();
+    sounds.StopMusicName();
+    sounds.StopAllSounds();
+    sounds.CleanUp();
+    for (int tick = 0; tick < 8; ++tick) {
+        sound->tick();
+        sounds.Update();
+    }
+    if (sound->objectCount() != 0) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -197,5 +251,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int format = data[0] % 3;
     decode(decoders[format], data + 1, size - 1);
     play(types[format], ways[data[0] / 3 % 3], names[format], data + 1, size - 1);
+    playThroughTheGame(data + 1, size - 1);
     return 0;
 }

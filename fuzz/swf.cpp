@@ -242,6 +242,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (const char* name : {"picture.tga", "box", "inner.jpg"})
         writeFile((s_drawing->device.data / name).string(), tga.data(), tga.size());
     s_drawing->handler = std::make_unique<qbswf::render_handler_kelvor>(&s_drawing->device.driver());
+    // As the menu layer starts its renderer: opened, and drawing with antialiasing.
+    s_drawing->handler->open();
+    s_drawing->handler->set_antialiased(true);
     qbswf::s_render_handler = s_drawing->handler.get();
     s_drawing->glyphs = std::make_unique<qbswf::glyph_provider>(256, 256, true, 1.0f);
     qbswf::player_context& context = s_drawing->context;

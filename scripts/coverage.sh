@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shows how deep each fuzz target reaches: builds the targets with clang's line coverage (the `coverage` preset),
 # runs each once over its seeds, its regression cases and what fuzzing has found (build/fuzz/found/<target>), and
-# prints the share of lines run in the files that the target is meant for.
+# prints the share of lines run in the files that the target is meant for, and beside it the share of the whole
+# folders that it is named for.
 #   scripts/coverage.sh [TARGET...]
 # The reports stay in build/coverage/report: <target>.txt lists each file, and
 #   llvm-cov-14 show build/coverage/bin/fuzz_<target> -instr-profile=build/coverage/report/<target>.profdata FILE
@@ -39,8 +40,39 @@ declare -A meant_for=(
                 kelvor/scene/CLightSceneNode.cpp kelvor/scene/CEmptySceneNode.cpp kelvor/scene/SViewFrustum.cpp
                 kelvor/scene/factory kelvor/scene/stock kelvor/scene/animator kelvor/scene/particle
                 kelvor/scene/mesh/GeometryCreator.cpp kelvor/scene/mesh/CMesh.cpp"
+    [options]="game/menus/GameOption.cpp game/quest/TrophySystem.cpp"
+    [script]="game/script"
+    [namemap]="kelvor/io/NameMap.cpp kelvor/io/CFileSystem.cpp"
+    [music]="kiru/music"
+    [shadowgrid]="game/world/CShadowGridMap.cpp"
+    [battlestate]="game/battle/CCharacterManagerStateFiles.cpp"
+    [font]="qbswf/text/glyph_provider.cpp qbswf/text/texture_cache.cpp"
+    # The menu layer, and the screens that take what its movies send.
+    [menu]="menuqz game/menus"
 )
-all_targets=(archive image xml scene swf table pack sound save gui scenexml)
+# The folders each target is named for, whole: beside the files above, what the target leaves unrun of its folders.
+declare -A folders_of=(
+    [archive]="kelvor/io kiru/io"
+    [image]="kelvor/video/image kelvor/video/texture"
+    [xml]="kelvor/io"
+    [scene]="kelvor/collada kelvor/res kelvor/ps"
+    [swf]="qbswf"
+    [table]="game/data"
+    [pack]="game/data"
+    [sound]="kiru"
+    [save]="game/save"
+    [gui]="kelvor/gui"
+    [scenexml]="kelvor/scene"
+    [options]="game/menus game/quest"
+    [script]="game/script"
+    [namemap]="kelvor/io"
+    [music]="kiru/music"
+    [shadowgrid]="game/world"
+    [battlestate]="game/battle"
+    [font]="qbswf/text"
+    [menu]="menuqz game/menus"
+)
+all_targets=(archive image xml scene swf table pack sound save gui scenexml options script namemap music shadowgrid battlestate font menu)
 targets=("${@:-${all_targets[@]}}")
 for target in "${targets[@]}"; do
     [[ -n ${meant_for[$target]:-} ]] || { echo "no fuzz target $target" >&2; exit 2; }
@@ -60,13 +92,25 @@ lines_of_functions() {
         END { for (line in seen) { lines++; if (!(line in run)) missed++ } print lines + 0, missed + 0 }'
 }
 
+# lines_of_files REPORT PREFIXES: prints the rows of llvm-cov's REPORT whose files lie under one of PREFIXES (folders
+# or files under src/), and on standard error their lines and missed lines.
+lines_of_files() {
+    # The files are named as they were compiled, from the build folder: ../../src/...
+    awk -v meant="$2" '
+        BEGIN { count = split(meant, prefixes, " ") }
+        { for (i = 1; i <= count; ++i) if (index($1, "../../src/" prefixes[i]) == 1) { print; lines += $8; missed += $9; next } }
+        END { print lines + 0, missed + 0 > "/dev/stderr" }' "$1"
+}
+
+share() { awk -v lines="$1" -v missed="$2" 'BEGIN { printf "%.1f", lines ? 100 * (lines - missed) / lines : 0 }'; }
+
 report=build/coverage/report
 # The tools that make the seeds are instrumented too: what they record is of no interest.
 LLVM_PROFILE_FILE=$PWD/build/coverage/tools-%p.profraw build coverage fuzz_corpora "${targets[@]/#/fuzz_}"
 rm -rf "$report" build/coverage/tools-*.profraw
 mkdir -p "$report"
 
-rows=()
+rows=() folder_rows=()
 for target in "${targets[@]}"; do
     program=build/coverage/bin/fuzz_$target
     inputs=(build/coverage/corpus/"$target")
@@ -83,22 +127,23 @@ for target in "${targets[@]}"; do
     for entry in ${meant_for[$target]}; do
         if [[ $entry == *:* ]]; then parts+=("$entry"); else whole+=("$entry"); fi
     done
-    # The files are named as they were compiled, from the build folder: ../../src/...
-    read -r lines missed < <(awk -v meant="${whole[*]}" '
-        BEGIN { count = split(meant, prefixes, " ") }
-        { for (i = 1; i <= count; ++i) if (index($1, "../../src/" prefixes[i]) == 1) { print; lines += $8; missed += $9; next } }
-        END { print lines + 0, missed + 0 > "/dev/stderr" }' "$report/all-$target.txt" 2>&1 >"$report/$target.txt")
+    read -r lines missed < <(lines_of_files "$report/all-$target.txt" "${whole[*]}" 2>&1 >"$report/$target.txt")
     for entry in "${parts[@]}"; do
         read -r part_lines part_missed < <(lines_of_functions "$program" "$report/$target.profdata" "${entry#*:}")
         printf '../../src/%s (the functions %s): %d lines, %d missed\n' "${entry%%:*}" "${entry#*:}" "$part_lines" \
             "$part_missed" >>"$report/$target.txt"
         lines=$((lines + part_lines)) missed=$((missed + part_missed))
     done
-    share=$(awk -v lines="$lines" -v missed="$missed" 'BEGIN { printf "%.1f", lines ? 100 * (lines - missed) / lines : 0 }')
+    read -r folder_lines folder_missed < <(lines_of_files "$report/all-$target.txt" "${folders_of[$target]}" 2>&1 \
+        >"$report/folders-$target.txt")
     # shellcheck disable=SC2086
-    rows+=("$(printf '%-9s %5s%%  %6d of %6d lines   %s' "$target" "$share" $((lines - missed)) "$lines" \
-        "$(echo ${meant_for[$target]} | sed -E 's/:[^ ]+/ (in part)/g')")")
+    rows+=("$(printf '%-11s %5s%%  %6d of %6d lines   %s' "$target" "$(share "$lines" "$missed")" $((lines - missed)) \
+        "$lines" "$(echo ${meant_for[$target]} | sed -E 's/:[^ ]+/ (in part)/g')")")
+    folder_rows+=("$(printf '%-11s %5s%%  %6d of %6d lines   %s' "$target" "$(share "$folder_lines" "$folder_missed")" \
+        $((folder_lines - folder_missed)) "$folder_lines" "${folders_of[$target]}")")
 done
 
 say "Lines covered of the files each target is meant for"
 printf '%s\n' "${rows[@]}"
+say "Lines covered of the whole folders each target is named for (build/coverage/report/folders-<target>.txt)"
+printf '%s\n' "${folder_rows[@]}"

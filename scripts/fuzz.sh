@@ -3,44 +3,79 @@
 #   scripts/fuzz.sh [SECONDS [TARGET...]]
 # With SECONDS 0 (the default) each target only runs once over its seeds and regression cases; otherwise each fuzzes
 # for that long, one after another, keeping what it finds new in build/fuzz/found/<target> and a failing input in
-# build/fuzz/crashes/<target>. A single allocation of more than 512 MB, or an input that runs longer than 5 s, counts as
-# a failure; so does memory that an input leaves unreachable. A target with a dictionary of its format's names,
-# fuzz/<target>.dict, fuzzes with it. The targets are archive, image, xml, scene, swf, table, pack, sound, save, gui and
-# scenexml; scripts/coverage.sh shows how deep each one reaches.
+# build/fuzz/crashes/<target>. A crash, a sanitizer's report, memory that an input leaves unreachable, a single
+# allocation of more than 512 MB and an input that runs longer than its limit all count as failures. Every target runs
+# whatever the ones before it found; a table at the end gives each one's result, and the script fails when any target
+# did. Each target's output stays in build/fuzz/logs/<target>.log. A target with a dictionary of its format's names,
+# fuzz/<target>.dict, fuzzes with it. scripts/coverage.sh shows how deep each one reaches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
+all_targets=(archive image xml scene swf table pack sound save gui scenexml options script namemap music shadowgrid battlestate font menu)
 seconds=${1:-0}
-per_input=5
 (($# == 0)) || shift
-targets=("${@:-archive image xml scene swf table pack sound save gui scenexml}")
-read -ra targets <<<"${targets[*]}"
+targets=("${@:-${all_targets[@]}}")
+# An input that fuzzing finds has 5 s. The seeds are the slowest inputs there are, chosen for what they reach: on a
+# machine that other work keeps busy one of them may take twice what it takes on an idle one, and the seed pass only
+# fails on an input that never ends.
+((seconds == 0)) && per_input=30 || per_input=5
 
 build fuzz fuzzers
+mkdir -p build/fuzz/logs
+
+# outcome LOG STATUS: what the run that wrote LOG and ended with STATUS found, in a word.
+outcome() {
+    local log=$1 status=$2
+    if grep -q 'ERROR: libFuzzer: timeout' "$log"; then
+        echo timeout
+    elif grep -q 'ERROR: libFuzzer: out-of-memory\|ERROR: libFuzzer: malloc' "$log"; then
+        echo out-of-memory
+    elif grep -q 'ERROR: LeakSanitizer' "$log"; then
+        echo leak
+    elif grep -q 'ERROR: AddressSanitizer\|runtime error:\|ERROR: libFuzzer: deadly signal\|fuzz target exited' "$log"; then
+        echo crash
+    elif ((status != 0)); then
+        echo "failed ($status)"
+    else
+        echo clean
+    fi
+}
+
+rows=() failed=0
 for target in "${targets[@]}"; do
     program=build/fuzz/bin/fuzz_$target
     corpus=build/fuzz/corpus/$target
+    log=build/fuzz/logs/$target.log
+    options=(-timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1)
+    mkdir -p build/fuzz/crashes/"$target"
+    options+=(-artifact_prefix=build/fuzz/crashes/"$target"/)
     if ((seconds == 0)); then
-        say "Running fuzz_$target over its $(ls "$corpus" | wc -l) seeds"
-        if ! output=$("$program" -runs=0 -timeout="$per_input" -malloc_limit_mb=512 "$corpus" 2>&1); then
-            tail -n 40 <<<"$output"
-            exit 1
-        fi
+        say "Running fuzz_$target over its $(find "$corpus" -type f | wc -l) seeds"
+        inputs=("$corpus")
+        options+=(-runs=0)
     else
         say "Fuzzing $target for $seconds s"
-        mkdir -p build/fuzz/found/$target build/fuzz/crashes/$target
-        options=()
-        [[ -f fuzz/$target.dict ]] && options=(-dict=fuzz/"$target".dict)
-        # Until the player bounds the actions that a script may run, a movie that loops for ever times out; a file of
-        # a few bytes may rightly declare an image of the largest size, 256 MB (a BMP of runs that ends early), which
-        # takes the sanitized loaders longer than the timeout; and a table may rightly hold 65,535 rows of nothing,
-        # each of which the battle's tables make a record of, a dozen times over in the table target. These targets
-        # then run their inputs in a child process, so that they go on past one (kept in crashes/).
-        [[ $target == swf || $target == image || $target == table ]] && options+=(-fork=1 -ignore_timeouts=1)
-        # The game's console lines go to standard output, a line for each row that a damaged table lacks: they are
-        # dropped, and libFuzzer and the sanitizers report on standard error.
-        "$program" "${options[@]}" -close_fd_mask=1 -max_total_time="$seconds" -timeout="$per_input" -rss_limit_mb=2048 -malloc_limit_mb=512 \
-            -artifact_prefix=build/fuzz/crashes/$target/ build/fuzz/found/$target "$corpus"
+        mkdir -p build/fuzz/found/"$target"
+        inputs=(build/fuzz/found/"$target" "$corpus")
+        [[ -f fuzz/$target.dict ]] && options+=(-dict=fuzz/"$target".dict)
+        options+=(-max_total_time="$seconds")
     fi
+    # The game's console lines go to standard output, a line for each row that a damaged table lacks: they are
+    # dropped, and libFuzzer and the sanitizers report on standard error.
+    started=$SECONDS status=0
+    "$program" "${options[@]}" -close_fd_mask=1 "${inputs[@]}" >"$log" 2>&1 || status=$?
+    result=$(outcome "$log" "$status")
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    finding=$(sed -n 's/^artifact_prefix=.*; Test unit written to //p' "$log" | tail -n 1)
+    if [[ $result != clean ]]; then
+        failed=1
+        tail -n 40 "$log"
+    fi
+    rows+=("$(printf '%-11s %-14s %10s %6s s  %s' "$target" "$result" "${runs:-?}" $((SECONDS - started)) "$finding")")
 done
+
+say "Results"
+printf '%-11s %-14s %10s %8s  %s\n' target result inputs time "failing input"
+printf '%s\n' "${rows[@]}"
+exit "$failed"

@@ -24,9 +24,30 @@ fs::path programFolder() {
     return error ? fs::current_path() : self.parent_path();
 }
 
-/// What the game needs from its data folder before it can start, and what is missing of it.
+/// What the game needs from its data folder before it can start, and what is missing of it: the files that its start
+/// reads before the title can show (the shaders, the engine's effects, the menus' font, the tables, the start-up
+/// scripts and the first two menus). Without any of them the game would wait on a black screen for ever.
 std::vector<std::string> missingData(const fs::path& data) {
-    static const char* const kRequired[] = {"shaders.pak", "data/odsbinary/TEXT_VALUE.she"};
+    static const char* const kRequired[] = {
+        "shaders.pak",
+        "DefaultEffects.zozi",
+        "qbswf_effects.zozi",
+        "Vera.ttf",
+        "data/odsbinary/TEXT_VALUE.she",
+        "data/odsbinary/ITEM_VALUE.she",
+        "data/odsbinary/ITEM_TEXT.she",
+        "data/odsbinary/CHAR.she",
+        "data/odsbinary/CHAR_EXP.she",
+        "data/odsbinary/SKILL.she",
+        "data/odsbinary/SKILL_NAME.she",
+        "data/odsbinary/QUESTITEM.she",
+        "data/odsbinary/BUFF.she",
+        "data/script/scriptinit.lua",
+        "data/script/statefilelist.xml",
+        "data/script/soundinfo.lua",
+        "data/swf/Menus/splash.swf",
+        "data/swf/Menus/mainMenu.swf",
+    };
     std::vector<std::string> missing;
     for (const char* name : kRequired)
         if (!fs::exists(data / name)) missing.emplace_back(name);
@@ -91,6 +112,9 @@ bool runActivity(JNIEnv* env) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The engine's lines go to the output and the game's to the error stream: each line leaves at once, so that in
+    // one log they stand in the order they were written.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     launcher::Options options;
     if (std::string error = launcher::parse(argc, argv, options); !error.empty()) {
         std::fprintf(stderr, "%s (--help lists the options)\n", error.c_str());
@@ -115,10 +139,8 @@ int main(int argc, char** argv) {
     }
     // A folder without what every game has would start a game that draws nothing and never ends.
     if (const std::vector<std::string> missing = missingData(data); !missing.empty()) {
-        std::fprintf(stderr,
-                     "The folder %s holds no game: it has no %s. Build the sample game with ./play.sh, or give a "
-                     "game's folder with --data.\n",
-                     data.c_str(), missing.front().c_str());
+        launcher::refuse(options, "The folder " + data.string() + " holds no game: it has no " + missing.front() +
+                                      ". Build the sample game with ./play.sh, or give a game's folder with --data.");
         return 2;
     }
     setenv("SOLLERAND_DATA_DIR", options.dataFolder.c_str(), 1);

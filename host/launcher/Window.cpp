@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -193,6 +194,15 @@ bool openWindow(const Options& options) {
     // The renderer's thread takes it.
     SDL_GL_MakeCurrent(g_window, nullptr);
     return true;
+}
+
+void refuse(const Options& options, const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (options.headless || !display || !options.replay.empty()) return;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Sollerand cannot start", line.c_str(), nullptr);
+    SDL_Quit();
 }
 
 void closeWindow() {

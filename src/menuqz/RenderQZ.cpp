@@ -2,6 +2,7 @@
 
 #include "platform/AppLog.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/base/log.h"
 #include "qbswf/base/qb_file.h"
@@ -90,7 +91,7 @@ void fscommand_callback_handler(qbswf::character* sender, const char* command, c
 
 /// The language that the movie should show, as the game's options have it.
 void nativeGetLangIndex(const qbswf::fn_call& call) {
-    const int index = call.arg_count > 0 ? static_cast<int>(call.arg(0).to_number()) : 0;
+    const int index = call.arg_count > 0 ? platform::toInt<int>(call.arg(0).to_number()) : 0;
     appPrint("\n\n\n  NativeGetLangIndex :: %d", index);
     call.result->set_int(index);
 }
@@ -278,7 +279,8 @@ void RenderQZ::UpdateCursor(const Cursor& cursor, int c) {
     }
     if (!controller.enabled || !m_context) return;
     if (has(IgnoreWhileClickPending) && controller.clickedPending) return;
-    m_root->notify_mouse_state(static_cast<int>(logical.x), static_cast<int>(logical.y), 0);
+    // Before the first drawing a movie has no viewport, where a stage of no size maps the point to no number.
+    m_root->notify_mouse_state(platform::toInt<int>(logical.x), platform::toInt<int>(logical.y), 0);
 
     const bool press = cursor.buttons != 0 && previous.buttons == 0;
     // A press is no move, even where the finger lands away from where it last lifted.

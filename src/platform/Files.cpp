@@ -15,6 +15,24 @@ namespace {
 
 constexpr const char* kLogTag = "Files";
 
+struct FaultState {
+    std::optional<ReplacementFault> fault;
+    bool happened = false;
+};
+FaultState s_fault;
+
+/// Whether this step of a replacement is to fail: then errno is set as the system sets it for a failed write. A fault
+/// that ends the process ends it here, before the step, with no unwinding and no flushing of anything.
+bool failsHere(ReplacementStep step) {
+    if (!s_fault.fault || s_fault.happened || s_fault.fault->step != step) return false;
+    if (--s_fault.fault->count > 0) return false;
+    s_fault.happened = true;
+    constexpr int kKilled = 137;
+    if (s_fault.fault->endProcess) ::_exit(kKilled);
+    errno = EIO;
+    return true;
+}
+
 class Descriptor {
 public:
     Descriptor(const std::filesystem::path& path, int flags)
@@ -34,9 +52,11 @@ private:
 
 /// Repeats a read or a write until all the bytes have been moved. A file that ends early fails with errno 0.
 template <typename Byte, typename Transfer>
-bool transferAll(const Descriptor& file, std::span<Byte> bytes, Transfer transfer) {
+bool transferAll(const Descriptor& file, std::span<Byte> bytes, Transfer transfer,
+                 std::optional<ReplacementStep> step = std::nullopt) {
     while (!bytes.empty()) {
         errno = 0;
+        if (step && failsHere(*step)) return false;
         const ssize_t moved = transfer(file.number(), bytes.data(), bytes.size());
         if (moved < 0 && errno == EINTR) continue;
         if (moved <= 0) return false;
@@ -45,15 +65,22 @@ bool transferAll(const Descriptor& file, std::span<Byte> bytes, Transfer transfe
     return true;
 }
 
-/// A new file, written and synced; an existing one, or a link, at its name fails it. The reason is in errno.
-bool writeNewFileDurably(const std::filesystem::path& path, std::span<const std::byte> contents) {
+/// A new file, written and synced; an existing one, or a link, at its name fails it. The reason is in errno. As the
+/// temporary of a replacement, its steps count for a test's fault.
+bool writeNewFileDurably(const std::filesystem::path& path, std::span<const std::byte> contents, bool replacing) {
     const Descriptor file(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-    if (!file.isOpen() || !transferAll(file, contents, ::write) || ::fsync(file.number()) != 0) {
+    const auto step = [replacing](ReplacementStep kind) { return replacing ? std::optional(kind) : std::nullopt; };
+    if (!file.isOpen() || !transferAll(file, contents, ::write, step(ReplacementStep::Write)) ||
+        (replacing && failsHere(ReplacementStep::Flush)) || ::fsync(file.number()) != 0) {
         const int error = errno != 0 ? errno : EIO;
         errno = error;
         return false;
     }
     return true;
+}
+
+std::filesystem::path temporaryFor(const std::filesystem::path& path) {
+    return path.string() + ".tmp";
 }
 
 /// A temporary at the name means a replacement that was cut short (the game was killed, the power went): nothing
@@ -67,6 +94,22 @@ bool removeStaleTemporary(const std::filesystem::path& temporary) {
 }
 
 }  // namespace
+
+void setReplacementFault(std::optional<ReplacementFault> fault) {
+    s_fault = {fault, false};
+}
+
+bool replacementFaultHappened() {
+    return s_fault.happened;
+}
+
+bool removeInterruptedReplacement(const std::filesystem::path& path) {
+    const std::filesystem::path temporary = temporaryFor(path);
+    std::error_code missing;
+    const bool there =
+        std::filesystem::symlink_status(temporary, missing).type() != std::filesystem::file_type::not_found;
+    return there && !missing && removeStaleTemporary(temporary);
+}
 
 FileRead inspectFile(const std::filesystem::path& path) {
     FileRead result;
@@ -116,13 +159,14 @@ bool replaceFile(const std::filesystem::path& path, std::span<const std::byte> c
     std::error_code ignored;  // A folder that cannot be made fails the write below.
     std::filesystem::create_directories(folder, ignored);
 
-    const std::filesystem::path temporary = path.string() + ".tmp";
+    const std::filesystem::path temporary = temporaryFor(path);
     if (!removeStaleTemporary(temporary)) {
         log(LogPriority::Error, kLogTag, "cannot write %s: %s stays in the way: %s", path.c_str(), temporary.c_str(),
             std::strerror(errno));
         return false;
     }
-    if (!writeNewFileDurably(temporary, contents) || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!writeNewFileDurably(temporary, contents, true) || failsHere(ReplacementStep::Rename) ||
+        std::rename(temporary.c_str(), path.c_str()) != 0) {
         log(LogPriority::Error, kLogTag, "cannot write %s: %s", path.c_str(), std::strerror(errno));
         ::unlink(temporary.c_str());
         return false;
@@ -130,7 +174,7 @@ bool replaceFile(const std::filesystem::path& path, std::span<const std::byte> c
 
     // The file is replaced by now; only the rename's surviving a power cut is still in doubt.
     const Descriptor folderFile(folder, O_RDONLY | O_DIRECTORY);
-    if (!folderFile.isOpen() || ::fsync(folderFile.number()) != 0) {
+    if (!folderFile.isOpen() || failsHere(ReplacementStep::FolderFlush) || ::fsync(folderFile.number()) != 0) {
         log(LogPriority::Warning, kLogTag, "cannot sync %s: %s", folder.c_str(), std::strerror(errno));
     }
     return true;
@@ -142,7 +186,7 @@ bool folderWritable(const std::filesystem::path& folder, std::string* why) {
     const std::filesystem::path probe = folder / (".writable." + std::to_string(::getpid()));
     ::unlink(probe.c_str());
     const std::byte one[] = {std::byte{1}};
-    const bool written = writeNewFileDurably(probe, one);
+    const bool written = writeNewFileDurably(probe, one, false);
     const int error = errno;
     ::unlink(probe.c_str());
     if (!written && why) *why = std::strerror(error);

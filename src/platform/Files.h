@@ -30,6 +30,26 @@ struct FileRead {
 /// False when nothing was replaced; the reason is logged.
 [[nodiscard]] bool replaceFile(const std::filesystem::path& path, std::span<const std::byte> contents);
 
+/// Removes what a replacement of `path` left beside it when it was cut short (the game was killed, the power went):
+/// a temporary that nothing reads. True when there was one; its removal is logged.
+bool removeInterruptedReplacement(const std::filesystem::path& path);
+
+/// The steps of a replacement, in their order. A write is one call of the system's write; a large file takes several.
+enum class ReplacementStep { Write, Flush, Rename, FolderFlush };
+
+/// A failure that a test sets at one step of the replacements to come: the `count`-th step of that kind from now on
+/// fails as the system would fail it (with EIO), or the process ends at once in its place, as a kill would end it.
+struct ReplacementFault {
+    ReplacementStep step = ReplacementStep::Write;
+    int count = 1;
+    bool endProcess = false;
+};
+
+/// Sets the failure, or clears it with nothing. One at a time, for the thread that replaces files.
+void setReplacementFault(std::optional<ReplacementFault> fault);
+/// Whether the failure set last has happened.
+[[nodiscard]] bool replacementFaultHappened();
+
 /// Whether files can be written into a folder, which is made when missing: a small file is written there, synced and
 /// removed again. False, with the reason in `why`, when that fails. Nothing is logged.
 [[nodiscard]] bool folderWritable(const std::filesystem::path& folder, std::string* why = nullptr);

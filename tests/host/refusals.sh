@@ -8,6 +8,10 @@ data=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/folder"
+# A folder with the shaders and the texts alone lacks the rest of what the game reads before its title shows.
+mkdir -p "$work/half/data/odsbinary"
+cp "$data/shaders.pak" "$work/half/"
+cp "$data/data/odsbinary/TEXT_VALUE.she" "$work/half/data/odsbinary/"
 echo "1500 quit" >"$work/quit.replay"
 
 options="(--help lists the options)"
@@ -20,6 +24,8 @@ cases=(
     "a missing data folder|There is no data folder at $work/none: $nodata|--data $work/none --replay $work/quit.replay"
     "a folder that holds no game|The folder $work/folder holds no game: it has no shaders.pak. Build the sample game \
 with ./play.sh, or give a game's folder with --data.|--data $work/folder"
+    "a folder with the shaders and the texts alone|The folder $work/half holds no game: it has no \
+DefaultEffects.zozi. Build the sample game with ./play.sh, or give a game's folder with --data.|--data $work/half"
     "an unknown option|Unknown option: --fly $options|--fly --data $data"
     "an option without its value|Unknown option, or one that lacks its value: --replay $options|--data $data --replay"
     "a size that is no size|$sizes|--size big --data $data"
@@ -69,4 +75,15 @@ for wanted in 1 0; do
         exit 1
     fi
     echo "SOLLERAND_ENGINE_LOG=$wanted: the engine names the cut effect file $named times"
+    # The engine's list of GL extensions is one block of indented lines: the game's lines come before or after it.
+    if ((wanted == 1)); then
+        block=$(awk '/^Available OpenGL extensions:/ { inside = 1; next } inside && /^\t/ { if (gap) broken = 1; next }
+                     inside { gap = 1 } END { print broken ? "broken" : "whole" }' "$work/out")
+        if [[ $block != whole ]]; then
+            echo "other lines stand inside the list of GL extensions:"
+            cat "$work/out"
+            exit 1
+        fi
+        echo "the list of GL extensions stands whole"
+    fi
 done

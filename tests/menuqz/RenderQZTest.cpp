@@ -347,3 +347,34 @@ TEST_F(MenuLayer, TheSearchIndexFindsNamesByTheirPathsInOrder) {
 }
 
 }  // namespace
+
+TEST_F(MenuLayer, ATouchBeforeTheFirstDrawingOfAMovieWithoutAStageIsAtItsOrigin) {
+    // Before a screen is first drawn it has no viewport, and a stage of no size then scales every point of the
+    // screen to one that is not a number.
+    files["flat.swf"] = swf::write(swf::Movie{.tags = {swf::showFrame()}, .width = 0, .height = 0});
+    RecordingMenu flat;
+    flat.Load("flat.swf");
+    ASSERT_TRUE(flat.IsLoaded());
+    flat.Update(40, false);
+    flat.UpdateCursor({50, 30, 0, 1}, 0);
+    int x = -1, y = -1, buttons = -1;
+    flat.GetRoot()->get_mouse_state(&x, &y, &buttons);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    flat.Unload();
+}
+
+TEST_F(MenuLayer, TheLanguageAskedForByWhatIsNoNumberIsTheFirst) {
+    files["language.swf"] = swf::write(
+        swf::Movie{.tags = {script("_root.none = NativeGetLangIndex(0 / 0); _root.huge = NativeGetLangIndex(1e300);"
+                                   "_root.third = NativeGetLangIndex(2);"),
+                            swf::showFrame()}});
+    RecordingMenu movie;
+    movie.Load("language.swf");
+    ASSERT_TRUE(movie.IsLoaded());
+    movie.Update(40, false);
+    EXPECT_EQ(std::string(movie.GetRoot()->get_variable("none")), "0");
+    EXPECT_EQ(std::string(movie.GetRoot()->get_variable("huge")), "2147483647");
+    EXPECT_EQ(std::string(movie.GetRoot()->get_variable("third")), "2");
+    movie.Unload();
+}

@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 #include "support/AllocationCounter.h"
+#include "support/ChildProcess.h"
 #include "support/GlContext.h"
 #include "support/Permissions.h"
 #include "support/TempFolder.h"
@@ -142,6 +143,60 @@ TEST(Files, AStaleTemporaryIsRemovedAtTheNextReplacementAndNeverWrittenThrough) 
         EXPECT_FALSE(std::filesystem::is_symlink(slot));
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
         EXPECT_EQ(folder.read("outside"), "not the game's");
+    }
+}
+
+TEST(Files, AReplacementFailedOrKilledAtAnyOfItsStepsLeavesTheOldFileOrTheNewAndSaysWhich) {
+    const support::TempFolder folder;
+    const auto slot = folder / "slot";
+    const auto temporary = folder / "slot.tmp";
+    constexpr int kKilled = 137;
+    const std::string before = "the old game", after = "the new game, saved over it";
+    for (const ReplacementStep step :
+         {ReplacementStep::Write, ReplacementStep::Flush, ReplacementStep::Rename, ReplacementStep::FolderFlush}) {
+        for (const bool kill : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(step) << (kill ? ", killed" : ", failed"));
+            int steps = 0;
+            for (int count = 1;; ++count) {
+                ASSERT_TRUE(replaceFile(slot, asBytes(before)));
+                const ReplacementFault fault{step, count, kill};
+                bool happened = false, reported = false;
+                if (kill) {
+                    const int code = support::exitCodeInChild([&] {
+                        setReplacementFault(fault);
+                        const bool replaced = replaceFile(slot, asBytes(after));
+                        ::_exit(replaced ? 0 : 1);
+                    });
+                    ASSERT_TRUE(code == 0 || code == kKilled) << code;
+                    happened = code == kKilled;
+                } else {
+                    setReplacementFault(fault);
+                    reported = replaceFile(slot, asBytes(after));
+                    happened = replacementFaultHappened();
+                    setReplacementFault(std::nullopt);
+                }
+                if (!happened) {
+                    EXPECT_EQ(folder.read("slot"), after) << "past the last such step, the replacement is whole";
+                    break;
+                }
+                ++steps;
+                const std::string now = folder.read("slot");
+                ASSERT_TRUE(now == before || now == after) << now;
+                // Only the folder's flush comes after the rename: the new file is in place, and only its surviving a
+                // power cut is in doubt.
+                EXPECT_EQ(now, step == ReplacementStep::FolderFlush ? after : before);
+                if (!kill) {
+                    EXPECT_EQ(reported, now == after) << "the answer says what the file holds";
+                }
+                // A kill before the rename leaves the temporary, which the next start removes; a failure leaves none.
+                const bool left = kill && step != ReplacementStep::FolderFlush;
+                EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(temporary)), left);
+                EXPECT_EQ(removeInterruptedReplacement(slot), left);
+                EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
+                EXPECT_EQ(folder.read("slot"), now) << "the cleaning leaves the file alone";
+            }
+            EXPECT_EQ(steps, 1) << "a small file takes one step of each kind";
+        }
     }
 }
 

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
+#include <vector>
 
 namespace support {
 namespace {
@@ -23,6 +25,10 @@ constexpr int kDeepest = 16;
 constexpr int kDrawnPixels = 8;
 /// Letters are smoothed at their edges, so their colour is met within this much.
 constexpr int kColourTolerance = 24;
+/// Pixels that a caption's letters may stray past their button, which their smoothing takes.
+constexpr int kSlack = 2;
+/// A caption sits in the middle of its button within this part of the button's height, as an eye takes it.
+constexpr int kOffMiddleShare = 10;
 /// A clip that covers this share of the screen is a backdrop (a ground, a veil) for the clips that it holds.
 constexpr float kBackdropShare = 0.8f;
 
@@ -130,6 +136,13 @@ struct Walk {
             const Box box = ink(clip, texts, depth);
             if (box.empty()) return;
             place(button, box);
+            std::string letters;
+            if (const Box drawn = ink(*caption, letters, depth + 1); !drawn.empty()) {
+                button.captionLeft = static_cast<int>(std::lround(drawn.left));
+                button.captionTop = static_cast<int>(std::lround(drawn.top));
+                button.captionRight = static_cast<int>(std::lround(drawn.right));
+                button.captionBottom = static_cast<int>(std::lround(drawn.bottom));
+            }
             out.push_back(button);
             return;
         }
@@ -215,6 +228,22 @@ std::string describe(const ShownElement& element) {
     return text.str();
 }
 
+std::string captionBox(const ShownElement& element) {
+    std::ostringstream text;
+    text << "(" << element.captionLeft << ", " << element.captionTop << ")-(" << element.captionRight << ", "
+         << element.captionBottom << ")";
+    return text.str();
+}
+
+/// The middle row of a button's pixels in its caption's colour; -1 when there are none.
+int inkMiddle(const Picture& picture, const ShownElement& element) {
+    std::vector<int> rows;
+    for (int y = std::max(0, element.top); y < std::min(picture.height, element.bottom); ++y)
+        for (int x = std::max(0, element.left); x < std::min(picture.width, element.right); ++x)
+            if (picture.at(x, y).isNear(element.colour, kColourTolerance)) rows.push_back(y);
+    return rows.empty() ? -1 : rows[rows.size() / 2];
+}
+
 int pixelsOfColour(const Picture& picture, const ShownElement& element, Pixel colour) {
     int count = 0;
     for (int y = std::max(0, element.top); y < std::min(picture.height, element.bottom); ++y)
@@ -262,6 +291,18 @@ std::string layoutTroubles(const std::vector<ShownElement>& elements, const Pict
             troubles += "\n  no caption: " + describe(element);
         else if (pixelsOfColour(picture, element, element.colour) < kDrawnPixels)
             troubles += "\n  caption not drawn: " + describe(element);
+        if (element.text.empty() || element.captionLeft > element.captionRight) continue;
+        if (element.captionLeft < element.left - kSlack || element.captionRight > element.right + kSlack ||
+            element.captionTop < element.top - kSlack || element.captionBottom > element.bottom + kSlack)
+            troubles += "\n  caption leaves its button: " + describe(element) + ", letters " + captionBox(element);
+        // Where the eye finds the letters: the middle row of the pixels drawn in the caption's colour, which the
+        // few pixels of the descenders and the accents hardly move.
+        const int middle = (element.top + element.bottom) / 2;
+        const int ink = inkMiddle(picture, element);
+        const int allowed = std::max(kSlack, (element.bottom - element.top) / kOffMiddleShare);
+        if (ink >= 0 && std::abs(ink - middle) > allowed)
+            troubles += "\n  caption off its button's middle by " + std::to_string(ink - middle) +
+                        " pixels: " + describe(element);
     }
     for (std::size_t i = 0; i < elements.size(); ++i)
         for (std::size_t j = i + 1; j < elements.size(); ++j)

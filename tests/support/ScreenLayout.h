@@ -27,6 +27,8 @@ struct ShownElement {
     std::string text;  ///< a button's caption, or the texts that a piece shows
     Pixel colour;      ///< of a button's caption
     int left = 0, top = 0, right = 0, bottom = 0;
+    /// Where a button's caption draws its letters; empty (left > right) for a button without one.
+    int captionLeft = 1, captionTop = 1, captionRight = 0, captionBottom = 0;
 };
 
 /// What the enabled screens among these show, each walked from its root; clips that are hidden, and everything inside
@@ -34,8 +36,8 @@ struct ShownElement {
 std::vector<ShownElement> shownElements(const std::vector<int>& screens);
 
 /// What is wrong with them as a player sees them in the picture, one line a fault; empty when nothing is: a button
-/// without a caption, a caption none of whose pixels are drawn in its colour, two pieces that cover each other in part
-/// where one of them shows words.
+/// without a caption, a caption none of whose pixels are drawn in its colour, a caption whose letters leave their
+/// button or sit off its middle, two pieces that cover each other in part where one of them shows words.
 std::string layoutTroubles(const std::vector<ShownElement>& elements, const Picture& picture);
 
 }  // namespace support

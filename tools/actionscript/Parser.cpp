@@ -3,6 +3,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
 
 namespace actionscript {
 namespace {
@@ -39,6 +40,10 @@ Node makeNumber(int line, double value) {
 /// Recursive descent. After an error every token reads as the end of the file, which unwinds all the loops.
 class Parser {
 public:
+    /// Deeper statements and expressions are refused, so that neither the parser nor the generator after it can run
+    /// out of stack; menus nest a few levels.
+    static constexpr int MAX_NESTING = 200;
+
     Parser(const std::vector<Token>& tokens, FirstError& error) : m_tokens(tokens), m_error(error) {}
 
     Node script() {
@@ -48,6 +53,24 @@ public:
     }
 
 private:
+    /// Counts one level of nesting while it lives; past the bound it reports the error, which ends the parse.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser) : m_parser(parser) {
+            if (++m_parser.m_depth > MAX_NESTING) {
+                m_parser.m_error.report(m_parser.line(), "statements and expressions nest more than " +
+                                                             std::to_string(MAX_NESTING) + " deep");
+            }
+        }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        ~Nesting() { --m_parser.m_depth; }
+        bool tooDeep() const { return m_parser.m_depth > MAX_NESTING; }
+
+    private:
+        Parser& m_parser;
+    };
+
     const Token& peek(size_t ahead = 0) const {
         return m_error || m_position + ahead >= m_tokens.size() ? m_tokens.back() : m_tokens[m_position + ahead];
     }
@@ -103,6 +126,8 @@ private:
     }
 
     Node statement() {
+        const Nesting nesting(*this);
+        if (nesting.tooDeep()) return {};
         const int start = line();
         if (mark() == "{") return block();
         if (accept(";")) return {};
@@ -204,6 +229,8 @@ private:
     }
 
     Node expression() {
+        const Nesting nesting(*this);
+        if (nesting.tooDeep()) return {};
         Node left = binary(1);
         const int start = line();
         if (accept("?")) {
@@ -230,6 +257,8 @@ private:
     }
 
     Node unary() {
+        const Nesting nesting(*this);
+        if (nesting.tooDeep()) return {};
         const int start = line();
         const std::string operation(mark());
         if (accept("++") || accept("--")) return makeNode(Kind::Prefix, start, operation, asPlace(unary()));
@@ -305,6 +334,7 @@ private:
     const std::vector<Token>& m_tokens;
     size_t m_position = 0;
     FirstError& m_error;
+    int m_depth = 0;
 };
 
 }  // namespace

@@ -91,14 +91,10 @@ bool buildLoading(const Context& context) {
                  sprite(4, {at(1, 3, "", 0, 0)}),
                  label(5, 700, 44, "title", kLight, 32),
                  label(6, 700, 30, "progressText", kLight, 18),
-                 label(7, 720, 60, "tip", kLight, 18),
-                 disc(8, 34, kGold),
-                 label(9, 68, 40, "number", kGround, 30),
-                 sprite(10, {at(1, 8, "", 0, 0), at(2, 9, "", -34, -18)})};
+                 label(7, 720, 60, "tip", kLight, 18)};
     addButtonWidget(tags, 11, 12, 13, 14, 260, 44);
     tags.push_back(at(1, 1, "", 0, 0));
     tags.push_back(at(2, 5, "", 50, 110));
-    tags.push_back(at(3, 10, "badge", 400, 200));
     tags.push_back(at(4, 2, "", 120, 270));
     tags.push_back(at(5, 4, "bar", 124, 274));
     tags.push_back(at(6, 6, "", 50, 306));
@@ -112,7 +108,8 @@ bool buildLoading(const Context& context) {
         "_root.readySent = false;\n"
         "_root.progress = 0;\n"
         "_root.gone = false;\n"
-        "function init(kind) { badge.number = \"\" + kind; _root.progress = 0; _root.gone = false; "
+        // The kind of loading changes nothing that a player needs to see.
+        "function init(kind) { _root.progress = 0; _root.gone = false; "
         "_root.readySent = false; btn_go._visible = false; }\n"
         "function setTextFieldVal(title, tip, progressLabel, goOn) {\n"
         "    _root.title = title;\n"
@@ -319,15 +316,17 @@ bool buildFieldHud(const Context& context) {
                  at(5, 7, "off", 0, 0), at(6, 2, "disabled", 0, 0), swf::showFrame(), swf::frameLabel("pressed"),
                  swf::removeAt(1), at(1, 3, "", 0, 0), swf::showFrame()}));
         tags.push_back(sprite(11, {at(1, 8, "", 0, 0), at(2, 9, "", -10, -12), at(3, 9, "", 2, -12)}));
-        // The popups: a veil, a panel, the text and its buttons.
+        // The popups: a veil, a panel, the text and its buttons. The veil takes every touch that misses the buttons
+        // (a sprite named "btn" takes touches), so that nothing under a popup answers while it waits for its answer.
         tags.push_back(rectangle(12, size.width, size.height, kVeil));
+        tags.push_back(sprite(21, {at(1, 12, "", 0, 0)}));
         tags.push_back(rectangle(13, 560, 200, kPanel));
         tags.push_back(label(14, 520, 60, "text", kLight, 22));
         addButtonWidget(tags, 15, 16, 17, 18, 160, 44);
         tags.push_back(
-            sprite(19, {at(1, 12, "", -(size.width - 560) / 2, -(size.height - 200) / 2), at(2, 13, "", 0, 0),
+            sprite(19, {at(1, 21, "btn_veil", -(size.width - 560) / 2, -(size.height - 200) / 2), at(2, 13, "", 0, 0),
                         at(3, 14, "", 20, 40), at(4, 18, "btn_yes", 90, 130), at(5, 18, "btn_no", 310, 130)}));
-        tags.push_back(sprite(20, {at(1, 12, "", -(size.width - 560) / 2, -(size.height - 200) / 2),
+        tags.push_back(sprite(20, {at(1, 21, "btn_veil", -(size.width - 560) / 2, -(size.height - 200) / 2),
                                    at(2, 13, "", 0, 0), at(3, 14, "", 20, 40), at(4, 18, "btn_ok", 200, 130)}));
         const int popupX = (size.width - 560) / 2;
         const int popupY = (size.height - 200) / 2;
@@ -360,18 +359,28 @@ bool buildFieldHud(const Context& context) {
             "    btn_action.disabled._visible = code == 4;\n"
             "}\n"
             "function setPauseBtn(show) { btn_pause._visible = show; }\n"
+            // The popups stand in one place, so they show one at a time: one that comes while another shows waits
+            // for it to close, and the player answers each where he reads it.
+            "var waiting = [];\n"
+            "function busy() { return yesNo._visible || single._visible || info._visible; }\n"
+            "function reveal(popup) { forget(popup); if (busy()) waiting.push(popup); else popup._visible = true; }\n"
+            "function forget(popup) {\n"
+            "    for (var i = 0; i < waiting.length; i++) if (waiting[i] == popup) { waiting.splice(i, 1); i--; }\n"
+            "}\n"
+            "function close(popup) { popup._visible = false; forget(popup); if (!busy() && waiting.length > 0) "
+            "waiting.shift()._visible = true; }\n"
             "function setPopup(text, yes, no) {\n"
             "    yesNo.text = text;\n"
             "    yesNo.btn_yes.caption = yes;\n"
             "    yesNo.btn_no.caption = no;\n"
-            "    yesNo._visible = true;\n"
+            "    if (!yesNo._visible) reveal(yesNo);\n"
             "}\n"
             "function setsinglePopup(text, button) { single.text = text; single.btn_ok.caption = button; "
-            "single._visible = true; }\n"
-            "function hidePopup() { yesNo._visible = false; }\n"
-            "function hideSinglePopup() { single._visible = false; }\n"
+            "if (!single._visible) reveal(single); }\n"
+            "function hidePopup() { close(yesNo); }\n"
+            "function hideSinglePopup() { close(single); }\n"
             "function setInfoPopup(shown, text, button) { info.text = text; info.btn_ok.caption = button; "
-            "info._visible = shown; }\n"
+            "if (!shown) close(info); else if (!info._visible) reveal(info); }\n"
             "btn_action.onRelease = function() { this.gotoAndStop(1); };\n"
             "btn_action.on_clicked = function() {\n"
             "    if (_root.code == 2) fscommand(\"2\", \"\");\n"
@@ -381,10 +390,10 @@ bool buildFieldHud(const Context& context) {
             "btn_pause.onPress = function() {};\n"
             "btn_pause.on_clicked = function() { fscommand(\"7\", \"\"); };\n"
             "yesNo.btn_yes.stop();\nyesNo.btn_no.stop();\nsingle.btn_ok.stop();\ninfo.btn_ok.stop();\n"
-            "yesNo.btn_yes.on_clicked = function() { yesNo._visible = false; fscommand(\"8\", \"\"); };\n"
-            "yesNo.btn_no.on_clicked = function() { yesNo._visible = false; fscommand(\"9\", \"\"); };\n"
-            "single.btn_ok.on_clicked = function() { single._visible = false; fscommand(\"10\", \"\"); };\n"
-            "info.btn_ok.on_clicked = function() { info._visible = false; };\n";
+            "yesNo.btn_yes.on_clicked = function() { close(yesNo); fscommand(\"8\", \"\"); };\n"
+            "yesNo.btn_no.on_clicked = function() { close(yesNo); fscommand(\"9\", \"\"); };\n"
+            "single.btn_ok.on_clicked = function() { close(single); fscommand(\"10\", \"\"); };\n"
+            "info.btn_ok.on_clicked = function() { close(info); };\n";
         ok = writeMovie(context, "getItem", size, tags, script) && ok;
     }
     return ok;
@@ -511,7 +520,7 @@ bool buildSaveLoad(const Context& context) {
                                swf::frameLabel("pressed"), swf::removeAt(1), at(1, 3, "", 0, 0), swf::showFrame()}));
     addButtonWidget(tags, 11, 12, 13, 14, 180, 40);
     tags.push_back(at(1, 1, "", 0, 0));
-    tags.push_back(at(2, 4, "", 100, 20));
+    tags.push_back(at(2, 4, "title", 100, 20));
     for (int slot = 0; slot < 4; ++slot)
         tags.push_back(at(3 + slot, 10, ("btn_slot" + std::to_string(slot)).c_str(), 100, 74 + 90 * slot));
     tags.push_back(at(8, 14, "btn_back", 310, 432));

@@ -2,6 +2,7 @@
 
 #include "tools/actionscript/Compiler.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -57,11 +58,14 @@ void addButtonWidget(Tags& tags, int plate, int pressedPlate, int caption, int s
                      int pixels) {
     tags.push_back(rectangle(plate, width, height, kGold));
     tags.push_back(rectangle(pressedPlate, width, height, kGoldPressed));
-    tags.push_back(label(caption, width, height - 12, "caption", kGround, pixels));
+    // The letters' middle lies about three fifths of their size below the top of their line: a line set that far
+    // above the plate's middle centres the caption on a plate of any height.
+    const int top = std::max(0, height / 2 - pixels * 3 / 5);
+    tags.push_back(label(caption, width, height - top, "caption", kGround, pixels));
     tags.push_back(swf::defineSprite(
         sprite,
         {swf::place({.id = plate}),
-         swf::place({.depth = 2, .id = caption, .name = "label", .matrix = Matrix::atPixel(0, 10)}), swf::showFrame(),
+         swf::place({.depth = 2, .id = caption, .name = "label", .matrix = Matrix::atPixel(0, top)}), swf::showFrame(),
          swf::frameLabel("pressed"), swf::removeAt(1), swf::place({.id = pressedPlate}), swf::showFrame()}));
 }
 

@@ -346,9 +346,9 @@ private:
         if (!geometry.binormals.empty())
             add(indices.binormals[0], {AttributeType::Float, 3, floats3(geometry.binormals)});
         if (quantized) {
-            quantize(streams[0], mesh, 3);
+            quantize(geometry.id, streams[0], 3);
             for (std::size_t set = 0; set < geometry.texCoords.size() && set < 4; ++set)
-                quantize(streams[set + 1], mesh, 2);
+                quantize(geometry.id, streams[set + 1], 2);
         }
 
         if (geometry.layout == Geometry::Layout::Separate) {
@@ -439,23 +439,35 @@ private:
         }
     }
 
-    /// Turns a float stream into 16 bits, with the record that decodes it: stored x scale + offset.
-    void quantize(Stream& stream, SMesh&, std::uint32_t components) {
-        constexpr float Range = 32767.0f;
+    /// Turns a float stream into 16 bits, with the record that decodes it: stored x scale + offset. Any finite range
+    /// fits: the middle and the half range are worked out in double precision, from the offset as it is stored, and
+    /// the scale is rounded up, so that every value lies within 32,767 steps of the offset. A value that is not
+    /// finite has no place in a range, and fails the write.
+    void quantize(const std::string& geometry, Stream& stream, std::uint32_t components) {
+        constexpr double Range = 32767;
         auto& decode = m_decodes.emplace_back();
         float* scale = &decode.scale.x;
         float* offset = &decode.offset.x;
+        for (float value : stream.values) {
+            if (!std::isfinite(value)) return fail("geometry " + geometry + ": a value to pack that is not finite");
+        }
         for (std::uint32_t c = 0; c < components; ++c) {
-            float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+            double low = 0, high = 0;
             for (std::size_t i = c; i < stream.values.size(); i += components) {
-                low = std::min(low, stream.values[i]);
-                high = std::max(high, stream.values[i]);
+                const double value = stream.values[i];
+                low = i == c ? value : std::min(low, value);
+                high = i == c ? value : std::max(high, value);
             }
-            if (stream.values.empty()) low = high = 0;
-            offset[c] = (low + high) / 2;
-            scale[c] = high > low ? (high - low) / 2 / Range : 1;
-            for (std::size_t i = c; i < stream.values.size(); i += components)
-                stream.values[i] = std::round((stream.values[i] - offset[c]) / scale[c]);
+            offset[c] = static_cast<float>(low / 2 + high / 2);
+            const double half = std::max(high - offset[c], offset[c] - low);
+            float step = static_cast<float>(half / Range);
+            if (static_cast<double>(step) * Range < half)
+                step = std::nextafter(step, std::numeric_limits<float>::max());
+            scale[c] = half > 0 ? step : 1;
+            for (std::size_t i = c; i < stream.values.size(); i += components) {
+                const double steps = std::round((stream.values[i] - static_cast<double>(offset[c])) / scale[c]);
+                stream.values[i] = static_cast<float>(std::clamp(steps, -Range, Range));
+            }
         }
         for (std::uint32_t c = components; c < 3; ++c) scale[c] = 1, offset[c] = 0;
         stream.type = AttributeType::Short;

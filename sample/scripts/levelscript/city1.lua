@@ -2,8 +2,11 @@
 local smith = VQ.GetObject(Story.smith)
 local florin = VQ.GetObject("florin")
 local guard = VQ.GetObject("guard")
+local elder = VQ.GetObject(Story.elder)
 VQ.SetNormalTalkList(florin, 5014, 5015, 5014, 5016, 0, 0)
 VQ.SetNormalTalkList(guard, 5052, 5053, 0, 0)
+-- Once his errand is given, the elder points the way; while a quest asks for him, the quest's own talk comes first.
+VQ.SetNormalTalkList(elder, 5000, 5013, 0, 0)
 VQ.SetVendorItemTable(smith, 0, "Potion", "Ether", "Harbour Blade", "Reed Cap")
 -- Beside his wares, the shards that the smith sets into weapons.
 VQ.SetVendorSPItem(smith, 0, "Spring Shard", "Spark Shard")

@@ -1,7 +1,7 @@
 -- The equipment: what each hero wears, and the hand opens the weapon slot's list.
 TT.TutorialUIInit()
 TT.SkipButtonVisible(1)
-TT.PopupShow("Each hero wears a weapon, armour, a helmet and an accessory.")
+TT.PopupShow("Each hero wears a weapon, armor, a helmet and an accessory.")
 VQ.WaitUIEvent(23)
 -- The weapon tab, at the lower left of the screen.
 TT.CursorSet(240, 160)

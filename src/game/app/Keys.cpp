@@ -132,7 +132,7 @@ bool shown(const UI_InGameMenu* menu) {
 /// Help opened from the in-game menu: back to the menu, in the mode it was opened from.
 bool leaveHelpOfInGameMenu(MenuMgr& menus, void (UI_InGameMenu::*reopen)()) {
     UI_MainMenu* title = menus.Get_MainMenu();
-    if (!title || title->getPageState() != UI_MainMenu::Help) return false;
+    if (!title || !menus.isEnabled(MENU_MAIN_MENU) || title->getPageState() != UI_MainMenu::Help) return false;
     title->goBack();
     title->setPageState(UI_MainMenu::Top);
     if (!menus.getScreen(MENU_IN_GAME_MENU)) menus.LoadSwf(MENU_IN_GAME_MENU);
@@ -168,6 +168,8 @@ void Application::BackKeyUpdate() {
         send(options, "1");
         return;
     }
+    // The state is being left: its own ways back (the title's question, the in-game menu) are not there any more.
+    if (m_state->isStateChangePending()) return;
     switch (state) {
     case GAME_MAIN_MENU: {
         UI_MainMenu* title = menus->Get_MainMenu();
@@ -232,7 +234,7 @@ bool menuKeyBlocked(const MenuMgr& menus) {
 void Application::MenuKeyUpdate() {
     if (!m_state) return;
     MenuMgr* menus = m_menuManager.get();
-    if (!menus || menuKeyBlocked(*menus)) return;
+    if (!menus || menuKeyBlocked(*menus) || m_state->isStateChangePending()) return;
     bool running = false;
     switch (m_state->getState()) {
     case GAME_FIELD_SCENE: {

@@ -90,7 +90,10 @@ void Application::PauseGame() {
     GameState* game = GameState::GetInstanceIfAny();
     if (game != m_state) game = nullptr;
     MenuMgr* menus = m_menuManager.get();
+    // A state that is being left (a level change, a battle's end) has no in-game menu to open: it pauses as any
+    // other state does, and the menu would otherwise stand over the loading that follows.
     const StateCode state = m_state->getState();
+    if (game && m_state->isStateChangePending()) game = nullptr;
     if (game && state == GAME_BATTLE) {
         pauseBattle(*game, menus);
     } else if (game && state == GAME_RACE) {

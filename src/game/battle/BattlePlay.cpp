@@ -5,6 +5,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
+#include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/CCharacterInfo.h"
@@ -17,23 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-enum BATTLE_COMMAND : int {
-    BC_SKILL = 0,
-    BC_RUN_AWAY = 1,
-    BC_TENDENCY = 2,
-    BC_LEAVE = 3,
-    BC_TARGET = 4,
-    BC_RUN_QUEUED = 5,
-    BC_CANCEL_QUEUED = 6,
-    BC_RESET_MARKS = 7,
-    BC_SKILL_BUTTONS = 8,
-    BC_PARTY_CONTROL = 9,
-    BC_NEXT_HERO = 10,
-    BC_ATTACK = 11,
-    BC_ITEM = 12,
-    BC_END_TARGETING = 13,
-};
 
 struct SSkillSort {
     int skill = 0;
@@ -50,9 +34,11 @@ void CBattleManager::OnBattleCommand(int command, const std::list<int16_t>& argu
     CCharacterManager& manager = *CCharacterManager::GetInstance();
     const int argument = arguments.empty() ? 0 : arguments.front();
     if (phase != GS_READY && phase != GS_PLAY && phase != GS_RESULT) return;
-    if (command != BC_LEAVE && command != BC_RUN_QUEUED && command != BC_NEXT_HERO) ResetTargetMarkers(command);
+    using enum BATTLE_COMMAND;
+    const auto code = static_cast<BATTLE_COMMAND>(command);
+    if (code != BC_LEAVE && code != BC_RUN_QUEUED && code != BC_NEXT_HERO) ResetTargetMarkers(command);
     CCharacterLogic* controlled = manager.GetCharacterLogic(manager.ControlIndex());
-    switch (command) {
+    switch (code) {
     case BC_SKILL:
         pendingItemId = -1;
         OpenTargeting(command, argument);
@@ -137,7 +123,7 @@ void CBattleManager::RunQueuedAction(short slot) {
         if (hero->IsEmptyActionWaitListInUI()) hero->ClearActionQueued();
         return;
     }
-    const bool itemSkill = CCharacterLogic::GetSkillType(action.skillId) == 12;
+    const bool itemSkill = battle::IsItemSkill(action.skillId);
     if ((itemSkill && held()) || mpCovers()) OnButtonAttackORSkillCommand(action);
     manager.RemoveFromReadyList(hero);
     hero->PopActionWaitListInUI();

@@ -82,7 +82,11 @@ void CBattleManager::EndTargetMarkers() {
 
 void CBattleManager::ResetTargetMarkers(int command) {
     EndTargetMarkers();
-    if (command == 1 || command == 2 || command == 4 || command == 8 || command == 13) return;
+    using enum BATTLE_COMMAND;
+    const auto code = static_cast<BATTLE_COMMAND>(command);
+    if (code == BC_RUN_AWAY || code == BC_TENDENCY || code == BC_TARGET || code == BC_SKILL_BUTTONS ||
+        code == BC_END_TARGETING)
+        return;
     kelvor::scene::CSceneManager* scene = app ? app->getSceneMgr() : nullptr;
     kelvor::scene::ISceneNode* root = scene ? scene->getRootSceneNode() : nullptr;
     const auto make = [root](const char* name) -> CEffect* {
@@ -182,7 +186,9 @@ void CBattleManager::SelectedTarget(std::list<short> targets) {
                 Show(mark, true);
             }
         }
-        if (pendingCommand == 0 || pendingCommand == 11 || pendingCommand == 12) {
+        using enum BATTLE_COMMAND;
+        const auto pending = static_cast<BATTLE_COMMAND>(pendingCommand);
+        if (pending == BC_SKILL || pending == BC_ATTACK || pending == BC_ITEM) {
             if (!room) {
                 if (IBattleHud* shown = Hud(); shown && hero) {
                     shown->setQueue(4, *hero->GetActionListInUI(), -1);

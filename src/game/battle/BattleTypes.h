@@ -11,6 +11,25 @@ enum TEAM_TYPE : int { TEAM_PLAYER = 0, TEAM_ENEMY = 1 };
 /// Who decides a combatant's actions: the player's hero, or the automatic control that every combatant starts with.
 enum CHARACTER_AI_TYPE : int { AI_PLAYER = 0, AI_AUTO = 1 };
 
+/// The commands that the battle screen, the result screen and the combatants send the battle manager
+/// (`CBattleManager::OnBattleCommand`), by number; each takes at most one argument.
+enum class BATTLE_COMMAND : int {
+    BC_SKILL = 0,           ///< skill id: target that skill
+    BC_RUN_AWAY = 1,        ///< 0: the controlled hero asks to run away
+    BC_TENDENCY = 2,        ///< tendency value for the pending hero
+    BC_LEAVE = 3,           ///< the battle's leaving phase
+    BC_TARGET = 4,          ///< combatant slot: the pending hero
+    BC_RUN_QUEUED = 5,      ///< combatant slot: run its first queued action now
+    BC_CANCEL_QUEUED = 6,   ///< position in the controlled hero's queue
+    BC_RESET_MARKS = 7,     ///< only the marker reset
+    BC_SKILL_BUTTONS = 8,   ///< the controlled hero's skill buttons to the HUD
+    BC_PARTY_CONTROL = 9,   ///< toggles full party control
+    BC_NEXT_HERO = 10,      ///< the next living hero takes control
+    BC_ATTACK = 11,         ///< target the controlled hero's basic attack
+    BC_ITEM = 12,           ///< item id: target that item's skill
+    BC_END_TARGETING = 13,  ///< back to no targeting
+};
+
 /// A combatant's state: type in the top byte, sub-state in the next, and a variant that picks one of several clips.
 using CHARACTER_STATE = uint32_t;
 

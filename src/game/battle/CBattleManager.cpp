@@ -585,6 +585,9 @@ void CBattleManager::StopNamedEffect(const std::string& name) {
 
 void CBattleManager::UnInit() {
     inBattle = false;
+    // No battle runs: the phase reads as it does before the first, whatever phase the battle was left in.
+    phase = GS_END;
+    phaseTime = 0;
     Release();
     DisableFog();
     SetEndScreen();

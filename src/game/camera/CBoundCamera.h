@@ -23,6 +23,7 @@ public:
     void AddViewDistance(float x);
     void AddDirectionValue(float yaw, float pitch);
     void SetFollowTargetOffset(const vector3df& o) { m_offset = o; }
+    const vector3df& GetFollowTargetOffset() const { return m_offset; }
     /// One step; without a world the rays hit nothing.
     void Update(CPhysicalWorld* world);
 

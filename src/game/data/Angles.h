@@ -1,11 +1,11 @@
 #pragma once
 
-#include <numbers>
+#include "kelvor/core/math/Math.h"
 
 /// π and the factors between degrees and radians, in single precision, as the game turns things.
 namespace angles {
 
-inline constexpr float Pi = std::numbers::pi_v<float>;
+inline constexpr float Pi = kelvor::core::PI;
 inline constexpr float FullTurn = 2 * Pi;
 inline constexpr float DegreesToRadians = Pi / 180;
 inline constexpr float RadiansToDegrees = 180 / Pi;

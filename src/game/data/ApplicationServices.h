@@ -5,8 +5,9 @@
 
 /// What the game's services hold (the game state, the tables, the bag, the quests, the tutorials, the scripts and
 /// the rest that a class reaches through its GetInstance()), kept for as long as the application that made it. A
-/// service is made on its first use, as it always was, and every service ends with its owner, the last made first, so
-/// that a service made later may still use those made before it while it ends. The application makes one when it
+/// service is made on its first use, so that a piece of the game tried out alone makes only what it reaches, and every
+/// service ends with its owner, the last made first, so that a service made later may still use those made before it
+/// while it ends. The application makes one when it
 /// starts and ends it when it is destroyed: a game made again in the same process finds nothing of the last one.
 ///
 /// One owner runs at a time. An owner made while another runs hides it until it ends (a test may hold the services of

@@ -32,7 +32,11 @@ GameState::~GameState() = default;
 void GameState::PopupCallback(bool yes) {
     GameState* game = GetInstance();
     const int offered = game->m_race.popupKind;
-    if (yes && offered >= kFirstOfferedKind && offered <= kLastOfferedKind) {
+    // A race sets out from the field or a scene in it. A question that a battle's script asked, answered while the
+    // battle runs or ends, must not cut the battle's end short.
+    const StateCode state = game->getState();
+    const bool inField = (state == GAME_FIELD_SCENE || state == GAME_CINEMATIC) && !game->isStateChangePending();
+    if (yes && inField && offered >= kFirstOfferedKind && offered <= kLastOfferedKind) {
         game->m_race.kind = offered;
         game->m_race.course = kOfferedCourse;
         game->Set_Child_State(GAME_RACE_LOADING);

@@ -57,7 +57,7 @@ public:
     virtual void Set3DRenderEnable(bool on) = 0;
     StateCode getState() const override { return m_machine.current; }
     bool areMenusVisible() const override { return m_display.menusVisible; }
-    bool isStateChangePending() const { return m_machine.pending != GAME_NO_REQUEST; }
+    bool isStateChangePending() const override { return m_machine.pending != GAME_NO_REQUEST; }
     /// Null until a level has made the party.
     virtual CPlayer* getLeader() const = 0;
 
@@ -221,6 +221,8 @@ public:
     const flow::Encounter& encounter() const { return m_encounter; }
     const flow::GameOver& gameOver() const { return m_gameOver; }
     const flow::Race& race() const { return m_race; }
+    /// What the start-up scripts left, kept at the end of global loading.
+    const flow::StartUpValues& startUpValues() const { return m_startUp; }
     /// What played when the in-game menu opened.
     const std::string& musicBeforeMenu() const { return m_musicBeforeMenu; }
     /// Never null. It has the leader and the slot table.
@@ -252,6 +254,7 @@ public:
     flow::Encounter& mutableEncounter() { return m_encounter; }
     flow::GameOver& mutableGameOver() { return m_gameOver; }
     flow::Race& mutableRace() { return m_race; }
+    flow::StartUpValues& mutableStartUpValues() { return m_startUp; }
     std::string& mutableMusicBeforeMenu() { return m_musicBeforeMenu; }
     flow::Owned<CPartySystem>& mutableParty() { return m_party; }
     flow::Owned<CWorldMapManager>& mutableWorldMap() { return m_worldMap; }
@@ -296,6 +299,7 @@ protected:
     flow::Encounter m_encounter;
     flow::GameOver m_gameOver;
     flow::Race m_race;
+    flow::StartUpValues m_startUp;
     std::string m_musicBeforeMenu;
 
     flow::Owned<CPartySystem> m_party;

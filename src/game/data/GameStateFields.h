@@ -156,6 +156,13 @@ struct Progress {
 struct SaveTrouble {
     bool folderUnwritable = false;  ///< Found at start-up; told on the first title, once.
     bool autosaveFailed = false;    ///< The last automatic save failed: failing again is logged, not told again.
+    bool progressNotSaved = false;  ///< The options, the tutorials or the trophies were not written: told once.
+};
+
+/// What the follow camera takes at the next arrival in a level.
+struct FollowCameraSetting {
+    float distance = 1000;
+    vector3df offset{120, 0, 0};
 };
 
 struct Cameras {
@@ -165,9 +172,7 @@ struct Cameras {
     Owned<CBoundCamera> follow;
     Owned<CCinematicCamera> cinematic;
     Owned<CBattleCamera> battle;
-    // What the follow camera takes at the next arrival.
-    float followDistance = 1000;
-    vector3df followOffset{120, 0, 0};
+    FollowCameraSetting followSetting;
     vector3df leaderPosition;  ///< Where the cameras last saw the leader.
 };
 
@@ -303,6 +308,13 @@ struct Environment {
     std::vector<RandomEnvEffect> randomEffects;
     ByName<Owned<MrtManager>> postEffects;
     MrtManager* postEffect = nullptr;  ///< The one that is drawn.
+};
+
+/// The values that scripts change during a game, as the start-up scripts left them: each new game starts from these.
+struct StartUpValues {
+    Story story;
+    Race race;
+    FollowCameraSetting followSetting;
 };
 
 }  // namespace flow

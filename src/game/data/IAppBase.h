@@ -31,7 +31,9 @@ class IVideoDriver;
 enum class InGameMenuRequest { None = 0, Field = 1, Battle = 2, Race = 3 };
 inline InGameMenuRequest loadfromSwf = InGameMenuRequest::None;
 
-/// What every part of the game may ask of the application. The services are lent, and null until start-up makes them.
+/// What every part of the game may ask of the application. The engine's services are lent, and null until start-up
+/// makes them; the game's calls (`getScripts`, `getGameCalls`) are never null: without an application they are
+/// answered by objects that do nothing.
 class IAppBase {
 public:
     /// The one application, which installs itself when it is made; never null. Until then, and in a program that
@@ -79,10 +81,11 @@ public:
     virtual CCustomCamera* getCurrentCamera() const { return nullptr; }
     virtual CPhysicalWorld* getPhysicsWorld() const { return nullptr; }
     virtual MenuMgr* getMenuMgr() const { return nullptr; }
-    /// The game's script host, made at its first use.
-    virtual IScriptCalls* getScripts() const { return nullptr; }
-    /// What the floors below the menus ask of the screens, the tutorials and the trophies.
-    virtual IGameCalls* getGameCalls() const { return nullptr; }
+    /// The game's script host, made at its first use. Without one, calls that run nothing and answer 0.
+    virtual IScriptCalls* getScripts() const;
+    /// What the floors below the menus ask of the screens, the tutorials and the trophies. Without them, calls that do
+    /// nothing and report no menus.
+    virtual IGameCalls* getGameCalls() const;
     /// Turns a screen's processing on or off, when the menus are made.
     virtual void setUIProcessEnable(int /*screen*/, bool /*on*/) {}
 

@@ -12,7 +12,8 @@ std::int32_t checkInt(lua_State* L, int index) {
 }
 
 std::uint32_t checkUInt(lua_State* L, int index) {
-    // Scripts pass ids as numbers; a negative one wraps as the game's unsigned fields always did.
+    // Scripts pass ids as numbers; a negative one keeps its bits, so that a script's -1 is the 0xFFFFFFFF that the
+    // game's unsigned ids use for none.
     const lua_Number value = luaL_checknumber(L, index);
     if (value < 0) return static_cast<std::uint32_t>(platform::toInt<std::int32_t>(value));
     return platform::toInt<std::uint32_t>(value);

@@ -31,6 +31,8 @@ public:
     // What the application's frame asks of the game-state machine.
     /// The state being run.
     virtual StateCode getState() const { return GAME_NONE; }
+    /// Whether another state was asked for, which the next update enters: the one being run is being left.
+    virtual bool isStateChangePending() const { return false; }
     /// Whether the application draws the menus after the state.
     virtual bool areMenusVisible() const { return false; }
     /// Inside a 2D scene: the splash image with the loading animation, or what shows while the context is restored.

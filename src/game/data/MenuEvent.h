@@ -35,6 +35,7 @@ enum class MenuEventId : std::uint32_t {
     ChapterResultClosed = 30,
     FirstLevelSelect = 10000,
     LastLevelSelect = 10041,
+    MusicVolumeChanging = 10042,  ///< Before the option takes the new value; only scripts listen.
     EffectVolumeChanged = 10043,
     TouchPressed = 20000,   ///< At x, y.
     TouchReleased = 20001,  ///< At x, y.

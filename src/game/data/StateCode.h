@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-/// The game's states. Scripts request them by number; one that is not listed has no update and no exit.
+/// The game's states. Scripts request them by number; one that is not listed is refused (`isStateCode`).
 enum StateCode : std::int8_t {
     GAME_NO_REQUEST = -1,
     GAME_LOGO = 0,
@@ -25,3 +25,8 @@ enum StateCode : std::int8_t {
     GAME_ENDING = 17,
     GAME_CLOSE = 18,
 };
+
+/// Whether the machine has a state of this number.
+constexpr bool isStateCode(std::int32_t code) {
+    return code >= GAME_LOGO && code <= GAME_CLOSE;
+}

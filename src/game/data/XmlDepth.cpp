@@ -78,9 +78,11 @@ private:
 
     /// An entity from its '&', as the library reads it: a numeric one runs to the next ';' anywhere on and is good
     /// when the characters just before that ';' are digits back to an 'x' (or a '#'), whatever lies between the 'x'
-    /// and the '&'; a named one is one of five; any other '&' is itself. `value` receives the character in a one-byte
-    /// encoding. Null for a numeric entity that is not good.
-    static const char* entity(const char* p, char* value) {
+    /// and the '&'; a named one is one of five; any other '&' is passed alone. `value` receives the character in a
+    /// one-byte encoding, and `known` whether there was one (the library keeps nothing of an '&' that starts no
+    /// entity). Null for a numeric entity that is not good.
+    static const char* entity(const char* p, char* value, bool* known = nullptr) {
+        if (known) *known = true;
         if (p[1] == '#' && p[2]) {
             const bool hex = p[2] == 'x';
             if (hex && !p[3]) return nullptr;
@@ -115,7 +117,7 @@ private:
                 return p + std::strlen(named.text);
             }
         }
-        if (value) *value = *p;
+        if (known) *known = false;
         return p + 1;
     }
 
@@ -136,7 +138,7 @@ private:
         return p;
     }
 
-    /// An attribute; `value` receives a quoted value as written, for the declaration's encoding.
+    /// An attribute; `value` receives its value as the library stores it, for the declaration's encoding.
     const char* attribute(const char* p, std::string* value = nullptr, std::string_view* name = nullptr) const {
         p = skipWhite(p);
         if (!p || !*p) return nullptr;
@@ -153,22 +155,29 @@ private:
             if (value && p) *value = decoded(start, p - 1);
             return p;
         }
+        // A value without quotes is taken byte for byte: no entity is decoded in it.
         const char* start = p;
         while (*p && !isWhite(*p) && *p != '/' && *p != '>') {
             if (*p == '\'' || *p == '"') return nullptr;
             ++p;
         }
-        if (value) *value = decoded(start, p);
+        if (value) value->assign(start, p);
         return p;
     }
 
-    /// The value of a declaration's attribute, read byte by byte as the library reads it before the encoding is known.
+    /// A quoted value of a declaration, read byte by byte as the library reads it before the encoding is known: an
+    /// entity becomes its character, and an '&' that starts none is dropped, not kept.
     static std::string decoded(const char* p, const char* end) {
         std::string value;
         while (p && p < end) {
-            char character = *p;
-            p = *p == '&' ? entity(p, &character) : p + 1;
-            value += character;
+            if (*p != '&') {
+                value += *p++;
+                continue;
+            }
+            char character = 0;
+            bool known = false;
+            p = entity(p, &character, &known);
+            if (known) value += character;
         }
         return value;
     }
@@ -304,7 +313,9 @@ private:
             if (m_deepest > m_limit) return;
             // The first declaration decides the encoding of the rest, as it does for the library.
             if (m_encoding == TIXML_ENCODING_UNKNOWN && kind == Node::Declaration) {
-                if (encoding.empty() || equal(encoding.c_str(), "UTF-8", true) || equal(encoding.c_str(), "UTF8", true))
+                // The library compares the value as a C string: a decoded zero ends it.
+                const char* const name = encoding.c_str();
+                if (!*name || equal(name, "UTF-8", true) || equal(name, "UTF8", true))
                     m_encoding = TIXML_ENCODING_UTF8;
                 else
                     m_encoding = TIXML_ENCODING_LEGACY;

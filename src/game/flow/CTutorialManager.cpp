@@ -4,6 +4,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
+#include "game/flow/FieldScreens.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Tutorial.h"
@@ -261,7 +262,8 @@ void CTutorialManager::store() const {
     if (!current) return;
     save::TutorialFlags flags{};
     std::copy(m_done.begin(), m_done.end(), flags.begin());
-    save::UpdateTutorial(current->progress().gameSerial, flags);
+    if (save::UpdateTutorial(current->progress().gameSerial, flags) == save::TutorialStore::Failed)
+        flow::screens::tellProgressNotSaved("the tutorials' record");
 }
 
 void CTutorialManager::CompleteTutorial() {

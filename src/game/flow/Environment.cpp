@@ -10,6 +10,7 @@
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/effects/MrtManager.h"
+#include "game/flow/FieldScreens.h"
 #include "game/flow/GameFlow.h"
 #include "game/menus/GameOption.h"
 #include "game/menus/MenuMgr.h"
@@ -159,7 +160,7 @@ void GameFlow::AdjustOption(bool force) {
     const std::array<int, 6> seen = {option.getMusicVolume(),      option.getFXVolume(),    option.getVoiceEnable(),
                                      option.getFullPartyControl(), option.getBattleSpeed(), option.getJoystickSens()};
     if (m_options.adjusted && (seen != m_options.seen || volumeChanged) && !option.DoSaveOption())
-        gameError("the options could not be saved");
+        flow::screens::tellProgressNotSaved("the options");
     m_options.seen = seen;
     m_options.adjusted = true;
 }

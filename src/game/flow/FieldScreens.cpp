@@ -1,7 +1,11 @@
 #include "game/flow/FieldScreens.h"
 
+#include "game/data/ButtonTexts.h"
+#include "game/data/GameLog.h"
+#include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
 #include "game/menus/MenuMgr.h"
+#include "game/menus/ScreenCalls.h"
 #include "game/menus/field/UI_Dialog.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/field/UI_Joystick.h"
@@ -10,6 +14,7 @@
 #include "game/menus/party/UI_WorldMap.h"
 #include "game/menus/title/UI_Option.h"
 #include "game/race/CZedireRaceManager.h"
+#include "game/save/SaveTexts.h"
 
 namespace flow::screens {
 
@@ -127,6 +132,14 @@ void stopTutorials() {
 
 void finishAllTutorials() {
     CTutorialManager::GetInstance()->SetAllDone();
+}
+
+void tellProgressNotSaved(const char* what) {
+    gameError("%s could not be saved", what);
+    GameState* game = GameState::GetInstanceIfAny();
+    if (!game || game->saveTrouble().progressNotSaved) return;
+    game->mutableSaveTrouble().progressNotSaved = true;
+    screen_calls::tell(nullptr, screen_calls::text(save::texts::ProgressNotSaved), button_texts::Ok);
 }
 
 }  // namespace flow::screens

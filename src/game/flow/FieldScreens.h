@@ -45,4 +45,8 @@ void stopTutorials();
 /// The developer's level select: no tutorial shows.
 void finishAllTutorials();
 
+/// The options, the tutorials' record or the trophies could not be written (`what` says which): logged each time,
+/// told the player the first time in a run.
+void tellProgressNotSaved(const char* what);
+
 }  // namespace flow::screens

@@ -11,6 +11,7 @@
 #include "game/data/StateCode.h"
 #include "game/data/VariableRes.h"
 #include "game/data/WorldServices.h"
+#include "game/flow/FieldScreens.h"
 #include "game/items/ItemHost.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
@@ -224,4 +225,5 @@ void InstallGameWorldServices() {
     CTrophyProc::GetInstance()->showPopup = [](const std::string& text) {
         if (UI_GetItem* hud = fieldHud()) hud->setItemInfoPopup(true, text.c_str());
     };
+    CTrophyProc::GetInstance()->saveFailed = [] { flow::screens::tellProgressNotSaved("the trophies"); };
 }

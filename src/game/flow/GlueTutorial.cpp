@@ -62,7 +62,8 @@ CCharacterLogic* controlledHero() {
     return characters.GetCharacterLogic(characters.ControlIndex());
 }
 
-/// A point of the 480 by 320 layout on the screen, in whole pixels as the scripts have always been given them.
+/// A point of the 480 by 320 layout on the screen, scaled in whole numbers and cut to a whole pixel, as a finger's
+/// touch arrives from the display: the screens below take it as they take any touch.
 void touch(lua_State* L, bool press, bool release) {
     const auto x = static_cast<std::uint32_t>(checkInt(L, 1));
     const auto y = static_cast<std::uint32_t>(checkInt(L, 2));

@@ -197,8 +197,27 @@ void endTalk(GameState& game) {
 
 // Starting, continuing, saving and loading.
 
+/// What the scripts of the last game set goes back to where the start-up scripts left it, as a fresh process has it.
+/// The options, the trophies, the tutorials' record and the script host, with its globals, are the process's.
+void forgetLastGame(GameState& game) {
+    const flow::StartUpValues& start = game.startUpValues();
+    game.mutableStory() = start.story;
+    game.mutableRace() = start.race;
+    game.mutableCameras().followSetting = start.followSetting;
+    flow::Encounter& encounter = game.mutableEncounter();
+    encounter.battleDirection = {};
+    encounter.scripted = false;
+    encounter.scriptedName.clear();
+    encounter.scriptedParty.clear();
+    encounter.scriptedEnemies.clear();
+    g_sTempPartyMembers.clear();
+    game.mutableMusicBeforeMenu().clear();
+    game.application().setBattleIdle(false);
+}
+
 void newGame(GameState& game) {
     if (game.getState() != GAME_MAIN_MENU || game.isStateChangePending()) return;
+    forgetLastGame(game);
     // Level loading refuses a game with no level; this says where the level should have come from.
     if (game.story().startLevel.empty())
         gameError("a new game has no level to begin in: %s names none", CScriptManager::kFirstStartupScript);
@@ -389,7 +408,9 @@ void GameFlow::onQzMenuEvent(const _QzMenuEvent& event) {
     case Id::LoadSlotChosen:
         if (slotInRange(event.x)) loadFromSlot(*this, event.x);
         break;
-    case Id::OptionsClosed: (void)GameOption::GetInstance()->DoSaveOption(); break;
+    case Id::OptionsClosed:
+        if (!GameOption::GetInstance()->DoSaveOption()) flow::screens::tellProgressNotSaved("the options");
+        break;
     // Only while the loading waits for it: a second or early one would skip a step of the loading.
     case Id::LoadingScreenReady:
         if (m_loading.screenShown) nextLoadingStep(*this);

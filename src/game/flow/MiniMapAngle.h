@@ -9,7 +9,8 @@
 namespace flow {
 
 /// The minimap's heading of a facing direction, in whole degrees 0 to 359, clockwise from +y. The turn to degrees is by
-/// 3.14, as the minimap has always drawn it.
+/// 3.14, not π, then cut to a whole degree: the minimap's arrow points by the degree that this gives, which can be one
+/// off the degree that π would give.
 inline int miniMapAngle(kelvor::core::vector3df facing) {
     constexpr float kHalfTurn = 180;
     constexpr float kPi = 3.14f;

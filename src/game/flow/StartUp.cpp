@@ -27,6 +27,7 @@
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveSlots.h"
 #include "game/save/SaveTexts.h"
+#include "game/save/TutorialFile.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -213,6 +214,8 @@ void GameFlow::Update_Global_Loading() {
     if (step == kStepChooseWait) {
         m_loading.step = VariableRes::s_DeviceCapability != 0 ? kStepDone : kStepSlowWait;
     } else if (step == kStepDone) {
+        // The start-up scripts have run: what they set is where every new game begins.
+        m_startUp = {m_story, m_race, m_cameras.followSetting};
         Set_Child_State(GAME_SPLASH);
         m_loading.step = 0;
     } else {
@@ -221,6 +224,15 @@ void GameFlow::Update_Global_Loading() {
 }
 
 void GameFlow::checkSaveFolder() {
+    // A replacement that was cut short (the game was killed, the power went) left its temporary beside the file.
+    // Nothing reads it; it goes before anything is saved.
+    std::vector<std::string> files = {GameOption::filePath().string(), save::GetSaveFilePath(save::kTutorialFileName),
+                                      save::GetSaveFilePath(CTrophyProc::kFileName)};
+    for (int slot = 0; slot < save::kSlotCount; ++slot) {
+        const std::vector<std::string> ofSlot = save::slotFiles(slot);
+        files.insert(files.end(), ofSlot.begin(), ofSlot.end());
+    }
+    for (const std::string& file : files) platform::removeInterruptedReplacement(file);
     // Found before anything is played, so that no save is taken for one that will be kept.
     std::string why;
     if (platform::folderWritable(platform::saveFolder(), &why)) return;
@@ -287,6 +299,8 @@ void GameFlow::leaveSplash() {
 void GameFlow::Update_Main_Menu() {
     MenuMgr* menus = m_app.getMenuMgr();
     if (m_app.getStateTime() == 0) {
+        // However the game came back to the title, nothing of it stays over the title or answers BACK there.
+        if (menus) menus->closeGameScreens();
         if (UI_MainMenu* title = menus ? menus->Get_MainMenu() : nullptr) title->init();
         m_progress.playTime = 0;
         if (std::exchange(m_saveTrouble.folderUnwritable, false))

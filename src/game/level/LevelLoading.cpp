@@ -409,8 +409,9 @@ void GameFlow::arrive() {
         leader->CMovement::SetDir(direction);
         m_cameras.follow->SetViewDirection_Immediate(behind(leader->GetDir()));
         m_cameras.follow->SetTargetPos_Immediate(position);
-        m_cameras.follow->SetViewDistance_Immediate(m_cameras.followDistance);
-        m_cameras.follow->SetFollowTargetOffset({m_cameras.followOffset.x, 0, m_cameras.followOffset.z});
+        m_cameras.follow->SetViewDistance_Immediate(m_cameras.followSetting.distance);
+        m_cameras.follow->SetFollowTargetOffset(
+            {m_cameras.followSetting.offset.x, 0, m_cameras.followSetting.offset.z});
         m_cameras.leaderPosition = position;
     }
     UpdateCamera(1);

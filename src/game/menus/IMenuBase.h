@@ -31,6 +31,10 @@ public:
     virtual void setState(int state) { m_state = state; }
     int getState() const { return m_state; }
 
+    /// The game has left the screen behind (it went back to the title): the screen forgets that it was open, so that
+    /// nothing asks it to step back or close later. Screens without an open flag have nothing to forget.
+    virtual void leave() {}
+
     /// Whether the movie is loaded with a root to draw and to take touches.
     virtual bool hasRoot() const { return IsLoaded(); }
     const std::string& getMoviePath() const { return m_moviePath; }

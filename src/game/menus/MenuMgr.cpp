@@ -43,58 +43,66 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
-
-struct ScreenEntry {
-    const char* name;
-    bool sized;  ///< Has movies made for 960 and 854 pixel wide displays.
-};
-
-constexpr std::array<ScreenEntry, MENU_COUNT> swfFileNameAarry{{
-    {"joystick", true},      {"mapTitle", true},       {"battle", true},        {"battleResult", false},
-    {"transition", false},   {"dialog", false},        {"dialog_debug", false}, {"inven", false},
-    {"shard", true},         {"vender", true},         {"inGameMenu", false},   {"mainMenu", true},
-    {"leaderChange", false}, {"miniMap", false},       {"subQuest", false},     {"saveLoad", false},
-    {"option", true},        {"worldMap", true},       {"tutorial", true},      {"loading", false},
-    {"race", true},          {"getItem", true},        {"cheat", false},        {"splash", false},
-    {"charTab", false},      {"chapterResult", false},
-}};
 
 template <class Screen>
 std::unique_ptr<IMenuBase> make(const std::string& path) {
     return std::make_unique<Screen>(path);
 }
 
-/// The class of each screen, in the order of their ids, as each arrives; the others cannot be made yet.
+/// One row per screen, in the order of their ids.
+struct ScreenRow {
+    MenuScreen id;
+    const char* name;  ///< The movie's file name, without folder and extension.
+    bool sized;        ///< Has movies made for 960 and 854 pixel wide displays.
+    MenuMgr::ScreenMaker maker;
+};
+
+constexpr ScreenRow kScreens[] = {
+    {MENU_JOYSTICK, "joystick", true, make<UI_Joystick>},
+    {MENU_MAP_TITLE, "mapTitle", true, make<UI_MapTitle>},
+    {MENU_BATTLE, "battle", true, make<UI_Battle>},
+    {MENU_BATTLE_RESULT, "battleResult", false, make<UI_BattleResult>},
+    {MENU_TRANSITION, "transition", false, make<UI_Transition>},
+    {MENU_DIALOG, "dialog", false, make<UI_Dialog>},
+    {MENU_DIALOG_DEBUG, "dialog_debug", false, make<DebugDialog>},
+    {MENU_INVEN, "inven", false, make<UI_Inven>},
+    {MENU_SHARD, "shard", true, make<UI_Shard>},
+    {MENU_VENDER, "vender", true, make<UI_Vender>},
+    {MENU_IN_GAME_MENU, "inGameMenu", false, make<UI_InGameMenu>},
+    {MENU_MAIN_MENU, "mainMenu", true, make<UI_MainMenu>},
+    {MENU_LEADER_CHANGE, "leaderChange", false, make<UI_LeaderChange>},
+    {MENU_MINI_MAP, "miniMap", false, make<UI_MiniMap>},
+    {MENU_SUB_QUEST, "subQuest", false, make<UI_SubQuest>},
+    {MENU_SAVE_LOAD, "saveLoad", false, make<UI_SaveLoad>},
+    {MENU_OPTION, "option", true, make<UI_Option>},
+    {MENU_WORLD_MAP, "worldMap", true, make<UI_WorldMap>},
+    {MENU_TUTORIAL, "tutorial", true, make<UI_Tutorial>},
+    {MENU_LOADING, "loading", false, make<UI_Loading>},
+    {MENU_RACE, "race", true, make<UI_Race>},
+    {MENU_GET_ITEM, "getItem", true, make<UI_GetItem>},
+    {MENU_CHEAT, "cheat", false, make<UI_Cheat>},
+    {MENU_SPLASH, "splash", false, make<UI_Splash>},
+    {MENU_CHAR_TAB, "charTab", false, make<UI_CharTab>},
+    {MENU_CHAPTER_RESULT, "chapterResult", false, make<UI_ChapterResult>},
+};
+
+/// Every screen has its row, row i is screen i's, and each names a movie and a maker.
+constexpr bool screenRowsInIdOrder() {
+    if (std::size(kScreens) != MENU_COUNT) return false;
+    for (std::size_t i = 0; i < std::size(kScreens); ++i) {
+        const ScreenRow& row = kScreens[i];
+        if (static_cast<std::size_t>(row.id) != i || !row.name || !*row.name || !row.maker) return false;
+    }
+    return true;
+}
+static_assert(screenRowsInIdOrder());
+
 std::array<MenuMgr::ScreenMaker, MENU_COUNT> defaultMakers() {
     std::array<MenuMgr::ScreenMaker, MENU_COUNT> table{};
-    table[MENU_JOYSTICK] = make<UI_Joystick>;
-    table[MENU_MAP_TITLE] = make<UI_MapTitle>;
-    table[MENU_BATTLE] = make<UI_Battle>;
-    table[MENU_BATTLE_RESULT] = make<UI_BattleResult>;
-    table[MENU_TRANSITION] = make<UI_Transition>;
-    table[MENU_DIALOG] = make<UI_Dialog>;
-    table[MENU_DIALOG_DEBUG] = make<DebugDialog>;
-    table[MENU_INVEN] = make<UI_Inven>;
-    table[MENU_SHARD] = make<UI_Shard>;
-    table[MENU_VENDER] = make<UI_Vender>;
-    table[MENU_IN_GAME_MENU] = make<UI_InGameMenu>;
-    table[MENU_MAIN_MENU] = make<UI_MainMenu>;
-    table[MENU_LEADER_CHANGE] = make<UI_LeaderChange>;
-    table[MENU_MINI_MAP] = make<UI_MiniMap>;
-    table[MENU_SUB_QUEST] = make<UI_SubQuest>;
-    table[MENU_SAVE_LOAD] = make<UI_SaveLoad>;
-    table[MENU_OPTION] = make<UI_Option>;
-    table[MENU_WORLD_MAP] = make<UI_WorldMap>;
-    table[MENU_TUTORIAL] = make<UI_Tutorial>;
-    table[MENU_LOADING] = make<UI_Loading>;
-    table[MENU_RACE] = make<UI_Race>;
-    table[MENU_GET_ITEM] = make<UI_GetItem>;
-    table[MENU_CHEAT] = make<UI_Cheat>;
-    table[MENU_SPLASH] = make<UI_Splash>;
-    table[MENU_CHAR_TAB] = make<UI_CharTab>;
-    table[MENU_CHAPTER_RESULT] = make<UI_ChapterResult>;
+    for (const ScreenRow& row : kScreens) table[static_cast<std::size_t>(row.id)] = row.maker;
     return table;
 }
 
@@ -161,7 +169,7 @@ void MenuMgr::registerScreen(int id, ScreenMaker maker) {
 
 std::string MenuMgr::moviePath(int id) {
     if (!validId(id)) return {};
-    const ScreenEntry& entry = swfFileNameAarry[static_cast<std::size_t>(id)];
+    const ScreenRow& entry = kScreens[static_cast<std::size_t>(id)];
     std::string path = std::string("data/swf/Menus/") + entry.name;
     if (entry.sized && isingleWidthApk == 960) path += "_960";
     if (entry.sized && isingleWidthApk == 854) path += "_854";
@@ -297,6 +305,16 @@ void MenuMgr::setUIProcessEnable(int id, bool on) {
         slot.screen->Load(stored.empty() ? moviePath(id).c_str() : stored.c_str(), nullptr);
     }
     slot.screen->Update(100, false);
+}
+
+void MenuMgr::closeGameScreens() {
+    static constexpr int kGameScreens[] = {MENU_DIALOG,       MENU_INVEN,         MENU_SHARD,    MENU_VENDER,
+                                           MENU_IN_GAME_MENU, MENU_LEADER_CHANGE, MENU_MINI_MAP, MENU_SUB_QUEST,
+                                           MENU_SAVE_LOAD,    MENU_OPTION,        MENU_WORLD_MAP};
+    for (const int id : kGameScreens) {
+        setUIProcessEnable(id, false);
+        if (IMenuBase* screen = getScreen(id)) screen->leave();
+    }
 }
 
 void MenuMgr::Update(std::uint32_t milliseconds) {

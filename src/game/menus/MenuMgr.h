@@ -82,7 +82,8 @@ enum MenuScreen : int {
 /// It also listens to an attached movie that drives itself, passing its events and commands to the enabled screens.
 class MenuMgr final : public kelvor::IEventReceiver, public RenderQZ::EventListener {
 public:
-    /// Makes a screen object with its movie path, for MenuMgr::LoadSwf. A screen's class registers its maker.
+    /// Makes a screen object with its movie path, for MenuMgr::LoadSwf. Each screen's row in MenuMgr.cpp names the
+    /// maker of its own class; registerScreen puts another in its place.
     using ScreenMaker = std::unique_ptr<IMenuBase> (*)(const std::string& path);
 
     /// A switched-off screen is updated this many more times; the last of them unloads it.
@@ -111,11 +112,14 @@ public:
     bool isEnabled(int id) const;
     /// Sets the enabled flag alone, without loading, counting or closing: a screen so hidden shows again at once.
     void setEnabledFlag(int id, bool on);
-    /// Null before LoadSwf, or while the screen's class has not arrived.
+    /// Null before LoadSwf, or when the screen's maker was registered as null.
     IMenuBase* getScreen(int id) const;
+    /// Closes the in-game menu, its pages and the conversation box, each forgetting that it was open: nothing of a
+    /// game that the player left stays over the title.
+    void closeGameScreens();
 
-    // The screens by class, in the order of their ids; null before LoadSwf, or while the screen's class has not
-    // arrived. A screen's getter and maker are defined in MenuMgr.cpp when its class arrives.
+    // The screens by class, in the order of their ids; null before LoadSwf, or when another class was registered
+    // for the screen.
     UI_Joystick* Get_Joystic() const;
     UI_MapTitle* Get_MapTitle() const;
     UI_Battle* Get_UIBattle() const;

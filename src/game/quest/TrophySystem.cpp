@@ -136,7 +136,9 @@ bool CTrophyProc::DoTrophySave() const {
     platform::ByteWriter contents;
     contents.write<std::int32_t>(kFileVersion);
     for (std::uint8_t done : trophyDone) contents.write<std::uint8_t>(done);
-    return platform::replaceFile(platform::saveFolder() + "/" + kFileName, contents.bytes());
+    const bool saved = platform::replaceFile(platform::saveFolder() + "/" + kFileName, contents.bytes());
+    if (!saved && saveFailed) saveFailed();
+    return saved;
 }
 
 void CTrophyProc::DoThophLoad() {

@@ -74,6 +74,8 @@ public:
     static std::string PopupText(const tQuestTrophy& trophy);
     /// Tells a platform achievement service of a trophy; this system has none.
     std::function<void(std::uint32_t index)> notifyTrophy;
+    /// Tells the player that the trophy file was not written (DoTrophySave calls it).
+    std::function<void()> saveFailed;
 
     std::uint32_t totalScore = 0;
     std::array<tQuestTrophy, kTrophyCount> trophies{};

@@ -34,6 +34,13 @@ bool isDamaged(const std::vector<std::byte>& file, std::string* why) {
     return !isClearedSlot(file) && !decodeSlot(file, why);
 }
 
+constexpr int kKeptCopies = 9;
+
+/// The name of the n-th copy of a damaged slot, from 1.
+std::string keptCopy(const std::string& path, int copy) {
+    return copy == 1 ? path + ".damaged" : path + ".damaged." + std::to_string(copy);
+}
+
 /// A damaged slot is kept beside its file, as "<file>.damaged" (or ".damaged.2" and on when that is taken), before
 /// anything replaces it: what a player had is never gone without a trace. One that cannot be read cannot be kept, so
 /// it is replaced only when the player asked for it. False, with nothing replaced, when the slot must stay.
@@ -49,10 +56,8 @@ bool keepDamaged(const std::string& path, Replacing who) {
     }
     std::string why;
     if (file.outcome == platform::FileRead::Outcome::Missing || !isDamaged(file.bytes, &why)) return true;
-    constexpr int kCopies = 9;
-    std::string kept = path + ".damaged";
-    for (int copy = 2; copy <= kCopies && std::filesystem::exists(kept); ++copy)
-        kept = path + ".damaged." + std::to_string(copy);
+    std::string kept = keptCopy(path, 1);
+    for (int copy = 2; copy <= kKeptCopies && std::filesystem::exists(kept); ++copy) kept = keptCopy(path, copy);
     if (!platform::replaceFile(kept, file.bytes)) {
         gameError("%s: does not read (%s) and cannot be kept; it is not replaced", path.c_str(), why.c_str());
         return false;
@@ -71,6 +76,14 @@ bool replaceSlot(int slot, std::span<const std::byte> bytes, Replacing who) {
 }
 
 }  // namespace
+
+std::vector<std::string> slotFiles(int slot) {
+    const std::string path = slotPath(slot);
+    if (path.empty()) return {};
+    std::vector<std::string> files = {path};
+    for (int copy = 1; copy <= kKeptCopies; ++copy) files.push_back(keptCopy(path, copy));
+    return files;
+}
 
 bool writeSlot(int slot, const SlotContents& contents, Replacing who) {
     return replaceSlot(slot, encodeSlot(contents), who);

@@ -21,6 +21,8 @@ inline constexpr int kAutosaveSlot = 0;
 [[nodiscard]] std::string GetSaveFilePath(std::string_view fileName);
 /// Empty for a slot outside 0 to 3.
 [[nodiscard]] std::string slotPath(int slot);
+/// Every file that saving the slot may replace: the slot's own and the copies that keep a damaged one beside it.
+[[nodiscard]] std::vector<std::string> slotFiles(int slot);
 
 /// What stands in a slot, as the save and load screens tell it.
 enum class SlotState {

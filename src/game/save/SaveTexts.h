@@ -19,5 +19,7 @@ inline constexpr int FolderUnwritable = 2591;
 inline constexpr int LoadFailed = 2592;
 inline constexpr int SaveOverDamaged = 2593;
 inline constexpr int SaveIntoAutosave = 2594;
+/// The options, the tutorials' record or the trophies could not be written.
+inline constexpr int ProgressNotSaved = 2595;
 
 }  // namespace save::texts

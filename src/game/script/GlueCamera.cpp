@@ -23,7 +23,8 @@ using LuaGlue::checkString;
 using LuaGlue::pushVector;
 using vector3df = kelvor::core::vector3df;
 
-/// Degrees to radians with the value of π that the cameras have always used, in double precision.
+/// Degrees to radians with π to nine places, in double precision: the cut-scene orbits and turns of the level scripts
+/// end where that value takes them, and the cut scenes' framing depends on it.
 constexpr double kPi = 3.141592654;
 /// How far ahead "SetCameraDir" puts the look target.
 constexpr float kLookDistance = 100000;

@@ -82,14 +82,14 @@ int SetCameraFarClip(lua_State* L) {
 }
 
 int SetCamDefaultDist(lua_State* L) {
-    game().mutableCameras().followDistance = checkFloat(L, 1);
+    game().mutableCameras().followSetting.distance = checkFloat(L, 1);
     return 0;
 }
 
 int SetCamDefaultOffset(lua_State* L) {
     const float along = checkFloat(L, 1);
     const float up = checkFloat(L, 2);
-    game().mutableCameras().followOffset = {along, 0, up};
+    game().mutableCameras().followSetting.offset = {along, 0, up};
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/battle/CBattleManager.h"
 #include "game/characters/CPartySystem.h"
+#include "game/data/GameLog.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
 #include "game/script/LuaGlue.h"
@@ -31,7 +32,13 @@ int AddStartQuest(lua_State* L) {
 }
 
 int SetGameState(lua_State* L) {
-    game().Set_Child_State(static_cast<StateCode>(static_cast<std::int8_t>(LuaGlue::checkInt(L, 1))));
+    const std::int32_t state = LuaGlue::checkInt(L, 1);
+    // A state that the machine lacks would have no update and no way out: the game would stay there for good.
+    if (!isStateCode(state)) {
+        gameWarning("SetGameState: the game has no state %d; the request is refused", static_cast<int>(state));
+        return 0;
+    }
+    game().Set_Child_State(static_cast<StateCode>(state));
     return 0;
 }
 

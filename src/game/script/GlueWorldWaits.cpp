@@ -42,8 +42,9 @@ int WaitAniEvent(lua_State* L) {
     if (index == kCinematicCamera) {
         const CCinematicCamera* camera = GameState::GetInstance()->cameras().cinematic.get();
         if (!camera || !camera->IsAnimating()) {
-            // The state is set before the camera is asked, as scripts have always seen it; a wait that goes on to
-            // yield sets it once the yield is sure.
+            // The record is marked waiting before the camera is asked, so a call that returns at once, with no camera
+            // animation playing, still leaves the mark for the script manager's next look at the record. A wait that
+            // goes on to yield marks it once the yield is sure.
             if (record->thread == L && !record->stopped) {
                 record->state = SCRIPT_WAIT_EVENT;
                 record->waitKind = WAIT_ANI_EVENT;

@@ -28,13 +28,15 @@ bool CShadowGridMap::CreateSGM(const char* path) {
     std::uint8_t header[kHeaderSize];
     if (std::fread(header, 1, sizeof header, file.get()) != sizeof header || word(header) != Version) return false;
     const std::uint32_t width = word(header + 4), height = word(header + 8), bits = word(header + 12);
-    // The size in 64 bits: width x height x bits overflows 32 bits long before a file is that large.
-    const std::uint64_t cellBits = std::uint64_t(width) * height * bits;
-    const std::uint64_t bytes = cellBits / 8;
     std::fseek(file.get(), 0, SEEK_END);
     const long end = std::ftell(file.get());
-    if (bits > MaxBitsPerCell || end < 0 || bytes > static_cast<std::uint64_t>(end) - kHeaderSize ||
-        bytes > std::numeric_limits<std::size_t>::max()) {
+    // The count of cells fits 64 bits, but times the bits of a cell it may not: it is held to the bits that the file
+    // has room for before it is multiplied.
+    const std::uint64_t cellCount = std::uint64_t(width) * height;
+    const std::uint64_t roomBits = end < 0 ? 0 : (static_cast<std::uint64_t>(end) - kHeaderSize) * 8 + 7;
+    const bool fits = bits == 0 || cellCount <= roomBits / bits;
+    const std::uint64_t bytes = fits ? cellCount * bits / 8 : 0;
+    if (bits > MaxBitsPerCell || end < 0 || !fits || bytes > std::numeric_limits<std::size_t>::max()) {
         gameError("%s: a shadow grid of %u x %u cells of %u bits does not fit the file", path, width, height, bits);
         return false;
     }

@@ -23,11 +23,18 @@ std::string_view withoutFolder(std::string_view name, std::string_view folder) {
     return isPathSeparator(folder.back()) ? rest : name;
 }
 
+/// Every leading "./": a key made once must come out unchanged when made again, or no name would find it.
+std::string_view withoutCurrentFolders(std::string_view name) {
+    for (std::string_view rest = withoutFolder(name, "."); rest.size() < name.size(); rest = withoutFolder(name, "."))
+        name = rest;
+    return name;
+}
+
 }  // namespace
 
 std::string makeNameMapKey(std::string_view name, std::string_view workingDirectory) {
     std::string key;
-    for (const char c : withoutFolder(withoutFolder(name, "."), workingDirectory)) {
+    for (const char c : withoutFolder(withoutCurrentFolders(name), workingDirectory)) {
         if (!isPathSeparator(c)) {
             key += c;
         } else if (!key.ends_with('/')) {

@@ -1,5 +1,6 @@
 #include "kelvor/ps/ClassicModels.h"
 
+#include "kelvor/core/math/Math.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>
@@ -158,7 +159,7 @@ void PSpinModel::initPSpin(SParticle* first, SParticle* last) {
 
 void PSpinModel::applyPSpin(SParticle* first, SParticle* last) {
     for (SParticle* p = first; p != last; ++p) {
-        if (p->spinPeriod != 0) p->spinAngle += 6.2831855f / p->spinPeriod * m_timeStep;
+        if (p->spinPeriod != 0) p->spinAngle += 2 * core::PI / p->spinPeriod * m_timeStep;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "kelvor/ps/KNPSModels.h"
 
+#include "kelvor/core/math/Math.h"
 #include "kelvor/ps/ClassicModels.h"
 #include "platform/Numbers.h"
 
@@ -11,8 +12,6 @@
 namespace kelvor::ps {
 
 namespace {
-
-constexpr float Pi = 3.1415927f;
 
 /// x with the absolute variation v: x + v (2r - 1), the draw always taken.
 float varied(float x, float v, PSRandom& random) {
@@ -272,9 +271,9 @@ void KNPSSpinModel::initPSpin(KNPSParticle* first, KNPSParticle* last) {
         p->spinTime = variedIf(m_spinTime, m_spinVariation, getPRand());
         p->spinSpeed = p->spinTime * m_spinScale.constant;
         p->spinPivot = m_pivot * (p->size / p->baseSize);
-        const float phase = variedIf(m_phase, m_phaseVariation, getPRand()) * Pi / 180;
+        const float phase = variedIf(m_phase, m_phaseVariation, getPRand()) * core::PI / 180;
         switch (m_startAngleType) {
-        case 0: p->spinAngle = getPRand().Rand() * 2 * Pi; break;
+        case 0: p->spinAngle = getPRand().Rand() * 2 * core::PI; break;
         case 1: p->spinAngle = phase; break;
         case 2:
             p->spinAngle = phase + screenMotionAngle(p->velocity, view);
@@ -307,7 +306,7 @@ void KNPSSpinModel::applyPSpin(KNPSParticle* first, KNPSParticle* last) {
             continue;
         }
         p->spinSpeed = p->spinTime * m_spinScale.at(lifeFraction(*p), m_animationDatabase);
-        if (p->spinSpeed != 0) p->spinAngle += p->spinSpeed * Pi / 180 * m_timeStep;
+        if (p->spinSpeed != 0) p->spinAngle += p->spinSpeed * core::PI / 180 * m_timeStep;
     }
 }
 

@@ -9,10 +9,27 @@ const qb_string& permanent_string_cache::get(const qb_string& text) {
     return *m_strings.add(key, std::move(copy));
 }
 
-const qb_string& get_static_string(const qb_string& text) {
+const qb_string* permanent_string_cache::find(const qb_string& text) const {
+    const auto* interned = m_strings.lookup(&text);
+    return interned ? interned->get() : nullptr;
+}
+
+namespace {
+
+permanent_string_cache& static_strings() {
     // Never destroyed: other process-wide tables point into it, and the order of their deaths is not ours to choose.
     static auto* const cache = new permanent_string_cache;
-    return cache->get(text);
+    return *cache;
+}
+
+}  // namespace
+
+const qb_string& get_static_string(const qb_string& text) {
+    return static_strings().get(text);
+}
+
+const qb_string* find_static_string(const qb_string& text) {
+    return static_strings().find(text);
 }
 
 const qb_string& get_empty_name() {

@@ -16,6 +16,8 @@ public:
 class permanent_string_cache {
 public:
     const qb_string& get(const qb_string& text);
+    /// The copy of the text, or null when there is none.
+    const qb_string* find(const qb_string& text) const;
     void clear() { m_strings.clear(); }
     int size() const { return m_strings.size(); }
 
@@ -25,6 +27,8 @@ private:
 
 /// Interns a text for the life of the process.
 const qb_string& get_static_string(const qb_string& text);
+/// The text interned for the life of the process, or null when it is not.
+const qb_string* find_static_string(const qb_string& text);
 
 /// The permanent empty string: the name of everything that has none.
 const qb_string& get_empty_name();

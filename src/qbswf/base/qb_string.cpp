@@ -84,6 +84,7 @@ qb_string::qb_string(const char* bytes, int length) {
 
 qb_string::qb_string(const qb_string& other) : qb_string(other.c_str(), other.m_size) {
     m_hash = other.m_hash;
+    if (on_heap()) m_heap.characters = other.m_heap.characters;
 }
 
 qb_string::qb_string(qb_string&& other) noexcept {
@@ -91,6 +92,8 @@ qb_string::qb_string(qb_string&& other) noexcept {
 }
 
 void qb_string::take(qb_string& other) {
+    forget_place();
+    other.forget_place();
     std::memcpy(static_cast<void*>(&m_heap), &other.m_heap, std::max(sizeof m_heap, sizeof m_local));
     m_size = other.m_size;
     m_hash = other.m_hash;
@@ -104,6 +107,7 @@ qb_string& qb_string::operator=(const qb_string& other) {
     std::memcpy(data(), other.c_str(), static_cast<std::size_t>(m_size));
     count_copy(static_cast<std::size_t>(m_size));
     m_hash = other.m_hash;
+    if (on_heap()) m_heap.characters = other.m_heap.characters;
     return *this;
 }
 
@@ -148,7 +152,8 @@ void qb_string::move_to_heap(int capacity, int kept) {
     std::memcpy(block, c_str(), static_cast<std::size_t>(kept));
     count_copy(static_cast<std::size_t>(kept));
     if (on_heap()) free_internal(m_heap.text);
-    m_heap = {block, capacity};
+    forget_place();
+    m_heap = {block, capacity, UNCOUNTED};
 }
 
 bool qb_string::append(const char* bytes, int length) {
@@ -222,31 +227,73 @@ std::uint32_t string_hash_functor::operator()(const qb_string& key) const {
 }
 
 int qb_string::utf8_char_count(const char* bytes, int length) {
+    // Texts are mostly ASCII, whose runs are counted eight bytes at a time: bytes that are neither zero nor have their
+    // top bit set are characters of their own.
+    constexpr std::uint64_t LOW_BITS = 0x0101010101010101;
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
     int count = 0;
-    for (const char* cursor = bytes; cursor - bytes < length && decode_next_unicode_character(&cursor);) ++count;
+    const char* cursor = bytes;
+    while (cursor - bytes < length) {
+        for (std::uint64_t word; length - (cursor - bytes) >= 8; cursor += 8, count += 8) {
+            std::memcpy(&word, cursor, sizeof word);
+            if ((word & HIGH_BITS) != 0 || ((word - LOW_BITS) & ~word & HIGH_BITS) != 0) break;
+        }
+        if (cursor - bytes >= length || !decode_next_unicode_character(&cursor)) break;
+        ++count;
+    }
     return count;
 }
 
-std::uint32_t qb_string::utf8_char_at(int index) const {
-    const char* cursor = c_str();
-    std::uint32_t code = 0;
-    for (int i = 0; i <= index; ++i) {
-        code = decode_next_unicode_character(&cursor);
-        if (code == 0) break;
+int qb_string::utf8_length() const {
+    if (!on_heap()) return utf8_char_count(m_local, m_size);
+    if (m_heap.characters == UNCOUNTED) m_heap.characters = utf8_char_count(m_heap.text, m_size);
+    return m_heap.characters;
+}
+
+const char* qb_string::walk_characters(const char* from, int count) {
+    for (; count > 0 && decode_next_unicode_character(&from); --count) {
     }
-    return code;
+    return from;
+}
+
+int qb_string::utf8_offset(int index) const {
+    index = std::max(index, 0);
+    if (!on_heap()) return static_cast<int>(walk_characters(m_local, index) - m_local);
+    if (has_one_byte_characters()) return std::min(index, m_size);
+    const bool onwards = s_place.text == this && s_place.index <= index;
+    const text_place from = onwards ? s_place : text_place{this, 0, 0};
+    const char* const found = walk_characters(m_heap.text + from.offset, index - from.index);
+    const int offset = static_cast<int>(found - m_heap.text);
+    // Past the end the walk stops short of the index, which is then no character's.
+    if (offset < m_size) s_place = {this, index, offset};
+    return offset;
+}
+
+int qb_string::utf8_index(int offset) const {
+    offset = std::clamp(offset, 0, m_size);
+    if (!on_heap()) return utf8_char_count(m_local, offset);
+    if (has_one_byte_characters()) return offset;
+    const bool onwards = s_place.text == this && s_place.offset <= offset;
+    text_place place = onwards ? s_place : text_place{this, 0, 0};
+    for (const char* cursor = m_heap.text + place.offset;
+         cursor - m_heap.text < offset && decode_next_unicode_character(&cursor);) {
+        ++place.index;
+        place.offset = static_cast<int>(cursor - m_heap.text);
+    }
+    s_place = place;
+    return place.index;
+}
+
+std::uint32_t qb_string::utf8_char_at(int index) const {
+    if (index < 0) return 0;
+    const char* cursor = c_str() + utf8_offset(index);
+    return decode_next_unicode_character(&cursor);
 }
 
 qb_string qb_string::utf8_substring(int start, int end) const {
-    const char* cursor = c_str();
-    int index = 0;
-    const auto walk_to = [&](int target) {
-        while (index < target && decode_next_unicode_character(&cursor)) ++index;
-        return cursor;
-    };
-    const char* first = walk_to(start);
-    const char* last = walk_to(end);
-    return {first, static_cast<int>(last - first)};
+    const int first = utf8_offset(start);
+    const char* last = end > start ? walk_characters(c_str() + first, end - std::max(start, 0)) : c_str() + first;
+    return {c_str() + first, static_cast<int>(last - (c_str() + first))};
 }
 
 qb_string qb_string::utf8_to_lower() const {

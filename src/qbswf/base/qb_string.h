@@ -27,7 +27,10 @@ public:
     qb_string(const qb_string& other);
     qb_string(qb_string&& other) noexcept;
     ~qb_string() {
-        if (on_heap()) free_internal(m_heap.text);
+        if (on_heap()) {
+            forget_place();
+            free_internal(m_heap.text);
+        }
     }
 
     qb_string& operator=(const qb_string& other);
@@ -43,7 +46,10 @@ public:
     /// The bytes, for writing.
     char* data() {
         m_hash = NO_HASH;
-        return on_heap() ? m_heap.text : m_local;
+        if (!on_heap()) return m_local;
+        m_heap.characters = UNCOUNTED;
+        forget_place();
+        return m_heap.text;
     }
 
     /// Bytes beyond the old length are left for the caller to fill. A length past MAX_SIZE gives MAX_SIZE.
@@ -90,7 +96,13 @@ public:
 
     /// The number of characters that start within the first `length` bytes.
     static int utf8_char_count(const char* bytes, int length);
-    int utf8_length() const { return utf8_char_count(c_str(), m_size); }
+    /// A long text keeps its count once it has been counted, until it changes.
+    int utf8_length() const;
+    /// The byte at which character `index` starts: the end of the text past its last. And the other way, the number
+    /// of characters that start before byte `offset`. A text of one byte a character answers both at once; a long
+    /// text of others remembers the place last asked for, so that a walk through it in order costs only its steps.
+    int utf8_offset(int index) const;
+    int utf8_index(int offset) const;
     /// 0 past the end.
     std::uint32_t utf8_char_at(int index) const;
     /// The characters from `start` up to but not including `end`.
@@ -110,6 +122,23 @@ private:
     static constexpr int MAX_LOCAL_SIZE = 14;
     static constexpr std::uint32_t NO_HASH = 0xFFFFFF;
     static constexpr std::uint32_t HASH_SIGN = 0x800000;
+    static constexpr int UNCOUNTED = -1;
+
+    /// The place in a long text that was last found: character `index` starts at byte `offset`. One for the whole
+    /// player, which runs on one thread: a text that changes or goes lets it go.
+    struct text_place {
+        const qb_string* text;
+        int index;
+        int offset;
+    };
+    static inline text_place s_place{nullptr, 0, 0};
+    void forget_place() const {
+        if (s_place.text == this) s_place.text = nullptr;
+    }
+    /// Whether each character of the text is one byte, so that an index is an offset.
+    bool has_one_byte_characters() const { return utf8_length() == m_size; }
+    /// From a place where a character starts, the place `count` characters on, or where the text ends.
+    static const char* walk_characters(const char* from, int count);
 
     bool on_heap() const { return m_size > MAX_LOCAL_SIZE; }
     void compute_hashi() const;
@@ -124,6 +153,8 @@ private:
     struct heap_block {
         char* text;
         int capacity;  ///< In bytes, the terminator's included.
+        /// The characters of the text, or UNCOUNTED.
+        mutable int characters;
     };
     union {
         char m_local[MAX_LOCAL_SIZE + 1] = {};

@@ -26,6 +26,7 @@ ref_counted::~ref_counted() {
 void ref_counted::detach_weak_proxy() const {
     if (weak_proxy* proxy = std::exchange(m_weak_proxy, nullptr)) {
         proxy->m_alive = false;
+        if (proxy->m_listed) ++weak_proxy::s_deaths;
         proxy->drop_ref();
     }
 }

@@ -3,6 +3,7 @@
 #include "qbswf/base/memory.h"
 
 #include <cassert>
+#include <cstdint>
 #include <functional>
 
 namespace qbswf {
@@ -16,12 +17,20 @@ public:
     }
     bool is_alive() const { return m_alive; }
 
+    /// A list that counts its objects marks their proxies, and learns from deaths() that one of them may have gone.
+    void mark_listed() { m_listed = true; }
+    /// How many objects with marked proxies have gone; it only grows.
+    static std::int64_t deaths() { return s_deaths; }
+
 private:
     friend class ref_counted;
     void destroy();
 
+    static inline std::int64_t s_deaths = 0;
+
     int m_ref_count = 1;
     bool m_alive = true;
+    bool m_listed = false;
 };
 
 /// Base of the player's shared objects. One is born with no reference; the smart_ptr that drops the last destroys it.

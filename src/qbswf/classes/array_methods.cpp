@@ -2,6 +2,7 @@
 #include "qbswf/classes/slice_bounds.h"
 #include "qbswf/script/as_function.h"
 #include "qbswf/script/call_method.h"
+#include "qbswf/script/script_budget.h"
 #include "qbswf/timeline/player.h"
 
 #include <algorithm>
@@ -23,14 +24,27 @@ as_array& result_array(const fn_call& call) {
     return *result;
 }
 
-void push_arguments(as_array& target, const fn_call& call) {
-    for (int i = 0; i < call.arg_count; ++i) target.push(call.arg(i));
+/// False when the array could not take them all.
+bool push_arguments(as_array& target, const fn_call& call) {
+    for (int i = 0; i < call.arg_count; ++i) {
+        if (!target.push(call.arg(i))) return false;
+    }
+    return true;
 }
 
-void append_range(as_array& target, as_array& source, int start, int end) {
+/// What a sort weighs: a merge sort compares about n log2 n pairs.
+std::int64_t sorting_work(int count) {
+    std::int64_t work = count;
+    for (int width = 1; width < count; width *= 2) work += count;
+    return work;
+}
+
+/// False, with nothing copied, when the target can't grow.
+bool append_range(as_array& target, as_array& source, int start, int end) {
     const int offset = target.size() - start;
-    if (!target.grow_to(offset + end)) return;
+    if (!target.grow_to(offset + end)) return false;
     for (int i = start; i < end; ++i) target.elements()[offset + i] = source.elements()[i];
+    return true;
 }
 
 bool comes_before(const as_value& a, const as_value& b, int flags) {
@@ -79,6 +93,7 @@ void as_global_array_ctor(const fn_call& call) {
     as_array& result = result_array(call);
     if (call.arg_count == ARRAY_LITERAL_CALL && call.first_arg_index == ARRAY_LITERAL_CALL) {
         const int wanted = call.env->pop().to_int();
+        // The values leave the stack whether or not the array takes them.
         for (int count = std::min(wanted, call.env->stack.size_above_floor()); count > 0; --count) {
             result.push(call.env->pop());
         }
@@ -114,21 +129,27 @@ void as_array_pop(const fn_call& call) {
 
 void as_array_shift(const fn_call& call) {
     as_array* self = this_array(call);
-    if (self && self->get_member(0, call.result)) self->elements().remove(0);
+    if (!self || !script_budget::pay_for_elements(self->size())) return;
+    if (self->get_member(0, call.result)) self->elements().remove(0);
 }
 
 void as_array_unshift(const fn_call& call) {
     as_array* self = this_array(call);
     if (!self) return;
     const int old_count = self->size();
-    push_arguments(*self, call);
+    if (!script_budget::pay_for_elements(old_count) || !push_arguments(*self, call)) {
+        self->elements().truncate(old_count);
+        return;
+    }
     array<as_value>& elements = self->elements();
     std::rotate(elements.begin(), elements.begin() + std::min(old_count, elements.size()), elements.end());
     as_array_length(call);
 }
 
 void as_array_reverse(const fn_call& call) {
-    if (as_array* self = this_array(call)) std::reverse(self->elements().begin(), self->elements().end());
+    as_array* self = this_array(call);
+    if (self && script_budget::pay_for_elements(self->size()))
+        std::reverse(self->elements().begin(), self->elements().end());
 }
 
 /// Arguments that are not arrays are left out.
@@ -165,7 +186,11 @@ void as_array_splice(const fn_call& call) {
     const int start = position(first);
     const int end = call.arg_count > 1 ? std::max(start, position(first + removed_count)) : count;
 
-    append_range(result_array(call), *self, start, end);
+    // The removed elements are paid for as they are copied; those after them move, once or twice.
+    const int moved = (count - end) * (start < count && !item.is_undefined() ? 2 : 1);
+    if (!script_budget::pay_for_elements(moved)) return;
+    // All or nothing: the removed elements reach the result before they leave the array.
+    if (!append_range(result_array(call), *self, start, end)) return;
     array<as_value>& elements = self->elements();
     std::move(elements.begin() + end, elements.end(), elements.begin() + start);
     elements.truncate(count - (end - start));
@@ -176,6 +201,7 @@ void as_array_sort(const fn_call& call) {
     as_array* self = this_array(call);
     if (!self) return;
     call.result->set_as_object(self);
+    if (!script_budget::pay_for_elements(sorting_work(self->size()))) return;
 
     if (!call.arg(0).is_function()) {
         const int flags = call.arg(0).to_int();

@@ -4,6 +4,7 @@
 #include "qbswf/base/log.h"
 #include "qbswf/script/as_function.h"
 #include "qbswf/script/builtin_methods.h"
+#include "qbswf/script/script_budget.h"
 
 #include <algorithm>
 
@@ -18,15 +19,15 @@ bool as_array::grow_to(int length) {
         log_error("error: an array can't have more than %d elements\n", MAX_LENGTH);
         return false;
     }
-    if (length > size()) m_elements.resize(length);
+    if (length <= size()) return true;
+    if (!script_budget::pay_for_elements(length - size())) return false;
+    m_elements.resize(length);
     return true;
 }
 
-void as_array::push(const as_value& value) {
-    if (value.get_property_target())
-        push(as_value(value));
-    else
-        set_member(size(), value);
+bool as_array::push(const as_value& value) {
+    if (value.get_property_target()) return push(as_value(value));
+    return set_member(size(), value);
 }
 
 void as_array::pop(as_value* out) {
@@ -37,6 +38,7 @@ void as_array::pop(as_value* out) {
 
 qb_string as_array::join(const qb_string& separator) const {
     qb_string text;
+    if (!script_budget::pay_for_elements(size())) return text;
     for (int i = 0; i < size(); ++i) {
         if (i > 0) text += separator;
         text += m_elements[i].to_qb_string();
@@ -83,6 +85,7 @@ bool as_array::get_member(int index, as_value* out) {
 
 void as_array::enumerate(as_environment* env) {
     as_object::enumerate(env);
+    if (!script_budget::pay_for_elements(size())) return;
     for (int index = 0; index < size(); ++index) env->push(index);
 }
 

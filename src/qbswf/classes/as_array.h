@@ -16,12 +16,15 @@ public:
 
     int size() const { return m_elements.size(); }
     array<as_value>& elements() { return m_elements; }
-    void push(const as_value& value);
+    /// False when the array can't grow: it is as long as it may be, or the script's budget can't pay for it.
+    bool push(const as_value& value);
     /// Leaves `out` alone when the array is empty.
     void pop(as_value* out);
-    /// False when `length` is beyond the limit. New elements are undefined.
+    /// False when `length` is beyond the limit, or the script's budget can't pay for the new elements, which are
+    /// undefined.
     bool grow_to(int length);
-    /// The string elements with the separator between them; every other element counts as empty.
+    /// The string elements with the separator between them; every other element counts as empty. Empty when the
+    /// script's budget can't pay for the walk.
     qb_string join(const qb_string& separator) const;
     /// True for a name of decimal digits, and for the empty name.
     static bool is_index(const qb_string& name);

@@ -1,12 +1,15 @@
 #include "qbswf/classes/as_broadcaster.h"
 
+#include "qbswf/base/log.h"
 #include "qbswf/script/as_environment.h"
 #include "qbswf/script/as_function.h"
 #include "qbswf/script/call_method.h"
+#include "qbswf/script/script_budget.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/root.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace qbswf {
 namespace {
@@ -48,17 +51,21 @@ void as_listener::broadcast(const fn_call& call) {
     for (int i = 0; i < call.arg_count; ++i) values.push_back(call.arg(i));
     if (values.empty()) values.push_back(as_value());
     if (m_busy) {
-        m_pending.push(values);
+        if (m_pending.size() < MAX_PENDING) return m_pending.push(values);
+        if (!std::exchange(m_dropped_logged, true)) {
+            log_error("error: a broadcaster has %d messages waiting; the next are dropped\n", MAX_PENDING);
+        }
         return;
     }
     const smart_ptr<as_listener> held = this;
     m_busy = true;
     deliver(call.env, values.data(), values.size());
-    while (m_pending.size() > 0) {
+    while (m_pending.size() > 0 && !script_budget::running_is_spent()) {
         const array<as_value> next = m_pending.front();
         deliver(call.env, next.data(), next.size());
         m_pending.pop();
     }
+    while (m_pending.size() > 0) m_pending.pop();
     m_busy = false;
 }
 

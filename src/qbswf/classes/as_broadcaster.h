@@ -8,9 +8,13 @@
 namespace qbswf {
 
 /// The "_listeners" member of a broadcasting object. A message sent while one is being delivered waits its turn.
+///
+/// Delivering stops once the script's budget is spent, and the messages still waiting are dropped with the run that
+/// sent them. No more than MAX_PENDING wait at once: one sent past that is dropped, which each list logs once.
 class as_listener : public as_object {
 public:
     static constexpr as_class_id CLASS_ID = AS_LISTENER;
+    static constexpr int MAX_PENDING = 4096;
     explicit as_listener(player* owner) : as_object(owner) {}
     bool is(int class_id) const override { return class_id == CLASS_ID || class_id == AS_OBJECT; }
 
@@ -33,6 +37,7 @@ private:
 
     listener m_listeners;
     bool m_busy = false;
+    bool m_dropped_logged = false;
     qb_queue<array<as_value>> m_pending;
 };
 

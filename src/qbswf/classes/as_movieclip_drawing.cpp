@@ -5,6 +5,8 @@
 #include "qbswf/classes/as_movieclip.h"
 #include "qbswf/script/as_environment.h"
 #include "qbswf/shape/canvas.h"
+#include "qbswf/shape/tesselate.h"
+#include "qbswf/timeline/player.h"
 #include "qbswf/timeline/root.h"
 #include "qbswf/timeline/sprite_instance.h"
 
@@ -51,6 +53,31 @@ void transform_point(const fn_call& call, bool to_global) {
     const point moved = to_global ? world.transform(local) : world.transform_by_inverse(local);
     given->set_member("x", as_value(static_cast<double>(moved.x / TWIPS)));
     given->set_member("y", as_value(static_cast<double>(moved.y / TWIPS)));
+}
+
+/// A drawing call weighs what the shape gains, which every later drawing of it costs: an edge or a path weighs an
+/// action, a curve the pieces that it is cut into on the stage at a pixel's accuracy. A call that the frame's scripts
+/// cannot pay for draws nothing.
+bool pay_for_drawing(const fn_call& call, std::int64_t weight) {
+    player* owner = call.get_player();
+    return !owner || owner->get_script_budget().pay_for_work(weight);
+}
+
+std::int64_t pieces_of_curve(const fn_call& call, sprite_instance& clip, const canvas& drawing, point control,
+                             point anchor) {
+    const root* stage_root = call.get_root();
+    const matrix& world = clip.get_world_matrix();
+    rect stage;
+    if (stage_root) {
+        const float width = static_cast<float>(stage_root->get_movie_width()) * TWIPS;
+        const float height = static_cast<float>(stage_root->get_movie_height()) * TWIPS;
+        stage = {-width, 2 * width, -height, 2 * height};
+    }
+    std::int64_t pieces = 0;
+    tesselate::flatten_curve(
+        world.transform(point{drawing.get_pen_x(), drawing.get_pen_y()}), world.transform(control),
+        world.transform(anchor), TWIPS, [&pieces](point) { ++pieces; }, stage_root ? &stage : nullptr);
+    return pieces;
 }
 
 }  // namespace
@@ -120,7 +147,7 @@ void sprite_stop_drag(const fn_call& call) {
 void sprite_begin_fill(const fn_call& call) {
     const held_clip clip = sprite_getptr(call);
     canvas* drawing = clip ? clip->get_canvas() : nullptr;
-    if (!drawing) return;
+    if (!drawing || !pay_for_drawing(call, 1)) return;
     int color = 0;
     int alpha = 255;
     if (call.arg_count >= 1) color = call.arg(0).to_int();
@@ -139,22 +166,27 @@ void sprite_end_fill(const fn_call& call) {
 void sprite_line_to(const fn_call& call) {
     const held_clip clip = sprite_getptr(call);
     canvas* drawing = clip ? clip->get_canvas() : nullptr;
-    if (drawing && call.arg_count >= 2) drawing->line_to(twips_argument(call, 0), twips_argument(call, 1));
+    if (drawing && call.arg_count >= 2 && pay_for_drawing(call, 1)) {
+        drawing->line_to(twips_argument(call, 0), twips_argument(call, 1));
+    }
 }
 
 void sprite_move_to(const fn_call& call) {
     const held_clip clip = sprite_getptr(call);
     canvas* drawing = clip ? clip->get_canvas() : nullptr;
-    if (drawing && call.arg_count >= 2) drawing->move_to(twips_argument(call, 0), twips_argument(call, 1));
+    if (drawing && call.arg_count >= 2 && pay_for_drawing(call, 1)) {
+        drawing->move_to(twips_argument(call, 0), twips_argument(call, 1));
+    }
 }
 
 void sprite_curve_to(const fn_call& call) {
     const held_clip clip = sprite_getptr(call);
     canvas* drawing = clip ? clip->get_canvas() : nullptr;
-    if (drawing && call.arg_count >= 4) {
-        drawing->curve_to(twips_argument(call, 0), twips_argument(call, 1), twips_argument(call, 2),
-                          twips_argument(call, 3));
-    }
+    if (!drawing || call.arg_count < 4) return;
+    const point control{twips_argument(call, 0), twips_argument(call, 1)};
+    const point anchor{twips_argument(call, 2), twips_argument(call, 3)};
+    if (!pay_for_drawing(call, pieces_of_curve(call, *clip, *drawing, control, anchor))) return;
+    drawing->curve_to(control.x, control.y, anchor.x, anchor.y);
 }
 
 void sprite_clear(const fn_call& call) {
@@ -164,7 +196,7 @@ void sprite_clear(const fn_call& call) {
 void sprite_line_style(const fn_call& call) {
     const held_clip clip = sprite_getptr(call);
     canvas* drawing = clip ? clip->get_canvas() : nullptr;
-    if (!drawing) return;
+    if (!drawing || !pay_for_drawing(call, 1)) return;
     if (call.arg_count == 0) {
         drawing->set_line_style(0, rgba{0, 0, 0, 255});
         drawing->add_path(false);

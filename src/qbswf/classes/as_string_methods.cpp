@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace qbswf {
 namespace {
@@ -40,28 +41,38 @@ void search(const fn_call& call, bool last) {
     const auto start = static_cast<std::size_t>(std::max(call.arg(1).to_int(), 0));
     const std::size_t match = last ? text.rfind(pattern) : text.find(pattern, start);
     const bool found = call.arg_count > 0 && match != text.npos && match >= start;
-    call.result->set_int(found ? qb_string::utf8_char_count(text.data(), static_cast<int>(match)) : -1);
+    call.result->set_int(found ? text_of(call).utf8_index(static_cast<int>(match)) : -1);
 }
 
 void split_into_characters(const qb_string& text, int limit, as_array& pieces) {
     const char* cursor = text.c_str();
     for (int count = 0; count < limit; ++count) {
         const std::uint32_t code = decode_next_unicode_character(&cursor);
-        if (code == 0) return;
-        pieces.push(text_of_character(code));
+        if (code == 0 || !pieces.push(text_of_character(code))) return;
     }
 }
 
-/// A separator at the very end adds no empty piece.
+/// The first match of the separator from `cursor` on that starts where a character does, or the end of the text; the
+/// cursor is left there.
+const char* next_separator(std::string_view text, std::string_view separator, const char*& cursor) {
+    const char* const end = text.data() + text.size();
+    for (;;) {
+        const std::size_t found = text.find(separator, static_cast<std::size_t>(cursor - text.data()));
+        const char* const match = found == text.npos ? end : text.data() + found;
+        while (cursor < match) decode_next_unicode_character(&cursor);
+        // Past it, the match began inside a character.
+        if (cursor == match) return match;
+    }
+}
+
+/// A separator at the very end adds no empty piece. The text ends at its first zero byte.
 void split_at_separator(const qb_string& text, const qb_string& separator, int limit, as_array& pieces) {
-    const auto is_separator = [&](const char* at) {
-        return std::strncmp(at, separator.c_str(), separator.view().size()) == 0;
-    };
+    const std::string_view characters(text.c_str());
     const char* cursor = text.c_str();
     for (int count = 0; count < limit; ++count) {
         const char* const piece = cursor;
-        while (*cursor != '\0' && !is_separator(cursor)) decode_next_unicode_character(&cursor);
-        pieces.push(qb_string(piece, static_cast<int>(cursor - piece)));
+        next_separator(characters, separator.view(), cursor);
+        if (!pieces.push(qb_string(piece, static_cast<int>(cursor - piece)))) return;
         if (*cursor != '\0') cursor += separator.size();
         if (*cursor == '\0') return;
     }

@@ -118,6 +118,12 @@ qb_string* as_object::own_text_member(const qb_string& name) {
     return stored && !(stored->get_flags() & as_value::READ_ONLY) ? stored->owned_text() : nullptr;
 }
 
+as_value* as_object::plain_member(const qb_string& name) {
+    if (m_watches || get_builtin(METHODS_OBJECT, name, nullptr)) return nullptr;
+    as_value* stored = m_members.lookup(&name);
+    return stored && !stored->is_property() && !(stored->get_flags() & as_value::READ_ONLY) ? stored : nullptr;
+}
+
 void as_object::own_text_grown(const qb_string& name) {
     as_value* stored = m_members.lookup(&name);
     if (!stored) return;

@@ -86,6 +86,11 @@ public:
     qb_string* own_text_member(const qb_string& name);
     void own_text_grown(const qb_string& name);
 
+    /// The own member `name`, when reading it and storing over it are plain copies of a value: no built-in method
+    /// answers the name, and no getter, setter, watch or read-only flag stands in the way. Null otherwise. Only for an
+    /// object of this class itself, whose reads and writes no subclass redefines.
+    as_value* plain_member(const qb_string& name);
+
     /// Sets a member that `for..in` does not see.
     void builtin_member(const qb_string& name, as_value value);
     void builtin_member(const qb_string& name, as_c_function_ptr native);

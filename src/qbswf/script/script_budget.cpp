@@ -16,6 +16,7 @@ void script_budget::refill(int weight) {
     m_allowance = weight;
     m_abandoned = 0;
     m_bytes_charged = 0;
+    m_elements_charged = 0;
     take_note();
 }
 
@@ -36,6 +37,28 @@ bool script_budget::charge_copies() {
     return false;
 }
 
+bool script_budget::take(std::int64_t weight) {
+    if (weight > m_left) {
+        abandon();
+        return false;
+    }
+    m_left -= static_cast<int>(weight);
+    return true;
+}
+
+bool script_budget::pay_for_work(std::int64_t weight) {
+    return m_frame_depth == 0 || weight <= 0 || take(weight);
+}
+
+bool script_budget::pay_for_elements(std::int64_t elements) {
+    script_budget* const budget = s_running;
+    if (!budget || elements <= 0) return true;
+    const std::int64_t weight = (elements + ELEMENTS_PER_ACTION - 1) / ELEMENTS_PER_ACTION;
+    if (!budget->take(weight)) return false;
+    budget->m_elements_charged += weight;
+    return true;
+}
+
 bool script_budget::reported_handlers::first_time(int start, refusal reason) {
     if (m_reported.size() >= MAX_REPORTED) return false;
     return m_reported.insert({start, reason}).second;
@@ -43,7 +66,8 @@ bool script_budget::reported_handlers::first_time(int start, refusal reason) {
 
 script_budget::spending script_budget::spent() const {
     const std::int64_t weight = m_allowance - std::int64_t{m_left} - m_abandoned;
-    return {weight - m_bytes_charged / BYTES_PER_ACTION, m_bytes_charged};
+    return {weight - m_bytes_charged / BYTES_PER_ACTION - m_elements_charged, m_bytes_charged,
+            m_elements_charged * ELEMENTS_PER_ACTION};
 }
 
 }  // namespace qbswf

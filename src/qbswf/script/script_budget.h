@@ -11,15 +11,18 @@ namespace qbswf {
 /// What the scripts of one movie may do in one frame, so that no script, however long, holds the frame.
 ///
 /// An action weighs one, and every BYTES_PER_ACTION bytes that strings copy weigh one more: an action that copies a
-/// large text costs what it takes. The runs of one frame (its scripts, clip events, intervals and the calls that they
-/// make) share FRAME_WEIGHT. A run that the host starts between frames, which the host means to finish, has
-/// HOST_RUN_WEIGHT for itself. Once the weight is spent, the run in progress is abandoned where it stands, and no
-/// other starts before the next frame.
+/// large text costs what it takes; every element, argument or listener that a native method touches, creates or moves
+/// weighs one as well, so that one call over a long array costs what it does. The runs of one frame (its scripts, clip
+/// events, intervals and the calls that they make) share FRAME_WEIGHT. A run that the host starts between frames, which
+/// the host means to finish, has HOST_RUN_WEIGHT for itself. Once the weight is spent, the run in progress is abandoned
+/// where it stands, and no other starts before the next frame.
 class script_budget {
 public:
     static constexpr int FRAME_WEIGHT = 250'000;
     static constexpr int HOST_RUN_WEIGHT = 5'000'000;
     static constexpr int BYTES_PER_ACTION = 256;
+    /// Copying, moving or making an element costs about what a plain action does.
+    static constexpr int ELEMENTS_PER_ACTION = 1;
 
     /// Why a run was given up; each handler is logged once for each.
     enum class refusal { SPENT, SKIPPED, TEXT_TOO_LONG, UNCAUGHT_THROW };
@@ -28,6 +31,8 @@ public:
     struct spending {
         std::int64_t actions = 0;
         std::int64_t bytes = 0;
+        /// What native methods were charged for.
+        std::int64_t elements = 0;
     };
 
     /// The root calls these around each frame; runs in between draw on one refill. They nest, and only the outermost
@@ -55,6 +60,15 @@ public:
         }
         return charge_copies();
     }
+    /// A native method asks this before it touches `elements` elements, arguments or listeners. True when the run in
+    /// progress can pay, which it then does; false when it cannot, and the run is given up: the method then leaves its
+    /// work undone, so that no single call holds the frame. A call from the host outside any run weighs nothing.
+    static bool pay_for_elements(std::int64_t elements);
+    /// True while a run is in progress whose budget is spent: native code that calls scripts in a loop stops.
+    static bool running_is_spent() { return s_running && s_running->is_spent(); }
+    /// The interpreter names the budget of its outermost run while that run lasts; null between runs.
+    static void set_running(script_budget* budget) { s_running = budget; }
+
     /// Gives up what is left.
     void abandon() {
         if (m_left > 0) m_abandoned += m_left;
@@ -76,11 +90,23 @@ public:
     /// Since the last begin_frame() or, between frames, the last begin_run().
     spending spent() const;
 
+    /// Inside a frame, the native work that one action sets going (the frames that a jump replays, the pieces that a
+    /// drawing call adds), weighed as so many actions: true, and charged, when what is left pays for it; otherwise
+    /// false, and the budget is spent, so that the work is left undone and the run in progress is abandoned after the
+    /// action. Between frames (the host's own calls) the work is neither weighed nor refused.
+    bool pay_for_work(std::int64_t weight);
+    /// Whether pay_for_work() weighs anything now.
+    bool weighs_work() const { return m_frame_depth > 0; }
+
 private:
+    /// Charges `weight` actions when what is left pays for them; otherwise spends the budget and gives false.
+    bool take(std::int64_t weight);
     bool charge_copies();
     void refill(int weight);
     /// Starts counting strings' copies and refusals afresh, leaving out those made by anything but scripts.
     void take_note();
+
+    static inline script_budget* s_running = nullptr;
 
     int m_left = FRAME_WEIGHT;
     int m_allowance = FRAME_WEIGHT;
@@ -92,6 +118,8 @@ private:
     /// The bytes charged since the refill.
     std::int64_t m_bytes_charged = 0;
     std::int64_t m_refusals_seen = 0;
+    /// The weight that native methods paid since the refill.
+    std::int64_t m_elements_charged = 0;
 };
 
 }  // namespace qbswf

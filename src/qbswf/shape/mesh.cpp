@@ -143,9 +143,14 @@ mesh_set::layer::~layer() {
     for (line_strip* each : line_strips) delete each;
 }
 
-mesh_set::mesh_set(const tesselate::tesselating_shape* shape, float tolerance) : m_error_tolerance(tolerance) {
+mesh_set::mesh_set(const tesselate::tesselating_shape* shape, float tolerance, const rect* window)
+    : m_error_tolerance(tolerance) {
     collect_traps collector(this);
+    tesselate::set_window(window);
     shape->tesselate(tolerance, &collector);
+    m_cut_at_window = tesselate::curves_cut_at_window();
+    tesselate::set_window(nullptr);
+    if (window) m_window = *window;
     collector.flush();
 }
 

@@ -56,12 +56,19 @@ public:
 
     /// An empty set, for the cache reader.
     mesh_set() = default;
-    /// Tessellates `shape` with curves kept within `tolerance` of their outline, in shape units.
-    mesh_set(const tesselate::tesselating_shape* shape, float tolerance);
+    /// Tessellates `shape` with curves kept within `tolerance` of their outline, in shape units. With a `window`,
+    /// curves are that accurate inside it, and what lies outside may be cut short (tesselate::set_window).
+    mesh_set(const tesselate::tesselating_shape* shape, float tolerance, const rect* window = nullptr);
     mesh_set(const mesh_set&) = delete;
     mesh_set& operator=(const mesh_set&) = delete;
 
     float get_error_tolerance() const { return m_error_tolerance; }
+    /// Whether the set shows the shape as it is wherever `area` (shape units) lies: always, unless curves were cut
+    /// short outside the window that it was made for.
+    bool serves(const rect& area) const {
+        return !m_cut_at_window || (area.x_min >= m_window.x_min && area.x_max <= m_window.x_max &&
+                                    area.y_min >= m_window.y_min && area.y_max <= m_window.y_max);
+    }
     const array<layer>& get_layers() const { return m_layers; }
 
     void display(const matrix& m, const cxform& cx, const array<fill_style>& fills,
@@ -82,6 +89,8 @@ private:
     void expand_styles_to_include(int style);
 
     float m_error_tolerance = 0;
+    rect m_window;
+    bool m_cut_at_window = false;
     array<layer> m_layers;
 };
 

@@ -7,9 +7,12 @@
 #include "qbswf/swf/stream.h"
 #include "qbswf/swf/tag_type.h"
 #include "qbswf/timeline/character.h"
+#include "qbswf/timeline/player.h"
+#include "qbswf/timeline/root.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qbswf {
 namespace {
@@ -20,6 +23,36 @@ float s_curve_max_pixel_error = 1.0f;
 constexpr float CACHE_REACH = 3.0f;
 /// New sets are made finer than asked, so that small changes of zoom keep hitting the cache.
 constexpr float NEW_SET_REFINEMENT = 0.75f;
+
+/// Curves are drawn to their full accuracy where the stage may show them: the stage and as much again on every side,
+/// for a screen whose shape is not the stage's. A set is made for twice that, so that a shape that moves or scales by
+/// less than a stage keeps its set.
+constexpr float VISIBLE_MARGIN = 1.0f;
+constexpr float WINDOW_MARGIN = 2.0f;
+/// How many places of one shape keep a set of their own at one accuracy.
+constexpr int MAX_PLACES = 4;
+constexpr float FAR = std::numeric_limits<float>::infinity();
+constexpr rect EVERYWHERE{-FAR, FAR, -FAR, FAR};
+
+/// The stage, grown by `margin` times its size on every side, in the shape's units under `m`; false when there is no
+/// stage to go by.
+bool stage_in_shape(const character_def& shape, const matrix& m, float margin, float line_margin, rect* out) {
+    const player* owner = shape.get_player();
+    const root* stage_root = owner ? owner->get_root() : nullptr;
+    if (!stage_root) return false;
+    const float width = static_cast<float>(stage_root->get_movie_width()) * TWIPS_PER_PIXEL;
+    const float height = static_cast<float>(stage_root->get_movie_height()) * TWIPS_PER_PIXEL;
+    const rect stage{-margin * width, (1 + margin) * width, -margin * height, (1 + margin) * height};
+    matrix inverse;
+    inverse.set_inverse(m);
+    out->enclose_transformed_rect(inverse, stage);
+    out->x_min -= line_margin;
+    out->x_max += line_margin;
+    out->y_min -= line_margin;
+    out->y_max += line_margin;
+    return std::isfinite(out->x_min) && std::isfinite(out->x_max) && std::isfinite(out->y_min) &&
+           std::isfinite(out->y_max);
+}
 
 bool sort_by_decreasing_error(const mesh_set* a, const mesh_set* b) {
     return a->get_error_tolerance() > b->get_error_tolerance();
@@ -260,15 +293,36 @@ void shape_character_def::display(const matrix& m, const cxform& cx, float pixel
     if (!(std::fabs(scale) >= 1e-6f) || !(pixel_scale > 0)) return;
     const float max_error = TWIPS_PER_PIXEL / scale / pixel_scale * s_curve_max_pixel_error;
 
+    // A stroke reaches half its width beyond its polyline, a stroke that does not scale more.
+    float widest = 0;
+    for (const line_style& style : lines) widest = std::max(widest, static_cast<float>(style.width));
+    const float line_margin = (widest + 2 * TWIPS_PER_PIXEL) * std::max(1.0f, 1.0f / scale);
+    rect visible, window;
+    const bool on_stage = stage_in_shape(*this, m, VISIBLE_MARGIN, line_margin, &visible) &&
+                          stage_in_shape(*this, m, WINDOW_MARGIN, line_margin, &window);
+
     for (const mesh_set* candidate : m_cached_meshes) {
         const float tolerance = candidate->get_error_tolerance();
         if (CACHE_REACH * tolerance < max_error) break;
-        if (max_error > tolerance) {
+        if (max_error > tolerance && candidate->serves(on_stage ? visible : EVERYWHERE)) {
             candidate->display(m, cx, fills, lines);
             return;
         }
     }
-    auto* made = new mesh_set(this, max_error * NEW_SET_REFINEMENT);
+    // Sets cut short for other places of the shape are kept for a few of them, as instances at those places need;
+    // past that, one of them gives way to this one.
+    int elsewhere = 0, oldest = -1;
+    for (int i = 0; i < m_cached_meshes.size(); ++i) {
+        const float tolerance = m_cached_meshes[i]->get_error_tolerance();
+        if (CACHE_REACH * tolerance < max_error || max_error <= tolerance) continue;
+        if (oldest < 0) oldest = i;
+        ++elsewhere;
+    }
+    if (elsewhere >= MAX_PLACES) {
+        delete m_cached_meshes[oldest];
+        m_cached_meshes.remove(oldest);
+    }
+    auto* made = new mesh_set(this, max_error * NEW_SET_REFINEMENT, on_stage ? &window : nullptr);
     m_cached_meshes.push_back(made);
     made->display(m, cx, fills, lines);
     sort_and_clean_meshes();

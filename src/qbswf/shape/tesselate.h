@@ -2,6 +2,7 @@
 
 #include "qbswf/swf/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qbswf::tesselate_new {
@@ -40,6 +41,12 @@ public:
     virtual void tesselate_new(float tolerance, tesselate_new::mesh_accepter* accepter) const = 0;
 };
 
+/// The box of a curve's control triangle, which holds the curve.
+inline rect triangle_bound(const point& p0, const point& p1, const point& p2) {
+    return {std::min({p0.x, p1.x, p2.x}), std::max({p0.x, p1.x, p2.x}), std::min({p0.y, p1.y, p2.y}),
+            std::max({p0.y, p1.y, p2.y})};
+}
+
 /// Beyond this many halvings a curve is taken as straight; only coordinates far beyond any stage get there.
 inline constexpr int MAX_CURVE_DEPTH = 16;
 
@@ -47,22 +54,39 @@ inline constexpr int MAX_CURVE_DEPTH = 16;
 /// point after the start, the anchor `p2` last. A curve whose deviation is not a finite number (a coordinate that is
 /// infinite or not a number) never comes within the tolerance, and halving it only makes pieces of nothing, so it is
 /// taken as straight at once.
+///
+/// With a `window`, a piece whose control triangle lies wholly outside it is taken as its chord: a piece of a curve
+/// lies inside its control triangle, and so does its chord, so what lies between them is outside the window too. The
+/// pieces of a curve are then bounded by what the window holds, however far its control point lies. Returns whether
+/// any piece was so taken before it came within the tolerance.
 template <class Emit>
-void flatten_curve(point p0, point p1, point p2, float tolerance, Emit emit, int depth = 0) {
+bool flatten_curve(point p0, point p1, point p2, float tolerance, Emit emit, const rect* window = nullptr,
+                   int depth = 0) {
+    bool cut = false;
     for (;;) {
         const point chord_middle{(p0.x + p2.x) * 0.5f, (p0.y + p2.y) * 0.5f};
         const point middle{(chord_middle.x + p1.x) * 0.5f, (chord_middle.y + p1.y) * 0.5f};
         const float deviation = std::fabs(chord_middle.x - middle.x) + std::fabs(chord_middle.y - middle.y);
         if (deviation < tolerance || depth >= MAX_CURVE_DEPTH || !std::isfinite(deviation)) {
             emit(p2);
-            return;
+            return cut;
+        }
+        if (window && !window->overlaps(triangle_bound(p0, p1, p2))) {
+            emit(p2);
+            return true;
         }
         ++depth;
-        flatten_curve(p0, {(p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f}, middle, tolerance, emit, depth);
+        cut |= flatten_curve(p0, {(p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f}, middle, tolerance, emit, window, depth);
         p0 = middle;
         p1 = {(p1.x + p2.x) * 0.5f, (p1.y + p2.y) * 0.5f};
     }
 }
+
+/// Curves are flattened finely only where they may show: inside `window`, in shape units, or everywhere while it is
+/// null. It holds until it is set again.
+void set_window(const rect* window);
+/// Whether a curve since set_window() was taken as straight outside the window.
+bool curves_cut_at_window();
 
 /// Zero or a negative tolerance means 1.
 void begin_shape(trapezoid_accepter* accepter, float tolerance);

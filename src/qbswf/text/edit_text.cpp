@@ -18,6 +18,7 @@
 #include "qbswf/timeline/root.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qbswf {
 namespace {
@@ -244,35 +245,32 @@ bool edit_text_character::set_member(const qb_string& name, const as_value& valu
     switch (get_standard_member(name)) {
     case M_TEXT: set_text_value(qb_string(value.to_string()), false); break;
     case M_HTMLTEXT: set_text_value(qb_string(value.to_string()), true); break;
-    case M_TEXTCOLOR:
-        m_text_color = color_of(value.to_number());
-        format_text(false);
+    case M_TEXTCOLOR: {
+        const rgba color = color_of(value.to_number());
+        reformat_after(std::exchange(m_text_color, color) != color);
         break;
-    case M_BORDER:
-        m_definition->border = value.to_bool();
-        format_text(false);
-        break;
-    case M_MULTILINE:
-        m_definition->multiline = value.to_bool();
-        format_text(false);
-        break;
-    case M_WORDWRAP:
-        m_definition->word_wrap = value.to_bool();
-        format_text(false);
-        break;
+    }
+    case M_BORDER: reformat_after(std::exchange(m_definition->border, value.to_bool()) != value.to_bool()); break;
+    case M_MULTILINE: reformat_after(std::exchange(m_definition->multiline, value.to_bool()) != value.to_bool()); break;
+    case M_WORDWRAP: reformat_after(std::exchange(m_definition->word_wrap, value.to_bool()) != value.to_bool()); break;
     case M_TYPE: {
         const qb_stringi type(value.to_string());
         if (type == "input") m_definition->read_only = false;
         if (type == "dynamic") m_definition->read_only = true;
         break;
     }
-    case M_BACKGROUNDCOLOR:
-        m_background_color = color_of(value.to_number());
-        format_text(false);
+    case M_BACKGROUNDCOLOR: {
+        const rgba color = color_of(value.to_number());
+        reformat_after(std::exchange(m_background_color, color) != color);
         break;
+    }
     default: break;
     }
     return character::set_member(name, value);
+}
+
+void edit_text_character::reformat_after(bool changed) {
+    if (changed || m_laid_out_as_html) format_text(false);
 }
 
 void edit_text_character::set_focus(bool on) {

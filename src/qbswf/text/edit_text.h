@@ -80,6 +80,9 @@ public:
     /// Follows the bound variable first.
     const char* to_string() override;
     void format_text(bool html);
+    /// format_text(false) for a member that was set, unless the member kept its value and the text is laid out
+    /// plainly already: a script that sets a member every frame to what it was does not lay a long text out again.
+    void reformat_after(bool changed);
 
     void advance(float seconds) override;
     void display() override;
@@ -146,6 +149,8 @@ private:
     rect m_text_bounds;
     qb_string m_text;
     bool m_has_focus = false;
+    /// Whether the records were last laid out from HTML: a change of a member lays the text out plainly again.
+    bool m_laid_out_as_html = false;
     int m_cursor = 0;
     float m_cursor_x = 0, m_cursor_y = 0;
     float m_pen_x = 0, m_pen_y = 0;

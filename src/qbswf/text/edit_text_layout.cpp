@@ -26,6 +26,7 @@ int s_log_count = 0;
 
 void edit_text_character::format_text(bool html) {
     invalidate_cache();
+    m_laid_out_as_html = html;
     m_records.clear();
     m_pen_x = m_pen_y = 0;
     m_line_start = m_last_space_record = 0;

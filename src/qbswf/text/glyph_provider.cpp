@@ -111,7 +111,7 @@ glyph_provider::glyph_provider(int width, int height, bool in_memory, float scal
 }
 
 glyph_provider::~glyph_provider() {
-    m_faces.clear();
+    clear_faces();
     if (m_glyph_cache) m_glyph_cache->reset();
     m_glyph_cache.reset();
     const FT_Error error = FT_Done_FreeType(m_library);
@@ -218,6 +218,17 @@ bool font_tables_sound(const std::uint8_t* data, std::size_t size) {
     if (version != 0x00010000 && version != 0x74727565 /* true */ && version != 0x4F54544F /* OTTO */) return true;
     const std::size_t tables = std::size_t{data[4]} << 8 | data[5];
     if (kDirectory + tables * kRecord > size) return false;
+    // Each table lies in bytes of its own, so that together they are no longer than the file: a directory that
+    // lists the file's bytes again and again would have them summed as often, and is damaged.
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::size_t record = kDirectory + i * kRecord;
+        const std::size_t offset = u32(record + 8);
+        const std::size_t length = u32(record + 12);
+        if (offset > size || length > size - offset) return false;
+        total += length;
+    }
+    if (total > size) return false;
     for (std::size_t i = 0; i < tables; ++i) {
         const std::size_t record = kDirectory + i * kRecord;
         const std::uint32_t expected = u32(record + 4);
@@ -270,6 +281,16 @@ face_entity* glyph_provider::open_face(const qb_string& path) {
 }
 
 face_entity* glyph_provider::get_face_entity(const qb_string& name, bool bold, bool italic) {
+    if (m_last_asked.face && m_last_asked.bold == bold && m_last_asked.italic == italic &&
+        m_last_asked.name.view() == name.view()) {
+        return m_last_asked.face;
+    }
+    face_entity* found = find_face_entity(name, bold, italic);
+    m_last_asked = {name, bold, italic, found};
+    return found;
+}
+
+face_entity* glyph_provider::find_face_entity(const qb_string& name, bool bold, bool italic) {
     std::string key(name.view());
     if (bold) key += "B";
     if (italic) key += "I";
@@ -290,8 +311,10 @@ face_entity* glyph_provider::get_face_entity(const qb_string& name, bool bold, b
             return shared.get_ptr();
         }
     }
+    // A font that does not open is remembered too: every glyph of every text would read the whole file again, and
+    // name it in the log again, frame after frame.
     face_entity* opened = open_face(path);
-    if (opened) m_faces.set(table_key, opened);
+    m_faces.set(table_key, opened);
     return opened;
 }
 

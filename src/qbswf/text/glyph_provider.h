@@ -91,7 +91,8 @@ public:
     glyph_provider(const glyph_provider&) = delete;
     glyph_provider& operator=(const glyph_provider&) = delete;
 
-    /// Null, and remembered, when no font file answers the name.
+    /// Null, and remembered until the faces are forgotten, when no font file answers the name or the file does not
+    /// open as a font.
     face_entity* get_face_entity(const qb_string& name, bool bold, bool italic);
     /// The texture that holds the glyph, with its measures; null when the face or the code is unknown.
     bitmap_info* get_char_image(int code, const qb_string& name, bool bold, bool italic, int size, rect* bounds,
@@ -111,9 +112,13 @@ public:
     glyph_texture_cache* get_glyph_cache() const { return m_glyph_cache.get(); }
     FT_LibraryRec_* get_library() const { return m_library; }
     /// Forgets every face.
-    void clear_faces() { m_faces.clear(); }
+    void clear_faces() {
+        m_faces.clear();
+        m_last_asked = {};
+    }
 
 private:
+    face_entity* find_face_entity(const qb_string& name, bool bold, bool italic);
     face_entity* open_face(const qb_string& path);
 
     FT_LibraryRec_* m_library = nullptr;
@@ -121,6 +126,13 @@ private:
     bool m_in_memory;
     smart_ptr<canvas> m_canvas;
     string_hash<smart_ptr<face_entity>> m_faces;
+    /// The face asked for last, since a text asks for one face glyph after glyph; the table holds it.
+    struct last_asked {
+        qb_string name;
+        bool bold = false;
+        bool italic = false;
+        face_entity* face = nullptr;
+    } m_last_asked;
     std::unique_ptr<glyph_texture_cache> m_glyph_cache;
 };
 

@@ -11,7 +11,9 @@
 #include "qbswf/timeline/character.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/player_context.h"
+#include "qbswf/timeline/root.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qbswf {
@@ -118,6 +120,16 @@ public:
         m_atlas = provider ? provider->get_glyph_cache() : nullptr;
         m_bitmap_atlas = context && context->bitmap ? context->bitmap->get_glyph_cache() : nullptr;
         m_transformed = is_transformed(m_base);
+        if (const root* stage_root = owner ? owner->get_root() : nullptr) {
+            // The stage and as much again on every side, for a screen whose shape is not the stage's, and room for
+            // the widest filter and glyphs that reach beyond their advance.
+            const float width = static_cast<float>(stage_root->get_movie_width()) * TWIPS_PER_PIXEL;
+            const float height = static_cast<float>(stage_root->get_movie_height()) * TWIPS_PER_PIXEL;
+            const float filter = static_cast<float>(2 * std::max({glow, blur_x, blur_y}) + 8) * TWIPS_PER_PIXEL *
+                                 std::max(1.0f, m_scale);
+            m_shown = {-width - filter, 2 * width + filter, -height - filter, 2 * height + filter};
+            m_culls = true;
+        }
     }
 
     /// The records in order, each starting where its offsets put the pen or where the last one left it.
@@ -128,6 +140,11 @@ private:
     /// The world matrix of a glyph at the pen, `k` glyph units to the record's height.
     matrix glyph_matrix(float pen_x, float pen_y, float k) const;
     void draw_record(text_glyph_record& record, const rgba* color, float* pen_x, float pen_y);
+    /// Whether any of a record with its pen at (pen x, pen y) may show on the screen; a record that cannot only moves
+    /// the pen, so that a long text costs a frame no more than its lines on the screen. `advance` is its width.
+    bool record_shows(const text_glyph_record& record, float pen_x, float pen_y, float* advance) const;
+    /// The same for a whole line, from its baseline alone, under a matrix that only moves.
+    bool line_is_off_screen(const text_glyph_record& record, float pen_y) const;
     void draw_glyph(const glyph& g, const text_glyph_record& record, const matrix& m, const rgba& c, float k,
                     bool zones);
     /// A glyph from a bitmap, from one of the atlases or a bitmap of its own, scaled to its cell.
@@ -145,6 +162,9 @@ private:
     glyph_texture_cache* m_atlas = nullptr;
     bitmap_glyph_texture_cache* m_bitmap_atlas = nullptr;
     bool m_transformed = false;
+    /// Where a glyph may show, in the world's twips; nothing is left out unless the movie has a stage.
+    rect m_shown;
+    bool m_culls = false;
     // Only embedded glyph shapes need a style of their own; most text never makes one.
     array<fill_style> m_fills;
     const array<line_style> m_no_lines;
@@ -152,13 +172,47 @@ private:
 
 void glyph_painter::draw(array<text_glyph_record>& records, movie_definition_sub* movie, const rgba* color) {
     float pen_x = 0, pen_y = 0;
-    for (text_glyph_record& record : records) {
+    for (int i = 0; i < records.size(); ++i) {
+        text_glyph_record& record = records[i];
         record.resolve_font(movie);
         if (!record.font_ref.get_ptr() && record.needs_font) continue;
         if (record.has_x_offset) pen_x = record.x_offset;
         if (record.has_y_offset) pen_y = record.y_offset;
-        draw_record(record, color, &pen_x, pen_y);
+        // A line above or below the screen is passed over without a look at its glyphs, unless the next record
+        // goes on from its end.
+        const bool next_goes_on = i + 1 < records.size() && !records[i + 1].has_x_offset;
+        if (!next_goes_on && line_is_off_screen(record, pen_y)) continue;
+        float advance = 0;
+        if (record_shows(record, pen_x, pen_y, &advance)) {
+            draw_record(record, color, &pen_x, pen_y);
+        } else {
+            pen_x += advance;
+        }
     }
+}
+
+bool glyph_painter::record_shows(const text_glyph_record& record, float pen_x, float pen_y, float* advance) const {
+    // An inline image may stand any height above its line.
+    if (!m_culls || !record.needs_font) return true;
+    float width = 0;
+    for (const glyph& g : record.glyphs) width += g.advance;
+    *advance = width;
+    // A line's glyphs stand up to their height above the baseline and hang less below it; a glyph's box may reach
+    // past its advance by as much.
+    const float h = std::fabs(record.text_height);
+    const float left = std::min(pen_x, pen_x + width) - h, right = std::max(pen_x, pen_x + width) + h;
+    rect around;
+    around.enclose_transformed_rect(m_base, {left, right, pen_y - 2 * h, pen_y + h});
+    // A box that is not a number cannot be placed: it is drawn, as before.
+    if (!(around.x_min <= around.x_max && around.y_min <= around.y_max)) return true;
+    return around.overlaps(m_shown);
+}
+
+bool glyph_painter::line_is_off_screen(const text_glyph_record& record, float pen_y) const {
+    if (!m_culls || !record.needs_font || m_transformed) return false;
+    const float h = std::fabs(record.text_height);
+    const float top = m_base.m12 + pen_y - 2 * h, bottom = m_base.m12 + pen_y + h;
+    return bottom < m_shown.y_min || top > m_shown.y_max;
 }
 
 rgba glyph_painter::record_color(const text_glyph_record& record, const rgba* color) const {

@@ -1,5 +1,6 @@
 #include "qbswf/timeline/character.h"
 
+#include "kelvor/core/math/Math.h"
 #include "platform/Numbers.h"
 #include "qbswf/base/log.h"
 #include "qbswf/render/render_handler.h"
@@ -12,13 +13,12 @@
 
 #include <algorithm>
 #include <limits>
-#include <numbers>
 
 namespace qbswf {
 namespace {
 
 constexpr float PERCENT = 100.0f;
-constexpr float DEGREES_PER_RADIAN = 57.295776f;
+constexpr float DEGREES_PER_RADIAN = 180 / kelvor::core::PI;
 
 /// 0 for the negative extent of an empty box.
 float extent_or_zero(float extent) {
@@ -54,7 +54,7 @@ void set_geometry(character& target, as_standard_member member, float number) {
     case M_YSCALE: changed.y_scale = number / PERCENT; break;
     case M_WIDTH: changed.x_scale /= twips_to_pixels(target.get_width()) / number; break;
     case M_HEIGHT: changed.y_scale /= twips_to_pixels(target.get_height()) / number; break;
-    default: changed.rotation = number * std::numbers::pi_v<float> / 180; break;
+    default: changed.rotation = number * kelvor::core::PI / 180; break;
     }
     target.set_matrix(changed.to_matrix());
 }

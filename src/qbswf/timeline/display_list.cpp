@@ -7,12 +7,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace qbswf {
 namespace {
 
 /// Unload handlers may add children while a list is being emptied; one that always does must not hang the game.
 constexpr int MAX_CLEARING_ROUNDS = 8;
+/// The room that a list makes in front of its entries or between them, at the least.
+constexpr int MIN_ROOM = 8;
+/// The room made between the entries is this part of them.
+constexpr int GAP_PART = 8;
 
 bool is_drawn(const character& child) {
     return child.get_visible() && (child.get_cxform().a_mult != 0 || child.get_cxform().a_add != 0);
@@ -58,20 +63,29 @@ void offer_to_pool(const smart_ptr<character>& removed) {
 }  // namespace
 
 int display_list::find_display_index(int depth) const {
-    const auto is_below = [depth](const smart_ptr<character>& child) { return child->get_depth() < depth; };
-    return static_cast<int>(std::partition_point(begin(), end(), is_below) - begin());
+    // By index, which leaves the gap where it is.
+    int first = 0;
+    for (int count = size(); count > 0;) {
+        const int half = count / 2;
+        if (at(first + half)->get_depth() < depth) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
 }
 
 int display_list::get_display_index(int depth) const {
     const int index = find_display_index(depth);
-    return index < size() && m_characters[index]->get_depth() == depth ? index : -1;
+    return index < size() && at(index)->get_depth() == depth ? index : -1;
 }
 
 int display_list::get_character_by_ptr(const character* child) const {
     if (!child || child->m_list != this) return -1;
     // The children are in depth order, so a listed child is found by its depth unless two share it.
-    if (const int index = find_display_index(child->get_depth()); index < size() && m_characters[index] == child)
-        return index;
+    if (const int index = find_display_index(child->get_depth()); index < size() && at(index) == child) return index;
     const auto* found = std::find(begin(), end(), child);
     return found == end() ? -1 : static_cast<int>(found - begin());
 }
@@ -82,7 +96,7 @@ character* display_list::get_character_at_depth(int depth) const {
 }
 
 character* display_list::get_character_by_name(const qb_string& name) const {
-    for (const smart_ptr<character>& child : m_characters) {
+    for (const smart_ptr<character>& child : *this) {
         if (child->get_name() == name) return child.get_ptr();
     }
     return nullptr;
@@ -94,7 +108,7 @@ character* display_list::get_character_by_name_i(const qb_string& name) const {
 }
 
 int display_list::get_highest_depth() const {
-    return std::max(FIRST_SCRIPT_DEPTH, m_characters.empty() ? 0 : m_characters.back()->get_depth() + 1);
+    return std::max(FIRST_SCRIPT_DEPTH, size() == 0 ? 0 : at(size() - 1)->get_depth() + 1);
 }
 
 void display_list::index_name(character* child) {
@@ -116,13 +130,31 @@ void display_list::add_display_object(character* child, int depth, bool replace,
         return;
     }
     child->set_depth(depth);
-    if (replace) remove_display_object(child->get_depth(), -1);
+    // The one it replaces leaves first; where its handlers leave it in its place, the new child takes that.
+    smart_ptr<character> replaced = replace ? get_character_at_depth(child->get_depth()) : nullptr;
+    if (replaced == child) {
+        // A child that replaces itself leaves as any other, and comes back as a new one.
+        remove_display_object(child);
+        replaced = nullptr;
+    }
+    if (replaced && !unload(replaced)) replaced = nullptr;
 
     child->apply({&cxform::identity, &matrix::identity, &effect::identity});
     child->apply(where);
     child->m_clip_depth = where.clip_depth;
     child->m_list = this;
-    m_characters.insert(find_display_index(child->get_depth()), held);
+    const int index = find_display_index(child->get_depth());
+    if (replaced && index < size() && at(index) == replaced) {
+        at(index) = held;
+        forget(replaced);
+    } else {
+        // Its handlers moved it: it goes from where it stands, told once.
+        if (const int moved = replaced ? get_character_by_ptr(replaced.get_ptr()) : -1; moved >= 0) {
+            erase_at(moved);
+            forget(replaced);
+        }
+        insert_at(find_display_index(child->get_depth()), held);
+    }
     index_name(child);
     // The clip that gets the child may be idle, and would then never start it.
     if (child->needs_advance()) child->notify_need_advance();
@@ -134,7 +166,7 @@ void display_list::add_display_object(character* child, int depth, bool replace,
 }
 
 void display_list::move_display_object(int depth, const placement& where) {
-    if (m_characters.empty()) return log_error("error: move_display_object() -- no objects on display list\n");
+    if (size() == 0) return log_error("error: move_display_object() -- no objects on display list\n");
     const int index = find_display_index(depth);
     if (index == size()) return;
     character* child = get_character(index);
@@ -151,20 +183,116 @@ void display_list::replace_display_object(character* child, int depth, const pla
     offer_to_pool(replaced);
 }
 
-void display_list::remove(int index) {
-    const smart_ptr<character> child = m_characters[index];
-    if (std::find(m_leaving.begin(), m_leaving.end(), child.get_ptr()) != m_leaving.end()) return;
+void display_list::insert_at(int index, const smart_ptr<character>& child) {
+    if (m_gap_size > 0 && index == m_gap) {
+        m_slots[m_first + m_gap++] = child;
+        --m_gap_size;
+    } else if (index == size() && (m_gap_size == 0 || m_gap < index)) {
+        m_slots.push_back(child);
+    } else if (index == 0 && m_first > 0) {
+        m_slots[--m_first] = child;
+        if (m_gap_size > 0) ++m_gap;
+    } else {
+        // A gap far away closes first: moving it would cost more than opening one here.
+        if (m_gap_size > 0 && std::abs(index - m_gap) > std::min(index, size() - index)) close_gap();
+        if (m_gap_size == 0)
+            open_gap_at(index);
+        else
+            move_gap_to(index);
+        m_slots[m_first + m_gap++] = child;
+        --m_gap_size;
+    }
+}
+
+void display_list::erase_at(int index) {
+    if (m_gap_size == 0) {
+        // The slot becomes the gap.
+        m_slots[m_first + index] = nullptr;
+        m_gap = index;
+        m_gap_size = 1;
+    } else if (index == 0 && m_gap > 0) {
+        m_slots[m_first++] = nullptr;
+        --m_gap;
+    } else if (index == m_gap - 1) {
+        m_slots[m_first + --m_gap] = nullptr;
+        ++m_gap_size;
+    } else {
+        move_gap_to(index);
+        m_slots[m_first + m_gap + m_gap_size++] = nullptr;
+    }
+    if (size() == 0) {
+        m_slots.truncate(0);
+        m_first = m_gap = m_gap_size = 0;
+    } else if (m_gap_size > size() + MIN_ROOM) {
+        close_gap();
+    } else if (m_first > 2 * size() + MIN_ROOM) {
+        // A list that loses children in front and gains them behind would otherwise grow for ever.
+        close_gap();
+        const int room = size();
+        for (int i = 0; i < size(); ++i) m_slots[room + i] = std::move(at(i));
+        m_slots.truncate(2 * room);
+        m_first = room;
+    }
+}
+
+void display_list::make_room_in_front() {
+    close_gap();
+    const int room = std::max(size(), MIN_ROOM);
+    array<display_object_info> slots;
+    slots.resize(room + size());
+    for (int i = 0; i < size(); ++i) slots[room + i] = std::move(at(i));
+    m_slots = std::move(slots);
+    m_first = room;
+}
+
+void display_list::move_gap_to(int index) const {
+    const int base = m_first;
+    for (; m_gap > index; --m_gap) m_slots[base + m_gap - 1 + m_gap_size] = std::move(m_slots[base + m_gap - 1]);
+    for (; m_gap < index; ++m_gap) m_slots[base + m_gap] = std::move(m_slots[base + m_gap + m_gap_size]);
+}
+
+void display_list::open_gap_at(int index) {
+    const int room = std::max(size() / GAP_PART, MIN_ROOM);
+    if (2 * index < size()) {
+        if (m_first < room) make_room_in_front();
+        for (int i = 0; i < index; ++i) m_slots[m_first - room + i] = std::move(m_slots[m_first + i]);
+        m_first -= room;
+    } else {
+        const int count = size();
+        m_slots.resize(m_slots.size() + room);
+        for (int i = count - 1; i >= index; --i) m_slots[m_first + i + room] = std::move(m_slots[m_first + i]);
+    }
+    m_gap = index;
+    m_gap_size = room;
+}
+
+void display_list::close_gap() const {
+    if (m_gap_size == 0) return;
+    move_gap_to(size());
+    m_slots.truncate(m_slots.size() - m_gap_size);
+    m_gap = m_gap_size = 0;
+}
+
+bool display_list::unload(const smart_ptr<character>& child) {
+    if (std::find(m_leaving.begin(), m_leaving.end(), child.get_ptr()) != m_leaving.end()) return false;
 
     m_leaving.push_back(child.get_ptr());
     child->clear_display_objects();
     child->on_event(event_id::KILL_FOCUS);
     child->on_event(event_id::UNLOAD);
     m_leaving.pop_back();
-
     // The handlers may have added, removed or reordered the others.
-    index = get_character_by_ptr(child.get_ptr());
-    if (index < 0) return;
-    m_characters.remove(index);
+    return get_character_by_ptr(child.get_ptr()) >= 0;
+}
+
+void display_list::remove(int index) {
+    const smart_ptr<character> child = at(index);
+    if (!unload(child)) return;
+    erase_at(get_character_by_ptr(child.get_ptr()));
+    forget(child);
+}
+
+void display_list::forget(const smart_ptr<character>& child) {
     unindex_name(child.get_ptr());
     remove_keypress_listener(child.get_ptr());
     child->m_list = nullptr;
@@ -175,8 +303,8 @@ void display_list::remove(int index) {
 void display_list::remove_display_object(int depth, int id) {
     int index = get_display_index(depth);
     if (index < 0) return;
-    for (; index < size() && m_characters[index]->get_depth() == depth; ++index) {
-        if (id == -1 || m_characters[index]->get_id() == id) return remove(index);
+    for (; index < size() && at(index)->get_depth() == depth; ++index) {
+        if (id == -1 || at(index)->get_id() == id) return remove(index);
     }
     log_error("remove_display_object: no character at depth %d with id %d\n", depth, id);
 }
@@ -189,7 +317,7 @@ template <class Predicate>
 bool display_list::remove_all(Predicate doomed) {
     // Weak, because a reference would keep each child out of the pool.
     inline_array<weak_ptr<character>, 32> chosen;
-    for (const smart_ptr<character>& child : m_characters) {
+    for (const smart_ptr<character>& child : *this) {
         if (doomed(*child)) chosen.push_back(child);
     }
     for (const weak_ptr<character>& child : chosen) remove_display_object(child.get_ptr());
@@ -211,23 +339,24 @@ void display_list::clear_unaffected(const array<int>& kept_depths) {
 void display_list::discard() {
     scope_version::advance();
     m_by_name.clear();
-    for (const smart_ptr<character>& child : m_characters) child->m_list = nullptr;
-    m_characters.truncate(0);
+    for (const smart_ptr<character>& child : *this) child->m_list = nullptr;
+    m_slots.truncate(0);
+    m_first = m_gap = m_gap_size = 0;
 }
 
 void display_list::change_character_depth(character* child, int depth) {
     const int index = get_character_by_ptr(child);
     if (index < 0) return;
     const smart_ptr<character> held = child;
-    m_characters.remove(index);
+    erase_at(index);
     child->set_depth(depth);
-    m_characters.insert(find_display_index(child->get_depth()), held);
+    insert_at(find_display_index(child->get_depth()), held);
 }
 
 void display_list::swap_characters(character* a, character* b) {
     const int first = get_character_by_ptr(a);
     const int second = get_character_by_ptr(b);
-    if (first >= 0 && second >= 0) std::swap(m_characters[first], m_characters[second]);
+    if (first >= 0 && second >= 0) std::swap(at(first), at(second));
 }
 
 void display_list::add_keypress_listener(character* child) {
@@ -241,11 +370,11 @@ void display_list::remove_keypress_listener(character* child) {
 
 template <class Action>
 void display_list::for_each_held(Action action) {
-    const smart_ptr<player> owner = m_characters.empty() ? nullptr : m_characters[0]->get_player();
+    const smart_ptr<player> owner = size() == 0 ? nullptr : at(0)->get_player();
     if (!owner) return;
     array<smart_ptr<character>>& waiting = owner->get_advance_stack();
     const int base = waiting.size();
-    for (int index = size() - 1; index >= 0; --index) waiting.push_back(m_characters[index]);
+    for (int index = size() - 1; index >= 0; --index) waiting.push_back(at(index));
     while (waiting.size() > base) {
         action(*waiting.back().get_ptr());
         waiting.pop_back();
@@ -270,7 +399,7 @@ void display_list::display() {
     mask_stack masks;
     // By index, and holding each child: a display callback may change the list.
     for (int index = 0; index < size(); ++index) {
-        const smart_ptr<character> child = m_characters[index];
+        const smart_ptr<character> child = at(index);
         if (!is_drawn(*child)) continue;
         masks.end_masks_below(child->get_depth());
         if (child->get_clip_depth() > 0) {
@@ -282,13 +411,13 @@ void display_list::display() {
 }
 
 void display_list::clear_refs(visited_set* visited, as_object* target) {
-    for (const smart_ptr<character>& child : m_characters) child->clear_refs(visited, target);
+    for (const smart_ptr<character>& child : *this) child->clear_refs(visited, target);
 }
 
 void display_list::dump(qb_string& indent) const {
     const qb_string inner = indent + "  ";
     std::printf("%s*** displaylist ***\n", inner.c_str());
-    for (const smart_ptr<character>& child : m_characters) {
+    for (const smart_ptr<character>& child : *this) {
         if (child->get_name().empty()) {
             std::printf("%s<noname>\n", inner.c_str());
         } else {

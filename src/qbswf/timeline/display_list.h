@@ -6,6 +6,10 @@ namespace qbswf {
 
 /// The children of a clip in drawing order: by ascending depth, and newest first at one depth.
 ///
+/// The entries keep room in front of the first, after the last and at the place of the last change, so that a child
+/// comes or goes at either end or next to the one before, and one takes the place of another at its depth, at a cost
+/// that does not grow with the list.
+///
 /// Adding, removing, advancing and drawing all run scripts, which may change the list; every operation allows for that.
 /// The owner must stay alive through the call.
 class display_list {
@@ -20,11 +24,17 @@ public:
     display_list& operator=(const display_list&) = delete;
     ~display_list() { discard(); }
 
-    int size() const { return m_characters.size(); }
-    character* get_character(int index) const { return m_characters[index].get_ptr(); }
-    /// For walks that run no script.
-    const display_object_info* begin() const { return m_characters.begin(); }
-    const display_object_info* end() const { return m_characters.end(); }
+    int size() const { return m_slots.size() - m_first - m_gap_size; }
+    character* get_character(int index) const { return at(index).get_ptr(); }
+    /// For walks that run no script. The entries close up first.
+    const display_object_info* begin() const {
+        close_gap();
+        return m_slots.begin() + m_first;
+    }
+    const display_object_info* end() const {
+        close_gap();
+        return m_slots.end();
+    }
 
     /// The first index whose depth is at least this one.
     int find_display_index(int depth) const;
@@ -74,6 +84,25 @@ public:
 private:
     friend class character;
 
+    /// The slot of an entry.
+    int slot_of(int index) const { return m_first + index + (index >= m_gap ? m_gap_size : 0); }
+    const display_object_info& at(int index) const { return m_slots[slot_of(index)]; }
+    display_object_info& at(int index) { return m_slots[slot_of(index)]; }
+    void insert_at(int index, const smart_ptr<character>& child);
+    void erase_at(int index);
+    /// Room for as many entries in front as there are now, at least a few.
+    void make_room_in_front();
+    /// Moves the room between the entries so that it starts before entry `index`.
+    void move_gap_to(int index) const;
+    /// Opens room before entry `index`, moving the shorter side of the list.
+    void open_gap_at(int index);
+    void close_gap() const;
+
+    /// Tells a leaving child; false when it is leaving already, or when its handlers have taken it from the list.
+    bool unload(const smart_ptr<character>& child);
+    /// What leaving leaves to do once the child's entry is gone.
+    void forget(const smart_ptr<character>& child);
+
     void index_name(character* child);
     void unindex_name(const character* child);
     /// Whether the index finds this very child under its name.
@@ -84,7 +113,12 @@ private:
     template <class Action>
     void for_each_held(Action action);
 
-    array<display_object_info> m_characters;
+    /// The entries from m_first on, but for m_gap_size empty slots before entry m_gap; the slots before m_first are
+    /// empty too. Drawing and walks close the gap, which moves only what lay after it.
+    mutable array<display_object_info> m_slots;
+    int m_first = 0;
+    mutable int m_gap = 0;
+    mutable int m_gap_size = 0;
     /// The keys are the children's own names.
     stringi_pointer_hash<character*> m_by_name;
     /// The children whose unload handlers are running.

@@ -61,8 +61,13 @@ public:
     player_context* get_context() const { return m_context; }
 
     permanent_string_cache& get_string_cache() { return m_strings; }
-    /// The player's one permanent copy of a text.
-    const qb_string& intern(const qb_string& text) { return m_strings.get(text); }
+    /// The player's one permanent copy of a text. A name that the player itself knows (an event's handler, a standard
+    /// member, a built-in method) is the one copy that the process keeps, so that the tables that hold it find a
+    /// script's spelling of it at once.
+    const qb_string& intern(const qb_string& text) {
+        if (const qb_string* known = find_static_string(text)) return *known;
+        return m_strings.get(text);
+    }
 
     const char* get_workdir() const { return m_workdir.c_str(); }
     void set_workdir(const char* folder) { m_workdir = folder; }

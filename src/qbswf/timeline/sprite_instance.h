@@ -41,7 +41,8 @@ public:
     void set_play_state(play_state state) override;
 
     /// Jumps and stops; the target frame's actions run on the next advance. Only stops, with false, for the current
-    /// frame or one that does not exist.
+    /// frame, one that does not exist, or a jump that the frame's scripts cannot pay for: a jump weighs the frames
+    /// that it replays, and one refused so stays where it was, and spends the budget.
     bool goto_frame(int frame) override;
     /// A number, counted from 1, or a label.
     bool goto_frame(const qb_string& frame);
@@ -54,6 +55,8 @@ public:
 
     void execute_frame_tags(int frame, bool state_only = false) override;
     void execute_frame_tags_reverse(int frame);
+    /// Charges a jump from `from` to `to` to the frame's budget; false when it cannot be paid.
+    bool pay_for_jump(int from, int to) const;
     void execute_remove_tags(int frame);
     execute_tag* find_previous_replace_or_add_tag(int frame, int depth, int id) override;
 

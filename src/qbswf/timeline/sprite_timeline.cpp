@@ -4,6 +4,8 @@
 #include "qbswf/script/as_function.h"
 #include "qbswf/script/call_method.h"
 #include "qbswf/script/event_id.h"
+#include "qbswf/script/script_budget.h"
+#include "qbswf/timeline/player.h"
 #include "qbswf/timeline/sprite_instance.h"
 
 #include <algorithm>
@@ -13,6 +15,8 @@ namespace {
 
 /// Frames that send each other to and fro get this many turns in one advance.
 constexpr int MAX_GOTO_PASSES = 12;
+/// A frame without tags costs a jump about a quarter of what an action costs.
+constexpr int FRAMES_PER_ACTION = 4;
 
 /// Scripts count frames from 1.
 int frame_of_number(double number) {
@@ -35,7 +39,7 @@ void sprite_instance::set_play_state(play_state state) {
 
 bool sprite_instance::goto_frame(int frame) {
     const int from = m_current_frame;
-    if (frame < 0 || frame >= get_frame_count() || frame == from) {
+    if (frame < 0 || frame >= get_frame_count() || frame == from || !pay_for_jump(from, frame)) {
         m_play_state = STOP;
         return false;
     }
@@ -53,6 +57,23 @@ bool sprite_instance::goto_frame(int frame) {
     move_all(m_pending_actions, m_goto_actions);
     notify_need_advance();
     return true;
+}
+
+bool sprite_instance::pay_for_jump(int from, int to) const {
+    player* owner = get_player();
+    if (!owner) return true;
+    script_budget& budget = owner->get_script_budget();
+    if (!budget.weighs_work()) return true;
+    // Each tag on the way weighs an action, and so do each FRAMES_PER_ACTION frames; the sum stops once it is past
+    // paying.
+    const int first = std::min(from, to) + 1;
+    const int last = std::max(from, to);
+    const std::int64_t affordable = std::int64_t{std::max(budget.left(), 0)} * FRAMES_PER_ACTION;
+    std::int64_t weight = 0;
+    for (int frame = first; frame <= last && weight <= affordable; ++frame) {
+        weight += 1 + std::int64_t{FRAMES_PER_ACTION} * m_definition->get_playlist(frame).size();
+    }
+    return budget.pay_for_work((weight + FRAMES_PER_ACTION - 1) / FRAMES_PER_ACTION);
 }
 
 bool sprite_instance::goto_frame(const qb_string& frame) {

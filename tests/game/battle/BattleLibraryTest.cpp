@@ -79,6 +79,25 @@ TEST(BattleLibrary, QueriesAnswerForTheNamedCombatantAndAsMissingOutsideTheSides
     for (const auto& c : cases) EXPECT_EQ(RunLua(c.chunk), c.expected) << c.chunk;
 }
 
+TEST(BattleLibrary, SkillFamiliesFollowTheSkillTablesRanges) {
+    const platform::FrozenClock clock;
+    Arena arena(Heroes, Wolves);
+    arena.Start();
+    // Each range's ends and the ids just outside them.
+    const struct {
+        int skill;
+        int family;
+    } cases[] = {
+        {1, 0},    {2, 1},   {4, 1},   {5, 0},    {7, 2},    {12, 2},  {13, 0},  {20, 0},   {21, 3},  {68, 3},
+        {69, 0},   {71, 4},  {72, 4},  {73, 0},   {75, 5},   {77, 5},  {78, 0},  {79, 0},   {80, 10}, {81, 0},
+        {83, 7},   {84, 0},  {86, 8},  {88, 8},   {89, 0},   {91, 9},  {101, 9}, {102, 0},  {103, 0}, {104, 12},
+        {142, 12}, {143, 0}, {144, 0}, {145, 11}, {167, 11}, {168, 0}, {169, 0}, {-104, 0}, {0, 0},
+    };
+    for (const auto& [skill, family] : cases) {
+        EXPECT_EQ(RunLua("return BL.GetCharSkillType(" + std::to_string(skill) + ")"), std::to_string(family)) << skill;
+    }
+}
+
 TEST(BattleLibrary, CombatantRowsChangeOnlyTheNamedCombatant) {
     const platform::FrozenClock clock;
     Arena arena(Heroes, Wolves);

@@ -213,6 +213,63 @@ TEST(XmlLoading, CountsTheDepthThatTheParserReachesInTextsMadeOfMarkupFragments)
     EXPECT_GE(deepSeen, 5);
 }
 
+TEST(XmlLoading, TakesTheEncodingOfEveryFormOfDeclarationAsTheParserDoes) {
+    // Two bodies that the parser reads one way in UTF-8 and another in a one-byte encoding: a lead byte takes the
+    // '<' of each element after it, or the start of a comment that would hide the elements after it.
+    const std::string leadsHideElements = [] {
+        std::string body = "<r>";
+        for (int i = 0; i < 6; ++i) body += "\xc3<a>";
+        return body;
+    }();
+    const std::string leadHidesComment = [] {
+        std::string body = "<r>\xf0<!--";
+        for (int i = 0; i < 6; ++i) body += "<a>";
+        return body + "-->";
+    }();
+    // clang-format off
+    const char* const declarations[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF&-8\"?>",     // an '&' that starts no entity is dropped
+        "<?xml encoding='U&T&F&-&8&'?>",
+        "<?xml encoding=\"UTF&#45;8\"?>",                  // numeric entities are decoded in quotes
+        "<?xml encoding=\"&#x55;TF-8\"?>",
+        "<?xml encoding=UTF&#45;8?>",                      // but not in a value without quotes
+        "<?xml encoding=UTF-8?>",
+        "<?xml encoding=\"&#0;latin1\"?>",                 // a decoded zero ends the name
+        "<?xml encoding='&#;'?>",
+        "<?xml encoding='latin1' encoding='utf8'?>",      // the last one counts
+        "<?XmL ENCODING=\"uTf-8\"?>",
+        "<?xml encoding=\"UTF-8\"",                        // cut short
+        "<?xml encoding=\"UTF&q-8\"?>",
+        "<?xml encoding=\"UTF&amp;-8\"?>",
+        "<?xml standalone='&' version=\"&#49;\" encoding='latin&-1'?>",
+    };
+    // clang-format on
+    for (const char* const declaration : declarations) {
+        for (const std::string& prefix : {std::string(), std::string("\xef\xbb\xbf")}) {
+            for (const std::string* body : {&leadsHideElements, &leadHidesComment}) {
+                std::string text = prefix + declaration + *body;
+                text.append(4, '\0');
+                TiXmlDocument document;
+                document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+                EXPECT_EQ(GameCommon::ParsedElementDepth(text, TIXML_ENCODING_UNKNOWN, 1000, true),
+                          elementDepth(document))
+                    << ::testing::PrintToString(prefix + declaration + *body);
+            }
+        }
+    }
+    // The form that overflowed a phone's stack: the parser read the encoding as UTF-8 and went on past the mark.
+    const support::TempDataFolder folder;
+    std::string deep = "<?xml version=\"1.0\" encoding=\"UTF&-8\"?>\xef\xbb\xbf";
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
+    folder.write("marked.xml", deep);
+    onSmallStack([&] {
+        TiXmlDocument document;
+        const gametest::LogLines log;
+        EXPECT_FALSE(GameCommon::LoadFromFile(document, "marked.xml"));
+        EXPECT_TRUE(log.contains("marked.xml") && log.contains("nest deeper"));
+    });
+}
+
 TEST(GameConsole, PrintsAsFormattedAndShowsEachMessageToItsListenerUntilItIsReplaced) {
     std::vector<std::string> seen;
     GamePrintListener previous = setGamePrintListener([&](std::string_view text) { seen.emplace_back(text); });

@@ -30,7 +30,9 @@ protected:
 
 TEST_F(MenuEvents, ANewGameKeepsNothingOfThePreviousOne) {
     game.mutableMachine().current = GAME_MAIN_MENU;
-    game.mutableStory().startLevel = "city1";
+    // Where the start-up scripts begin the game; the last game's scripts had moved it.
+    game.mutableStartUpValues().story.startLevel = "city1";
+    game.mutableStory().startLevel = "cave1";
     game.mutableProgress().storedEquipment[3].push_back(_SaveItem{});
     game.mutableProgress().worldMapStates["plain"] = 2;
     game.mutableProgress().raceBestTimes["course1"] = 81000;

@@ -109,6 +109,23 @@ public:
         return false;
     }
     void frames(int count) { game.runFrames(count); }
+    /// Closes the field HUD's notices as they come, until none has come for a while; how many were closed.
+    int closeNotices() {
+        int closed = 0;
+        for (int quiet = 0, frame = 0; quiet < 200 && frame < 2000; ++quiet, ++frame) {
+            for (const char* notice : {"info", "single"}) {
+                IMenuBase* hud = menus().getScreen(MENU_GET_ITEM);
+                const qbswf::character* shown = hud ? hud->Find(notice) : nullptr;
+                if (!shown || !shown->get_visible() ||
+                    !tapIfShown(MENU_GET_ITEM, (std::string(notice) + ".btn_ok").c_str(), 1))
+                    continue;
+                ++closed;
+                quiet = 0;
+            }
+            game.frame();
+        }
+        return closed;
+    }
     /// The host's BACK key.
     void back() {
         appKeyReleased(kBackKey);
@@ -364,9 +381,9 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
         std::uint32_t item;
         std::uint32_t price;
         const char* listed;
-    } purchases[] = {{"tab4", 0, kPotion, kPotionPrice, "Potion  15"},
-                     {"tab5", 1, kSpringShard, kShardPrice, "Spring Shard  100"},
-                     {"tab0", 0, kBlade, kBladePrice, "Harbour Blade  120"}};
+    } purchases[] = {{"tab4", 0, kPotion, kPotionPrice, "Potion  15 gold"},
+                     {"tab5", 1, kSpringShard, kShardPrice, "Spring Shard  100 gold"},
+                     {"tab0", 0, kBlade, kBladePrice, "Harbour Blade  120 gold"}};
     for (const auto& [tab, place, item, price, listed] : purchases) {
         const std::uint32_t held = bag().GetItemIDCount(item);
         const std::string number = std::to_string(place);
@@ -384,7 +401,7 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     potions += 1;
     ASSERT_TRUE(player.tap(MENU_VENDER, "btn_sell"));
     ASSERT_TRUE(player.tap(MENU_VENDER, "tab4"));
-    EXPECT_EQ(Player::line(MENU_VENDER, "item0"), "Potion x2  7") << "half the price, rounded down";
+    EXPECT_EQ(Player::line(MENU_VENDER, "item0"), "Potion x2  7 gold") << "half the price, rounded down";
     ASSERT_TRUE(player.tap(MENU_VENDER, "pick0"));
     ASSERT_TRUE(player.tap(MENU_VENDER, "btn_ok"));
     ASSERT_TRUE(player.answer(false));
@@ -402,6 +419,9 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 60));
     ASSERT_TRUE(player.settle());
 
+    // The blade is a trophy, whose notice holds the touch until it is closed.
+    player.tapIfShown(MENU_GET_ITEM, "info.btn_ok", 300);
+
     // Item use, after a fall that the hero took: the bag's tutorial first, read to its end.
     CPlayer& hero = *state().party()->GetPartyMember("vuvodud");
     hero.SetHP(20);
@@ -413,14 +433,16 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_TRUE(player.readTutorial());
     EXPECT_TRUE(tutorials().IsDone(6));
     EXPECT_EQ(tutorials().GetRunCount(6), 1u) << "run to its end";
-    EXPECT_EQ(Player::line(MENU_VENDER, "item0"), "Potion x1  7");
+    EXPECT_EQ(Player::line(MENU_VENDER, "item0"), "Potion x1") << "using an item shows no price";
     ASSERT_TRUE(player.tap(MENU_VENDER, "pick0"));
     ASSERT_TRUE(player.tap(MENU_VENDER, "use0"));
     EXPECT_EQ(platform::toInt(hero.GetAbility().hp), 20 + kPotionHeal);
     EXPECT_EQ(bag().GetItemIDCount(kPotion), --potions);
     EXPECT_EQ(bag().GetGold(), money);
     player.shoot("touches-item-use");
-    player.tapIfShown(MENU_GET_ITEM, "single.btn_ok", 10);
+    // The item's notice, and a little later the trophy's that the first item used wins: one after the other, each
+    // closed by its OK.
+    EXPECT_EQ(player.closeNotices(), 2);
     player.back();
     EXPECT_FALSE(shop.isItemUseOpen());
     EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
@@ -453,6 +475,8 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     EXPECT_FALSE(inven.checkVisible());
     EXPECT_TRUE(menus().Get_InGameMenu()->isOpen());
 
+    // A notice that came meanwhile (a trophy) is read first: it holds the touch.
+    player.closeNotices();
     // The shards: the tutorial's hand chooses the blade; the player mounts the spring shard in its first slot.
     ASSERT_TRUE(player.tap(MENU_IN_GAME_MENU, "btn_shards"));
     UI_Shard& shards = *menus().Get_Shard();
@@ -467,7 +491,7 @@ TEST(PartyTouches, ThePartyShopsEquipsMountsUsesReordersFollowsAQuestAndFliesHom
     ASSERT_TRUE(player.tap(MENU_SHARD, "hole0"));
     ASSERT_TRUE(player.tap(MENU_SHARD, "take0"));
     ASSERT_TRUE(player.tap(MENU_SHARD, "btn_mount"));
-    player.tapIfShown(MENU_GET_ITEM, "single.btn_ok", 10);
+    player.closeNotices();
     EXPECT_EQ(CItemShardManager::GetInstance()->GetShardSlotItemID(blade, 0), kSpringShard);
     EXPECT_EQ(bag().GetItemIDCount(kSpringShard), 0u);
     EXPECT_FLOAT_EQ(hero.GetAbility().hpRegen, regeneration + kSpringRegeneration);

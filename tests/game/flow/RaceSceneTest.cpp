@@ -41,20 +41,37 @@ protected:
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
 };
 
-TEST_F(RaceScene, OnlyAYesToAnOfferedRaceStartsTheCourse) {
-    const std::pair<int, bool> offers[] = {{2, true}, {2, false}, {0, true}, {4, true}};
-    for (const auto& [kind, yes] : offers) {
+TEST_F(RaceScene, OnlyAYesToAnOfferedRaceInTheFieldOrItsScenesStartsTheCourse) {
+    struct Offer {
+        int kind;
+        bool yes;
+        StateCode state;
+        bool starts;
+    };
+    // A question that a battle's script asked may be answered while the battle runs or ends: that is no race.
+    const Offer offers[] = {
+        {2, true, GAME_FIELD_SCENE, true},  {2, true, GAME_CINEMATIC, true},    {2, false, GAME_FIELD_SCENE, false},
+        {0, true, GAME_FIELD_SCENE, false}, {4, true, GAME_FIELD_SCENE, false}, {2, true, GAME_BATTLE, false},
+        {2, true, GAME_BATTLE_END, false},  {2, true, GAME_OVER, false},        {2, true, GAME_RACE, false}};
+    for (const Offer& offer : offers) {
+        SCOPED_TRACE(testing::Message() << offer.kind << offer.yes << " in state " << int(offer.state));
+        game.mutableMachine().current = offer.state;
         game.mutableMachine().pending = GAME_NO_REQUEST;
         game.mutableRace() = {};
-        game.mutableRace().popupKind = kind;
+        game.mutableRace().popupKind = offer.kind;
         game.mutableDialog().shown = true;
-        GameState::PopupCallback(yes);
-        const bool starts = yes && kind == 2;
-        EXPECT_EQ(game.machine().pending, starts ? GAME_RACE_LOADING : GAME_NO_REQUEST) << kind << yes;
-        EXPECT_EQ(game.race().course, starts ? "plain1" : "") << kind << yes;
-        EXPECT_EQ(game.race().kind, starts ? 2 : 0);
+        GameState::PopupCallback(offer.yes);
+        EXPECT_EQ(game.machine().pending, offer.starts ? GAME_RACE_LOADING : GAME_NO_REQUEST);
+        EXPECT_EQ(game.race().course, offer.starts ? "plain1" : "");
+        EXPECT_EQ(game.race().kind, offer.starts ? 2 : 0);
         EXPECT_FALSE(game.dialog().shown) << "the popup is gone in every case";
     }
+    // The field that is being left for a battle starts none either.
+    game.mutableMachine().current = GAME_FIELD_SCENE;
+    game.Set_Child_State(GAME_BATTLE_LOADING);
+    game.mutableRace().popupKind = 2;
+    GameState::PopupCallback(true);
+    EXPECT_EQ(game.machine().pending, GAME_BATTLE_LOADING);
 }
 
 TEST_F(RaceScene, TheRiderRunsTheRaceAndTheLeaderComesBackWhereItStood) {

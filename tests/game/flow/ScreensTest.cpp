@@ -75,12 +75,21 @@ std::string where() {
 
 enum class Key { Back, Menu };
 
-/// A screen of the in-game menu: its button there, the screen it opens and the movies that it shows.
+/// A screen of the in-game menu: its button there, the screen it opens, the movies that it shows and the title that
+/// says what it is.
 struct Page {
     const char* button;
     const char* name;
     std::vector<int> screens;
+    const char* title;
 };
+
+/// Whether one of the shown pieces says `words`.
+bool says(const std::vector<support::ShownElement>& shown, const std::string& words) {
+    return std::any_of(shown.begin(), shown.end(), [&](const support::ShownElement& element) {
+        return element.text == words || element.text.rfind(words + " | ", 0) == 0;
+    });
+}
 
 class ScreensTest : public ::testing::Test {
 protected:
@@ -159,19 +168,29 @@ TEST_F(ScreensTest, EveryScreenIsLabelledAndEveryKeyLeadsOnOneScreen) {
     expectKey("the in-game menu", Key::Menu, "the field");
     expectKey("the field", Key::Back, "the in-game menu");
 
+    // Each page is laid out with the field's controls, whose screens stay loaded under the menu: none of them may
+    // show over a page.
     const Page pages[] = {
-        {"btn_status", "the inventory", {MENU_INVEN}},      {"btn_items", "the inventory", {MENU_INVEN}},
-        {"btn_shards", "the shards", {MENU_SHARD}},         {"btn_use", "the item use", {MENU_VENDER}},
-        {"btn_leader", "the leader", {MENU_LEADER_CHANGE}}, {"btn_map", "the map", {MENU_MINI_MAP}},
-        {"btn_quests", "the quests", {MENU_SUB_QUEST}},     {"btn_settings", "the settings", {MENU_OPTION}},
-        {"btn_load", "the load", {MENU_SAVE_LOAD}},         {"btn_help", "the help", {MENU_MAIN_MENU}},
+        {"btn_status", "the inventory", {MENU_INVEN}, "Status"},
+        {"btn_items", "the inventory", {MENU_INVEN}, "Equipment"},
+        {"btn_shards", "the shards", {MENU_SHARD}, "Shards"},
+        {"btn_use", "the item use", {MENU_VENDER}, "Use items"},
+        {"btn_leader", "the leader", {MENU_LEADER_CHANGE}, "Party order"},
+        {"btn_map", "the map", {MENU_MINI_MAP}, "Map"},
+        {"btn_quests", "the quests", {MENU_SUB_QUEST}, "Quests"},
+        {"btn_settings", "the settings", {MENU_OPTION}, "Settings"},
+        {"btn_load", "the load", {MENU_SAVE_LOAD}, "Load Game"},
+        {"btn_help", "the help", {MENU_MAIN_MENU}, "How to Play"},
     };
     for (const Page& page : pages) {
         SCOPED_TRACE(page.button);
         ASSERT_TRUE(hands.tap(MENU_IN_GAME_MENU, page.button));
         ASSERT_TRUE(game.stepUntil([&] { return where() == page.name; }, 60)) << where();
         readTutorialWithBack(page.name);
-        expectLaidOut(std::string(page.button).substr(4), page.screens);
+        std::vector<int> shownWith = page.screens;
+        shownWith.insert(shownWith.end(), {MENU_JOYSTICK, MENU_GET_ITEM});
+        expectLaidOut(std::string(page.button).substr(4), shownWith);
+        EXPECT_TRUE(says(support::shownElements(page.screens), page.title)) << page.button << " opens " << page.title;
         // MENU leaves no screen of the in-game menu but the menu itself: each has its own way back.
         expectKey(page.name, Key::Menu, page.name);
         expectKey(page.name, Key::Back, "the in-game menu");

@@ -2,10 +2,13 @@
 #include "game/app/Application.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
+#include "game/data/MenuEvent.h"
+#include "game/flow/CTutorialManager.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
+#include "game/quest/TrophySystem.h"
 #include "game/save/SaveSlots.h"
 #include "game/save/SaveTexts.h"
 #include "platform/Files.h"
@@ -455,6 +458,92 @@ TEST(SlotTrial, ASaveFolderThatTakesNoFileIsToldOnceAtTheTitleAndEverySaveThatFa
     // Back at the title, the folder is not told of again.
     ASSERT_TRUE(player.quitToTitle());
     EXPECT_EQ(notice(), "");
+}
+
+/// What a save that a kill cut short left beside each of the player's files, and a file of the player's own.
+TEST(SlotTrial, TheNextStartRemovesWhatSavesCutShortLeftBesideThePlayersFilesAndNothingElse) {
+    support::TempFolder place;
+    const char* const left[] = {"VQSave_0.sav.tmp",           "VQSave_3.sav.tmp",  "VQSave_2.sav.damaged.tmp",
+                                "VQSave_1.sav.damaged.4.tmp", "VQ_Option.sav.tmp", "VQTutorial.sav.tmp",
+                                "VQ_Trophy.sav.tmp"};
+    for (const char* name : left) place.write(name, "half");
+    place.write("notes.tmp", "not the game's");
+    place.write("VQSave_1.sav", "not a slot, but the player's");
+    RunningGame::Settings settings;
+    settings.saveFolder = place.path();
+    RunningGame game(settings);
+    ASSERT_TRUE(game.toTitle());
+    for (const char* name : left) EXPECT_EQ(entry(place / name), "nothing") << name;
+    EXPECT_EQ(place.read("notes.tmp"), "not the game's");
+    EXPECT_EQ(place.read("VQSave_1.sav"), "not a slot, but the player's") << "the start only looks; it saves nothing";
+}
+
+/// Saving fails at each step in turn, as a disk fails it: a slot saved by hand tells so each time the slot kept what
+/// it held; the options, the tutorials' record and the trophies tell it the first time and log it every time.
+TEST(SlotTrial, EveryStepOfASaveThatFailsIsToldAsTheFileThenStands) {
+    gametest::LogLines log;
+    RunningGame game;
+    Player player(game);
+    ASSERT_EQ(player.startNewGame(), "");
+    ASSERT_TRUE(player.settle());
+    const auto failing = [](platform::ReplacementStep step) {
+        platform::setReplacementFault(platform::ReplacementFault{step, 1, false});
+    };
+    using Step = platform::ReplacementStep;
+    for (const Step step : {Step::Write, Step::Flush, Step::Rename, Step::FolderFlush}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        ASSERT_TRUE(player.openSaveScreen());
+        ASSERT_TRUE(player.tapped(MENU_SAVE_LOAD, "btn_slot2"));
+        failing(step);
+        ASSERT_TRUE(player.answer(true));
+        EXPECT_TRUE(platform::replacementFaultHappened());
+        platform::setReplacementFault(std::nullopt);
+        // Only the folder's flush comes after the new file stands.
+        const bool kept = step != Step::FolderFlush;
+        EXPECT_EQ(notice(), kept ? text(kSaveFailed) : "");
+        EXPECT_EQ(button(2) == text(kEmptySlot), kept) << button(2);
+        if (kept) {
+            ASSERT_TRUE(player.closeNotice());
+        }
+        ASSERT_TRUE(player.closeSaveScreen());
+        if (!kept) {
+            ASSERT_TRUE(save::VQ_ClearSaveFile(2));
+        }
+    }
+
+    // The options, the tutorials' record and the trophies.
+    const auto options = [] { state().onQzMenuEvent(_QzMenuEvent{MenuEventId::OptionsClosed, 0, 0}); };
+    // Each trial ends a tutorial that was not done yet, which is what writes the record.
+    int tutorial = 5;
+    const auto tutorials = [&] { CTutorialManager::GetInstance()->StopTutorials(tutorial++, true); };
+    const auto trophies = [] { (void)CTrophyProc::GetInstance()->DoTrophySave(); };
+    const std::pair<const char*, std::function<void()>> saves[] = {
+        {"the options", options}, {"the tutorials' record", tutorials}, {"the trophies", trophies}};
+    bool told = false;
+    for (const auto& trial : saves) {
+        const std::string what = trial.first;
+        const std::function<void()>& save = trial.second;
+        for (const Step step : {Step::Write, Step::Flush, Step::Rename}) {
+            SCOPED_TRACE(what + ", step " + std::to_string(static_cast<int>(step)));
+            const std::size_t lines = log.lines().size();
+            failing(step);
+            save();
+            EXPECT_TRUE(platform::replacementFaultHappened());
+            platform::setReplacementFault(std::nullopt);
+            game.runFrames(8);
+            const bool logged = std::any_of(log.lines().begin() + static_cast<std::ptrdiff_t>(lines), log.lines().end(),
+                                            [&](const std::string& line) {
+                                                return line.find(what) != std::string::npos &&
+                                                       line.find("could not be saved") != std::string::npos;
+                                            });
+            EXPECT_TRUE(logged);
+            EXPECT_EQ(notice(), told ? "" : text(save::texts::ProgressNotSaved)) << "told the first time only";
+            if (!told) {
+                ASSERT_TRUE(player.closeNotice());
+            }
+            told = true;
+        }
+    }
 }
 
 }  // namespace

@@ -198,6 +198,10 @@ void buyABlade(Tour& tour) {
     ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes")) << "the shop asks before it sells";
     ASSERT_TRUE(tour.game.stepUntil([] { return bag().GetItemIDCount(kBlade) == 1; }, 30));
     EXPECT_EQ(bag().GetGold(), 300u - kBladePrice);
+    // The blade is a trophy: its notice comes a little later, over the shop, and holds the touch until it is closed.
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok", 300)) << "the trophy's notice";
+    EXPECT_TRUE(trophies().trophyDone[kBladeTrophy]);
+    support::keepPicture("walkthrough_trophy", tour.game.picture());
     // And potions for the road, one at a time, from the tab of things to use.
     const std::uint32_t potions = bag().GetItemIDCount(kPotion);
     ASSERT_TRUE(hands.tap(MENU_VENDER, "tab4"));
@@ -214,11 +218,6 @@ void buyABlade(Tour& tour) {
     ASSERT_TRUE(hands.tap(MENU_VENDER, "back"));
     ASSERT_TRUE(tour.game.stepUntil([] { return !menus().Get_Vender()->isShopOpen(); }, 30));
     ASSERT_TRUE(tour.game.stepUntilState(GAME_FIELD_SCENE, 60));
-
-    // The blade is a trophy: its popup comes a little later.
-    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "info.btn_ok", 300)) << "the trophy's popup";
-    EXPECT_TRUE(trophies().trophyDone[kBladeTrophy]);
-    support::keepPicture("walkthrough_trophy", tour.game.picture());
 }
 
 void openABox(Tour& tour) {

@@ -528,7 +528,10 @@ bool intoTheRace(RunningGame& game, Hands& hands, const std::string& pace) {
     if (!game.stepUntilState(GAME_RACE, 120)) return false;
     if (!hands.readTutorialToItsEnd()) return false;
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
-    return game.stepUntil([&] { return races.race.curState == RACE_RACING; }, 900);
+    if (!game.stepUntil([&] { return races.race.curState == RACE_RACING; }, 900)) return false;
+    // A trophy's notice holds the touch until it is closed, as a rider closes it before he boosts.
+    if (hands.closeTrophyNotice()) game.runFrames(8);
+    return true;
 }
 
 /// The race's pace rows ("SetZedireRaceInitialSpeed", "SetZedireRaceLimitSpeed", "SetZedireRaceSpeedUpRate",
@@ -800,7 +803,12 @@ TEST(ScriptValues, AMountedLeaderIsToldOnArrivalWhereTheScriptForbidsRiding) {
         const int group = state().getLeader()->m_groundTag;
         runScript("VQ.SetRideImpossibleMap('plain1', " + std::to_string(group + offset) + ", " +
                   std::to_string(group + offset + 7) + ")");
-        ASSERT_TRUE(jumpToThePlain(hands)) << offset;
+        // The notice comes as the level stands, over the loading screen, and holds the touch: the player reads it
+        // before he goes on.
+        CScriptManager::GetInstance()->CallString("VQ.SetNextMap('plain1', 'from_city1') VQ.JumpNextMap()", "test",
+                                                  true);
+        ASSERT_TRUE(
+            game.stepUntil([] { return state().level().name == "plain1" && state().loading().step == 10; }, 900));
         game.runFrames(5);
         IMenuBase* hud = support::menus().getScreen(MENU_GET_ITEM);
         ASSERT_NE(hud, nullptr);
@@ -814,6 +822,11 @@ TEST(ScriptValues, AMountedLeaderIsToldOnArrivalWhereTheScriptForbidsRiding) {
                       CTextManager::GetInstance()->GetStr(2194))
                 << what;
         }
+        if (told) {
+            ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "single.btn_ok"));
+        }
+        game.runFrames(8);
+        ASSERT_TRUE(hands.enterLevel("plain1")) << what;
         EXPECT_FALSE(state().getLeader()->IsMounted()) << what;
     }
 }

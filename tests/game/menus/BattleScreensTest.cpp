@@ -25,7 +25,9 @@ public:
 
 protected:
     CBattleManager* battle() const override { return nullptr; }
-    void sendCommand(int code, std::list<int16_t> arguments) override { commands.emplace_back(code, arguments); }
+    void sendCommand(BATTLE_COMMAND code, std::list<int16_t> arguments) override {
+        commands.emplace_back(static_cast<int>(code), arguments);
+    }
     void selectTarget(int slot) override { targets.push_back(slot); }
     void selectTargetList(int type) override { targetLists.push_back(type); }
 };
@@ -36,7 +38,9 @@ public:
     std::vector<std::pair<int, std::list<int16_t>>> commands;
 
 protected:
-    void sendCommand(int code, std::list<int16_t> arguments) override { commands.emplace_back(code, arguments); }
+    void sendCommand(BATTLE_COMMAND code, std::list<int16_t> arguments) override {
+        commands.emplace_back(static_cast<int>(code), arguments);
+    }
 };
 
 constexpr const char* kHudFunctions[] = {"setTotTapScrollItem",

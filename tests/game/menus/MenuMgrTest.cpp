@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,58 @@ TEST_F(MenuManager, PicksTheMovieMadeForTheDisplayWidth) {
     isingleWidthApk = 960;
     EXPECT_EQ(MenuMgr::moviePath(MENU_MAIN_MENU), "mainMenu_960.swf");
     GameCommon::setPackedMode(true);
+}
+
+TEST(MenuScreens, EveryScreenIdMakesItsOwnClassWithAMovieOfItsOwn) {
+    MenuMgr::restoreScreenMakers();
+    MenuMgr menus;
+    using Found = bool (*)(const MenuMgr&);
+    const struct {
+        int id;
+        Found found;
+    } screens[] = {
+        {MENU_JOYSTICK, [](const MenuMgr& m) { return m.Get_Joystic() != nullptr; }},
+        {MENU_MAP_TITLE, [](const MenuMgr& m) { return m.Get_MapTitle() != nullptr; }},
+        {MENU_BATTLE, [](const MenuMgr& m) { return m.Get_UIBattle() != nullptr; }},
+        {MENU_BATTLE_RESULT, [](const MenuMgr& m) { return m.GetBattleResult() != nullptr; }},
+        {MENU_TRANSITION, [](const MenuMgr& m) { return m.GetTransition() != nullptr; }},
+        {MENU_DIALOG, [](const MenuMgr& m) { return m.Get_Dialog() != nullptr; }},
+        {MENU_DIALOG_DEBUG, [](const MenuMgr& m) { return m.Get_DebugDialog() != nullptr; }},
+        {MENU_INVEN, [](const MenuMgr& m) { return m.Get_Inven() != nullptr; }},
+        {MENU_SHARD, [](const MenuMgr& m) { return m.Get_Shard() != nullptr; }},
+        {MENU_VENDER, [](const MenuMgr& m) { return m.Get_Vender() != nullptr; }},
+        {MENU_IN_GAME_MENU, [](const MenuMgr& m) { return m.Get_InGameMenu() != nullptr; }},
+        {MENU_MAIN_MENU, [](const MenuMgr& m) { return m.Get_MainMenu() != nullptr; }},
+        {MENU_LEADER_CHANGE, [](const MenuMgr& m) { return m.Get_LeaderChange() != nullptr; }},
+        {MENU_MINI_MAP, [](const MenuMgr& m) { return m.getMiniMap() != nullptr; }},
+        {MENU_SUB_QUEST, [](const MenuMgr& m) { return m.getSubQuest() != nullptr; }},
+        {MENU_SAVE_LOAD, [](const MenuMgr& m) { return m.getSaveLoad() != nullptr; }},
+        {MENU_OPTION, [](const MenuMgr& m) { return m.getOption() != nullptr; }},
+        {MENU_WORLD_MAP, [](const MenuMgr& m) { return m.getWorldMap() != nullptr; }},
+        {MENU_TUTORIAL, [](const MenuMgr& m) { return m.getTutorial() != nullptr; }},
+        {MENU_LOADING, [](const MenuMgr& m) { return m.getLoading() != nullptr; }},
+        {MENU_RACE, [](const MenuMgr& m) { return m.getRace() != nullptr; }},
+        {MENU_GET_ITEM, [](const MenuMgr& m) { return m.Get_GetItem() != nullptr; }},
+        {MENU_CHEAT, [](const MenuMgr& m) { return m.getCheat() != nullptr; }},
+        {MENU_SPLASH, [](const MenuMgr& m) { return m.getSplash() != nullptr; }},
+        {MENU_CHAR_TAB, [](const MenuMgr& m) { return m.getCharTab() != nullptr; }},
+        {MENU_CHAPTER_RESULT, [](const MenuMgr& m) { return m.getChapterResult() != nullptr; }},
+    };
+    ASSERT_EQ(std::size(screens), static_cast<std::size_t>(MENU_COUNT));
+    std::set<std::string> paths;
+    for (int i = 0; i < MENU_COUNT; ++i) {
+        const auto& [id, found] = screens[i];
+        ASSERT_EQ(id, i);
+        menus.LoadSwf(id);
+        ASSERT_NE(menus.getScreen(id), nullptr) << id;
+        EXPECT_TRUE(found(menus)) << "screen " << id << " is of another class";
+        const std::string path = MenuMgr::moviePath(id);
+        EXPECT_EQ(menus.getScreen(id)->getMoviePath(), path);
+        EXPECT_TRUE(path.starts_with("data/swf/Menus/") && path.ends_with(".swf") && path.size() > 19) << path;
+        EXPECT_TRUE(paths.insert(path).second) << path << " names two screens";
+    }
+    EXPECT_EQ(MenuMgr::moviePath(MENU_COUNT), "");
+    EXPECT_EQ(MenuMgr::moviePath(-1), "");
 }
 
 TEST(MenuTexts, ReversesATextInPlace) {

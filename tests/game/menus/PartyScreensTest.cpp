@@ -94,12 +94,20 @@ protected:
         const char* text = menu ? menu->GetText((name + ".label").c_str()) : nullptr;
         return text ? text : "(no line)";
     }
-    /// The field HUD's question, answered.
+    /// The field HUD's question, answered by its buttons.
     void answer(bool yes) {
         UI_GetItem& hud = *menus->Get_GetItem();
         ASSERT_TRUE(hud.hasYesNoCallback()) << "no question was asked";
-        hud.OnFSCommand(yes ? "8" : "9", "");
+        tap(MENU_GET_ITEM, yes ? "yesNo.btn_yes" : "yesNo.btn_no");
         settle();
+    }
+    /// A notice of the field HUD (a trophy, a shard set) holds the touch until its button closes it.
+    void closeNotice() {
+        for (const char* notice : {"info", "single"}) {
+            IMenuBase* hud = menus->getScreen(MENU_GET_ITEM);
+            const qbswf::character* shown = hud ? hud->Find(notice) : nullptr;
+            if (shown && shown->get_visible()) tap(MENU_GET_ITEM, (std::string(notice) + ".btn_ok").c_str());
+        }
     }
     void shoot(const char* name) {
         settle();
@@ -119,7 +127,7 @@ TEST_F(PartyScreens, BuyingAndSellingMoveGoldAndItemsAtTheListedPrices) {
     UI_Vender& shop = *menus->Get_Vender();
     shop.initVender(&vendor);
     settle();
-    EXPECT_EQ(line(MENU_VENDER, "item0"), "Harbour Blade  120");
+    EXPECT_EQ(line(MENU_VENDER, "item0"), "Harbour Blade  120 gold");
     EXPECT_EQ(line(MENU_VENDER, "gold"), "Gold 1000");
     shoot("shop");
 
@@ -136,7 +144,7 @@ TEST_F(PartyScreens, BuyingAndSellingMoveGoldAndItemsAtTheListedPrices) {
     EXPECT_EQ(bag().GetItemIDCount(kBlade), 1u) << "no is no";
 
     tap(MENU_VENDER, "btn_sell");
-    EXPECT_EQ(line(MENU_VENDER, "item0"), "Harbour Blade x1  60") << "half the price";
+    EXPECT_EQ(line(MENU_VENDER, "item0"), "Harbour Blade x1  60 gold") << "half the price";
     tap(MENU_VENDER, "pick0");
     tap(MENU_VENDER, "btn_ok");
     answer(true);
@@ -199,6 +207,7 @@ TEST_F(PartyScreens, AMountedShardLeavesTheBagAndAddsItsBonus) {
     tap(MENU_SHARD, "hole0");
     tap(MENU_SHARD, "take0");
     tap(MENU_SHARD, "btn_mount");
+    closeNotice();
     const std::uint32_t serial = leader().GetEquipmentSerial_UI(item::WeaponTab);
     EXPECT_EQ(CItemShardManager::GetInstance()->GetShardSlotItemID(serial, 0), kSpringShard);
     EXPECT_EQ(bag().GetItemIDCount(kSpringShard), 0u);
@@ -219,12 +228,12 @@ TEST_F(PartyScreens, APotionUsedOnAMemberHealsItAndLeavesTheBag) {
     UI_Vender& items = *menus->Get_Vender();
     items.InitInven();
     settle();
-    EXPECT_EQ(line(MENU_VENDER, "item0"), "Potion x3  7");
+    EXPECT_EQ(line(MENU_VENDER, "item0"), "Potion x3");
     tap(MENU_VENDER, "pick0");
     tap(MENU_VENDER, "use1");
     EXPECT_EQ(platform::toInt(second().GetAbility().hp), 10 + kPotionHeal);
     EXPECT_EQ(bag().GetItemIDCount(kPotion), 2u);
-    EXPECT_EQ(line(MENU_VENDER, "item0"), "Potion x2  7");
+    EXPECT_EQ(line(MENU_VENDER, "item0"), "Potion x2");
     shoot("item_use");
     // A member that is not there, or a place that is none, uses nothing.
     for (const char* arguments : {"4|0|5", "4|0|-1", "4|9|0", "9|0|0", "4|0"}) items.OnFSCommand("6", arguments);

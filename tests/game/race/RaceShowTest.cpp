@@ -90,6 +90,11 @@ protected:
         leadTo(races().race.raceInfo.goalPosition);
         game.frame();
     }
+    static bool trophyNoticeShown() {
+        IMenuBase* hud = state().application().getMenuMgr()->getScreen(MENU_GET_ITEM);
+        const qbswf::character* notice = hud ? hud->Find("info") : nullptr;
+        return notice && notice->get_visible();
+    }
     static std::uint32_t potions() { return CInventory::GetInstance()->GetItemIDCount(kPotion); }
 
     RunningGame game;
@@ -134,6 +139,15 @@ TEST_F(RaceShow, ARaceIsLostOnTimeThenWonAndPaysOnceAfterItsTutorial) {
     countDown();
     ASSERT_TRUE(game.stepUntil([] { return races().race.curState > RACE_RACING; }, 400));
     EXPECT_EQ(races().race.timeLeft, 0);
+    // The first race earns the rider's trophy, whose notice stands over the result and holds the touch until its OK.
+    ASSERT_TRUE(game.stepUntil([] { return races().race.curState == RACE_RESULT; }, 400));
+    game.frame();
+    ASSERT_TRUE(trophyNoticeShown());
+    EXPECT_FALSE(game.tapCharacter(MENU_RACE, "result.btn_leave") && game.stepUntilState(GAME_FIELD_SCENE, 10))
+        << "the result under the notice does not answer";
+    ASSERT_TRUE(game.tapCharacter(MENU_GET_ITEM, "info.btn_ok"));
+    game.frame();
+    EXPECT_FALSE(trophyNoticeShown());
     leave();
     EXPECT_EQ(state().mutableProgress().raceBestTimes["plain1"], kQuickLimit);
     EXPECT_EQ(state().progress().counters.racesWon, 0u);

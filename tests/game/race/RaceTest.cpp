@@ -1,6 +1,9 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
+#include "game/data/IGameCalls.h"
+#include "game/data/IScriptCalls.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/field/UI_Race.h"
@@ -120,6 +123,30 @@ protected:
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     boost::intrusive_ptr<CPlayer> rider;
 };
+
+/// A program that runs the race without the application (a tool, a fuzzer) has calls that do nothing in place of the
+/// script host and the screens: the race still runs to its end and pays.
+TEST_F(Race, ARaceWithoutTheApplicationAsksNothingOfItAndStillPays) {
+    IAppBase* const application = IAppBase::getApp();
+    IAppBase::setApp(nullptr);
+    IAppBase& neutral = *IAppBase::getApp();
+    ASSERT_NE(&neutral, application);
+    ASSERT_NE(neutral.getScripts(), nullptr);
+    ASSERT_NE(neutral.getGameCalls(), nullptr);
+    EXPECT_EQ(neutral.getScripts()->CallFunction("VuvodudRideZedire", false), 0u) << "no script runs";
+    EXPECT_EQ(neutral.getScripts()->CallFunction_Return_va("CalculateDamage", false, "ii>", 1, 2), 0.0f);
+    EXPECT_FALSE(neutral.getGameCalls()->HasMenus());
+    riderAt({0, 0, 0});
+    races.Init(nullptr, 1, "plain1");
+    frames(100);
+    races.race.StateStart(RACE_RACING);
+    takeEveryFlagAndTheGoal();
+    frames(300);
+    IAppBase::setApp(application);
+    EXPECT_EQ(races.race.curState, RACE_EXIT);
+    EXPECT_EQ(bagCount(kRewardA), 1u);
+    EXPECT_EQ(game.progress().counters.racesWon, 1u);
+}
 
 TEST_F(Race, ARaceLostOnTimeThenWonPaysOnce) {
     startRacing();

@@ -3,6 +3,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
+#include "game/data/IAppBase.h"
 #include "game/items/CItemEquipment.h"
 #include "game/level/LevelArrival.h"
 #include "game/menus/GameOption.h"
@@ -10,8 +11,10 @@
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
+#include "game/save/TutorialFile.h"
 #include "game/world/CResourceDic.h"
 #include "platform/Files.h"
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
 #include <thread>
@@ -293,6 +297,101 @@ TEST_F(SaveGame, KilledAtAnyMomentOrOnAFullDiskASavingGameLeavesEachFileOldOrNew
     const auto before = last;
     ASSERT_NO_FATAL_FAILURE(checkFiles("on a full disk"));
     EXPECT_EQ(last, before) << "a slot changed on the full disk";
+}
+
+TEST_F(SaveGame, EveryStepOfSavingEachOfThePlayersFilesFailedOrKilledLeavesItOldOrNewWholeAndSaysWhich) {
+    playABit();
+    // Each file saved in two versions that differ; the first is what stands before each trial.
+    struct PlayerFile {
+        const char* name;
+        std::string path;
+        std::function<bool(int version)> save;
+    };
+    const PlayerFile files[] = {
+        {"slot", save::slotPath(1),
+         [](int version) {
+             CInventory::GetInstance()->SetGold(static_cast<std::uint32_t>(100 + version));
+             return save::VQ_DoSave(1, nullptr);
+         }},
+        {"options", GameOption::filePath().string(),
+         [](int version) {
+             GameOption::GetInstance()->setBattleSpeed(1 + 3 * version);
+             return GameOption::GetInstance()->DoSaveOption();
+         }},
+        {"tutorials", save::GetSaveFilePath(save::kTutorialFileName),
+         [](int version) {
+             save::TutorialFlags flags{};
+             flags[0] = static_cast<std::uint8_t>(version);
+             return save::UpdateTutorial(4242, flags) == save::TutorialStore::Stored;
+         }},
+        {"trophies", save::GetSaveFilePath(CTrophyProc::kFileName),
+         [](int version) {
+             CTrophyProc::GetInstance()->trophyDone[0] = static_cast<std::uint8_t>(version);
+             return CTrophyProc::GetInstance()->DoTrophySave();
+         }},
+    };
+    constexpr int kKilled = 137;
+    for (const PlayerFile& file : files) {
+        ASSERT_TRUE(file.save(1)) << file.name;
+        const std::optional<std::vector<std::byte>> after = platform::readFile(file.path);
+        ASSERT_TRUE(file.save(0)) << file.name;
+        const std::optional<std::vector<std::byte>> before = platform::readFile(file.path);
+        ASSERT_TRUE(before && after && *before != *after) << file.name;
+        for (const platform::ReplacementStep step :
+             {platform::ReplacementStep::Write, platform::ReplacementStep::Flush, platform::ReplacementStep::Rename,
+              platform::ReplacementStep::FolderFlush}) {
+            for (const bool kill : {false, true}) {
+                for (int count = 1;; ++count) {
+                    SCOPED_TRACE(testing::Message() << file.name << ", step " << static_cast<int>(step) << " #" << count
+                                                    << (kill ? ", killed" : ", failed"));
+                    ASSERT_TRUE(file.save(0));
+                    const platform::ReplacementFault fault{step, count, kill};
+                    bool happened = false, saved = false;
+                    if (kill) {
+                        const int code = support::exitCodeInChild([&] {
+                            platform::setReplacementFault(fault);
+                            ::_exit(file.save(1) ? 0 : 1);
+                        });
+                        ASSERT_TRUE(code == 0 || code == kKilled) << code;
+                        happened = code == kKilled;
+                    } else {
+                        platform::setReplacementFault(fault);
+                        saved = file.save(1);
+                        happened = platform::replacementFaultHappened();
+                        platform::setReplacementFault(std::nullopt);
+                    }
+                    const std::optional<std::vector<std::byte>> now = platform::readFile(file.path);
+                    ASSERT_TRUE(now == before || now == after) << "the file is neither the old one nor the new";
+                    if (!happened) {
+                        EXPECT_EQ(now, after) << "past its last step of the kind, the save is whole";
+                        break;
+                    }
+                    if (!kill) {
+                        EXPECT_EQ(saved, now == after) << "the save says whether the new file stands";
+                    }
+                    // Only a kill before the rename leaves the temporary, for the next start to remove.
+                    const bool left = kill && step != platform::ReplacementStep::FolderFlush;
+                    EXPECT_EQ(platform::removeInterruptedReplacement(file.path), left);
+                    // The file read back loads as what it holds.
+                    if (std::string(file.name) == "slot") {
+                        EXPECT_EQ(goldIn(1), now == after ? 101u : 100u);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SaveGame, ASlotLoadsInAProgramWithoutTheApplicationWhoseTutorialsAreNotAskedAfter) {
+    playABit();
+    ASSERT_TRUE(save::VQ_DoSave(1, nullptr));
+    bag.SetGold(1);
+    IAppBase* const application = IAppBase::getApp();
+    IAppBase::setApp(nullptr);
+    const bool loaded = save::VQ_DoLoad(1);
+    IAppBase::setApp(application);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(bag.GetGold(), 250u);
 }
 
 TEST_F(SaveGame, ADamagedSlotLeavesTheRunningGameAndTheOtherSlotsAsTheyWere) {

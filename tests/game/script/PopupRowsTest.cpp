@@ -50,6 +50,7 @@ TEST_F(PopupRows, TheItemTextAndTheChapterEndShowTheirScreens) {
 
 TEST_F(PopupRows, TheRaceOfferRemembersItsChoiceAndAYesStartsThatRace) {
     GameState& game = *GameState::GetInstance();
+    game.mutableMachine().current = GAME_FIELD_SCENE;  // where the hostler asks
     const struct {
         int choice;
         const char* answer;

@@ -53,6 +53,8 @@ TEST(ShadowGrid, KeepsItsGridForFilesThatAreNotSound) {
         gridFile(2, 2, 1, 8, {1, 1}),                                // another version
         gridFile(1, 65536, 65536, 8, {1, 2, 3}),                     // 4 GiB of cells: the 32-bit size would wrap to 0
         gridFile(1, 0x40000000, 4, 8, {}),                           // a size that wraps to exactly the bytes given
+        gridFile(1, 0x80000000, 0x20000000, 16, {}),                 // 2^76 bits of cells: 64 bits wrap to 0 too
+        gridFile(1, 0xFFFFFFFF, 0xFFFFFFFF, 32, {}),                 // the largest of all
         gridFile(1, 4, 4, 8, {1, 2, 3}),                             // shorter than it says
         gridFile(1, 2, 1, 40, std::vector<std::uint8_t>(10, 0xFF)),  // cells wider than a value
         std::string("\x01\x00\x00", 3),                              // no header

@@ -7,6 +7,7 @@
 #include "kelvor/io/IFileSystem.h"
 #include "kelvor/res/File.h"
 #include "kelvor/res/HandleTable.h"
+#include "kelvor/video/buffer/CVertexStreams.h"
 #include "kelvor/video/buffer/IBuffer.h"
 #include "kelvor/video/material/IEffectLibrary.h"
 #include "kelvor/video/mesh/CMeshBuffer.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -345,10 +347,74 @@ TEST_F(ResFiles, RecordsThatOverlapOneAnotherFailTheLoad) {
     EXPECT_TRUE(device.log.contains("records that overlap one another"));
 }
 
+// The writer packs positions into 16 bits around their middle. Every finite range fits, from two neighbouring floats
+// far from the origin to the widest there is, and decodes to within half a step (plus the float rounding of the
+// decoding) of each position; one that is not finite fails the write.
+TEST_F(ResFiles, QuantizedPositionsOfAnyFiniteRangeDecodeWithinAStep) {
+    constexpr float Largest = std::numeric_limits<float>::max();
+    const struct {
+        const char* what;
+        std::vector<float> xs;
+    } cases[] = {
+        {"two neighbours far out", {1e7f, 1e7f + 1}},
+        {"many steps far out", {1e7f, 1e7f + 1, 1e7f + 2, 1e7f + 65'536}},
+        {"the widest range", {-Largest, Largest, 0}},
+        {"all one value", {3, 3, 3}},
+        {"the smallest floats",
+         {0, std::numeric_limits<float>::denorm_min(), 2 * std::numeric_limits<float>::denorm_min()}},
+        {"small and large", {-1e-30f, 5e30f, 1}},
+    };
+    for (const auto& [what, xs] : cases) {
+        SCOPED_TRACE(what);
+        scenefile::Geometry geometry{.id = "far", .layout = scenefile::Geometry::Layout::Quantized};
+        for (const float x : xs) geometry.positions.push_back({x, -x, 0});
+        std::vector<std::uint32_t> indices;
+        for (std::uint32_t i = 0; i + 2 < xs.size() + 2; ++i)
+            indices.push_back(i % static_cast<std::uint32_t>(xs.size()));
+        geometry.groups = {{.indices = indices}};
+        scenefile::Scene scene;
+        scene.geometries = {geometry};
+        std::string error;
+        data.write("far.zozi", scenefile::write(scene, &error));
+        ASSERT_EQ(error, "");
+        {
+            const CColladaDatabase database("far.zozi");
+            ASSERT_TRUE(database);
+            const SMesh* mesh = database.getGeometry("far")->getMesh();
+            ASSERT_TRUE(mesh && mesh->getLayout());
+            const SInterleavedLayout& layout = *mesh->getLayout();
+            const kelvor::video::SDecodeRecord& decode = *layout.decodeRecords[0].get();
+            for (std::size_t v = 0; v < xs.size(); ++v) {
+                std::int16_t stored[3];
+                std::memcpy(stored, layout.data.get() + v * layout.stride + layout.offsets[0], sizeof stored);
+                for (int c = 0; c < 2; ++c) {
+                    const double scale = (&decode.scale.x)[c], offset = (&decode.offset.x)[c];
+                    const double expected = c == 0 ? xs[v] : -static_cast<double>(xs[v]);
+                    const double decoded = static_cast<double>(
+                        static_cast<float>(stored[c] * (&decode.scale.x)[c] + (&decode.offset.x)[c]));
+                    // Half a step, and the rounding of the float product and sum.
+                    const double slack = scale / 2 + 2 * std::abs(decoded) * std::numeric_limits<float>::epsilon();
+                    EXPECT_LE(std::abs(decoded - expected), slack + 1e-45) << v << " " << c << " " << offset;
+                }
+            }
+        }
+        manager->unloadAll();
+    }
+    scenefile::Geometry bad{.id = "bad", .layout = scenefile::Geometry::Layout::Quantized};
+    bad.positions = {{0, 0, 0}, {std::numeric_limits<float>::infinity(), 0, 0}, {1, 1, 1}};
+    bad.groups = {{.indices = {0, 1, 2}}};
+    scenefile::Scene scene;
+    scene.geometries = {bad};
+    std::string error;
+    scenefile::write(scene, &error);
+    EXPECT_NE(error.find("not finite"), std::string::npos) << error;
+}
+
 // Damage that leaves the records sound but changes the vertices into values that the writer never makes: a block of
 // the vertex data inverted, a position moved out of the box, a normal made long, a NaN. The file still loads, and the
 // log names it once; the whole one says nothing.
 TEST_F(ResFiles, DoubtfulVerticesAreNamedWithTheirFile) {
+    using Layout = scenefile::Geometry::Layout;
     scenefile::Geometry quad{.id = "quad",
                              .positions = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}},
                              .normals = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}},
@@ -389,13 +455,44 @@ TEST_F(ResFiles, DoubtfulVerticesAreNamedWithTheirFile) {
     } cases[] = {
         {"whole", whole, nullptr},
         {"inverted in a block of its vertices", inverted, "in quad"},
-        {"a long normal", changed([](scenefile::Geometry& g) {
-             g.normals[2] = {0, 3, 0};
+        // The format does not ask normals to be of unit length.
+        {"normals of length 2 and 3", changed([](scenefile::Geometry& g) {
+             g.normals = {{0, 2, 0}, {0, 3, 0}, {2, 0, 0}, {0, 0, -2}};
          }),
-         "a normal far longer"},
+         nullptr},
+        {"an infinite normal",
+         changed([](scenefile::Geometry& g) { g.normals[3].z = -std::numeric_limits<float>::infinity(); }),
+         "a normal that is not a number"},
         {"a NaN in a texture coordinate",
          changed([](scenefile::Geometry& g) { g.texCoords[0][1].x = std::numeric_limits<float>::quiet_NaN(); }),
-         "not a number"},
+         "a value that is not a number"},
+        {"a NaN in a texture coordinate of the last vertex",
+         changed([](scenefile::Geometry& g) { g.texCoords[0][3].y = std::numeric_limits<float>::quiet_NaN(); }),
+         "a value that is not a number"},
+        {"values whose sum passes the largest float", changed([](scenefile::Geometry& g) {
+             for (auto& normal : g.normals) normal = {0, 3e38f, 0};
+         }),
+         nullptr},
+        {"sources apart, whole", changed([](scenefile::Geometry& g) { g.layout = Layout::Separate; }), nullptr},
+        {"sources apart, an infinite tangent", changed([](scenefile::Geometry& g) {
+             g.layout = Layout::Separate;
+             g.tangents = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, std::numeric_limits<float>::infinity()}};
+         }),
+         "a value that is not a number"},
+        {"sources apart, a NaN in the last position", changed([](scenefile::Geometry& g) {
+             g.layout = Layout::Separate;
+             g.positions[3].x = std::numeric_limits<float>::quiet_NaN();
+         }),
+         "a position that is not a number"},
+        {"with colours between the floats", changed([](scenefile::Geometry& g) {
+             g.colors = std::vector<kelvor::video::SColor>(4, kelvor::video::SColor(255, 255, 255, 255));
+         }),
+         nullptr},
+        {"with colours, a NaN normal", changed([](scenefile::Geometry& g) {
+             g.colors = std::vector<kelvor::video::SColor>(4, kelvor::video::SColor(255, 255, 255, 255));
+             g.normals[0].x = std::numeric_limits<float>::quiet_NaN();
+         }),
+         "a normal that is not a number"},
     };
     for (const auto& [what, file, doubt] : cases) {
         SCOPED_TRACE(what);

@@ -9,10 +9,17 @@
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <future>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <random>
+#include <sstream>
 #include <thread>
 
 namespace kelvor::io {
@@ -382,6 +389,156 @@ TEST(ZipReader, ADamagedStreamedMemberLeavesTheMembersAfterIt) {
         EXPECT_EQ(rest(reader.openFile("b")), "after it");
         EXPECT_TRUE(log.contains("Error decompressing"));
     }
+}
+
+/// What Python's zipfile, which reads the central directory, finds in `archive`: each member's bytes, in hexadecimal.
+std::map<std::string, std::string> readByPython(const std::string& archive) {
+    const support::TempFolder folder;
+    folder.write("python.zip", archive);
+    const support::ShellResult result =
+        support::shell(folder.path(),
+                       "python3 -c 'import zipfile\nfor i in zipfile.ZipFile(\"python.zip\").infolist():\n"
+                       "    print(i.filename, zipfile.ZipFile(\"python.zip\").read(i).hex())'");
+    EXPECT_TRUE(result) << "python3 could not read the archive";
+    std::map<std::string, std::string> members;
+    std::istringstream lines(result.output);
+    for (std::string name, hex; lines >> name;) {
+        std::getline(lines, hex);
+        std::string bytes;
+        for (size_t i = 1; i + 1 < hex.size(); i += 2)
+            bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        members[name] = bytes;
+    }
+    return members;
+}
+
+std::string descriptorOf(const std::string& data, bool signature) {
+    std::string bytes = signature ? "PK\7\10"s : ""s;
+    const auto crc =
+        static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    const auto size = static_cast<uint32_t>(data.size());
+    for (const uint32_t field : {crc, size, size}) bytes.append(reinterpret_cast<const char*>(&field), 4);
+    return bytes;
+}
+
+// A stored member whose sizes follow it may hold, inside its own data, what is in every way a descriptor of the bytes
+// before it, checksum and all, and then a local header's signature: a zip archive stored in another holds such bytes.
+// The central directory gives the member's true sizes, and the member comes back whole, as Python's zipfile reads it.
+TEST(ZipReader, AStoredMemberHoldingADescriptorOfItsFirstBytesComesBackWhole) {
+    for (const bool signature : {true, false}) {
+        SCOPED_TRACE(signature ? "signed descriptors" : "unsigned descriptors");
+        const std::string head = "the first bytes";
+        const std::string inner = head + descriptorOf(head, signature) + "PK\3\4 and what follows them";
+        HandLaidZip zip;
+        zip.add({"streamed", 0, true, signature, false}, "inner", inner);
+        zip.add({"streamed", 0, true, signature, false}, "next", "the member after it");
+        zip.add({"plain", 0, false, false, true}, "last", "after them");
+        const std::string archive = zip.bytes();
+        const std::map<std::string, std::string> python = readByPython(archive);
+        ASSERT_EQ(python.size(), 3u);
+        EXPECT_EQ(python.at("inner"), inner);
+
+        const support::RecordedLog log;
+        CZipReader reader(fileOf(archive), false, false);
+        EXPECT_EQ(reader.getFileCount(), 3);
+        for (const auto& [name, contents] : python) EXPECT_EQ(rest(reader.openFile(name.c_str())), contents) << name;
+        for (const std::string& line : log.lines()) ADD_FAILURE() << line;
+    }
+}
+
+/// A file over bytes in memory whose reads of [from, to) wait until the gate opens; its clones share the gate.
+class GatedFile final : public IReadFile {
+public:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = true;
+        int waiting = 0;
+        int64_t from = 0, to = 0;
+    };
+
+    GatedFile(std::shared_ptr<const std::string> bytes, std::shared_ptr<Gate> gate, int32_t position = 0)
+        : m_bytes(std::move(bytes)), m_gate(std::move(gate)), m_position(position) {}
+
+    int32_t read(void* buffer, int32_t size) override {
+        const int32_t count = std::clamp(size, 0, getSize() - m_position);
+        if (count > 0 && m_position < m_gate->to && m_position + count > m_gate->from) {
+            std::unique_lock lock(m_gate->mutex);
+            ++m_gate->waiting;
+            m_gate->changed.notify_all();
+            m_gate->changed.wait(lock, [&] { return m_gate->open; });
+            --m_gate->waiting;
+        }
+        std::memcpy(buffer, m_bytes->data() + m_position, static_cast<size_t>(count));
+        m_position += count;
+        return count;
+    }
+    bool seek(long position, bool relative) override {
+        const long target = relative ? m_position + position : position;
+        if (target < 0 || target > getSize()) return false;
+        m_position = static_cast<int32_t>(target);
+        return true;
+    }
+    boost::intrusive_ptr<IReadFile> clone() const override { return makeRef<GatedFile>(m_bytes, m_gate, m_position); }
+    int32_t getSize() const override { return static_cast<int32_t>(m_bytes->size()); }
+    int32_t getPos() const override { return m_position; }
+    const char* getFileName() const override { return "gated.zip"; }
+    const char* getFullPath() const override { return "gated.zip"; }
+
+private:
+    std::shared_ptr<const std::string> m_bytes;
+    std::shared_ptr<Gate> m_gate;
+    int32_t m_position;
+};
+
+// The first opening of a large stored member compares its checksum with its data, which reads it whole. Meanwhile
+// two other threads open other members, stored and deflated, and read them: none of them waits for that reading.
+TEST(ZipReader, MembersOpenWhileAnotherIsBeingChecked) {
+    const std::string big = compressibleText(4'000'000);
+    const std::map<std::string, std::string> others = {{"small", "five!"}, {"packed", compressibleText(20'000)}};
+    HandLaidZip zip;
+    zip.add({"plain", 0, false, false, true}, "big", big);
+    zip.add({"plain", 0, false, false, true}, "small", others.at("small"));
+    zip.add({"plain", 8, false, false, true}, "packed", others.at("packed"));
+    const auto bytes = std::make_shared<const std::string>(zip.bytes());
+    const std::map<std::string, std::string> python = readByPython(*bytes);
+    ASSERT_EQ(python.size(), 3u);
+
+    const auto gate = std::make_shared<GatedFile::Gate>();
+    CZipReader reader(makeRef<GatedFile>(bytes, gate), false, false);
+    ASSERT_EQ(reader.getFileCount(), 3);
+    const size_t bigData = bytes->find(big.substr(0, 64));
+    ASSERT_NE(bigData, std::string::npos);
+    {
+        const std::scoped_lock lock(gate->mutex);
+        gate->open = false;
+        gate->from = static_cast<int64_t>(bigData);
+        gate->to = gate->from + static_cast<int64_t>(big.size());
+    }
+    const auto openGate = [&] {
+        const std::scoped_lock lock(gate->mutex);
+        gate->open = true;
+        gate->changed.notify_all();
+    };
+    std::string bigRead;
+    std::thread checking([&] { bigRead = rest(reader.openFile("big")); });
+    {
+        std::unique_lock lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->waiting > 0; }));
+    }
+    // The big member is being read for its checksum, and waits: the others open and read meanwhile.
+    std::map<std::string, std::future<std::string>> opened;
+    for (const auto& name : {"small"s, "packed"s})
+        opened[name] = std::async(std::launch::async, [&, name] { return rest(reader.openFile(name.c_str())); });
+    for (auto& [name, future] : opened) {
+        const bool done = future.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        EXPECT_TRUE(done) << name << " waited for the other member's check";
+        if (!done) openGate();
+    }
+    openGate();
+    checking.join();
+    for (auto& [name, future] : opened) EXPECT_EQ(future.get(), python.at(name)) << name;
+    EXPECT_TRUE(bigRead == python.at("big"));
 }
 
 TEST(ZipReader, SaysWhyItsScanEndsBeforeTheCentralDirectory) {

@@ -102,7 +102,9 @@ TEST_F(FileSystem, RefusesDirectoriesAndWhatLiesOutsideTheBaseFolder) {
 }
 
 TEST_F(FileSystem, TranslatesNamesThroughTheNameMap) {
-    m_folder.write("map.dat", encodeNameMap({{"Data/X.lua", "file1.dat"}, {"evil", "../../x"}}, 77));
+    m_folder.write(
+        "map.dat",
+        encodeNameMap({{"Data/X.lua", "file1.dat"}, {"evil", "../../x"}, {"././Data/Y.lua", "file1.dat"}}, 77));
     m_folder.write("store/file1.dat", "mapped");
     m_folder.write("Plain.txt", "plain");
     EXPECT_EQ(m_folder.read("map.dat").find("file1"), std::string::npos);
@@ -112,6 +114,10 @@ TEST_F(FileSystem, TranslatesNamesThroughTheNameMap) {
 
     CFileSystem::WorkingDirectory = "/cwd";
     for (const char* name : {"data/x.lua", ".\\Data\\X.lua", "data//x.lua", "/cwd/data/x.lua"}) {
+        EXPECT_EQ(contents(name), "mapped") << name;
+    }
+    // A name of the map that begins with "./" more than once is found by every spelling, its own among them.
+    for (const char* name : {"data/y.lua", "./data/y.lua", "././Data/Y.lua", "./././data/y.lua"}) {
         EXPECT_EQ(contents(name), "mapped") << name;
     }
     EXPECT_EQ(contents("/cwddata/x.lua"), "<null>");

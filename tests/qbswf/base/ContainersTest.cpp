@@ -7,6 +7,7 @@
 #include "qbswf/base/utf8.h"
 
 #include <gmock/gmock.h>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -220,6 +221,81 @@ TEST(String, WorksInCharactersOfUtf8) {
     EXPECT_STREQ(formatted,
                  "a\u00A0! b\x11"
                  "c ");
+}
+
+/// Character by character from the start, as a text that remembers nothing would answer.
+struct Walked {
+    std::vector<int> offsets;  ///< Where each character starts, and then where the walk ended.
+    std::vector<std::uint32_t> codes;
+
+    explicit Walked(const qb_string& text) {
+        const char* cursor = text.c_str();
+        for (;;) {
+            offsets.push_back(static_cast<int>(cursor - text.c_str()));
+            if (cursor - text.c_str() >= text.size()) break;
+            const std::uint32_t code = decode_next_unicode_character(&cursor);
+            if (code == 0) break;
+            codes.push_back(code);
+        }
+    }
+};
+
+void expectWalked(const qb_string& text, const char* step) {
+    SCOPED_TRACE(step);
+    const Walked walked(text);
+    const int count = static_cast<int>(walked.codes.size());
+    ASSERT_EQ(text.utf8_length(), count);
+    // In order, against it, and by leaps: the remembered place must not show.
+    std::vector<int> order;
+    for (int index = 0; index <= count; index += 7) order.push_back(index);
+    for (int index = count; index >= 0; index -= 5) order.push_back(index);
+    for (int index = 0; index <= count; ++index) order.push_back(index);
+    for (const int index : order) {
+        EXPECT_EQ(text.utf8_offset(index), walked.offsets[index]) << index;
+        EXPECT_EQ(text.utf8_char_at(index), index < count ? walked.codes[index] : 0u) << index;
+        EXPECT_EQ(text.utf8_index(walked.offsets[index]), index) << index;
+    }
+    EXPECT_EQ(text.utf8_substring(count / 3, count - 2).view(),
+              text.view().substr(walked.offsets[count / 3],
+                                 walked.offsets[std::max(count - 2, count / 3)] - walked.offsets[count / 3]));
+}
+
+TEST(String, KeepsItsCountAndPlaceOnlyWhileItsTextStaysTheSame) {
+    std::string multibyte;
+    for (int i = 0; i < 40; ++i) multibyte += i % 3 == 0 ? "\xC3\xA9" : i % 3 == 1 ? "x" : "\xE2\x82\xAC";
+    const std::string ascii(200, 'a');
+    // Each step changes the text after its count and place were taken, in every way a text changes.
+    const std::function<void(qb_string&)> changes[] = {
+        [&](qb_string& text) { text.append("\xE2\x82\xAC", 3); },
+        [&](qb_string& text) { text.erase(3, 1); },
+        [&](qb_string& text) { text.insert(0, 'q'); },
+        [&](qb_string& text) { text.data()[5] = 'z'; },
+        [&](qb_string& text) { text.resize(text.size() - 4); },
+        [&](qb_string& text) { text = qb_string(ascii); },
+        [&](qb_string& text) { text = qb_string(multibyte); },
+        [&](qb_string& text) {
+            qb_string other(multibyte + "tail");
+            text = std::move(other);
+        },
+        [&](qb_string& text) { text += text; },
+        [&](qb_string& text) { text.resize(6); },
+        [&](qb_string& text) { text = multibyte.c_str(); },
+    };
+    qb_string text(multibyte);
+    qb_string other(ascii + "\xC3\xA9");
+    expectWalked(text, "at first");
+    for (const auto& change : changes) {
+        expectWalked(text, "before");
+        // Another text's place between, and a copy that takes the count.
+        expectWalked(other, "another");
+        change(text);
+        expectWalked(text, "after");
+        expectWalked(qb_string(text), "a copy");
+    }
+    // A zero byte ends the characters where it stands.
+    qb_string zero(multibyte);
+    zero.data()[10] = 0;
+    expectWalked(zero, "a zero byte");
 }
 
 TEST(Utf8, ReplacesWhatIsMalformed) {

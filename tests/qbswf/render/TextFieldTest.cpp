@@ -2,6 +2,7 @@
 #include "qbswf/base/host_hooks.h"
 #include "qbswf/script/as_environment.h"
 #include "qbswf/script/event_id.h"
+#include "qbswf/support/RecordingRenderer.h"
 #include "qbswf/text/edit_text.h"
 #include "qbswf/text/glyph_provider.h"
 
@@ -172,6 +173,79 @@ TEST_F(TextFieldTest, ReadsTheHtmlSubset) {
     qbswf::qb_string initial("<p><b>Hello</b></p>");
     qbswf::removeHTML(&initial);
     EXPECT_EQ(std::string(initial.view()), "Hello");
+}
+
+TEST_F(TextFieldTest, AMemberSetToTheValueItHasLaysTheTextOutOnlyWhenTheLayoutWasHtml) {
+    // The field is widened behind its back: a new layout wraps the text at the new width, and so shows whether one
+    // was made.
+    qbswf::edit_text_character* f = field(0, 0, 200, 100);
+    f->set_text(qbswf::qb_string("Travel west past the old mill to find the ferry"), false);
+    const std::vector<std::string> narrow = lines(*f);
+    ASSERT_GT(narrow.size(), 1u);
+    f->get_definition()->bounds.x_max = 600 * 20;
+    const struct {
+        const char* member;
+        qbswf::as_value same, other;
+    } members[] = {{"border", qbswf::as_value(false), qbswf::as_value(true)},
+                   {"textColor", qbswf::as_value(0xffffff), qbswf::as_value(0xff0000)},
+                   {"backgroundColor", qbswf::as_value(0xffffff), qbswf::as_value(0x102030)},
+                   {"wordWrap", qbswf::as_value(false), qbswf::as_value(true)},
+                   {"multiline", qbswf::as_value(true), qbswf::as_value(false)}};
+    for (const auto& [member, same, other] : members) {
+        f->set_member(qbswf::qb_string(member), same);
+        EXPECT_EQ(lines(*f), narrow) << member;
+    }
+    f->set_member(qbswf::qb_string("border"), qbswf::as_value(true));
+    EXPECT_EQ(lines(*f), std::vector<std::string>{"Travel west past the old mill to find the ferry"});
+
+    // After HTML, any member lays the text out plainly again, as it always did.
+    f->set_member(qbswf::qb_string("htmlText"), qbswf::as_value("<b>bold</b>"));
+    EXPECT_EQ(lines(*f), std::vector<std::string>{"bold"});
+    f->set_member(qbswf::qb_string("border"), qbswf::as_value(true));
+    EXPECT_EQ(lines(*f), std::vector<std::string>{"<b>bold</b>"});
+}
+
+TEST_F(TextFieldTest, ALongTextDrawsOnlyTheLinesThatCanShow) {
+    // 5,000 lines, and the first 200 of them: the lines past the 200th lie far below the stage, so the screen must be
+    // the same, and the long text may draw no more than the short one.
+    std::string lines;
+    for (int n = 0; n < 5000; ++n) lines += "Line " + std::to_string(n) + " of the ferry's log\n";
+    std::string first;
+    for (std::size_t at = 0, n = 0; n < 200; ++n) at = lines.find('\n', at) + 1, first = lines.substr(0, at);
+
+    /// Counts the glyphs drawn, and draws nothing.
+    struct GlyphCounter : support::RecordingRenderer {
+        void draw_bitmap(const qbswf::matrix&, bitmap_info*, const qbswf::rect&, const qbswf::rect&,
+                         qbswf::rgba) override {
+            ++glyphs;
+        }
+        int glyphs = 0;
+    };
+    std::vector<Picture> pictures;
+    std::vector<int> drawn;
+    for (const std::string& text : {lines, first}) {
+        fields.clear();
+        qbswf::edit_text_character* f = field(10, 10, 300, 180);
+        f->set_text(qbswf::qb_string(text), false);
+        ASSERT_GT(f->get_records().size(), 200u);
+        pictures.push_back(frame(
+            [&] {
+                handler->set_context(&context);
+                f->display();
+                handler->flush();
+                handler->set_context(nullptr);
+            },
+            {40, 40, 90}, text.size() == lines.size() ? "flash_text_long" : "flash_text_long_first_lines"));
+        {
+            GlyphCounter counter;
+            f->display();
+            drawn.push_back(counter.glyphs);
+        }
+        qbswf::s_render_handler = handler.get();
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+    EXPECT_GT(drawn[1], 0);
+    EXPECT_LE(drawn[0], drawn[1]);
 }
 
 TEST_F(TextFieldTest, DrawsAPageOfPlainAndHtmlTextWithGlowAndShadow) {

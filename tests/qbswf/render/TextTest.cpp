@@ -134,6 +134,30 @@ TEST_F(TextTest, FindsTheFontFileInTheDataFolderInEitherDataMode) {
     qbswf::s_host_hooks.packed_data = packed;
 }
 
+TEST_F(TextTest, AFontThatCouldNotBeOpenedIsNotReadAgainForEveryGlyph) {
+    // Damaged: its tables no longer match their checksums.
+    std::string damaged;
+    {
+        std::ifstream file(kFontFile, std::ios::binary);
+        damaged.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    for (std::size_t i = damaged.size() / 2; i < damaged.size() / 2 + 64; ++i)
+        damaged[i] = static_cast<char>(~damaged[i]);
+    std::ofstream(device.data / "menu.ttf", std::ios::binary | std::ios::trunc) << damaged;
+    const qbswf::qb_string name("Menu Sans");
+    for (const bool inMemory : {false, true}) {
+        qbswf::glyph_provider reader(64, 64, inMemory, 1.0f);
+        EXPECT_EQ(reader.get_face_entity(name, false, false), nullptr);
+        if (!inMemory) continue;
+        // Mended behind the provider's back: it is not opened again until the faces are forgotten.
+        std::filesystem::copy_file(kFontFile, device.data / "menu.ttf",
+                                   std::filesystem::copy_options::overwrite_existing);
+        EXPECT_EQ(reader.get_face_entity(name, false, false), nullptr);
+        reader.clear_faces();
+        EXPECT_NE(reader.get_face_entity(name, false, false), nullptr);
+    }
+}
+
 }  // namespace
 
 TEST_F(TextTest, OutlinesBecomeCanvasPathsScaledAndUpsideDown) {

@@ -259,6 +259,33 @@ TEST_F(ByteCode, CatchesOnlyWhatIsThrownAndAlwaysRunsFinally) {
     EXPECT_EQ(stackAfter(pushText("next")), "next");
 }
 
+TEST_F(ByteCode, AGetterThatThrowsIsCaughtBeforeItsValueIsUsed) {
+    const Bytes throwX = pushText("x") + Bytes{0x2a};
+    executeCode(Bytes{0x9b} + u16(6) + Bytes{'g', 0, 0, 0} + u16(throwX.size()) + throwX);
+    execute("o = {}; o.addProperty('p', g, null);");
+    const Bytes pushRegister1 = {0x96, 2, 0, 4, 1};
+    const auto traceMember = [](const char* object) {
+        return pushText(object) + Bytes{0x1c} + pushText("p") + Bytes{0x4e, 0x26};
+    };
+    // Read in a try block, and in a function called in one.
+    const Bytes readInFunction = traceMember("o");
+    const Bytes callReader = Bytes{0x96, 8, 0, 7, 0, 0, 0, 0, 0, 'r', 0, 0x3d};
+    const struct {
+        const char* name;
+        Bytes code;
+    } rows[] = {
+        {"own", tryStatement(5, traceMember("o"), pushRegister1, {})},
+        {"in a function", Bytes{0x9b} + u16(6) + Bytes{'r', 0, 0, 0} + u16(readInFunction.size()) + readInFunction +
+                              tryStatement(5, callReader, pushRegister1, {})},
+    };
+    for (const auto& [name, code] : rows) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(stackAfter(code), "x");
+        EXPECT_EQ(takeOutput(), "");
+        EXPECT_EQ(takeErrors(), "");
+    }
+}
+
 TEST_F(ByteCode, ReportsCallsOfWhatIsMissing) {
     expectErrors({
         {"n = 1; trace(n(2));", "error in call_function: 'n' is not a function\n"},

@@ -81,6 +81,14 @@ TEST_F(Compiler, OutgrowsRegistersAndShortConstantIndices) {
     EXPECT_EQ(run(source + "return sum; } trace(f());"), "45150");
 }
 
+/// `open` `count` times, then `close` as often.
+std::string nested(const std::string& open, int count, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += open;
+    for (int i = 0; i < count; ++i) text += close;
+    return text;
+}
+
 TEST_F(Compiler, ReportsTheFirstErrorWithFileAndLine) {
     std::string longLoop = "while (x) {";
     for (int i = 0; i < 5000; ++i) longLoop += "x = 1;";
@@ -96,12 +104,24 @@ TEST_F(Compiler, ReportsTheFirstErrorWithFileAndLine) {
         {"switch (x) {}", "menu.as:10: expected an expression, found 'switch'"},
         {"fscommand();", "menu.as:10: fscommand takes one or two arguments"},
         {longLoop + "}", "menu.as:10: a loop, a branch or a string in this code is too long"},
+        {"x = " + std::string(3000, '(') + "1" + std::string(3000, ')') + ";",
+         "menu.as:10: statements and expressions nest more than 200 deep"},
+        {"x = " + std::string(3000, '-') + "1;", "menu.as:10: statements and expressions nest more than 200 deep"},
+        {"x = " + std::string(3000, '[') + std::string(3000, ']') + ";",
+         "menu.as:10: statements and expressions nest more than 200 deep"},
+        {std::string(3000, '{') + std::string(3000, '}'),
+         "menu.as:10: statements and expressions nest more than 200 deep"},
+        {"x = " + nested("function() { return ", 300, "1; }") + ";",
+         "menu.as:10: statements and expressions nest more than 200 deep"},
     };
     for (const auto& [source, error] : cases) {
         const actionscript::Compilation result = actionscript::compile(source, "menu.as", 10);
         EXPECT_EQ(result.error, error);
         EXPECT_TRUE(result.code.empty());
     }
+    // Within the bound, as deep as menus go and well beyond.
+    EXPECT_EQ(run("trace(" + nested("(", 90, ")").insert(90, "1") + ");"), "1");
+    EXPECT_EQ(run(nested("{", 150, "}") + "trace(2);"), "2");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The clip methods that draw, measure, hit-test, convert points and drag.
 
 #include "ScriptFixture.h"
+#include "qbswf/script/script_budget.h"
 #include "qbswf/shape/canvas.h"
+#include "qbswf/shape/mesh.h"
+#include "qbswf/support/RecordingRenderer.h"
 #include "qbswf/timeline/root.h"
 #include "qbswf/timeline/sprite_instance.h"
 
@@ -72,6 +75,62 @@ TEST_F(DrawingMethods, DrawnShapesHaveBoundsAndAreStartedAfreshByClear) {
     EXPECT_EQ(clip()->get_display_list().size(), 1);
     expectErrors(
         {{"c.hitTest();", "hitTest() wrong parameters\n"}, {"c.hitTest('nowhere');", "hitTest: can't find target\n"}});
+}
+
+TEST_F(DrawingMethods, ADrawnShapeKeepsItsTrianglesUntilItChanges) {
+    support::RecordingRenderer renderer;
+    run("c.beginFill(0xff0000); c.moveTo(0, 0); c.lineTo(10, 0); c.lineTo(0, 10); c.endFill();");
+    root->display();
+    ASSERT_EQ(drawing()->get_cached_meshes().size(), 1);
+    const mesh_set* made = drawing()->get_cached_meshes()[0];
+    for (int frame = 0; frame < 3; ++frame) {
+        runFrames();
+        root->display();
+    }
+    // Far away, a shape without curves keeps the same triangles too.
+    run("c._x = 1e5;");
+    root->display();
+    ASSERT_EQ(drawing()->get_cached_meshes().size(), 1);
+    EXPECT_EQ(drawing()->get_cached_meshes()[0], made);
+
+    run("c.lineTo(20, 20);");
+    EXPECT_EQ(drawing()->get_cached_meshes().size(), 0);
+    root->display();
+    EXPECT_EQ(drawing()->get_cached_meshes().size(), 1);
+
+    // A curve cut short off the stage is made again where the shape moves to, and a few places keep their sets.
+    run("c._x = 0; c.curveTo(1e6, 1e6, 0, 30); c.endFill();");
+    root->display();
+    const mesh_set* here = drawing()->get_cached_meshes()[0];
+    runFrames();
+    root->display();
+    EXPECT_EQ(drawing()->get_cached_meshes()[0], here);
+    run("c._x = 3e4;");
+    root->display();
+    EXPECT_EQ(drawing()->get_cached_meshes().size(), 2);
+    run("c._x = 0;");
+    root->display();
+    const auto& sets = drawing()->get_cached_meshes();
+    EXPECT_EQ(sets.size(), 2);
+    EXPECT_TRUE(sets[0] == here || sets[1] == here);
+    for (int place = 2; place < 8; ++place) {
+        run("c._x = " + std::to_string(place * 30000) + ";");
+        root->display();
+    }
+    EXPECT_EQ(drawing()->get_cached_meshes().size(), 4);
+}
+
+TEST_F(DrawingMethods, DrawingCallsInAFrameWeighWhatTheyAdd) {
+    // The same thousand calls, as lines and as curves through a control point far off: a curve weighs the pieces
+    // that the stage can show of it, which are few whatever its control point.
+    const auto weight = [&](const char* call) {
+        play({script(std::string("for (i = 0; i < 1000; i++) ") + call), swf::showFrame()});
+        return player->get_script_budget().spent().actions;
+    };
+    const std::int64_t lines = weight("lineTo(i % 50, i % 30);");
+    const std::int64_t curves = weight("curveTo(1e30, 1e30, i % 50, i % 30);");
+    EXPECT_GT(curves, lines + 1000);
+    EXPECT_LT(curves, lines + 1000 * 200);
 }
 
 TEST_F(DrawingMethods, PointsConvertBetweenTheClipAndTheStage) {

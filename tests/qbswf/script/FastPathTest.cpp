@@ -62,6 +62,88 @@ TEST_F(FastPaths, AgreeOnEveryTypeThatARegisterHolds) {
     });
 }
 
+// The lane pushes the objects and shared texts that registers hold, and leaves the reads and writes of their members,
+// and the texts that a register owns, to the interpreter; where it could not start, the interpreter goes on alone for
+// a while, and a register whose type changes takes the lane again.
+TEST_F(FastPaths, AgreeOnObjectsAndTextsThatRegistersHold) {
+    expectSameOutcomes({
+        {"function f() { var o = {x: 0, y: 0}; var s = ''; for (var i = 0; i < 60; i++) { o.x = o.x + i; "
+         "o.y = o.x - o.y; s = s + 'ab'; if (s.length > 100) s = ''; } trace(o.x + ' ' + o.y + ' ' + s.length); } f();",
+         "1770 900 18"},
+        {"function Base() {} Base.prototype.step = function(n) { return this.v + n; }; function Leaf() { this.v = 1; }"
+         "Leaf.prototype = new Base(); function f() { var c = new Leaf(); var sum = 0; "
+         "for (var i = 0; i < 20; i++) sum = sum + c.step(i); trace(sum); } f();",
+         "210"},
+        {"function f() { var o = {v: 1}; var t = ''; for (var i = 0; i < 40; i++) { var r = i % 7 < 3 ? o : i; "
+         "t = t + (typeof r).charAt(0); } trace(t); } f();",
+         "ooonnnnooonnnnooonnnnooonnnnooonnnnooonn"},
+        // An object pushed before a text that its register owns, which the lane refuses: the push goes the plain way.
+        {"function g(a, b) { return a + (b == o); } function f() { var s = 'a'; s = s + 'b'; var p = o; var t = '';"
+         "for (var i = 0; i < 3; i++) t = t + g(s, p); trace(t); } o = {}; f();",
+         "abtrueabtrueabtrue"},
+        {"function f() { var k = 'key'; var o = {key: 5}; var n = 0; for (var i = 0; i < 5; i++) n = n + o[k]; "
+         "trace(n + ' ' + k); } f();",
+         "25 key"},
+        // A member stepped through an expression: the receiver and the name are copied, swapped and kept in a
+        // register, a getter's and setter's property among them, which only the interpreter copies.
+        {"k = 10; g = 1; o = {n: 1}; o.addProperty('p', function() { return g; }, function(v) { g = v * 2; });"
+         "function get() { return o; } function f() { for (var i = 0; i < 3; i++) { get().n++; _root.k++; } "
+         "get().p++; trace(o.n + ' ' + k + ' ' + g); } f();",
+         "4 13 4"},
+    });
+}
+
+// The lane reads and writes a plain object's own members; a built-in method of the name, a getter or setter, a watch,
+// a read-only flag, a member that is missing or on the prototype, a number as the name, a text that the member owns
+// and an append where the text lies are the interpreter's.
+TEST_F(FastPaths, AgreeOnMembersOfPlainObjects) {
+    expectSameOutcomes({
+        {"function f() { var o = {a: 1, watch: 5}; var s = ''; for (var i = 0; i < 3; i++) { o.a = o.a + 1; "
+         "s = s + typeof o.watch + o.a; } trace(s); } f();",
+         "function2function3function4"},
+        {"o = {}; o.addProperty('p', function() { return this.v + 1; }, function(x) { this.v = x * 10; }); o.v = 0;"
+         "function f() { for (var i = 0; i < 3; i++) o.p = o.p; trace(o.v + ' ' + o.p); } f();",
+         "1110 1111"},
+        {"o = {w: 0}; n = 0; o.watch('w', function(name, old, now) { n++; return now * 2; });"
+         "function f() { for (var i = 0; i < 4; i++) o.w = o.w + 1; trace(o.w + ' ' + n); } f();",
+         "4 4"},
+        {"o = {r: 1, q: 2}; ASSetPropFlags(o, null, 4); function f() { for (var i = 0; i < 3; i++) { o.r = o.r + 1; "
+         "o.q = o.q + o.r; } trace(o.r + ' ' + o.q); } f();",
+         "1 2"},
+        {"function P() {} P.prototype.m = 7; function f() { var o = new P(); var s = 0; for (var i = 0; i < 3; i++) {"
+         "s = s + o.m; if (i == 0) o.m = 1; } trace(s + ' ' + o.missing + ' ' + o[0]); } f();",
+         "9 undefined undefined"},
+        {"function f() { var o = {t: 'a'}; for (var i = 0; i < 3; i++) { o.t += 'b'; o.u = o.t; } "
+         "trace(o.t + ' ' + o.u + ' ' + o.t.length); } f();",
+         "abbb abbb 4"},
+        {"function f() { var o = {x: 1}; for (var i = 0; i < 4; i++) { if (i == 2) delete o.x; o.x = o.x + 1; } "
+         "trace(o.x); } f();",
+         "NaN"},
+        {"function f() { var o = {x: 1}; o.__resolve = function(name) { return name.length; }; var s = 0;"
+         "for (var i = 0; i < 2; i++) s = s + o.x + o.abc; trace(s); } f();",
+         "8"},
+        {"function f() { var k = {}; var o = {a: k, b: 0}; for (var i = 0; i < 3; i++) { o.b = o.a; o.a = i; } "
+         "trace(o.a + ' ' + o.b); } f();",
+         "2 1"},
+        // A clip's own members go the same way; a child of the name answers before a member, and the standard
+        // members are the clip's own to read and set.
+        {"function f() { var c = createEmptyMovieClip('kid', 1); c.v = 1; c.w = 0; c.createEmptyMovieClip('w', 1);"
+         "for (var i = 0; i < 3; i++) { c.v = c.v + 1; c._x = c._x + 2; c.w = c.w + 1; } "
+         "trace(c.v + ' ' + c._x + ' ' + typeof c.w + ' ' + kid.v); } f();",
+         "4 6 movieclip 4"},
+        // A member read straight from the object that a register holds, after the items pushed before it.
+        {"function f() { var k = {}; var o = {x: 3, k: k}; var s = 'a'; s = s + 'b'; var c = _root; c.v = 4; "
+         "var n = 0; for (var i = 0; i < 3; i++) n = n + 2 * o.x + c.v; "
+         "trace(n + ' ' + (o.k == k) + ' ' + typeof o.k + ' ' + s + o.x + ' ' + Math.max(o.x, 7, o.x)); } f();",
+         "30 true object ab3 7"},
+        // A member of a text that a register owns is read from the register, with the items before it pushed.
+        {"function f() { var s = 'ab'; s = s + 'cd'; var n = 0; for (var i = 0; i < 3; i++) { n = n + s.length; "
+         "s = s + 'x'; } var t = s; trace(n + ' ' + (1 + s.length) + ' ' + t.length + ' ' + s.nothing + ' ' + s); } "
+         "f();",
+         "15 8 7 undefined abcdxxx"},
+    });
+}
+
 TEST_F(FastPaths, AgreeOnGettersAndWithBlocks) {
     expectSameOutcomes({
         {"n = 0; this.addProperty('g', function() { n++; return n; }, null);"
@@ -327,6 +409,11 @@ TEST_F(FastPaths, SpendTheBudgetActionByAction) {
         "spin();",
         "function down(n) { a = n; var r = n > 0 ? down(n - 1) : 0; b = n; return r + 1; }"
         "function spin() { while (true) down(200); } spin();",
+        // Members of objects that registers hold, one of which is sometimes a number.
+        "function spin() { var o = {x: 0}; var p = o; var i = 0; while (true) { o.x = o.x + 1; a = o.x; "
+        "p = i % 3 == 0 ? i : o; b = p.x; i++; } } spin();",
+        "function spin() { var s = 'a'; s = s + 'b'; var i = 0; while (true) { a = s.length + i; b = a; i++; } } "
+        "spin();",
     };
     const std::string written = "trace(a + ' ' + b);";
     for (const char* spin : spins) {

@@ -82,11 +82,8 @@ const Hostile CASES[] = {
      {},
      "u.substr(0, 2) + u.length",
      "XX8388608"},
-    {"split of 8 MiB",
-     onceAtEightMebibytes("p = s.split('');"),
-     {"error: an array can't have more than 1048576 elements\n"},
-     "p.length",
-     "1048576"},
+    // Its million pieces weigh more than a frame may.
+    {"split of 8 MiB", onceAtEightMebibytes("p = s.split('');"), {SPENT}, "typeof p", "undefined"},
     {"20 clips that loop for ever",
      "for (i = 0; i < 20; i++) createEmptyMovieClip('c' + i, i).onEnterFrame = function() { n = 0; while (true) n++; "
      "};",

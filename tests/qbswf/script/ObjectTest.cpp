@@ -133,6 +133,14 @@ TEST_F(Objects, SeeTheGamesNativesButCannotLeaveMembersInThem) {
               "object undefined undefined");
 }
 
+// The look-up of built-in methods passes over names by their hashes, which a native registered later must join.
+TEST_F(Objects, FindANativeRegisteredAfterItsNameWasLookedUp) {
+    EXPECT_EQ(run("trace(typeof {}.thrice + ' ' + typeof {}.addProperty);"), "undefined function");
+    register_as_native_function("thrice",
+                                [](const fn_call& call) { call.result->set_double(3 * call.arg(0).to_number()); });
+    EXPECT_EQ(run("trace({}.thrice(2) + ' ' + thrice(3));"), "6 9");
+}
+
 TEST_F(Objects, SurviveCollectionsWhereverTheyAreHeld) {
     run("var variable = {v: 1}; member = {v: 2}; list = [{v: 3}]; _global.shared = {v: 4};"
         "function C() {} C.prototype.inherited = {v: 5};"

@@ -226,6 +226,171 @@ double stripArea(const std::vector<qbswf::point>& points) {
     return total;
 }
 
+/// A regular polygon of `sides` corners round (cx, cy), the way round that `clockwise` says.
+Points polygon(float cx, float cy, float radius, int sides, bool clockwise) {
+    Points points;
+    for (int k = 0; k < sides; ++k) {
+        const double angle = (clockwise ? 1 : -1) * k * 2 * M_PI / sides;
+        points.emplace_back(cx + radius * static_cast<float>(std::cos(angle)),
+                            cy + radius * static_cast<float>(std::sin(angle)));
+    }
+    return points;
+}
+
+/// Whether the point lies inside the polygon, by the crossings of a ray to its right.
+bool inside(const Points& polygon, double x, double y) {
+    bool in = false;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const auto [xi, yi] = polygon[i];
+        const auto [xj, yj] = polygon[j];
+        if ((yi > y) != (yj > y) && x < xi + (y - yi) * (xj - xi) / (yj - yi)) in = !in;
+    }
+    return in;
+}
+
+/// The trapezoids that a row at y crosses.
+std::vector<Recorder::Trap> rowAt(const Recorder& out, double y) {
+    std::vector<Recorder::Trap> row;
+    for (const Recorder::Trap& t : out.traps) {
+        if (y >= t.shape.y0 && y < t.shape.y1) row.push_back(t);
+    }
+    return row;
+}
+
+/// The styles of the trapezoids, among those of the point's row, that cover the point.
+std::vector<int> covering(const std::vector<Recorder::Trap>& row, double x, double y) {
+    std::vector<int> styles;
+    for (const Recorder::Trap& t : row) {
+        const ts::trapezoid& s = t.shape;
+        const double f = (y - s.y0) / (s.y1 - s.y0);
+        if (x >= s.lx0 + f * (s.lx1 - s.lx0) && x < s.rx0 + f * (s.rx1 - s.rx0)) styles.push_back(t.style);
+    }
+    return styles;
+}
+
+/// A line of small outlines side by side, as the glyphs of a text stand, each `drop` lower than the last.
+struct Line {
+    int count;
+    float drop;
+    /// Every other outline has a hole in it.
+    bool holes;
+    /// Filled from the left of their path rather than its right.
+    bool from_left;
+    float y = 200;
+    int style = 0;
+    /// From one outline's centre to the next; at 120 they touch.
+    float spacing = 150;
+};
+
+void addLine(const Line& line, std::vector<std::pair<Points, int>>* outlines) {
+    for (int n = 0; n < line.count; ++n) {
+        const float cx = 100 + n * line.spacing, cy = line.y + n * line.drop;
+        outlines->push_back({polygon(cx, cy, 60, 16, true), line.style});
+        if (line.holes && n % 2) outlines->push_back({polygon(cx, cy, 25, 7, false), line.style});
+    }
+}
+
+Recorder tessellate(const std::vector<std::pair<Points, int>>& outlines, bool from_left) {
+    Recorder out;
+    ts::begin_shape(&out, 1);
+    for (const auto& [points, style] : outlines) closedPath(points, from_left ? style : -1, from_left ? -1 : style);
+    ts::end_shape();
+    return out;
+}
+
+TEST(Tesselator, OutlinesSideBySideAtDistinctHeightsCostWhatOneHeightDoes) {
+    // Before, every height of every outline cut a slab through all the others: 1,024 outlines gave millions.
+    std::vector<std::pair<Points, int>> level, stepped;
+    addLine({.count = 1024, .drop = 0, .holes = false, .from_left = false}, &level);
+    addLine({.count = 1024, .drop = 0.37f, .holes = false, .from_left = false}, &stepped);
+    const Recorder flat = tessellate(level, false), steps = tessellate(stepped, false);
+    EXPECT_LE(steps.traps.size(), 2 * flat.traps.size()) << flat.traps.size();
+    double expected = 0;
+    for (const auto& [points, style] : stepped) expected += shoelace(points);
+    EXPECT_NEAR(steps.area(0), expected, 1e-4 * expected);
+}
+
+TEST(Tesselator, OutlinesSweptApartCoverWhatTheyEnclose) {
+    // Lines of outlines, some with holes, filled from either side, stacked and side by side, with outlines that
+    // touch: each point must lie in one trapezoid of the style of the outline round it, or in none.
+    const struct {
+        const char* name;
+        std::vector<Line> lines;
+    } cases[] = {
+        {"a stepped line", {{.count = 40, .drop = 0.37f, .holes = false, .from_left = false}}},
+        {"with holes", {{.count = 40, .drop = 1.5f, .holes = true, .from_left = false}}},
+        {"from the left", {{.count = 40, .drop = 1.5f, .holes = true, .from_left = true}}},
+        {"two lines of two styles",
+         {{.count = 30, .drop = 0.5f, .holes = true, .from_left = false},
+          {.count = 30, .drop = -0.5f, .holes = false, .from_left = false, .y = 400, .style = 1}}},
+        {"outlines that touch",
+         {{.count = 40, .drop = 0, .holes = true, .from_left = false, .y = 200, .spacing = 120}}},
+    };
+    for (const auto& [name, lines] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<std::pair<Points, int>> outlines;
+        for (const Line& line : lines) addLine(line, &outlines);
+        const Recorder out = tessellate(outlines, lines[0].from_left);
+        int wrong = 0, filled = 0;
+        for (double y = 120.25; y < 480; y += 3.5) {
+            const std::vector<Recorder::Trap> row = rowAt(out, y);
+            for (double x = 20.125; x < 100 + 40 * 150; x += 7.25) {
+                int expected = -1;
+                for (const auto& [points, style] : outlines) {
+                    if (std::fabs(points[0].first - 60 - x) < 70 && inside(points, x, y)) {
+                        expected = expected == -1 ? style : -1;
+                    }
+                }
+                const std::vector<int> got = covering(row, x, y);
+                const bool right = expected == -1 ? got.empty() : got == std::vector<int>{expected};
+                wrong += !right;
+                filled += expected != -1;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(filled, 1000);
+    }
+}
+
+TEST(Tesselator, CutsACurveShortOnlyWhereTheWindowCannotShowIt) {
+    // A loop from (0, 0) out towards a control point far to the right and back to (0, 1000), closed by a line.
+    const qbswf::rect window{-2000, 4000, -2000, 4000};
+    const auto loop = [](Recorder* out, const qbswf::rect* shown, float far) {
+        ts::set_window(shown);
+        ts::begin_shape(out, 10);
+        ts::begin_path(-1, 0, -1, 0, 0);
+        ts::add_curve_segment(far, 500, 0, 1000);
+        ts::add_line_segment(0, 0);
+        ts::end_path();
+        ts::end_shape();
+        const bool cut = ts::curves_cut_at_window();
+        ts::set_window(nullptr);
+        return cut;
+    };
+    for (const float far : {1e6f, 1e30f}) {
+        Recorder whole, windowed;
+        EXPECT_FALSE(loop(&whole, nullptr, far));
+        EXPECT_TRUE(loop(&windowed, &window, far));
+        // Inside the window both cover the same points; the windowed one with far fewer pieces.
+        EXPECT_LT(windowed.traps.size(), 200u) << far;
+        int differ = 0;
+        int covered = 0;
+        for (float y = -1900.5f; y < 3900; y += 37) {
+            const std::vector<Recorder::Trap> all = rowAt(whole, y), few = rowAt(windowed, y);
+            for (float x = -1900.25f; x < 3900; x += 41) {
+                const std::size_t both = covering(all, x, y).size();
+                differ += both != covering(few, x, y).size();
+                covered += both > 0;
+            }
+        }
+        EXPECT_GT(covered, 500) << far;
+        EXPECT_EQ(differ, 0) << far;
+    }
+    // A curve that the window holds is not cut at all.
+    Recorder near;
+    EXPECT_FALSE(loop(&near, &window, 3000));
+}
+
 TEST(MeshSet, StitchesStackedTrapezoidsIntoOneStrip) {
     // A cross: three slabs, the middle one wide.
     Polygon cross;

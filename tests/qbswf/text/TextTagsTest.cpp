@@ -50,6 +50,40 @@ TEST(FontTables, AreSoundOnlyWhenTheyMatchTheirChecksums) {
     EXPECT_TRUE(sound("ttcf and a collection's directory"));
 }
 
+// Every table of a font lies in bytes of its own: a directory that lists one table again and again, each time with
+// its right checksum, would have the whole file summed as many times, and is damaged.
+TEST(FontTables, ThatTogetherAreLongerThanTheFileAreDamaged) {
+    constexpr std::size_t kTables = 3000, kLength = 4096;
+    constexpr std::size_t kData = 12 + 16 * kTables;
+    std::string font(kData + kLength, '\0');
+    const auto put = [&](std::size_t at, std::uint32_t value) {
+        for (int byte = 0; byte < 4; ++byte) font[at + byte] = static_cast<char>(value >> (24 - 8 * byte));
+    };
+    put(0, 0x00010000);
+    font[4] = static_cast<char>(kTables >> 8);
+    font[5] = static_cast<char>(kTables & 0xFF);
+    std::uint32_t sum = 0;
+    for (std::size_t at = 0; at < kLength; at += 4) {
+        put(kData + at, static_cast<std::uint32_t>(at * 2654435761u));
+        sum += static_cast<std::uint32_t>(at * 2654435761u);
+    }
+    const auto record = [&](std::size_t index, std::uint32_t offset, std::uint32_t length) {
+        const std::size_t at = 12 + 16 * index;
+        font.replace(at, 4, "glyf");
+        put(at + 4, sum);
+        put(at + 8, offset);
+        put(at + 12, length);
+    };
+    record(0, kData, kLength);
+    const auto sound = [](const std::string& bytes) {
+        return qbswf::font_tables_sound(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    };
+    // One table, and the rest empty: sound.
+    EXPECT_TRUE(sound(font));
+    for (std::size_t index = 1; index < kTables; ++index) record(index, kData, kLength);
+    EXPECT_FALSE(sound(font));
+}
+
 TEST_F(TextTagsTest, ANewFontIsAnEmptyTimesNewRoman) {
     qbswf::font f(player.get_ptr());
     EXPECT_EQ(std::string(f.get_name().view()), "Times New Roman");

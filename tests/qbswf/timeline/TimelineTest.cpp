@@ -1,4 +1,5 @@
 #include "platform/Numbers.h"
+#include "qbswf/script/script_budget.h"
 #include "qbswf/support/FlashFixture.h"
 #include "support/AllocationCounter.h"
 
@@ -125,6 +126,30 @@ TEST_F(Timeline, CutsFramesThatJumpToEachOtherForEver) {
     runFrames();
     EXPECT_EQ(takeCommands().size(), 12u);
     EXPECT_EQ(takeLog(), "stop recursive loop gotoAndPlay/gotoAndStop (more than 10)");
+}
+
+TEST_F(Timeline, AJumpWeighsTheFramesItReplaysAndOneTheFrameCannotPayForIsRefused) {
+    // Each pair of jumps replays 80,000 frames, a fifth of what a frame's scripts may weigh; the loop cannot finish.
+    const auto longMovie = [&](const std::string& source) {
+        Tags tags = {script(source)};
+        for (int frame = 0; frame < 40000; ++frame) tags.push_back(showFrame());
+        load(tags);
+    };
+    longMovie("gotoAndStop(40000); far = _currentframe; gotoAndStop(1); back = _currentframe;");
+    runFrames();
+    EXPECT_GE(player->get_script_budget().spent().actions, 2 * 40000 / 4);
+    EXPECT_EQ(evaluate("far + ' ' + back"), "40000 1");
+    EXPECT_EQ(takeLog(), "");
+
+    longMovie("for (k = 0; k < 100; k++) { gotoAndStop(40000); gotoAndStop(1); } after = 1;");
+    clip()->set_play_state(character::PLAY);
+    runFrames();
+    EXPECT_LE(player->get_script_budget().spent().actions, script_budget::FRAME_WEIGHT);
+    EXPECT_EQ(takeLog(), "error: a script spent its budget of 250000 actions; the rest of its run is abandoned\n");
+    // The refused jump left the clip where the last one put it, stopped, and the script went no further.
+    EXPECT_EQ(evaluate("typeof after"), "undefined");
+    EXPECT_THAT(evaluate("_currentframe"), testing::AnyOf("1", "40000"));
+    EXPECT_EQ(clip()->get_play_state(), character::STOP);
 }
 
 TEST_F(Timeline, LoopingKeepsTheFirstFramesChildrenWithTheirState) {

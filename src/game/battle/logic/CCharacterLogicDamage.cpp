@@ -6,6 +6,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
+#include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/IAppBase.h"
 #include "game/data/IScriptCalls.h"
@@ -183,7 +184,7 @@ int CCharacterLogic::ApplyHit(CCharacterLogic& target, const GameCommon::SSKILL_
     } else if (damage > 0) {
         target.ModifyLimitBreakGage(static_cast<int>(target.m_Info.m_nLimitBreakMax));
     }
-    if (GetSkillType(action.skillId) != 11 && target.m_Info.m_Stat.maxHP > 0) {
+    if (GetSkillType(action.skillId) != battle::family::LimitBreak && target.m_Info.m_Stat.maxHP > 0) {
         const float gain = static_cast<float>(damage) / static_cast<float>(target.m_Info.m_Stat.maxHP) * 25.0f;
         if (gain >= 0) ModifyLimitBreakGage(platform::toInt(gain));
     }

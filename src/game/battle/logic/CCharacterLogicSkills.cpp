@@ -6,6 +6,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
+#include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/IAppBase.h"
 #include "game/data/MenuEvent.h"
@@ -24,26 +25,13 @@ using battle::OtherTeam;
 using battle::SkillOf;
 using GameCommon::SSKILL_USE;
 
-constexpr int ItemSkill = 104;
 constexpr int CoverAllSkill = 86;
 constexpr int32_t TimedSpecialMs = 30000;
-constexpr uint32_t LimitBreakFamily = 11;
 
 }  // namespace
 
 int CCharacterLogic::GetSkillType(int id) {
-    if (id >= 2 && id <= 4) return 1;
-    if (id >= 7 && id <= 12) return 2;
-    if (id >= 21 && id <= 68) return 3;
-    if (id >= 71 && id <= 72) return 4;
-    if (id >= 75 && id <= 77) return 5;
-    if (id == 80) return 10;
-    if (id == 83) return 7;
-    if (id >= 86 && id <= 88) return 8;
-    if (id >= 91 && id <= 101) return 9;
-    if (id >= 104 && id <= 142) return 12;
-    if (id >= 145 && id <= 167) return 11;
-    return 0;
+    return battle::SkillFamilyOf(id);
 }
 
 bool CCharacterLogic::RandDecision(float percent) {
@@ -102,7 +90,7 @@ void CCharacterLogic::OnExecuteCommand() {
                 action.skillId = candidates.empty() ? basic : candidates[s_random.Below(candidates.size())];
                 GetChaosTargetID(action.skillId, action.targets);
             } else if (silenced) {
-                if (family != 12 && action.skillId != basic) {
+                if (family != battle::family::Item && action.skillId != basic) {
                     action.skillId = basic;
                     GetAutoTargetID(action.targets, basic);
                 }
@@ -114,8 +102,7 @@ void CCharacterLogic::OnExecuteCommand() {
                 action.skillId = basic;
                 GetChaosTargetID(basic, action.targets);
             }
-            if (family == static_cast<int>(LimitBreakFamily) &&
-                GetSkillType(action.skillId) != static_cast<int>(LimitBreakFamily)) {
+            if (family == battle::family::LimitBreak && GetSkillType(action.skillId) != battle::family::LimitBreak) {
                 m_nLimitBreakMode = 2;
             }
             OnAttackORSkillCommand(action);
@@ -139,7 +126,7 @@ void CCharacterLogic::OnExecuteCommand() {
     SSKILL_USE action;
     if (!MoveStatesFromWaitQueueToCurrentQueue(action) || m_CurStateQueue.empty()) return;
     const SSkillInfo info = SkillOf(action.skillId);
-    if (GetSkillType(action.skillId) == 12 && action.itemId >= 0) {
+    if (battle::IsItemSkill(action.skillId) && action.itemId >= 0) {
         CInventory::GetInstance()->UseItemID(static_cast<uint32_t>(action.itemId));
     }
     m_Info.m_fGauge = 0;
@@ -161,17 +148,7 @@ void CCharacterLogic::OnExecuteCommand() {
     if (battle) battle->ClearTotalDamage(m_nSlot);
     CharStateStart(m_CurStateQueue.front());
     if (hud && action.skillId != CBattleManager::RunAwaySkill) hud->setSkillNamePopup(info.strDisplayName);
-    switch (GetSkillType(action.skillId)) {
-    case 3:
-    case 4:
-    case 5:
-    case 7:
-    case 8:
-    case 9:
-    case 11:
-    case 12: SendRecognizeToEnemy(); break;
-    default: break;
-    }
+    if (battle::WakesOpponents(action.skillId)) SendRecognizeToEnemy();
 }
 
 void CCharacterLogic::OnAttackORSkillCommand(const SSKILL_USE& action) {
@@ -192,7 +169,7 @@ void CCharacterLogic::OnAttackORSkillCommand(const SSKILL_USE& action) {
 void CCharacterLogic::OnUseItemCommand(std::list<int16_t>& targets, unsigned short item) {
     m_WaitStateQueue.clear();
     m_WaitActionList.clear();
-    m_WaitActionList.push_back({ItemSkill, item, m_nSlot, targets, 0});
+    m_WaitActionList.push_back({battle::GenericItemSkill, item, m_nSlot, targets, 0});
     m_WaitStateQueue.push_back(CharState::ItemUse);
 }
 

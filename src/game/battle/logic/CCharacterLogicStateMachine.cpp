@@ -5,6 +5,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
+#include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/battle/logic/CQueueChain.h"
 
@@ -217,7 +218,7 @@ void CCharacterLogic::CancelActionWaitListInUI(int position) {
     if (position >= 0 && static_cast<size_t>(position) < m_ActionWaitListInUI.size()) {
         auto entry = std::next(m_ActionWaitListInUI.begin(), position);
         const int skill = entry->skillId;
-        const bool limitBreak = GetSkillType(skill) == 11;
+        const bool limitBreak = GetSkillType(skill) == battle::family::LimitBreak;
         m_ActionWaitListInUI.erase(entry);
         // The gauge paid when the action was queued comes back with its cancellation.
         GiveBackLimitBreakCost(skill);
@@ -244,7 +245,7 @@ void CCharacterLogic::ActionListInUIPopEvent() {
         if (IBattleHud* hud = m_pBattleManager ? m_pBattleManager->Hud() : nullptr) hud->setQueue(1, rest, m_nSlot);
         return;
     }
-    if (m_pBattleManager) m_pBattleManager->OnBattleCommand(5, {m_nSlot});
+    if (m_pBattleManager) m_pBattleManager->OnBattleCommand(static_cast<int>(BATTLE_COMMAND::BC_RUN_QUEUED), {m_nSlot});
 }
 
 bool CCharacterLogic::GetSkillUseDataInActionListInUI(int position, GameCommon::SSKILL_USE& action) const {

@@ -4,6 +4,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
+#include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
@@ -33,8 +34,6 @@ using battle::ForAllSlots;
 using battle::ForTeam;
 
 constexpr float HomeReach = 10.0f;
-constexpr int FirstItemSkill = 104;
-constexpr int LastItemSkill = 142;
 constexpr int FullSynergySkill = 100;
 
 void CallScript(const char* name) {
@@ -204,7 +203,7 @@ void CCharacterLogic::StateAttackStart() {
             SetDir(FlatDirection(GetPos(), target->GetPos()));
         }
     }
-    if (action.skillId >= FirstItemSkill && action.skillId <= LastItemSkill) {
+    if (battle::IsItemSkill(action.skillId)) {
         const CItem item = CItemManager::GetInstance()->GetItem(static_cast<uint32_t>(action.itemId));
         m_Info.m_Stat += item.m_ability;
     }

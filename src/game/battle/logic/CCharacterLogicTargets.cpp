@@ -4,6 +4,7 @@
 #include "game/battle/BattleRandom.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/Combatants.h"
+#include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/IAppBase.h"
@@ -24,7 +25,6 @@ using battle::SideSize;
 using battle::SkillOf;
 using GameCommon::SSKILL_USE;
 
-constexpr int HealingFamily = 4;
 constexpr int AnyBuffType = 55;
 
 int16_t SlotOf(TEAM_TYPE team, int index) {
@@ -249,8 +249,7 @@ int CCharacterLogic::GetRandomSkillForScript() {
     std::vector<int> candidates;
     for (const int skill : GetTotalSkillList()) {
         const SSkillInfo& info = SkillOf(skill);
-        const int family = GetSkillType(skill);
-        if (!Affordable(info) || skill == m_LastAction.skillId || family == HealingFamily || family == 5) continue;
+        if (!Affordable(info) || skill == m_LastAction.skillId || !battle::RandomlyPickable(skill)) continue;
         if (skill == 58 && s_random.Below(100) > 49) continue;
         candidates.push_back(skill);
     }
@@ -316,7 +315,7 @@ int CCharacterLogic::GetBuffSkillForScript(int buffType, int) {
         if (!Affordable(info)) continue;
         for (const SBuffInfo& buff : info.vecBuff) {
             if (buff.nBuffID != buffType) continue;
-            if (GetSkillType(skill) != HealingFamily) {
+            if (GetSkillType(skill) != battle::family::Healing) {
                 result = skill;
                 break;
             }
@@ -415,7 +414,7 @@ bool CCharacterLogic::CanKillImmediatly(SSKILL_USE& action) {
 SSKILL_USE CCharacterLogic::GetHealingSkill(CCharacterLogic* target) {
     if (!target) return {};
     for (const int skill : GetTotalSkillList()) {
-        if (GetSkillType(skill) == HealingFamily) return {skill, 0, m_nSlot, {target->m_nSlot}, 0};
+        if (GetSkillType(skill) == battle::family::Healing) return {skill, 0, m_nSlot, {target->m_nSlot}, 0};
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "game/battle/logic/CFlyingObjectManager.h"
 
 #include "game/battle/CCharacterManager.h"
+#include "game/battle/SkillFamilies.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/Angles.h"
 #include "game/data/IAppBase.h"
@@ -23,7 +24,7 @@ using vector3df = kelvor::core::vector3df;
 
 constexpr float Tan30 = 0.57735026f, Cos30 = 0.8660254f, InvCos30 = 1.1547005f;
 constexpr float PullBack = 200;
-constexpr int ItemSkill = 104, DoubleSlash = 149, ReversedExplosion = 21;
+constexpr int DoubleSlash = 149, ReversedExplosion = 21;
 
 kelvor::scene::ISceneNode* Bone(CCharacterLogic* who, const std::string& name) {
     if (!who || name.empty()) return nullptr;
@@ -188,7 +189,7 @@ bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, short target, uns
             m_fFlightTime = speed > 0 ? m_vEnd.getDistanceFrom(m_vLaunch) * 2 / speed * 1000 * 1.2f : 0;
             const int32_t t1 = speed > 0 ? static_cast<int32_t>(toTarget / speed * 1000) : 0;
             m_ScheduledHits = {t1, static_cast<int32_t>(m_fFlightTime - static_cast<float>(t1))};
-        } else if (action.skillId != ItemSkill) {
+        } else if (action.skillId != battle::GenericItemSkill) {
             m_vEnd = m_vLaunch + m_vDirection * (m_vLaunch.getDistanceFrom(m_vEnd) - PullBack);
         }
     } else {
@@ -235,7 +236,7 @@ bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, OBJ_STATE kind, u
             m_pEffect->GetMeshNode()->setAbsoluteTransformation(launchBone->getAbsoluteTransformation());
         m_vDirection = (m_vEnd - m_vLaunch).normalize();
         if (kind == OBJ_EXPLODE && action.skillId == ReversedExplosion) m_vDirection = -m_vDirection;
-        if (kind != OBJ_EXPLODE && action.skillId != ItemSkill)
+        if (kind != OBJ_EXPLODE && action.skillId != battle::GenericItemSkill)
             m_vEnd = m_vLaunch + m_vDirection * (m_vLaunch.getDistanceFrom(m_vEnd) - PullBack);
     } else {
         PlaceUnboundEffect(kind);

@@ -59,22 +59,6 @@ enum Command : int {
     PlaySound = 20000,
 };
 
-// The battle's commands.
-enum BattleCode : int {
-    SkillCode = 0,
-    RunAwayCode = 1,
-    TendencyCode = 2,
-    TendencyHeroCode = 4,
-    RunQueuedCode = 5,
-    CancelQueuedCode = 6,
-    MarkersCode = 7,
-    SkillButtonsCode = 8,
-    PartyControlCode = 9,
-    ChangeHeroCode = 10,
-    AttackCode = 11,
-    ItemCode = 12,
-    FlagCode = 13,
-};
 constexpr int16_t kMarkersArgument = 145;
 
 // The target lists the movie asks for.
@@ -130,8 +114,8 @@ CBattleManager* UI_Battle::battle() const {
     return state ? state->battle() : nullptr;
 }
 
-void UI_Battle::sendCommand(int code, std::list<int16_t> arguments) {
-    if (CBattleManager* manager = battle()) manager->OnBattleCommand(code, arguments);
+void UI_Battle::sendCommand(BATTLE_COMMAND code, std::list<int16_t> arguments) {
+    if (CBattleManager* manager = battle()) manager->OnBattleCommand(static_cast<int>(code), arguments);
 }
 
 void UI_Battle::selectTarget(int slot) {
@@ -150,27 +134,27 @@ void UI_Battle::OnFSCommand(const char* command, const char* arguments) {
     const int arg = leadingNumber(arguments);
     const auto narrow = [](int value) { return static_cast<int16_t>(std::clamp<int>(value, INT16_MIN, INT16_MAX)); };
     if (code >= TendencyFirst && code <= TendencyLast) {
-        sendCommand(TendencyCode, {narrow(code - TendencyFirst)});
+        sendCommand(BATTLE_COMMAND::BC_TENDENCY, {narrow(code - TendencyFirst)});
         return;
     }
     switch (code) {
     case Attack:
         m_buttonsReset = false;
-        sendCommand(AttackCode, {});
+        sendCommand(BATTLE_COMMAND::BC_ATTACK, {});
         break;
     case OpenItems:
         m_buttonsReset = false;
         setItemTotButton();
         call(*this, "completeSetItemButton");
         break;
-    case RunAway: sendCommand(RunAwayCode, {0}); break;
-    case RunAwayNo: sendCommand(RunAwayCode, {1}); break;
-    case UseSkill: sendCommand(SkillCode, {narrow(arg)}); break;
-    case UseItem: sendCommand(ItemCode, {narrow(arg)}); break;
-    case TendencyHero: sendCommand(TendencyHeroCode, {narrow(arg)}); break;
-    case RunQueued: sendCommand(RunQueuedCode, {narrow(m_queueHeroIndex)}); break;
-    case CancelQueued: sendCommand(CancelQueuedCode, {narrow(arg)}); break;
-    case ClearMarkers: sendCommand(MarkersCode, {kMarkersArgument}); break;
+    case RunAway: sendCommand(BATTLE_COMMAND::BC_RUN_AWAY, {0}); break;
+    case RunAwayNo: sendCommand(BATTLE_COMMAND::BC_RUN_AWAY, {1}); break;
+    case UseSkill: sendCommand(BATTLE_COMMAND::BC_SKILL, {narrow(arg)}); break;
+    case UseItem: sendCommand(BATTLE_COMMAND::BC_ITEM, {narrow(arg)}); break;
+    case TendencyHero: sendCommand(BATTLE_COMMAND::BC_TARGET, {narrow(arg)}); break;
+    case RunQueued: sendCommand(BATTLE_COMMAND::BC_RUN_QUEUED, {narrow(m_queueHeroIndex)}); break;
+    case CancelQueued: sendCommand(BATTLE_COMMAND::BC_CANCEL_QUEUED, {narrow(arg)}); break;
+    case ClearMarkers: sendCommand(BATTLE_COMMAND::BC_RESET_MARKS, {kMarkersArgument}); break;
     case TargetChosen:
         if (arg < kTeamTarget) {
             selectTarget(arg);
@@ -186,23 +170,23 @@ void UI_Battle::OnFSCommand(const char* command, const char* arguments) {
     case OpenSkills:
         m_buttonsReset = false;
         call(*this, "initTabButton");
-        sendCommand(SkillButtonsCode, {});
+        sendCommand(BATTLE_COMMAND::BC_SKILL_BUTTONS, {});
         setSkillEnd();
         call(*this, "completeSetSkillButton");
         break;
     case AskPartyControl: call(*this, "setFullPartyControlMode", {getFullPartyControlMode()}); break;
-    case ChangeHero: sendCommand(ChangeHeroCode, {}); break;
+    case ChangeHero: sendCommand(BATTLE_COMMAND::BC_NEXT_HERO, {}); break;
     case AskLimitBreak: {
         CBattleManager* manager = battle();
         // The movie's function is named with a trailing blank.
         call(*this, "this.setHaveLimitBreak ", {manager && manager->IsExistLimitBreakSkill() ? 1 : 0});
         break;
     }
-    case Flag: sendCommand(FlagCode, {}); break;
+    case Flag: sendCommand(BATTLE_COMMAND::BC_END_TARGETING, {}); break;
     case CancelRunAway:
         if (CBattleManager* manager = battle()) manager->RunAwayCancel();
         break;
-    case TogglePartyControl: sendCommand(PartyControlCode, {}); break;
+    case TogglePartyControl: sendCommand(BATTLE_COMMAND::BC_PARTY_CONTROL, {}); break;
     case WinNow:
         if (CBattleManager* manager = battle()) {
             if (manager->IsPaused()) manager->SetPause(false, false);

@@ -101,7 +101,7 @@ protected:
     /// The game state's battle; null when there is none.
     virtual CBattleManager* battle() const;
     /// One battle command, as the battle manager takes it.
-    virtual void sendCommand(int code, std::list<int16_t> arguments);
+    virtual void sendCommand(BATTLE_COMMAND code, std::list<int16_t> arguments);
     virtual void selectTarget(int slot);
     virtual void selectTargetList(int targetType);
 

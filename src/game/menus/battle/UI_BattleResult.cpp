@@ -22,15 +22,13 @@ constexpr char kRoot[] = "_root";
 constexpr char kScoreSound[] = "Sound_score_up";
 constexpr int kTexts[] = {1005, 1006, 2214, 1008, 1009, 1010, 1012, 2275, 1013};
 constexpr int kExperienceSteps = 3;
-constexpr int kLeaveCode = 3;
-
 enum Command : int { PlaySound = 20000, ScoreSoundOn = 20001, ScoreSoundOff = 20002 };
 
 }  // namespace
 
-void UI_BattleResult::sendCommand(int code, std::list<int16_t> arguments) {
+void UI_BattleResult::sendCommand(BATTLE_COMMAND code, std::list<int16_t> arguments) {
     GameState* state = GameState::GetInstanceIfAny();
-    if (state && state->battle()) state->battle()->OnBattleCommand(code, arguments);
+    if (state && state->battle()) state->battle()->OnBattleCommand(static_cast<int>(code), arguments);
 }
 
 void UI_BattleResult::setStr() {
@@ -110,6 +108,6 @@ void UI_BattleResult::OnFSCommand(const char* command, const char* arguments) {
     }
     if (command && std::strcmp(command, "BATTLE_RESULT") == 0) {
         if (GameState* state = GameState::GetInstanceIfAny()) state->Set3DRenderEnable(true);
-        sendCommand(kLeaveCode, {0});
+        sendCommand(BATTLE_COMMAND::BC_LEAVE, {0});
     }
 }

@@ -23,5 +23,5 @@ public:
 
 protected:
     /// The battle command that ends the battle; the game state's battle takes it.
-    virtual void sendCommand(int code, std::list<int16_t> arguments);
+    virtual void sendCommand(BATTLE_COMMAND code, std::list<int16_t> arguments);
 };

@@ -49,6 +49,7 @@ public:
     void Update(std::uint32_t milliseconds, bool catchUp) override;
     void OnEvent(Event&) override {}
     void OnFSCommand(const char* command, const char* arguments) override;
+    void leave() override { clearPopupFlag(); }
 
     /// 1 while the popup box shows; the menu manager clears it when the screen closes.
     std::uint8_t getPopupFlag() const { return m_popup; }

@@ -18,7 +18,8 @@ enum Command : int { PlayerContinues = 1, Ready = 3 };
 
 void UI_Loading::init(int kind) {
     if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_LOADING, true);
-    // The first number of the generator is passed over, as the tips have always been drawn.
+    // The first number of the generator is passed over: which tip a seed shows, and every draw after it, depend on
+    // that.
     (void)lrand48();
     m_tip = kFirstTip + static_cast<int>(lrand48() % kTipCount);
     const qbswf::as_value kindValue[] = {kind + 1};

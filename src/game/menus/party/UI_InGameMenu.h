@@ -38,6 +38,7 @@ public:
 
     void OnEvent(Event&) override {}
     void OnFSCommand(const char* command, const char* arguments) override;
+    void leave() override { clearOpenFlags(); }
 
 private:
     void post(MenuEventId id);

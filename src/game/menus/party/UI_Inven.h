@@ -35,6 +35,7 @@ public:
     static void selectAutoEquip(bool yes);
 
     void OnFSCommand(const char* command, const char* arguments) override;
+    void leave() override { m_open = false; }
     bool checkVisible() const { return m_open; }
     int getCurrentMember() const { return m_current; }
     int getPage() const { return m_page; }

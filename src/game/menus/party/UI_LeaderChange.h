@@ -22,6 +22,7 @@ public:
     void hideNotify();
 
     void OnFSCommand(const char* command, const char* arguments) override;
+    void leave() override { m_open = false; }
     bool isOpen() const { return m_open; }
     /// Roster indices by slot, -1 for an empty one, as last confirmed.
     const Order& getNewOrder() const { return m_newOrder; }

@@ -40,6 +40,7 @@ public:
                                                float maxY, float x, float y);
 
     void OnFSCommand(const char* command, const char* arguments) override;
+    void leave() override { m_open = false; }
     bool isOpen() const { return m_open; }
     int getImageWidth() const { return m_imageWidth; }
     int getImageHeight() const { return m_imageHeight; }

@@ -65,6 +65,7 @@ public:
     void setShardList() {}
 
     void OnFSCommand(const char* command, const char* arguments) override;
+    void leave() override { m_open = false; }
     bool isOpen() const { return m_open; }
     int getShardPage() const { return m_shardPage; }
     std::uint32_t getSelectedSerial() const { return m_selectedSerial; }

@@ -19,6 +19,7 @@ public:
     void setSelectedQuestBtn();
 
     void OnFSCommand(const char* command, const char* arguments) override;
+    void leave() override { m_open = false; }
     bool isOpen() const { return m_open; }
     /// Kept while the screen is closed.
     std::int32_t getSelectedQuest() const { return m_selectedQuest; }

@@ -48,6 +48,7 @@ public:
     static void useAirShipPopup(bool yes);
 
     void OnFSCommand(const char* command, const char* arguments) override;
+    void leave() override { m_itemUse = m_shop = false; }
     bool isItemUseOpen() const { return m_itemUse; }
     bool isShopOpen() const { return m_shop; }
 

@@ -40,6 +40,7 @@ public:
     void clearMap() { m_displayNames.clear(); }
 
     void OnFSCommand(const char* command, const char* arguments) override;
+    void leave() override { m_open = false; }
     bool isOpen() const { return m_open; }
     Origin getOrigin() const { return m_origin; }
     /// The question last asked.

@@ -240,6 +240,9 @@ void UI_MainMenu::OnFSCommand(const char* command, const char* arguments) {
         break;
     case HelpCommand: m_page = Help; break;
     case InGameMenu:
+        // The help that the in-game menu opened is left by its own button: the page is left with it, so that BACK
+        // later steps back from where the player is, not from a help page long closed.
+        m_page = Top;
         enable(MENU_MAIN_MENU, false);
         if (UI_InGameMenu* menu = screen_calls::screen<UI_InGameMenu>(MENU_IN_GAME_MENU)) menu->initCreatedMode();
         break;

@@ -19,7 +19,6 @@ constexpr std::array kLabels = {1041, 1042, 1043, 1044, 2271, 1045, 1046, 1059, 
 /// The names of the languages, in the order of the movie's buttons.
 constexpr std::array kLanguageNames = {1191, 1192, 1194, 1193, 1195, 1196, 1198, 1197, 1199};
 constexpr char kLanguageSelect[] = "_root.option_all.option.language_select";
-constexpr auto kMusicVolumeChanging = static_cast<MenuEventId>(10042);
 
 enum Command : int {
     Confirm = 1,
@@ -103,7 +102,7 @@ void UI_Option::OnFSCommand(const char* command, const char* arguments) {
         m_open = 0;
         break;
     case MusicVolume:
-        post(kMusicVolumeChanging);
+        post(MenuEventId::MusicVolumeChanging);
         std::printf("-----------> SOUND VOLUME-----------------11111111111111---------------------> : %d\n", value);
         options.setMusicVolume(value);
         break;

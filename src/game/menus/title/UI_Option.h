@@ -14,6 +14,7 @@ public:
 
     void init(int mode);
     void OnFSCommand(const char* command, const char* arguments) override;
+    void leave() override { m_open = 0; }
 
     bool isOpen() const { return m_open != 0; }
 

@@ -40,6 +40,7 @@ public:
 
     void OnEvent(Event&) override {}
     void OnFSCommand(const char* command, const char* arguments) override;
+    void leave() override { m_open = 0; }
 
     /// The answers to the questions of commands 2 and 3.
     static void onSaveAnswer(bool yes);

@@ -28,6 +28,15 @@ void tellDoubtfulKeys(const SCollada& root, const SAnimationData& data, const CC
     if (const char* doubt = findKeyDoubt(root, data)) logFault(doubt, database, ELL_WARNING);
 }
 
+/// A file whose animations say that they share their key times, and do not, is named once; from then on each of its
+/// tracks searches its own keys.
+void tellUnsharedKeyTimes(SCollada& root, const SAnimationData& data, const CColladaDatabase& database) {
+    if (const char* fault = findUnsharedKeyTimes(root, data)) {
+        logFault(fault, database, ELL_WARNING);
+        root.sharesKeyCache = 0;
+    }
+}
+
 bool isInImage(const SAnimationSegment& segment) {
     return segment.tailOffset == 0;
 }
@@ -76,6 +85,7 @@ CSegmentDataRef CSegmentDataRef::acquire(const CColladaDatabase& database, SAnim
             }
             segment.size = FixedUp;
             tellDoubtfulKeys(root, *static_cast<const SAnimationData*>(segment.data.get()), database);
+            tellUnsharedKeyTimes(database.getRoot(), *static_cast<const SAnimationData*>(segment.data.get()), database);
         }
         ++segment.state;
         ref.m_segment = &segment;
@@ -100,6 +110,7 @@ CSegmentDataRef CSegmentDataRef::acquire(const CColladaDatabase& database, SAnim
             return ref;
         }
         tellDoubtfulKeys(root, *data, database);
+        tellUnsharedKeyTimes(database.getRoot(), *data, database);
         segment.data.handle = res::HandleTable::acquire({.address = buffer.release(), .reach = size});
     }
     ++segment.state;

@@ -11,7 +11,6 @@ namespace kelvor::collada {
 
 CSceneNodeAnimator::CSceneNodeAnimator(const CColladaDatabase& database, const SLibraryAnimationClips* clips)
     : m_database(database),
-      m_sharesHint(database.getRoot().sharesKeyCache != 0),
       m_start(database.getRoot().wholeClip.start),
       m_end(database.getRoot().wholeClip.end),
       m_clips(clips) {
@@ -27,6 +26,10 @@ CSceneNodeAnimator::CSceneNodeAnimator(const CColladaDatabase& database, const S
 }
 
 CSceneNodeAnimator::~CSceneNodeAnimator() = default;
+
+bool CSceneNodeAnimator::sharesKeys() const {
+    return m_database.getRoot().sharesKeyCache != 0;
+}
 
 const CAnimationTrackEx* CSceneNodeAnimator::getAnimationTrackEx(int i) const {
     return static_cast<const CAnimationTrackEx*>(m_targets[i].animation->track.get());
@@ -102,25 +105,30 @@ void CSceneNodeAnimator::computeAnimationValues(std::uint32_t timeMs) {
     std::int32_t time = 0;
     const SAnimationData* data = nullptr;
     if (!beginPass(timeMs, time, data)) return;
-    SKeyFrameCache cache{.enabled = m_sharesHint};
+    const bool shared = sharesKeys();
+    SKeyFrameCache cache{.enabled = shared};
     for (std::size_t i = 0; i < m_targets.size(); ++i) {
         STarget& entry = m_targets[i];
         if (!entry.target || !entry.animation->track) continue;
-        SAnimationAccessor{entry.animation, data, &cache}.getValue(time, entry.target, hintOf(i), interpolates());
+        SAnimationAccessor{entry.animation, data, &cache}.getValue(time, entry.target, hintOf(i, shared),
+                                                                   interpolates());
     }
 }
 
 void CSceneNodeAnimator::applyAnimationValues(std::uint32_t timeMs) {
+    // Its targets are a blender's slots, not objects.
+    if (isInBlend()) return;
     std::int32_t time = 0;
     const SAnimationData* data = nullptr;
     if (!beginPass(timeMs, time, data)) return;
-    SKeyFrameCache cache{.enabled = m_sharesHint};
+    const bool shared = sharesKeys();
+    SKeyFrameCache cache{.enabled = shared};
     // A track may change the entries (a node it writes can unbind us), so they are read afresh each time.
     for (std::size_t i = 0; i < m_targets.size(); ++i) {
         STarget& entry = m_targets[i];
         if (!entry.animation || !entry.target || !entry.animation->track) continue;
-        SAnimationAccessor{entry.animation, data, &cache}.applyValue(time, entry.target, entry.info.get(), hintOf(i),
-                                                                     interpolates());
+        SAnimationAccessor{entry.animation, data, &cache}.applyValue(time, entry.target, entry.info.get(),
+                                                                     hintOf(i, shared), interpolates());
     }
 }
 

@@ -55,11 +55,13 @@ private:
     /// The time of the pass, and the data that holds its keys; false when there is nothing to do.
     bool beginPass(std::uint32_t timeMs, std::int32_t& time, const SAnimationData*& data);
     const SAnimationData* getAnimationData(std::int32_t time);
-    int& hintOf(std::size_t i) { return m_targets[m_sharesHint ? 0 : i].hint; }
+    /// Whether the file's tracks share their key times, so that one search serves them all. Asked at each pass: the
+    /// first taking of a segment's data may find that they do not.
+    bool sharesKeys() const;
+    int& hintOf(std::size_t i, bool shared) { return m_targets[shared ? 0 : i].hint; }
 
     CColladaDatabase m_database;
     float m_blendOutWeight = 1.0f;
-    bool m_sharesHint;
     std::int32_t m_start;
     std::int32_t m_end;
     const SLibraryAnimationClips* m_clips;

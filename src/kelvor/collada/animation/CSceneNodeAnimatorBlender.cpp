@@ -1,9 +1,11 @@
 #include "kelvor/collada/animation/CSceneNodeAnimatorBlender.h"
 
 #include "kelvor/collada/animation/IAnimationTrackEx.h"
+#include "kelvor/os/Printer.h"
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace kelvor::collada {
 
@@ -16,11 +18,42 @@ std::size_t aligned(std::size_t size) {
 
 }  // namespace
 
-CSceneNodeAnimatorBlender::~CSceneNodeAnimatorBlender() = default;
+CSceneNodeAnimatorBlender::~CSceneNodeAnimatorBlender() {
+    // An animator that outlives the blend must not keep targets in the buffer that goes with it.
+    for (const auto& animator : m_animators) {
+        animator->leaveBlend();
+        if (!animator->isInBlend()) animator->onUnbindAll();
+    }
+}
 
 void CSceneNodeAnimatorBlender::addAnimator(ISceneNodeAnimator* animator) {
+    const auto* blender = dynamic_cast<const CSceneNodeAnimatorBlender*>(animator);
+    if (!animator || (blender && blender->holds(this))) {
+        // A blend of itself would evaluate itself without end.
+        os::Printer::log("An animator cannot join a blend that it holds or is", ELL_ERROR);
+        return;
+    }
+    // Its targets are slots from now on: none may stay an object of the scene.
+    if (!animator->isInBlend()) animator->onUnbindAll();
+    animator->enterBlend();
     m_animators.emplace_back(animator);
     m_dirty = true;
+}
+
+bool CSceneNodeAnimatorBlender::holds(const ISceneNodeAnimator* animator) const {
+    // Blends are trees (an animator that would close a loop is refused), so a walk with a stack ends without a bound.
+    std::vector<const CSceneNodeAnimatorBlender*> pending{this};
+    while (!pending.empty()) {
+        const CSceneNodeAnimatorBlender* blender = pending.back();
+        pending.pop_back();
+        if (blender == animator) return true;
+        for (const auto& inner : blender->m_animators) {
+            if (inner.get() == animator) return true;
+            if (const auto* nested = dynamic_cast<const CSceneNodeAnimatorBlender*>(inner.get()))
+                pending.push_back(nested);
+        }
+    }
+    return false;
 }
 
 void CSceneNodeAnimatorBlender::onBind(scene::ISceneNode* node) {
@@ -49,6 +82,8 @@ void CSceneNodeAnimatorBlender::compile(std::vector<std::uint8_t>* buffer) {
     m_infos.clear();
     m_infos.resize(m_slots.size());
     m_dirty = false;
+    // A blend that holds this one notices the count and points our targets into its slots again.
+    ++m_compiles;
     if (!m_animators.empty()) forceBind();
 }
 
@@ -56,6 +91,14 @@ void CSceneNodeAnimatorBlender::layOut(std::vector<std::uint8_t>* buffer) {
     m_buffer = buffer;
     m_laidOut = true;
     const std::size_t n = m_animators.size();
+    m_places = n;
+    m_firstPlace.resize(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        m_firstPlace[j] = j;
+        for (std::size_t k = 0; k < j && m_firstPlace[j] == j; ++k) {
+            if (m_animators[k] == m_animators[j]) m_firstPlace[j] = k;
+        }
+    }
     const int count = getTargetCount();
     // Each target's run of slots starts aligned, so that every value in it can be read as its type.
     std::size_t size = 0;
@@ -67,10 +110,16 @@ void CSceneNodeAnimatorBlender::layOut(std::vector<std::uint8_t>* buffer) {
     m_slots.assign(static_cast<std::size_t>(count), nullptr);
     m_channels.assign(static_cast<std::size_t>(count), {});
     m_channelRecords.assign(static_cast<std::size_t>(count), nullptr);
-    // A further animator evaluates only into slots: a channel of its own that matches none of the first's keeps no
-    // slot, and must not keep an object it was bound to either, or evaluating it would write a bare value over that
-    // object. Unbound, it binds none of the channels that its set gains later either.
-    for (std::size_t j = 1; j < n; ++j) m_animators[j]->onUnbindAll();
+    // Every animator evaluates only into slots: a channel of a further one that matches none of the first's keeps no
+    // slot, and must not keep a slot of an earlier layout either. The animators of the blend bind nothing.
+    for (std::size_t j = 0; j < n; ++j) {
+        if (m_firstPlace[j] == j) m_animators[j]->onUnbindAll();
+    }
+    m_nested.clear();
+    for (std::size_t j = 0; j < n; ++j) {
+        const auto* nested = dynamic_cast<const CSceneNodeAnimatorBlender*>(m_animators[j].get());
+        if (nested && m_firstPlace[j] == j) m_nested.push_back({nested, nested->m_compiles});
+    }
     std::uint8_t* run = base;
     for (int i = 0; i < count; ++i) {
         const auto e = static_cast<std::size_t>(getTargetSize(i));
@@ -79,9 +128,18 @@ void CSceneNodeAnimatorBlender::layOut(std::vector<std::uint8_t>* buffer) {
         const SChannel& channel = *first()->getAnimationTrack(i);
         m_channels[static_cast<std::size_t>(i)] = SChannelIdentity::of(channel);
         m_channelRecords[static_cast<std::size_t>(i)] = &channel;
-        for (std::size_t j = 1; j < n; ++j) m_animators[j]->setCompatibleTarget(channel, run + j * e);
+        for (std::size_t j = 1; j < n; ++j) {
+            if (m_firstPlace[j] == j) m_animators[j]->setCompatibleTarget(channel, run + j * e);
+        }
         run += aligned(e * n);
     }
+}
+
+bool CSceneNodeAnimatorBlender::nestedCompiled() const {
+    for (const auto& [nested, compiles] : m_nested) {
+        if (nested->m_compiles != compiles) return true;
+    }
+    return false;
 }
 
 bool CSceneNodeAnimatorBlender::channelsChanged() const {
@@ -118,27 +176,55 @@ void CSceneNodeAnimatorBlender::followChannels() {
 }
 
 void CSceneNodeAnimatorBlender::normalizeWeights() {
+    // Only the weights of the places laid out are the blend's.
+    const auto weights = std::span(m_weights).first(m_places);
     float sum = 0;
-    for (float weight : m_weights) sum += weight;
+    for (float weight : weights) sum += weight;
     if (sum != 0) {
-        for (float& weight : m_weights) weight /= sum;
-    } else if (!m_weights.empty()) {
-        m_weights[0] = 1.0f;
+        for (float& weight : weights) weight /= sum;
+    } else if (!weights.empty()) {
+        weights[0] = 1.0f;
+    }
+}
+
+bool CSceneNodeAnimatorBlender::evaluatesAt(std::size_t j) const {
+    if (m_weights[j] == 0) return false;
+    const std::size_t first = m_firstPlace[j];
+    for (std::size_t k = first; k < j; ++k) {
+        if (m_firstPlace[k] == first && m_weights[k] != 0) return false;
+    }
+    return true;
+}
+
+void CSceneNodeAnimatorBlender::copyRepeatedSlots() {
+    for (std::size_t j = 1; j < m_places; ++j) {
+        const std::size_t first = m_firstPlace[j];
+        if (first == j || m_weights[j] == 0) continue;
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            const auto e = static_cast<std::size_t>(getTargetSize(static_cast<int>(i)));
+            auto* run = static_cast<std::uint8_t*>(m_slots[i]);
+            std::memcpy(run + j * e, run + first * e, e);
+        }
     }
 }
 
 void CSceneNodeAnimatorBlender::evaluate(std::uint32_t timeMs) {
-    for (std::size_t j = 0; j < m_animators.size() && j < m_weights.size(); ++j) {
-        if (m_weights[j] != 0) m_animators[j]->computeAnimationValues(timeMs);
+    // An animator appended since the last compile has no slots yet, and the owner may have written fewer weights
+    // than there are places: those weigh 0.
+    if (m_weights.size() < m_places) m_weights.resize(m_places, 0.0f);
+    for (std::size_t j = 0; j < m_places; ++j) {
+        if (evaluatesAt(j)) m_animators[j]->computeAnimationValues(timeMs);
     }
+    copyRepeatedSlots();
     normalizeWeights();
 }
 
 template <class Each>
 void CSceneNodeAnimatorBlender::forEachTrack(std::uint32_t timeMs, Each each) {
-    if (channelsChanged()) followChannels();
+    // A blend inside this one that was compiled again has let go of our slots.
+    if (channelsChanged() || nestedCompiled()) followChannels();
     evaluate(timeMs);
-    const int n = static_cast<int>(m_weights.size());
+    const int n = static_cast<int>(m_places);
     for (int i = 0; i < static_cast<int>(m_slots.size()); ++i) {
         void* target = m_targets[static_cast<std::size_t>(i)];
         const CAnimationTrackEx* track = getAnimationTrackEx(i);
@@ -154,6 +240,8 @@ void CSceneNodeAnimatorBlender::computeAnimationValues(std::uint32_t timeMs) {
 }
 
 void CSceneNodeAnimatorBlender::applyAnimationValues(std::uint32_t timeMs) {
+    // Inside another blend the targets are that blend's slots, not objects.
+    if (isInBlend()) return;
     forEachTrack(timeMs, [&](const CAnimationTrackEx& track, std::size_t i, int n, void* target) {
         track.applyBlendedValue(m_slots[i], m_weights.data(), n, target, m_infos[i].get());
     });

@@ -3,6 +3,7 @@
 #include "kelvor/collada/animation/ISceneNodeAnimator.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kelvor::collada {
@@ -15,11 +16,15 @@ public:
     CSceneNodeAnimatorBlender() = default;
     ~CSceneNodeAnimatorBlender() override;
 
-    /// Takes a reference; compile() is needed before the next update.
+    /// Takes a reference, and takes the animator into the blend: it lets go of the objects it was bound to, and plays
+    /// into its slots only (see ISceneNodeAnimator::enterBlend). compile() is needed before it is played. Refused, with
+    /// a line in the log, for null and for this blender or one that holds it. An animator added twice is weighed in
+    /// each place: it is evaluated once and both of its slots hold its values.
     void addAnimator(ISceneNodeAnimator* animator);
     /// Lays out the value buffer (`buffer`, or one of its own) and points the animators' targets into it.
     virtual void compile(std::vector<std::uint8_t>* buffer);
-    /// One per animator, written between frames; normalised in place by each update.
+    /// One per animator, written between frames; normalised in place by each update. The blend takes one weight for
+    /// each animator that the last compile laid out: weights past those are left alone, and missing ones weigh 0.
     std::vector<float>& getWeights() { return m_weights; }
     bool isDirty() const { return m_dirty; }
 
@@ -43,6 +48,12 @@ public:
 private:
     ISceneNodeAnimator* first() const { return m_animators.front().get(); }
     bool isCompiled() const;
+    /// Whether `animator` is this blender or lies in its blend, at any depth.
+    bool holds(const ISceneNodeAnimator* animator) const;
+    /// Whether animator j is to be evaluated in this frame: it is weighed, and no place before it holds the same one.
+    bool evaluatesAt(std::size_t j) const;
+    /// The slots of an animator's second place take the values that it wrote into its first.
+    void copyRepeatedSlots();
     void evaluate(std::uint32_t timeMs);
     /// Evaluates the animators, then calls `each` for every enabled target that has a track.
     template <class Each>
@@ -52,11 +63,19 @@ private:
     void layOut(std::vector<std::uint8_t>* buffer);
     /// Whether the first animator's channels are not those that the slots were laid out for.
     bool channelsChanged() const;
+    /// Whether a blender in the blend was compiled since the slots were laid out: its targets are no longer ours.
+    bool nestedCompiled() const;
     void followChannels();
 
     bool m_dirty = false;
     std::vector<boost::intrusive_ptr<ISceneNodeAnimator>> m_animators;
     std::vector<float> m_weights;
+    /// How many animators the slots were laid out for, and for each of them the first place of the same animator.
+    std::size_t m_places = 0;
+    std::vector<std::size_t> m_firstPlace;
+    /// Compiles of this blender, and those of each blender in the blend when the slots were laid out.
+    std::uint32_t m_compiles = 0;
+    std::vector<std::pair<const CSceneNodeAnimatorBlender*, std::uint32_t>> m_nested;
     /// Of 16-byte words, so that every slot is aligned for its value.
     std::vector<std::uint8_t> m_ownBuffer;
     /// The buffer given to compile, or null for the own one.

@@ -141,8 +141,9 @@ bool CSceneNodeAnimatorSet::beginPass(std::uint32_t timeMs, std::int32_t& time, 
     }
     followSet();
     if (!isPlayable(m_current)) return false;
-    shared = m_set->getDatabase(m_current).getRoot().sharesKeyCache != 0;
     data = getAnimationData(time);
+    // Read after the data is taken: its first taking may find that the file's tracks do not share their keys.
+    shared = m_set->getDatabase(m_current).getRoot().sharesKeyCache != 0;
     return true;
 }
 
@@ -173,6 +174,8 @@ void CSceneNodeAnimatorSet::computeAnimationValues(std::uint32_t timeMs) {
 }
 
 void CSceneNodeAnimatorSet::applyAnimationValues(std::uint32_t timeMs) {
+    // Its targets are a blender's slots, not objects.
+    if (isInBlend()) return;
     forEachTarget(timeMs, [&](int i, void* target, const CAnimationSet::SBinding& binding,
                               const SAnimationAccessor* accessor, std::int32_t time, int* hint) {
         CApplicatorInfo* info = m_infos[static_cast<std::size_t>(i)].get();

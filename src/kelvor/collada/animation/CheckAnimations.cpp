@@ -220,6 +220,31 @@ const char* findKeyDoubt(const SCollada& root, const SAnimationData& data) {
     return nullptr;
 }
 
+const char* findUnsharedKeyTimes(const SCollada& root, const SAnimationData& data) {
+    if (root.sharesKeyCache == 0) return nullptr;
+    const SAnimationSource* sources = data.sources();
+    const SAnimationSource* first = nullptr;
+    std::uint32_t firstType = 0;
+    // The key search reads sampler 0 only, in sampler 0's encoding; the fix-up proved that every animation has one.
+    for (const SAnimation& animation : root.animations) {
+        const SAnimationSampler& sampler = animation.samplers[0];
+        const SAnimationSource& times = sources[sampler.keyTimeSource];
+        if (!first) {
+            first = &times;
+            firstType = sampler.keyTimeType;
+            continue;
+        }
+        if (&times == first) continue;
+        const void* theirs = times.get();
+        const void* ours = first->get();
+        const bool same = sampler.keyTimeType == firstType && times.count == first->count &&
+                          (theirs == nullptr) == (ours == nullptr) &&
+                          (!theirs || std::memcmp(theirs, ours, std::size_t{times.count} * timeSize(firstType)) == 0);
+        if (!same) return "animations that say they share their key times have key times of their own";
+    }
+    return nullptr;
+}
+
 void releaseSegmentData(SAnimationData& data) {
     for (std::uint32_t i = 0; i < data.sourceCount; ++i) {
         res::HandleTable::release(std::exchange(data.sources()[i].elements, 0));

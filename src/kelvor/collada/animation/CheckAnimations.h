@@ -21,6 +21,10 @@ const char* fixUpSegmentData(const SCollada& root, SAnimationData& data, std::ui
 /// What makes the keys of fixed-up segment data doubtful, or null: key times that go back, or a float key that is not
 /// a number or is infinite. No writer makes them; they still play, and the doubt is only told.
 const char* findKeyDoubt(const SCollada& root, const SAnimationData& data);
+/// Why the animations of fixed-up segment data cannot share one key search, or null when they can or the file does
+/// not ask them to: a file whose flag says that its animations share their key times, and where the key times of
+/// one animation are not those of the first.
+const char* findUnsharedKeyTimes(const SCollada& root, const SAnimationData& data);
 /// Releases what fixUpSegmentData acquired, for data that is about to be freed.
 void releaseSegmentData(SAnimationData& data);
 /// The same for every segment inside the image of a file that is about to be unloaded. Safe to call twice.

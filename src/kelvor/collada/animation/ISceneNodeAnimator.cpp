@@ -125,7 +125,7 @@ void ISceneNodeAnimator::updateTime(std::uint32_t timeMs) {
 }
 
 void ISceneNodeAnimator::onBind(scene::ISceneNode* node) {
-    if (node == m_bound) return;
+    if (node == m_bound || isInBlend()) return;
     m_bound = node;
     if (getTargetCount() != 0) forceBind();
 }
@@ -135,6 +135,7 @@ void ISceneNodeAnimator::onUnbind(scene::ISceneNode* node) {
 }
 
 void ISceneNodeAnimator::bindTarget(int i) {
+    if (isInBlend()) return;
     const SChannel* channel = getAnimationTrack(i);
     const char* uid = getBindURI(i);
     const Type kind = channel->type;
@@ -192,7 +193,7 @@ void ISceneNodeAnimator::releaseNodesNoLongerDriven(const std::vector<SChannelId
 }
 
 void ISceneNodeAnimator::forceBind() {
-    if (!m_bound) return;
+    if (!m_bound || isInBlend()) return;
     for (int i = 0; i < getTargetCount(); ++i) bindTarget(i);
 }
 

@@ -92,6 +92,16 @@ public:
     bool interpolates() const { return m_interpolation != E_INTERPOLATION_MODE::Step; }
     scene::ISceneNode* getBoundNode() const { return m_bound; }
 
+    /// A blender that holds the animator points its targets into the blender's own value slots: until every blender
+    /// that took it lets go, the animator binds no object of the scene and applies nothing, whatever it is asked, so
+    /// that no value is ever written over an object as if it were a slot. Its values reach the scene through the
+    /// blender alone.
+    void enterBlend() { ++m_blends; }
+    void leaveBlend() {
+        if (m_blends > 0) --m_blends;
+    }
+    bool isInBlend() const { return m_blends > 0; }
+
 protected:
     void setLength(std::int32_t length) { m_length = length; }
     /// The object that a channel drives under the bound node, with the info its track needs.
@@ -103,6 +113,8 @@ private:
     E_INTERPOLATION_MODE m_interpolation = E_INTERPOLATION_MODE::Default;
     scene::ISceneNode* m_bound = nullptr;
     std::int32_t m_length = 0;
+    /// How many blenders hold the animator.
+    std::uint32_t m_blends = 0;
     boost::intrusive_ptr<CEventsManager> m_events;
     EventsCallback m_eventsCallback = FxEchoNotHandledEvents;
     void* m_eventsUserData = nullptr;

@@ -269,10 +269,14 @@ void CVisibilityEx::retrieveValue(const void* target, void* out) const {
 namespace {
 
 constexpr float TextureTransformIdentity[CTextureTransformEx::Elements] = {0, 0, 0, 1, 1};
+/// A texture track's degrees turn into radians by 3.141596, a little more than PI, so a key of 360 degrees turns a
+/// hair past a whole turn. The frames drawn from the data's texture animations depend on that factor: PI would turn
+/// every keyed texture a little less.
+constexpr float TextureTrackPi = 3.141596f;
 
 void setTextureMatrix(const float* v, void* material, CApplicatorInfo* info) {
     if (!material || !info) return;
-    const float radians = v[2] / 180.0f * 3.141596f;
+    const float radians = v[2] / 180.0f * TextureTrackPi;
     const core::matrix4 matrix = core::buildTextureTransform(radians, core::vector2df(0.5f, 0.5f),
                                                              core::vector2df(v[0], v[1]), core::vector2df(v[3], v[4]));
     static_cast<video::CMaterial*>(material)->setParameter(static_cast<CMaterialApplicatorInfo*>(info)->parameterId,

@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvor::io {
@@ -41,6 +42,9 @@ Field fieldAt(const char* bytes, size_t size) {
     std::memcpy(&value, bytes, size);
     return value;
 }
+
+/// A size that stands in the record of 64-bit sizes instead.
+constexpr uint32_t SizeInZip64Record = 0xFFFFFFFF;
 
 /// What a data descriptor says. It may begin with its signature or not, and its sizes take 4 bytes, or 8 in a member
 /// with 64-bit sizes.
@@ -149,9 +153,83 @@ std::optional<SDescriptor> searchDescriptor(IReadFile& file, int32_t dataPositio
     return std::nullopt;
 }
 
-/// The descriptor of a member whose sizes follow its data.
-std::optional<SDescriptor> findDataDescriptor(IReadFile& file, uint16_t method, int32_t dataPosition,
-                                              size_t sizeBytes) {
+/// What the central directory says of the members whose sizes follow their data, found by where their local headers
+/// lie. The directory is read once, when the scan first meets such a member; an archive whose directory cannot be
+/// found or read whole gives nothing, and its members' ends are searched for.
+class CCentralSizes {
+public:
+    std::optional<SStreamedData> find(IReadFile& file, int64_t localHeader) {
+        if (!m_read) {
+            m_read = true;
+            const int32_t position = file.getPos();
+            read(file);
+            file.seek(position);
+        }
+        const auto at = std::lower_bound(m_sizes.begin(), m_sizes.end(), localHeader,
+                                         [](const auto& entry, int64_t offset) { return entry.first < offset; });
+        if (at == m_sizes.end() || at->first != localHeader) return std::nullopt;
+        return SStreamedData{at->second.compressedSize, at->second.crc32, at->second.uncompressedSize};
+    }
+
+private:
+    /// The end record lies in the last 22 bytes, or before a comment of up to 65,535 bytes that ends the file.
+    static std::optional<zip::SEndRecord> findEndRecord(IReadFile& file, int64_t& at) {
+        constexpr int64_t Longest = sizeof(zip::SEndRecord) + 0xFFFF;
+        const int64_t size = file.getSize();
+        const int64_t tail = std::min(size, Longest);
+        if (tail < static_cast<int64_t>(sizeof(zip::SEndRecord)) || !file.seek(static_cast<long>(size - tail)))
+            return std::nullopt;
+        std::vector<char> bytes(static_cast<size_t>(tail));
+        if (!file.readExactly(bytes.data(), bytes.size())) return std::nullopt;
+        for (int64_t i = tail - static_cast<int64_t>(sizeof(zip::SEndRecord)); i >= 0; --i) {
+            zip::SEndRecord record;
+            std::memcpy(&record, &bytes[static_cast<size_t>(i)], sizeof record);
+            if (record.signature != zip::EndRecordSignature ||
+                i + static_cast<int64_t>(sizeof record) + record.commentLength != tail)
+                continue;
+            at = size - tail + i;
+            return record;
+        }
+        return std::nullopt;
+    }
+
+    void read(IReadFile& file) {
+        int64_t endAt = 0;
+        const auto end = findEndRecord(file, endAt);
+        if (!end || int64_t{end->directoryOffset} + end->directorySize > endAt ||
+            !file.seek(static_cast<long>(end->directoryOffset)))
+            return;
+        std::vector<char> directory(end->directorySize);
+        if (!file.readExactly(directory.data(), directory.size())) return;
+        size_t at = 0;
+        for (uint32_t n = 0; n < end->entries && at + sizeof(zip::SCentralRecord) <= directory.size(); ++n) {
+            zip::SCentralRecord record;
+            std::memcpy(&record, &directory[at], sizeof record);
+            if (record.signature != zip::CentralRecordSignature) break;
+            at += sizeof record + record.member.nameLength + record.member.extraLength + record.commentLength;
+            // Copied out of the packed record, whose fields are not aligned.
+            const zip::SDataDescriptor data = record.member.data;
+            const int64_t localHeader = record.localHeaderOffset;
+            // Sizes that stand in a record of 64-bit sizes belong to members that are passed over.
+            if ((record.member.flags & zip::FlagDataDescriptor) && data.compressedSize != SizeInZip64Record &&
+                data.uncompressedSize != SizeInZip64Record) {
+                m_sizes.emplace_back(localHeader, data);
+            }
+        }
+        std::sort(m_sizes.begin(), m_sizes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+
+    bool m_read = false;
+    std::vector<std::pair<int64_t, zip::SDataDescriptor>> m_sizes;
+};
+
+/// The descriptor of a member whose sizes follow its data. Where the central directory gives them, the descriptor
+/// must say the same; a search is made only where it does not.
+std::optional<SDescriptor> findDataDescriptor(IReadFile& file, uint16_t method, int32_t dataPosition, size_t sizeBytes,
+                                              const std::optional<SStreamedData>& central) {
+    if (central) {
+        if (const auto found = descriptorAt(file, dataPosition, sizeBytes, *central)) return found;
+    }
     if (method == zip::MethodDeflated) {
         // Damaged data is passed over as data of an unknown kind would be, so that the members after it stay.
         if (const auto data = measureDeflated(file, dataPosition)) {
@@ -164,7 +242,6 @@ std::optional<SDescriptor> findDataDescriptor(IReadFile& file, uint16_t method, 
 /// The extra field's record of 64-bit sizes. A member that has one is written for sizes that this reader does not
 /// take; it is passed over.
 constexpr uint16_t Zip64ExtraId = 0x0001;
-constexpr uint32_t SizeInZip64Record = 0xFFFFFFFF;
 
 /// The record of 64-bit sizes in an extra field ({u16 id, u16 size, data} records), or nothing.
 std::optional<std::string_view> findZip64Sizes(std::string_view extra) {
@@ -182,7 +259,7 @@ std::optional<std::string_view> findZip64Sizes(std::string_view extra) {
 std::optional<int64_t> endOfZip64Member(IReadFile& file, const zip::SLocalHeader& header, std::string_view sizes,
                                         int32_t dataPosition) {
     if (header.member.flags & zip::FlagDataDescriptor) {
-        const auto descriptor = findDataDescriptor(file, header.member.method, dataPosition, 8);
+        const auto descriptor = findDataDescriptor(file, header.member.method, dataPosition, 8, std::nullopt);
         if (!descriptor) return std::nullopt;
         return dataPosition + static_cast<int64_t>(descriptor->compressedSize) + descriptor->length;
     }
@@ -214,7 +291,8 @@ constexpr const char* NoEnd = "Zip archive has a member whose end cannot be foun
 constexpr const char* CutMember = "Zip archive ends inside a member";
 
 /// Reads the member at the file's position into `entry` and moves behind it.
-SScanStep scanMember(IReadFile& file, SNameRules rules, std::optional<SZipFileEntry>& entry) {
+SScanStep scanMember(IReadFile& file, SNameRules rules, CCentralSizes& central, std::optional<SZipFileEntry>& entry) {
+    const int64_t headerAt = file.getPos();
     zip::SLocalHeader header;
     const int32_t got = file.getPos() < file.getSize() ? file.read(&header, sizeof header) : 0;
     if (got == 0) return {Scanned::Stopped, NoDirectory};
@@ -238,7 +316,8 @@ SScanStep scanMember(IReadFile& file, SNameRules rules, std::optional<SZipFileEn
         end = *after;
         scanned = Scanned::Zip64;
     } else if (header.member.flags & zip::FlagDataDescriptor) {
-        const auto descriptor = findDataDescriptor(file, header.member.method, dataPosition, 4);
+        const auto descriptor =
+            findDataDescriptor(file, header.member.method, dataPosition, 4, central.find(file, headerAt));
         if (!descriptor) return {Scanned::Stopped, NoEnd};
         header.member.data = {descriptor->crc32, static_cast<uint32_t>(descriptor->compressedSize),
                               static_cast<uint32_t>(descriptor->uncompressedSize)};
@@ -256,10 +335,11 @@ MemberTable<SZipFileEntry> scanMembers(IReadFile* file, SNameRules rules, bool& 
     std::vector<SZipFileEntry> entries;
     bool passedOver = false;
     bool damaged = false;
+    CCentralSizes central;
     if (file && file->seek(0)) {
         for (SScanStep step{Scanned::Member}; step.scanned == Scanned::Member || step.scanned == Scanned::Zip64;) {
             std::optional<SZipFileEntry> entry;
-            step = scanMember(*file, rules, entry);
+            step = scanMember(*file, rules, central, entry);
             if (entry) entries.push_back(std::move(*entry));
             if (step.scanned == Scanned::Zip64) passedOver = true;
             if (step.reason) {
@@ -298,7 +378,7 @@ std::nullptr_t fail(const char* reason, const SZipFileEntry& entry, bool reporte
 CZipReader::CZipReader(boost::intrusive_ptr<IReadFile> file, bool ignoreCase, bool ignorePaths)
     : m_file(std::move(file)),
       m_members(scanMembers(m_file.get(), {ignoreCase, ignorePaths}, m_reported)),
-      m_verified(static_cast<size_t>(m_members.size()), false) {}
+      m_verified(static_cast<size_t>(m_members.size())) {}
 
 CZipReader::CZipReader(const char* path, bool ignoreCase, bool ignorePaths)
     : CZipReader(createReadFile(path), ignoreCase, ignorePaths) {}
@@ -319,7 +399,6 @@ bool CZipReader::isValid(const char* path) {
 boost::intrusive_ptr<IReadFile> CZipReader::openFile(int32_t index) {
     const SZipFileEntry* entry = m_members.at(index);
     if (!entry) return nullptr;
-    const std::scoped_lock lock(m_opening);
     switch (entry->header.member.method) {
     case zip::MethodStored: return openStored(index, *entry);
     case zip::MethodDeflated: return openDeflated(index, *entry);
@@ -329,8 +408,8 @@ boost::intrusive_ptr<IReadFile> CZipReader::openFile(int32_t index) {
 
 template <class Checksum>
 void CZipReader::verifyOnce(int32_t index, const SZipFileEntry& entry, Checksum&& checksumOfData) {
-    if (m_verified[static_cast<size_t>(index)]) return;
-    m_verified[static_cast<size_t>(index)] = true;
+    // The first opening claims the comparison; any other goes on without waiting for it.
+    if (m_verified[static_cast<size_t>(index)].exchange(true)) return;
     if (checksumOfData() == entry.header.member.data.crc32) return;
     const std::string member = std::string(getArchiveName()) + "/" + entry.fullName;
     os::Printer::log(MismatchedChecksum, member.c_str(), ELL_ERROR);
@@ -338,14 +417,19 @@ void CZipReader::verifyOnce(int32_t index, const SZipFileEntry& entry, Checksum&
 
 boost::intrusive_ptr<IReadFile> CZipReader::openStored(int32_t index, const SZipFileEntry& entry) {
     const zip::SDataDescriptor sizes = entry.header.member.data;
-    if (sizes.uncompressedSize != sizes.compressedSize || !m_file->seek(entry.dataPosition)) {
-        return fail(DamagedMember, entry, m_reported);
+    if (sizes.uncompressedSize != sizes.compressedSize) return fail(DamagedMember, entry, m_reported);
+    boost::intrusive_ptr<IReadFile> window;
+    {
+        // The window takes a file of its own where the archive's stands: only placing it needs the archive.
+        const std::scoped_lock lock(m_opening);
+        if (!m_file->seek(entry.dataPosition)) return fail(DamagedMember, entry, m_reported);
+        window = CLimitReadFile::create(*m_file, static_cast<int32_t>(sizes.uncompressedSize), entry.simpleName,
+                                        m_mounted ? std::optional(entry.simpleName) : std::nullopt);
     }
-    auto window = CLimitReadFile::create(*m_file, static_cast<int32_t>(sizes.uncompressedSize), entry.simpleName,
-                                         m_mounted ? std::optional(entry.simpleName) : std::nullopt);
     if (!window) return nullptr;
     verifyOnce(index, entry, [&] {
-        // Read through the window, which has a file of its own; it is put back at its start for the caller.
+        // Read through the window, on its own file and outside the lock, so that a large member holds up no other
+        // opening; it is put back at its start for the caller.
         uint32_t crc = crc32(0, nullptr, 0);
         std::vector<char> chunk(1 << 16);
         for (int32_t got; (got = window->read(chunk.data(), static_cast<int32_t>(chunk.size()))) > 0;)
@@ -367,8 +451,13 @@ boost::intrusive_ptr<IReadFile> CZipReader::openDeflated(int32_t index, const SZ
     const std::unique_ptr<char[]> packed(new (std::nothrow) char[packedSize]);
     if (!contents || !packed) return fail("Not enough memory for decompressing", entry, false);
 
-    if (!m_file->seek(entry.dataPosition) || !m_file->readExactly(packed.get(), packedSize) ||
-        !inflateRaw(packed.get(), packedSize, contents.get(), size)) {
+    bool read = false;
+    {
+        // Only the reading of the packed bytes needs the archive's file; unpacking and the checksum do not.
+        const std::scoped_lock lock(m_opening);
+        read = m_file->seek(entry.dataPosition) && m_file->readExactly(packed.get(), packedSize);
+    }
+    if (!read || !inflateRaw(packed.get(), packedSize, contents.get(), size)) {
         return fail(DamagedMember, entry, m_reported);
     }
     verifyOnce(index, entry, [&] {

@@ -4,6 +4,7 @@
 #include "kelvor/io/archive/MemberTable.h"
 #include "kelvor/io/archive/ZipFormat.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -52,13 +53,14 @@ private:
     template <class Checksum>
     void verifyOnce(int32_t index, const SZipFileEntry& entry, Checksum&& checksumOfData);
 
-    /// Opening positions the archive's file and reads from there; one opening at a time.
+    /// Placing a member's window, or reading a member's packed bytes, positions the archive's file: one at a time.
+    /// Nothing else that an opening does holds it, so no opening waits on another's member.
     std::mutex m_opening;
     boost::intrusive_ptr<IReadFile> m_file;
     bool m_reported = false;  ///< The archive has been named in the log as damaged.
     MemberTable<SZipFileEntry> m_members;
-    /// Whether each member's checksum has been compared with its data. Guarded by `m_opening`.
-    std::vector<bool> m_verified;
+    /// Whether each member's checksum has been compared with its data, or is being.
+    std::vector<std::atomic<bool>> m_verified;
     bool m_mounted = false;
 };
 

@@ -1,11 +1,11 @@
 #include "kelvor/scene/mesh/GeometryCreator.h"
 
+#include "kelvor/core/math/Math.h"
 #include "kelvor/core/math/vector2d.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace kelvor::scene {
@@ -16,7 +16,7 @@ using core::vector3df;
 using video::SColor;
 using MeshPtr = boost::intrusive_ptr<CMesh>;
 
-constexpr float Pi = std::numbers::pi_v<float>;
+using core::PI;
 constexpr std::uint64_t MaxVertices = 0x10000;
 constexpr SColor White(255, 255, 255);
 constexpr vector3df Up(0, 1, 0);
@@ -129,8 +129,8 @@ float sphereTextureU(const vector3df& normal, double polarAngle) {
 
 void addSphereVertices(Shape& shape, const SphereGrid& grid, float radius) {
     constexpr SColor Color(255, 255, 255, 100);
-    const double azimuthStep = 2 * Pi / static_cast<float>(grid.around);
-    const double polarStep = Pi / static_cast<float>(grid.rings);
+    const double azimuthStep = 2 * PI / static_cast<float>(grid.around);
+    const double polarStep = PI / static_cast<float>(grid.rings);
     double polar = 0;
     for (std::uint32_t ring = 0; ring < grid.rings; ++ring) {
         polar += polarStep;
@@ -190,7 +190,7 @@ Shape makeCylinder(float radius, float length, std::uint32_t tessellation, SColo
     const std::uint32_t sides = tessellation * 2;
     const std::uint32_t hull = sides * 2;
     const vector3df axis(oblique, length, 0);
-    const float angleStep = 1.0f / static_cast<float>(tessellation) * (2 * Pi);
+    const float angleStep = 1.0f / static_cast<float>(tessellation) * (2 * PI);
     for (std::uint32_t side = 0; side < sides; ++side) {
         const vector3df foot = pointOnRing(radius, angleStep, side);
         const float u = static_cast<float>(side) / static_cast<float>(sides);
@@ -215,7 +215,7 @@ Shape makeCone(float radius, float length, std::uint32_t tessellation, SColor to
     Shape shape;
     if (tessellation == 0 || std::uint64_t{tessellation} * 2 + 2 > MaxVertices) return shape;
     const std::uint32_t sides = tessellation * 2;
-    const float angleStep = 2 * Pi / static_cast<float>(tessellation);
+    const float angleStep = 2 * PI / static_cast<float>(tessellation);
     for (std::uint32_t side = 0; side < sides; ++side)
         shape.addRadialVertex(pointOnRing(radius, angleStep, side), {0, 0}, topColor);
     const std::uint32_t tip = shape.addVertex({{oblique, length, 0}, Up, {0, 0}, topColor});
@@ -282,8 +282,8 @@ MeshPtr createHillPlaneMesh(std::uint32_t attributeMask, video::IVideoDriver* dr
     const vector2df centre(tileSize.width * tiles.x / 2, tileSize.height * tiles.y / 2);
     const auto heightAt = [&](float x, float z) {
         if (hillHeight == 0) return 0.0f;
-        return std::sin(x * orOne(hillCount.width) * Pi / centre.x) *
-               std::cos(z * orOne(hillCount.height) * Pi / centre.y) * hillHeight;
+        return std::sin(x * orOne(hillCount.width) * PI / centre.x) *
+               std::cos(z * orOne(hillCount.height) * PI / centre.y) * hillHeight;
     };
 
     Shape shape;

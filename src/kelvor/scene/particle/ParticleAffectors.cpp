@@ -1,5 +1,6 @@
 #include "kelvor/scene/particle/ParticleAffectors.h"
 
+#include "kelvor/core/math/Math.h"
 #include "kelvor/io/IAttributes.h"
 #include "kelvor/os/Randomizer.h"
 #include "platform/Numbers.h"
@@ -166,7 +167,6 @@ std::int32_t CParticleSizeAffector::deserializeAttributes(std::int32_t startInde
 
 void CParticleSpinAffector::affect(std::uint32_t now, SParticle* particles, std::uint32_t count) {
     if (!m_enabled) return;
-    constexpr float Pi = 3.1415927f;
     for (SParticle& particle : std::span(particles, count)) {
         if (particle.startTime == now) particle.spinVariation = drawVariation(m_variation);
         particle.spinAngle = 0;
@@ -174,7 +174,7 @@ void CParticleSpinAffector::affect(std::uint32_t now, SParticle* particles, std:
             platform::toInt<std::uint32_t>(static_cast<float>(m_spinTime) * (1 - particle.spinVariation / 100));
         if (period > 0)
             particle.spinAngle =
-                static_cast<float>((now - particle.startTime) % period) / static_cast<float>(period) * 2 * Pi;
+                static_cast<float>((now - particle.startTime) % period) / static_cast<float>(period) * 2 * core::PI;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "kelvor/video/driver/C2DDriver.h"
 
 #include "kelvor/core/IDevice.h"
+#include "kelvor/core/math/Math.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 #include "kelvor/video/material/CMaterialRendererManager.h"
 #include "kelvor/video/texture/ITexture.h"
@@ -78,7 +79,7 @@ void C2DDriver::draw2DRectangle(const Rect& destination, const Rect& source, con
 void C2DDriver::draw2DPolygon(const Point& center, float radius, SColor color, std::int32_t cornerCount) {
     if (cornerCount < 1) return;
     const auto corner = [&](std::int32_t index) {
-        constexpr float FullTurn = 6.2831855f;
+        constexpr float FullTurn = 2 * core::PI;
         const float angle = static_cast<float>(index) / static_cast<float>(cornerCount) * FullTurn;
         return center + Point(platform::toInt(radius * std::sin(angle)), platform::toInt(radius * std::cos(angle)));
     };

@@ -69,11 +69,23 @@ struct decoded_actions {
         PUSH_CALL,
         /// A push of one item, not a constant, and the return of it, which ends the run.
         PUSH_RETURN,
+        /// The read of a plain object's own member named by a text, and the write over one.
+        GET_MEMBER,
+        SET_MEMBER,
+        /// A push whose last two items are a register and a constant, and the read of the member that the constant
+        /// names of the object that the register holds, which pushes only the member.
+        PUSH_GET_MEMBER,
+        /// A copy of the top value pushed, and the top two values exchanged.
+        DUPLICATE,
+        SWAP,
     };
     /// The arithmetic of a `PUSH_ARITHMETIC`.
     enum arithmetic : std::uint8_t { ARITHMETIC_ADD, ARITHMETIC_SUBTRACT, ARITHMETIC_MULTIPLY, ARITHMETIC_DIVIDE };
     /// The comparisons that a `COMPARE_BRANCH` makes; `NEGATED` is added when a logical not follows.
     enum comparison : std::uint8_t { COMPARE_LESS, COMPARE_GREATER, COMPARE_EQUALS, NEGATED = 4 };
+
+    /// How many times the interpreter runs an action at which the lane refused to start before trying the lane again.
+    static constexpr std::uint8_t LANE_SKIPS_AFTER_A_REFUSAL = 15;
 
     struct action {
         kind what = NOT_DECODED;
@@ -86,6 +98,8 @@ struct decoded_actions {
         /// One more than the highest register that a push's items read: the run's registers must reach so far.
         std::uint16_t registers_read = 0;
         std::uint16_t store = 0;
+        /// How many more runs that reach this action go on without the lane (`may_start_at`).
+        std::uint8_t lane_skips = 0;
     };
 
     struct item {
@@ -113,6 +127,23 @@ struct decoded_actions {
             place = call_sites.size();
         }
         return place - 1;
+    }
+
+    /// Whether a run should try the lane at `pc`: not for an action that only the interpreter runs, nor for one
+    /// whose values kept the lane from starting there a moment ago. The interpreter alone defines what each action
+    /// does, so that running one without the lane changes nothing but the time.
+    bool may_start_at(int pc) {
+        if (pc >= by_offset.size()) return true;
+        action& at = by_offset[pc];
+        if (at.what == REFUSED) return false;
+        if (at.lane_skips == 0) return true;
+        --at.lane_skips;
+        return false;
+    }
+    /// The lane ran nothing from `pc`: the next few runs that reach it leave it to the interpreter, and then the lane
+    /// is tried again, for values that change their types.
+    void refused_start(int pc) {
+        if (pc < by_offset.size()) by_offset[pc].lane_skips = LANE_SKIPS_AFTER_A_REFUSAL;
     }
 
     /// Forgets everything, when the bytes change.

@@ -43,6 +43,7 @@ public:
             report(script_budget::refusal::UNCAUGHT_THROW);
         }
         s_overflowed = false;
+        script_budget::set_running(nullptr);
         s_owner = nullptr;
     }
     bool is_allowed() const { return !s_overflowed && !s_budget->is_spent() && !thrown_value::is_pending(); }
@@ -82,6 +83,7 @@ private:
         s_handler_start = start;
         s_given_up = false;
         s_budget->begin_run();
+        script_budget::set_running(s_budget);
         if (s_budget->is_spent()) give_up(script_budget::refusal::SKIPPED);
     }
 
@@ -160,12 +162,15 @@ void interpreter::run_from(int pc) {
             break;
         }
         while (!m_with_stack.empty() && pc >= m_with_stack.back().block_end) m_with_stack.pop_back();
-        // The fast lane knows nothing of try blocks, and might jump out of one.
-        if (s_fast_paths && m_try_blocks.empty()) {
+        // The fast lane knows nothing of try blocks, and might jump out of one. Where it refused to start before,
+        // the interpreter goes on by itself for a while.
+        if (s_fast_paths && m_try_blocks.empty() && m_code->plain_lane.may_start_at(pc)) {
             const int limit = m_with_stack.empty() ? m_stop : std::min(m_stop, m_with_stack.back().block_end);
+            const int entry = pc;
             pc = plain_action_loop(*m_code, m_code->plain_lane, m_env, m_is_function2, m_retval, this)
                      .run(pc, limit, left);
             if (pc >= limit || left <= 0) continue;
+            if (pc == entry) m_code->plain_lane.refused_start(pc);
         }
 
         const std::uint8_t code = bytes[static_cast<std::size_t>(pc)];
@@ -547,6 +552,46 @@ int interpreter::append_in_place(int pc, bool member) {
     return add_at + 2;
 }
 
+/// `s.length` for a local `s` that owns its text, as `push ..., s, 'length'; getMember`: the push would copy the text
+/// only for the read to take it off again. The read answers from the register's text itself, after the items before
+/// it are pushed as usual, and the two actions are charged as two. Returns where the run goes on, or -1 when the push
+/// and the read are to run one by one.
+int interpreter::read_text_member(std::uint8_t* items, const std::uint8_t* end, int next) {
+    if (next >= m_stop || action_code{m_code->bytes.data()[next]} != action_code::get_member || !m_try_blocks.empty() ||
+        nested_run::budget().left() < 2)
+        return -1;
+    // The last two items: a register, and the name, which is a text.
+    std::uint8_t* receiver_at = nullptr;
+    std::uint8_t* name_at = nullptr;
+    for (std::uint8_t* item = items; item < end;) {
+        const push_operand operand = read_push_item(item, end);
+        if (operand.what == push_operand::CUT_SHORT) return -1;
+        const std::uint8_t* const after = item_end(operand, end);
+        if (!after) return -1;
+        receiver_at = std::exchange(name_at, item);
+        item += after - item;
+    }
+    if (!receiver_at) return -1;
+    const push_operand receiver = read_push_item(receiver_at, end);
+    const push_operand name = read_push_item(name_at, end);
+    const bool name_is_text = name.what == push_operand::TEXT || name.what == push_operand::CACHED_TEXT ||
+                              (name.what == push_operand::CONSTANT && name.index < m_code->dictionary.size());
+    if (receiver.what != push_operand::REGISTER || !name_is_text) return -1;
+    const as_value* text = find_register(receiver.index);
+    if (!text || text->get_type() != as_value::STRING) return -1;
+
+    for (std::uint8_t* item = items; item && item < receiver_at;) item = push_item(item, end);
+    push_item(name_at, end);
+    const as_value key = take();
+    // A text's members are the built-in methods of texts, whose getters are native and leave the registers alone.
+    text = find_register(receiver.index);
+    as_value member;
+    if (text->get_member(key.to_qb_string(), &member)) member.get_property(*text, &member);
+    m_stack.push(std::move(member));
+    --nested_run::budget().left();
+    return next + 1;
+}
+
 std::uint8_t* interpreter::push_cached_string(std::uint8_t* data, const std::uint8_t* end) {
     const std::ptrdiff_t available = end - data;
     if (available < 2 || u16_at(data) >= m_code->cached_strings.size()) return nullptr;
@@ -610,6 +655,7 @@ int interpreter::jump(int next, const std::uint8_t* payload, bool is_conditional
     action_payload payload(data, length);
     switch (code) {
     case action_code::push:
+        if (const int after = read_text_member(data, data + length, next); after >= 0) return after;
         for (std::uint8_t* item = data; item && item < data + length;) {
             item = push_item(item, data + length);
         }

@@ -91,6 +91,7 @@ private:
     bool is_append_to_register(int number, const std::uint8_t* rest, const std::uint8_t* end) const;
     const std::uint8_t* item_end(const push_operand& operand, const std::uint8_t* end) const;
     int append_in_place(int pc, bool member);
+    int read_text_member(std::uint8_t* items, const std::uint8_t* end, int next);
     bool take_condition();
     int jump(int next, const std::uint8_t* payload, bool is_conditional);
     void negate();

@@ -7,6 +7,7 @@
 #include "qbswf/script/as_s_function.h"
 #include "qbswf/script/call_method.h"
 #include "qbswf/script/interpreter/interpreter.h"
+#include "qbswf/script/interpreter/thrown_value.h"
 #include "qbswf/timeline/character.h"
 
 #include <algorithm>
@@ -323,6 +324,15 @@ bool interpreter::run_object_action(action_code code) {
         break;
     case action_code::trace: {
         m_stack.require(1);
+        // A property is read first, into a value of its own: what its getter throws is caught, and nothing printed.
+        if (m_stack.top().get_property_target()) [[unlikely]] {
+            const as_value read(m_stack.top());
+            if (thrown_value::is_pending()) {
+                m_stack.drop();
+                break;
+            }
+            m_stack.top() = read;
+        }
         const as_value no_this;
         as_value ignored;
         as_global_trace({&ignored, nullptr, &no_this, &m_env, 1, m_env.get_top_index(), "trace"});

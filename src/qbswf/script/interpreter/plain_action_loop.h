@@ -3,11 +3,16 @@
 #include "qbswf/base/counted_buffer.h"
 #include "qbswf/script/action_code.h"
 #include "qbswf/script/as_environment.h"
+#include "qbswf/script/as_object.h"
 #include "qbswf/script/interpreter/action_operations.h"
 #include "qbswf/script/interpreter/decoded_actions.h"
+#include "qbswf/script/standard_members.h"
+#include "qbswf/timeline/sprite_instance.h"
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <typeinfo>
 
 namespace qbswf {
 
@@ -59,6 +64,12 @@ private:
     using action_kind = decoded_actions::kind;
     using item_kind = decoded_actions::item::kind;
 
+    /// Whether copying the value, and letting a copy go, runs no script and allocates nothing: a plain value, an
+    /// object, or a text shared by reference. A copy of a bound property reads it, and one of an owned text copies it.
+    static bool is_copied_plainly(const as_value& value) {
+        return value.is_plain() || value.is_object() || value.get_type() == as_value::SHARED_STRING;
+    }
+
     struct lane {
         int pc;
         const int limit;
@@ -73,6 +84,7 @@ private:
 
         bool top_is(as_value::type type) const { return top > floor && top[-1].get_type() == type; }
         bool top_is_plain() const { return top > floor && top[-1].is_plain(); }
+        bool top_is_copied_plainly() const { return top > floor && is_copied_plainly(top[-1]); }
         /// Compared in bytes, which needs no division by the size of a value.
         bool has_room(int count) const {
             return reinterpret_cast<const char*>(room_end) - reinterpret_cast<const char*>(top) >=
@@ -157,6 +169,11 @@ private:
         case action_kind::STEP_DOWN_COMPARE_BRANCH: return step_compare_branch(state, action, -1);
         case action_kind::RETURN: return return_value(state, action);
         case action_kind::PUSH_RETURN: return push_return(state, action);
+        case action_kind::GET_MEMBER: return get_member(state, action);
+        case action_kind::SET_MEMBER: return set_member(state, action);
+        case action_kind::PUSH_GET_MEMBER: return push_get_member(state, action);
+        case action_kind::DUPLICATE: return duplicate(state, action);
+        case action_kind::SWAP: return swap(state, action);
         case action_kind::NOT_DECODED:
         case action_kind::REFUSED:
         case action_kind::CALL_FUNCTION:
@@ -176,6 +193,8 @@ private:
         const auto code = action_code{bytes[pc]};
         if (code < action_code{FIRST_LONG_ACTION}) {
             action.what = short_action_kind(code);
+            // The interpreter appends to a member's text where it lies, which the lane leaves to it.
+            if (action.what == action_kind::GET_MEMBER && may_append_in_place(pc)) action.what = action_kind::REFUSED;
             if (action.what == action_kind::LESS || action.what == action_kind::GREATER ||
                 action.what == action_kind::EQUALS)
                 fuse_branch(action, pc + 1);
@@ -247,8 +266,27 @@ private:
         case action_code::logical_not: return action_kind::NOT;
         case action_code::call_function: return action_kind::CALL_FUNCTION;
         case action_code::return_value: return action_kind::RETURN;
+        case action_code::get_member: return action_kind::GET_MEMBER;
+        case action_code::set_member: return action_kind::SET_MEMBER;
+        case action_code::duplicate: return action_kind::DUPLICATE;
+        case action_code::swap: return action_kind::SWAP;
         default: return action_kind::REFUSED;
         }
+    }
+
+    /// Whether the read of a member at `pc` may begin an `s += x` that the interpreter runs in place: a push of one
+    /// item that is not a register, the add and the member's store after it. The interpreter checks the rest.
+    bool may_append_in_place(int pc) const {
+        const std::uint8_t* const bytes = m_code.bytes.data();
+        const int size = m_code.bytes.size();
+        const int push_at = pc + 1;
+        if (size - push_at < LONG_ACTION_HEADER_SIZE || action_code{bytes[push_at]} != action_code::push) return false;
+        const std::uint8_t* const item = bytes + push_at + LONG_ACTION_HEADER_SIZE;
+        const int add_at = push_at + LONG_ACTION_HEADER_SIZE + u16_at(item - 2);
+        if (size - add_at < 2 || action_code{bytes[add_at]} != action_code::typed_add ||
+            action_code{bytes[add_at + 1]} != action_code::set_member)
+            return false;
+        return read_push_item(item, bytes + add_at).what != push_operand::REGISTER;
     }
 
     /// The items that need neither a text, nor a log line, nor a value that owns something.
@@ -292,6 +330,14 @@ private:
         if (count == 1 && m_decoded.items.back().what == item_kind::REGISTER &&
             (following == action_code::increment || following == action_code::decrement))
             return fuse_step(action, m_decoded.items.back().index, following == action_code::increment ? 1 : -1);
+        if (count >= 2 && following == action_code::get_member &&
+            m_decoded.items[first + count - 2].what == item_kind::REGISTER &&
+            m_decoded.items.back().what == item_kind::CONSTANT && !may_append_in_place(next)) {
+            action.what = action_kind::PUSH_GET_MEMBER;
+            action.weight = 2;
+            action.next = next + 1;
+            return;
+        }
         if (!are_numeric(first + count - std::min(count, 2), first + count)) return;
         if (fuse_push_branch(action, next)) return;
         const int arithmetic = arithmetic_of(following);
@@ -429,7 +475,7 @@ private:
     /// The values own nothing, so those of a record that cannot be finished are simply forgotten.
     bool push(lane& state, const decoded_actions::action& action) const {
         if (action.registers_read > state.register_count || !state.has_room(action.item_count)) return false;
-        as_value* const end = push_items(state, action, action.item_count);
+        as_value* const end = push_items<true>(state, action, action.item_count);
         if (!end) return false;
         state.top = end;
         state.pc = action.next;
@@ -515,6 +561,9 @@ private:
 
     /// Writes the first `count` items above the top, and returns the end of them, or null when one cannot be pushed
     /// here. The action has checked that its registers are there.
+    /// `Held` lets a register's object or shared text be pushed too: its copy only takes a reference, and what was
+    /// pushed is let go again when a later item is refused.
+    template <bool Held = false>
     as_value* push_items(const lane& state, const decoded_actions::action& action, int count) const {
         as_value* slot = state.top;
         const decoded_actions::item* const end = state.items + action.operand + count;
@@ -525,12 +574,21 @@ private:
             case item_kind::UNDEFINED: std::construct_at(slot); break;
             case item_kind::REGISTER: {
                 const as_value& value = state.register_of(*item);
-                if (!value.is_plain()) return nullptr;
-                std::construct_at(slot, value);
+                if (value.is_plain()) {
+                    std::construct_at(slot, value);
+                } else if (Held && (value.is_object() || value.get_type() == as_value::SHARED_STRING)) {
+                    std::construct_at(slot, value);
+                } else {
+                    if constexpr (Held) std::destroy(state.top, slot);
+                    return nullptr;
+                }
                 break;
             }
             case item_kind::CONSTANT:
-                if (item->index >= m_code.dictionary.size()) return nullptr;
+                if (item->index >= m_code.dictionary.size()) {
+                    if constexpr (Held) std::destroy(state.top, slot);
+                    return nullptr;
+                }
                 std::construct_at(slot)->point_at_permanent(*m_code.dictionary[item->index]);
                 break;
             }
@@ -538,18 +596,127 @@ private:
         return slot;
     }
 
+    /// The own member `name` of a plain object or a clip, when the interpreter's read of it is a copy of its value;
+    /// null for any other. The types' own records are compared by address: an object of any other class never
+    /// passes.
+    static as_value* member_to_read(as_object* object, const qb_string& name) {
+        const std::type_info& type = typeid(*object);
+        if (&type == &typeid(as_object)) return object->plain_member(name);
+        // A clip's children answer their names before its members do.
+        if (&type == &typeid(sprite_instance) &&
+            !static_cast<sprite_instance*>(object)->get_display_list().get_character_by_name_i(name))
+            return object->plain_member(name);
+        return nullptr;
+    }
+    /// The same for a write, which copies the value over the member's, once the object has been told of it.
+    static as_value* member_to_write(as_object* object, const qb_string& name) {
+        const std::type_info& type = typeid(*object);
+        if (&type == &typeid(as_object)) return object->plain_member(name);
+        // A clip sets its standard members, its properties, itself.
+        if (&type == &typeid(sprite_instance) && get_standard_member(name) == M_INVALID_MEMBER)
+            return object->plain_member(name);
+        return nullptr;
+    }
+
+    /// The object and the text that name a member, `below` values down from the top, as `member_to_read` or
+    /// `member_to_write` find it.
+    template <bool Writing>
+    static as_value* plain_member_of(const lane& state, int below) {
+        const as_value& key = state.top[-1 - below];
+        as_object* const object = state.top[-2 - below].to_object();
+        if (key.get_type() != as_value::SHARED_STRING || !object) return nullptr;
+        return Writing ? member_to_write(object, key.to_qb_string()) : member_to_read(object, key.to_qb_string());
+    }
+
+    /// What the interpreter's read gives for a member found at once: a copy of its value, that owns no text.
+    static bool get_member(lane& state, const decoded_actions::action& action) {
+        if (state.top - state.floor < 2) return false;
+        const as_value* const stored = plain_member_of<false>(state, 0);
+        if (!stored || stored->get_type() == as_value::STRING) return false;
+        as_value member(*stored);
+        std::destroy(state.top - 2, state.top);
+        --state.top;
+        std::construct_at(state.top - 1, std::move(member));
+        state.pc = action.next;
+        return true;
+    }
+
+    /// The push and the read, where the register holds a plain object whose own member the constant names: the
+    /// items before the two are pushed, and then the member, where the read would leave it. The object and the name
+    /// never reach the stack.
+    bool push_get_member(lane& state, const decoded_actions::action& action) const {
+        const int count = action.item_count;
+        if (action.registers_read > state.register_count || !state.has_room(count - 1)) return false;
+        const decoded_actions::item* const items = state.items + action.operand;
+        const decoded_actions::item& name = items[count - 1];
+        if (name.index >= m_code.dictionary.size()) return false;
+        as_object* const object = state.register_of(items[count - 2]).to_object();
+        if (!object) return false;
+        const as_value* const stored = member_to_read(object, *m_code.dictionary[name.index]);
+        if (!stored || stored->get_type() == as_value::STRING) return false;
+        as_value* end = state.top;
+        if (count > 2) {
+            end = push_items<true>(state, action, count - 2);
+            if (!end) return false;
+        }
+        std::construct_at(end, *stored);
+        state.top = end + 1;
+        state.pc = action.next;
+        return true;
+    }
+
+    /// What the interpreter's write does to a member that is there: every look-up that might have gone through the
+    /// object looks again, and the value is copied over the old one.
+    static bool set_member(lane& state, const decoded_actions::action& action) {
+        if (state.top - state.floor < 3) return false;
+        const as_value& value = state.top[-1];
+        if (value.get_type() == as_value::STRING || value.is_property()) return false;
+        as_value* const stored = plain_member_of<true>(state, 1);
+        if (!stored) return false;
+        // A plain object's notice of a write is empty; a clip's marks its handlers.
+        as_object* const object = state.top[-3].to_object();
+        if (&typeid(*object) != &typeid(as_object)) object->notify_set_member(state.top[-2].to_qb_string(), value);
+        scope_version::advance();
+        *stored = value;
+        std::destroy(state.top - 3, state.top);
+        state.top -= 3;
+        state.pc = action.next;
+        return true;
+    }
+
     bool store_register(lane& state, const decoded_actions::action& action) const {
-        if (!state.top_is_plain() || action.register_number >= state.register_count) return false;
+        if (!state.top_is_copied_plainly() || action.register_number >= state.register_count) return false;
         as_value& target = state.register_at(action.register_number);
-        if (!target.is_plain()) return false;
+        if (!is_copied_plainly(target)) return false;
         target = state.top[-1];
         state.pc = action.next;
         return true;
     }
 
     static bool pop(lane& state, const decoded_actions::action& action) {
-        if (!state.top_is_plain()) return false;
+        if (!state.top_is_copied_plainly()) return false;
         --state.top;
+        std::destroy_at(state.top);
+        state.pc = action.next;
+        return true;
+    }
+
+    bool duplicate(lane& state, const decoded_actions::action& action) const {
+        if (!state.top_is_copied_plainly() || !state.has_room(1)) return false;
+        std::construct_at(state.top, state.top[-1]);
+        ++state.top;
+        state.pc = action.next;
+        return true;
+    }
+
+    static bool swap(lane& state, const decoded_actions::action& action) {
+        if (state.top - state.floor < 2 || !is_copied_plainly(state.top[-1]) || !is_copied_plainly(state.top[-2]))
+            return false;
+        as_value upper(std::move(state.top[-1]));
+        std::destroy_at(state.top - 1);
+        std::construct_at(state.top - 1, std::move(state.top[-2]));
+        std::destroy_at(state.top - 2);
+        std::construct_at(state.top - 2, std::move(upper));
         state.pc = action.next;
         return true;
     }

@@ -1,7 +1,9 @@
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CResFile.h"
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/animation/CAnimationSet.h"
 #include "kelvor/collada/animation/CSceneNodeAnimator.h"
+#include "kelvor/collada/animation/CSceneNodeAnimatorSet.h"
 #include "kelvor/collada/mesh/CMorphingMesh.h"
 #include "kelvor/collada/node/CRootSceneNode.h"
 #include "kelvor/collada/records/SCollada.h"
@@ -292,6 +294,75 @@ TEST_F(Animators, DriveTheWeightsOfAMorphByItsTargetIndex) {
     animator->onUnbindAll();
     animator->animateNode(root.get(), 250);
     EXPECT_NEAR(morph->getWeight(1), 0.75f, 1e-6) << "an unbound animation writes nothing";
+}
+
+// A file may say that its animations share their key times, so that one search serves every track. One whose tracks
+// do not (a track of 2 keys beside one of 5, in either order) is named once, and each track then searches its own
+// keys: a moves along x from 0 to 10 over two keys, b along y from 0 to 4 over five; a file whose tracks do share
+// says nothing.
+TEST_F(Animators, TracksThatDoNotShareTheirKeyTimesSearchTheirOwnWhateverTheFileSays) {
+    Animation a{.target = "a", .components = 3, .times = {0, 1000}, .values = {0, 0, 0, 10, 0, 0}};
+    Animation b{.target = "b", .type = SChannel::Type::PositionY, .components = 1, .defaultValue = {1, 0, 3}};
+    for (int k = 0; k <= 4; ++k) {
+        b.times.push_back(k * 250);
+        b.values.push_back(static_cast<float>(k));
+    }
+    Animation shared = b;
+    shared.target = "a";
+    shared.type = SChannel::Type::PositionX;
+    shared.defaultValue = {0, 0, 0};
+    const struct {
+        const char* name;
+        std::vector<Animation> animations;
+        bool warned;
+    } files[] = {
+        {"two keys first", {a, b}, true},
+        {"five keys first", {b, a}, true},
+        {"keys that are shared", {shared, b}, false},
+    };
+    for (const auto& [name, animations, warned] : files) {
+        for (const bool streamed : {false, true}) {
+            for (const bool set : {false, true}) {
+                SCOPED_TRACE(std::string(name) + (streamed ? ", streamed" : ", in the image") +
+                             (set ? ", by a set animator" : ", by the file's animator"));
+                Animations keys{.start = 0, .end = 1000, .sharesKeyCache = true, .streamed = streamed};
+                keys.animations = animations;
+                writeScene("keys.zozi", keys);
+                device.log.clear();
+                {
+                    const auto root = load("keys.zozi");
+                    ASSERT_TRUE(root);
+                    boost::intrusive_ptr<ISceneNodeAnimator> animator = animatorOf(*root);
+                    if (set) {
+                        const auto animations = makeRef<CAnimationSet>();
+                        animations->addAnimationLibrary(CColladaDatabase("keys.zozi"));
+                        animations->compile();
+                        animator = makeRef<CSceneNodeAnimatorSet>(animations);
+                    }
+                    ASSERT_TRUE(animator);
+                    animator->onBind(root.get());
+                    animator->setTimelineCtrl(nullptr);
+                    scene::ISceneNode* nodeA = root->getSceneNodeFromUID("a");
+                    scene::ISceneNode* nodeB = root->getSceneNodeFromUID("b");
+                    for (const std::uint32_t time : {0u, 100u, 375u, 500u, 620u, 999u}) {
+                        animator->animateNode(root.get(), time);
+                        const float t = static_cast<float>(time);
+                        EXPECT_NEAR(nodeA->getPosition().x, warned ? t / 100 : t / 250, 1e-3) << time;
+                        EXPECT_NEAR(nodeB->getPosition().y, t / 250, 1e-3) << time;
+                    }
+                    animator->onUnbindAll();
+                    root->removeAnimators();
+                }
+                CResFileManager::Inst->unloadAll();
+                const std::vector<std::string> warnings = device.log.warnings();
+                const auto named = std::count_if(warnings.begin(), warnings.end(), [](const std::string& line) {
+                    return line.find("key times of their own") != std::string::npos &&
+                           line.find("keys.zozi") != std::string::npos;
+                });
+                EXPECT_EQ(named, warned ? 1 : 0);
+            }
+        }
+    }
 }
 
 }  // namespace

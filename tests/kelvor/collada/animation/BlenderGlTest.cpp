@@ -1,5 +1,6 @@
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/animation/BlendOrders.h"
 #include "kelvor/collada/animation/BlendingScenes.h"
 #include "kelvor/collada/animation/CSceneNodeAnimatorBlender.h"
 #include "kelvor/collada/animation/CSceneNodeAnimatorSet.h"
@@ -68,6 +69,26 @@ TEST(BlendingOnTheDevice, ACrossFadeWritesTheWeightedValuesOfBothParametersIntoT
         EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
     }
     CResFileManager::Inst->unloadAll();
+}
+
+// The blenders' orders of calls on a driver that compiles effects, where the blended glow reaches the material.
+TEST(BlendingOnTheDevice, EveryOrderOfNestingCompilingAndBindingWritesTheWeightedMean) {
+    support::GlDevice device;
+    device.data.write("Glow.vert", blending_scenes::GlowVertexShader);
+    device.data.write("Glow.frag", blending_scenes::GlowFragmentShader);
+    const blend_orders::GlowReader glowOf = [&](CRootSceneNode& root) -> std::optional<float> {
+        const auto material = root.getMaterial("m", &device.driver());
+        float glow = -1;
+        if (!material || !material->getParameter(material->getMaterialRenderer()->getParameterID("glow", 0), 0, glow))
+            return std::nullopt;
+        return glow;
+    };
+    for (const blend_orders::Case& c : blend_orders::allCases()) {
+        SCOPED_TRACE(c.name);
+        blend_orders::run(device.driver(), device.data, c.steps, glowOf);
+        CResFileManager::Inst->unloadAll();
+    }
+    EXPECT_TRUE(device.log.errors().empty()) << device.log.errors().front();
 }
 
 }  // namespace

@@ -328,4 +328,47 @@ TEST_F(Blending, ABlendOfABlendFollowsTheChannelsThatTheInnerBlendsSetGainsAfter
     inner->onUnbindAll();
 }
 
+TEST_F(Blending, ABlendThatWouldHoldItselfIsRefusedAndAnAnimatorOutlivingItsBlendPlaysOnItsOwn) {
+    writeMove("one.zozi", move(10, 1, 0.2f));
+    const auto root = scene("one.zozi");
+    ASSERT_TRUE(root && root->getMaterial("m", &device.driver()));
+    const auto set = makeRef<CAnimationSet>();
+    set->addAnimationLibrary(library("one.zozi"));
+    set->compile();
+    const auto animator = makeRef<CSceneNodeAnimatorSet>(set);
+    auto inner = makeRef<CSceneNodeAnimatorBlender>();
+    inner->addAnimator(animator.get());
+    auto outer = makeRef<CSceneNodeAnimatorBlender>();
+    outer->addAnimator(inner.get());
+
+    // Each would evaluate itself without end.
+    for (const auto& [into, what] : {std::pair{outer.get(), outer.get()}, std::pair{inner.get(), outer.get()}}) {
+        device.log.clear();
+        into->addAnimator(what);
+        EXPECT_TRUE(device.log.contains("cannot join a blend"));
+    }
+    inner->compile(nullptr);
+    outer->compile(nullptr);
+    outer->onBind(root.get());
+    outer->getWeights() = {1};
+    inner->getWeights() = {1};
+    outer->animateNode(root.get(), 500);
+    scene::ISceneNode* n = root->getSceneNodeFromUID("n");
+    EXPECT_FLOAT_EQ(n->getPosition().x, 10);
+    outer->onUnbindAll();
+
+    // Once both blends are gone, the animator's targets are no slots of theirs: bound on its own, it moves the node.
+    EXPECT_TRUE(animator->isInBlend());
+    outer.reset();
+    inner.reset();
+    EXPECT_FALSE(animator->isInBlend());
+    for (int i = 0; i < animator->getTargetCount(); ++i) EXPECT_EQ(animator->getTarget(i), nullptr) << i;
+    n->setPosition({0, 0, 0});
+    animator->onBind(root.get());
+    animator->animateNode(root.get(), 0);
+    animator->animateNode(root.get(), 500);
+    EXPECT_FLOAT_EQ(n->getPosition().x, 10);
+    animator->onUnbindAll();
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "kelvor/collada/CColladaDatabase.h"
 #include "kelvor/collada/CResFileManager.h"
+#include "kelvor/collada/animation/BlendOrders.h"
 #include "kelvor/collada/animation/BlendingScenes.h"
 #include "kelvor/collada/animation/CAnimationSet.h"
 #include "kelvor/collada/animation/CSceneNodeAnimatorBlender.h"
@@ -181,5 +182,21 @@ INSTANTIATE_TEST_SUITE_P(, AnimationOrders,
                                                                                            : "SetAnimator") +
                                     std::to_string(std::get<0>(info.param));
                          });
+
+// The blenders' own orders, on the nodes and the material of a real scene.
+class BlendOrders : public testing::TestWithParam<std::size_t> {
+protected:
+    support::TempDataFolder data;
+    support::NullDevice device;
+    ~BlendOrders() override { CResFileManager::Inst->unloadAll(); }
+};
+
+TEST_P(BlendOrders, WriteTheWeightedMeanIntoTheSceneAndNothingElse) {
+    const blend_orders::Case c = blend_orders::allCases()[GetParam()];
+    SCOPED_TRACE(c.name);
+    blend_orders::run(device.driver(), data, c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(, BlendOrders, testing::Range(std::size_t{0}, blend_orders::allCases().size()));
 
 }  // namespace

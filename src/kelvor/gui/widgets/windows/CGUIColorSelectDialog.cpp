@@ -1,6 +1,7 @@
 #include "kelvor/gui/widgets/windows/CGUIColorSelectDialog.h"
 
 #include "kelvor/core/IGUIEnvironment.h"
+#include "kelvor/core/math/Math.h"
 #include "kelvor/core/strings/Strings.h"
 #include "kelvor/gui/IGUISkin.h"
 #include "kelvor/gui/widgets/CGUIButton.h"
@@ -20,11 +21,11 @@ namespace kelvor::video {
 
 namespace {
 
-constexpr float Pi = 3.1415927f;
-constexpr float TwoPi = 6.2831855f;
-constexpr float PiThird = 1.0471976f;
-constexpr float FourPiThirds = 4.1887903f;
-constexpr float TwoPiThirds = 2.0943952f;
+using core::PI;
+constexpr float TwoPi = 2 * PI;
+constexpr float PiThird = PI / 3;
+constexpr float FourPiThirds = 4 * PI / 3;
+constexpr float TwoPiThirds = 2 * PI / 3;
 
 }  // namespace
 
@@ -36,7 +37,7 @@ std::uint8_t SColorHSL::toRGB1(float m1, float m2, float h) {
     float value = m1;
     if (h < PiThird)
         value = m1 + (m2 - m1) * h / PiThird;
-    else if (h < Pi)
+    else if (h < PI)
         value = m2;
     else if (h < FourPiThirds)
         value = m1 + (m2 - m1) * (FourPiThirds - h) / PiThird;
@@ -132,7 +133,7 @@ void CGUIColorSelectDialog::buildColorRing(core::dimension2di size, std::int32_t
             const float d = std::sqrt(static_cast<float>(x * x + y * y));
             const float a = std::acos(static_cast<float>(-x) / d);
             video::SColorHSL hsl;
-            hsl.Hue = (y <= 0 ? a : 6.2831855f - a) - 1.5707964f;
+            hsl.Hue = (y <= 0 ? a : 2 * core::PI - a) - core::PI / 2;
             hsl.Saturation = 1.0f;
             hsl.Luminance = 0.5f;
             const float t = d / r;

@@ -1,0 +1,55 @@
+// The tessellator over a line of 1,024 small outlines side by side, as the glyphs of a text stand: at one height,
+// and each a little lower than the last.
+
+#include "qbswf/shape/tesselate.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+namespace ts = qbswf::tesselate;
+
+constexpr int kOutlines = 1024;
+constexpr int kSides = 16;
+
+struct Counter final : ts::trapezoid_accepter {
+    long trapezoids = 0;
+    double area = 0;
+    void accept_trapezoid(int, const ts::trapezoid& t) override {
+        ++trapezoids;
+        area += 0.5 * ((t.rx0 - t.lx0) + (t.rx1 - t.lx1)) * (t.y1 - t.y0);
+    }
+    void accept_line_strip(int, const qbswf::point*, int) override {}
+};
+
+void Tessellate(benchmark::State& state) {
+    const float drop = state.range(0) == 0 ? 0.0f : 0.37f;
+    std::vector<qbswf::point> corners;
+    for (int n = 0; n < kOutlines; ++n) {
+        for (int k = 0; k < kSides; ++k) {
+            const double angle = k * 2 * M_PI / kSides;
+            corners.push_back({100 + n * 150.0f + 60 * static_cast<float>(std::cos(angle)),
+                               200 + n * drop + 60 * static_cast<float>(std::sin(angle))});
+        }
+    }
+    Counter counter;
+    for (auto _ : state) {
+        counter.trapezoids = 0;
+        counter.area = 0;
+        ts::begin_shape(&counter, 1);
+        for (int n = 0; n < kOutlines; ++n) {
+            const qbswf::point* outline = &corners[static_cast<std::size_t>(n * kSides)];
+            ts::begin_path(-1, 0, -1, outline[0].x, outline[0].y);
+            for (int k = 1; k <= kSides; ++k) ts::add_line_segment(outline[k % kSides].x, outline[k % kSides].y);
+            ts::end_path();
+        }
+        ts::end_shape();
+        benchmark::DoNotOptimize(counter.area);
+    }
+    state.counters["trapezoids"] = static_cast<double>(counter.trapezoids);
+}
+BENCHMARK(Tessellate)->ArgName("distinct_heights")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,106 @@
+// TrueType fonts, as the menus' glyph provider reads them from the data folder through the game's font hook, which
+// names one file for every face by the language of the options. The input is the file of one language as it stands,
+// and that of another with each table given the checksum that its bytes add up to, so that a damaged font reaches
+// past the provider's check of its tables too, into the font library and the provider's atlas. Each is opened as the
+// menus open fonts, read whole into memory and from its path, and asked for glyphs of every script at several sizes,
+// bold and italic, which are put into the glyph atlas on a real context until it fills and starts again.
+#include "DataFolder.h"
+#include "qbswf/base/host_hooks.h"
+#include "qbswf/base/log.h"
+#include "qbswf/render/render_handler_kelvor.h"
+#include "qbswf/text/glyph_provider.h"
+#include "support/GlDevice.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kEnglish = 0, kKorean = 6;
+constexpr int kAtlasSide = 512;
+int s_language = kEnglish;
+
+struct Drawing {
+    support::GlDevice device{{64, 48}};
+    std::unique_ptr<qbswf::render_handler_kelvor> handler;
+};
+Drawing* s_drawing = nullptr;
+
+uint32_t u32(const std::vector<uint8_t>& data, size_t at) {
+    return uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 | uint32_t{data[at + 2]} << 8 | data[at + 3];
+}
+
+/// Gives each table of the font's directory the checksum of its bytes, the head table's without its adjustment
+/// word; a directory that lies outside the file, or whose tables are longer than it, and a table that lies outside
+/// it are left as they are.
+std::vector<uint8_t> withTheirChecksums(std::vector<uint8_t> data) {
+    constexpr size_t kDirectory = 12, kRecord = 16, kHeadAdjustment = 8;
+    if (data.size() < kDirectory) return data;
+    const size_t tables = size_t{data[4]} << 8 | data[5];
+    if (kDirectory + tables * kRecord > data.size()) return data;
+    // Tables that together are longer than the file are refused whatever their checksums, and would take the
+    // square of the file's length to sum.
+    size_t total = 0;
+    for (size_t i = 0; i < tables; ++i) total += u32(data, kDirectory + i * kRecord + 12);
+    if (total > data.size()) return data;
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t record = kDirectory + i * kRecord;
+        const size_t offset = u32(data, record + 8), length = u32(data, record + 12);
+        if (offset > data.size() || length > data.size() - offset) continue;
+        const bool head = std::memcmp(data.data() + record, "head", 4) == 0;
+        uint32_t sum = 0;
+        for (size_t at = 0; at < length; at += 4) {
+            uint32_t word = 0;
+            for (size_t byte = 0; byte < 4; ++byte)
+                word = word << 8 | (at + byte < length ? data[offset + at + byte] : 0);
+            if (!(head && at == kHeadAdjustment)) sum += word;
+        }
+        for (int byte = 0; byte < 4; ++byte) data[record + 4 + byte] = static_cast<uint8_t>(sum >> (24 - 8 * byte));
+    }
+    return data;
+}
+
+/// Latin, accents, kana, hangul and ideographs, the ends of the plane and one beyond it.
+constexpr int kCodes[] = {' ',    'A',    'g',    'W',    '0', '?',    0xE9,   0x20AC,  0x3042,
+                          0x30AB, 0xAC00, 0xD55C, 0x4E2D, 0x0, 0xFFFD, 0xFFFF, 0x10000, -1};
+constexpr int kSizes[] = {1, 12, 24, 60, 240};
+
+void askForGlyphs(qbswf::glyph_provider& glyphs) {
+    for (const int size : kSizes)
+        for (int style = 0; style < 4; ++style)
+            for (const int code : kCodes) {
+                qbswf::rect bounds;
+                float advance = 0;
+                (void)glyphs.get_char_image(code, "menu", style & 1, style & 2, size, &bounds, &advance);
+            }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    qbswf::register_log_callback([](bool, const char*) {});
+    // Kept to the end of the process, as the menus keep theirs.
+    s_drawing = new Drawing;
+    removeAtExit(s_drawing->device.data.path());
+    s_drawing->handler = std::make_unique<qbswf::render_handler_kelvor>(&s_drawing->device.driver());
+    qbswf::s_render_handler = s_drawing->handler.get();
+    qbswf::s_host_hooks.language = [] { return s_language; };
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::vector<uint8_t> summed = withTheirChecksums({data, data + size});
+    writeFile((s_drawing->device.data / "Vera.ttf").string(), summed.data(), summed.size());
+    writeFile((s_drawing->device.data / "NanumGothic.TTF").string(), data, size);
+    for (const bool inMemory : {true, false}) {
+        // As the menu layer makes its provider, afresh for each input so that no face of the last one is kept.
+        qbswf::glyph_provider glyphs(kAtlasSide, kAtlasSide, inMemory, 1.0f);
+        for (const int language : {kEnglish, kKorean}) {
+            s_language = language;
+            glyphs.clear_faces();
+            askForGlyphs(glyphs);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,178 @@
+// Lua scripts, run in the game's script host with the game's libraries loaded, over a level as the story meets one: a
+// leader of the party, a villager and a switch, each known by name. The input is a script file of the data folder,
+// run as the game runs its files: as a module, directly, and as coroutines that the host resumes frame by frame
+// through their waits, with a user interface event, a talk's end and a cut-scene skip between the frames; then as
+// text given to the host, and as the body of a global function that the game calls. The level and the host are made
+// afresh for each input.
+//
+// The story's scripts are the game's own code, which it trusts to end and to keep to its memory. The fuzzer holds an
+// input's scripts to a budget of Lua instructions, of processor time and of memory, beyond which each fails with an
+// error, as a script of the game fails: that failure, reported and dropped while the game goes on, is what is tried
+// here.
+#include "DataFolder.h"
+#include "game/battle/glue/BattleGlue.h"
+#include "game/characters/CPartySystem.h"
+#include "game/data/ApplicationServices.h"
+#include "game/data/DataFiles.h"
+#include "game/data/GameState.h"
+#include "game/data/Lua.h"
+#include "game/flow/CTutorialManager.h"
+#include "game/flow/GameFlow.h"
+#include "game/physics/CPhysicalWorld.h"
+#include "game/script/CObjectEventListener.h"
+#include "game/script/CScriptManager.h"
+#include "game/script/LuaGlue.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "game/world/CNaviGroupManager.h"
+#include "game/world/CResourceDic.h"
+#include "game/world/CSwitchObject.h"
+#include "game/world/CWorldMapManager.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+/// What one input's scripts may spend: Lua instructions, counted a thousand at a time, and bytes of the Lua heap
+/// beyond what the host held before they ran.
+constexpr int kInstructionsCounted = 1000;
+constexpr long kMostInstructions = 20'000'000;
+/// The library functions that a script calls do work that no count of instructions sees (a string repeated a million
+/// times, say): the processor time since the input began is held to a bound too, looked at with the count.
+constexpr std::clock_t kMostTime = CLOCKS_PER_SEC;
+constexpr size_t kMostBytes = 64 << 20;
+constexpr int kFrames = 12;
+constexpr const char* kScript = "data/script/fuzz.lua";
+
+struct Budget {
+    lua_Alloc allocate = nullptr;
+    void* allocatorData = nullptr;
+    size_t bytes = 0;
+    size_t mostBytes = 0;
+    long instructions = 0;
+    std::clock_t started = 0;
+};
+Budget s_budget;
+
+void* budgetedAllocation(void* data, void* block, size_t before, size_t after) {
+    Budget& budget = *static_cast<Budget*>(data);
+    // Growth past the budget fails as an exhausted heap does; freeing and shrinking always succeed.
+    if (after > before && budget.bytes + (after - before) > budget.mostBytes) return nullptr;
+    void* const result = budget.allocate(budget.allocatorData, block, before, after);
+    if (result || after == 0) budget.bytes = budget.bytes - before + after;
+    return result;
+}
+
+void countInstructions(lua_State* L, lua_Debug*) {
+    s_budget.instructions += kInstructionsCounted;
+    if (s_budget.instructions <= kMostInstructions && std::clock() - s_budget.started <= kMostTime) return;
+    // From now on every instruction of this thread fails: a loop that catches the error runs no further than its
+    // next instruction, which a count of a thousand, always reached again inside what it calls, would never see.
+    lua_sethook(L, countInstructions, LUA_MASKCOUNT, 1);
+    luaL_error(L, "the fuzzer's budget of instructions is spent");
+}
+
+/// Charges what the host's state does from now on to the budget. The main state's hook is copied into every thread
+/// made from it, so that coroutines are counted too.
+void holdToTheBudget(lua_State* L) {
+    s_budget = {};
+    s_budget.started = std::clock();
+    s_budget.allocate = lua_getallocf(L, &s_budget.allocatorData);
+    s_budget.bytes =
+        static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + static_cast<size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
+    s_budget.mostBytes = s_budget.bytes + kMostBytes;
+    lua_setallocf(L, budgetedAllocation, &s_budget);
+    lua_sethook(L, countInstructions, LUA_MASKCOUNT, kInstructionsCounted);
+}
+
+void prepare() {
+    static const bool prepared = [] {
+        std::filesystem::create_directories(fuzzDataFolder() + "data/script");
+        GameFlow::install();
+        GameCommon::setPackedMode(false);
+        return true;
+    }();
+    (void)prepared;
+}
+
+/// The level of GeneralTable's tests: a floor, the leader, a villager and a switch.
+void buildTheLevel(GameState& game) {
+    game.mutableWorldMap() = flow::own(new CWorldMapManager());
+    game.mutablePhysics() = flow::own(new CPhysicalWorld());
+    constexpr float kEdge = 10000;
+    const COctree::_Triangle floor[] = {{{-kEdge, -kEdge, 0}, {kEdge, -kEdge, 0}, {kEdge, kEdge, 0}},
+                                        {{-kEdge, -kEdge, 0}, {kEdge, kEdge, 0}, {-kEdge, kEdge, 0}}};
+    game.physics()->CreatePhysicsWorld(0, floor);
+    CResourceDic::GetInstance()->AddResource({"villager", "villager.zozi", "villager_ani.zozi"});
+    game.AddPartyMember("vuvodud", "vuvodud", 1);
+    game.party()->SetLeader("vuvodud", true);
+    game.AddNPC("npc1", "villager", {100, 0, 0});
+    auto* lever = new CSwitchObject();
+    lever->SetRegistBaseName("switch1");
+    lever->AddAction(1, "on");
+    game.worldMap()->AddMapObject(lever);
+}
+
+/// The frames of one input, counted across the calls below, so that the events between them come once each.
+int s_frame = 0;
+
+void frames(CScriptManager& host, int count) {
+    for (const int last = s_frame + count; s_frame < last; ++s_frame) {
+        const int frame = s_frame;
+        host.Update(frame % 3 == 0 ? 16 : 400);
+        CObjectEventListener& listener = *CObjectEventListener::GetInstance();
+        if (frame == 2) listener.OnUIEvent(3);
+        if (frame == 4) listener.OnTalkEnd();
+        if (frame == 6) host.StartCutSceneSkip();
+        if (frame == 8) host.EndCutSceneSkip();
+    }
+}
+
+void run(const uint8_t* data, size_t size) {
+    GameState& game = *GameState::GetInstance();
+    buildTheLevel(game);
+    CScriptManager& host = *CScriptManager::GetInstance();
+    CScriptManager::SetTutorialLibrary(LuaGlue::TutorialLibrary());
+    host.Create("./data/script", LuaGlue::GeneralLibrary());
+    host.BattleInit(BattleGlue::Library());
+    holdToTheBudget(host.luaState());
+    s_frame = 0;
+
+    writeFile(fuzzDataFolder() + "fuzz.lua", data, size);
+    host.RegisterModule(kScript);
+    (void)host.CallFile(kScript, false);
+    (void)host.CallFile(kScript, true);
+    frames(host, kFrames / 2);
+    (void)host.CallFile(kScript, true);
+    frames(host, kFrames / 2);
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    (void)host.CallString(text.c_str(), "fuzz", true);
+    frames(host, 2);
+    host.RegisterString(("function fuzzed() " + text + "\nend").c_str(), "fuzzed");
+    (void)host.CallFunction("fuzzed", true);
+    (void)host.CallFunction_va("fuzzed", false, "isdb>", 7, "npc1", 0.5, 1);
+    (void)host.CallFunction_Return_va("fuzzed", false, "i>", 3);
+    host.call_va("fuzzed", "ds>", 0.25, "switch1");
+    frames(host, 2);
+    // As a level is left: the records go, then the state.
+    host.ReFreshState();
+    CObjectEventListener::GetInstance()->CleanUp();
+    host.CleanUp();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    prepare();
+    {
+        const ApplicationServices services;
+        run(data, size);
+        // As the level's tests end it: the state first, then the indexes that its objects left.
+        GameState::FreeInstance();
+        CNaviGroupManager::GetInstance()->ClearAll();
+        CBaseObjectIndex::GetInstance()->ClearAll();
+    }
+    return 0;
+}

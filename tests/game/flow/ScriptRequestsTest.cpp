@@ -1,0 +1,79 @@
+#include "../data/DataFixtures.h"
+#include "ScriptedPlay.h"
+#include "game/battle/CBattleManager.h"
+#include "game/battle/logic/CCharacterLogic.h"
+#include "game/data/GameState.h"
+#include "game/menus/MenuMgr.h"
+#include "game/world/CBaseObjectIndex.h"
+#include "support/Hands.h"
+#include "support/RunningGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// What scripts ask of the game's flow that the flow must refuse: a state that the game lacks, and a race that a
+// battle's question would start over the battle's end.
+
+namespace {
+
+using scripted::runScript;
+using support::Hands;
+using support::RunningGame;
+using support::state;
+
+TEST(ScriptRequests, AStateThatTheGameLacksIsRefusedWithALineAndTheFieldGoesOn) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(scripted::intoLevel(game, hands, "city1"));
+    // 19 and 100 are beyond the table; 264 would become the field's 8 if it were cut to a byte, and -1 "no request".
+    for (const char* code : {"19", "100", "264", "-1", "-129"}) {
+        SCOPED_TRACE(code);
+        const gametest::LogLines log;
+        runScript(std::string("VQ.SetGameState(") + code + ")");
+        EXPECT_FALSE(state().isStateChangePending());
+        const auto named = [&](const std::string& line) {
+            return line.find("SetGameState") != std::string::npos &&
+                   line.find(std::string(" ") + code + ";") != std::string::npos;
+        };
+        EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(), named), 1) << "one line names the state";
+        game.runFrames(3);
+        EXPECT_EQ(state().getState(), GAME_FIELD_SCENE);
+    }
+    // A state of the table is taken, and BACK there is still the game's.
+    runScript("VQ.SetGameState(17)");
+    EXPECT_TRUE(game.stepUntilState(GAME_MAIN_MENU, 5)) << "the ending leads to the title at once";
+}
+
+TEST(ScriptRequests, ARaceQuestionAskedInABattleDoesNotCutTheBattlesEndShortWhenAnsweredYes) {
+    RunningGame game;
+    Hands hands(game);
+    ASSERT_TRUE(scripted::intoLevel(game, hands, "plain1"));
+    ASSERT_NE(scripted::intoBattle(game, hands), nullptr);
+    runScript("VQ.SetCallBackPopup(5063, 1)");
+    ASSERT_TRUE(game.stepUntil(Hands::questionShown, 30)) << "the question stands over the battle";
+    // The goblin is felled; the question is answered yes once the battle has ended.
+    CCharacterLogic* goblin = scripted::combatant(1);
+    ASSERT_NE(goblin, nullptr);
+    goblin->MutableInfo().m_Stat.hp = 1;
+    std::vector<StateCode> states;
+    game.afterFrame = [&] {
+        if (states.empty() || states.back() != state().getState()) states.push_back(state().getState());
+    };
+    ASSERT_TRUE(hands.attackUntil([] { return state().battle()->GetGameState() == GS_RESULT; }));
+    game.runFrames(20);
+    ASSERT_TRUE(game.tapCharacter(MENU_BATTLE_RESULT, "done"));
+    ASSERT_TRUE(game.stepUntilState(GAME_BATTLE_END, 300));
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 300)) << "state " << int(state().getState());
+    game.runFrames(10);
+    game.afterFrame = nullptr;
+    EXPECT_EQ(states, (std::vector<StateCode>{GAME_BATTLE, GAME_BATTLE_END, GAME_FIELD_SCENE}));
+    EXPECT_EQ(CBaseObjectIndex::GetInstance()->FindByName("goblin_b"), nullptr) << "the battle's end removed it";
+    EXPECT_EQ(state().race().course, "") << "no race was set out";
+    EXPECT_FALSE(state().dialog().shown) << "the question is gone";
+}
+
+}  // namespace
