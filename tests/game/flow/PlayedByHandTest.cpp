@@ -27,6 +27,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The sample as a new player's hands meet it, through the running game: the popups take every touch while they wait
@@ -329,6 +330,31 @@ TEST_F(PlayedByHand, TheSmithSellsAWareChosenAndThenBought) {
 }  // namespace
 
 namespace {
+
+// The field's buttons stand by the screen's edges, which move with its size; the list is laid out in the middle.
+TEST(PlayedByHandAtOtherSizes, TheSavePointsListShowsItsSlotsClearOfTheFieldsButtons) {
+    for (const auto& [width, height] : {std::pair{960, 640}, std::pair{854, 480}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        RunningGame game(RunningGame::Settings{.width = width, .height = height});
+        Hands hands(game);
+        ASSERT_EQ(hands.startNewGame(), "");
+        ASSERT_TRUE(hands.settle());
+        flow::screens::finishAllTutorials();
+        ASSERT_TRUE(hands.use("save_city1", {0, 170, 0}, 1)) << Hands::where();
+        ASSERT_TRUE(game.stepUntil([] { return menus().getSaveLoad()->isOpen(); }, 60));
+        game.runFrames(20);
+        const std::vector<int> shown = {MENU_SAVE_LOAD, MENU_GET_ITEM, MENU_JOYSTICK};
+        support::keepPicture("save-point-list-" + std::to_string(width), game.picture());
+        EXPECT_EQ(support::layoutTroubles(support::shownElements(shown), game.picture()), "");
+        // And once the question over the last slot is answered and the game saved there.
+        ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot3"));
+        game.runFrames(8);
+        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+        game.runFrames(60);
+        support::keepPicture("save-point-saved-" + std::to_string(width), game.picture());
+        EXPECT_EQ(support::layoutTroubles(support::shownElements(shown), game.picture()), "");
+    }
+}
 
 TEST_F(PlayedByHand, TheSavePointsListShowsItsSlotsClearOfTheFieldsButtons) {
     ASSERT_EQ(hands.startNewGame(), "");
