@@ -104,6 +104,14 @@ const NativeWork CASES[] = {
      {"error: a broadcaster has 4096 messages waiting; the next are dropped\n", SPENT},
      "calls > 0 && b._listeners.length == 200",
      "true"},
+    // Each movie loaded into a clip 120 deep weighs the walk up its parents that placing it takes.
+    {"movies loaded again and again deep down",
+     "m = this; for (i = 0; i < 119; i++) m = m.createEmptyMovieClip('n', 1); m.createEmptyMovieClip('n', 1);"
+     "done = 0; onEnterFrame = function() { if (!tried) { tried = 1;"
+     "  for (var j = 0; j < 100000; j++) { m.n.loadMovie('nest.swf'); done++; } } };",
+     {SPENT, "error: the frame's scripts have spent their budget; a script waits for the next frame\n"},
+     "(done > 1000 && done < 2100) + ':' + typeof m.n",
+     "true:movieclip"},
     {"every listener of a long list by its index",
      "b = {}; AsBroadcaster.initialize(b); keep = []; for (i = 0; i < 4000; i++) { keep.push({n: i});"
      "  b.addListener(keep[i]); } sum = 0; for (i = 0; i < b._listeners.length; i++) sum += b._listeners[i].n;",
@@ -128,6 +136,7 @@ protected:
 
 TEST_F(HostileNativeWork, EndsWithinTheFrameBudgetAndIsLoggedOnce) {
     support::RecordingRenderer renderer;
+    files["nest.swf"] = swf::write({.tags = {script("loaded = 1;"), swf::showFrame()}});
     for (const NativeWork& hostile : CASES) {
         SCOPED_TRACE(hostile.name);
         load({script(hostile.source), swf::showFrame()});
