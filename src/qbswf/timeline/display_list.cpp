@@ -352,6 +352,8 @@ void display_list::discard() {
 void display_list::change_character_depth(character* child, int depth) {
     const int index = get_character_by_ptr(child);
     if (index < 0) return;
+    // The children between the two places move up or down by one.
+    if (!script_budget::pay_for_elements(std::abs(find_display_index(depth) - index))) return;
     const smart_ptr<character> held = child;
     erase_at(index);
     child->set_depth(depth);
