@@ -112,6 +112,14 @@ const NativeWork CASES[] = {
      {SPENT, "error: the frame's scripts have spent their budget; a script waits for the next frame\n"},
      "(done > 1000 && done < 2100) + ':' + typeof m.n",
      "true:movieclip"},
+    // Each play or stop of a clip 120 deep tells every clip that holds it.
+    {"clips played and stopped deep down",
+     "m = this; for (i = 0; i < 120; i++) m = m.createEmptyMovieClip('n', 1);"
+     "done = 0; onEnterFrame = function() { if (!tried) { tried = 1;"
+     "  for (var j = 0; j < 100000; j++) { m.play(); m.stop(); done++; } } };",
+     {SPENT},
+     "done > 500 && done < 1100",
+     "true"},
     // Two clips trade places by their depths, however many siblings they have.
     {"swaps of clips far apart",
      "for (i = 0; i < 6000; i++) createEmptyMovieClip('c' + i, i); done = 0; onEnterFrame = function() {"
