@@ -3,10 +3,13 @@
 #include "platform/Numbers.h"
 #include "qbswf/base/log.h"
 #include "qbswf/script/as_function.h"
+#include "qbswf/script/script_budget.h"
 #include "qbswf/swf/sprite_definition.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/root.h"
 #include "qbswf/timeline/sprite_instance.h"
+
+#include <cstdint>
 
 namespace qbswf {
 namespace {
@@ -32,6 +35,14 @@ void goto_argument(const fn_call& call, character::play_state state) {
     if (clip->goto_frame(frame.to_string(scratch)) || state == character::STOP) clip->set_play_state(state);
 }
 
+/// Before a new clip is made, a script pays for every member that it will be given: those of the clip that it copies
+/// and those of `initial`, either of which may be null.
+bool pay_for_members(as_object* copied, as_object* initial) {
+    const std::int64_t members =
+        std::int64_t{copied ? copied->get_members().size() : 0} + (initial ? initial->get_members().size() : 0);
+    return script_budget::pay_for_elements(members);
+}
+
 /// Makes a new clip the result, after giving it the members of `initial`, which may be null.
 void return_new_clip(const fn_call& call, character* clip, as_object* initial) {
     call.result->set_as_object(clip);
@@ -47,10 +58,11 @@ void swap_clips(sprite_instance& clip, as_object* other_object) {
     // A clip that was removed still knows its parent, and must not hand its depth to one that is listed.
     display_list& siblings = parent->get_display_list();
     if (siblings.get_character_by_ptr(&clip) < 0 || siblings.get_character_by_ptr(other) < 0) return;
+    // Each is found by its own depth, so the slots change places before the depths do.
+    siblings.swap_characters(&clip, other);
     const int depth = clip.get_depth();
     clip.set_depth(other->get_depth());
     other->set_depth(depth);
-    siblings.swap_characters(&clip, other);
 }
 
 void move_to_depth(sprite_instance& clip, int depth) {
@@ -188,14 +200,16 @@ void sprite_duplicate_movieclip(const fn_call& call) {
     const held_clip clip = sprite_getptr(call);
     if (!clip) return;
     if (call.arg_count < 2) return log_error("duplicateMovieClip needs 2 or 3 args\n");
-    return_new_clip(call, clip->clone_display_object(call.arg(0).to_qb_string(), depth_argument(call, 1)),
-                    call.arg_count == 3 ? call.arg(2).to_object() : nullptr);
+    as_object* initial = call.arg_count == 3 ? call.arg(2).to_object() : nullptr;
+    if (!pay_for_members(clip.get_ptr(), initial)) return;
+    return_new_clip(call, clip->clone_display_object(call.arg(0).to_qb_string(), depth_argument(call, 1)), initial);
 }
 
 void sprite_attach_movie(const fn_call& call) {
     const held_clip clip = sprite_getptr(call);
     if (!clip) return;
     if (call.arg_count < 3) return log_error("attachMovie needs 3 or 4 args\n");
+    if (!pay_for_members(nullptr, call.arg(3).to_object())) return;
     character* attached =
         clip->attach_movie(call.arg(0).to_qb_string(), call.arg(1).to_qb_string(), depth_argument(call, 2));
     return_new_clip(call, attached, call.arg(3).to_object());

@@ -147,8 +147,10 @@ character_def* character::find_exported_resource(const qb_string& name) {
     return m_parent ? m_parent->find_exported_resource(name) : nullptr;
 }
 
-void character::notify_need_advance() {
-    for (character* holder = this; holder; holder = holder->get_parent()) holder->m_needs_advance = true;
+int character::notify_need_advance() {
+    int told = 0;
+    for (character* holder = this; holder; holder = holder->get_parent(), ++told) holder->m_needs_advance = true;
+    return told;
 }
 
 void character::set_matrix(const matrix& m) {

@@ -135,7 +135,8 @@ public:
     void advance(float /*seconds*/) override { m_needs_advance = false; }
     /// Whether this character or one below it has anything to do next frame.
     bool needs_advance() const { return m_needs_advance; }
-    void notify_need_advance();
+    /// Gives the number of clips told, itself and those that hold it.
+    int notify_need_advance();
 
     // Drawing.
 

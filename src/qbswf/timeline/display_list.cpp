@@ -2,6 +2,7 @@
 
 #include "qbswf/base/log.h"
 #include "qbswf/render/render_handler.h"
+#include "qbswf/script/script_budget.h"
 #include "qbswf/timeline/player.h"
 #include "qbswf/timeline/root.h"
 
@@ -125,10 +126,14 @@ void display_list::unindex_name(const character* child) {
 
 void display_list::add_display_object(character* child, int depth, bool replace, const placement& where) {
     const smart_ptr<character> held = child;
-    if (child->get_nesting() > character::MAX_NESTING) {
+    const int nesting = child->get_nesting();
+    if (nesting > character::MAX_NESTING) {
         log_error("error: characters are nested more than %d deep\n", character::MAX_NESTING);
         return;
     }
+    // A child that a script places (a movie loaded, attached or duplicated, and what their first frames place in turn)
+    // costs the walks up its parents that placing it takes: a run that cannot pay leaves it out.
+    if (!script_budget::pay_for_elements(1 + nesting)) return;
     child->set_depth(depth);
     // The one it replaces leaves first; where its handlers leave it in its place, the new child takes that.
     smart_ptr<character> replaced = replace ? get_character_at_depth(child->get_depth()) : nullptr;
@@ -347,6 +352,8 @@ void display_list::discard() {
 void display_list::change_character_depth(character* child, int depth) {
     const int index = get_character_by_ptr(child);
     if (index < 0) return;
+    // The children between the two places move up or down by one.
+    if (!script_budget::pay_for_elements(std::abs(find_display_index(depth) - index))) return;
     const smart_ptr<character> held = child;
     erase_at(index);
     child->set_depth(depth);

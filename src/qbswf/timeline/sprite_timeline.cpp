@@ -34,7 +34,9 @@ void sprite_instance::set_play_state(play_state state) {
     const int sound = m_definition->get_stream_sound().id;
     if (s_sound_handler && sound >= 0 && state != m_play_state) s_sound_handler->hold_sample(sound, state == STOP);
     m_play_state = state;
-    notify_need_advance();
+    // The clips that hold it are told on the way up: a script pays for that walk, and one that cannot is abandoned
+    // after this action.
+    script_budget::pay_for_elements(notify_need_advance());
 }
 
 bool sprite_instance::goto_frame(int frame) {

@@ -1,6 +1,9 @@
+#include "game/characters/CPartySystem.h"
+#include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/FieldScreens.h"
 #include "game/items/CInventory.h"
+#include "game/items/CItemManager.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
 #include "game/menus/party/UI_InGameMenu.h"
@@ -10,6 +13,8 @@
 #include "game/menus/party/UI_WorldMap.h"
 #include "game/menus/title/UI_MainMenu.h"
 #include "game/menus/title/UI_SaveLoad.h"
+#include "platform/Numbers.h"
+#include "qbswf/script/as_value.h"
 #include "qbswf/timeline/character.h"
 #include "support/Hands.h"
 #include "support/Png.h"
@@ -19,8 +24,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The sample as a new player's hands meet it, through the running game: the popups take every touch while they wait
@@ -37,11 +44,20 @@ using support::state;
 
 constexpr std::uint32_t kBlade = 12002;
 constexpr std::uint32_t kBladePrice = 120;
+constexpr std::uint32_t kPotion = 21001;
 
 const qbswf::character* shownClip(int screen, const char* path) {
     IMenuBase* menu = menus().getScreen(screen);
     const qbswf::character* clip = menu && menus().isEnabled(screen) ? menu->Find(path) : nullptr;
     return clip && clip->get_visible() ? clip : nullptr;
+}
+
+/// The text of the field HUD's notice with one button, as the player reads it.
+std::string noticeText() {
+    if (!shownClip(MENU_GET_ITEM, "single")) return "";
+    qbswf::as_value text;
+    menus().getScreen(MENU_GET_ITEM)->Find("single")->get_member(qbswf::qb_string("text"), &text);
+    return text.to_string();
 }
 
 bool questionShown() {
@@ -315,6 +331,31 @@ TEST_F(PlayedByHand, TheSmithSellsAWareChosenAndThenBought) {
 
 namespace {
 
+// The field's buttons stand by the screen's edges, which move with its size; the list is laid out in the middle.
+TEST(PlayedByHandAtOtherSizes, TheSavePointsListShowsItsSlotsClearOfTheFieldsButtons) {
+    for (const auto& [width, height] : {std::pair{960, 640}, std::pair{854, 480}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        RunningGame game(RunningGame::Settings{.width = width, .height = height});
+        Hands hands(game);
+        ASSERT_EQ(hands.startNewGame(), "");
+        ASSERT_TRUE(hands.settle());
+        flow::screens::finishAllTutorials();
+        ASSERT_TRUE(hands.use("save_city1", {0, 170, 0}, 1)) << Hands::where();
+        ASSERT_TRUE(game.stepUntil([] { return menus().getSaveLoad()->isOpen(); }, 60));
+        game.runFrames(20);
+        const std::vector<int> shown = {MENU_SAVE_LOAD, MENU_GET_ITEM, MENU_JOYSTICK};
+        support::keepPicture("save-point-list-" + std::to_string(width), game.picture());
+        EXPECT_EQ(support::layoutTroubles(support::shownElements(shown), game.picture()), "");
+        // And once the question over the last slot is answered and the game saved there.
+        ASSERT_TRUE(hands.tap(MENU_SAVE_LOAD, "btn_slot3"));
+        game.runFrames(8);
+        ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+        game.runFrames(60);
+        support::keepPicture("save-point-saved-" + std::to_string(width), game.picture());
+        EXPECT_EQ(support::layoutTroubles(support::shownElements(shown), game.picture()), "");
+    }
+}
+
 TEST_F(PlayedByHand, TheSavePointsListShowsItsSlotsClearOfTheFieldsButtons) {
     ASSERT_EQ(hands.startNewGame(), "");
     ASSERT_TRUE(hands.settle());
@@ -331,6 +372,84 @@ TEST_F(PlayedByHand, TheSavePointsListShowsItsSlotsClearOfTheFieldsButtons) {
     game.runFrames(60);
     support::keepPicture("save-point-saved", game.picture());
     EXPECT_EQ(support::layoutTroubles(support::shownElements(shown), game.picture()), "");
+}
+
+}  // namespace
+
+namespace {
+
+/// Every text that the conversation boxes show until the field is quiet again, each line once.
+std::vector<std::string> talkedThrough(Hands& hands) {
+    std::vector<std::string> said;
+    int quiet = 0;
+    const bool done = hands.talkThrough([&] {
+        if (state().dialog().shown)
+            for (const ShownElement& element : support::shownElements({MENU_DIALOG}))
+                if (std::find(said.begin(), said.end(), element.text) == said.end()) said.push_back(element.text);
+        quiet = state().getState() == GAME_FIELD_SCENE && !state().dialog().shown ? quiet + 1 : 0;
+        return quiet >= 30;
+    });
+    return done ? said : std::vector<std::string>{};
+}
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+TEST_F(PlayedByHand, TheEldersWordsSayWhatHisRewardBrings) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    CInventory& bag = *CInventory::GetInstance();
+    const std::uint32_t gold = bag.GetGold(), potions = bag.GetItemIDCount(kPotion);
+    ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+    const std::vector<std::string> said = talkedThrough(hands);
+    ASSERT_FALSE(said.empty());
+    // What the errand paid, as the bag holds it afterwards, is what one of his lines names: no popup waits for it.
+    ASSERT_GT(bag.GetGold(), gold);
+    ASSERT_EQ(bag.GetItemIDCount(kPotion), potions + 1);
+    const std::string purse = std::to_string(bag.GetGold() - gold) + " gold";
+    const std::string potion = lowered(CItemManager::GetInstance()->GetItemUIName(kPotion));
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(),
+                            [&](const std::string& line) {
+                                const std::string words = lowered(line);
+                                return words.find(purse) != std::string::npos &&
+                                       words.find(potion) != std::string::npos;
+                            }))
+        << "no line names " << purse << " and the " << potion;
+    EXPECT_FALSE(menus().Get_GetItem()->hasSingleCallback() || shownClip(MENU_GET_ITEM, "single") ||
+                 shownClip(MENU_GET_ITEM, "info"))
+        << "nothing waits for a touch";
+}
+
+TEST_F(PlayedByHand, TheLastPotionUsedAtFullHealthIsSaidToBeUsedByItsHero) {
+    ASSERT_EQ(hands.startNewGame(), "");
+    ASSERT_TRUE(hands.settle());
+    flow::screens::finishAllTutorials();
+    ASSERT_TRUE(hands.use("elder", {0, -150, 0}, 2)) << Hands::where();
+    ASSERT_TRUE(hands.settle());
+    CInventory& bag = *CInventory::GetInstance();
+    ASSERT_EQ(bag.GetItemIDCount(kPotion), 1u);
+    const CPlayer* hero = state().party()->GetSlots()[0];
+    ASSERT_TRUE(hero);
+    ASSERT_EQ(platform::toInt(hero->GetAbility().hp), static_cast<int>(hero->GetAbility().maxHP));
+    openTheMenu();
+    ASSERT_TRUE(press(MENU_IN_GAME_MENU, "btn_use"));
+    game.runFrames(30);
+    hands.readTutorial();
+    game.runFrames(30);
+    ASSERT_TRUE(press(MENU_VENDER, "pick0"));
+    ASSERT_TRUE(press(MENU_VENDER, "use0"));
+    // A potion heals what it can and is used up, at full health too; the notice says whose it was and what it was.
+    ASSERT_TRUE(game.stepUntil([] { return shownClip(MENU_GET_ITEM, "single") != nullptr; }, 60));
+    game.runFrames(10);
+    support::keepPicture("last-potion-used", game.picture());
+    EXPECT_EQ(bag.GetItemIDCount(kPotion), 0u);
+    EXPECT_EQ(noticeText(),
+              hero->DisplayName() + " used the " + CItemManager::GetInstance()->GetItemUIName(kPotion) + ".");
+    ASSERT_TRUE(press(MENU_GET_ITEM, "single.btn_ok"));
+    EXPECT_FALSE(shownClip(MENU_GET_ITEM, "single"));
 }
 
 }  // namespace

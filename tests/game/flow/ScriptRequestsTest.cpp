@@ -57,16 +57,24 @@ TEST(ScriptRequests, ARaceQuestionAskedInABattleDoesNotCutTheBattlesEndShortWhen
     // The goblin is felled; the question is answered yes once the battle has ended.
     CCharacterLogic* goblin = scripted::combatant(1);
     ASSERT_NE(goblin, nullptr);
-    goblin->MutableInfo().m_Stat.hp = 1;
     std::vector<StateCode> states;
     game.afterFrame = [&] {
         if (states.empty() || states.back() != state().getState()) states.push_back(state().getState());
     };
-    ASSERT_TRUE(hands.attackUntil([] { return state().battle()->GetGameState() == GS_RESULT; }));
+    // The question holds every touch while it stands, so no command reaches the battle under it.
+    EXPECT_FALSE(hands.attackUntil([] { return state().battle()->GetGameState() == GS_RESULT; }, 120));
+    EXPECT_TRUE(Hands::questionShown());
+    goblin->MutableInfo().m_Stat.hp = 0;
+    ASSERT_TRUE(game.stepUntil([] { return state().battle()->GetGameState() == GS_RESULT; }, 600))
+        << "the battle sees that nobody of the other side stands";
     game.runFrames(20);
+    // The question still stands over the result: the result answers once the question has its yes.
+    ASSERT_TRUE(Hands::questionShown());
+    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
+    game.runFrames(5);
+    EXPECT_EQ(state().getState(), GAME_BATTLE) << "a yes in the battle starts no race";
     ASSERT_TRUE(game.tapCharacter(MENU_BATTLE_RESULT, "done"));
     ASSERT_TRUE(game.stepUntilState(GAME_BATTLE_END, 300));
-    ASSERT_TRUE(hands.tap(MENU_GET_ITEM, "yesNo.btn_yes"));
     ASSERT_TRUE(game.stepUntilState(GAME_FIELD_SCENE, 300)) << "state " << int(state().getState());
     game.runFrames(10);
     game.afterFrame = nullptr;

@@ -104,6 +104,44 @@ const NativeWork CASES[] = {
      {"error: a broadcaster has 4096 messages waiting; the next are dropped\n", SPENT},
      "calls > 0 && b._listeners.length == 200",
      "true"},
+    // Each movie loaded into a clip 120 deep weighs the walk up its parents that placing it takes.
+    {"movies loaded again and again deep down",
+     "m = this; for (i = 0; i < 119; i++) m = m.createEmptyMovieClip('n', 1); m.createEmptyMovieClip('n', 1);"
+     "done = 0; onEnterFrame = function() { if (!tried) { tried = 1;"
+     "  for (var j = 0; j < 100000; j++) { m.n.loadMovie('nest.swf'); done++; } } };",
+     {SPENT, "error: the frame's scripts have spent their budget; a script waits for the next frame\n"},
+     "(done > 1000 && done < 2100) + ':' + typeof m.n",
+     "true:movieclip"},
+    // Each play or stop of a clip 120 deep tells every clip that holds it.
+    {"clips played and stopped deep down",
+     "m = this; for (i = 0; i < 120; i++) m = m.createEmptyMovieClip('n', 1);"
+     "done = 0; onEnterFrame = function() { if (!tried) { tried = 1;"
+     "  for (var j = 0; j < 100000; j++) { m.play(); m.stop(); done++; } } };",
+     {SPENT},
+     "done > 500 && done < 1100",
+     "true"},
+    // Two clips trade places by their depths, however many siblings they have.
+    {"swaps of clips far apart",
+     "for (i = 0; i < 6000; i++) createEmptyMovieClip('c' + i, i); done = 0; onEnterFrame = function() {"
+     "  if (!tried) { tried = 1; for (var j = 0; j < 100000; j++) { c0.swapDepths(c5999); done++; } } };",
+     {SPENT},
+     "done + ':' + c0.getDepth() + ':' + getInstanceAtDepth(5999)._name + ':' + getInstanceAtDepth(0)._name",
+     "13888:0:c5999:c0"},
+    // A clip moved to a free depth moves every sibling between its two places.
+    {"clips moved between far depths",
+     "for (i = 0; i < 6000; i++) createEmptyMovieClip('c' + i, i); done = 0; onEnterFrame = function() {"
+     "  if (!tried) { tried = 1; for (var j = 0; j < 100000; j++) { c0.swapDepths(j % 2 ? -1 : 20000); done++; } } };",
+     {SPENT},
+     "done + ':' + c0.getDepth() + ':' + getInstanceAtDepth(20000)._name",
+     "41:20000:c0"},
+    // A duplicate copies every member of the clip.
+    {"duplicates of a clip of many members",
+     "c = createEmptyMovieClip('c', 1); for (i = 0; i < 6000; i++) c['m' + i] = i; done = 0;"
+     "onEnterFrame = function() { if (!tried) { tried = 1;"
+     "  for (var j = 0; j < 1000; j++) { c.duplicateMovieClip('d', 2); done++; } } };",
+     {SPENT},
+     "done + ':' + d.m5999",
+     "41:5999"},
     {"every listener of a long list by its index",
      "b = {}; AsBroadcaster.initialize(b); keep = []; for (i = 0; i < 4000; i++) { keep.push({n: i});"
      "  b.addListener(keep[i]); } sum = 0; for (i = 0; i < b._listeners.length; i++) sum += b._listeners[i].n;",
@@ -128,6 +166,7 @@ protected:
 
 TEST_F(HostileNativeWork, EndsWithinTheFrameBudgetAndIsLoggedOnce) {
     support::RecordingRenderer renderer;
+    files["nest.swf"] = swf::write({.tags = {script("loaded = 1;"), swf::showFrame()}});
     for (const NativeWork& hostile : CASES) {
         SCOPED_TRACE(hostile.name);
         load({script(hostile.source), swf::showFrame()});
