@@ -433,17 +433,22 @@ TEST_F(PartyCalls, TheMiniMapShowsTheCollisionWorldAndTheLeaderFacingItsWay) {
     } cases[] = {{{0, 1, 0}, 0}, {{1, 0, 0}, 90}, {{0, -1, 0}, 180}, {{-1, 0, 0}, 270}, {{-1, 1, 5}, 315}};
     CPlayer& leader = member("vuvodud");
     leader.SetPos({300, 700, 0});
+    // The screen is handed the square about the extent that the plain's picture of 663 by 512 shows whole; how that
+    // square is found is tested on its own.
+    const UI_MiniMap::Rectangle square =
+        UI_MiniMap::FrameWholeMap(663, 512, extent.min.x, extent.min.y, extent.max.x, extent.max.y);
+    ASSERT_LE(square.minX, extent.min.x);
+    ASSERT_GE(square.maxY, extent.max.y);
     for (const auto& [facing, angle] : cases) {
         leader.SetDir(facing);
         calls(MENU_MINI_MAP);
         party_events::fillMiniMap(game);
         const std::string log = calls(MENU_MINI_MAP);
-        const std::string init = "init(plain,663,512," + std::to_string(platform::toInt(extent.max.x - extent.min.x)) +
-                                 "," + std::to_string(platform::toInt(extent.min.x)) + ",";
+        const std::string init =
+            "init(plain,663,512," + std::to_string(square.maxX - square.minX) + "," + std::to_string(square.minX) + ",";
         EXPECT_NE(log.find(init), std::string::npos) << log;
-        // Placed on the plain's picture of the extent, whose own rule is tested on its own.
-        const auto at =
-            UI_MiniMap::GetImagePos(512, 663, extent.min.x, extent.min.y, extent.max.x, extent.max.y, 300, 700);
+        // Placed on the plain's picture of that square, whose own rule is tested on its own.
+        const auto at = UI_MiniMap::GetImagePos(512, 663, square.minX, square.minY, square.maxX, square.maxY, 300, 700);
         const std::string icon = "setHeroIcon(" + std::to_string(angle) + "," + std::to_string(platform::toInt(at.x)) +
                                  "," + std::to_string(platform::toInt(at.y)) + ")";
         EXPECT_NE(log.find(icon), std::string::npos) << facing.x << "," << facing.y << ": " << log;
@@ -462,8 +467,7 @@ TEST_F(PartyCalls, TheMiniMapShowsTheCollisionWorldAndTheLeaderFacingItsWay) {
     progress.currentQuests[30] = *book.GetQuest(30);
     calls(MENU_MINI_MAP);
     party_events::fillMiniMap(game);
-    const auto mark =
-        UI_MiniMap::GetImagePos(512, 663, extent.min.x, extent.min.y, extent.max.x, extent.max.y, 600, 400);
+    const auto mark = UI_MiniMap::GetImagePos(512, 663, square.minX, square.minY, square.maxX, square.maxY, 600, 400);
     EXPECT_NE(calls(MENU_MINI_MAP)
                   .find("setMainQuest(Quest,1," + std::to_string(platform::toInt(mark.x)) + "," +
                         std::to_string(platform::toInt(mark.y)) + ")"),
