@@ -8,25 +8,12 @@
 #include "qbswf/support/RecordingRenderer.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
 
 namespace qbswf {
 namespace {
-
-struct NativeWork {
-    const char* name;
-    /// The first frame's script.
-    std::string source;
-    /// Each line that must be logged, once, over all the frames; nothing else may be.
-    std::vector<std::string> errors;
-    /// An expression and its text after the frames, which shows how much the movie got done.
-    const char* check;
-    const char* expected;
-};
 
 constexpr int FRAMES = 12;
 /// Elements of the arrays below: three times this fits in a frame's budget, four times does not.
@@ -45,7 +32,7 @@ std::string hundredTimesOnALongArray(const std::string& work, int length = LONG)
            work + "; done++; } } };";
 }
 
-const NativeWork CASES[] = {
+const ScriptFixture::Hostile CASES[] = {
     // What each call touches is LONG elements, or a few more, so that three fit in a frame.
     {"slices", hundredTimesOnALongArray("b = a.slice(0)"), {SPENT}, "done", "3"},
     {"concats", hundredTimesOnALongArray("b = a.concat()"), {SPENT}, "done", "3"},
@@ -165,30 +152,9 @@ protected:
 };
 
 TEST_F(HostileNativeWork, EndsWithinTheFrameBudgetAndIsLoggedOnce) {
-    support::RecordingRenderer renderer;
     files["nest.swf"] = swf::write({.tags = {script("loaded = 1;"), swf::showFrame()}});
-    for (const NativeWork& hostile : CASES) {
-        SCOPED_TRACE(hostile.name);
-        load({script(hostile.source), swf::showFrame()});
-        double slowest = 0;
-        for (int frame = 0; frame < FRAMES && root; ++frame) {
-            const auto start = std::chrono::steady_clock::now();
-            runFrames();
-            root->display();
-            slowest =
-                std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            expectWithinTheBudget(frame);
-        }
-        // Informative only: the budget, not the clock, is what the test holds the scripts to.
-        std::printf("%-44s slowest frame %.1f ms\n", hostile.name, slowest * 1000);
-        takeOutput();
-
-        std::string expected;
-        for (const std::string& line : hostile.errors) expected += line;
-        EXPECT_EQ(takeErrors(), expected);
-        EXPECT_EQ(evaluate(hostile.check), hostile.expected);
-        takeErrors();
-    }
+    expectEachToEndWithinTheBudget(std::begin(CASES), std::end(CASES), FRAMES,
+                                   [this](int frame) { expectWithinTheBudget(frame); });
 }
 
 TEST_F(HostileNativeWork, ClipsFromTheHostComeAndGoInTheOrderOfTheirDepths) {

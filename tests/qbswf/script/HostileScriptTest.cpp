@@ -6,24 +6,11 @@
 #include "qbswf/script/script_budget.h"
 #include "qbswf/support/RecordingRenderer.h"
 
-#include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 namespace qbswf {
 namespace {
-
-struct Hostile {
-    const char* name;
-    /// The first frame's script.
-    std::string source;
-    /// Each line that must be logged, once, over all the frames; nothing else may be.
-    std::vector<std::string> errors;
-    /// An expression and its text after the frames, which shows what the movie got done.
-    const char* check = "1";
-    const char* expected = "1";
-};
 
 constexpr int FRAMES = 48;
 /// One action beyond the budget may copy a text of the greatest size a few times over, and nothing more.
@@ -43,7 +30,7 @@ std::string onceAtEightMebibytes(const char* work) {
            work + " } };";
 }
 
-const Hostile CASES[] = {
+const ScriptFixture::Hostile CASES[] = {
     {"a doubling string",
      "s = 'x'; for (i = 0; i < 40; i++) s = s + s; trace('never');",
      {SPENT},
@@ -129,29 +116,8 @@ protected:
 };
 
 TEST_F(HostileScripts, EndWithinTheFrameBudgetAndAreLoggedOnce) {
-    support::RecordingRenderer renderer;
-    for (const Hostile& hostile : CASES) {
-        SCOPED_TRACE(hostile.name);
-        load({script(hostile.source), swf::showFrame()});
-        double slowest = 0;
-        for (int frame = 0; frame < FRAMES && root; ++frame) {
-            const auto start = std::chrono::steady_clock::now();
-            runFrames();
-            root->display();
-            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            slowest = std::max(slowest, took);
-            expectWithinTheBudget(frame);
-        }
-        // Informative only: the budget, not the clock, is what the test holds the scripts to.
-        std::printf("%-40s slowest frame %.1f ms\n", hostile.name, slowest * 1000);
-        takeOutput();
-
-        std::string expected;
-        for (const std::string& line : hostile.errors) expected += line;
-        EXPECT_EQ(takeErrors(), expected);
-        EXPECT_EQ(evaluate(hostile.check), hostile.expected);
-        takeErrors();
-    }
+    expectEachToEndWithinTheBudget(std::begin(CASES), std::end(CASES), FRAMES,
+                                   [this](int frame) { expectWithinTheBudget(frame); });
 }
 
 TEST_F(HostileScripts, AppendsToALocalInPlaceGiveWhatCopiesWould) {

@@ -1,8 +1,11 @@
 #include "ScriptFixture.h"
 
 #include "qbswf/base/log.h"
+#include "qbswf/support/RecordingRenderer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 namespace qbswf {
 namespace {
@@ -21,6 +24,33 @@ ScriptFixture::~ScriptFixture() {
     EXPECT_EQ(takeErrors(), "");
     s_output.clear();
     clear_shared_libs();
+}
+
+void ScriptFixture::expectEachToEndWithinTheBudget(const Hostile* first, const Hostile* last, int frames,
+                                                   const std::function<void(int frame)>& withinTheBudget) {
+    support::RecordingRenderer renderer;
+    for (const Hostile* hostile = first; hostile != last; ++hostile) {
+        SCOPED_TRACE(hostile->name);
+        load({script(hostile->source), swf::showFrame()});
+        double slowest = 0;
+        for (int frame = 0; frame < frames && root; ++frame) {
+            const auto start = std::chrono::steady_clock::now();
+            runFrames();
+            root->display();
+            slowest =
+                std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            withinTheBudget(frame);
+        }
+        // Informative only: the budget, not the clock, is what the test holds the scripts to.
+        std::printf("%-44s slowest frame %.1f ms\n", hostile->name, slowest * 1000);
+        takeOutput();
+
+        std::string expected;
+        for (const std::string& line : hostile->errors) expected += line;
+        EXPECT_EQ(takeErrors(), expected);
+        EXPECT_EQ(evaluate(hostile->check), hostile->expected);
+        takeErrors();
+    }
 }
 
 void ScriptFixture::play(const swf::Tags& tags) {
