@@ -47,7 +47,7 @@ bool script_budget::take(std::int64_t weight) {
 }
 
 bool script_budget::pay_for_work(std::int64_t weight) {
-    return m_frame_depth == 0 || weight <= 0 || take(weight);
+    return !weighs_work() || weight <= 0 || take(weight);
 }
 
 bool script_budget::pay_for_elements(std::int64_t elements) {

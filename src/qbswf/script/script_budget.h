@@ -90,13 +90,14 @@ public:
     /// Since the last begin_frame() or, between frames, the last begin_run().
     spending spent() const;
 
-    /// Inside a frame, the native work that one action sets going (the frames that a jump replays, the pieces that a
-    /// drawing call adds), weighed as so many actions: true, and charged, when what is left pays for it; otherwise
-    /// false, and the budget is spent, so that the work is left undone and the run in progress is abandoned after the
-    /// action. Between frames (the host's own calls) the work is neither weighed nor refused.
+    /// Inside a frame or a run from the host, the native work that one action sets going (the frames that a jump
+    /// replays, the pieces that a drawing call adds), weighed as so many actions: true, and charged, when what is left
+    /// pays for it; otherwise false, and the budget is spent, so that the work is left undone and the run in progress
+    /// is abandoned after the action. What the host itself asks between frames, outside any run, is neither weighed
+    /// nor refused.
     bool pay_for_work(std::int64_t weight);
     /// Whether pay_for_work() weighs anything now.
-    bool weighs_work() const { return m_frame_depth > 0; }
+    bool weighs_work() const { return m_frame_depth > 0 || s_running == this; }
 
 private:
     /// Charges `weight` actions when what is left pays for them; otherwise spends the budget and gives false.

@@ -150,6 +150,15 @@ TEST_F(Timeline, AJumpWeighsTheFramesItReplaysAndOneTheFrameCannotPayForIsRefuse
     EXPECT_EQ(evaluate("typeof after"), "undefined");
     EXPECT_THAT(evaluate("_currentframe"), testing::AnyOf("1", "40000"));
     EXPECT_EQ(clip()->get_play_state(), character::STOP);
+
+    // A run that the host starts between frames weighs its jumps against its own, larger, budget.
+    longMovie("stop();");
+    runFrames();
+    takeLog();
+    execute("for (k = 0; k < 1000; k++) { gotoAndStop(40000); gotoAndStop(1); } afterwards = 1;");
+    EXPECT_LE(player->get_script_budget().spent().actions, script_budget::HOST_RUN_WEIGHT);
+    EXPECT_EQ(takeLog(), "error: a script spent its budget of 5000000 actions; the rest of its run is abandoned\n");
+    EXPECT_EQ(evaluate("typeof afterwards"), "undefined");
 }
 
 TEST_F(Timeline, LoopingKeepsTheFirstFramesChildrenWithTheirState) {
