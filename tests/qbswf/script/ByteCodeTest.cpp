@@ -284,6 +284,15 @@ TEST_F(ByteCode, AGetterThatThrowsIsCaughtBeforeItsValueIsUsed) {
         EXPECT_EQ(takeOutput(), "");
         EXPECT_EQ(takeErrors(), "");
     }
+
+    // A write of what the getter gives does not happen: a variable and a member keep what they held.
+    execute("v = 7; w = {q: 7};");
+    const Bytes readP = pushText("o") + Bytes{0x1c} + pushText("p") + Bytes{0x4e};
+    const Bytes writes[] = {pushText("v") + readP + Bytes{0x1d},
+                            pushText("w") + Bytes{0x1c} + pushText("q") + readP + Bytes{0x4f}};
+    for (const Bytes& write : writes) EXPECT_EQ(stackAfter(tryStatement(5, write, pushRegister1, {})), "x");
+    EXPECT_EQ(evaluate("v + ' ' + w.q"), "7 7");
+    EXPECT_EQ(takeOutput(), "");
 }
 
 TEST_F(ByteCode, ReportsCallsOfWhatIsMissing) {

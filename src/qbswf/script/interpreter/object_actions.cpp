@@ -48,14 +48,31 @@ void interpreter::get_variable() {
     m_stack.push(m_env.get_variable(name.to_qb_string(), m_with_stack));
 }
 
+namespace {
+
+/// Reads a bound property that a write is about to store, in a value off the stack (the getter may move the stack):
+/// false when the getter threw, and the write must not happen, since the throw is caught before the value is used.
+bool read_for_writing(as_value& value) {
+    if (!value.get_property_target()) [[likely]]
+        return true;
+    value.resolve();
+    return !thrown_value::is_pending();
+}
+
+}  // namespace
+
 void interpreter::set_variable() {
-    const as_value value = take();
-    m_env.set_variable(take().to_qb_string(), value, m_with_stack);
+    as_value value = take();
+    const as_value name = take();
+    if (!read_for_writing(value)) return;
+    m_env.set_variable(name.to_qb_string(), value, m_with_stack);
 }
 
 void interpreter::set_local() {
-    const as_value value = take();
-    m_env.set_local(take().to_qb_string(), value);
+    as_value value = take();
+    const as_value name = take();
+    if (!read_for_writing(value)) return;
+    m_env.set_local(name.to_qb_string(), value);
 }
 
 void interpreter::delete_member() {
@@ -96,11 +113,11 @@ void interpreter::get_member() {
 }
 
 void interpreter::set_member() {
-    const as_value value = take();
+    as_value value = take();
     const as_value key = take();
     const as_value receiver = take();
     as_object* object = receiver.to_object();
-    if (!object) return;
+    if (!object || !read_for_writing(value)) return;
     if (key.is_number())
         object->set_member(key.to_int(), value);
     else
