@@ -129,14 +129,18 @@ bool buildBattleHud(const Context& context) {
             "limitLabel);"
             " for (var i = 0; i < 3; i++) showPanel(i); }\n"
             "function setCharLimitBreakGauge(i, v) { limit[i] = Math.floor(v); showPanel(i); }\n"
-            "function initSWF(party) { hidePicks(); hideTargets(); action.text = \"\"; }\n"
+            // The commands show once the battle gives them their captions, as its play begins, and go with the
+            // battle's end.
+            "function showCommands(shown) { for (var i = 0; i < 5; i++) _root[\"cmd\" + i]._visible = shown; }\n"
+            "function initSWF(party) { hidePicks(); hideTargets(); action.text = \"\"; showCommands(true); }\n"
             "function visibleCharUI(shown, i, name) { names[i] = shown ? name : \"\"; showPanel(i); }\n"
             "function setCharHp(i, v, m) { hp[i] = v; hpMax[i] = m; showPanel(i); }\n"
             "function setCharMp(i, v, m) { mp[i] = v; mpMax[i] = m; showPanel(i); }\n"
             "function hidePicks() { for (var i = 0; i < 4; i++) _root[\"pick\" + i]._visible = false; pickIds = [];"
             " pickTargets = []; }\n"
             "function hideTargets() { for (var i = 0; i < 3; i++) _root[\"target\" + i]._visible = false; }\n"
-            "function allhideCommond() { hidePicks(); hideTargets(); for (var i = 0; i < 3; i++) names[i] = \"\"; }\n"
+            "function allhideCommond() { hidePicks(); hideTargets(); showCommands(false);"
+            " for (var i = 0; i < 3; i++) names[i] = \"\"; }\n"
             "function initTabButton() { hidePicks(); }\n"
             // A skill that the party character and its battle record both list is shown once.
             "function addPick(name, id, target) { var n = pickIds.length; if (n >= 4) return;"
@@ -186,7 +190,7 @@ bool buildBattleHud(const Context& context) {
                       ".on_clicked = function() { _root.hideTargets(); fscommand(\"18\", \"\" + this.slot); };\n";
         script +=
             "for (var i = 0; i < 5; i++) _root[\"cmd\" + i].onRelease = function() { this.gotoAndStop(1); };\n"
-            "hidePicks(); hideTargets();\n";
+            "hidePicks(); hideTargets(); showCommands(false);\n";
         ok = writeMovie(context, "battle", size, tags, script) && ok;
     }
     return ok;
