@@ -79,10 +79,14 @@ bool compare_segment_x(const fill_segment& a, const fill_segment& b) {
     return a.end.x < b.end.x;
 }
 
-/// Untangles pieces that cross inside the slab and drops coincident pairs that cancel.
+/// Untangles pieces that cross inside the slab and drops coincident pairs that cancel. One pass from left to right:
+/// each piece is compared with the one after it, and what is kept is written back over what was read, so that a slab
+/// of many cancelling pairs costs its length, not the square of it.
 void clean_slab(array<fill_segment>& pieces) {
+    const int count = pieces.size();
+    int kept = 0;
     int k = 0;
-    while (k + 1 < pieces.size()) {
+    while (k + 1 < count) {
         fill_segment& a = pieces[k];
         fill_segment& b = pieces[k + 1];
         if (a.end.x > b.end.x) {
@@ -93,15 +97,16 @@ void clean_slab(array<fill_segment>& pieces) {
             } else {
                 std::swap(a.end.x, b.end.x);
             }
-            ++k;
+            pieces[kept++] = pieces[k++];
         } else if (a.begin.x == b.begin.x && a.end.x == b.end.x && a.left_style == b.right_style &&
                    a.right_style == b.left_style) {
-            pieces.remove(k + 1);
-            pieces.remove(k);
+            k += 2;
         } else {
-            ++k;
+            pieces[kept++] = pieces[k++];
         }
     }
+    while (k < count) pieces[kept++] = pieces[k++];
+    pieces.truncate(kept);
 }
 
 /// For each style, the pieces of the slab crossed so far from left to right into it, less those crossed out of it.

@@ -465,7 +465,7 @@ TEST(MeshSet, ATrapezoidContinuesTheFirstStripAfterTheLastOneUsedThatEndsWhereIt
         }
         if (!continued) expected.push_back({ul, ur, ll, lr});
     }
-    const auto& strips = stripper.get_strips();
+    const auto strips = stripper.get_strips();
     ASSERT_EQ(static_cast<std::size_t>(strips.size()), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(static_cast<std::size_t>(strips[i].size()), expected[i].size()) << "strip " << i;
