@@ -394,6 +394,36 @@ bool stays_left_of(const array<fill_segment>& segments, const chain_part& left, 
     return true;
 }
 
+/// Whether every height crosses an even number of each loop's slanted segments, as it crosses a closed outline. A part
+/// cut from outlines by height (a band of their sides) holds loops that do not close, and no part of them could stand
+/// alone: such a part is swept whole at once.
+bool every_loop_closes(const array<fill_segment>& segments, loop_finder* loops) {
+    struct crossing {
+        int loop;
+        float y;
+        int step;
+    };
+    static array<crossing> crossings;
+    crossings.truncate(0);
+    for (int k = 0; k < segments.size(); ++k) {
+        const fill_segment& s = segments[k];
+        if (!(s.end.y > s.begin.y)) continue;
+        const int loop = loops->root(k);
+        crossings.push_back({loop, s.begin.y, 1});
+        crossings.push_back({loop, s.end.y, -1});
+    }
+    std::sort(crossings.begin(), crossings.end(),
+              [](const crossing& a, const crossing& b) { return a.loop != b.loop ? a.loop < b.loop : a.y < b.y; });
+    int inside = 0;
+    for (int c = 0; c < crossings.size(); ++c) {
+        inside += crossings[c].step;
+        const bool last_here = c + 1 == crossings.size() || crossings[c + 1].loop != crossings[c].loop ||
+                               crossings[c + 1].y != crossings[c].y;
+        if (last_here && inside % 2 != 0) return false;
+    }
+    return true;
+}
+
 /// The segments as the parts of a chain that may be swept apart, each in the order its segments had; false when
 /// there is one part, or the chain costs more to split than it is worth.
 bool split_into_chain(const array<fill_segment>& segments, array<array<fill_segment>>* runs) {
@@ -431,6 +461,7 @@ bool split_into_chain(const array<fill_segment>& segments, array<array<fill_segm
     for (int e = 1; e < ends.size(); ++e) {
         if (ends[e].key == ends[e - 1].key) loops.join(ends[e].segment, ends[e - 1].segment);
     }
+    if (!every_loop_closes(segments, &loops)) return false;
 
     // Each loop's width, then the loops from left to right; a loop within the width of the part before it (a hole,
     // the dot of an i) joins that part.
