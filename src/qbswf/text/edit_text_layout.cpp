@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -26,18 +27,24 @@ int s_log_count = 0;
 
 /// The glyphs that one run of text has found so far, by code. A font gives the same glyph for a code and size every
 /// time it is asked, and asking costs a look-up of the face and of the glyph in it, which a long text would pay for
-/// every character. Only what the font found is kept: a glyph it lacks is asked for again, as it was.
+/// every character. Only what the font found is kept: a glyph it lacks is asked for again, as it was. A short run
+/// asks the font for each glyph and keeps nothing.
 class glyph_memo {
 public:
     bool find(std::uint16_t code, glyph* out) const {
-        const entry& slot = m_entries[code % SLOTS];
+        if (!m_entries) return false;
+        const entry& slot = (*m_entries)[code % SLOTS];
         if (!slot.filled || slot.code != code) return false;
         *out = slot.found;
         return true;
     }
     bool ask(const font& f, std::uint16_t code, int size, glyph* out) {
         if (!f.get_glyph(out, code, size)) return false;
-        entry& slot = m_entries[code % SLOTS];
+        if (!m_entries) {
+            if (++m_asked < SHORT_RUN) return true;
+            m_entries = std::make_unique<std::array<entry, SLOTS>>();
+        }
+        entry& slot = (*m_entries)[code % SLOTS];
         slot.filled = true;
         slot.code = code;
         slot.found = *out;
@@ -46,12 +53,14 @@ public:
 
 private:
     static constexpr int SLOTS = 256;
+    static constexpr int SHORT_RUN = 32;
     struct entry {
         bool filled = false;
         std::uint16_t code = 0;
         glyph found;
     };
-    std::array<entry, SLOTS> m_entries;
+    std::unique_ptr<std::array<entry, SLOTS>> m_entries;
+    int m_asked = 0;
 };
 
 }  // namespace
