@@ -534,40 +534,47 @@ TEST(MeshSet, JoinsSeparateTrapezoidsWithDegenerateTriangles) {
 TEST(MeshSet, ATrapezoidContinuesTheFirstStripAfterTheLastOneUsedThatEndsWhereItStarts) {
     // Strips are found by where they end, not by a walk over every strip; which strip a trapezoid continues must be
     // the walk's answer: of those ending at its top edge, the first after the last one used, round to the start.
-    // Points on a coarse grid make many strips end alike; a zero-width top never continues one.
-    std::vector<std::vector<qbswf::point>> expected;
-    int lastUsed = -1;
-    qbswf::tri_stripper stripper;
-    std::uint32_t seed = 12345;
-    const auto next = [&seed](int range) {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>((seed >> 16) % static_cast<std::uint32_t>(range));
-    };
-    for (int n = 0; n < 4000; ++n) {
-        const float top = next(6), bottom = top + 1 + next(2), left = next(4);
-        const float right = (n % 17 == 0) ? left : left + 1 + next(2);
-        const qbswf::point ul{left, top}, ur{right, top}, ll{left, bottom}, lr{right + next(2), bottom};
-        stripper.add_trapezoid(ul, ur, ll, lr);
-        bool continued = false;
-        if (!ul.bitwise_equal(ur)) {
-            const int count = static_cast<int>(expected.size());
-            for (int k = 0; k < count && !continued; ++k) {
-                const int index = (lastUsed + 1 + k) % count;
-                std::vector<qbswf::point>& strip = expected[index];
-                if (strip[strip.size() - 2] == ul && strip[strip.size() - 1] == ur) {
-                    strip.insert(strip.end(), {ll, lr});
-                    lastUsed = index;
-                    continued = true;
+    // Points on a coarse grid make many strips end alike; on a wide one, thousands of ends come and go in the table
+    // of ends. A zero-width top never continues a strip.
+    for (const auto& [width, height] : {std::pair{4, 6}, std::pair{300, 40}}) {
+        SCOPED_TRACE(width);
+        std::vector<std::vector<qbswf::point>> expected;
+        int lastUsed = -1;
+        qbswf::tri_stripper stripper;
+        std::uint32_t seed = 12345;
+        const auto next = [&seed](int range) {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>((seed >> 16) % static_cast<std::uint32_t>(range));
+        };
+        for (int n = 0; n < 4000; ++n) {
+            const float top = next(height), bottom = top + 1 + next(2), left = next(width);
+            const float right = (n % 17 == 0) ? left : left + 1 + next(2);
+            const qbswf::point ul{left, top}, ur{right, top}, ll{left, bottom}, lr{right + next(2), bottom};
+            stripper.add_trapezoid(ul, ur, ll, lr);
+            bool continued = false;
+            if (!ul.bitwise_equal(ur)) {
+                const int count = static_cast<int>(expected.size());
+                for (int k = 0; k < count && !continued; ++k) {
+                    const int index = (lastUsed + 1 + k) % count;
+                    std::vector<qbswf::point>& strip = expected[index];
+                    if (strip[strip.size() - 2] == ul && strip[strip.size() - 1] == ur) {
+                        strip.insert(strip.end(), {ll, lr});
+                        lastUsed = index;
+                        continued = true;
+                    }
                 }
             }
+            if (!continued) expected.push_back({ul, ur, ll, lr});
         }
-        if (!continued) expected.push_back({ul, ur, ll, lr});
-    }
-    const auto strips = stripper.get_strips();
-    ASSERT_EQ(static_cast<std::size_t>(strips.size()), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_EQ(static_cast<std::size_t>(strips[i].size()), expected[i].size()) << "strip " << i;
-        for (std::size_t k = 0; k < expected[i].size(); ++k) EXPECT_EQ(strips[i][k], expected[i][k]);
+        const auto strips = stripper.get_strips();
+        ASSERT_EQ(static_cast<std::size_t>(strips.size()), expected.size());
+        std::size_t continuedStrips = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(static_cast<std::size_t>(strips[i].size()), expected[i].size()) << "strip " << i;
+            for (std::size_t k = 0; k < expected[i].size(); ++k) EXPECT_EQ(strips[i][k], expected[i][k]);
+            continuedStrips += expected[i].size() > 4;
+        }
+        EXPECT_GT(continuedStrips, 100u);
     }
 }
 
