@@ -1,5 +1,6 @@
 // The tessellator over a line of 1,024 small outlines side by side, as the glyphs of a text stand: at one height,
-// and each a little lower than the last.
+// and each a little lower than the last; then the same line leaning as italic glyphs do, each outline reaching over
+// the box of the next.
 
 #include "qbswf/shape/tesselate.h"
 
@@ -24,14 +25,13 @@ struct Counter final : ts::trapezoid_accepter {
     void accept_line_strip(int, const qbswf::point*, int) override {}
 };
 
-void Tessellate(benchmark::State& state) {
-    const float drop = state.range(0) == 0 ? 0.0f : 0.37f;
+void TessellateLine(benchmark::State& state, float drop, float spacing, float lean) {
     std::vector<qbswf::point> corners;
     for (int n = 0; n < kOutlines; ++n) {
         for (int k = 0; k < kSides; ++k) {
             const double angle = k * 2 * M_PI / kSides;
-            corners.push_back({100 + n * 150.0f + 60 * static_cast<float>(std::cos(angle)),
-                               200 + n * drop + 60 * static_cast<float>(std::sin(angle))});
+            const float x = 60 * static_cast<float>(std::cos(angle)), y = 60 * static_cast<float>(std::sin(angle));
+            corners.push_back({100 + n * spacing + x - lean * y, 200 + n * drop + y});
         }
     }
     Counter counter;
@@ -50,6 +50,15 @@ void Tessellate(benchmark::State& state) {
     }
     state.counters["trapezoids"] = static_cast<double>(counter.trapezoids);
 }
+void Tessellate(benchmark::State& state) {
+    TessellateLine(state, state.range(0) == 0 ? 0.0f : 0.37f, 150, 0);
+}
 BENCHMARK(Tessellate)->ArgName("distinct_heights")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// Leaning outlines 125 apart, whose boxes are 134 wide: no gap of width lies between them.
+void LeaningChain(benchmark::State& state) {
+    TessellateLine(state, state.range(0) == 0 ? 0.0f : 0.37f, 125, 0.5f);
+}
+BENCHMARK(LeaningChain)->ArgName("steps")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

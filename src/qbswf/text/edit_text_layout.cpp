@@ -12,7 +12,10 @@
 #include "qbswf/timeline/root.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 namespace qbswf {
 namespace {
@@ -21,6 +24,44 @@ namespace {
 constexpr float LINE_LIMIT_SLACK = 80;
 constexpr int MAX_MISSING_GLYPH_LOGS = 10;
 int s_log_count = 0;
+
+/// The glyphs that one run of text has found so far, by code. A font gives the same glyph for a code and size every
+/// time it is asked, and asking costs a look-up of the face and of the glyph in it, which a long text would pay for
+/// every character. Only what the font found is kept: a glyph it lacks is asked for again, as it was. A short run
+/// asks the font for each glyph and keeps nothing.
+class glyph_memo {
+public:
+    bool find(std::uint16_t code, glyph* out) const {
+        if (!m_entries) return false;
+        const entry& slot = (*m_entries)[code % SLOTS];
+        if (!slot.filled || slot.code != code) return false;
+        *out = slot.found;
+        return true;
+    }
+    bool ask(const font& f, std::uint16_t code, int size, glyph* out) {
+        if (!f.get_glyph(out, code, size)) return false;
+        if (!m_entries) {
+            if (++m_asked < SHORT_RUN) return true;
+            m_entries = std::make_unique<std::array<entry, SLOTS>>();
+        }
+        entry& slot = (*m_entries)[code % SLOTS];
+        slot.filled = true;
+        slot.code = code;
+        slot.found = *out;
+        return true;
+    }
+
+private:
+    static constexpr int SLOTS = 256;
+    static constexpr int SHORT_RUN = 32;
+    struct entry {
+        bool filled = false;
+        std::uint16_t code = 0;
+        glyph found;
+    };
+    std::unique_ptr<std::array<entry, SLOTS>> m_entries;
+    int m_asked = 0;
+};
 
 }  // namespace
 
@@ -144,6 +185,7 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
     const float limit = m_definition->bounds.width() - m_right_margin - LINE_LIMIT_SLACK;
     const int glyph_size = static_cast<int>(size / 20.0f);
 
+    glyph_memo found_glyphs;
     const char* cursor = text;
     for (;;) {
         std::uint32_t c = decode_next_unicode_character(&cursor);
@@ -154,7 +196,7 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
                 previous = 10;
                 continue;
             }
-            m_records.push_back(record);
+            m_records.push_back(std::move(record));
             align_line(m_alignment, m_line_start, x);
             x = start_margin;
             y += h + spacing;
@@ -193,7 +235,9 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
         }
 
         glyph g;
-        if (!f->get_glyph(&g, static_cast<std::uint16_t>(code), glyph_size) && s_log_count < MAX_MISSING_GLYPH_LOGS) {
+        if (!found_glyphs.find(static_cast<std::uint16_t>(code), &g) &&
+            !found_glyphs.ask(*f, static_cast<std::uint16_t>(code), glyph_size, &g) &&
+            s_log_count < MAX_MISSING_GLYPH_LOGS) {
             ++s_log_count;
             log_error(
                 "edit_text_character::display() -- missing glyph for char %d -- make sure character shapes for "
@@ -207,9 +251,12 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
         x += g.advance;
 
         if (x >= limit) {
-            m_records.push_back(record);
+            m_records.push_back(std::move(record));
             y += h + spacing;
             record = fresh_record(attributes, m_left_margin, y);
+            // The next line holds about as many glyphs as this one.
+            const int line_glyphs = m_records.back().glyphs.size();
+            record.glyphs.reserve(line_glyphs + line_glyphs / 4 + 4);
             float next_x = m_left_margin;
             text_glyph_record& pushed = m_records.back();
             if (m_last_space_glyph == -1) {
@@ -251,7 +298,7 @@ void edit_text_character::append_text(const char* text, const text_attributes& a
     }
     m_cursor_x += k * f->get_leading();
     m_cursor_y -= size + (f->get_leading() - f->get_descent()) * k;
-    m_records.push_back(record);
+    m_records.push_back(std::move(record));
     m_pen_x += x - x0;
     m_pen_y += y - y0;
 }

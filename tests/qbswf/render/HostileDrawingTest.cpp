@@ -33,18 +33,24 @@ bool fontInDataFolder(const char*, bool, bool, char* out, int length) {
 }
 
 /// A line of small sixteen-sided outlines side by side, each a little lower than the one before, as the glyphs of a
-/// line of text stand; `drop` is in twips.
-swf::Tag lineOfOutlines(int id, int count, double drop) {
+/// line of text stand; `drop` is in twips. Leaning ones stand as italic glyphs do, each reaching over the box of the
+/// next, and every other pair touches at a corner.
+swf::Tag lineOfOutlines(int id, int count, double drop, bool leaning = false) {
     swf::Shape shape;
     shape.fills = {{.color = {40, 40, 200}}};
-    const int radius = 60, spacing = 150;
+    const int radius = 60, spacing = leaning ? 125 : 150;
+    const double lean = leaning ? 0.5 : 0;
+    std::pair<int, int> last_right_corner;
     for (int n = 0; n < count; ++n) {
         std::vector<std::pair<int, int>> points;
         for (int k = 0; k < 16; ++k) {
             const double angle = k * 2 * M_PI / 16;
-            points.emplace_back(n * spacing + 100 + static_cast<int>(std::lround(radius * std::cos(angle))),
+            const double x = radius * std::cos(angle) - lean * radius * std::sin(angle);
+            points.emplace_back(n * spacing + 100 + static_cast<int>(std::lround(x)),
                                 200 + static_cast<int>(std::lround(n * drop + radius * std::sin(angle))));
         }
+        if (leaning && n % 2 == 1) points[8] = last_right_corner;
+        last_right_corner = points[0];
         for (const swf::ShapeRecord& record : swf::polygon(points)) shape.records.push_back(record);
     }
     shape.bound = {0, count * spacing + 200, 0, static_cast<int>(count * drop) + 400};
@@ -119,6 +125,13 @@ const Hostile kCases[] = {
      [](const Script&) {
          swf::Movie movie{.width = kStageWidth, .height = kStageHeight};
          movie.tags = {lineOfOutlines(1, 1024, 0.37),
+                       swf::place({.depth = 1, .id = 1, .matrix = swf::Matrix::atPixel(0, 100)}), swf::showFrame()};
+         return movie;
+     }},
+    {"1,024 leaning outlines at distinct heights that reach over their neighbours",
+     [](const Script&) {
+         swf::Movie movie{.width = kStageWidth, .height = kStageHeight};
+         movie.tags = {lineOfOutlines(1, 1024, 0.37, true),
                        swf::place({.depth = 1, .id = 1, .matrix = swf::Matrix::atPixel(0, 100)}), swf::showFrame()};
          return movie;
      }},

@@ -2,6 +2,7 @@
 #include "qbswf/shape/tesselate.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -248,6 +249,18 @@ bool inside(const Points& polygon, double x, double y) {
     return in;
 }
 
+/// How far the point lies from the polygon's nearest edge.
+double distanceToEdge(const Points& polygon, double x, double y) {
+    double nearest = INFINITY;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const double ax = polygon[j].first, ay = polygon[j].second;
+        const double dx = polygon[i].first - ax, dy = polygon[i].second - ay;
+        const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(x - ax - t * dx, y - ay - t * dy));
+    }
+    return nearest;
+}
+
 /// The trapezoids that a row at y crosses.
 std::vector<Recorder::Trap> rowAt(const Recorder& out, double y) {
     std::vector<Recorder::Trap> row;
@@ -280,13 +293,29 @@ struct Line {
     int style = 0;
     /// From one outline's centre to the next; at 120 they touch.
     float spacing = 150;
+    /// Leaning as italic glyphs do: x moves by this much of the height above the centre.
+    float lean = 0;
+    /// Octagons whose flat left and right sides lie on one line with their neighbours' (at a spacing of 120).
+    bool flat_sides = false;
 };
+
+/// An octagon round (cx, cy) with flat sides 40 high at x = cx - 60 and cx + 60.
+Points flatSided(float cx, float cy) {
+    return {{cx - 60, cy - 20}, {cx - 30, cy - 60}, {cx + 30, cy - 60}, {cx + 60, cy - 20},
+            {cx + 60, cy + 20}, {cx + 30, cy + 60}, {cx - 30, cy + 60}, {cx - 60, cy + 20}};
+}
 
 void addLine(const Line& line, std::vector<std::pair<Points, int>>* outlines) {
     for (int n = 0; n < line.count; ++n) {
         const float cx = 100 + n * line.spacing, cy = line.y + n * line.drop;
-        outlines->push_back({polygon(cx, cy, 60, 16, true), line.style});
-        if (line.holes && n % 2) outlines->push_back({polygon(cx, cy, 25, 7, false), line.style});
+        Points outline = line.flat_sides ? flatSided(cx, cy) : polygon(cx, cy, 60, 16, true);
+        for (auto& [x, y] : outline) x += line.lean * (cy - y);
+        outlines->push_back({outline, line.style});
+        if (line.holes && n % 2) {
+            Points hole = polygon(cx, cy, 25, 7, false);
+            for (auto& [x, y] : hole) x += line.lean * (cy - y);
+            outlines->push_back({hole, line.style});
+        }
     }
 }
 
@@ -310,12 +339,40 @@ TEST(Tesselator, OutlinesSideBySideAtDistinctHeightsCostWhatOneHeightDoes) {
     EXPECT_NEAR(steps.area(0), expected, 1e-4 * expected);
 }
 
+TEST(Tesselator, AChainOfOutlinesThatReachOverTheirNeighboursCostsWhatOneHeightDoes) {
+    // Italic, touching or closely set glyphs: no gap of width lies between them, and swept whole, 1,024 outlines at
+    // distinct heights gave millions of trapezoids.
+    const struct {
+        const char* name;
+        Line line;
+    } cases[] = {
+        {"leaning", {.count = 1024, .drop = 0.37f, .holes = true, .from_left = false, .spacing = 125, .lean = 0.5f}},
+        {"flat sides on one line",
+         {.count = 1024, .drop = 0.37f, .holes = false, .from_left = false, .spacing = 120, .flat_sides = true}},
+    };
+    for (const auto& [name, line] : cases) {
+        SCOPED_TRACE(name);
+        Line level = line;
+        level.drop = 0;
+        std::vector<std::pair<Points, int>> flat_outlines, stepped;
+        addLine(level, &flat_outlines);
+        addLine(line, &stepped);
+        const Recorder flat = tessellate(flat_outlines, false), steps = tessellate(stepped, false);
+        EXPECT_LE(steps.traps.size(), 2 * flat.traps.size()) << flat.traps.size();
+        double expected = 0;
+        for (const auto& [points, style] : stepped) expected += shoelace(points) * (points.size() == 7 ? -1 : 1);
+        EXPECT_NEAR(steps.area(0), expected, 1e-4 * expected);
+    }
+}
+
 TEST(Tesselator, OutlinesSweptApartCoverWhatTheyEnclose) {
     // Lines of outlines, some with holes, filled from either side, stacked and side by side, with outlines that
-    // touch: each point must lie in one trapezoid of the style of the outline round it, or in none.
+    // touch, lean over their neighbours or overlap them: each point must lie in one trapezoid of the style of the
+    // outline round it, or in none.
     const struct {
         const char* name;
         std::vector<Line> lines;
+        bool overlapping = false;
     } cases[] = {
         {"a stepped line", {{.count = 40, .drop = 0.37f, .holes = false, .from_left = false}}},
         {"with holes", {{.count = 40, .drop = 1.5f, .holes = true, .from_left = false}}},
@@ -325,25 +382,66 @@ TEST(Tesselator, OutlinesSweptApartCoverWhatTheyEnclose) {
           {.count = 30, .drop = -0.5f, .holes = false, .from_left = false, .y = 400, .style = 1}}},
         {"outlines that touch",
          {{.count = 40, .drop = 0, .holes = true, .from_left = false, .y = 200, .spacing = 120}}},
+        {"leaning outlines whose boxes overlap",
+         {{.count = 40, .drop = 0.37f, .holes = true, .from_left = false, .spacing = 125, .lean = 0.5f}}},
+        {"leaning from the left",
+         {{.count = 40, .drop = 1.5f, .holes = true, .from_left = true, .spacing = 125, .lean = 0.5f}}},
+        {"flat sides that lie on one line",
+         {{.count = 40, .drop = 0.37f, .holes = false, .from_left = false, .spacing = 120, .flat_sides = true}}},
+        {"two leaning lines of two styles",
+         {{.count = 30, .drop = 0.5f, .holes = true, .from_left = false, .spacing = 125, .lean = 0.5f},
+          {.count = 30,
+           .drop = -0.5f,
+           .holes = false,
+           .from_left = false,
+           .y = 400,
+           .style = 1,
+           .spacing = 125,
+           .lean = -0.5f}}},
+        // Outlines of one fill that overlap fill their union, however they were split.
+        {"leaning into their neighbours",
+         {{.count = 40, .drop = 0.37f, .holes = false, .from_left = false, .spacing = 90, .lean = 0.3f}},
+         true},
+        {"every other one overlapping",
+         {{.count = 20, .drop = 1.5f, .holes = false, .from_left = false, .spacing = 250, .lean = 0.3f},
+          {.count = 20, .drop = -1.5f, .holes = false, .from_left = false, .y = 230, .spacing = 250, .lean = -0.3f}},
+         true},
     };
-    for (const auto& [name, lines] : cases) {
+    for (const auto& [name, lines, overlapping] : cases) {
         SCOPED_TRACE(name);
         std::vector<std::pair<Points, int>> outlines;
         for (const Line& line : lines) addLine(line, &outlines);
         const Recorder out = tessellate(outlines, lines[0].from_left);
+        std::vector<std::pair<float, float>> widths;
+        for (const auto& [points, style] : outlines) {
+            float low = points[0].first, high = low;
+            for (const auto& [x, y] : points) low = std::min(low, x), high = std::max(high, x);
+            widths.emplace_back(low, high);
+        }
         int wrong = 0, filled = 0;
         for (double y = 120.25; y < 480; y += 3.5) {
             const std::vector<Recorder::Trap> row = rowAt(out, y);
             for (double x = 20.125; x < 100 + 40 * 150; x += 7.25) {
                 int expected = -1;
-                for (const auto& [points, style] : outlines) {
-                    if (std::fabs(points[0].first - 60 - x) < 70 && inside(points, x, y)) {
-                        expected = expected == -1 ? style : -1;
-                    }
+                for (size_t k = 0; k < outlines.size(); ++k) {
+                    const auto& [points, style] = outlines[k];
+                    if (x < widths[k].first || x > widths[k].second || !inside(points, x, y)) continue;
+                    // A hole is an outline inside another: the point lies in neither. Overlapping outlines give
+                    // their union.
+                    expected = expected == -1 || overlapping ? style : -1;
                 }
+                // Where outlines cross, a slab joins the crossing edges straight from one of its heights to the
+                // next: a point that close to an edge may fall on either side.
+                bool close = false;
+                for (size_t k = 0; overlapping && k < outlines.size() && !close; ++k) {
+                    close = x >= widths[k].first - 2 && x <= widths[k].second + 2 &&
+                            distanceToEdge(outlines[k].first, x, y) < 2;
+                }
+                if (close) continue;
                 const std::vector<int> got = covering(row, x, y);
                 const bool right = expected == -1 ? got.empty() : got == std::vector<int>{expected};
                 wrong += !right;
+
                 filled += expected != -1;
             }
         }
@@ -436,40 +534,47 @@ TEST(MeshSet, JoinsSeparateTrapezoidsWithDegenerateTriangles) {
 TEST(MeshSet, ATrapezoidContinuesTheFirstStripAfterTheLastOneUsedThatEndsWhereItStarts) {
     // Strips are found by where they end, not by a walk over every strip; which strip a trapezoid continues must be
     // the walk's answer: of those ending at its top edge, the first after the last one used, round to the start.
-    // Points on a coarse grid make many strips end alike; a zero-width top never continues one.
-    std::vector<std::vector<qbswf::point>> expected;
-    int lastUsed = -1;
-    qbswf::tri_stripper stripper;
-    std::uint32_t seed = 12345;
-    const auto next = [&seed](int range) {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>((seed >> 16) % static_cast<std::uint32_t>(range));
-    };
-    for (int n = 0; n < 4000; ++n) {
-        const float top = next(6), bottom = top + 1 + next(2), left = next(4);
-        const float right = (n % 17 == 0) ? left : left + 1 + next(2);
-        const qbswf::point ul{left, top}, ur{right, top}, ll{left, bottom}, lr{right + next(2), bottom};
-        stripper.add_trapezoid(ul, ur, ll, lr);
-        bool continued = false;
-        if (!ul.bitwise_equal(ur)) {
-            const int count = static_cast<int>(expected.size());
-            for (int k = 0; k < count && !continued; ++k) {
-                const int index = (lastUsed + 1 + k) % count;
-                std::vector<qbswf::point>& strip = expected[index];
-                if (strip[strip.size() - 2] == ul && strip[strip.size() - 1] == ur) {
-                    strip.insert(strip.end(), {ll, lr});
-                    lastUsed = index;
-                    continued = true;
+    // Points on a coarse grid make many strips end alike; on a wide one, thousands of ends come and go in the table
+    // of ends. A zero-width top never continues a strip.
+    for (const auto& [width, height] : {std::pair{4, 6}, std::pair{300, 40}}) {
+        SCOPED_TRACE(width);
+        std::vector<std::vector<qbswf::point>> expected;
+        int lastUsed = -1;
+        qbswf::tri_stripper stripper;
+        std::uint32_t seed = 12345;
+        const auto next = [&seed](int range) {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>((seed >> 16) % static_cast<std::uint32_t>(range));
+        };
+        for (int n = 0; n < 4000; ++n) {
+            const float top = next(height), bottom = top + 1 + next(2), left = next(width);
+            const float right = (n % 17 == 0) ? left : left + 1 + next(2);
+            const qbswf::point ul{left, top}, ur{right, top}, ll{left, bottom}, lr{right + next(2), bottom};
+            stripper.add_trapezoid(ul, ur, ll, lr);
+            bool continued = false;
+            if (!ul.bitwise_equal(ur)) {
+                const int count = static_cast<int>(expected.size());
+                for (int k = 0; k < count && !continued; ++k) {
+                    const int index = (lastUsed + 1 + k) % count;
+                    std::vector<qbswf::point>& strip = expected[index];
+                    if (strip[strip.size() - 2] == ul && strip[strip.size() - 1] == ur) {
+                        strip.insert(strip.end(), {ll, lr});
+                        lastUsed = index;
+                        continued = true;
+                    }
                 }
             }
+            if (!continued) expected.push_back({ul, ur, ll, lr});
         }
-        if (!continued) expected.push_back({ul, ur, ll, lr});
-    }
-    const auto& strips = stripper.get_strips();
-    ASSERT_EQ(static_cast<std::size_t>(strips.size()), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_EQ(static_cast<std::size_t>(strips[i].size()), expected[i].size()) << "strip " << i;
-        for (std::size_t k = 0; k < expected[i].size(); ++k) EXPECT_EQ(strips[i][k], expected[i][k]);
+        const auto strips = stripper.get_strips();
+        ASSERT_EQ(static_cast<std::size_t>(strips.size()), expected.size());
+        std::size_t continuedStrips = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(static_cast<std::size_t>(strips[i].size()), expected[i].size()) << "strip " << i;
+            for (std::size_t k = 0; k < expected[i].size(); ++k) EXPECT_EQ(strips[i][k], expected[i][k]);
+            continuedStrips += expected[i].size() > 4;
+        }
+        EXPECT_GT(continuedStrips, 100u);
     }
 }
 
