@@ -78,6 +78,9 @@ struct decoded_actions {
         /// A copy of the top value pushed, and the top two values exchanged.
         DUPLICATE,
         SWAP,
+        /// The read of a variable whose name is on top, which the lane runs where its site keeps what the name found;
+        /// `operand` is its place in `variable_sites` plus 1, or 0 before the interpreter's first look-up.
+        GET_VARIABLE,
     };
     /// The arithmetic of a `PUSH_ARITHMETIC`.
     enum arithmetic : std::uint8_t { ARITHMETIC_ADD, ARITHMETIC_SUBTRACT, ARITHMETIC_MULTIPLY, ARITHMETIC_DIVIDE };
@@ -116,6 +119,7 @@ struct decoded_actions {
     array<action> by_offset;
     array<item> items;
     array<call_site> call_sites;
+    array<variable_site> variable_sites;
 
     /// The place in `call_sites` of the call by name at `pc`, made on its first look-up; -1 when the action there is no
     /// such call.
@@ -125,6 +129,18 @@ struct decoded_actions {
         if (place == 0) {
             call_sites.push_back({});
             place = call_sites.size();
+        }
+        return place - 1;
+    }
+
+    /// The place in `variable_sites` of the read of a variable at `pc`, made on its first look-up; -1 when the action
+    /// there is no such read, or was never decoded.
+    int variable_site_at(int pc) {
+        if (pc >= by_offset.size() || by_offset[pc].what != GET_VARIABLE) return -1;
+        int& place = by_offset[pc].operand;
+        if (place == 0) {
+            variable_sites.push_back({});
+            place = variable_sites.size();
         }
         return place - 1;
     }
@@ -151,6 +167,7 @@ struct decoded_actions {
         by_offset.resize(0);
         items.resize(0);
         call_sites.resize(0);
+        variable_sites.resize(0);
     }
 };
 

@@ -28,14 +28,15 @@ public:
     static constexpr int RETURNED = INT32_MAX;
 
     /// `local_registers` chooses the environment's registers, as the interpreter's run does. Without `calls` the lane
-    /// stops at every call.
+    /// stops at every call. Inside a `with` block the lane leaves the reads of variables to the interpreter.
     plain_action_loop(const counted_buffer& code, decoded_actions& decoded, as_environment& env, bool local_registers,
-                      as_value* retval, lane_calls* calls)
+                      as_value* retval, lane_calls* calls, bool in_with_block)
         : m_code(code),
           m_decoded(decoded),
           m_stack(env.stack),
           m_env(env),
           m_local_registers(local_registers),
+          m_in_with_block(in_with_block),
           m_retval(retval),
           m_calls(calls) {
         if (m_decoded.by_offset.size() != code.bytes.size() + 1) [[unlikely]]
@@ -174,6 +175,7 @@ private:
         case action_kind::PUSH_GET_MEMBER: return push_get_member(state, action);
         case action_kind::DUPLICATE: return duplicate(state, action);
         case action_kind::SWAP: return swap(state, action);
+        case action_kind::GET_VARIABLE: return get_variable(state, action);
         case action_kind::NOT_DECODED:
         case action_kind::REFUSED:
         case action_kind::CALL_FUNCTION:
@@ -270,6 +272,7 @@ private:
         case action_code::set_member: return action_kind::SET_MEMBER;
         case action_code::duplicate: return action_kind::DUPLICATE;
         case action_code::swap: return action_kind::SWAP;
+        case action_code::get_variable: return action_kind::GET_VARIABLE;
         default: return action_kind::REFUSED;
         }
     }
@@ -676,10 +679,24 @@ private:
         // A plain object's notice of a write is empty; a clip's marks its handlers.
         as_object* const object = state.top[-3].to_object();
         if (&typeid(*object) != &typeid(as_object)) object->notify_set_member(state.top[-2].to_qb_string(), value);
-        scope_version::advance();
+        scope_version::value_stored();
         *stored = value;
         std::destroy(state.top - 3, state.top);
         state.top -= 3;
+        state.pc = action.next;
+        return true;
+    }
+
+    /// What the interpreter's read gives for a name that its site keeps: the name on top becomes the value.
+    bool get_variable(lane& state, const decoded_actions::action& action) const {
+        if (m_in_with_block || action.operand == 0 || state.top == state.floor) return false;
+        as_value& name = state.top[-1];
+        if (name.get_type() != as_value::SHARED_STRING) return false;
+        as_value value;
+        if (!m_env.kept_variable(name.to_qb_string(), m_decoded.variable_sites[action.operand - 1], m_env.get_player(),
+                                 &value))
+            return false;
+        name = std::move(value);
         state.pc = action.next;
         return true;
     }
@@ -896,6 +913,7 @@ private:
     value_stack& m_stack;
     as_environment& m_env;
     const bool m_local_registers;
+    const bool m_in_with_block;
     as_value* const m_retval;
     lane_calls* const m_calls;
 };
