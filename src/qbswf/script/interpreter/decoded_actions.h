@@ -69,7 +69,8 @@ struct decoded_actions {
         PUSH_CALL,
         /// A push of one item, not a constant, and the return of it, which ends the run.
         PUSH_RETURN,
-        /// The read of a plain object's own member named by a text, and the write over one.
+        /// The read of a plain object's own member named by a text, and the write over one; `operand` is the place
+        /// in `member_sites` of what the action last found.
         GET_MEMBER,
         SET_MEMBER,
         /// A push whose last two items are a register and a constant, and the read of the member that the constant
@@ -120,6 +121,16 @@ struct decoded_actions {
     array<item> items;
     array<call_site> call_sites;
     array<variable_site> variable_sites;
+    /// Where the member that a `GET_MEMBER` or a `SET_MEMBER` last found lies in its object: while no name changes
+    /// where it leads (`scope_version::of_names`), the same object and name find the same value, whose flags are
+    /// still checked each time.
+    struct member_site {
+        std::uint64_t version = 0;
+        const as_object* object = nullptr;
+        const qb_string* name = nullptr;
+        as_value* value = nullptr;
+    };
+    array<member_site> member_sites;
 
     /// The place in `call_sites` of the call by name at `pc`, made on its first look-up; -1 when the action there is no
     /// such call.
@@ -168,6 +179,7 @@ struct decoded_actions {
         items.resize(0);
         call_sites.resize(0);
         variable_sites.resize(0);
+        member_sites.resize(0);
     }
 };
 

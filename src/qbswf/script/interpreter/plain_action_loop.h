@@ -197,6 +197,10 @@ private:
             action.what = short_action_kind(code);
             // The interpreter appends to a member's text where it lies, which the lane leaves to it.
             if (action.what == action_kind::GET_MEMBER && may_append_in_place(pc)) action.what = action_kind::REFUSED;
+            if (action.what == action_kind::GET_MEMBER || action.what == action_kind::SET_MEMBER) {
+                action.operand = m_decoded.member_sites.size();
+                m_decoded.member_sites.push_back({});
+            }
             if (action.what == action_kind::LESS || action.what == action_kind::GREATER ||
                 action.what == action_kind::EQUALS)
                 fuse_branch(action, pc + 1);
@@ -622,19 +626,30 @@ private:
     }
 
     /// The object and the text that name a member, `below` values down from the top, as `member_to_read` or
-    /// `member_to_write` find it.
+    /// `member_to_write` find it, or as the action's site kept it. What a kept member's flags or its object's watches
+    /// say now is checked again, since changing them moves no name.
     template <bool Writing>
-    static as_value* plain_member_of(const lane& state, int below) {
+    as_value* plain_member_of(const lane& state, const decoded_actions::action& action, int below) const {
         const as_value& key = state.top[-1 - below];
         as_object* const object = state.top[-2 - below].to_object();
         if (key.get_type() != as_value::SHARED_STRING || !object) return nullptr;
-        return Writing ? member_to_write(object, key.to_qb_string()) : member_to_read(object, key.to_qb_string());
+        const qb_string& name = key.to_qb_string();
+        decoded_actions::member_site& site = m_decoded.member_sites[action.operand];
+        if (site.version == scope_version::of_names() && site.object == object && site.name == &name) {
+            as_value* const kept = site.value;
+            if (kept->is_property() || (kept->get_flags() & as_value::READ_ONLY) || (Writing && object->has_watches()))
+                return nullptr;
+            return kept;
+        }
+        as_value* const found = Writing ? member_to_write(object, name) : member_to_read(object, name);
+        if (found) site = {scope_version::of_names(), object, &name, found};
+        return found;
     }
 
     /// What the interpreter's read gives for a member found at once: a copy of its value, that owns no text.
-    static bool get_member(lane& state, const decoded_actions::action& action) {
+    bool get_member(lane& state, const decoded_actions::action& action) const {
         if (state.top - state.floor < 2) return false;
-        const as_value* const stored = plain_member_of<false>(state, 0);
+        const as_value* const stored = plain_member_of<false>(state, action, 0);
         if (!stored || stored->get_type() == as_value::STRING) return false;
         as_value member(*stored);
         std::destroy(state.top - 2, state.top);
@@ -670,11 +685,11 @@ private:
 
     /// What the interpreter's write does to a member that is there: every look-up that might have gone through the
     /// object looks again, and the value is copied over the old one.
-    static bool set_member(lane& state, const decoded_actions::action& action) {
+    bool set_member(lane& state, const decoded_actions::action& action) const {
         if (state.top - state.floor < 3) return false;
         const as_value& value = state.top[-1];
         if (value.get_type() == as_value::STRING || value.is_property()) return false;
-        as_value* const stored = plain_member_of<true>(state, 1);
+        as_value* const stored = plain_member_of<true>(state, action, 1);
         if (!stored) return false;
         // A plain object's notice of a write is empty; a clip's marks its handlers.
         as_object* const object = state.top[-3].to_object();
