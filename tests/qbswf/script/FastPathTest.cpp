@@ -431,5 +431,106 @@ TEST_F(FastPaths, SpendTheBudgetActionByAction) {
     }
 }
 
+// A frame handler that binds only its parameters runs in the lane, with what its read of `_root`, its members and its
+// clip's handler were found to be kept between frames; each change to what they were found in lets the kept go.
+class FrameHandlers : public FastPaths {
+protected:
+    /// `setup` on the root's first frame, then `frames` frames, then what `check` gives.
+    std::string framesOutcome(const std::string& setup, int frames, const std::string& check, bool fast) {
+        play({swf::showFrame()});
+        interpreter::set_fast_paths(fast);
+        execute(setup);
+        runFrames(frames);
+        return evaluate(check) + " | " + takeErrors();
+    }
+
+    struct FramesCase {
+        const char* name;
+        const char* setup;
+        const char* check;
+        const char* expected;
+    };
+
+    void expectSameOutcomes(std::initializer_list<FramesCase> cases, int frames = 5) {
+        for (const auto& [name, setup, check, expected] : cases) {
+            const std::string plain = framesOutcome(setup, frames, check, false);
+            EXPECT_EQ(plain, expected + std::string(" | ")) << name;
+            EXPECT_EQ(framesOutcome(setup, frames, check, true), plain) << name;
+        }
+    }
+};
+
+// A clip made in a frame runs its handler from the next frame on: four times in five frames.
+TEST_F(FrameHandlers, AgreeWhatEverTheirReadOfTheRootFinds) {
+    // The handler counts its runs in `n`, and changes what `_root` finds at its third.
+    const auto make = [](const char* change) {
+        return std::string("count = 0; fake = {count: 100}; n = 0; c = createEmptyMovieClip('c', 1); ") +
+               "c.onEnterFrame = function() { n++; _root.count++; if (n == 3) { " + change + " } };";
+    };
+    const std::string asRootMovie = make("n = 10;");
+    const std::string asMember = make("_root._root = fake;");
+    const std::string asChild = make("_root.createEmptyMovieClip('_root', 5).count = 50;");
+    const std::string asGetter = make("_root.addProperty('_root', function() { return fake; }, null);");
+    expectSameOutcomes({
+        {"the root movie", asRootMovie.c_str(), "count + ' ' + n + ' ' + fake.count", "4 11 100"},
+        {"a member named _root", asMember.c_str(), "count + ' ' + n + ' ' + fake.count", "3 4 101"},
+        {"a child named _root", asChild.c_str(), "count + ' ' + n + ' ' + _root.count", "3 4 51"},
+        {"a getter named _root", asGetter.c_str(), "count + ' ' + n + ' ' + fake.count", "3 4 101"},
+    });
+}
+
+TEST_F(FrameHandlers, AgreeWhenTheMemberTheyStepChanges) {
+    const auto make = [](const char* change) {
+        return std::string("count = 0; n = 0; w = 0; c = createEmptyMovieClip('c', 1); ") +
+               "c.onEnterFrame = function() { n++; _root.count++; if (n == 2) { " + change + " } };";
+    };
+    const std::string asGetter =
+        make("_root.addProperty('count', function() { return n * 10; }, function(v) { w = v; });");
+    const std::string watched = make("_root.watch('count', function(name, old, now) { w++; return now + 100; });");
+    expectSameOutcomes({
+        {"a getter and a setter", asGetter.c_str(), "n + ' ' + w", "4 41"},
+        // A watch sees each write, and cannot change what is stored.
+        {"a watch", watched.c_str(), "count + ' ' + n + ' ' + w", "4 4 2"},
+    });
+}
+
+TEST_F(FrameHandlers, AgreeWhenTheHandlerOrItsClipChanges) {
+    const std::string setup = "count = 0; n = 0; c = createEmptyMovieClip('c', 1); c.onEnterFrame = function() { ";
+    const std::string replaced =
+        setup + "n++; _root.count++; if (n == 2) c.onEnterFrame = function() { n++; _root.count += 10; }; };";
+    const std::string deleted = setup + "n++; _root.count++; if (n == 2) delete c.onEnterFrame; };";
+    const std::string removed =
+        setup +
+        "n++; _root.count++; if (n == 2) { c.removeMovieClip(); d = createEmptyMovieClip('c', 1);"
+        "d.onEnterFrame = function() { _root.count += 100; }; } };";
+    expectSameOutcomes({
+        {"replaced", replaced.c_str(), "count + ' ' + n", "22 4"},
+        {"deleted", deleted.c_str(), "count + ' ' + n", "2 2"},
+        // The new clip is first advanced in the frame after it was made, and runs its handler in the one after.
+        {"the clip removed and another made in its place", removed.c_str(), "count + ' ' + n", "102 2"},
+    });
+}
+
+// A variable of the name, which the root's own script made, stands before the standard name.
+TEST_F(FrameHandlers, AgreeWhenAVariableTakesTheNameOfTheRoot) {
+    Assembler local;
+    local.pushString("_root").pushString("fake").action(Action::get_variable).action(Action::set_local);
+    const std::vector<uint8_t> bytes = local.finish().value();
+    std::string outcomes[2];
+    for (int run = 0; run < 2; ++run) {
+        play({swf::showFrame()});
+        interpreter::set_fast_paths(run > 0);
+        execute(
+            "count = 0; fake = {count: 100}; c = createEmptyMovieClip('c', 1);"
+            "c.onEnterFrame = function() { _root.count++; };");
+        runFrames(3);
+        executeCode(bytes);
+        runFrames(2);
+        outcomes[run] = evaluate("count + ' ' + fake.count") + " | " + takeErrors();
+    }
+    EXPECT_EQ(outcomes[0], "2 102 | ");
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+}
+
 }  // namespace
 }  // namespace qbswf
