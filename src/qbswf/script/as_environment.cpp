@@ -236,14 +236,15 @@ bool falls_through_to_standard_names(as_object* target, const qb_string& name) {
 }  // namespace
 
 variable_site as_environment::standard_site(const qb_string& name) const {
-    const player* owner = get_player();
-    if (!owner || !name.is_permanent() || is_path(name) || (!m_local_frames.empty() && find_local(name, true) >= 0))
-        return {};
     const as_standard_member member = get_standard_member(name);
     if (member != M_THIS && member != M_ROOT && member != M_LEVEL0 && member != M_GLOBAL && member != M_STAGE)
         return {};
+    const player* owner = get_player();
+    const variable_site not_now{.member = member};
+    if (!owner || !name.is_permanent() || is_path(name) || (!m_local_frames.empty() && find_local(name, true) >= 0))
+        return not_now;
     as_object* const target = m_target.get_ptr();
-    if (target && !falls_through_to_standard_names(target, name)) return {};
+    if (target && !falls_through_to_standard_names(target, name)) return not_now;
     // A clip answers the standard names that it knows before the environment does.
     as_value probe;
     const bool target_answers = target && typeid(*target) == typeid(sprite_instance) &&

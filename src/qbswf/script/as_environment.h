@@ -159,7 +159,7 @@ public:
         return true;
     }
     /// What a read of `name` with no `with` block open may keep, made right after its look-up: version 0 unless a
-    /// standard name answers it.
+    /// standard name answers it, and `M_INVALID_MEMBER` as the member for a name that no standard name could answer.
     variable_site standard_site(const qb_string& name) const;
     /// A plain name that exists nowhere becomes a member of the target. A path must lead to a character.
     void set_variable(const qb_string& path, const as_value& value, with_scope with_stack = {});

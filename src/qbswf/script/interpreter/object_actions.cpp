@@ -56,7 +56,12 @@ void interpreter::get_variable(int pc) {
     // Pushed as it comes: a copy of a text is weighed.
     m_stack.push(m_env.get_variable(text, m_with_stack));
     // A getter may have run script code, which may have decoded more of these actions.
-    if (place >= 0 && place < decoded.variable_sites.size()) decoded.variable_sites[place] = m_env.standard_site(text);
+    if (place < 0 || place >= decoded.variable_sites.size()) return;
+    variable_site& site = decoded.variable_sites[place];
+    site = m_env.standard_site(text);
+    // A read of any other name is the interpreter's, where the lane stops without trying.
+    if (site.member == M_INVALID_MEMBER && pc < decoded.by_offset.size())
+        decoded.by_offset[pc].what = decoded_actions::REFUSED;
 }
 
 namespace {
