@@ -144,6 +144,35 @@ TEST_F(FastPaths, AgreeOnMembersOfPlainObjects) {
     });
 }
 
+// `o.name++` as a statement is one action of the lane on a number that the object holds as its own; a text, a
+// getter, a watch, a read-only flag, a child of the name and a standard property take the actions one by one.
+TEST_F(FastPaths, AgreeOnMembersSteppedAsStatements) {
+    expectSameOutcomes({
+        {"function f() { var o = {n: 1}; for (var i = 0; i < 5; i++) { o.n++; o.m--; } trace(o.n + ' ' + o.m); } f();",
+         "6 NaN"},
+        {"function f() { var o = {n: '5'}; for (var i = 0; i < 3; i++) o.n++; trace(o.n + ' ' + typeof o.n); } f();",
+         "8 number"},
+        {"g = 1; o = {}; o.addProperty('p', function() { return g; }, function(v) { g = v * 2; });"
+         "function f() { for (var i = 0; i < 3; i++) o.p++; trace(g); } f();",
+         "22"},
+        {"o = {n: 0}; w = 0; function f() { for (var i = 0; i < 4; i++) { "
+         "if (i == 2) o.watch('n', function(name, old, now) { w++; return now; }); o.n++; } trace(o.n + ' ' + w); } "
+         "f();",
+         "4 2"},
+        {"o = {r: 1}; ASSetPropFlags(o, null, 4); function f() { for (var i = 0; i < 3; i++) o.r++; trace(o.r); } f();",
+         "1"},
+        {"function f() { var c = createEmptyMovieClip('kid', 1); c.v = 1; for (var i = 0; i < 4; i++) { c.v++; c._x++;"
+         "if (i == 1) c.createEmptyMovieClip('v', 1); } trace(typeof c.v + ' ' + c._x); } f();",
+         "movieclip 4"},
+        {"function P() {} P.prototype.k = 5; function f() { var o = new P(); for (var i = 0; i < 3; i++) o.k++; "
+         "trace(o.k + ' ' + P.prototype.k); } f();",
+         "8 5"},
+        {"function f() { var o = {n: 0}; var p = o; for (var i = 0; i < 6; i++) { p = i % 2 ? 7 : o; p.n--; } "
+         "trace(o.n + ' ' + p); } f();",
+         "-3 7"},
+    });
+}
+
 TEST_F(FastPaths, AgreeOnGettersAndWithBlocks) {
     expectSameOutcomes({
         {"n = 0; this.addProperty('g', function() { n++; return n; }, null);"

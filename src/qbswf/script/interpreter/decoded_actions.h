@@ -79,6 +79,11 @@ struct decoded_actions {
         /// A copy of the top value pushed, and the top two values exchanged.
         DUPLICATE,
         SWAP,
+        /// `o.name++` or `o.name--` as a statement, with `o` on top: a copy of it, the push of the name's constant (its
+        /// index in `store`), the store of the name to a register (`register_number`), the swap, the push of that
+        /// register, the read of the member, the step (`comparison` 1 for a decrement) and the write; `operand` is the
+        /// place in `member_sites` of what it last found.
+        STEP_MEMBER,
         /// The read of a variable whose name is on top, which the lane runs where its site keeps what the name found;
         /// `operand` is its place in `variable_sites` plus 1, or 0 before the interpreter's first look-up.
         GET_VARIABLE,

@@ -175,6 +175,7 @@ private:
         case action_kind::PUSH_GET_MEMBER: return push_get_member(state, action);
         case action_kind::DUPLICATE: return duplicate(state, action);
         case action_kind::SWAP: return swap(state, action);
+        case action_kind::STEP_MEMBER: return step_member(state, action);
         case action_kind::GET_VARIABLE: return get_variable(state, action);
         case action_kind::NOT_DECODED:
         case action_kind::REFUSED:
@@ -197,7 +198,9 @@ private:
             action.what = short_action_kind(code);
             // The interpreter appends to a member's text where it lies, which the lane leaves to it.
             if (action.what == action_kind::GET_MEMBER && may_append_in_place(pc)) action.what = action_kind::REFUSED;
-            if (action.what == action_kind::GET_MEMBER || action.what == action_kind::SET_MEMBER) {
+            if (action.what == action_kind::DUPLICATE) fuse_member_step(action, pc);
+            if (action.what == action_kind::GET_MEMBER || action.what == action_kind::SET_MEMBER ||
+                action.what == action_kind::STEP_MEMBER) {
                 action.operand = m_decoded.member_sites.size();
                 m_decoded.member_sites.push_back({});
             }
@@ -377,6 +380,61 @@ private:
         action.what = action_kind::PUSH_CALL;
         action.weight = 2;
         action.next = at + 1;
+    }
+
+    /// Makes the copy at `pc` and the seven actions of `o.name++` after it one action, when they follow, with a
+    /// constant as the name that names no standard property, whose store and read go to a member of the object's own.
+    void fuse_member_step(decoded_actions::action& action, int pc) const {
+        const std::uint8_t* const bytes = m_code.bytes.data();
+        const std::uint8_t* const end = bytes + m_code.bytes.size();
+        // Each record at `at`, with the code and the payload's length given, or false.
+        const auto record = [&](const std::uint8_t*& at, action_code code, int length) {
+            if (end - at < 1 || action_code{*at} != code) return false;
+            if (code < action_code{FIRST_LONG_ACTION}) {
+                ++at;
+                return true;
+            }
+            if (end - at < LONG_ACTION_HEADER_SIZE || u16_at(at + 1) != length ||
+                end - at - LONG_ACTION_HEADER_SIZE < length)
+                return false;
+            at += LONG_ACTION_HEADER_SIZE + length;
+            return true;
+        };
+        // A push of one item of the kind, whose record ends with it.
+        const auto push_of = [&](const std::uint8_t*& at, push_operand::kind kind, push_operand& item) {
+            if (end - at < LONG_ACTION_HEADER_SIZE || action_code{*at} != action_code::push) return false;
+            const int length = u16_at(at + 1);
+            const std::uint8_t* const payload = at + LONG_ACTION_HEADER_SIZE;
+            if (end - payload < length) return false;
+            item = read_push_item(payload, payload + length);
+            if (item.what != kind || item.next != payload + length) return false;
+            at = payload + length;
+            return true;
+        };
+        const std::uint8_t* at = bytes + pc + 1;
+        push_operand name;
+        push_operand read;
+        if (!push_of(at, push_operand::CONSTANT, name) || end - at < LONG_ACTION_HEADER_SIZE + 1) return;
+        const std::uint8_t number = at[LONG_ACTION_HEADER_SIZE];
+        if (!record(at, action_code::store_register, 1) || !record(at, action_code::swap, 0) ||
+            !push_of(at, push_operand::REGISTER, read) || read.index != number ||
+            !record(at, action_code::get_member, 0))
+            return;
+        if (end - at < 1) return;
+        const auto step = action_code{*at};
+        if ((step != action_code::increment && step != action_code::decrement) || !record(at, step, 0) ||
+            !record(at, action_code::set_member, 0))
+            return;
+        if (name.index >= m_code.dictionary.size() ||
+            get_standard_member(*m_code.dictionary[name.index]) != M_INVALID_MEMBER)
+            return;
+        action.what = action_kind::STEP_MEMBER;
+        action.weight = 8;
+        action.register_number = number;
+        action.registers_read = static_cast<std::uint16_t>(number + 1);
+        action.comparison = step == action_code::decrement ? 1 : 0;
+        action.store = static_cast<std::uint16_t>(name.index);
+        action.next = static_cast<int>(at - bytes);
     }
 
     /// Whether the items from `first` up to `end` are numbers or registers.
@@ -626,14 +684,19 @@ private:
     }
 
     /// The object and the text that name a member, `below` values down from the top, as `member_to_read` or
-    /// `member_to_write` find it, or as the action's site kept it. What a kept member's flags or its object's watches
-    /// say now is checked again, since changing them moves no name.
+    /// `member_to_write` find it, or as the action's site kept it.
     template <bool Writing>
     as_value* plain_member_of(const lane& state, const decoded_actions::action& action, int below) const {
         const as_value& key = state.top[-1 - below];
         as_object* const object = state.top[-2 - below].to_object();
         if (key.get_type() != as_value::SHARED_STRING || !object) return nullptr;
-        const qb_string& name = key.to_qb_string();
+        return kept_member<Writing>(object, key.to_qb_string(), action);
+    }
+
+    /// The member as `member_to_read` or `member_to_write` finds it, or as the action's site kept it. What a kept
+    /// member's flags or its object's watches say now is checked again, since changing them moves no name.
+    template <bool Writing>
+    as_value* kept_member(as_object* object, const qb_string& name, const decoded_actions::action& action) const {
         decoded_actions::member_site& site = m_decoded.member_sites[action.operand];
         if (site.version == scope_version::of_names() && site.object == object && site.name == &name) {
             as_value* const kept = site.value;
@@ -712,6 +775,34 @@ private:
                                  &value))
             return false;
         name = std::move(value);
+        state.pc = action.next;
+        return true;
+    }
+
+    /// The eight actions of `o.name++` on a number that `o` holds as its own, in their order: the register takes the
+    /// name, the member the stepped number, which the object is told of first, and `o` leaves the stack. Nothing
+    /// changes before all of them are known to go the lane's way: the name is no standard property, so that the read
+    /// and the write find the same member.
+    bool step_member(lane& state, const decoded_actions::action& action) const {
+        if (state.top == state.floor || action.registers_read > state.register_count ||
+            action.store >= m_code.dictionary.size())
+            return false;
+        as_object* const object = state.top[-1].to_object();
+        as_value& name_register = state.register_at(action.register_number);
+        if (!state.top[-1].is_object() || !object || !is_copied_plainly(name_register)) return false;
+        const qb_string& name = *m_code.dictionary[action.store];
+        as_value* const stored = kept_member<false>(object, name, action);
+        if (!stored || stored->get_type() != as_value::NUMBER || object->has_watches()) return false;
+        as_value pushed_name;
+        pushed_name.point_at_permanent(name);
+        name_register = pushed_name;
+        as_value stepped(*stored);
+        step_value(stepped, action.comparison ? -1 : 1);
+        if (&typeid(*object) != &typeid(as_object)) object->notify_set_member(name, stepped);
+        scope_version::value_stored();
+        *stored = stepped;
+        --state.top;
+        std::destroy_at(state.top);
         state.pc = action.next;
         return true;
     }
