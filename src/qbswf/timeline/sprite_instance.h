@@ -212,6 +212,8 @@ private:
     kept_handler m_kept_handler;
     /// The handler of `name` in `out`, as `get_member` finds it.
     bool find_handler(const qb_string& name, as_value* out);
+    /// `on_event` for a caller that holds the clip already.
+    bool run_handler(const event_id& event);
     display_list m_display_list;
 
     /// The buffers belong to the definition's tags.

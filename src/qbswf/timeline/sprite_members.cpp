@@ -102,11 +102,16 @@ bool sprite_instance::find_handler(const qb_string& name, as_value* out) {
 
 bool sprite_instance::on_event(const event_id& event) {
     const hold held(this);
+    return run_handler(event);
+}
+
+bool sprite_instance::run_handler(const event_id& event) {
+    const qb_string& name = event.get_function_name();
     as_value handler;
-    if (!find_handler(event.get_function_name(), &handler)) return false;
+    if (!find_handler(name, &handler)) return false;
     std::span<const as_value> arguments;
     if (event.arguments) arguments = {event.arguments->begin(), event.arguments->end()};
-    call_with_arguments(handler, get_environment(), this, arguments, event.get_function_name().c_str());
+    call_with_arguments(handler, get_environment(), this, arguments, name.c_str());
     return true;
 }
 

@@ -540,6 +540,34 @@ TEST_F(FrameHandlers, AgreeWhenTheHandlerOrItsClipChanges) {
     });
 }
 
+// A `with` object's member of the name stands before the standard name, in every run of the same code.
+TEST_F(FrameHandlers, AgreeWhenAWithBlockHasTheNameOfTheRoot) {
+    Assembler inner;
+    inner.pushString("_root").action(Action::get_variable).pushString("k").action(Action::get_member);
+    inner.action(Action::trace);
+    const std::vector<uint8_t> body = inner.finish().value();
+    std::vector<uint8_t> length;
+    actionscript::appendU16(length, body.size());
+    Assembler code;
+    code.pushString("_root").action(Action::get_variable).pushString("k").action(Action::get_member);
+    code.action(Action::trace);
+    code.pushString("o").action(Action::get_variable).record(Action::with, length).append(body);
+    code.pushString("_root").action(Action::get_variable).pushString("k").action(Action::get_member);
+    code.action(Action::trace);
+    const std::vector<uint8_t> bytes = code.finish().value();
+    std::string outcomes[2];
+    for (int run = 0; run < 2; ++run) {
+        play({swf::showFrame()});
+        interpreter::set_fast_paths(run > 0);
+        execute("k = 'root'; o = {_root: {k: 'with'}};");
+        const action_buffer buffer(bytes);
+        for (int time = 0; time < 3; ++time) buffer.execute(&env());
+        outcomes[run] = takeOutput() + " | " + takeErrors();
+    }
+    EXPECT_EQ(outcomes[0], "root with root root with root root with root | ");
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+}
+
 // A variable of the name, which the root's own script made, stands before the standard name.
 TEST_F(FrameHandlers, AgreeWhenAVariableTakesTheNameOfTheRoot) {
     Assembler local;

@@ -87,6 +87,8 @@ struct decoded_actions {
         /// The read of a variable whose name is on top, which the lane runs where its site keeps what the name found;
         /// `operand` is its place in `variable_sites` plus 1, or 0 before the interpreter's first look-up.
         GET_VARIABLE,
+        /// A push of one constant and the read of the variable that it names, decoded too, whose site the push reads.
+        PUSH_GET_VARIABLE,
     };
     /// The arithmetic of a `PUSH_ARITHMETIC`.
     enum arithmetic : std::uint8_t { ARITHMETIC_ADD, ARITHMETIC_SUBTRACT, ARITHMETIC_MULTIPLY, ARITHMETIC_DIVIDE };

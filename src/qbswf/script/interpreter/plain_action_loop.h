@@ -177,6 +177,7 @@ private:
         case action_kind::SWAP: return swap(state, action);
         case action_kind::STEP_MEMBER: return step_member(state, action);
         case action_kind::GET_VARIABLE: return get_variable(state, action);
+        case action_kind::PUSH_GET_VARIABLE: return push_get_variable(state, action);
         case action_kind::NOT_DECODED:
         case action_kind::REFUSED:
         case action_kind::CALL_FUNCTION:
@@ -330,6 +331,8 @@ private:
         if (count == 2 && following == action_code::call_function && m_decoded.items[first].what == item_kind::NUMBER &&
             m_decoded.items[first + 1].what == item_kind::CONSTANT)
             return fuse_call(action, next);
+        if (count == 1 && following == action_code::get_variable && m_decoded.items[first].what == item_kind::CONSTANT)
+            return fuse_read_variable(action, next);
         if (count == 1 && following == action_code::return_value &&
             m_decoded.items.back().what != item_kind::CONSTANT) {
             action.what = action_kind::PUSH_RETURN;
@@ -435,6 +438,17 @@ private:
         action.comparison = step == action_code::decrement ? 1 : 0;
         action.store = static_cast<std::uint16_t>(name.index);
         action.next = static_cast<int>(at - bytes);
+    }
+
+    /// Makes a push of one constant and the read of a variable at `at` after it one action; the read is decoded on
+    /// its own too, for the interpreter's look-up of its site.
+    void fuse_read_variable(decoded_actions::action& action, int at) {
+        decoded_actions::action& read = m_decoded.by_offset[at];
+        if (read.what == action_kind::NOT_DECODED) read = {action_kind::GET_VARIABLE, 1, 0, 0, 0, at + 1, 0};
+        if (read.what != action_kind::GET_VARIABLE) return;
+        action.what = action_kind::PUSH_GET_VARIABLE;
+        action.weight = 2;
+        action.next = at + 1;
     }
 
     /// Whether the items from `first` up to `end` are numbers or registers.
@@ -774,7 +788,9 @@ private:
         if (!m_env.kept_variable(name.to_qb_string(), m_decoded.variable_sites[action.operand - 1], m_env.get_player(),
                                  &value))
             return false;
-        name = std::move(value);
+        // The name is a permanent text, which the value replaces as it is.
+        std::destroy_at(&name);
+        std::construct_at(&name, std::move(value));
         state.pc = action.next;
         return true;
     }
@@ -793,9 +809,13 @@ private:
         const qb_string& name = *m_code.dictionary[action.store];
         as_value* const stored = kept_member<false>(object, name, action);
         if (!stored || stored->get_type() != as_value::NUMBER || object->has_watches()) return false;
-        as_value pushed_name;
-        pushed_name.point_at_permanent(name);
-        name_register = pushed_name;
+        // A register that kept the name from the last time holds what the store would leave.
+        if (name_register.get_type() != as_value::SHARED_STRING || &name_register.to_qb_string() != &name ||
+            name_register.get_flags() != 0) {
+            as_value pushed_name;
+            pushed_name.point_at_permanent(name);
+            name_register = pushed_name;
+        }
         as_value stepped(*stored);
         step_value(stepped, action.comparison ? -1 : 1);
         if (&typeid(*object) != &typeid(as_object)) object->notify_set_member(name, stepped);
@@ -803,6 +823,30 @@ private:
         *stored = stepped;
         --state.top;
         std::destroy_at(state.top);
+        state.pc = action.next;
+        return true;
+    }
+
+    /// The push of the name and what its read's site keeps for it, without the name passing through the stack. A
+    /// read that the interpreter took for itself, of a name that no standard name answers, leaves the push alone.
+    bool push_get_variable(lane& state, const decoded_actions::action& action) const {
+        const decoded_actions::action& read = m_decoded.by_offset[action.next - 1];
+        if (read.what != action_kind::GET_VARIABLE) {
+            decoded_actions::action& push = m_decoded.by_offset[state.pc];
+            push.what = action_kind::PUSH;
+            push.weight = 1;
+            push.next = action.next - 1;
+            return false;
+        }
+        if (m_in_with_block || read.operand == 0 || !state.has_room(1)) return false;
+        const decoded_actions::item& item = state.items[action.operand];
+        if (item.index >= m_code.dictionary.size()) return false;
+        as_value value;
+        if (!m_env.kept_variable(*m_code.dictionary[item.index], m_decoded.variable_sites[read.operand - 1],
+                                 m_env.get_player(), &value))
+            return false;
+        std::construct_at(state.top, std::move(value));
+        ++state.top;
         state.pc = action.next;
         return true;
     }
