@@ -161,9 +161,11 @@ TEST_F(FastPaths, AgreeOnMembersSteppedAsStatements) {
          "4 2"},
         {"o = {r: 1}; ASSetPropFlags(o, null, 4); function f() { for (var i = 0; i < 3; i++) o.r++; trace(o.r); } f();",
          "1"},
+        // The child answers the name from the third turn on: its number, NaN, is what the member is left with.
         {"function f() { var c = createEmptyMovieClip('kid', 1); c.v = 1; for (var i = 0; i < 4; i++) { c.v++; c._x++;"
-         "if (i == 1) c.createEmptyMovieClip('v', 1); } trace(typeof c.v + ' ' + c._x); } f();",
-         "movieclip 4"},
+         "if (i == 1) c.createEmptyMovieClip('v', 1); } var t = typeof c.v; c.v.removeMovieClip(); "
+         "trace(t + ' ' + c.v + ' ' + c._x); } f();",
+         "movieclip NaN 4"},
         {"function P() {} P.prototype.k = 5; function f() { var o = new P(); for (var i = 0; i < 3; i++) o.k++; "
          "trace(o.k + ' ' + P.prototype.k); } f();",
          "8 5"},
@@ -528,6 +530,8 @@ TEST_F(FrameHandlers, AgreeWhenTheHandlerOrItsClipChanges) {
     const std::string replaced =
         setup + "n++; _root.count++; if (n == 2) c.onEnterFrame = function() { n++; _root.count += 10; }; };";
     const std::string deleted = setup + "n++; _root.count++; if (n == 2) delete c.onEnterFrame; };";
+    const std::string shadowed =
+        setup + "n++; _root.count++; if (n == 2) c.createEmptyMovieClip('onEnterFrame', 1); };";
     const std::string removed =
         setup +
         "n++; _root.count++; if (n == 2) { c.removeMovieClip(); d = createEmptyMovieClip('c', 1);"
@@ -535,6 +539,8 @@ TEST_F(FrameHandlers, AgreeWhenTheHandlerOrItsClipChanges) {
     expectSameOutcomes({
         {"replaced", replaced.c_str(), "count + ' ' + n", "22 4"},
         {"deleted", deleted.c_str(), "count + ' ' + n", "2 2"},
+        // A child of the name answers before the member, and is no function.
+        {"a child named after it", shadowed.c_str(), "count + ' ' + n", "2 2"},
         // The new clip is first advanced in the frame after it was made, and runs its handler in the one after.
         {"the clip removed and another made in its place", removed.c_str(), "count + ' ' + n", "102 2"},
     });
