@@ -163,6 +163,12 @@ struct decoded_actions {
         return place - 1;
     }
 
+    /// Leaves the read of a variable at `pc` to the interpreter for good: its name is one that no standard name
+    /// answers, or the interpreter runs it with what follows it.
+    void refuse_variable_read(int pc) {
+        if (pc < by_offset.size() && by_offset[pc].what == GET_VARIABLE) by_offset[pc].what = REFUSED;
+    }
+
     /// Whether a run should try the lane at `pc`: not for an action that only the interpreter runs, nor for one
     /// whose values kept the lane from starting there a moment ago. The interpreter alone defines what each action
     /// does, so that running one without the lane changes nothing but the time.

@@ -225,7 +225,9 @@ private:
     body.run_from(pc);
 }
 
-void interpreter::run_body_of(const as_s_function& function, as_environment& env, as_value* result) {
+// Flattened as `action_buffer::execute` is, whose work it does: the interpreter that takes over from the lane runs as
+// fast as the one that `execute` makes.
+[[gnu::flatten]] void interpreter::run_body_of(const as_s_function& function, as_environment& env, as_value* result) {
     run_light_body(function, env, result);
 }
 
@@ -702,7 +704,10 @@ int interpreter::run_short_action(action_code code, int pc) {
     case action_code::get_member:
         // Most reads are followed by anything but a push.
         if (pc + 1 < m_stop && action_code{m_code->bytes.data()[pc + 1]} == action_code::push) {
-            if (const int next = append_in_place(pc, code == action_code::get_member); next >= 0) return next;
+            if (const int next = append_in_place(pc, code == action_code::get_member); next >= 0) {
+                if (code == action_code::get_variable) m_code->plain_lane.refuse_variable_read(pc);
+                return next;
+            }
         }
         if (code == action_code::get_variable)
             get_variable(pc);

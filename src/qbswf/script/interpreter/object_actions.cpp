@@ -60,8 +60,7 @@ void interpreter::get_variable(int pc) {
     variable_site& site = decoded.variable_sites[place];
     site = m_env.standard_site(text);
     // A read of any other name is the interpreter's, where the lane stops without trying.
-    if (site.member == M_INVALID_MEMBER && pc < decoded.by_offset.size())
-        decoded.by_offset[pc].what = decoded_actions::REFUSED;
+    if (site.member == M_INVALID_MEMBER) decoded.refuse_variable_read(pc);
 }
 
 namespace {
