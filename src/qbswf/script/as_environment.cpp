@@ -1,6 +1,7 @@
 #include "qbswf/script/as_environment.h"
 
 #include "qbswf/script/as_s_function.h"
+#include "qbswf/script/builtin_methods.h"
 #include "qbswf/script/scope_version.h"
 #include "qbswf/script/standard_members.h"
 #include "qbswf/timeline/character.h"
@@ -194,16 +195,68 @@ int as_environment::find_with_member(with_scope with_stack, const qb_string& nam
 }
 
 void as_environment::get_global_variable(const qb_string& name, as_value* out) const {
+    if (get_standard_variable(get_standard_member(name), out)) return;
+    if (player* owner = get_player()) owner->get_global()->get_member(name, out);
+}
+
+bool as_environment::get_standard_variable(as_standard_member member, as_value* out) const {
     player* owner = get_player();
-    switch (get_standard_member(name)) {
-    case M_THIS: return out->set_as_object(get_target());
+    switch (member) {
+    case M_THIS: out->set_as_object(get_target()); break;
     case M_ROOT:
-    case M_LEVEL0: return out->set_as_object(get_root_movie());
-    case M_GLOBAL: return out->set_as_object(owner ? owner->get_global() : nullptr);
-    case M_STAGE: return out->set_as_object(owner ? owner->get_stage() : nullptr);
-    default:
-        if (owner) owner->get_global()->get_member(name, out);
+    case M_LEVEL0: out->set_as_object(get_root_movie()); break;
+    case M_GLOBAL: out->set_as_object(owner ? owner->get_global() : nullptr); break;
+    case M_STAGE: out->set_as_object(owner ? owner->get_stage() : nullptr); break;
+    default: return false;
     }
+    return true;
+}
+
+namespace {
+
+/// Whether the look-up of `name` through `target` finds no member, child or built-in method on the way to the
+/// standard names: a clip or a plain object, whose prototypes are plain objects, none of which has the name. What
+/// could change that advances `scope_version::of_names`.
+bool falls_through_to_standard_names(as_object* target, const qb_string& name) {
+    int length = 0;
+    for (as_object* object = target; object; object = object->get_proto(), ++length) {
+        if (length == MAX_PLAIN_CHAIN) return false;
+        if (object == target && typeid(*object) == typeid(sprite_instance)) {
+            auto* clip = static_cast<sprite_instance*>(object);
+            if (clip->get_display_list().get_character_by_name_i(name) || get_builtin(METHODS_MOVIECLIP, name, nullptr))
+                return false;
+        } else if (typeid(*object) != typeid(as_object)) {
+            return false;
+        }
+        if (get_builtin(METHODS_OBJECT, name, nullptr) || object->get_members().lookup(&name)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+variable_site as_environment::standard_site(const qb_string& name) const {
+    const as_standard_member member = get_standard_member(name);
+    if (member != M_THIS && member != M_ROOT && member != M_LEVEL0 && member != M_GLOBAL && member != M_STAGE)
+        return {};
+    const player* owner = get_player();
+    const variable_site not_now{.member = member};
+    if (!owner || !name.is_permanent() || is_path(name) || (!m_local_frames.empty() && find_local(name, true) >= 0))
+        return not_now;
+    as_object* const target = m_target.get_ptr();
+    if (target && !falls_through_to_standard_names(target, name)) return not_now;
+    // A clip answers the standard names that it knows before the environment does.
+    as_value probe;
+    const bool target_answers = target && typeid(*target) == typeid(sprite_instance) &&
+                                static_cast<character*>(target)->get_standard_value(member, &probe);
+    return {scope_version::of_names(), &name, target, owner, member, target_answers};
+}
+
+void as_environment::standard_value(const variable_site& site, as_value* out) const {
+    if (site.target_answers)
+        static_cast<character*>(m_target.get_ptr())->get_standard_value(site.member, out);
+    else
+        get_standard_variable(site.member, out);
 }
 
 void as_environment::set_variable(const qb_string& path, const as_value& value, with_scope with_stack) {

@@ -2,6 +2,7 @@
 
 #include "qbswf/script/as_object.h"
 #include "qbswf/script/scope_version.h"
+#include "qbswf/script/standard_members.h"
 #include "qbswf/script/value_stack.h"
 
 #include <array>
@@ -32,6 +33,20 @@ struct call_site {
     /// The same function when it is written in byte code and binds nothing but its parameters, which a call can run
     /// without the layers that a call of any function goes through.
     as_s_function* light = nullptr;
+};
+
+/// What the read of a plain name at one place last found, when a standard name (`this`, `_root`, `_level0`,
+/// `_global`, `Stage`) answered it: no `with` block was open, no variable had the name, and neither the target nor
+/// its prototypes had a member, a child or a built-in method of it. That holds while `scope_version::of_names` stands
+/// and the target is the same; the value itself is read again each time.
+struct variable_site {
+    std::uint64_t version = 0;  ///< 0 until a look-up could be kept.
+    const qb_string* name = nullptr;
+    const as_object* target = nullptr;
+    const player* owner = nullptr;
+    as_standard_member member = M_INVALID_MEMBER;
+    /// Whether the target, a clip, answers the name, or the environment does.
+    bool target_answers = false;
 };
 
 /// Registers, numbered down from `end`. Valid until script code runs.
@@ -134,6 +149,18 @@ public:
                    ? site.function
                    : nullptr;
     }
+    /// What the read that `site` keeps gives for the name, in `out`, while it may; false when the name must be looked
+    /// up. For a read with no `with` block open; `owner` is `get_player()`.
+    bool kept_variable(const qb_string& name, const variable_site& site, const player* owner, as_value* out) const {
+        if (site.version != scope_version::of_names() || site.name != &name || site.target != m_target.get_ptr() ||
+            site.owner != owner || (!m_local_frames.empty() && find_local(name, true) >= 0))
+            return false;
+        standard_value(site, out);
+        return true;
+    }
+    /// What a read of `name` with no `with` block open may keep, made right after its look-up: version 0 unless a
+    /// standard name answers it, and `M_INVALID_MEMBER` as the member for a name that no standard name could answer.
+    variable_site standard_site(const qb_string& name) const;
     /// A plain name that exists nowhere becomes a member of the target. A path must lead to a character.
     void set_variable(const qb_string& path, const as_value& value, with_scope with_stack = {});
     void set_variable_raw(const qb_string& name, const as_value& value, with_scope with_stack = {});
@@ -173,6 +200,9 @@ private:
     /// The innermost `with` object that has the member, or -1.
     static int find_with_member(with_scope with_stack, const qb_string& name, as_value* out);
     void get_global_variable(const qb_string& name, as_value* out) const;
+    /// The value of the standard names that the environment answers, or false for another member.
+    bool get_standard_variable(as_standard_member member, as_value* out) const;
+    void standard_value(const variable_site& site, as_value* out) const;
     template <class Visit>
     void for_each_value(Visit visit);
 

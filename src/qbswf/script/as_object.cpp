@@ -128,7 +128,7 @@ void as_object::own_text_grown(const qb_string& name) {
     as_value* stored = m_members.lookup(&name);
     if (!stored) return;
     notify_set_member(name, *stored);
-    scope_version::advance();
+    scope_version::value_stored();
 }
 
 void as_object::run_watch(const qb_string& name, const as_value& value) {
@@ -142,12 +142,14 @@ void as_object::run_watch(const qb_string& name, const as_value& value) {
 
 void as_object::store_member(const qb_string& name, const as_value& value) {
     notify_set_member(name, value);
-    scope_version::advance();
     as_value* stored = m_members.lookup(&name);
-    if (!stored)
+    if (!stored) {
+        scope_version::advance();
         m_members.add(&intern_string(get_player(), name), value);
-    else if (!(stored->get_flags() & as_value::READ_ONLY))
-        *stored = value;
+    } else {
+        scope_version::value_stored();
+        if (!(stored->get_flags() & as_value::READ_ONLY)) *stored = value;
+    }
 }
 
 void as_object::builtin_member(const qb_string& name, as_value value) {
@@ -160,6 +162,8 @@ void as_object::builtin_member(const qb_string& name, as_c_function_ptr native) 
 }
 
 void as_object::reserve_builtin_members() {
+    // The members move.
+    scope_version::advance();
     m_members.set_raw_capacity(std::max(m_members.size(), BUILTIN_MEMBER_ESTIMATE) * 3 / 2);
 }
 

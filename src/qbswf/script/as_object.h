@@ -90,6 +90,8 @@ public:
     /// answers the name, and no getter, setter, watch or read-only flag stands in the way. Null otherwise. Only for an
     /// object of this class itself, whose reads and writes no subclass redefines.
     as_value* plain_member(const qb_string& name);
+    /// Whether a write to some member may run a watch.
+    bool has_watches() const { return m_watches != nullptr; }
 
     /// Sets a member that `for..in` does not see.
     void builtin_member(const qb_string& name, as_value value);

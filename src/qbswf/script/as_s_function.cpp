@@ -4,6 +4,7 @@
 #include "qbswf/script/action_code.h"
 #include "qbswf/script/builtin_methods.h"
 #include "qbswf/script/call_method.h"
+#include "qbswf/script/interpreter/interpreter.h"
 #include "qbswf/timeline/character.h"
 
 #include <algorithm>
@@ -107,6 +108,7 @@ as_environment& as_s_function::environment_for(const fn_call& call, character* d
 void as_s_function::run_body(as_environment& env, const fn_call& call) const {
     const as_environment::call_frame frame(env, m_register_count + 1);
     bind_parameters(env, call);
+    if (m_with_stack.empty() && interpreter::has_fast_paths()) return interpreter::run_body_of(*this, env, call.result);
     m_action_buffer.execute(&env, m_body_start, m_body_length, call.result, m_with_stack, true);
 }
 

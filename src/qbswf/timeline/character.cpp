@@ -253,7 +253,11 @@ bool character::get_member(const qb_string& name, as_value* out) {
 }
 
 bool character::get_standard_value(const qb_string& name, as_value* out) {
-    switch (get_standard_member(name)) {
+    return get_standard_value(get_standard_member(name), out);
+}
+
+bool character::get_standard_value(as_standard_member member, as_value* out) {
+    switch (member) {
     case M_X: out->set_double(twips_to_pixels(m_matrix->m02)); break;
     case M_Y: out->set_double(twips_to_pixels(m_matrix->m12)); break;
     case M_XSCALE: out->set_double(m_matrix->get_x_scale() * PERCENT); break;

@@ -2,6 +2,7 @@
 
 #include "qbswf/base/array.h"
 #include "qbswf/script/as_object.h"
+#include "qbswf/script/standard_members.h"
 #include "qbswf/swf/color.h"
 #include "qbswf/swf/effect.h"
 #include "qbswf/swf/geometry.h"
@@ -84,6 +85,9 @@ public:
 
     virtual character_def* get_character_def() { return nullptr; }
     virtual character* get_root_movie();
+    /// What a standard property reads as when no member, child or method of that name stands before it; false for
+    /// one that characters do not answer.
+    bool get_standard_value(as_standard_member member, as_value* out);
     virtual movie_definition* get_movie_definition();
     virtual character_def* find_exported_resource(const qb_string& name);
     virtual character* get_character(int /*id*/) { return nullptr; }

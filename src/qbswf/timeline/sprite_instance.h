@@ -202,6 +202,18 @@ private:
 
     smart_ptr<movie_definition_sub> m_definition;
     weak_ptr<root> m_root;
+    /// Where the last event's handler was found among the clip's own members, while no name changes where it leads
+    /// (`scope_version::of_names`): a handler replaced or deleted is read there again.
+    struct kept_handler {
+        std::uint64_t version = 0;
+        const qb_string* name = nullptr;
+        as_value* value = nullptr;
+    };
+    kept_handler m_kept_handler;
+    /// The handler of `name` in `out`, as `get_member` finds it.
+    bool find_handler(const qb_string& name, as_value* out);
+    /// `on_event` for a caller that holds the clip already.
+    bool run_handler(const event_id& event);
     display_list m_display_list;
 
     /// The buffers belong to the definition's tags.

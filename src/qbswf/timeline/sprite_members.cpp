@@ -86,13 +86,32 @@ void sprite_instance::enumerate(as_environment* env) {
     }
 }
 
+bool sprite_instance::find_handler(const qb_string& name, as_value* out) {
+    if (m_kept_handler.version == scope_version::of_names() && m_kept_handler.name == &name &&
+        !m_kept_handler.value->is_property()) {
+        *out = *m_kept_handler.value;
+        return true;
+    }
+    if (!get_member(name, out)) return false;
+    // An own member that no child's name stands before, and that is read as it lies.
+    if (!out->is_property() && !m_display_list.get_character_by_name_i(name)) {
+        if (as_value* own = plain_member(name)) m_kept_handler = {scope_version::of_names(), &name, own};
+    }
+    return true;
+}
+
 bool sprite_instance::on_event(const event_id& event) {
     const hold held(this);
+    return run_handler(event);
+}
+
+bool sprite_instance::run_handler(const event_id& event) {
+    const qb_string& name = event.get_function_name();
     as_value handler;
-    if (!get_member(event.get_function_name(), &handler)) return false;
+    if (!find_handler(name, &handler)) return false;
     std::span<const as_value> arguments;
     if (event.arguments) arguments = {event.arguments->begin(), event.arguments->end()};
-    call_with_arguments(handler, get_environment(), this, arguments, event.get_function_name().c_str());
+    call_with_arguments(handler, get_environment(), this, arguments, name.c_str());
     return true;
 }
 

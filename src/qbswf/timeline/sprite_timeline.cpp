@@ -122,7 +122,8 @@ void sprite_instance::advance(float seconds) {
         if (m_advanced_once) step_frame();
     }
     if (m_has_enter_frame_handler) {
-        if (m_advanced_once) on_event(event_id::ENTER_FRAME);
+        // The clip is held for the whole of its advance.
+        if (m_advanced_once) run_handler(event_id::ENTER_FRAME);
         m_needs_advance = true;
     }
     do_actions();

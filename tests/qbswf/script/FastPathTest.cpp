@@ -144,6 +144,37 @@ TEST_F(FastPaths, AgreeOnMembersOfPlainObjects) {
     });
 }
 
+// `o.name++` as a statement is one action of the lane on a number that the object holds as its own; a text, a
+// getter, a watch, a read-only flag, a child of the name and a standard property take the actions one by one.
+TEST_F(FastPaths, AgreeOnMembersSteppedAsStatements) {
+    expectSameOutcomes({
+        {"function f() { var o = {n: 1}; for (var i = 0; i < 5; i++) { o.n++; o.m--; } trace(o.n + ' ' + o.m); } f();",
+         "6 NaN"},
+        {"function f() { var o = {n: '5'}; for (var i = 0; i < 3; i++) o.n++; trace(o.n + ' ' + typeof o.n); } f();",
+         "8 number"},
+        {"g = 1; o = {}; o.addProperty('p', function() { return g; }, function(v) { g = v * 2; });"
+         "function f() { for (var i = 0; i < 3; i++) o.p++; trace(g); } f();",
+         "22"},
+        {"o = {n: 0}; w = 0; function f() { for (var i = 0; i < 4; i++) { "
+         "if (i == 2) o.watch('n', function(name, old, now) { w++; return now; }); o.n++; } trace(o.n + ' ' + w); } "
+         "f();",
+         "4 2"},
+        {"o = {r: 1}; ASSetPropFlags(o, null, 4); function f() { for (var i = 0; i < 3; i++) o.r++; trace(o.r); } f();",
+         "1"},
+        // The child answers the name from the third turn on: its number, NaN, is what the member is left with.
+        {"function f() { var c = createEmptyMovieClip('kid', 1); c.v = 1; for (var i = 0; i < 4; i++) { c.v++; c._x++;"
+         "if (i == 1) c.createEmptyMovieClip('v', 1); } var t = typeof c.v; c.v.removeMovieClip(); "
+         "trace(t + ' ' + c.v + ' ' + c._x); } f();",
+         "movieclip NaN 4"},
+        {"function P() {} P.prototype.k = 5; function f() { var o = new P(); for (var i = 0; i < 3; i++) o.k++; "
+         "trace(o.k + ' ' + P.prototype.k); } f();",
+         "8 5"},
+        {"function f() { var o = {n: 0}; var p = o; for (var i = 0; i < 6; i++) { p = i % 2 ? 7 : o; p.n--; } "
+         "trace(o.n + ' ' + p); } f();",
+         "-3 7"},
+    });
+}
+
 TEST_F(FastPaths, AgreeOnGettersAndWithBlocks) {
     expectSameOutcomes({
         {"n = 0; this.addProperty('g', function() { n++; return n; }, null);"
@@ -429,6 +460,139 @@ TEST_F(FastPaths, SpendTheBudgetActionByAction) {
         EXPECT_EQ(run(written), plain) << spin;
         EXPECT_NE(plainErrors, "") << spin;
     }
+}
+
+// A frame handler that binds only its parameters runs in the lane, with what its read of `_root`, its members and its
+// clip's handler were found to be kept between frames; each change to what they were found in lets the kept go.
+class FrameHandlers : public FastPaths {
+protected:
+    /// `setup` on the root's first frame, then `frames` frames, then what `check` gives.
+    std::string framesOutcome(const std::string& setup, int frames, const std::string& check, bool fast) {
+        play({swf::showFrame()});
+        interpreter::set_fast_paths(fast);
+        execute(setup);
+        runFrames(frames);
+        return evaluate(check) + " | " + takeErrors();
+    }
+
+    struct FramesCase {
+        const char* name;
+        const char* setup;
+        const char* check;
+        const char* expected;
+    };
+
+    void expectSameOutcomes(std::initializer_list<FramesCase> cases, int frames = 5) {
+        for (const auto& [name, setup, check, expected] : cases) {
+            const std::string plain = framesOutcome(setup, frames, check, false);
+            EXPECT_EQ(plain, expected + std::string(" | ")) << name;
+            EXPECT_EQ(framesOutcome(setup, frames, check, true), plain) << name;
+        }
+    }
+};
+
+// A clip made in a frame runs its handler from the next frame on: four times in five frames.
+TEST_F(FrameHandlers, AgreeWhatEverTheirReadOfTheRootFinds) {
+    // The handler counts its runs in `n`, and changes what `_root` finds at its third.
+    const auto make = [](const char* change) {
+        return std::string("count = 0; fake = {count: 100}; n = 0; c = createEmptyMovieClip('c', 1); ") +
+               "c.onEnterFrame = function() { n++; _root.count++; if (n == 3) { " + change + " } };";
+    };
+    const std::string asRootMovie = make("n = 10;");
+    const std::string asMember = make("_root._root = fake;");
+    const std::string asChild = make("_root.createEmptyMovieClip('_root', 5).count = 50;");
+    const std::string asGetter = make("_root.addProperty('_root', function() { return fake; }, null);");
+    expectSameOutcomes({
+        {"the root movie", asRootMovie.c_str(), "count + ' ' + n + ' ' + fake.count", "4 11 100"},
+        {"a member named _root", asMember.c_str(), "count + ' ' + n + ' ' + fake.count", "3 4 101"},
+        {"a child named _root", asChild.c_str(), "count + ' ' + n + ' ' + _root.count", "3 4 51"},
+        {"a getter named _root", asGetter.c_str(), "count + ' ' + n + ' ' + fake.count", "3 4 101"},
+    });
+}
+
+TEST_F(FrameHandlers, AgreeWhenTheMemberTheyStepChanges) {
+    const auto make = [](const char* change) {
+        return std::string("count = 0; n = 0; w = 0; c = createEmptyMovieClip('c', 1); ") +
+               "c.onEnterFrame = function() { n++; _root.count++; if (n == 2) { " + change + " } };";
+    };
+    const std::string asGetter =
+        make("_root.addProperty('count', function() { return n * 10; }, function(v) { w = v; });");
+    const std::string watched = make("_root.watch('count', function(name, old, now) { w++; return now + 100; });");
+    expectSameOutcomes({
+        {"a getter and a setter", asGetter.c_str(), "n + ' ' + w", "4 41"},
+        // A watch sees each write, and cannot change what is stored.
+        {"a watch", watched.c_str(), "count + ' ' + n + ' ' + w", "4 4 2"},
+    });
+}
+
+TEST_F(FrameHandlers, AgreeWhenTheHandlerOrItsClipChanges) {
+    const std::string setup = "count = 0; n = 0; c = createEmptyMovieClip('c', 1); c.onEnterFrame = function() { ";
+    const std::string replaced =
+        setup + "n++; _root.count++; if (n == 2) c.onEnterFrame = function() { n++; _root.count += 10; }; };";
+    const std::string deleted = setup + "n++; _root.count++; if (n == 2) delete c.onEnterFrame; };";
+    const std::string shadowed =
+        setup + "n++; _root.count++; if (n == 2) c.createEmptyMovieClip('onEnterFrame', 1); };";
+    const std::string removed =
+        setup +
+        "n++; _root.count++; if (n == 2) { c.removeMovieClip(); d = createEmptyMovieClip('c', 1);"
+        "d.onEnterFrame = function() { _root.count += 100; }; } };";
+    expectSameOutcomes({
+        {"replaced", replaced.c_str(), "count + ' ' + n", "22 4"},
+        {"deleted", deleted.c_str(), "count + ' ' + n", "2 2"},
+        // A child of the name answers before the member, and is no function.
+        {"a child named after it", shadowed.c_str(), "count + ' ' + n", "2 2"},
+        // The new clip is first advanced in the frame after it was made, and runs its handler in the one after.
+        {"the clip removed and another made in its place", removed.c_str(), "count + ' ' + n", "102 2"},
+    });
+}
+
+// A `with` object's member of the name stands before the standard name, in every run of the same code.
+TEST_F(FrameHandlers, AgreeWhenAWithBlockHasTheNameOfTheRoot) {
+    Assembler inner;
+    inner.pushString("_root").action(Action::get_variable).pushString("k").action(Action::get_member);
+    inner.action(Action::trace);
+    const std::vector<uint8_t> body = inner.finish().value();
+    std::vector<uint8_t> length;
+    actionscript::appendU16(length, body.size());
+    Assembler code;
+    code.pushString("_root").action(Action::get_variable).pushString("k").action(Action::get_member);
+    code.action(Action::trace);
+    code.pushString("o").action(Action::get_variable).record(Action::with, length).append(body);
+    code.pushString("_root").action(Action::get_variable).pushString("k").action(Action::get_member);
+    code.action(Action::trace);
+    const std::vector<uint8_t> bytes = code.finish().value();
+    std::string outcomes[2];
+    for (int run = 0; run < 2; ++run) {
+        play({swf::showFrame()});
+        interpreter::set_fast_paths(run > 0);
+        execute("k = 'root'; o = {_root: {k: 'with'}};");
+        const action_buffer buffer(bytes);
+        for (int time = 0; time < 3; ++time) buffer.execute(&env());
+        outcomes[run] = takeOutput() + " | " + takeErrors();
+    }
+    EXPECT_EQ(outcomes[0], "root with root root with root root with root | ");
+    EXPECT_EQ(outcomes[1], outcomes[0]);
+}
+
+// A variable of the name, which the root's own script made, stands before the standard name.
+TEST_F(FrameHandlers, AgreeWhenAVariableTakesTheNameOfTheRoot) {
+    Assembler local;
+    local.pushString("_root").pushString("fake").action(Action::get_variable).action(Action::set_local);
+    const std::vector<uint8_t> bytes = local.finish().value();
+    std::string outcomes[2];
+    for (int run = 0; run < 2; ++run) {
+        play({swf::showFrame()});
+        interpreter::set_fast_paths(run > 0);
+        execute(
+            "count = 0; fake = {count: 100}; c = createEmptyMovieClip('c', 1);"
+            "c.onEnterFrame = function() { _root.count++; };");
+        runFrames(3);
+        executeCode(bytes);
+        runFrames(2);
+        outcomes[run] = evaluate("count + ' ' + fake.count") + " | " + takeErrors();
+    }
+    EXPECT_EQ(outcomes[0], "2 102 | ");
+    EXPECT_EQ(outcomes[1], outcomes[0]);
 }
 
 }  // namespace

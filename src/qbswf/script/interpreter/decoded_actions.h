@@ -69,7 +69,8 @@ struct decoded_actions {
         PUSH_CALL,
         /// A push of one item, not a constant, and the return of it, which ends the run.
         PUSH_RETURN,
-        /// The read of a plain object's own member named by a text, and the write over one.
+        /// The read of a plain object's own member named by a text, and the write over one; `operand` is the place
+        /// in `member_sites` of what the action last found.
         GET_MEMBER,
         SET_MEMBER,
         /// A push whose last two items are a register and a constant, and the read of the member that the constant
@@ -78,6 +79,16 @@ struct decoded_actions {
         /// A copy of the top value pushed, and the top two values exchanged.
         DUPLICATE,
         SWAP,
+        /// `o.name++` or `o.name--` as a statement, with `o` on top: a copy of it, the push of the name's constant (its
+        /// index in `store`), the store of the name to a register (`register_number`), the swap, the push of that
+        /// register, the read of the member, the step (`comparison` 1 for a decrement) and the write; `operand` is the
+        /// place in `member_sites` of what it last found.
+        STEP_MEMBER,
+        /// The read of a variable whose name is on top, which the lane runs where its site keeps what the name found;
+        /// `operand` is its place in `variable_sites` plus 1, or 0 before the interpreter's first look-up.
+        GET_VARIABLE,
+        /// A push of one constant and the read of the variable that it names, decoded too, whose site the push reads.
+        PUSH_GET_VARIABLE,
     };
     /// The arithmetic of a `PUSH_ARITHMETIC`.
     enum arithmetic : std::uint8_t { ARITHMETIC_ADD, ARITHMETIC_SUBTRACT, ARITHMETIC_MULTIPLY, ARITHMETIC_DIVIDE };
@@ -116,6 +127,17 @@ struct decoded_actions {
     array<action> by_offset;
     array<item> items;
     array<call_site> call_sites;
+    array<variable_site> variable_sites;
+    /// Where the member that a `GET_MEMBER` or a `SET_MEMBER` last found lies in its object: while no name changes
+    /// where it leads (`scope_version::of_names`), the same object and name find the same value, whose flags are
+    /// still checked each time.
+    struct member_site {
+        std::uint64_t version = 0;
+        const as_object* object = nullptr;
+        const qb_string* name = nullptr;
+        as_value* value = nullptr;
+    };
+    array<member_site> member_sites;
 
     /// The place in `call_sites` of the call by name at `pc`, made on its first look-up; -1 when the action there is no
     /// such call.
@@ -127,6 +149,24 @@ struct decoded_actions {
             place = call_sites.size();
         }
         return place - 1;
+    }
+
+    /// The place in `variable_sites` of the read of a variable at `pc`, made on its first look-up; -1 when the action
+    /// there is no such read, or was never decoded.
+    int variable_site_at(int pc) {
+        if (pc >= by_offset.size() || by_offset[pc].what != GET_VARIABLE) return -1;
+        int& place = by_offset[pc].operand;
+        if (place == 0) {
+            variable_sites.push_back({});
+            place = variable_sites.size();
+        }
+        return place - 1;
+    }
+
+    /// Leaves the read of a variable at `pc` to the interpreter for good: its name is one that no standard name
+    /// answers, or the interpreter runs it with what follows it.
+    void refuse_variable_read(int pc) {
+        if (pc < by_offset.size() && by_offset[pc].what == GET_VARIABLE) by_offset[pc].what = REFUSED;
     }
 
     /// Whether a run should try the lane at `pc`: not for an action that only the interpreter runs, nor for one
@@ -151,6 +191,8 @@ struct decoded_actions {
         by_offset.resize(0);
         items.resize(0);
         call_sites.resize(0);
+        variable_sites.resize(0);
+        member_sites.resize(0);
     }
 };
 

@@ -167,7 +167,8 @@ void interpreter::run_from(int pc) {
         if (s_fast_paths && m_try_blocks.empty() && m_code->plain_lane.may_start_at(pc)) {
             const int limit = m_with_stack.empty() ? m_stop : std::min(m_stop, m_with_stack.back().block_end);
             const int entry = pc;
-            pc = plain_action_loop(*m_code, m_code->plain_lane, m_env, m_is_function2, m_retval, this)
+            pc = plain_action_loop(*m_code, m_code->plain_lane, m_env, m_is_function2, m_retval, this,
+                                   !m_with_stack.empty())
                      .run(pc, limit, left);
             if (pc >= limit || left <= 0) continue;
             if (pc == entry) m_code->plain_lane.refused_start(pc);
@@ -212,7 +213,7 @@ private:
     if (pc < stop) {
         int& left = nested_run::budget().left();
         body_calls calls(env, code, code.plain_lane);
-        pc = plain_action_loop(code, code.plain_lane, env, true, result, &calls).run(pc, stop, left);
+        pc = plain_action_loop(code, code.plain_lane, env, true, result, &calls, false).run(pc, stop, left);
         if (pc >= stop) {
             env.stack.restore_floor(outer_floor);
             env.set_target(entry_target.get_ptr());
@@ -222,6 +223,12 @@ private:
     interpreter body(buffer, env, result, outer_floor, std::move(entry_target));
     body.m_stop = stop;
     body.run_from(pc);
+}
+
+// Flattened as `action_buffer::execute` is, whose work it does: the interpreter that takes over from the lane runs as
+// fast as the one that `execute` makes.
+[[gnu::flatten]] void interpreter::run_body_of(const as_s_function& function, as_environment& env, as_value* result) {
+    run_light_body(function, env, result);
 }
 
 [[gnu::always_inline]] inline void interpreter::call_light(as_environment& env, player* owner, as_s_function& function,
@@ -697,9 +704,15 @@ int interpreter::run_short_action(action_code code, int pc) {
     case action_code::get_member:
         // Most reads are followed by anything but a push.
         if (pc + 1 < m_stop && action_code{m_code->bytes.data()[pc + 1]} == action_code::push) {
-            if (const int next = append_in_place(pc, code == action_code::get_member); next >= 0) return next;
+            if (const int next = append_in_place(pc, code == action_code::get_member); next >= 0) {
+                if (code == action_code::get_variable) m_code->plain_lane.refuse_variable_read(pc);
+                return next;
+            }
         }
-        run_object_action(code);
+        if (code == action_code::get_variable)
+            get_variable(pc);
+        else
+            get_member();
         break;
     case action_code::call_function: call_function(pc); break;
     case action_code::throw_value: throw_value(); break;

@@ -35,6 +35,10 @@ public:
     static void set_fast_paths(bool on) { s_fast_paths = on; }
     static bool has_fast_paths() { return s_fast_paths; }
 
+    /// What `action_buffer::execute` does for the body of a function that binds only its parameters, whose frame is
+    /// set up: the body runs in the fast lane, and an interpreter is made only where the lane stops before its end.
+    static void run_body_of(const as_s_function& function, as_environment& env, as_value* result);
+
 private:
     static constexpr int MAX_WITH_DEPTH = 8;
     /// Try blocks that nest deeper in one run run as plain code.
@@ -108,7 +112,8 @@ private:
 
     // object_actions.cpp
     bool run_object_action(action_code code);
-    void get_variable();
+    /// The read at `pc`, which keeps at its site what a standard name gave; -1 for a read that has no site.
+    void get_variable(int pc);
     void set_variable();
     void set_local();
     void delete_member();

@@ -43,9 +43,24 @@ inline int interpreter::take_count() {
     return count > 0 ? static_cast<int>(std::min<double>(count, m_stack.size_above_floor())) : 0;
 }
 
-void interpreter::get_variable() {
+void interpreter::get_variable(int pc) {
     const as_value name = take();
-    m_stack.push(m_env.get_variable(name.to_qb_string(), m_with_stack));
+    const qb_string& text = name.to_qb_string();
+    decoded_actions& decoded = m_code->plain_lane;
+    const int place = s_fast_paths && pc >= 0 && m_with_stack.empty() ? decoded.variable_site_at(pc) : -1;
+    if (place >= 0) {
+        as_value kept;
+        if (m_env.kept_variable(text, decoded.variable_sites[place], m_env.get_player(), &kept))
+            return m_stack.push(std::move(kept));
+    }
+    // Pushed as it comes: a copy of a text is weighed.
+    m_stack.push(m_env.get_variable(text, m_with_stack));
+    // A getter may have run script code, which may have decoded more of these actions.
+    if (place < 0 || place >= decoded.variable_sites.size()) return;
+    variable_site& site = decoded.variable_sites[place];
+    site = m_env.standard_site(text);
+    // A read of any other name is the interpreter's, where the lane stops without trying.
+    if (site.member == M_INVALID_MEMBER) decoded.refuse_variable_read(pc);
 }
 
 namespace {
@@ -318,7 +333,6 @@ int interpreter::define_function(action_payload payload, int body_start, bool is
 
 bool interpreter::run_object_action(action_code code) {
     switch (code) {
-    case action_code::get_variable: get_variable(); break;
     case action_code::set_variable: set_variable(); break;
     case action_code::set_local: set_local(); break;
     case action_code::declare_local: m_env.declare_local(take().to_qb_string()); break;
@@ -334,7 +348,7 @@ bool interpreter::run_object_action(action_code code) {
     case action_code::instance_of: instance_of(); break;
     case action_code::cast_object: cast_object(); break;
     case action_code::extends: extends(); break;
-    case action_code::enumerate_variable: get_variable(); [[fallthrough]];
+    case action_code::enumerate_variable: get_variable(-1); [[fallthrough]];
     case action_code::enumerate_object:
         m_stack.require(1);
         action_buffer::enumerate(&m_env, m_env.pop().to_object());

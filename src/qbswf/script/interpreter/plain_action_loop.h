@@ -28,14 +28,15 @@ public:
     static constexpr int RETURNED = INT32_MAX;
 
     /// `local_registers` chooses the environment's registers, as the interpreter's run does. Without `calls` the lane
-    /// stops at every call.
+    /// stops at every call. Inside a `with` block the lane leaves the reads of variables to the interpreter.
     plain_action_loop(const counted_buffer& code, decoded_actions& decoded, as_environment& env, bool local_registers,
-                      as_value* retval, lane_calls* calls)
+                      as_value* retval, lane_calls* calls, bool in_with_block)
         : m_code(code),
           m_decoded(decoded),
           m_stack(env.stack),
           m_env(env),
           m_local_registers(local_registers),
+          m_in_with_block(in_with_block),
           m_retval(retval),
           m_calls(calls) {
         if (m_decoded.by_offset.size() != code.bytes.size() + 1) [[unlikely]]
@@ -174,6 +175,9 @@ private:
         case action_kind::PUSH_GET_MEMBER: return push_get_member(state, action);
         case action_kind::DUPLICATE: return duplicate(state, action);
         case action_kind::SWAP: return swap(state, action);
+        case action_kind::STEP_MEMBER: return step_member(state, action);
+        case action_kind::GET_VARIABLE: return get_variable(state, action);
+        case action_kind::PUSH_GET_VARIABLE: return push_get_variable(state, action);
         case action_kind::NOT_DECODED:
         case action_kind::REFUSED:
         case action_kind::CALL_FUNCTION:
@@ -195,6 +199,12 @@ private:
             action.what = short_action_kind(code);
             // The interpreter appends to a member's text where it lies, which the lane leaves to it.
             if (action.what == action_kind::GET_MEMBER && may_append_in_place(pc)) action.what = action_kind::REFUSED;
+            if (action.what == action_kind::DUPLICATE) fuse_member_step(action, pc);
+            if (action.what == action_kind::GET_MEMBER || action.what == action_kind::SET_MEMBER ||
+                action.what == action_kind::STEP_MEMBER) {
+                action.operand = m_decoded.member_sites.size();
+                m_decoded.member_sites.push_back({});
+            }
             if (action.what == action_kind::LESS || action.what == action_kind::GREATER ||
                 action.what == action_kind::EQUALS)
                 fuse_branch(action, pc + 1);
@@ -270,6 +280,7 @@ private:
         case action_code::set_member: return action_kind::SET_MEMBER;
         case action_code::duplicate: return action_kind::DUPLICATE;
         case action_code::swap: return action_kind::SWAP;
+        case action_code::get_variable: return action_kind::GET_VARIABLE;
         default: return action_kind::REFUSED;
         }
     }
@@ -320,6 +331,8 @@ private:
         if (count == 2 && following == action_code::call_function && m_decoded.items[first].what == item_kind::NUMBER &&
             m_decoded.items[first + 1].what == item_kind::CONSTANT)
             return fuse_call(action, next);
+        if (count == 1 && following == action_code::get_variable && m_decoded.items[first].what == item_kind::CONSTANT)
+            return fuse_read_variable(action, next);
         if (count == 1 && following == action_code::return_value &&
             m_decoded.items.back().what != item_kind::CONSTANT) {
             action.what = action_kind::PUSH_RETURN;
@@ -368,6 +381,72 @@ private:
         decoded_actions::action& call = m_decoded.by_offset[at];
         if (call.what == action_kind::NOT_DECODED) call = {action_kind::CALL_FUNCTION, 1, 0, 0, 0, at + 1, 0};
         action.what = action_kind::PUSH_CALL;
+        action.weight = 2;
+        action.next = at + 1;
+    }
+
+    /// Makes the copy at `pc` and the seven actions of `o.name++` after it one action, when they follow, with a
+    /// constant as the name that names no standard property, whose store and read go to a member of the object's own.
+    void fuse_member_step(decoded_actions::action& action, int pc) const {
+        const std::uint8_t* const bytes = m_code.bytes.data();
+        const std::uint8_t* const end = bytes + m_code.bytes.size();
+        // Each record at `at`, with the code and the payload's length given, or false.
+        const auto record = [&](const std::uint8_t*& at, action_code code, int length) {
+            if (end - at < 1 || action_code{*at} != code) return false;
+            if (code < action_code{FIRST_LONG_ACTION}) {
+                ++at;
+                return true;
+            }
+            if (end - at < LONG_ACTION_HEADER_SIZE || u16_at(at + 1) != length ||
+                end - at - LONG_ACTION_HEADER_SIZE < length)
+                return false;
+            at += LONG_ACTION_HEADER_SIZE + length;
+            return true;
+        };
+        // A push of one item of the kind, whose record ends with it.
+        const auto push_of = [&](const std::uint8_t*& at, push_operand::kind kind, push_operand& item) {
+            if (end - at < LONG_ACTION_HEADER_SIZE || action_code{*at} != action_code::push) return false;
+            const int length = u16_at(at + 1);
+            const std::uint8_t* const payload = at + LONG_ACTION_HEADER_SIZE;
+            if (end - payload < length) return false;
+            item = read_push_item(payload, payload + length);
+            if (item.what != kind || item.next != payload + length) return false;
+            at = payload + length;
+            return true;
+        };
+        const std::uint8_t* at = bytes + pc + 1;
+        push_operand name;
+        push_operand read;
+        if (!push_of(at, push_operand::CONSTANT, name) || end - at < LONG_ACTION_HEADER_SIZE + 1) return;
+        const std::uint8_t number = at[LONG_ACTION_HEADER_SIZE];
+        if (!record(at, action_code::store_register, 1) || !record(at, action_code::swap, 0) ||
+            !push_of(at, push_operand::REGISTER, read) || read.index != number ||
+            !record(at, action_code::get_member, 0))
+            return;
+        if (end - at < 1) return;
+        const auto step = action_code{*at};
+        if ((step != action_code::increment && step != action_code::decrement) || !record(at, step, 0) ||
+            !record(at, action_code::set_member, 0))
+            return;
+        if (name.index >= m_code.dictionary.size() ||
+            get_standard_member(*m_code.dictionary[name.index]) != M_INVALID_MEMBER)
+            return;
+        action.what = action_kind::STEP_MEMBER;
+        action.weight = 8;
+        action.register_number = number;
+        action.registers_read = static_cast<std::uint16_t>(number + 1);
+        action.comparison = step == action_code::decrement ? 1 : 0;
+        action.store = static_cast<std::uint16_t>(name.index);
+        action.next = static_cast<int>(at - bytes);
+    }
+
+    /// Makes a push of one constant and the read of a variable at `at` after it one action; the read is decoded on
+    /// its own too, for the interpreter's look-up of its site.
+    void fuse_read_variable(decoded_actions::action& action, int at) {
+        decoded_actions::action& read = m_decoded.by_offset[at];
+        if (read.what == action_kind::NOT_DECODED) read = {action_kind::GET_VARIABLE, 1, 0, 0, 0, at + 1, 0};
+        if (read.what != action_kind::GET_VARIABLE) return;
+        action.what = action_kind::PUSH_GET_VARIABLE;
         action.weight = 2;
         action.next = at + 1;
     }
@@ -619,19 +698,35 @@ private:
     }
 
     /// The object and the text that name a member, `below` values down from the top, as `member_to_read` or
-    /// `member_to_write` find it.
+    /// `member_to_write` find it, or as the action's site kept it.
     template <bool Writing>
-    static as_value* plain_member_of(const lane& state, int below) {
+    as_value* plain_member_of(const lane& state, const decoded_actions::action& action, int below) const {
         const as_value& key = state.top[-1 - below];
         as_object* const object = state.top[-2 - below].to_object();
         if (key.get_type() != as_value::SHARED_STRING || !object) return nullptr;
-        return Writing ? member_to_write(object, key.to_qb_string()) : member_to_read(object, key.to_qb_string());
+        return kept_member<Writing>(object, key.to_qb_string(), action);
+    }
+
+    /// The member as `member_to_read` or `member_to_write` finds it, or as the action's site kept it. What a kept
+    /// member's flags or its object's watches say now is checked again, since changing them moves no name.
+    template <bool Writing>
+    as_value* kept_member(as_object* object, const qb_string& name, const decoded_actions::action& action) const {
+        decoded_actions::member_site& site = m_decoded.member_sites[action.operand];
+        if (site.version == scope_version::of_names() && site.object == object && site.name == &name) {
+            as_value* const kept = site.value;
+            if (kept->is_property() || (kept->get_flags() & as_value::READ_ONLY) || (Writing && object->has_watches()))
+                return nullptr;
+            return kept;
+        }
+        as_value* const found = Writing ? member_to_write(object, name) : member_to_read(object, name);
+        if (found) site = {scope_version::of_names(), object, &name, found};
+        return found;
     }
 
     /// What the interpreter's read gives for a member found at once: a copy of its value, that owns no text.
-    static bool get_member(lane& state, const decoded_actions::action& action) {
+    bool get_member(lane& state, const decoded_actions::action& action) const {
         if (state.top - state.floor < 2) return false;
-        const as_value* const stored = plain_member_of<false>(state, 0);
+        const as_value* const stored = plain_member_of<false>(state, action, 0);
         if (!stored || stored->get_type() == as_value::STRING) return false;
         as_value member(*stored);
         std::destroy(state.top - 2, state.top);
@@ -667,19 +762,91 @@ private:
 
     /// What the interpreter's write does to a member that is there: every look-up that might have gone through the
     /// object looks again, and the value is copied over the old one.
-    static bool set_member(lane& state, const decoded_actions::action& action) {
+    bool set_member(lane& state, const decoded_actions::action& action) const {
         if (state.top - state.floor < 3) return false;
         const as_value& value = state.top[-1];
         if (value.get_type() == as_value::STRING || value.is_property()) return false;
-        as_value* const stored = plain_member_of<true>(state, 1);
+        as_value* const stored = plain_member_of<true>(state, action, 1);
         if (!stored) return false;
         // A plain object's notice of a write is empty; a clip's marks its handlers.
         as_object* const object = state.top[-3].to_object();
         if (&typeid(*object) != &typeid(as_object)) object->notify_set_member(state.top[-2].to_qb_string(), value);
-        scope_version::advance();
+        scope_version::value_stored();
         *stored = value;
         std::destroy(state.top - 3, state.top);
         state.top -= 3;
+        state.pc = action.next;
+        return true;
+    }
+
+    /// What the interpreter's read gives for a name that its site keeps: the name on top becomes the value.
+    bool get_variable(lane& state, const decoded_actions::action& action) const {
+        if (m_in_with_block || action.operand == 0 || state.top == state.floor) return false;
+        as_value& name = state.top[-1];
+        if (name.get_type() != as_value::SHARED_STRING) return false;
+        as_value value;
+        if (!m_env.kept_variable(name.to_qb_string(), m_decoded.variable_sites[action.operand - 1], m_env.get_player(),
+                                 &value))
+            return false;
+        // The name is a permanent text, which the value replaces as it is.
+        std::destroy_at(&name);
+        std::construct_at(&name, std::move(value));
+        state.pc = action.next;
+        return true;
+    }
+
+    /// The eight actions of `o.name++` on a number that `o` holds as its own, in their order: the register takes the
+    /// name, the member the stepped number, which the object is told of first, and `o` leaves the stack. Nothing
+    /// changes before all of them are known to go the lane's way: the name is no standard property, so that the read
+    /// and the write find the same member.
+    bool step_member(lane& state, const decoded_actions::action& action) const {
+        if (state.top == state.floor || action.registers_read > state.register_count ||
+            action.store >= m_code.dictionary.size())
+            return false;
+        as_object* const object = state.top[-1].to_object();
+        as_value& name_register = state.register_at(action.register_number);
+        if (!state.top[-1].is_object() || !object || !is_copied_plainly(name_register)) return false;
+        const qb_string& name = *m_code.dictionary[action.store];
+        as_value* const stored = kept_member<false>(object, name, action);
+        if (!stored || stored->get_type() != as_value::NUMBER || object->has_watches()) return false;
+        // A register that kept the name from the last time holds what the store would leave.
+        if (name_register.get_type() != as_value::SHARED_STRING || &name_register.to_qb_string() != &name ||
+            name_register.get_flags() != 0) {
+            as_value pushed_name;
+            pushed_name.point_at_permanent(name);
+            name_register = pushed_name;
+        }
+        as_value stepped(*stored);
+        step_value(stepped, action.comparison ? -1 : 1);
+        if (&typeid(*object) != &typeid(as_object)) object->notify_set_member(name, stepped);
+        scope_version::value_stored();
+        *stored = stepped;
+        --state.top;
+        std::destroy_at(state.top);
+        state.pc = action.next;
+        return true;
+    }
+
+    /// The push of the name and what its read's site keeps for it, without the name passing through the stack. A
+    /// read that the interpreter took for itself, of a name that no standard name answers, leaves the push alone.
+    bool push_get_variable(lane& state, const decoded_actions::action& action) const {
+        const decoded_actions::action& read = m_decoded.by_offset[action.next - 1];
+        if (read.what != action_kind::GET_VARIABLE) {
+            decoded_actions::action& push = m_decoded.by_offset[state.pc];
+            push.what = action_kind::PUSH;
+            push.weight = 1;
+            push.next = action.next - 1;
+            return false;
+        }
+        if (m_in_with_block || read.operand == 0 || !state.has_room(1)) return false;
+        const decoded_actions::item& item = state.items[action.operand];
+        if (item.index >= m_code.dictionary.size()) return false;
+        as_value value;
+        if (!m_env.kept_variable(*m_code.dictionary[item.index], m_decoded.variable_sites[read.operand - 1],
+                                 m_env.get_player(), &value))
+            return false;
+        std::construct_at(state.top, std::move(value));
+        ++state.top;
         state.pc = action.next;
         return true;
     }
@@ -896,6 +1063,7 @@ private:
     value_stack& m_stack;
     as_environment& m_env;
     const bool m_local_registers;
+    const bool m_in_with_block;
     as_value* const m_retval;
     lane_calls* const m_calls;
 };
