@@ -418,7 +418,7 @@ void CBattleManager::Update(uint32_t ms) {
     if (game.updatePhysics) game.updatePhysics(dt);
     if (CEffectManager* effects = CEffectManager::GetInstance()) effects->Update(static_cast<int>(dt));
     if (game.updateCamera) game.updateCamera(dt);
-    if (GameState* state = GameState::GetInstanceIfAny()) state->Update_EnvEffect(dt);
+    if (game.updateEnvironmentEffects) game.updateEnvironmentEffects(dt);
     if (cinematicCamera && CurrentCamera() == cinematicCamera.get()) {
         cinematicCamera->Update(static_cast<int>(dt));
         cinematicCamera->ResetRot();

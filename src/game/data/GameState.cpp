@@ -12,6 +12,9 @@ constexpr const char* kOfferedCourse = "plain1";
 constexpr int kFirstOfferedKind = 1;
 constexpr int kLastOfferedKind = 3;
 
+/// A talk range is stored as first line * kRangeBase + last line.
+constexpr std::uint32_t kRangeBase = 10000;
+
 }  // namespace
 
 GameState* GameState::GetInstance() {
@@ -28,6 +31,61 @@ GameState* GameState::GetInstance() {
 }
 
 GameState::~GameState() = default;
+
+void GameState::Set_TalkList(std::uint32_t nameTextId, std::uint32_t dialogTextId) {
+    m_dialog.talkList.push_back({nameTextId, dialogTextId});
+}
+
+// A script may ask past the end of the list; it gets 0, which names no text.
+std::uint32_t GameState::Get_TalkList_Name(std::uint32_t index) const {
+    return index < m_dialog.talkList.size() ? m_dialog.talkList[index].nameTextId : 0;
+}
+
+std::uint32_t GameState::Get_TalkList_Text(std::uint32_t index) const {
+    return index < m_dialog.talkList.size() ? m_dialog.talkList[index].dialogTextId : 0;
+}
+
+void GameState::Set_NpcTalkList(std::uint32_t npcId, std::uint32_t range) {
+    m_dialog.npcTalkRanges.insert_or_assign(npcId, range);
+}
+
+std::uint32_t GameState::GetNpcTalkStart(std::uint32_t npcId) const {
+    const auto found = m_dialog.npcTalkRanges.find(npcId);
+    return found == m_dialog.npcTalkRanges.end() ? 0 : found->second / kRangeBase;
+}
+
+std::uint32_t GameState::GetNpcTalkEnd(std::uint32_t npcId) const {
+    const auto found = m_dialog.npcTalkRanges.find(npcId);
+    return found == m_dialog.npcTalkRanges.end() ? 0 : found->second % kRangeBase;
+}
+
+void GameState::NoticeBoxOpened(std::string_view propertyFile, std::uint32_t boxNumber) {
+    auto found = m_progress.openedBoxes.find(propertyFile);
+    if (found == m_progress.openedBoxes.end())
+        found = m_progress.openedBoxes.emplace(std::string(propertyFile), std::set<std::uint32_t>{}).first;
+    found->second.insert(boxNumber);
+}
+
+void GameState::SetWorldMapState(std::string_view levelName, int state) {
+    m_progress.worldMapStates.insert_or_assign(std::string(levelName), state);
+}
+
+int GameState::storedWorldMapState(std::string_view levelName) const {
+    const auto stored = m_progress.worldMapStates.find(levelName);
+    return stored == m_progress.worldMapStates.end() ? 0 : stored->second;
+}
+
+void GameState::SetRideImpossibleArea(std::string_view levelName, int groundGroup) {
+    auto found = m_story.rideImpossibleAreas.find(levelName);
+    if (found == m_story.rideImpossibleAreas.end())
+        found = m_story.rideImpossibleAreas.emplace(std::string(levelName), std::set<int>{}).first;
+    found->second.insert(groundGroup);
+}
+
+bool GameState::rideAllowedOn(int groundGroup) const {
+    const auto found = m_story.rideImpossibleAreas.find(m_level.name);
+    return found == m_story.rideImpossibleAreas.end() || found->second.count(groundGroup) == 0;
+}
 
 void GameState::PopupCallback(bool yes) {
     GameState* game = GetInstance();

@@ -12,6 +12,7 @@
 #include "game/data/VariableRes.h"
 #include "game/data/WorldServices.h"
 #include "game/flow/FieldScreens.h"
+#include "game/flow/GameFlow.h"
 #include "game/items/ItemHost.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
@@ -68,7 +69,7 @@ public:
     const CCharacter* TalkTarget() const override { return state() ? state()->focus().talkTarget : nullptr; }
     vector3df SafeZPos(const vector3df& p) const override { return state() ? state()->GetSaftyZPos(p) : p; }
     bool CheckRideEnable(const CCharacter* character) const override {
-        return !state() || state()->CheckRideEnable(character);
+        return !state() || !character || state()->rideAllowedOn(character->m_groundTag);
     }
     CPartySystem* Party() const override { return state() ? state()->party() : nullptr; }
     CBattleManager* Battle() const override { return state() ? state()->battle() : nullptr; }
@@ -83,7 +84,7 @@ public:
         return 0;
     }
     void Set3DRenderEnable(bool on) override {
-        if (GameState* game = state()) game->Set3DRenderEnable(on);
+        if (GameFlow* game = state()) game->Set3DRenderEnable(on);
     }
 
     // A party character starts from its battle record: its base ability and its skills; the skill table names them.
@@ -165,7 +166,7 @@ public:
     }
 
 private:
-    static GameState* state() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
+    static GameFlow* state() { return GameState::HasInstance() ? &GameFlow::instance() : nullptr; }
 };
 
 /// What the bag, the equipment, the shards and the shops ask of the running game.
@@ -189,8 +190,7 @@ public:
         return current == GAME_FIELD_SCENE || current == GAME_BATTLE_END || current == GAME_RACE_END;
     }
     bool isLeaderRiding() const override {
-        const GameState* game = GameState::HasInstance() ? GameState::GetInstance() : nullptr;
-        const CPlayer* leader = game ? game->getLeader() : nullptr;
+        const CPlayer* leader = partyLeader();
         return leader && leader->IsMounted();
     }
     void setPartySkill(const std::string& skill, bool known) override {

@@ -233,7 +233,7 @@ void placeLinkerLine(CNaviGroupLinker& linker, ISceneNode* marker) {
 /// What the kinds share while one list of markers becomes the level's objects.
 struct LevelBuild {
     IAppBase& app;
-    const GameState& game;
+    const GameFlow& game;
     flow::Level& level;
     const flow::Progress& progress;
     kelvor::video::SColor ambient;
@@ -583,7 +583,7 @@ const std::vector<std::vector<Kind>>& kindGroups() {
 }
 
 /// The marker's own group when it names one; else the created object's ground, when the object has no tag yet.
-void registerGroup(GameState& game, const Marker& marker, CPhysicsObject* created) {
+void registerGroup(GameFlow& game, const Marker& marker, CPhysicsObject* created) {
     const std::string& group = marker.get("group");
     if (!group.empty() && !marker.name.empty()) {
         CNaviGroupManager::GetInstance()->RegisterGroup(decimal(group), marker.name.c_str());

@@ -1,4 +1,5 @@
 #include "game/race/CZedireRaceManager.h"
+#include "game/characters/CPartySystem.h"
 
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
@@ -6,6 +7,7 @@
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
 #include "game/data/TrophyTriggers.h"
+#include "game/data/WorldServices.h"
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/items/CInventory.h"
@@ -59,8 +61,7 @@ GameState* game() {
 }
 
 vector3df groundAt(const vector3df& position) {
-    GameState* state = game();
-    return state ? state->GetSaftyZPos(position) : position;
+    return WorldServices().SafeZPos(position);
 }
 
 void refreshNavigation() {
@@ -384,8 +385,7 @@ void CZedireRaceManager::ReleaseObjects() {
 }
 
 vector3df CZedireRaceManager::RiderPosition(bool* found) {
-    GameState* state = game();
-    const CPlayer* leader = state ? state->getLeader() : nullptr;
+    const CPlayer* leader = partyLeader();
     if (found) *found = leader != nullptr;
     return leader ? leader->GetPos() : vector3df{};
 }

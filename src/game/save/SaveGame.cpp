@@ -1,4 +1,5 @@
 #include "game/save/SaveGame.h"
+#include "game/data/Ports.h"
 
 #include "game/quest/TrophySystem.h"
 
@@ -18,6 +19,7 @@
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveSlots.h"
 #include "game/save/TutorialFile.h"
+#include "game/script/ScriptPorts.h"
 #include "game/world/CResourceDic.h"
 #include "platform/Numbers.h"
 
@@ -135,7 +137,8 @@ void applyParty(GameState& game, const SlotContents& contents) {
         const std::string name = textOf(field);
         const int index = CPartySystem::GetCharIndex(name);
         if (name.empty() || index < 0) continue;
-        game.AddPartyMember(name.c_str(), name.c_str(), contents.header.party[static_cast<std::size_t>(index)].level);
+        ports::get<IPartyRoster>().AddPartyMember(name.c_str(), name.c_str(),
+                                                  contents.header.party[static_cast<std::size_t>(index)].level);
     }
 }
 
@@ -175,7 +178,7 @@ SlotContents gatherSlot(const GameState& game, const _VQSaveHeader* previous) {
     h.version = _VQSaveHeader::kVersion;
     h.gameSerial = game.progress().gameSerial;
     copyName(h.levelName, game.level().name);
-    if (const CPlayer* leader = game.getLeader()) {
+    if (const CPlayer* leader = partyLeader()) {
         const auto& position = leader->GetPos();
         h.leaderPosition =
             std::array<std::int32_t, 3>{truncated(position.x), truncated(position.y), truncated(position.z)};

@@ -5,8 +5,10 @@
 #include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptPorts.h"
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
@@ -23,7 +25,7 @@ GameState& game() {
 }
 
 int SetFogEnable(lua_State* L) {
-    game().SetFogEnable(checkInt(L, 1) != 0);
+    ports::get<ILevelLook>().SetFogEnable(checkInt(L, 1) != 0);
     return 0;
 }
 
@@ -50,7 +52,7 @@ int SetBGAmbientColor(lua_State* L) {
 
 int SetPostEffect(lua_State* L) {
     const std::string name(LuaGlue::checkString(L, 1));
-    game().SetPostEffect(name.c_str());
+    ports::get<ILevelLook>().SetPostEffect(name.c_str());
     return 0;
 }
 
@@ -58,7 +60,7 @@ int AddEnvEffect(lua_State* L) {
     const std::string name(LuaGlue::checkString(L, 1));
     const std::uint32_t shortest = LuaGlue::checkUInt(L, 2);
     const std::uint32_t longest = LuaGlue::checkUInt(L, 3);
-    game().AddRandomEnvEffect(name.c_str(), shortest, longest);
+    ports::get<ILevelLook>().AddRandomEnvEffect(name.c_str(), shortest, longest);
     return 0;
 }
 

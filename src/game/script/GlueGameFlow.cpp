@@ -5,7 +5,10 @@
 #include "game/data/GameLog.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
+#include "game/quest/WorldMapState.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptPorts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +56,7 @@ int SetNextMap(lua_State* L) {
 
 int AddLevelProperty(lua_State* L) {
     const std::string file(checkString(L, 1));
-    game().AddLevelProperty(file.c_str());
+    ports::get<ILevelObjects>().AddLevelProperty(file.c_str());
     return 0;
 }
 
@@ -73,7 +76,7 @@ int SetMapState(lua_State* L) {
 }
 
 int GetMapState(lua_State* L) {
-    lua_pushinteger(L, game().GetWorldMapState(checkString(L, 1)));
+    lua_pushinteger(L, worldMapState(game(), checkString(L, 1)));
     return 1;
 }
 

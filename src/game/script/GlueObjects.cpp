@@ -3,6 +3,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
+#include "game/data/WorldServices.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/IGameBase.h"
@@ -50,7 +51,7 @@ CPlayer* playerOf(IGameBase* object) {
 constexpr float kLandingReach = 1000;
 
 void placeOnGround(CCharacter& character, const kelvor::core::vector3df& point) {
-    const kelvor::core::vector3df ground = GameState::GetInstance()->GetSaftyZPos(point);
+    const kelvor::core::vector3df ground = WorldServices().SafeZPos(point);
     const float drop = ground.z - point.z;
     character.SetPos(drop > -kLandingReach && drop < kLandingReach ? ground : point);
 }

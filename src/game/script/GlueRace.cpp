@@ -2,13 +2,16 @@
 // mounting and dismounting outside races.
 
 #include "game/characters/CCharNPC.h"
+#include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptPorts.h"
 
 #include <string>
 #include <vector>
@@ -110,7 +113,7 @@ int setHudFactor(lua_State* L) {
 
 int CheckPoint(lua_State*) {
     GameState* game = GameState::GetInstance();
-    if (game->skip().done) game->StopCutSceneSkip();
+    if (game->skip().done) ports::get<ISceneControl>().StopCutSceneSkip();
     return 0;
 }
 
@@ -124,8 +127,7 @@ int SetRideImpossibleMap(lua_State* L) {
 int ZedirePlayAnimation(lua_State* L) {
     const std::string animation(checkString(L, 1));
     const float speed = checkFloat(L, 2);
-    if (CPlayer* leader = GameState::GetInstance()->getLeader())
-        leader->PlayAnimationSet(leader->GetPos(), animation.c_str(), false, speed);
+    if (CPlayer* leader = partyLeader()) leader->PlayAnimationSet(leader->GetPos(), animation.c_str(), false, speed);
     return 0;
 }
 
