@@ -375,27 +375,6 @@ void Application::onAniEventCallback(const kelvor::collada::STriggeredEvent& eve
     if (m_state) m_state->onAniEventCallback(event, object, time);
 }
 
-// The world's objects reach the game state's cameras, physical world and leader through these; null while another
-// machine runs (a test's) or before the game state has them.
-namespace {
-GameState* runningGame(const M_State* state) {
-    GameState* game = GameState::GetInstanceIfAny();
-    return game && state == game ? game : nullptr;
-}
-}  // namespace
-
-CCustomCamera* Application::getCurrentCamera() const {
-    const GameState* game = runningGame(m_state);
-    return game ? game->cameras().current : nullptr;
-}
-CPhysicalWorld* Application::getPhysicsWorld() const {
-    const GameState* game = runningGame(m_state);
-    return game ? game->physics() : nullptr;
-}
-CCharacter* Application::getFieldCharacter() const {
-    return runningGame(m_state) ? partyLeader() : nullptr;
-}
-
 namespace {
 
 /// Off flat ground the mount runs slower.
@@ -435,7 +414,7 @@ void Application::UpdateInput() {
 
     const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     if (game->getState() != GAME_RACE || races.race.curState != RACE_RACING || races.IsPaused()) return;
-    flow::Race& race = game->mutableRace();
+    flow::Race& race = GameFlow::instance().mutableRace();
     race.tilt = mAccelerometerY;
     kelvor::core::vector3df ahead = front * (static_cast<float>(m_frameTime) / kMillisecondsPerSecond * race.speed) +
                                     right * (race.tilt * kRaceTiltFactor);

@@ -2,6 +2,7 @@
 
 #include "game/data/SCharStat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -85,6 +86,44 @@ void GameState::SetRideImpossibleArea(std::string_view levelName, int groundGrou
 bool GameState::rideAllowedOn(int groundGroup) const {
     const auto found = m_story.rideImpossibleAreas.find(m_level.name);
     return found == m_story.rideImpossibleAreas.end() || found->second.count(groundGroup) == 0;
+}
+
+void GameState::releaseCharacter(const CCharacter* character) {
+    std::erase_if(m_level.characters, [&](const auto& held) { return held.get() == character; });
+}
+
+void GameState::forgetCombinationAnimation(const CAnimationHelper* animation) {
+    std::erase(m_level.combinationAnimations, animation);
+}
+
+void GameState::setNextLevel(std::string_view levelName, std::string_view portalExitName) {
+    m_level.name = levelName;
+    m_level.portalExitName = portalExitName;
+}
+
+void GameState::addScriptedFighters(const std::vector<std::string>& party, const std::vector<std::string>& enemies) {
+    m_encounter.scriptedParty.insert(m_encounter.scriptedParty.end(), party.begin(), party.end());
+    m_encounter.scriptedEnemies.insert(m_encounter.scriptedEnemies.end(), enemies.begin(), enemies.end());
+}
+
+void GameState::setRaceBestTime(std::string_view course, int time) {
+    m_progress.raceBestTimes.insert_or_assign(std::string(course), time);
+}
+
+void GameState::takeSlotHeader(const _VQSaveHeader& header) {
+    m_progress.saveHeader = header;
+    m_progress.playTime = header.playTime;
+    m_progress.gameSerial = header.gameSerial;
+    m_progress.counters = {header.battlesStarted, header.spareCounter, header.battlesWon, header.racesWon,
+                           header.enemiesDefeated};
+}
+
+void GameState::storeEquipment(std::size_t rosterIndex, const _SaveItem& item) {
+    m_progress.storedEquipment[rosterIndex].push_back(item);
+}
+
+void GameState::forgetStoredEquipment() {
+    for (auto& stored : m_progress.storedEquipment) stored.clear();
 }
 
 void GameState::PopupCallback(bool yes) {

@@ -85,6 +85,59 @@ public:
     /// Whether the current level allows riding on the ground group `groundGroup`.
     bool rideAllowedOn(int groundGroup) const;
 
+    // What the script rows, the saves and the race change of the state, each by what it is.
+    /// The level's set of characters takes the one reference that `character` holds; `releaseCharacter` drops it.
+    void keepCharacter(flow::Owned<CCharacter> character) { m_level.characters.push_back(std::move(character)); }
+    void releaseCharacter(const CCharacter* character);
+    void forgetCombinationAnimation(const CAnimationHelper* animation);
+    /// Where the next level change leads: the level and the portal that the party arrives at.
+    void setNextLevel(std::string_view levelName, std::string_view portalExitName);
+    void clearTalkPartner() { m_dialog.partner = nullptr; }
+    void clearTalkTarget() { m_focus.talkTarget = nullptr; }
+    void clearFocusObject() { m_focus.object = nullptr; }
+    void clearEncounterMonster() { m_encounter.npc = nullptr; }
+    /// A popup of a script's stands over the field; `kind`, when not 0, is the difficulty of the race that it offers.
+    void showScriptPopup(int raceKind) {
+        m_race.popupKind = raceKind;
+        m_dialog.shown = true;
+    }
+    void setNormalTalkText(std::uint32_t npcId, std::string text) {
+        m_dialog.normalTalkTexts.insert_or_assign(npcId, std::move(text));
+    }
+    void setFogRange(float start, float end) {
+        m_environment.fog.start = start;
+        m_environment.fog.end = end;
+    }
+    void setFogColor(kelvor::video::SColor color) { m_environment.fog.color = color; }
+    void setFarClip(float distance) { m_environment.farClip = distance; }
+    /// What the follow camera takes at the next arrival in a level.
+    void setFollowCameraDistance(float distance) { m_cameras.followSetting.distance = distance; }
+    void setFollowCameraOffset(const vector3df& offset) { m_cameras.followSetting.offset = offset; }
+    /// Where a new game starts, and the quests it starts with.
+    void setStartLevel(std::string levelName) { m_story.startLevel = std::move(levelName); }
+    void addStartQuest(std::uint32_t questId) { m_story.startQuests.push_back(questId); }
+    /// Whether the level being entered comes from a loaded slot, which the arrival does not save again.
+    void setLoadedFromSave(bool loaded) { m_loading.loadedFromSave = loaded; }
+    /// Zero: the leader's.
+    void setBattleDirection(const vector3df& direction) { m_encounter.battleDirection = direction; }
+    /// The next battle is a script's: its name, and who fights beside those the script named before.
+    void addScriptedFighters(const std::vector<std::string>& party, const std::vector<std::string>& enemies);
+    void setScriptedBattleName(std::string_view battleName) { m_encounter.scriptedName = battleName; }
+    void markScriptedBattle() { m_encounter.scripted = true; }
+    void setRaceCamera(const flow::Race::CameraOffsets& camera) { m_race.camera = camera; }
+    /// A course's best time; `forgetRaceBestTimes` empties them all.
+    void setRaceBestTime(std::string_view course, int time);
+    void forgetRaceBestTimes() { m_progress.raceBestTimes.clear(); }
+    /// One more race won; the count of them.
+    std::uint32_t countRaceWon() { return ++m_progress.counters.racesWon; }
+    /// What a loaded slot's header gives: the header itself, the play time, the game's serial and the counters.
+    void takeSlotHeader(const _VQSaveHeader& header);
+    /// The equipment kept for a roster member who is not in the party.
+    void storeEquipment(std::size_t rosterIndex, const _SaveItem& item);
+    void forgetStoredEquipment();
+    void forgetOpenedBoxes() { m_progress.openedBoxes.clear(); }
+    void forgetWorldMapStates() { m_progress.worldMapStates.clear(); }
+
     /// The answer to the offer of a race.
     static void PopupCallback(bool yes);
     static void PopupCallback_GameContinue(bool yes);
@@ -118,15 +171,31 @@ public:
     const flow::StartUpValues& startUpValues() const { return m_startUp; }
     /// What played when the in-game menu opened.
     const std::string& musicBeforeMenu() const { return m_musicBeforeMenu; }
-    /// Never null. It has the leader and the slot table.
+    /// The flow makes it with the game state, so null only for a machine of another's. It has the leader and the slot
+    /// table.
     CPartySystem* party() const { return m_party.get(); }
     // From global loading until Finalize; null outside.
     CWorldMapManager* worldMap() const { return m_worldMap.get(); }
     CPhysicalWorld* physics() const { return m_physics.get(); }
     CBattleManager* battle() const { return m_battle.get(); }
-    // The same, to change: for the steps of the game's flow that live outside this class (the script functions, the
-    // save slots, the race, the tutorials) and for the tests that set a game up. The calls above come first where
-    // there is one.
+    // Plain settings that the script functions, the race, the tutorials and the developer menu change.
+    void setFullPartyControl(bool on) { m_options.fullPartyControl = on; }
+    void recomputeNavigation() { m_navigation.recompute = true; }
+    void setRaceCourse(int kind, const std::string& course) {
+        m_race.kind = kind;
+        m_race.course = course;
+    }
+    void setRaceSpeed(float speed) { m_race.speed = speed; }
+    void switchDebugDisplay() { m_display.debug = m_display.debug ? 0 : 1; }
+
+    /// Lets GetInstance() make the game's own; the flow installs it (GameFlow::install) before the first use.
+    using Maker = GameState* (*)();
+    static void setMaker(Maker make) { s_make = make; }
+
+protected:
+    explicit GameState(IAppBase& app) : m_app(app) {}
+    // The same, to change: the machine's, whose steps change the state as a whole. The flow lends them to its own
+    // helpers and to the tests that set a game up; the floors below change the state through the writers above.
     flow::Machine& mutableMachine() { return m_machine; }
     flow::Pause& mutablePause() { return m_pause; }
     flow::CutSceneSkip& mutableSkip() { return m_skip; }
@@ -153,22 +222,7 @@ public:
     flow::Owned<CWorldMapManager>& mutableWorldMap() { return m_worldMap; }
     flow::Owned<CPhysicalWorld>& mutablePhysics() { return m_physics; }
     flow::Owned<CBattleManager>& mutableBattle() { return m_battle; }
-    // Plain settings that the script functions, the race, the tutorials and the developer menu change.
-    void setFullPartyControl(bool on) { m_options.fullPartyControl = on; }
-    void recomputeNavigation() { m_navigation.recompute = true; }
-    void setRaceCourse(int kind, const std::string& course) {
-        m_race.kind = kind;
-        m_race.course = course;
-    }
-    void setRaceSpeed(float speed) { m_race.speed = speed; }
-    void switchDebugDisplay() { m_display.debug = m_display.debug ? 0 : 1; }
 
-    /// Lets GetInstance() make the game's own; the flow installs it (GameFlow::install) before the first use.
-    using Maker = GameState* (*)();
-    static void setMaker(Maker make) { s_make = make; }
-
-protected:
-    explicit GameState(IAppBase& app) : m_app(app) {}
     virtual ~GameState();
     IAppBase& m_app;
 

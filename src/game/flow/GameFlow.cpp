@@ -53,10 +53,6 @@ bool runsWithoutLevel(StateCode state) {
 
 void GameFlow::install() {
     GameState::setMaker([]() -> GameState* { return new GameFlow(); });
-    KiruSoundManager::s_runScriptFile = [](const char* file) {
-        CScriptManager* scripts = CScriptManager::GetInstance();
-        return scripts && scripts->CallFile(file, true) != 0;
-    };
 }
 
 namespace {

@@ -9,9 +9,10 @@
 #include <vector>
 
 /// What the game state's machine does: each state's frame, the field, the battles and races, the screens' events and
-/// the levels, over the state that GameState holds. Each group of methods is defined in the file of its concern (the
-/// flow's and the level's). GameState::GetInstance() makes the one of the running application, once install() has
-/// told it how. Renderer thread only.
+/// the levels, over the state that GameState holds; and the answer to the ports that the script floor and the menus
+/// declare (ScriptPorts.h, MenuPorts.h). Each group of methods is defined in the file of its concern (the flow's and
+/// the level's). GameState::GetInstance() makes the one of the running application, once install() has told it how.
+/// Renderer thread only.
 class GameFlow final : public GameState,
                        public IDialogue,
                        public ISceneControl,
@@ -32,6 +33,34 @@ public:
     static void answerPorts();
     /// The running application's, made on first use.
     static GameFlow& instance();
+
+    // The state's writers, for the flow's helpers and for the tests that set a game up.
+    using GameState::mutableBattle;
+    using GameState::mutableCameras;
+    using GameState::mutableDialog;
+    using GameState::mutableDisplay;
+    using GameState::mutableEncounter;
+    using GameState::mutableEnvironment;
+    using GameState::mutableFocus;
+    using GameState::mutableGameOver;
+    using GameState::mutableInput;
+    using GameState::mutableLevel;
+    using GameState::mutableLoading;
+    using GameState::mutableMachine;
+    using GameState::mutableMusicBeforeMenu;
+    using GameState::mutableNavigation;
+    using GameState::mutableOptions;
+    using GameState::mutableParty;
+    using GameState::mutablePause;
+    using GameState::mutablePhysics;
+    using GameState::mutableProgress;
+    using GameState::mutableRace;
+    using GameState::mutableSaveTrouble;
+    using GameState::mutableSkip;
+    using GameState::mutableSplashImages;
+    using GameState::mutableStartUpValues;
+    using GameState::mutableStory;
+    using GameState::mutableWorldMap;
 
     // The machine.
     void Finalize() override;

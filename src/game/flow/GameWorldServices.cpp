@@ -48,9 +48,9 @@ public:
     kelvor::video::IVideoDriver* Driver() const override { return IAppBase::getApp()->getDriver(); }
     kelvor::scene::CSceneManager* SceneManager() const override { return IAppBase::getApp()->getSceneMgr(); }
     kelvor::collada::CColladaFactory* Factory() const override { return IAppBase::getApp()->getColladaFactory(); }
-    CCustomCamera* CurrentCamera() const override { return IAppBase::getApp()->getCurrentCamera(); }
-    CPhysicalWorld* Physics() const override { return IAppBase::getApp()->getPhysicsWorld(); }
-    CCharacter* FieldCharacter() const override { return IAppBase::getApp()->getFieldCharacter(); }
+    CCustomCamera* CurrentCamera() const override { return state() ? state()->cameras().current : nullptr; }
+    CPhysicalWorld* Physics() const override { return state() ? state()->physics() : nullptr; }
+    CCharacter* FieldCharacter() const override { return partyLeader(); }
     const CMovement* FieldCharacterSteering() const override { return FieldCharacter(); }
     void OnAniEvent(const kelvor::collada::STriggeredEvent& event, IAnimatedObject* object,
                     std::uint32_t kind) override {
@@ -121,14 +121,6 @@ public:
     void ScriptMoveFinished(const IGameBase& object) override {
         CObjectEventListener::GetInstance()->OnMoveFinish(object);
     }
-    // The characters' hooks (footsteps, a level reached) start as scripts of their own, which may wait.
-    void CallScript(const char* function, const char* a, const char* b) override {
-        CScriptManager::GetInstance()->CallFunction_va(function, true, "ss>", a, b);
-    }
-    void CallScript(const char* function, const char* a, int b, int c) override {
-        CScriptManager::GetInstance()->CallFunction_va(function, true, "sii>", a, b, c);
-    }
-    void CallScript(const char* function) override { CScriptManager::GetInstance()->CallFunction(function, false, 0); }
     int RaiseQuestTrigger(const RaiseTrigger& trigger) override {
         // Scripts that the trigger starts wait for the next step; a hold already set (a level being built) stays.
         CScriptManager& scripts = *CScriptManager::GetInstance();
@@ -137,9 +129,6 @@ public:
         const int result = CQuestProc::GetInstance()->OnRaiseTrigger(trigger);
         scripts.holdScripts = held;
         return result;
-    }
-    void TrophyTrigger(std::uint32_t kind, std::uint32_t value) override {
-        CTrophyProc::GetInstance()->OnTrigger(kind, value);
     }
 
     std::string Text(std::uint32_t id) const override {

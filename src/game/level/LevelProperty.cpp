@@ -50,7 +50,6 @@ using kelvor::scene::ISceneNode;
 constexpr float kStaticBodyFactor = 100;
 constexpr float kRayLength = 5000;
 constexpr float kSpawnRayHeight = 500;
-constexpr float kSafeRayHeight = 200;
 constexpr float kAboveGround = 10;
 constexpr float kTriggerHeightMargin = 50;
 constexpr float kBoxOpenSpeed = 1000;
@@ -597,11 +596,7 @@ void registerGroup(GameFlow& game, const Marker& marker, CPhysicsObject* created
 }  // namespace
 
 kelvor::core::vector3df GameFlow::GetSaftyZPos(const vector3df& position) const {
-    if (!m_physics) return position;
-    vector3df hit;
-    const vector3df start = position + vector3df{0, 0, kSafeRayHeight};
-    if (m_physics->GetRayCollisionResult(start, kDown, hit, kRayLength) == 0) return position;
-    return hit + vector3df{0, 0, kAboveGround};
+    return m_physics ? m_physics->SafeZPos(position) : position;
 }
 
 void GameFlow::RegisterForGroupManagement(CPhysicsObject* body) {

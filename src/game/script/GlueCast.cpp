@@ -31,7 +31,7 @@ bool inLevel(const GameState& game, const CCharacter* character) {
 /// The level's set holds one reference on each of its characters and drops it when the entry goes.
 void holdInLevel(GameState& game, CCharacter* character) {
     character->grab();
-    game.mutableLevel().characters.push_back(
+    game.keepCharacter(
         flow::Owned<CCharacter>(character, flow::Disposer<CCharacter>{[](CCharacter* held) { held->drop(); }}));
 }
 
@@ -101,19 +101,19 @@ int DeleteNPC(lua_State* L) {
         std::replace(leader->m_overlaps.begin(), leader->m_overlaps.end(), static_cast<CAxisCollideObject*>(character),
                      static_cast<CAxisCollideObject*>(nullptr));
     }
-    if (game.mutableDialog().partner == character) game.mutableDialog().partner = nullptr;
+    if (game.dialog().partner == character) game.clearTalkPartner();
     const bool member = isPartyMember(game, character);
     if (member) {
         ports::get<ILevelObjects>().SetCharEnable(character, false);
     } else {
-        if (game.mutableFocus().talkTarget == character) game.mutableFocus().talkTarget = nullptr;
-        if (game.mutableFocus().object == character) game.mutableFocus().object = nullptr;
+        if (game.focus().talkTarget == character) game.clearTalkTarget();
+        if (game.focus().object == character) game.clearFocusObject();
         // The battle that the monster started keeps its enemies by value; the monster itself is gone.
-        if (game.mutableEncounter().npc == character) game.mutableEncounter().npc = nullptr;
+        if (game.encounter().npc == character) game.clearEncounterMonster();
         if (game.physics()) game.physics()->RemovePhysicsObj(character);
     }
     // Last: the level's reference may be the last one. A character that the level does not hold keeps its owners'.
-    std::erase_if(game.mutableLevel().characters, [&](const auto& held) { return held.get() == character; });
+    game.releaseCharacter(character);
     return 0;
 }
 

@@ -141,8 +141,7 @@ int ShowGetItemText(lua_State* L) {
 
 int SetCallBackPopup(lua_State* L) {
     const std::int64_t textId = checkInt(L, 1);
-    game().mutableRace().popupKind = checkInt(L, 2);
-    game().mutableDialog().shown = true;
+    game().showScriptPopup(checkInt(L, 2));
     IGameCalls& screens = calls();
     if (!screens.HasMenus()) return 0;
     const CTextManager& texts = *CTextManager::GetInstance();
@@ -230,7 +229,7 @@ int Get_TalkList_Text(lua_State* L) {
 
 int SetNormalTalk(lua_State* L) {
     const std::uint32_t npc = checkUInt(L, 1);
-    game().mutableDialog().normalTalkTexts.insert_or_assign(npc, std::string(checkString(L, 2)));
+    game().setNormalTalkText(npc, std::string(checkString(L, 2)));
     return 0;
 }
 

@@ -32,14 +32,13 @@ int SetFogEnable(lua_State* L) {
 int SetFogDistance(lua_State* L) {
     const float start = checkFloat(L, 1);
     const float end = checkFloat(L, 2);
-    game().mutableEnvironment().fog.start = start;
-    game().mutableEnvironment().fog.end = end;
+    game().setFogRange(start, end);
     return 0;
 }
 
 int SetFogColor(lua_State* L) {
     const kelvor::video::SColor color = checkColor(L, 1);
-    game().mutableEnvironment().fog.color = color;
+    game().setFogColor(color);
     // The screen is cleared to it from the next frame on, whether fog is on or not; the fog takes it when switched on.
     if (kelvor::video::IVideoDriver* driver = IAppBase::getApp()->getDriver()) driver->setClearColor(color);
     return 0;
@@ -75,7 +74,7 @@ int SetFade(lua_State* L) {
 
 int SetCameraFarClip(lua_State* L) {
     const float distance = checkFloat(L, 1);
-    game().mutableEnvironment().farClip = distance;
+    game().setFarClip(distance);
     if (CWorldMapManager* world = game().worldMap()) world->UpdateCameraClip(distance);
     const kelvor::scene::CSceneManager* scene = IAppBase::getApp()->getSceneMgr();
     if (kelvor::scene::ICameraSceneNode* camera = scene ? scene->getActiveCamera() : nullptr)
@@ -84,14 +83,14 @@ int SetCameraFarClip(lua_State* L) {
 }
 
 int SetCamDefaultDist(lua_State* L) {
-    game().mutableCameras().followSetting.distance = checkFloat(L, 1);
+    game().setFollowCameraDistance(checkFloat(L, 1));
     return 0;
 }
 
 int SetCamDefaultOffset(lua_State* L) {
     const float along = checkFloat(L, 1);
     const float up = checkFloat(L, 2);
-    game().mutableCameras().followSetting.offset = {along, 0, up};
+    game().setFollowCameraOffset({along, 0, up});
     return 0;
 }
 

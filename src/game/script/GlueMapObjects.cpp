@@ -129,11 +129,11 @@ int DeleteObject(lua_State* L) {
     GameState& game = *GameState::GetInstance();
     if (CAnimationHelper* animation = animationOf(mapObject)) {
         animation->EndAnimation();
-        std::erase(game.mutableLevel().combinationAnimations, animation);
+        game.forgetCombinationAnimation(animation);
     }
     CPlayer* leader = partyLeader();
     if (game.focus().object == mapObject) {
-        game.mutableFocus().object = nullptr;
+        game.clearFocusObject();
         if (leader) leader->m_overlaps.clear();
         ports::get<ILevelObjects>().SetFocusEffect(false, {0, 0, 0}, 1);
     } else if (leader) {

@@ -96,11 +96,7 @@ int SetZedireNextState(lua_State*) {
 int SetZedireCamera(lua_State* L) {
     float values[6];
     for (int i = 0; i < 6; ++i) values[i] = checkFloat(L, i + 1);
-    flow::Race::CameraOffsets& camera = GameState::GetInstance()->mutableRace().camera;
-    camera.along = values[0];
-    camera.side = values[1];
-    camera.height = values[2];
-    camera.target = {values[3], values[4], values[5]};
+    GameState::GetInstance()->setRaceCamera({values[0], values[1], values[2], {values[3], values[4], values[5]}});
     return 0;
 }
 

@@ -353,10 +353,10 @@ TEST_F(PartyCalls, TheMountIsOfferedToItsRiderAloneAndOnlyWhereItMayRide) {
     UI_Vender& items = *menus->Get_Vender();
     items.InitInven();
     EXPECT_NE(calls(MENU_VENDER).find("initVender(1,true)"), std::string::npos) << "the rider leads";
-    GameState::GetInstance()->mutableLevel().name = "city1";
+    GameFlow::instance().mutableLevel().name = "city1";
     items.OnFSCommand("11", "4|0");
     EXPECT_FALSE(menus->Get_GetItem()->hasYesNoCallback()) << "no riding in the city";
-    GameState::GetInstance()->mutableLevel().name = "plain";
+    GameFlow::instance().mutableLevel().name = "plain";
     items.OnFSCommand("11", "4|0");
     EXPECT_TRUE(menus->Get_GetItem()->hasYesNoCallback());
     answer(false);

@@ -232,7 +232,7 @@ std::optional<std::uint32_t> goldIn(int slot) {
 [[noreturn]] void saveForever(std::uint32_t fromGold) {
     for (std::uint32_t gold = fromGold;; ++gold) {
         CInventory::GetInstance()->SetGold(gold);
-        GameState::GetInstance()->mutableProgress().playTime = gold;
+        GameFlow::instance().mutableProgress().playTime = gold;
         (void)save::VQ_DoSave(static_cast<int>(gold % save::kSlotCount), nullptr);
         GameOption::GetInstance()->setBattleSpeed(static_cast<int>(gold % 6));
         (void)GameOption::GetInstance()->DoSaveOption();

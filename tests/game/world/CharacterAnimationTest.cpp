@@ -1,5 +1,7 @@
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/IAppBase.h"
+#include "game/data/IGameCalls.h"
 #include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/world/CResourceDic.h"
@@ -12,11 +14,46 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 namespace {
 
 using kelvor::core::vector3df;
+
+/// The trophy triggers that the game was given, as kind * 100000 + value, while it lives.
+class TrophiesOfTheTest final : public IAppBase, public IGameCalls {
+public:
+    TrophiesOfTheTest() : m_previous(IAppBase::getApp()) { IAppBase::setApp(this); }
+    ~TrophiesOfTheTest() override { IAppBase::setApp(m_previous); }
+    TrophiesOfTheTest(const TrophiesOfTheTest&) = delete;
+    TrophiesOfTheTest& operator=(const TrophiesOfTheTest&) = delete;
+
+    IGameCalls* getGameCalls() const override { return const_cast<TrophiesOfTheTest*>(this); }
+    void TrophyTrigger(std::uint32_t kind, std::uint32_t value) override { trophies.push_back(kind * 100000 + value); }
+
+    bool HasMenus() const override { return false; }
+    void ShowTransition(bool, int, bool) override {}
+    void ShowMapTitle(int) override {}
+    void HideJoystick() override {}
+    void ShowPopupBox(const char*, const char*) override {}
+    void ShowItemInfo(const char*) override {}
+    void ShowQuestion(void (*)(bool), const char*, const char*, const char*) override {}
+    void ShowChapterResult(int) override {}
+    void SetRaceHandlingSense(float) override {}
+    void SetRaceSpeedMultiply(float) override {}
+    void ShowRaceStart() override {}
+    void ShowRaceFinish() override {}
+    void ShowRaceTime(std::int32_t, std::int32_t, std::int32_t) override {}
+    void ShowRaceFlags(std::int32_t, std::int32_t) override {}
+    void ShowRaceResult(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+    void ApplyTutorialProgress(bool, std::span<const std::uint8_t>) override {}
+
+    std::vector<std::uint32_t> trophies;
+
+private:
+    IAppBase* m_previous;
+};
 
 class Field : public IWorldServices {
 public:
@@ -149,16 +186,13 @@ TEST(CharacterDefine, NamesAndLoops) {
 TEST(Riding, TheMountChangesTheModelTheBodyAndTheSpeedsAndBack) {
     support::NullDevice device;
     support::TempDataFolder data;
-    struct Trophies : Field {
+    struct Scene : Field {
         using Field::Field;
-        void TrophyTrigger(std::uint32_t kind, std::uint32_t value) override {
-            trophies.push_back(kind * 100000 + value);
-        }
         kelvor::scene::CSceneManager* SceneManager() const override { return manager; }
-        std::vector<std::uint32_t> trophies;
         kelvor::scene::CSceneManager* manager = nullptr;
-    } game(device);
-    game.manager = &device.sceneManager();
+    } world(device);
+    world.manager = &device.sceneManager();
+    TrophiesOfTheTest game;
     for (const auto& [kind, name] : {std::pair{"figure", "rider"}, std::pair{"mount", "rider_mount"}}) {
         scenefile::Scene scene;
         std::string error;
