@@ -1,9 +1,9 @@
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPlayer.h"
-#include "game/data/IAppBase.h"
-#include "game/data/IGameCalls.h"
+#include "game/data/TrophyTriggers.h"
 #include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
+#include "game/quest/TrophySystem.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -14,46 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include <span>
+#include <set>
 #include <string>
 
 namespace {
 
 using kelvor::core::vector3df;
-
-/// The trophy triggers that the game was given, as kind * 100000 + value, while it lives.
-class TrophiesOfTheTest final : public IAppBase, public IGameCalls {
-public:
-    TrophiesOfTheTest() : m_previous(IAppBase::getApp()) { IAppBase::setApp(this); }
-    ~TrophiesOfTheTest() override { IAppBase::setApp(m_previous); }
-    TrophiesOfTheTest(const TrophiesOfTheTest&) = delete;
-    TrophiesOfTheTest& operator=(const TrophiesOfTheTest&) = delete;
-
-    IGameCalls* getGameCalls() const override { return const_cast<TrophiesOfTheTest*>(this); }
-    void TrophyTrigger(std::uint32_t kind, std::uint32_t value) override { trophies.push_back(kind * 100000 + value); }
-
-    bool HasMenus() const override { return false; }
-    void ShowTransition(bool, int, bool) override {}
-    void ShowMapTitle(int) override {}
-    void HideJoystick() override {}
-    void ShowPopupBox(const char*, const char*) override {}
-    void ShowItemInfo(const char*) override {}
-    void ShowQuestion(void (*)(bool), const char*, const char*, const char*) override {}
-    void ShowChapterResult(int) override {}
-    void SetRaceHandlingSense(float) override {}
-    void SetRaceSpeedMultiply(float) override {}
-    void ShowRaceStart() override {}
-    void ShowRaceFinish() override {}
-    void ShowRaceTime(std::int32_t, std::int32_t, std::int32_t) override {}
-    void ShowRaceFlags(std::int32_t, std::int32_t) override {}
-    void ShowRaceResult(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-    void ApplyTutorialProgress(bool, std::span<const std::uint8_t>) override {}
-
-    std::vector<std::uint32_t> trophies;
-
-private:
-    IAppBase* m_previous;
-};
 
 class Field : public IWorldServices {
 public:
@@ -192,7 +158,11 @@ TEST(Riding, TheMountChangesTheModelTheBodyAndTheSpeedsAndBack) {
         kelvor::scene::CSceneManager* manager = nullptr;
     } world(device);
     world.manager = &device.sceneManager();
-    TrophiesOfTheTest game;
+    // The mount counts as an item used, for the trophy that asks for it and for no other item's.
+    constexpr std::uint32_t kMount = 26001;  // the mount's item id
+    CTrophyProc& trophies = *CTrophyProc::GetInstance();
+    trophies.Clear();
+    trophies.SetTrophySubject(0, TT_ITEM_USED, {kMount, kMount + 1});
     for (const auto& [kind, name] : {std::pair{"figure", "rider"}, std::pair{"mount", "rider_mount"}}) {
         scenefile::Scene scene;
         std::string error;
@@ -219,7 +189,7 @@ TEST(Riding, TheMountChangesTheModelTheBodyAndTheSpeedsAndBack) {
     EXPECT_FLOAT_EQ(rider.GetSpeed(), 6.8f);
     EXPECT_FLOAT_EQ(rider.GetBaseSpeed(), 3.0f);
     EXPECT_NEAR(rider.CMovement::GetPos().z, 0.5f, 1e-5f);
-    EXPECT_EQ(game.trophies, std::vector<std::uint32_t>{4 * 100000 + 26001});
+    EXPECT_EQ(trophies.GetTrophy(0)->subjects[0].reached, std::set<std::uint32_t>{kMount});
     EXPECT_EQ(rider.GetObjectID(), id) << "the object stays; only its model changes";
 
     rider.Zedire_Ride(false);
@@ -230,4 +200,5 @@ TEST(Riding, TheMountChangesTheModelTheBodyAndTheSpeedsAndBack) {
     EXPECT_FLOAT_EQ(rider.GetBaseSpeed(), 4.3f);
     rider.ClearMeshAni();
     kelvor::collada::CResFileManager::Inst->unloadAll();
+    trophies.Clear();
 }
