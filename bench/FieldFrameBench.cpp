@@ -6,6 +6,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Joystick.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -125,8 +126,8 @@ namespace {
 
 using support::RunningGame;
 
-GameState& state() {
-    return *GameState::GetInstance();
+GameFlow& state() {
+    return GameFlow::instance();
 }
 
 /// From the title into a level of the sample, through the loading screen's button, and two seconds of play there.

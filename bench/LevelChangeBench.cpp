@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 #include "game/data/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "support/AllocationCounter.h"
 #include "support/RunningGame.h"
@@ -12,8 +13,8 @@ namespace {
 
 using support::RunningGame;
 
-GameState& state() {
-    return *GameState::GetInstance();
+GameFlow& state() {
+    return GameFlow::instance();
 }
 
 constexpr std::array<const char*, 3> kTour = {"plain1", "cave1", "city1"};

@@ -65,7 +65,7 @@ void applyTheOptions(const uint8_t* data, size_t size) {
     GameOption& option = *GameOption::GetInstance();
     const Values loaded = valuesOf(option);
     if (!inRange(loaded)) std::abort();
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     // As the start-up applies them, and as the options screen does while it is shown, frame after frame.
     game.AdjustOption(true);
     for (int frame = 0; frame < 4; ++frame) game.AdjustOption(false);

@@ -27,6 +27,7 @@ void prepare() {
         // The game's services, as a running application holds them, for as long as the fuzzer runs.
         new ApplicationServices();
         GameFlow::install();
+        GameFlow::answerPorts();
         CResourceDic::GetInstance()->AddResource({"city1", "data/3d/map/city1.zozi", "", 0, 0});
         return true;
     }();
@@ -49,7 +50,7 @@ void loadIntoTheGame(const uint8_t* data, size_t size) {
     std::array<bool, save::kSlotCount> used{};
     save::VQ_GetSaveFileLen(used);
     if (const auto contents = save::loadableSlot(0)) {
-        GameState& game = *GameState::GetInstance();
+        GameFlow& game = GameFlow::instance();
         save::applySlot(game, *contents);
         const save::SlotContents gathered = save::gatherSlot(game, &contents->header);
         (void)save::encodeSlot(gathered);

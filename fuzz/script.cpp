@@ -98,7 +98,7 @@ void prepare() {
 }
 
 /// The level of GeneralTable's tests: a floor, the leader, a villager and a switch.
-void buildTheLevel(GameState& game) {
+void buildTheLevel(GameFlow& game) {
     game.mutableWorldMap() = flow::own(new CWorldMapManager());
     game.mutablePhysics() = flow::own(new CPhysicalWorld());
     constexpr float kEdge = 10000;
@@ -131,7 +131,7 @@ void frames(CScriptManager& host, int count) {
 }
 
 void run(const uint8_t* data, size_t size) {
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     buildTheLevel(game);
     CScriptManager& host = *CScriptManager::GetInstance();
     CScriptManager::SetTutorialLibrary(LuaGlue::TutorialLibrary());
@@ -168,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prepare();
     {
         const ApplicationServices services;
+        GameFlow::answerPorts();
         run(data, size);
         // As the level's tests end it: the state first, then the indexes that its objects left.
         GameState::FreeInstance();

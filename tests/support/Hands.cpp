@@ -279,7 +279,7 @@ bool Hands::leaveTheRace() {
 
 std::string Hands::where() {
     std::ostringstream text;
-    GameState& game = state();
+    GameFlow& game = state();
     text << "state " << int(game.getState()) << " level " << game.level().name;
     if (const CPlayer* leader = game.getLeader()) {
         const vector3df at = leader->CMovement::GetPos();

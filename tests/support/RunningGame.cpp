@@ -4,6 +4,7 @@
 #include "game/app/HostBridge.h"
 #include "game/data/GameState.h"
 #include "game/data/M_State.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/IMenuBase.h"
 #include "game/menus/MenuMgr.h"
 #include "menuqz/RenderQZ.h"
@@ -141,8 +142,8 @@ private:
     int m_frames = 0;
 };
 
-GameState& state() {
-    return *GameState::GetInstance();
+GameFlow& state() {
+    return GameFlow::instance();
 }
 MenuMgr& menus() {
     return *Application::m_Instance.getMenuMgr();

@@ -2,6 +2,7 @@
 
 #include "game/data/Host.h"
 #include "game/data/StateCode.h"
+#include "game/flow/GameFlow.h"
 #include "support/GlContext.h"
 #include "support/TempFolder.h"
 
@@ -15,13 +16,12 @@
 #include <utility>
 #include <vector>
 
-class GameState;
 class MenuMgr;
 
 namespace support {
 
 /// The running game's state and its screens, for a test's checks and hands; there while a RunningGame lives.
-GameState& state();
+GameFlow& state();
 MenuMgr& menus();
 
 /// The Java side as a test plays it: it answers the game's questions and remembers its requests.

@@ -15,6 +15,7 @@ public:
     void SetUp() override {
         GameFlow::install();
         m_services = std::make_unique<ApplicationServices>();
+        GameFlow::answerPorts();
     }
     void TearDown() override { m_services.reset(); }
 

@@ -7,12 +7,14 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CLogicRefTable.h"
 #include "game/camera/CCustomCamera.h"
+#include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/GameState.h"
 #include "game/data/Host.h"
 #include "game/data/M_State.h"
 #include "game/data/MenuEvent.h"
+#include "game/data/Ports.h"
 #include "game/data/WorldServices.h"
 #include "game/effects/MrtManager.h"
 #include "game/flow/FieldScreens.h"
@@ -126,6 +128,7 @@ void Application::Create() {
     Destroy();
     leaveAsANewProcess();
     m_services = std::make_unique<ApplicationServices>();
+    GameFlow::answerPorts();
     // The settings are read from the save folder as the application starts, so that its end saves them however
     // early that comes.
     GameOption::GetInstance();
@@ -228,6 +231,8 @@ void Application::Destroy() {
     if (GameOption::exists()) GameOption::GetInstance()->DoSaveOption();
     if (m_state) {
         m_state->Finalize();
+        // What ends from here on finds the ports' neutral answers, not a game state that is gone.
+        ports::clear();
         if (m_state == GameState::GetInstanceIfAny()) GameState::FreeInstance();
         m_state = nullptr;
     }
@@ -370,28 +375,6 @@ void Application::onAniEventCallback(const kelvor::collada::STriggeredEvent& eve
     if (m_state) m_state->onAniEventCallback(event, object, time);
 }
 
-// The world's objects reach the game state's cameras, physical world and leader through these; null while another
-// machine runs (a test's) or before the game state has them.
-namespace {
-GameState* runningGame(const M_State* state) {
-    GameState* game = GameState::GetInstanceIfAny();
-    return game && state == game ? game : nullptr;
-}
-}  // namespace
-
-CCustomCamera* Application::getCurrentCamera() const {
-    const GameState* game = runningGame(m_state);
-    return game ? game->cameras().current : nullptr;
-}
-CPhysicalWorld* Application::getPhysicsWorld() const {
-    const GameState* game = runningGame(m_state);
-    return game ? game->physics() : nullptr;
-}
-CCharacter* Application::getFieldCharacter() const {
-    const GameState* game = runningGame(m_state);
-    return game ? game->getLeader() : nullptr;
-}
-
 namespace {
 
 /// Off flat ground the mount runs slower.
@@ -406,7 +389,7 @@ void Application::UpdateInput() {
     // Called by the game state's own frame.
     GameState* game = GameState::GetInstanceIfAny();
     if (!game || !game->cameras().current) return;
-    CPlayer* leader = game->getLeader();
+    CPlayer* leader = partyLeader();
     if (!leader) return;
     const kelvor::core::vector3df front = flow::walking::flattened(game->cameras().current->GetFrontVec());
     const kelvor::core::vector3df right = flow::walking::flattened(game->cameras().current->GetRightVec());
@@ -431,7 +414,7 @@ void Application::UpdateInput() {
 
     const CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     if (game->getState() != GAME_RACE || races.race.curState != RACE_RACING || races.IsPaused()) return;
-    flow::Race& race = game->mutableRace();
+    flow::Race& race = GameFlow::instance().mutableRace();
     race.tilt = mAccelerometerY;
     kelvor::core::vector3df ahead = front * (static_cast<float>(m_frameTime) / kMillisecondsPerSecond * race.speed) +
                                     right * (race.tilt * kRaceTiltFactor);

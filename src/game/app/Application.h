@@ -70,9 +70,6 @@ public:
     IScriptCalls* getScripts() const override;
     IGameCalls* getGameCalls() const override;
     void setUIProcessEnable(int screen, bool on) override;
-    CCustomCamera* getCurrentCamera() const override;
-    CPhysicalWorld* getPhysicsWorld() const override;
-    CCharacter* getFieldCharacter() const override;
 
     /// Milliseconds, from 1 to kMaxFrameTime: the step of everything in this frame.
     std::uint32_t getFrameTime() const override { return m_frameTime; }

@@ -3,6 +3,7 @@
 #include "game/data/GameState.h"
 #include "game/data/Host.h"
 #include "game/data/M_State.h"
+#include "game/flow/GameFlow.h"
 #include "game/sound/KiruSoundManager.h"
 #include "kelvor/video/driver/IVideoDriver.h"
 
@@ -59,7 +60,8 @@ void Application::UpdateResumeManager() {
 void Application::reloadNextTexture() {
     if (m_driver->reloadTexturesData()) return;
     // The post effects drew into targets of the lost context.
-    if (GameState* game = GameState::GetInstanceIfAny(); game && m_state == game) game->RestorePostEffect();
+    if (GameState* game = GameState::GetInstanceIfAny(); game && m_state == game)
+        GameFlow::instance().RestorePostEffect();
     TextureLoadingDone = true;
 }
 

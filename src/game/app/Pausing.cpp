@@ -6,6 +6,7 @@
 #include "game/data/M_State.h"
 #include "game/data/MenuEvent.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/battle/UI_Battle.h"
 #include "game/menus/battle/UI_ChapterResult.h"
@@ -44,7 +45,7 @@ void hideFieldHud(MenuMgr& menus) {
     menus.setUIProcessEnable(MENU_GET_ITEM, false);
 }
 
-void pauseBattle(GameState& game, MenuMgr* menus) {
+void pauseBattle(GameFlow& game, MenuMgr* menus) {
     CBattleManager* battle = game.battle();
     if (!battle || battle->GetGameState() != GS_PLAY || battle->IsPaused() ||
         CTutorialManager::GetInstance()->IsActive())
@@ -64,7 +65,7 @@ void pauseRace(MenuMgr* menus) {
     loadfromSwf = InGameMenuRequest::Race;
 }
 
-void pauseField(GameState& game, MenuMgr* menus, KiruSoundManager* sounds, bool fromSystem) {
+void pauseField(GameFlow& game, MenuMgr* menus, KiruSoundManager* sounds, bool fromSystem) {
     if (!menus || fieldScreenOpen(*menus)) return;
     game.onQzMenuEvent(_QzMenuEvent{MenuEventId::InGameMenuOpened, 0, 0});
     if (UI_Joystick* joystick = menus->Get_Joystic(); joystick && joystick->isShown()) {
@@ -87,7 +88,7 @@ void Application::PauseGame() {
     kiru::KiruEngine& engine = kiru::KiruEngine::GetKiruEngine();
     if (fromSystem && sounds && !inpause) engine.SuspendEngine();
 
-    GameState* game = GameState::GetInstanceIfAny();
+    GameFlow* game = GameState::GetInstanceIfAny() ? &GameFlow::instance() : nullptr;
     if (game != m_state) game = nullptr;
     MenuMgr* menus = m_menuManager.get();
     // A state that is being left (a level change, a battle's end) has no in-game menu to open: it pauses as any

@@ -7,6 +7,7 @@
 #include "game/battle/Combatants.h"
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/IAppBase.h"
+#include "game/data/WorldServices.h"
 
 #include "game/camera/CCinematicCamera.h"
 #include "game/data/Angles.h"
@@ -75,7 +76,7 @@ void SetFogMaterials(kelvor::scene::ISceneNode* root, bool on) {
 // Cameras.
 
 CCustomCamera* CBattleManager::CurrentCamera() const {
-    return app ? app->getCurrentCamera() : nullptr;
+    return WorldServices().CurrentCamera();
 }
 
 CBattleCamera* CBattleManager::CurrentBattleCamera() const {

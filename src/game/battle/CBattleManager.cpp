@@ -1,6 +1,7 @@
 // The battle's life cycle: set-up, the phases, the frame step, the formation and the end.
 
 #include "game/battle/CBattleManager.h"
+#include "game/data/WorldServices.h"
 
 #include "game/battle/BattleHud.h"
 #include "game/battle/CCharacterManager.h"
@@ -105,7 +106,7 @@ CCharacterLogic* CBattleManager::SpawnCombatant(uint16_t index, TEAM_TYPE team, 
     auto* combatant = new CCharacterLogic(app, name.c_str());
     combatant->SetBattleManager(this);
     Manager().SetCharacterLogic(index, team, combatant);
-    if (CPhysicalWorld* world = app ? app->getPhysicsWorld() : nullptr) {
+    if (CPhysicalWorld* world = WorldServices().Physics()) {
         world->AddPhysicsObj(combatant);
         Manager().SetPhysicalWorld(world);
     }
@@ -291,7 +292,7 @@ void CBattleManager::SetCharacterLocation(uint16_t slot, float distance, bool pl
     vector3df spot = stagePosition + outward * distance + side * lateral;
 
     vector3df normal(0, 0, 1);
-    CPhysicalWorld* world = app ? app->getPhysicsWorld() : nullptr;
+    CPhysicalWorld* world = WorldServices().Physics();
     bool grounded = false;
     if (world) {
         vector3df start = spot;
@@ -418,7 +419,7 @@ void CBattleManager::Update(uint32_t ms) {
     if (game.updatePhysics) game.updatePhysics(dt);
     if (CEffectManager* effects = CEffectManager::GetInstance()) effects->Update(static_cast<int>(dt));
     if (game.updateCamera) game.updateCamera(dt);
-    if (GameState* state = GameState::GetInstanceIfAny()) state->Update_EnvEffect(dt);
+    if (game.updateEnvironmentEffects) game.updateEnvironmentEffects(dt);
     if (cinematicCamera && CurrentCamera() == cinematicCamera.get()) {
         cinematicCamera->Update(static_cast<int>(dt));
         cinematicCamera->ResetRot();

@@ -109,12 +109,13 @@ public:
         IGameValues* values = nullptr;
         /// The game state's battle camera, made current at set-up; without it the set-up keeps the current camera.
         CBattleCamera* battleCamera = nullptr;
-        /// Makes a camera the game state's current one (`GameState::SwitchCamera`).
+        /// Makes a camera the game's current one.
         std::function<void(CCustomCamera*)> switchCamera;
-        /// The game state's physics step and camera step (`GameState::UpdatePhysics`, `GameState::UpdateCamera`),
-        /// which the battle's frame runs in its place while a battle is on.
+        /// The game's physics step, camera step and step of the level's drifting effects, which the battle's frame
+        /// runs in the field's place while a battle is on.
         std::function<void(uint32_t)> updatePhysics;
         std::function<void(uint32_t)> updateCamera;
+        std::function<void(uint32_t)> updateEnvironmentEffects;
         /// The level: its scene root, sky box and map objects.
         CWorldMapManager* level = nullptr;
         /// The game-state machine, which a successful escape leaves the battle through.

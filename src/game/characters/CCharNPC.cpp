@@ -1,5 +1,7 @@
 #include "game/characters/CCharNPC.h"
 
+#include "game/data/IAppBase.h"
+#include "game/data/IScriptCalls.h"
 #include "game/data/WorldServices.h"
 #include "game/items/CNpcVendor.h"
 #include "kelvor/collada/animation/CEventsManager.h"
@@ -13,6 +15,11 @@
 using kelvor::core::vector3df;
 
 namespace {
+
+/// The characters' hooks (footsteps, a level reached) start as scripts of their own, which may wait.
+IScriptCalls& scripts() {
+    return *IAppBase::getApp()->getScripts();
+}
 
 constexpr std::int32_t kBlend = 250;
 /// A random amount from half of a difference to all of it.
@@ -232,7 +239,7 @@ void CCharNPC::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     if (IsAnimEnd(name)) {
         HandleAnimEnd();
     } else if (std::strncmp(name, "sn_cloak", 8) == 0) {
-        WorldServices().CallScript("NpcStepSound", WorldServices().LevelName().c_str(), name);
+        scripts().CallFunction_va("NpcStepSound", true, "ss>", WorldServices().LevelName().c_str(), name);
     }
     WorldServices().ScriptAniEvent(*this, name);
 }

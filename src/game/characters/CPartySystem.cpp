@@ -1,6 +1,7 @@
 #include "game/characters/CPartySystem.h"
 
 #include "game/characters/CPlayer.h"
+#include "game/data/GameState.h"
 
 #include <algorithm>
 
@@ -67,4 +68,10 @@ void CPartySystem::ReleaseAll() {
     m_members.clear();
     m_leader = nullptr;
     m_slots.fill(nullptr);
+}
+
+CPlayer* partyLeader() {
+    const GameState* game = GameState::GetInstanceIfAny();
+    const CPartySystem* party = game ? game->party() : nullptr;
+    return party ? party->GetLeader() : nullptr;
 }

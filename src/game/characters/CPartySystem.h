@@ -54,3 +54,6 @@ private:
     Members m_members;
     Slots m_slots{};
 };
+
+/// The running game's party leader: null until a level has made the party, and without a game state.
+CPlayer* partyLeader();

@@ -5,6 +5,9 @@
 #include "game/characters/CPartySystem.h"
 #include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
+#include "game/data/IAppBase.h"
+#include "game/data/IGameCalls.h"
+#include "game/data/IScriptCalls.h"
 #include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
@@ -22,6 +25,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+/// The characters' hooks (footsteps, a level reached) start as scripts of their own, which may wait.
+IScriptCalls& scripts() {
+    return *IAppBase::getApp()->getScripts();
+}
+
+}  // namespace
 
 using kelvor::core::vector3df;
 
@@ -63,7 +75,7 @@ void CPlayer::InitStatus(std::uint32_t level) {
     m_level = std::min(level, MaxLevel);
     m_ability = GameCommon::SCharStat();
     WorldServices().BaseAbility(m_name, m_ability);
-    WorldServices().CallScript("Skill_Level_Inspection", m_name.c_str(), static_cast<int>(m_level), 0);
+    scripts().CallFunction_va("Skill_Level_Inspection", true, "sii>", m_name.c_str(), static_cast<int>(m_level), 0);
     UpdateAbility();
     const std::uint32_t previous = m_level == 0 ? 0 : m_level - 1;
     m_ability.exp = static_cast<std::int32_t>(CAbilityLevelManager::GetInstance()->GetMaxExp(previous, m_name));
@@ -94,7 +106,7 @@ void CPlayer::UpdateLevel() {
     std::uint32_t level = m_level + 1;
     while (level < MaxLevel && exp >= CAbilityLevelManager::GetInstance()->GetMaxExp(level, m_name)) ++level;
     m_level = level;
-    WorldServices().CallScript("Skill_Level_Inspection", m_name.c_str(), static_cast<int>(m_level), 1);
+    scripts().CallFunction_va("Skill_Level_Inspection", true, "sii>", m_name.c_str(), static_cast<int>(m_level), 1);
     UpdateAbility();
     m_ability.hp = static_cast<float>(m_ability.maxHP);
     m_ability.mp = static_cast<float>(m_ability.maxMP);
@@ -276,7 +288,7 @@ void CPlayer::Zedire_Ride(bool ride) {
     }
     const _CResourceElement* resource =
         CResourceDic::GetInstance()->GetResource(ride ? std::string("vuvodud_zedire") : m_name);
-    if (ride) services.TrophyTrigger(kTrophyItemUsed, kMountTrophy);
+    if (ride) IAppBase::getApp()->getGameCalls()->TrophyTrigger(kTrophyItemUsed, kMountTrophy);
     if (!resource) return;
     kelvor::core::matrix4 transformation;
     if (kelvor::scene::ISceneNode* mesh = GetMeshNode()) transformation = mesh->getAbsoluteTransformation();
@@ -305,9 +317,9 @@ void CPlayer::EventsCallback(const kelvor::collada::STriggeredEvent& event) {
     if (IsAnimEnd(name)) {
         HandleAnimEnd();
     } else if (std::strncmp(name, "sn_cloak", 8) == 0) {
-        services.CallScript("NpcStepSound", services.LevelName().c_str(), name);
+        scripts().CallFunction_va("NpcStepSound", true, "ss>", services.LevelName().c_str(), name);
     } else if (std::strncmp(name, "sn_run", 6) == 0 || std::strncmp(name, "sn_walk", 7) == 0) {
-        services.CallScript("PlayerStepSound", services.LevelName().c_str(), name);
+        scripts().CallFunction_va("PlayerStepSound", true, "ss>", services.LevelName().c_str(), name);
     } else if (std::strncmp(name, "sn_piyag", 8) == 0) {
         services.PlaySoundName(name);
     } else if (std::strcmp(name, "end") == 0) {

@@ -3,6 +3,9 @@
 
 #include "game/characters/CPartySystem.h"
 #include "game/data/FormatText.h"
+#include "game/data/IAppBase.h"
+#include "game/data/IGameCalls.h"
+#include "game/data/IScriptCalls.h"
 #include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItem.h"
@@ -37,7 +40,7 @@ bool CPlayer::UseItemConsume_UI(std::uint32_t tab, std::uint32_t index, std::uin
 
 bool CPlayer::UseItemConsume(const CItem& used) {
     IWorldServices& services = WorldServices();
-    services.TrophyTrigger(kTrophyItemUsed, used.m_id);
+    IAppBase::getApp()->getGameCalls()->TrophyTrigger(kTrophyItemUsed, used.m_id);
     const bool alive = m_ability.hp > 0;
     switch (item::classOf(used.m_id)) {
     case item::FlatRestore:
@@ -75,7 +78,7 @@ bool CPlayer::UseItemConsume(const CItem& used) {
             m_useMountRequest = false;
         } else if (m_mounted) {
             PlayerPopUp(services.Text(kTextRideWithdrawn));
-            services.CallScript("VuvodudGetoffZedire");
+            IAppBase::getApp()->getScripts()->CallFunction("VuvodudGetoffZedire", false, 0);
         } else {
             ZedirePopUp(services.Text(kTextRideRequested));
             m_useMountRequest = true;

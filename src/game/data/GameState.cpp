@@ -2,6 +2,7 @@
 
 #include "game/data/SCharStat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,9 @@ namespace {
 constexpr const char* kOfferedCourse = "plain1";
 constexpr int kFirstOfferedKind = 1;
 constexpr int kLastOfferedKind = 3;
+
+/// A talk range is stored as first line * kRangeBase + last line.
+constexpr std::uint32_t kRangeBase = 10000;
 
 }  // namespace
 
@@ -28,6 +32,99 @@ GameState* GameState::GetInstance() {
 }
 
 GameState::~GameState() = default;
+
+void GameState::Set_TalkList(std::uint32_t nameTextId, std::uint32_t dialogTextId) {
+    m_dialog.talkList.push_back({nameTextId, dialogTextId});
+}
+
+// A script may ask past the end of the list; it gets 0, which names no text.
+std::uint32_t GameState::Get_TalkList_Name(std::uint32_t index) const {
+    return index < m_dialog.talkList.size() ? m_dialog.talkList[index].nameTextId : 0;
+}
+
+std::uint32_t GameState::Get_TalkList_Text(std::uint32_t index) const {
+    return index < m_dialog.talkList.size() ? m_dialog.talkList[index].dialogTextId : 0;
+}
+
+void GameState::Set_NpcTalkList(std::uint32_t npcId, std::uint32_t range) {
+    m_dialog.npcTalkRanges.insert_or_assign(npcId, range);
+}
+
+std::uint32_t GameState::GetNpcTalkStart(std::uint32_t npcId) const {
+    const auto found = m_dialog.npcTalkRanges.find(npcId);
+    return found == m_dialog.npcTalkRanges.end() ? 0 : found->second / kRangeBase;
+}
+
+std::uint32_t GameState::GetNpcTalkEnd(std::uint32_t npcId) const {
+    const auto found = m_dialog.npcTalkRanges.find(npcId);
+    return found == m_dialog.npcTalkRanges.end() ? 0 : found->second % kRangeBase;
+}
+
+void GameState::NoticeBoxOpened(std::string_view propertyFile, std::uint32_t boxNumber) {
+    auto found = m_progress.openedBoxes.find(propertyFile);
+    if (found == m_progress.openedBoxes.end())
+        found = m_progress.openedBoxes.emplace(std::string(propertyFile), std::set<std::uint32_t>{}).first;
+    found->second.insert(boxNumber);
+}
+
+void GameState::SetWorldMapState(std::string_view levelName, int state) {
+    m_progress.worldMapStates.insert_or_assign(std::string(levelName), state);
+}
+
+int GameState::storedWorldMapState(std::string_view levelName) const {
+    const auto stored = m_progress.worldMapStates.find(levelName);
+    return stored == m_progress.worldMapStates.end() ? 0 : stored->second;
+}
+
+void GameState::SetRideImpossibleArea(std::string_view levelName, int groundGroup) {
+    auto found = m_story.rideImpossibleAreas.find(levelName);
+    if (found == m_story.rideImpossibleAreas.end())
+        found = m_story.rideImpossibleAreas.emplace(std::string(levelName), std::set<int>{}).first;
+    found->second.insert(groundGroup);
+}
+
+bool GameState::rideAllowedOn(int groundGroup) const {
+    const auto found = m_story.rideImpossibleAreas.find(m_level.name);
+    return found == m_story.rideImpossibleAreas.end() || found->second.count(groundGroup) == 0;
+}
+
+void GameState::releaseCharacter(const CCharacter* character) {
+    std::erase_if(m_level.characters, [&](const auto& held) { return held.get() == character; });
+}
+
+void GameState::forgetCombinationAnimation(const CAnimationHelper* animation) {
+    std::erase(m_level.combinationAnimations, animation);
+}
+
+void GameState::setNextLevel(std::string_view levelName, std::string_view portalExitName) {
+    m_level.name = levelName;
+    m_level.portalExitName = portalExitName;
+}
+
+void GameState::addScriptedFighters(const std::vector<std::string>& party, const std::vector<std::string>& enemies) {
+    m_encounter.scriptedParty.insert(m_encounter.scriptedParty.end(), party.begin(), party.end());
+    m_encounter.scriptedEnemies.insert(m_encounter.scriptedEnemies.end(), enemies.begin(), enemies.end());
+}
+
+void GameState::setRaceBestTime(std::string_view course, int time) {
+    m_progress.raceBestTimes.insert_or_assign(std::string(course), time);
+}
+
+void GameState::takeSlotHeader(const _VQSaveHeader& header) {
+    m_progress.saveHeader = header;
+    m_progress.playTime = header.playTime;
+    m_progress.gameSerial = header.gameSerial;
+    m_progress.counters = {header.battlesStarted, header.spareCounter, header.battlesWon, header.racesWon,
+                           header.enemiesDefeated};
+}
+
+void GameState::storeEquipment(std::size_t rosterIndex, const _SaveItem& item) {
+    m_progress.storedEquipment[rosterIndex].push_back(item);
+}
+
+void GameState::forgetStoredEquipment() {
+    for (auto& stored : m_progress.storedEquipment) stored.clear();
+}
 
 void GameState::PopupCallback(bool yes) {
     GameState* game = GetInstance();

@@ -25,9 +25,8 @@ struct SCharStat;
 }  // namespace GameCommon
 
 /// The game's state machine, and the owner of the level, the party and the cameras. This header is its table of
-/// contents: the data is in GameStateFields.h, and every folder of the game may read and change it here. What the
-/// machine does is the flow's: each virtual below is GameFlow's (flow/GameFlow.h), whose groups of methods are defined
-/// in the file of their concern. Renderer thread only.
+/// contents: the data is in GameStateFields.h, and every folder of the game may read it here. What the machine does is
+/// the flow's (flow/GameFlow.h), which alone overrides the machine's calls. Renderer thread only.
 class GameState : public M_State {
 public:
     using vector3df = kelvor::core::vector3df;
@@ -46,158 +45,105 @@ public:
     /// The next GetInstance makes a new one.
     static void FreeInstance() { ApplicationServices::End<GameState>(); }
 
-    // The machine.
+    // The machine, which the flow runs (GameFlow). What the floors below ask of it besides goes through the ports
+    // that they declare (Ports.h).
     void Initialize() override {}
     /// Releases the level, the services below and the sound manager.
     void Finalize() override = 0;
     /// Takes effect at the start of the next Update; a later request replaces this one.
     void Set_Child_State(StateCode state) override = 0;
-    void Update() override = 0;
-    void Render() override = 0;
-    virtual void Set3DRenderEnable(bool on) = 0;
     StateCode getState() const override { return m_machine.current; }
     bool areMenusVisible() const override { return m_display.menusVisible; }
     bool isStateChangePending() const override { return m_machine.pending != GAME_NO_REQUEST; }
-    /// Null until a level has made the party.
-    virtual CPlayer* getLeader() const = 0;
+    void ClearPauseBySystem() override { m_pause.bySystem = false; }
 
-    // Start-up, title and ending.
-    virtual void Update_Tidewell_Logo() = 0;
-    virtual void Update_Global_Loading() = 0;
-    virtual void Update_Splash() = 0;
-    virtual void Update_Main_Menu() = 0;
-    void Update_MQP() {}
-    virtual void Update_Ending_Scene() = 0;
-    virtual void Update_GameClose() = 0;
-    /// The tap that leads to the main menu.
-    void leaveSplash() override = 0;
-    /// Inside a 2D scene: the splash image with the loading animation, or what shows while the context is restored.
-    void DrawSplash(bool waiting) override = 0;
-    void DrawSelectLanguage() {}
-
-    // The field.
-    virtual void Update_Field() = 0;
-    virtual void Update_Cinematic() = 0;
-    virtual void Update_Level_Leaving() = 0;
-    /// The leader has met a roaming monster: its battle starts loading with the monster's enemies.
-    virtual void StartEncounter(CCharacter& monster) = 0;
-    virtual void UpdateObject(std::uint32_t dt) = 0;
-    virtual void UpdatePhysics(std::uint32_t dt) = 0;
-    virtual void SetCharEnable(CCharacter* character, bool on) = 0;
-    /// Just above the ground under `position`; `position` itself where there is none.
-    virtual vector3df GetSaftyZPos(const vector3df& position) const = 0;
-    virtual void SetFocusUI(GameCommon::UI_BUTTON_STATE state) = 0;
-    virtual void SetFocusEffect(bool show, const vector3df& position = {}, float scale = 1) = 0;
-
-    // Transitions, of kind 0 or 1, and the cut-scene skip.
-    /// Kind -1 asks for either.
-    virtual bool IsFadeVisible(int kind) const = 0;
-    virtual void SetFade(bool show, int kind) = 0;
-    virtual void StartCutSceneSkip() = 0;
-    virtual void StopCutSceneSkip() = 0;
-
-    // Dialogue.
-    /// A negative mode and a null text keep what there is.
-    virtual void ShowDialogUI(bool show, int mode, const char* text, const char* speakerName) = 0;
-    virtual void SetDialogNameText(const char* name) = 0;
-    virtual void SetDialogText(const char* text) = 0;
+    // What the scripts tell the field about talking: the texts of the dialogue box, the list of talk lines and each
+    // NPC's range of lines in it.
+    void SetDialogNameText(const char* name) { m_dialog.speakerName = name ? name : ""; }
+    void SetDialogText(const char* text) { m_dialog.text = text ? text : ""; }
     void SetIsNpcTalk(bool on) { m_dialog.npcTalk = on; }
-    virtual void Set_TalkList(std::uint32_t nameTextId, std::uint32_t dialogTextId) = 0;
-    virtual std::uint32_t Get_TalkList_Name(std::uint32_t index) const = 0;
-    virtual std::uint32_t Get_TalkList_Text(std::uint32_t index) const = 0;
-    virtual void Set_NpcTalkList(std::uint32_t npcId, std::uint32_t range) = 0;
-    virtual std::uint32_t GetNpcTalkStart(std::uint32_t npcId) const = 0;
-    virtual std::uint32_t GetNpcTalkEnd(std::uint32_t npcId) const = 0;
+    void Set_TalkList(std::uint32_t nameTextId, std::uint32_t dialogTextId);
+    /// 0, which names no text, past the end of the list.
+    std::uint32_t Get_TalkList_Name(std::uint32_t index) const;
+    std::uint32_t Get_TalkList_Text(std::uint32_t index) const;
+    /// A range is first line * 10000 + last line.
+    void Set_NpcTalkList(std::uint32_t npcId, std::uint32_t range);
+    /// 0 for an NPC without a range.
+    std::uint32_t GetNpcTalkStart(std::uint32_t npcId) const;
+    std::uint32_t GetNpcTalkEnd(std::uint32_t npcId) const;
     static void PopupCallback_normal() {}
     static void PopupCallback_Save(bool) {}
 
-    // Input, cameras and pausing.
-    void onEvent(const kelvor::SEvent& event) override = 0;
-    virtual bool IsInHandButtonArea(int x, int y) const = 0;
-    virtual bool IsInJoystickArea(int x, int y) const = 0;
-    virtual void Update_CharControl() = 0;
-    virtual void Update_CameraControl() = 0;
-    virtual void UpdateCamera(std::uint32_t dt) = 0;
-    virtual void SwitchCamera(CCustomCamera* camera) = 0;
-    void SetPauseBySystem(bool on) override = 0;
-    void ClearPauseBySystem() override { m_pause.bySystem = false; }
-    virtual void SetPauseByButton(bool on, bool allSounds) = 0;
+    // What is remembered of the levels between visits. The state that the world map shows is the quests' to tell
+    // (worldMapState); this is what a script or a loaded game stored.
+    void NoticeBoxOpened(std::string_view propertyFile, std::uint32_t boxNumber);
+    void SetWorldMapState(std::string_view levelName, int state);
+    /// 0 for a level that nothing stored.
+    int storedWorldMapState(std::string_view levelName) const;
+    /// Riding is not allowed on the ground group `groundGroup` of the level.
+    void SetRideImpossibleArea(std::string_view levelName, int groundGroup);
+    /// Whether the current level allows riding on the ground group `groundGroup`.
+    bool rideAllowedOn(int groundGroup) const;
 
-    // Following the quests.
-    virtual void UpdateNaviArrow(std::uint32_t dt) = 0;
-    virtual void UpdateQuest(std::uint32_t dt) = 0;
+    // What the script rows, the saves and the race change of the state, each by what it is.
+    /// The level's set of characters takes the one reference that `character` holds; `releaseCharacter` drops it.
+    void keepCharacter(flow::Owned<CCharacter> character) { m_level.characters.push_back(std::move(character)); }
+    void releaseCharacter(const CCharacter* character);
+    void forgetCombinationAnimation(const CAnimationHelper* animation);
+    /// Where the next level change leads: the level and the portal that the party arrives at.
+    void setNextLevel(std::string_view levelName, std::string_view portalExitName);
+    void clearTalkPartner() { m_dialog.partner = nullptr; }
+    void clearTalkTarget() { m_focus.talkTarget = nullptr; }
+    void clearFocusObject() { m_focus.object = nullptr; }
+    void clearEncounterMonster() { m_encounter.npc = nullptr; }
+    /// A popup of a script's stands over the field; `kind`, when not 0, is the difficulty of the race that it offers.
+    void showScriptPopup(int raceKind) {
+        m_race.popupKind = raceKind;
+        m_dialog.shown = true;
+    }
+    void setNormalTalkText(std::uint32_t npcId, std::string text) {
+        m_dialog.normalTalkTexts.insert_or_assign(npcId, std::move(text));
+    }
+    void setFogRange(float start, float end) {
+        m_environment.fog.start = start;
+        m_environment.fog.end = end;
+    }
+    void setFogColor(kelvor::video::SColor color) { m_environment.fog.color = color; }
+    void setFarClip(float distance) { m_environment.farClip = distance; }
+    /// What the follow camera takes at the next arrival in a level.
+    void setFollowCameraDistance(float distance) { m_cameras.followSetting.distance = distance; }
+    void setFollowCameraOffset(const vector3df& offset) { m_cameras.followSetting.offset = offset; }
+    /// Where a new game starts, and the quests it starts with.
+    void setStartLevel(std::string levelName) { m_story.startLevel = std::move(levelName); }
+    void addStartQuest(std::uint32_t questId) { m_story.startQuests.push_back(questId); }
+    /// Whether the level being entered comes from a loaded slot, which the arrival does not save again.
+    void setLoadedFromSave(bool loaded) { m_loading.loadedFromSave = loaded; }
+    /// Zero: the leader's.
+    void setBattleDirection(const vector3df& direction) { m_encounter.battleDirection = direction; }
+    /// The next battle is a script's: its name, and who fights beside those the script named before.
+    void addScriptedFighters(const std::vector<std::string>& party, const std::vector<std::string>& enemies);
+    void setScriptedBattleName(std::string_view battleName) { m_encounter.scriptedName = battleName; }
+    void markScriptedBattle() { m_encounter.scripted = true; }
+    void setRaceCamera(const flow::Race::CameraOffsets& camera) { m_race.camera = camera; }
+    /// A course's best time; `forgetRaceBestTimes` empties them all.
+    void setRaceBestTime(std::string_view course, int time);
+    void forgetRaceBestTimes() { m_progress.raceBestTimes.clear(); }
+    /// One more race won; the count of them.
+    std::uint32_t countRaceWon() { return ++m_progress.counters.racesWon; }
+    /// What a loaded slot's header gives: the header itself, the play time, the game's serial and the counters.
+    void takeSlotHeader(const _VQSaveHeader& header);
+    /// The equipment kept for a roster member who is not in the party.
+    void storeEquipment(std::size_t rosterIndex, const _SaveItem& item);
+    void forgetStoredEquipment();
+    void forgetOpenedBoxes() { m_progress.openedBoxes.clear(); }
+    void forgetWorldMapStates() { m_progress.worldMapStates.clear(); }
 
-    // Into battles and races, and out of them.
-    virtual void Update_BattleScene_Loading() = 0;
-    virtual void Update_BattleScene_Prog() = 0;
-    virtual void Update_BattleScene_End() = 0;
-    virtual void Update_ZedireScene_Loading() = 0;
-    virtual void Update_ZedireScene_Prog() = 0;
-    virtual void Update_ZedireScene_End() = 0;
-    virtual void Update_GameOver() = 0;
-    virtual int Update_UseZedireItemScene() = 0;
     /// The answer to the offer of a race.
     static void PopupCallback(bool yes);
     static void PopupCallback_GameContinue(bool yes);
-    virtual void DoCombinationAnimation(CAnimationHelper* animation, const char* name) = 0;
-    virtual void Update_CombinationAnimation() = 0;
-
-    // The screens' events.
-    void onQzMenuEvent(const _QzMenuEvent& event) override = 0;
-    virtual void OnSelectLevel(std::uint32_t eventId) = 0;
-
-    // Environment, post effects and options.
-    virtual void AddPostEffect(const char* name, const char* sceneFile, const char* effectName, int width,
-                               int height) = 0;
-    /// Null switches it off.
-    virtual void SetPostEffect(const char* name) = 0;
-    virtual void SetFogEnable(bool on) = 0;
-    void SetBGAmbientColor(kelvor::video::SColor color) { m_environment.ambient = color; }
-    virtual void UpdateModulateDiffuseColor(bool allCharacters) = 0;
-    virtual void AddRandomEnvEffect(const char* resourceName, std::uint32_t minInterval, std::uint32_t maxInterval) = 0;
-    virtual void Update_EnvEffect(std::uint32_t dt) = 0;
-    virtual void AdjustOption(bool force) = 0;
-    /// The fog colour, range and density into the driver's global parameters; frames are cleared to the colour.
-    virtual void applyFogParameters() = 0;
     /// A character's statistics on standard output, for debugging.
     static void PrintOutStatus(const char* name, const GameCommon::SCharStat& status);
-    /// After a context loss: the sepia look's target is made anew when the look was on.
-    virtual void RestorePostEffect() = 0;
-    /// Asks the video driver to set its state up again.
-    virtual void ReloadDataOnResume() = 0;
-
-    // Loading and clearing a level.
-    virtual void Update_Level_Loading() = 0;
-    virtual void ClearLevel(bool keepStaticCollision) = 0;
-    /// Empties the skill lists of the battle's character records and runs the character set-up script, which fills
-    /// them again; the script host is released for the call and held afterwards.
-    virtual void ResetCharacterRecords() = 0;
-    virtual void OnMapMove(std::string_view levelName) = 0;
-    virtual void CreatePhysicsWorldTesting() = 0;
-    virtual void CreatePhysicsWorldTesting_T1() = 0;
-    virtual void CreatePhysicsWorldTesting_T2() = 0;
-    virtual void ReleaseBMeshNodes() = 0;
-
-    // A level's objects, from the user properties of its nodes.
-    virtual void AddLevelProperty(const std::vector<kelvor::scene::ISceneNode*>* nodes) = 0;
-    virtual void AddLevelProperty(kelvor::scene::ISceneNode* root) = 0;
-    virtual void AddLevelProperty(const char* sceneFile) = 0;
-    virtual void RegisterForGroupManagement(CPhysicsObject* body) = 0;
-    /// Null when the resource is unknown.
-    virtual CCharNPC* AddNPC(const char* name, const char* resourceName, const vector3df& position) = 0;
-
-    // The party.
-    /// A member that the party has already comes back unchanged.
-    virtual CPlayer* AddPartyMember(const char* name, const char* resourceName, int memberLevel) = 0;
-    virtual void DeletePartyMember(const char* name) = 0;
-    virtual void ResetPartySystem() = 0;
-
-    // What is remembered of the levels.
-    virtual void NoticeBoxOpened(std::string_view propertyFile, std::uint32_t boxNumber) = 0;
-    virtual void SetWorldMapState(std::string_view levelName, int state) = 0;
-    virtual int GetWorldMapState(std::string_view levelName) const = 0;
-    virtual void SetRideImpossibleArea(std::string_view levelName, int groundGroup) = 0;
-    virtual bool CheckRideEnable(const CCharacter* character) const = 0;
+    void SetBGAmbientColor(kelvor::video::SColor color) { m_environment.ambient = color; }
 
     // What the game state holds, by concern, to read.
     IAppBase& application() const { return m_app; }
@@ -225,15 +171,31 @@ public:
     const flow::StartUpValues& startUpValues() const { return m_startUp; }
     /// What played when the in-game menu opened.
     const std::string& musicBeforeMenu() const { return m_musicBeforeMenu; }
-    /// Never null. It has the leader and the slot table.
+    /// The flow makes it with the game state, so null only for a machine of another's. It has the leader and the slot
+    /// table.
     CPartySystem* party() const { return m_party.get(); }
     // From global loading until Finalize; null outside.
     CWorldMapManager* worldMap() const { return m_worldMap.get(); }
     CPhysicalWorld* physics() const { return m_physics.get(); }
     CBattleManager* battle() const { return m_battle.get(); }
-    // The same, to change: for the steps of the game's flow that live outside this class (the script functions, the
-    // save slots, the race, the tutorials) and for the tests that set a game up. The calls above come first where
-    // there is one.
+    // Plain settings that the script functions, the race, the tutorials and the developer menu change.
+    void setFullPartyControl(bool on) { m_options.fullPartyControl = on; }
+    void recomputeNavigation() { m_navigation.recompute = true; }
+    void setRaceCourse(int kind, const std::string& course) {
+        m_race.kind = kind;
+        m_race.course = course;
+    }
+    void setRaceSpeed(float speed) { m_race.speed = speed; }
+    void switchDebugDisplay() { m_display.debug = m_display.debug ? 0 : 1; }
+
+    /// Lets GetInstance() make the game's own; the flow installs it (GameFlow::install) before the first use.
+    using Maker = GameState* (*)();
+    static void setMaker(Maker make) { s_make = make; }
+
+protected:
+    explicit GameState(IAppBase& app) : m_app(app) {}
+    // The same, to change: the machine's, whose steps change the state as a whole. The flow lends them to its own
+    // helpers and to the tests that set a game up; the floors below change the state through the writers above.
     flow::Machine& mutableMachine() { return m_machine; }
     flow::Pause& mutablePause() { return m_pause; }
     flow::CutSceneSkip& mutableSkip() { return m_skip; }
@@ -260,22 +222,7 @@ public:
     flow::Owned<CWorldMapManager>& mutableWorldMap() { return m_worldMap; }
     flow::Owned<CPhysicalWorld>& mutablePhysics() { return m_physics; }
     flow::Owned<CBattleManager>& mutableBattle() { return m_battle; }
-    // Plain settings that the script functions, the race, the tutorials and the developer menu change.
-    void setFullPartyControl(bool on) { m_options.fullPartyControl = on; }
-    void recomputeNavigation() { m_navigation.recompute = true; }
-    void setRaceCourse(int kind, const std::string& course) {
-        m_race.kind = kind;
-        m_race.course = course;
-    }
-    void setRaceSpeed(float speed) { m_race.speed = speed; }
-    void switchDebugDisplay() { m_display.debug = m_display.debug ? 0 : 1; }
 
-    /// Lets GetInstance() make the game's own; the flow installs it (GameFlow::install) before the first use.
-    using Maker = GameState* (*)();
-    static void setMaker(Maker make) { s_make = make; }
-
-protected:
-    explicit GameState(IAppBase& app) : m_app(app) {}
     virtual ~GameState();
     IAppBase& m_app;
 

@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <string>
 
-class CCharacter;
-class CCustomCamera;
-class CPhysicalWorld;
 class IAnimatedObject;
 class IGameCalls;
 class IScriptCalls;
@@ -78,8 +75,6 @@ public:
     virtual kelvor::scene::CSceneManager* getSceneMgr() const { return nullptr; }
     virtual kelvor::video::CTextureManager* getTextureMgr() const { return nullptr; }
     virtual kelvor::collada::CColladaFactory* getColladaFactory() const { return nullptr; }
-    virtual CCustomCamera* getCurrentCamera() const { return nullptr; }
-    virtual CPhysicalWorld* getPhysicsWorld() const { return nullptr; }
     virtual MenuMgr* getMenuMgr() const { return nullptr; }
     /// The game's script host, made at its first use. Without one, calls that run nothing and answer 0.
     virtual IScriptCalls* getScripts() const;
@@ -92,7 +87,4 @@ public:
     virtual void onAniEventCallback(const kelvor::collada::STriggeredEvent&, IAnimatedObject*, std::uint32_t) {}
     virtual void onBattleUIEvent(int, int) {}
     virtual void onQzMenuEvent(const _QzMenuEvent&) {}
-
-    /// The party's leader.
-    virtual CCharacter* getFieldCharacter() const { return nullptr; }
 };

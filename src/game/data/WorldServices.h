@@ -79,14 +79,8 @@ public:
     virtual void ScriptAniEvent(const IGameBase&, std::string_view) {}
     virtual void ScriptCameraEvent(std::string_view) {}
     virtual void ScriptMoveFinished(const IGameBase&) {}
-    /// "ss>": two strings.
-    virtual void CallScript(const char*, const char*, const char*) {}
-    /// "sii>": a string and two integers.
-    virtual void CallScript(const char*, const char*, int, int) {}
-    virtual void CallScript(const char*) {}
     /// With the script host held, so that no script runs meanwhile.
     virtual int RaiseQuestTrigger(const RaiseTrigger&) { return 0; }
-    virtual void TrophyTrigger(std::uint32_t, std::uint32_t) {}
 
     // Menus and sound.
     virtual std::string Text(std::uint32_t) const { return {}; }

@@ -78,7 +78,7 @@ GameCommon::ENCOUNT_TYPE encounterType(const vector3df& leaderPos, const vector3
     return GameCommon::ENCOUNT_NORMAL;
 }
 
-void showMoonObjects(GameState& game, bool shown) {
+void showMoonObjects(GameFlow& game, bool shown) {
     if (VariableRes::s_DeviceCapability != VariableRes::Low || game.level().name != kMoonLevel || !game.worldMap())
         return;
     for (CMapObject* object : game.worldMap()->MapObjects()) {
@@ -96,7 +96,7 @@ void hideFieldControls() {
 }
 
 /// The party's fighters: the members of the first three slots, in slot order.
-std::vector<std::string> slotMembers(const GameState& game) {
+std::vector<std::string> slotMembers(const GameFlow& game) {
     std::vector<std::string> names;
     const CPartySystem& party = *game.party();
     for (std::size_t slot = 0; slot < kSideSize; ++slot) {
@@ -108,7 +108,7 @@ std::vector<std::string> slotMembers(const GameState& game) {
 
 /// The encounter's monster leaves the level: out of the world, out of the field characters, and its reference
 /// dropped.
-void removeEncounterMonster(GameState& game) {
+void removeEncounterMonster(GameFlow& game) {
     CCharacter* monster = game.encounter().npc;
     game.mutableEncounter().npc = nullptr;
     game.mutableEncounter().npcName.clear();
@@ -122,7 +122,7 @@ void removeEncounterMonster(GameState& game) {
 }
 
 /// What a scripted battle leaves behind, so that the next battle starts from nothing.
-void forgetScriptedBattle(GameState& game) {
+void forgetScriptedBattle(GameFlow& game) {
     game.mutableEncounter().scripted = false;
     game.mutableEncounter().scriptedName.clear();
     game.mutableEncounter().scriptedParty.clear();
@@ -131,7 +131,7 @@ void forgetScriptedBattle(GameState& game) {
 
 /// A battle that cannot be fought. An encounter's monster leaves, or the leader would meet it again at once; a
 /// script waiting for the battle is told that it ended.
-void cancelBattle(GameState& game, const char* reason) {
+void cancelBattle(GameFlow& game, const char* reason) {
     std::printf("%s\n", reason);
     if (game.encounter().scripted) {
         forgetScriptedBattle(game);
@@ -143,7 +143,7 @@ void cancelBattle(GameState& game, const char* reason) {
     }
 }
 
-void showFieldCharacters(GameState& game, bool shown) {
+void showFieldCharacters(GameFlow& game, bool shown) {
     for (const flow::Owned<CCharacter>& held : game.level().characters) {
         CCharacter* character = held.get();
         if (!character) continue;
@@ -198,7 +198,7 @@ public:
 
 /// What the battle borrows of the game state while it runs: the game's values, the cameras, the physics and camera
 /// steps (which the battle's frame runs in the field's place), and the level.
-void linkBattle(GameState& game) {
+void linkBattle(GameFlow& game) {
     static GameValuesForBattle values;
     CBattleManager::SGameLink link;
     link.values = &values;
@@ -206,6 +206,7 @@ void linkBattle(GameState& game) {
     link.switchCamera = [&game](CCustomCamera* camera) { game.SwitchCamera(camera); };
     link.updatePhysics = [&game](std::uint32_t dt) { game.UpdatePhysics(dt); };
     link.updateCamera = [&game](std::uint32_t dt) { game.UpdateCamera(dt); };
+    link.updateEnvironmentEffects = [&game](std::uint32_t dt) { game.Update_EnvEffect(dt); };
     link.level = game.worldMap();
     link.state = &game;
     game.battle()->Link(std::move(link));

@@ -193,14 +193,14 @@ void followGround(kelvor::scene::ISceneNode& marker, const IGameBase& object, CP
 
 namespace {
 
-void afterSceneView(GameState& game) {
+void afterSceneView(GameFlow& game) {
     game.UpdateCamera(kAfterSceneCameraStep);
     if (!game.cameras().follow) return;
     game.cameras().follow->OnChanged();
     game.cameras().follow->Update(game.physics());
 }
 
-void enterField(GameState& game, CPlayer* leader) {
+void enterField(GameFlow& game, CPlayer* leader) {
     if (leader) leader->StopMove();
     game.UpdateNaviArrow(kEntryArrowStep);
     const bool afterScene = game.machine().previous == GAME_CINEMATIC;
@@ -297,12 +297,12 @@ void GameFlow::Update_Level_Leaving() {
 
 namespace {
 
-void hideShadow(GameState& game, const CCharacter& character) {
+void hideShadow(GameFlow& game, const CCharacter& character) {
     if (!game.display().shadows) return;
     if (kelvor::scene::ISceneNode* shadow = nodeOf(character.GetShadow())) shadow->setVisible(false);
 }
 
-void leaveByPortal(GameState& game, const CPotal& portal) {
+void leaveByPortal(GameFlow& game, const CPotal& portal) {
     game.mutableLevel().name = portal.m_targetName;
     game.mutableLevel().portalExitName = portal.m_exitName;
     if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->StopAmbient();
@@ -312,7 +312,7 @@ void leaveByPortal(GameState& game, const CPotal& portal) {
     game.SetFocusUI(button(UI_GetItem::NoButton));
 }
 
-void passPortalWithinLevel(GameState& game, const CPotal& portal, const CPlayer& leader) {
+void passPortalWithinLevel(GameFlow& game, const CPotal& portal, const CPlayer& leader) {
     auto* exit = dynamic_cast<CGenPosition*>(CBaseObjectIndex::GetInstance()->FindByName(portal.m_exitName));
     if (!exit || exit->GetObjectType() != GOBJ_GENPOSITION) return;
     const vector3df p = leader.CMovement::m_position;
@@ -328,7 +328,7 @@ void passPortalWithinLevel(GameState& game, const CPotal& portal, const CPlayer&
 
 /// The walk over the leader's contacts: battles, portals, touches, and the object that the leader faces best.
 /// `ended` is set when the pass must end at once (a level change, a battle, or a state change that a touch asked for).
-IGameBase* scanLeaderContacts(GameState& game, CPlayer& leader, bool& ended) {
+IGameBase* scanLeaderContacts(GameFlow& game, CPlayer& leader, bool& ended) {
     const vector3df p = leader.CMovement::m_position;
     const vector3df facing = leader.CMovement::GetDir();
     const float leaderRadius = leader.GetRadius();
@@ -392,7 +392,7 @@ IGameBase* scanLeaderContacts(GameState& game, CPlayer& leader, bool& ended) {
 }
 
 /// The hand button and the marker for what the leader faces.
-void showFocus(GameState& game, FocusKind kind) {
+void showFocus(GameFlow& game, FocusKind kind) {
     const bool joystick = flow::screens::joystickShown();
     const auto* body = dynamic_cast<const CPhysicsObject*>(game.focus().object);
     const vector3df feet = body ? body->m_position - vector3df{0, 0, body->m_radii.z - kMarkerAboveFeet} : vector3df{};

@@ -40,7 +40,7 @@ void setVisible(IAnimatedObject* object, bool on) {
     if (kelvor::scene::ISceneNode* node = object->GetMeshNode()) node->setVisible(on);
 }
 
-void updateFollowCamera(GameState& game, CPlayer& leader) {
+void updateFollowCamera(GameFlow& game, CPlayer& leader) {
     CBoundCamera& follow = *game.cameras().follow;
     vector3df target = leader.CMovement::m_position + vector3df{0, 0, leader.m_radii.z};
     if (leader.IsMounted()) target.z -= kRidingDrop;
@@ -60,7 +60,7 @@ void placeSceneCamera(kelvor::scene::ICameraSceneNode& node, const CCustomCamera
 }
 
 /// A running combination animation with a camera of its own drives the view; false when none has one.
-bool followCombinationCamera(GameState& game, kelvor::scene::ICameraSceneNode& node) {
+bool followCombinationCamera(GameFlow& game, kelvor::scene::ICameraSceneNode& node) {
     for (CAnimationHelper* animation : game.level().combinationAnimations) {
         if (!animation || !animation->m_cameraNode) continue;
         const float* m = animation->m_cameraNode->getAbsoluteTransformation().pointer();
@@ -95,7 +95,7 @@ bool followCombinationCamera(GameState& game, kelvor::scene::ICameraSceneNode& n
 }
 
 /// Near people in full detail, farther ones in less, the farthest not drawn.
-void applyDistanceDetail(GameState& game, const vector3df& eye) {
+void applyDistanceDetail(GameFlow& game, const vector3df& eye) {
     const float nearSquared = GameState::g_CLIP_DISTANCE * GameState::g_CLIP_DISTANCE;
     for (const auto& character : game.level().characters) {
         // A character that the level or a script has switched off stays as it is.

@@ -4,6 +4,7 @@
 #include "game/data/GameLog.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/field/UI_Dialog.h"
@@ -136,7 +137,7 @@ void finishAllTutorials() {
 
 void tellProgressNotSaved(const char* what) {
     gameError("%s could not be saved", what);
-    GameState* game = GameState::GetInstanceIfAny();
+    GameFlow* game = GameState::GetInstanceIfAny() ? &GameFlow::instance() : nullptr;
     if (!game || game->saveTrouble().progressNotSaved) return;
     game->mutableSaveTrouble().progressNotSaved = true;
     screen_calls::tell(nullptr, screen_calls::text(save::texts::ProgressNotSaved), button_texts::Ok);

@@ -7,6 +7,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/IAppBase.h"
+#include "game/data/Ports.h"
 #include "game/effects/CEffectManager.h"
 #include "game/effects/MrtManager.h"
 #include "game/flow/CTutorialManager.h"
@@ -50,16 +51,33 @@ bool runsWithoutLevel(StateCode state) {
 
 }  // namespace
 
-namespace {
-void runLevelServices(GameState& game);
-}
-
 void GameFlow::install() {
     GameState::setMaker([]() -> GameState* { return new GameFlow(); });
-    KiruSoundManager::s_runScriptFile = [](const char* file) {
-        CScriptManager* scripts = CScriptManager::GetInstance();
-        return scripts && scripts->CallFile(file, true) != 0;
-    };
+}
+
+namespace {
+
+/// The running game flow as one of the ports that it answers.
+template <class Port>
+Port& flowAs() {
+    return GameFlow::instance();
+}
+
+}  // namespace
+
+void GameFlow::answerPorts() {
+    ports::answer<IDialogue, &flowAs<IDialogue>>();
+    ports::answer<ISceneControl, &flowAs<ISceneControl>>();
+    ports::answer<ILevelObjects, &flowAs<ILevelObjects>>();
+    ports::answer<ILevelLook, &flowAs<ILevelLook>>();
+    ports::answer<IPartyRoster, &flowAs<IPartyRoster>>();
+    ports::answer<IFieldControls, &flowAs<IFieldControls>>();
+    ports::answer<ITravel, &flowAs<ITravel>>();
+}
+
+GameFlow& GameFlow::instance() {
+    // Only the flow installs the game state's maker, so the running game state is a GameFlow.
+    return static_cast<GameFlow&>(*GameState::GetInstance());
 }
 
 GameFlow::GameFlow() : GameState(*IAppBase::getApp()) {
@@ -150,7 +168,7 @@ void GameFlow::Update() {
 namespace {
 
 /// In a race the rider's model is kept ahead of and below the race camera, where the race's view expects it.
-void placeRiderBelowCamera(GameState& game) {
+void placeRiderBelowCamera(GameFlow& game) {
     constexpr float kAhead = 800;
     constexpr float kBelow = 850;
     CPlayer* leader = game.getLeader();
@@ -161,9 +179,11 @@ void placeRiderBelowCamera(GameState& game) {
     node->setPosition({eye.x + front.x * kAhead, eye.y + front.y * kAhead, eye.z - kBelow});
 }
 
+}  // namespace
+
 /// The part of a frame that belongs to the level: scripts, the field's control, objects, physics, effects, cameras,
 /// the world, the arrow, the quests and the cut-scene skip.
-void runLevelServices(GameState& game) {
+void GameFlow::runLevelServices(GameFlow& game) {
     IAppBase& app = game.application();
     const auto& level = game.level();
     const auto& pause = game.pause();
@@ -213,8 +233,6 @@ void runLevelServices(GameState& game) {
     CQuestProc::GetInstance()->Update();
     if (flow::screens::optionsShown()) game.AdjustOption(false);
 }
-
-}  // namespace
 
 void GameFlow::Render() {
     if (m_skip.done || m_app.getStateTime() == 0) return;

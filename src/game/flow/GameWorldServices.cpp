@@ -12,6 +12,7 @@
 #include "game/data/VariableRes.h"
 #include "game/data/WorldServices.h"
 #include "game/flow/FieldScreens.h"
+#include "game/flow/GameFlow.h"
 #include "game/items/ItemHost.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_GetItem.h"
@@ -47,9 +48,9 @@ public:
     kelvor::video::IVideoDriver* Driver() const override { return IAppBase::getApp()->getDriver(); }
     kelvor::scene::CSceneManager* SceneManager() const override { return IAppBase::getApp()->getSceneMgr(); }
     kelvor::collada::CColladaFactory* Factory() const override { return IAppBase::getApp()->getColladaFactory(); }
-    CCustomCamera* CurrentCamera() const override { return IAppBase::getApp()->getCurrentCamera(); }
-    CPhysicalWorld* Physics() const override { return IAppBase::getApp()->getPhysicsWorld(); }
-    CCharacter* FieldCharacter() const override { return IAppBase::getApp()->getFieldCharacter(); }
+    CCustomCamera* CurrentCamera() const override { return state() ? state()->cameras().current : nullptr; }
+    CPhysicalWorld* Physics() const override { return state() ? state()->physics() : nullptr; }
+    CCharacter* FieldCharacter() const override { return partyLeader(); }
     const CMovement* FieldCharacterSteering() const override { return FieldCharacter(); }
     void OnAniEvent(const kelvor::collada::STriggeredEvent& event, IAnimatedObject* object,
                     std::uint32_t kind) override {
@@ -68,7 +69,7 @@ public:
     const CCharacter* TalkTarget() const override { return state() ? state()->focus().talkTarget : nullptr; }
     vector3df SafeZPos(const vector3df& p) const override { return state() ? state()->GetSaftyZPos(p) : p; }
     bool CheckRideEnable(const CCharacter* character) const override {
-        return !state() || state()->CheckRideEnable(character);
+        return !state() || !character || state()->rideAllowedOn(character->m_groundTag);
     }
     CPartySystem* Party() const override { return state() ? state()->party() : nullptr; }
     CBattleManager* Battle() const override { return state() ? state()->battle() : nullptr; }
@@ -83,7 +84,7 @@ public:
         return 0;
     }
     void Set3DRenderEnable(bool on) override {
-        if (GameState* game = state()) game->Set3DRenderEnable(on);
+        if (GameFlow* game = state()) game->Set3DRenderEnable(on);
     }
 
     // A party character starts from its battle record: its base ability and its skills; the skill table names them.
@@ -120,14 +121,6 @@ public:
     void ScriptMoveFinished(const IGameBase& object) override {
         CObjectEventListener::GetInstance()->OnMoveFinish(object);
     }
-    // The characters' hooks (footsteps, a level reached) start as scripts of their own, which may wait.
-    void CallScript(const char* function, const char* a, const char* b) override {
-        CScriptManager::GetInstance()->CallFunction_va(function, true, "ss>", a, b);
-    }
-    void CallScript(const char* function, const char* a, int b, int c) override {
-        CScriptManager::GetInstance()->CallFunction_va(function, true, "sii>", a, b, c);
-    }
-    void CallScript(const char* function) override { CScriptManager::GetInstance()->CallFunction(function, false, 0); }
     int RaiseQuestTrigger(const RaiseTrigger& trigger) override {
         // Scripts that the trigger starts wait for the next step; a hold already set (a level being built) stays.
         CScriptManager& scripts = *CScriptManager::GetInstance();
@@ -136,9 +129,6 @@ public:
         const int result = CQuestProc::GetInstance()->OnRaiseTrigger(trigger);
         scripts.holdScripts = held;
         return result;
-    }
-    void TrophyTrigger(std::uint32_t kind, std::uint32_t value) override {
-        CTrophyProc::GetInstance()->OnTrigger(kind, value);
     }
 
     std::string Text(std::uint32_t id) const override {
@@ -165,7 +155,7 @@ public:
     }
 
 private:
-    static GameState* state() { return GameState::HasInstance() ? GameState::GetInstance() : nullptr; }
+    static GameFlow* state() { return GameState::HasInstance() ? &GameFlow::instance() : nullptr; }
 };
 
 /// What the bag, the equipment, the shards and the shops ask of the running game.
@@ -189,8 +179,7 @@ public:
         return current == GAME_FIELD_SCENE || current == GAME_BATTLE_END || current == GAME_RACE_END;
     }
     bool isLeaderRiding() const override {
-        const GameState* game = GameState::HasInstance() ? GameState::GetInstance() : nullptr;
-        const CPlayer* leader = game ? game->getLeader() : nullptr;
+        const CPlayer* leader = partyLeader();
         return leader && leader->IsMounted();
     }
     void setPartySkill(const std::string& skill, bool known) override {

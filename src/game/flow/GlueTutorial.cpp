@@ -5,6 +5,7 @@
 #include "game/battle/CBattleManager.h"
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/logic/CCharacterLogic.h"
+#include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
@@ -229,8 +230,7 @@ int SkipTutorial(lua_State* L) {
 int GetItemCount_Type(lua_State* L) {
     const auto type = static_cast<std::uint32_t>(checkInt(L, 1));
     const std::int32_t subtype = checkInt(L, 2);
-    const GameState* game = GameState::GetInstanceIfAny();
-    const CPlayer* leader = game ? game->getLeader() : nullptr;
+    const CPlayer* leader = partyLeader();
     const std::string leaderName = leader ? leader->GetName().substr(0, kOwnerCompared) : std::string();
     int count = 0;
     for (const CItem& item : CInventory::GetInstance()->GetSlots()) {

@@ -105,7 +105,7 @@ static_assert(maps.size() ==
 
 // The hand button.
 
-void openBox(GameState& game, CTreasureBox& box) {
+void openBox(GameFlow& game, CTreasureBox& box) {
     if (!CInventory::GetInstance()->AddTreasureBoxItem(box.m_itemName, box.m_itemCount)) {
         if (UI_GetItem* hud = menus() ? menus()->Get_GetItem() : nullptr)
             hud->setsinglePopup(&GameState::PopupCallback_normal, text(kBagFullText), text(button_texts::Ok));
@@ -138,7 +138,7 @@ void flipSwitch(CSwitchObject& lever) {
     if (box) box->setPopupBox(text(kSwitchRefusedText), "");
 }
 
-void openSaveScreen(GameState& game) {
+void openSaveScreen(GameFlow& game) {
     if (MenuMgr* manager = menus()) {
         manager->setUIProcessEnable(MENU_SAVE_LOAD, true);
         if (UI_SaveLoad* screen = manager->getSaveLoad()) screen->initSave(kSaveFromField);
@@ -148,7 +148,7 @@ void openSaveScreen(GameState& game) {
     game.SetPauseByButton(true, true);
 }
 
-void interact(GameState& game) {
+void interact(GameFlow& game) {
     if (!game.focus().object || game.pause().byUser) return;
     switch (game.focus().object->GetObjectType()) {
     case GOBJ_TREASUREBOX: openBox(game, static_cast<CTreasureBox&>(*game.focus().object)); break;
@@ -158,7 +158,7 @@ void interact(GameState& game) {
     }
 }
 
-void talk(GameState& game) {
+void talk(GameFlow& game) {
     if (game.getState() != GAME_FIELD_SCENE || game.dialog().shown || game.isStateChangePending() ||
         game.pause().byUser)
         return;
@@ -183,7 +183,7 @@ void talk(GameState& game) {
     }
 }
 
-void endTalk(GameState& game) {
+void endTalk(GameFlow& game) {
     if (sound()) sound()->StopVoice();
     game.mutableDialog().shown = false;
     CObjectEventListener::GetInstance()->OnTalkEnd();
@@ -199,7 +199,7 @@ void endTalk(GameState& game) {
 
 /// What the scripts of the last game set goes back to where the start-up scripts left it, as a fresh process has it.
 /// The options, the trophies, the tutorials' record and the script host, with its globals, are the process's.
-void forgetLastGame(GameState& game) {
+void forgetLastGame(GameFlow& game) {
     const flow::StartUpValues& start = game.startUpValues();
     game.mutableStory() = start.story;
     game.mutableRace() = start.race;
@@ -215,7 +215,7 @@ void forgetLastGame(GameState& game) {
     game.application().setBattleIdle(false);
 }
 
-void newGame(GameState& game) {
+void newGame(GameFlow& game) {
     if (game.getState() != GAME_MAIN_MENU || game.isStateChangePending()) return;
     forgetLastGame(game);
     // Level loading refuses a game with no level; this says where the level should have come from.
@@ -246,7 +246,7 @@ void newGame(GameState& game) {
     game.mutableProgress().continueSlot = flow::kNoSlot;
 }
 
-void continueGame(GameState& game) {
+void continueGame(GameFlow& game) {
     if (game.getState() != GAME_MAIN_MENU || game.isStateChangePending()) return;
     if (sound()) sound()->StopAmbient();
     clearBag();
@@ -257,7 +257,7 @@ void continueGame(GameState& game) {
     game.SetPauseByButton(false, true);
 }
 
-void saveToSlot(GameState& game, int slot) {
+void saveToSlot(GameFlow& game, int slot) {
     // The save screen asked the player before it sent this, also about a slot whose file cannot be read. A save
     // that did not reach the disk changes nothing: the old slot stays, and so does the slot to continue from; the
     // player is told.
@@ -270,7 +270,7 @@ void saveToSlot(GameState& game, int slot) {
             hud->setsinglePopup(&GameState::PopupCallback_normal, text(kSaveFailedText), text(button_texts::Ok));
 }
 
-void loadFromSlot(GameState& game, int slot) {
+void loadFromSlot(GameFlow& game, int slot) {
     game.SetPauseByButton(false, true);
     // The load screen has read and checked the slot that it asks for; any other is read here, once.
     UI_SaveLoad* screen = menus() ? menus()->getSaveLoad() : nullptr;
@@ -290,7 +290,7 @@ void loadFromSlot(GameState& game, int slot) {
     game.mutableProgress().continueSlot = slot;
 }
 
-void returnToMainMenu(GameState& game) {
+void returnToMainMenu(GameFlow& game) {
     game.SetPauseByButton(false, true);
     if (game.battle() && game.getState() == GAME_BATTLE) game.battle()->UnInit();
     if (sound()) sound()->StopAllSounds();
@@ -301,7 +301,7 @@ void returnToMainMenu(GameState& game) {
 
 // The in-game menu.
 
-void fillMenuPartyList(GameState& game) {
+void fillMenuPartyList(GameFlow& game) {
     UI_InGameMenu* menu = menus() ? menus()->Get_InGameMenu() : nullptr;
     if (!menu) return;
     int line = 0;
@@ -335,7 +335,7 @@ void fillMenuPartyList(GameState& game) {
     for (; line < kMenuPartyLines; ++line) menu->setCharList(false, line, 0, 0, 0, 0, 0, 0, "", "", false);
 }
 
-void openInGameMenu(GameState& game) {
+void openInGameMenu(GameFlow& game) {
     game.SetPauseByButton(true, false);
     if (KiruSoundManager* s = sound()) {
         game.mutableMusicBeforeMenu() = s->GetCurrentMusicName();
@@ -344,7 +344,7 @@ void openInGameMenu(GameState& game) {
     }
 }
 
-void closeInGameMenu(GameState& game) {
+void closeInGameMenu(GameFlow& game) {
     game.SetPauseByButton(false, true);
     if (CPlayer* leader = game.getLeader(); leader && leader->m_useMountRequest) {
         leader->m_useMountRequest = false;
@@ -360,12 +360,12 @@ void closeInGameMenu(GameState& game) {
 // The loading screen.
 
 /// The loading screen is up, or has closed: the step that waited for it is done.
-void nextLoadingStep(GameState& game) {
+void nextLoadingStep(GameFlow& game) {
     ++game.mutableLoading().step;
     game.mutableLoading().screenShown = false;
 }
 
-void levelReady(GameState& game) {
+void levelReady(GameFlow& game) {
     nextLoadingStep(game);
     game.mutableLevel().ready = true;
     if (game.getState() == GAME_LEVEL_LOADING && !game.isStateChangePending()) game.Set_Child_State(GAME_FIELD_SCENE);

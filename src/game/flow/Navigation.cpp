@@ -104,7 +104,7 @@ void aimArrow(CNaviArrow& arrow, const std::vector<std::string>& path, const vec
     arrow.SetVisible(true);
 }
 
-void chooseTarget(GameState& game, CNaviArrow& arrow, const CPlayer* leader) {
+void chooseTarget(GameFlow& game, CNaviArrow& arrow, const CPlayer* leader) {
     const CQuestDictoinary::_QuestNaviTarget* record = chooseRecord(flow::screens::selectedQuest());
     if (!record) {
         arrow.SetVisible(false);
@@ -139,7 +139,7 @@ float markHeight(const CCharacter& character) {
     return box.maxEdge.z - box.minEdge.z + kMarkLift;
 }
 
-void addMark(GameState& game, CCharacter& character, const char* markName) {
+void addMark(GameFlow& game, CCharacter& character, const char* markName) {
     const _CResourceElement* mark = CResourceDic::GetInstance()->GetResource(markName);
     kelvor::scene::CSceneManager* scene = game.application().getSceneMgr();
     if (!mark || !scene) return;
@@ -151,7 +151,7 @@ void addMark(GameState& game, CCharacter& character, const char* markName) {
     game.mutableNavigation().questMarks.emplace(character.GetObjectID(), effect);
 }
 
-void clearMarks(GameState& game) {
+void clearMarks(GameFlow& game) {
     CEffectManager& effects = *CEffectManager::GetInstance();
     for (const auto& [id, effect] : game.navigation().questMarks) {
         effects.UnBindEffect(effect);

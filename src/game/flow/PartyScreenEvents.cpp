@@ -3,8 +3,8 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/CTextManager.h"
-#include "game/data/GameState.h"
 #include "game/data/MenuEvent.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/MiniMapAngle.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/party/UI_LeaderChange.h"
@@ -51,7 +51,7 @@ std::int32_t textOf(const std::map<std::uint32_t, std::int32_t>& texts, std::uin
 
 }  // namespace
 
-void fillLeaderChange(GameState& game) {
+void fillLeaderChange(GameFlow& game) {
     UI_LeaderChange* screen = menus() ? menus()->Get_LeaderChange() : nullptr;
     if (!screen) return;
     const CPartySystem::Slots& slots = game.party()->GetSlots();
@@ -67,7 +67,7 @@ void fillLeaderChange(GameState& game) {
     for (; shown < UI_LeaderChange::kSlotCount; ++shown) screen->setChar(false, shown, -1, nullptr, 0, 0, 0, 0, 0);
 }
 
-void applyPartyOrder(GameState& game) {
+void applyPartyOrder(GameFlow& game) {
     UI_LeaderChange* screen = menus() ? menus()->Get_LeaderChange() : nullptr;
     if (!screen) return;
     CPartySystem& party = *game.party();
@@ -106,7 +106,7 @@ void applyPartyOrder(GameState& game) {
     game.onQzMenuEvent(_QzMenuEvent{MenuEventId::InGameMenuFill, 0, 0});
 }
 
-void fillMiniMap(GameState& game) {
+void fillMiniMap(GameFlow& game) {
     UI_MiniMap* map = menus() ? menus()->getMiniMap() : nullptr;
     const CPlayer* leader = game.getLeader();
     kelvor::core::vector3df low;
@@ -149,7 +149,7 @@ void fillMiniMap(GameState& game) {
     }
 }
 
-void fillQuestScreen(GameState&) {
+void fillQuestScreen(GameFlow&) {
     UI_SubQuest* screen = menus() ? menus()->getSubQuest() : nullptr;
     if (!screen) return;
     const CQuestProc& progress = *CQuestProc::GetInstance();

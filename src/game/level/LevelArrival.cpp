@@ -2,7 +2,7 @@
 
 #include "game/data/ButtonTexts.h"
 #include "game/data/GameLog.h"
-#include "game/data/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/ScreenCalls.h"
 #include "game/quest/QuestSystem.h"
 #include "game/save/SaveGame.h"
@@ -30,7 +30,7 @@ bool levelAutosaves(std::string_view levelName) {
     return !(sameLevel(levelName, "forest") && CQuestProc::GetInstance()->IsDone(kForestSaveEndQuest));
 }
 
-bool saveOnArrival(GameState& game) {
+bool saveOnArrival(GameFlow& game) {
     if (CQuestProc::GetInstance()->currentQuests.empty()) return false;
     bool written = false;
     if (!game.loading().loadedFromSave && !game.loading().secondArrival && levelAutosaves(game.level().name)) {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-class GameState;
+class GameFlow;
 
 /// What happens when the party has arrived in a level, step by step as level loading calls them.
 namespace level {
@@ -16,6 +16,6 @@ inline constexpr unsigned kForestSaveEndQuest = 60130;
 
 /// Writes slot 0 on arrival while quests are in progress, unless the arrival follows a load or is a second one;
 /// both of those flags are then cleared. Without quests in progress nothing happens. True when slot 0 was written.
-bool saveOnArrival(GameState& game);
+bool saveOnArrival(GameFlow& game);
 
 }  // namespace level

@@ -22,6 +22,7 @@
 #include "game/menus/field/UI_Loading.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
+#include "game/quest/WorldMapState.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
 #include "game/script/CObjectEventListener.h"
@@ -297,7 +298,7 @@ void GameFlow::Update_Level_Loading() {
     }
 
     case kCollision:
-        if (GetWorldMapState(m_level.name) == 0) SetWorldMapState(m_level.name, 1);
+        if (worldMapState(*this, m_level.name) == 0) SetWorldMapState(m_level.name, 1);
         CreatePhysicsWorldTesting();
         break;
 

@@ -50,7 +50,6 @@ using kelvor::scene::ISceneNode;
 constexpr float kStaticBodyFactor = 100;
 constexpr float kRayLength = 5000;
 constexpr float kSpawnRayHeight = 500;
-constexpr float kSafeRayHeight = 200;
 constexpr float kAboveGround = 10;
 constexpr float kTriggerHeightMargin = 50;
 constexpr float kBoxOpenSpeed = 1000;
@@ -233,7 +232,7 @@ void placeLinkerLine(CNaviGroupLinker& linker, ISceneNode* marker) {
 /// What the kinds share while one list of markers becomes the level's objects.
 struct LevelBuild {
     IAppBase& app;
-    const GameState& game;
+    const GameFlow& game;
     flow::Level& level;
     const flow::Progress& progress;
     kelvor::video::SColor ambient;
@@ -583,7 +582,7 @@ const std::vector<std::vector<Kind>>& kindGroups() {
 }
 
 /// The marker's own group when it names one; else the created object's ground, when the object has no tag yet.
-void registerGroup(GameState& game, const Marker& marker, CPhysicsObject* created) {
+void registerGroup(GameFlow& game, const Marker& marker, CPhysicsObject* created) {
     const std::string& group = marker.get("group");
     if (!group.empty() && !marker.name.empty()) {
         CNaviGroupManager::GetInstance()->RegisterGroup(decimal(group), marker.name.c_str());
@@ -597,11 +596,7 @@ void registerGroup(GameState& game, const Marker& marker, CPhysicsObject* create
 }  // namespace
 
 kelvor::core::vector3df GameFlow::GetSaftyZPos(const vector3df& position) const {
-    if (!m_physics) return position;
-    vector3df hit;
-    const vector3df start = position + vector3df{0, 0, kSafeRayHeight};
-    if (m_physics->GetRayCollisionResult(start, kDown, hit, kRayLength) == 0) return position;
-    return hit + vector3df{0, 0, kAboveGround};
+    return m_physics ? m_physics->SafeZPos(position) : position;
 }
 
 void GameFlow::RegisterForGroupManagement(CPhysicsObject* body) {

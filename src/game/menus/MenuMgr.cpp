@@ -1,4 +1,5 @@
 #include "game/menus/MenuMgr.h"
+#include "game/data/Ports.h"
 
 #include "game/battle/CCharacterManager.h"
 #include "game/data/CTextManager.h"
@@ -10,6 +11,7 @@
 #include "game/data/MenuEvent.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/GameOption.h"
+#include "game/menus/MenuPorts.h"
 #include "game/menus/battle/UI_Battle.h"
 #include "game/menus/battle/UI_BattleResult.h"
 #include "game/menus/battle/UI_ChapterResult.h"
@@ -366,7 +368,7 @@ void MenuMgr::routeCursor(const kelvor::SEvent& event) {
         if (title) title->setMouseState(1);
         m_cursor = {static_cast<float>(mouse.x), static_cast<float>(mouse.y), m_cursor.rotation, 1};
         m_currentPointer = mouse.touchId;
-        if (const GameState* game = GameState::GetInstanceIfAny(); game && game->IsInJoystickArea(mouse.x, mouse.y)) {
+        if (ports::get<IFieldControls>().IsInJoystickArea(mouse.x, mouse.y)) {
             // The first touch in the stick's corner takes the stick, at its centre; the finger's moves follow.
             if (m_joystickPointer == -1 && isEnabled(MENU_JOYSTICK)) {
                 const IAppBase& app = *IAppBase::getApp();

@@ -210,6 +210,18 @@ int CPhysicalWorld::GetCollisionResultPosition(const vector3df& position, const 
     return std::max(packet.collisionCount, packet.embeddedCount);
 }
 
+vector3df CPhysicalWorld::SafeZPos(const vector3df& position) {
+    // The ray starts this far above the point, so that a point sunk a little into the ground finds it, and reaches
+    // this far down; what it finds is lifted a little, so that a body set there stands on it.
+    constexpr float kRayHeight = 200;
+    constexpr float kRayLength = 5000;
+    constexpr float kAboveGround = 10;
+    vector3df hit;
+    if (GetRayCollisionResult(position + vector3df{0, 0, kRayHeight}, {0, 0, -1}, hit, kRayLength) == 0)
+        return position;
+    return hit + vector3df{0, 0, kAboveGround};
+}
+
 int CPhysicalWorld::GetRayCollisionResult(const vector3df& start, const vector3df& direction, vector3df& outPoint,
                                           float length, vector3df* outNormal, kelvor::core::triangle3df* outTriangle,
                                           kelvor::core::vector2df*, int* outTag) {

@@ -67,6 +67,10 @@ public:
                               vector3df* outNormal = nullptr, kelvor::core::triangle3df* outTriangle = nullptr,
                               kelvor::core::vector2df* outTexcoord = nullptr, int* outTag = nullptr);
 
+    /// Just above the ground under `position`: a little over the first surface that a ray meets from a little above
+    /// it; `position` itself where there is none.
+    vector3df SafeZPos(const vector3df& position);
+
     /// The weights of the corners at a point of the triangle's plane; true when the point lies inside.
     static bool CalculateTexcoord(const kelvor::core::triangle3df& triangle, const vector3df& point, float& w0,
                                   float& w1, float& w2);

@@ -1,4 +1,5 @@
 #include "game/race/CZedireRaceManager.h"
+#include "game/characters/CPartySystem.h"
 
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
@@ -9,6 +10,7 @@
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/items/CInventory.h"
+#include "game/physics/CPhysicalWorld.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CFlag.h"
@@ -59,8 +61,9 @@ GameState* game() {
 }
 
 vector3df groundAt(const vector3df& position) {
-    GameState* state = game();
-    return state ? state->GetSaftyZPos(position) : position;
+    const GameState* state = game();
+    CPhysicalWorld* world = state ? state->physics() : nullptr;
+    return world ? world->SafeZPos(position) : position;
 }
 
 void refreshNavigation() {
@@ -238,17 +241,17 @@ void CZedireRace::result() {
     bool pays = false;
     int previousBest = kNoBest;
     if (state) {
-        auto& bestTimes = state->mutableProgress().raceBestTimes;
+        const auto& bestTimes = state->progress().raceBestTimes;
         const auto best = bestTimes.find(raceInfo.name);
         if (best == bestTimes.end()) {
-            bestTimes[raceInfo.name] = elapsed;
+            state->setRaceBestTime(raceInfo.name, elapsed);
             pays = elapsed < timeLimit;
         } else {
             previousBest = best->second;
-            if (elapsed < best->second) {
+            if (elapsed < previousBest) {
                 // A stored time-out is the limit itself: the first win after it still pays.
-                pays = best->second == timeLimit;
-                best->second = elapsed;
+                pays = previousBest == timeLimit;
+                state->setRaceBestTime(raceInfo.name, elapsed);
             }
         }
     }
@@ -266,7 +269,7 @@ void CZedireRace::result() {
     hud().ShowRaceResult(elapsed, previousBest, timeLimit, reward);
 
     if (elapsed < timeLimit && state) {
-        const std::uint32_t won = ++state->mutableProgress().counters.racesWon;
+        const std::uint32_t won = state->countRaceWon();
         IAppBase::getApp()->getGameCalls()->TrophyTrigger(TT_RACES_WON, won);
     }
 }
@@ -384,8 +387,7 @@ void CZedireRaceManager::ReleaseObjects() {
 }
 
 vector3df CZedireRaceManager::RiderPosition(bool* found) {
-    GameState* state = game();
-    const CPlayer* leader = state ? state->getLeader() : nullptr;
+    const CPlayer* leader = partyLeader();
     if (found) *found = leader != nullptr;
     return leader ? leader->GetPos() : vector3df{};
 }
@@ -394,8 +396,8 @@ void CZedireRaceManager::Update(int dt) {
     race.Update(dt);
     GameState* state = game();
     if (race.curState == RACE_RACING && state) {
-        float& speed = state->mutableRace().speed;
-        speed = speed > initialSpeed ? speed - speedDownRate : initialSpeed;
+        const float speed = state->race().speed;
+        state->setRaceSpeed(speed > initialSpeed ? speed - speedDownRate : initialSpeed);
     }
 
     const vector3df rider = RiderPosition();
@@ -464,6 +466,6 @@ void CZedireRaceManager::SetPause(bool on) {
 void CZedireRaceManager::SpeedButtonPressed() {
     GameState* state = game();
     if (paused || !state) return;
-    float& speed = state->mutableRace().speed;
-    speed = speed < limitSpeed ? speed + speedUpStep : limitSpeed;
+    const float speed = state->race().speed;
+    state->setRaceSpeed(speed < limitSpeed ? speed + speedUpStep : limitSpeed);
 }

@@ -1,4 +1,5 @@
 #include "game/save/SaveGame.h"
+#include "game/data/Ports.h"
 
 #include "game/quest/TrophySystem.h"
 
@@ -18,6 +19,7 @@
 #include "game/quest/TrophySystem.h"
 #include "game/save/SaveSlots.h"
 #include "game/save/TutorialFile.h"
+#include "game/script/ScriptPorts.h"
 #include "game/world/CResourceDic.h"
 #include "platform/Numbers.h"
 
@@ -123,19 +125,20 @@ void gatherItems(const GameState& game, SlotContents& contents) {
 
 void applyParty(GameState& game, const SlotContents& contents) {
     if (game.party()) game.party()->ReleaseAll();
-    for (auto& stored : game.mutableProgress().storedEquipment) stored.clear();
+    game.forgetStoredEquipment();
     // Worn equipment waits in the stored lists; each member puts its own on as it joins, before its HP and MP.
     // Each worn piece counts for the trophies as the bag's items do when they are placed.
     for (const _SaveItem& item : contents.items) {
         if (item.owner == _SaveItem::kInInventory) continue;
-        game.mutableProgress().storedEquipment[static_cast<std::size_t>(item.owner)].push_back(item);
+        game.storeEquipment(static_cast<std::size_t>(item.owner), item);
         CTrophyProc::GetInstance()->OnTrigger(TT_ITEM_OBTAINED, item.id);
     }
     for (const auto& field : contents.header.partyNames) {
         const std::string name = textOf(field);
         const int index = CPartySystem::GetCharIndex(name);
         if (name.empty() || index < 0) continue;
-        game.AddPartyMember(name.c_str(), name.c_str(), contents.header.party[static_cast<std::size_t>(index)].level);
+        ports::get<IPartyRoster>().AddPartyMember(name.c_str(), name.c_str(),
+                                                  contents.header.party[static_cast<std::size_t>(index)].level);
     }
 }
 
@@ -175,7 +178,7 @@ SlotContents gatherSlot(const GameState& game, const _VQSaveHeader* previous) {
     h.version = _VQSaveHeader::kVersion;
     h.gameSerial = game.progress().gameSerial;
     copyName(h.levelName, game.level().name);
-    if (const CPlayer* leader = game.getLeader()) {
+    if (const CPlayer* leader = partyLeader()) {
         const auto& position = leader->GetPos();
         h.leaderPosition =
             std::array<std::int32_t, 3>{truncated(position.x), truncated(position.y), truncated(position.z)};
@@ -242,10 +245,7 @@ bool mayLoad(const SlotContents& contents, std::string* why) {
 
 void applySlot(GameState& game, const SlotContents& contents) {
     const _VQSaveHeader& h = contents.header;
-    game.mutableProgress().saveHeader = h;
-    game.mutableProgress().playTime = h.playTime;
-    game.mutableProgress().gameSerial = h.gameSerial;
-    game.mutableProgress().counters = {h.battlesStarted, h.spareCounter, h.battlesWon, h.racesWon, h.enemiesDefeated};
+    game.takeSlotHeader(h);
     applyTutorialProgress(h.gameSerial);
 
     CQuestProc::GetInstance()->Restore({h.chapter, contents.completedQuests, contents.currentQuests});
@@ -253,17 +253,16 @@ void applySlot(GameState& game, const SlotContents& contents) {
     applyParty(game, contents);
     applySkills(game, contents);
 
-    game.mutableProgress().raceBestTimes.clear();
-    for (const NamedValue& race : contents.races)
-        game.mutableProgress().raceBestTimes.insert_or_assign(race.name, race.value);
+    game.forgetRaceBestTimes();
+    for (const NamedValue& race : contents.races) game.setRaceBestTime(race.name, race.value);
     auto& tendencies = CCharacterManager::GetInstance()->MutableTendencies();
     for (const NamedValue& tendency : contents.tendencies) tendencies.insert_or_assign(tendency.name, tendency.value);
-    game.mutableProgress().openedBoxes.clear();
+    game.forgetOpenedBoxes();
     for (const OpenedBoxes& boxes : contents.treasureBoxes)
         for (const std::uint32_t number : boxes.numbers) game.NoticeBoxOpened(boxes.source, number);
-    game.mutableProgress().worldMapStates.clear();
+    game.forgetWorldMapStates();
     for (const NamedValue& level : contents.worldMap) game.SetWorldMapState(level.name, level.value);
-    game.mutableLoading().loadedFromSave = true;
+    game.setLoadedFromSave(true);
 }
 
 bool VQ_DoSave(int slot, const _VQSaveHeader* previous, Replacing who) {

@@ -5,10 +5,12 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
 #include "game/items/CItemManager.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptPorts.h"
 
 #include <algorithm>
 #include <string>
@@ -29,7 +31,7 @@ bool inLevel(const GameState& game, const CCharacter* character) {
 /// The level's set holds one reference on each of its characters and drops it when the entry goes.
 void holdInLevel(GameState& game, CCharacter* character) {
     character->grab();
-    game.mutableLevel().characters.push_back(
+    game.keepCharacter(
         flow::Owned<CCharacter>(character, flow::Disposer<CCharacter>{[](CCharacter* held) { held->drop(); }}));
 }
 
@@ -63,13 +65,13 @@ int AddNPC(lua_State* L) {
     std::uint32_t index = 0;
     if (CPlayer* member = game.party() ? game.party()->GetPartyMember(std::string_view(name)) : nullptr) {
         character = member;
-        game.SetCharEnable(member, true);
+        ports::get<ILevelObjects>().SetCharEnable(member, true);
         if (!inLevel(game, member)) holdInLevel(game, member);
     } else if (IGameBase* registered = LuaGlue::GetBaseObject(std::string_view(name))) {
         character = registered->IsCharacter() ? dynamic_cast<CCharacter*>(registered) : nullptr;
         if (character) character->SetPos(point);
         index = registered->GetObjectID();
-    } else if (CCharNPC* npc = game.AddNPC(name.c_str(), resourceName.c_str(), point)) {
+    } else if (CCharNPC* npc = ports::get<ILevelObjects>().AddNPC(name.c_str(), resourceName.c_str(), point)) {
         character = npc;
         carryRosterWeapon(game, *npc, resourceName);
     }
@@ -95,23 +97,23 @@ int DeleteNPC(lua_State* L) {
     if (!character) return 0;
     GameState& game = *GameState::GetInstance();
 
-    if (CPlayer* leader = game.getLeader()) {
+    if (CPlayer* leader = partyLeader()) {
         std::replace(leader->m_overlaps.begin(), leader->m_overlaps.end(), static_cast<CAxisCollideObject*>(character),
                      static_cast<CAxisCollideObject*>(nullptr));
     }
-    if (game.mutableDialog().partner == character) game.mutableDialog().partner = nullptr;
+    if (game.dialog().partner == character) game.clearTalkPartner();
     const bool member = isPartyMember(game, character);
     if (member) {
-        game.SetCharEnable(character, false);
+        ports::get<ILevelObjects>().SetCharEnable(character, false);
     } else {
-        if (game.mutableFocus().talkTarget == character) game.mutableFocus().talkTarget = nullptr;
-        if (game.mutableFocus().object == character) game.mutableFocus().object = nullptr;
+        if (game.focus().talkTarget == character) game.clearTalkTarget();
+        if (game.focus().object == character) game.clearFocusObject();
         // The battle that the monster started keeps its enemies by value; the monster itself is gone.
-        if (game.mutableEncounter().npc == character) game.mutableEncounter().npc = nullptr;
+        if (game.encounter().npc == character) game.clearEncounterMonster();
         if (game.physics()) game.physics()->RemovePhysicsObj(character);
     }
     // Last: the level's reference may be the last one. A character that the level does not hold keeps its owners'.
-    std::erase_if(game.mutableLevel().characters, [&](const auto& held) { return held.get() == character; });
+    game.releaseCharacter(character);
     return 0;
 }
 

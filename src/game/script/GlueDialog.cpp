@@ -6,8 +6,10 @@
 #include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptPorts.h"
 #include "game/sound/KiruSoundManager.h"
 #include "game/world/CNaviGroupManager.h"
 
@@ -111,7 +113,7 @@ void showPopup(const char* first, const char* second) {
     IGameCalls& screens = calls();
     if (!screens.HasMenus()) return;
     screens.HideJoystick();
-    game().SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kPopupFocus));
+    ports::get<IDialogue>().SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kPopupFocus));
     screens.ShowPopupBox(first, second);
 }
 
@@ -139,22 +141,21 @@ int ShowGetItemText(lua_State* L) {
 
 int SetCallBackPopup(lua_State* L) {
     const std::int64_t textId = checkInt(L, 1);
-    game().mutableRace().popupKind = checkInt(L, 2);
-    game().mutableDialog().shown = true;
+    game().showScriptPopup(checkInt(L, 2));
     IGameCalls& screens = calls();
     if (!screens.HasMenus()) return 0;
     const CTextManager& texts = *CTextManager::GetInstance();
     screens.ShowQuestion(&GameState::PopupCallback, texts.GetStr(textId), texts.GetStr(button_texts::Yes),
                          texts.GetStr(button_texts::No));
     screens.HideJoystick();
-    game().SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kPopupFocus));
+    ports::get<IDialogue>().SetFocusUI(static_cast<GameCommon::UI_BUTTON_STATE>(kPopupFocus));
     return 0;
 }
 
 int ShowChapterMove(lua_State* L) {
     const std::uint32_t chapter = checkUInt(L, 1);
     calls().ShowChapterResult(static_cast<int>(chapter));
-    game().SetPauseByButton(true, true);
+    ports::get<ISceneControl>().SetPauseByButton(true, true);
     if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayMusicName(kChapterMusic, true, false);
     return 0;
 }
@@ -163,13 +164,13 @@ int SetUIVisible(lua_State* L) {
     const std::uint32_t element = checkUInt(L, 1);
     const bool show = checkInt(L, 2) != 0;
     if (skipping()) return 0;
-    if (element == kFadeElement) game().SetFade(show, kFadeMode);
-    if (element == kDialogElement) game().ShowDialogUI(show, kPlainDialog, nullptr, nullptr);
+    if (element == kFadeElement) ports::get<ISceneControl>().SetFade(show, kFadeMode);
+    if (element == kDialogElement) ports::get<IDialogue>().ShowDialogUI(show, kPlainDialog, nullptr, nullptr);
     return 0;
 }
 
 int SetNpcTalkUIVisible(lua_State*) {
-    if (!skipping()) game().ShowDialogUI(true, kNpcDialog, nullptr, nullptr);
+    if (!skipping()) ports::get<IDialogue>().ShowDialogUI(true, kNpcDialog, nullptr, nullptr);
     return 0;
 }
 
@@ -228,7 +229,7 @@ int Get_TalkList_Text(lua_State* L) {
 
 int SetNormalTalk(lua_State* L) {
     const std::uint32_t npc = checkUInt(L, 1);
-    game().mutableDialog().normalTalkTexts.insert_or_assign(npc, std::string(checkString(L, 2)));
+    game().setNormalTalkText(npc, std::string(checkString(L, 2)));
     return 0;
 }
 

@@ -5,8 +5,10 @@
 #include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptPorts.h"
 #include "game/world/CWorldMapManager.h"
 #include "kelvor/scene/CSceneManager.h"
 #include "kelvor/scene/ICameraSceneNode.h"
@@ -23,21 +25,20 @@ GameState& game() {
 }
 
 int SetFogEnable(lua_State* L) {
-    game().SetFogEnable(checkInt(L, 1) != 0);
+    ports::get<ILevelLook>().SetFogEnable(checkInt(L, 1) != 0);
     return 0;
 }
 
 int SetFogDistance(lua_State* L) {
     const float start = checkFloat(L, 1);
     const float end = checkFloat(L, 2);
-    game().mutableEnvironment().fog.start = start;
-    game().mutableEnvironment().fog.end = end;
+    game().setFogRange(start, end);
     return 0;
 }
 
 int SetFogColor(lua_State* L) {
     const kelvor::video::SColor color = checkColor(L, 1);
-    game().mutableEnvironment().fog.color = color;
+    game().setFogColor(color);
     // The screen is cleared to it from the next frame on, whether fog is on or not; the fog takes it when switched on.
     if (kelvor::video::IVideoDriver* driver = IAppBase::getApp()->getDriver()) driver->setClearColor(color);
     return 0;
@@ -50,7 +51,7 @@ int SetBGAmbientColor(lua_State* L) {
 
 int SetPostEffect(lua_State* L) {
     const std::string name(LuaGlue::checkString(L, 1));
-    game().SetPostEffect(name.c_str());
+    ports::get<ILevelLook>().SetPostEffect(name.c_str());
     return 0;
 }
 
@@ -58,7 +59,7 @@ int AddEnvEffect(lua_State* L) {
     const std::string name(LuaGlue::checkString(L, 1));
     const std::uint32_t shortest = LuaGlue::checkUInt(L, 2);
     const std::uint32_t longest = LuaGlue::checkUInt(L, 3);
-    game().AddRandomEnvEffect(name.c_str(), shortest, longest);
+    ports::get<ILevelLook>().AddRandomEnvEffect(name.c_str(), shortest, longest);
     return 0;
 }
 
@@ -73,7 +74,7 @@ int SetFade(lua_State* L) {
 
 int SetCameraFarClip(lua_State* L) {
     const float distance = checkFloat(L, 1);
-    game().mutableEnvironment().farClip = distance;
+    game().setFarClip(distance);
     if (CWorldMapManager* world = game().worldMap()) world->UpdateCameraClip(distance);
     const kelvor::scene::CSceneManager* scene = IAppBase::getApp()->getSceneMgr();
     if (kelvor::scene::ICameraSceneNode* camera = scene ? scene->getActiveCamera() : nullptr)
@@ -82,14 +83,14 @@ int SetCameraFarClip(lua_State* L) {
 }
 
 int SetCamDefaultDist(lua_State* L) {
-    game().mutableCameras().followSetting.distance = checkFloat(L, 1);
+    game().setFollowCameraDistance(checkFloat(L, 1));
     return 0;
 }
 
 int SetCamDefaultOffset(lua_State* L) {
     const float along = checkFloat(L, 1);
     const float up = checkFloat(L, 2);
-    game().mutableCameras().followSetting.offset = {along, 0, up};
+    game().setFollowCameraOffset({along, 0, up});
     return 0;
 }
 

@@ -5,7 +5,10 @@
 #include "game/data/GameLog.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
+#include "game/quest/WorldMapState.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptPorts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,12 +25,12 @@ GameState& game() {
 }
 
 int SetStartMap(lua_State* L) {
-    game().mutableStory().startLevel = checkString(L, 1);
+    game().setStartLevel(std::string(checkString(L, 1)));
     return 0;
 }
 
 int AddStartQuest(lua_State* L) {
-    game().mutableStory().startQuests.push_back(LuaGlue::checkUInt(L, 1));
+    game().addStartQuest(LuaGlue::checkUInt(L, 1));
     return 0;
 }
 
@@ -46,21 +49,20 @@ int SetNextMap(lua_State* L) {
     const std::string_view level = checkString(L, 1);
     const std::string_view entry = checkString(L, 2);
     // The level about to be loaded, and where the party arrives in it.
-    game().mutableLevel().name = level;
-    game().mutableLevel().portalExitName = entry;
+    game().setNextLevel(level, entry);
     return 0;
 }
 
 int AddLevelProperty(lua_State* L) {
     const std::string file(checkString(L, 1));
-    game().AddLevelProperty(file.c_str());
+    ports::get<ILevelObjects>().AddLevelProperty(file.c_str());
     return 0;
 }
 
 int JumpNextMap(lua_State* L) {
     GameState& state = game();
     state.Set_Child_State(GAME_LEVEL_LEAVING);
-    state.mutableLoading().loadedFromSave = false;
+    state.setLoadedFromSave(false);
     // Yields without parking: the script is never resumed, and leaves with the level.
     return lua_yield(L, 0);
 }
@@ -73,7 +75,7 @@ int SetMapState(lua_State* L) {
 }
 
 int GetMapState(lua_State* L) {
-    lua_pushinteger(L, game().GetWorldMapState(checkString(L, 1)));
+    lua_pushinteger(L, worldMapState(game(), checkString(L, 1)));
     return 1;
 }
 
@@ -95,7 +97,7 @@ int SetCurBattleDir(lua_State* L) {
         const double length = std::hypot(x / larger, y / larger);
         direction = {static_cast<float>(x / larger / length), static_cast<float>(y / larger / length), 0};
     }
-    game().mutableEncounter().battleDirection = direction;
+    game().setBattleDirection(direction);
     return 0;
 }
 
@@ -108,9 +110,9 @@ void appendNames(std::vector<std::string>& list, std::initializer_list<std::stri
 
 void startScriptedBattle(std::string_view battleName) {
     GameState& state = game();
-    state.mutableEncounter().scriptedName = battleName;
+    state.setScriptedBattleName(battleName);
     state.Set_Child_State(GAME_BATTLE_LOADING);
-    state.mutableEncounter().scripted = true;
+    state.markScriptedBattle();
 }
 
 /// The names of the members in the first three party slots, in slot order.
@@ -130,9 +132,11 @@ std::vector<std::string> firstThreeMembers() {
 int DoBattle(lua_State* L) {
     std::string_view names[7];
     for (int i = 0; i < 7; ++i) names[i] = checkString(L, i + 1);
-    auto& encounter = game().mutableEncounter();
-    appendNames(encounter.scriptedParty, {names[1], names[2], names[3]});
-    appendNames(encounter.scriptedEnemies, {names[4], names[5], names[6]});
+    std::vector<std::string> party;
+    std::vector<std::string> enemies;
+    appendNames(party, {names[1], names[2], names[3]});
+    appendNames(enemies, {names[4], names[5], names[6]});
+    game().addScriptedFighters(party, enemies);
     startScriptedBattle(names[0]);
     return 0;
 }
@@ -140,9 +144,9 @@ int DoBattle(lua_State* L) {
 int DoBattle_Base(lua_State* L) {
     std::string_view names[4];
     for (int i = 0; i < 4; ++i) names[i] = checkString(L, i + 1);
-    auto& encounter = game().mutableEncounter();
-    for (std::string& member : firstThreeMembers()) encounter.scriptedParty.push_back(std::move(member));
-    appendNames(encounter.scriptedEnemies, {names[1], names[2], names[3]});
+    std::vector<std::string> enemies;
+    appendNames(enemies, {names[1], names[2], names[3]});
+    game().addScriptedFighters(firstThreeMembers(), enemies);
     startScriptedBattle(names[0]);
     return 0;
 }
@@ -150,13 +154,15 @@ int DoBattle_Base(lua_State* L) {
 int DoBattle_Memorize(lua_State* L) {
     std::string_view names[4];
     for (int i = 0; i < 4; ++i) names[i] = checkString(L, i + 1);
-    auto& encounter = game().mutableEncounter();
     // The memorized line-up, for each slot that holds somebody now.
+    std::vector<std::string> party;
     const auto& slots = game().party()->GetSlots();
     for (std::size_t slot = 0; slot < 3; ++slot) {
-        if (slots[slot]) encounter.scriptedParty.push_back(LuaGlue::MemorizedMembers()[slot]);
+        if (slots[slot]) party.push_back(LuaGlue::MemorizedMembers()[slot]);
     }
-    appendNames(encounter.scriptedEnemies, {names[1], names[2], names[3]});
+    std::vector<std::string> enemies;
+    appendNames(enemies, {names[1], names[2], names[3]});
+    game().addScriptedFighters(party, enemies);
     startScriptedBattle(names[0]);
     return 0;
 }

@@ -1,10 +1,13 @@
 // The rows on a level's map objects: combination animations, switches, obstacles, and taking objects out.
 
+#include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptPorts.h"
 #include "game/world/CAnimationHelper.h"
 #include "game/world/CMapObject.h"
 #include "game/world/CSwitchObject.h"
@@ -57,7 +60,7 @@ int DoCombinationAnimation(lua_State* L) {
     IGameBase* object = LuaGlue::checkObject(L, 1).object;
     const std::string clip(checkString(L, 2));
     if (CAnimationHelper* animation = animationOf(object)) {
-        GameState::GetInstance()->DoCombinationAnimation(animation, clip.c_str());
+        ports::get<ILevelObjects>().DoCombinationAnimation(animation, clip.c_str());
     }
     return 0;
 }
@@ -126,13 +129,13 @@ int DeleteObject(lua_State* L) {
     GameState& game = *GameState::GetInstance();
     if (CAnimationHelper* animation = animationOf(mapObject)) {
         animation->EndAnimation();
-        std::erase(game.mutableLevel().combinationAnimations, animation);
+        game.forgetCombinationAnimation(animation);
     }
-    CPlayer* leader = game.getLeader();
+    CPlayer* leader = partyLeader();
     if (game.focus().object == mapObject) {
-        game.mutableFocus().object = nullptr;
+        game.clearFocusObject();
         if (leader) leader->m_overlaps.clear();
-        game.SetFocusEffect(false, {0, 0, 0}, 1);
+        ports::get<ILevelObjects>().SetFocusEffect(false, {0, 0, 0}, 1);
     } else if (leader) {
         std::replace(leader->m_overlaps.begin(), leader->m_overlaps.end(), static_cast<CAxisCollideObject*>(mapObject),
                      static_cast<CAxisCollideObject*>(nullptr));

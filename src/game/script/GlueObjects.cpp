@@ -3,6 +3,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
+#include "game/physics/CPhysicalWorld.h"
 #include "game/script/LuaGlue.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/IGameBase.h"
@@ -46,11 +47,17 @@ CPlayer* playerOf(IGameBase* object) {
     return object && object->GetObjectType() == GOBJ_PLAYER ? dynamic_cast<CPlayer*>(object) : nullptr;
 }
 
+/// Just above the level's ground under `point`; `point` itself without ground or a level.
+kelvor::core::vector3df groundBelow(const kelvor::core::vector3df& point) {
+    CPhysicalWorld* world = GameState::GetInstance()->physics();
+    return world ? world->SafeZPos(point) : point;
+}
+
 /// Ground found within this height of the asked point is where a character lands.
 constexpr float kLandingReach = 1000;
 
 void placeOnGround(CCharacter& character, const kelvor::core::vector3df& point) {
-    const kelvor::core::vector3df ground = GameState::GetInstance()->GetSaftyZPos(point);
+    const kelvor::core::vector3df ground = groundBelow(point);
     const float drop = ground.z - point.z;
     character.SetPos(drop > -kLandingReach && drop < kLandingReach ? ground : point);
 }

@@ -5,8 +5,10 @@
 #include "game/data/ApplicationServices.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptPorts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,7 +45,7 @@ int AddPartyMember(lua_State* L) {
     const std::string resource(checkString(L, 2));
     const std::int32_t level = checkInt(L, 3);
     GameState& state = *GameState::GetInstance();
-    CPlayer* member = state.AddPartyMember(name.c_str(), resource.c_str(), level);
+    CPlayer* member = ports::get<IPartyRoster>().AddPartyMember(name.c_str(), resource.c_str(), level);
     // The world takes a body once, however often it is given.
     if (member && state.physics()) state.physics()->AddPhysicsObj(member);
     return 0;
@@ -51,7 +53,7 @@ int AddPartyMember(lua_State* L) {
 
 int RemovePartyMember(lua_State* L) {
     const std::string name(checkString(L, 1));
-    GameState::GetInstance()->DeletePartyMember(name.c_str());
+    ports::get<IPartyRoster>().DeletePartyMember(name.c_str());
     return 0;
 }
 

@@ -7,8 +7,10 @@
 #include "game/data/FormatText.h"
 #include "game/data/GameState.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
 #include "game/data/WorldServices.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptPorts.h"
 #include "kelvor/scene/ISceneNode.h"
 
 #include <algorithm>
@@ -196,12 +198,11 @@ int ChangeLeader(lua_State* L) {
     const kelvor::core::matrix4 transform = node ? node->getRelativeTransformation() : kelvor::core::matrix4();
     const kelvor::core::vector3df position = leader->CMovement::GetPos();
 
-    GameState& game = *GameState::GetInstance();
-    game.SetCharEnable(leader, false);
+    ports::get<ILevelObjects>().SetCharEnable(leader, false);
     // A name that is no member's leaves the same leader, put back where it was.
     members->SetLeader(name, true);
     CPlayer* next = members->GetLeader();
-    game.SetCharEnable(next, true);
+    ports::get<ILevelObjects>().SetCharEnable(next, true);
     next->SetPos(position);
     if (kelvor::scene::ISceneNode* nextNode = next->GetMeshNode()) nextNode->setRelativeTransformation(transform);
     return 0;

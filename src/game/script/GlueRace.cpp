@@ -2,13 +2,16 @@
 // mounting and dismounting outside races.
 
 #include "game/characters/CCharNPC.h"
+#include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/Lua.h"
+#include "game/data/Ports.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/script/LuaGlue.h"
+#include "game/script/ScriptPorts.h"
 
 #include <string>
 #include <vector>
@@ -93,11 +96,7 @@ int SetZedireNextState(lua_State*) {
 int SetZedireCamera(lua_State* L) {
     float values[6];
     for (int i = 0; i < 6; ++i) values[i] = checkFloat(L, i + 1);
-    flow::Race::CameraOffsets& camera = GameState::GetInstance()->mutableRace().camera;
-    camera.along = values[0];
-    camera.side = values[1];
-    camera.height = values[2];
-    camera.target = {values[3], values[4], values[5]};
+    GameState::GetInstance()->setRaceCamera({values[0], values[1], values[2], {values[3], values[4], values[5]}});
     return 0;
 }
 
@@ -110,7 +109,7 @@ int setHudFactor(lua_State* L) {
 
 int CheckPoint(lua_State*) {
     GameState* game = GameState::GetInstance();
-    if (game->skip().done) game->StopCutSceneSkip();
+    if (game->skip().done) ports::get<ISceneControl>().StopCutSceneSkip();
     return 0;
 }
 
@@ -124,8 +123,7 @@ int SetRideImpossibleMap(lua_State* L) {
 int ZedirePlayAnimation(lua_State* L) {
     const std::string animation(checkString(L, 1));
     const float speed = checkFloat(L, 2);
-    if (CPlayer* leader = GameState::GetInstance()->getLeader())
-        leader->PlayAnimationSet(leader->GetPos(), animation.c_str(), false, speed);
+    if (CPlayer* leader = partyLeader()) leader->PlayAnimationSet(leader->GetPos(), animation.c_str(), false, speed);
     return 0;
 }
 

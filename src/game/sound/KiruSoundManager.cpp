@@ -1,6 +1,7 @@
 #include "game/sound/KiruSoundManager.h"
 
 #include "game/data/IAppBase.h"
+#include "game/data/IScriptCalls.h"
 
 #include "game/data/DataFiles.h"
 #include "game/data/GameLog.h"
@@ -111,7 +112,7 @@ KiruSoundManager::~KiruSoundManager() {
 // The table of names.
 
 bool KiruSoundManager::SetSoundMapTable() {
-    return s_runScriptFile && s_runScriptFile(kSoundInfoScript);
+    return IAppBase::getApp()->getScripts()->CallFile(kSoundInfoScript, true) != 0;
 }
 
 void KiruSoundManager::SetSoundMap(const std::string& name, const std::string& alias, const std::string& file) {

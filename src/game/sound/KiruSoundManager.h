@@ -42,12 +42,9 @@ public:
 
     // The table of names.
 
-    /// Runs the script that calls SetSoundMap for each sound.
+    /// Runs the script that calls SetSoundMap for each sound, through the game's script host; false when it did not
+    /// run.
     bool SetSoundMapTable();
-    /// Runs a script file through the game's script host; false when it did not run. The flow installs it when the
-    /// application is made; until then no script runs.
-    using ScriptFileRunner = bool (*)(const char* file);
-    static inline ScriptFileRunner s_runScriptFile = nullptr;
     /// The first sound of a name, and of an alias, stays; each call uses up an id.
     void SetSoundMap(const std::string& name, const std::string& alias, const std::string& file);
     int GetSoundMapID(std::string_view name) const;

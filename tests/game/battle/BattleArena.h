@@ -4,6 +4,7 @@
 #include "game/camera/CBattleCamera.h"
 #include "game/data/IAppBase.h"
 #include "game/data/M_State.h"
+#include "game/data/WorldServices.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "support/NullDevice.h"
 #include "support/TempFolder.h"
@@ -20,15 +21,21 @@ class ICameraSceneNode;
 
 namespace battletest {
 
-/// The application as a battle sees it: a null driver and scene, a flat floor, and the menu events it was sent.
-class ArenaApp : public IAppBase {
+/// The application and the world as a battle sees them: a null driver and scene, a flat floor, the current camera,
+/// and the menu events it was sent. The world's answers are installed while it lives.
+class ArenaApp : public IAppBase, public IWorldServices {
 public:
-    ArenaApp(support::NullDevice& device, CPhysicalWorld& world) : m_device(device), m_world(world) {}
+    ArenaApp(support::NullDevice& device, CPhysicalWorld& world) : m_device(device), m_world(world) {
+        SetWorldServices(this);
+    }
+    ~ArenaApp() override { SetWorldServices(nullptr); }
+    ArenaApp(const ArenaApp&) = delete;
+    ArenaApp& operator=(const ArenaApp&) = delete;
     kelvor::video::IVideoDriver* getDriver() const override;
     kelvor::scene::CSceneManager* getSceneMgr() const override;
-    CPhysicalWorld* getPhysicsWorld() const override { return &m_world; }
-    CCharacter* getFieldCharacter() const override { return fieldCharacter; }
-    CCustomCamera* getCurrentCamera() const override { return currentCamera; }
+    CPhysicalWorld* Physics() const override { return &m_world; }
+    CCharacter* FieldCharacter() const override { return fieldCharacter; }
+    CCustomCamera* CurrentCamera() const override { return currentCamera; }
     void onQzMenuEvent(const _QzMenuEvent&) override { ++actionsEnded; }
 
     int actionsEnded = 0;
@@ -38,6 +45,22 @@ public:
 private:
     support::NullDevice& m_device;
     CPhysicalWorld& m_world;
+};
+
+/// The world as an arena answers it, for a test that answers more of its questions: the floor, the current camera
+/// and the field character stay the arena's. Installed while it lives, and the arena's own answers after.
+class ArenaWorld : public IWorldServices {
+public:
+    explicit ArenaWorld(ArenaApp& app) : m_app(app) { SetWorldServices(this); }
+    ~ArenaWorld() override { SetWorldServices(&m_app); }
+    ArenaWorld(const ArenaWorld&) = delete;
+    ArenaWorld& operator=(const ArenaWorld&) = delete;
+    CPhysicalWorld* Physics() const override { return m_app.Physics(); }
+    CCharacter* FieldCharacter() const override { return m_app.FieldCharacter(); }
+    CCustomCamera* CurrentCamera() const override { return m_app.CurrentCamera(); }
+
+private:
+    ArenaApp& m_app;
 };
 
 /// The game-state machine as a battle sees it: the state it is in, and the states it was asked to switch to.

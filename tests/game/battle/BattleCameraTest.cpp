@@ -23,6 +23,7 @@
 #include <set>
 
 using battletest::Arena;
+using battletest::ArenaWorld;
 using battletest::Fighter;
 using kelvor::core::vector3df;
 
@@ -298,10 +299,9 @@ TEST(BattleFog, ClosesInBySteadyStepsHoldsItsLastBandAndOpensBackOnlyAfterItWasO
 namespace {
 
 /// The game state as the cinematic camera asks it: in a battle, so that the camera's end reaches the battle.
-class BattleServices : public IWorldServices {
+class BattleServices : public ArenaWorld {
 public:
-    explicit BattleServices(CBattleManager& battle) : m_battle(battle) { SetWorldServices(this); }
-    ~BattleServices() override { SetWorldServices(nullptr); }
+    explicit BattleServices(Arena& arena) : ArenaWorld(arena.app), m_battle(arena.Battle()) {}
     bool IsBattleState() const override { return true; }
     CBattleManager* Battle() const override { return &m_battle; }
 
@@ -320,7 +320,7 @@ TEST(BattleCamera, ACinematicShotOfTheSampleCameraLooksAtItsCombatantAndHandsBac
     arena.data.write(CBattleManager::CameraFile, scenefile::write(scene, &error));
     RunToPlay(arena);
     CBattleManager& battle = arena.Battle();
-    BattleServices services(battle);
+    BattleServices services(arena);
     ASSERT_TRUE(battle.CinematicCamera()->Animation().m_loaded);
 
     // A clip that the file lacks changes nothing; a state camera without either name says so.
@@ -462,10 +462,9 @@ TEST(BattleCamera, TheStartPlacementStandsBehindTheHeroesLooksAtTheStageAndTakes
 
 namespace {
 
-class LevelServices : public IWorldServices {
+class LevelServices : public ArenaWorld {
 public:
-    explicit LevelServices(support::NullDevice& device) : m_device(device) { SetWorldServices(this); }
-    ~LevelServices() override { SetWorldServices(nullptr); }
+    explicit LevelServices(Arena& arena) : ArenaWorld(arena.app), m_device(arena.device) {}
     kelvor::video::IVideoDriver* Driver() const override { return &m_device.driver(); }
     kelvor::scene::CSceneManager* SceneManager() const override { return &m_device.sceneManager(); }
 
@@ -479,7 +478,7 @@ TEST(BattleFog, ALevelWithoutFogOfItsOwnIsHiddenBehindTheClosedFogAndShownWhenIt
     const platform::FrozenClock clock;
     Arena arena(Still({"vuvodud"}), Still({"wolf_a"}));
     RunToPlay(arena);
-    LevelServices services(arena.device);
+    LevelServices services(arena);
     scenefile::Scene scene;
     scene.geometries = {{.id = "ground",
                          .positions = {{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}},

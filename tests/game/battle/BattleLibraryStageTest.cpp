@@ -22,6 +22,7 @@
 #include <vector>
 
 using battletest::Arena;
+using battletest::ArenaWorld;
 using battletest::Fighter;
 using battletest::RunLua;
 
@@ -66,10 +67,9 @@ struct PopupHud : IBattleHud {
     std::vector<std::string> popups;
 };
 
-class Services : public IWorldServices {
+class Services : public ArenaWorld {
 public:
-    explicit Services(support::NullDevice& device) : m_device(device) { SetWorldServices(this); }
-    ~Services() override { SetWorldServices(nullptr); }
+    explicit Services(Arena& arena) : ArenaWorld(arena.app), m_device(arena.device) {}
     kelvor::video::IVideoDriver* Driver() const override { return &m_device.driver(); }
 
 private:
@@ -165,7 +165,7 @@ TEST(BattleLibrary, StageRowsShowHideAndRedressTheModelsAndReachTheHudAndTheEffe
     const platform::FrozenClock clock;
     Arena arena(Heroes, Wolves);
     arena.Start();
-    Services services(arena.device);
+    Services services(arena);
     PopupHud hud;
     arena.Battle().LendHud(&hud);
     const auto visible = [&](int slot) { return arena.At(slot)->GetMeshNode()->isVisible(); };

@@ -17,6 +17,7 @@
 #include <cmath>
 
 using battletest::Arena;
+using battletest::ArenaWorld;
 using battletest::Fighter;
 using kelvor::core::vector3df;
 
@@ -41,10 +42,9 @@ void WriteEffect(support::TempDataFolder& data, const std::string& file, int len
     ASSERT_TRUE(error.empty()) << error;
 }
 
-class EffectServices : public IWorldServices {
+class EffectServices : public ArenaWorld {
 public:
-    explicit EffectServices(support::NullDevice& device) : m_device(device) { SetWorldServices(this); }
-    ~EffectServices() override { SetWorldServices(nullptr); }
+    explicit EffectServices(Arena& arena) : ArenaWorld(arena.app), m_device(arena.device) {}
     kelvor::video::IVideoDriver* Driver() const override { return &m_device.driver(); }
 
 private:
@@ -53,7 +53,7 @@ private:
 
 /// A started battle whose combatants stand still; projectiles are launched and stepped by hand.
 struct Range {
-    Range() : arena(Heroes, Wolves), services(arena.device) {
+    Range() : arena(Heroes, Wolves), services(arena) {
         arena.Start();
         WriteEffect(arena.data, "fx/fly_bolt.zozi", 1000, {400});
         WriteEffect(arena.data, "fx/throw_bolt.zozi", 200, {});

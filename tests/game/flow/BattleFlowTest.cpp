@@ -3,6 +3,7 @@
 #include "game/characters/CCharacter.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameFlow.h"
 
 #include "support/TempFolder.h"
 
@@ -25,7 +26,7 @@ protected:
         printed = ::testing::internal::GetCapturedStdout();
     }
 
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     std::string printed;
 };
 

@@ -2,6 +2,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/VariableRes.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Joystick.h"
 #include "game/world/CResourceDic.h"
@@ -13,7 +14,7 @@
 namespace {
 
 TEST(FieldTalk, TalkLinesAndRangesAsTheScriptsSetThem) {
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     game.Set_TalkList(101, 201);
     game.Set_TalkList(102, 202);
     EXPECT_EQ(game.Get_TalkList_Name(1), 102u);
@@ -41,7 +42,7 @@ TEST(FieldTalk, AnNpcsTalkKeepsTheStickAndTheHandButtonAwayUntilItsLastLine) {
     support::RunningGame game;
     support::Hands hands(game);
     ASSERT_EQ(hands.startNewGame(), "");
-    GameState& state = *GameState::GetInstance();
+    GameFlow& state = GameFlow::instance();
     MenuMgr& menus = *Application::m_Instance.getMenuMgr();
     constexpr int kHandHidden = 5;
     ASSERT_TRUE(hands.use("florin", {0, -150, 0}, 2)) << support::Hands::where();
@@ -81,7 +82,7 @@ TEST(FieldTalk, AnNpcsTalkKeepsTheStickAndTheHandButtonAwayUntilItsLastLine) {
 namespace {
 
 TEST(Environment, RandomEffectsAreAddedOnlyOnCapableDevicesAndForKnownResources) {
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     CResourceDic::GetInstance()->AddResource({"leaves", "data/3d/effect/leaves.zozi", "", 0, 0});
     VariableRes::s_DeviceCapability = VariableRes::Low;
     game.AddRandomEnvEffect("leaves", 1000, 3000);
@@ -103,7 +104,7 @@ TEST(Environment, RandomEffectsAreAddedOnlyOnCapableDevicesAndForKnownResources)
 namespace {
 
 TEST(Environment, ARandomEffectFiresOnItsFirstStepAndThenWithinItsInterval) {
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     game.mutableEnvironment().randomEffects.push_back({"data/3d/effect/none.zozi", 1000, 3000, 0, 0});
     game.mutableEnvironment().randomEffects.push_back({"data/3d/effect/none.zozi", 500, 500, 0, 0});
     game.Update_EnvEffect(16);

@@ -5,6 +5,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/FieldCamera.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/GameOption.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/quest/QuestSystem.h"
@@ -83,7 +84,7 @@ protected:
 
     void pass() { game.UpdateObject(16); }
 
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     CPlayer* leader = nullptr;
     std::vector<std::unique_ptr<CAxisCollideObject>> owned;
 };

@@ -4,6 +4,7 @@
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
 #include "game/data/VariableRes.h"
+#include "game/flow/GameFlow.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/items/ItemHost.h"
@@ -36,8 +37,8 @@ namespace {
 
 using support::RunningGame;
 
-GameState& machine() {
-    return *GameState::GetInstance();
+GameFlow& machine() {
+    return GameFlow::instance();
 }
 
 /// Frames spent in a state, from the first frame that runs it to the first that runs another.

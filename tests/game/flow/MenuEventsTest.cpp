@@ -1,5 +1,6 @@
 #include "game/data/GameState.h"
 #include "game/data/MenuEvent.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/MiniMapAngle.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemShardManager.h"
@@ -25,7 +26,7 @@ protected:
     void post(MenuEventId id, int x = 0) { game.onQzMenuEvent(_QzMenuEvent{id, x, 0}); }
 
     support::TempSaveFolder saves;
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
 };
 
 TEST_F(MenuEvents, ANewGameKeepsNothingOfThePreviousOne) {

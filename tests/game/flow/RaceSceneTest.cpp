@@ -3,6 +3,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/WorldServices.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/items/ItemHost.h"
 #include "game/race/CZedireRaceManager.h"
@@ -37,7 +38,7 @@ protected:
         GameState::FreeInstance();
     }
 
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
 };
 

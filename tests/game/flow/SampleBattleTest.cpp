@@ -12,6 +12,7 @@
 #include "game/effects/CEffect.h"
 #include "game/effects/CEffectManager.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameFlow.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/MenuMgr.h"
@@ -48,7 +49,7 @@ protected:
         // The character manager outlives a game and may have read its tables before the sample's data was there.
         forgetBattleScripts();
         EXPECT_TRUE(game.toTitle(3));
-        GameState& state = *GameState::GetInstance();
+        GameFlow& state = GameFlow::instance();
         menus = Application::m_Instance.getMenuMgr();
         menus->setUIProcessEnable(MENU_MAIN_MENU, false);
         const float h = 20000;
@@ -207,7 +208,7 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
         ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
         ~ForgetBattleScripts() { CCharacterManager::GetInstance()->LoadTables(); }
     } forget;
-    GameState& state = *GameState::GetInstance();
+    GameFlow& state = GameFlow::instance();
     ASSERT_TRUE(game.skipToTitle());
     state.mutableLevel().name = "plain1";
     state.Set_Child_State(GAME_LEVEL_LOADING);
@@ -292,7 +293,7 @@ TEST(FieldBattle, AMonsterMetInTheFieldIsFoughtByTouchesAndPaysIntoTheField) {
 /// A scripted battle lost: the game over forgets the script's battle, asks after two seconds whether to continue,
 /// and the answer yes reloads the continue slot, whose bag the level loading puts in place once it accepts the slot.
 TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheContinueSlot) {
-    GameState& state = *GameState::GetInstance();
+    GameFlow& state = GameFlow::instance();
     state.mutableEncounter().scripted = true;
     state.mutableEncounter().scriptedName = "pier_ambush";
     state.mutableEncounter().scriptedParty = {"vuvodud", "dudod", "zirid"};
@@ -308,7 +309,7 @@ TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheConti
 
     // The game state's own handlers, from the end of the battle on; each runs once a frame, and the run stops as
     // soon as the condition holds, before the next frame applies a requested state.
-    const auto run = [&](StateCode code, void (GameState::*handler)(), const std::function<bool()>& until) {
+    const auto run = [&](StateCode code, void (GameFlow::*handler)(), const std::function<bool()>& until) {
         state.Set_Child_State(code);
         game.frame(std::chrono::milliseconds(33));
         for (int i = 0; i < 600; ++i) {
@@ -319,11 +320,11 @@ TEST_F(SampleBattle, ALostScriptedBattleEndsInTheGameOverWhoseYesReloadsTheConti
         return false;
     };
     ASSERT_TRUE(
-        run(GAME_BATTLE_END, &GameState::Update_BattleScene_End, [&] { return state.machine().pending == GAME_OVER; }));
+        run(GAME_BATTLE_END, &GameFlow::Update_BattleScene_End, [&] { return state.machine().pending == GAME_OVER; }));
     EXPECT_FALSE(state.encounter().scripted);
     EXPECT_TRUE(state.encounter().scriptedParty.empty());
     state.mutableMachine().pending = GAME_NO_REQUEST;
-    ASSERT_TRUE(run(GAME_OVER, &GameState::Update_GameOver,
+    ASSERT_TRUE(run(GAME_OVER, &GameFlow::Update_GameOver,
                     [&] { return state.gameOver().step == flow::GameOver::Step::Asking; }));
     EXPECT_GT(Application::m_Instance.getStateTime(), 2000u);
     GameState::PopupCallback_GameContinue(true);

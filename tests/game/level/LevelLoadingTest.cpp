@@ -6,6 +6,7 @@
 #include "game/level/LevelSettings.h"
 #include "game/menus/MenuMgr.h"
 #include "game/physics/CPhysicalWorld.h"
+#include "game/quest/WorldMapState.h"
 #include "game/save/SaveGame.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CMapObject.h"
@@ -80,7 +81,7 @@ TEST(LevelLoading, EachSampleLevelLoadsWithItsSceneCollisionObjectsAndPeople) {
         SCOPED_TRACE(level.name);
         RunningGame game;
         ASSERT_TRUE(load(game, level.name));
-        GameState& s = state();
+        GameFlow& s = state();
         ASSERT_NE(s.worldMap()->LevelRoot(), nullptr);
         EXPECT_EQ(s.level().characters.size(), level.characters);
         EXPECT_EQ(roaming(s), level.monsters);
@@ -92,7 +93,7 @@ TEST(LevelLoading, EachSampleLevelLoadsWithItsSceneCollisionObjectsAndPeople) {
         if (level.rooms > 0) {
             EXPECT_EQ(s.worldMap()->Portals().size(), level.rooms - 1);
         }
-        EXPECT_EQ(s.GetWorldMapState(level.name), 1);
+        EXPECT_EQ(worldMapState(s, level.name), 1);
 
         // A new game: "vuvodud" leads, standing on the collision ground at the level's last spawn position.
         const CPlayer* leader = s.getLeader();
@@ -135,7 +136,7 @@ TEST(LevelLoading, APortalsExitNamesWhereTheLeaderArrives) {
     EXPECT_NEAR(at.x, 2900, 1);
     EXPECT_NEAR(at.y, 0, 1);
     EXPECT_TRUE(state().level().portalExitName.empty());
-    EXPECT_EQ(state().GetWorldMapState("plain1"), 1) << "a level once seen keeps its state";
+    EXPECT_EQ(worldMapState(state(), "plain1"), 1) << "a level once seen keeps its state";
 }
 
 TEST(LevelLoading, ASavedSlotBringsBackItsLevelAndPlaceAndADamagedOneIsRefused) {

@@ -1,6 +1,8 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/quest/QuestSystem.h"
+#include "game/quest/WorldMapState.h"
 
 #include <gtest/gtest.h>
 #include <boost/intrusive_ptr.hpp>
@@ -15,20 +17,20 @@ protected:
         CQuestProc::GetInstance()->ClearAll();
     }
 
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
 };
 
 TEST_F(LevelMemory, AWorldMapStateIsStoredUnlessTheLevelsOpeningQuestIsDone) {
-    EXPECT_EQ(game.GetWorldMapState("plain"), 0);
+    EXPECT_EQ(worldMapState(game, "plain"), 0);
     game.SetWorldMapState("plain", 1);
     game.SetWorldMapState("plain", 3);
-    EXPECT_EQ(game.GetWorldMapState("plain"), 3);
+    EXPECT_EQ(worldMapState(game, "plain"), 3);
 
     CQuestDictoinary::GetInstance()->SetMapOpenQuest("plain", 700);
-    EXPECT_EQ(game.GetWorldMapState("plain"), 3);  // not done yet
+    EXPECT_EQ(worldMapState(game, "plain"), 3);  // not done yet
     CQuestProc::GetInstance()->doneQuests.emplace(700, CQuest{});
-    EXPECT_EQ(game.GetWorldMapState("plain"), 2);
-    EXPECT_EQ(game.GetWorldMapState("cave"), 0);
+    EXPECT_EQ(worldMapState(game, "plain"), 2);
+    EXPECT_EQ(worldMapState(game, "cave"), 0);
 }
 
 TEST_F(LevelMemory, OpenedBoxesAreKeptPerPropertyScene) {
@@ -43,14 +45,14 @@ TEST_F(LevelMemory, RidingIsRefusedOnlyOnTheForbiddenGroundsOfTheCurrentLevel) {
     const boost::intrusive_ptr<CPlayer> rider = kelvor::makeRef<CPlayer>();
     game.mutableLevel().name = "plain";
     rider->m_groundTag = 3;
-    EXPECT_TRUE(game.CheckRideEnable(rider.get()));  // no restrictions at all
+    EXPECT_TRUE(game.rideAllowedOn(rider->m_groundTag));  // no restrictions at all
     game.SetRideImpossibleArea("plain", 3);
     game.SetRideImpossibleArea("cave", 4);
-    EXPECT_FALSE(game.CheckRideEnable(rider.get()));
+    EXPECT_FALSE(game.rideAllowedOn(rider->m_groundTag));
     rider->m_groundTag = 4;
-    EXPECT_TRUE(game.CheckRideEnable(rider.get()));
+    EXPECT_TRUE(game.rideAllowedOn(rider->m_groundTag));
     game.mutableLevel().name = "city1";
-    EXPECT_TRUE(game.CheckRideEnable(rider.get()));
+    EXPECT_TRUE(game.rideAllowedOn(rider->m_groundTag));
 }
 
 TEST_F(LevelMemory, AMoveOnTheWorldMapLeavesForTheLevelsArrivalPoint) {

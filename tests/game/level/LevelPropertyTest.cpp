@@ -2,6 +2,7 @@
 #include "game/characters/CCharNPC.h"
 #include "game/data/GameState.h"
 #include "game/data/VariableRes.h"
+#include "game/flow/GameFlow.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CBaseObjectIndex.h"
@@ -70,7 +71,7 @@ protected:
         return found;
     }
 
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     std::vector<boost::intrusive_ptr<Marker>> markers;
 };
 

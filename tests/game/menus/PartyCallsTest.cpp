@@ -6,6 +6,7 @@
 #include "game/data/DataFiles.h"
 #include "game/data/GameState.h"
 #include "game/data/WorldServices.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/flow/PartyScreenEvents.h"
 #include "game/items/CInventory.h"
@@ -352,10 +353,10 @@ TEST_F(PartyCalls, TheMountIsOfferedToItsRiderAloneAndOnlyWhereItMayRide) {
     UI_Vender& items = *menus->Get_Vender();
     items.InitInven();
     EXPECT_NE(calls(MENU_VENDER).find("initVender(1,true)"), std::string::npos) << "the rider leads";
-    GameState::GetInstance()->mutableLevel().name = "city1";
+    GameFlow::instance().mutableLevel().name = "city1";
     items.OnFSCommand("11", "4|0");
     EXPECT_FALSE(menus->Get_GetItem()->hasYesNoCallback()) << "no riding in the city";
-    GameState::GetInstance()->mutableLevel().name = "plain";
+    GameFlow::instance().mutableLevel().name = "plain";
     items.OnFSCommand("11", "4|0");
     EXPECT_TRUE(menus->Get_GetItem()->hasYesNoCallback());
     answer(false);
@@ -408,7 +409,7 @@ TEST_F(PartyCalls, TheQuestScreenListsQuestsWithTitlesAndLogsTheFiveNewestOnce) 
     UI_SubQuest& quests = *menus->getSubQuest();
     quests.init();
     calls(MENU_SUB_QUEST);
-    party_events::fillQuestScreen(*GameState::GetInstance());
+    party_events::fillQuestScreen(GameFlow::instance());
     EXPECT_EQ(calls(MENU_SUB_QUEST),
               "setQuestButton(1,0,17,2,The Lost Sail,Find the sail);setLog(Log 22\nLog 26\nLog 25\nLog 24\nLog 23\n);")
         << "a one-letter title, no title and quest 1 are not listed; 22 is logged once, at its newest place";
@@ -417,7 +418,7 @@ TEST_F(PartyCalls, TheQuestScreenListsQuestsWithTitlesAndLogsTheFiveNewestOnce) 
 }
 
 TEST_F(PartyCalls, TheMiniMapShowsTheCollisionWorldAndTheLeaderFacingItsWay) {
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     game.mutablePhysics() = flow::own(new CPhysicalWorld());
     const COctree::_Triangle ground[] = {{{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}},
                                          {{0, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}}};
@@ -492,7 +493,7 @@ TEST_F(PartyCalls, TheChosenQuestIsKeptAndShownAgainOnOpening) {
 }
 
 TEST_F(PartyCalls, TheWorldMapMarksWhereThePartyIsAndKeepsTheMapsDisplayNames) {
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     UI_WorldMap& world = *menus->getWorldMap();
     const struct {
         const char* here;

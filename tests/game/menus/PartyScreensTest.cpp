@@ -4,6 +4,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/CTextManager.h"
 #include "game/data/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/PartyScreenEvents.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemShardManager.h"
@@ -245,7 +246,7 @@ TEST_F(PartyScreens, APotionUsedOnAMemberHealsItAndLeavesTheBag) {
 TEST_F(PartyScreens, TheOrderChosenByTouchesIsKeptAndAShortOneIsRefused) {
     UI_LeaderChange& order = *menus->Get_LeaderChange();
     order.init();
-    GameState& state = *GameState::GetInstance();
+    GameFlow& state = GameFlow::instance();
     const GameCommon::SCharStat dudod = second().GetAbility();
     party_events::fillLeaderChange(state);
     settle();
@@ -272,7 +273,7 @@ TEST_F(PartyScreens, TheOrderChosenByTouchesIsKeptAndAShortOneIsRefused) {
 }
 
 TEST_F(PartyScreens, AQuestIsFollowedOnTheMiniMapAndTheWorldMapFliesToAPlace) {
-    GameState& state = *GameState::GetInstance();
+    GameFlow& state = GameFlow::instance();
     state.mutableLevel().name = "plain";
     state.SetWorldMapState("desert", 2);
     state.SetWorldMapState("city1", 2);
@@ -377,7 +378,7 @@ TEST_F(PartyScreens, EverySampleQuestsTitleAndDescriptionKeepToTheirOneRowOnTheQ
 }
 
 TEST_F(PartyScreens, AMapWithoutAPictureIsShownSquare) {
-    GameState& state = *GameState::GetInstance();
+    GameFlow& state = GameFlow::instance();
     UI_MiniMap& mini = *menus->getMiniMap();
     state.mutableLevel().name = "desert_temple";
     mini.init(0, 0, 1000, 1000);

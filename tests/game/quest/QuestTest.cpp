@@ -4,6 +4,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/WorldServices.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/quest/QuestReward.h"
@@ -183,7 +184,7 @@ TEST_F(Quests, TheRowsAnswerWhatIsCurrentAndDone) {
 }
 
 TEST_F(Quests, ExperienceGoesToTheRosterThePartyOrOneMemberAndSkipsWhoIsAbsent) {
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     // In the party's slot order; zirid (roster 2) and roredodo (roster 7) are not in it.
     for (const char* name : {"vuvodud", "dudod", "dazev", "cyborg"}) game.AddPartyMember(name, name, 1);
     const auto experience = [&](const char* name) {
@@ -210,7 +211,7 @@ TEST_F(Quests, ExperienceGoesToTheRosterThePartyOrOneMemberAndSkipsWhoIsAbsent) 
 }
 
 TEST_F(Quests, PayingPaysWhatWasListedThoughAScriptThatPayingRunsAddsRewards) {
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     InstallGameWorldServices();  // the characters call their scripts
     game.AddPartyMember("vuvodud", "vuvodud", 1);
     // Experience brings a level, and the level's script lists more rewards while the list is being paid.

@@ -4,6 +4,7 @@
 #include "game/data/IAppBase.h"
 #include "game/data/IGameCalls.h"
 #include "game/data/IScriptCalls.h"
+#include "game/flow/GameFlow.h"
 #include "game/items/CInventory.h"
 #include "game/items/CItemManager.h"
 #include "game/menus/field/UI_Race.h"
@@ -119,7 +120,7 @@ protected:
     std::uint32_t bagCount(std::uint32_t id) const { return CInventory::GetInstance()->GetItemIDCount(id); }
 
     support::TempDataFolder folder;
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     CZedireRaceManager& races = *CZedireRaceManager::GetInstance();
     boost::intrusive_ptr<CPlayer> rider;
 };

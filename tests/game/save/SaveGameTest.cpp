@@ -4,11 +4,13 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/data/IAppBase.h"
+#include "game/flow/GameFlow.h"
 #include "game/items/CItemEquipment.h"
 #include "game/level/LevelArrival.h"
 #include "game/menus/GameOption.h"
 #include "game/quest/QuestSystem.h"
 #include "game/quest/TrophySystem.h"
+#include "game/quest/WorldMapState.h"
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
 #include "game/save/TutorialFile.h"
@@ -54,7 +56,7 @@ protected:
 
     /// A game in the town with a hero who wears a cap, some potions, an opened box and a seen plain.
     void playABit() {
-        GameState& game = *GameState::GetInstance();
+        GameFlow& game = GameFlow::instance();
         CPlayer* hero = game.AddPartyMember("vuvodud", "vuvodud", 3);
         ASSERT_NE(hero, nullptr);
         ASSERT_TRUE(hero->AddItemToEquipment_Load(kCap, 0));
@@ -89,7 +91,7 @@ TEST_F(SaveGame, SaveRestartLoadAndSaveGiveTheSameSlotButForPlayTime) {
     GameState::FreeInstance();
     bag.Clear_All();
     ASSERT_TRUE(save::VQ_DoLoad(1));
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     CPlayer* hero = game.getLeader();
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->GetName(), "vuvodud");
@@ -100,7 +102,7 @@ TEST_F(SaveGame, SaveRestartLoadAndSaveGiveTheSameSlotButForPlayTime) {
     EXPECT_EQ(bag.GetItemIDCount(kPotion), 4u);
     EXPECT_EQ(bag.GetGold(), 250u);
     EXPECT_EQ(game.progress().openedBoxes.at("city1_boxes"), (std::set<std::uint32_t>{2}));
-    EXPECT_EQ(game.GetWorldMapState("plain"), 1);
+    EXPECT_EQ(worldMapState(game, "plain"), 1);
     EXPECT_EQ(game.progress().raceBestTimes.at("course1"), 81000);
     EXPECT_EQ(game.progress().gameSerial, 4242u);
     EXPECT_TRUE(game.loading().loadedFromSave);
@@ -154,7 +156,7 @@ TEST_F(SaveGame, BattleTendenciesAndAMembersSkillsComeBackWithTheSlot) {
 
 TEST_F(SaveGame, AnAbsentMemberKeepsItsRecordAndItsEquipmentThroughASave) {
     playABit();
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     CPlayer* friendMember = game.AddPartyMember("zirid", "zirid", 5);
     ASSERT_TRUE(friendMember->AddItemToEquipment_Load(kCap, 0));
     friendMember->SetHP(7);
@@ -181,7 +183,7 @@ TEST_F(SaveGame, AnAbsentMemberKeepsItsRecordAndItsEquipmentThroughASave) {
 TEST_F(SaveGame, WornShardsActOnceAfterALoadAndAfterARejoin) {
     constexpr std::uint32_t kShortSword = 12001, kSpringShard = 33001;  // one shard slot; regenerates 8 HP, 4 MP
     playABit();
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     CPlayer* hero = game.getLeader();
     ASSERT_TRUE(hero->AddItemToEquipment_Load(kShortSword, 0));
     const GameCommon::SCharStat bare = hero->GetAbility();
@@ -198,7 +200,7 @@ TEST_F(SaveGame, WornShardsActOnceAfterALoadAndAfterARejoin) {
     bag.Clear_All();
     CItemShardManager::GetInstance()->Clear();
     ASSERT_TRUE(save::VQ_DoLoad(1));
-    GameState& loaded = *GameState::GetInstance();
+    GameFlow& loaded = GameFlow::instance();
     CPlayer* back = loaded.getLeader();
     ASSERT_NE(back, nullptr);
     EXPECT_FLOAT_EQ(back->GetAbility().hpRegen, bare.hpRegen + 8) << "after the load";
@@ -230,7 +232,7 @@ std::optional<std::uint32_t> goldIn(int slot) {
 [[noreturn]] void saveForever(std::uint32_t fromGold) {
     for (std::uint32_t gold = fromGold;; ++gold) {
         CInventory::GetInstance()->SetGold(gold);
-        GameState::GetInstance()->mutableProgress().playTime = gold;
+        GameFlow::instance().mutableProgress().playTime = gold;
         (void)save::VQ_DoSave(static_cast<int>(gold % save::kSlotCount), nullptr);
         GameOption::GetInstance()->setBattleSpeed(static_cast<int>(gold % 6));
         (void)GameOption::GetInstance()->DoSaveOption();
@@ -398,7 +400,7 @@ TEST_F(SaveGame, ADamagedSlotLeavesTheRunningGameAndTheOtherSlotsAsTheyWere) {
     playABit();
     ASSERT_TRUE(save::VQ_DoSave(0, nullptr));
     const std::string autosave = saves.read("VQSave_0.sav");
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     const auto before = save::encodeSlot(save::gatherSlot(game, nullptr));
 
     save::SlotContents stranger = save::gatherSlot(game, nullptr);
@@ -430,7 +432,7 @@ namespace {
 
 TEST_F(SaveGame, ArrivingSavesSlotZeroOnlyWhereAndWhenTheGameAllowsIt) {
     playABit();
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     CQuestProc& quests = *CQuestProc::GetInstance();
     quests.currentQuests.clear();
     const auto slotZero = [&] { return std::filesystem::exists(saves / "VQSave_0.sav"); };

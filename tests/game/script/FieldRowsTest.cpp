@@ -3,6 +3,7 @@
 #include "game/camera/CCinematicCamera.h"
 #include "game/characters/CCharNPC.h"
 #include "game/data/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CNaviGroupManager.h"
 
@@ -29,7 +30,7 @@ protected:
         CBaseObjectIndex::GetInstance()->ClearAll();
         ScriptTest::TearDown();
     }
-    static GameState& game() { return *GameState::GetInstance(); }
+    static GameFlow& game() { return GameFlow::instance(); }
 };
 
 TEST_F(FieldRows, TheCutSceneCameraFollowsACharacterFromItsOffsets) {

@@ -1,6 +1,7 @@
 #include "ScriptFixture.h"
 
 #include "game/data/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/menus/field/UI_Dialog.h"
 #include "game/menus/field/UI_GetItem.h"
@@ -49,7 +50,7 @@ TEST_F(PopupRows, TheItemTextAndTheChapterEndShowTheirScreens) {
 }
 
 TEST_F(PopupRows, TheRaceOfferRemembersItsChoiceAndAYesStartsThatRace) {
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     game.mutableMachine().current = GAME_FIELD_SCENE;  // where the hostler asks
     const struct {
         int choice;

@@ -3,6 +3,7 @@
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/menus/MenuMgr.h"
 #include "game/race/CZedireRaceManager.h"
 #include "game/world/CWorldMapManager.h"
@@ -76,7 +77,7 @@ TEST_F(RaceRows, ACoursesLimitsAndRewardsAddUpByDifficulty) {
 
 TEST_F(RaceRows, AStartedRaceWaitsForTheLoadingStateAndTheNextStateRestartsTheCurrentOne) {
     run("VQ.StartZedireRace(2, 'plain1')");
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     EXPECT_EQ(game.race().kind, 2);
     EXPECT_EQ(game.race().course, "plain1");
     EXPECT_EQ(game.machine().pending, GAME_RACE_LOADING);
@@ -101,7 +102,7 @@ TEST_F(RaceRows, RidingIsForbiddenInTheGroupsUpToTheFirstThatIsNotANumber) {
 }
 
 TEST_F(RaceRows, TheRidingItemsSceneStartsFromTheRidingZoneLookingDownTheSlope) {
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     game.mutableWorldMap() = flow::own(new CWorldMapManager());
     game.worldMap()->SetRidingZonePosition({100, 200, 0});
     run("function ZedireCutScene(...) local t = {} for i = 1, select('#', ...) do"
@@ -117,7 +118,7 @@ TEST_F(RaceRows, TheRidingItemsSceneStartsFromTheRidingZoneLookingDownTheSlope) 
 }
 
 TEST_F(RaceRows, OnlyTheMountedRiderIsOnTheMount) {
-    GameState& game = *GameState::GetInstance();
+    GameFlow& game = GameFlow::instance();
     auto rider = kelvor::makeRef<CPlayer>();
     rider->SetName("vuvodud");
     game.party()->AddPartyMembers("vuvodud", rider);

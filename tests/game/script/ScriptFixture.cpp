@@ -2,6 +2,7 @@
 
 #include "game/data/DataFiles.h"
 #include "game/data/GameState.h"
+#include "game/flow/GameFlow.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "game/world/CBaseObjectIndex.h"
 #include "game/world/CNaviGroupManager.h"
@@ -98,7 +99,7 @@ std::vector<std::string> ScriptTest::takeTrace() {
     return lines;
 }
 
-LevelScriptTest::LevelScriptTest() : game(*GameState::GetInstance()) {}
+LevelScriptTest::LevelScriptTest() : game(GameFlow::instance()) {}
 
 void LevelScriptTest::SetUp() {
     ScriptTest::SetUp();

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "game/data/Lua.h"
+#include "game/flow/GameFlow.h"
 #include "game/script/CObjectEventListener.h"
 #include "game/script/CScriptManager.h"
 #include "game/script/LuaGlue.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-class GameState;
 
 #include <initializer_list>
 #include <span>
@@ -67,7 +66,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    GameState& game;
+    GameFlow& game;
 
 public:
     LevelScriptTest();

@@ -1,8 +1,11 @@
 #include "ScriptFixture.h"
 
+#include "game/characters/CCharNPC.h"
+#include "game/characters/CPlayer.h"
 #include "game/data/WorldServices.h"
 #include "game/flow/GameWorldServices.h"
 #include "game/quest/QuestSystem.h"
+#include "kelvor/collada/animation/CEventsManager.h"
 #include "support/AllocationCounter.h"
 
 #include "platform/Log.h"
@@ -300,9 +303,13 @@ TEST_F(ScriptHost, TheCharactersHooksRunAsScriptsOfTheirOwnThatMayWait) {
         end
         function NpcStepSound(level, event) VQ.Trace(event) VQ.WaitTime(0) VQ.Trace("step done") end
     )lua");
-    WorldServices().CallScript("Skill_Level_Inspection", "dudod", 3, 1);
-    WorldServices().CallScript("NpcStepSound", "city1", "sn_cloak_l");
-    EXPECT_THAT(takeTrace(), ElementsAre("dudod 3 1", "sn_cloak_l"));
+    // A hero given his level, and a villager's cloak rustling in its animation.
+    const boost::intrusive_ptr<CPlayer> hero = kelvor::makeRef<CPlayer>();
+    hero->SetName("dudod");
+    hero->InitStatus(3);
+    const boost::intrusive_ptr<CCharNPC> villager = kelvor::makeRef<CCharNPC>();
+    villager->EventsCallback(kelvor::collada::STriggeredEvent{0, "sn_cloak_l"});
+    EXPECT_THAT(takeTrace(), ElementsAre("dudod 3 0", "sn_cloak_l"));
     frame(10);
     frame();
     EXPECT_THAT(takeTrace(), ElementsAre("level done", "step done"));

@@ -5,6 +5,7 @@
 #include "game/characters/CPlayer.h"
 #include "game/data/GameState.h"
 #include "game/flow/CTutorialManager.h"
+#include "game/flow/GameFlow.h"
 #include "game/items/CInventory.h"
 #include "game/menus/MenuMgr.h"
 #include "game/race/CZedireRaceManager.h"
@@ -39,7 +40,7 @@ protected:
         Application::m_Instance.setBattleIdle(false);
     }
 
-    static GameState& game() { return *GameState::GetInstance(); }
+    static GameFlow& game() { return GameFlow::instance(); }
     /// Plain data files are found by their base name.
     void script(int tutorial, const std::string& text) {
         data.write(std::filesystem::path(CTutorialManager::ScriptFile(tutorial)).filename(), text);

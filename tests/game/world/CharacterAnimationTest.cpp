@@ -1,7 +1,9 @@
 #include "game/characters/CCharacter.h"
 #include "game/characters/CPlayer.h"
+#include "game/data/TrophyTriggers.h"
 #include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
+#include "game/quest/TrophySystem.h"
 #include "game/world/CResourceDic.h"
 #include "kelvor/collada/CResFileManager.h"
 #include "kelvor/scene/CSceneManager.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -149,16 +152,17 @@ TEST(CharacterDefine, NamesAndLoops) {
 TEST(Riding, TheMountChangesTheModelTheBodyAndTheSpeedsAndBack) {
     support::NullDevice device;
     support::TempDataFolder data;
-    struct Trophies : Field {
+    struct Scene : Field {
         using Field::Field;
-        void TrophyTrigger(std::uint32_t kind, std::uint32_t value) override {
-            trophies.push_back(kind * 100000 + value);
-        }
         kelvor::scene::CSceneManager* SceneManager() const override { return manager; }
-        std::vector<std::uint32_t> trophies;
         kelvor::scene::CSceneManager* manager = nullptr;
-    } game(device);
-    game.manager = &device.sceneManager();
+    } world(device);
+    world.manager = &device.sceneManager();
+    // The mount counts as an item used, for the trophy that asks for it and for no other item's.
+    constexpr std::uint32_t kMount = 26001;  // the mount's item id
+    CTrophyProc& trophies = *CTrophyProc::GetInstance();
+    trophies.Clear();
+    trophies.SetTrophySubject(0, TT_ITEM_USED, {kMount, kMount + 1});
     for (const auto& [kind, name] : {std::pair{"figure", "rider"}, std::pair{"mount", "rider_mount"}}) {
         scenefile::Scene scene;
         std::string error;
@@ -185,7 +189,7 @@ TEST(Riding, TheMountChangesTheModelTheBodyAndTheSpeedsAndBack) {
     EXPECT_FLOAT_EQ(rider.GetSpeed(), 6.8f);
     EXPECT_FLOAT_EQ(rider.GetBaseSpeed(), 3.0f);
     EXPECT_NEAR(rider.CMovement::GetPos().z, 0.5f, 1e-5f);
-    EXPECT_EQ(game.trophies, std::vector<std::uint32_t>{4 * 100000 + 26001});
+    EXPECT_EQ(trophies.GetTrophy(0)->subjects[0].reached, std::set<std::uint32_t>{kMount});
     EXPECT_EQ(rider.GetObjectID(), id) << "the object stays; only its model changes";
 
     rider.Zedire_Ride(false);
@@ -196,4 +200,5 @@ TEST(Riding, TheMountChangesTheModelTheBodyAndTheSpeedsAndBack) {
     EXPECT_FLOAT_EQ(rider.GetBaseSpeed(), 4.3f);
     rider.ClearMeshAni();
     kelvor::collada::CResFileManager::Inst->unloadAll();
+    trophies.Clear();
 }

@@ -80,8 +80,8 @@ CEffect* PlayResource(IAppBase* app, const std::string& resource, CCharacter* bo
     return CEffectManager::GetInstance()->PlayEffect(element->file.c_str(), Root(app), bound, loops, restart);
 }
 
-void Shake(IAppBase* app) {
-    CCustomCamera* camera = app ? app->getCurrentCamera() : nullptr;
+void Shake() {
+    CCustomCamera* camera = WorldServices().CurrentCamera();
     if (camera && camera->GetKind() == BattleCameraKind) static_cast<CBattleCamera*>(camera)->DoShake();
 }
 
@@ -282,7 +282,7 @@ void CCharacterLogic::EventSoundAlias(SClipEvent& event) {
 // Staging.
 
 void CCharacterLogic::EventCameraShake(SClipEvent&) {
-    Shake(m_pApp);
+    Shake();
 }
 
 void CCharacterLogic::EventFirstSummon(SClipEvent&) {
@@ -499,7 +499,7 @@ bool CCharacterLogic::EventHit(GameCommon::SSKILL_USE& action, bool melee, int h
             }
         }
         if (action.skillId == 2 && m_eTeam == TEAM_PLAYER) {
-            if (result) Shake(m_pApp);
+            if (result) Shake();
             CEffect* slash = PlayResource(m_pApp, "slash", nullptr, 1, true);
             const kelvor::scene::ISceneNode* hand = PlacedBone("cast_point01");
             if (slash && hand && slash->GetMeshNode())

@@ -10,6 +10,7 @@
 #include "game/battle/logic/CCharacterLogic.h"
 #include "game/data/IAppBase.h"
 #include "game/data/MenuEvent.h"
+#include "game/data/WorldServices.h"
 #include "game/items/CInventory.h"
 #include "game/physics/CPhysicalWorld.h"
 #include "kelvor/scene/ISceneNode.h"
@@ -300,7 +301,7 @@ void CCharacterLogic::FullSynergyEnd() {
 
 void CCharacterLogic::BindSynergyCharacter(const vector3df& point) {
     vector3df spot = point;
-    CPhysicalWorld* world = m_pApp ? m_pApp->getPhysicsWorld() : nullptr;
+    CPhysicalWorld* world = WorldServices().Physics();
     vector3df hit, normal;
     if (world && world->GetRayCollisionResult(vector3df(point.x, point.y, point.z + 1000.0f), vector3df(0, 0, -1.0f),
                                               hit, 10000.0f, &normal) == 1) {

@@ -1,4 +1,5 @@
 #include "game/battle/logic/CFlyingObjectManager.h"
+#include "game/data/WorldServices.h"
 
 #include "game/battle/CCharacterManager.h"
 #include "game/battle/SkillFamilies.h"
@@ -209,7 +210,7 @@ bool CFlyingObject::Init(const GameCommon::SSKILL_USE& action, OBJ_STATE kind, u
     m_vEnd = point;
     if (point.z == -1) {
         m_vEnd.z = caster->GetPos().z;
-        CPhysicalWorld* world = app ? app->getPhysicsWorld() : nullptr;
+        CPhysicalWorld* world = WorldServices().Physics();
         vector3df hit;
         const vector3df start(point.x, point.y, caster->GetPos().z + 3000);
         if (world && world->GetRayCollisionResult(start, vector3df(0, 0, -1), hit, 10000) == 1) m_vEnd.z = hit.z;

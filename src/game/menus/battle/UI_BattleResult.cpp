@@ -1,4 +1,5 @@
 #include "game/menus/battle/UI_BattleResult.h"
+#include "game/data/WorldServices.h"
 
 #include "game/battle/CBattleManager.h"
 #include "game/data/CCharacterInfo.h"
@@ -40,7 +41,7 @@ void UI_BattleResult::setStr() {
 void UI_BattleResult::ShowResultVector(const std::vector<GameCommon::ResultChar_>& rows, unsigned gold, int bar,
                                        int timeRank, int hpLossRank, const std::vector<SDropItem>& drops,
                                        const std::vector<const CCharacterInfo*>& monsters) {
-    if (GameState* state = GameState::GetInstanceIfAny()) state->Set3DRenderEnable(false);
+    WorldServices().Set3DRenderEnable(false);
     // The movie is loaded first, so that the language and the labels reach it even on the first result.
     if (MenuMgr* menus = MenuMgr::getInstance()) menus->setUIProcessEnable(MENU_BATTLE_RESULT, true);
     const qbswf::as_value language[] = {GameOption::GetInstance()->getLanguage()};
@@ -107,7 +108,7 @@ void UI_BattleResult::OnFSCommand(const char* command, const char* arguments) {
     default: break;
     }
     if (command && std::strcmp(command, "BATTLE_RESULT") == 0) {
-        if (GameState* state = GameState::GetInstanceIfAny()) state->Set3DRenderEnable(true);
+        WorldServices().Set3DRenderEnable(true);
         sendCommand(BATTLE_COMMAND::BC_LEAVE, {0});
     }
 }

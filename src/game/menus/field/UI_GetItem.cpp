@@ -1,4 +1,6 @@
 #include "game/menus/field/UI_GetItem.h"
+#include "game/characters/CPartySystem.h"
+#include "game/data/Ports.h"
 
 #include "game/characters/CPlayer.h"
 #include "game/data/ButtonTexts.h"
@@ -11,6 +13,7 @@
 #include "game/menus/field/UI_Joystick.h"
 #include "game/menus/party/UI_InGameMenu.h"
 #include "game/script/CScriptManager.h"
+#include "game/script/ScriptPorts.h"
 
 namespace {
 
@@ -69,7 +72,7 @@ void UI_GetItem::setFieldUI() {
     }
     showDisableButton();
     showPauseButton(true);
-    GameState::GetInstance()->SetPauseByButton(false, true);
+    ports::get<ISceneControl>().SetPauseByButton(false, true);
 }
 
 void UI_GetItem::setPopup(YesNoCallback answer, const char* text, const char* yesLabel, const char* noLabel) {
@@ -114,8 +117,7 @@ void UI_GetItem::OnFSCommand(const char* command, const char* arguments) {
         postMenuEvent();
         break;
     case Dismount: {
-        const GameState* game = GameState::GetInstanceIfAny();
-        const CPlayer* leader = game ? game->getLeader() : nullptr;
+        const CPlayer* leader = partyLeader();
         if (leader && leader->IsMounted()) CScriptManager::GetInstance()->CallFunction(kDismount, false);
         break;
     }

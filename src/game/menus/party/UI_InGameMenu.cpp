@@ -1,4 +1,5 @@
 #include "game/menus/party/UI_InGameMenu.h"
+#include "game/data/WorldServices.h"
 
 #include "game/data/ButtonTexts.h"
 #include "game/data/GameState.h"
@@ -55,7 +56,7 @@ enum Command : int {
 };
 
 void set3DRendering(bool on) {
-    GameState::GetInstance()->Set3DRenderEnable(on);
+    WorldServices().Set3DRenderEnable(on);
 }
 
 void showStatusBar(bool on) {

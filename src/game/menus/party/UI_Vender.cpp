@@ -1,4 +1,5 @@
 #include "game/menus/party/UI_Vender.h"
+#include "game/data/WorldServices.h"
 
 #include "game/characters/CPartySystem.h"
 #include "game/characters/CPlayer.h"
@@ -295,7 +296,7 @@ void UI_Vender::useZedirePoup(bool yes) {
     shop->m_menuEvent = {MenuEventId::InGameMenuClosed, 0, 0};
     shop->postMenuEvent();
     leaveInGameMenu();
-    GameState::GetInstance()->Set3DRenderEnable(true);
+    WorldServices().Set3DRenderEnable(true);
 }
 
 void UI_Vender::useAirShipPopup(bool yes) {

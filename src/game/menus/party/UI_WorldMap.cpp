@@ -1,4 +1,7 @@
 #include "game/menus/party/UI_WorldMap.h"
+#include "game/data/Ports.h"
+#include "game/data/WorldServices.h"
+#include "game/menus/MenuPorts.h"
 
 #include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
@@ -8,6 +11,7 @@
 #include "game/menus/ScreenCalls.h"
 #include "game/menus/ScreenCommands.h"
 #include "game/menus/party/UI_Vender.h"
+#include "game/quest/WorldMapState.h"
 
 #include <algorithm>
 #include <vector>
@@ -69,7 +73,7 @@ void UI_WorldMap::init(Origin from) {
     int here = -1;
     for (int place = 0; place < kPlaceCount; ++place) {
         const char* name = m_pMapName[static_cast<std::size_t>(place)];
-        const int state = game.GetWorldMapState(name);
+        const int state = worldMapState(game, name);
         int shown = state;
         if (game.level().name == name) {
             here = place;
@@ -162,10 +166,9 @@ void UI_WorldMap::askToTravel(const char* destination) {
 void UI_WorldMap::travel(const char* destination) {
     // The airship flies to the world's places only.
     if (!destination || !isPlace(destination)) return;
-    GameState& game = *GameState::GetInstance();
-    game.Set3DRenderEnable(true);
+    WorldServices().Set3DRenderEnable(true);
     m_open = false;
-    game.OnMapMove(destination);
+    ports::get<ITravel>().OnMapMove(destination);
 }
 
 void UI_WorldMap::OnFSCommand(const char* command, const char* arguments) {

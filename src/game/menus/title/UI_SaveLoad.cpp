@@ -1,4 +1,6 @@
 #include "game/menus/title/UI_SaveLoad.h"
+#include "game/data/Ports.h"
+#include "game/data/WorldServices.h"
 
 #include "game/data/ButtonTexts.h"
 #include "game/data/FormatText.h"
@@ -14,6 +16,7 @@
 #include "game/save/SaveGame.h"
 #include "game/save/SaveSlots.h"
 #include "game/save/SaveTexts.h"
+#include "game/script/ScriptPorts.h"
 
 #include <array>
 #include <utility>
@@ -155,7 +158,7 @@ void UI_SaveLoad::loadData(int slot) {
     m_open = 0;
     if (MenuMgr* menus = MenuMgr::getInstance())
         if (UI_InGameMenu* menu = menus->Get_InGameMenu()) menu->clearOpenFlags();
-    GameState::GetInstance()->Set3DRenderEnable(true);
+    WorldServices().Set3DRenderEnable(true);
 }
 
 void UI_SaveLoad::onSaveAnswer(bool yes) {
@@ -216,7 +219,7 @@ void UI_SaveLoad::OnFSCommand(const char* command, const char* arguments) {
         case FromField:
             enable(MENU_SAVE_LOAD, false);
             if (UI_GetItem* hud = screen_calls::screen<UI_GetItem>(MENU_GET_ITEM)) hud->setFieldUI();
-            GameState::GetInstance()->SetPauseByButton(false, true);
+            ports::get<ISceneControl>().SetPauseByButton(false, true);
             break;
         default: break;
         }

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "kelvor/core/math/vector3d.h"
+
+#include <cstdint>
+
+class CAnimationHelper;
+class CCharacter;
+class CCharNPC;
+class CPlayer;
+
+namespace GameCommon {
+enum class UI_BUTTON_STATE : std::int32_t;
+}
+
+// What the script host, the quests and the saves ask of the game's flow, which is made above them. Each port is
+// answered by the running game (ports::get); without one, each call does nothing and each question answers as a
+// field with nothing in it would. Renderer thread only.
+
+/// The dialogue box and the hand button that a conversation or a popup takes over.
+class IDialogue {
+public:
+    virtual ~IDialogue() = default;
+    /// A negative mode and a null text keep what there is.
+    virtual void ShowDialogUI(bool /*show*/, int /*mode*/, const char* /*text*/, const char* /*speakerName*/) {}
+    virtual void SetFocusUI(GameCommon::UI_BUTTON_STATE) {}
+};
+
+/// What a scene does to the field around it: the transition's fade, the end of a cut-scene skip and the pause that a
+/// popup or a screen holds.
+class ISceneControl {
+public:
+    virtual ~ISceneControl() = default;
+    /// Of kind 0 or 1.
+    virtual void SetFade(bool /*show*/, int /*kind*/) {}
+    virtual void StopCutSceneSkip() {}
+    virtual void SetPauseByButton(bool /*on*/, bool /*allSounds*/) {}
+};
+
+/// The level's objects that a script adds, shows and animates.
+class ILevelObjects {
+public:
+    using vector3df = kelvor::core::vector3df;
+
+    virtual ~ILevelObjects() = default;
+    /// The objects that the user properties of a scene file's nodes describe.
+    virtual void AddLevelProperty(const char* /*sceneFile*/) {}
+    /// Null when the resource is unknown.
+    virtual CCharNPC* AddNPC(const char* /*name*/, const char* /*resourceName*/, const vector3df& /*position*/) {
+        return nullptr;
+    }
+    virtual void SetCharEnable(CCharacter* /*character*/, bool /*on*/) {}
+    virtual void DoCombinationAnimation(CAnimationHelper* /*animation*/, const char* /*name*/) {}
+    /// The marker over what the hand button would act on.
+    virtual void SetFocusEffect(bool /*show*/, const vector3df& /*position*/, float /*scale*/) {}
+};
+
+/// The level's look: fog, the post effect and the effects that drift by at random.
+class ILevelLook {
+public:
+    virtual ~ILevelLook() = default;
+    virtual void SetFogEnable(bool /*on*/) {}
+    /// Null switches it off.
+    virtual void SetPostEffect(const char* /*name*/) {}
+    virtual void AddRandomEnvEffect(const char* /*resourceName*/, std::uint32_t /*minInterval*/,
+                                    std::uint32_t /*maxInterval*/) {}
+};
+
+/// Who is in the party.
+class IPartyRoster {
+public:
+    virtual ~IPartyRoster() = default;
+    /// A member that the party has already comes back unchanged; null when nobody could join.
+    virtual CPlayer* AddPartyMember(const char* /*name*/, const char* /*resourceName*/, int /*memberLevel*/) {
+        return nullptr;
+    }
+    /// The member's level, experience, points and equipment are kept for a return.
+    virtual void DeletePartyMember(const char* /*name*/) {}
+};
