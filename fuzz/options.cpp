@@ -5,10 +5,10 @@
 // triggers then complete and the popups announce, each saving the file again, which must read back to the flags that
 // the game holds.
 #include "DataFolder.h"
+#include "game/app/Application.h"
 #include "game/data/ApplicationServices.h"
 #include "game/data/GameState.h"
 #include "game/data/TrophyTriggers.h"
-#include "game/flow/GameFlow.h"
 #include "game/menus/GameOption.h"
 #include "game/quest/TrophySystem.h"
 #include "game/sound/KiruSoundManager.h"
@@ -29,7 +29,8 @@ void prepare() {
         const std::string saves = fuzzDataFolder() + "saves";
         std::filesystem::create_directories(saves);
         setenv("SOLLERAND_SAVE_DIR", saves.c_str(), 1);
-        GameFlow::install();
+        // The fuzzer's application for as long as it runs, which the floors below ask; it installs the flow.
+        new Application();
         // The game's one sound manager, over the sound library with no sound card and its threads stopped.
         kiru::KiruEngineInternal::GetKiruEngineInternal()->Initialize(std::make_unique<support::ManualSoundOutput>());
         KiruSoundManager::CreateInstance();

@@ -151,7 +151,7 @@ struct Engine {
         KiruSoundManager::CreateInstance();
         engine.Shutdown();
         for (const char* name : {"fuzz_effect", "fuzz_music", "fuzz_ambient"})
-            KiruSoundManager::s_instance->SetSoundMap(name, std::string("a_") + name, kGameFile);
+            KiruSoundManager::instance()->SetSoundMap(name, std::string("a_") + name, kGameFile);
     }
     void tick() {
         internal.UpdateSources();
@@ -208,7 +208,7 @@ void play(int decoderType, uint32_t kept, const char* name, const uint8_t* data,
 void playThroughTheGame(const uint8_t* data, size_t size) {
     Engine* const sound = &theEngine();
     writeDataFile("fuzz.wav", data, size);
-    KiruSoundManager& sounds = *KiruSoundManager::s_instance;
+    KiruSoundManager& sounds = *KiruSoundManager::instance();
     Placement placement(data, size);
     placement.placeWorld(sound->engine);
     sounds.PlayBeatName("fuzz_effect");

@@ -80,7 +80,7 @@ GameCommon::UI_BUTTON_STATE hidden() {
 }
 
 KiruSoundManager* sound() {
-    return KiruSoundManager::s_instance;
+    return KiruSoundManager::instance();
 }
 
 MenuMgr* menus() {
@@ -211,7 +211,7 @@ void forgetLastGame(GameState& game) {
     encounter.scriptedName.clear();
     encounter.scriptedParty.clear();
     encounter.scriptedEnemies.clear();
-    g_sTempPartyMembers.clear();
+    encounter.joiningAfterBattle.clear();
     game.mutableMusicBeforeMenu().clear();
     game.application().setBattleIdle(false);
 }

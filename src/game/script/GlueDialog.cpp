@@ -80,8 +80,8 @@ int SetDialog_voice(lua_State* L) {
     }
     state.SetDialogText(line);
     const auto voice = state.story().voiceFiles.find(static_cast<std::uint32_t>(lineId));
-    if (state.options().voice && voice != state.story().voiceFiles.end() && KiruSoundManager::s_instance) {
-        KiruSoundManager::s_instance->PlayVoice(voice->second);
+    if (state.options().voice && voice != state.story().voiceFiles.end() && KiruSoundManager::instance()) {
+        KiruSoundManager::instance()->PlayVoice(voice->second);
     }
     return 0;
 }
@@ -155,7 +155,7 @@ int ShowChapterMove(lua_State* L) {
     const std::uint32_t chapter = checkUInt(L, 1);
     calls().ShowChapterResult(static_cast<int>(chapter));
     game().SetPauseByButton(true, true);
-    if (KiruSoundManager::s_instance) KiruSoundManager::s_instance->PlayMusicName(kChapterMusic, true, false);
+    if (KiruSoundManager::instance()) KiruSoundManager::instance()->PlayMusicName(kChapterMusic, true, false);
     return 0;
 }
 

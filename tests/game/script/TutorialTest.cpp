@@ -36,7 +36,7 @@ protected:
         CScriptManager::SetTutorialLibrary(nullptr);
         ScriptTest::TearDown();
         GameState::FreeInstance();
-        Application::m_Instance.setBattleIdle(false);
+        Application::running()->setBattleIdle(false);
     }
 
     static GameState& game() { return *GameState::GetInstance(); }
@@ -211,7 +211,7 @@ TEST_F(Tutorials, TheLibraryAsksNothingOfAHeroThatIsNotThere) {
     bag.Clear_All();
 
     run("TT.SetBattleIdle(1)");
-    EXPECT_TRUE(Application::m_Instance.isBattleIdle());
+    EXPECT_TRUE(Application::running()->isBattleIdle());
     run("TT.SetPauseRace(1)");
     EXPECT_TRUE(CZedireRaceManager::GetInstance()->IsPaused());
     run("TT.SetPauseRace(0)");

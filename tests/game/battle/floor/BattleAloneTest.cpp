@@ -84,7 +84,8 @@ public:
         CCharacterManager& manager = *CCharacterManager::GetInstance();
         manager.LoadTables();
         manager.MutableBuffCandidates().clear();
-        for (const std::string& name : names()) CResourceDic::GetInstance()->AddResource({name, "fighter.zozi", "fighter.zozi"});
+        for (const std::string& name : names())
+            CResourceDic::GetInstance()->AddResource({name, "fighter.zozi", "fighter.zozi"});
         GameCommon::SCharStat stat;
         stat.maxHP = kHeroHp;
         stat.hp = kHeroHp;
@@ -95,7 +96,7 @@ public:
         manager.MutableSkillInfo()[kBasicAttack].listState = {kDash, kAttack, kBackDash};
         manager.MutableSkillInfo()[kRunAway].listState = {0x0C010001};
 
-        auto& clips = CLogicRefTable::m_mapStateTypeAnimation;
+        auto& clips = CLogicRefTable::tables().m_mapStateTypeAnimation;
         clips.clear();
         clips[0x01010001] = "battle_idle";
         clips[kDash] = "dash";
@@ -166,8 +167,10 @@ private:
     }
     void writeTables() const {
         std::vector<battletest::Character> rows;
-        for (const std::string& name : kHeroes) rows.push_back({.name = name, .hp = kHeroHp, .attack = 10, .gaugeSpeed = 80});
-        for (const std::string& name : kEnemies) rows.push_back({.name = name, .hp = kEnemyHp, .attack = 10, .gaugeSpeed = 80});
+        for (const std::string& name : kHeroes)
+            rows.push_back({.name = name, .hp = kHeroHp, .attack = 10, .gaugeSpeed = 80});
+        for (const std::string& name : kEnemies)
+            rows.push_back({.name = name, .hp = kEnemyHp, .attack = 10, .gaugeSpeed = 80});
         battletest::writeTable(data, "CHAR.she", battletest::characterTable(rows));
         Table skills;
         skills.numberColumns = battletest::SkillNumberColumns;

@@ -53,7 +53,9 @@ public:
     void HideJoystick() override { lines.emplace_back("hide joystick"); }
     void ShowPopupBox(const char*, const char*) override { lines.emplace_back("popup"); }
     void ShowItemInfo(const char*) override { lines.emplace_back("item info"); }
-    void ShowQuestion(void (*)(bool), const char*, const char*, const char*) override { lines.emplace_back("question"); }
+    void ShowQuestion(void (*)(bool), const char*, const char*, const char*) override {
+        lines.emplace_back("question");
+    }
     void ShowChapterResult(int) override { lines.emplace_back("chapter result"); }
     void SetRaceHandlingSense(float) override {}
     void SetRaceSpeedMultiply(float) override {}
